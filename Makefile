@@ -1,0 +1,38 @@
+# The two commands: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+CMAKE_LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+.PHONY: all deps run test release testbuild clean fuzz
+
+all: release
+
+deps:
+	bash tools/install-deps.sh
+
+release: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_LAUNCHER)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: release
+	@if [ -x $(RELEASE_DIR)/game/corplayer ]; then \
+	  cd $(RELEASE_DIR)/game && ./corplayer $(ARGS); \
+	else \
+	  echo "corplayer is not built yet: the libraries are built, see README.md"; \
+	fi
+
+testbuild: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_SANITIZE=ON $(CMAKE_LAUNCHER)
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: testbuild
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER)
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

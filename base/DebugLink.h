@@ -1,0 +1,33 @@
+// What the base layer needs of the editor link: whether an editor is
+// connected, sending one framed message and taking one complete message.
+// The real link (sockets, reconnects) lives with the developer tools and
+// installs itself with SetDebugLink; until then no editor is connected.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Four-character message codes, first character in the high byte ("LOGM").
+constexpr int MakeMessageCode(const char (&c)[5]) {
+  return (int)(((uint32_t)(uint8_t)c[0] << 24) | ((uint32_t)(uint8_t)c[1] << 16) |
+               ((uint32_t)(uint8_t)c[2] << 8) | (uint32_t)(uint8_t)c[3]);
+}
+
+class TDebugLink {
+ public:
+  virtual ~TDebugLink() = default;
+  virtual bool IsConnected() const = 0;
+  // Frame: the code as four bytes, first character first; the payload length
+  // as a 32-bit little-endian number; the payload. Nothing when not connected.
+  virtual void SendMessage(int code, const void* payload, int length) = 0;
+  // Code of the next complete message (payload into out, unchanged when the
+  // payload is empty), or -1 when none is complete yet.
+  virtual int ReceiveMessage(std::string& out) = 0;
+};
+
+// The process-wide link; null while none is installed.
+TDebugLink* GetDebugLink();
+void SetDebugLink(TDebugLink* link);
+bool DebugLinkConnected();
+// Encodes one framed message into bytes (shared by the link and its tests).
+std::string EncodeDebugLinkFrame(int code, const void* payload, int length);

@@ -1,0 +1,12 @@
+# Every library comes from Debian (tools/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+if(CORV_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+# RapidXML and RapidJSON are header-only.
+find_path(RAPIDXML_INCLUDE_DIR rapidxml.hpp PATH_SUFFIXES rapidxml REQUIRED)
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
