@@ -81,6 +81,240 @@ const char* SchemaNameOf(int id) {
 """
 
 
+# ---------------------------------------------------------------------------
+# Tables and fields
+# ---------------------------------------------------------------------------
+KINDS = {
+    "bool": 0, "int": 1, "string": 2, "path": 3, "float": 4, "rect list": 6,
+    "sprite list": 7, "point list": 8, "string list": 9, "int list": 10,
+    "path list": 11, "float list": 12, "point": 13, "rect": 14, "sprite": 15,
+    "link": 16, "link list": 17, "text list": 18, "bool list": 20,
+}
+KIND_ENUM = {
+    0: "Bool", 1: "Int", 2: "String", 3: "Path", 4: "Float", 6: "RectList",
+    7: "SpriteList", 8: "PointList", 9: "StringList", 10: "IntList",
+    11: "PathList", 12: "FloatList", 13: "Point", 14: "Rect", 15: "Sprite",
+    16: "Link", 17: "LinkList", 18: "TextList", 20: "BoolList",
+}
+MODES = {"data": 0, "save": 1, "both": 2}
+
+# The two tables of running texts are declared beside the timed-text code and
+# are not part of the field tables of the input: (name, id, kind, mode, data
+# window, save window), link table none.
+TEXT_TABLES = {
+    14: [
+        ("TextAll", 253, "link list", "data", "23..167", "all"),
+        ("TextTextLanguages", 761, "text list", "data", "167..", "all"),
+    ],
+    24: [
+        ("TextSavedObject", 624, "link", "save", "1..", "all"),
+        ("TextRemainingText", 521, "string", "save", "1..", "all"),
+        ("TextCurrentText", 522, "string", "save", "1..", "all"),
+        ("TextPosition", 523, "point", "save", "1..", "all"),
+        ("TextTimeToWait", 524, "int", "save", "1..", "all"),
+        ("TextTimeElapsed", 525, "int", "save", "1..", "all"),
+        ("TextFont", 526, "link", "save", "1..", "all"),
+        ("TextBackground", 527, "bool", "save", "1..", "all"),
+        ("TextSpeaker", 528, "link", "save", "1..", "..124"),
+        ("TextActive", 529, "bool", "save", "1..", "all"),
+        ("TextWaitForAudio", 530, "bool", "save", "1..", "all"),
+        ("TextOwner", 684, "link", "save", "1..", "125.."),
+        ("TextAlignment", 744, "int", "save", "1..", "155.."),
+    ],
+}
+# Languages declares no fields.
+EMPTY_TABLES = {18}
+
+
+def window(text):
+    text = text.strip()
+    if text == "all":
+        return (-1, -1)
+    m = re.fullmatch(r"(\d*)\.\.(\d*)", text)
+    if not m:
+        fail("bad version window %r" % text)
+    lo = int(m.group(1)) if m.group(1) else -1
+    hi = int(m.group(2)) if m.group(2) else -1
+    return (lo, hi)
+
+
+def cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
+
+
+def markdown_tables(lines):
+    """Yields (label line before the table, header cells, rows of cells)."""
+    i = 0
+    label = ""
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("|") and i + 1 < len(lines) and re.match(r"^\|[-| ]+\|$", lines[i + 1]):
+            header = cells(line)
+            rows = []
+            i += 2
+            while i < len(lines) and lines[i].startswith("|"):
+                rows.append(cells(lines[i]))
+                i += 1
+            yield label, header, rows
+            continue
+        if line.strip():
+            label = line.strip()
+        i += 1
+
+
+def unquote(text):
+    return text.strip().strip('"').strip("`")
+
+
+def read_tables(lines, names):
+    registry = {}      # index -> dict
+    structures = {}    # index -> (element id, mode, data window, save window)
+    fields = {}        # index -> list of rows
+    for label, header, rows in markdown_tables(lines):
+        if header[:3] == ["Index", "Table (plural)", "Dict. id"]:
+            for r in rows:
+                index = int(r[0])
+                saved = -1
+                m = re.search(r"\((\d+)\)", r[5])
+                if m:
+                    saved = int(m.group(1))
+                registry[index] = dict(plural=unquote(r[1]), id=int(r[2]), singular=unquote(r[3]),
+                                       element=int(r[4]), saved=saved)
+        elif header[:4] == ["Index", "Table", "Element name id", "Mode"]:
+            for r in rows:
+                element = int(r[2].split()[0])
+                structures[int(r[0])] = (element, MODES[r[3]], window(r[4]), window(r[5]))
+        elif header[:3] == ["Field", "Id", "Kind"]:
+            m = re.match(r"^(\w+) \(index (\d+)\):$", label)
+            index = int(m.group(2)) if m else -1
+            if index in fields:
+                fail("field list of table %d given twice" % index)
+            fields[index] = [(unquote(r[0]), int(r[1]), r[2], r[3], r[4], window(r[5]), window(r[6])) for r in rows]
+
+    if sorted(registry) != list(range(44)):
+        fail("table list incomplete")
+    if sorted(structures) != list(range(-1, 44)):
+        fail("structure parameters incomplete")
+    plural_index = {t["plural"]: i for i, t in registry.items()}
+
+    for index, rows in TEXT_TABLES.items():
+        fields[index] = [(n, i, k, "—", m, window(d), window(s)) for (n, i, k, m, d, s) in rows]
+    for index in EMPTY_TABLES:
+        fields[index] = []
+    if sorted(fields) != list(range(-1, 44)):
+        fail("field lists missing for tables %s" % sorted(set(range(-1, 44)) - set(fields)))
+
+    # Cross-checks: names against the dictionary, the two table lists against each other.
+    for index, t in registry.items():
+        if names[t["id"]] != t["plural"] or names[t["element"]] != t["singular"]:
+            fail("table %d names do not match the dictionary" % index)
+        if structures[index][0] != t["element"]:
+            fail("table %d element ids differ" % index)
+    decoded = {}
+    for index, rows in fields.items():
+        out = []
+        seen = set()
+        for (name, ident, kind, link, mode, data, save) in rows:
+            if names.get(ident) != name:
+                fail("field %s has id %d, which names %r" % (name, ident, names.get(ident)))
+            if ident in seen:
+                fail("field %s declared twice in table %d" % (name, index))
+            seen.add(ident)
+            if kind not in KINDS:
+                fail("unknown kind %r of %s" % (kind, name))
+            if link in ("—", "-", ""):
+                link_index = -2
+            elif link in plural_index:
+                link_index = plural_index[link]
+            else:
+                fail("unknown link table %r of %s" % (link, name))
+            out.append(dict(name=name, id=ident, kind=KINDS[kind], link=link_index, mode=MODES[mode],
+                            data=data, save=save))
+        decoded[index] = out
+    all_ids = [f["id"] for rows in decoded.values() for f in rows]
+    if len(all_ids) != len(set(all_ids)):
+        fail("a field id is declared in two tables")
+    return registry, structures, decoded
+
+
+def registration_order():
+    return [21] + list(range(0, 21)) + list(range(22, 44))
+
+
+def write_tables(registry, structures, fields, out):
+    parts = []
+    for index in [-1] + list(range(44)):
+        label = "Game" if index == -1 else registry[index]["plural"]
+        rows = fields[index]
+        parts.append("// %s (%d fields)" % (label, len(rows)))
+        if not rows:
+            continue
+        parts.append("constexpr TSchemaFieldRow kFields%s[] = {" % label)
+        for f in rows:
+            parts.append("    {%d, TSchemaKind::%s, %d, %d, %d, %d, %d, %d},  // %s" % (
+                f["id"], KIND_ENUM[f["kind"]], f["link"], f["mode"], f["data"][0], f["data"][1],
+                f["save"][0], f["save"][1], f["name"]))
+        parts.append("};")
+        parts.append("")
+    field_arrays = "\n".join(parts)
+
+    def span(index):
+        label = "Game" if index == -1 else registry[index]["plural"]
+        return "std::span<const TSchemaFieldRow>(kFields%s)" % label if fields[index] else "{}"
+
+    def table_row(index):
+        element, mode, data, save = structures[index]
+        if index == -1:
+            plural, singular, ident, saved = "Game", "Game", 116, -1
+        else:
+            t = registry[index]
+            plural, singular, ident, saved = t["plural"], t["singular"], t["id"], t["saved"]
+        return '    {%d, %d, %d, "%s", "%s", %d, %d, %d, %d, %d, %d, %s},' % (
+            index, ident, element, plural, singular, mode, data[0], data[1], save[0], save[1], saved,
+            span(index))
+
+    table_rows = "\n".join(table_row(i) for i in range(44))
+    order = ", ".join(str(i) for i in registration_order())
+    cpp = TABLE_CPP.replace("@FIELDS@", field_arrays).replace("@GAME@", table_row(-1).strip().rstrip(",")) \
+        .replace("@TABLES@", table_rows).replace("@ORDER@", order)
+    (out / "SchemaTables.cpp").write_text(cpp)
+
+
+TABLE_CPP = """// Generated by tools/gen_schema.py; edit the generator's input, not this file.
+#include "data/schema/SchemaTables.h"
+
+namespace {
+
+// Field rows: {field id, kind, link table, mode, data from, data until, save from, save until}.
+@FIELDS@
+constexpr TSchemaTableRow kGameRow = @GAME@;
+
+// Table rows by index: {index, table id, element id, plural, singular, mode, data from,
+// data until, save from, save until, saved-object field, fields}.
+constexpr TSchemaTableRow kTableRows[kSchemaTableCount] = {
+@TABLES@
+};
+
+constexpr int kRegistrationOrder[kSchemaTableCount] = {@ORDER@};
+
+}  // namespace
+
+const TSchemaTableRow& SchemaGameRow() { return kGameRow; }
+
+const TSchemaTableRow* SchemaTableRow(int index) {
+  if (index == -1) {
+    return &kGameRow;
+  }
+  if (index < 0 || index >= kSchemaTableCount) {
+    return nullptr;
+  }
+  return &kTableRows[index];
+}
+
+std::span<const int> SchemaRegistrationOrder() { return kRegistrationOrder; }
+"""
+
+
 def main(argv):
     if len(argv) < 2:
         fail("usage: gen_schema.py <description.md> [output folder]")
@@ -89,6 +323,8 @@ def main(argv):
     lines = source.read_text(encoding="utf-8").splitlines()
     names = read_names(lines)
     write_names(names, out)
+    registry, structures, fields = read_tables(lines, names)
+    write_tables(registry, structures, fields, out)
 
 
 if __name__ == "__main__":
