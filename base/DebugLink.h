@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 // Four-character message codes, first character in the high byte ("LOGM").
@@ -31,3 +33,37 @@ void SetDebugLink(TDebugLink* link);
 bool DebugLinkConnected();
 // Encodes one framed message into bytes (shared by the link and its tests).
 std::string EncodeDebugLinkFrame(int code, const void* payload, int length);
+// Takes the first complete frame off the front of a receive buffer: its
+// payload into out (left unchanged when the payload is empty) and its code as
+// the result; -1 while the buffer holds no complete frame.
+int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out);
+
+// A link held in memory: what is sent is kept as frame bytes, what the editor
+// would send is fed in. It is the null link of tests and tools; a responder
+// lets it answer requests as an editor would.
+class TMemoryDebugLink : public TDebugLink {
+ public:
+  // Called after each message sent while connected, outside the link's lock,
+  // so it may Feed an answer.
+  using TResponder = std::function<void(TMemoryDebugLink& link, int code, const std::string& payload)>;
+
+  bool IsConnected() const override;
+  void SendMessage(int code, const void* payload, int length) override;
+  int ReceiveMessage(std::string& out) override;
+
+  void SetConnected(bool connected);
+  void SetResponder(TResponder responder);
+  // Appends raw bytes to the receive side (whole frames, or parts of them).
+  void Feed(const std::string& bytes);
+  void FeedMessage(int code, const std::string& payload);
+  // Every byte sent so far, frames back to back; TakeSent empties it.
+  std::string Sent() const;
+  std::string TakeSent();
+
+ private:
+  mutable std::mutex mutex_;
+  bool connected_ = true;
+  std::string sent_;
+  std::string received_;
+  TResponder responder_;
+};

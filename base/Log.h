@@ -4,6 +4,7 @@
 // log file, each line stamped "%d:%02d:%02d.%03d: ".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,10 @@ TLogTarget* SetLogFile(TLogTarget* target);
 void SetLogLevel(int level);
 
 constexpr size_t kLogLineCapacity = 100024;  // wide characters, terminator included
+
+// The stamp at the start of every line, "%d:%02d:%02d.%03d: " (the milliseconds
+// are ticks modulo 1000); returns the characters written.
+int FormatLogStamp(char16_t* buffer, size_t capacity, int hour, int minute, int second, uint32_t ticks);
 
 void LogMessageV(int level, const char16_t* format, const TFormatArg* args, size_t argCount);
 

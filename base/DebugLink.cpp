@@ -1,0 +1,109 @@
+// The process-wide debug-link slot, the frame format and the in-memory link.
+#include "base/DebugLink.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<TDebugLink*> gDebugLink{nullptr};
+
+constexpr size_t kFrameHeadSize = 8;
+
+}  // namespace
+
+TDebugLink* GetDebugLink() { return gDebugLink.load(std::memory_order_acquire); }
+
+void SetDebugLink(TDebugLink* link) { gDebugLink.store(link, std::memory_order_release); }
+
+bool DebugLinkConnected() {
+  TDebugLink* link = GetDebugLink();
+  return link && link->IsConnected();
+}
+
+std::string EncodeDebugLinkFrame(int code, const void* payload, int length) {
+  if (!payload || length < 0) length = 0;
+  const uint32_t c = (uint32_t)code;
+  const uint32_t n = (uint32_t)length;
+  std::string frame;
+  frame.reserve(kFrameHeadSize + n);
+  // The code goes out first character first (big-endian), the length little-endian.
+  frame.push_back((char)(c >> 24));
+  frame.push_back((char)(c >> 16));
+  frame.push_back((char)(c >> 8));
+  frame.push_back((char)c);
+  frame.push_back((char)n);
+  frame.push_back((char)(n >> 8));
+  frame.push_back((char)(n >> 16));
+  frame.push_back((char)(n >> 24));
+  frame.append((const char*)payload, n);
+  return frame;
+}
+
+int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
+  if (receiveBuffer.size() < kFrameHeadSize) return -1;
+  const unsigned char* head = (const unsigned char*)receiveBuffer.data();
+  const uint32_t code = ((uint32_t)head[0] << 24) | ((uint32_t)head[1] << 16) | ((uint32_t)head[2] << 8) | head[3];
+  const uint32_t length =
+      (uint32_t)head[4] | ((uint32_t)head[5] << 8) | ((uint32_t)head[6] << 16) | ((uint32_t)head[7] << 24);
+  // Compared without adding, so a length near 2^32 cannot wrap around.
+  if (receiveBuffer.size() - kFrameHeadSize < length) return -1;
+  if (length > 0) out.assign(receiveBuffer, kFrameHeadSize, length);
+  receiveBuffer.erase(0, kFrameHeadSize + length);
+  return (int)code;
+}
+
+bool TMemoryDebugLink::IsConnected() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return connected_;
+}
+
+void TMemoryDebugLink::SendMessage(int code, const void* payload, int length) {
+  TResponder responder;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!connected_) return;
+    sent_ += EncodeDebugLinkFrame(code, payload, length);
+    responder = responder_;
+  }
+  if (responder) {
+    const std::string bytes = (payload && length > 0) ? std::string((const char*)payload, (size_t)length) : "";
+    responder(*this, code, bytes);
+  }
+}
+
+int TMemoryDebugLink::ReceiveMessage(std::string& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeDebugLinkFrame(received_, out);
+}
+
+void TMemoryDebugLink::SetConnected(bool connected) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  connected_ = connected;
+}
+
+void TMemoryDebugLink::SetResponder(TResponder responder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  responder_ = std::move(responder);
+}
+
+void TMemoryDebugLink::Feed(const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  received_ += bytes;
+}
+
+void TMemoryDebugLink::FeedMessage(int code, const std::string& payload) {
+  Feed(EncodeDebugLinkFrame(code, payload.data(), (int)payload.size()));
+}
+
+std::string TMemoryDebugLink::Sent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sent_;
+}
+
+std::string TMemoryDebugLink::TakeSent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string bytes;
+  bytes.swap(sent_);
+  return bytes;
+}

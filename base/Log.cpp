@@ -1,0 +1,111 @@
+// The levelled log: one stamped line per call to standard output, the debug
+// link and the installed log file, all under gLogMutex.
+#include "base/Log.h"
+
+#include <SDL.h>
+
+#include <ctime>
+#include <string>
+
+#include "base/DebugLink.h"
+
+int gLogLevel = LOG_MAX;
+SDL_mutex* gLogMutex = nullptr;
+SDL_mutex* gDebugLinkMutex = nullptr;
+
+namespace {
+
+TLogTarget* gLogTarget = nullptr;
+char16_t* gLineBuffer = nullptr;  // allocated on first use, kept for the process' life
+
+// Creates both mutexes before main runs (SDL mutexes need no SDL_Init) and
+// destroys them after it. Lines logged by other static destructors after that
+// run unlocked, which is safe because by then only one thread is left.
+struct TLogMutexes {
+  TLogMutexes() {
+    if (!gLogMutex) gLogMutex = SDL_CreateMutex();
+    if (!gDebugLinkMutex) gDebugLinkMutex = SDL_CreateMutex();
+  }
+  ~TLogMutexes() {
+    SDL_DestroyMutex(gLogMutex);
+    gLogMutex = nullptr;
+    SDL_DestroyMutex(gDebugLinkMutex);
+    gDebugLinkMutex = nullptr;
+  }
+};
+TLogMutexes gLogMutexes;
+
+// Locks a mutex that may be missing (creation failed, or the process is past its end).
+class TOptionalLock {
+ public:
+  explicit TOptionalLock(SDL_mutex* m) : mutex_(m) {
+    if (mutex_) SDL_LockMutex(mutex_);
+  }
+  ~TOptionalLock() {
+    if (mutex_) SDL_UnlockMutex(mutex_);
+  }
+  TOptionalLock(const TOptionalLock&) = delete;
+  TOptionalLock& operator=(const TOptionalLock&) = delete;
+
+ private:
+  SDL_mutex* mutex_;
+};
+
+}  // namespace
+
+TLogTarget* SetLogFile(TLogTarget* target) {
+  TOptionalLock lock(gLogMutex);
+  TLogTarget* previous = gLogTarget;
+  gLogTarget = target;
+  return previous;
+}
+
+void SetLogLevel(int level) { gLogLevel = level; }
+
+int FormatLogStamp(char16_t* buffer, size_t capacity, int hour, int minute, int second, uint32_t ticks) {
+  return FormatWBuffer(buffer, capacity, u"%d:%02d:%02d.%03d: ", hour, minute, second, (unsigned)(ticks % 1000));
+}
+
+void LogMessageV(int /*level: the callers' filter, not tested here*/, const char16_t* format, const TFormatArg* args,
+                 size_t argCount) {
+  const time_t now = time(nullptr);
+  struct tm local = {};
+  localtime_r(&now, &local);
+
+  TOptionalLock logLock(gLogMutex);
+  if (!gLineBuffer) gLineBuffer = new char16_t[kLogLineCapacity];
+
+  // The milliseconds come from SDL's tick counter, not from the clock that gave the seconds.
+  int length =
+      FormatLogStamp(gLineBuffer, kLogLineCapacity, local.tm_hour, local.tm_min, local.tm_sec, SDL_GetTicks());
+  length += FormatWBufferV(gLineBuffer + length, kLogLineCapacity - (size_t)length, format, args, argCount);
+
+  const std::string line = WStringToUtf8(std::u16string_view(gLineBuffer, (size_t)length));
+
+  // Write failures are ignored: the line still goes to the other destinations.
+  fwrite(line.data(), 1, line.size(), stdout);
+  fputc('\n', stdout);
+  fflush(stdout);
+
+  TOptionalLock linkLock(gDebugLinkMutex);
+  if (TDebugLink* link = GetDebugLink()) {
+    if (link->IsConnected()) link->SendMessage(MakeMessageCode("LOGM"), line.data(), (int)line.size());
+  }
+  if (gLogTarget && gLogTarget->stream) {
+    fwrite(line.data(), 1, line.size(), gLogTarget->stream);
+    fputc('\n', gLogTarget->stream);
+    fflush(gLogTarget->stream);
+  }
+}
+
+void LogUtf8Message(int level, const WString& format, std::string text) {
+  LogMessage(level, format.c_str(), Utf8StdStringToWString(text));
+}
+
+void LogWithUtf8Arg(int level, const WString& format, const char* text) {
+  LogMessage(level, format.c_str(), MakeWideString(text));
+}
+
+void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b) {
+  LogMessage(level, format.c_str(), MakeWideString(a), MakeWideString(b));
+}

@@ -1,0 +1,228 @@
+#include "base/Log.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/DebugLink.h"
+
+namespace {
+
+// Standard output sent to /dev/null while a test writes many or long lines.
+class TQuietStdout {
+ public:
+  TQuietStdout() {
+    fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    FILE* null = fopen("/dev/null", "w");
+    dup2(fileno(null), STDOUT_FILENO);
+    fclose(null);
+  }
+  ~TQuietStdout() {
+    fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// Installs a temporary log file and the in-memory link; restores both after.
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_.stream = tmpfile();
+    ASSERT_NE(target_.stream, nullptr);
+    previousTarget_ = SetLogFile(&target_);
+    previousLink_ = GetDebugLink();
+    SetDebugLink(&link_);
+  }
+  void TearDown() override {
+    SetDebugLink(previousLink_);
+    EXPECT_EQ(SetLogFile(previousTarget_), &target_);
+    fclose(target_.stream);
+  }
+  std::string FileText() {
+    fflush(target_.stream);
+    std::string text;
+    rewind(target_.stream);
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), target_.stream)) > 0) text.append(chunk, n);
+    return text;
+  }
+  std::vector<std::string> FileLines() {
+    std::vector<std::string> lines;
+    const std::string text = FileText();
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+      lines.push_back(text.substr(start, nl - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the file ends inside a line";
+    return lines;
+  }
+
+  TLogTarget target_;
+  TLogTarget* previousTarget_ = nullptr;
+  TDebugLink* previousLink_ = nullptr;
+  TMemoryDebugLink link_;
+};
+
+const std::regex kStampedLine(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: (.*)$)");
+
+TEST(LogStamp, HoursUnpaddedOthersPaddedMillisecondsFromTicks) {
+  const struct {
+    int h, m, s;
+    uint32_t ticks;
+    const char16_t* expected;
+  } cases[] = {
+      {9, 5, 7, 12042, u"9:05:07.042: "},
+      {23, 59, 59, 999, u"23:59:59.999: "},
+      {0, 0, 0, 1000, u"0:00:00.000: "},
+  };
+  char16_t buffer[32];
+  for (const auto& c : cases) {
+    const int n = FormatLogStamp(buffer, 32, c.h, c.m, c.s, c.ticks);
+    EXPECT_EQ(WString(buffer, n), c.expected);
+  }
+}
+
+TEST_F(LogTest, LineGoesToFileWithNewlineAndToLinkAsLogm) {
+  LogMessage(LOG_INFO, u"value %d of %s", 7, WString(u"caf\u00E9"));
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 1u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(lines[0], m, kStampedLine)) << lines[0];
+  EXPECT_EQ(m[1].str(), "value 7 of caf\xC3\xA9");
+
+  // One frame, the UTF-8 line without its line feed.
+  const std::string frame = EncodeDebugLinkFrame(MakeMessageCode("LOGM"), lines[0].data(), (int)lines[0].size());
+  EXPECT_EQ(link_.TakeSent(), frame);
+  EXPECT_EQ(frame.substr(0, 4), "LOGM");
+}
+
+TEST_F(LogTest, NothingGoesOverADisconnectedLink) {
+  link_.SetConnected(false);
+  LogMessage(LOG_ERROR, u"quiet");
+  EXPECT_EQ(link_.Sent(), "");
+  EXPECT_EQ(FileLines().size(), 1u);
+}
+
+TEST_F(LogTest, NullStringArgumentIsWrittenAsNull) {
+  const char16_t* none = nullptr;
+  LogMessage(LOG_WARNING, u"name=%s", none);
+  LogWithUtf8Arg(LOG_WARNING, u"utf8=[%s]", nullptr);
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(": name=NULL"), std::string::npos);
+  EXPECT_NE(lines[1].find(": utf8=[]"), std::string::npos);
+}
+
+TEST_F(LogTest, Utf8Wrappers) {
+  LogUtf8Message(LOG_INFO, u"one %s", std::string("\xC3\xA9t\xC3\xA9"));
+  LogWithUtf8Arg(LOG_INFO, u"two %s", "x");
+  LogWithTwoUtf8Args(LOG_INFO, u"three %s %s", "a", "b");
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find(": one \xC3\xA9t\xC3\xA9"), std::string::npos);
+  EXPECT_NE(lines[1].find(": two x"), std::string::npos);
+  EXPECT_NE(lines[2].find(": three a b"), std::string::npos);
+}
+
+TEST_F(LogTest, LongMessageIsCutAtTheBuffer) {
+  const WString huge(200000, u'x');
+  {
+    TQuietStdout quiet;
+    LogMessage(LOG_INFO, u"%s", huge);
+  }
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), kLogLineCapacity - 1);  // 100,023 characters, stamp included
+  EXPECT_EQ(lines[0].back(), 'x');
+}
+
+TEST_F(LogTest, SetLogFileReturnsTheOldCellAndNullStopsFileOutput) {
+  TLogTarget other;
+  EXPECT_EQ(SetLogFile(&other), &target_);  // other has no stream: nothing written, no failure
+  LogMessage(LOG_INFO, u"to no stream");
+  EXPECT_EQ(SetLogFile(nullptr), &other);
+  LogMessage(LOG_INFO, u"to no file");
+  EXPECT_EQ(SetLogFile(&target_), nullptr);
+  EXPECT_TRUE(FileLines().empty());
+}
+
+TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 200;
+  {
+    TQuietStdout quiet;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i) LogMessage(LOG_INFO, u"thread %d line %d end", t, i);
+      });
+    }
+    for (std::thread& th : threads) th.join();
+  }
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), (size_t)(kThreads * kLines));
+  const std::regex body(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: thread \d line \d+ end$)");
+  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, body)) << line;
+
+  // The link saw the same lines, one whole frame each.
+  std::string sent = link_.TakeSent();
+  std::string payload;
+  int frames = 0;
+  while (TakeDebugLinkFrame(sent, payload) == MakeMessageCode("LOGM")) ++frames;
+  EXPECT_EQ(frames, kThreads * kLines);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
+  ASSERT_NE(gLogMutex, nullptr);
+  ASSERT_NE(gDebugLinkMutex, nullptr);
+  SDL_LockMutex(gLogMutex);
+  SDL_LockMutex(gDebugLinkMutex);
+  LogMessage(LOG_INFO, u"while holding both");
+  SDL_UnlockMutex(gDebugLinkMutex);
+  SDL_UnlockMutex(gLogMutex);
+
+  // A link that logs while it sends (as a send error would) re-enters the log.
+  int nested = 0;
+  link_.SetResponder([&](TMemoryDebugLink&, int, const std::string&) {
+    if (nested++ == 0) LogMessage(LOG_ERROR, u"send failed");
+  });
+  LogMessage(LOG_INFO, u"outer");
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find(": send failed"), std::string::npos);
+  EXPECT_NE(lines[2].find(": outer"), std::string::npos);
+}
+
+TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
+  const int saved = gLogLevel;
+  SetLogLevel(LOG_WARNING);
+  EXPECT_EQ(gLogLevel, LOG_WARNING);
+  int evaluated = 0;
+  auto count = [&] { return ++evaluated; };
+  TLogTarget* saved_target = SetLogFile(nullptr);
+  {
+    TQuietStdout quiet;
+    LOG_INF(u"%d", count());
+    LOG_TRACE(u"%d", count());
+    LOG_WARN(u"%d", count());
+    LOG_ERR(u"%d", count());
+  }
+  EXPECT_EQ(evaluated, 2);
+  SetLogFile(saved_target);
+  SetLogLevel(saved);
+}
+
+}  // namespace
