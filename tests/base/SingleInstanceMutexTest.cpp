@@ -1,0 +1,141 @@
+#include "base/SingleInstanceMutex.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/platform/SingleInstance.h"
+
+namespace {
+
+// Points XDG_RUNTIME_DIR at a fresh folder for the test and restores it.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    hadOld = old != nullptr;
+    if (hadOld) {
+      oldValue = old;
+    }
+    char pattern[] = "/tmp/corv-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld) {
+      setenv("XDG_RUNTIME_DIR", oldValue.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  // In a forked child: 1 when the name is taken, 0 when it was free.
+  static int ProbeInChild(const WString& name) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      TSingleInstanceMutex probe(name);
+      _exit(probe.AlreadyExists() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string folder;
+  std::string oldValue;
+  bool hadOld = false;
+};
+
+const WString kName = u"Corvantine Player-anna-C--Games-P-player.exe";
+
+TEST_F(SingleInstanceTest, LockFileIsNamedFromTheText) {
+  EXPECT_EQ(platform::SingleInstanceLockPath("Corvantine Player-anna-C--Games-P-player.exe"),
+            folder + "/Corvantine Player-anna-C--Games-P-player.exe.lock");
+  EXPECT_EQ(platform::SingleInstanceLockPath("a/b\nc"), folder + "/a-b-c.lock");
+
+  const std::string longName(400, 'x');
+  const std::string longPath = platform::SingleInstanceLockPath(longName);
+  const std::string file = longPath.substr(folder.size() + 1);
+  EXPECT_LE(file.size(), 255u);
+  EXPECT_NE(longPath, platform::SingleInstanceLockPath(std::string(399, 'x') + "y"));
+
+  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
+}
+
+TEST_F(SingleInstanceTest, SecondHolderInTheSameProcessSeesItTaken) {
+  TSingleInstanceMutex first(kName);
+  EXPECT_FALSE(first.AlreadyExists());
+  EXPECT_TRUE(first.IsOpen());
+  {
+    TSingleInstanceMutex second(kName);
+    EXPECT_TRUE(second.AlreadyExists());
+    EXPECT_EQ(second.GetLastError(), TSingleInstanceMutex::kErrorAlreadyExists);
+    TSingleInstanceMutex other(u"Corvantine Player-bob-C--Games-P-player.exe");
+    EXPECT_FALSE(other.AlreadyExists());
+  }
+  first.Close();
+  first.Close();
+  EXPECT_FALSE(first.IsOpen());
+  TSingleInstanceMutex third(kName);
+  EXPECT_FALSE(third.AlreadyExists());
+}
+
+TEST_F(SingleInstanceTest, SecondProcessSeesItTakenUntilClosed) {
+  EXPECT_EQ(ProbeInChild(kName), 0);
+  TSingleInstanceMutex holder(kName);
+  ASSERT_FALSE(holder.AlreadyExists());
+  EXPECT_EQ(ProbeInChild(kName), 1);
+  holder.Close();
+  EXPECT_EQ(ProbeInChild(kName), 0);
+}
+
+TEST_F(SingleInstanceTest, KilledHolderFreesIt) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    TSingleInstanceMutex holder(kName);
+    const char state = holder.AlreadyExists() ? 'n' : 'y';
+    (void)!write(ready[1], &state, 1);
+    for (;;) {
+      pause();
+    }
+  }
+  close(ready[1]);
+  char state = 0;
+  ASSERT_EQ(read(ready[0], &state, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(state, 'y');
+  {
+    TSingleInstanceMutex second(kName);
+    EXPECT_TRUE(second.AlreadyExists());
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  TSingleInstanceMutex after(kName);
+  EXPECT_FALSE(after.AlreadyExists());
+}
+
+TEST_F(SingleInstanceTest, UnusableFolderDoesNotCountAsTaken) {
+  setenv("XDG_RUNTIME_DIR", (folder + "/missing").c_str(), 1);
+  TSingleInstanceMutex m(kName);
+  EXPECT_FALSE(m.AlreadyExists());
+  EXPECT_FALSE(m.IsOpen());
+  EXPECT_NE(m.GetLastError(), 0u);
+}
+
+}  // namespace
