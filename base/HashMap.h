@@ -1,0 +1,370 @@
+// The engine's two chained hash maps. Both have a bucket count fixed when
+// they are set up and never rehash; a new entry is appended at the tail of
+// its bucket's chain (so the entries inserted first are found fastest), and
+// nodes never move, so a reference to a value slot stays valid until the
+// entry is freed. Neither has a lock: each map belongs to one owner, which
+// serialises access. A bucket count of 0 is a broken invariant.
+//
+//   TBucketHashMap<Key, Value>  integer keys (or any key with a bucket rule)
+//   TNameHashMap<Value>         8-bit names, hashed with the one-at-a-time
+//                               hash; TNameIdMap is the name -> int form
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+// Bucket of an integer key: the key sign-extended to 32 bits, taken as an
+// unsigned 32-bit number, modulo the bucket count (a 16-bit key of -1 lands
+// in 4294967295 % count). Wider keys use all 64 bits; pointers their address.
+template <class Key>
+struct TIntKeyBucket {
+  static uint32_t Bucket(const Key& key, uint32_t bucketCount) {
+    if constexpr (std::is_pointer_v<Key>) {
+      return (uint32_t)((uintptr_t)key % bucketCount);
+    } else if constexpr (std::is_enum_v<Key>) {
+      return TIntKeyBucket<std::underlying_type_t<Key>>::Bucket((std::underlying_type_t<Key>)key, bucketCount);
+    } else {
+      static_assert(std::is_integral_v<Key>, "give TBucketHashMap a bucket rule for this key type");
+      if constexpr (sizeof(Key) <= 4) {
+        if constexpr (std::is_signed_v<Key>) {
+          return (uint32_t)(int32_t)key % bucketCount;
+        } else {
+          return (uint32_t)key % bucketCount;
+        }
+      } else {
+        return (uint32_t)((uint64_t)key % bucketCount);
+      }
+    }
+  }
+};
+
+template <class Key, class Value, class BucketRule = TIntKeyBucket<Key>>
+class TBucketHashMap {
+ public:
+  struct Node {
+    Key key;
+    Value value;
+    Node* next;
+  };
+
+  // With 0 buckets the map must be given its count with Init before use.
+  explicit TBucketHashMap(uint32_t bucketCount = 0) { Init(bucketCount); }
+  ~TBucketHashMap() { Free(); }
+  TBucketHashMap(const TBucketHashMap&) = delete;
+  TBucketHashMap& operator=(const TBucketHashMap&) = delete;
+  TBucketHashMap(TBucketHashMap&& o) noexcept { Swap(o); }
+  TBucketHashMap& operator=(TBucketHashMap&& o) noexcept {
+    if (this != &o) {
+      Free();
+      Swap(o);
+    }
+    return *this;
+  }
+
+  // Frees whatever the map held and allocates an empty bucket array.
+  void Init(uint32_t bucketCount) {
+    Free();
+    mBucketCount = bucketCount;
+    if (bucketCount > 0) {
+      mBuckets = new Node*[bucketCount]();
+    }
+  }
+
+  // The value slot of the key; a missing key is appended with a zero value.
+  Value& GetOrAdd(const Key& key) {
+    Node** link = &mBuckets[BucketOf(key)];
+    for (; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->key == key) {
+        return (*link)->value;
+      }
+    }
+    *link = new Node{key, Value{}, nullptr};
+    ++mCount;
+    return (*link)->value;
+  }
+
+  // Named forms used across the engine: 16-bit keys with pointer values and
+  // 32-bit keys with int values.
+  Value& GetOrAddClassDef(int16_t key)
+    requires(std::is_same_v<Key, int16_t> && std::is_pointer_v<Value>)
+  {
+    return GetOrAdd(key);
+  }
+  Value& GetOrAddShortKeyPtr(int16_t key)
+    requires(std::is_same_v<Key, int16_t> && std::is_pointer_v<Value>)
+  {
+    return GetOrAdd(key);
+  }
+  Value& GetOrAddUIntKey(uint32_t key)
+    requires(std::is_same_v<Key, uint32_t>)
+  {
+    return GetOrAdd(key);
+  }
+
+  // The value of the key, or null; never inserts.
+  Value* Find(const Key& key) {
+    return const_cast<Value*>(static_cast<const TBucketHashMap*>(this)->Find(key));
+  }
+  const Value* Find(const Key& key) const {
+    if (mBuckets == nullptr) {
+      return nullptr;
+    }
+    for (Node* n = mBuckets[BucketOf(key)]; n != nullptr; n = n->next) {
+      if (n->key == key) {
+        return &n->value;
+      }
+    }
+    return nullptr;
+  }
+  bool Contains(const Key& key) const { return Find(key) != nullptr; }
+
+  // Removes the first entry of the key; the chain keeps its order.
+  bool Erase(const Key& key) {
+    if (mBuckets == nullptr) {
+      return false;
+    }
+    for (Node** link = &mBuckets[BucketOf(key)]; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->key == key) {
+        Node* dead = *link;
+        *link = dead->next;
+        delete dead;
+        --mCount;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Frees every node; the bucket array stays for reuse.
+  void Clear() {
+    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
+      FreeChain(mBuckets[i]);
+      mBuckets[i] = nullptr;
+    }
+    mCount = 0;
+  }
+
+  // Frees every node and the bucket array (the owner's destructor).
+  void Free() {
+    Clear();
+    delete[] mBuckets;
+    mBuckets = nullptr;
+    mBucketCount = 0;
+  }
+
+  int Count() const { return mCount; }
+  uint32_t BucketCount() const { return mBucketCount; }
+  bool Empty() const { return mCount == 0; }
+
+  // Visits the buckets from 0 up, each chain in insertion order.
+  template <class NodeType>
+  class Iterator {
+   public:
+    Iterator(const TBucketHashMap* map, uint32_t bucket, NodeType* node) : mMap(map), mBucket(bucket), mNode(node) {}
+    NodeType& operator*() const { return *mNode; }
+    NodeType* operator->() const { return mNode; }
+    Iterator& operator++() {
+      mNode = mNode->next;
+      if (mNode == nullptr) {
+        mMap->FirstFrom(mBucket + 1, mBucket, mNode);
+      }
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return mNode == o.mNode; }
+    bool operator!=(const Iterator& o) const { return mNode != o.mNode; }
+
+   private:
+    const TBucketHashMap* mMap;
+    uint32_t mBucket;
+    NodeType* mNode;
+  };
+  using iterator = Iterator<Node>;
+  using const_iterator = Iterator<const Node>;
+
+  iterator begin() {
+    uint32_t b;
+    Node* n;
+    FirstFrom(0, b, n);
+    return iterator(this, b, n);
+  }
+  iterator end() { return iterator(this, mBucketCount, nullptr); }
+  const_iterator begin() const {
+    uint32_t b;
+    Node* n;
+    FirstFrom(0, b, n);
+    return const_iterator(this, b, n);
+  }
+  const_iterator end() const { return const_iterator(this, mBucketCount, nullptr); }
+
+ private:
+  uint32_t BucketOf(const Key& key) const {
+    assert(mBucketCount > 0 && "TBucketHashMap used without a bucket count");
+    return BucketRule::Bucket(key, mBucketCount);
+  }
+  void FirstFrom(uint32_t start, uint32_t& bucket, Node*& node) const {
+    for (bucket = start; bucket < mBucketCount; ++bucket) {
+      if (mBuckets[bucket] != nullptr) {
+        node = mBuckets[bucket];
+        return;
+      }
+    }
+    node = nullptr;
+  }
+  static void FreeChain(Node* n) {
+    while (n != nullptr) {
+      Node* next = n->next;
+      delete n;
+      n = next;
+    }
+  }
+  void Swap(TBucketHashMap& o) noexcept {
+    std::swap(mBuckets, o.mBuckets);
+    std::swap(mCount, o.mCount);
+    std::swap(mBucketCount, o.mBucketCount);
+  }
+
+  Node** mBuckets = nullptr;
+  int mCount = 0;
+  uint32_t mBucketCount = 0;
+};
+
+// The bucket of a name: the one-at-a-time hash of its bytes (taken as
+// signed, up to the first zero byte) modulo the bucket count.
+uint32_t NameBucket(std::string_view name, uint32_t bucketCount);
+
+template <class Value>
+class TNameHashMap {
+ public:
+  struct Node {
+    std::string name;
+    Value value;
+    Node* next;
+  };
+
+  TNameHashMap() = default;
+  explicit TNameHashMap(uint32_t bucketCount) { Init(bucketCount); }
+  ~TNameHashMap() { Clear(); }
+  TNameHashMap(const TNameHashMap&) = delete;
+  TNameHashMap& operator=(const TNameHashMap&) = delete;
+  TNameHashMap(TNameHashMap&& o) noexcept { Swap(o); }
+  TNameHashMap& operator=(TNameHashMap&& o) noexcept {
+    if (this != &o) {
+      Clear();
+      Swap(o);
+    }
+    return *this;
+  }
+
+  // Allocates the bucket array, all empty, count 0 (freeing an older one).
+  void Init(uint32_t bucketCount) {
+    Clear();
+    mBucketCount = bucketCount;
+    if (bucketCount > 0) {
+      mBuckets = new Node*[bucketCount]();
+    }
+  }
+
+  // The value slot of the name; a missing name is appended with a zero value.
+  Value& GetOrAdd(std::string_view name) {
+    Node** link = Link(name);
+    if (*link == nullptr) {
+      *link = new Node{std::string(name), Value{}, nullptr};
+      ++mCount;
+    }
+    return (*link)->value;
+  }
+
+  // True and the value when the name is present; out is untouched otherwise.
+  bool Find(const char* name, Value& out) const {
+    if (name == nullptr) {
+      return false;
+    }
+    return Find(std::string_view(name), out);
+  }
+  bool Find(std::string_view name, Value& out) const {
+    const Value* slot = FindSlot(name);
+    if (slot == nullptr) {
+      return false;
+    }
+    out = *slot;
+    return true;
+  }
+  const Value* FindSlot(std::string_view name) const {
+    if (mBuckets == nullptr) {
+      return nullptr;
+    }
+    for (Node* n = mBuckets[BucketOf(name)]; n != nullptr; n = n->next) {
+      if (n->name.size() == name.size() && std::string_view(n->name) == name) {
+        return &n->value;
+      }
+    }
+    return nullptr;
+  }
+  Value* FindSlot(std::string_view name) {
+    return const_cast<Value*>(static_cast<const TNameHashMap*>(this)->FindSlot(name));
+  }
+
+  // Replaces the value of a present name, else appends the name with it.
+  void Set(std::string_view name, const Value& value) { GetOrAdd(name) = value; }
+
+  // Frees every node with its name and the bucket array (the owner's
+  // destructor); Init makes the map usable again.
+  void Clear() {
+    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
+      Node* n = mBuckets[i];
+      while (n != nullptr) {
+        Node* next = n->next;
+        delete n;
+        n = next;
+      }
+    }
+    delete[] mBuckets;
+    mBuckets = nullptr;
+    mBucketCount = 0;
+    mCount = 0;
+  }
+
+  int Count() const { return mCount; }
+  uint32_t BucketCount() const { return mBucketCount; }
+
+  // Visits every entry: buckets from 0 up, each chain in insertion order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (uint32_t i = 0; i < mBucketCount; ++i) {
+      for (const Node* n = mBuckets[i]; n != nullptr; n = n->next) {
+        f(n->name, n->value);
+      }
+    }
+  }
+
+ private:
+  uint32_t BucketOf(std::string_view name) const {
+    assert(mBucketCount > 0 && "TNameHashMap used without Init");
+    return NameBucket(name, mBucketCount);
+  }
+  Node** Link(std::string_view name) {
+    Node** link = &mBuckets[BucketOf(name)];
+    for (; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->name.size() == name.size() && std::string_view((*link)->name) == name) {
+        break;
+      }
+    }
+    return link;
+  }
+  void Swap(TNameHashMap& o) noexcept {
+    std::swap(mBuckets, o.mBuckets);
+    std::swap(mCount, o.mCount);
+    std::swap(mBucketCount, o.mBucketCount);
+  }
+
+  Node** mBuckets = nullptr;
+  int mCount = 0;
+  uint32_t mBucketCount = 0;
+};
+
+using TNameIdMap = TNameHashMap<int>;
