@@ -14,15 +14,23 @@ function(corv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# corv_test(<folder> [DEPS <targets>...] [ENV <k=v>...]): one GoogleTest binary
-# per library, from every .cpp in tests/<folder>/.
+# corv_test(<folder> [DEPS <targets>...] [ENV <k=v>...] [NAME <name>]
+#           [EXCLUDE <regex>]): one GoogleTest binary per library, from every
+# .cpp in tests/<folder>/ (minus paths matching EXCLUDE), named <folder>_tests
+# or <name>_tests.
 function(corv_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;EXCLUDE" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     return()
   endif()
   set(target ${folder}_tests)
+  if(ARG_NAME)
+    set(target ${ARG_NAME}_tests)
+  endif()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock corv_test_main)
