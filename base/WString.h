@@ -24,19 +24,36 @@ int Utf8SequenceLength(unsigned char lead);
 int Utf8ToUtf16Buffer(const char* utf8, size_t byteCount, char16_t* out, size_t capacity);
 int Utf16ToUtf8Buffer(const char16_t* units, size_t unitCount, char* out, size_t capacity);
 
+// An empty or wholly invalid text leaves the target as it was (callers rely
+// on it to keep a default); the Make/Utf8StdString forms return fresh strings.
 void Utf8ToWString(WString& target, const char* utf8);
 void AppendUtf8ToWString(WString& target, const char* utf8);
 WString MakeWideString(const char* utf8);
 WString Utf8StdStringToWString(const std::string& utf8);
-void AssignUtf8FromWide(std::string& target, const char16_t* wide);
+void AssignUtf8FromWide(std::string& target, const char16_t* wide);  // same rule as Utf8ToWString
 std::string WStringToUtf8(const WString& wide);
 std::string WStringToUtf8(std::u16string_view wide);
 void WStringToUtf8StdString(const WString& wide, std::string& result);
 
 // ---------------------------------------------------------------------------
-// The wide formatter. printf-style conversions with the engine's own rules
-// (see WString.cpp); arguments are typed, so a wrong argument is a compile
-// error or a defined result, never undefined behaviour.
+// The wide formatter. printf-style conversions with the engine's own rules;
+// arguments are typed, so a wrong argument is a compile error or a defined
+// result, never undefined behaviour.
+//   %[#+-0][width][.precision][h|l|ll|I64]conversion
+//   d i      signed decimal; u o x X p  unsigned, always zero-padded to the width
+//   c        the low 8 bits, sign-extended, as one character (no width)
+//   f g      fixed point, truncated (never rounded); the integer part wraps
+//            modulo 2^32; "+" and "#" act only here; exactly 0 prints "0"
+//   s        a wide string, null as "NULL" (a number argument prints as the number)
+//   %%       a "%"; any other conversion vanishes and takes no argument
+// Integers are 32 bits ("%ld" too; a 64-bit argument keeps its low 32 bits)
+// unless "ll" or "I64" ask for 64. The width pads in front (sign included,
+// so %05d of -42 is "00-42"); "-" is accepted and ignored; the precision only
+// affects floating point. A missing argument prints nothing.
+// Without a precision the buffer form prints 6 fraction digits of the binary
+// value; the string form prints the fewest (1 to 6) that keep the non-zero
+// digits of the number's shortest decimal text (3.0 -> "3.0", 2.3 -> "2.3").
+// "P" (upper-case "p") is a conversion of the buffer form only.
 // ---------------------------------------------------------------------------
 struct TFormatArg {
   enum class Kind : uint8_t { Int, UInt, Double, WStr, Ptr };
@@ -114,6 +131,7 @@ char16_t WStringGetChar(const WString& s, size_t index);
 bool StdWStringEmpty(const WString& s);
 bool StdWStringNotEmpty(const WString& s);
 size_t WStringLength(const WString& s);
+// Case of Latin, Greek and Cyrillic letters, the same in every process locale.
 char16_t WCharToLower(char16_t c);
 char16_t WCharToUpper(char16_t c);
 void WStringMakeLower(WString& s);
@@ -126,9 +144,15 @@ void WStringTrim(WString& s);
 int WStringReplace(WString& s, const WString& from, const WString& to, bool all = true);
 int WStringReplaceFrom(WString& s, const WString& from, const WString& to, size_t start);
 WString WStringReplaced(const WString& s, const WString& from, const WString& to, size_t start = 0);
+// The value is always stored; false when no digits were read or (longs) the
+// number lies outside 32 bits, where it is clamped. Both ignore the locale.
 bool WStringToLong(const WString& s, long* value, int base = 10);
 bool WStringToDouble(const WString& s, double* value);
+// Reads a leading optional "-", digits, and "." with digits (no exponent);
+// 0 when the text does not start that way.
 double ParseWFloat(const char16_t* s);
+// All splits keep empty pieces before a leading or between two separators
+// and give none after a trailing one ("a;;b;" -> a, "", b); "" gives none.
 std::vector<WString> SplitWString(const WString& s, char16_t sep);
 void SplitWCString(const char16_t* s, char16_t sep, std::vector<WString>& out);
 void SplitString(const char* s, char sep, std::vector<std::string>& out);
