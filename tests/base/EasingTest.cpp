@@ -58,7 +58,7 @@ TEST(EasingTest, KnownValues) {
       {&BackIn, 0.5, -0.0876975},
       {&BackIn, 1.0, 1.0},
       {&ElasticIn, 1.0, 1.0},
-      {&ElasticIn, 0.0, -0.00048828125},  // -2^-10 * sin(-1.075 * 2pi / 0.3) = -2^-10 * 1
+      {&ElasticIn, 0.0, -0.00048828125},  // -2^-10 * sin(-1.075 * 2pi / 0.3), and that sine is 0.5
       {&ElasticOut, 0.0, 0.0},
       {&NoneIn, 0.999, 0.0},
       {&NoneIn, 1.0, 1.0},
