@@ -1,0 +1,149 @@
+#include "files/TMemoryBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/Digest.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const TMemoryBuffer& b) {
+  return std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetLength());
+}
+
+TEST(TMemoryBufferTest, GrowsInFourMebibyteSteps) {
+  TMemoryBuffer b;
+  EXPECT_EQ(b.GetCapacity(), 0u);
+  b.AppendByte(7);
+  EXPECT_EQ(b.GetCapacity(), 0x400000u);
+  EXPECT_EQ(b.GetLength(), 1u);
+
+  // Four bytes when exactly four are free: the test is length + 4 >= capacity.
+  TMemoryBuffer c;
+  c.Reserve(8);
+  const uint8_t four[4] = {1, 2, 3, 4};
+  c.Append(four, 4);
+  EXPECT_EQ(c.GetCapacity(), 8u);
+  c.AppendUInt32BE(0x01020304);
+  EXPECT_EQ(c.GetCapacity(), 4u + 0x400000u);
+  EXPECT_EQ(c.GetLength(), 8u);
+
+  // Append grows to length + count + 4 MiB.
+  TMemoryBuffer d;
+  std::vector<uint8_t> big(0x500000, 0xAB);
+  d.Append(big.data(), big.size());
+  EXPECT_EQ(d.GetCapacity(), 0x500000u + 0x400000u);
+}
+
+TEST(TMemoryBufferTest, BigEndianWordsAndStrings) {
+  TMemoryBuffer b;
+  b.AppendUInt16BE(0x1234);
+  b.AppendUInt32BE(0xA1B2C3D4);
+  b.AppendInt32BE(-2);
+  b.AppendByteChained(1).AppendByteChained(2);
+  b.AppendCString("HDR");
+  b.AppendString(u"");
+  b.AppendString(u"\u00e9a");
+  const std::vector<uint8_t> expected = {0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4, 0xFF, 0xFF, 0xFF, 0xFE, 1, 2,
+                                         'H',  'D',  'R',  0,    0,    0,    3,    0xC3, 0xA9, 'a'};
+  EXPECT_EQ(Bytes(b), expected);
+}
+
+TEST(TMemoryBufferTest, AllocateEnsureReserveAndFree) {
+  TMemoryBuffer b;
+  b.AppendCString("hello");
+  const uint8_t* before = b.GetData();
+  EXPECT_TRUE(b.EnsureCapacity(3));
+  EXPECT_EQ(b.GetData(), before);
+  EXPECT_EQ(b.GetLength(), 5u);  // large enough storage keeps content
+  EXPECT_TRUE(b.Allocate(3));
+  EXPECT_EQ(b.GetLength(), 0u);
+  b.AppendCString("xy");
+  EXPECT_TRUE(b.Reserve(0x900000));
+  EXPECT_GE(b.GetCapacity(), 0x900000u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetData()), 2), "xy");
+  b.Free();
+  EXPECT_EQ(b.GetData(), nullptr);
+  EXPECT_EQ(b.GetCapacity(), 0u);
+}
+
+TEST(TMemoryBufferTest, CompressRoundTrip) {
+  TMemoryBuffer empty;
+  ASSERT_TRUE(empty.Compress());
+  EXPECT_GT(empty.GetLength(), 0u);
+  EXPECT_LT(empty.GetLength(), 16u);
+  TMemoryBuffer back;
+  ASSERT_TRUE(empty.Decompress(back, 0));
+  EXPECT_EQ(back.GetLength(), 0u);
+
+  TMemoryBuffer b;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "corvantine " + std::to_string(i % 17);
+  b.Append(text.data(), text.size());
+  ASSERT_TRUE(b.Compress());
+  EXPECT_LT(b.GetLength(), text.size());
+  TMemoryBuffer out;
+  ASSERT_TRUE(b.Decompress(out, text.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()), text);
+  ASSERT_TRUE(b.DecompressInPlace(text.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength()), text);
+}
+
+TEST(TMemoryBufferTest, DecompressFailuresLeaveBufferUnchanged) {
+  TMemoryBuffer b;
+  std::string text(1000, 'q');
+  b.Append(text.data(), text.size());
+  ASSERT_TRUE(b.Compress());
+  const std::vector<uint8_t> packed = Bytes(b);
+  EXPECT_FALSE(b.DecompressInPlace(999));  // too small a target
+  EXPECT_EQ(Bytes(b), packed);
+  TMemoryBuffer target;
+  EXPECT_FALSE(b.Decompress(target, 10));
+
+  TMemoryBuffer garbage;
+  garbage.AppendCString("not a zlib stream at all");
+  EXPECT_FALSE(garbage.DecompressInPlace(100));
+  EXPECT_EQ(garbage.GetLength(), 24u);
+}
+
+TEST(TMemoryBufferTest, HugeClaimedSizeIsCappedByTheStream) {
+  TMemoryBuffer b;
+  b.AppendCString("tiny");
+  ASSERT_TRUE(b.Compress());
+  // A hostile header claims 3 GiB; the inflation must not reserve it.
+  ASSERT_TRUE(b.DecompressInPlace(0xC0000000ull));
+  EXPECT_EQ(b.GetLength(), 4u);
+  EXPECT_LE(b.GetCapacity(), MaxInflatedSize(64));
+}
+
+TEST(TMemoryBufferTest, PasswordScramble) {
+  // Key: the first 16 hex characters of MD5("ABC123").
+  const std::string hex = Md5HexOfBuffer("ABC123", 6);
+  std::vector<uint8_t> plain(17);
+  for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 13);
+  TMemoryBuffer b;
+  b.Append(plain.data(), plain.size());
+  ASSERT_TRUE(b.ApplyPasswordScramble(u"ABC123"));
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(b.GetData()[i], plain[i] ^ static_cast<uint8_t>(hex[i % 16])) << i;
+  }
+  EXPECT_EQ(b.GetData()[0] ^ plain[0], b.GetData()[16] ^ plain[16]);
+  ASSERT_TRUE(b.ApplyPasswordScramble(u"ABC123"));
+  EXPECT_EQ(Bytes(b), plain);
+  ASSERT_TRUE(b.ApplyPasswordScramble(u""));
+  EXPECT_EQ(Bytes(b), plain);
+
+  // Piecewise with a key offset equals one pass.
+  uint8_t key[16];
+  ASSERT_TRUE(DeriveScrambleKey(u"ABC123", key));
+  std::vector<uint8_t> pieces = plain;
+  ApplyScrambleKey(pieces.data(), 5, key, 0);
+  ApplyScrambleKey(pieces.data() + 5, 12, key, 5);
+  b.ApplyPasswordScramble(u"ABC123");
+  EXPECT_EQ(Bytes(b), pieces);
+}
+
+}  // namespace
