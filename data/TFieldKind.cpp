@@ -1,0 +1,47 @@
+#include "data/TFieldKind.h"
+
+#include "data/FieldValue.h"
+
+namespace {
+
+constexpr int kListSize = static_cast<int>(sizeof(TValueList<int>));
+
+constexpr int kKindSizes[kFieldKindCount] = {
+    1,                                  // bool
+    4,                                  // int
+    static_cast<int>(sizeof(TUtf8Raw)),  // string
+    static_cast<int>(sizeof(TUtf8Raw)),  // path
+    4,                                  // float
+    0,                                  // 5
+    kListSize,                          // rect list
+    kListSize,                          // sprite list
+    kListSize,                          // point list
+    kListSize,                          // string list
+    kListSize,                          // int list
+    kListSize,                          // path list
+    kListSize,                          // float list
+    static_cast<int>(sizeof(TPoint)),    // point
+    static_cast<int>(sizeof(TRect)),     // rect
+    static_cast<int>(sizeof(TSpriteRecord)),  // sprite
+    static_cast<int>(sizeof(TLink)),     // link
+    kListSize,                          // link list
+    kListSize,                          // text list
+    0,                                  // 19
+    static_cast<int>(sizeof(TBitList)),  // bool list
+};
+static_assert(kKindSizes[FK_SPRITE] == 64 && kKindSizes[FK_LINK] == 12 && kKindSizes[FK_BOOLLIST] == 32);
+static_assert(kKindSizes[FK_RECT] == 16 && kKindSizes[FK_POINT] == 8 && kKindSizes[FK_STRING] == 16);
+
+const char16_t* const kKindNames[kFieldKindCount] = {
+    u"bool",       u"int",        u"string",     u"path",     u"float",      u"none",      u"rect list",
+    u"sprite list", u"point list", u"string list", u"int list", u"path list", u"float list", u"point",
+    u"rect",       u"sprite",     u"link",       u"link list", u"text list", u"none",      u"bool list",
+};
+
+}  // namespace
+
+int FieldKindSize(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindSizes[kind] : 0; }
+
+bool IsValidFieldKind(int kind) { return kind >= 0 && kind < kFieldKindCount && kind != FK_NONE_5 && kind != FK_NONE_19; }
+
+const char16_t* FieldKindName(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindNames[kind] : u"none"; }

@@ -1,0 +1,14 @@
+#include "data/TLink.h"
+
+int TLink::Set(int objectId, int tableIndex, int field, bool parent, bool any) {
+  target = TObjectKey(objectId, tableIndex);
+  fieldId = static_cast<int16_t>(field);
+  flags = static_cast<uint8_t>((parent ? kParent : 0) | (any ? kAny : 0));
+  return flags;
+}
+
+bool TLink::Equals(const TLink& a, const TLink& b) {
+  if (a.IsAny() || b.IsAny()) return a.IsAny() && b.IsAny();
+  if (a.target.IsEmpty() && b.target.IsEmpty()) return true;
+  return a.target == b.target && a.fieldId == b.fieldId && a.IsParent() == b.IsParent();
+}

@@ -1,0 +1,82 @@
+// A picture reference held as a value: path, drawing position, pause (as a
+// frame of an animation), a mirror flag and, once a picture is loaded, its
+// pixel size. It is the stored form of sprite fields and of sprite-list
+// elements, and the base of the renderer's picture classes, which add pixels
+// and textures. Width and height belong to the loaded picture only: no
+// operation here copies, compares, clears or stores them.
+#pragma once
+
+#include <cstdint>
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+#include "files/TUtf8Buffer.h"
+
+struct TSpriteStorage;
+
+class TSprite {
+ public:
+  static constexpr uint8_t kMirrored = 2;
+
+  TSprite() = default;
+  // TSpriteFromPath.
+  explicit TSprite(const WString& path);
+  // TSpriteCopy: everything but the size, which starts at 0 by 0.
+  TSprite(const TSprite& other);
+  TSprite& operator=(const TSprite& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  virtual ~TSprite() = default;
+
+  // Position, path, flags, pause and name become other's; the size stays.
+  virtual void Assign(const TSprite& other);
+  // Position (0, 0), no path, no flags, pause -1, no name; the size stays.
+  void Clear();
+
+  WString GetPath() const { return mPath.ToCanonicalPath(); }
+  const TUtf8Buffer& GetPathBuffer() const { return mPath; }
+  TUtf8Buffer& GetPathBuffer() { return mPath; }
+  void SetPath(const TUtf8Buffer& path) { mPath.Assign(path); }
+  WString GetName() const { return mName.ToWString(); }
+  const TUtf8Buffer& GetNameBuffer() const { return mName; }
+  TUtf8Buffer& GetNameBuffer() { return mName; }
+  void SetName(const TUtf8Buffer& name) { mName.Assign(name); }
+  TPoint GetPosition() const { return mPosition; }
+  void SetPosition(const TPoint& position) { mPosition = position; }
+  int GetPause() const { return mPause; }
+  void SetPause(int pause) { mPause = static_cast<int16_t>(static_cast<uint16_t>(pause)); }
+  int GetWidth() const { return mWidth; }
+  int GetHeight() const { return mHeight; }
+  void SetSize(int width, int height) {
+    mWidth = width;
+    mHeight = height;
+  }
+  uint8_t GetFlags() const { return mFlags; }
+  void SetFlags(uint8_t flags) { mFlags = flags; }
+  bool IsMirrored() const { return (mFlags & kMirrored) != 0; }
+  void SetMirrored(bool mirrored);
+  bool IsEmpty() const { return !mPath.IsSet(); }
+
+  // Pause, path bytes, position, mirror bit and name; not the size or the
+  // other flag bits.
+  bool Equals(const TSprite& other) const;
+  bool operator==(const TSprite& other) const { return Equals(other); }
+  // The two paths after canonicalisation, compared unit by unit.
+  bool PathDiffers(const TSprite& other) const;
+  // {path='%s',position={x=%d,y=%d},pause=%d}, slashes forward, apostrophes escaped.
+  WString ToText() const;
+
+ private:
+  friend struct TSpriteStorage;
+
+  TUtf8Buffer mName;
+  int mWidth = 0;
+  int mHeight = 0;
+  TPoint mPosition;
+  TUtf8Buffer mPath;
+  uint8_t mFlags = 0;
+  int16_t mPause = -1;
+};
+
+static_assert(sizeof(TSprite) == 64, "a sprite is 64 bytes in field storage");

@@ -1,0 +1,125 @@
+// The field schema of one table (or of the game object, tableIndex -1),
+// built for a pair of versions: the load version (of the file being read or
+// written) and the current version (203 for the game). Fields that the
+// current version has are laid out inline in every object; fields that only
+// the load version has (obsolete ones a file still carries) go to a separate
+// extra block, so the upgrade can read them after a load.
+//
+// The structure lives in the object model (data/) rather than beside the
+// project formats (files/) because it belongs to a registry: it records its
+// fields in the registry's TFieldIdMap, which the registry binds with
+// SetIdMap, and its hooks take game-data objects.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/WString.h"
+#include "data/TFieldDescriptor.h"
+#include "data/TFieldIdMap.h"
+
+class TCorvantine;
+class TCorvantineObject;
+class TCedFile;
+
+class TTableStructure {
+ public:
+  using TObjectHook = std::function<void(TCorvantineObject*)>;
+  using TTextHook = std::function<WString(TCorvantineObject*, const WString&)>;
+
+  // mode 2 (both kinds of file), savegame window open.
+  TTableStructure(TCorvantine* registry, int objectNameId, int tableIndex, int projectFrom, int projectTo);
+  TTableStructure(TCorvantine* registry, int objectNameId, int tableIndex, int mode, int projectFrom, int projectTo,
+                  int savegameFrom, int savegameTo);
+  ~TTableStructure();
+  TTableStructure(const TTableStructure&) = delete;
+  TTableStructure& operator=(const TTableStructure&) = delete;
+
+  // The registry binds its field-id map (and itself) before building.
+  void SetIdMap(TFieldIdMap* idMap) { mIdMap = idMap; }
+  TFieldIdMap* GetIdMap() const { return mIdMap; }
+  void SetRegistry(TCorvantine* registry) { mRegistry = registry; }
+  TCorvantine* GetRegistry() const { return mRegistry; }
+
+  // Drops every field and the selection, sets both versions, sizes 0.
+  void Reset(int loadVersion, int currentVersion);
+  // Adds a copy of d when the load or the current version lies in its window
+  // (inline, or in the extra block when the current version is past its end).
+  void AddField(const TFieldDescriptor& d);
+
+  // Never null: an absent field logs a warning and gives a shared placeholder
+  // of kind -1.
+  const TFieldDescriptor& GetField(int id) const;
+  // -1 when absent (with the warning when log is true).
+  int GetFieldKind(int id, bool log) const;
+  // Null when absent; never logs.
+  const TFieldDescriptor* FindField(int id) const;
+  // The field's linkTable by a walk of the fields; -2 when there is none.
+  int GetLinkTable(int id) const;
+
+  void SelectSerializedFields(bool savegame, bool linksOnly, bool skipExtra);
+  const std::vector<const TFieldDescriptor*>& GetSelection() const { return mSelection; }
+
+  bool TakesPartInKind(bool savegame) const {
+    return mMode == TFieldDescriptor::kBoth || (mMode == TFieldDescriptor::kSavegameOnly && savegame) ||
+           (mMode == TFieldDescriptor::kProjectOnly && !savegame);
+  }
+  // The kind test and the file's version in the savegame or project window.
+  bool TakesPartInFile(const TCedFile& file) const;
+  // The same rule with the kind and the version given.
+  bool TakesPartIn(bool savegame, int version) const;
+
+  int FieldCount() const { return static_cast<int>(mFields.size()); }
+  const TFieldDescriptor& FieldAt(int index) const { return *mFields[static_cast<size_t>(index)]; }
+  uint32_t GetInlineSize() const { return mInlineSize; }
+  uint32_t GetExtraSize() const { return mExtraSize; }
+  int GetLoadVersion() const { return mLoadVersion; }
+  int GetCurrentVersion() const { return mCurrentVersion; }
+  int GetTableIndex() const { return mTableIndex; }
+  int GetMode() const { return mMode; }
+  int GetObjectNameId() const { return mObjectNameId; }
+  int GetProjectFrom() const { return mProjectFrom; }
+  int GetProjectTo() const { return mProjectTo; }
+  int GetSavegameFrom() const { return mSavegameFrom; }
+  int GetSavegameTo() const { return mSavegameTo; }
+
+  void SetCreatedHook(TObjectHook hook) { mCreatedHook = std::move(hook); }
+  void SetReadyHook(TObjectHook hook) { mReadyHook = std::move(hook); }
+  void SetTextHook(TTextHook hook) { mTextHook = std::move(hook); }
+  void CallCreatedHook(TCorvantineObject* object) const {
+    if (mCreatedHook) mCreatedHook(object);
+  }
+  void CallReadyHook(TCorvantineObject* object) const {
+    if (mReadyHook) mReadyHook(object);
+  }
+  // False without a text hook; else text becomes the hook's result.
+  bool GetObjectText(TCorvantineObject* object, WString& text) const;
+
+  // A version lies in [lo, hi) with -1 an open end at either side.
+  static bool VersionInWindow(int version, int lo, int hi) {
+    return (lo == -1 || version >= lo) && (hi == -1 || version < hi);
+  }
+
+ private:
+  void LogInvalidField(int id) const;
+
+  std::vector<std::unique_ptr<TFieldDescriptor>> mFields;
+  std::vector<const TFieldDescriptor*> mSelection;
+  uint32_t mInlineSize = 0;
+  uint32_t mExtraSize = 0;
+  int mLoadVersion = 0;
+  int mCurrentVersion = 0;
+  int mTableIndex;
+  int mMode;
+  int mObjectNameId;
+  int mProjectFrom;
+  int mProjectTo;
+  int mSavegameFrom;
+  int mSavegameTo;
+  TObjectHook mCreatedHook;
+  TObjectHook mReadyHook;
+  TTextHook mTextHook;
+  TCorvantine* mRegistry;
+  TFieldIdMap* mIdMap = nullptr;
+};

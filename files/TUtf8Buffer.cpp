@@ -1,0 +1,200 @@
+#include "files/TUtf8Buffer.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Backslash is the canonical separator; doubled separators collapse except
+// the two that open a network path.
+WString NormalizeSeparators(const WString& path) {
+  WString out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    char16_t c = path[i] == u'/' ? u'\\' : path[i];
+    if (c == u'\\' && !out.empty() && out.back() == u'\\' && out.size() > 1) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TUtf8Buffer::Assign(const TUtf8Buffer& other) {
+  if (this == &other) return;
+  if (other.mData == nullptr || other.mSize <= 0 || other.mData[0] == 0) {
+    Clear();
+    return;
+  }
+  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(other.mSize)));
+  std::memcpy(data, other.mData, static_cast<size_t>(other.mSize));
+  Clear();
+  mData = data;
+  mSize = other.mSize;
+}
+
+void TUtf8Buffer::AssignCStr(const char* text) {
+  if (text == nullptr || text[0] == 0) {
+    Clear();
+    return;
+  }
+  AssignRange(text, text + std::strlen(text));
+}
+
+void TUtf8Buffer::AssignWString(const WString& text) {
+  if (text.empty()) {
+    Clear();
+    return;
+  }
+  std::string utf8 = WStringToUtf8(text);
+  if (utf8.empty()) {
+    Clear();
+    return;
+  }
+  AssignRange(utf8.data(), utf8.data() + utf8.size());
+}
+
+void TUtf8Buffer::AssignWString(const char16_t* text) {
+  if (text == nullptr || text[0] == 0) {
+    Clear();
+    return;
+  }
+  AssignWString(WString(text));
+}
+
+void TUtf8Buffer::AssignRange(const char* begin, const char* end) {
+  if (begin == nullptr || end <= begin) {
+    Clear();
+    return;
+  }
+  size_t length = static_cast<size_t>(end - begin);
+  bool terminated = end[-1] == 0;
+  size_t size = terminated ? length : length + 1;
+  char* data = static_cast<char*>(std::malloc(size));
+  std::memcpy(data, begin, length);
+  data[size - 1] = 0;
+  Clear();
+  mData = data;
+  mSize = static_cast<int64_t>(size);
+}
+
+void TUtf8Buffer::TakeFrom(TUtf8Buffer& other) {
+  if (this == &other) return;
+  Clear();
+  mData = other.mData;
+  mSize = other.mSize;
+  other.mData = nullptr;
+  other.mSize = 0;
+}
+
+void TUtf8Buffer::Allocate(int64_t n) {
+  if (n <= 0) {
+    if (n == 0 && mSize == 0) return;
+    Clear();
+    return;
+  }
+  Clear();
+  mData = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+  mSize = n;
+}
+
+void TUtf8Buffer::Clear() {
+  std::free(mData);
+  mData = nullptr;
+  mSize = 0;
+}
+
+WString TUtf8Buffer::ToWString() const {
+  if (!mData || mSize == 0) return WString();
+  return MakeWideString(mData);
+}
+
+WString TUtf8Buffer::ToWStringWithSlashes(int mode) const {
+  WString text = ToWString();
+  if (mode == 1) {
+    for (char16_t& c : text) {
+      if (c == u'\\') c = u'/';
+    }
+  }
+  return text;
+}
+
+WString TUtf8Buffer::ToCanonicalPath() const { return NormalizeSeparators(ToWString()); }
+
+std::string TUtf8Buffer::ToStdString() const {
+  if (!mData || mSize == 0) return std::string();
+  return std::string(mData, static_cast<size_t>(mSize));
+}
+
+long TUtf8Buffer::ToLong() const {
+  long value = 0;
+  WStringToLong(ToWString(), &value);
+  return value;
+}
+
+bool TUtf8Buffer::Equals(const TUtf8Buffer& other) const {
+  if (mSize == 0 || other.mSize == 0) return mSize == other.mSize;
+  return mSize == other.mSize && std::memcmp(mData, other.mData, static_cast<size_t>(mSize)) == 0;
+}
+
+bool TUtf8Buffer::EqualsWString(const WString& text) const {
+  if (mSize == 0) return false;
+  std::string utf8 = WStringToUtf8(text);
+  return static_cast<int64_t>(utf8.size()) == mSize - 1 &&
+         std::memcmp(mData, utf8.data(), utf8.size()) == 0;
+}
+
+bool TUtf8Buffer::EqualsCStr(const char* text) const {
+  if (mData == nullptr || text == nullptr) return mData == nullptr && text == nullptr;
+  return std::strcmp(mData, text) == 0;
+}
+
+bool TUtf8Buffer::EqualsText(const WString& text) const {
+  std::string utf8 = WStringToUtf8(text);
+  return std::strcmp(CStr(), utf8.c_str()) == 0;
+}
+
+namespace {
+
+int CompareBytes(const TUtf8Buffer& a, const TUtf8Buffer& b, bool noCase) {
+  if (!a.IsSet() || !b.IsSet()) {
+    if (a.IsSet() == b.IsSet()) return 0;
+    return a.IsSet() ? 1 : -1;
+  }
+  const char* p = a.CStr();
+  const char* q = b.CStr();
+  for (;; ++p, ++q) {
+    int x = static_cast<signed char>(*p);
+    int y = static_cast<signed char>(*q);
+    if (noCase) {
+      x = static_cast<signed char>(std::tolower(static_cast<unsigned char>(*p)));
+      y = static_cast<signed char>(std::tolower(static_cast<unsigned char>(*q)));
+    }
+    if (x != y) return x < y ? -1 : 1;
+    if (*p == 0) return 0;
+  }
+}
+
+}  // namespace
+
+int TUtf8Buffer::Compare(const TUtf8Buffer& other) const { return CompareBytes(*this, other, false); }
+
+int TUtf8Buffer::CompareNoCase(const TUtf8Buffer& other) const { return CompareBytes(*this, other, true); }
+
+void TUtf8Buffer::AdoptRaw(const TUtf8Raw& raw) {
+  if (raw.data == mData) {
+    mSize = raw.size;
+    return;
+  }
+  Clear();
+  mData = raw.data;
+  mSize = raw.size;
+}
+
+TUtf8Raw TUtf8Buffer::ReleaseRaw() {
+  TUtf8Raw raw{mData, mSize};
+  mData = nullptr;
+  mSize = 0;
+  return raw;
+}

@@ -1,0 +1,99 @@
+#include "files/XmlReading.h"
+
+#include <cstdio>
+#include <cstdint>
+#include <exception>
+
+#include "base/Log.h"
+
+int ParseDecimalInt(const char* begin, const char* end) {
+  if (begin == nullptr) return 0;
+  const char* p = begin;
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  // Unsigned arithmetic wraps where the plain form would overflow.
+  uint32_t value = 0;
+  for (; p < end; ++p) value = value * 10u + static_cast<uint32_t>(static_cast<int>(*p) - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
+int ParseDecimalInt(const char* text) {
+  if (text == nullptr) return 0;
+  const char* end = text;
+  while (*end) ++end;
+  return ParseDecimalInt(text, end);
+}
+
+bool ParseBoolText(const char* begin, const char* end) {
+  return begin != nullptr && end - begin == 1 && (*begin == 'T' || *begin == 't');
+}
+
+void ToForwardSlashes(char* text) {
+  if (text == nullptr) return;
+  for (; *text; ++text) {
+    if (*text == '\\') *text = '/';
+  }
+}
+
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
+  if (buffer == nullptr) return false;
+  try {
+    document.parse<0>(buffer);
+  } catch (const rapidxml::parse_error& e) {
+    if (errorText) *errorText = e.what();
+    if (errorOffset) *errorOffset = e.where<char>() ? static_cast<long>(e.where<char>() - buffer) : -1;
+    document.clear();
+    return false;
+  } catch (const std::exception& e) {
+    if (errorText) *errorText = e.what();
+    if (errorOffset) *errorOffset = -1;
+    document.clear();
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
+  std::string native = WStringToUtf8(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  FILE* file = std::fopen(native.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    return nullptr;
+  }
+  auto document = std::make_unique<TXmlDocument>();
+  char* buffer = nullptr;
+  try {
+    buffer = document->allocate_string(nullptr, static_cast<size_t>(size) + 1);
+  } catch (const std::exception&) {
+    buffer = nullptr;
+  }
+  if (buffer == nullptr) {
+    std::fclose(file);
+    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    return nullptr;
+  }
+  size_t read = std::fread(buffer, 1, static_cast<size_t>(size), file);
+  std::fclose(file);
+  buffer[read] = 0;
+  std::string error;
+  long offset = -1;
+  if (!ParseXmlInPlace(*document, buffer, &error, &offset)) {
+    if (gLogLevel >= LOG_ERROR) {
+      LogMessage(LOG_ERROR, u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
+                 MakeWideString(error.c_str()), offset);
+    }
+    return nullptr;
+  }
+  return document;
+}

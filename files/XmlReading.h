@@ -1,0 +1,36 @@
+// XML reading with RapidXML (default flags: entities translated, UTF-8
+// character references, data nodes, names and values terminated in place)
+// and the small text conventions that the XML reader and writer share.
+// RapidXML reports malformed text by an exception; ParseXmlInPlace and
+// LoadXMLDocument catch it at the call and return false/null with a log line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <rapidxml.hpp>
+
+#include "base/WString.h"
+
+using TXmlDocument = rapidxml::xml_document<char>;
+using TXmlNode = rapidxml::xml_node<char>;
+using TXmlAttribute = rapidxml::xml_attribute<char>;
+
+// Optional '-', then every character up to the zero taken as a digit,
+// unvalidated (wrapping arithmetic, never undefined).
+int ParseDecimalInt(const char* text);
+int ParseDecimalInt(const char* begin, const char* end);
+// True only for the one-character texts "T" and "t".
+bool ParseBoolText(const char* begin, const char* end);
+// Every '\' becomes '/', in place.
+void ToForwardSlashes(char* text);
+
+// Parses a zero-terminated buffer in place; the buffer must outlive the
+// document. On a parse error: false, and errorText/errorOffset (when given)
+// receive RapidXML's text and the byte offset of the error.
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText = nullptr,
+                     long* errorOffset = nullptr);
+// Reads a whole file into the document's own pool and parses it. Null when
+// the file cannot be opened (no message) or does not parse (an error line
+// naming the file, the error and its offset).
+std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path);

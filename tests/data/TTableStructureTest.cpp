@@ -1,0 +1,149 @@
+#include "data/TTableStructure.h"
+
+#include <gtest/gtest.h>
+
+#include "base/Log.h"
+#include "data/TFieldKind.h"
+#include "files/XmlNames.h"
+
+namespace {
+
+class TTableStructureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { map.Allocate(929); }
+  std::unique_ptr<TTableStructure> Make(int load, int current, int tableIndex = 3) {
+    auto s = std::make_unique<TTableStructure>(nullptr, 116, tableIndex, -1, -1);
+    s->SetIdMap(&map);
+    s->Reset(load, current);
+    return s;
+  }
+  TFieldIdMap map;
+};
+
+TEST_F(TTableStructureTest, PlacementByVersionWindows) {
+  struct Case {
+    const char* what;
+    int load;
+    int projectFrom, projectTo;
+    bool added;
+    int extra, serialized;
+  } cases[] = {
+      {"open window", 100, -1, -1, true, 0, 1},
+      {"open window, current", 203, -1, -1, true, 0, 1},
+      {"obsolete field of an old file", 100, -1, 124, true, 1, 1},
+      {"obsolete field of a current file", 203, -1, 124, false, 0, 0},
+      {"new field of an old file", 100, 167, -1, true, 0, 0},
+      {"new field of a current file", 203, 167, -1, true, 0, 1},
+      {"ended before the old file", 130, -1, 124, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TTableStructure s(nullptr, 116, 3, -1, -1);
+    s.SetIdMap(&map);
+    s.Reset(c.load, 203);
+    s.AddField(TFieldDescriptor(500, FK_INT, c.projectFrom, c.projectTo));
+    const TFieldDescriptor* d = s.FindField(500);
+    ASSERT_EQ(d != nullptr, c.added) << c.what;
+    if (!d) {
+      EXPECT_EQ(s.GetInlineSize() + s.GetExtraSize(), 0u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(d->extra, c.extra) << c.what;
+    EXPECT_EQ(d->serialized, c.serialized) << c.what;
+    EXPECT_EQ(c.extra ? s.GetExtraSize() : s.GetInlineSize(), 4u) << c.what;
+  }
+}
+
+TEST_F(TTableStructureTest, ModeTwoWidensTheWindowToTheLaterStart) {
+  auto ps = Make(50, 203);
+  TTableStructure& s = *ps;
+  // Project (23, -1), savegame (100, -1): the start becomes 100, so version 50 is out.
+  s.AddField(TFieldDescriptor::CtorFull(500, FK_INT, 2, 23, -1, 100, -1, -2));
+  const TFieldDescriptor* d = s.FindField(500);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->serialized, 0);
+  // An open savegame start opens the start.
+  s.AddField(TFieldDescriptor::CtorFull(501, FK_INT, 2, 23, -1, -1, -1, -2));
+  EXPECT_EQ(s.FindField(501)->serialized, 1);
+  // Savegame-only fields use the savegame window.
+  s.AddField(TFieldDescriptor::CtorFull(502, FK_INT, 1, -1, -1, -1, 40, -2));
+  EXPECT_EQ(s.FindField(502), nullptr);
+}
+
+TEST_F(TTableStructureTest, OffsetsArePackedInFieldOrder) {
+  auto ps = Make(203, 203);
+  TTableStructure& s = *ps;
+  s.AddField(TFieldDescriptor(500, FK_BOOL, -1, -1));
+  s.AddField(TFieldDescriptor(501, FK_INT, -1, -1));
+  s.AddField(TFieldDescriptor(502, FK_SPRITE, -1, -1));
+  s.AddField(TFieldDescriptor(503, FK_LINK, 7, -1, -1));
+  EXPECT_EQ(s.FindField(500)->offset, 0);
+  EXPECT_EQ(s.FindField(501)->offset, 1);
+  EXPECT_EQ(s.FindField(502)->offset, 5);
+  EXPECT_EQ(s.FindField(503)->offset, 69);
+  EXPECT_EQ(s.GetInlineSize(), 81u);
+  EXPECT_EQ(s.GetLinkTable(503), 7);
+  EXPECT_EQ(s.GetLinkTable(501), -2);
+  EXPECT_EQ(s.FieldCount(), 4);
+}
+
+TEST_F(TTableStructureTest, SelectionBySavegameLinksAndExtra) {
+  TTableStructure s(nullptr, 116, 3, 0, -1, -1, -1, -1);  // project files only
+  s.SetIdMap(&map);
+  s.Reset(100, 203);
+  s.AddField(TFieldDescriptor(500, FK_INT, -1, -1));
+  s.AddField(TFieldDescriptor(501, FK_LINK, -1, 124));  // extra
+  s.AddField(TFieldDescriptor(502, FK_LINKLIST, 167, -1));  // not serialized
+  s.AddField(TFieldDescriptor::CtorFull(503, FK_INT, 1, -1, -1, -1, -1, -2));  // savegames only
+  s.SelectSerializedFields(true, false, false);
+  EXPECT_TRUE(s.GetSelection().empty());
+  s.SelectSerializedFields(false, false, false);
+  ASSERT_EQ(s.GetSelection().size(), 2u);
+  EXPECT_EQ(s.GetSelection()[0]->id, 500);
+  EXPECT_EQ(s.GetSelection()[1]->id, 501);
+  s.SelectSerializedFields(false, false, true);
+  ASSERT_EQ(s.GetSelection().size(), 1u);
+  s.SelectSerializedFields(false, true, false);
+  ASSERT_EQ(s.GetSelection().size(), 1u);
+  EXPECT_EQ(s.GetSelection()[0]->id, 501);
+}
+
+TEST_F(TTableStructureTest, UnknownFieldsGiveThePlaceholder) {
+  ResetXmlNamesForTest();
+  RegisterXMLFormatNames();
+  auto pa = Make(203, 203, 3);
+  TTableStructure& a = *pa;
+  auto pb = Make(203, 203, 4);
+  TTableStructure& b = *pb;
+  b.AddField(TFieldDescriptor(20, FK_INT, -1, -1));  // "field" belongs to table 4
+  EXPECT_EQ(a.FindField(20), nullptr);
+  EXPECT_EQ(a.FindField(-1), nullptr);
+  EXPECT_EQ(a.FindField(5000), nullptr);
+  int saved = gLogLevel;
+  gLogLevel = -1;
+  const TFieldDescriptor& d = a.GetField(20);
+  gLogLevel = saved;
+  EXPECT_EQ(d.kind, -1);
+  EXPECT_EQ(d.id, -1);
+  EXPECT_EQ(a.GetFieldKind(20, false), -1);
+  EXPECT_EQ(b.GetFieldKind(20, false), FK_INT);
+  ResetXmlNamesForTest();
+}
+
+TEST_F(TTableStructureTest, HooksAndKinds) {
+  auto ps = Make(203, 203);
+  TTableStructure& s = *ps;
+  WString text = u"x";
+  EXPECT_FALSE(s.GetObjectText(nullptr, text));
+  int created = 0;
+  s.SetCreatedHook([&](TCorvantineObject*) { ++created; });
+  s.SetTextHook([](TCorvantineObject*, const WString& t) { return t + u"!"; });
+  s.CallCreatedHook(nullptr);
+  s.CallReadyHook(nullptr);  // empty: nothing happens
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(s.GetObjectText(nullptr, text));
+  EXPECT_EQ(text, u"x!");
+  EXPECT_TRUE(s.TakesPartInKind(true));
+  EXPECT_TRUE(s.TakesPartIn(false, 203));
+}
+
+}  // namespace

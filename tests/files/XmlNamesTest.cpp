@@ -1,0 +1,138 @@
+#include "files/XmlNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/Log.h"
+#include "files/XmlReading.h"
+
+namespace {
+
+// Every test starts from the format names plus a few schema-like names.
+class XmlNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetXmlNamesForTest();
+    RegisterXMLFormatNames();
+    ASSERT_TRUE(AddXMLName("CorvantineAdventure", 100));
+    ASSERT_TRUE(AddXMLName("Scenes", 101));
+  }
+  void TearDown() override { ResetXmlNamesForTest(); }
+};
+
+TEST_F(XmlNamesTest, FormatNamesHoldTheirIds) {
+  struct Case {
+    int id;
+    const char* name;
+  } cases[] = {{1, "x"},        {7, "path"},          {15, "Link"},       {33, "SaveGame"},
+               {36, "LinkAny"}, {44, "value"},        {50, "Transparency"}, {52, "versionedId"},
+               {55, "lastModified"}, {57, "ClipboardParentField"}, {58, "Text"}, {59, "DSunused"},
+               {99, "DSunused"}, {100, "CorvantineAdventure"}};
+  for (const Case& c : cases) {
+    EXPECT_STREQ(GetXmlName(c.id), c.name) << c.id;
+  }
+  EXPECT_EQ(RegisteredXmlNameCount(), 101);
+  EXPECT_EQ(XmlNameToId("lastModified"), 55);
+  EXPECT_EQ(GetXmlNameW(15), u"Link");
+}
+
+TEST_F(XmlNamesTest, OutOfRangeIdsGiveTheEmptyName) {
+  for (int id : {0, -5, 930, 102}) EXPECT_STREQ(GetXmlName(id), "") << id;
+  EXPECT_EQ(GetXmlNameW(930), u"");
+}
+
+TEST_F(XmlNamesTest, NumericNamesAndLookups) {
+  EXPECT_EQ(XmlNameToId("T351"), 351);  // numeric whether or not registered
+  EXPECT_EQ(XmlNameToId("T2"), -1);     // too short: a map lookup
+  EXPECT_EQ(XmlNameToId("Text"), 58);   // a letter after T: a map lookup
+  EXPECT_EQ(XmlNameToId("nosuchname"), -1);
+  // The length bounds the name.
+  EXPECT_EQ(XmlNameToId("pathX", 4), 7);
+  EXPECT_EQ(XmlNameToIdW(u"Scenes"), 101);
+  EXPECT_EQ(XmlNameToIdW(u"T351"), -1);
+}
+
+TEST_F(XmlNamesTest, ASecondRegistrationOfANameWinsTheMap) {
+  for (int id = 102; id < 209; ++id) ASSERT_TRUE(AddXMLName("DSunused", id));
+  ASSERT_TRUE(AddXMLName("Text", 209));
+  EXPECT_EQ(XmlNameToId("Text"), 209);
+  EXPECT_STREQ(GetXmlName(58), "Text");
+  EXPECT_STREQ(GetXmlName(209), "Text");
+}
+
+TEST_F(XmlNamesTest, OutOfOrderRegistrationFails) {
+  ResetXmlNamesForTest();
+  RegisterXMLFormatNames();
+  int saved = gLogLevel;
+  gLogLevel = -1;  // keep the expected error out of the test output
+  EXPECT_FALSE(AddXMLName("Scenes", 101));
+  EXPECT_FALSE(AddXMLName("Again", 99));
+  gLogLevel = saved;
+  EXPECT_EQ(RegisteredXmlNameCount(), 99);
+  EXPECT_EQ(XmlNameToId("Scenes"), -1);
+  // Running the format registration again changes nothing.
+  RegisterXMLFormatNames();
+  EXPECT_EQ(RegisteredXmlNameCount(), 99);
+}
+
+TEST(XmlTextTest, DecimalInts) {
+  EXPECT_EQ(ParseDecimalInt("-12"), -12);
+  EXPECT_EQ(ParseDecimalInt(""), 0);
+  EXPECT_EQ(ParseDecimalInt("1x"), 82);
+  EXPECT_EQ(ParseDecimalInt("-2147483648"), -2147483647 - 1);
+  EXPECT_EQ(ParseDecimalInt(nullptr), 0);
+  // Overflowing digits wrap instead of being undefined.
+  (void)ParseDecimalInt("99999999999999999999");
+}
+
+TEST(XmlTextTest, BoolTexts) {
+  struct Case {
+    const char* text;
+    bool expected;
+  } cases[] = {{"T", true}, {"t", true}, {"T ", false}, {"F", false}, {"1", false}, {"true", false}, {"", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseBoolText(c.text, c.text + std::strlen(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(XmlTextTest, ForwardSlashes) {
+  char text[] = "a\\b\\c.png";
+  ToForwardSlashes(text);
+  EXPECT_STREQ(text, "a/b/c.png");
+}
+
+TEST(XmlReadingTest, ParsesEntitiesAndCharacterReferences) {
+  char text[] = "<r a=\"&amp;&#x263A;\" b='&lt;&gt;&quot;&apos;&zz'>x</r>";
+  TXmlDocument doc;
+  ASSERT_TRUE(ParseXmlInPlace(doc, text));
+  TXmlNode* root = doc.first_node();
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->first_attribute("a")->value(), "&\xE2\x98\xBA");
+  EXPECT_STREQ(root->first_attribute("b")->value(), "<>\"'&zz");
+  EXPECT_STREQ(root->value(), "x");
+}
+
+TEST(XmlReadingTest, MalformedTextIsAFalseResultNotAnException) {
+  const char* inputs[] = {"<r", "<r a=1/>", "<r a=\"&#x110000;\"/>", "", "<>"};
+  for (const char* input : inputs) {
+    std::string copy(input);
+    TXmlDocument doc;
+    std::string error;
+    long offset = -2;
+    bool ok = ParseXmlInPlace(doc, copy.data(), &error, &offset);
+    if (std::strlen(input) == 0) {
+      EXPECT_TRUE(ok);  // an empty text is an empty document
+      continue;
+    }
+    EXPECT_FALSE(ok) << input;
+    EXPECT_FALSE(error.empty()) << input;
+    EXPECT_GE(offset, 0) << input;
+  }
+}
+
+TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
+  EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
+}
+
+}  // namespace
