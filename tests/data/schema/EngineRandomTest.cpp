@@ -1,0 +1,46 @@
+#include "data/schema/EngineRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "data/schema/SchemaIds.h"
+
+TEST(EngineRandom, LinearCongruentialSequence) {
+  EngineRandomSeed(1);
+  EXPECT_EQ(EngineRandom(), 41);
+  EXPECT_EQ(EngineRandom(), 18467);
+  EXPECT_EQ(EngineRandom(), 6334);
+  EngineRandomSeed(0);
+  EXPECT_EQ(EngineRandom(), 38);
+  EngineRandomSeed(0xFFFFFFFFu);
+  for (int i = 0; i < 1000; ++i) {
+    const int r = EngineRandom();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, kEngineRandomMax);
+  }
+}
+
+TEST(EngineRandom, EachThreadHasItsOwnState) {
+  EngineRandomSeed(1);
+  int other = -1;
+  std::thread([&] {
+    EngineRandomSeed(1);
+    EngineRandom();
+    other = EngineRandom();
+  }).join();
+  EXPECT_EQ(other, 18467);
+  EXPECT_EQ(EngineRandom(), 41);  // untouched by the other thread
+}
+
+TEST(SchemaIds, NamesAndTables) {
+  static_assert(SchemaId::GameLimitFramerate == 928);
+  static_assert(SchemaId::CorvantineAdventureMax == 929);
+  static_assert(SchemaId::Text == 209);
+  static_assert(SchemaId::CommentSetEntries == 557);
+  static_assert(SchemaTable::CommentSetEntries == 27);
+  static_assert(SchemaTable::Loadings == 21);
+  static_assert(SchemaTable::Game == -1);
+  static_assert(SchemaTable::Components == 43);
+  SUCCEED();
+}
