@@ -4,8 +4,9 @@
 #include "files/XmlNames.h"
 
 void RegisterNameIds() {
-  // Once the last schema id is in, later calls return at once.
-  if (RegisteredXmlNameCount() >= kLastSchemaNameId) return;
+  static bool done = false;
+  if (done) return;
+  done = true;
   RegisterXMLFormatNames();
   for (const TSchemaName& entry : SchemaNames()) AddXMLName(entry.name, entry.id);
 }

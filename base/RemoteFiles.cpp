@@ -1,0 +1,95 @@
+#include "base/RemoteFiles.h"
+
+#include <SDL_mutex.h>
+#include <SDL_timer.h>
+#include <sched.h>
+
+#include <atomic>
+
+#include "base/DebugLink.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+
+namespace {
+
+std::atomic<bool> gFileServing{false};
+std::atomic<int> gAnswerTimeoutMs{kDefaultEditorAnswerTimeoutMs};
+
+// gDebugLinkMutex is recursive; a null mutex (no log set up) is a no-op in SDL.
+struct TDebugLinkLock {
+  TDebugLinkLock() { SDL_LockMutex(gDebugLinkMutex); }
+  ~TDebugLinkLock() { SDL_UnlockMutex(gDebugLinkMutex); }
+  TDebugLinkLock(const TDebugLinkLock&) = delete;
+  TDebugLinkLock& operator=(const TDebugLinkLock&) = delete;
+};
+
+WString CodeText(const char (&code)[5]) {
+  return WString(code, code + 4);
+}
+
+}  // namespace
+
+void SetFileServing(bool on) {
+  gFileServing = on;
+}
+
+bool IsFileServing() {
+  return gFileServing;
+}
+
+bool IsServedPath(const WString& path) {
+  return gFileServing && DebugLinkConnected() && !IsAbsolutePath(path);
+}
+
+void SetEditorAnswerTimeout(int milliseconds) {
+  gAnswerTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+}
+
+int GetEditorAnswerTimeout() {
+  return gAnswerTimeoutMs;
+}
+
+bool EditorRequest(const char (&code)[5], const std::string& payload, std::string& answer) {
+  answer.clear();
+  const int wanted = MakeMessageCode(code);
+  TDebugLinkLock lock;
+  TDebugLink* link = GetDebugLink();
+  if (!link || !link->IsConnected()) {
+    LOG_ERR(u"Editor request %s: no editor connected", CodeText(code));
+    return false;
+  }
+  link->SendMessage(wanted, payload.data(), (int)payload.size());
+  const uint64_t start = SDL_GetTicks64();
+  const uint64_t limit = (uint64_t)gAnswerTimeoutMs.load();
+  for (unsigned polls = 0;; ++polls) {
+    std::string message;
+    int got = link->ReceiveMessage(message);
+    if (got == wanted) {
+      answer.swap(message);
+      return true;
+    }
+    // got != -1: another exchange's message, taken off and dropped.
+    if (got == -1 && !link->IsConnected()) {
+      LOG_ERR(u"Editor request %s: the editor disconnected before answering", CodeText(code));
+      return false;
+    }
+    if (SDL_GetTicks64() - start >= limit) {
+      LOG_ERR(u"Editor request %s: no answer after %d ms, giving up", CodeText(code), (int)limit);
+      return false;
+    }
+    // Yield first (answers usually come at once), then stop burning a core.
+    if (got != -1) {
+      continue;
+    } else if (polls < 1000) {
+      sched_yield();
+    } else {
+      SDL_Delay(1);
+    }
+  }
+}
+
+void EditorNotify(const char (&code)[5], const std::string& payload) {
+  TDebugLinkLock lock;
+  TDebugLink* link = GetDebugLink();
+  if (link && link->IsConnected()) link->SendMessage(MakeMessageCode(code), payload.data(), (int)payload.size());
+}

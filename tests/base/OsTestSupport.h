@@ -1,0 +1,97 @@
+// Helpers of the file, path and process tests: a temporary folder per test
+// and small file writers that bypass the code under test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/WString.h"
+
+class TTempFolder {
+ public:
+  TTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corv-os-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (made) mPath = made;
+  }
+  ~TTempFolder() {
+    std::error_code ignored;
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  bool Valid() const { return !mPath.empty(); }
+  // POSIX form.
+  const std::string& Native() const { return mPath; }
+  std::string Native(const std::string& relative) const { return mPath + "/" + relative; }
+  // Engine form ("\" separators).
+  WString Engine(const std::string& relative = std::string()) const {
+    std::string text = relative.empty() ? mPath : mPath + "/" + relative;
+    for (char& c : text) {
+      if (c == '/') c = '\\';
+    }
+    return Utf8StdStringToWString(text);
+  }
+
+  void WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path p(Native(relative));
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+  }
+  std::string ReadFile(const std::string& relative) const {
+    std::ifstream in(Native(relative), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(Native(relative)); }
+
+ private:
+  std::string mPath;
+};
+
+// Runs the test body with the process's current folder set to folder.
+class TCurrentFolder {
+ public:
+  explicit TCurrentFolder(const std::string& folder) : mOld(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~TCurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(mOld, ignored);
+  }
+
+ private:
+  std::filesystem::path mOld;
+};
+
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : mName(name) {
+    const char* old = ::getenv(name);
+    mHad = old != nullptr;
+    if (old) mOld = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~TScopedEnv() {
+    if (mHad) {
+      ::setenv(mName.c_str(), mOld.c_str(), 1);
+    } else {
+      ::unsetenv(mName.c_str());
+    }
+  }
+
+ private:
+  std::string mName, mOld;
+  bool mHad = false;
+};
