@@ -151,7 +151,13 @@ bool TIniFile::GetValueAsString(const WString& key, WString& out, const char16_t
   switch (e->kind) {
     case TIniEntry::kBool: out = FormatWString(u"%d", e->value.b ? 1 : 0); break;
     case TIniEntry::kInt: out = FormatWString(u"%d", e->value.i); break;
-    case TIniEntry::kDouble: out = FormatWString(u"%f", e->value.d); break;
+    case TIniEntry::kDouble: {
+      // The buffer form: six decimals always ("0.500000").
+      char16_t buffer[128];
+      int n = FormatWBuffer(buffer, 128, u"%f", e->value.d);
+      out.assign(buffer, n > 0 ? (size_t)n : 0);
+      break;
+    }
     default: out = e->text; break;
   }
   return true;

@@ -4,9 +4,8 @@
 #include "files/XmlNames.h"
 
 void RegisterNameIds() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // Once the last schema id is in, later calls return at once.
+  if (RegisteredXmlNameCount() >= kLastSchemaNameId) return;
   RegisterXMLFormatNames();
   for (const TSchemaName& entry : SchemaNames()) AddXMLName(entry.name, entry.id);
 }

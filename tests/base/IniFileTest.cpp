@@ -25,7 +25,7 @@ TEST(IniFile, ValueKinds) {
       {u"007", TIniEntry::kString, u"007"},
       {u"0.5", TIniEntry::kDouble, u"0.500000"},
       {u".5", TIniEntry::kDouble, u"0.500000"},
-      {u"1.2.3", TIniEntry::kDouble, u"1.200000"},
+      {u"1.25.3", TIniEntry::kDouble, u"1.250000"},  // a second "." ends the number
       {u"800", TIniEntry::kInt, u"800"},
       {u"2147483647", TIniEntry::kInt, u"2147483647"},
       {u"2147483648", TIniEntry::kString, u"2147483648"},  // beyond 32 bits: kept as text
@@ -57,6 +57,13 @@ TEST(IniFile, ValueKinds) {
     EXPECT_EQ(out, c.asText) << WStringToUtf8(WString(c.raw));
     EXPECT_EQ(ini.GetKind(key), c.kind);
   }
+}
+
+TEST(IniFile, SecondDotEndsTheNumber) {
+  TIniFile ini = FromText("v=1.2.3\n");
+  double d = 0;
+  EXPECT_TRUE(ini.GetDouble(u"v", d));
+  EXPECT_EQ(d, 1.2);
 }
 
 TEST(IniFile, TypedLookups) {

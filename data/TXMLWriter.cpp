@@ -1,0 +1,332 @@
+#include "data/TXMLWriter.h"
+
+#include <clocale>
+#include <cstring>
+
+#include "base/Log.h"
+#include "files/XmlNames.h"
+
+namespace {
+
+constexpr uint64_t kInitialRoom = 0x400000;
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// An id without a registered name is written in its numeric form, which the
+// readers accept, so the document stays well-formed.
+std::string NameOf(int id) {
+  const char* name = GetXmlName(id);
+  if (name[0] != 0) return name;
+  return "T" + TXMLWriter::IntText(id);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Text forms
+// ---------------------------------------------------------------------------
+
+void TXMLWriter::AppendEscaped(std::string& out, const char* text) {
+  if (text == nullptr) return;
+  for (const char* p = text; *p; ++p) {
+    switch (*p) {
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += *p;
+        break;
+    }
+  }
+}
+
+std::string TXMLWriter::IntText(int value) {
+  char digits[12];
+  int n = 0;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string text;
+  if (value < 0) text += '-';
+  while (n > 0) text += digits[--n];
+  return text;
+}
+
+std::string TXMLWriter::FloatText(float value) {
+  static const bool localeSet = [] {
+    std::setlocale(LC_NUMERIC, "C");
+    return true;
+  }();
+  (void)localeSet;
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  if (n < 0) return "0.000000";
+  return std::string(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
+}
+
+std::string TXMLValue::ToXmlText() const {
+  std::string out;
+  switch (kind) {
+    case kInt:
+      return TXMLWriter::IntText(value);
+    case kBool:
+      return flag ? "T" : "F";
+    case kFloat:
+      return TXMLWriter::FloatText(number);
+    case kString:
+      TXMLWriter::AppendEscaped(out, WStringToUtf8(text).c_str());
+      return out;
+    case kPath:
+      TXMLWriter::AppendEscaped(out, WStringToUtf8(path).c_str());
+      return out;
+    default:
+      return out;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TXMLWriter
+// ---------------------------------------------------------------------------
+
+TXMLWriter::TXMLWriter() {
+  for (int i = 0; i < kIndentLevels; ++i) mIndent[i] = std::string(static_cast<size_t>(i), '\t');
+  if (!mBuffer.Reserve(kInitialRoom)) mBufferFailed = true;
+  Put(kDeclaration);
+}
+
+void TXMLWriter::Put(const char* text, size_t length) {
+  if (length == 0) return;
+  if (!mBuffer.Append(text, length)) mBufferFailed = true;
+}
+
+void TXMLWriter::Put(const char* text) { Put(text, std::strlen(text)); }
+
+void TXMLWriter::PutName(int id) {
+  std::string name = NameOf(id);
+  Put(name.data(), name.size());
+}
+
+void TXMLWriter::PutAttribute(int id, const char* valueText, size_t length) {
+  Put(" ");
+  PutName(id);
+  Put("=\"");
+  Put(valueText, length);
+  Put("\"");
+}
+
+void TXMLWriter::BeginElementByName(const char* name) {
+  // The indentation stops at the deepest level there is a string for.
+  int level = mDepth < 0 ? 0 : (mDepth >= kIndentLevels ? kIndentLevels - 1 : mDepth);
+  Put(mIndent[level].data(), mIndent[level].size());
+  Put("<");
+  Put(name);
+}
+
+void TXMLWriter::BeginElement(int id) { BeginElementByName(NameOf(id).c_str()); }
+
+void TXMLWriter::BeginElementWithChildren(int id) {
+  BeginElement(id);
+  EndStartTag(true);
+}
+
+void TXMLWriter::WriteValueAttribute(int id, const TXMLValue& value) {
+  std::string text = value.ToXmlText();
+  PutAttribute(id, text.data(), text.size());
+}
+
+void TXMLWriter::WriteBoolAttribute(int id, bool value) { PutAttribute(id, value ? "T" : "F", 1); }
+
+void TXMLWriter::WriteFloatAttribute(int id, float value) {
+  std::string text = FloatText(value);
+  PutAttribute(id, text.data(), text.size());
+}
+
+void TXMLWriter::WriteIntAttribute(int id, int value) {
+  std::string text = IntText(value);
+  PutAttribute(id, text.data(), text.size());
+}
+
+void TXMLWriter::WriteStringAttribute(int id, const TUtf8Buffer& value) {
+  std::string text;
+  AppendEscaped(text, value.CStr());
+  PutAttribute(id, text.data(), text.size());
+}
+
+void TXMLWriter::EndStartTag(bool hasChildren) {
+  if (hasChildren) {
+    Put(">\r\n");
+    ++mDepth;
+  } else {
+    Put("/>\r\n");
+  }
+}
+
+void TXMLWriter::EndElement(int id) {
+  if (mDepth > 0) --mDepth;
+  int level = mDepth >= kIndentLevels ? kIndentLevels - 1 : mDepth;
+  Put(mIndent[level].data(), mIndent[level].size());
+  Put("</");
+  PutName(id);
+  Put(">\r\n");
+}
+
+void TXMLWriter::WriteBoolList(int id, const TBitList& list) {
+  if (list.Empty()) return;
+  BeginElementWithChildren(id);
+  for (size_t i = 0; i < list.Size(); ++i) {
+    BeginElement(XML_VALUE);
+    WriteBoolAttribute(XML_VALUE, list.Get(i));
+    EndStartTag(false);
+  }
+  EndElement(id);
+}
+
+void TXMLWriter::WriteTextList(int id, const TTextList& list) {
+  if (list.Empty()) return;
+  BeginElementWithChildren(id);
+  for (const TTextEntry& entry : list) {
+    BeginElement(XML_TEXT);
+    WriteStringAttribute(XML_TEXT_UPPER, entry.text);
+    WriteStringAttribute(XML_PATH, entry.soundFile);
+    WriteIntAttribute(XML_INT, entry.languageId);
+    EndStartTag(false);
+  }
+  EndElement(id);
+}
+
+void TXMLWriter::WriteFloatList(int id, const TFloatList& list) {
+  BeginElementWithChildren(id);
+  for (float value : list) {
+    BeginElement(XML_FLOAT);
+    WriteFloatAttribute(XML_FLOAT, value);
+    EndStartTag(false);
+  }
+  EndElement(id);
+}
+
+void TXMLWriter::WriteIntList(int id, const TIntList& list) {
+  BeginElementWithChildren(id);
+  for (int32_t value : list) {
+    BeginElement(XML_INT);
+    WriteIntAttribute(XML_INT, value);
+    EndStartTag(false);
+  }
+  EndElement(id);
+}
+
+void TXMLWriter::WritePointList(int id, const TPointList& list) {
+  BeginElementWithChildren(id);
+  for (const TPoint& point : list) WritePoint(XML_POINT, point);
+  EndElement(id);
+}
+
+void TXMLWriter::WritePathList(int id, const TStringList& list) {
+  BeginElementWithChildren(id);
+  for (const TUtf8Buffer& text : list) {
+    BeginElement(XML_PATH);
+    WriteStringAttribute(XML_PATH, text);
+    EndStartTag(false);
+  }
+  EndElement(id);
+}
+
+void TXMLWriter::WriteSpriteList(int id, const TSpriteList& list) {
+  BeginElementWithChildren(id);
+  for (const TSprite& sprite : list) WriteSprite(XML_SPRITE, sprite);
+  EndElement(id);
+}
+
+void TXMLWriter::WriteRectList(int id, const TRectList& list) {
+  BeginElementWithChildren(id);
+  for (const TRect& rect : list) WriteRect(XML_RECT, rect);
+  EndElement(id);
+}
+
+void TXMLWriter::WriteSprite(int id, const TSprite& sprite) {
+  BeginElement(id);
+  WriteStringAttribute(XML_NAME, sprite.GetNameBuffer());
+  WriteIntAttribute(XML_PAUSE, sprite.GetPause());
+  WriteStringAttribute(XML_PATH, sprite.GetPathBuffer());
+  WriteIntAttribute(XML_TRANSPARENCY, 2);
+  EndStartTag(true);
+  WritePoint(XML_POSITION, sprite.GetPosition());
+  EndElement(id);
+}
+
+void TXMLWriter::WriteRect(int id, const TRect& rect) {
+  BeginElement(id);
+  WriteIntAttribute(XML_TOP, rect.y);
+  WriteIntAttribute(XML_LEFT, rect.x);
+  WriteIntAttribute(XML_BOTTOM, rect.GetBottom());
+  WriteIntAttribute(XML_RIGHT, rect.GetRight());
+  EndStartTag(false);
+}
+
+void TXMLWriter::WritePoint(int id, const TPoint& point) {
+  BeginElement(id);
+  WriteIntAttribute(XML_X, point.x);
+  WriteIntAttribute(XML_Y, point.y);
+  EndStartTag(false);
+}
+
+void TXMLWriter::WriteWStringAttribute(int id, const WString& value) {
+  WriteValueAttribute(id, TXMLValue::FromPath(value));
+}
+
+// ---------------------------------------------------------------------------
+// The two concrete writers
+// ---------------------------------------------------------------------------
+
+bool TXMLStringWriter::Close() {
+  if (mBufferFailed) {
+    LOG_ERR(u"TXMLStringWriter: the text did not fit into memory");
+    return false;
+  }
+  if (IsCompressed() && !mBuffer.Compress()) return false;
+  if (IsScrambled() && !mBuffer.ApplyPasswordScramble(GetPassword())) return false;
+  return true;
+}
+
+TXMLFileWriter::TXMLFileWriter(const WString& path) : mPath(path) {
+  std::string native = WStringToUtf8(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  mFile = std::fopen(native.c_str(), "wb");
+  if (mFile == nullptr && gLogLevel >= LOG_ERROR) {
+    LogMessage(LOG_ERROR, u"TXMLFileWriter: could not create '%s'", path);
+  }
+}
+
+TXMLFileWriter::~TXMLFileWriter() {
+  if (mFile) std::fclose(mFile);
+}
+
+bool TXMLFileWriter::Close() {
+  if (mFile == nullptr) {
+    mBuffer.Free();
+    return false;
+  }
+  bool ok = !mBufferFailed;
+  if (ok && IsScrambled()) ok = mBuffer.ApplyPasswordScramble(GetPassword());
+  if (ok) {
+    uint64_t length = mBuffer.GetLength();
+    ok = length == 0 || std::fwrite(mBuffer.GetData(), 1, length, mFile) == length;
+    if (ok) mStreamPosition += static_cast<int64_t>(length);
+  }
+  if (std::fclose(mFile) != 0) ok = false;
+  mFile = nullptr;
+  mBuffer.Free();
+  if (!ok && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not write '%s'", mPath);
+  return ok;
+}
