@@ -1,0 +1,111 @@
+#include "files/BinaryStream.h"
+
+#include <cstring>
+
+bool TBinaryReader::Take(void* out, uint64_t count) {
+  if (mFailed || count > mSize - mPosition) {
+    mFailed = true;
+    return false;
+  }
+  if (count > 0) std::memcpy(out, mData + mPosition, count);
+  mPosition += count;
+  return true;
+}
+
+bool TBinaryReader::ReadByte(uint8_t& value) { return Take(&value, 1); }
+
+bool TBinaryReader::ReadInt16(int16_t& value) {
+  uint8_t b[2];
+  if (!Take(b, 2)) return false;
+  value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  return true;
+}
+
+bool TBinaryReader::ReadUInt32(uint32_t& value) {
+  uint8_t b[4];
+  if (!Take(b, 4)) return false;
+  value = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  return true;
+}
+
+bool TBinaryReader::ReadInt32(int32_t& value) {
+  uint32_t u = 0;
+  if (!ReadUInt32(u)) return false;
+  value = static_cast<int32_t>(u);
+  return true;
+}
+
+bool TBinaryReader::ReadFloat(float& value) {
+  uint32_t u = 0;
+  if (!ReadUInt32(u)) return false;
+  std::memcpy(&value, &u, 4);
+  return true;
+}
+
+bool TBinaryReader::ReadCount(int32_t& count, uint64_t minElementBytes) {
+  int32_t n = 0;
+  const uint64_t start = mPosition;
+  if (!ReadInt32(n)) return false;
+  if (n < 0 || (minElementBytes > 0 && static_cast<uint64_t>(n) > Remaining() / minElementBytes)) {
+    mPosition = start;
+    mFailed = true;
+    return false;
+  }
+  count = n;
+  return true;
+}
+
+bool TBinaryReader::ReadString(TUtf8Buffer& value) {
+  int32_t n = 0;
+  if (!ReadCount(n, 1)) return false;
+  if (n == 0) {
+    value.Clear();
+    return true;
+  }
+  const char* begin = reinterpret_cast<const char*>(mData + mPosition);
+  value.AssignRange(begin, begin + n);
+  mPosition += static_cast<uint64_t>(n);
+  return true;
+}
+
+bool TBinaryReader::Skip(uint64_t count) {
+  if (mFailed || count > mSize - mPosition) {
+    mFailed = true;
+    return false;
+  }
+  mPosition += count;
+  return true;
+}
+
+void TBinaryWriter::WriteBytes(const void* bytes, uint64_t count) {
+  if (count > 0 && !mBuffer.Append(bytes, count)) mFailed = true;
+}
+
+void TBinaryWriter::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
+
+void TBinaryWriter::WriteInt16(int16_t value) {
+  const uint16_t u = static_cast<uint16_t>(value);
+  const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+  WriteBytes(b, 2);
+}
+
+void TBinaryWriter::WriteUInt32(uint32_t value) {
+  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  WriteBytes(b, 4);
+}
+
+void TBinaryWriter::WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
+
+void TBinaryWriter::WriteFloat(float value) {
+  uint32_t u = 0;
+  std::memcpy(&u, &value, 4);
+  WriteUInt32(u);
+}
+
+void TBinaryWriter::WriteString(const TUtf8Buffer& value) {
+  // The stored size counts the terminating zero; an empty buffer is 0.
+  const int64_t n = value.Size();
+  WriteInt32(static_cast<int32_t>(n));
+  if (n > 0) WriteBytes(value.Data(), static_cast<uint64_t>(n));
+}

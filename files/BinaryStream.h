@@ -1,0 +1,65 @@
+// Little-endian element reads and writes for the binary project format: no
+// padding, floats as their four IEEE bytes, strings as an int32 byte count
+// followed by the bytes (the terminating zero counted; 0 for an empty text).
+//
+// The reader never reads past its range: a read that does not fit fails,
+// leaves the cursor where it was and sets a sticky failure flag, so a caller
+// may check once after a run of reads. Counts taken from the data are checked
+// against what is left before anything is allocated for them.
+#pragma once
+
+#include <cstdint>
+
+#include "files/TMemoryBuffer.h"
+#include "files/TUtf8Buffer.h"
+
+class TBinaryReader {
+ public:
+  TBinaryReader(const uint8_t* data, uint64_t size) : mData(data), mSize(size) {}
+
+  bool ReadByte(uint8_t& value);
+  bool ReadInt16(int16_t& value);
+  bool ReadInt32(int32_t& value);
+  bool ReadUInt32(uint32_t& value);
+  bool ReadFloat(float& value);
+  // A count of elements that each take at least minElementBytes: negative
+  // counts and counts that cannot fit in the rest of the data fail.
+  bool ReadCount(int32_t& count, uint64_t minElementBytes);
+  bool ReadString(TUtf8Buffer& value);
+  bool Skip(uint64_t count);
+
+  uint64_t GetPosition() const { return mPosition; }
+  uint64_t Remaining() const { return mSize - mPosition; }
+  bool Failed() const { return mFailed; }
+  // Marks the read as failed from outside (an invalid value in the data).
+  void Fail() { mFailed = true; }
+
+ private:
+  bool Take(void* out, uint64_t count);
+
+  const uint8_t* mData;
+  uint64_t mSize;
+  uint64_t mPosition = 0;
+  bool mFailed = false;
+};
+
+// Appends at the end of a memory buffer; a failed append sets the sticky flag.
+class TBinaryWriter {
+ public:
+  explicit TBinaryWriter(TMemoryBuffer& buffer) : mBuffer(buffer) {}
+
+  void WriteByte(uint8_t value);
+  void WriteInt16(int16_t value);
+  void WriteInt32(int32_t value);
+  void WriteUInt32(uint32_t value);
+  void WriteFloat(float value);
+  void WriteString(const TUtf8Buffer& value);
+  void WriteBytes(const void* bytes, uint64_t count);
+
+  bool Failed() const { return mFailed; }
+  TMemoryBuffer& GetBuffer() { return mBuffer; }
+
+ private:
+  TMemoryBuffer& mBuffer;
+  bool mFailed = false;
+};

@@ -1,0 +1,13 @@
+// The one read operation that the project readers need from a file object:
+// up to count bytes into buffer, returning how many arrived (0 at the end,
+// negative on a read error). Keeps the format code independent of where the
+// bytes come from (a container entry, a disk file, memory in tests).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+using TByteReadFn = std::function<int64_t(void* buffer, int64_t count)>;
+
+// A source over bytes in memory; the returned function reads them in order.
+TByteReadFn MakeMemoryByteSource(const uint8_t* data, uint64_t size);

@@ -1,0 +1,95 @@
+#include "files/ChunkedText.h"
+
+#include <algorithm>
+
+#include "base/Log.h"
+
+namespace {
+
+uint32_t BE32(const uint8_t* b) {
+  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+}
+
+// Reads until count bytes arrived or the source ends.
+int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
+  int64_t have = 0;
+  while (have < count) {
+    const int64_t got = read(out + have, count - have);
+    if (got <= 0) break;
+    have += got;
+  }
+  return have;
+}
+
+constexpr int64_t kPlainPiece = 0x800000;  // 8 MiB
+
+}  // namespace
+
+bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text) {
+  text.Clear();
+  TMemoryBuffer chunk;
+  for (;;) {
+    uint8_t head[8];
+    const int64_t got = ReadFully(read, head, 8);
+    if (got == 0) return true;
+    if (got < 8) {
+      LOG_ERR(u"Invalid chunk, file is corrupt.");
+      return false;
+    }
+    const uint32_t uncompressedSize = BE32(head);
+    if (uncompressedSize == kChunkChainEnd) return true;
+    const uint32_t compressedSize = BE32(head + 4);
+    if (compressedSize > kMaxCompressedChunkSize) {
+      LOG_ERR(u"Invalid chunk size, compressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
+              static_cast<int>(compressedSize), static_cast<int>(kMaxCompressedChunkSize));
+      return false;
+    }
+    if (!chunk.Allocate(compressedSize)) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+    const int64_t read_ = ReadFully(read, chunk.GetData(), compressedSize);
+    if (read_ != static_cast<int64_t>(compressedSize)) {
+      LOG_ERR(u"Invalid chunk size, expected chunk size is %d, read chunk size is %d. File is corrupt.",
+              static_cast<int>(compressedSize), static_cast<int>(read_));
+      return false;
+    }
+    chunk.SetLength(compressedSize);
+    if (scrambled && !chunk.ApplyPasswordScramble(password)) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+    // A chunk may inflate to less than its head says, never to more.
+    if (!chunk.DecompressInPlace(uncompressedSize)) {
+      LOG_ERR(u"Failed to uncompress buffer of project file. File is corrupt.");
+      return false;
+    }
+    if (chunk.GetLength() > 0 && !text.Append(chunk.GetData(), chunk.GetLength())) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+  }
+}
+
+bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text) {
+  text.Clear();
+  for (;;) {
+    const uint64_t have = text.GetLength();
+    if (!text.Reserve(have + kPlainPiece)) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+    const int64_t got = read(text.GetData() + have, kPlainPiece);
+    if (got < 0) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+    if (got == 0) break;
+    text.SetLength(have + static_cast<uint64_t>(got));
+  }
+  if (scrambled && !text.ApplyPasswordScramble(password)) {
+    LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+    return false;
+  }
+  return true;
+}

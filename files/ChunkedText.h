@@ -1,0 +1,22 @@
+// The XML text of a project file or an XML savegame, from its two stored
+// forms: a chain of separately compressed (and possibly scrambled) chunks,
+// each an 8-byte big-endian head {uncompressed size, compressed size at most
+// 2 MiB} and the zlib stream, ended by the end of the data or by a head whose
+// first word is 0xFFEEFFEE; or one plain, possibly scrambled text.
+#pragma once
+
+#include <cstdint>
+
+#include "base/WString.h"
+#include "files/ByteSource.h"
+#include "files/TMemoryBuffer.h"
+
+constexpr uint32_t kMaxCompressedChunkSize = 0x200000;
+constexpr uint32_t kChunkChainEnd = 0xFFEEFFEE;
+
+// Replaces text by the joined chunks. False with the error line of the
+// failure ("Invalid chunk, file is corrupt.", the two chunk-size texts, the
+// unscramble and uncompress texts).
+bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);
+// Replaces text by everything read, unscrambled when asked.
+bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);

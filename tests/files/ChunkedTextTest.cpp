@@ -1,0 +1,130 @@
+#include "files/ChunkedText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+
+namespace {
+
+void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// One chunk holding text, compressed and, with a password, scrambled.
+void AppendChunk(std::vector<uint8_t>& out, const std::string& text, const WString& password = WString(),
+                 int sizeDelta = 0) {
+  TMemoryBuffer chunk;
+  ASSERT_TRUE(chunk.Append(text.data(), text.size()));
+  ASSERT_TRUE(chunk.Compress());
+  if (!password.empty()) chunk.ApplyPasswordScramble(password);
+  PutBE32(out, static_cast<uint32_t>(static_cast<int>(text.size()) + sizeDelta));
+  PutBE32(out, static_cast<uint32_t>(chunk.GetLength()));
+  out.insert(out.end(), chunk.GetData(), chunk.GetData() + chunk.GetLength());
+}
+
+std::string AsString(const TMemoryBuffer& b) {
+  return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
+}
+
+bool ReadChunks(const std::vector<uint8_t>& bytes, TMemoryBuffer& text, const WString& password = WString()) {
+  return ReadChunkedText(MakeMemoryByteSource(bytes.data(), bytes.size()), !password.empty(), password, text);
+}
+
+}  // namespace
+
+TEST(ChunkedTextTest, JoinsChunksSplitAnywhereInTheText) {
+  std::vector<uint8_t> bytes;
+  AppendChunk(bytes, "<Corvantine");
+  AppendChunk(bytes, "Adventure version=\"203\"/>");
+  TMemoryBuffer text;
+  ASSERT_TRUE(ReadChunks(bytes, text));
+  EXPECT_EQ(AsString(text), "<CorvantineAdventure version=\"203\"/>");
+}
+
+TEST(ChunkedTextTest, EndMarkStopsTheChainWhateverFollows) {
+  std::vector<uint8_t> bytes;
+  AppendChunk(bytes, "abc");
+  PutBE32(bytes, kChunkChainEnd);
+  bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3});
+  TMemoryBuffer text;
+  ASSERT_TRUE(ReadChunks(bytes, text));
+  EXPECT_EQ(AsString(text), "abc");
+}
+
+TEST(ChunkedTextTest, EachChunkIsUnscrambledFromItsOwnFirstByte) {
+  std::vector<uint8_t> bytes;
+  AppendChunk(bytes, "first part, ", u"secret");
+  AppendChunk(bytes, "second part", u"secret");
+  TMemoryBuffer text;
+  ASSERT_TRUE(ReadChunks(bytes, text, u"secret"));
+  EXPECT_EQ(AsString(text), "first part, second part");
+}
+
+TEST(ChunkedTextTest, AShorterChunkThanItsHeadSaysIsAcceptedALongerOneFails) {
+  std::vector<uint8_t> shorter;
+  AppendChunk(shorter, "hello", WString(), +10);
+  TMemoryBuffer text;
+  ASSERT_TRUE(ReadChunks(shorter, text));
+  EXPECT_EQ(AsString(text), "hello");
+
+  std::vector<uint8_t> longer;
+  AppendChunk(longer, "hello", WString(), -2);
+  TLogCapture log;
+  EXPECT_FALSE(ReadChunks(longer, text));
+  EXPECT_TRUE(log.Contains("Failed to uncompress buffer of project file. File is corrupt."));
+}
+
+TEST(ChunkedTextTest, DamagedChainsFailWithTheirMessages) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  };
+  std::vector<uint8_t> good;
+  AppendChunk(good, "payload text");
+  std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+  std::vector<uint8_t> fiveBytes(good);
+  fiveBytes.insert(fiveBytes.end(), {0, 0, 0, 1, 0});
+  std::vector<uint8_t> huge;
+  PutBE32(huge, 100);
+  PutBE32(huge, 0x200001);
+  std::vector<uint8_t> garbage;
+  PutBE32(garbage, 100);
+  PutBE32(garbage, 4);
+  garbage.insert(garbage.end(), {1, 2, 3, 4});
+  const Case cases[] = {
+      {"head cut short", fiveBytes, "Invalid chunk, file is corrupt."},
+      {"oversized chunk", huge,
+       "Invalid chunk size, compressed chunk size is 2097153, maximum chunk size is 2097152. File is corrupt."},
+      {"truncated chunk", cut,
+       "Invalid chunk size, expected chunk size is " + std::to_string(good.size() - 8) + ", read chunk size is " +
+           std::to_string(good.size() - 11) + ". File is corrupt."},
+      {"not zlib", garbage, "Failed to uncompress buffer of project file. File is corrupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLogCapture log;
+    TMemoryBuffer text;
+    EXPECT_FALSE(ReadChunks(c.bytes, text));
+    EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+  }
+}
+
+TEST(ChunkedTextTest, EmptyDataIsAnEmptyText) {
+  TMemoryBuffer text;
+  EXPECT_TRUE(ReadChunks({}, text));
+  EXPECT_EQ(text.GetLength(), 0u);
+}
+
+TEST(ChunkedTextTest, PlainTextIsReadWholeAndUnscrambled) {
+  const std::string xml = "<SaveGame version=\"203\"/>";
+  TMemoryBuffer scrambled;
+  ASSERT_TRUE(scrambled.Append(xml.data(), xml.size()));
+  scrambled.ApplyPasswordScramble(u"pw");
+  TMemoryBuffer text;
+  ASSERT_TRUE(ReadPlainText(MakeMemoryByteSource(scrambled.GetData(), scrambled.GetLength()), true, u"pw", text));
+  EXPECT_EQ(AsString(text), xml);
+}
