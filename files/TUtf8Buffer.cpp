@@ -28,6 +28,10 @@ void TUtf8Buffer::Assign(const TUtf8Buffer& other) {
     return;
   }
   char* data = static_cast<char*>(std::malloc(static_cast<size_t>(other.mSize)));
+  if (data == nullptr) {
+    Clear();
+    return;
+  }
   std::memcpy(data, other.mData, static_cast<size_t>(other.mSize));
   Clear();
   mData = data;
@@ -70,8 +74,17 @@ void TUtf8Buffer::AssignRange(const char* begin, const char* end) {
   }
   size_t length = static_cast<size_t>(end - begin);
   bool terminated = end[-1] == 0;
+  if (terminated && length == 1) {
+    // Only the terminator: the empty text, never a one-byte buffer.
+    Clear();
+    return;
+  }
   size_t size = terminated ? length : length + 1;
   char* data = static_cast<char*>(std::malloc(size));
+  if (data == nullptr) {
+    Clear();
+    return;
+  }
   std::memcpy(data, begin, length);
   data[size - 1] = 0;
   Clear();
@@ -96,7 +109,7 @@ void TUtf8Buffer::Allocate(int64_t n) {
   }
   Clear();
   mData = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
-  mSize = n;
+  mSize = mData ? n : 0;
 }
 
 void TUtf8Buffer::Clear() {
