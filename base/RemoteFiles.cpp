@@ -27,6 +27,35 @@ WString CodeText(const char (&code)[5]) {
   return WString(code, code + 4);
 }
 
+enum TOutcome { kAnswered, kNoEditor, kDisconnected, kTimedOut };
+
+// The exchange itself; the caller holds gDebugLinkMutex.
+TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::string& answer) {
+  TDebugLink* link = GetDebugLink();
+  if (!link || !link->IsConnected()) return kNoEditor;
+  link->SendMessage(wanted, payload.data(), (int)payload.size());
+  const uint64_t start = SDL_GetTicks64();
+  for (unsigned polls = 0;; ++polls) {
+    std::string message;
+    int got = link->ReceiveMessage(message);
+    if (got == wanted) {
+      answer.swap(message);
+      return kAnswered;
+    }
+    // Any other code is another exchange's message: taken off and dropped.
+    if (got == -1 && !link->IsConnected()) return kDisconnected;
+    if (SDL_GetTicks64() - start >= limit) return kTimedOut;
+    // Yield first (answers usually come at once), then stop burning a core.
+    if (got != -1) {
+      continue;
+    } else if (polls < 1000) {
+      sched_yield();
+    } else {
+      SDL_Delay(1);
+    }
+  }
+}
+
 }  // namespace
 
 void SetFileServing(bool on) {
@@ -51,41 +80,24 @@ int GetEditorAnswerTimeout() {
 
 bool EditorRequest(const char (&code)[5], const std::string& payload, std::string& answer) {
   answer.clear();
+  TOutcome outcome = kAnswered;
   const int wanted = MakeMessageCode(code);
-  TDebugLinkLock lock;
-  TDebugLink* link = GetDebugLink();
-  if (!link || !link->IsConnected()) {
-    LOG_ERR(u"Editor request %s: no editor connected", CodeText(code));
-    return false;
-  }
-  link->SendMessage(wanted, payload.data(), (int)payload.size());
-  const uint64_t start = SDL_GetTicks64();
   const uint64_t limit = (uint64_t)gAnswerTimeoutMs.load();
-  for (unsigned polls = 0;; ++polls) {
-    std::string message;
-    int got = link->ReceiveMessage(message);
-    if (got == wanted) {
-      answer.swap(message);
-      return true;
-    }
-    // got != -1: another exchange's message, taken off and dropped.
-    if (got == -1 && !link->IsConnected()) {
-      LOG_ERR(u"Editor request %s: the editor disconnected before answering", CodeText(code));
-      return false;
-    }
-    if (SDL_GetTicks64() - start >= limit) {
-      LOG_ERR(u"Editor request %s: no answer after %d ms, giving up", CodeText(code), (int)limit);
-      return false;
-    }
-    // Yield first (answers usually come at once), then stop burning a core.
-    if (got != -1) {
-      continue;
-    } else if (polls < 1000) {
-      sched_yield();
-    } else {
-      SDL_Delay(1);
-    }
+  {
+    TDebugLinkLock lock;
+    outcome = Exchange(wanted, payload, limit, answer);
   }
+  // Logged only after the link's lock is released: the log takes gLogMutex
+  // first and gDebugLinkMutex second, and so must everybody else.
+  switch (outcome) {
+    case kAnswered: return true;
+    case kNoEditor: LOG_ERR(u"Editor request %s: no editor connected", CodeText(code)); break;
+    case kDisconnected:
+      LOG_ERR(u"Editor request %s: the editor disconnected before answering", CodeText(code));
+      break;
+    case kTimedOut: LOG_ERR(u"Editor request %s: no answer after %d ms, giving up", CodeText(code), (int)limit); break;
+  }
+  return false;
 }
 
 void EditorNotify(const char (&code)[5], const std::string& payload) {

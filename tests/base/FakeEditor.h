@@ -24,6 +24,7 @@ class TFakeEditor : public TDebugLink {
   bool connected = true;
   bool sendContentWithOpen = true;
   bool silent = false;
+  bool hangUpAfterRequest = false;  // the connection drops before any answer
   int readLimit = -1;            // at most this many bytes per "READ" answer
   bool noiseBeforeAnswer = false;  // a "LOGM" message before each answer
   // Replaces the answer of one code when set.
@@ -42,7 +43,8 @@ class TFakeEditor : public TDebugLink {
     if (!connected) return;
     TRequest r{CodeText(code), std::string(static_cast<const char*>(payload), (size_t)length)};
     requests.push_back(r);
-    if (silent || r.code == "CLOS" || r.code == "LOGM") return;
+    if (r.code != "LOGM" && hangUpAfterRequest) connected = false;
+    if (silent || !connected || r.code == "CLOS" || r.code == "LOGM") return;
     std::string answer;
     if (!(override && override(r, answer))) answer = Answer(r);
     if (noiseBeforeAnswer) mQueue.push_back({MakeMessageCode("DBGX"), "noise"});

@@ -348,6 +348,17 @@ TEST_F(ServedFile, SilentEditorTimesOut) {
   EXPECT_TRUE(FileExists(u"data\\slow.png"));
 }
 
+TEST_F(ServedFile, EditorThatHangsUpFailsTheCall) {
+  editor.hangUpAfterRequest = true;
+  wxFile f;
+  EXPECT_FALSE(f.Open(u"data\\a.png"));
+  EXPECT_FALSE(f.IsOpened());
+  EXPECT_EQ(editor.Count("OPEN"), 1);
+  // Without a connected editor the same relative path is a local one.
+  EXPECT_FALSE(FileExists(u"data\\a.png"));
+  EXPECT_EQ(editor.Count("EXIS"), 0);
+}
+
 TEST_F(ServedFile, ExistenceIsAskedOnceAndCached) {
   EXPECT_TRUE(FileExists(u"data\\a.png"));
   EXPECT_FALSE(FileExists(u"data\\later.png"));
