@@ -1,0 +1,116 @@
+// Shared helpers of the files tests: a private temporary folder per test, a
+// log capture, and small file and byte helpers.
+#pragma once
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+#include "base/WString.h"
+
+namespace files_test {
+
+class TTempFolder {
+ public:
+  TTempFolder() {
+    char pattern[] = "/tmp/corv-files-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_path = made != nullptr ? made : "/tmp";
+  }
+  ~TTempFolder() {
+    nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+  }
+  std::string Native(const std::string& name) const { return m_path + "/" + name; }
+  WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
+
+ private:
+  std::string m_path;
+};
+
+// Captures log lines while alive (the level is raised to show everything).
+class TLogCapture {
+ public:
+  TLogCapture() : m_stream(std::tmpfile()) {
+    m_target.stream = m_stream;
+    m_previous = SetLogFile(&m_target);
+    m_level = gLogLevel;
+    gLogLevel = LOG_MAX;
+  }
+  ~TLogCapture() {
+    SetLogFile(m_previous);
+    gLogLevel = m_level;
+    std::fclose(m_stream);
+  }
+  std::string Text() const {
+    std::fflush(m_stream);
+    std::string text;
+    std::rewind(m_stream);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, m_stream)) > 0) text.append(buffer, n);
+    std::fseek(m_stream, 0, SEEK_END);
+    return text;
+  }
+  bool Contains(const std::string& piece) const { return Text().find(piece) != std::string::npos; }
+  size_t Count(const std::string& piece) const {
+    const std::string text = Text();
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+  }
+
+ private:
+  FILE* m_stream;
+  TLogTarget m_target;
+  TLogTarget* m_previous = nullptr;
+  int m_level = 0;
+};
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  return bytes;
+}
+
+inline std::vector<uint8_t> Pattern(size_t count, uint32_t seed = 1) {
+  std::vector<uint8_t> bytes(count);
+  uint32_t x = seed;
+  for (size_t i = 0; i < count; ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes[i] = static_cast<uint8_t>(x >> 16);
+  }
+  return bytes;
+}
+
+inline void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+}  // namespace files_test

@@ -1,0 +1,295 @@
+#include "files/TComposedFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "FilesTestSupport.h"
+#include "base/Hash.h"
+#include "files/MemoryFile.h"
+#include "files/Passwords.h"
+#include "files/TFile.h"
+#include "files/TMemoryBuffer.h"
+
+using namespace files_test;
+
+namespace {
+
+std::string MemoryText(TMemoryFile& m) {
+  return m.GetSize() > 0 ? std::string(reinterpret_cast<const char*>(m.GetBuffer()), m.GetSize() - 1) : std::string();
+}
+
+std::vector<uint8_t> Unscrambled(const std::vector<uint8_t>& file, size_t from, size_t count, const WString& pw) {
+  TMemoryBuffer b;
+  b.Append(file.data() + from, count);
+  b.ApplyPasswordScramble(pw);
+  return std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetLength());
+}
+
+uint32_t Be32(const std::vector<uint8_t>& v, size_t at) {
+  return (uint32_t(v[at]) << 24) | (uint32_t(v[at + 1]) << 16) | (uint32_t(v[at + 2]) << 8) | v[at + 3];
+}
+
+class TComposedFileBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UnmountAllContainers(); }
+  void TearDown() override {
+    UnmountAllContainers();
+    DeleteTemporaryFiles();
+  }
+  TTempFolder temp;
+};
+
+TEST_F(TComposedFileBuilderTest, SavegameArchiveLayoutAndOrder) {
+  const WString pw = GetSavegamePassword();
+  WriteText(temp.Native("snapshot.png"), "PICTUREBYTES");
+  TMemoryBuffer data;
+  data.AppendCString("<SaveGame/>");
+  TComposedFile builder;
+  builder.Reset(-1, kContainerSavegame, true);
+  WString dataKey, pictureKey;
+  TPathKeyMap map(16);
+  ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, dataKey, 0x01));
+  ASSERT_TRUE(builder.AddFile(temp.Path("snapshot.png"), pictureKey, &map, 0));
+  EXPECT_EQ(dataKey, u"ctp_savedata.xml#g#-01#00000#");
+  EXPECT_EQ(pictureKey, temp.Path("snapshot.png#g#-01#00001#"));
+  ASSERT_TRUE(builder.Write(true, temp.Path("save001.sav"), pw, nullptr, nullptr, nullptr));
+
+  const std::vector<uint8_t> file = ReadBytes(temp.Native("save001.sav"));
+  ASSERT_GE(file.size(), 54u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "COR5");
+  EXPECT_EQ(Be32(file, 4), 2u);
+  const std::vector<uint8_t> block = Unscrambled(file, 8, 46, pw);
+  EXPECT_EQ(std::string(block.begin(), block.begin() + 3), "HDR");
+  EXPECT_EQ(std::string(block.end() - 3, block.end()), "END");
+  // Members stay in the order added: the data first, at offset 54.
+  EXPECT_EQ(Be32(block, 3), NameHash32(u"ctp_savedata.xml"));
+  EXPECT_EQ(Be32(block, 3 + 8 + 4), 54u);
+  EXPECT_EQ(Be32(block, 3 + 8 + 12), 0x01u);
+  EXPECT_EQ(builder.GetEntries()[0].offset, 54);
+  EXPECT_EQ(builder.GetEntries()[1].offset, 54 + builder.GetEntries()[0].size);
+  EXPECT_EQ(data.GetLength(), 11u);  // the caller's buffer is left as it was
+
+  // The savegame container reads it back by index, even with no game mounted.
+  ASSERT_TRUE(OpenSavegameContainer(temp.Path("save001.sav"), pw));
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
+  TMemoryBuffer inflated;
+  inflated.Append(m.GetBuffer(), m.GetSize() - 1);
+  ASSERT_TRUE(inflated.DecompressInPlace(1000));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(inflated.GetData()), inflated.GetLength()), "<SaveGame/>");
+  ASSERT_TRUE(LoadMemoryFile(m, u"snapshot.png#g#-01#00001#"));
+  EXPECT_EQ(MemoryText(m), "PICTUREBYTES");
+  TFile f;
+  ASSERT_TRUE(f.OpenFromContainers(u"ctp_savedata.xml#g#-01#00000#"));
+  EXPECT_TRUE(f.IsCompressed());
+  TMemoryBuffer decoded;
+  f.SetUncompressedSize(1000);
+  ASSERT_TRUE(f.ReadDecoded(decoded));
+  EXPECT_EQ(decoded.GetLength(), 11u);
+}
+
+TEST_F(TComposedFileBuilderTest, AddingAFileTwiceStoresItOnce) {
+  WriteText(temp.Native("a.png"), "A");
+  TComposedFile builder;
+  builder.Reset(3, kContainerScene, false);
+  TPathKeyMap map(16);
+  WString k1, k2, k3;
+  ASSERT_TRUE(builder.AddFile(temp.Path("a.png"), k1, &map, 0));
+  ASSERT_TRUE(builder.AddFile(temp.Path("a.png"), k2, &map, 0));
+  EXPECT_EQ(k1, k2);
+  EXPECT_EQ(builder.GetEntries().size(), 1u);
+  EXPECT_EQ(map.GetCount(), 1);
+  EXPECT_EQ(k1, temp.Path("a.png#s#003#00000#"));
+  TLogCapture log;
+  EXPECT_FALSE(builder.AddFile(temp.Path("missing.png"), k3, &map, 0));
+  EXPECT_TRUE(log.Contains("Failed to load file '" + temp.Native("missing.png") + "'. File was not added."));
+  EXPECT_FALSE(builder.AddFile(u"", k3, &map, 0));
+  EXPECT_TRUE(builder.AddFile(temp.Path("later.png"), k3, &map, 0x20));  // size taken when written
+  std::vector<WString> list;
+  EXPECT_FALSE(builder.AddContainerFile(u"folder/", list));
+  EXPECT_TRUE(log.Contains("Invalid file path 'folder/'. Composed file was not added."));
+  EXPECT_TRUE(builder.AddContainerFile(u"x/extra.bin", list));
+  EXPECT_EQ(list, std::vector<WString>{u"x/extra.cs003"});
+}
+
+// A version-5 game: the main container's hashed table describes its own
+// entries and those of an extra container without a table.
+TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
+  const WString pw = GetGamePassword();
+  WriteText(temp.Native("pic.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(8, 'h') +
+                                        std::string("\x00\x00\x01\x40\x00\x00\x00\xF0", 8) + "rest of picture");
+  WriteText(temp.Native("music.ogg"), std::string(100000, 'm'));
+  WriteText(temp.Native("speech.ogg"), "SPEECH");
+  WriteText(temp.Native("speech.ogg.tsv"), "t\t1\n");
+  WriteText(temp.Native("script.lua"), "print('hi')");
+
+  TComposedFile extra;
+  extra.ResetExtra(1, temp.Path("game.dat1"), false, false);
+  WString key;
+  ASSERT_TRUE(extra.AddFile(temp.Path("music.ogg"), key, nullptr, 0x01));
+  EXPECT_EQ(key, temp.Path("music.ogg"));  // extra containers are found by name
+  ASSERT_TRUE(extra.AddFile(temp.Path("speech.ogg"), key, nullptr, 0x40));
+  ASSERT_TRUE(extra.Write(false, temp.Path("game.dat1"), pw, nullptr, nullptr, nullptr));
+
+  TMemoryBuffer project;
+  project.AppendCString("<CorvantineAdventure/>");
+  TComposedFile main;
+  main.Reset(-1, kContainerMain, true);
+  ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0x01 | 0x02));
+  ASSERT_TRUE(main.AddFile(temp.Path("pic.png"), key, nullptr, 0x08));
+  ASSERT_TRUE(main.AddFile(temp.Path("script.lua"), key, nullptr, 0x02));
+  std::vector<TComposedFile*> all = {&main, &extra};
+  TFile report;
+  ASSERT_TRUE(report.Create(temp.Path("report.txt")));
+  std::vector<Event*> seen;
+  struct TSink : EventHandler {
+    std::vector<int32_t> indexes;
+    bool HandleEvent(Event* e) override {
+      if (e->kind == BuildProgressEvent::kKind) indexes.push_back(static_cast<BuildProgressEvent*>(e)->index);
+      return true;
+    }
+  } sink;
+  ASSERT_TRUE(main.Write(true, temp.Path("game.xyz"), pw, &report, &sink, &all));
+  report.Close();
+  DrainPendingEvents();
+  EXPECT_EQ(sink.indexes, (std::vector<int32_t>{0, 1, 2}));
+  const std::vector<uint8_t> reportBytes = ReadBytes(temp.Native("report.txt"));
+  const std::string reportText(reportBytes.begin(), reportBytes.end());
+  EXPECT_NE(reportText.find("Container '"), std::string::npos);
+  EXPECT_NE(reportText.find(std::string(79, '-') + "\r\n"), std::string::npos);
+  EXPECT_NE(reportText.find(std::string(80, '-') + "\r\n"), std::string::npos);
+
+  // The picture's size words are scrambled in the container with its stem.
+  const std::vector<uint8_t> mainBytes = ReadBytes(temp.Native("game.cor"));
+  ASSERT_FALSE(mainBytes.empty());
+  const TComposedEntry& picEntry = main.GetEntries()[1];
+  EXPECT_NE(Be32(mainBytes, static_cast<size_t>(picEntry.offset + 16)), 0x140u);
+
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  EXPECT_TRUE(AreContainersMounted());
+  EXPECT_EQ(GetHashedTableHashes().size(), 5u);
+  EXPECT_TRUE(std::is_sorted(GetHashedTableHashes().begin(), GetHashedTableHashes().end()));
+  MountExtraContainers(pw, {temp.Path("game.dat1"), temp.Path("game.cor")});
+
+  TFile f;
+  ASSERT_TRUE(f.OpenFromContainers(u"game.ceb"));
+  TMemoryBuffer decoded;
+  ASSERT_TRUE(f.ReadDecoded(decoded));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()),
+            "<CorvantineAdventure/>");
+
+  // Any spelling of the separators finds the same entry.
+  WString picName = temp.Path("pic.png");
+  std::replace(picName.begin(), picName.end(), u'/', u'\\');
+  TFile pic;
+  ASSERT_TRUE(pic.OpenFromContainers(picName));
+  EXPECT_TRUE(pic.IsPngHeaderScrambled());
+  ASSERT_TRUE(pic.ReadDecoded(decoded));
+  EXPECT_EQ(ReadBytes(temp.Native("pic.png")), std::vector<uint8_t>(decoded.GetData(), decoded.GetData() + decoded.GetLength()));
+
+  TFile music;
+  ASSERT_TRUE(music.OpenFromContainers(temp.Path("music.ogg")));
+  EXPECT_TRUE(music.IsCompressed());
+  music.SetUncompressedSize(100000);
+  ASSERT_TRUE(music.ReadDecoded(decoded));
+  EXPECT_EQ(decoded.GetLength(), 100000u);
+  WString containerPath;
+  ASSERT_TRUE(GetContainerPath(temp.Path("music.ogg"), containerPath));
+  EXPECT_EQ(containerPath, temp.Path("game.dat1"));
+
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, temp.Path("speech.ogg")));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.GetBuffer()), m.GetSize() - 1), std::string("SPEECH") + '\0' + "t\t1\n");
+  uint32_t flags = 0;
+  ASSERT_TRUE(GetEntryFlags(temp.Path("speech.ogg"), flags));
+  EXPECT_EQ(flags, 0x40u);
+  ASSERT_TRUE(LoadMemoryFile(m, temp.Path("script.lua")));
+  TFile script;
+  ASSERT_TRUE(script.OpenFromContainers(temp.Path("script.lua")));
+  ASSERT_TRUE(script.ReadDecoded(decoded));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()), "print('hi')");
+
+  EXPECT_TRUE(FileExistsInGame(temp.Path("script.lua")));
+  EXPECT_FALSE(FileExistsInGame(temp.Path("nothing.lua")));
+  TLogCapture log;
+  EXPECT_FALSE(LoadMemoryFile(m, temp.Path("nothing.lua")));
+  EXPECT_TRUE(log.Contains("Could not open file '" + temp.Native("nothing.lua") + "'"));
+
+  // The savegame of a hashed game keeps its own table.
+  TMemoryBuffer save;
+  save.AppendCString("S");
+  TComposedFile sg;
+  sg.Reset(-1, kContainerSavegame, true);
+  ASSERT_TRUE(sg.AddBuffer(&save, kSavegameDataEntryName, key, 0));
+  ASSERT_TRUE(sg.Write(true, temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(OpenSavegameContainer(temp.Path("s.sav"), GetSavegamePassword()));
+  EXPECT_EQ(GetHashedTableHashes().size(), 5u);
+  ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
+  EXPECT_EQ(MemoryText(m), "S");
+}
+
+TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesFirst) {
+  std::unordered_map<uint32_t, int> seen;
+  int a = -1, b = -1;
+  for (int i = 0; i < 400000 && a < 0; ++i) {
+    const uint32_t h = NameHash32(FormatWString(u"n%d", i));
+    auto [it, fresh] = seen.emplace(h, i);
+    if (!fresh) {
+      a = it->second;
+      b = i;
+    }
+  }
+  ASSERT_GE(a, 0) << "no colliding pair found";
+  TMemoryBuffer first, second;
+  first.AppendCString("first");
+  second.AppendCString("second");
+  TComposedFile builder;
+  builder.Reset(-1, kContainerMain, true);
+  WString key;
+  builder.AddBuffer(&first, FormatWString(u"n%d", a), key, 0);
+  builder.AddBuffer(&second, FormatWString(u"n%d", b), key, 0);
+  TFile report;
+  ASSERT_TRUE(report.Create(temp.Path("r.txt")));
+  ASSERT_TRUE(builder.Write(true, temp.Path("dup.cor"), u"PW", &report, nullptr, nullptr));
+  report.Close();
+  const std::vector<uint8_t> r = ReadBytes(temp.Native("r.txt"));
+  EXPECT_NE(std::string(r.begin(), r.end()).find(WStringToUtf8(FormatWString(u"n%d has duplicated hash", b))),
+            std::string::npos);
+  const std::vector<uint8_t> file = ReadBytes(temp.Native("dup.cor"));
+  const std::vector<uint8_t> block = Unscrambled(file, 8, 46, u"PW");
+  const uint32_t firstOffset = Be32(block, 3 + 8 + 4);
+  EXPECT_EQ(firstOffset, static_cast<uint32_t>(builder.GetEntries()[1].offset));
+}
+
+TEST_F(TComposedFileBuilderTest, FailedEntriesKeepTheirPlaceWithSizeZero) {
+  TComposedFile builder;
+  builder.Reset(-1, kContainerMain, true);
+  WString key;
+  WriteText(temp.Native("gone.png"), "x");
+  ASSERT_TRUE(builder.AddFile(temp.Path("gone.png"), key, nullptr, 0));
+  ::remove(temp.Native("gone.png").c_str());
+  TMemoryBuffer ok;
+  ok.AppendCString("ok");
+  builder.AddBuffer(&ok, u"ok.txt", key, 0);
+  TLogCapture log;
+  ASSERT_TRUE(builder.Write(true, temp.Path("f.cor"), u"PW", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(log.Contains("Failed to paste file '" + temp.Native("gone.png") + "' into composed file"));
+  EXPECT_EQ(builder.GetEntries()[0].size, 0);
+  EXPECT_EQ(builder.GetEntries()[1].size, 2);
+  // An output below a plain file cannot be created: false, no message needed.
+  EXPECT_FALSE(builder.Write(true, temp.Path("f.cor/inner.cor"), u"PW", nullptr, nullptr, nullptr));
+}
+
+TEST(TPathKeyMapTest, ChainsKeepInsertionOrder) {
+  TPathKeyMap map(1);
+  map.Add(u"a", u"ka");
+  map.Add(u"b", u"kb");
+  ASSERT_NE(map.Find(u"b"), nullptr);
+  EXPECT_EQ(*map.Find(u"b"), u"kb");
+  EXPECT_EQ(map.Find(u"c"), nullptr);
+  EXPECT_EQ(map.GetCount(), 2);
+}
+
+}  // namespace

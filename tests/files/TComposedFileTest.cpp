@@ -1,0 +1,389 @@
+#include "files/TComposedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "FilesTestSupport.h"
+#include "files/MemoryFile.h"
+#include "files/Passwords.h"
+#include "files/TFile.h"
+#include "files/TMemoryBuffer.h"
+
+using namespace files_test;
+
+namespace {
+
+struct TRawEntry {
+  std::vector<uint8_t> bytes;
+  uint32_t flags = 0;
+  uint32_t uncompressed = 0;
+};
+
+// A version-3 container assembled byte by byte: magic, count, the scrambled
+// block "HDR" + records {offset from the data start, size, uncompressed,
+// flags} + "END", then the entry data.
+std::vector<uint8_t> MakeCor3(const std::vector<TRawEntry>& entries, const WString& password) {
+  std::vector<uint8_t> block = {'H', 'D', 'R'};
+  uint32_t offset = 0;
+  for (const TRawEntry& e : entries) {
+    PutBE32(block, offset);
+    PutBE32(block, static_cast<uint32_t>(e.bytes.size()));
+    PutBE32(block, e.uncompressed);
+    PutBE32(block, e.flags);
+    offset += static_cast<uint32_t>(e.bytes.size());
+  }
+  block.insert(block.end(), {'E', 'N', 'D'});
+  TMemoryBuffer scrambled;
+  scrambled.Append(block.data(), block.size());
+  scrambled.ApplyPasswordScramble(password);
+  std::vector<uint8_t> file = {'C', 'O', 'R', '3'};
+  PutBE32(file, static_cast<uint32_t>(entries.size()));
+  file.insert(file.end(), scrambled.GetData(), scrambled.GetData() + scrambled.GetLength());
+  for (const TRawEntry& e : entries) file.insert(file.end(), e.bytes.begin(), e.bytes.end());
+  return file;
+}
+
+std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string MemoryText(TMemoryFile& m) {
+  return m.GetSize() > 0 ? std::string(reinterpret_cast<const char*>(m.GetBuffer()), m.GetSize() - 1) : std::string();
+}
+
+class TComposedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UnmountAllContainers(); }
+  void TearDown() override {
+    UnmountAllContainers();
+    SetMissingContainerHandler(nullptr);
+    SetAvailableAgainHandler(nullptr);
+  }
+  TTempFolder temp;
+};
+
+TEST_F(TComposedFileTest, ReadsAContainerAssembledByteByByte) {
+  const WString password = GetGamePassword();
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("first")}, {Text("second entry"), 0x02, 0}, {Text("")}}, password));
+  TComposedFile c;
+  ASSERT_TRUE(c.Open(temp.Path("game.cor"), password, -1));
+  ASSERT_EQ(c.GetEntryCount(), 3);
+  const int64_t dataStart = 8 + 16 * 3 + 6;
+  EXPECT_EQ(c.GetEntry(0)->offset, dataStart);
+  EXPECT_EQ(c.GetEntry(1)->offset, dataStart + 5);
+  EXPECT_EQ(c.GetEntry(1)->size, 12);
+  EXPECT_EQ(c.GetEntry(1)->flags, 0x02u);
+  EXPECT_EQ(c.GetEntry(3), nullptr);
+
+  TMemoryFile m;
+  ASSERT_TRUE(c.LoadEntry(m, u"x", 1));
+  EXPECT_EQ(m.GetSize(), 13);  // the entry and one extra byte
+  EXPECT_EQ(MemoryText(m), "second entry");
+  EXPECT_EQ(m.GetBuffer()[12], 0);
+  ASSERT_TRUE(c.LoadEntry(m, u"x", 2));
+  EXPECT_EQ(m.GetSize(), 1);
+  EXPECT_FALSE(c.LoadEntry(m, u"x", 3));
+
+  TFile f;
+  ASSERT_TRUE(c.OpenEntry(f, u"dir/x.txt", 0));
+  uint8_t buffer[32];
+  EXPECT_EQ(f.Read(buffer, 32), 5);
+  EXPECT_EQ(f.GetName(), u"dir\\x.txt");
+  EXPECT_EQ(f.GetPassword(), password);
+}
+
+TEST_F(TComposedFileTest, WrongPasswordIsAnInvalidHeader) {
+  WriteBytes(temp.Native("g.cor"), MakeCor3({{Text("a")}}, u"RIGHT"));
+  TLogCapture log;
+  TComposedFile c;
+  EXPECT_FALSE(c.Open(temp.Path("g.cor"), u"WRONG", -1));
+  EXPECT_TRUE(log.Contains("Invalid header."));
+}
+
+// Every failure path: the exact text, the handlers, false.
+TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
+  const WString pw = u"PW";
+  std::vector<uint8_t> good = MakeCor3({{Text("abc")}}, pw);
+  std::vector<uint8_t> huge = {'C', 'O', 'R', '3'};
+  PutBE32(huge, 1000000);
+  std::vector<uint8_t> shortTable = {'C', 'O', 'R', '5'};
+  PutBE32(shortTable, 2);
+  shortTable.resize(20, 0);
+  auto withBlock = [&](const std::string& head, const std::string& tail, uint32_t offset, uint32_t size) {
+    std::vector<uint8_t> block(head.begin(), head.end());
+    PutBE32(block, offset);
+    PutBE32(block, size);
+    PutBE32(block, 0);
+    PutBE32(block, 0);
+    block.insert(block.end(), tail.begin(), tail.end());
+    TMemoryBuffer b;
+    b.Append(block.data(), block.size());
+    b.ApplyPasswordScramble(pw);
+    std::vector<uint8_t> file = {'C', 'O', 'R', '3'};
+    PutBE32(file, 1);
+    file.insert(file.end(), b.GetData(), b.GetData() + b.GetLength());
+    file.insert(file.end(), {'a', 'b', 'c'});
+    return file;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string message;
+    bool missingHandler;
+  } cases[] = {
+      {"short file", {'C', 'O', 'R'}, "is not a composed file.", false},
+      {"bad magic", {'A', 'B', 'C', 'D', 0, 0, 0, 1}, "is not a composed file.", false},
+      {"huge count", huge, "'. Could not open.", true},
+      {"short table", shortTable, "'. Invalid header. Should be COR3, but was COR5", false},
+      {"no HDR", withBlock("XDR", "END", 0, 3), "'. Invalid header.", false},
+      {"no END", withBlock("HDR", "ENX", 0, 3), "'. Invalid header.", false},
+      {"entry past the end", withBlock("HDR", "END", 1, 3), "Entry 0 lies outside the file.", false},
+      {"negative offset", withBlock("HDR", "END", 0xFFFFFFF0u, 3), "Entry 0 lies outside the file.", false},
+      {"size overflow", withBlock("HDR", "END", 2, 0x7FFFFFFFu), "Entry 0 lies outside the file.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(temp.Native("c.cor"), c.bytes);
+    int missing = 0;
+    WString reason;
+    SetMissingContainerHandler([&](TComposedFile*, const WString& r) {
+      ++missing;
+      reason = r;
+    });
+    TLogCapture log;
+    TComposedFile container;
+    EXPECT_FALSE(container.Open(temp.Path("c.cor"), pw, -1));
+    EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+    EXPECT_TRUE(log.Contains(temp.Native("c.cor")));
+    EXPECT_EQ(missing, c.missingHandler ? 1 : 0);
+    if (c.missingHandler) {
+      EXPECT_EQ(reason, u"not found");
+    }
+    EXPECT_EQ(container.GetEntryCount(), 0);
+  }
+  WriteBytes(temp.Native("ok.cor"), good);
+  TComposedFile ok;
+  EXPECT_TRUE(ok.Open(temp.Path("ok.cor"), pw, -1));
+}
+
+TEST_F(TComposedFileTest, ShortEntryDataIsAFailure) {
+  std::vector<uint8_t> bytes = MakeCor3({{Text("0123456789")}}, u"");
+  WriteBytes(temp.Native("t.cor"), bytes);
+  TComposedFile c;
+  ASSERT_TRUE(c.Open(temp.Path("t.cor"), u"", -1));
+  bytes.resize(bytes.size() - 4);  // the file shrinks after its table was read
+  WriteBytes(temp.Native("t.cor"), bytes);
+  TLogCapture log;
+  TMemoryFile m;
+  EXPECT_FALSE(c.LoadEntry(m, u"t", 0));
+  EXPECT_EQ(m.GetSize(), 0);
+  TFile f;
+  EXPECT_FALSE(c.OpenEntry(f, u"t", 0));
+  EXPECT_TRUE(log.Contains("lies outside the file"));
+}
+
+TEST_F(TComposedFileTest, EmptyHashedContainer) {
+  std::vector<uint8_t> bytes = {'C', 'O', 'R', '5', 0xFF, 0xFF, 0xFF, 0xFF};
+  WriteBytes(temp.Native("e.cor"), bytes);
+  TComposedFile c;
+  EXPECT_TRUE(c.Open(temp.Path("e.cor"), u"", -1));
+  EXPECT_TRUE(c.IsHashed());
+  EXPECT_EQ(c.GetEntryCount(), 0);
+}
+
+TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("project")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  TPartContainerCounts parts;
+  parts.sceneCount = 2;
+  parts.scenePath = temp.Path("game.cs");
+  MountPartContainers(u"PW", parts);
+  int missing = 0, back = 0;
+  SetMissingContainerHandler([&](TComposedFile*, const WString&) { ++missing; });
+  SetAvailableAgainHandler([&] { ++back; });
+  TLogCapture log;
+  TMemoryFile m;
+  EXPECT_FALSE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
+  EXPECT_FALSE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
+  EXPECT_EQ(missing, 2);
+  EXPECT_EQ(log.Count("game.cs001'. Could not open."), 2u);
+  EXPECT_TRUE(log.Contains("Could not open file 'bg.png#s#001#00000#' in container"));
+  WriteBytes(temp.Native("game.cs001"), MakeCor3({{Text("background")}}, u"PW"));
+  ASSERT_TRUE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
+  EXPECT_EQ(MemoryText(m), "background");
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(missing, 2);
+}
+
+TEST_F(TComposedFileTest, Cor3GameWithNumberedPartContainers) {
+  const WString pw = GetGamePassword();
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("icon")}, {Text("<project/>")}}, pw));
+  WriteBytes(temp.Native("game.cs000"), MakeCor3({{Text("scene0-a")}, {Text("scene0-b")}}, pw));
+  WriteBytes(temp.Native("game.cs001"), MakeCor3({{Text("scene1-a")}}, pw));
+  WriteBytes(temp.Native("game.cc"), MakeCor3({{Text("hero")}}, pw));
+  WriteBytes(temp.Native("game.ci000"), MakeCor3({{Text("if0")}}, pw));
+  WriteBytes(temp.Native("game.ci001"), MakeCor3({{Text("if1")}}, pw));
+  WriteBytes(temp.Native("game.co"), MakeCor3({{Text("gamedata")}}, pw));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  EXPECT_TRUE(AreContainersMounted());
+  TPartContainerCounts parts;
+  parts.gameCount = 1;
+  parts.gamePath = temp.Path("game.co");
+  parts.sceneCount = 2;
+  parts.scenePath = temp.Path("game.cs");
+  parts.characterCount = 1;
+  parts.characterPath = temp.Path("game.cc");
+  parts.interfaceCount = 2;
+  parts.interfacePath = temp.Path("game.ci");
+  MountPartContainers(pw, parts);
+
+  const WString project = temp.Path("game.cor") + WString(u"#") + kMainContainerKeyLetter + u"#-01#00001#";
+  struct Case {
+    WString name;
+    std::string content;
+  } cases[] = {
+      {project, "<project/>"},
+      {u"images/a.png#i#001#00000#", "if1"},
+      {u"b.ogg#s#000#00001#", "scene0-b"},
+      {u"b.ogg#s#001#00000#", "scene1-a"},
+      {u"hero.png#c#-01#00000#", "hero"},  // -01 names the only character container
+      {u"x.dat#o#-01#00000#", "gamedata"},
+  };
+  for (const Case& c : cases) {
+    TMemoryFile m;
+    ASSERT_TRUE(LoadMemoryFile(m, c.name)) << WStringToUtf8(WString(c.name));
+    EXPECT_EQ(MemoryText(m), c.content);
+    TFile f;
+    ASSERT_TRUE(f.OpenFromContainers(c.name));
+    TMemoryBuffer b;
+    EXPECT_EQ(f.ReadAll(b, 0), static_cast<int64_t>(c.content.size()));
+    EXPECT_TRUE(FileExistsInGame(c.name));
+  }
+  TLogCapture log;
+  TMemoryFile m;
+  EXPECT_FALSE(LoadMemoryFile(m, u"a.png#s#005#00000#"));
+  EXPECT_TRUE(log.Contains("Could not find container for file 'a.png#s#005#00000#'"));
+  EXPECT_FALSE(LoadMemoryFile(m, u"a.png#s#-01#00000#"));  // -01 with two scene containers
+  EXPECT_FALSE(LoadMemoryFile(m, u"a.png#i#000#00007#"));
+  EXPECT_TRUE(log.Contains("Could not open file 'a.png#i#000#00007#' in container"));
+  EXPECT_TRUE(FileExistsInGame(u"any#name"));
+  EXPECT_FALSE(FileExistsInGame(u"plain.png"));
+  uint32_t flags = 99;
+  EXPECT_TRUE(GetEntryFlags(u"b.ogg#s#000#00001#", flags));
+  EXPECT_EQ(flags, 0u);
+  EXPECT_FALSE(GetEntryFlags(u"b.ogg#s#000#00009#", flags));
+}
+
+TEST_F(TComposedFileTest, ParsesEveryKeyForm) {
+  struct Case {
+    const char16_t* name;
+    bool ok;
+    int32_t index, number, kind;
+  } cases[] = {
+      {u"a.png#p#-01#00003#", true, 3, -1, 0},
+      {u"b.ogg#s#002#00017#", true, 17, 2, 1},
+      {u"c.png#c#000#00001#", true, 1, 0, 2},
+      {u"m.ogv#m#004#00000#", true, 0, 4, 3},
+      {u"s.png#g#-01#00001#", true, 1, -1, 4},
+      {u"i.png#i#001#00002#", true, 2, 1, 5},
+      {u"o.png#o#-01#00000#", true, 0, -1, 6},
+      {u"x.png#001#000017#", true, 17, 1, 7},
+      {u"x.png#0002#000017#", true, 17, 2, 7},
+      {u"v.ogv#003#m00001#", true, -1, 3, 8},
+      {u"q.png#q#000#00001#", false, 0, 0, 0},  // not a kind letter
+      {u"nodot#p#000#00001#", false, 0, 0, 0},  // no extension, no key
+      {u"short.png", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TEntryLocation loc;
+    EXPECT_EQ(ParseEntryKey(c.name, loc), c.ok) << WStringToUtf8(WString(c.name));
+    if (!c.ok) continue;
+    EXPECT_EQ(loc.entryIndex, c.index) << WStringToUtf8(WString(c.name));
+    EXPECT_EQ(loc.containerNumber, c.number) << WStringToUtf8(WString(c.name));
+    EXPECT_EQ(loc.kind, c.kind) << WStringToUtf8(WString(c.name));
+  }
+}
+
+TEST_F(TComposedFileTest, NameHashIgnoresSeparatorsButNotCase) {
+  EXPECT_EQ(ResourceNameHash(u"scenes/a.png"), ResourceNameHash(u"scenes\\a.png"));
+  EXPECT_NE(ResourceNameHash(u"scenes/a.png"), ResourceNameHash(u"Scenes/a.png"));
+  EXPECT_EQ(ResourceNameHash(u"scenes/a.png#s#000#00001#"), ResourceNameHash(u"scenes/a.png"));
+  EXPECT_EQ(ComposedNameHash(u""), 0u);
+}
+
+TEST_F(TComposedFileTest, ExtensionsAndKeys) {
+  TComposedFile c;
+  struct Case {
+    int32_t kind, number;
+    const char16_t* ext;
+  } cases[] = {{0, -1, u"cor"}, {1, -1, u"cs"}, {1, 7, u"cs007"}, {2, 12, u"cc012"}, {3, 1, u"cv001"},
+               {4, -1, u""},    {5, 0, u"ci000"}, {6, 3, u"co"},   {7, 1, u""}};
+  for (const Case& k : cases) {
+    c.Reset(k.number, k.kind, false);
+    EXPECT_EQ(c.GetExtension(), k.ext) << k.kind;
+  }
+  c.Reset(2, 1, false);
+  EXPECT_EQ(c.MakeEntryKey(u"png", 42), u"png#s#002#00042#");
+  c.Reset(-1, 0, false);
+  EXPECT_EQ(c.MakeEntryKey(u"png", 3), WString(u"png#") + kMainContainerKeyLetter + u"#-01#00003#");
+  EXPECT_EQ(ReplaceExtension(u"a/b.png", u"x"), u"a/b.x");
+  EXPECT_EQ(ReplaceExtension(u"noext", u"x"), u"noext.x");
+}
+
+TEST_F(TComposedFileTest, MovieHeadIsUnscrambledWhileReading) {
+  std::vector<uint8_t> plain = Pattern(2000, 5);
+  TMemoryBuffer head;
+  head.Append(plain.data(), 300);
+  head.ApplyPasswordScramble(GetMoviePassword());
+  std::vector<uint8_t> disk(head.GetData(), head.GetData() + 300);
+  disk.insert(disk.end(), plain.begin() + 300, plain.end());
+  WriteBytes(temp.Native("game.cv002"), disk);
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  TPartContainerCounts parts;
+  parts.movieCount = 3;
+  parts.moviePath = temp.Path("game.cv");
+  MountPartContainers(u"PW", parts);
+
+  TFile f;
+  WString path;
+  ASSERT_TRUE(OpenMovieFile(u"intro.ogv#m#002#00000#", f, &path));
+  EXPECT_EQ(path, temp.Path("game.cv002"));
+  TMemoryBuffer all;
+  f.ReadAll(all, 0);
+  EXPECT_EQ(std::vector<uint8_t>(all.GetData(), all.GetData() + all.GetLength()), plain);
+  f.Close();
+  EXPECT_EQ(ReadBytes(temp.Native("game.cv002")), disk);
+  WString cpath;
+  ASSERT_TRUE(GetContainerPath(u"intro.ogv#m#002#00000#", cpath));
+  EXPECT_EQ(cpath, temp.Path("game.cv002"));
+  EXPECT_FALSE(OpenMovieFile(u"intro.ogv#s#002#00000#", f));
+}
+
+TEST_F(TComposedFileTest, ContainersAreReadFromTwoThreadsOnce) {
+  std::vector<TRawEntry> entries;
+  for (int i = 0; i < 50; ++i) entries.push_back({Text("entry" + std::to_string(i))});
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  WriteBytes(temp.Native("game.cs"), MakeCor3(entries, u"PW"));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  TPartContainerCounts parts;
+  parts.sceneCount = 2;  // lazily read
+  parts.scenePath = temp.Path("game.cs");
+  WriteBytes(temp.Native("game.cs000"), MakeCor3(entries, u"PW"));
+  WriteBytes(temp.Native("game.cs001"), MakeCor3(entries, u"PW"));
+  MountPartContainers(u"PW", parts);
+  std::atomic<int> failures{0};
+  auto worker = [&] {
+    for (int i = 0; i < 50; ++i) {
+      TMemoryFile m;
+      const WString name = FormatWString(u"a.png#s#%03d#%05d#", i % 2, i);
+      if (!LoadMemoryFile(m, name) || MemoryText(m) != "entry" + std::to_string(i)) ++failures;
+    }
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+}  // namespace
