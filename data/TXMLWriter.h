@@ -5,9 +5,9 @@
 // and '>'; booleans are T and F, floats "%f".
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "base/File.h"
 #include "data/TProjectFileWriter.h"
 #include "files/TMemoryBuffer.h"
 
@@ -100,13 +100,13 @@ class TXMLFileWriter : public TXMLWriter {
  public:
   explicit TXMLFileWriter(const WString& path);
   ~TXMLFileWriter() override;
-  bool IsOpened() const { return mFile != nullptr; }
+  bool IsOpened() const { return mFile.IsOpened(); }
   // False when the file could not be created or written, or the scramble
   // failed.
   bool Close() override;
 
  private:
   WString mPath;
-  std::FILE* mFile = nullptr;
+  wxFile mFile;
   int64_t mStreamPosition = 0;
 };

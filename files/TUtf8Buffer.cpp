@@ -4,22 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "base/Paths.h"
 
-// Backslash is the canonical separator; doubled separators collapse except
-// the two that open a network path.
-WString NormalizeSeparators(const WString& path) {
-  WString out;
-  out.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    char16_t c = path[i] == u'/' ? u'\\' : path[i];
-    if (c == u'\\' && !out.empty() && out.back() == u'\\' && out.size() > 1) continue;
-    out.push_back(c);
-  }
-  return out;
-}
-
-}  // namespace
 
 void TUtf8Buffer::Assign(const TUtf8Buffer& other) {
   if (this == &other) return;
@@ -133,7 +119,7 @@ WString TUtf8Buffer::ToWStringWithSlashes(int mode) const {
   return text;
 }
 
-WString TUtf8Buffer::ToCanonicalPath() const { return NormalizeSeparators(ToWString()); }
+WString TUtf8Buffer::ToCanonicalPath() const { return CanonicalizePath(ToWString()); }
 
 std::string TUtf8Buffer::ToStdString() const {
   if (!mData || mSize == 0) return std::string();

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "base/Log.h"
+#include "base/platform/NativePath.h"
 
 int ParseDecimalInt(const char* begin, const char* end) {
   if (begin == nullptr) return 0;
@@ -58,10 +59,7 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorTex
 }
 
 std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
-  std::string native = WStringToUtf8(path);
-  for (char& c : native) {
-    if (c == '\\') c = '/';
-  }
+  std::string native = ToNativePath(path);
   FILE* file = std::fopen(native.c_str(), "rb");
   if (file == nullptr) return nullptr;
   long size = -1;
