@@ -1,0 +1,262 @@
+// Registry operations that change the set of objects while keeping links
+// consistent: copies and the remapping of their links, moves among siblings,
+// removal of objects with what they own, and the back-link index.
+#include <algorithm>
+#include <atomic>
+
+#include "base/Log.h"
+#include "data/TCorvantine.h"
+#include "data/TTable.h"
+#include "data/TTableStructure.h"
+
+namespace {
+std::atomic<bool> gBackLinksOff{false};
+
+bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
+  if (a.tableIndex != b.tableIndex) return a.tableIndex < b.tableIndex;
+  return a.objectId < b.objectId;
+}
+}  // namespace
+
+bool BackLinkLess(const TBackLink& a, const TBackLink& b) {
+  if (a.target != b.target) return KeyLess(a.target, b.target);
+  if (a.source != b.source) return KeyLess(a.source, b.source);
+  return a.fieldId < b.fieldId;
+}
+
+// ---------------------------------------------------------------------------
+// Tree walks
+// ---------------------------------------------------------------------------
+
+bool TCorvantine::EnterTreeWalk(const TCorvantineObject* object, const char16_t* what) {
+  if (std::find(fTreeWalk.begin(), fTreeWalk.end(), object) != fTreeWalk.end()) {
+    LOG_ERR(u"%s: object %d in table %d is its own ancestor through parent links; the cycle is not followed", what,
+            object->GetKey().objectId, object->GetKey().tableIndex);
+    return false;
+  }
+  fTreeWalk.push_back(object);
+  return true;
+}
+
+void TCorvantine::LeaveTreeWalk(const TCorvantineObject* object) {
+  auto it = std::find(fTreeWalk.begin(), fTreeWalk.end(), object);
+  if (it != fTreeWalk.end()) fTreeWalk.erase(it);
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+// ---------------------------------------------------------------------------
+
+void TCorvantine::MarkTableEnds() {
+  for (TTable* table : fTables) {
+    if (table) table->RememberObjectCount();
+  }
+}
+
+TCorvantineObject* TCorvantine::CopyObject(TCorvantineObject* object, const TObjectKey& parentKey, int parentFieldId) {
+  if (!object || object->IsEmpty()) return nullptr;
+  TTable* table = GetTable(object->GetKey().tableIndex);
+  if (!table) return nullptr;
+  TCorvantineObject* copy = table->AddCopyOf(*object, parentKey, parentFieldId);
+  if (!copy) return nullptr;
+  fCopyPairs.push_back({object->GetKey(), copy->GetKey()});
+  fCopyPairsSorted = false;
+  SetModified(true);
+  return copy;
+}
+
+TCorObjRef TCorvantine::CopyObject(const TCorObjRef& object, const TObjectKey& parentKey, int parentFieldId) {
+  return TCorObjRef(CopyObject(object.Get(), parentKey, parentFieldId));
+}
+
+TObjectKey TCorvantine::FindCopiedKey(const TObjectKey& key) const {
+  if (!fCopyPairsSorted) {
+    std::stable_sort(fCopyPairs.begin(), fCopyPairs.end(),
+                     [](const TCopyPair& a, const TCopyPair& b) { return KeyLess(a.copiedFrom, b.copiedFrom); });
+    fCopyPairsSorted = true;
+  }
+  auto it = std::lower_bound(fCopyPairs.begin(), fCopyPairs.end(), key,
+                             [](const TCopyPair& pair, const TObjectKey& k) { return KeyLess(pair.copiedFrom, k); });
+  if (it != fCopyPairs.end() && it->copiedFrom == key) return it->copy;
+  return TObjectKey();
+}
+
+void TCorvantine::RemapCopiedLinks(bool notify) {
+  FindCopiedKey(TObjectKey());  // sorts the pairs
+  for (TTable* table : fTables) {
+    if (table) table->FixCopiedObjects(notify);
+  }
+  fCopyPairs.clear();
+  fCopyPairsSorted = true;
+}
+
+TCorvantineObject* TCorvantine::CopyObjectTree(TCorvantineObject* object, TCorvantineObject* newParent,
+                                               int parentFieldId, bool keepOrder) {
+  if (!object || object->IsEmpty()) return nullptr;
+  TTable* table = GetTable(object->GetKey().tableIndex);
+  if (!table) return nullptr;
+  if (!EnterTreeWalk(object, u"CopyObjectTree")) return nullptr;
+  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true, true);
+  if (keepOrder) copy->SetOrder(object->GetOrder());
+  copy->CopyFrom(*object, true);
+  std::vector<TCorObjRef> children;
+  object->GetChildren(children);
+  for (const TCorObjRef& child : children) {
+    CopyObjectTree(child.Get(), copy, child.Get()->GetParentFieldId(), true);
+  }
+  LeaveTreeWalk(object);
+  SetModified(true);
+  return copy;
+}
+
+TCorObjRef TCorvantine::DeepCopyObject(const TCorObjRef& object, const TCorObjRef& parent, int parentFieldId) {
+  if (object.IsEmpty() || parent.IsEmpty()) return TCorObjRef();
+  return TCorObjRef(CopyObjectTree(object.Get(), parent.Get(), parentFieldId, false));
+}
+
+TCorObjRef TCorvantine::DuplicateObject(const TCorObjRef& object, bool addToParent) {
+  if (object.IsEmpty()) return TCorObjRef();
+  const TCorvantineObject* source = object.Get();
+  TTable* table = GetTable(source->GetKey().tableIndex);
+  if (!table) return TCorObjRef();
+  TCorvantineObject* copy = table->InsertObject(source->GetKey(), source->GetOrder());
+  if (!copy) return TCorObjRef();
+  copy->SetParentKey(source->GetParentKey());
+  copy->SetParentFieldId(source->GetParentFieldId());
+  copy->CopyValuesFrom(*source, true);
+  if (addToParent) {
+    TCorvantineObject* parent = FindObject(source->GetParentKey());
+    if (parent && parent != copy) parent->SetOwnedLink(source->GetParentFieldId(), copy->GetKey(), false);
+  }
+  SetModified(true);
+  return TCorObjRef(copy);
+}
+
+// ---------------------------------------------------------------------------
+// Order and removal
+// ---------------------------------------------------------------------------
+
+bool TCorvantine::MoveObject(const TCorObjRef& object, int kind) {
+  if (object.IsEmpty()) return false;
+  TCorvantineObject* target = object.Get();
+  TCorvantineObject* parent = target->GetParent();
+  if (!parent || parent->IsEmpty()) return false;
+  TTable* table = GetTable(target->GetKey().tableIndex);
+  if (!table) return false;
+  bool moved = false;
+  switch (kind) {
+    case 0: moved = table->MoveObjectUp(target); break;
+    case 1: moved = table->MoveObjectDown(target); break;
+    case 2: moved = table->MoveObjectToFront(target); break;
+    case 3: moved = table->MoveObjectToBack(target); break;
+    default: return false;
+  }
+  if (moved) SetModified(true);
+  return moved;
+}
+
+bool TCorvantine::RemoveObject(TCorvantineObject* object, bool notify, bool release) {
+  if (!object || object->IsEmpty() || fClearing) return false;
+  SetModified(true);
+  TCorvantineObject* parent = FindObject(object->GetParentKey());
+  if (parent && !parent->IsEmpty() && parent != object) {
+    return parent->RemoveLink(object->GetParentFieldId(), object->GetKey(), notify, release);
+  }
+  if (!GetTable(object->GetKey().tableIndex)) return false;
+  return RemoveObjectTree(object, release);
+}
+
+bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
+  if (!object || object->IsEmpty() || fClearing) return false;
+  TTable* table = GetTable(object->GetKey().tableIndex);
+  if (!table) return false;
+  if (!EnterTreeWalk(object, u"RemoveObjectTree")) return false;
+  // The walk holds a count: removing the children may let go of the object's
+  // last other reference.
+  TCorObjRef keep(object);
+  if (TTableStructure* structure = object->GetStructure()) {
+    for (int i = 0; i < structure->FieldCount(); ++i) {
+      const TFieldDescriptor& d = structure->FieldAt(i);
+      uint8_t* storage = object->FieldStorage(d);
+      if (!storage) continue;
+      if (d.kind == FK_LINK) {
+        const TLink link = LoadStored<TLink>(storage);
+        if (!link.IsParent() || link.target.IsEmpty()) continue;
+        if (TCorvantineObject* child = FindObject(link.target)) RemoveObject(child, false, true);
+      } else if (d.kind == FK_LINKLIST) {
+        // Each removal changes the list, so the walk starts again from the
+        // first link; links whose removal fails are stepped over.
+        for (bool removed = true; removed;) {
+          removed = false;
+          const TLinkList links = LoadStored<TLinkList>(storage);
+          for (const TLink& link : links) {
+            if (!link.IsParent()) continue;
+            TCorvantineObject* child = FindObject(link.target);
+            if (child && child != object && RemoveObject(child, false, true)) {
+              removed = true;
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  LeaveTreeWalk(object);
+  return table->RemoveObject(object, release);
+}
+
+bool TCorvantine::RemoveObjectRef(const TCorObjRef& object) {
+  if (object.IsEmpty()) return false;
+  TTable* table = GetTable(object.Get()->GetKey().tableIndex);
+  return table && table->RemoveObject(object.Get(), true);
+}
+
+// ---------------------------------------------------------------------------
+// Back-links
+// ---------------------------------------------------------------------------
+
+void TCorvantine::SetBackLinksOff(bool off) { gBackLinksOff.store(off); }
+bool TCorvantine::AreBackLinksOff() { return gBackLinksOff.load(); }
+
+void TCorvantine::AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted) {
+  if (AreBackLinksOff()) return;
+  const TBackLink entry{source, target, fieldId};
+  if (!sorted || fBackLinks.empty()) {
+    fBackLinks.push_back(entry);
+    return;
+  }
+  auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), entry, BackLinkLess);
+  if (it != fBackLinks.end() && !BackLinkLess(entry, *it)) return;  // already there
+  fBackLinks.insert(it, entry);
+}
+
+void TCorvantine::RemoveBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId) {
+  if (AreBackLinksOff()) return;
+  const TBackLink entry{source, target, fieldId};
+  const size_t sortedCount =
+      fSortedBackLinks < 0 ? fBackLinks.size() : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
+  auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+  auto it = std::lower_bound(fBackLinks.begin(), end, entry, BackLinkLess);
+  if (it == end || BackLinkLess(entry, *it)) return;
+  fBackLinks.erase(it);
+  if (fSortedBackLinks > 0) --fSortedBackLinks;
+}
+
+void TCorvantine::GetBackLinks(const TObjectKey& target, std::vector<TBackLink>& out) const {
+  if (AreBackLinksOff()) return;
+  // Unsorted entries appended by a running load are searched one by one.
+  const size_t sortedCount =
+      fSortedBackLinks < 0 ? fBackLinks.size() : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
+  auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+  auto it = std::lower_bound(fBackLinks.begin(), end, target,
+                             [](const TBackLink& link, const TObjectKey& key) { return KeyLess(link.target, key); });
+  for (; it != end && it->target == target; ++it) out.push_back(*it);
+  for (auto rest = end; rest != fBackLinks.end(); ++rest) {
+    if (rest->target == target) out.push_back(*rest);
+  }
+}
+
+void TCorvantine::SortLinks() {
+  std::stable_sort(fBackLinks.begin(), fBackLinks.end(), BackLinkLess);
+  fSortedBackLinks = -1;
+}

@@ -1,0 +1,210 @@
+#include "data/TCorObjRef.h"
+
+#include <cassert>
+
+#include "data/TCorvantine.h"
+
+namespace {
+const TObjectKey kNoKey{-1, -1};
+
+const TUtf8Buffer& SharedEmptyBuffer() {
+  static const TUtf8Buffer buffer;
+  return buffer;
+}
+}  // namespace
+
+TCorObjRef::TCorObjRef(const TCorObjRef& other) : fObject(other.fObject) {
+  if (fObject) fObject->AddRef();
+}
+
+TCorObjRef::TCorObjRef(TCorvantineObject* object) : fObject(object) {
+  if (fObject) fObject->AddRef();
+}
+
+TCorObjRef::~TCorObjRef() { Reset(); }
+
+TCorObjRef& TCorObjRef::operator=(const TCorObjRef& other) {
+  if (this != &other) Assign(other.fObject);
+  return *this;
+}
+
+TCorObjRef& TCorObjRef::operator=(TCorObjRef&& other) noexcept {
+  if (this != &other) {
+    TCorvantineObject* old = fObject;
+    fObject = other.fObject;
+    other.fObject = nullptr;
+    if (old) old->Release();
+  }
+  return *this;
+}
+
+void TCorObjRef::Assign(TCorvantineObject* object) {
+  // Take the new count first, so that assigning the handle's own object (or an
+  // object that only the old count keeps alive) never frees it in between.
+  if (object) object->AddRef();
+  TCorvantineObject* old = fObject;
+  fObject = object;
+  if (old) old->Release();
+}
+
+void TCorObjRef::Reset() {
+  TCorvantineObject* old = fObject;
+  fObject = nullptr;
+  if (old) old->Release();
+}
+
+TCorvantineObject* TCorObjRef::AddRefObject() const {
+  if (fObject) fObject->AddRef();
+  return fObject;
+}
+
+bool TCorObjRef::Equals(const TCorObjRef& other) const {
+  if (this == &other) return true;
+  if (!fObject || !other.fObject) return !fObject && !other.fObject;
+  return fObject->Equals(*other.fObject);
+}
+
+bool TCorObjRef::EqualsObject(const TCorvantineObject& object) const {
+  if (!fObject) return object.IsEmpty();
+  return fObject->Equals(object);
+}
+
+const TObjectKey& TCorObjRef::GetKey() const { return fObject ? fObject->GetKey() : kNoKey; }
+
+#define FORWARD(call, fallback) return fObject ? fObject->call : (fallback)
+
+bool TCorObjRef::GetBool(int f) const { FORWARD(GetBool(f), false); }
+int TCorObjRef::GetInt(int f) const { FORWARD(GetInt(f), -1); }
+float TCorObjRef::GetFloat(int f) const { FORWARD(GetFloat(f), 0.0f); }
+WString TCorObjRef::GetStringW(int f) const { FORWARD(GetStringW(f), WString()); }
+TUtf8Buffer TCorObjRef::GetStr(int f) const { FORWARD(GetStr(f), TUtf8Buffer()); }
+WString TCorObjRef::GetPath(int f) const { FORWARD(GetPath(f), WString()); }
+TPoint TCorObjRef::GetPoint(int f) const { FORWARD(GetPoint(f), TPoint()); }
+TRect TCorObjRef::GetRect(int f) const { FORWARD(GetRect(f), TRect()); }
+TSprite TCorObjRef::GetSprite(int f) const { FORWARD(GetSprite(f), TSprite()); }
+int TCorObjRef::GetBools(int f, std::vector<bool>& o) const { FORWARD(GetBools(f, o), 0); }
+int TCorObjRef::GetInts(int f, std::vector<int>& o) const { FORWARD(GetInts(f, o), 0); }
+int TCorObjRef::GetFloats(int f, std::vector<float>& o) const { FORWARD(GetFloats(f, o), 0); }
+int TCorObjRef::GetPoints(int f, std::vector<TPoint>& o) const { FORWARD(GetPoints(f, o), 0); }
+int TCorObjRef::GetRects(int f, std::vector<TRect>& o) const { FORWARD(GetRects(f, o), 0); }
+int TCorObjRef::GetStrings(int f, std::vector<TUtf8Buffer>& o) const { FORWARD(GetStrings(f, o), 0); }
+int TCorObjRef::GetPaths(int f, std::vector<TUtf8Buffer>& o) const { FORWARD(GetPaths(f, o), 0); }
+int TCorObjRef::GetSprites(int f, std::vector<TSprite>& o) const { FORWARD(GetSprites(f, o), 0); }
+int TCorObjRef::CopyTexts(int f, std::vector<TTextEntry>& o) const { FORWARD(CopyTexts(f, o), 0); }
+int TCorObjRef::GetPathList(int f, const TUtf8Buffer*& o) const { FORWARD(GetPathList(f, o), 0); }
+int TCorObjRef::GetTexts(int f, const TTextEntry*& o) const { FORWARD(GetTexts(f, o), 0); }
+int TCorObjRef::GetListCount(int f) const { FORWARD(GetListCount(f), 0); }
+int TCorObjRef::GetFieldKind(int f) const { FORWARD(GetFieldKind(f), -1); }
+int TCorObjRef::GetLinkTable(int f) const { FORWARD(GetLinkTable(f), -2); }
+TCorObjRef TCorObjRef::GetLink(int f) const { return TCorObjRef(fObject ? fObject->GetLinkTarget(f) : nullptr); }
+bool TCorObjRef::GetLinks(int f, int s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
+bool TCorObjRef::GetSortedLinks(int f, std::vector<TCorObjRef>& o) const { FORWARD(GetSortedLinks(f, o), false); }
+void TCorObjRef::GetChildren(std::vector<TCorObjRef>& o) const {
+  if (fObject) fObject->GetChildren(o);
+}
+bool TCorObjRef::FindLinkedByName(const WString& name, int f, TCorObjRef& out) const {
+  TCorvantineObject* found = fObject ? fObject->FindLinkedByName(name, f) : nullptr;
+  if (!found) return false;
+  out.Assign(found);
+  return true;
+}
+bool TCorObjRef::FindLinkedByNameNoCase(const WString& name, int f, TCorObjRef& out) const {
+  TCorvantineObject* found = fObject ? fObject->FindLinkedByNameNoCase(name, f) : nullptr;
+  if (!found) return false;
+  out.Assign(found);
+  return true;
+}
+int TCorObjRef::GetMaxLinkedOrder(int f) const { FORWARD(GetMaxLinkedOrder(f), 0); }
+TCorObjRef TCorObjRef::GetParent() const { return TCorObjRef(fObject ? fObject->GetParent() : nullptr); }
+int TCorObjRef::GetParentField() const { FORWARD(GetParentFieldId(), -1); }
+int TCorObjRef::GetOrder() const { FORWARD(GetOrder(), -1); }
+int TCorObjRef::GetLastModified() const { FORWARD(GetLastModified(), -1); }
+const TUtf8Buffer& TCorObjRef::GetNameBuffer() const { FORWARD(GetNameBuffer(), SharedEmptyBuffer()); }
+WString TCorObjRef::GetName(int count) const { FORWARD(GetNameWithParents(count), WString()); }
+TCorvantine* TCorObjRef::GetOwner() const { FORWARD(GetOwner(), nullptr); }
+int64_t TCorObjRef::GetMemorySize() const { FORWARD(GetMemorySize(), 0); }
+bool TCorObjRef::IsAnyObject() const { FORWARD(IsAnyObject(), false); }
+
+bool TCorObjRef::SetBool(int f, bool v, int m) { FORWARD(SetBool(f, v, m), false); }
+bool TCorObjRef::SetInt(int f, int v, int m) { FORWARD(SetInt(f, v, m), false); }
+bool TCorObjRef::SetFloat(int f, float v, int m) { FORWARD(SetFloat(f, v, m), false); }
+bool TCorObjRef::SetString(int f, const WString& v, int m) { FORWARD(SetString(f, v, m), false); }
+bool TCorObjRef::SetStringBuffer(int f, const TUtf8Buffer& v, int m) { FORWARD(SetStringBuffer(f, v, m), false); }
+bool TCorObjRef::SetPath(int f, const WString& v, int m) { FORWARD(SetPath(f, v, m), false); }
+bool TCorObjRef::SetPoint(int f, const TPoint& v, int m) { FORWARD(SetPoint(f, v, m), false); }
+bool TCorObjRef::SetRect(int f, const TRect& v, int m) { FORWARD(SetRect(f, v, m), false); }
+bool TCorObjRef::SetSprite(int f, const TSprite& v, int m) { FORWARD(SetSprite(f, v, m), false); }
+bool TCorObjRef::SetBools(int f, const std::vector<bool>& v, int m) { FORWARD(SetBools(f, v, m), false); }
+bool TCorObjRef::SetInts(int f, const std::vector<int>& v, int m) { FORWARD(SetInts(f, v, m), false); }
+bool TCorObjRef::SetFloats(int f, const std::vector<float>& v, int m) { FORWARD(SetFloats(f, v, m), false); }
+bool TCorObjRef::SetPoints(int f, const std::vector<TPoint>& v, int m) { FORWARD(SetPoints(f, v, m), false); }
+bool TCorObjRef::SetRects(int f, const std::vector<TRect>& v, int m) { FORWARD(SetRects(f, v, m), false); }
+bool TCorObjRef::SetStrings(int f, const std::vector<TUtf8Buffer>& v, int m) { FORWARD(SetStrings(f, v, m), false); }
+bool TCorObjRef::SetPaths(int f, const std::vector<TUtf8Buffer>& v, int m) { FORWARD(SetPaths(f, v, m), false); }
+bool TCorObjRef::SetSprites(int f, const std::vector<TSprite>& v, int m) { FORWARD(SetSprites(f, v, m), false); }
+bool TCorObjRef::SetTexts(int f, const std::vector<TTextEntry>& v, int m) { FORWARD(SetTexts(f, v, m), false); }
+bool TCorObjRef::SetLinks(int f, const std::vector<TCorObjRef>& r, bool n) { FORWARD(SetLinks(f, r, n), false); }
+bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f, o.GetKey(), n), false); }
+bool TCorObjRef::StoreLink(int f, const TCorObjRef& o, bool p, bool n) { FORWARD(StoreLink(f, o.GetKey(), p, n), false); }
+bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }
+bool TCorObjRef::SetAnyObjectLink(int f, bool n) { FORWARD(SetAnyObjectLink(f, n), false); }
+bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) { FORWARD(RemoveLink(f, k, n, true), false); }
+bool TCorObjRef::SetName(const TUtf8Buffer& name) { FORWARD(SetName(name), false); }
+bool TCorObjRef::Move(int kind) { FORWARD(Move(kind), false); }
+
+#undef FORWARD
+
+void TCorObjRef::SetTemporary(bool temporary) {
+  if (fObject) fObject->SetTemporary(temporary);
+}
+void TCorObjRef::SetParentKey(const TObjectKey& key) {
+  if (fObject) fObject->SetParentKey(key);
+}
+void TCorObjRef::SetLastModified(int value) {
+  if (fObject) fObject->SetLastModified(value);
+}
+void TCorObjRef::StampLastModified() {
+  if (fObject) fObject->StampLastModified();
+}
+void TCorObjRef::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
+  if (fObject) fObject->NotifyFieldChanged(fieldId, key);
+}
+void TCorObjRef::AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener) {
+  if (fObject) fObject->AttachRuntimeObject(listener, scriptListener);
+}
+void TCorObjRef::DetachRuntimeObject(TEventHandlerInterface* listener) {
+  if (fObject) fObject->DetachRuntimeObject(listener);
+}
+void TCorObjRef::CopyFrom(const TCorObjRef& other, bool withName, const std::vector<int>* fieldFilter) {
+  if (fObject && other.fObject) fObject->CopyFrom(*other.fObject, withName, fieldFilter);
+}
+
+void TCorObjRef::RemoveObject() {
+  TCorvantineObject* object = fObject;
+  if (!object) return;
+  // The handle's count is handed to Remove, which releases it.
+  fObject = nullptr;
+  object->Remove(true, false, true);
+}
+
+void ObjRefVectorAssign(std::vector<TCorObjRef>& target, const std::vector<TCorObjRef>& source) {
+  if (&target != &source) target = source;
+}
+void ObjRefVectorPushRef(std::vector<TCorObjRef>& list, const TCorObjRef& ref, bool allowEmpty) {
+  if (ref.IsEmpty() && !allowEmpty) return;
+  list.push_back(ref);
+}
+void ObjRefVectorPushObject(std::vector<TCorObjRef>& list, TCorvantineObject* object) {
+  if (object) list.emplace_back(object);
+}
+void ObjRefVectorErase(std::vector<TCorObjRef>& list, size_t position) {
+  if (position < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+}
+void ObjRefVectorPopBack(std::vector<TCorObjRef>& list) {
+  if (!list.empty()) list.pop_back();
+}
+void ObjRefVectorClear(std::vector<TCorObjRef>& list) { list.clear(); }
+TCorObjRef& ObjRefVectorAt(std::vector<TCorObjRef>& list, size_t position) {
+  assert(position < list.size());
+  return list[position];
+}

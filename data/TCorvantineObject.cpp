@@ -1,0 +1,425 @@
+// Header, life cycle, listeners, storage and whole-object operations of the
+// game-data object. The typed field access and the link operations are in
+// FieldAccess.cpp.
+#include "data/TCorvantineObject.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/Log.h"
+#include "data/FieldValueOps.h"
+#include "data/TCorObjRef.h"
+#include "data/TCorvantine.h"
+#include "data/TEventHandlerInterface.h"
+#include "data/TProjectFileWriter.h"
+#include "data/TTable.h"
+#include "data/TTableStructure.h"
+#include "data/hooks/LuaHooks.h"
+#include "data/hooks/ScriptHooks.h"
+#include "files/XmlNames.h"
+
+const char* const kDefaultObjectName = "Unnamed";
+
+namespace {
+// Serial numbers of listener entries; a walk visits only the entries that were
+// present when it started.
+uint64_t gNextListenerSerial = 1;
+
+// Script listeners are counted on their complete script object.
+void* CompleteObject(TEventHandlerInterface* listener) { return dynamic_cast<void*>(listener); }
+
+constexpr int kXmlName = 12;
+constexpr int kXmlId = 13;
+constexpr int kXmlOrder = 14;
+constexpr int kXmlLastModified = 55;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and ownership
+// ---------------------------------------------------------------------------
+
+TCorvantineObject* TCorvantineObject::Create(int objectId, int order, int tableIndex, TCorvantine* owner,
+                                             TTableStructure* structure) {
+  const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
+  void* memory = ::operator new(sizeof(TCorvantineObject) + inlineSize + 8);
+  return new (memory) TCorvantineObject(objectId, order, tableIndex, owner, structure);
+}
+
+TCorvantineObject* TCorvantineObject::CreatePlaceholder(bool anyObject, TCorvantine* owner,
+                                                        const TTableStructure* structure) {
+  const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
+  void* memory = ::operator new(sizeof(TCorvantineObject) + inlineSize + 8);
+  TCorvantineObject* object = new (memory) TCorvantineObject(anyObject, owner);
+  object->fInlineSize = static_cast<uint32_t>(inlineSize);
+  return object;
+}
+
+TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner,
+                                     TTableStructure* structure)
+    : fKey(objectId, tableIndex),
+      fOrder(order),
+      fOwner(owner),
+      fRefCount(1),
+      fParentFieldId(-1),
+      fLuaRef(0),
+      fExtraBlock(nullptr),
+      fStructure(structure),
+      fStampAndFlags(0x00FFFFFFu),
+      fScriptWrapper(nullptr) {
+  if (!TCorvantine::AreBackLinksOff()) fName.AssignCStr(kDefaultObjectName);
+  if (!structure) return;
+  fInlineSize = structure->GetInlineSize();
+  if (structure->GetExtraSize() > 0) {
+    fExtraSize = structure->GetExtraSize();
+    fExtraBlock = static_cast<uint8_t*>(::operator new(fExtraSize));
+  }
+  for (int i = 0; i < structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = structure->FieldAt(i);
+    if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
+  }
+}
+
+TCorvantineObject::TCorvantineObject(bool anyObject, TCorvantine* owner)
+    : fOrder(-1),
+      fOwner(owner),
+      fRefCount(1),
+      fParentFieldId(-1),
+      fLuaRef(0),
+      fExtraBlock(nullptr),
+      fStructure(nullptr),
+      fStampAndFlags(0x00FFFFFFu | (uint32_t(anyObject ? kObjectAnyObject : 0) << 24)),
+      fScriptWrapper(nullptr) {}
+
+TCorvantineObject::~TCorvantineObject() {
+  if (fLuaRef != 0) ReleaseLuaRef(fKey, fLuaRef);
+  if (fScriptWrapper) ScriptObjectDecRef(fScriptWrapper);
+  if (TCorvantine::IsLiveRegistry(fOwner) && !fOwner->IsClearing() && fKey.objectId != -1 &&
+      fKey.tableIndex != -1) {
+    DropBackLinksToSelf(false);
+  }
+  // A removed object (objectId -1) gave up its values when it left the model.
+  if (fStructure && fKey.objectId != -1) DestroyFieldValues();
+  if (fExtraBlock) ::operator delete(fExtraBlock);
+  fExtraBlock = nullptr;
+}
+
+void TCorvantineObject::DeletingDestructor(bool freeMemory) {
+  this->~TCorvantineObject();
+  if (freeMemory) ::operator delete(static_cast<void*>(this));
+}
+
+void TCorvantineObject::AddRef() { fRefCount.fetch_add(1, std::memory_order_relaxed); }
+
+void TCorvantineObject::Release() {
+  const int32_t before = fRefCount.fetch_sub(1, std::memory_order_acq_rel);
+  assert(before > 0 && "released more counts than were taken");
+  if (before == 1) DeletingDestructor(true);
+}
+
+void TCorvantineObject::DropBackLinksToSelf(bool notify) {
+  std::vector<TBackLink> links;
+  fOwner->GetBackLinks(fKey, links);
+  const TObjectKey self = fKey;
+  for (const TBackLink& link : links) {
+    if (TCorvantineObject* source = fOwner->FindObject(link.source)) {
+      source->RemoveLink(link.fieldId, self, notify, true);
+    }
+  }
+}
+
+void TCorvantineObject::DestroyFieldValues() {
+  for (int i = 0; i < fStructure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = fStructure->FieldAt(i);
+    if (uint8_t* storage = FieldStorage(d)) FieldValueDestroy(d.kind, storage, this);
+  }
+  if (fExtraBlock) ::operator delete(fExtraBlock);
+  fExtraBlock = nullptr;
+  fExtraSize = 0;
+}
+
+void TCorvantineObject::LeaveDataModel(bool notify) {
+  if (fLuaRef != 0) {
+    ReleaseLuaRef(fKey, fLuaRef);
+    fLuaRef = 0;
+  }
+  if (fOwner && !fOwner->IsClearing() && fKey.objectId != -1 && fKey.tableIndex != -1) DropBackLinksToSelf(notify);
+  // The values go now, not with the last handle: the structure and the
+  // registry that they need may be gone by then.
+  if (fStructure && fKey.objectId != -1) DestroyFieldValues();
+  fKey = TObjectKey();
+  fParentKey = TObjectKey();
+  fParentFieldId = -1;
+}
+
+void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef) {
+  SetFlags(GetFlags() | kObjectLeaving);
+  if (fromTable && fOwner) fOwner->RemoveObject(this, notify, releaseTableRef);
+  LeaveDataModel(notify);
+  SetFlags(GetFlags() & ~kObjectLeaving);
+  Release();
+}
+
+bool TCorvantineObject::Move(int kind) { return fOwner && fOwner->MoveObject(TCorObjRef(this), kind); }
+
+// ---------------------------------------------------------------------------
+// Header
+// ---------------------------------------------------------------------------
+
+TCorvantineObject* TCorvantineObject::GetParent() const {
+  if (IsEmpty() || !fOwner) return nullptr;
+  return fOwner->FindObject(fParentKey);
+}
+
+void TCorvantineObject::SetParent(TCorvantineObject* parent, int fieldId, bool notify) {
+  if (parent == this) {
+    LOG_ERR(u"Object %d in table %d cannot be its own parent", fKey.objectId, fKey.tableIndex);
+    return;
+  }
+  fParentFieldId = static_cast<int16_t>(fieldId);
+  if (!parent) return;
+  fParentKey = parent->GetKey();
+  if (!parent->IsEmpty()) parent->SetOwnedLink(fieldId, fKey, notify);
+}
+
+bool TCorvantineObject::SetName(const TUtf8Buffer& name) {
+  if (IsEmpty()) return false;
+  TTable* table = fOwner ? fOwner->GetTable(fKey.tableIndex) : nullptr;
+  int position = -1;
+  if (table && !table->FindNamePosition(fName, fKey, position)) position = -1;
+  if (fName.Equals(name)) return false;
+  fName.Assign(name);
+  SetModified();
+  MarkChanged();
+  if (table) table->UpdateNameIndex(this, position);
+  SetModified();
+  return true;
+}
+
+WString TCorvantineObject::GetNameWithParents(int count) const {
+  WString result = fName.ToWString();
+  const TCorvantineObject* current = this;
+  for (int i = 0; i < count; ++i) {
+    const TCorvantineObject* parent = current->GetParent();
+    if (!parent || parent->fKey.objectId == -1 || parent->fKey.tableIndex == -1) break;
+    result = parent->fName.ToWString() + u": " + result;
+    current = parent;
+  }
+  return result;
+}
+
+WString TCorvantineObject::GetDisplayName() const {
+  if (IsEmpty()) return WString();
+  WString text = fName.ToWString();
+  if (fStructure) fStructure->GetObjectText(const_cast<TCorvantineObject*>(this), text);
+  return text;
+}
+
+int TCorvantineObject::GetLastModified() const {
+  int32_t value = static_cast<int32_t>(fStampAndFlags & 0x00FFFFFFu);
+  if (value & 0x00800000) value -= 0x01000000;
+  return value;
+}
+
+void TCorvantineObject::SetLastModified(int value) {
+  if (IsEmpty()) return;
+  fStampAndFlags = (fStampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(value) & 0x00FFFFFFu);
+}
+
+void TCorvantineObject::StampLastModified() {
+  if (fOwner) SetLastModified(fOwner->GetRevision());
+}
+
+void TCorvantineObject::SetTemporary(bool temporary) {
+  SetFlags(temporary ? (GetFlags() | kObjectTemporary) : (GetFlags() & ~kObjectTemporary));
+}
+
+bool TCorvantineObject::Equals(const TCorvantineObject& other) const {
+  const bool anyA = IsAnyObject();
+  const bool anyB = other.IsAnyObject();
+  if (anyA || anyB) return anyA && anyB;
+  if (fKey.objectId == -1 || other.fKey.objectId == -1) return fKey.objectId == other.fKey.objectId;
+  return fKey.objectId == other.fKey.objectId && fKey.tableIndex == other.fKey.tableIndex;
+}
+
+void TCorvantineObject::SetLoadedHeader(int objectId, int order, int lastModified, const TUtf8Buffer& name) {
+  fKey.objectId = objectId;
+  fOrder = order;
+  fStampAndFlags = (fStampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(lastModified) & 0x00FFFFFFu);
+  fName.Assign(name);
+}
+
+void TCorvantineObject::SetModified() {
+  if (fOwner) fOwner->SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Listeners
+// ---------------------------------------------------------------------------
+
+void TCorvantineObject::AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener) {
+  if (!listener) return;
+  // The new entry's reference is taken before the old entry's is given up, so
+  // a script listener is never attached without one.
+  if (scriptListener) ScriptObjectIncRef(CompleteObject(listener));
+  auto it = std::find_if(fListeners.begin(), fListeners.end(),
+                         [listener](const TListenerEntry& e) { return e.listener == listener; });
+  if (it != fListeners.end()) {
+    const bool wasScript = it->scriptListener;
+    fListeners.erase(it);
+    if (wasScript) ScriptObjectDecRef(CompleteObject(listener));
+  }
+  fListeners.push_back({listener, scriptListener, gNextListenerSerial++});
+}
+
+void TCorvantineObject::DetachRuntimeObject(TEventHandlerInterface* listener) {
+  auto it = std::find_if(fListeners.begin(), fListeners.end(),
+                         [listener](const TListenerEntry& e) { return e.listener == listener; });
+  if (it == fListeners.end()) return;
+  const bool wasScript = it->scriptListener;
+  fListeners.erase(it);
+  if (wasScript) ScriptObjectDecRef(CompleteObject(listener));
+}
+
+void TCorvantineObject::ClearListeners() {
+  std::vector<TListenerEntry> old;
+  old.swap(fListeners);
+  for (const TListenerEntry& e : old) {
+    if (e.scriptListener) ScriptObjectDecRef(CompleteObject(e.listener));
+  }
+}
+
+void TCorvantineObject::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
+  if (fListeners.empty()) return;
+  TCorObjRef linked;
+  if (key && !key->IsEmpty() && fOwner) linked.Assign(fOwner->FindObject(*key));
+  // A listener may drop the last other count of this object or detach
+  // listeners; the walk holds a count and visits only entries that are still
+  // attached and were attached when it began.
+  TCorObjRef self(this);
+  std::vector<uint64_t> serials;
+  serials.reserve(fListeners.size());
+  for (const TListenerEntry& e : fListeners) serials.push_back(e.serial);
+  for (uint64_t serial : serials) {
+    auto it = std::find_if(fListeners.begin(), fListeners.end(),
+                           [serial](const TListenerEntry& e) { return e.serial == serial; });
+    if (it == fListeners.end()) continue;
+    TEventHandlerInterface* listener = it->listener;
+    if (it->scriptListener) {
+      if (!RunInNemraFailureGuard([&] { listener->OnFieldChanged(fieldId, this); })) {
+        LOG_WARN(u"A script listener of object %d in table %d failed on field %d", fKey.objectId, fKey.tableIndex,
+                 fieldId);
+      }
+    } else {
+      listener->OnFieldChanged(fieldId, linked.Get());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+// ---------------------------------------------------------------------------
+
+uint8_t* TCorvantineObject::FieldStorage(const TFieldDescriptor& d) const {
+  if (d.offset < 0) return nullptr;
+  // A structure rebuilt for another version may describe more storage than
+  // this object was made with; such a field has no storage here.
+  const uint64_t end = static_cast<uint64_t>(d.offset) + static_cast<uint64_t>(FieldKindSize(d.kind));
+  if (d.extra == 0) return end <= fInlineSize ? InlineArea() + d.offset : nullptr;
+  if (fExtraBlock && end <= fExtraSize) return fExtraBlock + d.offset;
+  return nullptr;
+}
+
+void TCorvantineObject::CreateExtraBlock() {
+  if (fExtraBlock || !fStructure || IsEmpty() || fStructure->GetExtraSize() == 0) return;
+  fExtraSize = fStructure->GetExtraSize();
+  fExtraBlock = static_cast<uint8_t*>(::operator new(fExtraSize));
+  for (int i = 0; i < fStructure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = fStructure->FieldAt(i);
+    if (d.extra == 0) continue;
+    if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
+  }
+}
+
+void TCorvantineObject::FreeExtraBlock() {
+  if (!fExtraBlock) return;
+  if (fStructure) {
+    for (int i = 0; i < fStructure->FieldCount(); ++i) {
+      const TFieldDescriptor& d = fStructure->FieldAt(i);
+      if (d.extra == 0) continue;
+      if (uint8_t* storage = FieldStorage(d)) FieldValueDestroy(d.kind, storage, this);
+    }
+  }
+  ::operator delete(fExtraBlock);
+  fExtraBlock = nullptr;
+  fExtraSize = 0;
+}
+
+int64_t TCorvantineObject::GetMemorySize() const {
+  int64_t size = 136 + static_cast<int64_t>(fInlineSize);
+  if (IsEmpty() || !fStructure) return size;
+  for (int i = 0; i < fStructure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = fStructure->FieldAt(i);
+    if (uint8_t* storage = FieldStorage(d)) size += FieldValueHeapSize(d.kind, storage);
+  }
+  return size;
+}
+
+// ---------------------------------------------------------------------------
+// Whole-object operations
+// ---------------------------------------------------------------------------
+
+bool TCorvantineObject::ProcessSelectedFields(int mode, TProjectFileWriter* writer) {
+  if (IsEmpty() || !fStructure) return true;
+  if ((mode == 1 || mode == 2) && !writer) return false;
+  for (const TFieldDescriptor* d : fStructure->GetSelection()) {
+    uint8_t* storage = FieldStorage(*d);
+    switch (mode) {
+      case 1:
+        if (!WriteFieldElement(*writer, d->kind, d->id, storage)) {
+          LOG_INF(u"Problem reading from field %s", GetXmlNameW(d->id));
+          return false;
+        }
+        break;
+      case 2:
+        WriteFieldAttribute(*writer, d->kind, d->id, storage);
+        break;
+      case 3:
+        // Links are emptied without back-link bookkeeping: the registry resets
+        // the game object only while it clears everything.
+        if (storage) FieldValueReset(d->kind, storage);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void TCorvantineObject::ResetToDefaults() {
+  fName.AssignCStr(kDefaultObjectName);
+  ProcessSelectedFields(3, nullptr);
+  ClearListeners();
+}
+
+bool TCorvantineObject::WriteXml(TProjectFileWriter& writer) {
+  if (!fStructure) return false;
+  writer.BeginElement(fStructure->GetObjectNameId());
+  writer.WriteStringAttribute(kXmlName, fName);
+  writer.WriteIntAttribute(kXmlId, fKey.objectId);
+  writer.WriteIntAttribute(kXmlOrder, fOrder);
+  writer.WriteIntAttribute(kXmlLastModified, GetLastModified());
+  ProcessSelectedFields(2, &writer);
+  writer.EndStartTag(true);
+  if (!ProcessSelectedFields(1, &writer)) return false;
+  writer.EndElement(fStructure->GetObjectNameId());
+  return true;
+}
+
+void TCorvantineObject::CopyFrom(const TCorvantineObject& source, bool withName,
+                                 const std::vector<int>* fieldFilter) {
+  if (IsEmpty() || source.IsEmpty()) return;
+  TUtf8Buffer ownName(fName);
+  CopyValuesFrom(source, false, fieldFilter);
+  fName.TakeFrom(ownName);
+  if (withName && !source.fName.Equals(fName)) SetName(source.fName);
+}

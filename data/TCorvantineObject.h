@@ -1,0 +1,266 @@
+// One row of game data: a character, a scene, an action part, the game itself.
+// A small header (key, parent, order, name, reference count, flags) followed,
+// in the same allocation, by the packed storage of the field values that the
+// table's structure lays out. Objects are created and owned by the tables of a
+// registry and handed around through TCorObjRef; fields are read and written
+// by their global field id through the typed accessors below.
+//
+// Everything but the reference count belongs to the game-logic thread.
+#pragma once
+
+#include <atomic>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+#include "base/WString.h"
+#include "data/FieldValue.h"
+
+class TCorvantine;
+class TCorObjRef;
+class TEventHandlerInterface;
+class TProjectFileWriter;
+class TTableStructure;
+struct TFieldDescriptor;
+
+// Field ids that the object model itself knows.
+constexpr int kFieldValueInt = 328;        // "ValueInt"
+constexpr int kFieldValueFloat = 805;      // "ValueFloat"
+constexpr int kFieldComponentLinks = 901;  // "ComponentLinks": may hold empty entries
+
+// Flag bits of the header.
+constexpr uint8_t kObjectChanged = 1;
+constexpr uint8_t kObjectTemporary = 2;
+constexpr uint8_t kObjectAnyObject = 8;
+// Set while Remove runs, so that the table leaves the object's exit to it.
+constexpr uint8_t kObjectLeaving = 16;
+
+// Set modes of the setters: store and notify; store and notify only when the
+// value changes; store only when it changes and notify nobody.
+constexpr int kSetAlways = 0;
+constexpr int kSetIfChanged = 1;
+constexpr int kSetQuiet = 2;
+
+// The process-wide default name of objects made while back-links are tracked.
+extern const char* const kDefaultObjectName;  // "Unnamed"
+
+class TCorvantineObject {
+ public:
+  struct TListenerEntry {
+    TEventHandlerInterface* listener;
+    bool scriptListener;
+    uint64_t serial;  // tells a re-attached listener from the entry it replaced
+  };
+
+  // ---- creation and ownership -------------------------------------------
+  // One allocation: the header, the structure's inline bytes and 8 spare
+  // bytes. The count starts at 1: the table's reference.
+  static TCorvantineObject* Create(int objectId, int order, int tableIndex, TCorvantine* owner,
+                                   TTableStructure* structure);
+  // The registry's empty object and any-object placeholder: key (-1, -1), no
+  // structure kept; the structure only sizes the allocation.
+  static TCorvantineObject* CreatePlaceholder(bool anyObject, TCorvantine* owner,
+                                              const TTableStructure* structure);
+  // Runs the destructor and, when asked to, frees the allocation.
+  void DeletingDestructor(bool freeMemory);
+
+  void AddRef();
+  // Gives up one count; the last one destroys and frees the object.
+  void Release();
+  int GetRefCount() const { return fRefCount.load(std::memory_order_relaxed); }
+
+  // Takes the object out of the data model and gives up one reference, which
+  // the caller hands over; the object stays allocated, empty, until the last
+  // handle lets it go.
+  void Remove(bool fromTable, bool notify, bool releaseTableRef);
+  // What an object does when it leaves the data model while handles still
+  // hold it: drops its Lua value and the links to it, gives up its field
+  // values and becomes empty (key (-1, -1)). No count is released.
+  void LeaveDataModel(bool notify);
+  bool IsLeaving() const { return (GetFlags() & kObjectLeaving) != 0; }
+  // Moves the object among its siblings: 0 up, 1 down, 2 to front, 3 to back.
+  bool Move(int kind);
+
+  // ---- header -----------------------------------------------------------
+  const TObjectKey& GetKey() const { return fKey; }
+  bool IsEmpty() const { return fKey.objectId == -1; }
+  int GetOrder() const { return fOrder; }
+  void SetOrder(int order) { fOrder = order; }
+  const TObjectKey& GetParentKey() const { return fParentKey; }
+  void SetParentKey(const TObjectKey& key) { fParentKey = key; }
+  int GetParentFieldId() const { return fParentFieldId; }
+  void SetParentFieldId(int fieldId) { fParentFieldId = static_cast<int16_t>(fieldId); }
+  TCorvantineObject* GetParent() const;
+  // Sets the parent field id and, with a parent, the parent key; a parent that
+  // is not empty gets a parent link to this object in that field.
+  void SetParent(TCorvantineObject* parent, int fieldId, bool notify);
+  TCorvantine* GetOwner() const { return fOwner; }
+  TTableStructure* GetStructure() const { return fStructure; }
+
+  const TUtf8Buffer& GetNameBuffer() const { return fName; }
+  bool SetName(const TUtf8Buffer& name);
+  // "Grandparent: Parent: Name" for up to count ancestors.
+  WString GetNameWithParents(int count) const;
+  WString GetDisplayName() const;
+
+  int GetLuaRef() const { return fLuaRef; }
+  void SetLuaRef(int ref) { fLuaRef = ref; }
+  void* GetScriptWrapper() const { return fScriptWrapper; }
+  void SetScriptWrapper(void* wrapper) { fScriptWrapper = wrapper; }
+
+  int GetLastModified() const;
+  void SetLastModified(int value);
+  void StampLastModified();
+
+  bool IsChanged() const { return (GetFlags() & kObjectChanged) != 0; }
+  void MarkChanged() { SetFlags(GetFlags() | kObjectChanged); }
+  bool IsTemporary() const { return (GetFlags() & kObjectTemporary) != 0; }
+  void SetTemporary(bool temporary);
+  bool IsAnyObject() const { return (GetFlags() & kObjectAnyObject) != 0; }
+
+  bool Equals(const TCorvantineObject& other) const;
+  // The project readers set a freshly created object's header with it.
+  void SetLoadedHeader(int objectId, int order, int lastModified, const TUtf8Buffer& name);
+
+  // ---- listeners --------------------------------------------------------
+  void AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener);
+  void DetachRuntimeObject(TEventHandlerInterface* listener);
+  const std::vector<TListenerEntry>& GetListeners() const { return fListeners; }
+  // Tells every listener attached when the walk starts, in attach order.
+  // key: for a single-link change the previous target, else null.
+  void NotifyFieldChanged(int fieldId, const TObjectKey* key = nullptr);
+
+  // ---- storage ----------------------------------------------------------
+  // The address of a field's value, or null (an extra field after its block
+  // was freed).
+  uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const;
+  void CreateExtraBlock();
+  void FreeExtraBlock();
+  bool HasExtraBlock() const { return fExtraBlock != nullptr; }
+  int64_t GetMemorySize() const;
+
+  // ---- whole-object operations -----------------------------------------
+  // 1: compound fields to the writer as elements; 2: scalar fields as
+  // attributes; 3: reset the selected fields (no writer needed).
+  bool ProcessSelectedFields(int mode, TProjectFileWriter* writer);
+  void ResetToDefaults();
+  bool WriteXml(TProjectFileWriter& writer);
+  // fieldFilter: the ids to copy, or null for all.
+  void CopyValuesFrom(const TCorvantineObject& source, bool copyParentLinks,
+                      const std::vector<int>* fieldFilter = nullptr);
+  void CopyFrom(const TCorvantineObject& source, bool withName, const std::vector<int>* fieldFilter = nullptr);
+  // After a batch of copies: points links at the copies of their targets.
+  void RemapLinks();
+
+  // ---- typed field access -----------------------------------------------
+  void* GetValue(int fieldId, int kind) const;
+  int GetFieldKind(int fieldId) const;
+  int GetLinkTable(int fieldId) const;
+
+  bool GetBool(int fieldId) const;
+  int GetInt(int fieldId) const;
+  float GetFloat(int fieldId) const;
+  WString GetStringW(int fieldId) const;
+  WString GetPath(int fieldId) const;
+  // Packed storage may sit at any byte, so values come out as copies. A
+  // sprite copy has no picture size (TSprite's copy rule); ReadSprite also
+  // gives the size stored with the field.
+  TUtf8Buffer GetStr(int fieldId) const;
+  TPoint GetPoint(int fieldId) const;
+  TRect GetRect(int fieldId) const;
+  TSprite GetSprite(int fieldId) const;
+  void ReadSprite(int fieldId, TSprite& out) const;
+  // No count taken; the any-object placeholder for an any-object link.
+  TCorvantineObject* GetLinkTarget(int fieldId) const;
+
+  int GetBools(int fieldId, std::vector<bool>& out) const;
+  int GetInts(int fieldId, std::vector<int>& out) const;
+  int GetFloats(int fieldId, std::vector<float>& out) const;
+  int GetPoints(int fieldId, std::vector<TPoint>& out) const;
+  int GetRects(int fieldId, std::vector<TRect>& out) const;
+  int GetStrings(int fieldId, std::vector<TUtf8Buffer>& out) const;
+  int GetPaths(int fieldId, std::vector<TUtf8Buffer>& out) const;
+  int GetSprites(int fieldId, std::vector<TSprite>& out) const;
+  int CopyTexts(int fieldId, std::vector<TTextEntry>& out) const;
+  // Views of the field's own elements, without copying: out points at the
+  // first element (null for none) and stays valid until the list changes.
+  int GetPathList(int fieldId, const TUtf8Buffer*& out) const;
+  int GetSpriteList(int fieldId, const TSprite*& out) const;
+  int GetTexts(int fieldId, const TTextEntry*& out) const;
+
+  int GetListCount(int fieldId) const;
+  void GetChildren(std::vector<TCorObjRef>& out) const;
+  bool GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const;
+  bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
+  TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
+  TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
+  int GetMaxLinkedOrder(int fieldId) const;
+
+  bool SetValue(int fieldId, const void* value, int kind, int setMode);
+  bool SetBool(int fieldId, bool value, int setMode = kSetAlways);
+  bool SetInt(int fieldId, int value, int setMode = kSetAlways);
+  bool SetFloat(int fieldId, float value, int setMode = kSetAlways);
+  bool SetString(int fieldId, const WString& value, int setMode = kSetAlways);
+  bool SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode = kSetAlways);
+  bool SetPath(int fieldId, const WString& value, int setMode = kSetAlways);
+  bool SetPoint(int fieldId, const TPoint& value, int setMode = kSetAlways);
+  bool SetRect(int fieldId, const TRect& value, int setMode = kSetAlways);
+  bool SetSprite(int fieldId, const TSprite& value, int setMode = kSetAlways);
+  bool SetRects(int fieldId, const std::vector<TRect>& value, int setMode = kSetAlways);
+  bool SetSprites(int fieldId, const std::vector<TSprite>& value, int setMode = kSetAlways);
+  bool SetPoints(int fieldId, const std::vector<TPoint>& value, int setMode = kSetAlways);
+  bool SetStrings(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
+  bool SetInts(int fieldId, const std::vector<int>& value, int setMode = kSetAlways);
+  bool SetPaths(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
+  bool SetFloats(int fieldId, const std::vector<float>& value, int setMode = kSetAlways);
+  bool SetTexts(int fieldId, const std::vector<TTextEntry>& value, int setMode = kSetAlways);
+  bool SetBools(int fieldId, const std::vector<bool>& value, int setMode = kSetAlways);
+
+  // Links never go through SetValue: these keep parent links, the registry's
+  // back-links and the Lua cache in step.
+  bool StoreLink(int fieldId, const TObjectKey& key, bool parentLink, bool notify);
+  bool SetLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, false, notify); }
+  bool SetOwnedLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, true, notify); }
+  bool ClearLink(int fieldId, bool notify);
+  bool SetAnyObjectLink(int fieldId, bool notify);
+  bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
+  void ClearLinks(int fieldId);
+  bool RemoveLink(int fieldId, const TObjectKey& key, bool notify, bool release);
+
+ private:
+  TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner, TTableStructure* structure);
+  TCorvantineObject(bool anyObject, TCorvantine* owner);
+  virtual ~TCorvantineObject();
+  TCorvantineObject(const TCorvantineObject&) = delete;
+  TCorvantineObject& operator=(const TCorvantineObject&) = delete;
+
+  uint8_t* InlineArea() const { return reinterpret_cast<uint8_t*>(const_cast<TCorvantineObject*>(this)) + sizeof(*this); }
+  uint8_t GetFlags() const { return static_cast<uint8_t>(fStampAndFlags >> 24); }
+  void SetFlags(uint8_t flags) { fStampAndFlags = (fStampAndFlags & 0x00FFFFFFu) | (uint32_t(flags) << 24); }
+  void SetModified();
+  void DropBackLinksToSelf(bool notify);
+  void DestroyFieldValues();
+  void ClearListeners();
+  bool SetListValue(int fieldId, int kind, const void* list, int setMode);
+
+  TObjectKey fKey;
+  TObjectKey fParentKey;
+  int fOrder;
+  TCorvantine* fOwner;
+  std::atomic<int32_t> fRefCount;
+  int16_t fParentFieldId;
+  int fLuaRef;
+  TUtf8Buffer fName;
+  uint8_t* fExtraBlock;
+  std::vector<TListenerEntry> fListeners;
+  TTableStructure* fStructure;
+  uint32_t fStampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
+  void* fScriptWrapper;
+  uint32_t fInlineSize = 0;  // the storage this object was made with
+  uint32_t fExtraSize = 0;
+  // The inline field storage follows the header in the same allocation.
+};
+
+// Sort predicates over object pointers: by order value (no overflow), by name.
+bool CompareObjectsByOrder(const TCorvantineObject* a, const TCorvantineObject* b);
+bool CompareObjectsByName(const TCorvantineObject* a, const TCorvantineObject* b);

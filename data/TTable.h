@@ -1,0 +1,144 @@
+// One table of a registry: its objects in ascending id, found by id through a
+// 4096-bucket index over that list and by name through an index built on
+// first use. The table holds one reference on every object it lists. Order
+// values, not list positions, rank an object among its siblings.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/WString.h"
+#include "data/TCorObjRef.h"
+
+class TCorvantine;
+class TProjectFileWriter;
+class TTableStructure;
+
+// The highest id that the signed 24-bit id counter can hand out.
+constexpr int kMaxObjectId = 0x7FFFFF;
+
+class TTable {
+ public:
+  // Takes ownership of structure.
+  TTable(TCorvantine* owner, int dictionaryId, int index, const WString& enumName, TTableStructure* structure,
+         int savedObjectField);
+  ~TTable();
+  TTable(const TTable&) = delete;
+  TTable& operator=(const TTable&) = delete;
+
+  int GetIndex() const { return fIndex; }
+  int GetDictionaryId() const { return fDictionaryId; }
+  const WString& GetEnumName() const { return fEnumName; }
+  TTableStructure* GetStructure() const { return fStructure; }
+  int GetObjectCount() const { return static_cast<int>(fObjects.size()); }
+  bool GetTypeGroup(int& dictionaryId, TTableStructure*& structure) const;
+  bool IsSavegameOnly() const;
+  int GetSavedObjectField() const { return fSavedObjectField; }
+  int GetNextId() const { return fNextId; }
+  TCorvantine* GetOwner() const { return fOwner; }
+
+  // ---- creating objects (the table holds the new object's one reference) --
+  TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready);
+  TCorvantineObject* CreateActiveObject(const TObjectKey& savedKey);
+  // For the project readers: a negative or duplicate id is refused (null and
+  // an error line); an id below the last one is inserted at its sorted place.
+  TCorvantineObject* AddLoadedObject(int objectId);
+  // Null when an object with the key's id exists.
+  TCorvantineObject* InsertObject(const TObjectKey& key, int order);
+  TCorvantineObject* AddCopyOf(const TCorvantineObject& source, const TObjectKey& parentKey, int parentFieldId);
+  void RaiseNextId(int objectId);
+
+  // ---- finding objects --------------------------------------------------
+  TCorvantineObject* FindObject(const TObjectKey& key) const;
+  bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
+  bool GetObjectAt(int position, TCorvantineObject*& out) const;
+  bool FindPositionById(const TObjectKey& key, int& position) const;
+  bool GetObjects(std::vector<TCorObjRef>& out, bool sorted) const;
+  bool FindObjectByName(const WString& name, TCorObjRef& out);
+  bool FindNamePosition(const WString& name, const TObjectKey& key, int& position) const;
+  bool FindNamePosition(const TUtf8Buffer& name, const TObjectKey& key, int& position) const;
+  // After a rename: oldPosition is the object's name-index position under its
+  // old name (-1 when unknown).
+  void UpdateNameIndex(TCorvantineObject* object, int oldPosition);
+  TCorvantineObject* GetActiveObject(const TObjectKey& savedKey) const;
+  int64_t GetObjectMemorySize(const TObjectKey& key, bool flag) const;
+  int64_t GetMemorySize() const;
+
+  // ---- removing ---------------------------------------------------------
+  bool RemoveObject(TCorvantineObject* object, bool release);
+  void Clear();
+  void ClearIfSavegameOnly();
+
+  // ---- order among siblings ----------------------------------------------
+  bool MoveObjectUp(TCorvantineObject* object);
+  bool MoveObjectDown(TCorvantineObject* object);
+  bool MoveObjectToFront(TCorvantineObject* object);
+  bool MoveObjectToBack(TCorvantineObject* object);
+
+  // ---- copying, loading, saving ------------------------------------------
+  void RememberObjectCount() { fMark = GetObjectCount(); }
+  int GetMark() const { return fMark; }
+  void FixCopiedObjects(bool notify);
+  bool Write(TProjectFileWriter& writer);
+  void SetVersionedId(int id) { fVersionedId = id; }
+  int GetVersionedId() const { return fVersionedId; }
+  void MarkVersion() { fVersionedId = fNextId - 1; }
+  void FreeExtraBlocks();
+  void CreateExtraBlocks();
+
+ private:
+  // objectId -> position in fObjects, in 4096 buckets. Positions shift when
+  // objects are inserted or removed before the end.
+  class TIdIndex {
+   public:
+    TIdIndex();
+    bool Find(int id, int& position) const;
+    void Set(int id, int position);  // adds, or replaces the id's entry
+    void Erase(int id);
+    void ShiftFrom(int position, int delta);  // every position >= position
+    void Clear();
+    int Count() const { return fCount; }
+
+   private:
+    struct TEntry {
+      int id;
+      int position;
+    };
+    static size_t Bucket(int id) { return static_cast<uint32_t>(id) % kBuckets; }
+    static constexpr size_t kBuckets = 4096;
+    std::vector<std::vector<TEntry>> fBuckets;
+    int fCount = 0;
+  };
+
+  // Places a new object in the id-sorted list and the indexes.
+  void Enlist(TCorvantineObject* object);
+  int LowerBoundById(int objectId) const;
+  void RebuildIdIndex();
+  void BringNameIndexUpToDate();
+  int NameLowerBound(const TUtf8Buffer& name) const;
+  void TakeOutOfNameIndex(TCorvantineObject* object);
+  int NextFreeId();
+  bool GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& siblings, int& position) const;
+  bool SwapOrders(TCorvantineObject* a, TCorvantineObject* b);
+
+  TIdIndex fIdIndex;
+  int fIndex;
+  int fDictionaryId;
+  WString fEnumName;
+  TTableStructure* fStructure;
+  std::vector<TCorvantineObject*> fObjects;
+  std::vector<TCorvantineObject*> fNameIndex;
+  std::vector<TCorvantineObject*> fPendingNames;
+  bool fNameIndexBuilt = false;
+  int fSavedObjectField;
+  int fVersionedId = -1;
+  int fMark = -1;
+  int fNextId = 0;
+  // Set when the counter ran past kMaxObjectId: ids are then reused, so every
+  // new id is checked against the objects still listed.
+  bool fIdsWrapped = false;
+  TCorvantine* fOwner;
+};
+
+// The name search of the table on any name-sorted object vector.
+TCorvantineObject* FindObjectInNameSortedList(const std::vector<TCorvantineObject*>& list, const TUtf8Buffer& name);
