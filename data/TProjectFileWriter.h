@@ -11,7 +11,6 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
-#include "files/TFile.h"
 #include "files/TUtf8Buffer.h"
 
 // A tagged attribute value: none, int, string, bool, float or path.
@@ -61,13 +60,13 @@ struct TXMLValue {
   std::string ToXmlText() const;
 };
 
-class TProjectFileWriter : public TCedFile {
+class TProjectFileWriter {
  public:
   // Flag bits of the file word that ask a writer to compress or scramble when it closes.
-  static constexpr uint32_t kCompress = kEntryCompressed;
-  static constexpr uint32_t kScramble = kEntryScrambled;
+  static constexpr unsigned kCompress = 1;
+  static constexpr unsigned kScramble = 2;
 
-  ~TProjectFileWriter() override = default;
+  virtual ~TProjectFileWriter() = default;
 
   virtual bool Close() = 0;
   virtual void BeginElement(int id) = 0;
@@ -92,4 +91,31 @@ class TProjectFileWriter : public TCedFile {
   virtual void WriteRect(int id, const TRect& rect) = 0;
   virtual void WritePoint(int id, const TPoint& point) = 0;
   virtual void WriteWStringAttribute(int id, const WString& value) = 0;
+
+  // The file's flags, password, savegame mark and versions.
+  void SetFlags(unsigned flags) { mFlags = flags; }
+  unsigned GetFlags() const { return mFlags; }
+  bool IsCompressed() const { return (mFlags & kCompress) != 0; }
+  bool IsScrambled() const { return (mFlags & kScramble) != 0; }
+  void SetPassword(const WString& password) { mPassword = password; }
+  const WString& GetPassword() const { return mPassword; }
+  void SetSavegame(bool savegame) { mSavegame = savegame; }
+  bool IsSavegame() const { return mSavegame; }
+  void SetVersions(int readVersion, int writeVersion) {
+    mReadVersion = readVersion;
+    mWriteVersion = writeVersion;
+  }
+  int GetReadVersion() const { return mReadVersion; }
+  int GetWriteVersion() const { return mWriteVersion; }
+  // A writer counts its write version.
+  bool IsVersionInRange(int from, int to) const {
+    return from <= mWriteVersion && (mWriteVersion < to || to == -1);
+  }
+
+ private:
+  unsigned mFlags = 0;
+  WString mPassword;
+  bool mSavegame = false;
+  int mReadVersion = -1;
+  int mWriteVersion = -1;
 };

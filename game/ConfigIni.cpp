@@ -1,0 +1,334 @@
+#include "game/ConfigIni.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "files/TStandardPaths.h"
+#include "game/CommandLine.h"
+
+namespace {
+
+const char16_t* const kVolumeKeys[kVolumeCount] = {u"MusicVolume", u"SoundVolume", u"SpeechVolume", u"MovieVolume",
+                                                   u"GlobalVolume"};
+
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+
+bool Is(const WString& value, const char16_t* word) {
+  return WStringCompareNoCase(value, WString(word)) == 0;
+}
+
+// A decimal number read like atoi on the leading part ("loud" reads as 0);
+// negative numbers and numbers above the maximum are refused.
+bool ParsePercent(const WString& value, int* out) {
+  std::string text = WStringToUtf8(value);
+  errno = 0;
+  long number = strtol(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || number < 0 || number > 100) return false;
+  *out = (int)number;
+  return true;
+}
+
+void WarnConfig(const char16_t* parameter) {
+  if (gLogLevel >= LOG_WARNING) {
+    LogMessage(LOG_WARNING, u"Invalid value for parameter %s in config file.", parameter);
+  }
+}
+
+// Applies one key; false when the key is unknown.
+bool ApplySetting(const WString& key, const WString& value, const WString& line, const TConfigTargets& t) {
+  if (Is(key, u"File")) {
+    if (t.gameFile) {
+      size_t open = line.find(u'"');
+      if (open == WString::npos) {
+        *t.gameFile = value;
+      } else {
+        size_t close = line.find(u'"', open + 1);
+        *t.gameFile = line.substr(open + 1, close == WString::npos ? WString::npos : close - open - 1);
+      }
+    }
+    return true;
+  }
+  if (Is(key, u"Password")) {
+    if (t.password) *t.password = value;
+    return true;
+  }
+  if (Is(key, u"Language")) {
+    if (t.language) *t.language = value;
+    return true;
+  }
+  for (int i = 0; i < kVolumeCount; ++i) {
+    if (Is(key, kVolumeKeys[i])) {
+      int number = 0;
+      if (t.volumes[i] && ParsePercent(value, &number)) *t.volumes[i] = number;
+      return true;
+    }
+  }
+  if (Is(key, u"Brightness")) {
+    int number = 0;
+    if (!ParsePercent(value, &number)) {
+      WarnConfig(u"Brightness");
+    } else if (t.brightness) {
+      *t.brightness = number;
+    }
+    return true;
+  }
+  struct TFlagKey {
+    const char16_t* key;
+    bool* target;
+    const char16_t* on;
+    const char16_t* off;
+  };
+  const TFlagKey flags[] = {{u"Fullscreen", t.fullScreen, u"Yes", u"No"},
+                            {u"Resizeable", t.resizeable, u"Yes", u"No"},
+                            {u"Intro", t.intro, u"Yes", u"No"},
+                            {u"UseTextureCompression", t.textureCompression, u"Enabled", u"Disabled"},
+                            {u"LockCursor", t.lockCursor, u"Enabled", u"Disabled"}};
+  for (const TFlagKey& flag : flags) {
+    if (Is(key, flag.key)) {
+      if (flag.target && Is(value, flag.on)) *flag.target = true;
+      if (flag.target && Is(value, flag.off)) *flag.target = false;
+      return true;
+    }
+  }
+  if (Is(key, u"Resolution")) {
+    int mode = -1;
+    int size[2] = {0, 0};
+    if (Is(value, u"Desktop")) {
+      mode = kResolutionDesktop;
+    } else if (Is(value, u"Game")) {
+      mode = kResolutionGame;
+    } else if (Is(value, u"Auto")) {
+      mode = kResolutionAuto;
+    } else if (ParseWindowSize(value, &size[0], &size[1])) {
+      mode = kResolutionExplicit;
+    }
+    if (mode < 0) {
+      WarnConfig(u"Resolution");
+    } else {
+      if (t.resolutionMode) *t.resolutionMode = mode;
+      if (mode == kResolutionExplicit && t.windowSize) {
+        t.windowSize[0] = size[0];
+        t.windowSize[1] = size[1];
+      }
+    }
+    return true;
+  }
+  if (Is(key, u"LogLevel")) {
+    int level = 0;
+    if (!ParseLogLevelName(value, &level)) {
+      WarnConfig(u"LogLevel");
+    } else if (t.logLevel) {
+      *t.logLevel = level;
+    }
+    return true;
+  }
+  if (Is(key, u"Device")) {
+    struct TDeviceName {
+      const char16_t* name;
+      int device;
+    };
+    const TDeviceName devices[] = {{u"DX9", kDeviceDX9}, {u"DX11", kDeviceDX11}, {u"OGL", kDeviceOpenGL},
+                                   {u"Metal", kDeviceMetal}};
+    for (const TDeviceName& d : devices) {
+      if (t.device && Is(value, d.name)) *t.device = d.device;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Reads the lines of a text file; false when it cannot be read.
+bool ReadLines(const WString& path, std::vector<WString>& lines) {
+  TTextFile file(path);
+  if (!file.Exists()) return false;
+  if (!file.Open()) {
+    // The text-file class refuses an empty file; that is still a file.
+    TStatRecord record;
+    return StatPath(path, record) && record.size == 0;
+  }
+  for (int i = 0; i < file.GetLineCount(); ++i) lines.push_back(file.GetLine(i));
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += (size_t)n;
+  }
+  return true;
+}
+
+bool ReadAll(const std::string& path, std::string& bytes) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+// Writes the bytes to the temporary file, makes them durable and reads them
+// back; only an identical copy may replace the target.
+bool WriteCheckedFile(const std::string& tmpPath, const std::string& bytes, mode_t mode) {
+  int fd = open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  // The file may hold the game password: keep the old file's permissions
+  // rather than the umask's.
+  fchmod(fd, mode);
+  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  std::string back;
+  return ok && ReadAll(tmpPath, back) && back == bytes;
+}
+
+}  // namespace
+
+TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool programFolder) {
+  TConfigTargets t;
+  if (programFolder) {
+    t.gameFile = &s.gameFile;
+    if (!s.givenPassword) t.password = password;
+  }
+  if (!s.givenWindow) t.fullScreen = &s.fullScreen;
+  if (!s.givenResizeable) t.resizeable = &s.resizeable;
+  t.intro = &s.intro;
+  if (!s.givenResolution) {
+    t.resolutionMode = &s.resolutionMode;
+    t.windowSize = s.windowSize;
+  }
+  if (!s.givenLogLevel) t.logLevel = &s.logLevel;
+  if (!s.givenLanguage) t.language = &s.language;
+  for (int i = 0; i < kVolumeCount; ++i) t.volumes[i] = &s.volumes[i];
+  t.brightness = &s.brightness;
+  t.textureCompression = &s.textureCompression;
+  t.device = &s.device;
+  t.lockCursor = &s.lockCursor;
+  return t;
+}
+
+bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
+  std::vector<WString> lines;
+  if (!ReadLines(path, lines)) {
+    if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"No config.ini in %s", path);
+    return false;
+  }
+  if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"Loading from %s", path);
+  bool ok = true;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    WString line = lines[n];
+    if (n == 0 && !line.empty() && line[0] == u'\xFEFF') line.erase(0, 1);  // a byte-order mark
+    if (line.empty() || line[0] == u'\'' || line[0] == u'#') continue;
+    size_t equals = line.find(u'=');
+    size_t keyEnd = 0;
+    while (keyEnd < line.size() && line[keyEnd] != u'=' && !IsBlank(line[keyEnd])) ++keyEnd;
+    WString key = line.substr(0, keyEnd);
+    if (equals == WString::npos) {
+      // The line may be a password someone wrote without "=": never log it.
+      if (gLogLevel >= LOG_ERROR) {
+        LogMessage(LOG_ERROR, u"config.ini: Missing =: %s", Is(key, u"Password") ? WString(u"Password ***") : line);
+      }
+      ok = false;
+      continue;
+    }
+    size_t valueStart = equals + 1;
+    while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
+    size_t valueEnd = valueStart;
+    while (valueEnd < line.size() && !IsBlank(line[valueEnd])) ++valueEnd;
+    WString value = line.substr(valueStart, valueEnd - valueStart);
+    if (!ApplySetting(key, value, line, targets)) {
+      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"config.ini: Unknown Field: %s", key);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+std::vector<WString> ReplaceVolumeLines(const std::vector<WString>& lines, const int volumes[kVolumeCount]) {
+  std::vector<WString> result;
+  for (const WString& line : lines) {
+    WString lower = line;
+    WStringMakeLower(lower);
+    bool isVolume = false;
+    for (const char16_t* key : kVolumeKeys) {
+      WString k(key);
+      WStringMakeLower(k);
+      if (WStringStartsWith(lower, k)) isVolume = true;
+    }
+    if (!isVolume) result.push_back(line);
+  }
+  for (int i = 0; i < kVolumeCount; ++i) {
+    int volume = volumes[i] < 0 ? 0 : volumes[i] > 100 ? 100 : volumes[i];
+    result.push_back(FormatWString(u"%s = %d", kVolumeKeys[i], volume));
+  }
+  return result;
+}
+
+bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolumeCount]) {
+  WString file = MakeCanonicalPath(folder + u"/config.ini");
+  WString tmp = MakeCanonicalPath(folder + u"/config.tmp");
+  std::string file8 = SystemPathOf(file);
+  std::string tmp8 = SystemPathOf(tmp);
+
+  std::vector<WString> lines;
+  mode_t mode = 0600;
+  struct stat info;
+  if (stat(file8.c_str(), &info) != 0) {
+    if (!DirectoryExists(folder) && !MakeDirectories(folder, 511)) {
+      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"cannot create directory (%s) for config", folder);
+      return false;
+    }
+  } else {
+    mode = info.st_mode & 07777;
+    if (!ReadLines(file, lines)) {
+      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not read %s; volumes not saved", file);
+      return false;
+    }
+  }
+
+  std::string bytes;
+  for (const WString& line : ReplaceVolumeLines(lines, volumes)) {
+    bytes += WStringToUtf8(line);
+    bytes += "\n";
+  }
+  if (!WriteCheckedFile(tmp8, bytes, mode)) {
+    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not write %s; config.ini left unchanged", tmp);
+    unlink(tmp8.c_str());
+    return false;
+  }
+  // One rename replaces the old file: there is no moment without config.ini.
+  if (rename(tmp8.c_str(), file8.c_str()) != 0) {
+    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"couldn't rename %s to %s", tmp, file);
+    unlink(tmp8.c_str());
+    return false;
+  }
+  int folderFd = open(SystemPathOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    fsync(folderFd);  // makes the rename itself durable
+    close(folderFd);
+  }
+  return true;
+}
+
+void WriteConfigVolumes(int music, int sound, int speech, int movie, int global) {
+  const int volumes[kVolumeCount] = {music, sound, speech, movie, global};
+  WriteConfigVolumesInFolder(TStandardPaths().GetUserConfigDir(), volumes);
+}

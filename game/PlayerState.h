@@ -1,0 +1,27 @@
+// Process-wide state of the player that start-up creates and shutdown
+// releases.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/Log.h"
+#include "base/WString.h"
+
+struct SDL_Window;
+
+extern WString g_logFilePath;     // the current log file
+extern FILE* g_logFile;           // its stream, closed by Shutdown
+extern TLogTarget* g_logTarget;   // the cell installed in the log
+extern SDL_Window* g_window;
+extern void* g_glContext;         // SDL_GLContext
+extern WString g_gamePassword;    // the game file's password
+extern WString g_windowTitle;
+extern uint32_t g_windowFlags;
+
+// Opens a log file with "w+" (truncating) and makes the log write into it;
+// the previous file is closed. False, and the log left as it was, when the
+// file cannot be opened.
+bool OpenLogFile(const WString& path);
+// Detaches the log from its file and closes it.
+void CloseLogFile();

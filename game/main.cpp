@@ -1,0 +1,114 @@
+// corplayer: the program entry. Opens the log, parses the command line,
+// makes sure one player runs per executable and user, starts SDL and loads
+// the game; the main loop then runs until a quit is requested.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "base/CmdLineParser.h"
+#include "base/Log.h"
+#include "base/File.h"
+#include "base/Paths.h"
+#include "base/Process.h"
+#include "base/SingleInstanceMutex.h"
+#include "files/TStandardPaths.h"
+#include "game/CommandLine.h"
+#include "game/GameLoad.h"
+#include "game/PlayerState.h"
+#include "game/SavegameTools.h"
+#include "game/Shutdown.h"
+#include "game/SingleInstanceName.h"
+#include "game/platform/CrashHandler.h"
+#include "game/platform/MessageBox.h"
+
+#ifdef CORPLAYER_TEST_HOOKS
+#include <signal.h>
+#include <sys/mman.h>
+#include <cstring>
+
+// Debug builds only: CORPLAYER_TEST_CRASH makes the player fail on purpose so
+// the crash report can be tested ("segv": a real fault, "abort", "fpe").
+static void CrashOnRequest() {
+  const char* kind = getenv("CORPLAYER_TEST_CRASH");
+  if (!kind) return;
+  if (strcmp(kind, "segv") == 0) {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *(volatile int*)page = 1;
+  } else if (strcmp(kind, "abort") == 0) {
+    abort();
+  } else if (strcmp(kind, "fpe") == 0) {
+    raise(SIGFPE);
+  }
+}
+#endif
+
+int main(int argc, char** argv) {
+  // Windows marks the process DPI-aware here; SDL asks for high-DPI windows
+  // per window on Linux (SDL_WINDOW_ALLOW_HIGHDPI), so nothing is needed.
+  InstallCrashHandler(u"crplayer");
+
+  TStandardPaths paths;
+  OpenLogFile(MakeCanonicalPath(paths.GetLogDir() + u"/messages.log"));
+
+  TCmdLineParser parser;
+  if (!ParseCommandLine(argc, argv, parser)) return -1;
+  WString logFile;
+  if (argc > 1 && parser.GetOptionValue(u"lf", logFile)) {
+    OpenLogFile(MakeCanonicalPath(logFile));
+  }
+#ifdef CORPLAYER_TEST_HOOKS
+  CrashOnRequest();
+#endif
+
+  TSingleInstanceMutex instance(MakeSingleInstanceName(GetUserName(), GetExecutablePathOr(argv[0])));
+  if (instance.AlreadyExists()) {
+    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Application is already running!");
+    ShowMessageBox(WString(), u"The application is already running.");
+    instance.Close();
+    return -1;
+  }
+  g_window = nullptr;
+  g_glContext = nullptr;
+
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
+               SDL_INIT_GAMECONTROLLER) < 0) {
+    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"Unable to open SDL: %s", SDL_GetError());
+    ShowMessageBox(u"SDL Init failed", u"Couldn't init SDL. App will quit now.");
+    OpenWithDesktop(g_logFilePath);
+    return -1;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
+  SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+  atexit(SDL_Quit);
+
+  int windowSize[2] = {1280, 720};
+  int gameSize[2] = {0, 0};
+  TStartupSettings settings;
+  bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
+  if (settings.fieldListDump) {
+    // The field list needs only the schema, so it is written even when no
+    // game could be loaded.
+    int code = WriteFieldListFile() ? 0 : -1;
+    Shutdown(false);
+    exit(code);
+  }
+  if (!loaded) {
+    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Init failed, could not load game");
+    ShowMessageBox(u"Init failed",
+                   u"Init failed, could not load game.\nThere is no game file or the game file is corrupted.\nFor "
+                   u"more info view messages.log.");
+    OpenWithDesktop(g_logFilePath);
+    Shutdown(false);
+    return -1;
+  }
+
+  WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
+  if (FileExists(mappings)) {
+    SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(WStringToUtf8(mappings).c_str(), "rb"), 1);
+    if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"Added Controller mappings from File %s", mappings);
+  }
+  // The controllers, the main loop and its quit (which writes the volumes
+  // back) come with the game control; until then a loaded game ends here.
+  Shutdown(true);
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "game/ConfigIni.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "LogCapture.h"
+#include "PlayerProcess.h"
+
+namespace {
+
+class ConfigIniTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mFolder = MakeTempFolder() + "/"; }
+  void TearDown() override { RemoveTree(mFolder); }
+
+  // Writes the text as config.ini and reads it into fresh settings.
+  bool Read(const std::string& text, TStartupSettings& settings, WString* password = nullptr,
+            bool programFolder = true) {
+    WriteWholeFile(mFolder + "config.ini", text);
+    return ReadConfigIni(Utf8StdStringToWString(mFolder + "config.ini"),
+                         MakeConfigTargets(settings, password, programFolder));
+  }
+  WString Folder() const { return Utf8StdStringToWString(mFolder); }
+
+  std::string mFolder;
+};
+
+TEST_F(ConfigIniTest, MissingFileIsReportedAndChangesNothing) {
+  TLogCapture log;
+  TStartupSettings settings;
+  EXPECT_FALSE(ReadConfigIni(Utf8StdStringToWString(mFolder + "none.ini"), MakeConfigTargets(settings, nullptr, true)));
+  EXPECT_TRUE(log.Contains("No config.ini in " + mFolder + "none.ini")) << log.Text();
+  EXPECT_EQ(settings.volumes[kMusicVolume], 100);
+}
+
+TEST_F(ConfigIniTest, ReadsEveryKey) {
+  TLogCapture log;
+  TStartupSettings s;
+  WString password;
+  EXPECT_TRUE(Read("# comment\n' another\n\nFile = game2.ceb\nPassword = PW1\nLanguage = French\n"
+                   "MusicVolume=50\nSoundVolume = 40\nSpeechVolume = 30\nMovieVolume = 20\nGlobalVolume = 10\n"
+                   "Brightness = 80\nfullscreen = no\nResizeable = Yes\nIntro = NO\n"
+                   "UseTextureCompression = Enabled\nLockCursor = enabled\nResolution = 1024x768\n"
+                   "LogLevel = Warning\nDevice = OGL\r\n",
+                   s, &password));
+  EXPECT_TRUE(log.Contains("Loading from " + mFolder + "config.ini")) << log.Text();
+  EXPECT_EQ(s.gameFile, u"game2.ceb");
+  EXPECT_EQ(password, u"PW1");
+  EXPECT_EQ(s.language, u"French");
+  const int volumes[] = {50, 40, 30, 20, 10};
+  for (int i = 0; i < kVolumeCount; ++i) EXPECT_EQ(s.volumes[i], volumes[i]);
+  EXPECT_EQ(s.brightness, 80);
+  EXPECT_FALSE(s.fullScreen);
+  EXPECT_TRUE(s.resizeable);
+  EXPECT_FALSE(s.intro);
+  EXPECT_TRUE(s.textureCompression);
+  EXPECT_TRUE(s.lockCursor);
+  EXPECT_EQ(s.resolutionMode, kResolutionExplicit);
+  EXPECT_EQ(s.windowSize[0], 1024);
+  EXPECT_EQ(s.windowSize[1], 768);
+  EXPECT_EQ(s.logLevel, LOG_WARNING);
+  EXPECT_EQ(s.device, kDeviceOpenGL);
+}
+
+TEST_F(ConfigIniTest, ValueEdgeCases) {
+  struct TCase {
+    const char* text;
+    int music;
+    int brightness;
+    const char* message;  // expected in the log, or null
+  };
+  const TCase cases[] = {
+      {"MusicVolume = 150\n", 100, 100, nullptr},
+      {"MusicVolume = -5\n", 100, 100, nullptr},
+      {"MusicVolume = loud\n", 0, 100, nullptr},
+      {"MusicVolume = 99999999999999999999\n", 100, 100, nullptr},
+      {"Brightness = 101\n", 100, 100, "Invalid value for parameter Brightness in config file."},
+      {"Resolution = 1024 x 768\n", 100, 100, "Invalid value for parameter Resolution in config file."},
+      {"LogLevel = loud\n", 100, 100, "Invalid value for parameter LogLevel in config file."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TLogCapture log;
+    TStartupSettings s;
+    EXPECT_TRUE(Read(c.text, s));
+    EXPECT_EQ(s.volumes[kMusicVolume], c.music);
+    EXPECT_EQ(s.brightness, c.brightness);
+    EXPECT_EQ(s.resolutionMode, kResolutionAuto);
+    if (c.message) {
+      EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+    }
+  }
+}
+
+TEST_F(ConfigIniTest, QuotedFileKeepsBlanks) {
+  TStartupSettings quoted;
+  Read("File = \"/games/my game/game.ceb\"\n", quoted);
+  EXPECT_EQ(quoted.gameFile, u"/games/my game/game.ceb");
+  TStartupSettings plain;
+  Read("File = /games/my game/game.ceb\n", plain);
+  EXPECT_EQ(plain.gameFile, u"/games/my");
+}
+
+TEST_F(ConfigIniTest, BadLinesAreReportedAndReadingGoesOn) {
+  TLogCapture log;
+  TStartupSettings s;
+  EXPECT_FALSE(Read("Volume 5\nColour = red\nPassword hunter2\nMusicVolume = 7\n", s));
+  EXPECT_TRUE(log.Contains("config.ini: Missing =: Volume 5")) << log.Text();
+  EXPECT_TRUE(log.Contains("config.ini: Unknown Field: Colour")) << log.Text();
+  EXPECT_FALSE(log.Contains("hunter2")) << log.Text();
+  EXPECT_EQ(s.volumes[kMusicVolume], 7);
+}
+
+TEST_F(ConfigIniTest, CommandLineSettingsGetNoTarget) {
+  TStartupSettings s;
+  s.fullScreen = false;
+  s.givenWindow = true;
+  s.logLevel = LOG_MAX;
+  s.givenLogLevel = true;
+  s.language = u"German";
+  s.givenLanguage = true;
+  s.device = kDeviceOpenGL;  // "-dev gl": the key still overrides it
+  s.givenPassword = true;
+  WString password = u"FROMCMD";
+  Read("Fullscreen = Yes\nLogLevel = Error\nLanguage = French\nDevice = DX11\nPassword = FROMINI\n", s, &password);
+  EXPECT_FALSE(s.fullScreen);
+  EXPECT_EQ(s.logLevel, LOG_MAX);
+  EXPECT_EQ(s.language, u"German");
+  EXPECT_EQ(s.device, kDeviceDX11);
+  EXPECT_EQ(password, u"FROMCMD");
+}
+
+TEST_F(ConfigIniTest, PerUserFileNamesNeitherGameNorPassword) {
+  TStartupSettings s;
+  WString password = u"KEEP";
+  Read("File = other.ceb\nPassword = NEW\n", s, &password, false);
+  EXPECT_TRUE(s.gameFile.empty());
+  EXPECT_EQ(password, u"KEEP");
+}
+
+TEST_F(ConfigIniTest, VolumeWriteBackKeepsOtherLines) {
+  WriteWholeFile(mFolder + "config.ini",
+                 "# my settings\nFile = game.ceb\nMusicVolume = 10\n musicvolume = 3\nmusicvolume=20\nPassword = X\n");
+  chmod((mFolder + "config.ini").c_str(), 0640);
+  const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
+  TLogCapture log;
+  ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
+  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"),
+            "# my settings\nFile = game.ceb\n musicvolume = 3\nPassword = X\nMusicVolume = 40\nSoundVolume = 50\n"
+            "SpeechVolume = 60\nMovieVolume = 70\nGlobalVolume = 80\n");
+  EXPECT_FALSE(PathExists(mFolder + "config.tmp"));
+  EXPECT_FALSE(PathExists(mFolder + "config.tmp2"));
+  struct stat info;
+  ASSERT_EQ(stat((mFolder + "config.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_FALSE(log.Contains("Password")) << log.Text();
+}
+
+TEST_F(ConfigIniTest, VolumeWriteBackCreatesFolderAndFile) {
+  std::string folder = mFolder + "a/b/";
+  const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(WriteConfigVolumesInFolder(Utf8StdStringToWString(folder), volumes));
+  EXPECT_EQ(ReadWholeFile(folder + "config.ini"),
+            "MusicVolume = 1\nSoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n");
+}
+
+TEST_F(ConfigIniTest, FailedWriteLeavesTheOldFile) {
+  const std::string old = "File = game.ceb\nMusicVolume = 10\n";
+  WriteWholeFile(mFolder + "config.ini", old);
+  // A folder where the temporary file must go: it cannot be created.
+  mkdir((mFolder + "config.tmp").c_str(), 0700);
+  const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
+  TLogCapture log;
+  EXPECT_FALSE(WriteConfigVolumesInFolder(Folder(), volumes));
+  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"), old);
+  EXPECT_TRUE(log.Contains("config.ini left unchanged")) << log.Text();
+}
+
+}  // namespace

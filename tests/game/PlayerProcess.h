@@ -1,0 +1,50 @@
+// Runs the real corplayer in a sandbox folder: HOME, the XDG folders and the
+// working directory all lie inside a fresh temporary folder, and the player
+// runs from its own copy there, so its program folder is the sandbox too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TPlayerRun {
+  int exitCode = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;     // the signal that ended it, or 0
+  std::string out;
+  std::string err;
+};
+
+class TPlayerSandbox {
+ public:
+  TPlayerSandbox();
+  ~TPlayerSandbox();
+  TPlayerSandbox(const TPlayerSandbox&) = delete;
+  TPlayerSandbox& operator=(const TPlayerSandbox&) = delete;
+
+  const std::string& Root() const { return mRoot; }
+  std::string BinDir() const { return mRoot + "/bin"; }
+  std::string WorkDir() const { return mRoot + "/work"; }
+  std::string RuntimeDir() const { return mRoot + "/run"; }
+  std::string PlayerPath() const { return BinDir() + "/corplayer"; }
+
+  // extraEnv entries are "NAME=value"; a later entry replaces an earlier one.
+  TPlayerRun Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) const;
+  // The environment the player gets.
+  std::vector<std::string> Environment(const std::vector<std::string>& extraEnv = {}) const;
+
+  // Every file of that name below the sandbox root.
+  std::vector<std::string> FindFiles(const std::string& name) const;
+  // The first "messages.log" below the sandbox, read whole ("" when none).
+  std::string ReadMessagesLog() const;
+
+ private:
+  std::string mRoot;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& text);
+bool PathExists(const std::string& path);
+// A POSIX path as the engine writes it in log lines ("\" separators).
+std::string EngineForm(std::string path);
+// A fresh temporary folder (mkdtemp, resolved) and its removal.
+std::string MakeTempFolder();
+void RemoveTree(const std::string& path);
