@@ -1,6 +1,7 @@
 #include "files/XmlReading.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 
@@ -40,8 +41,74 @@ void ToForwardSlashes(char* text) {
   }
 }
 
+namespace {
+
+// RapidXML descends once per nesting level, so a file of a few hundred
+// thousand nested elements would exhaust the stack. The formats nest a
+// handful of levels; this scan measures the depth without parsing.
+bool NestingWithin(const char* text, int limit) {
+  int depth = 0;
+  const char* p = text;
+  while (*p) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    if (std::strncmp(p, "<!--", 4) == 0) {
+      const char* end = std::strstr(p + 4, "-->");
+      if (!end) return true;  // the parser reports the broken comment
+      p = end + 3;
+      continue;
+    }
+    if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+      const char* end = std::strstr(p + 9, "]]>");
+      if (!end) return true;
+      p = end + 3;
+      continue;
+    }
+    if (p[1] == '!' || p[1] == '?') {
+      const char* end = std::strchr(p + 2, '>');
+      if (!end) return true;
+      p = end + 1;
+      continue;
+    }
+    if (p[1] == '/') {
+      if (depth > 0) --depth;
+      const char* end = std::strchr(p + 2, '>');
+      if (!end) return true;
+      p = end + 1;
+      continue;
+    }
+    // A start tag: quotes may hold '>' and "/>".
+    ++p;
+    char quote = 0;
+    bool selfClosing = false;
+    for (; *p; ++p) {
+      if (quote) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '>') {
+        selfClosing = p[-1] == '/';
+        ++p;
+        break;
+      }
+    }
+    if (!selfClosing && ++depth > limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
   if (buffer == nullptr) return false;
+  if (!NestingWithin(buffer, kMaxXmlNesting)) {
+    if (errorText) *errorText = "elements nested too deeply";
+    if (errorOffset) *errorOffset = -1;
+    document.clear();
+    return false;
+  }
   try {
     document.parse<0>(buffer);
   } catch (const rapidxml::parse_error& e) {

@@ -25,9 +25,13 @@ bool ParseBoolText(const char* begin, const char* end);
 // Every '\' becomes '/', in place.
 void ToForwardSlashes(char* text);
 
+// Deeper nesting is refused before parsing (the parser recurses per level).
+inline constexpr int kMaxXmlNesting = 1000;
+
 // Parses a zero-terminated buffer in place; the buffer must outlive the
 // document. On a parse error: false, and errorText/errorOffset (when given)
-// receive RapidXML's text and the byte offset of the error.
+// receive RapidXML's text and the byte offset of the error (-1 when the
+// text was refused for its nesting).
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText = nullptr,
                      long* errorOffset = nullptr);
 // Reads a whole file into the document's own pool and parses it. Null when

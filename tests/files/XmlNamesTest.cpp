@@ -131,6 +131,24 @@ TEST(XmlReadingTest, MalformedTextIsAFalseResultNotAnException) {
   }
 }
 
+TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  TXmlDocument doc;
+  std::string error;
+  EXPECT_FALSE(ParseXmlInPlace(doc, deep.data(), &error));
+  EXPECT_EQ(error, "elements nested too deeply");
+
+  // Self-closing tags, quoted '>' and comments do not count as levels.
+  std::string wide = "<r><!-- <a><a> --><![CDATA[<b><b>]]>";
+  for (int i = 0; i < 5000; ++i) wide += "<a x=\"/>\" y='>'/>";
+  for (int i = 0; i < 900; ++i) wide += "<b>";
+  for (int i = 0; i < 900; ++i) wide += "</b>";
+  wide += "</r>";
+  TXmlDocument ok;
+  EXPECT_TRUE(ParseXmlInPlace(ok, wide.data()));
+}
+
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
   EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
 }
