@@ -508,6 +508,7 @@ bool TTable::MoveObjectToFront(TCorvantineObject* object) {
     const int orderA = a->GetOrder();
     a->SetOrder(b->GetOrder());
     b->SetOrder(orderA);
+    std::swap(siblings[static_cast<size_t>(i)], siblings[static_cast<size_t>(i) - 1]);
   }
   return true;
 }
@@ -526,6 +527,7 @@ bool TTable::MoveObjectToBack(TCorvantineObject* object) {
     const int orderA = a->GetOrder();
     a->SetOrder(b->GetOrder());
     b->SetOrder(orderA);
+    std::swap(siblings[static_cast<size_t>(i)], siblings[static_cast<size_t>(i) + 1]);
   }
   return true;
 }

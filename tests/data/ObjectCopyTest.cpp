@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "TestRegistry.h"
+#include "data/TCorObjRef.h"
+
+using namespace testreg;
+
+TEST(ObjectCopyTest, ABatchOfCopiesKeepsItsInternalLinks) {
+  TTestRegistry registry;
+  TCorvantineObject* game = registry.GetGameObject();
+  TCorvantineObject* scene = registry.New(kScenes, game, kGameScenes);
+  TCorvantineObject* thing = registry.New(kThings, scene, kSceneThings);
+  TCorvantineObject* outside = registry.New(kThings);
+  scene->SetLink(kFavourite, thing->GetKey(), false);
+  thing->SetLink(kThingTarget, outside->GetKey(), false);
+  scene->SetName(TUtf8Buffer("Scene"));
+
+  registry.MarkTableEnds();
+  TCorObjRef sceneCopy = registry.CopyObject(TCorObjRef(scene), TObjectKey(), -1);
+  TCorObjRef thingCopy = registry.CopyObject(TCorObjRef(thing), TObjectKey(), -1);
+  EXPECT_EQ(registry.FindCopiedKey(scene->GetKey()), sceneCopy.GetKey());
+  EXPECT_TRUE(registry.FindCopiedKey(outside->GetKey()).IsEmpty());
+  registry.RemapCopiedLinks(false);
+  EXPECT_TRUE(registry.FindCopiedKey(scene->GetKey()).IsEmpty());
+
+  EXPECT_EQ(thingCopy.GetParent().Get(), sceneCopy.Get());
+  std::vector<TCorObjRef> children;
+  sceneCopy.GetChildren(children);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].Get(), thingCopy.Get());
+  EXPECT_EQ(sceneCopy.GetLink(kFavourite).Get(), thingCopy.Get());
+  EXPECT_EQ(thingCopy.GetLink(kThingTarget).Get(), outside);  // links out of the batch stay
+  EXPECT_EQ(game->GetListCount(kGameScenes), 2);               // the top of the batch joined its parent
+  EXPECT_EQ(std::string(sceneCopy.GetNameBuffer().CStr()), "Scene");
+  std::vector<TBackLink> links;
+  registry.GetBackLinks(thingCopy.GetKey(), links);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].source, sceneCopy.GetKey());
+}
+
+TEST(ObjectCopyTest, ACopyUnderAnUncopiedParentGetsTheNextOrder) {
+  TTestRegistry registry;
+  TCorvantineObject* scene = registry.New(kScenes);
+  TCorvantineObject* a = registry.New(kThings, scene, kSceneThings);
+  a->SetOrder(4);
+  registry.MarkTableEnds();
+  TCorObjRef copy = registry.CopyObject(TCorObjRef(a), scene->GetKey(), kSceneThings);
+  EXPECT_EQ(copy.GetOrder(), -1);
+  registry.RemapCopiedLinks(true);
+  EXPECT_EQ(copy.GetOrder(), 5);
+  EXPECT_EQ(scene->GetListCount(kSceneThings), 2);
+}
+
+TEST(ObjectCopyTest, DeepCopyCopiesTheTree) {
+  TTestRegistry registry;
+  TCorvantineObject* scene = registry.New(kScenes);
+  TCorvantineObject* other = registry.New(kScenes);
+  TCorvantineObject* thing = registry.New(kThings, scene, kSceneThings);
+  TCorvantineObject* part = registry.New(kThings, thing, kThingParts);
+  thing->SetInt(kThingNumber, 8);
+  part->SetName(TUtf8Buffer("Part"));
+  TCorObjRef copy = registry.DeepCopyObject(TCorObjRef(thing), TCorObjRef(other), kSceneThings);
+  ASSERT_FALSE(copy.IsEmpty());
+  EXPECT_EQ(copy.GetInt(kThingNumber), 8);
+  EXPECT_EQ(copy.GetParent().Get(), other);
+  std::vector<TCorObjRef> parts;
+  copy.GetChildren(parts);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_NE(parts[0].Get(), part);
+  EXPECT_EQ(std::string(parts[0].GetNameBuffer().CStr()), "Part");
+  EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 4);
+  EXPECT_TRUE(registry.DeepCopyObject(TCorObjRef(thing), TCorObjRef(), kSceneThings).IsEmpty());
+}
+
+TEST(ObjectCopyTest, DuplicateTakesAnObjectOverFromAnotherRegistry) {
+  TTestRegistry source;
+  TTestRegistry target;
+  TCorvantineObject* scene = source.New(kScenes, source.GetGameObject(), kGameScenes);
+  scene->SetInt(kInt, 3);
+  scene->SetName(TUtf8Buffer("Moved"));
+  TCorObjRef copy = target.DuplicateObject(TCorObjRef(scene), true);
+  ASSERT_FALSE(copy.IsEmpty());
+  EXPECT_EQ(copy.GetKey(), scene->GetKey());
+  EXPECT_EQ(copy.GetOwner(), &target);
+  EXPECT_EQ(copy.GetInt(kInt), 3);
+  EXPECT_EQ(target.GetGameObject()->GetListCount(kGameScenes), 1);
+  EXPECT_TRUE(target.DuplicateObject(TCorObjRef(scene), true).IsEmpty());  // the key is taken now
+}
+
+TEST(ObjectCopyTest, BackLinks) {
+  TTestRegistry registry;
+  const TObjectKey s(1, kScenes), t(2, kThings);
+  registry.AddBackLink(s, t, 617, true);
+  registry.AddBackLink(s, t, 617, true);
+  EXPECT_EQ(registry.GetAllBackLinks().size(), 1u);
+  registry.AddBackLink(s, t, 617, false);
+  EXPECT_EQ(registry.GetAllBackLinks().size(), 2u);
+  registry.RemoveBackLink(s, t, 617);
+  registry.RemoveBackLink(s, t, 617);
+  registry.RemoveBackLink(s, t, 617);  // not there: ignored
+  EXPECT_TRUE(registry.GetAllBackLinks().empty());
+  // Order: by target, then source, then field; no overflow on extreme ids.
+  registry.AddBackLink(TObjectKey(5, 0), TObjectKey(2147483647, 1), 1, true);
+  registry.AddBackLink(TObjectKey(5, 0), TObjectKey(-2147483647, 1), 1, true);
+  registry.AddBackLink(TObjectKey(4, 0), TObjectKey(7, 0), 1, true);
+  const auto& all = registry.GetAllBackLinks();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].target, TObjectKey(7, 0));
+  EXPECT_EQ(all[1].target.objectId, -2147483647);
+  TCorvantine::SetBackLinksOff(true);
+  std::vector<TBackLink> found;
+  registry.GetBackLinks(TObjectKey(7, 0), found);
+  EXPECT_TRUE(found.empty());
+  registry.AddBackLink(s, t, 617, true);
+  TCorvantine::SetBackLinksOff(false);
+  EXPECT_EQ(registry.GetAllBackLinks().size(), 3u);
+  registry.GetBackLinks(TObjectKey(7, 0), found);
+  EXPECT_EQ(found.size(), 1u);
+}
+
+TEST(ObjectCopyTest, OrderComparisonCannotOverflow) {
+  TTestRegistry registry;
+  TCorvantineObject* a = registry.New(kThings);
+  TCorvantineObject* b = registry.New(kThings);
+  a->SetOrder(-2147483647 - 1);
+  b->SetOrder(2147483647);
+  EXPECT_TRUE(CompareObjectsByOrder(a, b));  // a - b would wrap to a positive number
+  EXPECT_FALSE(CompareObjectsByOrder(b, a));
+}
+
+TEST(ObjectCopyTest, RemovingAnObjectRemovesItsChildrenFirst) {
+  TTestRegistry registry;
+  TCorvantineObject* scene = registry.New(kScenes);
+  TCorvantineObject* holder = registry.New(kThings, scene, kSceneThings);
+  TCorObjRef a(registry.New(kThings, holder, kThingParts));
+  TCorObjRef b(registry.New(kThings, holder, kThingParts));
+  TCorObjRef h(holder);
+  EXPECT_TRUE(registry.RemoveObject(holder, true, true));
+  EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 0);
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_TRUE(b.IsEmpty());
+  EXPECT_TRUE(h.IsEmpty());
+  EXPECT_EQ(scene->GetListCount(kSceneThings), 0);
+  EXPECT_FALSE(registry.RemoveObject(h.Get(), true, true));  // already gone
+}
+
+TEST(ObjectCopyTest, ACycleOfParentLinksEndsWithALogLine) {
+  TTestRegistry registry;
+  TCorvantineObject* a = registry.New(kThings);
+  TCorvantineObject* b = registry.New(kThings, a, kThingParts);
+  // Bad data: b also owns a.
+  ASSERT_TRUE(b->SetOwnedLink(kThingParts, a->GetKey(), false));
+  a->SetParentKey(b->GetKey());
+  a->SetParentFieldId(kThingParts);
+  {
+    TLogCapture log(LOG_ERROR);
+    TCorvantineObject* copy = registry.CopyObjectTree(a, nullptr, -1, false);
+    EXPECT_NE(copy, nullptr);
+    EXPECT_TRUE(log.Contains("is its own ancestor"));
+  }
+  {
+    TLogCapture log(LOG_ERROR);
+    TCorObjRef ra(a), rb(b);
+    EXPECT_TRUE(registry.RemoveObjectTree(a, true));
+    EXPECT_TRUE(log.Contains("is its own ancestor"));
+    EXPECT_TRUE(ra.IsEmpty());
+    EXPECT_TRUE(rb.IsEmpty());
+  }
+}
+
+TEST(ObjectCopyTest, MoveObjectKinds) {
+  TTestRegistry registry;
+  TCorvantineObject* scene = registry.New(kScenes);
+  TCorObjRef a(registry.New(kThings, scene, kSceneThings));
+  TCorObjRef b(registry.New(kThings, scene, kSceneThings));
+  registry.SetModified(false);
+  EXPECT_FALSE(registry.MoveObject(a, 4));
+  EXPECT_FALSE(registry.MoveObject(a, 0));
+  EXPECT_FALSE(registry.IsModified());
+  EXPECT_TRUE(a.Move(1));
+  EXPECT_TRUE(registry.IsModified());
+  EXPECT_EQ(a.GetOrder(), 1);
+  EXPECT_EQ(b.GetOrder(), 0);
+  EXPECT_FALSE(registry.MoveObject(TCorObjRef(scene), 0));  // no parent
+}
