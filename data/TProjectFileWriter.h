@@ -11,6 +11,7 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
+#include "files/TFile.h"
 #include "files/TUtf8Buffer.h"
 
 // A tagged attribute value: none, int, string, bool, float or path.
@@ -60,13 +61,13 @@ struct TXMLValue {
   std::string ToXmlText() const;
 };
 
-class TProjectFileWriter {
+class TProjectFileWriter : public TCedFile {
  public:
   // Flag bits of the file word that ask a writer to compress or scramble when it closes.
-  static constexpr unsigned kCompress = 1;
-  static constexpr unsigned kScramble = 2;
+  static constexpr uint32_t kCompress = kEntryCompressed;
+  static constexpr uint32_t kScramble = kEntryScrambled;
 
-  virtual ~TProjectFileWriter() = default;
+  ~TProjectFileWriter() override = default;
 
   virtual bool Close() = 0;
   virtual void BeginElement(int id) = 0;
@@ -91,31 +92,4 @@ class TProjectFileWriter {
   virtual void WriteRect(int id, const TRect& rect) = 0;
   virtual void WritePoint(int id, const TPoint& point) = 0;
   virtual void WriteWStringAttribute(int id, const WString& value) = 0;
-
-  // The file's flags, password, savegame mark and versions.
-  void SetFlags(unsigned flags) { mFlags = flags; }
-  unsigned GetFlags() const { return mFlags; }
-  bool IsCompressed() const { return (mFlags & kCompress) != 0; }
-  bool IsScrambled() const { return (mFlags & kScramble) != 0; }
-  void SetPassword(const WString& password) { mPassword = password; }
-  const WString& GetPassword() const { return mPassword; }
-  void SetSavegame(bool savegame) { mSavegame = savegame; }
-  bool IsSavegame() const { return mSavegame; }
-  void SetVersions(int readVersion, int writeVersion) {
-    mReadVersion = readVersion;
-    mWriteVersion = writeVersion;
-  }
-  int GetReadVersion() const { return mReadVersion; }
-  int GetWriteVersion() const { return mWriteVersion; }
-  // A writer counts its write version.
-  bool IsVersionInRange(int from, int to) const {
-    return from <= mWriteVersion && (mWriteVersion < to || to == -1);
-  }
-
- private:
-  unsigned mFlags = 0;
-  WString mPassword;
-  bool mSavegame = false;
-  int mReadVersion = -1;
-  int mWriteVersion = -1;
 };

@@ -67,6 +67,14 @@ class TSprite {
   // {path='%s',position={x=%d,y=%d},pause=%d}, slashes forward, apostrophes escaped.
   WString ToText() const;
 
+  // The Lua table form {path, position = {x, y}, pause} on the engine's Lua
+  // state (rules in data/LuaValues.h). Reading needs "path"; "position" is
+  // used when it is a table (else (0, 0)), "pause" when it is a number (else
+  // -1); the sprite changes only on success. Pushing turns backslashes in the
+  // path into slashes.
+  bool ReadFromLua(int index);
+  bool PushToLua() const;
+
  private:
   friend struct TSpriteStorage;
 

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "data/TFieldKind.h"
+#include "files/TFile.h"
 #include "files/XmlNames.h"
 
 namespace {
@@ -135,6 +136,12 @@ bool TTableStructure::TakesPartIn(bool savegame, int version) const {
   int from = savegame ? mSavegameFrom : mProjectFrom;
   int to = savegame ? mSavegameTo : mProjectTo;
   return version >= from && (to == -1 || version < to);
+}
+
+bool TTableStructure::TakesPartInFile(const TCedFile& file) const {
+  bool savegame = file.IsSavegame();
+  if (!TakesPartInKind(savegame)) return false;
+  return savegame ? file.IsVersionInRange(mSavegameFrom, mSavegameTo) : file.IsVersionInRange(mProjectFrom, mProjectTo);
 }
 
 bool TTableStructure::GetObjectText(TCorvantineObject* object, WString& text) const {

@@ -298,34 +298,23 @@ bool TXMLStringWriter::Close() {
 }
 
 TXMLFileWriter::TXMLFileWriter(const WString& path) : mPath(path) {
-  if (!mFile.Open(path, wxFile::write) && gLogLevel >= LOG_ERROR) {
-    LogMessage(LOG_ERROR, u"TXMLFileWriter: could not create '%s'", path);
-  }
+  if (!Create(path) && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not create '%s'", path);
 }
 
-TXMLFileWriter::~TXMLFileWriter() {
-  if (mFile.IsOpened()) mFile.Close();
-}
+TXMLFileWriter::~TXMLFileWriter() = default;
 
 bool TXMLFileWriter::Close() {
-  if (!mFile.IsOpened()) {
+  if (!TFile::IsOpened()) {
     mBuffer.Free();
     return false;
   }
   bool ok = !mBufferFailed;
   if (ok && IsScrambled()) ok = mBuffer.ApplyPasswordScramble(GetPassword());
-  // The file handle takes 32-bit counts: the text goes out in pieces.
-  constexpr uint64_t kPiece = 0x800000;
-  const uint8_t* data = mBuffer.GetData();
-  uint64_t length = ok ? mBuffer.GetLength() : 0;
-  for (uint64_t done = 0; ok && done < length;) {
-    int32_t count = static_cast<int32_t>(length - done < kPiece ? length - done : kPiece);
-    int32_t written = mFile.Write(data + done, count);
-    if (written != count) ok = false;
-    done += static_cast<uint64_t>(written > 0 ? written : 0);
-    mStreamPosition += written > 0 ? written : 0;
+  if (ok) {
+    ok = WriteBytes(mBuffer.GetData(), static_cast<int64_t>(mBuffer.GetLength()));
+    mStreamPosition = GetPosition();
   }
-  if (!mFile.Close()) ok = false;
+  if (!TFile::Close()) ok = false;
   mBuffer.Free();
   if (!ok && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not write '%s'", mPath);
   return ok;

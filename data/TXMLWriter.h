@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "base/File.h"
 #include "data/TProjectFileWriter.h"
 #include "files/TMemoryBuffer.h"
 
@@ -100,13 +99,12 @@ class TXMLFileWriter : public TXMLWriter {
  public:
   explicit TXMLFileWriter(const WString& path);
   ~TXMLFileWriter() override;
-  bool IsOpened() const { return mFile.IsOpened(); }
+  bool IsOpened() const { return TFile::IsOpened(); }
   // False when the file could not be created or written, or the scramble
   // failed.
   bool Close() override;
 
  private:
   WString mPath;
-  wxFile mFile;
   int64_t mStreamPosition = 0;
 };

@@ -88,9 +88,11 @@ bool TComposedFile::Open(const WString& path, const WString& password, int32_t n
     m_hashes.clear();
     m_hashed = false;
     m_failed = false;
-    m_needsReading = true;
+    // A container that was never given a file has nothing to read (and is
+    // not reported missing).
+    m_needsReading = !m_path.empty();
   }
-  if (number == -1) return ReadHeader();
+  if (number == -1) return !m_path.empty() && ReadHeader();
   return true;
 }
 
@@ -287,10 +289,19 @@ bool TComposedFile::LocateEntry(int32_t entryIndex, int64_t& offset, int64_t& si
 }
 
 bool TComposedFile::GetEntryFlags(int32_t index, uint32_t& flags) {
-  int64_t offset, size;
-  uint32_t uncompressed;
-  if (!EnsureHeader() && m_entries.empty() && !m_hashed) return false;
-  return LocateEntry(index, offset, size, flags, uncompressed);
+  EnsureHeader();
+  TMutexLocker lock(m_mutex);
+  if (index < 0) return false;
+  if (static_cast<size_t>(index) < m_entries.size()) {
+    flags = m_entries[static_cast<size_t>(index)].flags;
+    return true;
+  }
+  const TContainerSet& set = Set();
+  if (static_cast<size_t>(index) < set.records.size()) {
+    flags = set.records[static_cast<size_t>(index)].flags;
+    return true;
+  }
+  return false;
 }
 
 bool TComposedFile::LoadEntry(TMemoryFile& memory, const WString& name, int32_t entryIndex) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/HashMap.h"
 #include "base/Mutex.h"
 #include "base/WString.h"
 
@@ -23,7 +24,6 @@ class TFile;
 class TMemoryBuffer;
 class TMemoryFile;
 class EventHandler;
-class TPathKeyMap;
 
 enum TContainerKind : int32_t {
   kContainerMain = 0,
@@ -38,6 +38,17 @@ enum TContainerKind : int32_t {
 };
 
 constexpr uint32_t kMaxContainerEntries = 999999;
+
+// The one-at-a-time hash of a name over its UTF-16 units (64-bit state, low 32 bits).
+uint32_t ComposedNameHash(const WString& name);
+
+// Source path (with '/') to the key handed out for it, held by the caller
+// across AddFile calls so that a file added twice is stored once; bucketed by
+// the name hash. The savegame writer uses 16 buckets.
+struct TPathKeyBucket {
+  static uint32_t Bucket(const WString& path, uint32_t bucketCount) { return ComposedNameHash(path) % bucketCount; }
+};
+using TPathKeyMap = TBucketHashMap<WString, WString, TPathKeyBucket>;
 constexpr uint32_t kNoOwnTable = 0xFFFFFFFF;
 
 struct TComposedEntry {
@@ -135,8 +146,6 @@ class TComposedFile {
   bool m_hashed = false;
 };
 
-// The one-at-a-time hash of a name over its UTF-16 units (64-bit state, low 32 bits).
-uint32_t ComposedNameHash(const WString& name);
 // The hash of a resource name: key suffix removed, '\' turned into '/'.
 uint32_t ResourceNameHash(const WString& name);
 

@@ -11,24 +11,6 @@
 #include "files/TMemoryBuffer.h"
 
 // ---------------------------------------------------------------------------
-// TPathKeyMap
-// ---------------------------------------------------------------------------
-TPathKeyMap::TPathKeyMap(uint32_t bucketCount) : m_buckets(bucketCount == 0 ? 1 : bucketCount) {}
-
-const WString* TPathKeyMap::Find(const WString& path) const {
-  const auto& chain = m_buckets[ComposedNameHash(path) % m_buckets.size()];
-  for (const auto& pair : chain) {
-    if (pair.first == path) return &pair.second;
-  }
-  return nullptr;
-}
-
-void TPathKeyMap::Add(const WString& path, const WString& key) {
-  m_buckets[ComposedNameHash(path) % m_buckets.size()].emplace_back(path, key);
-  ++m_count;
-}
-
-// ---------------------------------------------------------------------------
 // Filling the builder
 // ---------------------------------------------------------------------------
 namespace {
@@ -118,7 +100,7 @@ bool TComposedFile::AddFile(const WString& path, WString& key, TPathKeyMap* path
     key = ReplaceExtension(path, MakeEntryKey(PathExtension(path), index));
   }
   m_entries.push_back(std::move(e));
-  if (pathToKey != nullptr) pathToKey->Add(forward, key);
+  if (pathToKey != nullptr) pathToKey->GetOrAdd(forward) = key;
   return true;
 }
 

@@ -2,7 +2,7 @@
 // kind 4 with the savegame password) and the containers of a whole game
 // (part and extra containers, and the main container whose hashed table
 // describes all of them). The operations themselves are members of
-// TComposedFile; this header adds the path-to-key map and the progress event.
+// TComposedFile; this header adds the progress event.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +11,6 @@
 #include "base/WString.h"
 #include "files/TComposedFile.h"
 #include "files/UiEvent.h"
-
-// Source path (with '/') to the key handed out for it, so that a file added
-// twice is stored once. Chained buckets chosen by the name hash; new pairs go
-// to the end of their chain.
-class TPathKeyMap {
- public:
-  explicit TPathKeyMap(uint32_t bucketCount = 16);
-  const WString* Find(const WString& path) const;
-  void Add(const WString& path, const WString& key);
-  int32_t GetCount() const { return m_count; }
-
- private:
-  std::vector<std::vector<std::pair<WString, WString>>> m_buckets;
-  int32_t m_count = 0;
-};
 
 // Queued once per written entry when the builder has a progress target.
 class BuildProgressEvent : public Event {

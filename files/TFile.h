@@ -85,6 +85,8 @@ class TFile {
   const WString& GetName() const { return m_name; }
   const WString& GetPath() const { return m_path; }
   const WString& GetPassword() const { return m_password; }
+  // Writers scramble with it when they close.
+  void SetPassword(const WString& password) { m_password = password; }
   int64_t GetBaseOffset() const { return m_baseOffset; }
   wxFile& GetHandle() { return m_handle; }
   uint32_t GetMode() const { return m_mode; }

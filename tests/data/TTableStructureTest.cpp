@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "data/TFieldKind.h"
+#include "files/TFile.h"
 #include "files/XmlNames.h"
 
 namespace {
@@ -144,6 +145,30 @@ TEST_F(TTableStructureTest, HooksAndKinds) {
   EXPECT_EQ(text, u"x!");
   EXPECT_TRUE(s.TakesPartInKind(true));
   EXPECT_TRUE(s.TakesPartIn(false, 203));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TTableStructureFileTest, TakesPartInFileByKindAndVersion) {
+  TTableStructure table(nullptr, 352, 21, 2, 50, 180, 100, -1);
+  TCedFile file;
+  struct Case {
+    bool savegame;
+    int version;
+    bool expected;
+  } cases[] = {{false, 49, false}, {false, 50, true}, {false, 179, true}, {false, 180, false},
+               {true, 99, false},  {true, 100, true}, {true, 5000, true}};
+  for (const Case& c : cases) {
+    file.SetSavegame(c.savegame);
+    file.SetVersions(c.version, -1);  // a closed file counts its read version
+    EXPECT_EQ(table.TakesPartInFile(file), c.expected) << c.savegame << " " << c.version;
+    EXPECT_EQ(table.TakesPartIn(c.savegame, c.version), c.expected) << c.savegame << " " << c.version;
+  }
+  TTableStructure projectOnly(nullptr, 352, 21, 0, -1, -1, -1, -1);
+  file.SetSavegame(true);
+  EXPECT_FALSE(projectOnly.TakesPartInFile(file));
 }
 
 }  // namespace

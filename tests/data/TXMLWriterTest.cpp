@@ -299,6 +299,22 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
   ASSERT_NE(doc, nullptr);
   EXPECT_NE(doc->first_node("x"), nullptr);
 
+  // A scrambled file holds the scrambled text; compression is not the file writer's.
+  {
+    TXMLFileWriter w(path);
+    w.SetFlags(TProjectFileWriter::kScramble | TProjectFileWriter::kCompress);
+    w.SetPassword(u"pw");
+    w.BeginElement(XML_X);
+    w.EndStartTag(false);
+    EXPECT_TRUE(w.Close());
+  }
+  TFile in;
+  ASSERT_TRUE(in.Open(path));
+  TMemoryBuffer bytes;
+  in.ReadAll(bytes, 0);
+  ASSERT_TRUE(bytes.ApplyPasswordScramble(u"pw"));
+  EXPECT_TRUE(Text(bytes).ends_with("<x/>\r\n"));
+
   int saved = gLogLevel;
   gLogLevel = -1;
   TXMLFileWriter missing(MakeWideString((dir + "/no/such/dir/out.xml").c_str()));

@@ -100,7 +100,7 @@ TEST_F(TComposedFileBuilderTest, AddingAFileTwiceStoresItOnce) {
   ASSERT_TRUE(builder.AddFile(temp.Path("a.png"), k2, &map, 0));
   EXPECT_EQ(k1, k2);
   EXPECT_EQ(builder.GetEntries().size(), 1u);
-  EXPECT_EQ(map.GetCount(), 1);
+  EXPECT_EQ(map.Count(), 1);
   EXPECT_EQ(k1, temp.Path("a.png#s#003#00000#"));
   TLogCapture log;
   EXPECT_FALSE(builder.AddFile(temp.Path("missing.png"), k3, &map, 0));
@@ -282,14 +282,14 @@ TEST_F(TComposedFileBuilderTest, FailedEntriesKeepTheirPlaceWithSizeZero) {
   EXPECT_FALSE(builder.Write(true, temp.Path("f.cor/inner.cor"), u"PW", nullptr, nullptr, nullptr));
 }
 
-TEST(TPathKeyMapTest, ChainsKeepInsertionOrder) {
-  TPathKeyMap map(1);
-  map.Add(u"a", u"ka");
-  map.Add(u"b", u"kb");
-  ASSERT_NE(map.Find(u"b"), nullptr);
-  EXPECT_EQ(*map.Find(u"b"), u"kb");
-  EXPECT_EQ(map.Find(u"c"), nullptr);
-  EXPECT_EQ(map.GetCount(), 2);
+TEST(TPathKeyMapTest, BucketsByNameHash) {
+  TPathKeyMap map(16);
+  map.GetOrAdd(u"a/b.png") = u"ka";
+  map.GetOrAdd(u"c.png") = u"kc";
+  ASSERT_NE(map.Find(u"c.png"), nullptr);
+  EXPECT_EQ(*map.Find(u"c.png"), u"kc");
+  EXPECT_EQ(map.Find(u"a\\b.png"), nullptr);  // keys are compared as written
+  EXPECT_EQ(TPathKeyBucket::Bucket(u"a/b.png", 16), NameHash32(u"a/b.png") % 16);
 }
 
 }  // namespace

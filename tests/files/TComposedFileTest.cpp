@@ -134,7 +134,7 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
       {"short file", {'C', 'O', 'R'}, "is not a composed file.", false},
       {"bad magic", {'A', 'B', 'C', 'D', 0, 0, 0, 1}, "is not a composed file.", false},
       {"huge count", huge, "'. Could not open.", true},
-      {"short table", shortTable, "'. Invalid header. Should be COR3, but was COR5", false},
+      {"short table", shortTable, "'. Invalid header. Should be COR3, but was COR5\n", false},
       {"no HDR", withBlock("XDR", "END", 0, 3), "'. Invalid header.", false},
       {"no END", withBlock("HDR", "ENX", 0, 3), "'. Invalid header.", false},
       {"entry past the end", withBlock("HDR", "END", 1, 3), "Entry 0 lies outside the file.", false},

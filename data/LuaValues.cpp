@@ -1,0 +1,522 @@
+#include "data/LuaValues.h"
+
+#include <lua.hpp>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "base/Log.h"
+#include "data/hooks/LuaState.h"
+
+namespace {
+
+// The most stack slots any conversion here uses at once: a list, its element,
+// a nested position table, and a protected index (function, table, key)
+// above the key that is being looked up, plus a metatable test.
+constexpr int kStackRoom = 10;
+
+lua_State* ReadyState(const char16_t* who) {
+  lua_State* L = GetLuaState();
+  if (L == nullptr) {
+    LOG_WARN(u"%s: there is no Lua state", who);
+    return nullptr;
+  }
+  if (!lua_checkstack(L, kStackRoom)) {
+    LOG_WARN(u"%s: the Lua stack is full", who);
+    return nullptr;
+  }
+  return L;
+}
+
+// Puts the stack top back when a reader returns, whichever way it leaves.
+class TStackRestorer {
+ public:
+  explicit TStackRestorer(lua_State* L) : mL(L), mTop(lua_gettop(L)) {}
+  ~TStackRestorer() { lua_settop(mL, mTop); }
+  TStackRestorer(const TStackRestorer&) = delete;
+  TStackRestorer& operator=(const TStackRestorer&) = delete;
+
+ private:
+  lua_State* mL;
+  int mTop;
+};
+
+// The absolute index of a reader's table, or 0 when the index names no table.
+// A relative index counts as if one more value were already pushed.
+int ResolveTable(lua_State* L, int index, const char16_t* who) {
+  int absolute = index;
+  if (index <= LUA_REGISTRYINDEX) {
+    // A pseudo-index names a slot outside the stack.
+  } else {
+    if (index < 0) absolute = lua_gettop(L) + 2 + index;
+    if (absolute < 1 || absolute > lua_gettop(L)) {
+      LOG_WARN(u"%s: stack index %d names no value", who, index);
+      return 0;
+    }
+  }
+  if (lua_type(L, absolute) != LUA_TTABLE) {
+    LOG_WARN(u"%s: the value is not a table", who);
+    return 0;
+  }
+  return absolute;
+}
+
+int IndexInProtectedCall(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+// Replaces the key on the top of the stack by table[key] and returns the
+// value's type. A table without a metatable is read raw, which is the same
+// lookup and cannot fail; with a metatable the lookup (and whatever __index
+// runs) happens in a protected call. LUA_TNONE, with the key popped, when it
+// failed.
+int IndexWithKeyOnTop(lua_State* L, int table) {
+  if (!lua_getmetatable(L, table)) return lua_rawget(L, table);
+  lua_pop(L, 1);
+  lua_pushcfunction(L, IndexInProtectedCall);
+  lua_pushvalue(L, table);
+  lua_pushvalue(L, -3);
+  if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+    if (gLogLevel >= LOG_WARNING) {
+      const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)";
+      LogWithUtf8Arg(LOG_WARNING, u"Lua table value: indexing failed: %s", message);
+    }
+    lua_pop(L, 2);
+    return LUA_TNONE;
+  }
+  lua_remove(L, -2);
+  return lua_type(L, -1);
+}
+
+int GetField(lua_State* L, int table, const char* key) {
+  lua_pushstring(L, key);
+  return IndexWithKeyOnTop(L, table);
+}
+
+void LogMissingKey(const char16_t* who, const char* key) {
+  if (who != nullptr && gLogLevel >= LOG_WARNING) {
+    WString format = WString(who) + u": key \"%s\" is missing";
+    LogWithUtf8Arg(LOG_WARNING, format, key);
+  }
+}
+
+// A required field taken as a number (any non-nil value; non-numbers read 0).
+bool ReadNumberField(lua_State* L, int table, const char* key, double& out, const char16_t* who) {
+  int type = GetField(L, table, key);
+  if (type == LUA_TNONE) return false;
+  if (type == LUA_TNIL) {
+    lua_pop(L, 1);
+    LogMissingKey(who, key);
+    return false;
+  }
+  out = lua_tonumberx(L, -1, nullptr);
+  lua_pop(L, 1);
+  return true;
+}
+
+// A required field taken as a string (numbers are converted; other values
+// read as the empty text).
+bool ReadStringField(lua_State* L, int table, const char* key, TUtf8Buffer& out, const char16_t* who) {
+  int type = GetField(L, table, key);
+  if (type == LUA_TNONE) return false;
+  if (type == LUA_TNIL) {
+    lua_pop(L, 1);
+    LogMissingKey(who, key);
+    return false;
+  }
+  size_t length = 0;
+  const char* text = nullptr;
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) text = lua_tolstring(L, -1, &length);
+  if (text != nullptr) {
+    out.AssignRange(text, text + length);
+  } else {
+    out.Clear();
+  }
+  lua_pop(L, 1);
+  return true;
+}
+
+// An optional number field: fallback unless the value is a number. False only
+// when the lookup itself failed.
+bool ReadOptionalInt(lua_State* L, int table, const char* key, int fallback, int& out) {
+  int type = GetField(L, table, key);
+  if (type == LUA_TNONE) return false;
+  out = type == LUA_TNUMBER ? LuaNumberToInt(lua_tonumberx(L, -1, nullptr)) : fallback;
+  lua_pop(L, 1);
+  return true;
+}
+
+bool ReadPointAt(lua_State* L, int table, TPoint& out, const char16_t* who) {
+  double x = 0;
+  double y = 0;
+  if (!ReadNumberField(L, table, "x", x, who) || !ReadNumberField(L, table, "y", y, who)) return false;
+  out = TPoint(LuaNumberToInt(x), LuaNumberToInt(y));
+  return true;
+}
+
+bool ReadRectAt(lua_State* L, int table, TRect& out, const char16_t* who) {
+  double v[4] = {};
+  static const char* const kKeys[4] = {"x", "y", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    if (!ReadNumberField(L, table, kKeys[i], v[i], who)) return false;
+  }
+  out = TRect(LuaNumberToInt(v[0]), LuaNumberToInt(v[1]), LuaNumberToInt(v[2]), LuaNumberToInt(v[3]));
+  return true;
+}
+
+bool ReadSpriteAt(lua_State* L, int table, TSprite& out, const char16_t* who) {
+  TUtf8Buffer path;
+  if (!ReadStringField(L, table, "path", path, who)) return false;
+  TPoint position(0, 0);
+  int type = GetField(L, table, "position");
+  if (type == LUA_TNONE) return false;
+  if (type == LUA_TTABLE) {
+    // A position without both coordinates is ignored, as a non-table one is.
+    TPoint read;
+    if (ReadPointAt(L, lua_gettop(L), read, nullptr)) position = read;
+  }
+  lua_pop(L, 1);
+  int pause = -1;
+  if (!ReadOptionalInt(L, table, "pause", -1, pause)) return false;
+  out.GetPathBuffer().TakeFrom(path);
+  out.SetPosition(position);
+  out.SetPause(pause);
+  return true;
+}
+
+bool ReadTextEntryAt(lua_State* L, int table, TTextEntry& out, const char16_t* who) {
+  TUtf8Buffer sound;
+  TUtf8Buffer text;
+  int language = -1;
+  if (!ReadStringField(L, table, "sound", sound, who) || !ReadStringField(L, table, "text", text, who) ||
+      !ReadOptionalInt(L, table, "language", -1, language)) {
+    return false;
+  }
+  out.text.TakeFrom(text);
+  out.soundFile.TakeFrom(sound);
+  out.languageId = language;
+  return true;
+}
+
+// Walks table[1], table[2], ... up to the first nil, handing each element
+// (on the top of the stack, at index `at`) to read(type, at, position).
+template <class Read>
+bool ReadSequence(lua_State* L, int table, bool raw, const char16_t* who, Read&& read) {
+  for (lua_Integer i = 1;; ++i) {
+    int type;
+    if (raw) {
+      type = lua_rawgeti(L, table, i);
+    } else {
+      lua_pushinteger(L, i);
+      type = IndexWithKeyOnTop(L, table);
+    }
+    if (type == LUA_TNONE) return false;
+    int at = lua_gettop(L);
+    if (type == LUA_TNIL) {
+      lua_settop(L, at - 1);
+      return true;
+    }
+    if (static_cast<size_t>(i) > kMaxLuaListLength) {
+      LOG_WARN(u"%s: the list is longer than %d elements", who, static_cast<int>(kMaxLuaListLength));
+      lua_settop(L, at - 1);
+      return false;
+    }
+    bool ok = read(type, at, static_cast<int>(i));
+    lua_settop(L, at - 1);
+    if (!ok) return false;
+  }
+}
+
+void LogBadElement(const char16_t* who, int position, const char16_t* expected) {
+  LOG_WARN(u"%s: element %d is not %s", who, position, expected);
+}
+
+// Readers of lists of records: each element must be a table.
+template <class List, class Reader>
+bool ReadRecordList(List& list, int index, const char16_t* who, Reader&& readRecord) {
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
+    if (type != LUA_TTABLE) {
+      LogBadElement(who, position, u"a table");
+      return false;
+    }
+    typename List::value_type value;
+    if (!readRecord(L, at, value, who)) return false;
+    list.PushBack(std::move(value));
+    return true;
+  });
+}
+
+template <class Value, class Reader>
+bool ReadRecord(Value& out, int index, const char16_t* who, Reader&& readRecord) {
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  return readRecord(L, table, out, who);
+}
+
+// Writers. Every table is new and has no metatable, so setting its fields
+// cannot run Lua code.
+
+lua_State* WriterState(const char16_t* who) { return ReadyState(who); }
+
+int TableSizeHint(size_t count) { return count > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count); }
+
+void PushBuffer(lua_State* L, const TUtf8Buffer& buffer) {
+  if (buffer.IsSet() && buffer.Data() != nullptr) {
+    lua_pushlstring(L, buffer.Data(), static_cast<size_t>(buffer.Size() - 1));
+  } else {
+    lua_pushliteral(L, "");
+  }
+}
+
+void PushPointTable(lua_State* L, const TPoint& point) {
+  lua_createtable(L, 0, 2);
+  lua_pushinteger(L, point.x);
+  lua_setfield(L, -2, "x");
+  lua_pushinteger(L, point.y);
+  lua_setfield(L, -2, "y");
+}
+
+void PushRectTable(lua_State* L, const TRect& rect) {
+  lua_createtable(L, 0, 4);
+  lua_pushinteger(L, rect.x);
+  lua_setfield(L, -2, "x");
+  lua_pushinteger(L, rect.y);
+  lua_setfield(L, -2, "y");
+  lua_pushinteger(L, rect.width);
+  lua_setfield(L, -2, "width");
+  lua_pushinteger(L, rect.height);
+  lua_setfield(L, -2, "height");
+}
+
+void PushSpriteTable(lua_State* L, const TSprite& sprite) {
+  lua_createtable(L, 0, 3);
+  const TUtf8Buffer& path = sprite.GetPathBuffer();
+  if (path.IsSet() && path.Data() != nullptr) {
+    std::string slashed(path.Data(), static_cast<size_t>(path.Size() - 1));
+    for (char& c : slashed) {
+      if (c == '\\') c = '/';
+    }
+    lua_pushlstring(L, slashed.data(), slashed.size());
+  } else {
+    lua_pushliteral(L, "");
+  }
+  lua_setfield(L, -2, "path");
+  PushPointTable(L, sprite.GetPosition());
+  lua_setfield(L, -2, "position");
+  lua_pushinteger(L, sprite.GetPause());
+  lua_setfield(L, -2, "pause");
+}
+
+void PushTextEntryTable(lua_State* L, const TTextEntry& entry) {
+  lua_createtable(L, 0, 3);
+  PushBuffer(L, entry.text);
+  lua_setfield(L, -2, "text");
+  PushBuffer(L, entry.soundFile);
+  lua_setfield(L, -2, "sound");
+  lua_pushinteger(L, entry.languageId);
+  lua_setfield(L, -2, "language");
+}
+
+template <class List, class PushElement>
+bool PushSequence(const List& list, const char16_t* who, PushElement&& push) {
+  lua_State* L = WriterState(who);
+  if (L == nullptr) return false;
+  lua_createtable(L, TableSizeHint(list.Size()), 0);
+  lua_Integer i = 1;
+  for (const auto& value : list) {
+    push(L, value);
+    lua_rawseti(L, -2, i++);
+  }
+  return true;
+}
+
+}  // namespace
+
+int LuaNumberToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+float LuaNumberToFloat(double value) {
+  if (value > static_cast<double>(FLT_MAX)) return FLT_MAX;
+  if (value < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+  return static_cast<float>(value);  // NaN stays NaN
+}
+
+// ---- readers ----------------------------------------------------------------
+
+bool LuaReadPoint(TPoint& out, int index) { return ReadRecord(out, index, u"LuaReadPoint", ReadPointAt); }
+
+bool LuaReadRect(TRect& out, int index) { return ReadRecord(out, index, u"LuaReadRect", ReadRectAt); }
+
+bool LuaReadTextEntry(TTextEntry& out, int index) {
+  return ReadRecord(out, index, u"LuaReadTextEntry", ReadTextEntryAt);
+}
+
+bool TSprite::ReadFromLua(int index) { return ReadRecord(*this, index, u"TSprite::ReadFromLua", ReadSpriteAt); }
+
+bool LuaReadIntList(TIntList& list, int index) {
+  const char16_t* who = u"LuaReadIntList";
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
+    if (type != LUA_TNUMBER) {
+      LogBadElement(who, position, u"a number");
+      return false;
+    }
+    list.PushBack(LuaNumberToInt(lua_tonumberx(L, at, nullptr)));
+    return true;
+  });
+}
+
+bool LuaReadFloatList(TFloatList& list, int index) {
+  const char16_t* who = u"LuaReadFloatList";
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  // The raw length: a __len metamethod could fail or claim any size.
+  size_t length = lua_rawlen(L, table);
+  if (length > kMaxLuaListLength) length = kMaxLuaListLength;
+  list.Reserve(list.Size() + length);
+  return ReadSequence(L, table, true, who, [&](int type, int at, int position) {
+    if (type != LUA_TNUMBER) {
+      LogBadElement(who, position, u"a number");
+      return false;
+    }
+    list.PushBack(LuaNumberToFloat(lua_tonumberx(L, at, nullptr)));
+    return true;
+  });
+}
+
+bool LuaReadBoolList(TBitList& list, int index) {
+  const char16_t* who = u"LuaReadBoolList";
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
+    if (type != LUA_TBOOLEAN) {
+      LogBadElement(who, position, u"a boolean");
+      return false;
+    }
+    list.PushBack(lua_toboolean(L, at) != 0);
+    return true;
+  });
+}
+
+bool LuaReadStringList(TStringList& list, int index) {
+  const char16_t* who = u"LuaReadStringList";
+  lua_State* L = ReadyState(who);
+  if (L == nullptr) return false;
+  TStackRestorer restore(L);
+  int table = ResolveTable(L, index, who);
+  if (table == 0) return false;
+  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
+    if (type != LUA_TSTRING) {
+      LogBadElement(who, position, u"a string");
+      return false;
+    }
+    size_t length = 0;
+    const char* text = lua_tolstring(L, at, &length);
+    list.PushBack(TUtf8Buffer(text, text + length));
+    return true;
+  });
+}
+
+bool LuaReadPointList(TPointList& list, int index) {
+  return ReadRecordList(list, index, u"LuaReadPointList", ReadPointAt);
+}
+
+bool LuaReadRectList(TRectList& list, int index) { return ReadRecordList(list, index, u"LuaReadRectList", ReadRectAt); }
+
+bool LuaReadSpriteList(TSpriteList& list, int index) {
+  return ReadRecordList(list, index, u"LuaReadSpriteList", ReadSpriteAt);
+}
+
+bool LuaReadTextList(TTextList& list, int index) {
+  return ReadRecordList(list, index, u"LuaReadTextList", ReadTextEntryAt);
+}
+
+// ---- writers ----------------------------------------------------------------
+
+bool LuaPushPoint(const TPoint& point) {
+  lua_State* L = WriterState(u"LuaPushPoint");
+  if (L == nullptr) return false;
+  PushPointTable(L, point);
+  return true;
+}
+
+bool LuaPushRect(const TRect& rect) {
+  lua_State* L = WriterState(u"LuaPushRect");
+  if (L == nullptr) return false;
+  PushRectTable(L, rect);
+  return true;
+}
+
+bool LuaPushTextEntry(const TTextEntry& entry) {
+  lua_State* L = WriterState(u"LuaPushTextEntry");
+  if (L == nullptr) return false;
+  PushTextEntryTable(L, entry);
+  return true;
+}
+
+bool TSprite::PushToLua() const {
+  lua_State* L = WriterState(u"TSprite::PushToLua");
+  if (L == nullptr) return false;
+  PushSpriteTable(L, *this);
+  return true;
+}
+
+bool LuaPushIntList(const TIntList& list) {
+  return PushSequence(list, u"LuaPushIntList", [](lua_State* L, int32_t v) { lua_pushinteger(L, v); });
+}
+
+bool LuaPushFloatList(const TFloatList& list) {
+  return PushSequence(list, u"LuaPushFloatList", [](lua_State* L, float v) { lua_pushnumber(L, v); });
+}
+
+bool LuaPushBoolList(const TBitList& list) {
+  lua_State* L = WriterState(u"LuaPushBoolList");
+  if (L == nullptr) return false;
+  lua_createtable(L, TableSizeHint(list.Size()), 0);
+  for (size_t i = 0; i < list.Size(); ++i) {
+    lua_pushboolean(L, list.Get(i) ? 1 : 0);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
+  }
+  return true;
+}
+
+bool LuaPushStringList(const TStringList& list) {
+  return PushSequence(list, u"LuaPushStringList", PushBuffer);
+}
+
+bool LuaPushPointList(const TPointList& list) { return PushSequence(list, u"LuaPushPointList", PushPointTable); }
+
+bool LuaPushRectList(const TRectList& list) { return PushSequence(list, u"LuaPushRectList", PushRectTable); }
+
+bool LuaPushSpriteList(const TSpriteList& list) {
+  return PushSequence(list, u"LuaPushSpriteList", PushSpriteTable);
+}
+
+bool LuaPushTextList(const TTextList& list) {
+  return PushSequence(list, u"LuaPushTextList", PushTextEntryTable);
+}

@@ -1,0 +1,80 @@
+// Composite field values to and from Lua tables, on the engine's one Lua state
+// (data/hooks/LuaState.h):
+//
+//   point        {x = int, y = int}
+//   rectangle    {x = int, y = int, width = int, height = int}
+//   sprite       {path = string, position = {x = int, y = int}, pause = int}
+//   text entry   {text = string, sound = string, language = int}
+//   lists        Lua sequences from index 1 of numbers, booleans, strings or
+//                the tables above
+//
+// None of these raises a Lua error: every value's type is tested before it
+// is used, and a table with a metatable is indexed inside a protected call,
+// so a failing __index comes back as a false result and a log line instead of
+// unwinding through C++ frames. Only an out-of-memory error of Lua itself is
+// left to Lua.
+//
+// Readers take the stack index of the table and return false when there is
+// no Lua state, the value there is not a table, a required key is nil or an
+// element has the wrong type; they leave the stack as they found it. A
+// relative index is taken as seen after one more value has been pushed: -2
+// names the table on the top of the stack (absolute and pseudo-indices are
+// taken as they are). Numbers become ints by truncation toward zero, clamped
+// to the int range (NaN reads as 0); floats are read as doubles and narrowed,
+// clamped to the float range.
+//
+// List readers append to the list they are given. Elements are taken at
+// 1, 2, 3, ... up to the first nil; on the first bad element the reader stops
+// and returns false, and the elements read before it stay appended. A list
+// that goes on past kMaxLuaListLength elements (a table whose __index answers
+// every index) is refused the same way.
+//
+// Writers push exactly one new table and return true; with no Lua state or no
+// room on the stack they push nothing and return false. A missing string is
+// written as "".
+#pragma once
+
+#include <cstddef>
+
+#include "base/Geometry.h"
+#include "data/FieldValue.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
+
+constexpr size_t kMaxLuaListLength = size_t{1} << 20;
+
+// "x", "y" must be present (any non-nil value, converted as a number).
+bool LuaReadPoint(TPoint& out, int index);
+// "x", "y", "width", "height" must be present.
+bool LuaReadRect(TRect& out, int index);
+// "sound" and "text" must be present (converted as strings); "language" is
+// used when it is a number, else -1. out is changed only on success.
+bool LuaReadTextEntry(TTextEntry& out, int index);
+
+bool LuaReadIntList(TIntList& list, int index);        // numbers
+bool LuaReadFloatList(TFloatList& list, int index);    // numbers, raw access
+bool LuaReadBoolList(TBitList& list, int index);       // booleans
+bool LuaReadStringList(TStringList& list, int index);  // strings only, numbers refused
+bool LuaReadPointList(TPointList& list, int index);    // tables read as points
+bool LuaReadRectList(TRectList& list, int index);      // tables read as rectangles
+bool LuaReadSpriteList(TSpriteList& list, int index);  // tables read as sprites
+bool LuaReadTextList(TTextList& list, int index);      // tables read as text entries
+
+bool LuaPushPoint(const TPoint& point);
+bool LuaPushRect(const TRect& rect);
+bool LuaPushTextEntry(const TTextEntry& entry);
+bool LuaPushIntList(const TIntList& list);
+bool LuaPushFloatList(const TFloatList& list);
+bool LuaPushBoolList(const TBitList& list);
+bool LuaPushStringList(const TStringList& list);
+bool LuaPushPointList(const TPointList& list);
+bool LuaPushRectList(const TRectList& list);
+bool LuaPushSpriteList(const TSpriteList& list);
+bool LuaPushTextList(const TTextList& list);
+
+// The sprite forms are TSprite::ReadFromLua and TSprite::PushToLua
+// (data/TSprite.h), implemented with these.
+
+// Lua numbers to engine numbers, as the readers convert them.
+int LuaNumberToInt(double value);
+float LuaNumberToFloat(double value);
