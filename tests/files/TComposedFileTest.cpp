@@ -274,6 +274,48 @@ TEST_F(TComposedFileTest, Cor3GameWithNumberedPartContainers) {
   EXPECT_FALSE(GetEntryFlags(u"b.ogg#s#000#00009#", flags));
 }
 
+TEST_F(TComposedFileTest, OlderKeysNameExtraContainers) {
+  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  WriteBytes(temp.Native("one.dat"), MakeCor3({{Text("e0")}, {Text("e1")}, {Text("e2")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  MountExtraContainers(u"PW", {temp.Path("one.dat"), temp.Path("game.cor")});
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, u"x.png#001#000002#"));
+  EXPECT_EQ(MemoryText(m), "e2");
+  ASSERT_TRUE(LoadMemoryFile(m, u"x.png#0009#000000#"));  // beyond the list: the main container
+  EXPECT_EQ(MemoryText(m), "p");
+}
+
+// Damaged files of every length and with every header byte flipped are
+// refused or read, never a crash, a hang or a huge allocation.
+TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
+  const std::vector<uint8_t> good = MakeCor3({{Text("alpha")}, {Text("beta"), 0x01, 1000}}, u"PW");
+  TLogCapture log;
+  auto exercise = [&](const std::vector<uint8_t>& bytes) {
+    WriteBytes(temp.Native("d.cor"), bytes);
+    TComposedFile c;
+    c.Open(temp.Path("d.cor"), u"PW", -1);
+    for (int32_t i = -1; i < 3; ++i) {
+      TMemoryFile m;
+      c.LoadEntry(m, u"d", i);
+      TFile f;
+      if (c.OpenEntry(f, u"d", i)) {
+        TMemoryBuffer out;
+        f.SetUncompressedSize(0x7FFFFFFF);
+        f.ReadDecoded(out);
+      }
+    }
+  };
+  for (size_t n = 0; n < good.size(); ++n) exercise(std::vector<uint8_t>(good.begin(), good.begin() + n));
+  for (size_t at = 0; at < 8 + 16 * 2 + 6; ++at) {
+    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+      std::vector<uint8_t> bytes = good;
+      bytes[at] ^= flip;
+      exercise(bytes);
+    }
+  }
+}
+
 TEST_F(TComposedFileTest, ParsesEveryKeyForm) {
   struct Case {
     const char16_t* name;
