@@ -1,0 +1,65 @@
+#include "game/GameLoad.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "LogCapture.h"
+#include "PlayerProcess.h"
+#include "base/Paths.h"
+#include "files/TStandardPaths.h"
+#include "game/ConfigIni.h"
+
+namespace {
+
+// Points the per-user folders into a temporary folder for one test.
+class UserFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mRoot = MakeTempFolder();
+    const char* old = getenv("XDG_DATA_HOME");
+    mHadOld = old != nullptr;
+    if (old) mOld = old;
+    setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
+    TStandardPaths::ResetSettings();
+  }
+  void TearDown() override {
+    if (mHadOld) {
+      setenv("XDG_DATA_HOME", mOld.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    TStandardPaths::ResetSettings();
+    RemoveTree(mRoot);
+  }
+  std::string UserConfigFile() const {
+    return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
+  }
+
+  std::string mRoot;
+  std::string mOld;
+  bool mHadOld = false;
+};
+
+TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
+  std::string file = UserConfigFile();
+  ASSERT_EQ(file.rfind(mRoot, 0), 0u) << file;
+  WriteWholeFile(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
+  TLogCapture log;
+  TStartupSettings settings;
+  settings.gameFile = u"game.ceb";
+  ReadUserConfig(settings);
+  EXPECT_EQ(settings.gameFile, u"game.ceb");
+  EXPECT_EQ(settings.volumes[kMusicVolume], 33);
+  EXPECT_EQ(gLogLevel, LOG_WARNING);
+  EXPECT_TRUE(log.Contains("Loading from ")) << log.Text();
+}
+
+TEST_F(UserFolderTest, VolumesAreWrittenIntoTheUserConfig) {
+  WriteConfigVolumes(10, 20, 30, 40, 50);
+  EXPECT_EQ(ReadWholeFile(UserConfigFile()),
+            "MusicVolume = 10\nSoundVolume = 20\nSpeechVolume = 30\nMovieVolume = 40\nGlobalVolume = 50\n");
+}
+
+}  // namespace
