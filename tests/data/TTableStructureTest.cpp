@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
+#include "data/FieldValueOps.h"
+#include "data/LogCapture.h"
 #include "data/TFieldKind.h"
 #include "files/TFile.h"
 #include "files/XmlNames.h"
@@ -169,6 +171,102 @@ TEST(TTableStructureFileTest, TakesPartInFileByKindAndVersion) {
   TTableStructure projectOnly(nullptr, 352, 21, 0, -1, -1, -1, -1);
   file.SetSavegame(true);
   EXPECT_FALSE(projectOnly.TakesPartInFile(file));
+}
+
+TEST(TTableStructureLogTest, UnknownFieldMessage) {
+  ResetXmlNamesForTest();
+  RegisterXMLFormatNames();
+  for (int id = 100; id <= 116; ++id) AddXMLName(id == 116 ? "Game" : "DSunused", id);
+  TFieldIdMap map;
+  map.Allocate(929);
+  TTableStructure game(nullptr, 116, -1, -1, -1);
+  game.SetIdMap(&map);
+  game.Reset(203, 203);
+  {
+    LogCapture log(LOG_WARNING);
+    EXPECT_EQ(game.GetField(20).kind, -1);
+    EXPECT_EQ(game.GetFieldKind(20, true), -1);
+    EXPECT_EQ(game.GetFieldKind(20, false), -1);
+    EXPECT_EQ(log.Count("Tried to access invalid field. Field field (id: 20) does not exist in table Game (id: 116)."),
+              2);
+  }
+  {
+    LogCapture quiet(LOG_ERROR);
+    game.GetField(20);
+    EXPECT_EQ(quiet.Count("invalid field"), 0);
+  }
+  ResetXmlNamesForTest();
+}
+
+// A small registry-like set of structures over every field kind: objects'
+// packed blocks are initialised, filled, reset and destroyed field by field.
+TEST(TTableStructureLayoutTest, EveryKindInOnePackedBlock) {
+  TFieldIdMap map;
+  map.Allocate(929);
+  TTableStructure s(nullptr, 352, 21, -1, -1);
+  s.SetIdMap(&map);
+  s.Reset(100, 203);
+  uint32_t expectedInline = 0, expectedExtra = 0;
+  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+    s.AddField(TFieldDescriptor(600 + kind, kind, -1, -1));
+    expectedInline += static_cast<uint32_t>(FieldKindSize(kind));
+    s.AddField(TFieldDescriptor(700 + kind, kind, -1, 150));  // obsolete: extra block
+    expectedExtra += static_cast<uint32_t>(FieldKindSize(kind));
+  }
+  EXPECT_EQ(s.GetInlineSize(), expectedInline);
+  EXPECT_EQ(s.GetExtraSize(), expectedExtra);
+  std::vector<unsigned char> inlineBlock(s.GetInlineSize()), extraBlock(s.GetExtraSize());
+  auto storageOf = [&](const TFieldDescriptor& d) {
+    return static_cast<void*>((d.extra ? extraBlock.data() : inlineBlock.data()) + d.offset);
+  };
+  for (int i = 0; i < s.FieldCount(); ++i) FieldValueInit(s.FieldAt(i).kind, storageOf(s.FieldAt(i)));
+  for (int i = 0; i < s.FieldCount(); ++i) {
+    const TFieldDescriptor& d = s.FieldAt(i);
+    void* p = storageOf(d);
+    switch (d.kind) {
+      case FK_STRING:
+      case FK_PATH:
+        FieldValueParse("some\\text", "some\\text" + 9, d.kind, p);
+        break;
+      case FK_SPRITE:
+        ValueAsSprite(p)->SetPath(TUtf8Buffer("x.png"));
+        break;
+      case FK_SPRITELIST:
+        ValueAsSpriteList(p)->PushBack(TSprite(u"y.png"));
+        break;
+      case FK_STRINGLIST:
+        ValueAsStringList(p)->PushBack(TUtf8Buffer("s"));
+        break;
+      case FK_PATHLIST:
+        ValueAsPathList(p)->PushBack(TUtf8Buffer("p"));
+        break;
+      case FK_TEXTLIST:
+        ValueAsTextList(p)->PushBack(TTextEntry{TUtf8Buffer("t"), TUtf8Buffer("t.ogg"), 2});
+        break;
+      case FK_INTLIST:
+        ValueAsIntList(p)->PushBack(d.id);
+        break;
+      case FK_BOOLLIST:
+        ValueAsBoolList(p)->PushBack(true);
+        break;
+      case FK_INT:
+        ValueAsInt(p) = d.id;
+        break;
+      default:
+        break;
+    }
+  }
+  // Neighbours did not overwrite each other.
+  EXPECT_EQ(ValueAsInt(storageOf(*s.FindField(601))).Get(), 601);
+  EXPECT_EQ(ValueAsInt(storageOf(*s.FindField(701))).Get(), 701);
+  EXPECT_STREQ(ValueAsPath(storageOf(*s.FindField(603)))->CStr(), "some/text");
+  EXPECT_STREQ(ValueAsString(storageOf(*s.FindField(602)))->CStr(), "some\\text");
+  EXPECT_EQ((*ValueAsIntList(storageOf(*s.FindField(610))))[0], 610);
+  EXPECT_EQ(ValueAsSprite(storageOf(*s.FindField(615)))->GetPath(), u"x.png");
+  s.SelectSerializedFields(false, false, false);
+  for (const TFieldDescriptor* d : s.GetSelection()) FieldValueReset(d->kind, storageOf(*d));
+  EXPECT_TRUE(ValueAsSpriteList(storageOf(*s.FindField(607)))->Empty());
+  for (int i = 0; i < s.FieldCount(); ++i) FieldValueDestroy(s.FieldAt(i).kind, storageOf(s.FieldAt(i)), nullptr);
 }
 
 }  // namespace
