@@ -27,11 +27,6 @@ uint64_t gNextListenerSerial = 1;
 
 // Script listeners are counted on their complete script object.
 void* CompleteObject(TEventHandlerInterface* listener) { return dynamic_cast<void*>(listener); }
-
-constexpr int kXmlName = 12;
-constexpr int kXmlId = 13;
-constexpr int kXmlOrder = 14;
-constexpr int kXmlLastModified = 55;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -404,10 +399,10 @@ void TCorvantineObject::ResetToDefaults() {
 bool TCorvantineObject::WriteXml(TProjectFileWriter& writer) {
   if (!fStructure) return false;
   writer.BeginElement(fStructure->GetObjectNameId());
-  writer.WriteStringAttribute(kXmlName, fName);
-  writer.WriteIntAttribute(kXmlId, fKey.objectId);
-  writer.WriteIntAttribute(kXmlOrder, fOrder);
-  writer.WriteIntAttribute(kXmlLastModified, GetLastModified());
+  writer.WriteStringAttribute(XML_NAME, fName);
+  writer.WriteIntAttribute(XML_ID, fKey.objectId);
+  writer.WriteIntAttribute(XML_ORDER, fOrder);
+  writer.WriteIntAttribute(XML_LAST_MODIFIED, GetLastModified());
   ProcessSelectedFields(2, &writer);
   writer.EndStartTag(true);
   if (!ProcessSelectedFields(1, &writer)) return false;

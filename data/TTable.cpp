@@ -9,10 +9,6 @@
 #include "files/XmlNames.h"
 
 namespace {
-constexpr int kXmlNewId = 18;
-constexpr int kXmlTableId = 19;
-constexpr int kXmlVersionedId = 52;
-
 bool NameLess(const TCorvantineObject* a, const TCorvantineObject* b) { return CompareObjectsByName(a, b); }
 }  // namespace
 
@@ -567,9 +563,9 @@ void TTable::FixCopiedObjects(bool notify) {
 bool TTable::Write(TProjectFileWriter& writer) {
   if (!fStructure || !fStructure->TakesPartIn(writer.IsSavegame(), writer.GetWriteVersion())) return true;
   writer.BeginElement(fDictionaryId);
-  writer.WriteIntAttribute(kXmlNewId, fNextId);
-  writer.WriteIntAttribute(kXmlVersionedId, fVersionedId);
-  writer.WriteIntAttribute(kXmlTableId, fIndex);
+  writer.WriteIntAttribute(XML_NEW_ID, fNextId);
+  writer.WriteIntAttribute(XML_VERSIONED_ID, fVersionedId);
+  writer.WriteIntAttribute(XML_TABLE_ID, fIndex);
   writer.EndStartTag(true);
   for (TCorvantineObject* object : fObjects) {
     if (!object->IsTemporary()) object->WriteXml(writer);

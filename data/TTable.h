@@ -65,6 +65,9 @@ class TTable {
   int64_t GetMemorySize() const;
 
   // ---- removing ---------------------------------------------------------
+  // With release the table gives up its reference; an object that handles
+  // still hold then leaves the data model at once (it reads as empty).
+  // Without release the caller takes over the table's reference.
   bool RemoveObject(TCorvantineObject* object, bool release);
   void Clear();
   void ClearIfSavegameOnly();

@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/TXMLWriter.h"
 #include "data/hooks/LuaHooks.h"
 #include "data/hooks/ScriptHooks.h"
 
@@ -346,4 +347,28 @@ TEST(TCorvantineObjectCopy, CopyFromKeepsTheNameAndLeavesParentLinksOut) {
   EXPECT_EQ(std::string(b->GetNameBuffer().CStr()), "A");
   (void)child;
   (void)hero;
+}
+
+TEST(TCorvantineObjectWrite, HeaderAttributesThenScalarsThenElements) {
+  TTestRegistry registry;
+  TCorvantineObject* scene = registry.New(kScenes);
+  scene->SetName(TUtf8Buffer("A&B"));
+  scene->SetInt(kInt, 42);
+  scene->SetInts(kIntList, {1, 2});
+  registry.GetTableStructure(kScenes)->SelectSerializedFields(false, false, true);
+  TXMLStringWriter writer;
+  ASSERT_TRUE(scene->WriteXml(writer));
+  const std::string xml(reinterpret_cast<const char*>(writer.GetBuffer().GetData()), writer.GetBuffer().GetLength());
+  const size_t head = xml.find("name=\"A&amp;B\" id=\"0\" order=\"0\" lastModified=\"-1\"");
+  ASSERT_NE(head, std::string::npos) << xml;
+  const size_t scalar = xml.find(" InterfaceVisibility=\"42\"");  // kInt borrows the schema name of 603
+  const size_t element = xml.find("<int int=\"1\"/>");
+  EXPECT_LT(head, scalar) << xml;
+  EXPECT_NE(element, std::string::npos) << xml;
+  EXPECT_LT(scalar, element) << xml;
+  // Reset (mode 3) empties the selected fields.
+  scene->ProcessSelectedFields(3, nullptr);
+  EXPECT_EQ(scene->GetInt(kInt), -1);
+  EXPECT_EQ(scene->GetListCount(kIntList), 0);
+  EXPECT_EQ(scene->GetPoint(kPoint), TPoint(-1, -1));
 }
