@@ -44,7 +44,7 @@ class TFile {
   // reached the disk (every write and the flush succeeded).
   bool Close();
   bool IsOpened() const { return m_handle.IsOpened() && m_mode != kClosed; }
-  // Part 2.101: a named game file, from a container entry or from disk.
+  // A named game file, from a container entry or from disk (MemoryFile.cpp).
   bool OpenFromContainers(const WString& name);
 
   // Reading, clipped to the window.
@@ -69,7 +69,7 @@ class TFile {
   // Compresses (bit 0) and then scrambles (bit 1) the buffer in place before
   // writing it; storedSize receives the compressed length.
   bool WriteBuffer(TMemoryBuffer& buffer, const WString& password, uint32_t flags, int64_t* storedSize);
-  // Appends a file from disk, treated as the entry flags say (Part 2.105).
+  // Appends a file from disk, stored as the entry flags say.
   bool AppendFile(const WString& sourcePath, const WString& password, uint32_t flags, int64_t* storedSize);
   bool CopyTo(const WString& path);
 
