@@ -163,6 +163,12 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
     LOG_ERR(u"table %d not in sync, recreating index", fIndex);
     RebuildIdIndex();
   }
+  if (parent && parent != object) {
+    // The creation hooks may ask where the new object lives (a new action's
+    // defaults depend on its parent), so its parent is known before they run.
+    object->SetParentKey(parent->GetKey());
+    object->SetParentFieldId(parentFieldId);
+  }
   if (callHooks && fStructure) {
     fStructure->CallCreatedHook(object);
     if (ready) fStructure->CallReadyHook(object);
