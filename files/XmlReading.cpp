@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <exception>
 
+#include <sys/stat.h>
+
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
 
@@ -42,6 +44,8 @@ void ToForwardSlashes(char* text) {
 }
 
 namespace {
+
+constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
 // RapidXML descends once per nesting level, so a file of a few hundred
 // thousand nested elements would exhaust the stack. The formats nest a
@@ -129,9 +133,16 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   std::string native = ToNativePath(path);
   FILE* file = std::fopen(native.c_str(), "rb");
   if (file == nullptr) return nullptr;
+  // Only regular files: a folder opens too and reports an absurd size.
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    return nullptr;
+  }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+  if (size < 0 || size > kMaxXmlFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
     LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
     return nullptr;

@@ -131,6 +131,39 @@ TEST(XmlReadingTest, MalformedTextIsAFalseResultNotAnException) {
   }
 }
 
+TEST(XmlReadingTest, DamagedDocumentsNeverCrash) {
+  const std::string valid =
+      "<?xml version=\"1.0\"?><CorvantineAdventure version=\"203\"><Game name=\"a&amp;b\"><p x=\"1\" "
+      "y=\"2\"/><![CDATA[x]]><!-- c --></Game></CorvantineAdventure>";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const char alphabet[] = "<>/=\"'&;#x!?-[]a \0";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = valid;
+    int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0:
+          text[at] = alphabet[next() % (sizeof alphabet - 1)];
+          break;
+        case 1:
+          text.erase(at, 1 + next() % 8);
+          break;
+        default:
+          text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]);
+          break;
+      }
+      if (text.empty()) text = "<";
+    }
+    TXmlDocument doc;
+    (void)ParseXmlInPlace(doc, text.data());
+  }
+}
+
 TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
   std::string deep;
   for (int i = 0; i < 200000; ++i) deep += "<a>";
@@ -151,6 +184,10 @@ TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
 
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
   EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
+  int saved = gLogLevel;
+  gLogLevel = -1;
+  EXPECT_EQ(LoadXMLDocument(u"/tmp"), nullptr);  // a folder opens but is no file
+  gLogLevel = saved;
 }
 
 }  // namespace
