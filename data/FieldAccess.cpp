@@ -14,6 +14,7 @@
 #include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
+#include "data/TTable.h"
 #include "data/TTableStructure.h"
 #include "data/hooks/LuaHooks.h"
 #include "files/XmlNames.h"
@@ -677,7 +678,22 @@ void TCorvantineObject::ClearLinks(int fieldId) {
 void TCorvantineObject::CopyValuesFrom(const TCorvantineObject& source, bool copyParentLinks,
                                        const std::vector<int>* fieldFilter) {
   if (&source == this || IsEmpty() || source.IsEmpty() || !fStructure || !source.fStructure) return;
-  fName.Assign(source.fName);
+  AssignNameIndexed(source.fName);
+  CopyFieldValues(source, copyParentLinks, fieldFilter);
+}
+
+void TCorvantineObject::AssignNameIndexed(const TUtf8Buffer& name) {
+  if (fName.Equals(name)) return;
+  // The table's name index must follow, or its binary searches go astray.
+  TTable* table = fOwner ? fOwner->GetTable(fKey.tableIndex) : nullptr;
+  int position = -1;
+  if (table && !table->FindNamePosition(fName, fKey, position)) position = -1;
+  fName.Assign(name);
+  if (table) table->UpdateNameIndex(this, position);
+}
+
+void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool copyParentLinks,
+                                        const std::vector<int>* fieldFilter) {
   for (int i = 0; i < fStructure->FieldCount(); ++i) {
     const TFieldDescriptor& d = fStructure->FieldAt(i);
     if (fieldFilter && std::find(fieldFilter->begin(), fieldFilter->end(), d.id) == fieldFilter->end()) continue;

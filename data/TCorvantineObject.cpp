@@ -412,9 +412,8 @@ bool TCorvantineObject::WriteXml(TProjectFileWriter& writer) {
 
 void TCorvantineObject::CopyFrom(const TCorvantineObject& source, bool withName,
                                  const std::vector<int>* fieldFilter) {
-  if (IsEmpty() || source.IsEmpty()) return;
-  TUtf8Buffer ownName(fName);
-  CopyValuesFrom(source, false, fieldFilter);
-  fName.TakeFrom(ownName);
+  if (&source == this || IsEmpty() || source.IsEmpty() || !fStructure || !source.fStructure) return;
+  // The values without the name; the name only through SetName.
+  CopyFieldValues(source, false, fieldFilter);
   if (withName && !source.fName.Equals(fName)) SetName(source.fName);
 }

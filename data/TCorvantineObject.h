@@ -240,6 +240,8 @@ class TCorvantineObject {
   void SetModified();
   void DropBackLinksToSelf(bool notify);
   void DestroyFieldValues();
+  void AssignNameIndexed(const TUtf8Buffer& name);
+  void CopyFieldValues(const TCorvantineObject& source, bool copyParentLinks, const std::vector<int>* fieldFilter);
   void ClearListeners();
   bool SetListValue(int fieldId, int kind, const void* list, int setMode);
 

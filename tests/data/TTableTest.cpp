@@ -182,3 +182,20 @@ TEST_F(TTableTest, ClearReleasesEveryObject) {
   EXPECT_EQ(held.Get()->GetRefCount(), 1);
   EXPECT_EQ(registry.New(kThings)->GetKey().objectId, 0);
 }
+
+TEST_F(TTableTest, CopiedNamesKeepTheNameIndexSorted) {
+  TCorvantineObject* a = registry.New(kThings);
+  TCorvantineObject* b = registry.New(kThings);
+  TCorvantineObject* c = registry.New(kThings);
+  a->SetName(TUtf8Buffer("Alpha"));
+  b->SetName(TUtf8Buffer("Beta"));
+  c->SetName(TUtf8Buffer("Gamma"));
+  TCorObjRef found;
+  ASSERT_TRUE(things.FindObjectByName(u"Beta", found));  // builds the index
+  a->CopyValuesFrom(*c, false);                          // a is now "Gamma" too
+  EXPECT_TRUE(things.FindObjectByName(u"Beta", found));
+  EXPECT_EQ(found.Get(), b);
+  int position = -1;
+  EXPECT_TRUE(things.FindNamePosition(u"Gamma", a->GetKey(), position));
+  EXPECT_FALSE(things.FindObjectByName(u"Alpha", found));
+}
