@@ -24,9 +24,6 @@ namespace {
 // Serial numbers of listener entries; a walk visits only the entries that were
 // present when it started.
 uint64_t gNextListenerSerial = 1;
-
-// Script listeners are counted on their complete script object.
-void* CompleteObject(TEventHandlerInterface* listener) { return dynamic_cast<void*>(listener); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -255,13 +252,13 @@ void TCorvantineObject::AttachRuntimeObject(TEventHandlerInterface* listener, bo
   if (!listener) return;
   // The new entry's reference is taken before the old entry's is given up, so
   // a script listener is never attached without one.
-  if (scriptListener) ScriptObjectIncRef(CompleteObject(listener));
+  if (scriptListener) ScriptListenerIncRef(listener);
   auto it = std::find_if(fListeners.begin(), fListeners.end(),
                          [listener](const TListenerEntry& e) { return e.listener == listener; });
   if (it != fListeners.end()) {
     const bool wasScript = it->scriptListener;
     fListeners.erase(it);
-    if (wasScript) ScriptObjectDecRef(CompleteObject(listener));
+    if (wasScript) ScriptListenerDecRef(listener);
   }
   fListeners.push_back({listener, scriptListener, gNextListenerSerial++});
 }
@@ -272,14 +269,14 @@ void TCorvantineObject::DetachRuntimeObject(TEventHandlerInterface* listener) {
   if (it == fListeners.end()) return;
   const bool wasScript = it->scriptListener;
   fListeners.erase(it);
-  if (wasScript) ScriptObjectDecRef(CompleteObject(listener));
+  if (wasScript) ScriptListenerDecRef(listener);
 }
 
 void TCorvantineObject::ClearListeners() {
   std::vector<TListenerEntry> old;
   old.swap(fListeners);
   for (const TListenerEntry& e : old) {
-    if (e.scriptListener) ScriptObjectDecRef(CompleteObject(e.listener));
+    if (e.scriptListener) ScriptListenerDecRef(e.listener);
   }
 }
 

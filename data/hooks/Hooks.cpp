@@ -8,6 +8,8 @@ void TLuaHooks::ReleaseCachedLuaObject(const TObjectKey&, int) {}
 
 void TScriptHooks::IncRef(void*) {}
 void TScriptHooks::DecRef(void*) {}
+void TScriptHooks::IncRefListener(TEventHandlerInterface*) {}
+void TScriptHooks::DecRefListener(TEventHandlerInterface*) {}
 bool TScriptHooks::RunGuarded(void (*fn)(void*), void* context) {
   fn(context);
   return true;

@@ -7,6 +7,8 @@
 
 #include <type_traits>
 
+class TEventHandlerInterface;
+
 class TScriptHooks {
  public:
   virtual ~TScriptHooks() = default;
@@ -14,6 +16,10 @@ class TScriptHooks {
   virtual void IncRef(void* scriptObject);
   // Gives up one reference; the last one runs the finaliser and frees it.
   virtual void DecRef(void* scriptObject);
+  // The same for a behaviour attached as a script listener: the runtime finds
+  // the complete script object from the listener interface it implements.
+  virtual void IncRefListener(TEventHandlerInterface* listener);
+  virtual void DecRefListener(TEventHandlerInterface* listener);
   // Runs fn(context) under a failure guard; false when the script code failed
   // and control came back through the guard.
   virtual bool RunGuarded(void (*fn)(void* context), void* context);
@@ -29,6 +35,13 @@ inline void ScriptObjectIncRef(void* scriptObject) {
 }
 inline void ScriptObjectDecRef(void* scriptObject) {
   if (scriptObject) GetScriptHooks().DecRef(scriptObject);
+}
+
+inline void ScriptListenerIncRef(TEventHandlerInterface* listener) {
+  if (listener) GetScriptHooks().IncRefListener(listener);
+}
+inline void ScriptListenerDecRef(TEventHandlerInterface* listener) {
+  if (listener) GetScriptHooks().DecRefListener(listener);
 }
 
 // Calls f() inside the Nemra failure guard; false when the call failed.

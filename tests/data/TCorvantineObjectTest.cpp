@@ -37,6 +37,8 @@ class TCountingHooks : public TScriptHooks, public TLuaHooks {
  public:
   void IncRef(void* object) override { ++counts[object]; }
   void DecRef(void* object) override { --counts[object]; }
+  void IncRefListener(TEventHandlerInterface* listener) override { ++counts[listener]; }
+  void DecRefListener(TEventHandlerInterface* listener) override { --counts[listener]; }
   bool RunGuarded(void (*fn)(void*), void* context) override {
     ++guarded;
     if (failNext) {
@@ -232,11 +234,11 @@ TEST(TCorvantineObjectListeners, AttachingTwiceKeepsOneEntryAtTheEndWithTheSecon
   EXPECT_EQ(scene->GetListeners()[0].listener, &b);
   EXPECT_EQ(scene->GetListeners()[1].listener, &a);
   EXPECT_FALSE(scene->GetListeners()[1].scriptListener);
-  EXPECT_EQ(installed.hooks.counts[static_cast<void*>(&a)], 0);  // its script reference was given back
+  EXPECT_EQ(installed.hooks.counts[static_cast<TEventHandlerInterface*>(&a)], 0);  // its script reference was given back
   scene->AttachRuntimeObject(&a, true);
-  EXPECT_EQ(installed.hooks.counts[static_cast<void*>(&a)], 1);
+  EXPECT_EQ(installed.hooks.counts[static_cast<TEventHandlerInterface*>(&a)], 1);
   scene->DetachRuntimeObject(&a);
-  EXPECT_EQ(installed.hooks.counts[static_cast<void*>(&a)], 0);
+  EXPECT_EQ(installed.hooks.counts[static_cast<TEventHandlerInterface*>(&a)], 0);
   scene->DetachRuntimeObject(&a);  // not attached: ignored
   EXPECT_EQ(scene->GetListeners().size(), 1u);
 }
