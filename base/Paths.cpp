@@ -378,6 +378,14 @@ bool CopyFileContents(const WString& from, const WString& to) {
     NativeClose(in);
     return false;
   }
+  // Copying a file onto itself (perhaps under another letter case) would
+  // truncate it before the first byte is read.
+  struct stat target;
+  if (::stat(ToNativePath(to).c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) {
+    LOG_ERR(u"couldn't copy %s onto itself", from);
+    NativeClose(in);
+    return false;
+  }
   int out = NativeOpen(ToNativePath(to), O_WRONLY | O_CREAT | O_TRUNC);
   if (out < 0) {
     NativeClose(in);

@@ -84,7 +84,7 @@ bool BrowseForFolder(const WString& title, const WString& appValue, WString& cho
 bool RemoveFile(const WString& path);                    // logs "couldn't unlink %s"
 bool RenameFile(const WString& from, const WString& to);  // logs "couldn't rename %s to %s"
 // Creates or truncates to; false (with a log line) when from cannot be
-// read or any write or close of to fails.
+// read, to is from itself, or any write or close of to fails.
 bool CopyFileContents(const WString& from, const WString& to);
 
 struct TStatRecord {

@@ -182,9 +182,10 @@ bool ProgramOnPath(const std::string& name) {
   while (start <= list.size()) {
     size_t colon = list.find(':', start);
     if (colon == std::string::npos) colon = list.size();
-    std::string folder = list.substr(start, colon - start);
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + name;
+    // An empty entry is the current folder.
+    std::string candidate = colon > start ? list.substr(start, colon - start) : std::string(1, '.');
+    candidate.push_back('/');
+    candidate.append(name);
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
       return true;

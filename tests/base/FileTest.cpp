@@ -140,7 +140,8 @@ TEST_F(LocalFile, TextFileLoadSplitsLines) {
   };
   int n = 0;
   for (auto& c : cases) {
-    std::string name = "t" + std::to_string(n++) + ".txt";
+    char name[32];
+    std::snprintf(name, sizeof name, "t%d.txt", n++);
     tmp.WriteFile(name, c.content);
     TTextFile file;
     EXPECT_EQ(TextFileLoad(file, tmp.Engine(name)), c.ok) << name;
@@ -391,7 +392,11 @@ TEST_F(ServedFile, WholeFileHelpers) {
 
 TEST_F(ServedFile, ExistenceCacheIsThreadSafe) {
   if (!gDebugLinkMutex) GTEST_SKIP() << "no debug-link mutex";
-  for (int i = 0; i < 20; ++i) editor.files["t\\" + std::to_string(i)] = "x";
+  for (int i = 0; i < 20; ++i) {
+    char path[16];
+    std::snprintf(path, sizeof path, "t\\%d", i);
+    editor.files.emplace(path, std::string(1, 'x'));
+  }
   std::atomic<int> found{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

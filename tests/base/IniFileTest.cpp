@@ -8,6 +8,13 @@
 
 namespace {
 
+// Built by appending: GCC 12 warns falsely about "k" + std::to_string(n).
+std::string KeyName(int n) {
+  std::string key = std::to_string(n);
+  key.insert(key.begin(), 'k');
+  return key;
+}
+
 TIniFile FromText(const std::string& text, bool stringsOnly = false) {
   return TIniFile(text.data(), text.size(), stringsOnly);
 }
@@ -47,11 +54,16 @@ TEST(IniFile, ValueKinds) {
   }
   std::string text;
   int n = 0;
-  for (auto& c : cases) text += "k" + std::to_string(n++) + "=" + WStringToUtf8(WString(c.raw)) + "\n";
+  for (auto& c : cases) {
+    text += KeyName(n++);
+    text += '=';
+    text += WStringToUtf8(WString(c.raw));
+    text += '\n';
+  }
   TIniFile ini = FromText(text);
   n = 0;
   for (auto& c : cases) {
-    WString key = Utf8StdStringToWString("k" + std::to_string(n++));
+    WString key = Utf8StdStringToWString(KeyName(n++));
     WString out;
     ASSERT_TRUE(ini.GetValueAsString(key, out)) << WStringToUtf8(key);
     EXPECT_EQ(out, c.asText) << WStringToUtf8(WString(c.raw));

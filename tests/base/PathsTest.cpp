@@ -193,6 +193,8 @@ TEST_F(PathsOnDisk, RemoveRenameCopy) {
   EXPECT_TRUE(CopyFileContents(tmp.Engine("big.bin"), tmp.Engine("copy.bin")));
   EXPECT_EQ(tmp.ReadFile("copy.bin"), big);
   EXPECT_FALSE(CopyFileContents(tmp.Engine("missing.bin"), tmp.Engine("copy2.bin")));
+  EXPECT_FALSE(CopyFileContents(tmp.Engine("big.bin"), tmp.Engine("BIG.BIN")));  // the same file
+  EXPECT_EQ(tmp.ReadFile("big.bin"), big);
   EXPECT_FALSE(tmp.Exists("copy2.bin"));
 
   EXPECT_TRUE(RemoveFile(tmp.Engine("b.txt")));
