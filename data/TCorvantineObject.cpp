@@ -19,6 +19,7 @@
 #include "files/XmlNames.h"
 
 const char* const kDefaultObjectName = "Unnamed";
+const char* const kInvalidName = "<invalid>";
 
 namespace {
 // Serial numbers of listener entries; a walk visits only the entries that were

@@ -43,6 +43,8 @@ constexpr int kSetQuiet = 2;
 
 // The process-wide default name of objects made while back-links are tracked.
 extern const char* const kDefaultObjectName;  // "Unnamed"
+// The name given for a table or an object that does not exist.
+extern const char* const kInvalidName;  // "<invalid>"
 
 class TCorvantineObject {
  public:

@@ -1,0 +1,255 @@
+#include "data/TCurve.h"
+
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "base/FastMath.h"
+#include "base/Log.h"
+#include "data/TCorvantineObject.h"
+
+namespace {
+
+// The curve cache: built before the program's entry and kept until it ends.
+TBucketHashMap<int32_t, int> gCurveCache(128);
+std::vector<std::unique_ptr<TCurve>> gCurves;
+
+TFloatPoint Add(TFloatPoint a, TFloatPoint b, float w) { return {a.x + b.x * w, a.y + b.y * w}; }
+
+int TruncateToInt(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0f) return INT_MAX;
+  if (v <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// Catmull-Rom weights of P(i), P(i - 1), P(i + 1), P(i + 2) and their derivatives.
+struct TPositionWeights {
+  void operator()(float t, float w[4]) const {
+    float t2 = t * t;
+    float t3 = t2 * t;
+    w[0] = 1.5f * t3 - 2.5f * t2 + 1.0f;
+    w[1] = t2 - 0.5f * t3 - 0.5f * t;
+    w[2] = 2.0f * t2 - 1.5f * t3 + 0.5f * t;
+    w[3] = 0.5f * t3 - 0.5f * t2;
+  }
+};
+struct TDerivativeWeights {
+  void operator()(float t, float w[4]) const {
+    float t2 = t * t;
+    w[0] = 4.5f * t2 - 5.0f * t;
+    w[1] = 2.0f * t - 1.5f * t2 - 0.5f;
+    w[2] = 4.0f * t + 0.5f - 4.5f * t2;
+    w[3] = 1.5f * t2 - t;
+  }
+};
+
+// E(A, B) = A - 10 (B - A): a handle far out on the far side of A.
+TFloatPoint Extend(TFloatPoint a, TFloatPoint b) { return {a.x - 10.0f * (b.x - a.x), a.y - 10.0f * (b.y - a.y)}; }
+
+std::vector<TFloatPoint> ToFloatPoints(const std::vector<TPoint>& points) {
+  std::vector<TFloatPoint> out;
+  out.reserve(points.size());
+  for (const TPoint& p : points) out.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  return out;
+}
+
+}  // namespace
+
+// ---- TSplineCurve -------------------------------------------------------------
+
+TSplineCurve::TSplineCurve(std::vector<TFloatPoint> points, bool closed) : mPoints(std::move(points)), mClosed(closed) {
+  int n = static_cast<int>(mPoints.size());
+  mSegments = closed ? n : (n >= 4 ? n - 3 : 0);
+}
+
+TFloatPoint TSplineCurve::Anchor() const {
+  if (mPoints.empty()) return {};
+  return mPoints[mPoints.size() >= 2 ? 1 : 0];
+}
+
+template <class Weights>
+TFloatPoint TSplineCurve::Blend(int i, float t, Weights weights) const {
+  const int n = static_cast<int>(mPoints.size());
+  assert(n > 0);
+  auto at = [&](int k) {
+    int m = k % n;
+    return mPoints[m < 0 ? m + n : m];
+  };
+  float w[4];
+  weights(t, w);
+  TFloatPoint sum = Add({}, at(i), w[0]);
+  if (mClosed || i > 0) sum = Add(sum, at(i - 1), w[1]);
+  if (mClosed || i < n - 1) sum = Add(sum, at(i + 1), w[2]);
+  if (mClosed || i < n - 2) sum = Add(sum, at(i + 2), w[3]);
+  return sum;
+}
+
+TFloatPoint TSplineCurve::Position(int segment, float t) const {
+  if (mSegments <= 0) return Anchor();
+  if (segment < 0) segment = 0;
+  if (segment >= mSegments) segment = mSegments - 1;
+  return Blend(mClosed ? segment : segment + 1, t, TPositionWeights());
+}
+
+TFloatPoint TSplineCurve::Derivative(int segment, float t) const {
+  if (mSegments <= 0) return {};
+  if (segment < 0) segment = 0;
+  if (segment >= mSegments) segment = mSegments - 1;
+  return Blend(mClosed ? segment : segment + 1, t, TDerivativeWeights());
+}
+
+void TSplineCurve::SplitParameter(float u, int segments, int& segment, float& t) {
+  assert(segments >= 1);
+  float v = static_cast<float>(segments) * u;
+  if (!(u < 1.0f)) {
+    // The end and beyond (NaN too): the last segment, extrapolated.
+    segment = segments - 1;
+  } else if (!(v >= 0.0f)) {
+    // Before the start: the first segment, extrapolated backwards.
+    segment = 0;
+  } else {
+    segment = static_cast<int>(v);
+    if (segment > segments - 1) segment = segments - 1;
+  }
+  t = v - static_cast<float>(segment);
+}
+
+TFloatPoint TSplineCurve::PositionAt(float u) const {
+  if (mSegments <= 0) return Anchor();
+  int segment;
+  float t;
+  SplitParameter(u, mSegments, segment, t);
+  return Position(segment, t);
+}
+
+TFloatPoint TSplineCurve::DerivativeAt(float u) const {
+  if (mSegments <= 0) return {};
+  int segment;
+  float t;
+  SplitParameter(u, mSegments, segment, t);
+  return Derivative(segment, t);
+}
+
+// ---- TCompositeCurve ----------------------------------------------------------
+
+TCompositeCurve::TCompositeCurve(std::vector<TFloatPoint> points) : TSplineCurve(std::move(points), false) {
+  const int n = static_cast<int>(mPoints.size());
+  mSegments = n >= 4 ? (n - 1) / 3 : 0;
+  const std::vector<TFloatPoint>& p = mPoints;
+  mSubSplines.reserve(static_cast<size_t>(mSegments));
+  for (int k = 0; k < mSegments; ++k) {
+    int i = 3 * k + 1;  // i + 2 <= n - 1 for every k below (n - 1) / 3
+    std::vector<TFloatPoint> sub;
+    if (k == 0) {
+      sub = {Extend(p[0], p[1]), p[1], p[2], Extend(p[3], p[2])};
+    } else {
+      sub = {Extend(p[i], p[i - 2]), p[i - 2], p[i + 1], Extend(p[i + 2], p[i + 1])};
+    }
+    mSubSplines.emplace_back(std::move(sub), false);
+  }
+}
+
+TFloatPoint TCompositeCurve::PositionAt(float u) const {
+  if (mSegments <= 0) return Anchor();
+  int segment;
+  float t;
+  SplitParameter(u, mSegments, segment, t);
+  return mSubSplines[static_cast<size_t>(segment)].Position(0, t);
+}
+
+TFloatPoint TCompositeCurve::DerivativeAt(float u) const {
+  if (mSegments <= 0) return {};
+  int segment;
+  float t;
+  SplitParameter(u, mSegments, segment, t);
+  return mSubSplines[static_cast<size_t>(segment)].Derivative(0, t);
+}
+
+// ---- TCurve -------------------------------------------------------------------
+
+TCurve::TCurve(const TCorvantineObject& curveObject) {
+  std::vector<TPoint> points;
+  curveObject.GetPoints(kFieldCurvePoints, points);
+  Build(curveObject.GetInt(kFieldCurveType), points);
+}
+
+TCurve::TCurve(int curveType, const std::vector<TPoint>& points) { Build(curveType, points); }
+
+void TCurve::Build(int curveType, const std::vector<TPoint>& points) {
+  if (curveType == kCurveComposite) {
+    mSpline = std::make_unique<TCompositeCurve>(ToFloatPoints(points));
+    mComposite = true;
+  } else {
+    if (curveType != kCurveOpen && curveType != kCurveClosed) {
+      LOG_WARN(u"Curve: unknown curve type %d, taken as an open curve", curveType);
+    }
+    mSpline = std::make_unique<TSplineCurve>(ToFloatPoints(points), curveType == kCurveClosed);
+  }
+
+  // One entry every 10 units of length: the parameter step is 10 units over
+  // the speed |D| of the spline there. A standing spot (|D| = 0) ends the
+  // table at once; the entry cap ends it where float steps would no longer
+  // move u or the spline is extremely long.
+  mTable.assign(1, 0.0f);
+  const int segments = mSpline->GetSegments();
+  if (segments <= 0) {
+    mTable.push_back(1.0f);
+  } else {
+    float u = 0.0f;
+    while (u < 1.0f) {
+      if (mTable.size() + 1 >= static_cast<size_t>(kMaxCurveTableEntries)) {
+        mTable.push_back(1.0f);
+        break;
+      }
+      TFloatPoint d = mSpline->DerivativeAt(u);
+      float speed = std::sqrt(d.x * d.x + d.y * d.y);
+      u += 10.0f / static_cast<float>(segments) / speed;
+      if (!(u <= 1.0f)) u = 1.0f;
+      mTable.push_back(u);
+    }
+  }
+  mLength = 10.0f * static_cast<float>(mTable.size());
+}
+
+float TCurve::DistanceToParameter(float x) const {
+  const int n = static_cast<int>(mTable.size());  // at least 2: 0 and 1
+  float q = mLength * x / 10.0f;
+  int b;
+  if (!(q >= 0.0f) || q >= static_cast<float>(n - 1)) {
+    b = n - 2;
+  } else {
+    b = static_cast<int>(q);
+  }
+  float r = (x - static_cast<float>(b) * 10.0f / mLength) / 10.0f * mLength;
+  return (1.0f - r) * mTable[static_cast<size_t>(b)] + r * mTable[static_cast<size_t>(b) + 1];
+}
+
+TPoint TCurve::GetPoint(float x) const {
+  TFloatPoint p = mSpline->PositionAt(DistanceToParameter(x));
+  return TPoint(TruncateToInt(p.x), TruncateToInt(p.y));
+}
+
+TFloatPoint TCurve::GetDirection(float x) const { return mSpline->DerivativeAt(DistanceToParameter(x)); }
+
+float TCurve::GetAngle(float x) const {
+  TFloatPoint d = GetDirection(x);
+  return FastAtan2(d.y, d.x);
+}
+
+// ---- the cache ----------------------------------------------------------------
+
+TCurve* GetCurve(const TCorvantineObject* curveObject) {
+  if (curveObject == nullptr || curveObject->IsEmpty()) {
+    LOG_WARN(u"GetCurve: no curve object");
+    return nullptr;
+  }
+  int32_t id = curveObject->GetKey().objectId;
+  if (const int* index = gCurveCache.Find(id)) return gCurves[static_cast<size_t>(*index)].get();
+  gCurves.push_back(std::make_unique<TCurve>(*curveObject));
+  gCurveCache.GetOrAdd(id) = static_cast<int>(gCurves.size() - 1);
+  return gCurves.back().get();
+}
+
+const TBucketHashMap<int32_t, int>& GetCurveCache() { return gCurveCache; }
