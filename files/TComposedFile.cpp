@@ -37,6 +37,9 @@ TContainerSet& Set() {
   return set;
 }
 
+// Built before the program's entry (and safely on an earlier first use).
+[[maybe_unused]] TContainerSet& gContainersAtStartup = Set();
+
 // The four magic bytes as exactly four printable characters for messages.
 WString MagicText(const uint8_t* magic) {
   WString text;

@@ -20,6 +20,9 @@ TPathSettings& Settings() {
   return settings;
 }
 
+// Built before the program's entry (and safely on an earlier first use).
+[[maybe_unused]] TPathSettings& gPathSettingsAtStartup = Settings();
+
 }  // namespace
 
 WString MakeSafePathComponent(const WString& text) {

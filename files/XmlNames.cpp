@@ -26,6 +26,9 @@ TXmlNameRegistry& Registry() {
   return registry;
 }
 
+// Built before the program's entry (and safely on an earlier first use).
+[[maybe_unused]] TXmlNameRegistry& gXmlNameRegistryAtStartup = Registry();
+
 const char* const kFormatNames[] = {
     "x",           "y",           "top",         "left",      "bottom",        "right",
     "path",        "position",    "cutting",     "transparent", "areaInFront", "name",
