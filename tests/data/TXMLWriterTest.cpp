@@ -321,7 +321,9 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
   EXPECT_FALSE(missing.IsOpened());
   EXPECT_FALSE(missing.Close());
   TXMLFileWriter full(u"/dev/full");
-  if (full.IsOpened()) EXPECT_FALSE(full.Close());
+  if (full.IsOpened()) {
+    EXPECT_FALSE(full.Close());
+  }
   gLogLevel = saved;
 }
 
