@@ -131,17 +131,15 @@ int TTable::NextFreeId() {
   if (fNextId > kMaxObjectId || fNextId < 0) {
     LOG_INF(u"table %d index resetted", fIndex);
     fNextId = 0;
-    fIdsWrapped = true;
     // The index is rebuilt at once rather than left empty: the list still
     // holds every object.
     RebuildIdIndex();
   }
-  if (fIdsWrapped) {
-    // Ids come round again: skip those of objects still in the table.
-    int tries = 0;
-    while (FindObject(TObjectKey(fNextId, fIndex)) && tries++ <= kMaxObjectId) {
-      fNextId = fNextId >= kMaxObjectId ? 0 : fNextId + 1;
-    }
+  // Never hand out the id of an object still in the table (ids come round
+  // again after the counter ran out; loaded ids may lie ahead of it).
+  int tries = 0;
+  while (FindObject(TObjectKey(fNextId, fIndex)) && tries++ <= kMaxObjectId) {
+    fNextId = fNextId >= kMaxObjectId ? 0 : fNextId + 1;
   }
   const int id = fNextId;
   fNextId = id + 1;  // may pass kMaxObjectId; the next creation wraps
@@ -198,6 +196,7 @@ TCorvantineObject* TTable::AddLoadedObject(int objectId) {
   TCorvantineObject* object =
       TCorvantineObject::Create(objectId, static_cast<int>(fObjects.size()), fIndex, fOwner, fStructure);
   Enlist(object);
+  RaiseNextId(objectId);
   return object;
 }
 
@@ -442,7 +441,6 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
 void TTable::Clear() {
   fNextId = 0;
   fVersionedId = -1;
-  fIdsWrapped = false;
   std::vector<TCorvantineObject*> objects;
   objects.swap(fObjects);
   fIdIndex.Clear();

@@ -41,7 +41,8 @@ class TTable {
   TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready);
   TCorvantineObject* CreateActiveObject(const TObjectKey& savedKey);
   // For the project readers: a negative or duplicate id is refused (null and
-  // an error line); an id below the last one is inserted at its sorted place.
+  // an error line); an id below the last one is inserted at its sorted place;
+  // the next id is raised past it.
   TCorvantineObject* AddLoadedObject(int objectId);
   // Null when an object with the key's id exists.
   TCorvantineObject* InsertObject(const TObjectKey& key, int order);
@@ -137,9 +138,6 @@ class TTable {
   int fVersionedId = -1;
   int fMark = -1;
   int fNextId = 0;
-  // Set when the counter ran past kMaxObjectId: ids are then reused, so every
-  // new id is checked against the objects still listed.
-  bool fIdsWrapped = false;
   TCorvantine* fOwner;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "TestRegistry.h"
 #include "data/TXMLWriter.h"
 
@@ -198,4 +201,40 @@ TEST_F(TTableTest, CopiedNamesKeepTheNameIndexSorted) {
   int position = -1;
   EXPECT_TRUE(things.FindNamePosition(u"Gamma", a->GetKey(), position));
   EXPECT_FALSE(things.FindObjectByName(u"Alpha", found));
+}
+
+TEST_F(TTableTest, RandomCreationsInsertionsAndRemovalsKeepListAndIndexInStep) {
+  std::set<int> model;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const uint32_t r = next();
+    if (r % 3 == 0) {
+      model.insert(registry.New(kThings)->GetKey().objectId);
+    } else if (r % 3 == 1) {
+      const int id = static_cast<int>(next() % 3000);
+      const bool known = model.count(id) != 0;
+      EXPECT_EQ(things.AddLoadedObject(id) != nullptr, !known && id >= 0);
+      if (!known) model.insert(id);
+    } else if (!model.empty()) {
+      auto it = model.begin();
+      std::advance(it, static_cast<long>(next() % model.size()));
+      EXPECT_TRUE(things.RemoveObject(things.FindObject(TObjectKey(*it, kThings)), true));
+      model.erase(it);
+    }
+  }
+  ASSERT_EQ(things.GetObjectCount(), static_cast<int>(model.size()));
+  int position = 0;
+  for (int id : model) {
+    TCorvantineObject* at = nullptr;
+    ASSERT_TRUE(things.GetObjectAt(position, at));
+    EXPECT_EQ(at->GetKey().objectId, id);
+    int found = -1;
+    EXPECT_TRUE(things.FindPositionById(TObjectKey(id, kThings), found));
+    EXPECT_EQ(found, position);
+    ++position;
+  }
 }
