@@ -18,6 +18,18 @@ class TTable;
 class TTableStructure;
 
 // The object source holds in its field fieldId an ordinary link to target.
+class EventHandler;
+class TProjectFileWriter;
+class TPaintControl;
+
+// A parent link read by a project reader: parent holds, in its field fieldId,
+// the parent link to child; SetupParents hands it to the child after the load.
+struct TPendingParent {
+  TObjectKey parent;
+  TObjectKey child;
+  int fieldId;
+};
+
 struct TBackLink {
   TObjectKey source;
   TObjectKey target;
@@ -135,6 +147,29 @@ class TCorvantine {
   static void SetBackLinksOff(bool off);
   static bool AreBackLinksOff();
 
+  // ---- loading and saving (RegistryFiles.cpp) ---------------------------
+  // mode 0 clears and reads, 1 reads and finishes (parents, back-link sort),
+  // 2 does all three; kind 1 is a savegame. A file that starts with "CBIN"
+  // goes to the binary reader, any other to the XML project reader.
+  bool LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
+                TPaintControl* listener, EventHandler* eventTarget);
+  void AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId);
+  const std::vector<TPendingParent>& GetPendingParents() const { return fPendingParents; }
+  // Gives every pending child its parent; links that would close a cycle of
+  // parents are refused with an error line.
+  void SetupParents();
+  void AllocateExtraBlocks();
+  void ReleaseExtraBlocks();
+  void ClearSavegameTable(int tableIndex);
+  bool Write(TProjectFileWriter& writer, EventHandler* eventTarget, bool forceXml);
+  // Writes through "<name>.tmp" and keeps the previous file as "<name>.bak";
+  // every step is checked, and a failure leaves the previous file in place.
+  bool SaveToFile(const WString& fileName, EventHandler* eventTarget);
+  bool SaveToWriter(TProjectFileWriter& writer);
+  WString SaveToString();
+  void SetFileName(const WString& name) { fFileName = name; }
+  void SetProjectFileName(const WString& name) { fProjectFileName = name; }
+
  protected:
   void SetSchemaVersion(int version) { fSchemaVersion = version; }
   TTableStructure* GetGameStructure() const { return fGameStructure; }
@@ -163,6 +198,7 @@ class TCorvantine {
   int fRevision = -1;
   WString fProjectFileName;
   std::vector<TBackLink> fBackLinks;
+  std::vector<TPendingParent> fPendingParents;
   int fSortedBackLinks = -1;
   mutable std::vector<TCopyPair> fCopyPairs;  // sorted on first use
   mutable bool fCopyPairsSorted = true;

@@ -1,0 +1,679 @@
+#include "data/BinaryProject.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/File.h"
+#include "base/Log.h"
+#include "data/FieldValue.h"
+#include "data/TCorvantine.h"
+#include "data/TCorvantineObject.h"
+#include "data/TTable.h"
+#include "data/TTableStructure.h"
+#include "data/TXMLWriter.h"
+#include "data/hooks/LuaHooks.h"
+#include "data/hooks/PaintControl.h"
+#include "files/BinaryTagTree.h"
+#include "files/CbinFile.h"
+#include "files/LoadSaveProgressEvent.h"
+#include "files/TFile.h"
+#include "files/TMemoryBuffer.h"
+
+namespace {
+
+constexpr int kCurrentDataVersion = 203;
+constexpr int kTagName = 12;
+constexpr int kTagId = 13;
+constexpr int kTagOrder = 14;
+constexpr int kTagVersion = 17;
+constexpr int kTagProjectType = 53;
+constexpr int kTagRevision = 54;
+constexpr int kTagLastModified = 55;
+constexpr int kTagRoot = 100;
+constexpr int kTagGame = 116;
+constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
+
+// The process-wide payload: mode 1 reads what mode 0 left.
+TMemoryBuffer& PayloadBuffer() {
+  static TMemoryBuffer buffer;
+  return buffer;
+}
+// Whether the last mode-0 read took the loading screens' section, so that
+// mode 1 does not register their links a second time.
+bool gLoadingsReadInMode0 = false;
+
+bool IsHeaderColumn(int id) { return id == kTagName || id == kTagId || id == kTagOrder || id == kTagLastModified; }
+
+// Smallest stored size of one element of each list kind: counts from the
+// data are checked against it before a list is sized.
+uint64_t MinElementBytes(int kind) {
+  switch (kind) {
+    case FK_RECTLIST: return 16;
+    case FK_SPRITELIST: return 28;
+    case FK_POINTLIST: return 8;
+    case FK_STRINGLIST:
+    case FK_PATHLIST:
+    case FK_INTLIST:
+    case FK_FLOATLIST: return 4;
+    case FK_LINKLIST: return 10;
+    case FK_TEXTLIST: return 12;
+    case FK_BOOLLIST: return 1;
+    default: return 1;
+  }
+}
+
+bool ReadPoint(TBinaryReader& r, TPoint& p) { return r.ReadInt32(p.x) && r.ReadInt32(p.y); }
+bool ReadRect(TBinaryReader& r, TRect& v) {
+  return r.ReadInt32(v.x) && r.ReadInt32(v.y) && r.ReadInt32(v.width) && r.ReadInt32(v.height);
+}
+bool ReadSprite(TBinaryReader& r, TSprite& s) {
+  int32_t pause = 0, x = 0, y = 0, transparency = 0, reserved = 0;
+  if (!r.ReadString(s.GetPathBuffer()) || !r.ReadInt32(pause) || !r.ReadString(s.GetNameBuffer()) ||
+      !r.ReadInt32(x) || !r.ReadInt32(y) || !r.ReadInt32(transparency) || !r.ReadInt32(reserved)) {
+    return false;
+  }
+  s.SetPause(pause);
+  s.SetPosition(TPoint{x, y});
+  return true;
+}
+bool ReadLink(TBinaryReader& r, TLink& link, int fieldId) {
+  int32_t id = 0, table = 0;
+  uint8_t any = 0, parent = 0;
+  if (!r.ReadInt32(id) || !r.ReadInt32(table) || !r.ReadByte(any) || !r.ReadByte(parent)) return false;
+  link.target = TObjectKey(id, table);
+  link.fieldId = static_cast<int16_t>(fieldId);
+  link.flags = static_cast<uint8_t>((parent ? TLink::kParent : 0) | (any ? TLink::kAny : 0));
+  return true;
+}
+
+template <class T, class F>
+bool ReadList(TBinaryReader& r, TValueList<T>& list, int kind, F readOne) {
+  int32_t count = 0;
+  if (!r.ReadCount(count, MinElementBytes(kind))) return false;
+  list.Resize(static_cast<size_t>(count));
+  for (T& element : list) {
+    if (!readOne(element)) return false;
+  }
+  return true;
+}
+
+void WriteSprite(TBinaryWriter& w, const TSprite& s) {
+  w.WriteString(s.GetPathBuffer());
+  w.WriteInt32(s.GetPause());
+  w.WriteString(s.GetNameBuffer());
+  w.WriteInt32(s.GetPosition().x);
+  w.WriteInt32(s.GetPosition().y);
+  w.WriteInt32(2);  // the transparency mode, as the XML form writes it
+  w.WriteInt32(0);
+}
+void WriteLink(TBinaryWriter& w, const TLink& link) {
+  w.WriteInt32(link.target.objectId);
+  w.WriteInt32(link.target.tableIndex);
+  w.WriteByte(link.IsAny() ? 1 : 0);
+  w.WriteByte(link.IsParent() ? 1 : 0);
+}
+
+template <class T, class F>
+void WriteList(TBinaryWriter& w, const TValueList<T>& list, F writeOne) {
+  w.WriteInt32(static_cast<int32_t>(list.Size()));
+  for (const T& element : list) writeOne(element);
+}
+
+// Aligned scratch storage for a value that has nowhere to go (or to come from).
+struct TScratchValue {
+  alignas(16) uint8_t bytes[64];
+  int kind;
+  explicit TScratchValue(int k) : kind(k) {
+    std::memset(bytes, 0, sizeof bytes);
+    FieldValueInit(kind, bytes);
+  }
+  ~TScratchValue() { FieldValueDestroy(kind, bytes, nullptr); }
+};
+
+void SendProgress(EventHandler* target, const char16_t* text, int tableIndex, uint8_t flag) {
+  if (target) QueueProgressEvent(target, LoadSaveProgressEvent(text, tableIndex, flag));
+}
+
+bool EndsEarly(const TBinaryReader& r) {
+  LOG_ERR(u"Failed to read binary project: the data ends early at byte %d", static_cast<int>(r.GetPosition()));
+  return false;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+struct TReadState {
+  TCorvantine& registry;
+  TBinaryReader& reader;
+  int mode;
+  bool savegame;
+  bool marked = false;
+};
+
+void PreHandleLinks(TCorvantineObject* object, const TFieldDescriptor& d, uint8_t* storage, bool removeBackLinks,
+                    bool emptyList) {
+  if (!storage) return;
+  TCorvantine* registry = object->GetOwner();
+  if (d.kind == FK_LINK && removeBackLinks) {
+    TLink held = LoadStored<TLink>(storage);
+    if (!held.target.IsEmpty() && !held.IsParent() && registry) {
+      registry->RemoveBackLink(object->GetKey(), held.target, held.fieldId);
+    }
+  } else if (d.kind == FK_LINKLIST) {
+    TValueRef<TLinkList> list = ValueAsLinkList(storage);
+    if (removeBackLinks && registry) {
+      for (const TLink& link : *list) {
+        if (!link.IsParent() && !link.IsAny()) registry->RemoveBackLink(object->GetKey(), link.target, link.fieldId);
+      }
+    }
+    if (emptyList) {
+      list->Clear();
+      ReleaseCachedLuaObject(object->GetKey(), d.id);
+    }
+  }
+}
+
+void RegisterLinks(TCorvantine& registry, TCorvantineObject* object, const TFieldDescriptor& d, uint8_t* storage) {
+  if (!storage) return;
+  // Links to no object have nothing to point back from.
+  auto registerOne = [&](const TLink& link) {
+    if (link.IsAny() || link.target.IsEmpty()) return;
+    if (link.IsParent()) {
+      registry.AddPendingParent(object->GetKey(), link.target, d.id);
+    } else {
+      registry.AddBackLink(object->GetKey(), link.target, d.id, false);
+    }
+  };
+  if (d.kind == FK_LINK) {
+    registerOne(LoadStored<TLink>(storage));
+  } else if (d.kind == FK_LINKLIST) {
+    TValueRef<TLinkList> list = ValueAsLinkList(storage);
+    for (const TLink& link : *list) registerOne(link);
+  }
+}
+
+// The field values of one object (or of none: values then go to scratch) in
+// the columns' order.
+bool ReadColumns(TReadState& s, const TBinaryTag& tag, TTableStructure& structure, TCorvantineObject* object,
+                 bool preHandle, bool emptyLists, bool registerLinks) {
+  for (const TBinaryTag& column : tag.children) {
+    if (IsHeaderColumn(column.id)) continue;
+    const TFieldDescriptor* d = structure.FindField(column.id);
+    if (!d) {
+      structure.GetField(column.id);  // the structure's warning
+      LOG_ERR(u"Failed to read binary project: column %d of table %d is not a field of its structure", column.id,
+              tag.id);
+      return false;
+    }
+    uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
+    if (object && preHandle) PreHandleLinks(object, *d, storage, s.savegame, emptyLists);
+    if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
+    if (object && registerLinks) RegisterLinks(s.registry, object, *d, storage);
+  }
+  return true;
+}
+
+bool ReadGameRecord(TReadState& s, const TBinaryTag& tag, EventHandler* progressTarget) {
+  SendProgress(progressTarget, u"ProgressLoad%s", -1, 1);
+  TCorvantineObject* game = s.registry.GetGameObject();
+  TTableStructure* structure = game ? game->GetStructure() : nullptr;
+  if (!structure) {
+    LOG_ERR(u"Failed to read binary project: the registry has no game object structure");
+    return false;
+  }
+  int32_t lastModified = 0;
+  if (s.marked) {
+    if (!s.reader.ReadInt32(lastModified)) return EndsEarly(s.reader);
+    game->SetLastModified(lastModified);
+  }
+  const bool firstPass = s.mode != 1;
+  if (!ReadColumns(s, tag, *structure, game, firstPass, firstPass, firstPass)) return false;
+  // The header keeps the stamp just read.
+  game->SetLoadedHeader(1, 1, lastModified, TUtf8Buffer());
+  if (!s.savegame) structure->CallReadyHook(game);
+  return true;
+}
+
+bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHandler* progressTarget,
+                      bool registerLinks) {
+  SendProgress(progressTarget, u"ProgressLoad%s", index, 1);
+  TTable* table = s.registry.GetTable(index);
+  TTableStructure* structure = table ? table->GetStructure() : nullptr;
+  if (!structure) {
+    LOG_ERR(u"Failed to read binary project: table %d has no structure", index);
+    return false;
+  }
+  int32_t word = 0, versionedId = -1, count = 0;
+  if (!s.reader.ReadInt32(word)) return EndsEarly(s.reader);
+  if (static_cast<uint32_t>(word) == kCbinSectionMarker) {
+    if (!s.reader.ReadInt32(versionedId) || !s.reader.ReadInt32(count)) return EndsEarly(s.reader);
+  } else {
+    count = word;
+  }
+  if (!s.savegame && versionedId >= 0) table->SetVersionedId(versionedId);
+  // Every object takes eight bytes at least (id and order).
+  if (count < 0 || static_cast<uint64_t>(count) > s.reader.Remaining() / 8) {
+    LOG_ERR(u"Failed to read binary project: table %d claims %d objects", index, count);
+    return false;
+  }
+  const bool hasName = !tag.children.empty() && tag.children[0].id == kTagName;
+  const bool hasStamp = tag.children.size() >= 4 && tag.children[3].id == kTagLastModified;
+  for (int32_t i = 0; i < count; ++i) {
+    TUtf8Buffer name;
+    int32_t id = 0, order = 0, stamp = -1;
+    if ((hasName && !s.reader.ReadString(name)) || !s.reader.ReadInt32(id) || !s.reader.ReadInt32(order) ||
+        (hasStamp && !s.reader.ReadInt32(stamp))) {
+      return EndsEarly(s.reader);
+    }
+    const TObjectKey key(id, index);
+    TCorvantineObject* object = nullptr;
+    if (table->IsSavegameOnly() || !(object = s.registry.FindObject(key))) {
+      object = table->AddLoadedObject(id);  // null (with its error line) for a bad id
+      if (object) object->SetLoadedHeader(id, order, stamp, name);
+    }
+    if (!ReadColumns(s, tag, *structure, object, s.savegame, s.savegame, registerLinks)) return false;
+    if (object) {
+      if (!s.savegame) structure->CallReadyHook(object);
+      if (id >= 0 && id < INT32_MAX) table->RaiseNextId(id);
+    }
+  }
+  return true;
+}
+
+bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, int mode, unsigned* versionOut,
+                 EventHandler* progressTarget) {
+  TBinaryReader reader(payload.GetData(), payload.GetLength());
+  TBinaryTag root;
+  if (!ReadBinaryTagTree(reader, root)) return false;
+  TReadState s{registry, reader, mode, savegame};
+
+  int32_t word = 0, projectType = 0, revision = 0, version = 0;
+  if (!reader.ReadInt32(word)) return EndsEarly(reader);
+  if (static_cast<uint32_t>(word) == kCbinSectionMarker) {
+    s.marked = true;
+    if (!reader.ReadInt32(projectType)) return EndsEarly(reader);
+  } else {
+    projectType = word;
+  }
+  if (!reader.ReadInt32(revision) || !reader.ReadInt32(version)) return EndsEarly(reader);
+  if (versionOut) *versionOut = static_cast<unsigned>(version);
+  if (version != kCurrentDataVersion) {
+    registry.SetupSchema(version);
+    registry.AllocateExtraBlocks();
+  }
+  registry.SetProjectType(projectType);
+  registry.SetRevision(revision);
+
+  bool firstTable = true;
+  if (mode == 0) gLoadingsReadInMode0 = false;
+  for (const TBinaryTag& tag : root.children) {
+    const int id = tag.id;
+    if (id == kTagVersion || id == kTagProjectType || id == kTagRevision) continue;
+    if (id == kTagGame) {
+      if (!ReadGameRecord(s, tag, progressTarget)) return false;
+      continue;
+    }
+    const int index = registry.GetTableIndexById(id, true);
+    if (index < 0) {
+      LOG_ERR(u"Failed to read binary project: unknown table %d", id);
+      return false;
+    }
+    if (mode == 0) {
+      // Only a loadings section that comes first can be reached without
+      // reading the sections before it.
+      if (firstTable && index == kLoadingsTableIndex) {
+        if (!ReadTableSection(s, tag, index, progressTarget, true)) return false;
+        gLoadingsReadInMode0 = true;
+      }
+      break;
+    }
+    const bool again = mode == 1 && index == kLoadingsTableIndex && gLoadingsReadInMode0;
+    if (!ReadTableSection(s, tag, index, progressTarget, !again)) return false;
+    firstTable = false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadBinaryFieldValue(TBinaryReader& r, void* storage, int kind, int fieldId) {
+  if (!IsValidFieldKind(kind)) return true;
+  if (!storage) {
+    TScratchValue scratch(kind);
+    return ReadBinaryFieldValue(r, scratch.bytes, kind, fieldId);
+  }
+  switch (kind) {
+    case FK_BOOL: {
+      uint8_t b = 0;
+      if (!r.ReadByte(b)) return false;
+      StoreStored<bool>(storage, b != 0);
+      return true;
+    }
+    case FK_INT: {
+      int32_t v = 0;
+      if (!r.ReadInt32(v)) return false;
+      StoreStored<int32_t>(storage, v);
+      return true;
+    }
+    case FK_FLOAT: {
+      float v = 0;
+      if (!r.ReadFloat(v)) return false;
+      StoreStored<float>(storage, v);
+      return true;
+    }
+    case FK_STRING:
+    case FK_PATH: {
+      TValueRef<TUtf8Buffer> v = ValueAsString(storage);
+      return r.ReadString(*v);
+    }
+    case FK_POINT: {
+      TValueRef<TPoint> v = ValueAsPoint(storage);
+      return ReadPoint(r, *v);
+    }
+    case FK_RECT: {
+      TValueRef<TRect> v = ValueAsRect(storage);
+      return ReadRect(r, *v);
+    }
+    case FK_SPRITE: {
+      TValueRef<TSprite> v = ValueAsSprite(storage);
+      return ReadSprite(r, *v);
+    }
+    case FK_LINK: {
+      TValueRef<TLink> v = ValueAsLink(storage);
+      return ReadLink(r, *v, fieldId);
+    }
+    case FK_RECTLIST: {
+      TValueRef<TRectList> v = ValueAsRectList(storage);
+      return ReadList(r, *v, kind, [&](TRect& e) { return ReadRect(r, e); });
+    }
+    case FK_SPRITELIST: {
+      TValueRef<TSpriteList> v = ValueAsSpriteList(storage);
+      return ReadList(r, *v, kind, [&](TSprite& e) { return ReadSprite(r, e); });
+    }
+    case FK_POINTLIST: {
+      TValueRef<TPointList> v = ValueAsPointList(storage);
+      return ReadList(r, *v, kind, [&](TPoint& e) { return ReadPoint(r, e); });
+    }
+    case FK_STRINGLIST:
+    case FK_PATHLIST: {
+      TValueRef<TStringList> v = ValueAsStringList(storage);
+      return ReadList(r, *v, kind, [&](TUtf8Buffer& e) { return r.ReadString(e); });
+    }
+    case FK_INTLIST: {
+      TValueRef<TIntList> v = ValueAsIntList(storage);
+      return ReadList(r, *v, kind, [&](int32_t& e) { return r.ReadInt32(e); });
+    }
+    case FK_FLOATLIST: {
+      TValueRef<TFloatList> v = ValueAsFloatList(storage);
+      return ReadList(r, *v, kind, [&](float& e) { return r.ReadFloat(e); });
+    }
+    case FK_LINKLIST: {
+      TValueRef<TLinkList> v = ValueAsLinkList(storage);
+      return ReadList(r, *v, kind, [&](TLink& e) { return ReadLink(r, e, fieldId); });
+    }
+    case FK_TEXTLIST: {
+      TValueRef<TTextList> v = ValueAsTextList(storage);
+      return ReadList(r, *v, kind, [&](TTextEntry& e) {
+        int32_t language = -1;
+        if (!r.ReadString(e.text) || !r.ReadString(e.soundFile) || !r.ReadInt32(language)) return false;
+        e.languageId = language;
+        return true;
+      });
+    }
+    case FK_BOOLLIST: {
+      TValueRef<TBitList> v = ValueAsBoolList(storage);
+      int32_t count = 0;
+      if (!r.ReadCount(count, 1)) return false;
+      v->Resize(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) {
+        uint8_t b = 0;
+        if (!r.ReadByte(b)) return false;
+        v->Set(static_cast<size_t>(i), b != 0);
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+void WriteBinaryFieldValue(TBinaryWriter& w, void* storage, int kind) {
+  if (!IsValidFieldKind(kind)) return;
+  if (!storage) {
+    TScratchValue scratch(kind);
+    WriteBinaryFieldValue(w, scratch.bytes, kind);
+    return;
+  }
+  switch (kind) {
+    case FK_BOOL: w.WriteByte(LoadStored<bool>(storage) ? 1 : 0); break;
+    case FK_INT: w.WriteInt32(LoadStored<int32_t>(storage)); break;
+    case FK_FLOAT: w.WriteFloat(LoadStored<float>(storage)); break;
+    case FK_STRING: w.WriteString(*ValueAsString(storage)); break;
+    case FK_PATH: {
+      // Stored paths take forward slashes on the way out.
+      TValueRef<TUtf8Buffer> path = ValueAsPath(storage);
+      if (path->IsSet()) {
+        for (char* p = path->Data(); *p; ++p) {
+          if (*p == '\\') *p = '/';
+        }
+      }
+      w.WriteString(*path);
+      break;
+    }
+    case FK_POINT: {
+      const TPoint p = LoadStored<TPoint>(storage);
+      w.WriteInt32(p.x);
+      w.WriteInt32(p.y);
+      break;
+    }
+    case FK_RECT: {
+      const TRect r = LoadStored<TRect>(storage);
+      w.WriteInt32(r.x);
+      w.WriteInt32(r.y);
+      w.WriteInt32(r.width);
+      w.WriteInt32(r.height);
+      break;
+    }
+    case FK_SPRITE: WriteSprite(w, *ValueAsSprite(storage)); break;
+    case FK_LINK: WriteLink(w, LoadStored<TLink>(storage)); break;
+    case FK_RECTLIST:
+      WriteList(w, *ValueAsRectList(storage), [&](const TRect& r) {
+        w.WriteInt32(r.x);
+        w.WriteInt32(r.y);
+        w.WriteInt32(r.width);
+        w.WriteInt32(r.height);
+      });
+      break;
+    case FK_SPRITELIST: WriteList(w, *ValueAsSpriteList(storage), [&](const TSprite& s) { WriteSprite(w, s); }); break;
+    case FK_POINTLIST:
+      WriteList(w, *ValueAsPointList(storage), [&](const TPoint& p) {
+        w.WriteInt32(p.x);
+        w.WriteInt32(p.y);
+      });
+      break;
+    case FK_STRINGLIST:
+    case FK_PATHLIST: WriteList(w, *ValueAsStringList(storage), [&](const TUtf8Buffer& s) { w.WriteString(s); }); break;
+    case FK_INTLIST: WriteList(w, *ValueAsIntList(storage), [&](int32_t v) { w.WriteInt32(v); }); break;
+    case FK_FLOATLIST: WriteList(w, *ValueAsFloatList(storage), [&](float v) { w.WriteFloat(v); }); break;
+    case FK_LINKLIST: WriteList(w, *ValueAsLinkList(storage), [&](const TLink& l) { WriteLink(w, l); }); break;
+    case FK_TEXTLIST:
+      WriteList(w, *ValueAsTextList(storage), [&](const TTextEntry& e) {
+        w.WriteString(e.text);
+        w.WriteString(e.soundFile);
+        w.WriteInt32(e.languageId);
+      });
+      break;
+    case FK_BOOLLIST: {
+      TValueRef<TBitList> bits = ValueAsBoolList(storage);
+      w.WriteInt32(static_cast<int32_t>(bits->Size()));
+      for (size_t i = 0; i < bits->Size(); ++i) w.WriteByte(bits->Get(i) ? 1 : 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool savegame, int mode,
+                            unsigned* versionOut) {
+  if (mode < 0 || mode > 2) return false;
+  TMemoryBuffer& payload = PayloadBuffer();
+  if (mode != 1 && !ReadCbinPayload(MakeMemoryByteSource(data, size), payload)) {
+    payload.Free();
+    return false;
+  }
+  const bool ok = ReadPayload(registry, payload, savegame, mode, versionOut, nullptr);
+  if (mode == 0) {
+    if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
+  } else {
+    payload.Free();
+  }
+  return ok;
+}
+
+bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, int mode, TPaintControl* paintHook,
+                       unsigned* versionOut, EventHandler* progressTarget) {
+  if (mode < 0 || mode > 2) return false;
+  if (paintHook) paintHook->Paint(TPaintRecord(), TPaintRecord());
+  TMemoryBuffer& payload = PayloadBuffer();
+  if (mode != 1) {
+    TByteReadFn read = [&file](void* buffer, int64_t count) { return file.Read(buffer, count); };
+    if (!ReadCbinPayload(read, payload)) {
+      payload.Free();
+      return false;
+    }
+  }
+  const bool ok = ReadPayload(registry, payload, file.IsSavegame(), mode, versionOut, progressTarget);
+  if (mode == 0 && ok) {
+    if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
+  } else {
+    payload.Free();
+  }
+  return ok;
+}
+
+// ---- writing ---------------------------------------------------------------
+
+namespace {
+
+struct TTableColumns {
+  TTable* table;
+  bool takesPart;
+  bool names;
+};
+
+int32_t SignExtendStamp(int stamp) {
+  const uint32_t v = static_cast<uint32_t>(stamp) & 0x00FFFFFFu;
+  return static_cast<int32_t>((v & 0x00800000u) ? (v | 0xFF000000u) : v);
+}
+
+void WriteFields(TBinaryWriter& w, TCorvantineObject* object, const TTableStructure& structure) {
+  for (const TFieldDescriptor* d : structure.GetSelection()) WriteBinaryFieldValue(w, object->FieldStorage(*d), d->kind);
+}
+
+}  // namespace
+
+bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler* progressTarget, bool savegame,
+                        TProjectFileWriter* writer) {
+  registry.SetupSchema(registry.GetCurrentVersion());
+  TCorvantineObject* game = registry.GetGameObject();
+  TTableStructure* gameStructure = game ? game->GetStructure() : nullptr;
+  if (!game || game->GetKey().objectId == -1 || !gameStructure) return false;
+
+  TMemoryBuffer& payload = PayloadBuffer();
+  payload.Free();
+  if (!payload.Reserve(kPayloadReserve)) return false;
+
+  TBinaryTag root(kTagRoot);
+  root.Add(kTagProjectType);
+  root.Add(kTagRevision);
+  root.Add(kTagVersion);
+  SendProgress(progressTarget, u"ProgressSave%s", -1, 1);
+  gameStructure->SelectSerializedFields(savegame, false, true);
+  TBinaryTag& gameTag = root.Add(kTagGame);
+  for (const TFieldDescriptor* d : gameStructure->GetSelection()) gameTag.Add(d->id);
+
+  std::vector<TTableColumns> tables;
+  for (TTable* table : registry.GetTablesInOrder()) {
+    TTableStructure* structure = table->GetStructure();
+    TTableColumns t{table, false, false};
+    if (structure) {
+      structure->SelectSerializedFields(savegame, false, true);
+      t.takesPart = structure->TakesPartInKind(savegame);
+      t.names = !savegame || structure->GetMode() == TFieldDescriptor::kSavegameOnly;
+    }
+    if (t.takesPart) {
+      TBinaryTag& tag = root.Add(table->GetDictionaryId());
+      if (t.names) tag.Add(kTagName);
+      tag.Add(kTagId);
+      tag.Add(kTagOrder);
+      if (t.names) tag.Add(kTagLastModified);
+      for (const TFieldDescriptor* d : structure->GetSelection()) tag.Add(d->id);
+    }
+    tables.push_back(t);
+  }
+
+  TBinaryWriter w(payload);
+  WriteBinaryTagTree(w, root);
+  w.WriteUInt32(kCbinSectionMarker);
+  w.WriteInt32(registry.GetProjectType());
+  w.WriteInt32(registry.GetRevision());
+  w.WriteInt32(registry.GetCurrentVersion());
+  w.WriteInt32(SignExtendStamp(game->GetLastModified()));
+  WriteFields(w, game, *gameStructure);
+
+  uint32_t objectCount = 0;
+  for (const TTableColumns& t : tables) {
+    SendProgress(progressTarget, u"ProgressSave%s", t.table->GetIndex(), 1);
+    if (!t.takesPart) continue;
+    std::vector<TCorvantineObject*> objects;
+    for (int i = 0; i < t.table->GetObjectCount(); ++i) {
+      TCorvantineObject* object = nullptr;
+      if (t.table->GetObjectAt(i, object) && object && !object->IsEmpty() && !object->IsTemporary()) {
+        objects.push_back(object);
+      }
+    }
+    w.WriteUInt32(kCbinSectionMarker);
+    w.WriteInt32(t.table->GetVersionedId());
+    w.WriteInt32(static_cast<int32_t>(objects.size()));
+    for (TCorvantineObject* object : objects) {
+      if (t.names) w.WriteString(object->GetNameBuffer());
+      w.WriteInt32(object->GetKey().objectId);
+      w.WriteInt32(object->GetOrder());
+      if (t.names) w.WriteInt32(SignExtendStamp(object->GetLastModified()));
+      WriteFields(w, object, *t.table->GetStructure());
+    }
+    objectCount += static_cast<uint32_t>(objects.size());
+    SendProgress(progressTarget, u"ProgressSave%s", t.table->GetIndex(), 1);
+  }
+  SendProgress(progressTarget, u"Saving", -1, 0);
+  if (w.Failed()) {
+    LOG_ERR(u"Failed to write binary project: out of memory");
+    payload.Free();
+    return false;
+  }
+
+  bool ok = false;
+  if (writer) {
+    auto* buffered = dynamic_cast<TBufferedProjectFileWriter*>(writer);
+    ok = buffered && AppendCbinFile(buffered->GetAppendBuffer(), objectCount, payload);
+  } else {
+    TMemoryBuffer file;
+    ok = AppendCbinFile(file, objectCount, payload);
+    wxFile out;
+    if (!out.OpenWithMode(path, u"wb")) {
+      LOG_ERR(u"can't open %s", path);
+      payload.Free();
+      return false;
+    }
+    // Every write and the close are checked: a short file must not count.
+    uint64_t done = 0;
+    while (ok && done < file.GetLength()) {
+      const uint64_t piece = std::min<uint64_t>(file.GetLength() - done, 0x800000);
+      ok = out.Write(file.GetData() + done, static_cast<int32_t>(piece)) == static_cast<int32_t>(piece);
+      done += piece;
+    }
+    ok = out.Close() && ok;
+    if (!ok) LOG_ERR(u"Failed to write binary project file %s", path);
+  }
+  payload.Free();
+  return ok;
+}

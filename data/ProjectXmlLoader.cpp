@@ -1,0 +1,148 @@
+#include "data/ProjectXmlLoader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/Log.h"
+#include "data/TCorvantine.h"
+#include "data/TCorvantineObject.h"
+#include "data/XmlProjectReader.h"
+#include "data/hooks/PaintControl.h"
+#include "files/ChunkedText.h"
+#include "files/TFile.h"
+#include "files/TMemoryBuffer.h"
+#include "files/XmlNesting.h"
+#include "files/XmlReading.h"
+
+namespace {
+
+// The shared text and its parsed document: pass 1 walks what pass 0 parsed.
+TMemoryBuffer& ProjectReadBuffer() {
+  static TMemoryBuffer buffer;
+  return buffer;
+}
+TXmlDocument& ProjectXmlDocument() {
+  static TXmlDocument document;
+  return document;
+}
+
+void ReleaseShared() {
+  ProjectXmlDocument().clear();
+  ProjectReadBuffer().Free();
+}
+
+// The error excerpt: from 8 bytes before the error to the next zero byte,
+// at most this long.
+constexpr size_t kExcerptLimit = 1024;
+
+bool ParseShared() {
+  TMemoryBuffer& buffer = ProjectReadBuffer();
+  if (!buffer.AppendByte(0)) {
+    LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+    return false;
+  }
+  char* text = reinterpret_cast<char*>(buffer.GetData());
+  ProjectXmlDocument().clear();
+  if (!XmlNestingWithin(text)) {
+    LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Elements are nested deeper than %d levels.",
+            kMaxXmlNesting);
+    return false;
+  }
+  std::string error;
+  long offset = 0;
+  if (!ParseXmlInPlace(ProjectXmlDocument(), text, &error, &offset)) {
+    const size_t length = buffer.GetLength() - 1;
+    const size_t from = static_cast<size_t>(std::clamp<long>(offset - 8, 0, static_cast<long>(length)));
+    std::string excerpt(text + from, strnlen(text + from, std::min(kExcerptLimit, length - from)));
+    LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Error: %s Position: %d %s",
+            Utf8StdStringToWString(error), static_cast<int>(offset), Utf8StdStringToWString(excerpt));
+    ProjectXmlDocument().clear();
+    return false;
+  }
+  if (!ProjectXmlDocument().first_node()) {
+    LOG_ERR(u"Failed to read buffer of project file. File is empty.");
+    return false;
+  }
+  return true;
+}
+
+bool Walk(TCorvantine& registry, bool savegame, int rootId, int passKind, unsigned* versionOut,
+          TPaintControl* signalReceiver, EventHandler* progressTarget) {
+  if (signalReceiver) signalReceiver->Signal(256, 0, 12);
+  TXMLReadContext context;
+  context.registry = &registry;
+  context.isSavegame = savegame;
+  context.expectedRootId = rootId;
+  context.passKind = passKind;
+  context.versionOut = versionOut;
+  context.progressTarget = progressTarget;
+  ReadProjectXmlNode(ProjectXmlDocument().first_node(), context);
+  switch (passKind) {
+    case 0:
+      if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
+      return !context.error;
+    case 1:
+      ReleaseShared();
+      // The walk's errors are logged and reported like those of the other passes.
+      return !context.error;
+    default:
+      ReleaseShared();
+      return !context.error;
+  }
+}
+
+bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, bool chunked, bool scrambled,
+                 const WString& password, bool savegame, int rootId, int passKind, unsigned* versionOut,
+                 TPaintControl* signalReceiver, EventHandler* progressTarget) {
+  if (passKind < 0 || passKind > 2) return false;
+  if (passKind != 1) {
+    ProjectXmlDocument().clear();
+    const bool read_ = chunked ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
+                               : ReadPlainText(read, scrambled, password, ProjectReadBuffer());
+    if (!read_ || !ParseShared()) {
+      ReleaseShared();
+      return false;
+    }
+  }
+  return Walk(registry, savegame, rootId, passKind, versionOut, signalReceiver, progressTarget);
+}
+
+}  // namespace
+
+bool LoadProjectXml(TCorvantine& registry, TCedFile& file, const WString& password, int rootId, int passKind,
+                    unsigned* versionOut, TPaintControl* signalReceiver, EventHandler* progressTarget) {
+  TByteReadFn read = [&file](void* buffer, int64_t count) { return file.Read(buffer, count); };
+  return ReadAndWalk(registry, read, file.IsChunked(), file.IsScrambled(), password, file.IsSavegame(), rootId,
+                     passKind, versionOut, signalReceiver, progressTarget);
+}
+
+bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool chunked, bool scrambled,
+                         const WString& password, bool savegame, int rootId, int passKind, unsigned* versionOut) {
+  return ReadAndWalk(registry, MakeMemoryByteSource(data, size), chunked, scrambled, password, savegame, rootId,
+                     passKind, versionOut, nullptr, nullptr);
+}
+
+bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
+  std::string utf8 = WStringToUtf8(text);
+  if (!XmlNestingWithin(utf8.c_str())) {
+    LOG_ERR(u"Failed to read buffer from clipboard. Elements are nested deeper than %d levels.", kMaxXmlNesting);
+    return false;
+  }
+  TXmlDocument& document = ProjectXmlDocument();
+  document.clear();
+  std::string error;
+  long offset = 0;
+  if (!ParseXmlInPlace(document, utf8.data(), &error, &offset)) {
+    LOG_ERR(u"Failed to read buffer from clipboard. Error: %s Position: %d", Utf8StdStringToWString(error),
+            static_cast<int>(offset));
+    document.clear();
+    return false;
+  }
+  TXMLReadContext context;
+  context.registry = &registry;
+  context.expectedRootId = 100;
+  context.passKind = 2;
+  ReadProjectXmlNode(document.first_node(), context);
+  document.clear();
+  return !context.error;
+}

@@ -1,0 +1,224 @@
+// Loading and saving a whole registry: TCorvantine::LoadFile chooses the
+// reader by the file's first bytes and finishes the registry (parents,
+// back-link order); SaveToFile writes XML or "CBIN" through a temporary file
+// and keeps the previous file as a backup.
+#include <string>
+
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "data/BinaryProject.h"
+#include "data/ProjectXmlLoader.h"
+#include "data/TCorvantine.h"
+#include "data/TCorvantineObject.h"
+#include "data/TTable.h"
+#include "data/TTableStructure.h"
+#include "data/TXMLWriter.h"
+#include "files/LoadSaveProgressEvent.h"
+#include "files/Stopwatch.h"
+#include "files/TFile.h"
+
+namespace {
+
+constexpr int kRootProject = 100;
+constexpr int kRootSavegame = 33;
+constexpr int kXmlVersion = 17;
+constexpr int kXmlProjectType = 53;
+constexpr int kXmlRevision = 54;
+// Parent chains in game data are a few levels deep; a chain longer than this
+// is taken for damaged data.
+constexpr int kMaxParentDepth = 256;
+
+// The temporary name: ".tmp" added to the extension; a name without a dot
+// gets one first (so two dots in a row).
+WString TemporaryPath(const WString& path) {
+  const WString name = ::GetFileName(path);
+  if (name.find(u'.') == WString::npos) return path + u"..tmp";
+  return path + u".tmp";
+}
+
+// Replaces target by the temporary file, keeping target as backup. Stops at
+// the first failing step, so the previous file always survives: under its
+// name, or (when the last rename fails) under the backup name, which is then
+// moved back.
+bool RotateIntoPlace(const WString& target, const WString& temporary, const WString& backup) {
+  if (FileExists(backup) && !RemoveFile(backup)) return false;
+  if (!RenameFile(target, backup)) return false;
+  if (!RenameFile(temporary, target)) {
+    RenameFile(backup, target);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
+                           TPaintControl* listener, EventHandler* eventTarget) {
+  (void)entryName;  // the XML reader names nothing by it
+  if (!fileName.empty()) fProjectFileName = fileName;
+  fFileName = fileName;
+  TStopwatch stopwatch;
+  const bool savegame = kind == 1;
+  if (mode == 0 || mode == 2) {
+    if (savegame) {
+      for (TTable* table : fTablesInOrder) table->ClearIfSavegameOnly();
+    } else {
+      ClearContents();
+    }
+  }
+  TCedFile file;
+  if (!file.OpenFromContainers(fileName)) return false;
+  file.DetectBinary();
+  file.SetSavegame(savegame);
+  fSortedBackLinks = static_cast<int>(fBackLinks.size());
+
+  bool ok;
+  if (file.IsBinary()) {
+    ok = ReadBinaryProject(*this, file, mode, listener, version, eventTarget);
+  } else {
+    ok = LoadProjectXml(*this, file, file.GetPassword(), savegame ? kRootSavegame : kRootProject, mode, version,
+                        listener, eventTarget);
+  }
+  if (!ok) {
+    LOG_ERR(u"Failed to load ced file %s", ::GetFileName(fileName));
+    return false;
+  }
+  LOG_INF(u"Serialization finished. Needed time: %ld ms", stopwatch.ElapsedMs());
+  stopwatch.Restart();
+  if (mode == 1 || mode == 2) {
+    SetupParents();
+    LOG_INF(u"SetupParents finished. Needed time: %ld ms", stopwatch.ElapsedMs());
+    stopwatch.Restart();
+    SortLinks();
+    LOG_INF(u"SortLinks finished. Needed time: %ld ms", stopwatch.ElapsedMs());
+    stopwatch.Restart();
+  }
+  return true;
+}
+
+void TCorvantine::AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId) {
+  fPendingParents.push_back({parent, child, fieldId});
+}
+
+void TCorvantine::SetupParents() {
+  for (const TPendingParent& entry : fPendingParents) {
+    TCorvantineObject* child = FindObject(entry.child);
+    if (!child || child->IsEmpty()) continue;
+    // A parent link that would make the child its own ancestor is refused:
+    // the tree walks over parents must end.
+    bool refused = entry.parent == entry.child;
+    TObjectKey key = entry.parent;
+    for (int depth = 0; !refused && !key.IsEmpty(); ++depth) {
+      if (depth >= kMaxParentDepth) {
+        refused = true;
+        break;
+      }
+      const TCorvantineObject* ancestor = FindObject(key);
+      if (!ancestor) break;
+      key = ancestor->GetParentKey();
+      if (key == entry.child) refused = true;
+    }
+    if (refused) {
+      LOG_ERR(u"Refused parent link from (%d, %d) to (%d, %d): it would close a cycle of parents",
+              entry.parent.objectId, entry.parent.tableIndex, entry.child.objectId, entry.child.tableIndex);
+      continue;
+    }
+    child->SetParentKey(entry.parent);
+    child->SetParentFieldId(entry.fieldId);
+  }
+  fPendingParents.clear();
+}
+
+void TCorvantine::AllocateExtraBlocks() {
+  if (fGameObject) fGameObject->CreateExtraBlock();
+  for (TTable* table : fTablesInOrder) table->CreateExtraBlocks();
+}
+
+void TCorvantine::ReleaseExtraBlocks() {
+  if (fGameObject) fGameObject->FreeExtraBlock();
+  for (TTable* table : fTablesInOrder) table->FreeExtraBlocks();
+}
+
+void TCorvantine::ClearSavegameTable(int tableIndex) {
+  if (TTable* table = GetTable(tableIndex)) table->ClearIfSavegameOnly();
+}
+
+bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, bool forceXml) {
+  LoadSaveProgressEvent event(u"ProgressSave%s", -1, 1);
+  const bool savegame = writer.IsSavegame();
+  if (savegame && !forceXml) return WriteBinaryProject(*this, WString(), eventTarget, true, &writer);
+
+  const int root = savegame ? kRootSavegame : kRootProject;
+  writer.BeginElement(root);
+  if (!savegame) {
+    writer.WriteIntAttribute(kXmlProjectType, fProjectType);
+    writer.WriteIntAttribute(kXmlRevision, fRevision);
+  }
+  SetupSchema(fCurrentVersion);
+  writer.SetVersions(fCurrentVersion, fCurrentVersion);
+  writer.WriteIntAttribute(kXmlVersion, fCurrentVersion);
+  writer.EndStartTag(true);
+  if (!fGameObject || fGameObject->GetKey().objectId == -1 || !fGameObject->GetStructure()) return false;
+  event.tableIndex = -1;
+  QueueProgressEvent(eventTarget, event);
+  fGameObject->GetStructure()->SelectSerializedFields(savegame, false, true);
+  if (!fGameObject->WriteXml(writer)) return false;
+  for (TTable* table : fTablesInOrder) {
+    event.tableIndex = table->GetIndex();
+    QueueProgressEvent(eventTarget, event);
+    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(savegame, false, true);
+    if (!table->Write(writer)) return false;
+  }
+  writer.EndElement(root);
+  return true;
+}
+
+bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget) {
+  WString target = fileName;
+  NormalizePathSeparators(target);
+  const bool existed = FileExists(target);
+  const WString writePath = existed ? TemporaryPath(target) : target;
+  const WString backup = target + u".bak";
+
+  if (GetFileExtension(fileName) == u"ceb") {
+    if (!WriteBinaryProject(*this, writePath, eventTarget, false, nullptr)) return false;
+    return !existed || RotateIntoPlace(target, writePath, backup);
+  }
+
+  QueueProgressEvent(eventTarget, LoadSaveProgressEvent(u"ProgressSave", -1, 0));
+  fFileName = target;
+  fProjectFileName = target;
+  if (!PostLoad()) return false;
+  {
+    TXMLFileWriter writer(writePath);
+    if (!writer.IsOpened()) {
+      LOG_ERR(u"failed to open file '%s' for saving", writePath);
+      return false;
+    }
+    writer.SetSavegame(false);
+    const bool written = Write(writer, eventTarget, false);
+    const bool closed = writer.Close();
+    if (!written || !closed) return false;
+  }
+  if (existed && !RotateIntoPlace(target, writePath, backup)) return false;
+  SetCurrentDirectoryToFolderOf(target);
+  fModified = false;
+  return true;
+}
+
+bool TCorvantine::SaveToWriter(TProjectFileWriter& writer) {
+  writer.SetSavegame(true);
+  const bool written = Write(writer, nullptr, false);
+  return writer.Close() && written;
+}
+
+WString TCorvantine::SaveToString() {
+  if (!PostLoad()) return WString();
+  TXMLStringWriter writer;
+  writer.SetSavegame(false);
+  if (!Write(writer, nullptr, false) || !writer.Close()) return WString();
+  TMemoryBuffer& text = writer.GetBuffer();
+  if (!text.AppendByte(0)) return WString();
+  return MakeWideString(reinterpret_cast<const char*>(text.GetData()));
+}

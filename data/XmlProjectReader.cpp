@@ -1,0 +1,655 @@
+#include "data/XmlProjectReader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/Log.h"
+#include "data/FieldValueOps.h"
+#include "data/TCorvantine.h"
+#include "data/TCorvantineObject.h"
+#include "data/TTable.h"
+#include "data/TTableStructure.h"
+#include "data/hooks/LuaHooks.h"
+#include "files/LoadSaveProgressEvent.h"
+#include "files/XmlNames.h"
+
+namespace {
+
+constexpr const char16_t* kPrefix = u"Error reading project file. ";
+constexpr int kCurrentDataVersion = 203;
+constexpr int kLastSchemaId = 929;
+constexpr int kLoadingsTableIndex = 21;
+constexpr int kGameElementId = 116;
+constexpr int kTextNameId = 209;  // "Text" as the schema registers it again
+
+WString Wide(const char* text, size_t length) { return Utf8StdStringToWString(std::string(text, length)); }
+WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_size()); }
+
+const TXmlAttribute* FindAttribute(const TXmlNode* node, int id) {
+  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    if (XmlNameToId(a->name(), a->name_size()) == id) return a;
+  }
+  return nullptr;
+}
+
+int IntAttribute(const TXmlNode* node, int id, int missing) {
+  const TXmlAttribute* a = FindAttribute(node, id);
+  return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : missing;
+}
+
+bool BoolAttribute(const TXmlNode* node, int id) {
+  const TXmlAttribute* a = FindAttribute(node, id);
+  return a && ParseBoolText(a->value(), a->value() + a->value_size());
+}
+
+float FloatAttribute(const TXmlNode* node, int id) {
+  const TXmlAttribute* a = FindAttribute(node, id);
+  return a ? std::strtof(a->value(), nullptr) : 0.0f;
+}
+
+TUtf8Buffer TextAttribute(const TXmlNode* node, int id) {
+  const TXmlAttribute* a = FindAttribute(node, id);
+  if (!a) return TUtf8Buffer();
+  return TUtf8Buffer(a->value(), a->value() + a->value_size());
+}
+
+TUtf8Buffer PathAttribute(const TXmlNode* node, int id) {
+  TUtf8Buffer path = TextAttribute(node, id);
+  if (path.IsSet()) ToForwardSlashes(path.Data());
+  return path;
+}
+
+// A wide difference: right - left + 1 must not overflow for any ints.
+int Extent(int low, int high) { return static_cast<int>(static_cast<int64_t>(high) - low + 1); }
+
+void ReadPoint(const TXmlNode* node, TPoint& p) {
+  p.x = IntAttribute(node, XML_X, -1);
+  p.y = IntAttribute(node, XML_Y, -1);
+}
+
+void ReadRect(const TXmlNode* node, TRect& r) {
+  const int top = IntAttribute(node, XML_TOP, 0);
+  const int left = IntAttribute(node, XML_LEFT, 0);
+  const int bottom = IntAttribute(node, XML_BOTTOM, 0);
+  const int right = IntAttribute(node, XML_RIGHT, 0);
+  r.x = left;
+  r.y = top;
+  if (right >= left) r.width = Extent(left, right);
+  if (bottom >= top) r.height = Extent(top, bottom);
+}
+
+void ReadSpriteHead(const TXmlNode* node, TSprite& sprite) {
+  sprite.SetName(TextAttribute(node, XML_NAME));
+  sprite.SetPause(IntAttribute(node, XML_PAUSE, 0));
+  sprite.SetPath(PathAttribute(node, XML_PATH));
+  sprite.SetPosition(TPoint{0, 0});
+}
+
+struct TLinkAttributes {
+  TObjectKey key;
+  bool parent;
+  bool any;
+};
+
+TLinkAttributes ReadLinkAttributes(const TXmlNode* node) {
+  TLinkAttributes l;
+  l.key = TObjectKey(IntAttribute(node, XML_ID, -1), IntAttribute(node, XML_TABLE_ID, -2));
+  l.parent = BoolAttribute(node, XML_PARENT_LINK);
+  l.any = BoolAttribute(node, XML_LINK_ANY);
+  return l;
+}
+
+bool IsListKind(int kind) {
+  switch (kind) {
+    case FK_RECTLIST:
+    case FK_SPRITELIST:
+    case FK_POINTLIST:
+    case FK_STRINGLIST:
+    case FK_INTLIST:
+    case FK_PATHLIST:
+    case FK_FLOATLIST:
+    case FK_LINKLIST:
+    case FK_TEXTLIST:
+    case FK_BOOLLIST:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SendProgress(TXMLReadContext& c, int tableIndex) {
+  if (!c.progressTarget) return;
+  QueueProgressEvent(c.progressTarget, LoadSaveProgressEvent(u"ProgressLoad%s", tableIndex, 1));
+}
+
+void SetError(TXMLReadContext& c) { c.error = true; }
+
+// Scalar fields carried as attributes of an object element.
+void ReadFieldAttributes(const TXmlNode* node, TXMLReadContext& c) {
+  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    const int id = XmlNameToId(a->name(), a->name_size());
+    if (id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED) continue;
+    const TFieldDescriptor* d = id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+    if (!d) {
+      c.structure->GetField(id);  // the structure's warning
+      continue;
+    }
+    uint8_t* storage = c.object ? c.object->FieldStorage(*d) : nullptr;
+    if (storage) FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage);
+  }
+}
+
+// Any-object links and links to no object have nothing to point back from.
+void RegisterLink(TXMLReadContext& c, const TLink& link) {
+  if (link.IsAny() || link.target.IsEmpty() || !c.object) return;
+  if (link.IsParent()) {
+    c.registry->AddPendingParent(c.object->GetKey(), link.target, c.fieldId);
+  } else {
+    c.registry->AddBackLink(c.object->GetKey(), link.target, c.fieldId, false);
+  }
+}
+
+// A link field's element (the opening one or a child that overwrites it).
+void ReadLinkField(const TXmlNode* node, TXMLReadContext& c) {
+  const TLinkAttributes l = ReadLinkAttributes(node);
+  TLink link;
+  {
+    TValueRef<TLink> held = ValueAsLink(c.fieldStorage);
+    if (c.isSavegame && !held->target.IsEmpty() && !held->IsParent()) {
+      c.registry->RemoveBackLink(c.object->GetKey(), held->target, c.fieldId);
+    }
+    held->target = l.key;
+    held->fieldId = static_cast<int16_t>(c.fieldId);
+    held->flags = static_cast<uint8_t>((l.parent ? TLink::kParent : 0) | (l.any ? TLink::kAny : 0));
+    link = *held;
+  }
+  RegisterLink(c, link);
+}
+
+// The value carried by an element of the open field: the field's own element
+// (opening) or one of its children (an item of a list).
+void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
+  uint8_t* s = c.fieldStorage;
+  switch (c.fieldKind) {
+    case FK_POINT: {
+      TValueRef<TPoint> p = ValueAsPoint(s);
+      ReadPoint(node, *p);
+      break;
+    }
+    case FK_RECT: {
+      TValueRef<TRect> r = ValueAsRect(s);
+      ReadRect(node, *r);
+      break;
+    }
+    case FK_LINK:
+      ReadLinkField(node, c);
+      break;
+    case FK_SPRITE:
+      if (opening) {
+        TValueRef<TSprite> sprite = ValueAsSprite(s);
+        ReadSpriteHead(node, *sprite);
+        c.spriteNode = node;
+        c.spriteIndex = -1;
+        c.state = ReadSprite;
+      }
+      break;
+    default:
+      break;
+  }
+  if (opening) {
+    if (c.fieldKind == FK_LINKLIST && c.isSavegame) {
+      TValueRef<TLinkList> list = ValueAsLinkList(s);
+      for (const TLink& old : *list) {
+        if (!old.IsParent() && !old.IsAny()) c.registry->RemoveBackLink(c.object->GetKey(), old.target, c.fieldId);
+      }
+      list->Clear();
+      ReleaseCachedLuaObject(c.object->GetKey(), c.fieldId);
+    }
+    return;
+  }
+  switch (c.fieldKind) {
+    case FK_RECTLIST: {
+      TRect r{0, 0, 0, 0};
+      ReadRect(node, r);
+      ValueAsRectList(s)->PushBack(r);
+      break;
+    }
+    case FK_SPRITELIST: {
+      TValueRef<TSpriteList> list = ValueAsSpriteList(s);
+      list->PushBack(TSprite());
+      ReadSpriteHead(node, (*list)[list->Size() - 1]);
+      c.spriteIndex = static_cast<int>(list->Size() - 1);
+      c.spriteNode = node;
+      c.state = ReadSprite;
+      break;
+    }
+    case FK_POINTLIST: {
+      TPoint p;
+      ReadPoint(node, p);
+      ValueAsPointList(s)->PushBack(p);
+      break;
+    }
+    case FK_STRINGLIST: {
+      TUtf8Buffer text;
+      for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+        const int id = XmlNameToId(a->name(), a->name_size());
+        if (id == XML_TEXT || id == XML_PATH) {
+          text.AssignRange(a->value(), a->value() + a->value_size());
+          break;
+        }
+      }
+      ValueAsStringList(s)->PushBack(std::move(text));
+      break;
+    }
+    case FK_INTLIST:
+      ValueAsIntList(s)->PushBack(IntAttribute(node, XML_INT, 0));
+      break;
+    case FK_PATHLIST:
+      ValueAsPathList(s)->PushBack(PathAttribute(node, XML_PATH));
+      break;
+    case FK_FLOATLIST:
+      ValueAsFloatList(s)->PushBack(FloatAttribute(node, XML_FLOAT));
+      break;
+    case FK_LINKLIST: {
+      const TLinkAttributes l = ReadLinkAttributes(node);
+      TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.key, c.fieldId, l.parent);
+      ValueAsLinkList(s)->PushBack(link);
+      break;
+    }
+    case FK_TEXTLIST: {
+      TTextEntry entry;
+      entry.languageId = -1;
+      const TXmlAttribute* text = FindAttribute(node, kTextNameId);
+      if (!text) text = FindAttribute(node, XML_TEXT_UPPER);
+      if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size());
+      entry.soundFile = TextAttribute(node, XML_PATH);
+      entry.languageId = IntAttribute(node, XML_INT, -1);
+      ValueAsTextList(s)->PushBack(std::move(entry));
+      break;
+    }
+    case FK_BOOLLIST: {
+      const TXmlAttribute* a = FindAttribute(node, XML_VALUE);
+      const bool value = a && a->value_size() == 1 && a->value()[0] == 'T';
+      ValueAsBoolList(s)->PushBack(value);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int CountChildElements(const TXmlNode* node) {
+  int n = 0;
+  for (const TXmlNode* child = node->first_node(); child; child = child->next_sibling()) {
+    if (child->type() == rapidxml::node_element) ++n;
+  }
+  return n;
+}
+
+void ReserveList(TXMLReadContext& c, int count) {
+  uint8_t* s = c.fieldStorage;
+  const size_t n = static_cast<size_t>(count);
+  switch (c.fieldKind) {
+    case FK_RECTLIST: ValueAsRectList(s)->Reserve(ValueAsRectList(s)->Size() + n); break;
+    case FK_SPRITELIST: { TValueRef<TSpriteList> l = ValueAsSpriteList(s); l->Reserve(l->Size() + n); break; }
+    case FK_POINTLIST: { TValueRef<TPointList> l = ValueAsPointList(s); l->Reserve(l->Size() + n); break; }
+    case FK_STRINGLIST:
+    case FK_PATHLIST: { TValueRef<TStringList> l = ValueAsStringList(s); l->Reserve(l->Size() + n); break; }
+    case FK_INTLIST: { TValueRef<TIntList> l = ValueAsIntList(s); l->Reserve(l->Size() + n); break; }
+    case FK_FLOATLIST: { TValueRef<TFloatList> l = ValueAsFloatList(s); l->Reserve(l->Size() + n); break; }
+    case FK_LINKLIST: { TValueRef<TLinkList> l = ValueAsLinkList(s); l->Reserve(l->Size() + n); break; }
+    case FK_TEXTLIST: { TValueRef<TTextList> l = ValueAsTextList(s); l->Reserve(l->Size() + n); break; }
+    default: break;  // bool lists grow by words as they are filled
+  }
+}
+
+void CloseField(TXMLReadContext& c) {
+  if (c.fieldKind == FK_LINKLIST && c.fieldStorage && c.object) {
+    TLinkList copy;
+    {
+      TValueRef<TLinkList> list = ValueAsLinkList(c.fieldStorage);
+      copy.Assign(*list);
+    }
+    for (const TLink& link : copy) RegisterLink(c, link);
+    copy.Destroy();
+  }
+  c.fieldNode = nullptr;
+  c.fieldId = -1;
+  c.fieldKind = -1;
+  c.fieldStorage = nullptr;
+  c.spriteNode = nullptr;
+  c.spriteIndex = -1;
+}
+
+// Savegames name the three tables of active objects and their objects apart.
+int SavegameTableName(const WString& name, int& id) {
+  if (name == u"TextsSave") return id = 532, 24;
+  if (name == u"ActionsSave") return id = 534, 25;
+  if (name == u"AnimationsSave") return id = 536, 26;
+  return -2;
+}
+int SavegameObjectName(const WString& name) {
+  if (name == u"TextSave") return 531;
+  if (name == u"ActionSave") return 533;
+  if (name == u"AnimationSave") return 535;
+  return -1;
+}
+
+void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& stopLevel) {
+  if (id != c.expectedRootId) {
+    LOG_ERR(u"%sExpected tag %s but found %s", kPrefix, GetXmlNameW(c.expectedRootId), NodeName(node));
+    SetError(c);
+    stopLevel = true;
+    return;
+  }
+  const TXmlAttribute* versionAttribute = FindAttribute(node, XML_VERSION);
+  const int projectType = IntAttribute(node, XML_PROJECT_TYPE, -1);
+  const int revision = IntAttribute(node, XML_REVISION, -1);
+  if (!versionAttribute) {
+    LOG_ERR(u"%sMissing file version.", kPrefix);
+    SetError(c);
+    return;
+  }
+  const int version =
+      ParseDecimalInt(versionAttribute->value(), versionAttribute->value() + versionAttribute->value_size());
+  if (c.versionOut) *c.versionOut = static_cast<unsigned>(version);
+  if (version != kCurrentDataVersion) {
+    c.registry->SetupSchema(version);
+    if (TCorvantineObject* game = c.registry->GetGameObject()) game->CreateExtraBlock();
+    if (c.isSavegame) c.registry->AllocateExtraBlocks();
+  }
+  if (!c.isSavegame) {
+    c.registry->SetProjectType(projectType);
+    c.registry->SetRevision(revision);
+  }
+  c.state = ReadTables;
+}
+
+void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
+  SendProgress(c, -1);
+  c.object = c.registry->GetGameObject();
+  c.structure = c.object ? c.object->GetStructure() : nullptr;
+  c.table = nullptr;
+  if (!c.skip) {
+    if (!c.structure) {
+      LOG_ERR(u"%sCould not find type group for game object.", kPrefix);
+      SetError(c);
+      c.object = nullptr;
+    } else {
+      ReadFieldAttributes(node, c);
+      const int stamp = IntAttribute(node, XML_LAST_MODIFIED, -1);
+      if (c.passKind != 1) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
+    }
+  }
+  c.objectNode = node;
+  c.objectElementId = id;
+  c.state = ReadFields;
+}
+
+void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
+  int index = c.registry->GetTableIndexById(id, true);
+  if (c.isSavegame && index == -2) {
+    int savedId = id;
+    const int savedIndex = SavegameTableName(NodeName(node), savedId);
+    if (savedIndex != -2) {
+      index = savedIndex;
+      id = savedId;
+    }
+  }
+  SendProgress(c, index);
+  c.tableNode = node;
+  c.tableElementId = id;
+  const bool passedOver = (c.passKind == 0 && index != kLoadingsTableIndex) ||
+                          (c.passKind == 1 && index == kLoadingsTableIndex);
+  if (passedOver) {
+    c.skip = true;
+    c.state = ReadObjects;
+    return;
+  }
+  // A table that cannot be read is passed over as a whole, so that its
+  // objects are not taken for tables.
+  auto refuse = [&c]() {
+    SetError(c);
+    c.skip = true;
+    c.state = ReadObjects;
+  };
+  TTable* table = c.registry->GetTable(index);
+  if (!table) {
+    LOG_ERR(u"%sFailed to get table %s (identifier %d).", kPrefix, NodeName(node), index);
+    refuse();
+    return;
+  }
+  const int tableId = IntAttribute(node, XML_TABLE_ID, -2);
+  const int versionedId = IntAttribute(node, XML_VERSIONED_ID, -1);
+  if (tableId != index) {
+    LOG_ERR(u"%sTable %s has invalid identifier. Expected identifier %d but found %d.", kPrefix,
+            table->GetEnumName(), index, tableId);
+    refuse();
+    return;
+  }
+  if (!c.isSavegame) table->SetVersionedId(versionedId);
+  c.table = table;
+  c.structure = table->GetStructure();
+  if (!c.structure) {
+    LOG_ERR(u"%sCould not find type group for table %s", kPrefix, table->GetEnumName());
+    refuse();
+    return;
+  }
+  c.state = ReadObjects;
+}
+
+void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
+  if (c.objectNode) return;
+  c.objectNode = node;
+  c.objectElementId = id;
+  TUtf8Buffer name;
+  int objectId = -1, order = -1, stamp = -1;
+  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    const int aid = XmlNameToId(a->name(), a->name_size());
+    const char* b = a->value();
+    const char* e = b + a->value_size();
+    if (aid == XML_NAME) name.AssignRange(b, e);
+    else if (aid == XML_ID) objectId = ParseDecimalInt(b, e);
+    else if (aid == XML_ORDER) order = ParseDecimalInt(b, e);
+    else if (aid == XML_LAST_MODIFIED) stamp = ParseDecimalInt(b, e);
+  }
+  TCorvantineObject* object = nullptr;
+  if (!c.isSavegame || c.table->IsSavegameOnly()) {
+    object = c.table->AddLoadedObject(objectId);
+    if (object) object->SetLoadedHeader(objectId, order, stamp, name);
+  } else {
+    object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
+  }
+  c.object = object;
+  if (object) ReadFieldAttributes(node, c);
+  c.state = ReadFields;
+}
+
+// Returns false when the element and its children are to be passed over.
+bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
+  if (!c.object) {
+    if (!c.fieldNode) {
+      c.fieldNode = node;
+      c.fieldId = id;
+      c.fieldKind = -1;
+      c.fieldStorage = nullptr;
+    }
+    return true;
+  }
+  if (!c.fieldNode) {
+    const TFieldDescriptor* d = id >= 0 && id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+    if (!d) {
+      c.structure->GetField(id);  // the structure's warning
+      return false;
+    }
+    uint8_t* storage = c.object->FieldStorage(*d);
+    if (!storage || !IsValidFieldKind(d->kind)) return false;
+    c.fieldNode = node;
+    c.fieldId = id;
+    c.fieldKind = d->kind;
+    c.fieldStorage = storage;
+    ReadFieldElement(node, c, true);
+    if (IsListKind(c.fieldKind)) {
+      const int children = CountChildElements(node);
+      if (children > 0) ReserveList(c, children);
+    }
+  } else if (c.fieldStorage) {
+    ReadFieldElement(node, c, false);
+  }
+  return true;
+}
+
+void ReadSpriteChild(const TXmlNode* node, int id, TXMLReadContext& c) {
+  if (id == XML_POSITION) {
+    TPoint p{IntAttribute(node, XML_X, 0), IntAttribute(node, XML_Y, 0)};
+    if (c.spriteIndex < 0) {
+      ValueAsSprite(c.fieldStorage)->SetPosition(p);
+    } else {
+      TValueRef<TSpriteList> list = ValueAsSpriteList(c.fieldStorage);
+      if (static_cast<size_t>(c.spriteIndex) < list->Size()) (*list)[static_cast<size_t>(c.spriteIndex)].SetPosition(p);
+    }
+  } else if (id != XML_CUTTING && id != XML_TRANSPARENT) {
+    LOG_ERR(u"%sFailed to read sprite. Expected tag %s but found %s.", kPrefix, GetXmlNameW(XML_POSITION),
+            NodeName(node));
+    SetError(c);
+  }
+}
+
+void EndElement(const TXmlNode* node, int id, TXMLReadContext& c) {
+  switch (c.state) {
+    case ReadObjects:
+      if (node == c.tableNode) {
+        if (c.objectNode) {
+          SetError(c);
+          return;
+        }
+        c.state = ReadTables;
+        c.skip = false;
+        c.table = nullptr;
+        c.structure = nullptr;
+        c.tableNode = nullptr;
+        c.tableElementId = -1;
+      } else if (!c.skip) {
+        const bool objectOpen = c.objectNode != nullptr;
+        const int expected = objectOpen ? c.objectElementId : c.tableElementId;
+        LOG_ERR(u"%sFound invalid end tag. Excepted %s (id: %d) but found %s (id: %d).", kPrefix,
+                GetXmlNameW(expected), expected, NodeName(node), id);
+        SetError(c);
+      }
+      break;
+    case ReadFields:
+      if (node == c.fieldNode) {
+        if (!c.skip) CloseField(c);
+      } else if (node == c.objectNode) {
+        const bool inTable = c.table != nullptr;
+        if (c.object && !c.skip && !c.isSavegame && c.structure) c.structure->CallReadyHook(c.object);
+        if (inTable) {
+          // The next id is one past the object's; INT_MAX has no successor.
+          if (c.object && c.object->GetKey().objectId < INT32_MAX) c.table->RaiseNextId(c.object->GetKey().objectId);
+          c.state = ReadObjects;
+        } else {
+          c.skip = false;
+          c.structure = nullptr;
+          c.state = ReadTables;
+        }
+        c.object = nullptr;
+        c.objectNode = nullptr;
+        c.objectElementId = -1;
+      }
+      break;
+    case ReadSprite:
+      if (node == c.spriteNode) {
+        const bool spriteField = c.spriteNode == c.fieldNode;
+        c.spriteNode = nullptr;
+        c.spriteIndex = -1;
+        c.state = ReadFields;
+        if (spriteField) CloseField(c);
+      } else if (id != XML_POSITION && id != XML_CUTTING) {
+        LOG_ERR(u"%sFound invalid end tag. Excepted %s (id: %d) or %s (id: %d) but found %s (id: %d).", kPrefix,
+                GetXmlNameW(XML_POSITION), static_cast<int>(XML_POSITION), GetXmlNameW(c.fieldId), c.fieldId,
+                NodeName(node), id);
+        SetError(c);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// One element: returns false when the walk of this level ends.
+bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
+  if (c.skip) return false;
+  int id = -1;
+  if (node->type() == rapidxml::node_element) id = XmlNameToId(node->name(), node->name_size());
+  if (id == -1 && c.isSavegame && c.state == ReadObjects) id = SavegameObjectName(NodeName(node));
+  if (id == -1 && c.isSavegame && c.state == ReadTables) {
+    int savedId = -1;
+    if (SavegameTableName(NodeName(node), savedId) != -2) id = savedId;
+  }
+  // Object elements and the items of a field are not named by anything the
+  // reader compares; every other element must have a known name. An unknown
+  // element is passed over with its children, and its siblings are read.
+  const bool nameCompared = node->type() != rapidxml::node_element ||
+                            !(c.state == ReadObjects || c.state == ReadSprite ||
+                              (c.state == ReadFields && c.fieldNode != nullptr));
+  if (id == -1 && nameCompared) {
+    LOG_ERR(u"%sFound unknown tag: %s.", kPrefix, NodeName(node));
+    return true;
+  }
+  if (c.depth >= kMaxProjectElementDepth) {
+    LOG_ERR(u"%sElements are nested deeper than %d levels.", kPrefix, kMaxProjectElementDepth);
+    SetError(c);
+    return true;
+  }
+
+  bool visitChildren = true;
+  bool stopLevel = false;
+  switch (c.state) {
+    case ReadRoot:
+      ReadRootElement(node, id, c, stopLevel);
+      if (stopLevel) return false;
+      break;
+    case ReadTables:
+      if (id == kGameElementId || id == XML_CLIPBOARD) {
+        if (c.passKind == 1) c.skip = true;
+        ReadGameElement(node, id, c);
+      } else {
+        ReadTableElement(node, id, c);
+      }
+      break;
+    case ReadGame:
+      ReadGameElement(node, id, c);
+      break;
+    case ReadObjects:
+      if (!c.skip) ReadObjectElement(node, id, c);
+      break;
+    case ReadFields:
+      if (!c.skip) visitChildren = ReadFieldsElement(node, id, c);
+      break;
+    case ReadSprite:
+      ReadSpriteChild(node, id, c);
+      break;
+    default:
+      LOG_ERR(u"%sInvalid parser state.", kPrefix);
+      SetError(c);
+      break;
+  }
+
+  if (visitChildren && node->first_node()) {
+    ++c.depth;
+    ReadProjectXmlNode(node->first_node(), c);
+    --c.depth;
+  }
+  EndElement(node, id, c);
+  if (id == -1) LOG_ERR(u"%sFound unknown tag: %s.", kPrefix, NodeName(node));
+  return true;
+}
+
+}  // namespace
+
+void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
+  for (const TXmlNode* n = node; n; n = n->next_sibling()) {
+    if (!ReadElement(n, context)) return;
+  }
+}

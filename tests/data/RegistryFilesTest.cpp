@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ProjectFilesTestSupport.h"
+#include "data/BinaryProject.h"
+#include "data/ProjectXmlLoader.h"
+#include "data/TXMLWriter.h"
+#include "files/TMemoryBuffer.h"
+
+using namespace projtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+}  // namespace
+
+TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
+  TTestRegistry source;
+  Populate(source);
+  const std::string expected = Describe(source);
+  ASSERT_NE(expected.find("Bulb"), std::string::npos);
+  TTempFolder dir;
+
+  for (const char* name : {"game.xml", "game.ceb"}) {
+    SCOPED_TRACE(name);
+    const WString path = dir.WPath(name);
+    ASSERT_TRUE(source.SaveToFile(path, nullptr));
+    TTestRegistry loaded;
+    unsigned version = 0;
+    ASSERT_TRUE(loaded.LoadFile(path, WString(), 0, 2, &version, nullptr, nullptr));
+    EXPECT_EQ(version, 203u);
+    EXPECT_EQ(loaded.GetProjectType(), 3);
+    EXPECT_EQ(loaded.GetRevision(), 17);
+    EXPECT_EQ(loaded.GetGameObject()->GetLastModified(), 0x123456);
+    EXPECT_EQ(Describe(loaded), expected);
+    EXPECT_TRUE(loaded.GetPendingParents().empty());
+  }
+  EXPECT_EQ(ReadWhole(dir.Path("game.ceb")).substr(0, 4), "CBIN");
+}
+
+TEST(RegistryFilesTest, SavegameWriterProducesBinaryAndForceXmlProducesXml) {
+  TTestRegistry source;
+  Populate(source);
+  TXMLStringWriter binary;
+  ASSERT_TRUE(source.SaveToWriter(binary));
+  const TMemoryBuffer& bytes = binary.GetBuffer();
+  ASSERT_GE(bytes.GetLength(), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetData()), 4), "CBIN");
+
+  TTestRegistry loaded;
+  ASSERT_TRUE(ReadBinaryProjectBytes(loaded, bytes.GetData(), bytes.GetLength(), true, 2, nullptr));
+  loaded.SetupParents();
+  loaded.SortLinks();
+  // The test tables take part in savegames with their objects (the fields
+  // are project-only); objects missing from the registry are created.
+  EXPECT_EQ(loaded.Table(kThings).GetObjectCount(), source.Table(kThings).GetObjectCount());
+  EXPECT_NE(loaded.FindObject(TObjectKey(2, kThings)), nullptr);
+
+  TXMLStringWriter xml;
+  xml.SetSavegame(true);
+  ASSERT_TRUE(source.Write(xml, nullptr, true));
+  ASSERT_TRUE(xml.Close());
+  const std::string text(reinterpret_cast<const char*>(xml.GetBuffer().GetData()), xml.GetBuffer().GetLength());
+  EXPECT_NE(text.find("<SaveGame version=\"203\">"), std::string::npos);
+}
+
+TEST(RegistryFilesTest, SavingOverAFileKeepsTheOldOneAsBackupAndLeavesNoTemporary) {
+  TTestRegistry source;
+  Populate(source);
+  TTempFolder dir;
+  for (const char* name : {"game.ceb", "game.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Path(name);
+    WriteWhole(path, "old contents");
+    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
+    EXPECT_EQ(ReadWhole(path + ".bak"), "old contents");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_NE(ReadWhole(path), "old contents");
+    // A second save replaces the backup with the first save.
+    const std::string first = ReadWhole(path);
+    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
+    EXPECT_EQ(ReadWhole(path + ".bak"), first);
+  }
+}
+
+TEST(RegistryFilesTest, AFailedRotationLeavesThePreviousFileInPlace) {
+  TTestRegistry source;
+  Populate(source);
+  TTempFolder dir;
+  for (const char* name : {"game.ceb", "game.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Path(name);
+    WriteWhole(path, "old contents");
+    // A folder where the backup belongs cannot be removed as a file, nor
+    // replaced by the old file.
+    fs::create_directory(path + ".bak");
+    fs::create_directory(path + ".bak/keep");
+    TLogCapture log;
+    EXPECT_FALSE(source.SaveToFile(dir.WPath(name), nullptr));
+    EXPECT_EQ(ReadWhole(path), "old contents");
+    fs::remove_all(path + ".bak");
+    fs::remove(path + ".tmp");
+  }
+}
+
+TEST(RegistryFilesTest, SavingToAFolderThatDoesNotExistFailsAndWritesNothing) {
+  TTestRegistry source;
+  Populate(source);
+  TTempFolder dir;
+  TLogCapture log;
+  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.xml"), nullptr));
+  EXPECT_TRUE(log.Contains("failed to open file '"));
+  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.ceb"), nullptr));
+  EXPECT_TRUE(log.Contains("can't open "));
+}
+
+TEST(RegistryFilesTest, AFileStartingWithCbinGoesToTheBinaryReaderWhateverItsName) {
+  TTestRegistry source;
+  Populate(source);
+  TTempFolder dir;
+  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
+  fs::rename(dir.Path("game.ceb"), dir.Path("game.xml"));
+  TTestRegistry loaded;
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Describe(loaded), Describe(source));
+}
+
+TEST(RegistryFilesTest, AReaderFailureIsReportedWithTheFileName) {
+  TTempFolder dir;
+  WriteWhole(dir.Path("broken.xml"), "<CorvantineAdventure version=\"203\">");
+  TTestRegistry loaded;
+  TLogCapture log;
+  EXPECT_FALSE(loaded.LoadFile(dir.WPath("broken.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(log.Contains("Failed to load ced file broken.xml")) << log.Text();
+}
+
+TEST(RegistryFilesTest, ModeZeroKeepsPendingParentsUntilAModeOneLoadFinishesThem) {
+  TTestRegistry source;
+  Populate(source);
+  TTempFolder dir;
+  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
+  TTestRegistry loaded;
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 0, nullptr, nullptr, nullptr));
+  // Mode 0 read the game object (whose scene list holds parent links).
+  EXPECT_FALSE(loaded.GetPendingParents().empty());
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 1, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(loaded.GetPendingParents().empty());
+  EXPECT_EQ(Describe(loaded), Describe(source));
+}
+
+TEST(RegistryFilesTest, ParentLinksThatWouldCloseACycleAreRefused) {
+  TTestRegistry r;
+  TCorvantineObject* a = r.New(kThings);
+  TCorvantineObject* b = r.New(kThings);
+  r.AddPendingParent(a->GetKey(), b->GetKey(), kThingParts);
+  r.AddPendingParent(b->GetKey(), a->GetKey(), kThingParts);  // would close a -> b -> a
+  r.AddPendingParent(a->GetKey(), a->GetKey(), kThingParts);  // itself
+  TLogCapture log;
+  r.SetupParents();
+  EXPECT_EQ(b->GetParentKey(), a->GetKey());
+  EXPECT_TRUE(a->GetParentKey().IsEmpty());
+  EXPECT_EQ(log.Count("it would close a cycle of parents"), 2);
+  EXPECT_TRUE(r.GetPendingParents().empty());
+}
+
+TEST(RegistryFilesTest, SaveToStringOfARegistryWithoutGameObjectIsEmpty) {
+  TTestRegistry r;
+  r.GetGameObject()->SetLoadedHeader(-1, 1, 0, TUtf8Buffer());
+  EXPECT_TRUE(r.SaveToString().empty());
+  r.GetGameObject()->SetLoadedHeader(1, 1, 0, TUtf8Buffer());
+}
