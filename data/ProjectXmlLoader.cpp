@@ -11,7 +11,6 @@
 #include "files/ChunkedText.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-#include "files/XmlNesting.h"
 #include "files/XmlReading.h"
 
 namespace {
@@ -43,15 +42,11 @@ bool ParseShared() {
   }
   char* text = reinterpret_cast<char*>(buffer.GetData());
   ProjectXmlDocument().clear();
-  if (!XmlNestingWithin(text)) {
-    LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Elements are nested deeper than %d levels.",
-            kMaxXmlNesting);
-    return false;
-  }
   std::string error;
   long offset = 0;
   if (!ParseXmlInPlace(ProjectXmlDocument(), text, &error, &offset)) {
     const size_t length = buffer.GetLength() - 1;
+    // A text refused for its nesting has no position (-1): quote its start.
     const size_t from = static_cast<size_t>(std::clamp<long>(offset - 8, 0, static_cast<long>(length)));
     std::string excerpt(text + from, strnlen(text + from, std::min(kExcerptLimit, length - from)));
     LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Error: %s Position: %d %s",
@@ -124,10 +119,6 @@ bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t si
 
 bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
   std::string utf8 = WStringToUtf8(text);
-  if (!XmlNestingWithin(utf8.c_str())) {
-    LOG_ERR(u"Failed to read buffer from clipboard. Elements are nested deeper than %d levels.", kMaxXmlNesting);
-    return false;
-  }
   TXmlDocument& document = ProjectXmlDocument();
   document.clear();
   std::string error;
