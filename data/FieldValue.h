@@ -49,6 +49,13 @@ struct TValueStorage {
   static void Load(T& value, const void* storage) { std::memcpy(static_cast<void*>(&value), storage, sizeof(T)); }
   static void Store(void* storage, T& value) { std::memcpy(storage, static_cast<const void*>(&value), sizeof(T)); }
 };
+// A stored bool is one byte; any non-zero byte reads as true, so a damaged
+// byte never becomes an invalid bool.
+template <>
+struct TValueStorage<bool> {
+  static void Load(bool& value, const void* storage) { value = *static_cast<const unsigned char*>(storage) != 0; }
+  static void Store(void* storage, bool& value) { *static_cast<unsigned char*>(storage) = value ? 1 : 0; }
+};
 template <>
 struct TValueStorage<TUtf8Buffer> {
   static void Load(TUtf8Buffer& value, const void* storage);

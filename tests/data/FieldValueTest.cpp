@@ -149,6 +149,13 @@ TEST(FieldValueTest, NullStorageLogsAndUsesTheFallback) {
   EXPECT_EQ(quiet.Count("NULL"), 0);
 }
 
+TEST(FieldValueTest, AnyNonZeroBoolByteReadsTrue) {
+  unsigned char byte = 0x7E;
+  EXPECT_TRUE(ValueAsBool(&byte).Get());
+  ValueAsBool(&byte) = true;
+  EXPECT_EQ(byte, 1);
+}
+
 TEST(FieldValueTest, GapKindsAreIgnored) {
   unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   for (int kind : {5, 19, 21, -3}) {
