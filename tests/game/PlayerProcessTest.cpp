@@ -103,7 +103,7 @@ TEST(PlayerProcess, SdlFailureIsReported) {
   EXPECT_TRUE(Has(sandbox.ReadMessagesLog(), "Unable to open SDL: "));
 }
 
-TEST(PlayerProcess, DISABLED_FieldListGoesToDocsFolder) {
+TEST(PlayerProcess, FieldListGoesToDocsFolder) {
   TPlayerSandbox sandbox;
   TPlayerRun run = sandbox.Run({"-doc"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
