@@ -746,7 +746,9 @@ void TCorvantineObject::RemapLinks() {
       if (link.target.IsEmpty()) continue;
       const TObjectKey copy = fOwner->FindCopiedKey(link.target);
       if (copy.IsEmpty()) {
-        if (fOwner->FindObject(link.target)) continue;
+        // A copy never owns its source's children: an owning link to an
+        // object outside the batch is dropped.
+        if (fOwner->FindObject(link.target) && !link.IsParent()) continue;
         if (!link.IsParent()) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
         StoreStored<TLink>(storage, TLink());
         continue;
@@ -767,7 +769,7 @@ void TCorvantineObject::RemapLinks() {
         }
         const TObjectKey copy = fOwner->FindCopiedKey(link.target);
         if (copy.IsEmpty()) {
-          if (fOwner->FindObject(link.target)) {
+          if (fOwner->FindObject(link.target) && !link.IsParent()) {
             ++j;
             continue;
           }

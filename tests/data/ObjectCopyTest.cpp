@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
 
@@ -183,3 +186,80 @@ TEST(ObjectCopyTest, MoveObjectKinds) {
   EXPECT_EQ(b.GetOrder(), 0);
   EXPECT_FALSE(registry.MoveObject(TCorObjRef(scene), 0));  // no parent
 }
+
+namespace {
+// Every ordinary link of a live object has its back-link, every back-link
+// belongs to a link that exists, links point only at live objects, and every
+// child names its parent.
+void ExpectLinksConsistent(TTestRegistry& registry) {
+  std::set<std::tuple<int, int, int, int, int>> expected;
+  std::vector<TCorObjRef> things;
+  registry.GetTableObjects(kThings, things, false);
+  for (const TCorObjRef& ref : things) {
+    TCorvantineObject* object = ref.Get();
+    auto note = [&](const TObjectKey& target, int field) {
+      expected.insert({object->GetKey().tableIndex, object->GetKey().objectId, target.tableIndex, target.objectId,
+                       field});
+      EXPECT_NE(registry.FindObject(target), nullptr) << "a link to a removed object";
+    };
+    if (TCorvantineObject* target = object->GetLinkTarget(kThingTarget)) note(target->GetKey(), kThingTarget);
+    std::vector<TCorObjRef> friends;
+    object->GetLinks(kThingFriends, 0, friends);
+    EXPECT_EQ(static_cast<int>(friends.size()), object->GetListCount(kThingFriends)) << "a friend that is gone";
+    for (const TCorObjRef& f : friends) note(f.GetKey(), kThingFriends);
+    std::vector<TCorObjRef> children;
+    object->GetChildren(children);
+    EXPECT_EQ(static_cast<int>(children.size()), object->GetListCount(kThingParts));
+    for (const TCorObjRef& child : children) EXPECT_EQ(child.Get()->GetParent(), object);
+  }
+  std::set<std::tuple<int, int, int, int, int>> actual;
+  for (const TBackLink& link : registry.GetAllBackLinks()) {
+    actual.insert({link.source.tableIndex, link.source.objectId, link.target.tableIndex, link.target.objectId,
+                   link.fieldId});
+  }
+  EXPECT_EQ(actual, expected);
+}
+}  // namespace
+
+class RandomLinks : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RandomLinks, ChangesCopiesAndRemovalsKeepTheBackLinksExact) {
+  TTestRegistry registry;
+  uint32_t seed = GetParam();
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  auto pick = [&]() -> TCorvantineObject* {
+    std::vector<TCorObjRef> all;
+    registry.GetTableObjects(kThings, all, false);
+    return all.empty() ? nullptr : all[next() % all.size()].Get();
+  };
+  for (int step = 0; step < 600; ++step) {
+    const uint32_t op = next() % 6;
+    TCorvantineObject* a = pick();
+    TCorvantineObject* b = pick();
+    if (op == 0 || !a) {
+      registry.New(kThings, next() % 2 && a ? a : nullptr, kThingParts);
+    } else if (op == 1 && b) {
+      a->SetLink(kThingTarget, b->GetKey(), true);
+    } else if (op == 2 && b) {
+      std::vector<TCorObjRef> friends;
+      a->GetLinks(kThingFriends, 0, friends);
+      bool known = false;
+      for (const TCorObjRef& f : friends) known = known || f.Get() == b;
+      if (!known) a->SetLink(kThingFriends, b->GetKey(), true);
+    } else if (op == 3 && b) {
+      a->RemoveLink(kThingFriends, b->GetKey(), true, true);
+    } else if (op == 4) {
+      registry.RemoveObject(a, true, true);
+    } else if (op == 5) {
+      registry.MarkTableEnds();
+      registry.CopyObject(TCorObjRef(a), TObjectKey(), -1);
+      registry.RemapCopiedLinks(false);
+    }
+  }
+  ExpectLinksConsistent(registry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomLinks, ::testing::Values(777u, 1u, 4242u, 99991u));
