@@ -6,46 +6,20 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
-#include "data/TTableStructure.h"
-#include "data/schema/RegisterNameIds.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 
 namespace {
 
-// A registry with only the game object and a "Curves" table whose objects
-// carry the two curve fields.
-class TCurveRegistry : public TCorvantine {
- public:
-  static constexpr int kCurves = 0;
-
-  TCurveRegistry() : TCorvantine(new TTableStructure(nullptr, 100, -1, -1, -1), 203) {
-    RegisterNameIds();
-    ReserveTables(1);
-    AddTable(893, kCurves, u"eCurves", u"Curve", u"Curves", new TTableStructure(nullptr, 894, kCurves, -1, -1), -1, 0);
-    SetupSchema(203);
-    NewProject();
-  }
-  void SetupSchema(int version) override {
-    if (version == GetSchemaVersion()) return;
-    GetFieldIdMap().Allocate(929);
-    GetFieldIdMap().ClearPresent();
-    GetTableStructure(-1)->Reset(version, 203);
-    TTableStructure& curves = *GetTableStructure(kCurves);
-    curves.Reset(version, 203);
-    curves.AddField(TFieldDescriptor(kFieldCurvePoints, FK_POINTLIST, -1, -1));
-    curves.AddField(TFieldDescriptor(kFieldCurveType, FK_INT, -1, -1));
-    SetSchemaVersion(version);
-  }
-
-  TCorvantineObject* NewCurve(int type, const std::vector<TPoint>& points) {
-    TCorvantineObject* curve = GetTable(kCurves)->CreateObject(nullptr, -1, true, true);
-    curve->SetInt(kFieldCurveType, type);
-    curve->SetPoints(kFieldCurvePoints, points);
-    return curve;
-  }
-};
+// A new curve object in the game's "Curves" table.
+TCorvantineObject* NewCurve(TCorvantineGame& game, int type, const std::vector<TPoint>& points) {
+  TCorvantineObject* curve = game.GetTable(SchemaTable::Curves)->CreateObject(nullptr, -1, true, true);
+  curve->SetInt(kFieldCurveType, type);
+  curve->SetPoints(kFieldCurvePoints, points);
+  return curve;
+}
 
 void ExpectNear(TFloatPoint p, float x, float y, const char* what) {
   EXPECT_NEAR(p.x, x, 1e-3) << what;
@@ -192,12 +166,13 @@ TEST(TCurveTest, LengthTableIsBounded) {
 }
 
 TEST(TCurveTest, GetCurveBuildsOncePerObjectId) {
-  TCurveRegistry registry;
-  TCorvantineObject* a = registry.NewCurve(kCurveOpen, {TPoint(0, 0), TPoint(0, 0), TPoint(100, 0), TPoint(100, 0)});
-  TCorvantineObject* b = registry.NewCurve(kCurveClosed, {TPoint(0, 0), TPoint(100, 0), TPoint(50, 80)});
+  TCorvantineGame game;
+  TCorvantineObject* a = NewCurve(game, kCurveOpen, {TPoint(0, 0), TPoint(0, 0), TPoint(100, 0), TPoint(100, 0)});
+  TCorvantineObject* b = NewCurve(game, kCurveClosed, {TPoint(0, 0), TPoint(100, 0), TPoint(50, 80)});
   TCurve* curveA = GetCurve(a);
   ASSERT_NE(curveA, nullptr);
   EXPECT_FALSE(curveA->IsComposite());
+  EXPECT_EQ(curveA->GetSpline().GetSegments(), 1);
   EXPECT_EQ(curveA->GetPoint(0.0f).x, 0);
   float length = curveA->GetLength();
 
@@ -210,12 +185,13 @@ TEST(TCurveTest, GetCurveBuildsOncePerObjectId) {
   ASSERT_NE(curveB, nullptr);
   EXPECT_NE(curveB, curveA);
   EXPECT_TRUE(curveB->GetSpline().IsClosed());
+  EXPECT_EQ(curveB->GetSpline().GetSegments(), 3);
   EXPECT_TRUE(GetCurveCache().Contains(a->GetKey().objectId));
   EXPECT_EQ(GetCurveCache().BucketCount(), 128u);
 
   gLogLevel = LOG_ERROR;
   EXPECT_EQ(GetCurve(nullptr), nullptr);
-  EXPECT_EQ(GetCurve(registry.GetEmptyObject()), nullptr);
+  EXPECT_EQ(GetCurve(game.GetEmptyObject()), nullptr);
   gLogLevel = LOG_MAX;
 }
 
