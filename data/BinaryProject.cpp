@@ -38,6 +38,8 @@ TMemoryBuffer& PayloadBuffer() {
   static TMemoryBuffer buffer;
   return buffer;
 }
+// Built before the program's entry (and safely on an earlier first use).
+[[maybe_unused]] TMemoryBuffer& gPayloadBufferAtStartup = PayloadBuffer();
 // Whether the last mode-0 read took the loading screens' section, so that
 // mode 1 does not register their links a second time.
 bool gLoadingsReadInMode0 = false;

@@ -20,6 +20,8 @@ TMemoryBuffer& ProjectReadBuffer() {
   static TMemoryBuffer buffer;
   return buffer;
 }
+// Built before the program's entry (and safely on an earlier first use).
+[[maybe_unused]] TMemoryBuffer& gProjectReadBufferAtStartup = ProjectReadBuffer();
 TXmlDocument& ProjectXmlDocument() {
   static TXmlDocument document;
   return document;
