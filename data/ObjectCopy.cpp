@@ -96,15 +96,21 @@ TCorvantineObject* TCorvantine::CopyObjectTree(TCorvantineObject* object, TCorva
   TTable* table = GetTable(object->GetKey().tableIndex);
   if (!table) return nullptr;
   if (!EnterTreeWalk(object, u"CopyObjectTree")) return nullptr;
-  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true, true);
-  if (keepOrder) copy->SetOrder(object->GetOrder());
-  copy->CopyFrom(*object, true);
+  const bool outermost = fTreeWalk.size() == 1;
   std::vector<TCorObjRef> children;
   object->GetChildren(children);
+  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true, true);
+  fTreeCopies.push_back(copy);
+  if (keepOrder) copy->SetOrder(object->GetOrder());
+  copy->CopyFrom(*object, true);
   for (const TCorObjRef& child : children) {
+    // Copies made by this walk are never copied again: an object copied into
+    // its own subtree would otherwise feed the walk for ever.
+    if (std::find(fTreeCopies.begin(), fTreeCopies.end(), child.Get()) != fTreeCopies.end()) continue;
     CopyObjectTree(child.Get(), copy, child.Get()->GetParentFieldId(), true);
   }
   LeaveTreeWalk(object);
+  if (outermost) fTreeCopies.clear();
   SetModified(true);
   return copy;
 }

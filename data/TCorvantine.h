@@ -218,4 +218,5 @@ class TCorvantine {
   std::unordered_map<WString, int> fPluralNames;
   std::vector<TNameRecord> fNameRecords;
   std::vector<const TCorvantineObject*> fTreeWalk;
+  std::vector<const TCorvantineObject*> fTreeCopies;  // made by the running tree copy
 };

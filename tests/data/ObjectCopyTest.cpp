@@ -236,7 +236,7 @@ TEST_P(RandomLinks, ChangesCopiesAndRemovalsKeepTheBackLinksExact) {
     return all.empty() ? nullptr : all[next() % all.size()].Get();
   };
   for (int step = 0; step < 600; ++step) {
-    const uint32_t op = next() % 6;
+    const uint32_t op = next() % 9;
     TCorvantineObject* a = pick();
     TCorvantineObject* b = pick();
     if (op == 0 || !a) {
@@ -257,9 +257,32 @@ TEST_P(RandomLinks, ChangesCopiesAndRemovalsKeepTheBackLinksExact) {
       registry.MarkTableEnds();
       registry.CopyObject(TCorObjRef(a), TObjectKey(), -1);
       registry.RemapCopiedLinks(false);
+    } else if (op == 6 && registry.Table(kThings).GetObjectCount() < 200) {
+      registry.CopyObjectTree(a, next() % 2 ? b : nullptr, kThingParts, true);
+    } else if (op == 7) {
+      a->ClearLinks(kThingParts);
+    } else if (op == 8 && b && b != a) {
+      a->SetLinks(kThingFriends, {TCorObjRef(b), TCorObjRef()}, true);
     }
   }
   ExpectLinksConsistent(registry);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLinks, ::testing::Values(777u, 1u, 4242u, 99991u));
+
+TEST(ObjectCopyTest, CopyingAnObjectIntoItsOwnSubtreeEnds) {
+  TTestRegistry registry;
+  TCorvantineObject* a = registry.New(kThings);
+  TCorvantineObject* b = registry.New(kThings, a, kThingParts);
+  registry.New(kThings, b, kThingParts);
+  TCorvantineObject* copy = registry.CopyObjectTree(a, b, kThingParts, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetParent(), b);
+  EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 6);  // a, b, c and their three copies
+  std::vector<TCorObjRef> copyParts;
+  copy->GetChildren(copyParts);
+  ASSERT_EQ(copyParts.size(), 1u);
+  std::vector<TCorObjRef> grandParts;
+  copyParts[0].GetChildren(grandParts);
+  EXPECT_EQ(grandParts.size(), 1u);  // the copy of c, not another copy of a
+}
