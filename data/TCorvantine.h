@@ -14,13 +14,11 @@
 #include "data/TCorObjRef.h"
 #include "data/TFieldIdMap.h"
 
+class EventHandler;
+class TPaintControl;
+class TProjectFileWriter;
 class TTable;
 class TTableStructure;
-
-// The object source holds in its field fieldId an ordinary link to target.
-class EventHandler;
-class TProjectFileWriter;
-class TPaintControl;
 
 // A parent link read by a project reader: parent holds, in its field fieldId,
 // the parent link to child; SetupParents hands it to the child after the load.
@@ -30,6 +28,7 @@ struct TPendingParent {
   int fieldId;
 };
 
+// The object source holds in its field fieldId an ordinary link to target.
 struct TBackLink {
   TObjectKey source;
   TObjectKey target;
