@@ -185,10 +185,24 @@ bool WriteFieldListFile() {
 }
 
 void DecodeSavegame(const WString& savegamePath) {
-  // Reading savegames needs the registry's savegame loader, which this
-  // player does not have yet.
-  if (gLogLevel >= LOG_WARNING) {
-    LogMessage(LOG_WARNING, u"Savegame decoding is not available in this build; '%s' was not decoded.",
-               savegamePath);
+  WString path = CanonicalizePath(savegamePath);
+  TCorvantineGame registry;
+  if (OpenSavegameContainer(path, GetSavegamePassword())) {
+    WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
+    unsigned version = 0;
+    // Kind 1, mode 2: only the savegame-only tables are emptied first.
+    registry.LoadFile(entry, WString(), 1, 2, &version, nullptr, nullptr);
+  }
+  // Whatever could be read is written out; a failed open leaves no objects.
+  WriteConditionsAndValues(registry, path);
+  WriteScriptVariables(registry, path);
+
+  // The savegame writer's own form is binary; the tool wants text.
+  TXMLStringWriter writer;
+  writer.SetSavegame(true);
+  if (registry.Write(writer, nullptr, true) && writer.Close()) {
+    TOutput out(path + u".xml");
+    const TMemoryBuffer& buffer = writer.GetBuffer();
+    out.Write(std::string((const char*)buffer.GetData(), (size_t)buffer.GetLength()));
   }
 }

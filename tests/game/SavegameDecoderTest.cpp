@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlayerProcess.h"
+#include "data/TCorObjRef.h"
+#include "data/TXMLWriter.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TComposedFileBuilder.h"
+#include "files/TUtf8Buffer.h"
+#include "game/SavegameTools.h"
+
+namespace {
+
+TCorObjRef Make(TCorvantineGame& game, int table, const char* name) {
+  TCorObjRef object = game.CreateObject(table, TCorObjRef(), -1, false);
+  object.SetName(TUtf8Buffer(name));
+  return object;
+}
+
+TCorObjRef Variable(TCorvantineGame& game, const char* name, int type, const char* value, bool global) {
+  TCorObjRef v = Make(game, SchemaTable::ScriptVariables, name);
+  v.SetInt(SchemaId::ScriptVariableValueType, type);
+  v.SetString(SchemaId::ScriptVariableValue, MakeWideString(value));
+  v.SetBool(SchemaId::ScriptVariableIsGlobalVar, global);
+  return v;
+}
+
+class SavegameDecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mFolder = MakeTempFolder(); }
+  void TearDown() override {
+    UnmountAllContainers();
+    RemoveTree(mFolder);
+  }
+
+  // A savegame as the savegame writer stores it: the registry's savegame
+  // form in the archive's data entry.
+  std::string WriteSavegame(TCorvantineGame& game) {
+    TXMLStringWriter writer;
+    EXPECT_TRUE(game.SaveToWriter(writer));
+    TComposedFile archive;
+    archive.Reset(-1, kContainerSavegame, true);
+    WString key;
+    EXPECT_TRUE(archive.AddBuffer(&writer.GetBuffer(), kSavegameDataEntryName, key, 0));
+    std::string path = mFolder + "/save001.sav";
+    EXPECT_TRUE(archive.Write(true, MakeWideString(path.c_str()), GetSavegamePassword(), nullptr, nullptr, nullptr));
+    UnmountAllContainers();
+    return path;
+  }
+
+  std::string mFolder;
+};
+
+TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
+  TCorvantineGame game;
+  Make(game, SchemaTable::Conditions, "DoorOpen").SetBool(SchemaId::ConditionValue, true);
+  Make(game, SchemaTable::Conditions, "AlarmOn").SetBool(SchemaId::ConditionValue, false);
+  TCorObjRef gold = Make(game, SchemaTable::Values, "Gold");
+  gold.SetString(SchemaId::ValueString, u"plenty");
+  gold.SetInt(SchemaId::ValueInt, 5);
+  Make(game, SchemaTable::Values, "Keys").SetFloat(SchemaId::ValueFloat, 3.0f);
+
+  Variable(game, "zeta", 1, "9", true);
+  Variable(game, "greeting", 4, "say \"hi\"", true);
+  Variable(game, "local", 1, "1", false);
+  TCorObjRef bag = Variable(game, "bag", 5, "", true);
+  TCorObjRef inner = Variable(game, "a", 5, "", false);
+  TCorObjRef leaf = Variable(game, "x", 4, "y", false);
+  TCorObjRef count = Variable(game, "b", 1, "2", false);
+  inner.SetLinks(SchemaId::ScriptVariableItems, {leaf}, false);
+  bag.SetLinks(SchemaId::ScriptVariableItems, {count, inner}, false);
+
+  std::string path = WriteSavegame(game);
+  DecodeSavegame(MakeWideString(path.c_str()));
+
+  // Savegames keep the names of their own objects only; conditions and
+  // values are named by the game file.
+  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "=true\n=false\n\n\nValues\n\n=plenty\n=3\n");
+  EXPECT_EQ(ReadWholeFile(path + ".lua"),
+            // A nested table opens on its item's line.
+            "bag=\n{\n  a=  {\n    x=\"y\"\n  }\n  b=2\n}\ngreeting=\"say \"hi\"\"\nzeta=9\n");
+  std::string xml = ReadWholeFile(path + ".xml");
+  EXPECT_NE(xml.find("<SaveGame version=\"203\">"), std::string::npos) << xml.substr(0, 200);
+  EXPECT_NE(xml.find("ConditionValue=\"T\""), std::string::npos);
+  EXPECT_NE(xml.find("name=\"greeting\""), std::string::npos);
+}
+
+TEST_F(SavegameDecoderTest, UnreadableSavegameGivesFilesWithoutObjects) {
+  std::string path = mFolder + "/broken.sav";
+  WriteWholeFile(path, "not a savegame");
+  DecodeSavegame(MakeWideString(path.c_str()));
+  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "\n\nValues\n\n");
+  EXPECT_EQ(ReadWholeFile(path + ".lua"), "");
+}
+
+TEST_F(SavegameDecoderTest, TableThatHoldsItselfIsNotFollowed) {
+  TCorvantineGame game;
+  TCorObjRef loop = Variable(game, "loop", 5, "", true);
+  loop.SetLinks(SchemaId::ScriptVariableItems, {loop}, false);
+  std::string path = WriteSavegame(game);
+  DecodeSavegame(MakeWideString(path.c_str()));
+  EXPECT_EQ(ReadWholeFile(path + ".lua"), "loop=\n{\n  loop=\n}\n");
+}
+
+TEST_F(SavegameDecoderTest, PlayerDecodesAndGoesOnLoading) {
+  TPlayerSandbox sandbox;
+  TCorvantineGame game;
+  Make(game, SchemaTable::Conditions, "DoorOpen").SetBool(SchemaId::ConditionValue, true);
+  std::string path = WriteSavegame(game);
+  TPlayerRun run = sandbox.Run({"-dec", path});
+  EXPECT_EQ(run.exitCode, 255);  // no game to load after decoding
+  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "=true\n\n\nValues\n\n");
+  EXPECT_TRUE(PathExists(path + ".lua"));
+  EXPECT_NE(ReadWholeFile(path + ".xml").find("<SaveGame version=\"203\">"), std::string::npos);
+  EXPECT_NE(sandbox.ReadMessagesLog().find("Init failed, could not load game"), std::string::npos);
+}
+
+}  // namespace
