@@ -193,6 +193,19 @@ void RegisterLinks(TCorvantine& registry, TCorvantineObject* object, const TFiel
   }
 }
 
+// Every column must name a field of the structure: a section's length is not
+// recorded, so a value of unknown kind cannot be stepped over.
+bool CheckColumns(const TBinaryTag& tag, const TTableStructure& structure) {
+  for (const TBinaryTag& column : tag.children) {
+    if (IsHeaderColumn(column.id) || structure.FindField(column.id)) continue;
+    structure.GetField(column.id);  // the structure's warning
+    LOG_ERR(u"Failed to read binary project: column %d of table %d is not a field of its structure", column.id,
+            tag.id);
+    return false;
+  }
+  return true;
+}
+
 // The field values of one object (or of none: values then go to scratch) in
 // the columns' order.
 bool ReadColumns(TReadState& s, const TBinaryTag& tag, TTableStructure& structure, TCorvantineObject* object,
@@ -200,12 +213,7 @@ bool ReadColumns(TReadState& s, const TBinaryTag& tag, TTableStructure& structur
   for (const TBinaryTag& column : tag.children) {
     if (IsHeaderColumn(column.id)) continue;
     const TFieldDescriptor* d = structure.FindField(column.id);
-    if (!d) {
-      structure.GetField(column.id);  // the structure's warning
-      LOG_ERR(u"Failed to read binary project: column %d of table %d is not a field of its structure", column.id,
-              tag.id);
-      return false;
-    }
+    if (!d) return false;  // CheckColumns has reported it
     uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
     if (object && preHandle) PreHandleLinks(object, *d, storage, s.savegame, emptyLists);
     if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
@@ -222,6 +230,7 @@ bool ReadGameRecord(TReadState& s, const TBinaryTag& tag, EventHandler* progress
     LOG_ERR(u"Failed to read binary project: the registry has no game object structure");
     return false;
   }
+  if (!CheckColumns(tag, *structure)) return false;
   int32_t lastModified = 0;
   if (s.marked) {
     if (!s.reader.ReadInt32(lastModified)) return EndsEarly(s.reader);
@@ -244,6 +253,7 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
     LOG_ERR(u"Failed to read binary project: table %d has no structure", index);
     return false;
   }
+  if (!CheckColumns(tag, *structure)) return false;
   int32_t word = 0, versionedId = -1, count = 0;
   if (!s.reader.ReadInt32(word)) return EndsEarly(s.reader);
   if (static_cast<uint32_t>(word) == kCbinSectionMarker) {

@@ -642,7 +642,6 @@ bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
     --c.depth;
   }
   EndElement(node, id, c);
-  if (id == -1) LOG_ERR(u"%sFound unknown tag: %s.", kPrefix, NodeName(node));
   return true;
 }
 

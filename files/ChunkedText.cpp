@@ -21,7 +21,7 @@ int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
   return have;
 }
 
-constexpr int64_t kPlainPiece = 0x800000;  // 8 MiB
+constexpr int64_t kPlainPiece = 0x10000;  // 64 KiB reads; the buffer doubles as it fills
 
 }  // namespace
 
@@ -75,7 +75,8 @@ bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& passw
   text.Clear();
   for (;;) {
     const uint64_t have = text.GetLength();
-    if (!text.Reserve(have + kPlainPiece)) {
+    const uint64_t want = have + kPlainPiece;
+    if (want > text.GetCapacity() && !text.Reserve(std::max<uint64_t>(want, 2 * text.GetCapacity()))) {
       LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
       return false;
     }

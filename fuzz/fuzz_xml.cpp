@@ -1,0 +1,22 @@
+// The XML project reader on hostile text. The first input byte picks the
+// file kind and the passes; the rest is the XML text.
+#include "FuzzSupport.h"
+#include "data/ProjectXmlLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QuietLogs();
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  const bool savegame = flags & 1;
+  const int root = savegame ? 33 : 100;
+  TTestRegistry registry;
+  if (flags & 2) {
+    LoadProjectXmlBytes(registry, data + 1, size - 1, false, false, WString(), savegame, root, 0, nullptr);
+    LoadProjectXmlBytes(registry, nullptr, 0, false, false, WString(), savegame, root, 1, nullptr);
+  } else {
+    LoadProjectXmlBytes(registry, data + 1, size - 1, false, false, WString(), savegame, root, 2, nullptr);
+  }
+  registry.SetupParents();
+  registry.SortLinks();
+  return 0;
+}
