@@ -4,6 +4,8 @@
 
 #include "base/File.h"
 #include "base/Paths.h"
+#include "base/RemoteFiles.h"
+#include "files/Passwords.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/ConfigIni.h"
@@ -53,12 +55,17 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LogMessage(LOG_WARNING, u"This player has no remote debugging link; the option 'debugger' is ignored.");
   }
   ReadProgramConfig(settings);
+  SetGamePassword(g_gamePassword);  // what the containers open the game with
   SetLogLevel(settings.logLevel);
   windowSize[0] = settings.windowSize[0];
   windowSize[1] = settings.windowSize[1];
   if (out) *out = settings;
 
-  if (settings.networkFiles) settings.gameFile = u"<cor>";
+  if (settings.networkFiles) {
+    // Game files come from the editor (once a debugging link is connected).
+    SetFileServing(true);
+    settings.gameFile = u"<cor>";
+  }
   // The game control (and with it the opening of the game file, the per-user
   // settings, the log's move into the game's folder and the crash reporter)
   // is not part of this player yet, so the game file cannot be opened.

@@ -8,7 +8,10 @@
 #include "LogCapture.h"
 #include "PlayerProcess.h"
 #include "base/Paths.h"
+#include "files/Passwords.h"
 #include "files/TStandardPaths.h"
+#include "game/CommandLine.h"
+#include "game/PlayerState.h"
 #include "game/ConfigIni.h"
 
 namespace {
@@ -60,6 +63,27 @@ TEST_F(UserFolderTest, VolumesAreWrittenIntoTheUserConfig) {
   WriteConfigVolumes(10, 20, 30, 40, 50);
   EXPECT_EQ(ReadWholeFile(UserConfigFile()),
             "MusicVolume = 10\nSoundVolume = 20\nSpeechVolume = 30\nMovieVolume = 40\nGlobalVolume = 50\n");
+}
+
+TEST_F(UserFolderTest, LoadGameFixesTheSettingsAndTheGamePassword) {
+  std::vector<std::string> args = {"corplayer", "-w", "-p", "SECRET", "-ll", "error", "my.ceb"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  TCmdLineParser parser;
+  ASSERT_TRUE(ParseCommandLine((int)argv.size(), argv.data(), parser));
+  int windowSize[2] = {1280, 720};
+  int gameSize[2] = {0, 0};
+  TStartupSettings settings;
+  TLogCapture log;
+  EXPECT_FALSE(LoadGame(windowSize, gameSize, (int)argv.size(), argv.data(), parser, &settings));
+  EXPECT_FALSE(settings.fullScreen);
+  EXPECT_EQ(settings.gameFile, u"my.ceb");
+  EXPECT_EQ(GetGamePassword(), u"SECRET");
+  EXPECT_EQ(gLogLevel, LOG_ERROR);
+  EXPECT_TRUE(log.Contains("Loading game from file 'my.ceb' failed!")) << log.Text();
+  EXPECT_FALSE(log.Contains("SECRET")) << log.Text();
+  ResetPasswordsToDefaults();
+  g_gamePassword = kDefaultGamePassword;
 }
 
 }  // namespace
