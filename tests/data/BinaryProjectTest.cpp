@@ -316,3 +316,36 @@ TEST(BinaryProjectTest, SavegameLoadsKeepExistingHeadersAndMakeSavegameOnlyObjec
   EXPECT_EQ(thing->GetOrder(), 9);
   EXPECT_EQ(r.Table(kActive).GetObjectCount(), 1);
 }
+
+TEST(BinaryProjectTest, AnOlderVersionSwitchesTheSchemaAndFillsTheExtraBlock) {
+  TTestRegistry r;
+  TCorvantineObject* existing = r.New(kThings);  // made before the switch: gets an extra block too
+  TPayload p;
+  WriteBinaryTagTree(p.w, Tree({13, 14, kThingOld, kThingNumber}));
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(149);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(3);  // game number
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(-1);
+  p.w.WriteInt32(1);
+  p.w.WriteInt32(5);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(77);  // the obsolete field
+  p.w.WriteInt32(8);
+  unsigned version = 0;
+  std::vector<uint8_t> file = p.File();
+  ASSERT_TRUE(ReadBinaryProjectBytes(r, file.data(), file.size(), false, 2, &version));
+  EXPECT_EQ(version, 149u);
+  EXPECT_EQ(r.GetSchemaVersion(), 149);
+  EXPECT_TRUE(existing->HasExtraBlock());
+  TCorvantineObject* thing = r.FindObject(TObjectKey(5, kThings));
+  ASSERT_NE(thing, nullptr);
+  EXPECT_TRUE(thing->HasExtraBlock());
+  EXPECT_EQ(thing->GetInt(kThingOld), 77);
+  EXPECT_EQ(thing->GetInt(kThingNumber), 8);
+  r.ReleaseExtraBlocks();
+  EXPECT_FALSE(thing->HasExtraBlock());
+}

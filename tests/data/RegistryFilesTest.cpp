@@ -9,6 +9,10 @@
 #include "data/BinaryProject.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TXMLWriter.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TComposedFileBuilder.h"
+#include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
 
 using namespace projtest;
@@ -182,4 +186,68 @@ TEST(RegistryFilesTest, SaveToStringOfARegistryWithoutGameObjectIsEmpty) {
   r.GetGameObject()->SetLoadedHeader(-1, 1, 0, TUtf8Buffer());
   EXPECT_TRUE(r.SaveToString().empty());
   r.GetGameObject()->SetLoadedHeader(1, 1, 0, TUtf8Buffer());
+}
+
+namespace {
+
+class RegistryContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UnmountAllContainers(); }
+  void TearDown() override { UnmountAllContainers(); }
+  TTempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
+  TTestRegistry source;
+  Populate(source);
+  const std::string xml = WStringToUtf8(source.SaveToString());
+  WriteWhole(dir.Path("game.xml"), xml);
+  const WString password = GetGamePassword();
+  TComposedFile main;
+  main.Reset(-1, kContainerMain, true);
+  WString key;
+  ASSERT_TRUE(main.AddFile(dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
+  ASSERT_TRUE(main.Write(true, dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
+  // Nothing on disk to fall back on: the entry must come from the container.
+  fs::remove(dir.Path("game.xml"));
+  ASSERT_TRUE(MountMainContainer(dir.WPath("game.cor"), password));
+
+  TTestRegistry loaded;
+  unsigned version = 0;
+  ASSERT_TRUE(loaded.LoadFile(key, WString(), 0, 2, &version, nullptr, nullptr));
+  EXPECT_EQ(version, 203u);
+  EXPECT_EQ(Describe(loaded), Describe(source));
+}
+
+TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry) {
+  TTestRegistry source;
+  Populate(source);
+  TXMLStringWriter data;
+  ASSERT_TRUE(source.SaveToWriter(data));
+  TComposedFile archive;
+  archive.Reset(-1, kContainerSavegame, true);
+  WString key;
+  // The binary data compresses itself: the entry is stored as it is.
+  ASSERT_TRUE(archive.AddBuffer(&data.GetBuffer(), kSavegameDataEntryName, key, 0));
+  ASSERT_TRUE(archive.Write(true, dir.WPath("save001.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(OpenSavegameContainer(dir.WPath("save001.sav"), GetSavegamePassword()));
+
+  // The game data first (a project), then the savegame over it.
+  TTempFolder gameDir;
+  ASSERT_TRUE(source.SaveToFile(gameDir.WPath("game.ceb"), nullptr));
+  TTestRegistry game;
+  ASSERT_TRUE(game.LoadFile(gameDir.WPath("game.ceb"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  TCorvantineObject* hero = game.FindObject(TObjectKey(0, kThings));
+  ASSERT_NE(hero, nullptr);
+  hero->SetInt(kThingNumber, 1000);  // not in savegames: stays
+  TCorvantineObject* active = game.New(kActive);
+  ASSERT_NE(active, nullptr);
+  ASSERT_EQ(game.Table(kActive).GetObjectCount(), 1);
+  ASSERT_TRUE(game.LoadFile(key, WString(), 1, 2, nullptr, nullptr, nullptr));
+  EXPECT_EQ(game.FindObject(TObjectKey(0, kThings)), hero);
+  EXPECT_EQ(hero->GetInt(kThingNumber), 1000);
+  EXPECT_EQ(game.Table(kActive).GetObjectCount(), 0);  // savegame-only tables are cleared first
+  EXPECT_STREQ(hero->GetNameBuffer().CStr(), "Hero");
 }
