@@ -123,6 +123,10 @@ bool TComposedFile::ReadHeaderLocked() {
   TContainerSet& set = Set();
   m_entries.clear();
   m_hashes.clear();
+  // Only a table that was read in full makes the container hashed: a damaged
+  // COR5 table must not leave it serving the game's hashed records from its
+  // own file.
+  m_hashed = false;
   TFile file;
   if (!file.Open(m_path)) return FailOpen();
   const int64_t fileLength = file.GetLength();
@@ -145,10 +149,10 @@ bool TComposedFile::ReadHeaderLocked() {
     m_needsReading = false;
     return false;
   }
-  m_hashed = v5;
   const uint32_t count = Be32(head + 4);
   if (count > kMaxContainerEntries) {
     if (count == kNoOwnTable) {
+      m_hashed = v5;
       m_needsReading = false;
       return true;
     }
@@ -246,6 +250,7 @@ bool TComposedFile::ReadHeaderLocked() {
     m_entries = std::move(entries);
     m_hashes = std::move(ownHashes);
   }
+  m_hashed = v5;
   file.Close();
   LOG_TRACE(u"The composed file '%s' contains %ld files.", m_path, static_cast<long>(count));
   if (m_failed) {

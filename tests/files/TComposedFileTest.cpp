@@ -47,6 +47,27 @@ std::vector<uint8_t> MakeCor3(const std::vector<TRawEntry>& entries, const WStri
 
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// A version-5 container with one record {container 0, offset, size, flags 0}
+// under the given hash, the block's markers as given, then the data bytes.
+std::vector<uint8_t> MakeCor5(uint32_t hash, uint32_t offset, uint32_t size, const std::string& open,
+                              const std::string& close, const std::vector<uint8_t>& data, const WString& password) {
+  std::vector<uint8_t> block(open.begin(), open.end());
+  PutBE32(block, hash);
+  PutBE32(block, 0);
+  PutBE32(block, offset);
+  PutBE32(block, size);
+  PutBE32(block, 0);
+  block.insert(block.end(), close.begin(), close.end());
+  TMemoryBuffer scrambled;
+  scrambled.Append(block.data(), block.size());
+  scrambled.ApplyPasswordScramble(password);
+  std::vector<uint8_t> file = {'C', 'O', 'R', '5'};
+  PutBE32(file, 1);
+  file.insert(file.end(), scrambled.GetData(), scrambled.GetData() + scrambled.GetLength());
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
 std::string MemoryText(TMemoryFile& m) {
   return m.GetSize() > 0 ? std::string(reinterpret_cast<const char*>(m.GetBuffer()), m.GetSize() - 1) : std::string();
 }
@@ -180,6 +201,50 @@ TEST_F(TComposedFileTest, ShortEntryDataIsAFailure) {
   TFile f;
   EXPECT_FALSE(c.OpenEntry(f, u"t", 0));
   EXPECT_TRUE(log.Contains("lies outside the file"));
+}
+
+// A damaged version-5 table leaves the container without entries; it must
+// not then serve the game's hashed records out of its own file.
+TEST_F(TComposedFileTest, DamagedHashedTableServesNothing) {
+  const WString pw = GetGamePassword();
+  const std::vector<uint8_t> project = Text("<CorvantineAdventure/>");
+  const uint32_t dataStart = 8 + 20 + 6;
+  WriteBytes(temp.Native("game.cor"),
+             MakeCor5(ResourceNameHash(u"game.ceb"), dataStart, static_cast<uint32_t>(project.size()), "HDR", "END",
+                      project, pw));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  ASSERT_EQ(GetHashedTableRecords().size(), 1u);
+
+  // Savegames whose own table is damaged, each long enough to hold the
+  // window that the game's record 0 describes.
+  const WString spw = GetSavegamePassword();
+  const std::vector<uint8_t> filler(200, 'g');
+  const uint32_t h = ResourceNameHash(u"ctp_savedata.xml");
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"no END", MakeCor5(h, dataStart, 5, "HDR", "ENX", filler, spw)},
+      {"no HDR", MakeCor5(h, dataStart, 5, "XDR", "END", filler, spw)},
+      {"entry past the end", MakeCor5(h, dataStart, 5000, "HDR", "END", filler, spw)},
+      {"wrong password", MakeCor5(h, dataStart, 5, "HDR", "END", filler, u"OTHER")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(temp.Native("s.sav"), c.bytes);
+    TLogCapture log;
+    EXPECT_FALSE(OpenSavegameContainer(temp.Path("s.sav"), spw));
+    EXPECT_FALSE(GetSavegameContainer()->IsHashed());
+    TMemoryFile m;
+    EXPECT_FALSE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
+    EXPECT_EQ(m.GetSize(), 0);
+    TFile f;
+    EXPECT_FALSE(f.OpenFromContainers(u"ctp_savedata.xml#g#-01#00000#"));
+  }
+  // The game's own entry is still found by its hash.
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, u"game.ceb"));
+  EXPECT_EQ(MemoryText(m), "<CorvantineAdventure/>");
 }
 
 TEST_F(TComposedFileTest, EmptyHashedContainer) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FilesTestSupport.h"
 #include "files/Digest.h"
 
 namespace {
@@ -98,10 +99,16 @@ TEST(TMemoryBufferTest, DecompressFailuresLeaveBufferUnchanged) {
   b.Append(text.data(), text.size());
   ASSERT_TRUE(b.Compress());
   const std::vector<uint8_t> packed = Bytes(b);
+  files_test::TLogCapture log;
   EXPECT_FALSE(b.DecompressInPlace(999));  // too small a target
   EXPECT_EQ(Bytes(b), packed);
+  // The in-place message keeps its historical spelling; the other does not.
+  EXPECT_TRUE(log.Contains("TMemoryBuffer::Deompress failed (srclen: " + std::to_string(packed.size()) + ", destlen: "))
+      << log.Text();
   TMemoryBuffer target;
   EXPECT_FALSE(b.Decompress(target, 10));
+  EXPECT_TRUE(log.Contains("TMemoryBuffer::Decompress failed (srclen: " + std::to_string(packed.size()) + ", destlen: "))
+      << log.Text();
 
   TMemoryBuffer garbage;
   garbage.AppendCString("not a zlib stream at all");
