@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
-    SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(WStringToUtf8(mappings).c_str(), "rb"), 1);
+    SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
     if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"Added Controller mappings from File %s", mappings);
   }
   // The controllers, the main loop and its quit (which writes the volumes
