@@ -71,6 +71,26 @@ TExistsCache& ExistsCache() {
   return *cache;
 }
 
+// Up to length bytes of an open file, read until they are all there or a
+// read gives nothing. The editor may answer a "READ" with fewer bytes than
+// asked, and the length it announced need not be what it delivers, so a
+// served file grows piece by piece with what arrives instead of being
+// allocated at its announced size.
+std::string ReadUpTo(wxFile& file, int64_t length) {
+  constexpr int64_t kServedPiece = 8 << 20;
+  std::string data;
+  if (!file.IsRemote()) data.reserve((size_t)length);
+  while ((int64_t)data.size() < length) {
+    const size_t have = data.size();
+    const int64_t want = file.IsRemote() ? std::min(length - (int64_t)have, kServedPiece) : length - (int64_t)have;
+    data.resize(have + (size_t)want);
+    const int32_t n = file.Read(data.data() + have, want);
+    data.resize(have + (n > 0 ? (size_t)n : 0));  // never hand out bytes that were not read
+    if (n <= 0) break;
+  }
+  return data;
+}
+
 }  // namespace
 
 wxFile::wxFile() = default;
@@ -296,9 +316,7 @@ std::string ReadFileToString(const char* utf8Path) {
   if (!file.OpenWithMode(Utf8StdStringToWString(utf8Path), u"rb")) return std::string();
   int64_t length = file.Length();
   if (length <= 0 || length > INT32_MAX) return std::string();
-  std::string data((size_t)length, '\0');
-  int32_t n = file.Read(data.data(), length);
-  data.resize(n > 0 ? (size_t)n : 0);  // never hand out bytes that were not read
+  std::string data = ReadUpTo(file, length);
   file.Close();
   return data;
 }
@@ -311,9 +329,7 @@ bool TextFileLoad(TTextFile& file, const WString& path) {
   if (!file.wxFile::Open(path, wxFile::read)) return false;
   int64_t length = file.Length();
   if (length <= 0 || length > INT32_MAX) return false;
-  std::string data((size_t)length, '\0');
-  int32_t n = file.Read(data.data(), length);
-  data.resize(n > 0 ? (size_t)n : 0);
+  std::string data = ReadUpTo(file, length);
   size_t zero = data.find('\0');
   if (zero != std::string::npos) data.resize(zero);
 

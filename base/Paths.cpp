@@ -275,7 +275,10 @@ bool MakeDirectories(const WString& path, int mode) {
     if (i == 0 && partial.empty()) continue;  // the root of an absolute path
     WString wide = Widen(partial);
     if (DirectoryExists(wide)) continue;
-    if (::mkdir(ToNativePath(RepairNetworkPath(wide)).c_str(), (mode_t)mode) != 0 && errno != EEXIST) {
+    // EEXIST is success only when a folder appeared meanwhile (another
+    // thread or process made it); a file of that name blocks the path.
+    if (::mkdir(ToNativePath(RepairNetworkPath(wide)).c_str(), (mode_t)mode) != 0 &&
+        (errno != EEXIST || !DirectoryExists(wide))) {
       LOG_ERR(u"Error creating directory %s", wide);
       return false;
     }

@@ -390,6 +390,29 @@ TEST_F(ServedFile, WholeFileHelpers) {
   EXPECT_EQ(text.GetLine(1), u"two");
 }
 
+TEST_F(ServedFile, WholeFileReadsCollectShortReadAnswers) {
+  const std::string content = "line one\r\nline two\nline three\n";
+  editor.files["cfg\\long.txt"] = content;
+  editor.sendContentWithOpen = false;
+  editor.readLimit = 7;  // every "READ" answer is short
+  EXPECT_EQ(ReadFileToString("cfg\\long.txt"), content);
+  TTextFile text;
+  ASSERT_TRUE(TextFileLoad(text, u"cfg\\long.txt"));
+  ASSERT_EQ(text.GetLineCount(), 3);
+  EXPECT_EQ(text.GetLine(2), u"line three");
+
+  // An editor that announces far more than it delivers: what arrived, no
+  // filler bytes, and no allocation of the announced size.
+  editor.override = [](const TFakeEditor::TRequest& r, std::string& answer) {
+    if (r.code != "OPEN") return false;
+    answer = "7;2000000000;";  // id 7 is cfg\long.txt, opened first above
+    return true;
+  };
+  EXPECT_EQ(ReadFileToString("cfg\\long.txt"), content);
+  ASSERT_TRUE(TextFileLoad(text, u"cfg\\long.txt"));
+  EXPECT_EQ(text.GetLineCount(), 3);
+}
+
 TEST_F(ServedFile, ExistenceCacheIsThreadSafe) {
   if (!gDebugLinkMutex) GTEST_SKIP() << "no debug-link mutex";
   for (int i = 0; i < 20; ++i) {

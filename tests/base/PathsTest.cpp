@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "OsTestSupport.h"
 #include "base/Log.h"
@@ -177,6 +179,70 @@ TEST_F(PathsOnDisk, MakeDirectoriesStopsAtFirstFailure) {
   tmp.WriteFile("blocker", "file, not folder");
   EXPECT_FALSE(MakeDirectories(tmp.Engine("blocker\\x\\y"), 0777));
   EXPECT_FALSE(std::filesystem::exists(tmp.Native("blocker/x")));
+}
+
+// The log lines written while it lives (a temporary log file).
+class TLogCapture {
+ public:
+  TLogCapture() {
+    mTarget.stream = tmpfile();
+    mPrevious = SetLogFile(&mTarget);
+  }
+  ~TLogCapture() {
+    SetLogFile(mPrevious);
+    if (mTarget.stream) fclose(mTarget.stream);
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    if (!mTarget.stream) return lines;
+    fflush(mTarget.stream);
+    rewind(mTarget.stream);
+    std::string text;
+    char chunk[1024];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, mTarget.stream)) > 0;) text.append(chunk, n);
+    for (size_t start = 0, nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+      lines.push_back(text.substr(start, nl - start));
+    }
+    return lines;
+  }
+
+ private:
+  TLogTarget mTarget;
+  TLogTarget* mPrevious = nullptr;
+};
+
+TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
+  tmp.WriteFile("blocker", "file, not folder");
+  const std::string blocker = U8(tmp.Engine("blocker"));
+  const struct {
+    const char* name;
+    std::function<bool()> op;
+    std::string message;  // the whole message behind the stamp
+  } cases[] = {
+      {"remove", [&] { return RemoveFile(tmp.Engine("gone.txt")); }, "couldn't unlink " + U8(tmp.Engine("gone.txt"))},
+      {"rename", [&] { return RenameFile(tmp.Engine("gone.txt"), tmp.Engine("new.txt")); },
+       "couldn't rename " + U8(tmp.Engine("gone.txt")) + " to " + U8(tmp.Engine("new.txt"))},
+      {"folder below a file", [&] { return MakeDirectories(tmp.Engine("blocker\\x\\y"), 0777); },
+       "Error creating directory " + blocker},  // the file in the way, not a folder below it
+      // A file where the last folder should be is no folder either.
+      {"folder that is a file", [&] { return MakeDirectories(tmp.Engine("blocker"), 0777); },
+       "Error creating directory " + blocker},
+      {"parent that is a file", [&] { return MakeParentDirectories(tmp.Engine("blocker\\f.txt")); },
+       "Error creating directory " + blocker},
+  };
+  const int savedLevel = gLogLevel;
+  SetLogLevel(LOG_ERROR);
+  for (const auto& c : cases) {
+    TLogCapture log;
+    EXPECT_FALSE(c.op()) << c.name;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    const size_t stampEnd = lines[0].find(": ");
+    ASSERT_NE(stampEnd, std::string::npos) << c.name;
+    EXPECT_EQ(lines[0].substr(stampEnd + 2), c.message) << c.name;
+  }
+  SetLogLevel(savedLevel);
+  EXPECT_TRUE(std::filesystem::is_regular_file(tmp.Native("blocker")));
 }
 
 TEST_F(PathsOnDisk, RemoveRenameCopy) {
