@@ -225,6 +225,17 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
       // The caller keeps its buffer: write a transformed copy.
       TMemoryBuffer copy;
       copy.Append(e.sourceBuffer->GetData(), e.sourceBuffer->GetLength());
+      if ((e.flags & kEntryPngHeaderScrambled) != 0) {
+        // The readers undo the size words of every entry with this flag, so
+        // a picture held in memory gets them scrambled as a file's are; when
+        // its stored bytes are not the picture's own, the flag is dropped.
+        uint8_t key[16];
+        if ((e.flags & (kEntryCompressed | kEntryScrambled)) == 0 && copy.GetLength() >= 24) {
+          if (DeriveScrambleKey(FileStem(e.name), key)) ApplyScrambleKey(copy.GetData() + 16, 8, key);
+        } else {
+          e.flags &= ~static_cast<uint32_t>(kEntryPngHeaderScrambled);
+        }
+      }
       int64_t stored = size;
       if (!out.WriteBuffer(copy, password, e.flags, &stored)) {
         LOG_ERR(u"Failed to paste data for '%s' into composed file '%s'.", e.name, m_path);

@@ -90,6 +90,37 @@ TEST_F(TComposedFileBuilderTest, SavegameArchiveLayoutAndOrder) {
   EXPECT_EQ(decoded.GetLength(), 11u);
 }
 
+// Savegame members are read by index: a member added later whose name hash
+// is smaller still comes second in the table (sorting by hash would hand
+// the reader the picture in the data's place).
+TEST_F(TComposedFileBuilderTest, SavegameMembersKeepTheOrderAddedWhateverTheirHashes) {
+  const uint32_t dataHash = NameHash32(kSavegameDataEntryName);
+  WString pictureName;
+  for (int i = 0; pictureName.empty(); ++i) {
+    const WString name = FormatWString(u"shot%d.png", i);
+    if (NameHash32(name) < dataHash) pictureName = name;
+  }
+  TMemoryBuffer data, picture;
+  data.AppendCString("DATA");
+  picture.AppendCString("PICTURE");
+  TComposedFile builder;
+  builder.Reset(-1, kContainerSavegame, true);
+  WString key;
+  ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, key, 0));
+  ASSERT_TRUE(builder.AddBuffer(&picture, pictureName, key, 0));
+  const WString pw = GetSavegamePassword();
+  ASSERT_TRUE(builder.Write(true, temp.Path("order.sav"), pw, nullptr, nullptr, nullptr));
+  const std::vector<uint8_t> block = Unscrambled(ReadBytes(temp.Native("order.sav")), 8, 46, pw);
+  EXPECT_EQ(Be32(block, 3), dataHash);
+  EXPECT_EQ(Be32(block, 7), NameHash32(pictureName));
+  ASSERT_TRUE(OpenSavegameContainer(temp.Path("order.sav"), pw));
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
+  EXPECT_EQ(MemoryText(m), "DATA");
+  ASSERT_TRUE(LoadMemoryFile(m, u"shot.png#g#-01#00001#"));
+  EXPECT_EQ(MemoryText(m), "PICTURE");
+}
+
 TEST_F(TComposedFileBuilderTest, AddingAFileTwiceStoresItOnce) {
   WriteText(temp.Native("a.png"), "A");
   TComposedFile builder;
@@ -228,6 +259,51 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   EXPECT_EQ(GetHashedTableHashes().size(), 5u);
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
   EXPECT_EQ(MemoryText(m), "S");
+}
+
+// A picture held in memory with flag 0x08 reads back as it was: its size
+// words are scrambled like a file's, or the flag is dropped where the stored
+// bytes are not the picture's own.
+TEST_F(TComposedFileBuilderTest, PngHeaderFlagOnBuffersReadsBack) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(8, 'h') +
+                          std::string("\x00\x00\x01\x40\x00\x00\x00\xF0", 8) + "rest of picture";
+  struct Case {
+    const char16_t* name;
+    std::string bytes;
+    uint32_t flags;
+    bool wordsScrambled;
+  } cases[] = {
+      {u"pics/plain.png", png, 0x08, true},
+      {u"pics/packed.png", png, 0x08 | 0x01, false},
+      {u"pics/secret.png", png, 0x08 | 0x02, false},
+      {u"pics/tiny.png", png.substr(0, 20), 0x08, false},
+  };
+  const WString pw = GetGamePassword();
+  std::vector<TMemoryBuffer> buffers(std::size(cases));
+  TComposedFile main;
+  main.Reset(-1, kContainerMain, true);
+  WString key;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    buffers[i].Append(cases[i].bytes.data(), cases[i].bytes.size());
+    ASSERT_TRUE(main.AddBuffer(&buffers[i], cases[i].name, key, cases[i].flags));
+  }
+  ASSERT_TRUE(main.Write(true, temp.Path("game.cor"), pw, nullptr, nullptr, nullptr));
+  const std::vector<uint8_t> file = ReadBytes(temp.Native("game.cor"));
+  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(WStringToUtf8(WString(c.name)));
+    const TComposedEntry& e = main.GetEntries()[i];
+    EXPECT_EQ((e.flags & 0x08) != 0, c.wordsScrambled);
+    if (c.wordsScrambled) {
+      EXPECT_NE(Be32(file, static_cast<size_t>(e.offset + 16)), 0x140u);
+    }
+    TFile f;
+    ASSERT_TRUE(f.OpenFromContainers(c.name));
+    TMemoryBuffer decoded;
+    ASSERT_TRUE(f.ReadDecoded(decoded));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()), c.bytes);
+  }
 }
 
 TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesFirst) {
