@@ -536,13 +536,16 @@ void CollectFiles(const WString& folder, std::vector<WString>& paths, const WStr
       subFolders.push_back(name);
     }
   }
+  // The current folder (an empty folder) goes on as ".": "\\sub" would
+  // be a folder below the root, and the walk would leave the folder.
+  const WString base = folder.empty() ? WString(u".") : folder;
   WString subRoot = root;
   if (subRoot.empty()) {
-    subRoot = folder + u"\\";
+    subRoot = base + u"\\";
     NormalizePathSeparators(subRoot);
   }
   for (const WString& sub : subFolders) {
-    WString subPath = folder + u"\\" + sub;
+    WString subPath = base + u"\\" + sub;
     NormalizePathSeparators(subPath);
     CollectFiles(subPath, paths, subRoot, visited, depth + 1);
   }

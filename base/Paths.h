@@ -135,6 +135,8 @@ class TDirectory {
 // Appends the names of the folder's sub-folders.
 void GetDirectories(const WString& folder, std::vector<WString>& names);
 // Appends every file below folder, relative to root (or to folder when root
-// is empty); sub-folders first. A folder reached again through a symbolic
-// link is not entered twice, so link loops end.
+// is empty); sub-folders first. An empty folder is the current one, whose
+// files come as bare names and sub-folder files as "sub\name". A folder
+// reached again through a symbolic link is not entered twice, so link loops
+// end.
 void GetFiles(const WString& folder, std::vector<WString>& paths, const WString& root = WString());

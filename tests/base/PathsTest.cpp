@@ -335,6 +335,22 @@ TEST_F(PathsOnDisk, GetFilesRelativeToFolder) {
   EXPECT_EQ(got, (std::vector<std::string>{"\\top.txt", "sub\\deeper\\low.txt", "sub\\mid.txt"}));
 }
 
+TEST_F(PathsOnDisk, GetFilesOfTheCurrentFolderStaysInIt) {
+  // A sub-folder name that exists nowhere else, so a walk that strays to
+  // the root finds nothing under it.
+  const std::string sub = "sub-" + std::filesystem::path(tmp.Native()).filename().string();
+  tmp.WriteFile("top.txt", "");
+  tmp.WriteFile(sub + "/mid.txt", "");
+  tmp.WriteFile(sub + "/deeper/low.txt", "");
+  TCurrentFolder cwd(tmp.Native());
+  std::vector<WString> files;
+  GetFiles(u"", files);
+  std::vector<std::string> got;
+  for (const WString& f : files) got.push_back(U8(f));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{sub + "\\deeper\\low.txt", sub + "\\mid.txt", "top.txt"}));
+}
+
 TEST_F(PathsOnDisk, GetFilesEndsSymbolicLinkLoops) {
   tmp.WriteFile("a/file.txt", "");
   ASSERT_EQ(::symlink(tmp.Native().c_str(), tmp.Native("a/up").c_str()), 0);
