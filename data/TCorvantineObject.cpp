@@ -4,6 +4,7 @@
 #include "data/TCorvantineObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "base/Log.h"
@@ -25,6 +26,81 @@ namespace {
 // Serial numbers of listener entries; a walk visits only the entries that were
 // present when it started.
 uint64_t gNextListenerSerial = 1;
+
+// The extra block carries, behind its values, the layout it was made with:
+// a count and one {offset, kind} pair per extra field. A schema rebuild for
+// another version changes the structure's extra fields, so the block's own
+// record is what its values are found, checked and destroyed by.
+struct TExtraEntry {
+  int32_t offset;
+  int32_t kind;
+};
+
+size_t ExtraLayoutStart(uint32_t valueSize) { return (static_cast<size_t>(valueSize) + 7u) & ~size_t(7); }
+
+uint32_t ExtraEntryCount(const uint8_t* block, uint32_t valueSize) {
+  uint32_t count = 0;
+  std::memcpy(&count, block + ExtraLayoutStart(valueSize), sizeof count);
+  return count;
+}
+
+TExtraEntry ExtraEntryAt(const uint8_t* block, uint32_t valueSize, uint32_t i) {
+  TExtraEntry entry{};
+  std::memcpy(&entry, block + ExtraLayoutStart(valueSize) + 8 + size_t(i) * sizeof(TExtraEntry), sizeof entry);
+  return entry;
+}
+
+// A block for the structure's extra fields with their default values.
+uint8_t* NewExtraBlock(const TTableStructure& structure, uint32_t& valueSize) {
+  valueSize = static_cast<uint32_t>(structure.GetExtraSize());
+  std::vector<TExtraEntry> entries;
+  for (int i = 0; i < structure.FieldCount(); ++i) {
+    const TFieldDescriptor& d = structure.FieldAt(i);
+    if (d.extra != 1 || d.offset < 0) continue;
+    if (static_cast<uint64_t>(d.offset) + FieldKindSize(d.kind) > valueSize) continue;
+    entries.push_back({d.offset, d.kind});
+  }
+  const size_t start = ExtraLayoutStart(valueSize);
+  uint8_t* block = static_cast<uint8_t*>(::operator new(start + 8 + entries.size() * sizeof(TExtraEntry)));
+  const uint32_t count = static_cast<uint32_t>(entries.size());
+  std::memcpy(block + start, &count, sizeof count);
+  if (!entries.empty()) std::memcpy(block + start + 8, entries.data(), entries.size() * sizeof(TExtraEntry));
+  for (const TExtraEntry& e : entries) FieldValueInit(e.kind, block + e.offset);
+  return block;
+}
+
+// Whether the block holds a value of that kind at that offset.
+bool ExtraBlockHolds(const uint8_t* block, uint32_t valueSize, int offset, int kind) {
+  const uint32_t count = ExtraEntryCount(block, valueSize);
+  for (uint32_t i = 0; i < count; ++i) {
+    const TExtraEntry e = ExtraEntryAt(block, valueSize, i);
+    if (e.offset == offset) return e.kind == kind;
+  }
+  return false;
+}
+
+// Whether the block was made for exactly the structure's extra fields.
+bool ExtraBlockMatches(const uint8_t* block, uint32_t valueSize, const TTableStructure& structure) {
+  if (valueSize != static_cast<uint32_t>(structure.GetExtraSize())) return false;
+  uint32_t seen = 0;
+  for (int i = 0; i < structure.FieldCount(); ++i) {
+    const TFieldDescriptor& d = structure.FieldAt(i);
+    if (d.extra != 1 || d.offset < 0) continue;
+    if (static_cast<uint64_t>(d.offset) + FieldKindSize(d.kind) > valueSize) continue;
+    if (!ExtraBlockHolds(block, valueSize, d.offset, d.kind)) return false;
+    ++seen;
+  }
+  return seen == ExtraEntryCount(block, valueSize);
+}
+
+void DeleteExtraBlock(uint8_t* block, uint32_t valueSize, TCorvantineObject* holder) {
+  const uint32_t count = ExtraEntryCount(block, valueSize);
+  for (uint32_t i = 0; i < count; ++i) {
+    const TExtraEntry e = ExtraEntryAt(block, valueSize, i);
+    FieldValueDestroy(e.kind, block + e.offset, holder);
+  }
+  ::operator delete(block);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -62,12 +138,10 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TC
   if (!TCorvantine::AreBackLinksOff()) fName.AssignCStr(kDefaultObjectName);
   if (!structure) return;
   fInlineSize = structure->GetInlineSize();
-  if (structure->GetExtraSize() > 0) {
-    fExtraSize = structure->GetExtraSize();
-    fExtraBlock = static_cast<uint8_t*>(::operator new(fExtraSize));
-  }
+  if (structure->GetExtraSize() > 0) fExtraBlock = NewExtraBlock(*structure, fExtraSize);
   for (int i = 0; i < structure->FieldCount(); ++i) {
     const TFieldDescriptor& d = structure->FieldAt(i);
+    if (d.extra != 0) continue;  // the new block's values are set up already
     if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
   }
 }
@@ -92,8 +166,7 @@ TCorvantineObject::~TCorvantineObject() {
   }
   // A removed object (objectId -1) gave up its values when it left the model.
   if (fStructure && fKey.objectId != -1) DestroyFieldValues();
-  if (fExtraBlock) ::operator delete(fExtraBlock);
-  fExtraBlock = nullptr;
+  FreeExtraBlock();
 }
 
 void TCorvantineObject::DeletingDestructor(bool freeMemory) {
@@ -123,11 +196,10 @@ void TCorvantineObject::DropBackLinksToSelf(bool notify) {
 void TCorvantineObject::DestroyFieldValues() {
   for (int i = 0; i < fStructure->FieldCount(); ++i) {
     const TFieldDescriptor& d = fStructure->FieldAt(i);
+    if (d.extra != 0) continue;
     if (uint8_t* storage = FieldStorage(d)) FieldValueDestroy(d.kind, storage, this);
   }
-  if (fExtraBlock) ::operator delete(fExtraBlock);
-  fExtraBlock = nullptr;
-  fExtraSize = 0;
+  FreeExtraBlock();
 }
 
 void TCorvantineObject::LeaveDataModel(bool notify) {
@@ -318,33 +390,28 @@ uint8_t* TCorvantineObject::FieldStorage(const TFieldDescriptor& d) const {
   // this object was made with; such a field has no storage here.
   const uint64_t end = static_cast<uint64_t>(d.offset) + static_cast<uint64_t>(FieldKindSize(d.kind));
   if (d.extra == 0) return end <= fInlineSize ? InlineArea() + d.offset : nullptr;
-  if (fExtraBlock && end <= fExtraSize) return fExtraBlock + d.offset;
+  if (fExtraBlock && end <= fExtraSize && ExtraBlockHolds(fExtraBlock, fExtraSize, d.offset, d.kind)) {
+    return fExtraBlock + d.offset;
+  }
   return nullptr;
 }
 
 void TCorvantineObject::CreateExtraBlock() {
-  if (fExtraBlock || !fStructure || IsEmpty() || fStructure->GetExtraSize() == 0) return;
-  fExtraSize = fStructure->GetExtraSize();
-  fExtraBlock = static_cast<uint8_t*>(::operator new(fExtraSize));
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
-    if (d.extra == 0) continue;
-    if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
-  }
+  if (!fStructure || IsEmpty()) return;
+  // A block made for another version's extra fields cannot be read through
+  // this structure; it gives way to one that can.
+  if (fExtraBlock && !ExtraBlockMatches(fExtraBlock, fExtraSize, *fStructure)) FreeExtraBlock();
+  if (fExtraBlock || fStructure->GetExtraSize() == 0) return;
+  fExtraBlock = NewExtraBlock(*fStructure, fExtraSize);
 }
 
 void TCorvantineObject::FreeExtraBlock() {
   if (!fExtraBlock) return;
-  if (fStructure) {
-    for (int i = 0; i < fStructure->FieldCount(); ++i) {
-      const TFieldDescriptor& d = fStructure->FieldAt(i);
-      if (d.extra == 0) continue;
-      if (uint8_t* storage = FieldStorage(d)) FieldValueDestroy(d.kind, storage, this);
-    }
-  }
-  ::operator delete(fExtraBlock);
+  uint8_t* block = fExtraBlock;
+  const uint32_t size = fExtraSize;
   fExtraBlock = nullptr;
   fExtraSize = 0;
+  DeleteExtraBlock(block, size, this);
 }
 
 int64_t TCorvantineObject::GetMemorySize() const {

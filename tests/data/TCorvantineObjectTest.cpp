@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/TTableStructure.h"
 #include "data/TXMLWriter.h"
 #include "data/hooks/LuaHooks.h"
 #include "data/hooks/ScriptHooks.h"
@@ -313,6 +314,70 @@ TEST(TCorvantineObjectStorage, ExtraBlockComesAndGoes) {
   }
   thing->CreateExtraBlock();
   EXPECT_EQ(thing->GetInt(kThingOld), -1);
+}
+
+// The schema is rebuilt for the current version before the legacy values are
+// released, so the extra block must still be destroyed by the layout it was
+// made with: its link list gives up its back-link and its heap memory.
+TEST(TCorvantineObjectStorage, ExtraValuesFollowTheLayoutTheirBlockWasMadeWith) {
+  constexpr int kOldLinks = 700;  // a link list that only files before 150 have
+  constexpr int kOldCount = 701;  // an int that only files before 120 have
+  const TObjectKey target(3, kThings);
+  struct Case {
+    const char* what;
+    int rebuiltFor;       // version the schema is built for before the block goes
+    bool freeExplicitly;  // FreeExtraBlock, or the object's destruction
+  } cases[] = {
+      {"freed after the rebuild for the current version", 203, true},
+      {"destroyed after the rebuild for the current version", 203, false},
+      {"freed after a rebuild for an older version", 130, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestRegistry registry;
+    TFieldIdMap map;
+    map.Allocate(929);
+    TTableStructure structure(nullptr, 104, kThings, -1, -1);
+    structure.SetIdMap(&map);
+    auto build = [&](int version) {
+      structure.Reset(version, kCurrentVersion);
+      structure.AddField(TFieldDescriptor(kOldCount, FK_INT, -1, 120));
+      structure.AddField(TFieldDescriptor(kOldLinks, FK_LINKLIST, -1, 150));
+    };
+    build(100);
+    TCorvantineObject* object = TCorvantineObject::Create(500, 0, kThings, &registry, &structure);
+    ASSERT_TRUE(object->SetLink(kOldLinks, target, false));
+    std::vector<TBackLink> links;
+    registry.GetBackLinks(target, links);
+    ASSERT_EQ(links.size(), 1u);
+
+    build(c.rebuiltFor);
+    if (c.rebuiltFor != kCurrentVersion) {
+      // The link list now sits at another offset of the block: it is not read
+      // from the old block, and a new block takes the old one's place.
+      const TFieldDescriptor* moved = structure.FindField(kOldLinks);
+      ASSERT_NE(moved, nullptr);
+      EXPECT_EQ(object->FieldStorage(*moved), nullptr);
+      object->CreateExtraBlock();
+      EXPECT_EQ(object->GetListCount(kOldLinks), 0);
+      links.clear();
+      registry.GetBackLinks(target, links);
+      EXPECT_TRUE(links.empty());
+    }
+    if (c.freeExplicitly) {
+      object->FreeExtraBlock();
+      EXPECT_FALSE(object->HasExtraBlock());
+      links.clear();
+      registry.GetBackLinks(target, links);
+      EXPECT_TRUE(links.empty());
+      object->Release();
+    } else {
+      object->Release();
+      links.clear();
+      registry.GetBackLinks(target, links);
+      EXPECT_TRUE(links.empty());
+    }
+  }
 }
 
 TEST(TCorvantineObjectStorage, MemorySizeCountsHeapBytes) {
