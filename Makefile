@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 CMAKE_LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps run test release testbuild clean fuzz
+.PHONY: all deps run test release testbuild clean fuzz fuzz-run
 
 all: release
 
@@ -30,9 +30,13 @@ test: testbuild
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
-	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON \
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON -DCORV_TESTS=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER)
 	cmake --build build/fuzz -j $(JOBS)
+
+# Runs each reader's fuzzer for FUZZ_SECONDS (default 180).
+fuzz-run:
+	bash tools/run-fuzzers.sh $(or $(FUZZ_SECONDS),180)
 
 clean:
 	rm -rf build
