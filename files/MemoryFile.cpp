@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "base/File.h"
 #include "base/Log.h"
@@ -159,6 +162,14 @@ std::vector<std::string>& TemporaryFiles() {
   return files;
 }
 
+// Temporary files nobody deleted go at exit, and with them the private
+// folder. Plain unlink: the log and the file layer may be gone by then.
+void DeleteTemporaryFilesAtExit() {
+  for (const std::string& path : TemporaryFiles()) ::unlink(path.c_str());
+  TemporaryFiles().clear();
+  RemovePrivateTempFolder();
+}
+
 }  // namespace
 
 WString MakeTempFilePath(const WString& name, const WString& suffix) {
@@ -175,6 +186,9 @@ WString MakeTempFilePath(const WString& name, const WString& suffix) {
     return WString();
   }
   TemporaryFiles().push_back(created);
+  // Registered after the list and the folder exist, so it runs before they end.
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(DeleteTemporaryFilesAtExit); });
   WString path = Utf8StdStringToWString(created);
   std::replace(path.begin(), path.end(), u'/', u'\\');
   return path;
@@ -187,6 +201,8 @@ void DeleteTemporaryFiles() {
     RemoveFile(wide);
   }
   TemporaryFiles().clear();
+  // An empty private folder is not left behind; the next temporary file makes a new one.
+  RemovePrivateTempFolder();
 }
 
 bool ExtractEntryToTempFile(const WString& name, const WString& fileName, WString& path) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,19 +12,47 @@
 #include "base/Paths.h"
 #include "base/platform/NativePath.h"
 
+namespace {
+
+struct TTempFolderState {
+  std::mutex mutex;
+  std::string folder;  // ends in '/'; empty while none is made
+};
+
+TTempFolderState& State() {
+  static TTempFolderState state;
+  return state;
+}
+
+bool IsOurFolder(const std::string& folder) {
+  struct stat info;
+  return !folder.empty() && ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// At exit the folder goes away when it is empty (the temporary files are
+// removed before, see MemoryFile.cpp). Registered after the state exists, so
+// it runs before the state is destroyed.
+void RemoveFolderAtExit() { RemovePrivateTempFolder(); }
+
+}  // namespace
+
 std::string PrivateTempFolder() {
-  static std::once_flag once;
-  static std::string folder;
-  std::call_once(once, [] {
-    std::string base = ToNativePath(GetTempDir());
-    if (base.empty()) base = "/tmp/";
-    if (base.back() != '/') base += '/';
-    std::string pattern = base + "corvantine-XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    if (mkdtemp(text.data()) != nullptr) folder = std::string(text.data()) + "/";
-  });
-  return folder;
+  TTempFolderState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  // A folder removed since (it was empty, or someone cleaned /tmp) is made anew.
+  if (IsOurFolder(s.folder)) return s.folder;
+  s.folder.clear();
+  std::string base = ToNativePath(GetTempDir());
+  if (base.empty()) base = "/tmp/";
+  if (base.back() != '/') base += '/';
+  std::string pattern = base + "corvantine-XXXXXX";
+  std::vector<char> text(pattern.begin(), pattern.end());
+  text.push_back('\0');
+  if (mkdtemp(text.data()) == nullptr) return std::string();
+  s.folder = std::string(text.data()) + "/";
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(RemoveFolderAtExit); });
+  return s.folder;
 }
 
 std::string CreateExclusiveTempFile(const std::string& fileName) {
@@ -46,6 +75,9 @@ std::string CreateExclusiveTempFile(const std::string& fileName) {
 }
 
 void RemovePrivateTempFolder() {
-  const std::string folder = PrivateTempFolder();
-  if (!folder.empty()) ::rmdir(folder.c_str());
+  TTempFolderState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.folder.empty()) return;
+  // rmdir refuses a folder that still holds files: those stay with it.
+  if (::rmdir(s.folder.c_str()) == 0 || !IsOurFolder(s.folder)) s.folder.clear();
 }

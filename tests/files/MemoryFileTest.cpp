@@ -97,6 +97,19 @@ TEST_F(MemoryFileTest, TemporaryFilesArePrivateAndExclusive) {
   EXPECT_NE(path.find("shot"), std::string::npos);
   DeleteTemporaryFiles();
   EXPECT_NE(stat(path.c_str(), &st), 0);
+  EXPECT_NE(stat(folder.c_str(), &st), 0);  // the empty folder is not left behind
+
+  // The next temporary file gets a private folder again.
+  const WString again = MakeTempFilePath(u"shot", u"png");
+  ASSERT_FALSE(again.empty());
+  WString nativeAgain = again;
+  std::replace(nativeAgain.begin(), nativeAgain.end(), u'\\', u'/');
+  const std::string pathAgain = WStringToUtf8(nativeAgain);
+  ASSERT_EQ(stat(pathAgain.c_str(), &st), 0);
+  ASSERT_EQ(stat(pathAgain.substr(0, pathAgain.rfind('/')).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  DeleteTemporaryFiles();
+  EXPECT_NE(stat(pathAgain.c_str(), &st), 0);
 }
 
 TEST_F(MemoryFileTest, ExtractEntryToTempFile) {
