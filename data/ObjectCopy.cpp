@@ -166,7 +166,14 @@ bool TCorvantine::RemoveObject(TCorvantineObject* object, bool notify, bool rele
   SetModified(true);
   TCorvantineObject* parent = FindObject(object->GetParentKey());
   if (parent && !parent->IsEmpty() && parent != object) {
-    return parent->RemoveLink(object->GetParentFieldId(), object->GetKey(), notify, release);
+    const TObjectKey key = object->GetKey();
+    const bool unlinked = parent->RemoveLink(object->GetParentFieldId(), key, notify, release);
+    // A parent that does not own the object through that field (no link, or an
+    // ordinary one) leaves it in its table; it must not stay listed there
+    // once its caller has emptied it.
+    TTable* table = GetTable(key.tableIndex);
+    if (table && table->FindObject(key) == object) return RemoveObjectTree(object, release);
+    return unlinked;
   }
   if (!GetTable(object->GetKey().tableIndex)) return false;
   return RemoveObjectTree(object, release);

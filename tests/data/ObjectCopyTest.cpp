@@ -147,6 +147,47 @@ TEST(ObjectCopyTest, RemovingAnObjectRemovesItsChildrenFirst) {
   EXPECT_FALSE(registry.RemoveObject(h.Get(), true, true));  // already gone
 }
 
+// An object whose parent key names an object that does not own it through
+// its parent field (a creation under a field that is no link, or a parent
+// that holds it by an ordinary link) still leaves its table when removed,
+// so the table never lists an emptied object.
+TEST(ObjectCopyTest, RemovingAnObjectItsParentDoesNotOwnTakesItOutOfItsTable) {
+  struct Case {
+    const char* what;
+    int parentField;
+    bool ordinaryLink;  // the parent links the object without owning it
+  } cases[] = {
+      {"parent field is no link", kThingNumber, false},
+      {"parent holds an ordinary link", kThingFriends, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestRegistry registry;
+    TCorvantineObject* parent = registry.New(kThings);
+    TCorvantineObject* before = registry.New(kThings);
+    TCorObjRef object(registry.New(kThings, nullptr, -1));
+    TCorvantineObject* after = registry.New(kThings);
+    object.SetParentKey(parent->GetKey());
+    object.Get()->SetParentFieldId(c.parentField);
+    if (c.ordinaryLink) ASSERT_TRUE(parent->SetLink(c.parentField, object.GetKey(), false));
+    const TObjectKey key = object.GetKey();
+    TCorObjRef other(object);
+    object.RemoveObject();
+    EXPECT_TRUE(other.IsEmpty());
+    TTable& table = registry.Table(kThings);
+    EXPECT_EQ(table.GetObjectCount(), 3);
+    EXPECT_EQ(table.FindObject(key), nullptr);
+    EXPECT_EQ(table.FindObject(before->GetKey()), before);
+    EXPECT_EQ(table.FindObject(after->GetKey()), after);
+    EXPECT_EQ(parent->GetListCount(kThingFriends), 0);
+    for (int i = 0; i < table.GetObjectCount(); ++i) {
+      TCorvantineObject* listed = nullptr;
+      ASSERT_TRUE(table.GetObjectAt(i, listed));
+      EXPECT_FALSE(listed->IsEmpty());
+    }
+  }
+}
+
 TEST(ObjectCopyTest, ACycleOfParentLinksEndsWithALogLine) {
   TTestRegistry registry;
   TCorvantineObject* a = registry.New(kThings);
