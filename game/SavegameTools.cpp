@@ -13,6 +13,7 @@
 #include "data/TCorvantine.h"
 #include "data/TTableStructure.h"
 #include "data/TXMLWriter.h"
+#include "data/schema/SavegameUpgrade.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/Passwords.h"
@@ -190,8 +191,11 @@ void DecodeSavegame(const WString& savegamePath) {
   if (OpenSavegameContainer(path, GetSavegamePassword())) {
     WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
     unsigned version = 0;
-    // Kind 1, mode 2: only the savegame-only tables are emptied first.
-    registry.LoadFile(entry, WString(), 1, 2, &version, nullptr, nullptr);
+    // Kind 1, mode 2: only the savegame-only tables are emptied first; data
+    // of an older version then gets the runtime fields it lacks.
+    if (registry.LoadFile(entry, WString(), 1, 2, &version, nullptr, nullptr)) {
+      UpgradeOldVersionData(registry, (int)version);
+    }
   }
   // Whatever could be read is written out; a failed open leaves no objects.
   WriteConditionsAndValues(registry, path);
