@@ -15,6 +15,11 @@ TFile::~TFile() { Close(); }
 bool TFile::Open(const WString& path) {
   Close();
   m_path = path;
+  // A plain file carries no entry data: nothing of an entry opened before
+  // may make its readers undo what was never done to it.
+  m_flags = 0;
+  m_uncompressedSize = 0;
+  m_password.clear();
   if (!m_handle.Open(path, 1)) return false;
   m_mode = kReading;
   m_baseOffset = 0;
@@ -28,6 +33,8 @@ bool TFile::OpenEntry(const WString& path, const WString& password, int64_t offs
   Close();
   m_path = path;
   m_password = password;
+  m_flags = 0;  // the container sets the entry's own
+  m_uncompressedSize = 0;
   if (offset < 0 || size < 0 || !m_handle.Open(path, 1)) return false;
   m_mode = kReading;
   m_baseOffset = offset;

@@ -245,6 +245,30 @@ TEST_F(TFileTest, HeadScrambleIsUndoneWhileReading) {
   EXPECT_EQ(ReadBytes(temp.Native("m.cv000")), disk);  // the file itself is untouched
 }
 
+// A file object opened again carries nothing of the entry it had open.
+TEST_F(TFileTest, ReopeningForgetsTheEntryData) {
+  const std::vector<uint8_t> bytes = Pattern(100, 4);
+  WriteBytes(temp.Native("plain.bin"), bytes);
+  struct Case {
+    const char* what;
+    bool entry;
+  } cases[] = {{"Open", false}, {"OpenEntry", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFile f;
+    ASSERT_TRUE(f.OpenEntry(temp.Path("plain.bin"), u"PW", 0, 50));
+    f.SetFlags(0x01 | 0x02);
+    f.SetUncompressedSize(1000);
+    ASSERT_TRUE(c.entry ? f.OpenEntry(temp.Path("plain.bin"), u"", 0, 100) : f.Open(temp.Path("plain.bin")));
+    EXPECT_EQ(f.GetFlags(), 0u);
+    EXPECT_EQ(f.GetUncompressedSize(), 0);
+    EXPECT_EQ(f.GetPassword(), u"");
+    TMemoryBuffer decoded;
+    ASSERT_TRUE(f.ReadDecoded(decoded));
+    EXPECT_EQ(Bytes(decoded), bytes);
+  }
+}
+
 TEST_F(TFileTest, CopyToCopiesTheWindow) {
   std::vector<uint8_t> bytes = Pattern(5000, 9);
   WriteBytes(temp.Native("c.bin"), bytes);
