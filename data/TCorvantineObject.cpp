@@ -167,6 +167,9 @@ TCorvantineObject::~TCorvantineObject() {
   // A removed object (objectId -1) gave up its values when it left the model.
   if (fStructure && fKey.objectId != -1) DestroyFieldValues();
   FreeExtraBlock();
+  // Script listeners still attached hold a script reference that only this
+  // object gives back; dropping the list alone would keep them alive for ever.
+  ClearListeners();
 }
 
 void TCorvantineObject::DeletingDestructor(bool freeMemory) {

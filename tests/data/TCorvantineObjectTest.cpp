@@ -145,8 +145,16 @@ TEST(TCorvantineObjectLifetime, DestructionHandsBackLuaAndScriptReferences) {
     scene->SetLuaRef(17);
     scene->SetScriptWrapper(&wrapper);
     installed.hooks.counts[&wrapper] = 1;
+    TRecorder behaviour;
+    TRecorder plain;
+    scene->AttachRuntimeObject(&behaviour, true);
+    scene->AttachRuntimeObject(&plain, false);
+    EXPECT_EQ(installed.hooks.counts[&behaviour], 1);
     TCorObjRef handle(scene);
     handle.RemoveObject();  // the table's count goes, the handle's count goes
+    // A behaviour still attached when its object goes gets its reference back.
+    EXPECT_EQ(installed.hooks.counts[&behaviour], 0);
+    EXPECT_EQ(installed.hooks.counts.count(&plain), 0u);
   }
   ASSERT_EQ(installed.hooks.released.size(), 1u);
   EXPECT_EQ(installed.hooks.released[0].first, key);
