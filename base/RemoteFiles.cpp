@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <map>
 
 #include "base/DebugLink.h"
 #include "base/Log.h"
@@ -29,22 +30,52 @@ WString CodeText(const char (&code)[5]) {
 
 enum TOutcome { kAnswered, kNoEditor, kDisconnected, kTimedOut };
 
+// Answers the editor still owes for requests that timed out, by code. The
+// link is a stream and the editor answers in order, so such an answer still
+// comes (a large file may simply take longer than the time-out), and it must
+// not be taken for the answer of the next request with the same code: every
+// later answer would then belong to the request before it. Used only under
+// gDebugLinkMutex; forgotten when the link changes or drops.
+struct TOwedAnswers {
+  TDebugLink* link = nullptr;
+  std::map<int, unsigned> byCode;
+};
+TOwedAnswers gOwed;
+
 // The exchange itself; the caller holds gDebugLinkMutex.
 TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::string& answer) {
   TDebugLink* link = GetDebugLink();
-  if (!link || !link->IsConnected()) return kNoEditor;
+  if (gOwed.link != link) {
+    gOwed.link = link;
+    gOwed.byCode.clear();
+  }
+  if (!link || !link->IsConnected()) {
+    gOwed.byCode.clear();
+    return kNoEditor;
+  }
   link->SendMessage(wanted, payload.data(), (int)payload.size());
   const uint64_t start = SDL_GetTicks64();
   for (unsigned polls = 0;; ++polls) {
     std::string message;
     int got = link->ReceiveMessage(message);
-    if (got == wanted) {
-      answer.swap(message);
-      return kAnswered;
+    if (got != -1) {
+      auto owed = gOwed.byCode.find(got);
+      if (owed != gOwed.byCode.end() && owed->second > 0) {
+        --owed->second;  // the late answer of an earlier request: dropped
+      } else if (got == wanted) {
+        answer.swap(message);
+        return kAnswered;
+      }
     }
     // Any other code is another exchange's message: taken off and dropped.
-    if (got == -1 && !link->IsConnected()) return kDisconnected;
-    if (SDL_GetTicks64() - start >= limit) return kTimedOut;
+    if (got == -1 && !link->IsConnected()) {
+      gOwed.byCode.clear();
+      return kDisconnected;
+    }
+    if (SDL_GetTicks64() - start >= limit) {
+      ++gOwed.byCode[wanted];
+      return kTimedOut;
+    }
     // Yield first (answers usually come at once), then stop burning a core.
     if (got != -1) {
       continue;

@@ -23,7 +23,7 @@ int GetEditorAnswerTimeout();
 
 // Sends the request and waits, holding gDebugLinkMutex throughout, for the
 // next message with the same code; other messages that arrive meanwhile
-// are dropped. False (with a log line) when no editor is connected, the
+// are dropped, and so are the late answers of requests that timed out. False (with a log line) when no editor is connected, the
 // link drops, or the time-out passes.
 bool EditorRequest(const char (&code)[5], const std::string& payload, std::string& answer);
 

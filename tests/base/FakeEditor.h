@@ -23,6 +23,8 @@ class TFakeEditor : public TDebugLink {
   std::map<std::string, std::string> files;  // path (as sent) -> content
   bool connected = true;
   bool sendContentWithOpen = true;
+  // A stuck editor: requests go unanswered while it is silent, and their
+  // answers follow, in order, once it speaks again (the link is a stream).
   bool silent = false;
   bool hangUpAfterRequest = false;  // the connection drops before any answer
   int readLimit = -1;            // at most this many bytes per "READ" answer
@@ -44,7 +46,7 @@ class TFakeEditor : public TDebugLink {
     TRequest r{CodeText(code), std::string(static_cast<const char*>(payload), (size_t)length)};
     requests.push_back(r);
     if (r.code != "LOGM" && hangUpAfterRequest) connected = false;
-    if (silent || !connected || r.code == "CLOS" || r.code == "LOGM") return;
+    if (!connected || r.code == "CLOS" || r.code == "LOGM") return;
     std::string answer;
     if (!(override && override(r, answer))) answer = Answer(r);
     if (noiseBeforeAnswer) mQueue.push_back({MakeMessageCode("DBGX"), "noise"});
@@ -52,7 +54,7 @@ class TFakeEditor : public TDebugLink {
   }
 
   int ReceiveMessage(std::string& out) override {
-    if (mQueue.empty()) return -1;
+    if (silent || mQueue.empty()) return -1;
     auto [code, payload] = mQueue.front();
     mQueue.pop_front();
     if (!payload.empty()) out = payload;

@@ -349,6 +349,25 @@ TEST_F(ServedFile, SilentEditorTimesOut) {
   EXPECT_TRUE(FileExists(u"data\\slow.png"));
 }
 
+TEST_F(ServedFile, LateAnswersAreNotTakenForLaterRequests) {
+  editor.files["late\\there.png"] = "t";  // paths of its own: existence answers stay cached
+  editor.silent = true;  // stuck longer than the time-out; its answers come later
+  EXPECT_FALSE(FileExists(u"late\\there.png"));
+  wxFile f;
+  EXPECT_FALSE(f.Open(u"data\\a.png"));
+  EXPECT_FALSE(f.Open(u"data\\a.png"));
+  editor.silent = false;  // the late answers now arrive ahead of the next ones
+  EXPECT_FALSE(FileExists(u"late\\missing.png"));  // not the late "exists" of there.png
+  ASSERT_TRUE(f.Open(u"data\\big.bin"));
+  EXPECT_EQ(f.Length(), 150);  // not a.png's 5 bytes
+  char buffer[3];
+  ASSERT_EQ(f.Read(buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+  EXPECT_TRUE(FileExists(u"late\\there.png"));
+  EXPECT_EQ(editor.Count("EXIS"), 3);
+  EXPECT_EQ(editor.Count("OPEN"), 3);
+}
+
 TEST_F(ServedFile, EditorThatHangsUpFailsTheCall) {
   editor.hangUpAfterRequest = true;
   wxFile f;
