@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "TestRegistry.h"
 #include "base/Log.h"
+#include "data/schema/TCorvantineGame.h"
 
 inline void QuietLogs() {
   static bool done = false;
@@ -14,4 +16,13 @@ inline void QuietLogs() {
     SetLogLevel(-1);
     done = true;
   }
+}
+
+// A registry for one input: the small test registry, or (asked for by a flag)
+// the game registry with the whole schema. Each input gets a fresh one and
+// frees it: objects keep pointers in packed, unaligned field storage, which
+// the leak checker cannot see, so nothing may outlive the input.
+inline std::unique_ptr<TCorvantine> MakeFuzzRegistry(bool wholeSchema) {
+  if (wholeSchema) return std::make_unique<TCorvantineGame>();
+  return std::make_unique<TTestRegistry>();
 }

@@ -1,6 +1,8 @@
 // The binary project reader on hostile payloads. The first input byte picks
 // the file kind and the read modes; the rest is the payload, framed as a
 // stored (uncompressed) "CBIN" file, or, with bit 2, the whole file as given.
+// Bit 3 reads into the game registry (the whole schema) instead of the small
+// test registry.
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.insert(file.end(), data, data + size);
   }
   const bool savegame = flags & 1;
-  TTestRegistry registry;
+  std::unique_ptr<TCorvantine> owned = MakeFuzzRegistry(flags & 8);
+  TCorvantine& registry = *owned;
   if (flags & 2) {
     // The split load of game data: mode 0, then mode 1 over the kept payload.
     if (ReadBinaryProjectBytes(registry, file.data(), file.size(), savegame, 0, nullptr)) {

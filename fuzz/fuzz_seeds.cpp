@@ -6,6 +6,7 @@
 #include "ProjectFilesTestSupport.h"
 #include "data/BinaryProject.h"
 #include "data/TXMLWriter.h"
+#include "data/schema/TCorvantineGame.h"
 #include "files/TMemoryBuffer.h"
 
 namespace {
@@ -53,6 +54,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!WriteFile(std::string(argv[1]) + "/seed-game-split.bin", 2, gamePayload.GetData(), gamePayload.GetLength())) {
+    return 1;
+  }
+
+  // A new game of the whole schema, for both targets.
+  TCorvantineGame newGame;
+  newGame.ResetToNewGame();
+  const std::string gameXml = WStringToUtf8(newGame.SaveToString());
+  if (!WriteFile(std::string(argv[2]) + "/seed-game.xml", 8, reinterpret_cast<const uint8_t*>(gameXml.data()),
+                 gameXml.size())) {
+    return 1;
+  }
+  TXMLStringWriter gameFile;
+  if (!WriteBinaryProject(newGame, WString(), nullptr, false, &gameFile)) return 1;
+  TMemoryBuffer newGamePayload;
+  newGamePayload.Append(gameFile.GetBuffer().GetData() + 16, gameFile.GetBuffer().GetLength() - 16);
+  if (!newGamePayload.DecompressInPlace(64u << 20)) return 1;
+  if (!WriteFile(std::string(argv[1]) + "/seed-newgame.bin", 8 | 2, newGamePayload.GetData(),
+                 newGamePayload.GetLength())) {
     return 1;
   }
 

@@ -1,5 +1,6 @@
 // The XML project reader on hostile text. The first input byte picks the
-// file kind and the passes; the rest is the XML text.
+// file kind and the passes (bit 3: the game registry with the whole schema);
+// the rest is the XML text.
 #include "FuzzSupport.h"
 #include "data/ProjectXmlLoader.h"
 
@@ -9,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   const bool savegame = flags & 1;
   const int root = savegame ? 33 : 100;
-  TTestRegistry registry;
+  std::unique_ptr<TCorvantine> owned = MakeFuzzRegistry(flags & 8);
+  TCorvantine& registry = *owned;
   if (flags & 2) {
     LoadProjectXmlBytes(registry, data + 1, size - 1, false, false, WString(), savegame, root, 0, nullptr);
     LoadProjectXmlBytes(registry, nullptr, 0, false, false, WString(), savegame, root, 1, nullptr);

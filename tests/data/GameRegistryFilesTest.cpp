@@ -1,0 +1,34 @@
+// The game registry's whole schema through every format: a new game saved as
+// XML and as CBIN loads back to the same data, in one load and in the split
+// load of game data (mode 0, then mode 1).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ProjectFilesTestSupport.h"
+#include "data/TCorvantineObject.h"
+#include "data/schema/TCorvantineGame.h"
+
+using namespace projtest;
+
+TEST(GameRegistryFilesTest, ANewGameRoundTripsThroughXmlAndCbin) {
+  TCorvantineGame source;
+  ASSERT_TRUE(source.ResetToNewGame());
+  // A load names the game object with the empty name.
+  TCorvantineObject* game = source.GetGameObject();
+  game->SetLoadedHeader(1, 1, game->GetLastModified(), TUtf8Buffer());
+  const std::string expected = WStringToUtf8(source.SaveToString());
+  ASSERT_FALSE(expected.empty());
+  TTempFolder dir;
+  for (const char* name : {"game.xml", "game.ceb"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
+    TCorvantineGame whole;
+    ASSERT_TRUE(whole.LoadFile(dir.WPath(name), WString(), 0, 2, nullptr, nullptr, nullptr));
+    EXPECT_EQ(WStringToUtf8(whole.SaveToString()), expected);
+    TCorvantineGame split;
+    ASSERT_TRUE(split.LoadFile(dir.WPath(name), WString(), 0, 0, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(split.LoadFile(dir.WPath(name), WString(), 0, 1, nullptr, nullptr, nullptr));
+    EXPECT_EQ(WStringToUtf8(split.SaveToString()), expected);
+  }
+}
