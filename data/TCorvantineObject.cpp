@@ -220,6 +220,14 @@ void TCorvantineObject::LeaveDataModel(bool notify) {
 }
 
 void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef) {
+  if (fromTable && fOwner && fOwner->GetGameObject() == this) {
+    // The registry keeps its game object for its whole life; emptying it would
+    // leave the registry holding an object of key (-1, -1) that every lookup of
+    // the empty key then finds.
+    LOG_ERR(u"The game object cannot be removed");
+    Release();
+    return;
+  }
   SetFlags(GetFlags() | kObjectLeaving);
   if (fromTable && fOwner) fOwner->RemoveObject(this, notify, releaseTableRef);
   LeaveDataModel(notify);

@@ -88,6 +88,24 @@ TEST(TCorvantineTest, ObjectsByKeyAndName) {
   EXPECT_TRUE(registry.GetEmptyObjectRef().IsEmpty());
 }
 
+TEST(TCorvantineTest, TheGameObjectIsNotRemoved) {
+  TTestRegistry registry;
+  TCorvantineObject* game = registry.GetGameObject();
+  game->SetInt(kGameNumber, 12);
+  const int count = game->GetRefCount();
+  TCorObjRef handle(game);
+  {
+    TLogCapture log(LOG_ERROR);
+    handle.RemoveObject();
+    EXPECT_TRUE(log.Contains("The game object cannot be removed"));
+  }
+  EXPECT_EQ(handle.Get(), nullptr);  // the handle's count was given up all the same
+  EXPECT_EQ(game->GetRefCount(), count);
+  EXPECT_EQ(registry.FindObject(TObjectKey(1, -1)), game);
+  EXPECT_EQ(registry.FindObject(TObjectKey(-1, -1)), nullptr);
+  EXPECT_EQ(game->GetInt(kGameNumber), 12);
+}
+
 TEST(TCorvantineTest, NewProjectEmptiesEverythingAndKeepsTheGameObject) {
   TTestRegistry registry;
   TCorvantineObject* game = registry.GetGameObject();
