@@ -182,6 +182,11 @@ TCorvantineObject* TTable::CreateActiveObject(const TObjectKey& savedKey) {
   return object;
 }
 
+// The id after objectId; an id at or past the end of the id range (a loaded
+// file may carry any int) leaves the counter run out, so that the next
+// creation starts again from 0 and looks for a free id.
+static int IdAfter(int objectId) { return objectId >= kMaxObjectId ? kMaxObjectId + 1 : objectId + 1; }
+
 TCorvantineObject* TTable::AddLoadedObject(int objectId) {
   // A negative or repeated id would leave the list and the id index
   // disagreeing, and a later removal would free the wrong entry.
@@ -206,7 +211,7 @@ TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
     return nullptr;
   }
   if (FindObject(key)) return nullptr;
-  if (key.objectId >= fNextId) fNextId = key.objectId + 1;
+  if (key.objectId >= fNextId) fNextId = IdAfter(key.objectId);
   TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, fIndex, fOwner, fStructure);
   Enlist(object);
   return object;
@@ -231,7 +236,7 @@ TCorvantineObject* TTable::AddCopyOf(const TCorvantineObject& source, const TObj
 }
 
 void TTable::RaiseNextId(int objectId) {
-  if (objectId >= fNextId) fNextId = objectId + 1;
+  if (objectId >= fNextId) fNextId = IdAfter(objectId);
 }
 
 // ---------------------------------------------------------------------------

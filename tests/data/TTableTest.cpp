@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "TestRegistry.h"
@@ -98,6 +100,31 @@ TEST_F(TTableTest, IdsContinueWithoutRepeatsAfterTheCounterRunsOut) {
   EXPECT_NE(wrapped->GetKey().objectId, last->GetKey().objectId);
   EXPECT_EQ(things.FindObject(wrapped->GetKey()), wrapped);
   EXPECT_EQ(things.FindObject(last->GetKey()), last);
+}
+
+TEST_F(TTableTest, LoadedIdsAtTheTopOfTheIntRangeLeaveTheCounterRunOut) {
+  struct Case {
+    const char* what;
+    std::function<TCorvantineObject*(int)> add;
+  } cases[] = {
+      {"loaded", [this](int id) { return things.AddLoadedObject(id); }},
+      {"inserted", [this](int id) { return things.InsertObject(TObjectKey(id, kThings), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    things.Clear();
+    TCorvantineObject* top = c.add(std::numeric_limits<int>::max());
+    ASSERT_NE(top, nullptr);
+    TCorvantineObject* high = c.add(kMaxObjectId + 5);
+    ASSERT_NE(high, nullptr);
+    TLogCapture log(LOG_INFO);
+    TCorvantineObject* fresh = registry.New(kThings);
+    EXPECT_TRUE(log.Contains("index resetted"));
+    EXPECT_EQ(fresh->GetKey().objectId, 0);
+    EXPECT_EQ(things.FindObject(top->GetKey()), top);
+    EXPECT_EQ(things.FindObject(high->GetKey()), high);
+    EXPECT_EQ(things.FindObject(fresh->GetKey()), fresh);
+  }
 }
 
 TEST_F(TTableTest, NameIndexFollowsCreationsAndRenames) {
