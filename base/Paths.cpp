@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/platform/NativeFile.h"
@@ -69,32 +70,39 @@ void NormalizePathSeparators(WString& path) {
 WString CanonicalizePath(const WString& input) {
   WString s = input;
   NormalizePathSeparators(s);
-  size_t start = 0;
-  for (;;) {
-    size_t latest = npos, previous = npos;
-    bool dot = false;
-    bool removed = false;
-    for (size_t k = start; k < s.size(); ++k) {
-      char16_t c = s[k];
-      if (c == u'.') {
-        if (dot && previous != npos) {
-          s.erase(previous, k - previous + 1);
-          removed = true;
-          break;
+  // The rule: scan from the start, remembering the last two backslashes and
+  // whether the previous character was a "."; a second "." with a previous
+  // backslash known removes everything from that backslash through the dot,
+  // and the scan starts again from the second character with the marks
+  // cleared. A removal always cuts a suffix of what has been scanned, and
+  // the rescan finds nothing new before the cut, so the scan simply goes on
+  // from the cut: linear however many "..\" a path from a game file holds.
+  // Once a removal happened, the first character is outside every scan.
+  WString out;
+  out.reserve(s.size());
+  std::vector<size_t> slashes;  // backslashes of out inside the scan
+  size_t first = 0;             // the scan's first index: 0, then 1 after a removal
+  for (char16_t c : s) {
+    if (c == u'.') {
+      const bool dot = out.size() > first && out.back() == u'.';
+      if (dot && slashes.size() >= 2) {
+        out.resize(slashes[slashes.size() - 2]);
+        slashes.resize(slashes.size() - 2);
+        if (first == 0) {
+          first = 1;
+          slashes.clear();
+          for (size_t i = 1; i < out.size(); ++i) {
+            if (out[i] == u'\\') slashes.push_back(i);
+          }
         }
-        dot = true;
-      } else {
-        dot = false;
-        if (c == u'\\') {
-          previous = latest;
-          latest = k;
-        }
+        continue;
       }
+    } else if (c == u'\\' && out.size() >= first) {
+      slashes.push_back(out.size());
     }
-    if (!removed) break;
-    start = 1;
+    out.push_back(c);
   }
-  return s;
+  return out;
 }
 
 WString MakeCanonicalPath(WString path) {

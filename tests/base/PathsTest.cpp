@@ -72,6 +72,11 @@ const TTextCase kTextCases[] = {
     {"canonical twice", CanonicalizePath, u"x\\a\\b\\..\\..\\c", u"x\\c"},
     {"canonical leading dots stay", CanonicalizePath, u"..\\a", u"..\\a"},
     {"canonical single dot stays", CanonicalizePath, u"a\\.\\b", u"a\\.\\b"},
+    {"canonical network path", CanonicalizePath, u"\\\\srv\\a\\..\\b", u"\\\\srv\\b"},
+    {"canonical first name keeps its pair", CanonicalizePath, u"a\\b\\c\\..\\..\\..\\d", u"a\\..\\d"},
+    // After a removal the scan starts at the second character: a leading
+    // backslash no longer counts.
+    {"canonical rescan skips the first", CanonicalizePath, u"\\a\\..\\b\\..\\c", u"\\b\\..\\c"},
     {"extension of folder dot", GetFileExtension, u"dir.old\\file", u"old\\file"},
     {"extension none", GetFileExtension, u"file", u""},
     {"extension last", GetFileExtension, u"a\\b.tar.gz", u"gz"},
@@ -99,6 +104,17 @@ TEST(PathText, Cases) {
   for (const TTextCase& c : kTextCases) {
     EXPECT_EQ(U8(c.op(c.input)), U8(c.expected)) << c.name;
   }
+}
+
+TEST(PathText, CanonicalizeLongPathsInOnePass) {
+  // Paths come from game files; one with many parent references must not
+  // cost a rescan per reference.
+  constexpr int kDepth = 50000;
+  WString path = u"x";
+  for (int i = 0; i < kDepth; ++i) path += u"\\a";
+  for (int i = 0; i < kDepth; ++i) path += u"\\..";
+  path += u"\\end";
+  EXPECT_EQ(CanonicalizePath(path), u"x\\end");
 }
 
 TEST(PathText, ConvertSeparatorsOtherFormatUnchanged) {
