@@ -533,11 +533,9 @@ bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t
     return false;
   }
   const bool ok = ReadPayload(registry, payload, savegame, mode, versionOut, nullptr);
-  if (mode == 0) {
-    if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
-  } else {
-    payload.Free();
-  }
+  // After pass 0 the payload stays for pass 1, and the game object keeps its
+  // legacy block for the upgrade that follows pass 1.
+  if (mode != 0) payload.Free();
   return ok;
 }
 
@@ -554,11 +552,9 @@ bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, int mode, TPaintCo
     }
   }
   const bool ok = ReadPayload(registry, payload, file.IsSavegame(), mode, versionOut, progressTarget);
-  if (mode == 0 && ok) {
-    if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
-  } else {
-    payload.Free();
-  }
+  // After a good pass 0 the payload stays for pass 1, and the game object
+  // keeps its legacy block for the upgrade that follows pass 1.
+  if (mode != 0 || !ok) payload.Free();
   return ok;
 }
 

@@ -76,7 +76,8 @@ bool Walk(TCorvantine& registry, bool savegame, int rootId, int passKind, unsign
   ReadProjectXmlNode(ProjectXmlDocument().first_node(), context);
   switch (passKind) {
     case 0:
-      if (TCorvantineObject* game = registry.GetGameObject()) game->FreeExtraBlock();
+      // The game object keeps its legacy block: pass 1 does not read the game
+      // element again, and the upgrade after it needs those values.
       return !context.error;
     case 1:
       ReleaseShared();
