@@ -291,7 +291,7 @@ void ReserveList(TXMLReadContext& c, int count) {
   uint8_t* s = c.fieldStorage;
   const size_t n = static_cast<size_t>(count);
   switch (c.fieldKind) {
-    case FK_RECTLIST: ValueAsRectList(s)->Reserve(ValueAsRectList(s)->Size() + n); break;
+    case FK_RECTLIST: { TValueRef<TRectList> l = ValueAsRectList(s); l->Reserve(l->Size() + n); break; }
     case FK_SPRITELIST: { TValueRef<TSpriteList> l = ValueAsSpriteList(s); l->Reserve(l->Size() + n); break; }
     case FK_POINTLIST: { TValueRef<TPointList> l = ValueAsPointList(s); l->Reserve(l->Size() + n); break; }
     case FK_STRINGLIST:
