@@ -690,16 +690,28 @@ void WStringTrim(WString& s) {
 
 namespace {
 
+// Builds the result in one pass (replacing in place would move the rest of
+// a long text once per occurrence). The search goes on behind each
+// occurrence, so a replacement is never searched again and "a" -> "aa" ends.
 int ReplaceOccurrences(WString& s, const WString& from, const WString& to, size_t start, bool all) {
-  if (from.empty()) return 0;
+  if (from.empty() || start > s.size()) return 0;
+  size_t pos = s.find(from, start);
+  if (pos == WString::npos) return 0;
+  WString out;
+  out.reserve(s.size());
+  out.append(s, 0, pos);
   int count = 0;
-  size_t pos = start;
-  while (pos <= s.size() && (pos = s.find(from, pos)) != WString::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();  // never rescans the replacement, so "a" -> "aa" ends
+  size_t copied = pos;
+  while (pos != WString::npos) {
+    out += to;
     ++count;
+    copied = pos + from.size();
     if (!all) break;
+    pos = s.find(from, copied);
+    if (pos != WString::npos) out.append(s, copied, pos - copied);
   }
+  out.append(s, copied, WString::npos);
+  s.swap(out);
   return count;
 }
 

@@ -363,6 +363,17 @@ TEST(WStringHelpers, PiecesAndEdits) {
   EXPECT_EQ(WStringReplaced(u"a.b.c", u".", u"::"), u"a::b::c");
   EXPECT_EQ(WStringReplaced(u"a.b.c", u".", u"::", 2), u"a.b::c");
   EXPECT_EQ(WStringReplaced(u"a.b", u"", u"::"), u"a.b");
+  EXPECT_EQ(WStringReplaced(u"aaa", u"aa", u"b"), u"ba");  // occurrences do not overlap
+  EXPECT_EQ(WStringReplaced(u"xaax", u"a", u""), u"xx");
+
+  // A long text with many occurrences is rebuilt once, not moved per occurrence.
+  WString longText;
+  for (int i = 0; i < 200000; ++i) longText += u"ab";
+  EXPECT_EQ(WStringReplace(longText, u"a", u"xyz"), 200000);
+  EXPECT_EQ(longText.size(), 800000u);
+  EXPECT_EQ(longText.substr(0, 8), u"xyzbxyzb");
+  EXPECT_EQ(WStringReplaceFrom(longText, u"xyz", u"", 4), 199999);
+  EXPECT_EQ(longText.substr(0, 6), u"xyzbbb");
 }
 
 TEST(WStringHelpers, NumberParsing) {
