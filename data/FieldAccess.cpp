@@ -529,7 +529,11 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
     const TObjectKey old = current.target;
     if (current.IsParent()) {
       // The former child leaves the registry with everything that it holds.
+      // Through a cycle of parent links that may include this object: the
+      // count keeps it alive, and an object that left the model takes no link.
+      TCorObjRef keep(this);
       RemoveLink(fieldId, old, notify, true);
+      if (IsEmpty()) return false;
     } else if (!old.IsEmpty() && owner) {
       owner->RemoveBackLink(self, old, current.fieldId);
     }

@@ -260,6 +260,28 @@ TEST_F(FieldAccessTest, ReplacingAParentLinkRemovesTheFormerChildAndWhatItHolds)
   EXPECT_EQ(scene->GetLinkTarget(kSceneHero), other);
 }
 
+// A crafted cycle: the child that a parent link replaces owns the parent in
+// turn, so removing the child removes the object whose link is being set.
+TEST_F(FieldAccessTest, ReplacingAParentLinkWhoseChildOwnsTheHolderEndsWithoutTouchingIt) {
+  for (bool heldByAHandle : {false, true}) {
+    SCOPED_TRACE(heldByAHandle ? "held by a handle" : "held by its table only");
+    TCorvantineObject* holder = registry.New(kScenes);
+    TCorObjRef handle;
+    if (heldByAHandle) handle.Assign(holder);
+    TCorvantineObject* hero = registry.New(kThings, holder, kSceneHero);
+    ASSERT_TRUE(hero->SetOwnedLink(kThingParts, holder->GetKey(), false));
+    TCorvantineObject* other = registry.New(kThings);
+    const TObjectKey otherKey = other->GetKey();
+    EXPECT_FALSE(holder->StoreLink(kSceneHero, otherKey, false, true));  // the sanitizer build reports a use after free
+    EXPECT_EQ(registry.Table(kScenes).GetObjectCount(), 1);  // the fixture's scene
+    std::vector<TBackLink> links;
+    registry.GetBackLinks(otherKey, links);
+    EXPECT_TRUE(links.empty());
+    if (heldByAHandle) EXPECT_TRUE(handle.IsEmpty());
+    registry.RemoveObject(other, false, true);
+  }
+}
+
 TEST_F(FieldAccessTest, LinkListsSortAndSearch) {
   TCorvantineObject* a = registry.New(kThings, scene, kSceneThings);
   TCorvantineObject* b = registry.New(kThings, scene, kSceneThings);
