@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -45,7 +43,33 @@ void CollectKeys(const rapidjson::Value& value, std::vector<TObjectKey>& keys, i
   }
 }
 
+// The deepest nesting of arrays and objects, outside strings.
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
+
+bool ParseBoundedJson(const std::string& text, rapidjson::Document& document) {
+  if (NestingDepth(text) > kMaxJsonDepth) return false;
+  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+  return !document.HasParseError();
+}
 
 std::string DefaultAudioBusSettings(int busType) {
   const char* name = TypeName(busType);
@@ -59,9 +83,7 @@ bool NormalizeAudioBusSettings(const std::string& settings, int busType, std::st
   std::string text = settings.empty() ? DefaultAudioBusSettings(busType) : settings;
   SwapQuotes(text, '\'', '"');
   rapidjson::Document document;
-  // Iterative parsing: nesting depth costs no stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (document.HasParseError()) return false;
+  if (!ParseBoundedJson(text, document)) return false;
   if (document.IsObject()) {
     rapidjson::Value node(rapidjson::kObjectType);
     node.Swap(document);

@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "data/TCorObjRef.h"
+
+// Settings and component data nest a few levels; text nested deeper than
+// this is refused before parsing, so writing it again never recurses far.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Parses text (double quotes) into document; false for text that is not
+// JSON or nests deeper than kMaxJsonDepth.
+bool ParseBoundedJson(const std::string& text, rapidjson::Document& document);
 
 // The settings a bus of that type has when its text is empty; empty for an
 // unknown type.

@@ -175,13 +175,8 @@ void Below104(TCorvantine& registry) {
       for (const TBackLink& link : links) {
         TCorObjRef source;
         if (!registry.FindObjectRef(link.source, source, true) || source.IsEmpty()) continue;
-        if (source.GetFieldKind(link.fieldId) == 16) {
-          source.SetLink(link.fieldId, copy, false);
-        } else {
-          std::vector<TCorObjRef> list = StoredLinks(source, link.fieldId);
-          list.push_back(copy);
-          source.SetLinks(link.fieldId, list, false);
-        }
+        // A single link is set, a list gets the copy appended.
+        source.SetLink(link.fieldId, copy, false);
       }
     } else {
       d.SetLink(F::DialogPartLinkedAction, action, false);

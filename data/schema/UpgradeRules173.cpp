@@ -108,7 +108,7 @@ void RedirectReferences(TCorvantine& registry, const TCorObjRef& from, const TCo
       touched = true;
       if (!mapped.IsEmpty()) replaced.push_back(mapped);
     }
-    if (touched) button.SetLinks(F::ButtonGroup, replaced, false);
+    if (touched && !OwnsAnyOf(button, F::ButtonGroup, group)) button.SetLinks(F::ButtonGroup, replaced, false);
   }
 }
 
@@ -127,21 +127,36 @@ void Below114(TCorvantine& registry) {
   for (TCorObjRef& character : TableObjects(registry, T::Characters)) {
     std::vector<TCorObjRef> interfaces = SortedLinks(character, F::CharacterInterfaces);
     std::vector<TCorObjRef> list;
+    bool allMoved = true;
     int k = 0;
     for (TCorObjRef i : interfaces) {
       ++k;
       if (i.IsEmpty()) continue;  // removed as the copy of an earlier character's list
       const bool owned = ParentTable(i) == T::Characters;
       TCorObjRef j = owned ? registry.DeepCopyObject(i, game, F::GameInterfaces) : i;
-      if (j.IsEmpty()) continue;
+      const bool copied = owned && !j.IsEmpty();
+      if (owned && !copied) {
+        // The copy refused (a damaged tree): the interface stays where it is.
+        LOG_ERR(u"The interface '%s' (id: %d) could not be moved to the game", i.GetName(), i.GetKey().objectId);
+        allMoved = false;
+        j = i;
+      }
       list.push_back(j);
       j.SetLink(F::InterfaceInterfaceClass, k == 1 ? main : (k == 2 ? inventory : misc), false);
-      if (owned) {
+      if (copied) {
         RedirectReferences(registry, i, j);
         i.RemoveObject();
       }
     }
-    character.SetLinks(F::CharacterInterfaces, list, false);
+    if (allMoved) {
+      // Only links to interfaces of the game are left: replacing them removes nothing.
+      character.SetLinks(F::CharacterInterfaces, list, false);
+    } else {
+      // Replacing the list would remove the interfaces it still owns.
+      for (const TCorObjRef& j : list) {
+        if (ParentTable(j) != T::Characters) character.SetLink(F::CharacterInterfaces, j, false);
+      }
+    }
   }
   for (TCorObjRef& p : TableObjects(registry, T::ActionParts)) {
     const int kind = p.GetInt(F::ActionPartCommand);
@@ -195,6 +210,7 @@ void Below124(TCorvantine& r) {
     if (p.GetInt(F::ActionPartCommand) != 103) continue;
     const int i = p.GetInt(F::ActionPartInt);
     const int a = p.GetInt(F::ActionPartAltInt);
+    p.SetInt(F::ActionPartAltInt, 0, kQuiet);  // for every setting, an unknown one included
     if (i < 0 || i > 2) continue;
     const bool oneToThree = a >= 1 && a <= 3;
     int value = 0;
@@ -209,7 +225,6 @@ void Below124(TCorvantine& r) {
       invalid = oneToThree;
     }
     p.SetInt(F::ActionPartInt, value, kQuiet);
-    p.SetInt(F::ActionPartAltInt, 0, kQuiet);
     if (invalid && gLogLevel >= 1) {
       TCorObjRef action = p.GetParent();
       TCorObjRef holder = action.GetParent();
@@ -228,7 +243,9 @@ void Below127(TCorvantine& r) {
     const int before = point.GetListCount(F::PointRelations);
     std::vector<TCorObjRef> kept;
     std::unordered_set<TObjectKey, TKeyHash> seen;
-    for (TCorObjRef& target : StoredLinks(point, F::PointRelations)) {
+    std::vector<TCorObjRef> relations = StoredLinks(point, F::PointRelations);
+    if (OwnsAnyOf(point, F::PointRelations, relations)) continue;
+    for (TCorObjRef& target : relations) {
       if (target.IsEmpty() || target.GetKey().tableIndex != T::Points) continue;
       if (seen.insert(target.GetKey()).second) kept.push_back(target);
     }

@@ -153,8 +153,7 @@ void Below199(TCorvantine& r) {
     std::string text = c.GetStr(F::ComponentData).CStr();
     std::replace(text.begin(), text.end(), '\'', '"');
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) continue;
+    if (!ParseBoundedJson(text, document) || !document.IsObject()) continue;
     auto member = document.FindMember("m");
     if (member == document.MemberEnd() || !member->value.IsString()) continue;
     const std::string path(member->value.GetString(), member->value.GetStringLength());

@@ -55,6 +55,16 @@ inline bool HasField(const TCorObjRef& object, int fieldId) {
   return structure && structure->FindField(fieldId);
 }
 
+// Whether object owns one of the targets through its list fieldId: a list
+// that owns its targets must not be replaced as a whole (the replacement
+// would remove them).
+inline bool OwnsAnyOf(const TCorObjRef& object, int fieldId, const std::vector<TCorObjRef>& targets) {
+  for (const TCorObjRef& target : targets) {
+    if (target.GetParentField() == fieldId && target.GetParent().Equals(object)) return true;
+  }
+  return false;
+}
+
 // The parent's table index, -2 when there is none.
 inline int ParentTable(const TCorObjRef& object) {
   const TCorObjRef parent = object.GetParent();

@@ -607,7 +607,7 @@ const TCase kCases[] = {
      },
      [](TOldGame& g) {
        const int expected[][4] = {{0, 2, 3, 0}, {0, 7, -1, 0}, {1, 3, 4, 0}, {1, 0, 0, 0},
-                                  {2, 1, -1, 0}, {2, 9, 1, 0}, {5, 2, 5, 2}};
+                                  {2, 1, -1, 0}, {2, 9, 1, 0}, {5, 2, 5, 0}};
        for (const auto& row : expected) {
          TCorObjRef p = g[std::to_string(row[0]) + "/" + std::to_string(row[1])];
          EXPECT_EQ(p.GetInt(F::ActionPartInt), row[2]) << row[0] << "/" << row[1];
