@@ -629,6 +629,29 @@ const TCase kCases[] = {
        EXPECT_TRUE(relations[1].Equals(g["a"]));
        EXPECT_EQ(g["b"].GetListCount(F::PointRelations), 1);
      }},
+    {126, "127: the outfits' animations are numbered by direction afterwards",
+     [](TOldGame& g) {
+       TCorObjRef outfit = BareOutfit(g, "outfit");
+       Animation(g, outfit, F::OutfitWalkAnimations, 180, "left").Get()->SetOrder(5);
+       Animation(g, outfit, F::OutfitWalkAnimations, 90, "back").Get()->SetOrder(9);
+     },
+     [](TOldGame& g) {
+       EXPECT_EQ(g["back"].GetOrder(), 0);
+       EXPECT_EQ(g["left"].GetOrder(), 1);
+     }},
+    {128, "129: a version-128 game is numbered too",
+     [](TOldGame& g) {
+       TCorObjRef outfit = BareOutfit(g, "outfit");
+       Animation(g, outfit, F::OutfitWalkAnimations, 180, "left").Get()->SetOrder(5);
+       Animation(g, outfit, F::OutfitWalkAnimations, 90, "back").Get()->SetOrder(9);
+     },
+     [](TOldGame& g) { EXPECT_EQ(g["back"].GetOrder(), 0); }},
+    {129, "129: a version-129 game keeps its order values",
+     [](TOldGame& g) {
+       TCorObjRef outfit = BareOutfit(g, "outfit");
+       Animation(g, outfit, F::OutfitWalkAnimations, 90, "back").Get()->SetOrder(9);
+     },
+     [](TOldGame& g) { EXPECT_EQ(g["back"].GetOrder(), 9); }},
     {130, "131: temporary mirrored animations go",
      [](TOldGame& g) {
        Named(g, T::Animations, "<TempMirroredAnimation>", "temp");
@@ -714,6 +737,20 @@ const TCase kCases[] = {
      [](TOldGame& g) {
        EXPECT_EQ(g["two"].GetInt(F::ActionPartAltInt), 3);
        EXPECT_EQ(g["one"].GetInt(F::ActionPartAltInt), 1);
+     }},
+    {136, "137 to 190: text output, pan factor, sliding and turn speed",
+     [](TOldGame& g) {
+       g.Game().SetInt(F::GameObjectTextOutput, 2);
+       TCorObjRef outfit = BareOutfit(g, "outfit");
+       outfit.SetBool(F::OutfitSlideWalkAnimation, false);
+       outfit.SetInt(F::OutfitModelTurnSpeed, 7);
+     },
+     [](TOldGame& g) {
+       EXPECT_EQ(g.Game().GetInt(F::GameObjectTextOutput), 0);
+       EXPECT_EQ(g.Game().GetInt(F::SpeakerSoundPanFactor), 8);
+       EXPECT_TRUE(g["outfit"].GetBool(F::OutfitSlideWalkAnimation));
+       EXPECT_EQ(g["outfit"].GetInt(F::OutfitModelTurnSpeed), 100);
+       EXPECT_EQ(g["outfit"].GetInt(F::OutfitRandomMinTime), 10000);
      }},
     // ---- below 165 to below 173 -------------------------------------------
     {164, "165: SDL 1.2 key codes of game actions become SDL 2 codes",
