@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/DebugLink.h"
+#include "base/platform/SigpipeGuard.h"
 
 int gLogLevel = LOG_MAX;
 SDL_mutex* gLogMutex = nullptr;
@@ -83,6 +84,9 @@ void LogMessageV(int /*level: the callers' filter, not tested here*/, const char
   const std::string line = WStringToUtf8(std::u16string_view(gLineBuffer, (size_t)length));
 
   // Write failures are ignored: the line still goes to the other destinations.
+  // A standard output or log file that is a pipe nobody reads any more must
+  // not end the process through SIGPIPE.
+  TSigpipeGuard noSigpipe;
   fwrite(line.data(), 1, line.size(), stdout);
   fputc('\n', stdout);
   fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -204,6 +205,28 @@ TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[1].find(": send failed"), std::string::npos);
   EXPECT_NE(lines[2].find(": outer"), std::string::npos);
+}
+
+TEST_F(LogTest, StandardOutputThatIsABrokenPipeIsIgnored) {
+  fflush(stdout);
+  fflush(target_.stream);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Standard output becomes a pipe whose reader is gone.
+    int fds[2];
+    if (pipe(fds) != 0) _exit(2);
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    LogMessage(LOG_INFO, u"into a closed pipe");
+    LogMessage(LOG_INFO, u"and once more");
+    _exit(FileLines().size() == 2 ? 0 : 3);  // reached only when SIGPIPE did not end the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {

@@ -1,0 +1,45 @@
+#include "base/platform/SigpipeGuard.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace {
+
+sigset_t PipeSignal() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  return set;
+}
+
+bool SigpipePending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+}
+
+}  // namespace
+
+TSigpipeGuard::TSigpipeGuard() {
+  const int savedErrno = errno;
+  mWasPending = SigpipePending();
+  const sigset_t pipe = PipeSignal();
+  mBlocked = pthread_sigmask(SIG_BLOCK, &pipe, &mOldMask) == 0;
+  errno = savedErrno;
+}
+
+TSigpipeGuard::~TSigpipeGuard() {
+  if (!mBlocked) return;
+  const int savedErrno = errno;
+  if (!mWasPending && SigpipePending()) {
+    // A broken pipe's SIGPIPE is sent to the writing thread: take it back
+    // before the old mask would deliver it.
+    const sigset_t pipe = PipeSignal();
+    const struct timespec zero = {0, 0};
+    while (sigtimedwait(&pipe, nullptr, &zero) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &mOldMask, nullptr);
+  errno = savedErrno;
+}
