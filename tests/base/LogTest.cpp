@@ -109,6 +109,33 @@ TEST_F(LogTest, LineGoesToFileWithNewlineAndToLinkAsLogm) {
   EXPECT_EQ(frame.substr(0, 4), "LOGM");
 }
 
+TEST_F(LogTest, LineGoesToStandardOutputAsUtf8WithNewline) {
+  FILE* capture = tmpfile();
+  ASSERT_NE(capture, nullptr);
+  fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fileno(capture), STDOUT_FILENO);
+  LogMessage(LOG_INFO, u"to stdout %s", WString(u"\u00E9"));
+  const off_t written = lseek(STDOUT_FILENO, 0, SEEK_CUR);  // bytes that reached the file
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+
+  std::string text;
+  rewind(capture);
+  char chunk[256];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, capture)) > 0;) text.append(chunk, n);
+  fclose(capture);
+  // Flushed with the line: it was all there before standard output was given back.
+  EXPECT_EQ(written, (off_t)text.size());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const std::string line = text.substr(0, text.size() - 1);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(line, m, kStampedLine)) << line;
+  EXPECT_EQ(m[1].str(), "to stdout \xC3\xA9");
+  EXPECT_EQ(FileLines(), std::vector<std::string>{line});  // the same line as in the file
+}
+
 TEST_F(LogTest, NothingGoesOverADisconnectedLink) {
   link_.SetConnected(false);
   LogMessage(LOG_ERROR, u"quiet");
