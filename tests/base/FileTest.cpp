@@ -382,7 +382,7 @@ TEST_F(ServedFile, EditorThatHangsUpFailsTheCall) {
 TEST_F(ServedFile, ExistenceIsAskedOnceAndCached) {
   EXPECT_TRUE(FileExists(u"data\\a.png"));
   EXPECT_FALSE(FileExists(u"data\\later.png"));
-  EXPECT_EQ(editor.Count("EXIS"), 2);
+  ASSERT_EQ(editor.Count("EXIS"), 2);  // requests[0] below must exist
   EXPECT_EQ(editor.requests[0].payload, "10;data\\a.png;");
   editor.files["data\\later.png"] = "now it exists";
   EXPECT_FALSE(FileExists(u"data\\later.png"));
