@@ -234,19 +234,44 @@ void LogBadElement(const char16_t* who, int position, const char16_t* expected) 
   LOG_WARN(u"%s: element %d is not %s", who, position, expected);
 }
 
-// Readers of lists of records: each element must be a table.
-template <class List, class Reader>
-bool ReadRecordList(List& list, int index, const char16_t* who, Reader&& readRecord) {
+// Runs read(L, table) on the table at index; the stack is as before after.
+template <class Read>
+bool ReadFromTable(int index, const char16_t* who, Read&& read) {
   lua_State* L = ReadyState(who);
   if (L == nullptr) return false;
   TStackRestorer restore(L);
   int table = ResolveTable(L, index, who);
   if (table == 0) return false;
-  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
-    if (type != LUA_TTABLE) {
-      LogBadElement(who, position, u"a table");
-      return false;
+  return read(L, table);
+}
+
+// Reads the sequence in the table at index into list: every element must be
+// of luaType, and readElement(L, at) appends it. kRaw reads without
+// metamethods and reserves the list's room by the raw length up front.
+template <bool kRaw, class List, class ReadElement>
+bool ReadList(List& list, int index, const char16_t* who, int luaType, const char16_t* expected,
+              ReadElement&& readElement) {
+  return ReadFromTable(index, who, [&](lua_State* L, int table) {
+    if constexpr (kRaw) {
+      // The raw length: a __len metamethod could fail or claim any size.
+      size_t length = lua_rawlen(L, table);
+      if (length > kMaxLuaListLength) length = kMaxLuaListLength;
+      list.Reserve(list.Size() + length);
     }
+    return ReadSequence(L, table, kRaw, who, [&](int type, int at, int position) {
+      if (type != luaType) {
+        LogBadElement(who, position, expected);
+        return false;
+      }
+      return readElement(L, at);
+    });
+  });
+}
+
+// Readers of lists of records: each element must be a table.
+template <class List, class Reader>
+bool ReadRecordList(List& list, int index, const char16_t* who, Reader&& readRecord) {
+  return ReadList<false>(list, index, who, LUA_TTABLE, u"a table", [&](lua_State* L, int at) {
     typename List::value_type value;
     if (!readRecord(L, at, value, who)) return false;
     list.PushBack(std::move(value));
@@ -256,12 +281,7 @@ bool ReadRecordList(List& list, int index, const char16_t* who, Reader&& readRec
 
 template <class Value, class Reader>
 bool ReadRecord(Value& out, int index, const char16_t* who, Reader&& readRecord) {
-  lua_State* L = ReadyState(who);
-  if (L == nullptr) return false;
-  TStackRestorer restore(L);
-  int table = ResolveTable(L, index, who);
-  if (table == 0) return false;
-  return readRecord(L, table, out, who);
+  return ReadFromTable(index, who, [&](lua_State* L, int table) { return readRecord(L, table, out, who); });
 }
 
 // Writers. Every table is new and has no metatable, so setting its fields
@@ -328,6 +348,14 @@ void PushTextEntryTable(lua_State* L, const TTextEntry& entry) {
   lua_setfield(L, -2, "language");
 }
 
+template <class Value, class Push>
+bool PushOne(const Value& value, const char16_t* who, Push&& push) {
+  lua_State* L = WriterState(who);
+  if (L == nullptr) return false;
+  push(L, value);
+  return true;
+}
+
 template <class List, class PushElement>
 bool PushSequence(const List& list, const char16_t* who, PushElement&& push) {
   lua_State* L = WriterState(who);
@@ -369,72 +397,28 @@ bool LuaReadTextEntry(TTextEntry& out, int index) {
 bool TSprite::ReadFromLua(int index) { return ReadRecord(*this, index, u"TSprite::ReadFromLua", ReadSpriteAt); }
 
 bool LuaReadIntList(TIntList& list, int index) {
-  const char16_t* who = u"LuaReadIntList";
-  lua_State* L = ReadyState(who);
-  if (L == nullptr) return false;
-  TStackRestorer restore(L);
-  int table = ResolveTable(L, index, who);
-  if (table == 0) return false;
-  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
-    if (type != LUA_TNUMBER) {
-      LogBadElement(who, position, u"a number");
-      return false;
-    }
+  return ReadList<false>(list, index, u"LuaReadIntList", LUA_TNUMBER, u"a number", [&](lua_State* L, int at) {
     list.PushBack(LuaNumberToInt(lua_tonumberx(L, at, nullptr)));
     return true;
   });
 }
 
 bool LuaReadFloatList(TFloatList& list, int index) {
-  const char16_t* who = u"LuaReadFloatList";
-  lua_State* L = ReadyState(who);
-  if (L == nullptr) return false;
-  TStackRestorer restore(L);
-  int table = ResolveTable(L, index, who);
-  if (table == 0) return false;
-  // The raw length: a __len metamethod could fail or claim any size.
-  size_t length = lua_rawlen(L, table);
-  if (length > kMaxLuaListLength) length = kMaxLuaListLength;
-  list.Reserve(list.Size() + length);
-  return ReadSequence(L, table, true, who, [&](int type, int at, int position) {
-    if (type != LUA_TNUMBER) {
-      LogBadElement(who, position, u"a number");
-      return false;
-    }
+  return ReadList<true>(list, index, u"LuaReadFloatList", LUA_TNUMBER, u"a number", [&](lua_State* L, int at) {
     list.PushBack(LuaNumberToFloat(lua_tonumberx(L, at, nullptr)));
     return true;
   });
 }
 
 bool LuaReadBoolList(TBitList& list, int index) {
-  const char16_t* who = u"LuaReadBoolList";
-  lua_State* L = ReadyState(who);
-  if (L == nullptr) return false;
-  TStackRestorer restore(L);
-  int table = ResolveTable(L, index, who);
-  if (table == 0) return false;
-  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
-    if (type != LUA_TBOOLEAN) {
-      LogBadElement(who, position, u"a boolean");
-      return false;
-    }
+  return ReadList<false>(list, index, u"LuaReadBoolList", LUA_TBOOLEAN, u"a boolean", [&](lua_State* L, int at) {
     list.PushBack(lua_toboolean(L, at) != 0);
     return true;
   });
 }
 
 bool LuaReadStringList(TStringList& list, int index) {
-  const char16_t* who = u"LuaReadStringList";
-  lua_State* L = ReadyState(who);
-  if (L == nullptr) return false;
-  TStackRestorer restore(L);
-  int table = ResolveTable(L, index, who);
-  if (table == 0) return false;
-  return ReadSequence(L, table, false, who, [&](int type, int at, int position) {
-    if (type != LUA_TSTRING) {
-      LogBadElement(who, position, u"a string");
-      return false;
-    }
+  return ReadList<false>(list, index, u"LuaReadStringList", LUA_TSTRING, u"a string", [&](lua_State* L, int at) {
     size_t length = 0;
     const char* text = lua_tolstring(L, at, &length);
     list.PushBack(TUtf8Buffer(text, text + length));
@@ -458,33 +442,13 @@ bool LuaReadTextList(TTextList& list, int index) {
 
 // ---- writers ----------------------------------------------------------------
 
-bool LuaPushPoint(const TPoint& point) {
-  lua_State* L = WriterState(u"LuaPushPoint");
-  if (L == nullptr) return false;
-  PushPointTable(L, point);
-  return true;
-}
+bool LuaPushPoint(const TPoint& point) { return PushOne(point, u"LuaPushPoint", PushPointTable); }
 
-bool LuaPushRect(const TRect& rect) {
-  lua_State* L = WriterState(u"LuaPushRect");
-  if (L == nullptr) return false;
-  PushRectTable(L, rect);
-  return true;
-}
+bool LuaPushRect(const TRect& rect) { return PushOne(rect, u"LuaPushRect", PushRectTable); }
 
-bool LuaPushTextEntry(const TTextEntry& entry) {
-  lua_State* L = WriterState(u"LuaPushTextEntry");
-  if (L == nullptr) return false;
-  PushTextEntryTable(L, entry);
-  return true;
-}
+bool LuaPushTextEntry(const TTextEntry& entry) { return PushOne(entry, u"LuaPushTextEntry", PushTextEntryTable); }
 
-bool TSprite::PushToLua() const {
-  lua_State* L = WriterState(u"TSprite::PushToLua");
-  if (L == nullptr) return false;
-  PushSpriteTable(L, *this);
-  return true;
-}
+bool TSprite::PushToLua() const { return PushOne(*this, u"TSprite::PushToLua", PushSpriteTable); }
 
 bool LuaPushIntList(const TIntList& list) {
   return PushSequence(list, u"LuaPushIntList", [](lua_State* L, int32_t v) { lua_pushinteger(L, v); });

@@ -16,7 +16,11 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone
 std::string NameOf(int id) {
   const char* name = GetXmlName(id);
   if (name[0] != 0) return name;
-  return "T" + TXMLWriter::IntText(id);
+  // Appended rather than "T" + text: g++ 12 takes the insert for an overlap
+  // (a -Wrestrict false positive).
+  std::string text = "T";
+  text += TXMLWriter::IntText(id);
+  return text;
 }
 
 }  // namespace

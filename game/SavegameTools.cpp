@@ -13,7 +13,7 @@
 #include "data/TCorvantine.h"
 #include "data/TTableStructure.h"
 #include "data/TXMLWriter.h"
-#include "data/schema/SavegameUpgrade.h"
+#include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/Passwords.h"
@@ -189,13 +189,9 @@ void DecodeSavegame(const WString& savegamePath) {
   WString path = CanonicalizePath(savegamePath);
   TCorvantineGame registry;
   if (OpenSavegameContainer(path, GetSavegamePassword())) {
+    // Data of an older version gets the runtime fields it lacks.
     WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
-    unsigned version = 0;
-    // Kind 1, mode 2: only the savegame-only tables are emptied first; data
-    // of an older version then gets the runtime fields it lacks.
-    if (registry.LoadFile(entry, WString(), 1, 2, &version, nullptr, nullptr)) {
-      UpgradeOldVersionData(registry, (int)version);
-    }
+    LoadAndUpgrade(registry, entry, GetSavegamePassword());
   }
   // Whatever could be read is written out; a failed open leaves no objects.
   WriteConditionsAndValues(registry, path);

@@ -10,6 +10,7 @@
 #include "data/TXMLWriter.h"
 #include "files/BinaryTagTree.h"
 #include "files/CbinFile.h"
+#include "support/LogCapture.h"
 
 using namespace projtest;
 

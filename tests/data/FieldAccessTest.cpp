@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "support/LogCapture.h"
 
 using namespace testreg;
 
@@ -277,7 +278,9 @@ TEST_F(FieldAccessTest, ReplacingAParentLinkWhoseChildOwnsTheHolderEndsWithoutTo
     std::vector<TBackLink> links;
     registry.GetBackLinks(otherKey, links);
     EXPECT_TRUE(links.empty());
-    if (heldByAHandle) EXPECT_TRUE(handle.IsEmpty());
+    if (heldByAHandle) {
+      EXPECT_TRUE(handle.IsEmpty());
+    }
     registry.RemoveObject(other, false, true);
   }
 }

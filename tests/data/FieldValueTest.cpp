@@ -10,7 +10,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
-#include "data/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(FieldValueTest, ListsLiveInPackedStorageAndResetKeepsCapacity) {
 
 TEST(FieldValueTest, NullStorageLogsAndUsesTheFallback) {
   {
-    LogCapture log(LOG_INFO);
+    TLogCapture log(LOG_INFO);
     EXPECT_EQ(ValueAsInt(nullptr).Get(), 0);
     EXPECT_EQ(ValueAsFloat(nullptr).Get(), 0.0f);
     ValueAsInt(nullptr) = 5;
@@ -144,7 +144,7 @@ TEST(FieldValueTest, NullStorageLogsAndUsesTheFallback) {
     EXPECT_EQ(log.Count("value for rect is NULL"), 1);
     ValueAsString(nullptr)->Clear();
   }
-  LogCapture quiet(LOG_WARNING);
+  TLogCapture quiet(LOG_WARNING);
   EXPECT_EQ(ValueAsInt(nullptr).Get(), 0);
   EXPECT_EQ(quiet.Count("NULL"), 0);
 }
@@ -279,7 +279,7 @@ TEST(FieldValueOpsTest, CompareCases) {
   EXPECT_EQ(FieldValueCompareTo(FK_SPRITE, sp.Get(), &sprite), 0);
 
   // A null field stands for the fallback.
-  LogCapture quiet(LOG_WARNING);
+  TLogCapture quiet(LOG_WARNING);
   TPoint origin(0, 0);
   bool no = false;
   int zeroInt = 0;

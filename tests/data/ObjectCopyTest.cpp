@@ -5,6 +5,7 @@
 
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
+#include "support/LogCapture.h"
 
 using namespace testreg;
 
@@ -169,7 +170,9 @@ TEST(ObjectCopyTest, RemovingAnObjectItsParentDoesNotOwnTakesItOutOfItsTable) {
     TCorvantineObject* after = registry.New(kThings);
     object.SetParentKey(parent->GetKey());
     object.Get()->SetParentFieldId(c.parentField);
-    if (c.ordinaryLink) ASSERT_TRUE(parent->SetLink(c.parentField, object.GetKey(), false));
+    if (c.ordinaryLink) {
+      ASSERT_TRUE(parent->SetLink(c.parentField, object.GetKey(), false));
+    }
     const TObjectKey key = object.GetKey();
     TCorObjRef other(object);
     object.RemoveObject();

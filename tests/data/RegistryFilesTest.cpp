@@ -14,6 +14,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
+#include "support/LogCapture.h"
 
 using namespace projtest;
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include "data/TXMLWriter.h"
 #include "data/hooks/LuaHooks.h"
 #include "data/hooks/ScriptHooks.h"
+#include "support/LogCapture.h"
 
 using namespace testreg;
 

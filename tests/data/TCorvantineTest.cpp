@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestRegistry.h"
+#include "support/LogCapture.h"
 
 using namespace testreg;
 

@@ -4,7 +4,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
-#include "data/LogCapture.h"
+#include "support/LogCapture.h"
 #include "data/TFieldKind.h"
 #include "files/TFile.h"
 #include "files/XmlNames.h"
@@ -183,7 +183,7 @@ TEST(TTableStructureLogTest, UnknownFieldMessage) {
   game.SetIdMap(&map);
   game.Reset(203, 203);
   {
-    LogCapture log(LOG_WARNING);
+    TLogCapture log(LOG_WARNING);
     EXPECT_EQ(game.GetField(20).kind, -1);
     EXPECT_EQ(game.GetFieldKind(20, true), -1);
     EXPECT_EQ(game.GetFieldKind(20, false), -1);
@@ -191,7 +191,7 @@ TEST(TTableStructureLogTest, UnknownFieldMessage) {
               2);
   }
   {
-    LogCapture quiet(LOG_ERROR);
+    TLogCapture quiet(LOG_ERROR);
     game.GetField(20);
     EXPECT_EQ(quiet.Count("invalid field"), 0);
   }

@@ -9,6 +9,7 @@
 
 #include "TestRegistry.h"
 #include "data/TXMLWriter.h"
+#include "support/LogCapture.h"
 
 using namespace testreg;
 

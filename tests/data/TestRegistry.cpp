@@ -77,34 +77,3 @@ void TTestRegistry::SetupSchema(int version) {
 TCorvantineObject* TTestRegistry::New(int tableIndex, TCorvantineObject* parent, int fieldId) {
   return Table(tableIndex).CreateObject(parent, fieldId, true, true);
 }
-
-TLogCapture::TLogCapture(int level) : fPrevious(nullptr), fPreviousLevel(gLogLevel) {
-  fTarget.stream = std::tmpfile();
-  fPrevious = SetLogFile(&fTarget);
-  SetLogLevel(level);
-}
-
-TLogCapture::~TLogCapture() {
-  SetLogFile(fPrevious);
-  SetLogLevel(fPreviousLevel);
-  if (fTarget.stream) std::fclose(fTarget.stream);
-}
-
-std::string TLogCapture::Text() const {
-  std::string text;
-  if (!fTarget.stream) return text;
-  std::fflush(fTarget.stream);
-  const long end = std::ftell(fTarget.stream);
-  std::rewind(fTarget.stream);
-  text.resize(static_cast<size_t>(end > 0 ? end : 0));
-  if (!text.empty()) text.resize(std::fread(text.data(), 1, text.size(), fTarget.stream));
-  std::fseek(fTarget.stream, 0, SEEK_END);
-  return text;
-}
-
-int TLogCapture::Count(const std::string& what) const {
-  const std::string text = Text();
-  int count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-  return count;
-}

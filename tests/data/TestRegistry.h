@@ -5,11 +5,6 @@
 // lines name them, but the layout is this file's own.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
-#include "base/Log.h"
-
 #include "data/TCorvantine.h"
 #include "data/TTable.h"
 #include "data/TTableStructure.h"
@@ -77,22 +72,4 @@ class TTestRegistry : public TCorvantine {
   TTable& Table(int index) { return *GetTable(index); }
   // A new object in a table, under a parent's field or without a parent.
   TCorvantineObject* New(int tableIndex, TCorvantineObject* parent = nullptr, int fieldId = -1);
-};
-
-// Collects the log lines written while it lives (at the given level).
-class TLogCapture {
- public:
-  explicit TLogCapture(int level = LOG_MAX);
-  ~TLogCapture();
-  TLogCapture(const TLogCapture&) = delete;
-  TLogCapture& operator=(const TLogCapture&) = delete;
-  std::string Text() const;
-  bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
-  // How often text occurs.
-  int Count(const std::string& text) const;
-
- private:
-  TLogTarget fTarget;
-  TLogTarget* fPrevious;
-  int fPreviousLevel;
 };

@@ -6,6 +6,7 @@
 #include "data/ProjectXmlLoader.h"
 #include "data/TCorvantineObject.h"
 #include "files/XmlNames.h"
+#include "support/LogCapture.h"
 
 using namespace projtest;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "files/BinaryStream.h"
 #include "files/BinaryTagTree.h"
 #include "files/CbinFile.h"

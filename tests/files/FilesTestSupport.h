@@ -1,4 +1,4 @@
-// Shared helpers of the files tests: a private temporary folder per test, a
+// Shared helpers of the files tests: a private temporary folder per test, the
 // log capture, and small file and byte helpers.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
+#include "support/LogCapture.h"
 
 namespace files_test {
 
@@ -33,45 +34,6 @@ class TTempFolder {
 
  private:
   std::string m_path;
-};
-
-// Captures log lines while alive (the level is raised to show everything).
-class TLogCapture {
- public:
-  TLogCapture() : m_stream(std::tmpfile()) {
-    m_target.stream = m_stream;
-    m_previous = SetLogFile(&m_target);
-    m_level = gLogLevel;
-    gLogLevel = LOG_MAX;
-  }
-  ~TLogCapture() {
-    SetLogFile(m_previous);
-    gLogLevel = m_level;
-    std::fclose(m_stream);
-  }
-  std::string Text() const {
-    std::fflush(m_stream);
-    std::string text;
-    std::rewind(m_stream);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, m_stream)) > 0) text.append(buffer, n);
-    std::fseek(m_stream, 0, SEEK_END);
-    return text;
-  }
-  bool Contains(const std::string& piece) const { return Text().find(piece) != std::string::npos; }
-  size_t Count(const std::string& piece) const {
-    const std::string text = Text();
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-  }
-
- private:
-  FILE* m_stream;
-  TLogTarget m_target;
-  TLogTarget* m_previous = nullptr;
-  int m_level = 0;
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

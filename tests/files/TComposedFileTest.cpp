@@ -271,7 +271,7 @@ TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
   EXPECT_FALSE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
   EXPECT_FALSE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
   EXPECT_EQ(missing, 2);
-  EXPECT_EQ(log.Count("game.cs001'. Could not open."), 2u);
+  EXPECT_EQ(log.Count("game.cs001'. Could not open."), 2);
   EXPECT_TRUE(log.Contains("Could not open file 'bg.png#s#001#00000#' in container"));
   WriteBytes(temp.Native("game.cs001"), MakeCor3({{Text("background")}}, u"PW"));
   ASSERT_TRUE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));

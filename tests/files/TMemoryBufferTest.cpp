@@ -99,7 +99,7 @@ TEST(TMemoryBufferTest, DecompressFailuresLeaveBufferUnchanged) {
   b.Append(text.data(), text.size());
   ASSERT_TRUE(b.Compress());
   const std::vector<uint8_t> packed = Bytes(b);
-  files_test::TLogCapture log;
+  TLogCapture log;
   EXPECT_FALSE(b.DecompressInPlace(999));  // too small a target
   EXPECT_EQ(Bytes(b), packed);
   // The in-place message keeps its historical spelling; the other does not.

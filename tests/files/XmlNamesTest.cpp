@@ -157,7 +157,7 @@ TEST(XmlReadingTest, DamagedDocumentsNeverCrash) {
           text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]);
           break;
       }
-      if (text.empty()) text = "<";
+      if (text.empty()) text.push_back('<');
     }
     TXmlDocument doc;
     (void)ParseXmlInPlace(doc, text.data());

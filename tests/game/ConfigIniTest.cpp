@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "PlayerProcess.h"
 
 namespace {

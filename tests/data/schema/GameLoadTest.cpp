@@ -210,7 +210,7 @@ TEST_F(GameLoadTest, NoEventTargetSendsNoEvents) {
 }
 
 TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
-  schema_test::TLogCapture log;
+  TLogCapture log;
   WriteText(fDir.Path("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
   TCorvantineGame game;
   EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), 2));
@@ -220,7 +220,7 @@ TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
 }
 
 TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
-  schema_test::TLogCapture log;
+  TLogCapture log;
   WriteText(fDir.Path("game.xml"), OldGameXml(98));
   TCorvantineGame game;
   game.SetModified(true);
@@ -234,7 +234,7 @@ TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
 TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
   WriteText(fDir.Path("game.xml"), OldGameXml(150, false));
   {
-    schema_test::TLogCapture log;
+    TLogCapture log;
     TCorvantineGame game;
     EXPECT_FALSE(OpenThenLoad(game, "game.xml"));
     EXPECT_NE(log.Text().find("The game must have one character activated as first character"), std::string::npos);
@@ -257,7 +257,7 @@ TEST_F(GameLoadTest, ChangeDirectoryMakesTheGameFolderCurrent) {
 }
 
 TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
-  schema_test::TLogCapture log;
+  TLogCapture log;
   TCorvantineGame game;
   EXPECT_FALSE(Load(game, fDir.WPath("missing.xml"), 2));
   EXPECT_TRUE(fEvents.steps.empty());
@@ -267,7 +267,7 @@ TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
 }
 
 TEST_F(GameLoadTest, ANewerFileLoadsWithAWarning) {
-  schema_test::TLogCapture log;
+  TLogCapture log;
   WriteText(fDir.Path("game.xml"), OldGameXml(204));
   TCorvantineGame game;
   EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), 2));

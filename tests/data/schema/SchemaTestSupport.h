@@ -10,40 +10,9 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "support/LogCapture.h"
 
 namespace schema_test {
-
-// Captures what is logged while it lives.
-class TLogCapture {
- public:
-  TLogCapture() {
-    fTarget.stream = std::tmpfile();
-    fPrevious = SetLogFile(&fTarget);
-    fPreviousLevel = gLogLevel;
-    SetLogLevel(LOG_MAX);
-  }
-  ~TLogCapture() {
-    SetLogFile(fPrevious);
-    SetLogLevel(fPreviousLevel);
-    if (fTarget.stream) std::fclose(fTarget.stream);
-  }
-  std::string Text() {
-    std::string text;
-    if (!fTarget.stream) return text;
-    std::fflush(fTarget.stream);
-    std::rewind(fTarget.stream);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, fTarget.stream)) > 0) text.append(buffer, n);
-    std::fseek(fTarget.stream, 0, SEEK_END);
-    return text;
-  }
-
- private:
-  TLogTarget fTarget;
-  TLogTarget* fPrevious = nullptr;
-  int fPreviousLevel = 0;
-};
 
 // A text runtime stand-in: the text of a Texts object is its object name.
 class TNameAsTextHooks : public TTextLanguageHooks {

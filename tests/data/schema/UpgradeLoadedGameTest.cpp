@@ -908,7 +908,9 @@ const TCase kCases[] = {
      [](TOldGame& g) {
        const int volumes[] = {100, 50, 10, 0, -4};
        for (int v : volumes) {
-         g.New(T::Scenes, kNone, -1, ("s" + std::to_string(v)).c_str()).SetInt(F::SceneMusicVolume, v);
+         std::string name = "s";
+         name += std::to_string(v);
+         g.New(T::Scenes, kNone, -1, name.c_str()).SetInt(F::SceneMusicVolume, v);
        }
        g.AddFirstCharacter();
        g.New(T::AnimationFrames, kNone, -1, "frame").SetInt(F::AnimationFrameSoundVolume, 10);
@@ -1158,7 +1160,7 @@ TEST(UpgradeLoadedGame, EveryVersionUpgradesAPopulatedGame) {
 }
 
 TEST(UpgradeLoadedGame, RefusesVersionsBelow99AndChangesNothing) {
-  schema_test::TLogCapture log;
+  TLogCapture log;
   TOldGame old(98);
   Part(old, "p", 11);
   EXPECT_FALSE(UpgradeLoadedGame(old.Registry(), 98, false));
@@ -1172,7 +1174,7 @@ TEST(UpgradeLoadedGame, RefusesVersionsBelow99AndChangesNothing) {
 TEST(UpgradeLoadedGame, SceneWithoutFirstCharacterIsRefusedUnlessValidationIsSkipped) {
   const char* message = "The game must have one character activated as first character in the game settings";
   {
-    schema_test::TLogCapture log;
+    TLogCapture log;
     TOldGame old(179);
     old.New(T::Scenes, kNone, -1);
     old.New(T::Animations, kNone, -1, "a").SetInt(F::AnimationPause, 10);
@@ -1183,7 +1185,7 @@ TEST(UpgradeLoadedGame, SceneWithoutFirstCharacterIsRefusedUnlessValidationIsSki
     EXPECT_EQ(old.Registry().GetTableObjectCount(T::AudioBusses), 0);
   }
   {
-    schema_test::TLogCapture log;
+    TLogCapture log;
     TOldGame old(179);
     old.New(T::Scenes, kNone, -1);
     old.New(T::Animations, kNone, -1, "a").SetInt(F::AnimationPause, 10);
@@ -1205,7 +1207,7 @@ TEST(UpgradeLoadedGame, SceneWithoutFirstCharacterIsRefusedUnlessValidationIsSki
 TEST(UpgradeLoadedGame, WarningsFollowTheLogLevel) {
   for (int level : {LOG_WARNING, LOG_ERROR}) {
     SCOPED_TRACE(level);
-    schema_test::TLogCapture log;
+    TLogCapture log;
     SetLogLevel(level);
     TOldGame old(123);
     TCorObjRef scene = old.New(T::Scenes, kNone, -1);
