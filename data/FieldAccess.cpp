@@ -87,10 +87,36 @@ int PeekListCount(int kind, void* storage) {
   }
 }
 
+// The list getters: nothing from an empty object, else a copy of the list.
 template <class T, class L>
-int CopyListOut(TValueRef<L> view, std::vector<T>& out) {
-  out.assign(view->begin(), view->end());
-  return static_cast<int>(view->Size());
+int CopyListField(const TCorvantineObject& object, int fieldId, TValueRef<L> (*view)(void*), int kind,
+                  std::vector<T>& out) {
+  if (object.IsEmpty()) return 0;
+  TValueRef<L> list = view(object.GetValue(fieldId, kind));
+  out.assign(list->begin(), list->end());
+  return static_cast<int>(list->Size());
+}
+
+// The list views: the stored elements themselves, valid until the field
+// changes; null and 0 from an empty object.
+template <class T, class L>
+int ListFieldData(const TCorvantineObject& object, int fieldId, TValueRef<L> (*view)(void*), int kind,
+                  const T*& out) {
+  out = nullptr;
+  if (object.IsEmpty()) return 0;
+  const L list = view(object.GetValue(fieldId, kind)).Get();
+  out = list.Data();
+  return static_cast<int>(list.Size());
+}
+
+// A shallow look at a link list field (see PeekLinks).
+TLinkList LinkListField(const TCorvantineObject& object, int fieldId) {
+  return ValueAsLinkList(object.GetValue(fieldId, FK_LINKLIST)).Get();
+}
+
+// The object a link points at, or null for an empty or dangling link.
+TCorvantineObject* LinkTarget(TCorvantine& owner, const TLink& link) {
+  return link.target.IsEmpty() ? nullptr : owner.FindObject(link.target);
 }
 
 }  // namespace
@@ -204,67 +230,47 @@ int TCorvantineObject::GetBools(int fieldId, std::vector<bool>& out) const {
 }
 
 int TCorvantineObject::GetInts(int fieldId, std::vector<int>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsIntList(GetValue(fieldId, FK_INTLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsIntList, FK_INTLIST, out);
 }
 
 int TCorvantineObject::GetFloats(int fieldId, std::vector<float>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsFloatList(GetValue(fieldId, FK_FLOATLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsFloatList, FK_FLOATLIST, out);
 }
 
 int TCorvantineObject::GetPoints(int fieldId, std::vector<TPoint>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsPointList(GetValue(fieldId, FK_POINTLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsPointList, FK_POINTLIST, out);
 }
 
 int TCorvantineObject::GetRects(int fieldId, std::vector<TRect>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsRectList(GetValue(fieldId, FK_RECTLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsRectList, FK_RECTLIST, out);
 }
 
 int TCorvantineObject::GetStrings(int fieldId, std::vector<TUtf8Buffer>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsStringList(GetValue(fieldId, FK_STRINGLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsStringList, FK_STRINGLIST, out);
 }
 
 int TCorvantineObject::GetPaths(int fieldId, std::vector<TUtf8Buffer>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsPathList(GetValue(fieldId, FK_PATHLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsPathList, FK_PATHLIST, out);
 }
 
 int TCorvantineObject::GetSprites(int fieldId, std::vector<TSprite>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsSpriteList(GetValue(fieldId, FK_SPRITELIST)), out);
+  return CopyListField(*this, fieldId, ValueAsSpriteList, FK_SPRITELIST, out);
 }
 
 int TCorvantineObject::CopyTexts(int fieldId, std::vector<TTextEntry>& out) const {
-  if (IsEmpty()) return 0;
-  return CopyListOut(ValueAsTextList(GetValue(fieldId, FK_TEXTLIST)), out);
+  return CopyListField(*this, fieldId, ValueAsTextList, FK_TEXTLIST, out);
 }
 
 int TCorvantineObject::GetPathList(int fieldId, const TUtf8Buffer*& out) const {
-  out = nullptr;
-  if (IsEmpty()) return 0;
-  const TStringList list = ValueAsPathList(GetValue(fieldId, FK_PATHLIST)).Get();
-  out = list.Data();
-  return static_cast<int>(list.Size());
+  return ListFieldData(*this, fieldId, ValueAsPathList, FK_PATHLIST, out);
 }
 
 int TCorvantineObject::GetSpriteList(int fieldId, const TSprite*& out) const {
-  out = nullptr;
-  if (IsEmpty()) return 0;
-  const TSpriteList list = ValueAsSpriteList(GetValue(fieldId, FK_SPRITELIST)).Get();
-  out = list.Data();
-  return static_cast<int>(list.Size());
+  return ListFieldData(*this, fieldId, ValueAsSpriteList, FK_SPRITELIST, out);
 }
 
 int TCorvantineObject::GetTexts(int fieldId, const TTextEntry*& out) const {
-  out = nullptr;
-  if (IsEmpty()) return 0;
-  const TTextList list = ValueAsTextList(GetValue(fieldId, FK_TEXTLIST)).Get();
-  out = list.Data();
-  return static_cast<int>(list.Size());
+  return ListFieldData(*this, fieldId, ValueAsTextList, FK_TEXTLIST, out);
 }
 
 int TCorvantineObject::GetListCount(int fieldId) const {
@@ -315,10 +321,8 @@ void TCorvantineObject::GetChildren(std::vector<TCorObjRef>& out) const {
 bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const {
   if (IsEmpty() || !fOwner) return false;
   out.clear();
-  const TLinkList links = ValueAsLinkList(GetValue(fieldId, FK_LINKLIST)).Get();
-  for (const TLink& link : links) {
-    TCorvantineObject* target = link.target.IsEmpty() ? nullptr : fOwner->FindObject(link.target);
-    if (target) {
+  for (const TLink& link : LinkListField(*this, fieldId)) {
+    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) {
       out.emplace_back(target);
     } else if (fieldId == kFieldComponentLinks) {
       out.emplace_back();  // keeps the positions of the component slots
@@ -337,10 +341,8 @@ bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjR
 bool TCorvantineObject::GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const {
   if (IsEmpty() || !fOwner) return false;
   out.clear();
-  const TLinkList links = ValueAsLinkList(GetValue(fieldId, FK_LINKLIST)).Get();
-  for (const TLink& link : links) {
-    if (link.target.IsEmpty()) continue;
-    if (TCorvantineObject* target = fOwner->FindObject(link.target)) out.emplace_back(target);
+  for (const TLink& link : LinkListField(*this, fieldId)) {
+    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) out.emplace_back(target);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const TCorObjRef& a, const TCorObjRef& b) { return CompareObjectsByOrder(a.Get(), b.Get()); });
@@ -349,9 +351,8 @@ bool TCorvantineObject::GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out
 
 TCorvantineObject* TCorvantineObject::FindLinkedByName(const WString& name, int fieldId) const {
   if (IsEmpty() || !fOwner) return nullptr;
-  const TLinkList links = ValueAsLinkList(GetValue(fieldId, FK_LINKLIST)).Get();
-  for (const TLink& link : links) {
-    TCorvantineObject* target = link.target.IsEmpty() ? nullptr : fOwner->FindObject(link.target);
+  for (const TLink& link : LinkListField(*this, fieldId)) {
+    TCorvantineObject* target = LinkTarget(*fOwner, link);
     if (target && target->fName.EqualsWString(name)) return target;
   }
   return nullptr;
@@ -361,9 +362,8 @@ TCorvantineObject* TCorvantineObject::FindLinkedByNameNoCase(const WString& name
   if (IsEmpty() || !fOwner) return nullptr;
   const TUtf8Buffer wanted(name);
   if (!wanted.IsSet()) return nullptr;
-  const TLinkList links = ValueAsLinkList(GetValue(fieldId, FK_LINKLIST)).Get();
-  for (const TLink& link : links) {
-    TCorvantineObject* target = link.target.IsEmpty() ? nullptr : fOwner->FindObject(link.target);
+  for (const TLink& link : LinkListField(*this, fieldId)) {
+    TCorvantineObject* target = LinkTarget(*fOwner, link);
     if (target && target->fName.IsSet() && target->fName.CompareNoCase(wanted) == 0) return target;
   }
   return nullptr;
@@ -372,10 +372,8 @@ TCorvantineObject* TCorvantineObject::FindLinkedByNameNoCase(const WString& name
 int TCorvantineObject::GetMaxLinkedOrder(int fieldId) const {
   if (IsEmpty() || !fOwner) return 0;
   int highest = -1;
-  const TLinkList links = ValueAsLinkList(GetValue(fieldId, FK_LINKLIST)).Get();
-  for (const TLink& link : links) {
-    if (link.target.IsEmpty()) continue;
-    if (TCorvantineObject* target = fOwner->FindObject(link.target)) highest = std::max(highest, target->fOrder);
+  for (const TLink& link : LinkListField(*this, fieldId)) {
+    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) highest = std::max(highest, target->fOrder);
   }
   return highest;
 }
@@ -571,20 +569,25 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool noti
   const TObjectKey self = fKey;
   TObjectKey child;
   bool ownedChild = false;
-
-  if (kind == FK_LINK) {
-    void* storage = GetValue(fieldId, FK_LINK);
-    if (!storage) return false;
-    const TLink current = LoadStored<TLink>(storage);
-    StoreStored<TLink>(storage, TLink());
-    if (current.IsParent()) {
-      child = current.target;
+  // An owned child leaves with its link (at the end); an ordinary target
+  // loses its back-link.
+  auto unlink = [&](const TLink& removed) {
+    if (removed.IsParent()) {
+      child = removed.target;
       ownedChild = true;
     } else if (owner) {
       owner->RemoveBackLink(self, key, fieldId);
     }
     SetModified();
     MarkChanged();
+  };
+
+  if (kind == FK_LINK) {
+    void* storage = GetValue(fieldId, FK_LINK);
+    if (!storage) return false;
+    const TLink current = LoadStored<TLink>(storage);
+    StoreStored<TLink>(storage, TLink());
+    unlink(current);
     if (notify) NotifyFieldChanged(fieldId, &current.target);
   } else if (kind == FK_LINKLIST) {
     void* storage = GetValue(fieldId, FK_LINKLIST);
@@ -603,14 +606,7 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool noti
       }
     }
     if (!found) return false;
-    if (erased.IsParent()) {
-      child = erased.target;
-      ownedChild = true;
-    } else if (owner) {
-      owner->RemoveBackLink(self, key, fieldId);
-    }
-    SetModified();
-    MarkChanged();
+    unlink(erased);
     ReleaseCachedLuaObject(self, fieldId);
     if (notify) NotifyFieldChanged(fieldId);
   } else {
@@ -741,52 +737,40 @@ void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool co
 
 void TCorvantineObject::RemapLinks() {
   if (IsEmpty() || !fStructure || !fOwner) return;
+  // Points one link of field fieldId at the copy of its target, keeping the
+  // back-links in step; false when the link is to be dropped.
+  auto remap = [this](TLink& link, int fieldId) {
+    if (link.target.IsEmpty()) return true;
+    const TObjectKey copy = fOwner->FindCopiedKey(link.target);
+    if (copy.IsEmpty()) {
+      // A copy never owns its source's children: an owning link to an
+      // object outside the batch is dropped.
+      if (fOwner->FindObject(link.target) && !link.IsParent()) return true;
+      if (!link.IsParent()) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
+      return false;
+    }
+    if (!link.IsParent()) {
+      fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
+      fOwner->AddBackLink(fKey, copy, fieldId, true);
+    }
+    link.target = copy;
+    return true;
+  };
   for (int i = 0; i < fStructure->FieldCount(); ++i) {
     const TFieldDescriptor& d = fStructure->FieldAt(i);
     uint8_t* storage = FieldStorage(d);
     if (!storage) continue;
     if (d.kind == FK_LINK) {
       TLink link = LoadStored<TLink>(storage);
-      if (link.target.IsEmpty()) continue;
-      const TObjectKey copy = fOwner->FindCopiedKey(link.target);
-      if (copy.IsEmpty()) {
-        // A copy never owns its source's children: an owning link to an
-        // object outside the batch is dropped.
-        if (fOwner->FindObject(link.target) && !link.IsParent()) continue;
-        if (!link.IsParent()) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
-        StoreStored<TLink>(storage, TLink());
-        continue;
-      }
-      if (!link.IsParent()) {
-        fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
-        fOwner->AddBackLink(fKey, copy, d.id, true);
-      }
-      link.target = copy;
-      StoreStored<TLink>(storage, link);
+      StoreStored<TLink>(storage, remap(link, d.id) ? link : TLink());
     } else if (d.kind == FK_LINKLIST) {
       TValueRef<TLinkList> list = ValueAsLinkList(storage);
       for (size_t j = 0; j < list->Size();) {
-        TLink& link = (*list)[j];
-        if (link.target.IsEmpty()) {
+        if (remap((*list)[j], d.id)) {
           ++j;
-          continue;
-        }
-        const TObjectKey copy = fOwner->FindCopiedKey(link.target);
-        if (copy.IsEmpty()) {
-          if (fOwner->FindObject(link.target) && !link.IsParent()) {
-            ++j;
-            continue;
-          }
-          if (!link.IsParent()) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
+        } else {
           list->EraseAt(j);
-          continue;
         }
-        if (!link.IsParent()) {
-          fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
-          fOwner->AddBackLink(fKey, copy, d.id, true);
-        }
-        link.target = copy;
-        ++j;
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
 #include "support/LogCapture.h"
+#include "support/SavegameFile.h"
 
 using namespace projtest;
 namespace fs = std::filesystem;
@@ -225,14 +226,8 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
 TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry) {
   TTestRegistry source;
   Populate(source);
-  TXMLStringWriter data;
-  ASSERT_TRUE(source.SaveToWriter(data));
-  TComposedFile archive;
-  archive.Reset(-1, kContainerSavegame, true);
   WString key;
-  // The binary data compresses itself: the entry is stored as it is.
-  ASSERT_TRUE(archive.AddBuffer(&data.GetBuffer(), kSavegameDataEntryName, key, 0));
-  ASSERT_TRUE(archive.Write(true, dir.WPath("save001.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(WriteSavegameFile(source, dir.WPath("save001.sav"), key));
   ASSERT_TRUE(OpenSavegameContainer(dir.WPath("save001.sav"), GetSavegamePassword()));
 
   // The game data first (a project), then the savegame over it.

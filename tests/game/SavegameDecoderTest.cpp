@@ -4,14 +4,12 @@
 
 #include "PlayerProcess.h"
 #include "data/TCorObjRef.h"
-#include "data/TXMLWriter.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "files/Passwords.h"
 #include "files/TComposedFile.h"
-#include "files/TComposedFileBuilder.h"
 #include "files/TUtf8Buffer.h"
 #include "game/SavegameTools.h"
+#include "support/SavegameFile.h"
 
 namespace {
 
@@ -37,17 +35,10 @@ class SavegameDecoderTest : public ::testing::Test {
     RemoveTree(mFolder);
   }
 
-  // A savegame as the savegame writer stores it: the registry's savegame
-  // form in the archive's data entry.
   std::string WriteSavegame(TCorvantineGame& game) {
-    TXMLStringWriter writer;
-    EXPECT_TRUE(game.SaveToWriter(writer));
-    TComposedFile archive;
-    archive.Reset(-1, kContainerSavegame, true);
-    WString key;
-    EXPECT_TRUE(archive.AddBuffer(&writer.GetBuffer(), kSavegameDataEntryName, key, 0));
     std::string path = mFolder + "/save001.sav";
-    EXPECT_TRUE(archive.Write(true, MakeWideString(path.c_str()), GetSavegamePassword(), nullptr, nullptr, nullptr));
+    WString key;
+    EXPECT_TRUE(WriteSavegameFile(game, MakeWideString(path.c_str()), key));
     UnmountAllContainers();
     return path;
   }

@@ -16,6 +16,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "data/ProjectFilesTestSupport.h"
 #include "SchemaTestSupport.h"
+#include "support/SavegameFile.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -281,13 +282,8 @@ TEST_F(GameLoadTest, SavegamesLoadOverTheGameAndGetTheirRuntimeFields) {
   source.GetGameObjectRef().SetLink(F::GameFirstCharacter, hero, false);
   TCorObjRef running = source.CreateObject(T::ActiveTexts, TCorObjRef(), -1, false);
   running.SetInt(F::TextAlignment, 2);
-  TXMLStringWriter data;
-  ASSERT_TRUE(source.SaveToWriter(data));
-  TComposedFile archive;
-  archive.Reset(-1, kContainerSavegame, true);
   WString key;
-  ASSERT_TRUE(archive.AddBuffer(&data.GetBuffer(), kSavegameDataEntryName, key, 0));
-  ASSERT_TRUE(archive.Write(true, fDir.WPath("save001.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(WriteSavegameFile(source, fDir.WPath("save001.sav"), key));
   ASSERT_TRUE(OpenSavegameContainer(fDir.WPath("save001.sav"), GetSavegamePassword()));
 
   TCorvantineGame game;
