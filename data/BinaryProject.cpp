@@ -18,17 +18,11 @@
 #include "files/LoadSaveProgressEvent.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
+#include "files/XmlNames.h"
 
 namespace {
 
 constexpr int kCurrentDataVersion = 203;
-constexpr int kTagName = 12;
-constexpr int kTagId = 13;
-constexpr int kTagOrder = 14;
-constexpr int kTagVersion = 17;
-constexpr int kTagProjectType = 53;
-constexpr int kTagRevision = 54;
-constexpr int kTagLastModified = 55;
 constexpr int kTagRoot = 100;
 constexpr int kTagGame = 116;
 constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
@@ -44,7 +38,7 @@ TMemoryBuffer& PayloadBuffer() {
 // mode 1 does not register their links a second time.
 bool gLoadingsReadInMode0 = false;
 
-bool IsHeaderColumn(int id) { return id == kTagName || id == kTagId || id == kTagOrder || id == kTagLastModified; }
+bool IsHeaderColumn(int id) { return id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED; }
 
 // Smallest stored size of one element of each list kind: counts from the
 // data are checked against it before a list is sized.
@@ -267,8 +261,8 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
     LOG_ERR(u"Failed to read binary project: table %d claims %d objects", index, count);
     return false;
   }
-  const bool hasName = !tag.children.empty() && tag.children[0].id == kTagName;
-  const bool hasStamp = tag.children.size() >= 4 && tag.children[3].id == kTagLastModified;
+  const bool hasName = !tag.children.empty() && tag.children[0].id == XML_NAME;
+  const bool hasStamp = tag.children.size() >= 4 && tag.children[3].id == XML_LAST_MODIFIED;
   for (int32_t i = 0; i < count; ++i) {
     TUtf8Buffer name;
     int32_t id = 0, order = 0, stamp = -1;
@@ -319,7 +313,7 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
   if (mode == 0) gLoadingsReadInMode0 = false;
   for (const TBinaryTag& tag : root.children) {
     const int id = tag.id;
-    if (id == kTagVersion || id == kTagProjectType || id == kTagRevision) continue;
+    if (id == XML_VERSION || id == XML_PROJECT_TYPE || id == XML_REVISION) continue;
     if (id == kTagGame) {
       if (!ReadGameRecord(s, tag, progressTarget)) return false;
       continue;
@@ -591,9 +585,9 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
   if (!payload.Reserve(kPayloadReserve)) return false;
 
   TBinaryTag root(kTagRoot);
-  root.Add(kTagProjectType);
-  root.Add(kTagRevision);
-  root.Add(kTagVersion);
+  root.Add(XML_PROJECT_TYPE);
+  root.Add(XML_REVISION);
+  root.Add(XML_VERSION);
   SendProgress(progressTarget, u"ProgressSave%s", -1, 1);
   gameStructure->SelectSerializedFields(savegame, false, true);
   TBinaryTag& gameTag = root.Add(kTagGame);
@@ -610,10 +604,10 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
     }
     if (t.takesPart) {
       TBinaryTag& tag = root.Add(table->GetDictionaryId());
-      if (t.names) tag.Add(kTagName);
-      tag.Add(kTagId);
-      tag.Add(kTagOrder);
-      if (t.names) tag.Add(kTagLastModified);
+      if (t.names) tag.Add(XML_NAME);
+      tag.Add(XML_ID);
+      tag.Add(XML_ORDER);
+      if (t.names) tag.Add(XML_LAST_MODIFIED);
       for (const TFieldDescriptor* d : structure->GetSelection()) tag.Add(d->id);
     }
     tables.push_back(t);

@@ -17,14 +17,12 @@
 #include "files/LoadSaveProgressEvent.h"
 #include "files/Stopwatch.h"
 #include "files/TFile.h"
+#include "files/XmlNames.h"
 
 namespace {
 
-constexpr int kRootProject = 100;
-constexpr int kRootSavegame = 33;
-constexpr int kXmlVersion = 17;
-constexpr int kXmlProjectType = 53;
-constexpr int kXmlRevision = 54;
+constexpr int kRootProject = 100;  // "CorvantineAdventure", the first schema name
+constexpr int kRootSavegame = XML_SAVEGAME;
 // Parent chains in game data are a few levels deep; a chain longer than this
 // is taken for damaged data.
 constexpr int kMaxParentDepth = 256;
@@ -152,12 +150,12 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
   const int root = savegame ? kRootSavegame : kRootProject;
   writer.BeginElement(root);
   if (!savegame) {
-    writer.WriteIntAttribute(kXmlProjectType, fProjectType);
-    writer.WriteIntAttribute(kXmlRevision, fRevision);
+    writer.WriteIntAttribute(XML_PROJECT_TYPE, fProjectType);
+    writer.WriteIntAttribute(XML_REVISION, fRevision);
   }
   SetupSchema(fCurrentVersion);
   writer.SetVersions(fCurrentVersion, fCurrentVersion);
-  writer.WriteIntAttribute(kXmlVersion, fCurrentVersion);
+  writer.WriteIntAttribute(XML_VERSION, fCurrentVersion);
   writer.EndStartTag(true);
   if (!fGameObject || fGameObject->GetKey().objectId == -1 || !fGameObject->GetStructure()) return false;
   event.tableIndex = -1;
