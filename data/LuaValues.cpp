@@ -299,24 +299,24 @@ void PushBuffer(lua_State* L, const TUtf8Buffer& buffer) {
   }
 }
 
+// Sets table[key] = value on the table at the top of the stack.
+void SetIntegerField(lua_State* L, const char* key, lua_Integer value) {
+  lua_pushinteger(L, value);
+  lua_setfield(L, -2, key);
+}
+
 void PushPointTable(lua_State* L, const TPoint& point) {
   lua_createtable(L, 0, 2);
-  lua_pushinteger(L, point.x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, point.y);
-  lua_setfield(L, -2, "y");
+  SetIntegerField(L, "x", point.x);
+  SetIntegerField(L, "y", point.y);
 }
 
 void PushRectTable(lua_State* L, const TRect& rect) {
   lua_createtable(L, 0, 4);
-  lua_pushinteger(L, rect.x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, rect.y);
-  lua_setfield(L, -2, "y");
-  lua_pushinteger(L, rect.width);
-  lua_setfield(L, -2, "width");
-  lua_pushinteger(L, rect.height);
-  lua_setfield(L, -2, "height");
+  SetIntegerField(L, "x", rect.x);
+  SetIntegerField(L, "y", rect.y);
+  SetIntegerField(L, "width", rect.width);
+  SetIntegerField(L, "height", rect.height);
 }
 
 void PushSpriteTable(lua_State* L, const TSprite& sprite) {
@@ -334,8 +334,7 @@ void PushSpriteTable(lua_State* L, const TSprite& sprite) {
   lua_setfield(L, -2, "path");
   PushPointTable(L, sprite.GetPosition());
   lua_setfield(L, -2, "position");
-  lua_pushinteger(L, sprite.GetPause());
-  lua_setfield(L, -2, "pause");
+  SetIntegerField(L, "pause", sprite.GetPause());
 }
 
 void PushTextEntryTable(lua_State* L, const TTextEntry& entry) {
@@ -344,8 +343,7 @@ void PushTextEntryTable(lua_State* L, const TTextEntry& entry) {
   lua_setfield(L, -2, "text");
   PushBuffer(L, entry.soundFile);
   lua_setfield(L, -2, "sound");
-  lua_pushinteger(L, entry.languageId);
-  lua_setfield(L, -2, "language");
+  SetIntegerField(L, "language", entry.languageId);
 }
 
 template <class Value, class Push>
