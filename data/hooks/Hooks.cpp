@@ -1,5 +1,6 @@
 // The do-nothing hooks that stand while no Lua host or script runtime exists,
 // and the slots through which those subsystems install their own.
+#include "data/hooks/HookSlot.h"
 #include "data/hooks/LuaHooks.h"
 #include "data/hooks/ScriptHooks.h"
 
@@ -16,22 +17,12 @@ bool TScriptHooks::RunGuarded(void (*fn)(void*), void* context) {
 }
 
 namespace {
-TLuaHooks gNoLuaHooks;
-TScriptHooks gNoScriptHooks;
-TLuaHooks* gLuaHooks = &gNoLuaHooks;
-TScriptHooks* gScriptHooks = &gNoScriptHooks;
+constinit THookSlot<TLuaHooks> gLuaHooks;
+constinit THookSlot<TScriptHooks> gScriptHooks;
 }  // namespace
 
-TLuaHooks* InstallLuaHooks(TLuaHooks* hooks) {
-  TLuaHooks* previous = gLuaHooks == &gNoLuaHooks ? nullptr : gLuaHooks;
-  gLuaHooks = hooks ? hooks : &gNoLuaHooks;
-  return previous;
-}
-TLuaHooks& GetLuaHooks() { return *gLuaHooks; }
+TLuaHooks* InstallLuaHooks(TLuaHooks* hooks) { return gLuaHooks.Install(hooks); }
+TLuaHooks& GetLuaHooks() { return gLuaHooks.Get(); }
 
-TScriptHooks* InstallScriptHooks(TScriptHooks* hooks) {
-  TScriptHooks* previous = gScriptHooks == &gNoScriptHooks ? nullptr : gScriptHooks;
-  gScriptHooks = hooks ? hooks : &gNoScriptHooks;
-  return previous;
-}
-TScriptHooks& GetScriptHooks() { return *gScriptHooks; }
+TScriptHooks* InstallScriptHooks(TScriptHooks* hooks) { return gScriptHooks.Install(hooks); }
+TScriptHooks& GetScriptHooks() { return gScriptHooks.Get(); }

@@ -1,16 +1,13 @@
 #include "data/hooks/TextLanguageHooks.h"
 
+#include "data/hooks/HookSlot.h"
+
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
 
 namespace {
-TTextLanguageHooks gDefaultTextLanguageHooks;
-TTextLanguageHooks* gTextLanguageHooks = &gDefaultTextLanguageHooks;
+constinit THookSlot<TTextLanguageHooks> gTextLanguageHooks;
 }  // namespace
 
-TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) {
-  TTextLanguageHooks* previous = gTextLanguageHooks == &gDefaultTextLanguageHooks ? nullptr : gTextLanguageHooks;
-  gTextLanguageHooks = hooks ? hooks : &gDefaultTextLanguageHooks;
-  return previous;
-}
+TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return gTextLanguageHooks.Install(hooks); }
 
-TTextLanguageHooks& GetTextLanguageHooks() { return *gTextLanguageHooks; }
+TTextLanguageHooks& GetTextLanguageHooks() { return gTextLanguageHooks.Get(); }
