@@ -103,8 +103,10 @@ void LogMissingKey(const char16_t* who, const char* key) {
   }
 }
 
-// A required field taken as a number (any non-nil value; non-numbers read 0).
-bool ReadNumberField(lua_State* L, int table, const char* key, double& out, const char16_t* who) {
+// A required field: a missing one (nil) is logged and fails; take(type)
+// reads the value from the top of the stack.
+template <class Take>
+bool ReadRequiredField(lua_State* L, int table, const char* key, const char16_t* who, Take&& take) {
   int type = GetField(L, table, key);
   if (type == LUA_TNONE) return false;
   if (type == LUA_TNIL) {
@@ -112,31 +114,29 @@ bool ReadNumberField(lua_State* L, int table, const char* key, double& out, cons
     LogMissingKey(who, key);
     return false;
   }
-  out = lua_tonumberx(L, -1, nullptr);
+  take(type);
   lua_pop(L, 1);
   return true;
+}
+
+// A required field taken as a number (any non-nil value; non-numbers read 0).
+bool ReadNumberField(lua_State* L, int table, const char* key, double& out, const char16_t* who) {
+  return ReadRequiredField(L, table, key, who, [&](int) { out = lua_tonumberx(L, -1, nullptr); });
 }
 
 // A required field taken as a string (numbers are converted; other values
 // read as the empty text).
 bool ReadStringField(lua_State* L, int table, const char* key, TUtf8Buffer& out, const char16_t* who) {
-  int type = GetField(L, table, key);
-  if (type == LUA_TNONE) return false;
-  if (type == LUA_TNIL) {
-    lua_pop(L, 1);
-    LogMissingKey(who, key);
-    return false;
-  }
-  size_t length = 0;
-  const char* text = nullptr;
-  if (type == LUA_TSTRING || type == LUA_TNUMBER) text = lua_tolstring(L, -1, &length);
-  if (text != nullptr) {
-    out.AssignRange(text, text + length);
-  } else {
-    out.Clear();
-  }
-  lua_pop(L, 1);
-  return true;
+  return ReadRequiredField(L, table, key, who, [&](int type) {
+    size_t length = 0;
+    const char* text = nullptr;
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) text = lua_tolstring(L, -1, &length);
+    if (text != nullptr) {
+      out.AssignRange(text, text + length);
+    } else {
+      out.Clear();
+    }
+  });
 }
 
 // An optional number field: fallback unless the value is a number. False only
