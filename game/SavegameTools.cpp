@@ -189,8 +189,8 @@ void DecodeSavegame(const WString& savegamePath) {
   WString path = CanonicalizePath(savegamePath);
   TCorvantineGame registry;
   if (OpenSavegameContainer(path, GetSavegamePassword())) {
-    // Data of an older version gets the runtime fields it lacks.
     WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
+    // Data of an older version gets the runtime fields it lacks.
     LoadAndUpgrade(registry, entry, GetSavegamePassword());
   }
   // Whatever could be read is written out; a failed open leaves no objects.
