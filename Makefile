@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 CMAKE_LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps run test release testbuild clean fuzz fuzz-run
+.PHONY: all deps run test release testbuild clean fuzz fuzz-run bench
 
 all: release
 
@@ -37,6 +37,20 @@ fuzz: deps
 # Runs each reader's fuzzer for FUZZ_SECONDS (default 180).
 fuzz-run:
 	bash tools/run-fuzzers.sh $(or $(FUZZ_SECONDS),180)
+
+# Builds the Google Benchmark programs of bench/ (Release, no unit tests) and
+# runs each briefly; BENCH_MIN_TIME seconds per benchmark, BENCH_FILTER a
+# regular expression of the benchmarks to run. Not part of `make test`.
+BENCH_DIR := build/bench
+BENCH_MIN_TIME ?= 0.05
+BENCH_FILTER ?= .
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_BENCH=ON -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/*Bench; do \
+	  echo "== $$b"; \
+	  $$b --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' || exit 1; \
+	done
 
 clean:
 	rm -rf build
