@@ -86,6 +86,9 @@ TEST(WStringUtf8, BufferFormsMeasureAndRefuseSmallOutputs) {
   EXPECT_EQ(Utf8ToUtf16Buffer(smiley.data(), smiley.size(), out, 3), 3);
   EXPECT_EQ(std::u16string(out, 3), u"a\xD83D\xDE00");
   EXPECT_EQ(Utf8ToUtf16Buffer(nullptr, 5, out, 4), 0);
+  EXPECT_EQ(Utf8ToUtf16Buffer("abc", 3, out, 2), -1);  // plain ASCII is refused the same way
+  EXPECT_EQ(Utf8ToUtf16Buffer("ab\xC3\xA9", 4, out, 3), 3);
+  EXPECT_EQ(std::u16string(out, 3), u"ab\u00E9");
 
   const char16_t wide[] = u"\u00E9\u20AC";
   EXPECT_EQ(Utf16ToUtf8Buffer(wide, 2, nullptr, 0), 5);
