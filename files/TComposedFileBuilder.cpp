@@ -139,6 +139,32 @@ struct TTableRow {
   size_t entryIndex;
 };
 
+// Rows in ascending hash; rows of one hash with the one added last first (the
+// order the table has always had). Returns every row after the first of its
+// hash, in the order the rows were added. One sort: an insertion per row
+// moved the rest of the table each time, which took seconds for a game of
+// 100,000 files.
+std::vector<TTableRow> SortRowsByHash(std::vector<TTableRow>& rows) {
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a].hash < rows[b].hash; });
+  std::vector<size_t> duplicateIndexes;
+  std::vector<TTableRow> sorted;
+  sorted.reserve(rows.size());
+  for (size_t run = 0; run < order.size();) {
+    size_t end = run + 1;
+    while (end < order.size() && rows[order[end]].hash == rows[order[run]].hash) ++end;
+    for (size_t k = run + 1; k < end; ++k) duplicateIndexes.push_back(order[k]);
+    for (size_t k = end; k > run; --k) sorted.push_back(rows[order[k - 1]]);
+    run = end;
+  }
+  std::sort(duplicateIndexes.begin(), duplicateIndexes.end());
+  std::vector<TTableRow> duplicates;
+  for (size_t index : duplicateIndexes) duplicates.push_back(rows[index]);
+  rows.swap(sorted);
+  return duplicates;
+}
+
 }  // namespace
 
 bool TComposedFile::WriteToOwnPath(bool writeTable, const WString& password, TFile* report,
@@ -183,17 +209,13 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
             e.offset = next;
             next += e.size;
           }
-          TTableRow row{ComposedNameHash(e.name), {RecordContainerNumber(*c), e.offset, e.size, e.flags}, c, i};
-          if (keepOrder) {
-            rows.push_back(row);
-            continue;
-          }
-          auto at = std::lower_bound(rows.begin(), rows.end(), row.hash,
-                                     [](const TTableRow& r, uint32_t h) { return r.hash < h; });
-          if (at != rows.end() && at->hash == row.hash && report != nullptr) {
-            ReportLine(report, e.name + u" has duplicated hash");
-          }
-          rows.insert(at, row);
+          rows.push_back({ComposedNameHash(e.name), {RecordContainerNumber(*c), e.offset, e.size, e.flags}, c, i});
+        }
+      }
+      if (!keepOrder) {
+        for (const TTableRow& row : SortRowsByHash(rows)) {
+          if (report == nullptr) continue;
+          ReportLine(report, row.owner->m_entries[row.entryIndex].name + u" has duplicated hash");
         }
       }
       TMemoryBuffer head;
