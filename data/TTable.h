@@ -118,6 +118,7 @@ class TTable {
   void Enlist(TCorvantineObject* object);
   int LowerBoundById(int objectId) const;
   void RebuildIdIndex();
+  void ReindexFrom(int position);  // entries of the objects from position on
   void BringNameIndexUpToDate();
   int NameLowerBound(const TUtf8Buffer& name) const;
   void TakeOutOfNameIndex(TCorvantineObject* object);

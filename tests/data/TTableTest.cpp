@@ -266,3 +266,30 @@ TEST_F(TTableTest, RandomCreationsInsertionsAndRemovalsKeepListAndIndexInStep) {
     ++position;
   }
 }
+
+// Objects behind an insertion or removal move by one place; their index
+// entries follow them, whether few move (near the end) or many (near the front).
+TEST_F(TTableTest, InsertionsAndRemovalsAnywhereInALargeTableKeepTheIndexInSync) {
+  TLogCapture log(LOG_MAX);
+  std::set<int> model;
+  for (int i = 0; i < 3000; ++i) model.insert(registry.New(kThings)->GetKey().objectId);
+  for (int id : {0, 1, 2, 1500, 2990, 2995, 2999}) {
+    ASSERT_TRUE(things.RemoveObject(things.FindObject(TObjectKey(id, kThings)), true)) << id;
+    model.erase(id);
+  }
+  for (int id : {1, 2995, 0, 1500}) {
+    ASSERT_NE(things.InsertObject(TObjectKey(id, kThings), id), nullptr) << id;
+    model.insert(id);
+  }
+  model.insert(registry.New(kThings)->GetKey().objectId);
+  ASSERT_EQ(things.GetObjectCount(), static_cast<int>(model.size()));
+  int position = 0;
+  for (int id : model) {
+    TCorvantineObject* at = nullptr;
+    ASSERT_TRUE(things.GetObjectAt(position, at));
+    EXPECT_EQ(at->GetKey().objectId, id);
+    EXPECT_EQ(things.FindObject(TObjectKey(id, kThings)), at);
+    ++position;
+  }
+  EXPECT_EQ(log.Count("not in sync"), 0);
+}
