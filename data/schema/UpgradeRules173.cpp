@@ -16,8 +16,6 @@ namespace T = SchemaTable;
 namespace upgrade_detail {
 namespace {
 
-constexpr int kKindLink = 16;  // the field kind of a single link
-
 struct TKeyHash {
   size_t operator()(const TObjectKey& key) const {
     return std::hash<int64_t>()((int64_t(key.tableIndex) << 32) ^ uint32_t(key.objectId));
