@@ -13,6 +13,7 @@
 #include "TestRegistry.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
+#include "support/TempFolder.h"
 
 namespace projtest {
 
@@ -105,23 +106,11 @@ inline std::string Describe(TCorvantine& r) {
 }
 
 // A private folder under the system's temporary folder, removed at the end.
-class TTempFolder {
+class TTempFolder : public TPrivateTempFolder {
  public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corv-readers-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made) mPath = made;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
-  }
-  std::string Path(const std::string& name) const { return mPath + "/" + name; }
+  TTempFolder() : TPrivateTempFolder("corv-readers") {}
+  std::string Path(const std::string& name) const { return Root() + "/" + name; }
   WString WPath(const std::string& name) const { return Utf8StdStringToWString(Path(name)); }
-  const std::string& Root() const { return mPath; }
-
- private:
-  std::string mPath;
 };
 
 }  // namespace projtest

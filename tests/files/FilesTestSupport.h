@@ -2,7 +2,6 @@
 // log capture, and small file and byte helpers.
 #pragma once
 
-#include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,25 +14,15 @@
 #include "base/Log.h"
 #include "base/WString.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace files_test {
 
-class TTempFolder {
+class TTempFolder : public TPrivateTempFolder {
  public:
-  TTempFolder() {
-    char pattern[] = "/tmp/corv-files-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    m_path = made != nullptr ? made : "/tmp";
-  }
-  ~TTempFolder() {
-    nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-         FTW_DEPTH | FTW_PHYS);
-  }
-  std::string Native(const std::string& name) const { return m_path + "/" + name; }
+  TTempFolder() : TPrivateTempFolder("corv-files-test") {}
+  std::string Native(const std::string& name) const { return Root() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
-
- private:
-  std::string m_path;
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
