@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +39,14 @@ bool ParsePercent(const WString& value, int* out) {
   if (errno == ERANGE || number < 0 || number > 100) return false;
   *out = (int)number;
   return true;
+}
+
+// A line or key that begins with "password" in any case may carry the
+// password itself ("Password:secret" is all key); it is never logged.
+bool StartsLikePassword(const WString& text) {
+  WString lower = text;
+  WStringMakeLower(lower);
+  return WStringStartsWith(lower, WString(u"password"));
 }
 
 void WarnConfig(const char16_t* parameter) {
@@ -200,6 +209,39 @@ bool WriteCheckedFile(const std::string& tmpPath, const std::string& bytes, mode
   return ok && ReadAll(tmpPath, back) && back == bytes;
 }
 
+// The rewrite works on the file's bytes, not on decoded text: a line that is
+// not valid UTF-8 (a path written in a legacy code page) or holds a zero byte
+// must come back exactly as it was.
+std::string ReplaceVolumeLineBytes(const std::string& old, const int volumes[kVolumeCount]) {
+  static const char* const kLowerKeys[kVolumeCount] = {"musicvolume", "soundvolume", "speechvolume", "movievolume",
+                                                       "globalvolume"};
+  std::string result;
+  size_t start = 0;
+  while (start < old.size()) {
+    size_t lf = old.find('\n', start);
+    size_t end = lf == std::string::npos ? old.size() : lf;
+    size_t stop = end;
+    if (stop > start && old[stop - 1] == '\r') --stop;  // as the text-file class reads it
+    std::string line = old.substr(start, stop - start);
+    bool isVolume = false;
+    for (const char* key : kLowerKeys) {
+      size_t length = strlen(key);
+      if (line.size() < length) continue;
+      bool same = true;
+      for (size_t i = 0; i < length && same; ++i) same = tolower((unsigned char)line[i]) == key[i];
+      if (same) isVolume = true;
+    }
+    if (!isVolume) result += line + "\n";
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  for (int i = 0; i < kVolumeCount; ++i) {
+    int volume = volumes[i] < 0 ? 0 : volumes[i] > 100 ? 100 : volumes[i];
+    result += WStringToUtf8(FormatWString(u"%s = %d", kVolumeKeys[i], volume)) + "\n";
+  }
+  return result;
+}
+
 }  // namespace
 
 TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool programFolder) {
@@ -242,9 +284,10 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     while (keyEnd < line.size() && line[keyEnd] != u'=' && !IsBlank(line[keyEnd])) ++keyEnd;
     WString key = line.substr(0, keyEnd);
     if (equals == WString::npos) {
-      // The line may be a password someone wrote without "=": never log it.
+      // The line may be a password someone wrote without "=" (or with ":"):
+      // never log it.
       if (gLogLevel >= LOG_ERROR) {
-        LogMessage(LOG_ERROR, u"config.ini: Missing =: %s", Is(key, u"Password") ? WString(u"Password ***") : line);
+        LogMessage(LOG_ERROR, u"config.ini: Missing =: %s", StartsLikePassword(line) ? WString(u"Password ***") : line);
       }
       ok = false;
       continue;
@@ -255,7 +298,9 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     while (valueEnd < line.size() && !IsBlank(line[valueEnd])) ++valueEnd;
     WString value = line.substr(valueStart, valueEnd - valueStart);
     if (!ApplySetting(key, value, line, targets)) {
-      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"config.ini: Unknown Field: %s", key);
+      if (gLogLevel >= LOG_ERROR) {
+        LogMessage(LOG_ERROR, u"config.ini: Unknown Field: %s", StartsLikePassword(key) ? WString(u"Password ***") : key);
+      }
       ok = false;
     }
   }
@@ -288,7 +333,7 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
   std::string file8 = SystemPathOf(file);
   std::string tmp8 = SystemPathOf(tmp);
 
-  std::vector<WString> lines;
+  std::string old;
   mode_t mode = 0600;
   struct stat info;
   if (stat(file8.c_str(), &info) != 0) {
@@ -298,17 +343,13 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
     }
   } else {
     mode = info.st_mode & 07777;
-    if (!ReadLines(file, lines)) {
+    if (!ReadAll(file8, old)) {
       if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not read %s; volumes not saved", file);
       return false;
     }
   }
 
-  std::string bytes;
-  for (const WString& line : ReplaceVolumeLines(lines, volumes)) {
-    bytes += WStringToUtf8(line);
-    bytes += "\n";
-  }
+  std::string bytes = ReplaceVolumeLineBytes(old, volumes);
   if (!WriteCheckedFile(tmp8, bytes, mode)) {
     if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not write %s; config.ini left unchanged", tmp);
     unlink(tmp8.c_str());

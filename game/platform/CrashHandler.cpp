@@ -166,10 +166,17 @@ int WriteDump(int signal, siginfo_t* info, bool& failedCreate) {
   return error;
 }
 
-void StartReporter() {
+void StartReporter(int signal) {
   if (!gHasReporter) return;
-  pid_t child = fork();
+  // Not fork(): it runs the atfork handlers, and glibc's take the allocator's
+  // locks, which a crash inside malloc may hold - the handler would hang.
+  pid_t child = _Fork();
   if (child == 0) {
+    // The reporter must not start with the crash signal blocked.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     execv(gReporterProgram, gReporterArgv);
     _exit(127);
   }
@@ -211,7 +218,7 @@ void CrashHandler(int signal, siginfo_t* info, void*) {
       executable.Add(")");
       WriteLogLine(executable.data);
     }
-    StartReporter();
+    StartReporter(signal);
     errno = savedErrno;
   }
   // Let the signal end the process with its usual status (and core file).

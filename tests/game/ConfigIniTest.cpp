@@ -111,6 +111,14 @@ TEST_F(ConfigIniTest, BadLinesAreReportedAndReadingGoesOn) {
   EXPECT_TRUE(log.Contains("config.ini: Unknown Field: Colour")) << log.Text();
   EXPECT_FALSE(log.Contains("hunter2")) << log.Text();
   EXPECT_EQ(s.volumes[kMusicVolume], 7);
+
+  // A password written with another separator is all key: still not logged.
+  TStartupSettings other;
+  EXPECT_FALSE(Read("Password:hunter3\npassword:hunter4=x\n", other));
+  EXPECT_FALSE(log.Contains("hunter3")) << log.Text();
+  EXPECT_FALSE(log.Contains("hunter4")) << log.Text();
+  EXPECT_TRUE(log.Contains("config.ini: Missing =: Password ***")) << log.Text();
+  EXPECT_TRUE(log.Contains("config.ini: Unknown Field: Password ***")) << log.Text();
 }
 
 TEST_F(ConfigIniTest, CommandLineSettingsGetNoTarget) {
@@ -156,6 +164,18 @@ TEST_F(ConfigIniTest, VolumeWriteBackKeepsOtherLines) {
   ASSERT_EQ(stat((mFolder + "config.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_FALSE(log.Contains("Password")) << log.Text();
+}
+
+TEST_F(ConfigIniTest, VolumeWriteBackKeepsBytesThatAreNotUtf8) {
+  // A path in a legacy code page, a zero byte and a last line without its
+  // line feed all come back byte for byte.
+  static const char kOld[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nSoundVolume = 9\nLanguage = x";
+  WriteWholeFile(mFolder + "config.ini", std::string(kOld, sizeof kOld - 1));
+  const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
+  static const char kNew[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nLanguage = x\nMusicVolume = 1\n"
+                             "SoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n";
+  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"), std::string(kNew, sizeof kNew - 1));
 }
 
 TEST_F(ConfigIniTest, VolumeWriteBackCreatesFolderAndFile) {

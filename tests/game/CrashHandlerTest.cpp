@@ -1,6 +1,7 @@
 #include "game/platform/CrashHandler.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,38 @@ TEST(CrashHandler, DumpInFolderAndReporterGetsItsPath) {
   ASSERT_TRUE(WaitForFile(report));
   // One argument, the dump path with its blank-free folder, given as is.
   EXPECT_EQ(ReadWholeFile(report), dumpPath + "\n");
+  RemoveTree(folder);
+}
+
+// A crash inside the allocator leaves its locks taken; glibc's fork() would
+// wait for them in its atfork handlers. The reporter must start without them,
+// and without the crash signal blocked.
+TEST(CrashHandler, ReporterStartsWithoutAtforkHandlersAndUnblocked) {
+  std::string folder = MakeTempFolder() + "/";
+  std::string reporter = folder + "updater";
+  std::string report = folder + "reported.txt";
+  WriteWholeFile(reporter, "#!/bin/sh\ngrep '^SigBlk:' /proc/$$/status > '" + report + ".part'\nmv '" + report +
+                               ".part' '" + report + "'\n");
+  chmod(reporter.c_str(), 0755);
+
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    InstallCrashHandler(u"crplayer");
+    SetCrashDumpFolder(Utf8StdStringToWString(folder));
+    SetCrashReporter(Utf8StdStringToWString(reporter), Utf8StdStringToWString(folder + "crplayer.dmp"));
+    pthread_atfork([] { _exit(77); }, nullptr, nullptr);
+    raise(SIGBUS);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGBUS);
+  ASSERT_TRUE(WaitForFile(report));
+  std::string mask = ReadWholeFile(report);
+  unsigned long long blocked = strtoull(mask.c_str() + mask.find(':') + 1, nullptr, 16);
+  EXPECT_EQ(blocked & (1ull << (SIGBUS - 1)), 0u) << mask;
   RemoveTree(folder);
 }
 
