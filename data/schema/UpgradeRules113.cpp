@@ -2,6 +2,7 @@
 // made from version 99 up to 112, each applied in place to the objects of
 // its table.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "data/schema/DialogOperations.h"
@@ -221,13 +222,15 @@ void Below105(TCorvantine& registry) {
 }
 
 void Below106(TCorvantine& registry) {
-  constexpr int kKeep = 0x7FFFFFFF;  // leave the field as it is
+  // An empty value leaves the field as it is; any int, the largest included,
+  // can be a value that the table carries over.
+  using TValue = std::optional<int>;
   for (TCorObjRef& p : TableObjects(registry, T::ActionParts)) {
     const int kind = p.GetInt(F::ActionPartCommand);
     const int i = p.GetInt(F::ActionPartInt);
     const int a = p.GetInt(F::ActionPartAltInt);
     int newKind = kind;
-    int newInt = kKeep, newAlt = kKeep, newAlt2 = kKeep;
+    TValue newInt, newAlt, newAlt2;
     switch (kind) {
       case 108: case 109: newKind = 143; newInt = kind == 109; newAlt = i; newAlt2 = a; break;
       case 67: case 68: newKind = 144; newInt = kind == 68; break;
@@ -248,9 +251,9 @@ void Below106(TCorvantine& registry) {
       default: continue;
     }
     SetKind(p, newKind);
-    if (newInt != kKeep) p.SetInt(F::ActionPartInt, newInt, kQuiet);
-    if (newAlt != kKeep) p.SetInt(F::ActionPartAltInt, newAlt, kQuiet);
-    if (newAlt2 != kKeep) p.SetInt(F::ActionPartAltInt2, newAlt2, kQuiet);
+    if (newInt) p.SetInt(F::ActionPartInt, *newInt, kQuiet);
+    if (newAlt) p.SetInt(F::ActionPartAltInt, *newAlt, kQuiet);
+    if (newAlt2) p.SetInt(F::ActionPartAltInt2, *newAlt2, kQuiet);
   }
 }
 

@@ -2,7 +2,9 @@
 // from the characters to the game and get classes, action-part settings
 // change form, new outfit, font and mouse settings get their start values,
 // old key codes become those of SDL 2 and text languages move into texts.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 #include "base/Log.h"
@@ -199,7 +201,8 @@ void Below122(TCorvantine& r) {
 void Below123(TCorvantine& r) {
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
     const int i = p.GetInt(F::ActionPartInt);
-    if (p.GetInt(F::ActionPartCommand) == 123 && i > 0) p.SetInt(F::ActionPartInt, i + 1, kQuiet);
+    // The largest int has no successor: it stays.
+    if (p.GetInt(F::ActionPartCommand) == 123 && i > 0 && i < INT32_MAX) p.SetInt(F::ActionPartInt, i + 1, kQuiet);
   }
 }
 
@@ -335,7 +338,8 @@ void Versions151To153(TCorvantine& r) {
   TCorObjRef game = r.GetGameObjectRef();
   const int64_t sum =
       int64_t(game.GetInt(F::GamePreallocatedTextures4Bpt)) + game.GetInt(F::GamePreallocatedTextures3Bpt);
-  game.SetInt(F::GamePreallocatedTextures, static_cast<int>(sum), kQuiet);
+  // Two counts near the int limit must not add up to a negative count.
+  game.SetInt(F::GamePreallocatedTextures, static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)), kQuiet);
 }
 
 void Below159(TCorvantine& r) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "data/TTextEntry.h"
@@ -331,6 +332,15 @@ const TCase kCases[] = {
        ExpectPart(g["k142"], 142, 0, 6, 9);
        ExpectPart(g["k5"], 5, 4, 6, 9);
      }},
+    {105, "106: numbers at the int limits are carried over like any other",
+     [](TOldGame& g) {
+       Part(g, "k108", 108, INT32_MAX, INT32_MIN, 9);
+       Part(g, "k19", 19, INT32_MAX, INT32_MAX, 9);
+     },
+     [](TOldGame& g) {
+       ExpectPart(g["k108"], 143, 0, INT32_MAX, INT32_MIN);
+       ExpectPart(g["k19"], 19, 0, INT32_MAX, INT32_MAX);
+     }},
     // ---- below 107 to below 113 ----------------------------------------------
     {106, "107: action-text font of the first character's first interface",
      [](TOldGame& g) {
@@ -593,6 +603,9 @@ const TCase kCases[] = {
        EXPECT_EQ(g["one"].GetInt(F::ActionPartInt), 2);
        EXPECT_EQ(g["negative"].GetInt(F::ActionPartInt), -1);
      }},
+    {122, "123: a kind-123 value at the int maximum stays there",
+     [](TOldGame& g) { Part(g, "max", 123, INT32_MAX); },
+     [](TOldGame& g) { EXPECT_EQ(g["max"].GetInt(F::ActionPartInt), INT32_MAX); }},
     {123, "124: kind-103 settings table",
      [](TOldGame& g) {
        TCorObjRef action = g.New(T::Actions, kNone, -1);
@@ -729,6 +742,12 @@ const TCase kCases[] = {
        g.Game().SetInt(F::GamePreallocatedTextures3Bpt, 7);
      },
      [](TOldGame& g) { EXPECT_EQ(g.Game().GetInt(F::GamePreallocatedTextures), 12); }},
+    {151, "151 to 153: a sum beyond the int range is held at its maximum",
+     [](TOldGame& g) {
+       g.Game().SetInt(F::GamePreallocatedTextures4Bpt, INT32_MAX);
+       g.Game().SetInt(F::GamePreallocatedTextures3Bpt, 2);
+     },
+     [](TOldGame& g) { EXPECT_EQ(g.Game().GetInt(F::GamePreallocatedTextures), INT32_MAX); }},
     {158, "159: kind 66 mode 2 becomes 3",
      [](TOldGame& g) {
        Part(g, "two", 66, 0, 2);
