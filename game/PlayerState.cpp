@@ -15,8 +15,8 @@ WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 
-bool OpenLogFile(const WString& path) {
-  FILE* stream = fopen(SystemPathOf(path).c_str(), "w+");
+bool OpenLogFile(const WString& path, bool truncate) {
+  FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
     if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not open log file %s", path);
     return false;

@@ -19,9 +19,9 @@ extern WString g_gamePassword;    // the game file's password
 extern WString g_windowTitle;
 extern uint32_t g_windowFlags;
 
-// Opens a log file with "w+" (truncating) and makes the log write into it;
-// the previous file is closed. False, and the log left as it was, when the
-// file cannot be opened.
-bool OpenLogFile(const WString& path);
+// Opens a log file with "w+" (truncating; "a" appending when truncate is
+// false) and makes the log write into it; the previous file is closed.
+// False, and the log left as it was, when the file cannot be opened.
+bool OpenLogFile(const WString& path, bool truncate = true);
 // Detaches the log from its file and closes it.
 void CloseLogFile();

@@ -47,21 +47,26 @@ int main(int argc, char** argv) {
   // per window on Linux (SDL_WINDOW_ALLOW_HIGHDPI), so nothing is needed.
   InstallCrashHandler(u"crplayer");
 
+  // The lock is taken before the log opens: a second start must not
+  // truncate the log of the player that runs (it would go on writing behind
+  // a hole of zero bytes). The second start appends its lines instead.
+  TSingleInstanceMutex instance(MakeSingleInstanceName(GetUserName(), GetExecutablePathOr(argv[0])));
+  const bool firstInstance = !instance.AlreadyExists();
+
   TStandardPaths paths;
-  OpenLogFile(MakeCanonicalPath(paths.GetLogDir() + u"/messages.log"));
+  OpenLogFile(MakeCanonicalPath(paths.GetLogDir() + u"/messages.log"), firstInstance);
 
   TCmdLineParser parser;
   if (!ParseCommandLine(argc, argv, parser)) return -1;
   WString logFile;
   if (argc > 1 && parser.GetOptionValue(u"lf", logFile)) {
-    OpenLogFile(MakeCanonicalPath(logFile));
+    OpenLogFile(MakeCanonicalPath(logFile), firstInstance);
   }
 #ifdef CORPLAYER_TEST_HOOKS
   CrashOnRequest();
 #endif
 
-  TSingleInstanceMutex instance(MakeSingleInstanceName(GetUserName(), GetExecutablePathOr(argv[0])));
-  if (instance.AlreadyExists()) {
+  if (!firstInstance) {
     if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Application is already running!");
     ShowMessageBox(WString(), u"The application is already running.");
     instance.Close();

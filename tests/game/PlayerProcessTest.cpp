@@ -95,6 +95,28 @@ TEST(PlayerProcess, SecondInstanceIsRefused) {
   unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST(PlayerProcess, SecondInstanceKeepsTheRunningPlayersLog) {
+  TPlayerSandbox sandbox;
+  setenv("XDG_RUNTIME_DIR", sandbox.RuntimeDir().c_str(), 1);
+  sandbox.Run({});
+  std::vector<std::string> logs = sandbox.FindFiles("messages.log");
+  ASSERT_EQ(logs.size(), 1u);
+  WriteWholeFile(logs[0], "line of the running player\n");
+  {
+    TSingleInstanceMutex holder(MakeSingleInstanceName(u"tester", Utf8StdStringToWString(sandbox.PlayerPath())));
+    ASSERT_FALSE(holder.AlreadyExists());
+    TPlayerRun run = sandbox.Run({});
+    EXPECT_EQ(run.exitCode, kFailureExit);
+    std::string log = ReadWholeFile(logs[0]);
+    EXPECT_EQ(log.rfind("line of the running player\n", 0), 0u) << log;
+    EXPECT_TRUE(Has(log, "Application is already running!")) << log;
+  }
+  // A player that runs alone starts its log afresh.
+  sandbox.Run({});
+  EXPECT_FALSE(Has(ReadWholeFile(logs[0]), "line of the running player")) << ReadWholeFile(logs[0]);
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(PlayerProcess, SdlFailureIsReported) {
   TPlayerSandbox sandbox;
   TPlayerRun run = sandbox.Run({}, {"SDL_VIDEODRIVER=no-such-driver", "DISPLAY=", "WAYLAND_DISPLAY="});
