@@ -307,26 +307,6 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
   return ok;
 }
 
-std::vector<WString> ReplaceVolumeLines(const std::vector<WString>& lines, const int volumes[kVolumeCount]) {
-  std::vector<WString> result;
-  for (const WString& line : lines) {
-    WString lower = line;
-    WStringMakeLower(lower);
-    bool isVolume = false;
-    for (const char16_t* key : kVolumeKeys) {
-      WString k(key);
-      WStringMakeLower(k);
-      if (WStringStartsWith(lower, k)) isVolume = true;
-    }
-    if (!isVolume) result.push_back(line);
-  }
-  for (int i = 0; i < kVolumeCount; ++i) {
-    int volume = volumes[i] < 0 ? 0 : volumes[i] > 100 ? 100 : volumes[i];
-    result.push_back(FormatWString(u"%s = %d", kVolumeKeys[i], volume));
-  }
-  return result;
-}
-
 bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolumeCount]) {
   WString file = MakeCanonicalPath(folder + u"/config.ini");
   WString tmp = MakeCanonicalPath(folder + u"/config.tmp");

@@ -40,10 +40,8 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets);
 // other line in place.
 void WriteConfigVolumes(int music, int sound, int speech, int movie, int global);
 // The same for the "config.ini" in the given folder (ending in a separator).
+// Every other line keeps its bytes (it need not be UTF-8).
 // The new text goes to "config.tmp", is written to disk and read back, and
 // only then replaces "config.ini" in one rename, so a failure at any step
 // leaves the old file as it was. False on failure.
 bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolumeCount]);
-
-// The lines of the rewritten file for the given old lines (exposed for tests).
-std::vector<WString> ReplaceVolumeLines(const std::vector<WString>& lines, const int volumes[kVolumeCount]);
