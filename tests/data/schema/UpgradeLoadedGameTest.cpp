@@ -674,6 +674,9 @@ const TCase kCases[] = {
        EXPECT_TRUE(g["temp"].IsEmpty());
        EXPECT_FALSE(g["walk"].IsEmpty());
      }},
+    {133, "134: videos count as encrypted",
+     [](TOldGame& g) { g.Game().SetBool(F::GameVideosEncrypted, false); },
+     [](TOldGame& g) { EXPECT_TRUE(g.Game().GetBool(F::GameVideosEncrypted)); }},
     {134, "135: frame entries outside the sprites go",
      [](TOldGame& g) {
        TCorObjRef a = g.New(T::Animations, kNone, -1, "a");
@@ -852,6 +855,17 @@ const TCase kCases[] = {
      [](TOldGame& g) {
        EXPECT_TRUE(g.Game().GetLink(F::GameRightClickAction).Equals(g["right"]));
        EXPECT_EQ(g.Game().GetInt(F::GameRightClickBehaviour), 0);  // 173
+     }},
+    {172, "173: the hold, middle-click and right-click behaviours start at 0",
+     [](TOldGame& g) {
+       for (int field : {F::GameLeftHoldBehaviour, F::GameMiddleClickBehaviour, F::GameRightClickBehaviour}) {
+         g.Game().SetInt(field, 5);
+       }
+     },
+     [](TOldGame& g) {
+       for (int field : {F::GameLeftHoldBehaviour, F::GameMiddleClickBehaviour, F::GameRightClickBehaviour}) {
+         EXPECT_EQ(g.Game().GetInt(field), 0) << field;
+       }
      }},
     // ---- below 180 to below 203 (after the validation) ---------------------
     {179, "180: composed-file settings become build rules",
@@ -1119,6 +1133,9 @@ const TCase kCases[] = {
        std::vector<TCorObjRef> frames = Links(g["mirror"], F::AnimationPropertyFrames);
        ASSERT_EQ(frames.size(), 1u);
        EXPECT_TRUE(frames[0].Equals(g["frame"]));
+       // Shared by link: the source keeps owning its frame entries.
+       EXPECT_TRUE(g["frame"].GetParent().Equals(g["source"]));
+       ASSERT_EQ(Links(g["source"], F::AnimationPropertyFrames).size(), 1u);
        std::vector<TSprite> original;
        g["source"].GetSprites(F::AnimationSprites, original);
        EXPECT_FALSE(original[0].IsMirrored());
