@@ -216,12 +216,11 @@ void TCurve::Build(int curveType, const std::vector<TPoint>& points) {
 float TCurve::DistanceToParameter(float x) const {
   const int n = static_cast<int>(mTable.size());  // at least 2: 0 and 1
   float q = mLength * x / 10.0f;
-  int b;
-  if (!(q >= 0.0f) || q >= static_cast<float>(n - 1)) {
-    b = n - 2;
-  } else {
-    b = static_cast<int>(q);
-  }
+  // The entry index truncates toward zero, so a fraction just below 0 stays
+  // with the first entries; indexes past either end (and NaN) take the last
+  // pair and extrapolate from it.
+  int b = n - 2;
+  if (q > -1.0f && q < static_cast<float>(n - 1)) b = static_cast<int>(q);
   float r = (x - static_cast<float>(b) * 10.0f / mLength) / 10.0f * mLength;
   return (1.0f - r) * mTable[static_cast<size_t>(b)] + r * mTable[static_cast<size_t>(b) + 1];
 }

@@ -47,6 +47,13 @@ namespace {
 
 constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
+// The parser's character classes (space, element name, attribute name).
+bool IsXmlSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool IsNodeNameChar(char c) { return c != 0 && !IsXmlSpace(c) && c != '/' && c != '>' && c != '?'; }
+bool IsAttributeNameChar(char c) {
+  return c != 0 && !IsXmlSpace(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!';
+}
+
 // RapidXML descends once per nesting level, so a file of a few hundred
 // thousand nested elements would exhaust the stack. The formats nest a
 // handful of levels; this scan measures the depth without parsing.
@@ -83,22 +90,31 @@ bool NestingWithin(const char* text, int limit) {
       p = end + 1;
       continue;
     }
-    // A start tag: quotes may hold '>' and "/>".
+    // A start tag, taken apart as the parser does: the name (which may hold
+    // quotes and '='), then name="value" pairs, where only the value's quotes
+    // may hide '>' and "/>". Anything else the parser refuses at that point,
+    // so the tag counts as a level and the scan goes on after it.
     ++p;
-    char quote = 0;
-    bool selfClosing = false;
-    for (; *p; ++p) {
-      if (quote) {
-        if (*p == quote) quote = 0;
-      } else if (*p == '"' || *p == '\'') {
-        quote = *p;
-      } else if (*p == '>') {
-        selfClosing = p[-1] == '/';
-        ++p;
-        break;
-      }
+    while (IsNodeNameChar(*p)) ++p;
+    for (;;) {
+      while (IsXmlSpace(*p)) ++p;
+      if (!IsAttributeNameChar(*p)) break;
+      while (IsAttributeNameChar(*p)) ++p;
+      while (IsXmlSpace(*p)) ++p;
+      if (*p != '=') break;
+      ++p;
+      while (IsXmlSpace(*p)) ++p;
+      if (*p != '"' && *p != '\'') break;
+      const char quote = *p++;
+      while (*p && *p != quote) ++p;
+      if (*p) ++p;
     }
-    if (!selfClosing && ++depth > limit) return false;
+    if (p[0] == '/' && p[1] == '>') {
+      p += 2;
+      continue;
+    }
+    if (*p == '>') ++p;
+    if (++depth > limit) return false;
   }
   return true;
 }

@@ -102,6 +102,13 @@ TEST(TCurveTest, StraightSplineLengthTable) {
   // x = 1 extrapolates past the last entry.
   size_t n = table.size();
   EXPECT_FLOAT_EQ(curve.DistanceToParameter(1.0f), 2.0f - table[n - 2]);
+  // A fraction a rounding step below 0 stays at the start (its entry index
+  // truncates to 0); from -1 entry on, the last pair extrapolates.
+  EXPECT_NEAR(curve.DistanceToParameter(-1e-6f), 0.0f, 1e-4);
+  EXPECT_EQ(curve.GetPoint(-1e-6f).x, 0);
+  const float farBelow = -20.0f / curve.GetLength();
+  const float r = (farBelow - (n - 2) * 10.0f / curve.GetLength()) / 10.0f * curve.GetLength();
+  EXPECT_FLOAT_EQ(curve.DistanceToParameter(farBelow), (1 - r) * table[n - 2] + r * table[n - 1]);
 }
 
 TEST(TCurveTest, AngleFollowsTheDirection) {

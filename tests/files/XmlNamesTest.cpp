@@ -172,6 +172,16 @@ TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
   EXPECT_FALSE(ParseXmlInPlace(doc, deep.data(), &error));
   EXPECT_EQ(error, "elements nested too deeply");
 
+  // Quotes count only around attribute values: element names may hold them,
+  // and a quote there must not hide the levels that follow from the count.
+  for (const char* opener : {"<x\">", "<x=\">", "<x a='1' b\"=\"2\">"}) {
+    std::string hidden = opener;
+    for (int i = 0; i < 200000; ++i) hidden += "<a>";
+    TXmlDocument refused;
+    error.clear();
+    EXPECT_FALSE(ParseXmlInPlace(refused, hidden.data(), &error)) << opener;
+  }
+
   // Self-closing tags, quoted '>' and comments do not count as levels.
   std::string wide = "<r><!-- <a><a> --><![CDATA[<b><b>]]>";
   for (int i = 0; i < 5000; ++i) wide += "<a x=\"/>\" y='>'/>";
