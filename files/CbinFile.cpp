@@ -18,12 +18,24 @@ bool AppendLE32(TMemoryBuffer& out, uint32_t v) {
 
 constexpr uint64_t kReadPiece = 0x800000;  // 8 MiB
 
+// Reads until count bytes arrived or the source ends: a file served by the
+// editor may answer a read with fewer bytes than asked before its end.
+int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
+  int64_t have = 0;
+  while (have < count) {
+    const int64_t got = read(out + have, count - have);
+    if (got <= 0) break;
+    have += got;
+  }
+  return have;
+}
+
 }  // namespace
 
 bool ReadCbinPayload(const TByteReadFn& read, TMemoryBuffer& payload) {
   payload.Clear();
   uint8_t head[kCbinHeaderSize];
-  if (read(head, kCbinHeaderSize) != static_cast<int64_t>(kCbinHeaderSize)) {
+  if (ReadFully(read, head, kCbinHeaderSize) != static_cast<int64_t>(kCbinHeaderSize)) {
     LOG_ERR(u"binary project file is too short for its header");
     return false;
   }
@@ -38,7 +50,7 @@ bool ReadCbinPayload(const TByteReadFn& read, TMemoryBuffer& payload) {
       LOG_ERR(u"binary project file: no memory for %d bytes", static_cast<int>(have + want));
       return false;
     }
-    const int64_t got = read(payload.GetData() + have, static_cast<int64_t>(want));
+    const int64_t got = ReadFully(read, payload.GetData() + have, static_cast<int64_t>(want));
     if (got > 0) {
       have += static_cast<uint64_t>(got);
       payload.SetLength(have);

@@ -180,6 +180,13 @@ TEST(CbinFileTest, FramingRoundTripsCompressedAndStored) {
   stored.insert(stored.end(), {'a', 'b', 'c'});
   ASSERT_TRUE(ReadCbinPayload(MakeMemoryByteSource(stored.data(), stored.size()), back));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back.GetData()), back.GetLength()), "abc");
+
+  // A source that answers every read with a few bytes (as a file served by
+  // the editor may) gives the same payload.
+  TByteReadFn whole = MakeMemoryByteSource(bytes.data(), bytes.size());
+  TByteReadFn trickle = [&whole](void* out, int64_t count) { return whole(out, count < 3 ? count : 3); };
+  ASSERT_TRUE(ReadCbinPayload(trickle, back));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back.GetData()), back.GetLength()), text);
 }
 
 TEST(CbinFileTest, ShortAndDamagedFilesFail) {
