@@ -12,28 +12,18 @@
 #include <string>
 
 #include "base/WString.h"
+#include "support/TempFolder.h"
 
-class TTempFolder {
+class TTempFolder : public TPrivateTempFolder {
  public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corv-os-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made) mPath = made;
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
+  TTempFolder() : TPrivateTempFolder("corv-os") {}
 
-  bool Valid() const { return !mPath.empty(); }
   // POSIX form.
-  const std::string& Native() const { return mPath; }
-  std::string Native(const std::string& relative) const { return mPath + "/" + relative; }
+  const std::string& Native() const { return Root(); }
+  std::string Native(const std::string& relative) const { return Root() + "/" + relative; }
   // Engine form ("\" separators).
   WString Engine(const std::string& relative = std::string()) const {
-    std::string text = relative.empty() ? mPath : mPath + "/" + relative;
+    std::string text = relative.empty() ? Root() : Root() + "/" + relative;
     for (char& c : text) {
       if (c == '/') c = '\\';
     }
@@ -51,9 +41,6 @@ class TTempFolder {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(Native(relative)); }
-
- private:
-  std::string mPath;
 };
 
 // Runs the test body with the process's current folder set to folder.

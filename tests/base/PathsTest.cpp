@@ -12,6 +12,7 @@
 #include "OsTestSupport.h"
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -197,36 +198,6 @@ TEST_F(PathsOnDisk, MakeDirectoriesStopsAtFirstFailure) {
   EXPECT_FALSE(std::filesystem::exists(tmp.Native("blocker/x")));
 }
 
-// The log lines written while it lives (a temporary log file).
-class TLogCapture {
- public:
-  TLogCapture() {
-    mTarget.stream = tmpfile();
-    mPrevious = SetLogFile(&mTarget);
-  }
-  ~TLogCapture() {
-    SetLogFile(mPrevious);
-    if (mTarget.stream) fclose(mTarget.stream);
-  }
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    if (!mTarget.stream) return lines;
-    fflush(mTarget.stream);
-    rewind(mTarget.stream);
-    std::string text;
-    char chunk[1024];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, mTarget.stream)) > 0;) text.append(chunk, n);
-    for (size_t start = 0, nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-      lines.push_back(text.substr(start, nl - start));
-    }
-    return lines;
-  }
-
- private:
-  TLogTarget mTarget;
-  TLogTarget* mPrevious = nullptr;
-};
-
 TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
   tmp.WriteFile("blocker", "file, not folder");
   const std::string blocker = U8(tmp.Engine("blocker"));
@@ -246,10 +217,8 @@ TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
       {"parent that is a file", [&] { return MakeParentDirectories(tmp.Engine("blocker\\f.txt")); },
        "Error creating directory " + blocker},
   };
-  const int savedLevel = gLogLevel;
-  SetLogLevel(LOG_ERROR);
   for (const auto& c : cases) {
-    TLogCapture log;
+    TLogCapture log(LOG_ERROR);
     EXPECT_FALSE(c.op()) << c.name;
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u) << c.name;
@@ -257,7 +226,6 @@ TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
     ASSERT_NE(stampEnd, std::string::npos) << c.name;
     EXPECT_EQ(lines[0].substr(stampEnd + 2), c.message) << c.name;
   }
-  SetLogLevel(savedLevel);
   EXPECT_TRUE(std::filesystem::is_regular_file(tmp.Native("blocker")));
 }
 
