@@ -43,37 +43,103 @@ struct TIntKeyBucket {
   }
 };
 
-template <class Key, class Value, class BucketRule = TIntKeyBucket<Key>>
-class TBucketHashMap {
- public:
-  struct Node {
-    Key key;
-    Value value;
-    Node* next;
-  };
+namespace hashmap_detail {
 
-  // With 0 buckets the map must be given its count with Init before use.
-  explicit TBucketHashMap(uint32_t bucketCount = 0) { Init(bucketCount); }
-  ~TBucketHashMap() { Free(); }
-  TBucketHashMap(const TBucketHashMap&) = delete;
-  TBucketHashMap& operator=(const TBucketHashMap&) = delete;
-  TBucketHashMap(TBucketHashMap&& o) noexcept { Swap(o); }
-  TBucketHashMap& operator=(TBucketHashMap&& o) noexcept {
+// The bucket array both maps chain their nodes in (each node has a next
+// link): its setup, freeing and moving. Moving hands over the whole array.
+template <class Node>
+class TChainedBuckets {
+ public:
+  int Count() const { return mCount; }
+  uint32_t BucketCount() const { return mBucketCount; }
+
+ protected:
+  TChainedBuckets() = default;
+  ~TChainedBuckets() { FreeAll(); }
+  TChainedBuckets(const TChainedBuckets&) = delete;
+  TChainedBuckets& operator=(const TChainedBuckets&) = delete;
+  TChainedBuckets(TChainedBuckets&& o) noexcept { Swap(o); }
+  TChainedBuckets& operator=(TChainedBuckets&& o) noexcept {
     if (this != &o) {
-      Free();
+      FreeAll();
       Swap(o);
     }
     return *this;
   }
 
-  // Frees whatever the map held and allocates an empty bucket array.
-  void Init(uint32_t bucketCount) {
-    Free();
+  // Frees whatever was held and allocates an empty bucket array.
+  void Allocate(uint32_t bucketCount) {
+    FreeAll();
     mBucketCount = bucketCount;
     if (bucketCount > 0) {
       mBuckets = new Node*[bucketCount]();
     }
   }
+  // Frees every node; the bucket array stays.
+  void FreeNodes() {
+    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
+      for (Node* n = mBuckets[i]; n != nullptr;) {
+        Node* next = n->next;
+        delete n;
+        n = next;
+      }
+      mBuckets[i] = nullptr;
+    }
+    mCount = 0;
+  }
+  // Frees every node and the bucket array.
+  void FreeAll() {
+    FreeNodes();
+    delete[] mBuckets;
+    mBuckets = nullptr;
+    mBucketCount = 0;
+  }
+
+  Node** mBuckets = nullptr;
+  int mCount = 0;
+  uint32_t mBucketCount = 0;
+
+ private:
+  void Swap(TChainedBuckets& o) noexcept {
+    std::swap(mBuckets, o.mBuckets);
+    std::swap(mCount, o.mCount);
+    std::swap(mBucketCount, o.mBucketCount);
+  }
+};
+
+template <class Key, class Value>
+struct TKeyNode {
+  Key key;
+  Value value;
+  TKeyNode* next;
+};
+
+template <class Value>
+struct TNameNode {
+  std::string name;
+  Value value;
+  TNameNode* next;
+};
+
+}  // namespace hashmap_detail
+
+template <class Key, class Value, class BucketRule = TIntKeyBucket<Key>>
+class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TKeyNode<Key, Value>> {
+  using Base = hashmap_detail::TChainedBuckets<hashmap_detail::TKeyNode<Key, Value>>;
+  using Base::mBucketCount;
+  using Base::mBuckets;
+  using Base::mCount;
+
+ public:
+  using Node = hashmap_detail::TKeyNode<Key, Value>;
+
+  // With 0 buckets the map must be given its count with Init before use.
+  explicit TBucketHashMap(uint32_t bucketCount = 0) { Init(bucketCount); }
+  TBucketHashMap(TBucketHashMap&&) noexcept = default;
+  TBucketHashMap& operator=(TBucketHashMap&&) noexcept = default;
+
+  // Frees whatever the map held and allocates an empty bucket array.
+  void Init(uint32_t bucketCount) { Base::Allocate(bucketCount); }
 
   // The value slot of the key; a missing key is appended with a zero value.
   Value& GetOrAdd(const Key& key) {
@@ -141,24 +207,11 @@ class TBucketHashMap {
   }
 
   // Frees every node; the bucket array stays for reuse.
-  void Clear() {
-    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
-      FreeChain(mBuckets[i]);
-      mBuckets[i] = nullptr;
-    }
-    mCount = 0;
-  }
+  void Clear() { Base::FreeNodes(); }
 
   // Frees every node and the bucket array (the owner's destructor).
-  void Free() {
-    Clear();
-    delete[] mBuckets;
-    mBuckets = nullptr;
-    mBucketCount = 0;
-  }
+  void Free() { Base::FreeAll(); }
 
-  int Count() const { return mCount; }
-  uint32_t BucketCount() const { return mBucketCount; }
   bool Empty() const { return mCount == 0; }
 
   // Visits the buckets from 0 up, each chain in insertion order.
@@ -215,22 +268,6 @@ class TBucketHashMap {
     }
     node = nullptr;
   }
-  static void FreeChain(Node* n) {
-    while (n != nullptr) {
-      Node* next = n->next;
-      delete n;
-      n = next;
-    }
-  }
-  void Swap(TBucketHashMap& o) noexcept {
-    std::swap(mBuckets, o.mBuckets);
-    std::swap(mCount, o.mCount);
-    std::swap(mBucketCount, o.mBucketCount);
-  }
-
-  Node** mBuckets = nullptr;
-  int mCount = 0;
-  uint32_t mBucketCount = 0;
 };
 
 // The bucket of a name: the one-at-a-time hash of its bytes (taken as
@@ -238,36 +275,22 @@ class TBucketHashMap {
 uint32_t NameBucket(std::string_view name, uint32_t bucketCount);
 
 template <class Value>
-class TNameHashMap {
+class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNameNode<Value>> {
+  using Base = hashmap_detail::TChainedBuckets<hashmap_detail::TNameNode<Value>>;
+  using Base::mBucketCount;
+  using Base::mBuckets;
+  using Base::mCount;
+
  public:
-  struct Node {
-    std::string name;
-    Value value;
-    Node* next;
-  };
+  using Node = hashmap_detail::TNameNode<Value>;
 
   TNameHashMap() = default;
   explicit TNameHashMap(uint32_t bucketCount) { Init(bucketCount); }
-  ~TNameHashMap() { Clear(); }
-  TNameHashMap(const TNameHashMap&) = delete;
-  TNameHashMap& operator=(const TNameHashMap&) = delete;
-  TNameHashMap(TNameHashMap&& o) noexcept { Swap(o); }
-  TNameHashMap& operator=(TNameHashMap&& o) noexcept {
-    if (this != &o) {
-      Clear();
-      Swap(o);
-    }
-    return *this;
-  }
+  TNameHashMap(TNameHashMap&&) noexcept = default;
+  TNameHashMap& operator=(TNameHashMap&&) noexcept = default;
 
   // Allocates the bucket array, all empty, count 0 (freeing an older one).
-  void Init(uint32_t bucketCount) {
-    Clear();
-    mBucketCount = bucketCount;
-    if (bucketCount > 0) {
-      mBuckets = new Node*[bucketCount]();
-    }
-  }
+  void Init(uint32_t bucketCount) { Base::Allocate(bucketCount); }
 
   // The value slot of the name; a missing name is appended with a zero value.
   Value& GetOrAdd(std::string_view name) {
@@ -314,23 +337,7 @@ class TNameHashMap {
 
   // Frees every node with its name and the bucket array (the owner's
   // destructor); Init makes the map usable again.
-  void Clear() {
-    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
-      Node* n = mBuckets[i];
-      while (n != nullptr) {
-        Node* next = n->next;
-        delete n;
-        n = next;
-      }
-    }
-    delete[] mBuckets;
-    mBuckets = nullptr;
-    mBucketCount = 0;
-    mCount = 0;
-  }
-
-  int Count() const { return mCount; }
-  uint32_t BucketCount() const { return mBucketCount; }
+  void Clear() { Base::FreeAll(); }
 
   // Visits every entry: buckets from 0 up, each chain in insertion order.
   template <class F>
@@ -356,15 +363,6 @@ class TNameHashMap {
     }
     return link;
   }
-  void Swap(TNameHashMap& o) noexcept {
-    std::swap(mBuckets, o.mBuckets);
-    std::swap(mCount, o.mCount);
-    std::swap(mBucketCount, o.mBucketCount);
-  }
-
-  Node** mBuckets = nullptr;
-  int mCount = 0;
-  uint32_t mBucketCount = 0;
 };
 
 using TNameIdMap = TNameHashMap<int>;
