@@ -54,7 +54,8 @@ bool TPictureSVG::ReadHeader(TFile& file, int& width, int& height) {
     w = viewBox.width;
     h = viewBox.height;
   }
-  if (!(w > 0) || !(h > 0) || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+  // The size rule of the pixel allocation judges the rounded size.
+  if (!(w > 0) || !(h > 0) || w > 1e9 || h > 1e9) return false;
   m_width = w;
   m_height = h;
   width = static_cast<int>(std::ceil(w));
