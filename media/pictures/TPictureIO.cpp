@@ -217,8 +217,12 @@ bool TPictureIO::EnsureTexture(TPictureLoadMode mode) {
       if (GetLoadState() != kLoadStateFinished) SDL_Delay(5);
     }
     ProfilerEnd(kProfilePictures, kProfileMainLane);
-  } else if (!m_loadFailed && hasPath) {
+  } else {
+    // Taken back from the pending queue (or never queued): it is no longer
+    // with the preloaders, also when it cannot load, so a later call does
+    // not wait for a preloader that will never see it.
     SetLoadState(kLoadStateNone);
+    if (m_loadFailed || !hasPath) return m_texture != nullptr;
     ProfilerBegin(kProfilePictures, GetPathBuffer().CStr(), kProfileMainLane);
     LoadFile(GetPath(), mode);
     ProfilerEnd(kProfilePictures, kProfileMainLane);
