@@ -74,8 +74,7 @@ TEST_F(TPicturePNGTest, EveryColourTypeDecodesToRgba) {
     int bitDepth;
     std::vector<int> samples;  // one row, stored form
     std::vector<TRgba> expected;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> transparency;
+    std::vector<uint8_t> transparency = {};
   } cases[] = {
       {"grey1", PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}, {{0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}}},
       {"grey2", PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}, {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
@@ -89,7 +88,6 @@ TEST_F(TPicturePNGTest, EveryColourTypeDecodesToRgba) {
       {"rgba16", PNG_COLOR_TYPE_RGBA, 16, {0xAA00, 0xBB00, 0xCC00, 0x8000}, {{0xAA, 0xBB, 0xCC, 0x80}}},
       {"palette4trns", PNG_COLOR_TYPE_PALETTE, 4, {0, 2, 1, 15},
        {{10, 11, 12, 0}, {30, 31, 32, 255}, {20, 21, 22, 77}, {160, 161, 162, 255}},
-       {},
        {0, 77}},
       {"palette8", PNG_COLOR_TYPE_PALETTE, 8, {3, 0}, {{40, 41, 42, 255}, {10, 11, 12, 255}}},
   };

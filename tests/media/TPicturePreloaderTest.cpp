@@ -192,7 +192,9 @@ TEST_F(TPicturePreloaderTest, StressOfRandomOperations) {
     const std::string path = p->GetPathBuffer().CStr();
     const bool missing = path.find("p7.png") != std::string::npos || path.find("p15.png") != std::string::npos ||
                          path.find("p23.png") != std::string::npos;
-    if (!missing && p->GetLoadState() != kLoadStateFinished) EXPECT_NE(p->GetTexture(), nullptr) << path;
+    if (!missing && p->GetLoadState() != kLoadStateFinished) {
+      EXPECT_NE(p->GetTexture(), nullptr) << path;
+    }
   }
   pictures.clear();
   many->ClearSpriteCache();

@@ -56,7 +56,7 @@ class TFakePicture : public TLoadablePicture {
 // A preloader that "decodes" by waiting a little and counting.
 class TFakePreloader : public TPreloaderThread {
  public:
-  TFakePreloader(TPictureLoadQueue& queue, int lane) : m_queue(queue), m_lane(lane) {}
+  TFakePreloader(TPictureLoadQueue& queue, int lane) : m_lane(lane), m_queue(queue) {}
   void* Entry() override {
     while (!m_stop) {
       m_queue.WaitForWork();
