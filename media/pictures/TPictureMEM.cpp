@@ -11,6 +11,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -211,12 +215,33 @@ bool TPictureMEM::BuildHitMask(uint8_t*& data, int& rowBytes) const {
 }
 
 void PremultiplyRow(uint8_t* row, int width) {
-  for (int i = 0; i < width; ++i, row += 4) {
+  // value x alpha / 255 exactly, as (t + 1 + (t >> 8)) >> 8 for t = value x
+  // alpha (at most 65025, so every step fits 16 bits). Alpha itself is
+  // multiplied by 255, which leaves it as it is.
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  auto scale = [&](__m128i v) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes);
+    const __m128i t = _mm_mullo_epi16(v, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= width; i += 4, row += 16) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i low = scale(_mm_unpacklo_epi8(pixels, zero));
+    const __m128i high = scale(_mm_unpackhi_epi8(pixels, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < width; ++i, row += 4) {
     const unsigned a = row[3];
-    if (a == 255) continue;
     for (int c = 0; c < 3; ++c) {
       const unsigned t = row[c] * a;
-      row[c] = static_cast<uint8_t>((t + 1 + (t >> 8)) >> 8);  // exactly t / 255 for t <= 65025
+      row[c] = static_cast<uint8_t>((t + 1 + (t >> 8)) >> 8);
     }
   }
 }

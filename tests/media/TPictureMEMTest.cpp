@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "support/LogCapture.h"
 #include "media/pictures/TPictureMEM.h"
@@ -227,4 +228,28 @@ TEST(TPictureMEMTest, MirrorRowsAndSplineWeight) {
   EXPECT_DOUBLE_EQ(CubicBSplineWeight(1.0), 1.0 / 6.0);
   EXPECT_DOUBLE_EQ(CubicBSplineWeight(-2.0), 0.0);
   EXPECT_NEAR(CubicBSplineWeight(1.5), 0.125 / 6.0, 1e-12);
+}
+
+TEST(TPictureMEMTest, PremultiplyIsExactForEveryValueAndAlpha) {
+  std::vector<uint8_t> row(256 * 4);
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    // 256 pixels (a multiple of four and a tail when offset by one).
+    for (int offset : {0, 1}) {
+      for (int v = 0; v < 256; ++v) {
+        uint8_t* p = &row[size_t(v) * 4];
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(255 - v);
+        p[2] = uint8_t(v ^ 0x55);
+        p[3] = uint8_t(alpha);
+      }
+      PremultiplyRow(row.data() + offset * 4, 256 - offset);
+      for (int v = offset; v < 256; ++v) {
+        const uint8_t* p = &row[size_t(v) * 4];
+        ASSERT_EQ(p[0], v * alpha / 255) << v << " " << alpha;
+        ASSERT_EQ(p[1], (255 - v) * alpha / 255);
+        ASSERT_EQ(p[2], (v ^ 0x55) * alpha / 255);
+        ASSERT_EQ(p[3], alpha);
+      }
+    }
+  }
 }
