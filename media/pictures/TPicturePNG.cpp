@@ -26,11 +26,11 @@
 namespace {
 
 void PngError(png_structp png, png_const_charp message) {
-  LogWithUtf8Arg(LOG_MAX, u"libpng: %s", message);
+  LOG_TRACE(u"libpng: %s", MakeWideString(message));
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp /*png*/, png_const_charp message) { LogWithUtf8Arg(LOG_MAX, u"libpng: %s", message); }
+void PngWarning(png_structp /*png*/, png_const_charp message) { LOG_TRACE(u"libpng: %s", MakeWideString(message)); }
 
 void PngReadFromFile(png_structp png, png_bytep out, size_t count) {
   static_cast<TPicturePNG*>(png_get_io_ptr(png))->ReadFromFile(out, count);

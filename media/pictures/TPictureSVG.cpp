@@ -39,7 +39,7 @@ bool TPictureSVG::ReadHeader(TFile& file, int& width, int& height) {
   m_image = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(m_text), static_cast<gsize>(length), &error);
   if (m_image == nullptr) {
     if (error != nullptr) {
-      LogWithUtf8Arg(LOG_MAX, u"librsvg: %s", error->message);
+      LOG_TRACE(u"librsvg: %s", MakeWideString(error->message));
       g_error_free(error);
     }
     return false;
@@ -80,7 +80,7 @@ bool TPictureSVG::Decode(TFile& /*file*/, TPictureIO& picture) {
   GError* error = nullptr;
   const bool drawn = rsvg_handle_render_document(m_image, cr, &viewport, &error) != FALSE;
   if (error != nullptr) {
-    LogWithUtf8Arg(LOG_MAX, u"librsvg: %s", error->message);
+    LOG_TRACE(u"librsvg: %s", MakeWideString(error->message));
     g_error_free(error);
   }
   cairo_destroy(cr);

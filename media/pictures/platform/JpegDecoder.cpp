@@ -36,14 +36,14 @@ struct TJpegFileSource {
 void ExitWithJump(j_common_ptr info) {
   char text[JMSG_LENGTH_MAX];
   (*info->err->format_message)(info, text);
-  LogWithUtf8Arg(LOG_MAX, u"libjpeg: %s", text);
+  LOG_TRACE(u"libjpeg: %s", MakeWideString(text));
   longjmp(reinterpret_cast<TJpegErrors*>(info->err)->jump, 1);
 }
 
 void OutputToTrace(j_common_ptr info) {
   char text[JMSG_LENGTH_MAX];
   (*info->err->format_message)(info, text);
-  LogWithUtf8Arg(LOG_MAX, u"libjpeg: %s", text);
+  LOG_TRACE(u"libjpeg: %s", MakeWideString(text));
 }
 
 void InitSource(j_decompress_ptr) {}
