@@ -19,6 +19,7 @@
 #include "base/Paths.h"
 #include "devtools/profiler/Profiler.h"
 #include "files/Stopwatch.h"
+#include "files/TComposedFile.h"
 #include "files/TFile.h"
 #include "media/pictures/TPictureFormat.h"
 #include "media/pictures/TPicturePNG.h"
@@ -46,6 +47,11 @@ bool IsScaledVectorPath(const WString& path) {
 }
 
 }  // namespace
+
+void InstallPictureHandlers() {
+  SetAvailableAgainHandler([] { TPictureIO::ResetLoadedPictures(); });
+  InstallPicturePreloaders();
+}
 
 TMutex& GetPictureLock() {
   static auto* lock = new TMutex();

@@ -34,6 +34,11 @@ enum class TPictureLoadMode : int {
 TMutex& GetPictureLock();
 TMutex& GetPictureListLock();
 
+// What start-up installs before the renderer exists: the container layer's
+// available-again handler (ResetLoadedPictures) and the preloader factory of
+// the renderer's load queue.
+void InstallPictureHandlers();
+
 class TPictureIO : public TPictureMEM, public TLoadablePicture {
  public:
   TPictureIO() = default;
