@@ -137,7 +137,7 @@ inline std::vector<uint8_t> EncodeWebP(int width, int height, const std::vector<
 
 // A baseline JPEG of RGB pixels (or of grey, or CMYK samples).
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<uint8_t>& samples, int components,
-                                       J_COLOR_SPACE space, int quality = 95) {
+                                       J_COLOR_SPACE space, int quality = 95, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -151,6 +151,7 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<
   info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(info.next_scanline) * width * components);

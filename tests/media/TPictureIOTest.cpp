@@ -77,6 +77,16 @@ TEST_F(TPictureIOTest, SecondLoadSharesTheCachedTexture) {
   EXPECT_NE(renderer->FindCachedTexture(masked.GetCacheKey()), nullptr);
 }
 
+TEST_F(TPictureIOTest, KeepingBordersIsPartOfTheKey) {
+  WritePng("k.png", 4, 4);
+  TPictureIO plain, kept;
+  ASSERT_TRUE(plain.LoadFile(Path("k.png"), TPictureLoadMode::kCachedTexture));
+  ASSERT_TRUE(kept.LoadFileKeepingBorders(Native("k.png").c_str()));
+  EXPECT_TRUE(kept.GetKeepBorders());
+  EXPECT_EQ(kept.GetCacheKey(), Utf8StdStringToWString(EnginePath("k.png")) + u"_1_1.00_0");
+  EXPECT_NE(kept.GetTexture(), plain.GetTexture());
+}
+
 TEST_F(TPictureIOTest, LoadModes) {
   WritePng("m.png", 3, 2);
   TPictureIO keep;

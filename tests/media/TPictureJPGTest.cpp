@@ -63,6 +63,21 @@ TEST_F(TPictureJPGTest, FlatBlocksDecodeWithinTwo) {
   }
 }
 
+TEST_F(TPictureJPGTest, ProgressiveMatchesBaseline) {
+  Write("base.jpg", EncodeJpeg(32, 32, FlatBlocks(), 3, JCS_RGB, 100));
+  Write("progressive.jpg", EncodeJpeg(32, 32, FlatBlocks(), 3, JCS_RGB, 100, true));
+  TPictureIO base, progressive;
+  ASSERT_TRUE(base.LoadFile(Path("base.jpg"), TPictureLoadMode::kDecodeOnly));
+  ASSERT_TRUE(progressive.LoadFile(Path("progressive.jpg"), TPictureLoadMode::kDecodeOnly));
+  for (int y = 0; y < 32; y += 5) {
+    for (int x = 0; x < 32; x += 5) {
+      const uint32_t a = base.GetPixelColour(TPoint(x, y), 1.0f);
+      const uint32_t b = progressive.GetPixelColour(TPoint(x, y), 1.0f);
+      for (int shift : {0, 8, 16}) EXPECT_NEAR(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), 2);
+    }
+  }
+}
+
 TEST_F(TPictureJPGTest, GreyAndMemorySources) {
   std::vector<uint8_t> grey(size_t(16) * 8, 77);
   const std::vector<uint8_t> bytes = EncodeJpeg(16, 8, grey, 1, JCS_GRAYSCALE, 100);

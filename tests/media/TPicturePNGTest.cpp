@@ -78,7 +78,7 @@ TEST_F(TPicturePNGTest, EveryColourTypeDecodesToRgba) {
   } cases[] = {
       {"grey1", PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}, {{0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}}},
       {"grey2", PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}, {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
-      {"grey8", PNG_COLOR_TYPE_GRAY, 8, {7, 200}, {{7, 7, 7, 255}, {200, 200, 200, 255}}},
+      {"grey8", PNG_COLOR_TYPE_GRAY, 8, {7, 200}, {{7, 7, 7, 255}, {200, 200, 200, 0}}},
       {"grey16", PNG_COLOR_TYPE_GRAY, 16, {0x1234, 0xFF00}, {{0x12, 0x12, 0x12, 255}, {0xFF, 0xFF, 0xFF, 255}}},
       {"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 128, 250, 0}, {{9, 9, 9, 128}, {250, 250, 250, 0}}},
       {"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x4000, 0xFFFF}, {{0x40, 0x40, 0x40, 255}}},
@@ -94,6 +94,9 @@ TEST_F(TPicturePNGTest, EveryColourTypeDecodesToRgba) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPngSpec spec;
+    // Grey with a transparency key: the key's value becomes transparent.
+    spec.greyTransparency = std::string(c.name) == "grey8";
+    spec.greyKey = 200;
     spec.colourType = c.colourType;
     spec.bitDepth = c.bitDepth;
     spec.width = int(c.expected.size());
