@@ -23,8 +23,8 @@ void InstallPicturePreloaders() { SetPreloaderFactory(&MakePreloader); }
 
 TPicturePreloader::TPicturePreloader(TPictureLoadQueue& queue, int blockSize, int lane)
     : m_lane(lane), m_queue(queue), m_blockSize(blockSize) {
-  m_block.data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max(blockSize, 1))));
-  m_block.size = m_block.data != nullptr ? blockSize : 0;
+  m_block.data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max(m_blockSize, 1))));
+  m_block.size = m_block.data != nullptr ? m_blockSize : 0;
 }
 
 TPicturePreloader::~TPicturePreloader() { std::free(m_block.data); }
