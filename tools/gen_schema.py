@@ -5,7 +5,7 @@ list and every table's fields with kind, link table, storage mode and windows.
 
     tools/gen_schema.py [output folder]
 
-The output folder defaults to data/schema beside this script. The generated
+The output folder defaults to the tree's data/schema. The generated
 C++ is part of the repository; the build never runs this script, and
 tools/check-generated.sh (run by `make test`) fails when the checked-in files
 differ from what it writes.
@@ -186,7 +186,7 @@ def read_tables(path, sections, names):
     if sorted(fields) != list(range(-1, TABLE_COUNT)):
         fail("field lists missing for tables %s" % sorted(set(range(-1, TABLE_COUNT)) - set(fields)))
 
-    # Cross-checks: names against the dictionary, the two table lists against each other.
+    # Cross-check: the tables' names against the dictionary.
     for index, t in registry.items():
         if names[t["id"]] != t["plural"] or names[t["element"]] != t["singular"]:
             fail("table %d names do not match the dictionary" % index)
