@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache pkg-config make g++ clang libclang-rt-14-dev
+  cmake ninja-build ccache pkg-config make g++ clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libglew-dev libgl-dev libegl-dev libglu1-mesa-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
