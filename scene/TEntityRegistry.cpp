@@ -15,11 +15,13 @@ namespace {
 std::atomic<uint32_t> g_componentTypeCounter{0};
 std::atomic<uint32_t> g_eventTypeCounter{0};
 std::atomic<int> g_subscriberKindCounter{0};
+uint64_t g_eventListSerial = 0;
 }  // namespace
 
 uint32_t NextComponentTypeIndex() { return g_componentTypeCounter++; }
 uint32_t NextEventTypeIndex() { return g_eventTypeCounter++; }
 int NextSubscriberKind() { return g_subscriberKindCounter++; }
+uint64_t NextEventListSerial() { return ++g_eventListSerial; }
 
 std::string DemangledName(const std::type_info& type) {
   int status = 0;
@@ -180,8 +182,14 @@ void TEntityRegistry::SendEvent(uint32_t entity, uint32_t eventTypeIndex, const 
 }
 
 void TEntityRegistry::BroadcastEvent(uint32_t eventTypeIndex, const void* payload) {
-  const std::vector<uint32_t> entities = Storage<EEvents>().Entities();
-  for (size_t i = entities.size(); i-- > 0;) SendEvent(entities[i], eventTypeIndex, payload);
+  TStorage<EEvents>& storage = Storage<EEvents>();
+  std::vector<std::pair<uint32_t, uint64_t>> snapshot;
+  snapshot.reserve(storage.Size());
+  for (size_t i = storage.Size(); i-- > 0;) snapshot.emplace_back(storage.Entities()[i], storage.Values()[i].serial);
+  for (const auto& [entity, serial] : snapshot) {
+    const EEvents* events = storage.TryGet(entity);
+    if (events && events->serial == serial) SendEvent(entity, eventTypeIndex, payload);
+  }
 }
 
 void TEntityRegistry::AttachObject(uint32_t entity, int kind, EComponent* object) {

@@ -29,6 +29,7 @@ uint32_t NextComponentTypeIndex();
 uint32_t NextEventTypeIndex();
 int NextSubscriberKind();
 std::string DemangledName(const std::type_info& type);
+uint64_t NextEventListSerial();
 }  // namespace entity_detail
 
 template <class T>
@@ -63,6 +64,9 @@ struct TSubscription {
 // The subscriber list of one entity, newest first.
 struct EEvents {
   std::vector<TSubscription> subscriptions;
+  // Tells a list from a later one on a reused id (a broadcast that saw the
+  // old entity does not serve the new one).
+  uint64_t serial = entity_detail::NextEventListSerial();
 };
 
 // The runtime objects recorded on an entity, by subscriber kind.
