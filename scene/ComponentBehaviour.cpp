@@ -109,7 +109,7 @@ TPoint JsonToPoint(const rapidjson::Value& value) {
 void* CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, uint32_t entity) {
   std::vector<TCorObjRef> links;
   row.GetLinks(SchemaId::ComponentLinks, 0, links);
-  std::string text = row.GetStr(SchemaId::ComponentData).ToStdString();
+  std::string text = row.GetStr(SchemaId::ComponentData).CStr();
   std::replace(text.begin(), text.end(), '\'', '"');
 
   rapidjson::Document doc;
