@@ -32,9 +32,20 @@ std::string DemangledName(const std::type_info& type);
 uint64_t NextEventListSerial();
 }  // namespace entity_detail
 
+// The number is computed once by a function-local static (thread-safe); a
+// plain copy beside it keeps lookups free of the static's guard, whose
+// acquire would order every later load of a get or has behind it. Only the
+// main thread reads component types, so the copy is never raced.
+template <class T>
+struct TComponentTypeIndexCache {
+  static inline uint32_t value = 0xFFFFFFFFu;
+};
 template <class T>
 uint32_t ComponentTypeIndex() {
+  const uint32_t cached = TComponentTypeIndexCache<T>::value;
+  if (cached != 0xFFFFFFFFu) [[likely]] return cached;
   static const uint32_t index = entity_detail::NextComponentTypeIndex();
+  TComponentTypeIndexCache<T>::value = index;
   return index;
 }
 template <class E>

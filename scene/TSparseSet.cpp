@@ -5,12 +5,23 @@
 
 #include <cstring>
 
+const uint32_t* TSparseSet::AbsentPage() {
+  static const std::vector<uint32_t> page(kPageSize, kAbsent);
+  return page.data();
+}
+
 TSparseSet::TSparseSet(const TSparseSet& other) : m_packed(other.m_packed) {
-  m_pages.resize(other.m_pages.size());
+  m_pages.resize(other.m_pages.size(), const_cast<uint32_t*>(AbsentPage()));
   for (size_t i = 0; i < other.m_pages.size(); ++i) {
-    if (!other.m_pages[i]) continue;
-    m_pages[i].reset(new uint32_t[kPageSize]);
-    std::memcpy(m_pages[i].get(), other.m_pages[i].get(), kPageSize * sizeof(uint32_t));
+    if (other.m_pages[i] == AbsentPage()) continue;
+    m_pages[i] = new uint32_t[kPageSize];
+    std::memcpy(m_pages[i], other.m_pages[i], kPageSize * sizeof(uint32_t));
+  }
+}
+
+TSparseSet::~TSparseSet() {
+  for (uint32_t* page : m_pages) {
+    if (page != AbsentPage()) delete[] page;
   }
 }
 
@@ -21,10 +32,10 @@ void TSparseSet::Clear() {
 
 void TSparseSet::SetPosition(uint32_t entity, uint32_t position) {
   const uint32_t page = entity >> kPageBits;
-  if (page >= m_pages.size()) m_pages.resize(page + 1);
-  if (!m_pages[page]) {
-    m_pages[page].reset(new uint32_t[kPageSize]);
-    std::fill_n(m_pages[page].get(), kPageSize, kAbsent);
+  if (page >= m_pages.size()) m_pages.resize(page + 1, const_cast<uint32_t*>(AbsentPage()));
+  if (m_pages[page] == AbsentPage()) {
+    m_pages[page] = new uint32_t[kPageSize];
+    std::fill_n(m_pages[page], kPageSize, kAbsent);
   }
   m_pages[page][entity & kPageMask] = position;
 }

@@ -23,7 +23,7 @@ class TSparseSet {
   TSparseSet& operator=(const TSparseSet&) = delete;
 
   // The virtual operations, in this order.
-  virtual ~TSparseSet() = default;
+  virtual ~TSparseSet();
   virtual void Reserve(size_t n) { m_packed.reserve(n); }
   // Swap-and-pop: the last packed entity takes the removed one's place.
   virtual void Remove(uint32_t entity) { RemoveId(entity); }
@@ -35,7 +35,7 @@ class TSparseSet {
 
   bool Contains(uint32_t entity) const {
     const uint32_t page = entity >> kPageBits;
-    return page < m_pages.size() && m_pages[page] && m_pages[page][entity & kPageMask] != kAbsent;
+    return page < m_pages.size() && m_pages[page][entity & kPageMask] != kAbsent;
   }
   // The packed position of an entity the set contains.
   uint32_t PositionOf(uint32_t entity) const {
@@ -60,7 +60,10 @@ class TSparseSet {
   virtual void Permute(const std::vector<uint32_t>& order);
   void SetPosition(uint32_t entity, uint32_t position);
 
-  std::vector<std::unique_ptr<uint32_t[]>> m_pages;
+  // A page without entities is the shared all-absent page (never written),
+  // so a lookup needs no test for a missing page.
+  static const uint32_t* AbsentPage();
+  std::vector<uint32_t*> m_pages;  // owned, except the absent page
   std::vector<uint32_t> m_packed;
 };
 
