@@ -46,7 +46,8 @@ TEST_F(TPhysicsTest, FramesRunWholeStepsUpToFiveAndKeepTheRemainder) {
     int fixedSteps;
     float alpha;
   };
-  const TCase cases[] = {{0.01f, 0, 0.5f}, {0.05f, 2, 0.5f}, {0.2f, 5, -1}, {0.0f, 0, 0.0f}};
+  // A negative frame time runs nothing and leaves no debt behind.
+  const TCase cases[] = {{0.01f, 0, 0.5f}, {0.05f, 2, 0.5f}, {0.2f, 5, -1}, {0.0f, 0, 0.0f}, {-0.05f, 0, 0.0f}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.seconds);
     EPhysicsSystem system(registry);
@@ -58,7 +59,9 @@ TEST_F(TPhysicsTest, FramesRunWholeStepsUpToFiveAndKeepTheRemainder) {
     EXPECT_EQ(Count(log, "r:fixed"), c.fixedSteps);
     EXPECT_LT(system.GetAccumulator(), kPhysicsStep);
     EXPECT_GE(system.GetAccumulator(), 0.0f);
-    if (c.alpha >= 0) EXPECT_NEAR(system.GetAlpha(), c.alpha, 1e-4);
+    if (c.alpha >= 0) {
+      EXPECT_NEAR(system.GetAlpha(), c.alpha, 1e-4);
+    }
     registry.DestroyEntity(e);
   }
 }

@@ -49,6 +49,42 @@ class TFrameUpdateTest : public TSceneTest {
   }
 };
 
+// Sees the state of the frame before the later steps ran.
+class TStepWatcher : public EComponent {
+ public:
+  TStepWatcher(uint32_t entity, uint32_t scene) : m_scene(scene) {
+    m_entity = entity;
+    GetEntityRegistry().SetEntityHandler<&TStepWatcher::OnUpdate>(SubscriberKind<TStepWatcher>());
+    RegisterEvent(SubscriberKind<TStepWatcher>());
+  }
+  static void OnUpdate(TStepWatcher& w, const UpdateEvent& e) {
+    TEntityRegistry& r = GetEntityRegistry();
+    w.m_seconds = e.seconds;
+    w.m_alpha = r.Get<RColor>(w.m_entity).alpha;
+    w.m_sceneX = r.Get<RTransform>(w.m_scene).matrix.m[6];
+    w.m_childX = r.Get<RTransform>(w.m_entity).matrix.m[6];
+  }
+  uint32_t m_scene;
+  float m_seconds = -1, m_alpha = -1, m_sceneX = -1, m_childX = -1;
+};
+
+TEST_F(TFrameUpdateTest, PhysicsRunsFirstThenMatricesThenFades) {
+  const uint32_t scene = Scene(2000, 100, 1000, 100, 40, 0);
+  const uint32_t child = Create(static_cast<int>(scene));
+  registry.Emplace<RTransform>(child);
+  registry.Emplace<RColor>(child, {1, 1, 1, 0});
+  SetEntityAlpha(child, 100, 100);
+  TStepWatcher watcher(child, scene);
+  EntityFrameUpdate(50, nullptr);
+  EXPECT_FLOAT_EQ(watcher.m_seconds, 0.05f);
+  EXPECT_EQ(watcher.m_alpha, 0.0f);    // the fade had not run yet
+  EXPECT_EQ(watcher.m_sceneX, 0.0f);   // nor the scene matrix
+  EXPECT_EQ(watcher.m_childX, 0.0f);
+  EXPECT_FLOAT_EQ(registry.Get<RColor>(child).alpha, 0.5f);
+  // The child got the scene's new matrix in the same frame.
+  EXPECT_FLOAT_EQ(registry.Get<RTransform>(child).matrix.m[6], -40.0f);
+}
+
 TEST_F(TFrameUpdateTest, EntitiesAreVisitedByDepthThenParentThenSortKey) {
   const uint32_t scene = Create();
   const float keys[] = {300, 120, 450};
