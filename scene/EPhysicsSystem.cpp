@@ -103,9 +103,11 @@ void EPhysicsSystem::EndContact(b2Contact* contact) {
   m_registry->SendEvent(GetBodyEntity(contact->GetFixtureB()->GetBody()), event);
 }
 
+bool EPhysicsSystem::IsDeferring() const { return m_world->IsLocked() || g_writingBack; }
+
 void EPhysicsSystem::DestroyBody(b2Body* body) {
   if (!body) return;
-  if (m_world->IsLocked()) {
+  if (IsDeferring()) {
     m_deferred.push_back({body, {}});
     return;
   }
@@ -114,7 +116,7 @@ void EPhysicsSystem::DestroyBody(b2Body* body) {
 
 void EPhysicsSystem::ChangeBody(b2Body* body, std::function<void(b2Body&)> change) {
   if (!body || !change) return;
-  if (m_world->IsLocked()) {
+  if (IsDeferring()) {
     m_deferred.push_back({body, std::move(change)});
     return;
   }

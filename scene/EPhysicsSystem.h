@@ -44,9 +44,10 @@ class EPhysicsSystem : public b2ContactListener {
   static bool IsWritingBack();
 
   // Box2D refuses body and fixture changes while it steps (its assertions
-  // abort the player). These run the destruction or change at once when the
-  // world is unlocked, else queue it for RunDeferred; a change queued after
-  // its body's destruction is dropped.
+  // abort the player), and the write-back walks the body list while field
+  // listeners run. These run the destruction or change at once outside both,
+  // else queue it for RunDeferred; a change queued after its body's
+  // destruction is dropped.
   void DestroyBody(b2Body* body);
   void ChangeBody(b2Body* body, std::function<void(b2Body&)> change);
   // Runs the queue in order and empties it (the frame update's step 2).
@@ -66,6 +67,7 @@ class EPhysicsSystem : public b2ContactListener {
   // The entity's EPhysicsBody when it holds this very body (a script body
   // whose user data names an engine entity is not that entity's body).
   EPhysicsBody* FindOwnBody(b2Body* body);
+  bool IsDeferring() const;
   void Interpolate();
 
   TEntityRegistry* m_registry;

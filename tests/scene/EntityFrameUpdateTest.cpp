@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "SceneTestSupport.h"
+#include "data/TEventHandlerInterface.h"
 #include "lua/api/SceneMatrix.h"
 #include "media/pictures/TPictureIO.h"
 #include "scene/EntitySetters.h"
@@ -296,6 +297,57 @@ TEST_F(TFrameUpdateTest, ABodyRemovedInAContactEventDiesInStepTwoOfThatUpdate) {
   EXPECT_EQ(remover.m_bodyCountInside, 2);
   EXPECT_EQ(world.GetBodyCount(), 1);
   EXPECT_EQ(physics.GetDeferredCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Takes an entity's body away when an object's offset is written.
+class TBodyTaker : public TEventHandlerInterface {
+ public:
+  explicit TBodyTaker(uint32_t victim) : m_victim(victim) {}
+  void OnFieldChanged(int, TCorvantineObject*) override {
+    ++m_calls;
+    m_bodiesSeen = GetPhysicsSystem().GetWorld().GetBodyCount();
+    GetEntityRegistry().Remove<EPhysicsBody>(m_victim);
+  }
+  uint32_t m_victim;
+  int m_calls = 0;
+  int m_bodiesSeen = 0;
+};
+
+TEST_F(TFrameUpdateTest, ABodyRemovedByAFieldListenerDuringTheWriteBackDiesAfterIt) {
+  b2World& world = physics.GetWorld();
+  std::vector<uint32_t> entities;
+  std::vector<TCorObjRef> objects;
+  for (int i = 0; i < 2; ++i) {
+    entities.push_back(Create());
+    objects.push_back(NewObject());
+    registry.Emplace<TCorvantineObject*>(entities[i], objects[i].Get());
+    b2BodyDef def;
+    def.type = b2_kinematicBody;
+    def.position.Set(1.0f + i, 1.0f);
+    b2Body* body = world.CreateBody(&def);
+    EPhysicsSystem::SetBodyEntity(body, entities[i]);
+    registry.Emplace<EPhysicsBody>(entities[i], {body});
+  }
+  // Each object's listener removes its own entity's body while the
+  // write-back stands on that body.
+  TBodyTaker first(entities[0]);
+  TBodyTaker second(entities[1]);
+  objects[0].AttachRuntimeObject(&first, false);
+  objects[1].AttachRuntimeObject(&second, false);
+  EntityFrameUpdate(20, nullptr);
+  EXPECT_EQ(first.m_calls, 1);
+  EXPECT_EQ(second.m_calls, 1);
+  // Neither body went while the write-back walked the body list.
+  EXPECT_EQ(first.m_bodiesSeen, 2);
+  EXPECT_EQ(second.m_bodiesSeen, 2);
+  EXPECT_EQ(world.GetBodyCount(), 0);
+  EXPECT_EQ(physics.GetDeferredCount(), 0u);
+  objects[0].DetachRuntimeObject(&first);
+  objects[1].DetachRuntimeObject(&second);
 }
 
 }  // namespace
