@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "scene/EntityComponents.h"
@@ -14,69 +15,85 @@
 
 namespace {
 
-struct TPayload {
+// An 8-byte record and a real component of the frame update (RTransform,
+// 76 bytes): the sparse set's extra load weighs most on the small one.
+struct TSmall {
   int32_t a = 0;
   float b = 0;
 };
+int64_t Read(const TSmall& v) { return v.a; }
+int64_t Read(const RTransform& v) { return static_cast<int64_t>(v.matrix.m[6]); }
 
 constexpr int kEntities = 50000;
 constexpr int kLookups = 1000000;
 
+template <class T>
 struct TLookupWorld {
   TEntityRegistry registry;
-  std::vector<TPayload> plain;
+  std::vector<T> plain;
   std::vector<uint32_t> ids;
   TLookupWorld() {
     std::mt19937 random(7);
-    std::vector<uint32_t> entities;
-    for (int i = 0; i < kEntities; ++i) entities.push_back(registry.CreateEntity());
     plain.resize(kEntities);
-    for (uint32_t e : entities) {
-      registry.Emplace<TPayload>(e, {static_cast<int32_t>(e), 0.5f});
-      plain[e] = {static_cast<int32_t>(e), 0.5f};
+    for (int i = 0; i < kEntities; ++i) {
+      const uint32_t e = registry.CreateEntity();
+      T value{};
+      if constexpr (std::is_same_v<T, TSmall>) {
+        value.a = static_cast<int32_t>(e);
+      } else {
+        value.matrix.m[6] = static_cast<float>(e);
+      }
+      registry.Emplace<T>(e, value);
+      plain[e] = value;
     }
     std::uniform_int_distribution<uint32_t> pick(0, kEntities - 1);
     for (int i = 0; i < kLookups; ++i) ids.push_back(pick(random));
   }
 };
 
-TLookupWorld& Lookups() {
-  static TLookupWorld world;
+template <class T>
+TLookupWorld<T>& Lookups() {
+  static TLookupWorld<T> world;
   return world;
 }
 
+template <class T>
 void BM_Baseline_VectorIndex(benchmark::State& state) {
-  TLookupWorld& w = Lookups();
+  TLookupWorld<T>& w = Lookups<T>();
   for (auto _ : state) {
     int64_t sum = 0;
-    for (uint32_t id : w.ids) sum += w.plain[id].a;
+    for (uint32_t id : w.ids) sum += Read(w.plain[id]);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_Baseline_VectorIndex);
+BENCHMARK(BM_Baseline_VectorIndex<TSmall>);
+BENCHMARK(BM_Baseline_VectorIndex<RTransform>);
 
+template <class T>
 void BM_RegistryGet(benchmark::State& state) {
-  TLookupWorld& w = Lookups();
+  TLookupWorld<T>& w = Lookups<T>();
   for (auto _ : state) {
     int64_t sum = 0;
-    for (uint32_t id : w.ids) sum += w.registry.Get<TPayload>(id).a;
+    for (uint32_t id : w.ids) sum += Read(w.registry.template Get<T>(id));
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_RegistryGet);
+BENCHMARK(BM_RegistryGet<TSmall>);
+BENCHMARK(BM_RegistryGet<RTransform>);
 
+template <class T>
 void BM_RegistryHas(benchmark::State& state) {
-  TLookupWorld& w = Lookups();
+  TLookupWorld<T>& w = Lookups<T>();
   for (auto _ : state) {
     int64_t count = 0;
-    for (uint32_t id : w.ids) count += w.registry.Has<TPayload>(id);
+    for (uint32_t id : w.ids) count += w.registry.template Has<T>(id);
     benchmark::DoNotOptimize(count);
   }
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
-BENCHMARK(BM_RegistryHas);
+BENCHMARK(BM_RegistryHas<TSmall>);
 
 constexpr int kSorted = 10000;
 
