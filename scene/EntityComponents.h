@@ -21,6 +21,21 @@ class TMoviePlayer;
 class TParticles;
 class TPictureIO;
 
+// The back-pointer components are these pointer types, each added by its
+// owner's constructor and gone with the entity: TCorvantineObject* (the data
+// object), TObject*, TButton*, TGCharacter*, TGWaySystem* (a character's way
+// system), TGInterface*, TGScene*, TextScrollPane* and TShader* (the custom
+// shader the entity is drawn with).
+class TCorvantineObject;
+class TObject;
+class TButton;
+class TGCharacter;
+class TGWaySystem;
+class TGInterface;
+class TGScene;
+class TextScrollPane;
+class TShader;
+
 // ---- state tags -----------------------------------------------------------
 struct EActive {};                 // drawn, advancing, hit-testable
 struct ERenderable {};             // takes part in drawing
