@@ -177,8 +177,11 @@ TCorvantine* GetGameData() { return g_gameData; }
 void CloseLuaState() {
   lua_State* L = GetLuaState();
   if (L == nullptr) return;
-  g_luaClosing = true;
+  // The link tables' name indexes are keyed by table address: they must go
+  // with the state, or a later state's table at the same address would find
+  // them.
   ReleaseCachedLinkTables(TObjectKey(), -1);
+  g_luaClosing = true;
   lua_close(L);
   SetLuaState(nullptr);
   InstallLuaHooks(nullptr);

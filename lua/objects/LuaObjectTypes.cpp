@@ -170,7 +170,7 @@ int ObjectToString(lua_State* L) {
     lua_pushliteral(L, "---Empty---");
     return 1;
   }
-  const std::string text = object->GetNameBuffer().ToStdString() + " " + FormatIntPair(object->GetKey());
+  const std::string text = std::string(object->GetNameBuffer().CStr()) + " " + FormatIntPair(object->GetKey());
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }
