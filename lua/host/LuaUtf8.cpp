@@ -296,6 +296,7 @@ int Utf8Byte(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
   const lua_Integer i = luaL_optinteger(L, 2, 1);
+  lua_settop(L, 3);
   lua_pushinteger(L, i);
   lua_replace(L, 2);
   size_t from = 0, to = 0;
@@ -543,6 +544,7 @@ int Utf8Remove(lua_State* L) {
   const char* s = luaL_checklstring(L, 1, &length);
   size_t from = 0, to = 0;
   lua_Integer first = luaL_optinteger(L, 2, -1);
+  lua_settop(L, 3);
   lua_pushinteger(L, first);
   lua_replace(L, 2);
   if (!CodePointRange(L, s, length, 2, 3, -1, from, to)) {

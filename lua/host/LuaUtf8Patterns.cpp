@@ -351,14 +351,16 @@ int FindAux(lua_State* L, bool find) {
   size_t sourceLength = 0, patternLength = 0;
   const char* source = luaL_checklstring(L, 1, &sourceLength);
   const char* patternText = luaL_checklstring(L, 2, &patternLength);
+  const lua_Integer initArgument = luaL_optinteger(L, 3, 1);
+  const bool plain = lua_toboolean(L, 4);
   const TDecodedText subject = PushDecodedText(L, source, sourceLength);
   const TDecodedText pattern = PushDecodedText(L, patternText, patternLength);
-  const lua_Integer init = CodePointInit(luaL_optinteger(L, 3, 1), subject.count) - 1;
+  const lua_Integer init = CodePointInit(initArgument, subject.count) - 1;
   if (init > subject.count) {
     luaL_pushfail(L);
     return 1;
   }
-  if (find && (lua_toboolean(L, 4) || !HasSpecials(patternText, patternLength))) {
+  if (find && (plain || !HasSpecials(patternText, patternLength))) {
     for (int s = static_cast<int>(init); s + pattern.count <= subject.count; ++s) {
       if (std::memcmp(subject.codes + s, pattern.codes, sizeof(int32_t) * pattern.count) == 0) {
         lua_pushinteger(L, s + 1);
