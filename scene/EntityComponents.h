@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
-#include "lua/objects/PolygonGeometry.h"
+#include "data/PolygonGeometry.h"
 #include "render/TMatrix3.h"
 #include "scene/TEntityRegistry.h"
 

@@ -300,7 +300,6 @@ void DestroyParticlesLuaIndex(uint32_t e) {
 void DestroyInteractionArea(uint32_t e) {
   EInteractionArea& area = GetEntityRegistry().Get<EInteractionArea>(e);
   if (area.polygons) {
-    PolygonListClear(*area.polygons);
     delete area.polygons;
   }
   area.polygons = nullptr;

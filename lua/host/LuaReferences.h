@@ -1,7 +1,6 @@
 // The Lua registry references that engine components hold: completion
-// functions of movies and the script objects of particle systems. The Lua
-// host owns the state; until it exists no reference is ever made, and
-// releasing one does nothing.
+// functions of movies and the script objects of particle systems. Without an
+// open Lua state releasing one does nothing.
 #pragma once
 
 // Frees a registry reference; -1 (none) is ignored.

@@ -58,15 +58,15 @@ TEST_F(TEntitySettersTest, PolygonsAreSplitAtTheMarkerAndShortOnesAreKeptWithAWa
   SetEntityInteractionPolygon(e, owner, {{0, 0}, {10, 0}, {10, 10}, {-10000, -10000}, {5, 5}, {6, 6}});
   ASSERT_TRUE(registry.Has<EInteractable>(e));
   const EInteractionArea& area = registry.Get<EInteractionArea>(e);
-  ASSERT_EQ(area.polygons->size(), 2u);
-  EXPECT_EQ((*area.polygons)[1]->size(), 2u);
+  ASSERT_EQ(area.polygons->Size(), 2u);
+  EXPECT_EQ((*area.polygons)[1].size(), 2u);
   EXPECT_EQ(area.bounds, TRect(0, 0, 11, 11));
   const std::string expected =
       "Illegal polygon border for object 'Door' (id: " + std::to_string(owner.GetKey().objectId) + ")";
   EXPECT_NE(log.Text().find(expected), std::string::npos) << log.Text();
 
   SetEntityInteractionPolygon(e, owner, {});
-  EXPECT_EQ(registry.Get<EInteractionArea>(e).polygons->size(), 2u);
+  EXPECT_EQ(registry.Get<EInteractionArea>(e).polygons->Size(), 2u);
   const uint32_t bare = Create();
   SetEntityInteractionPolygon(bare, owner, {});
   EXPECT_FALSE(registry.Has<EInteractable>(bare));
