@@ -1,5 +1,6 @@
-// The renderer's picture services: its memory block, load queue, sprite
-// cache and picture textures.
+// The renderer's picture services (its memory block, load queue, sprite
+// cache and picture textures) and the drawing entry points, which do nothing
+// until the renderer is built on the graphics device.
 #include "render/TRenderer.h"
 
 #include <algorithm>
@@ -63,3 +64,7 @@ void TRenderer::DestroyTexture(TRenderTexture* texture) {
   m_pendingScaled.erase(it, m_pendingScaled.end());
   delete texture;
 }
+
+void TRenderer::DrawLine(const TLinePoint&, const TLinePoint&, uint32_t, float) {}
+
+TShader* TRenderer::GetValidGameShader(int) const { return nullptr; }

@@ -1,9 +1,12 @@
-// The one renderer, reached through g_renderer. This is the part the
-// picture code builds on: the texture memory block that synchronous picture
+// The one renderer, reached through g_renderer. This is the part its callers
+// build on so far: the texture memory block that synchronous picture
 // decoding borrows, the picture load queue with its preloader threads, the
-// sprite cache, and the creation and destruction of picture textures.
-// Frames, texture pages and drawing arrive with the renderer itself; until
-// then a texture is made without tiles on any page (nothing is uploaded).
+// sprite cache, the creation and destruction of picture textures, line
+// drawing for debug overlays and the game's shader list. Frames, texture
+// pages and drawing arrive with the renderer on the graphics device; until
+// then a texture is made without tiles on any page (nothing is uploaded),
+// nothing is drawn, and without a renderer (g_renderer null) callers draw
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,13 @@
 #include "render/TPictureLoadQueue.h"
 #include "render/TRenderTexture.h"
 #include "render/TSpriteCache.h"
+
+class TShader;
+
+struct TLinePoint {
+  float x = 0;
+  float y = 0;
+};
 
 // A heap block that pictures decode into one after another: data of size
 // bytes (malloc), of which used are taken.
@@ -76,6 +86,12 @@ class TRenderer {
   int GetSpriteCacheCount() const { return m_spriteCache.GetCount(); }
 
   const std::vector<TPendingScaledTexture>& GetPendingScaledTextures() const { return m_pendingScaled; }
+
+  // A line in screen pixels; colour with red in the low byte.
+  void DrawLine(const TLinePoint& from, const TLinePoint& to, uint32_t colour, float alpha);
+  // The n-th game shader (1-based) when it exists and reports itself valid,
+  // else null.
+  TShader* GetValidGameShader(int oneBasedIndex) const;
 
  private:
   TSpriteCache m_spriteCache;

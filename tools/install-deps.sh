@@ -4,12 +4,13 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache pkg-config make g++ clang libclang-rt-14-dev
+  cmake ninja-build ccache pkg-config make g++ clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libglew-dev libgl-dev libegl-dev libglu1-mesa-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
   liblua5.4-dev lua5.4 lua-socket-dev lua-filesystem-dev lua-rex-pcre2-dev lua-sql-sqlite3-dev
+  libpcre2-dev libsqlite3-dev libutf8proc-dev binutils
   libpcre3-dev libasmjit-dev antlr4 libantlr4-runtime-dev glslang-dev glslang-tools
   libbox2d-dev libassimp-dev rapidjson-dev librapidxml-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core

@@ -1,7 +1,5 @@
-// The profiler's section calls. Nothing records sections until the
-// developer tools' profiling link exists: both calls are empty.
+// The profiler's sections while profiling is off: nothing is measured.
 #include "devtools/profiler/Profiler.h"
 
-void ProfilerBegin(int /*kind*/, const char* /*name*/, int /*lane*/) {}
-
-void ProfilerEnd(int /*kind*/, int /*lane*/) {}
+void ProfilerBegin(int, const char*, int) {}
+void ProfilerEnd(int, int) {}

@@ -1,15 +1,9 @@
-// Timed sections for the developer tools' profiler: pictures and Lua calls
-// open a section when they start and close it when they end. Profiling is
-// off until the developer tools exist, so both calls do nothing yet.
+// Timed sections for the developer tools' profiler. Profiling is off until
+// the developer tools exist: opening and closing a section does nothing.
 #pragma once
 
-// Section kinds.
-constexpr int kProfilePictures = 1;
-constexpr int kProfileLuaCalls = 2;
-// The lane of the main thread; a preloader passes its own number.
-constexpr int kProfileMainLane = -1;
-
-// Opens a timed section named `name` (8-bit text, not kept) on `lane`.
+// kind: 1 pictures, 2 Lua calls. name: an 8-bit section name (not copied).
+// lane: -1 for the main thread, a preloader's number for a preloader.
 void ProfilerBegin(int kind, const char* name, int lane);
-// Closes the innermost open section of `kind` on `lane`.
+// Closes the innermost open section of the kind and lane.
 void ProfilerEnd(int kind, int lane);

@@ -32,6 +32,10 @@
 // ---------------------------------------------------------------------------
 namespace {
 
+// The profiler's section kind of pictures and the main thread's lane.
+constexpr int kProfilePictures = 1;
+constexpr int kProfileMainLane = -1;
+
 // Made on first use and never destroyed, so pictures that live in statics
 // can still take them while the program ends.
 std::vector<TPictureIO*>& LoadedPictures() {

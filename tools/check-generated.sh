@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Regenerates every generated file of the tree into a temporary folder and
+# fails on any difference from the checked-in copy, so the generators' inputs
+# in tools/ stay the truth. Run by `make test` (a CTest test) and by hand.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+status=0
+# compare <generated folder> <checked-in folder> <file>...
+compare() {
+  local generated="$1" checked="$2"
+  shift 2
+  for f in "$@"; do
+    if ! diff -u "$checked/$f" "$generated/$f"; then
+      echo "check-generated: ${checked#"$root"/}/$f differs from what its generator writes" >&2
+      status=1
+    fi
+  done
+}
+
+mkdir "$out/schema"
+python3 "$root/tools/gen_schema.py" "$out/schema"
+compare "$out/schema" "$root/data/schema" NameDictionary.cpp SchemaTables.cpp SchemaIds.h
+
+if [ "$status" -ne 0 ]; then
+  echo "check-generated: edit the generator's input (tools/schema.txt) and rerun tools/gen_schema.py" >&2
+  exit 1
+fi
+echo "check-generated: data/schema/ matches tools/schema.txt"
