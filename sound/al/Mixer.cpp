@@ -21,8 +21,8 @@ constexpr float kClip = 0.98f;
 
 // The ramp of one block: the gain of frame (mono) or float (stereo) i is
 // start + step x i, so it reaches its target at the end of the block.
-void MixDry(const AudioSource& s, const float* block, int count, float start, float step, float master,
-            float* out) {
+void MixDry(const AudioSource& s, const float* __restrict block, int count, float start, float step, float master,
+            float* __restrict out) {
   const float left = std::clamp(1.0f - s.pan, 0.0f, 1.0f);
   const float right = std::clamp(1.0f + s.pan, 0.0f, 1.0f);
   if (s.channels == 1) {
@@ -41,7 +41,7 @@ void MixDry(const AudioSource& s, const float* block, int count, float start, fl
 
 // Sends carry neither the source's gain nor its ramp; a stereo source sends
 // the mean of its channels.
-void MixSends(AudioSource& s, const float* block, int count, float master, TAlState& state) {
+void MixSends(AudioSource& s, const float* __restrict block, int count, float master, TAlState& state) {
   const int frames = s.channels == 1 ? count : count / 2;
   if (frames == 0) return;
   for (AudioSend& send : s.sends) {
@@ -53,7 +53,7 @@ void MixSends(AudioSource& s, const float* block, int count, float master, TAlSt
       send.lastGain = send.gain;
       step = (send.gain - start) / static_cast<float>(frames);
     }
-    float* wet = slot->wet;
+    float* __restrict wet = slot->wet;
     if (s.channels == 1) {
       for (int i = 0; i < frames; ++i) wet[i] += (start + step * static_cast<float>(i)) * block[i] * master;
     } else {
@@ -65,10 +65,18 @@ void MixSends(AudioSource& s, const float* block, int count, float master, TAlSt
 }
 
 void MixSource(AudioSource& s, float* out, float master, TAlState& state) {
-  alignas(16) float block[kBlockFloats];
+  alignas(16) float copy[kBlockFloats];
   const uint32_t wanted = std::min<uint32_t>(s.ring.Fill(), static_cast<uint32_t>(s.channels) * 1024);
   const int count = static_cast<int>(wanted / 4);
-  s.ring.Read(block, static_cast<uint32_t>(count) * 4);
+  const uint32_t bytes = static_cast<uint32_t>(count) * 4;
+  // The ring's floats themselves, unless the block wraps at the ring's end.
+  const float* block = reinterpret_cast<const float*>(s.ring.ContiguousData(bytes));
+  if (block != nullptr) {
+    s.ring.Skip(bytes);
+  } else {
+    s.ring.Read(copy, bytes);
+    block = copy;
+  }
   if (s.bytesPerBuffer > 0) s.byteOffset = (s.byteOffset + count * 4) % s.bytesPerBuffer;
   if (count == 0) {
     s.playing = false;
@@ -118,9 +126,28 @@ void MixBlock(float* out) {
     std::memset(slot->wet, 0, sizeof slot->wet);
   }
 
-  for (size_t i = 0; i < state.sources.Size(); ++i) {
-    AudioSource* s = state.sources.At(i);
-    if (s == nullptr || !(s->playing || s->stopping || s->deleted) || s->ring.Fill() == 0) continue;
+  // Each source's block was written to its ring long ago: it is fetched
+  // while the source before it is mixed.
+  auto mixed = [](const AudioSource* s) {
+    return s != nullptr && (s->playing || s->stopping || s->deleted) && s->ring.Fill() > 0;
+  };
+  AudioSource* next = nullptr;
+  size_t nextIndex = 0;
+  auto findNext = [&](size_t from) {
+    next = nullptr;
+    for (nextIndex = from; nextIndex < state.sources.Size(); ++nextIndex) {
+      AudioSource* s = state.sources.At(nextIndex);
+      if (mixed(s)) {
+        next = s;
+        s->ring.Prefetch(static_cast<uint32_t>(s->channels) * 1024);
+        return;
+      }
+    }
+  };
+  findNext(0);
+  while (next != nullptr) {
+    AudioSource* s = next;
+    findNext(nextIndex + 1);
     MixSource(*s, out, master, state);
   }
 

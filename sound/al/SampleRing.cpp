@@ -50,3 +50,38 @@ uint32_t SampleRing::Read(void* out, uint32_t length) {
   m_fill -= length;
   return length;
 }
+
+uint8_t* SampleRing::ContiguousFree(uint32_t* length) {
+  if (m_data == nullptr) {
+    *length = 0;
+    return nullptr;
+  }
+  TMutexLocker lock(*m_mutex);
+  *length = std::min(m_capacity - m_fill, m_capacity - m_writePosition);
+  return m_data + m_writePosition;
+}
+
+void SampleRing::CommitWrite(uint32_t length) {
+  TMutexLocker lock(*m_mutex);
+  m_writePosition = (m_writePosition + length) % m_capacity;
+  m_fill += length;
+}
+
+const uint8_t* SampleRing::ContiguousData(uint32_t length) const {
+  if (m_data == nullptr || length > m_fill || length > m_capacity - m_readPosition) return nullptr;
+  return m_data + m_readPosition;
+}
+
+void SampleRing::Skip(uint32_t length) {
+  TMutexLocker lock(*m_mutex);
+  length = std::min(length, m_fill);
+  m_readPosition = (m_readPosition + length) % m_capacity;
+  m_fill -= length;
+}
+
+void SampleRing::Prefetch(uint32_t length) const {
+  if (m_data == nullptr) return;
+  const uint8_t* at = m_data + m_readPosition;
+  const uint32_t n = std::min({length, m_fill, m_capacity - m_readPosition});
+  for (uint32_t i = 0; i < n; i += 64) __builtin_prefetch(at + i);
+}

@@ -24,6 +24,17 @@ class SampleRing {
   // Moves up to `length` bytes out; the bytes moved.
   uint32_t Read(void* out, uint32_t length);
 
+  // The zero-copy forms of the two: the free bytes that follow the write
+  // position without a wrap (a writer fills them, then commits what it
+  // wrote), and the `length` bytes at the read position when they do not
+  // wrap (null otherwise), consumed by Skip.
+  uint8_t* ContiguousFree(uint32_t* length);
+  void CommitWrite(uint32_t length);
+  const uint8_t* ContiguousData(uint32_t length) const;
+  void Skip(uint32_t length);
+  // Asks the cache for the next `length` bytes to be read (up to the wrap).
+  void Prefetch(uint32_t length) const;
+
   uint32_t Fill() const { return m_fill; }
   uint32_t Capacity() const { return m_capacity; }
   uint32_t Free() const { return m_capacity - m_fill; }

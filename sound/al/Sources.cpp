@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
@@ -24,6 +25,10 @@ namespace {
 constexpr int32_t kMinFrequency = 1000;
 constexpr int32_t kMaxFrequency = 768000;
 constexpr float kMaxRingBytes = 64.0f * 1024.0f * 1024.0f;
+// Half of libswresample's default filter: 44100 Hz stays flat to 15 kHz with
+// images at least 60 dB down below it, at about two thirds of the cost, so
+// that converting at queue time costs no more than resampling in the mixer.
+constexpr int kConverterFilterTaps = 16;
 
 template <class T, class Make>
 void Generate(TObjectTable<T>& table, ALsizei n, ALuint* ids, Make make) {
@@ -124,6 +129,7 @@ bool SetUpFormat(AudioSource& s, const AudioBuffer& b) {
     const AVSampleFormat in = b.bytesPerSample == 2 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
     if (swr_alloc_set_opts2(&converter, &layout, AV_SAMPLE_FMT_FLT, kMixerSampleRate, &layout, in, b.frequency, 0,
                             nullptr) < 0 ||
+        av_opt_set_int(converter, "filter_size", kConverterFilterTaps, 0) < 0 ||
         swr_init(converter) < 0) {
       LOG_ERR(u"Audio source: no converter from %d Hz", b.frequency);
       swr_free(&converter);
@@ -159,16 +165,28 @@ void QueueAudio(AudioSource& s, const AudioBuffer& b, uint8_t* scratch) {
   const int outFrames = static_cast<int>(kConversionScratchBytes / static_cast<uint32_t>(b.channels * 4));
   const int64_t pieceFrames =
       std::max<int64_t>(1, static_cast<int64_t>(outFrames - 2048) * b.frequency / kMixerSampleRate);
+  const int frameOut = s.channels * 4;
   for (int32_t done = 0; done < frames;) {
     const int n = static_cast<int>(std::min<int64_t>(frames - done, pieceFrames));
     const uint8_t* inPlane = in + static_cast<size_t>(done) * frameBytes;
-    uint8_t* outPlane = scratch;
-    const int got = swr_convert(s.converter, &outPlane, outFrames, &inPlane, n);
+    // Straight into the ring when the most this piece can give fits there
+    // without a wrap; through the scratch buffer otherwise.
+    uint32_t room = 0;
+    uint8_t* direct = s.ring.ContiguousFree(&room);
+    const int most = swr_get_out_samples(s.converter, n);
+    const bool inPlace = direct != nullptr && most >= 0 && static_cast<int64_t>(most) * frameOut <= room;
+    uint8_t* outPlane = inPlace ? direct : scratch;
+
+    const int got = swr_convert(s.converter, &outPlane, inPlace ? most : outFrames, &inPlane, n);
     if (got < 0) {
       LOG_ERR(u"Audio source: the conversion from %d Hz failed", s.sourceFrequency);
       return;
     }
-    s.ring.Write(scratch, static_cast<uint32_t>(got * s.channels * 4));
+    if (inPlace) {
+      s.ring.CommitWrite(static_cast<uint32_t>(got * frameOut));
+    } else {
+      s.ring.Write(scratch, static_cast<uint32_t>(got * frameOut));
+    }
     done += n;
   }
 }

@@ -239,6 +239,29 @@ TEST_F(TSourcesTest, ConversionKeepsPitchAndLevel) {
   EXPECT_NEAR(std::sqrt(energy / static_cast<double>(frames - 200)), 0.5 / std::sqrt(2.0), 0.01);
 }
 
+// The converter keeps the band flat and its images far down: a 10 kHz tone
+// at 44100 Hz comes out at its level, and its image (34.1 kHz, folded to
+// 13.9 kHz at 48000 Hz) at least 80 dB below.
+TEST_F(TSourcesTest, ConversionIsFlatAndFreeOfImages) {
+  std::vector<float> data = Sine(22050, 10000.0, 44100.0, 0.5);
+  const ALuint buffer = MakeBuffer(AL_FORMAT_MONO_FLOAT32, data.data(), static_cast<int>(data.size() * 4), 44100);
+  const ALuint source = MakeSource(1.0f);
+  alSourceQueueBuffers(source, 1, &buffer);
+  std::vector<float> out(Source(source).ring.Fill() / 4);
+  Source(source).ring.Read(out.data(), static_cast<uint32_t>(out.size() * 4));
+  auto level = [&](double f) {
+    double s = 0, c = 0;
+    const int from = 2400, to = 2400 + 19200;
+    for (int n = from; n < to; ++n) {
+      s += out[n] * std::sin(2.0 * M_PI * f * n / 48000.0);
+      c += out[n] * std::cos(2.0 * M_PI * f * n / 48000.0);
+    }
+    return 20.0 * std::log10(2.0 / (to - from) * std::hypot(s, c) + 1e-12);
+  };
+  EXPECT_NEAR(level(10000.0), 20.0 * std::log10(0.5), 0.05);
+  EXPECT_LT(level(13900.0), 20.0 * std::log10(0.5) - 80.0);
+}
+
 // A buffer whose conversion is larger than the scratch buffer is converted in
 // pieces, all of it.
 TEST_F(TSourcesTest, LargeBuffersAreConvertedWhole) {
