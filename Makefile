@@ -61,9 +61,9 @@ bench: deps
 	@rm -f $(BENCH_DIR)/*MixerBench.*.csv
 	@for r in $$(seq $(BENCH_MIXER_ROUNDS)); do \
 	  for n in $(MIXER_BENCHES); do \
-	    echo "== $(BENCH_DIR)/bench/$$n (round $$r of $(BENCH_MIXER_ROUNDS))"; \
+	    echo "== $(BENCH_DIR)/bench/$$n (round $$r of $(BENCH_MIXER_ROUNDS), results in $(BENCH_DIR)/$$n.$$r.csv)"; \
 	    $(BENCH_DIR)/bench/$$n --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' \
-	      --benchmark_out=$(BENCH_DIR)/$$n.$$r.csv --benchmark_out_format=csv || exit 1; \
+	      --benchmark_out=$(BENCH_DIR)/$$n.$$r.csv --benchmark_out_format=csv > /dev/null || exit 1; \
 	  done; \
 	done
 	@bash tools/bench-ratio.sh $(BENCH_DIR)/SoundMixerBench.*.csv -- $(BENCH_DIR)/OpenALSoftMixerBench.*.csv

@@ -22,7 +22,7 @@ void SendAtHalfGain(ALuint source, ALuint slot) {
 }
 
 void BM_Mix(benchmark::State& state) {
-  if (g_device == nullptr) g_device = alcLoopbackOpenDeviceSOFT(nullptr);
+  g_device = alcLoopbackOpenDeviceSOFT(nullptr);
   if (g_device == nullptr) {
     state.SkipWithError("no ALC_SOFT_loopback device");
     return;
@@ -32,6 +32,7 @@ void BM_Mix(benchmark::State& state) {
   ALCcontext* context = alcCreateContext(g_device, attributes);
   if (context == nullptr) {
     state.SkipWithError("the loopback device refused 48000 Hz float stereo");
+    alcCloseDevice(g_device);
     return;
   }
   alcMakeContextCurrent(context);
@@ -42,6 +43,8 @@ void BM_Mix(benchmark::State& state) {
   }
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context);
+  alcCloseDevice(g_device);
+  g_device = nullptr;
 }
 BENCHMARK(BM_Mix)->Apply(corv_bench::MixerCases);
 

@@ -11,8 +11,6 @@
 // parameter values outside the EFX ranges are ignored.
 #pragma once
 
-#include <cstdint>
-
 // [SECTION] Types
 typedef char ALboolean;
 typedef char ALchar;

@@ -89,6 +89,14 @@ class TObjectTable {
   std::vector<std::unique_ptr<T>> m_entries;
 };
 
+// The generation and deletion entry points: generation fills the id array from
+// its last element to its first, each element taking the first empty entry;
+// deletion walks its array from the last id to the first.
+template <class T, class Make>
+void GenerateObjects(TObjectTable<T>& table, ALsizei n, ALuint* ids, Make make);
+template <class T>
+void DeleteObjects(TObjectTable<T>& table, ALsizei n, const ALuint* ids);
+
 struct TAlState {
   TMutex mutex;
   TObjectTable<AudioSource> sources;
@@ -117,3 +125,17 @@ class TAlLock {
 
   static bool HeldByThisThread();
 };
+
+template <class T, class Make>
+void GenerateObjects(TObjectTable<T>& table, ALsizei n, ALuint* ids, Make make) {
+  if (n <= 0 || ids == nullptr) return;
+  TAlLock lock;
+  for (ALsizei i = n - 1; i >= 0; --i) ids[i] = table.Add(make());
+}
+
+template <class T>
+void DeleteObjects(TObjectTable<T>& table, ALsizei n, const ALuint* ids) {
+  if (n <= 0 || ids == nullptr) return;
+  TAlLock lock;
+  for (ALsizei i = n - 1; i >= 0; --i) table.Remove(ids[i]);
+}

@@ -1,6 +1,7 @@
 // The context and device entry points: one SDL audio device at 48000 Hz,
 // 32-bit float stereo, 256 frames, opened with no format change allowed (SDL
 // converts for the hardware), so the mixer's 2048-byte blocks always fit.
+// Also the state and listener entry points, which touch no table.
 #include "sound/al/Device.h"
 
 #include <SDL.h>

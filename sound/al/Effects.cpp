@@ -4,29 +4,15 @@
 
 namespace {
 
-template <class T, class Make>
-void Generate(TObjectTable<T>& table, ALsizei n, ALuint* ids, Make make) {
-  if (n <= 0 || ids == nullptr) return;
-  TAlLock lock;
-  for (ALsizei i = n - 1; i >= 0; --i) ids[i] = table.Add(make());
-}
-
-template <class T>
-void Delete(TObjectTable<T>& table, ALsizei n, const ALuint* ids) {
-  if (n <= 0 || ids == nullptr) return;
-  TAlLock lock;
-  for (ALsizei i = n - 1; i >= 0; --i) table.Remove(ids[i]);
-}
-
 ALeffect* FindEffect(ALuint id) { return AlState().effects.Find(id); }
 
 }  // namespace
 
 void alGenEffects(ALsizei n, ALuint* effects) {
-  Generate(AlState().effects, n, effects, [] { return std::make_unique<ALeffect>(); });
+  GenerateObjects(AlState().effects, n, effects, [] { return std::make_unique<ALeffect>(); });
 }
 
-void alDeleteEffects(ALsizei n, const ALuint* effects) { Delete(AlState().effects, n, effects); }
+void alDeleteEffects(ALsizei n, const ALuint* effects) { DeleteObjects(AlState().effects, n, effects); }
 
 void alEffecti(ALuint effect, ALenum param, ALint value) {
   TAlLock lock;
@@ -84,14 +70,14 @@ void alGetEffectfv(ALuint effect, ALenum param, ALfloat* values) {
 }
 
 void alGenAuxiliaryEffectSlots(ALsizei n, ALuint* slots) {
-  Generate(AlState().slots, n, slots, [] {
+  GenerateObjects(AlState().slots, n, slots, [] {
     auto slot = std::make_unique<EffectSlot>();
     slot->state.reset(GetEffectStateFactory(AL_EFFECT_NULL).Create());
     return slot;
   });
 }
 
-void alDeleteAuxiliaryEffectSlots(ALsizei n, const ALuint* slots) { Delete(AlState().slots, n, slots); }
+void alDeleteAuxiliaryEffectSlots(ALsizei n, const ALuint* slots) { DeleteObjects(AlState().slots, n, slots); }
 
 void alAuxiliaryEffectSloti(ALuint slot, ALenum param, ALint value) {
   if (param != AL_EFFECTSLOT_EFFECT) return;

@@ -30,27 +30,16 @@ constexpr float kMaxRingBytes = 64.0f * 1024.0f * 1024.0f;
 // that converting at queue time costs no more than resampling in the mixer.
 constexpr int kConverterFilterTaps = 16;
 
-template <class T, class Make>
-void Generate(TObjectTable<T>& table, ALsizei n, ALuint* ids, Make make) {
-  if (n <= 0 || ids == nullptr) return;
-  TAlLock lock;
-  for (ALsizei i = n - 1; i >= 0; --i) ids[i] = table.Add(make());
-}
-
 AudioSource* FindSource(ALuint id) { return AlState().sources.Find(id); }
 
 }  // namespace
 
 // [SECTION] Buffers
 void alGenBuffers(ALsizei n, ALuint* buffers) {
-  Generate(AlState().buffers, n, buffers, [] { return std::make_unique<AudioBuffer>(); });
+  GenerateObjects(AlState().buffers, n, buffers, [] { return std::make_unique<AudioBuffer>(); });
 }
 
-void alDeleteBuffers(ALsizei n, const ALuint* buffers) {
-  if (n <= 0 || buffers == nullptr) return;
-  TAlLock lock;
-  for (ALsizei i = n - 1; i >= 0; --i) AlState().buffers.Remove(buffers[i]);
-}
+void alDeleteBuffers(ALsizei n, const ALuint* buffers) { DeleteObjects(AlState().buffers, n, buffers); }
 
 void alBufferData(ALuint buffer, ALenum format, const ALvoid* data, ALsizei size, ALsizei frequency) {
   TAlLock lock;
@@ -195,7 +184,7 @@ void QueueAudio(AudioSource& s, const AudioBuffer& b, uint8_t* scratch) {
 
 // [SECTION] Source entry points
 void alGenSources(ALsizei n, ALuint* sources) {
-  Generate(AlState().sources, n, sources, [] { return std::make_unique<AudioSource>(); });
+  GenerateObjects(AlState().sources, n, sources, [] { return std::make_unique<AudioSource>(); });
 }
 
 void alDeleteSources(ALsizei n, const ALuint* sources) {
