@@ -50,17 +50,33 @@ fuzz-run:
 
 # Builds the Google Benchmark programs of bench/ (Release, no unit tests) and
 # runs each briefly; BENCH_MIN_TIME seconds per benchmark, BENCH_FILTER a
-# regular expression of the benchmarks to run. Not part of `make test`.
+# regular expression of the benchmarks to run. Ends with the ratio of the
+# engine's OpenAL layer to OpenAL Soft on the mixer scenario. Not part of
+# `make test`.
 BENCH_DIR := build/bench
 BENCH_MIN_TIME ?= 0.05
 BENCH_FILTER ?= .
+# The two mixer programs run alternately this many times; the ratio takes
+# each case's fastest run, so a busy moment of the machine does not decide it.
+BENCH_MIXER_ROUNDS ?= 4
+MIXER_BENCHES := OpenALSoftMixerBench SoundMixerBench
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_BENCH=ON -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*Bench; do \
+	  case " $(MIXER_BENCHES) " in *" $$(basename $$b) "*) continue;; esac; \
 	  echo "== $$b"; \
 	  $$b --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' || exit 1; \
 	done
+	@rm -f $(BENCH_DIR)/*MixerBench.*.csv
+	@for r in $$(seq $(BENCH_MIXER_ROUNDS)); do \
+	  for n in $(MIXER_BENCHES); do \
+	    echo "== $(BENCH_DIR)/bench/$$n (round $$r of $(BENCH_MIXER_ROUNDS), results in $(BENCH_DIR)/$$n.$$r.csv)"; \
+	    $(BENCH_DIR)/bench/$$n --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' \
+	      --benchmark_out=$(BENCH_DIR)/$$n.$$r.csv --benchmark_out_format=csv > /dev/null || exit 1; \
+	  done; \
+	done
+	@bash tools/bench-ratio.sh $(BENCH_DIR)/SoundMixerBench.*.csv -- $(BENCH_DIR)/OpenALSoftMixerBench.*.csv
 
 clean:
 	rm -rf build
