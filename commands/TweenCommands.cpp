@@ -39,7 +39,7 @@ TEasingFunction CommandEasing(int32_t number) {
 }
 
 // The second curve of a field tween that drives one value.
-TTween EmptyCurve() { return TTween(0.0, 0.0, 0.0, GetEasingFunction(eNoneIn), false, false); }
+TTween EmptyCurve() { return TTween(0.0, 0.0, 0.0, GetEasingFunction(eNoneIn)); }
 
 }  // namespace
 

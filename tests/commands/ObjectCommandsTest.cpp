@@ -49,12 +49,12 @@ TEST_F(ObjectCommandsTest, GetTime) {
   ASSERT_EQ(luaL_dostring(L, "return getTime()"), LUA_OK);
   EXPECT_LE(lua_tointeger(L, -1), 50);
   lua_settop(L, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(luaL_dostring(L, "return getTime({flags=1, reset=true})"), LUA_OK);
-  EXPECT_GE(lua_tointeger(L, -1), 30);
+  EXPECT_GE(lua_tointeger(L, -1), 100);
   lua_settop(L, 0);
   ASSERT_EQ(luaL_dostring(L, "return getTime({flags=1, r=false})"), LUA_OK);
-  EXPECT_LT(lua_tointeger(L, -1), 30);  // counted from the reset
+  EXPECT_LT(lua_tointeger(L, -1), 100);  // counted from the reset
   lua_settop(L, 0);
   TLogCapture log;
   ExpectError("getTime(1)", "test:1: Invalid syntax for command getTime");

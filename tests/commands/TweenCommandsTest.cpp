@@ -132,6 +132,29 @@ TEST_F(TweenCommandsTest, StartObjectTween) {
   EXPECT_TRUE(gameControl.GetObjectTweens().empty());
 }
 
+TEST_F(TweenCommandsTest, OneTweenPerObjectField) {
+  TCorObjRef window = Object(kitchen, "Window");
+  SetLuaGlobalObject("window", window);
+  Expect(R"lua(
+    startObjectTween(door, CObjectDirection, 0, 100, 100, easeLinearIn)
+    startObjectTween(door, CObjectVisibility, 0, 100, 100, easeLinearIn)
+    startObjectTween(window, CObjectDirection, 0, 100, 100, easeLinearIn)
+    startObjectTween(door, CObjectDirection, 50, 60, 100, easeLinearIn, true)
+  )lua");
+  ASSERT_EQ(gameControl.GetObjectTweens().size(), 3u);
+  Frame(100);
+  EXPECT_EQ(door.GetInt(F::ObjectDirection), 60);
+  EXPECT_EQ(door.GetInt(F::ObjectVisibility), 100);
+  EXPECT_EQ(window.GetInt(F::ObjectDirection), 100);
+  // The looping one stays; a tween whose object leaves the data ends.
+  ASSERT_EQ(gameControl.GetObjectTweens().size(), 1u);
+  Frame(50);
+  EXPECT_EQ(door.GetInt(F::ObjectDirection), 55);
+  game.RemoveObjectRef(door);
+  Frame(50);
+  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+}
+
 TEST_F(TweenCommandsTest, ObjectToMethod) {
   door.SetInt(F::ObjectDirection, 0);
   door.SetPoint(F::ObjectPosition, TPoint(10, 10));
