@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 namespace {
 
 std::atomic<TDebugLink*> gDebugLink{nullptr};
@@ -25,27 +27,22 @@ std::string EncodeDebugLinkFrame(int code, const void* payload, int length) {
   if (!payload || length < 0) length = 0;
   const uint32_t c = (uint32_t)code;
   const uint32_t n = (uint32_t)length;
+  // The code goes out first character first (big-endian), the length little-endian.
+  uint8_t head[kFrameHeadSize];
+  StoreBE32(head, c);
+  StoreLE32(head + 4, n);
   std::string frame;
   frame.reserve(kFrameHeadSize + n);
-  // The code goes out first character first (big-endian), the length little-endian.
-  frame.push_back((char)(c >> 24));
-  frame.push_back((char)(c >> 16));
-  frame.push_back((char)(c >> 8));
-  frame.push_back((char)c);
-  frame.push_back((char)n);
-  frame.push_back((char)(n >> 8));
-  frame.push_back((char)(n >> 16));
-  frame.push_back((char)(n >> 24));
+  frame.append((const char*)head, kFrameHeadSize);
   frame.append((const char*)payload, n);
   return frame;
 }
 
 int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
   if (receiveBuffer.size() < kFrameHeadSize) return -1;
-  const unsigned char* head = (const unsigned char*)receiveBuffer.data();
-  const uint32_t code = ((uint32_t)head[0] << 24) | ((uint32_t)head[1] << 16) | ((uint32_t)head[2] << 8) | head[3];
-  const uint32_t length =
-      (uint32_t)head[4] | ((uint32_t)head[5] << 8) | ((uint32_t)head[6] << 16) | ((uint32_t)head[7] << 24);
+  const uint8_t* head = (const uint8_t*)receiveBuffer.data();
+  const uint32_t code = LoadBE32(head);
+  const uint32_t length = LoadLE32(head + 4);
   // Compared without adding, so a length near 2^32 cannot wrap around.
   if (receiveBuffer.size() - kFrameHeadSize < length) return -1;
   if (length > 0) out.assign(receiveBuffer, kFrameHeadSize, length);

@@ -44,4 +44,22 @@ int FieldKindSize(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKind
 
 bool IsValidFieldKind(int kind) { return kind >= 0 && kind < kFieldKindCount && kind != FK_NONE_5 && kind != FK_NONE_19; }
 
+bool IsListKind(int kind) {
+  switch (kind) {
+    case FK_RECTLIST:
+    case FK_SPRITELIST:
+    case FK_POINTLIST:
+    case FK_STRINGLIST:
+    case FK_INTLIST:
+    case FK_PATHLIST:
+    case FK_FLOATLIST:
+    case FK_LINKLIST:
+    case FK_TEXTLIST:
+    case FK_BOOLLIST:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char16_t* FieldKindName(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindNames[kind] : u"none"; }

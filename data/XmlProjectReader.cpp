@@ -100,24 +100,6 @@ TLinkAttributes ReadLinkAttributes(const TXmlNode* node) {
   return l;
 }
 
-bool IsListKind(int kind) {
-  switch (kind) {
-    case FK_RECTLIST:
-    case FK_SPRITELIST:
-    case FK_POINTLIST:
-    case FK_STRINGLIST:
-    case FK_INTLIST:
-    case FK_PATHLIST:
-    case FK_FLOATLIST:
-    case FK_LINKLIST:
-    case FK_TEXTLIST:
-    case FK_BOOLLIST:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void SendProgress(TXMLReadContext& c, int tableIndex) {
   if (!c.progressTarget) return;
   QueueProgressEvent(c.progressTarget, LoadSaveProgressEvent(u"ProgressLoad%s", tableIndex, 1));

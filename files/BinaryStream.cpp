@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 bool TBinaryReader::Take(void* out, uint64_t count) {
   if (mFailed || count > mSize - mPosition) {
     mFailed = true;
@@ -17,14 +19,14 @@ bool TBinaryReader::ReadByte(uint8_t& value) { return Take(&value, 1); }
 bool TBinaryReader::ReadInt16(int16_t& value) {
   uint8_t b[2];
   if (!Take(b, 2)) return false;
-  value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  value = static_cast<int16_t>(LoadLE16(b));
   return true;
 }
 
 bool TBinaryReader::ReadUInt32(uint32_t& value) {
   uint8_t b[4];
   if (!Take(b, 4)) return false;
-  value = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  value = LoadLE32(b);
   return true;
 }
 
@@ -84,14 +86,14 @@ void TBinaryWriter::WriteBytes(const void* bytes, uint64_t count) {
 void TBinaryWriter::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
 void TBinaryWriter::WriteInt16(int16_t value) {
-  const uint16_t u = static_cast<uint16_t>(value);
-  const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+  uint8_t b[2];
+  StoreLE16(b, static_cast<uint16_t>(value));
   WriteBytes(b, 2);
 }
 
 void TBinaryWriter::WriteUInt32(uint32_t value) {
-  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  uint8_t b[4];
+  StoreLE32(b, value);
   WriteBytes(b, 4);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/Hash.h"
 #include "base/Log.h"
 #include "files/MemoryFile.h"
@@ -45,10 +46,6 @@ WString MagicText(const uint8_t* magic) {
   WString text;
   for (int i = 0; i < 4; ++i) text += (magic[i] >= 0x20 && magic[i] < 0x7F) ? char16_t(magic[i]) : u'?';
   return text;
-}
-
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 // Offsets and sizes are signed 32-bit in the table; a window must lie in the file.
@@ -121,6 +118,13 @@ bool TComposedFile::FailOpen() {
 
 bool TComposedFile::ReadHeaderLocked() {
   TContainerSet& set = Set();
+  // A damaged or foreign header: one error line, and the container is not
+  // read again until it is opened anew.
+  const auto fail = [this](const char16_t* format, const auto&... args) {
+    LOG_ERR(format, m_path, args...);
+    m_needsReading = false;
+    return false;
+  };
   m_entries.clear();
   m_hashes.clear();
   // Only a table that was read in full makes the container hashed: a damaged
@@ -131,11 +135,7 @@ bool TComposedFile::ReadHeaderLocked() {
   if (!file.Open(m_path)) return FailOpen();
   const int64_t fileLength = file.GetLength();
   uint8_t head[8];
-  if (file.Read(head, 8) != 8) {
-    LOG_ERR(u"The file %s is not a composed file.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (file.Read(head, 8) != 8) return fail(u"The file %s is not a composed file.");
   const bool v3 = std::memcmp(head, "COR3", 4) == 0;
   const bool v5 = std::memcmp(head, "COR5", 4) == 0;
   if (!v3 && !v5) {
@@ -145,11 +145,9 @@ bool TComposedFile::ReadHeaderLocked() {
       m_needsReading = false;
       return true;
     }
-    LOG_ERR(u"The file %s is not a composed file.", m_path);
-    m_needsReading = false;
-    return false;
+    return fail(u"The file %s is not a composed file.");
   }
-  const uint32_t count = Be32(head + 4);
+  const uint32_t count = LoadBE32(head + 4);
   if (count > kMaxContainerEntries) {
     if (count == kNoOwnTable) {
       m_hashed = v5;
@@ -166,17 +164,11 @@ bool TComposedFile::ReadHeaderLocked() {
   const bool fits = blockSize <= static_cast<uint64_t>(fileLength - 8);
   if (!fits || file.ReadAll(block, static_cast<int64_t>(blockSize)) != static_cast<int64_t>(blockSize) ||
       !block.ApplyPasswordScramble(m_password)) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header. Should be COR3, but was %s", m_path,
-            MagicText(head));
-    m_needsReading = false;
-    return false;
+    return fail(u"Failed to initialize the composed file '%s'. Invalid header. Should be COR3, but was %s",
+                MagicText(head));
   }
   const uint8_t* p = block.GetData();
-  if (std::memcmp(p, "HDR", 3) != 0) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (std::memcmp(p, "HDR", 3) != 0) return fail(u"Failed to initialize the composed file '%s'. Invalid header.");
   const uint8_t* hashes = p + 3;
   const uint8_t* records = p + 3 + (v5 ? 4ull * count : 0);
   const int64_t dataStart = 8 + static_cast<int64_t>(blockSize);
@@ -188,30 +180,26 @@ bool TComposedFile::ReadHeaderLocked() {
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = records + 16ull * i;
     // Signed 32-bit fields: a negative offset or size is damage, not a huge value.
-    const int64_t first = static_cast<int32_t>(Be32(r));
-    const int64_t second = static_cast<int32_t>(Be32(r + 4));
-    const int64_t third = static_cast<int32_t>(Be32(r + 8));
-    const uint32_t flags = Be32(r + 12);
+    const int64_t first = static_cast<int32_t>(LoadBE32(r));
+    const int64_t second = static_cast<int32_t>(LoadBE32(r + 4));
+    const int64_t third = static_cast<int32_t>(LoadBE32(r + 8));
+    const uint32_t flags = LoadBE32(r + 12);
     if (v3) {
       TComposedEntry e;
       e.offset = first + dataStart;
       e.size = second;
-      e.uncompressedSize = static_cast<uint32_t>(Be32(r + 8));
+      e.uncompressedSize = static_cast<uint32_t>(LoadBE32(r + 8));
       e.flags = flags;
       if (first < 0 || !WindowFits(e.offset, e.size, fileLength)) {
-        LOG_ERR(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.", m_path,
-                static_cast<int>(i));
-        m_needsReading = false;
-        return false;
+        return fail(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.",
+                    static_cast<int>(i));
       }
       entries.push_back(e);
     } else {
       THashedRecord rec{static_cast<int32_t>(first), second, third, flags};
       if (rec.offset < 0 || rec.size < 0 || (!intoGameTable && !WindowFits(rec.offset, rec.size, fileLength))) {
-        LOG_ERR(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.", m_path,
-                static_cast<int>(i));
-        m_needsReading = false;
-        return false;
+        return fail(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.",
+                    static_cast<int>(i));
       }
       if (intoGameTable) {
         hashedRecords.push_back(rec);
@@ -222,15 +210,11 @@ bool TComposedFile::ReadHeaderLocked() {
         e.flags = flags;
         entries.push_back(e);
       }
-      ownHashes.push_back(Be32(hashes + 4ull * i));
+      ownHashes.push_back(LoadBE32(hashes + 4ull * i));
     }
   }
   const uint8_t* end = records + 16ull * count;
-  if (std::memcmp(end, "END", 3) != 0) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (std::memcmp(end, "END", 3) != 0) return fail(u"Failed to initialize the composed file '%s'. Invalid header.");
   if (intoGameTable) {
     // Lookups need ascending hashes; a table written out of order is put in
     // order (stable, so the first of equal hashes stays first).

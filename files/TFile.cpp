@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/TMemoryBuffer.h"
@@ -125,14 +126,14 @@ bool TFile::ReadByte(uint8_t& value) { return Read(&value, 1) == 1; }
 bool TFile::ReadUInt16BE(uint16_t& value) {
   uint8_t b[2];
   if (Read(b, 2) != 2) return false;
-  value = static_cast<uint16_t>((b[0] << 8) | b[1]);
+  value = LoadBE16(b);
   return true;
 }
 
 bool TFile::ReadUInt32BE(uint32_t& value) {
   uint8_t b[4];
   if (Read(b, 4) != 4) return false;
-  value = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+  value = LoadBE32(b);
   return true;
 }
 
@@ -327,10 +328,8 @@ bool InflateChunks(const TMemoryBuffer& stored, const WString& password, bool sc
   uint64_t at = 0;
   for (;;) {
     if (total - at < 8) return false;
-    const uint32_t rawLength = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) |
-                               p[at + 3];
-    const uint32_t storedLength = (uint32_t(p[at + 4]) << 24) | (uint32_t(p[at + 5]) << 16) |
-                                  (uint32_t(p[at + 6]) << 8) | p[at + 7];
+    const uint32_t rawLength = LoadBE32(p + at);
+    const uint32_t storedLength = LoadBE32(p + at + 4);
     at += 8;
     if (rawLength == kChunkEndMark && storedLength == 0) return true;
     if (rawLength > static_cast<uint64_t>(kFilePieceSize) || storedLength > total - at ||

@@ -3,6 +3,7 @@
 // visited by it), link reads and the creation of new objects.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "data/TCorObjRef.h"
@@ -69,6 +70,19 @@ inline bool OwnsAnyOf(const TCorObjRef& object, int fieldId, const std::vector<T
 inline int ParentTable(const TCorObjRef& object) {
   const TCorObjRef parent = object.GetParent();
   return parent.IsEmpty() ? -2 : parent.GetKey().tableIndex;
+}
+
+// One rule of a group: it runs on data whose version lies below below.
+struct TRule {
+  int below;
+  void (*run)(TCorvantine&);
+};
+
+// Runs the rules whose bound lies above version, in the order given.
+inline void RunRules(TCorvantine& registry, int version, std::span<const TRule> rules) {
+  for (const TRule& rule : rules) {
+    if (version < rule.below) rule.run(registry);
+  }
 }
 
 // The parts of each rule group; each runs the rules whose bound lies above

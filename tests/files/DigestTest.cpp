@@ -61,13 +61,6 @@ TEST(DigestTest, Base64EncodeAndDecode) {
   EXPECT_EQ(Base64Decode(Base64Encode(all.data(), 256)), all);
 }
 
-TEST(DigestTest, ReadUInt32BE) {
-  const uint8_t bytes[] = {0x00, 0x00, 0x01, 0x02};
-  EXPECT_EQ(ReadUInt32BE(bytes), 258u);
-  const uint8_t high[] = {0xFF, 0xEE, 0xFF, 0xEE};
-  EXPECT_EQ(ReadUInt32BE(high), 0xFFEEFFEEu);
-}
-
 TEST(DigestTest, ParseSizeString) {
   int32_t w = -1, h = -1;
   EXPECT_TRUE(ParseSizeString(u"1920x1080", &w, &h));
