@@ -80,10 +80,8 @@ int IndexWithKeyOnTop(lua_State* L, int table) {
   lua_pushvalue(L, table);
   lua_pushvalue(L, -3);
   if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
-    if (gLogLevel >= LOG_WARNING) {
-      const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)";
-      LogWithUtf8Arg(LOG_WARNING, u"Lua table value: indexing failed: %s", message);
-    }
+    LOG_WARN(u"Lua table value: indexing failed: %s",
+             MakeWideString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)"));
     lua_pop(L, 2);
     return LUA_TNONE;
   }
@@ -97,10 +95,7 @@ int GetField(lua_State* L, int table, const char* key) {
 }
 
 void LogMissingKey(const char16_t* who, const char* key) {
-  if (who != nullptr && gLogLevel >= LOG_WARNING) {
-    WString format = WString(who) + u": key \"%s\" is missing";
-    LogWithUtf8Arg(LOG_WARNING, format, key);
-  }
+  if (who != nullptr) LOG_WARN(u"%s: key \"%s\" is missing", who, MakeWideString(key));
 }
 
 // A required field: a missing one (nil) is logged and fails; take(type)

@@ -95,9 +95,8 @@ const TFieldDescriptor* TTableStructure::FindField(int id) const {
 }
 
 void TTableStructure::LogInvalidField(int id) const {
-  if (gLogLevel < LOG_WARNING) return;
-  LogMessage(LOG_WARNING, u"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).",
-             GetXmlNameW(id), id, GetXmlNameW(mObjectNameId), mObjectNameId);
+  LOG_WARN(u"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).", GetXmlNameW(id),
+           id, GetXmlNameW(mObjectNameId), mObjectNameId);
 }
 
 const TFieldDescriptor& TTableStructure::GetField(int id) const {

@@ -302,7 +302,7 @@ bool TXMLStringWriter::Close() {
 }
 
 TXMLFileWriter::TXMLFileWriter(const WString& path) : mPath(path) {
-  if (!Create(path) && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not create '%s'", path);
+  if (!Create(path)) LOG_ERR(u"TXMLFileWriter: could not create '%s'", path);
 }
 
 TXMLFileWriter::~TXMLFileWriter() = default;
@@ -320,6 +320,6 @@ bool TXMLFileWriter::Close() {
   }
   if (!TFile::Close()) ok = false;
   mBuffer.Free();
-  if (!ok && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not write '%s'", mPath);
+  if (!ok) LOG_ERR(u"TXMLFileWriter: could not write '%s'", mPath);
   return ok;
 }

@@ -48,7 +48,7 @@ static_assert(sizeof(kFormatNames) / sizeof(kFormatNames[0]) == XML_LAST_FORMAT_
 bool AddXMLName(const char* name, int id) {
   TXmlNameRegistry& r = Registry();
   if (name == nullptr || id != static_cast<int>(r.names.size()) + 1) {
-    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"AddXMLName failed: %s", name ? name : "");
+    LOG_ERR(u"AddXMLName failed: %s", MakeWideString(name ? name : ""));
     return false;
   }
   r.names.push_back(name);

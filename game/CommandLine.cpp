@@ -19,9 +19,7 @@ bool Is(const WString& value, const char16_t* word) {
 }
 
 void WarnInvalid(const char16_t* parameter) {
-  if (gLogLevel >= LOG_WARNING) {
-    LogMessage(LOG_WARNING, u"Invalid value for command line parameter '%s'.", parameter);
-  }
+  LOG_WARN(u"Invalid value for command line parameter '%s'.", parameter);
 }
 
 }  // namespace

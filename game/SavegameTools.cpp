@@ -70,7 +70,7 @@ void AppendTable(WString& text, TCorvantine& registry, int index) {
 class TOutput {
  public:
   explicit TOutput(const WString& path) : mFile(fopen(SystemPathOf(path).c_str(), "wb")) {
-    if (!mFile && gLogLevel >= LOG_WARNING) LogMessage(LOG_WARNING, u"Could not create %s", path);
+    if (!mFile) LOG_WARN(u"Could not create %s", path);
   }
   ~TOutput() {
     if (mFile) fclose(mFile);
@@ -172,7 +172,7 @@ bool DumpFieldList(TCorvantine& registry, const WString& path) {
   if (!folder.empty() && !DirectoryExists(folder)) MakeDirectories(folder);
   wxFile file;
   if (!file.OpenWithMode(path, u"wb")) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not write the field list to %s", path);
+    LOG_ERR(u"Could not write the field list to %s", path);
     return false;
   }
   WString text = FormatFieldList(registry);

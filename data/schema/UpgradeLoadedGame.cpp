@@ -5,10 +5,8 @@
 
 bool UpgradeLoadedGame(TCorvantine& registry, int version, bool skipValidation) {
   if (version < kOldestUpgradableVersion) {
-    if (gLogLevel >= 0) {
-      LOG_ERR(u"only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
-              u"converter tool)");
-    }
+    LOG_ERR(u"only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
+            u"converter tool)");
     return false;
   }
   upgrade_detail::RunRulesBelow100To113(registry, version);

@@ -226,7 +226,7 @@ void Below124(TCorvantine& r) {
       invalid = oneToThree;
     }
     p.SetInt(F::ActionPartInt, value, kQuiet);
-    if (invalid && gLogLevel >= 1) {
+    if (invalid) {
       TCorObjRef action = p.GetParent();
       TCorObjRef holder = action.GetParent();
       const WString holderTable = Utf8StdStringToWString(
