@@ -106,7 +106,7 @@ wxFile::~wxFile() {
   }
 }
 
-bool wxFile::Open(const WString& path, int kind) {
+bool wxFile::Open(const WString& path, OpenKind kind) {
   return OpenWithMode(path, kind == read ? u"rb" : kind == write ? u"wb" : u"r+b");
 }
 
@@ -223,14 +223,16 @@ int64_t wxFile::WriteLine(const WString& text) {
   return sum;
 }
 
-bool wxFile::Seek(int64_t offset, int origin) {
+bool wxFile::Seek(int64_t offset, SeekOrigin origin) {
   if (mIsRemote) {
-    int64_t target = origin == 0 ? offset : origin == 1 ? (int64_t)mPosition + offset : mLength - offset;
+    int64_t target = origin == fromStart     ? offset
+                     : origin == fromCurrent ? (int64_t)mPosition + offset
+                                             : mLength - offset;
     mPosition = (int32_t)std::clamp<int64_t>(target, INT32_MIN, INT32_MAX);
     return true;
   }
   if (mFd < 0) return false;
-  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  int whence = origin == fromStart ? SEEK_SET : origin == fromCurrent ? SEEK_CUR : SEEK_END;
   return ::lseek(mFd, (off_t)offset, whence) >= 0;
 }
 

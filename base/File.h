@@ -18,6 +18,7 @@
 class wxFile {
  public:
   enum OpenKind { read = 1, write = 2, read_write = 3 };
+  enum SeekOrigin { fromStart = 0, fromCurrent = 1, fromEnd = 2 };
 
   wxFile();
   explicit wxFile(const WString& path);  // opens for reading
@@ -30,17 +31,17 @@ class wxFile {
   // last of these letters wins, "b" and "+" are ignored. An open file is
   // closed first.
   bool OpenWithMode(const WString& path, const WString& mode);
-  // Kind 1 "rb", 2 "wb", anything else "r+b" (which reads only).
-  bool Open(const WString& path, int kind = read);
+  // read "rb", write "wb", anything else "r+b" (which reads only).
+  bool Open(const WString& path, OpenKind kind = read);
 
   int32_t Read(void* buffer, int64_t count);
   int32_t Write(const void* buffer, int32_t count);
   int32_t WriteText(const WString& text);
   int64_t WriteLine(const WString& text);  // text, then CR LF
 
-  // Origin 0 start, 1 current, 2 end. A served file counts origin 2
-  // backwards (length minus offset), as the editor protocol always did.
-  bool Seek(int64_t offset, int origin = 0);
+  // A served file counts fromEnd backwards (length minus offset), as the
+  // editor protocol always did.
+  bool Seek(int64_t offset, SeekOrigin origin = fromStart);
   int64_t Tell() const;
   int64_t Length() const;
   bool Eof() const;

@@ -318,7 +318,7 @@ void TCorvantineObject::GetChildren(std::vector<TCorObjRef>& out) const {
   }
 }
 
-bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const {
+bool TCorvantineObject::GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const {
   if (IsEmpty() || !fOwner) return false;
   out.clear();
   for (const TLink& link : LinkListField(*this, fieldId)) {
@@ -328,7 +328,7 @@ bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjR
       out.emplace_back();  // keeps the positions of the component slots
     }
   }
-  if (sortMode == 1) {
+  if (order == TLinkOrder::ByOrder) {
     // Empty entries sort last and are never dereferenced.
     std::stable_sort(out.begin(), out.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
       if (!a.Get() || !b.Get()) return a.Get() != nullptr && b.Get() == nullptr;
@@ -530,7 +530,7 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
       // Through a cycle of parent links that may include this object: the
       // count keeps it alive, and an object that left the model takes no link.
       TCorObjRef keep(this);
-      RemoveLink(fieldId, old, notify, true);
+      RemoveLink(fieldId, old, FlagIf(notify, TRemoveFlags::Notify) | TRemoveFlags::Release);
       if (IsEmpty()) return false;
     } else if (!old.IsEmpty() && owner) {
       owner->RemoveBackLink(self, old, current.fieldId);
@@ -562,7 +562,8 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
 
 bool TCorvantineObject::ClearLink(int fieldId, bool notify) { return StoreLink(fieldId, TObjectKey(), false, notify); }
 
-bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool notify, bool release) {
+bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, TRemoveFlags flags) {
+  const bool notify = HasFlag(flags, TRemoveFlags::Notify);
   if (key.IsEmpty() || IsEmpty() || !fStructure) return false;
   const int kind = fStructure->GetFieldKind(fieldId, true);
   TCorvantine* owner = fOwner;
@@ -614,7 +615,9 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool noti
   }
 
   if (ownedChild && owner) {
-    if (TCorvantineObject* object = owner->FindObject(child)) owner->RemoveObjectTree(object, release);
+    if (TCorvantineObject* object = owner->FindObject(child)) {
+      owner->RemoveObjectTree(object, HasFlag(flags, TRemoveFlags::Release));
+    }
   }
   return true;
 }
@@ -622,7 +625,7 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool noti
 bool TCorvantineObject::SetAnyObjectLink(int fieldId, bool notify) {
   if (IsEmpty() || !fStructure) return false;
   if (fStructure->GetFieldKind(fieldId, true) != FK_LINK) return false;
-  StoreLink(fieldId, TObjectKey(), false, false);
+  ClearLink(fieldId, false);
   void* storage = GetValue(fieldId, FK_LINK);
   if (!storage) return false;
   const TLink current = LoadStored<TLink>(storage);
@@ -662,7 +665,7 @@ void TCorvantineObject::ClearLinks(int fieldId) {
       if (list->Empty()) break;
       first = (*list)[0];
     }
-    if (first.IsParent() && RemoveLink(fieldId, first.target, false, true)) continue;
+    if (first.IsParent() && RemoveLink(fieldId, first.target, TRemoveFlags::Release)) continue;
     // An ordinary entry, or a parent entry without a target.
     if (!first.IsParent() && !first.target.IsEmpty() && fOwner) fOwner->RemoveBackLink(fKey, first.target, fieldId);
     TValueRef<TLinkList> list = ValueAsLinkList(storage);

@@ -99,7 +99,7 @@ TCorvantineObject* TCorvantine::CopyObjectTree(TCorvantineObject* object, TCorva
   const bool outermost = fTreeWalk.size() == 1;
   std::vector<TCorObjRef> children;
   object->GetChildren(children);
-  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true, true);
+  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true);
   fTreeCopies.push_back(copy);
   if (keepOrder) copy->SetOrder(object->GetOrder());
   copy->CopyFrom(*object, true);
@@ -142,7 +142,7 @@ TCorObjRef TCorvantine::DuplicateObject(const TCorObjRef& object, bool addToPare
 // Order and removal
 // ---------------------------------------------------------------------------
 
-bool TCorvantine::MoveObject(const TCorObjRef& object, int kind) {
+bool TCorvantine::MoveObject(const TCorObjRef& object, TMoveKind kind) {
   if (object.IsEmpty()) return false;
   TCorvantineObject* target = object.Get();
   TCorvantineObject* parent = target->GetParent();
@@ -151,23 +151,24 @@ bool TCorvantine::MoveObject(const TCorObjRef& object, int kind) {
   if (!table) return false;
   bool moved = false;
   switch (kind) {
-    case 0: moved = table->MoveObjectUp(target); break;
-    case 1: moved = table->MoveObjectDown(target); break;
-    case 2: moved = table->MoveObjectToFront(target); break;
-    case 3: moved = table->MoveObjectToBack(target); break;
+    case TMoveKind::Up: moved = table->MoveObjectUp(target); break;
+    case TMoveKind::Down: moved = table->MoveObjectDown(target); break;
+    case TMoveKind::ToFront: moved = table->MoveObjectToFront(target); break;
+    case TMoveKind::ToBack: moved = table->MoveObjectToBack(target); break;
     default: return false;
   }
   if (moved) SetModified(true);
   return moved;
 }
 
-bool TCorvantine::RemoveObject(TCorvantineObject* object, bool notify, bool release) {
+bool TCorvantine::RemoveObject(TCorvantineObject* object, TRemoveFlags flags) {
+  const bool release = HasFlag(flags, TRemoveFlags::Release);
   if (!object || object->IsEmpty() || fClearing) return false;
   SetModified(true);
   TCorvantineObject* parent = FindObject(object->GetParentKey());
   if (parent && !parent->IsEmpty() && parent != object) {
     const TObjectKey key = object->GetKey();
-    const bool unlinked = parent->RemoveLink(object->GetParentFieldId(), key, notify, release);
+    const bool unlinked = parent->RemoveLink(object->GetParentFieldId(), key, flags);
     // A parent that does not own the object through that field (no link, or an
     // ordinary one) leaves it in its table; it must not stay listed there
     // once its caller has emptied it.
@@ -195,7 +196,7 @@ bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
       if (d.kind == FK_LINK) {
         const TLink link = LoadStored<TLink>(storage);
         if (!link.IsParent() || link.target.IsEmpty()) continue;
-        if (TCorvantineObject* child = FindObject(link.target)) RemoveObject(child, false, true);
+        if (TCorvantineObject* child = FindObject(link.target)) RemoveObject(child, TRemoveFlags::Release);
       } else if (d.kind == FK_LINKLIST) {
         // Each removal changes the list, so the walk starts again from the
         // first link; links whose removal fails are stepped over.
@@ -205,7 +206,7 @@ bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
           for (const TLink& link : links) {
             if (!link.IsParent()) continue;
             TCorvantineObject* child = FindObject(link.target);
-            if (child && child != object && RemoveObject(child, false, true)) {
+            if (child && child != object && RemoveObject(child, TRemoveFlags::Release)) {
               removed = true;
               break;
             }

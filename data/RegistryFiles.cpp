@@ -51,14 +51,14 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
 
 }  // namespace
 
-bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
-                           TPaintControl* listener, EventHandler* eventTarget) {
+bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
+                           unsigned* version, TPaintControl* listener, EventHandler* eventTarget) {
   (void)entryName;  // the XML reader names nothing by it
   if (!fileName.empty()) fProjectFileName = fileName;
   fFileName = fileName;
   TStopwatch stopwatch;
-  const bool savegame = kind == 1;
-  if (mode == 0 || mode == 2) {
+  const bool savegame = kind == TDataFileKind::Savegame;
+  if (pass != TLoadPass::Rest) {
     if (savegame) {
       for (TTable* table : fTablesInOrder) table->ClearIfSavegameOnly();
     } else {
@@ -73,9 +73,9 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, in
 
   bool ok;
   if (file.IsBinary()) {
-    ok = ReadBinaryProject(*this, file, mode, listener, version, eventTarget);
+    ok = ReadBinaryProject(*this, file, pass, listener, version, eventTarget);
   } else {
-    ok = LoadProjectXml(*this, file, file.GetPassword(), savegame ? kRootSavegame : kRootProject, mode, version,
+    ok = LoadProjectXml(*this, file, file.GetPassword(), savegame ? kRootSavegame : kRootProject, pass, version,
                         listener, eventTarget);
   }
   if (!ok) {
@@ -84,7 +84,7 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, in
   }
   LOG_INF(u"Serialization finished. Needed time: %ld ms", stopwatch.ElapsedMs());
   stopwatch.Restart();
-  if (mode == 1 || mode == 2) {
+  if (pass != TLoadPass::First) {
     SetupParents();
     LOG_INF(u"SetupParents finished. Needed time: %ld ms", stopwatch.ElapsedMs());
     stopwatch.Restart();
@@ -160,12 +160,13 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
   if (!fGameObject || fGameObject->GetKey().objectId == -1 || !fGameObject->GetStructure()) return false;
   event.tableIndex = -1;
   QueueProgressEvent(eventTarget, event);
-  fGameObject->GetStructure()->SelectSerializedFields(savegame, false, true);
+  const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;
+  fGameObject->GetStructure()->SelectSerializedFields(selection);
   if (!fGameObject->WriteXml(writer)) return false;
   for (TTable* table : fTablesInOrder) {
     event.tableIndex = table->GetIndex();
     QueueProgressEvent(eventTarget, event);
-    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(savegame, false, true);
+    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(selection);
     if (!table->Write(writer)) return false;
   }
   writer.EndElement(root);

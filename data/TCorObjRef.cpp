@@ -97,7 +97,7 @@ int TCorObjRef::GetListCount(int f) const { FORWARD(GetListCount(f), 0); }
 int TCorObjRef::GetFieldKind(int f) const { FORWARD(GetFieldKind(f), -1); }
 int TCorObjRef::GetLinkTable(int f) const { FORWARD(GetLinkTable(f), -2); }
 TCorObjRef TCorObjRef::GetLink(int f) const { return TCorObjRef(fObject ? fObject->GetLinkTarget(f) : nullptr); }
-bool TCorObjRef::GetLinks(int f, int s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
+bool TCorObjRef::GetLinks(int f, TLinkOrder s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
 bool TCorObjRef::GetSortedLinks(int f, std::vector<TCorObjRef>& o) const { FORWARD(GetSortedLinks(f, o), false); }
 void TCorObjRef::GetChildren(std::vector<TCorObjRef>& o) const {
   if (fObject) fObject->GetChildren(o);
@@ -148,9 +148,11 @@ bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f
 bool TCorObjRef::StoreLink(int f, const TCorObjRef& o, bool p, bool n) { FORWARD(StoreLink(f, o.GetKey(), p, n), false); }
 bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }
 bool TCorObjRef::SetAnyObjectLink(int f, bool n) { FORWARD(SetAnyObjectLink(f, n), false); }
-bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) { FORWARD(RemoveLink(f, k, n, true), false); }
+bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) {
+  FORWARD(RemoveLink(f, k, FlagIf(n, TRemoveFlags::Notify) | TRemoveFlags::Release), false);
+}
 bool TCorObjRef::SetName(const TUtf8Buffer& name) { FORWARD(SetName(name), false); }
-bool TCorObjRef::Move(int kind) { FORWARD(Move(kind), false); }
+bool TCorObjRef::Move(TMoveKind kind) { FORWARD(Move(kind), false); }
 
 #undef FORWARD
 
@@ -184,7 +186,7 @@ void TCorObjRef::RemoveObject() {
   if (!object) return;
   // The handle's count is handed to Remove, which releases it.
   fObject = nullptr;
-  object->Remove(true, false, true);
+  object->Remove(TRemoveFlags::FromTable | TRemoveFlags::Release);
 }
 
 void ObjRefVectorAssign(std::vector<TCorObjRef>& target, const std::vector<TCorObjRef>& source) {

@@ -59,7 +59,7 @@ class TCorObjRef {
   int GetLinkTable(int fieldId) const;
   // Empty also when the link has no target.
   TCorObjRef GetLink(int fieldId) const;
-  bool GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const;
+  bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   void GetChildren(std::vector<TCorObjRef>& out) const;
   bool FindLinkedByName(const WString& name, int fieldId, TCorObjRef& out) const;
@@ -107,7 +107,7 @@ class TCorObjRef {
   void NotifyFieldChanged(int fieldId, const TObjectKey* key = nullptr);
   void AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener);
   void DetachRuntimeObject(TEventHandlerInterface* listener);
-  bool Move(int kind);
+  bool Move(TMoveKind kind);
   void CopyFrom(const TCorObjRef& other, bool withName, const std::vector<int>* fieldFilter = nullptr);
   // Removes the object from its table and parent; consumes this handle's own
   // count, and the handle becomes null.

@@ -56,10 +56,10 @@ TCorvantine::~TCorvantine() {
   if (fGameObject) {
     TCorvantineObject* game = fGameObject;
     fGameObject = nullptr;
-    game->Remove(false, false, false);
+    game->Remove(TRemoveFlags::None);
   }
-  fEmptyObject->Remove(false, false, false);
-  fAnyObject->Remove(false, false, false);
+  fEmptyObject->Remove(TRemoveFlags::None);
+  fAnyObject->Remove(TRemoveFlags::None);
   delete fGameStructure;
   delete fEmptyStructure;
   delete fPlaceholderStructure;
@@ -135,7 +135,7 @@ TTableStructure* TCorvantine::GetTableStructure(int index) {
   if (index == -1) return fGameStructure;
   if (TTable* table = GetTable(index)) return table->GetStructure();
   if (!fPlaceholderStructure) {
-    fPlaceholderStructure = new TTableStructure(this, 0, -2, 0, -1, -1, -1, -1);
+    fPlaceholderStructure = new TTableStructure(this, 0, -2, TFieldDescriptor::kProjectOnly, -1, -1, -1, -1);
     fPlaceholderStructure->SetIdMap(&fFieldIdMap);
   }
   return fPlaceholderStructure;
@@ -239,7 +239,7 @@ TCorObjRef TCorvantine::CreateObject(int tableIndex, const TCorObjRef& parent, i
   TTable* table = GetTable(tableIndex);
   if (!table) return TCorObjRef();
   SetModified(true);
-  return TCorObjRef(table->CreateObject(parent.Get(), parentFieldId, true, ready));
+  return TCorObjRef(table->CreateObject(parent.Get(), parentFieldId, ready));
 }
 
 TCorObjRef TCorvantine::CreateActiveObject(int tableIndex, const TCorObjRef& savedObject) {
@@ -269,11 +269,11 @@ bool TCorvantine::NewProject() {
 void TCorvantine::ClearContents() {
   fClearing = true;
   if (fGameObject && fGameStructure) {
-    fGameStructure->SelectSerializedFields(false, false, false);
+    fGameStructure->SelectSerializedFields(TFieldSelection::Project);
     fGameObject->ResetToDefaults();
   }
   for (TTable* table : fTablesInOrder) {
-    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(false, false, false);
+    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(TFieldSelection::Project);
     table->Clear();
   }
   fBackLinks.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/LoadPass.h"
 #include "data/TCorObjRef.h"
 #include "data/TFieldIdMap.h"
 
@@ -127,9 +128,9 @@ class TCorvantine {
   TCorObjRef DuplicateObject(const TCorObjRef& object, bool addToParent);
 
   // ---- order and removal -------------------------------------------------
-  // 0 one place earlier, 1 one later, 2 to the front, 3 to the end.
-  bool MoveObject(const TCorObjRef& object, int kind);
-  bool RemoveObject(TCorvantineObject* object, bool notify, bool release);
+  bool MoveObject(const TCorObjRef& object, TMoveKind kind);
+  // Notify and Release of flags count.
+  bool RemoveObject(TCorvantineObject* object, TRemoveFlags flags);
   bool RemoveObjectTree(TCorvantineObject* object, bool release);
   bool RemoveObjectRef(const TCorObjRef& object);
 
@@ -147,11 +148,11 @@ class TCorvantine {
   static bool AreBackLinksOff();
 
   // ---- loading and saving (RegistryFiles.cpp) ---------------------------
-  // mode 0 clears and reads, 1 reads and finishes (parents, back-link sort),
-  // 2 does all three; kind 1 is a savegame. A file that starts with "CBIN"
-  // goes to the binary reader, any other to the XML project reader.
-  bool LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
-                TPaintControl* listener, EventHandler* eventTarget);
+  // The pass's share of the load (a savegame's First and All empty only the
+  // savegame-only tables). A file that starts with "CBIN" goes to the binary
+  // reader, any other to the XML project reader.
+  bool LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
+                unsigned* version, TPaintControl* listener, EventHandler* eventTarget);
   void AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId);
   const std::vector<TPendingParent>& GetPendingParents() const { return fPendingParents; }
   // Gives every pending child its parent; links that would close a cycle of

@@ -191,7 +191,7 @@ void TCorvantineObject::DropBackLinksToSelf(bool notify) {
   const TObjectKey self = fKey;
   for (const TBackLink& link : links) {
     if (TCorvantineObject* source = fOwner->FindObject(link.source)) {
-      source->RemoveLink(link.fieldId, self, notify, true);
+      source->RemoveLink(link.fieldId, self, FlagIf(notify, TRemoveFlags::Notify) | TRemoveFlags::Release);
     }
   }
 }
@@ -219,7 +219,8 @@ void TCorvantineObject::LeaveDataModel(bool notify) {
   fParentFieldId = -1;
 }
 
-void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef) {
+void TCorvantineObject::Remove(TRemoveFlags flags) {
+  const bool fromTable = HasFlag(flags, TRemoveFlags::FromTable);
   if (fromTable && fOwner && fOwner->GetGameObject() == this) {
     // The registry keeps its game object for its whole life; emptying it would
     // leave the registry holding an object of key (-1, -1) that every lookup of
@@ -229,13 +230,13 @@ void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef
     return;
   }
   SetFlags(GetFlags() | kObjectLeaving);
-  if (fromTable && fOwner) fOwner->RemoveObject(this, notify, releaseTableRef);
-  LeaveDataModel(notify);
+  if (fromTable && fOwner) fOwner->RemoveObject(this, flags);
+  LeaveDataModel(HasFlag(flags, TRemoveFlags::Notify));
   SetFlags(GetFlags() & ~kObjectLeaving);
   Release();
 }
 
-bool TCorvantineObject::Move(int kind) { return fOwner && fOwner->MoveObject(TCorObjRef(this), kind); }
+bool TCorvantineObject::Move(TMoveKind kind) { return fOwner && fOwner->MoveObject(TCorObjRef(this), kind); }
 
 // ---------------------------------------------------------------------------
 // Header
@@ -439,27 +440,25 @@ int64_t TCorvantineObject::GetMemorySize() const {
 // Whole-object operations
 // ---------------------------------------------------------------------------
 
-bool TCorvantineObject::ProcessSelectedFields(int mode, TProjectFileWriter* writer) {
+bool TCorvantineObject::ProcessSelectedFields(TFieldAction action, TProjectFileWriter* writer) {
   if (IsEmpty() || !fStructure) return true;
-  if ((mode == 1 || mode == 2) && !writer) return false;
+  if (action != TFieldAction::Reset && !writer) return false;
   for (const TFieldDescriptor* d : fStructure->GetSelection()) {
     uint8_t* storage = FieldStorage(*d);
-    switch (mode) {
-      case 1:
+    switch (action) {
+      case TFieldAction::WriteElements:
         if (!WriteFieldElement(*writer, d->kind, d->id, storage)) {
           LOG_INF(u"Problem reading from field %s", GetXmlNameW(d->id));
           return false;
         }
         break;
-      case 2:
+      case TFieldAction::WriteAttributes:
         WriteFieldAttribute(*writer, d->kind, d->id, storage);
         break;
-      case 3:
+      case TFieldAction::Reset:
         // Links are emptied without back-link bookkeeping: the registry resets
         // the game object only while it clears everything.
         if (storage) FieldValueReset(d->kind, storage);
-        break;
-      default:
         break;
     }
   }
@@ -468,7 +467,7 @@ bool TCorvantineObject::ProcessSelectedFields(int mode, TProjectFileWriter* writ
 
 void TCorvantineObject::ResetToDefaults() {
   fName.AssignCStr(kDefaultObjectName);
-  ProcessSelectedFields(3, nullptr);
+  ProcessSelectedFields(TFieldAction::Reset, nullptr);
   ClearListeners();
 }
 
@@ -479,9 +478,9 @@ bool TCorvantineObject::WriteXml(TProjectFileWriter& writer) {
   writer.WriteIntAttribute(XML_ID, fKey.objectId);
   writer.WriteIntAttribute(XML_ORDER, fOrder);
   writer.WriteIntAttribute(XML_LAST_MODIFIED, GetLastModified());
-  ProcessSelectedFields(2, &writer);
+  ProcessSelectedFields(TFieldAction::WriteAttributes, &writer);
   writer.EndStartTag(true);
-  if (!ProcessSelectedFields(1, &writer)) return false;
+  if (!ProcessSelectedFields(TFieldAction::WriteElements, &writer)) return false;
   writer.EndElement(fStructure->GetObjectNameId());
   return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
 
@@ -40,6 +41,26 @@ constexpr uint8_t kObjectLeaving = 16;
 constexpr int kSetAlways = 0;
 constexpr int kSetIfChanged = 1;
 constexpr int kSetQuiet = 2;
+
+// What a removal does beside taking the object out of the data model: take
+// it out of its table too (Remove only), tell the listeners, give up the
+// table's reference.
+enum class TRemoveFlags : uint8_t { None = 0, FromTable = 1, Notify = 2, Release = 4 };
+CORV_FLAGS(TRemoveFlags)
+
+// The moves of an object among its siblings.
+enum class TMoveKind : uint8_t { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
+
+// The order of a link list as GetLinks gives it: as stored, or by the
+// targets' order values (stable).
+enum class TLinkOrder : uint8_t { Stored = 0, ByOrder = 1 };
+
+// What ProcessSelectedFields does with each selected field.
+enum class TFieldAction : uint8_t {
+  WriteElements = 1,    // compound fields to the writer as elements
+  WriteAttributes = 2,  // scalar fields as attributes
+  Reset = 3,            // back to the initial value (no writer needed)
+};
 
 // The process-wide default name of objects made while back-links are tracked.
 extern const char* const kDefaultObjectName;  // "Unnamed"
@@ -74,14 +95,14 @@ class TCorvantineObject {
   // Takes the object out of the data model and gives up one reference, which
   // the caller hands over; the object stays allocated, empty, until the last
   // handle lets it go.
-  void Remove(bool fromTable, bool notify, bool releaseTableRef);
+  void Remove(TRemoveFlags flags);
   // What an object does when it leaves the data model while handles still
   // hold it: drops its Lua value and the links to it, gives up its field
   // values and becomes empty (key (-1, -1)). No count is released.
   void LeaveDataModel(bool notify);
   bool IsLeaving() const { return (GetFlags() & kObjectLeaving) != 0; }
-  // Moves the object among its siblings: 0 up, 1 down, 2 to front, 3 to back.
-  bool Move(int kind);
+  // Moves the object among its siblings.
+  bool Move(TMoveKind kind);
 
   // ---- header -----------------------------------------------------------
   const TObjectKey& GetKey() const { return fKey; }
@@ -142,9 +163,7 @@ class TCorvantineObject {
   int64_t GetMemorySize() const;
 
   // ---- whole-object operations -----------------------------------------
-  // 1: compound fields to the writer as elements; 2: scalar fields as
-  // attributes; 3: reset the selected fields (no writer needed).
-  bool ProcessSelectedFields(int mode, TProjectFileWriter* writer);
+  bool ProcessSelectedFields(TFieldAction action, TProjectFileWriter* writer);
   void ResetToDefaults();
   bool WriteXml(TProjectFileWriter& writer);
   // fieldFilter: the ids to copy, or null for all.
@@ -192,7 +211,7 @@ class TCorvantineObject {
 
   int GetListCount(int fieldId) const;
   void GetChildren(std::vector<TCorObjRef>& out) const;
-  bool GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const;
+  bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
   TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
@@ -227,7 +246,8 @@ class TCorvantineObject {
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
   void ClearLinks(int fieldId);
-  bool RemoveLink(int fieldId, const TObjectKey& key, bool notify, bool release);
+  // Notify and Release of flags count: an owned child leaves with its link.
+  bool RemoveLink(int fieldId, const TObjectKey& key, TRemoveFlags flags);
 
  private:
   TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner, TTableStructure* structure);

@@ -42,7 +42,7 @@ bool TSprite::Equals(const TSprite& other) const {
 bool TSprite::PathDiffers(const TSprite& other) const { return mPath.ToCanonicalPath() != other.mPath.ToCanonicalPath(); }
 
 WString TSprite::ToText() const {
-  WString path = mPath.ToWStringWithSlashes(1);
+  WString path = mPath.ToWStringWithSlashes();
   WString escaped;
   escaped.reserve(path.size());
   for (char16_t c : path) {

@@ -174,7 +174,7 @@ int TTable::NextFreeId() {
   return id;
 }
 
-TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready) {
+TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFieldId, bool ready) {
   const int id = NextFreeId();
   int order = id;
   if (parent && fOwner) {
@@ -195,7 +195,7 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
     object->SetParentKey(parent->GetKey());
     object->SetParentFieldId(parentFieldId);
   }
-  if (callHooks && fStructure) {
+  if (fStructure) {
     fStructure->CallCreatedHook(object);
     if (ready) fStructure->CallReadyHook(object);
   }
@@ -204,7 +204,7 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
 }
 
 TCorvantineObject* TTable::CreateActiveObject(const TObjectKey& savedKey) {
-  TCorvantineObject* object = CreateObject(nullptr, -1, true, false);
+  TCorvantineObject* object = CreateObject(nullptr, -1, false);
   if (fSavedObjectField == -1) return object;
   if (!savedKey.IsEmpty()) object->SetLink(fSavedObjectField, savedKey, false);
   return object;
@@ -485,7 +485,7 @@ void TTable::Clear() {
   fPendingNames.clear();
   fNameIndexBuilt = false;
   // Each object gives up the table's reference.
-  for (TCorvantineObject* object : objects) object->Remove(false, false, false);
+  for (TCorvantineObject* object : objects) object->Remove(TRemoveFlags::None);
 }
 
 void TTable::ClearIfSavegameOnly() {
@@ -500,7 +500,7 @@ bool TTable::GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& sib
   if (!object) return false;
   TCorvantineObject* parent = object->GetParent();
   if (!parent) return false;
-  parent->GetLinks(object->GetParentFieldId(), 1, siblings);
+  parent->GetLinks(object->GetParentFieldId(), TLinkOrder::ByOrder, siblings);
   for (size_t i = 0; i < siblings.size(); ++i) {
     if (siblings[i].Get() == object) {
       position = static_cast<int>(i);

@@ -38,7 +38,8 @@ class TTable {
   TCorvantine* GetOwner() const { return fOwner; }
 
   // ---- creating objects (the table holds the new object's one reference) --
-  TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready);
+  // Runs the structure's creation hook and, when ready, its ready hook.
+  TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool ready);
   TCorvantineObject* CreateActiveObject(const TObjectKey& savedKey);
   // For the project readers: a negative or duplicate id is refused (null and
   // an error line); an id below the last one is inserted at its sorted place;

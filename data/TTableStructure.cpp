@@ -118,7 +118,10 @@ int TTableStructure::GetLinkTable(int id) const {
   return -2;
 }
 
-void TTableStructure::SelectSerializedFields(bool savegame, bool linksOnly, bool skipExtra) {
+void TTableStructure::SelectSerializedFields(TFieldSelection selection) {
+  const bool savegame = HasFlag(selection, TFieldSelection::Savegame);
+  const bool linksOnly = HasFlag(selection, TFieldSelection::LinksOnly);
+  const bool skipExtra = HasFlag(selection, TFieldSelection::SkipExtra);
   mSelection.clear();
   if (!TakesPartInKind(savegame)) return;
   for (const auto& f : mFields) {

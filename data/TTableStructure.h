@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/WString.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldIdMap.h"
@@ -22,6 +23,11 @@
 class TCorvantine;
 class TCorvantineObject;
 class TCedFile;
+
+// Which fields SelectSerializedFields picks: a savegame's (else a project
+// file's), only the link fields, none of the extra block.
+enum class TFieldSelection : uint8_t { Project = 0, Savegame = 1, LinksOnly = 2, SkipExtra = 4 };
+CORV_FLAGS(TFieldSelection)
 
 class TTableStructure {
  public:
@@ -58,7 +64,7 @@ class TTableStructure {
   // The field's linkTable by a walk of the fields; -2 when there is none.
   int GetLinkTable(int id) const;
 
-  void SelectSerializedFields(bool savegame, bool linksOnly, bool skipExtra);
+  void SelectSerializedFields(TFieldSelection selection);
   const std::vector<const TFieldDescriptor*>& GetSelection() const { return mSelection; }
 
   bool TakesPartInKind(bool savegame) const {

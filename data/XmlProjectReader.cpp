@@ -361,7 +361,7 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     } else {
       ReadFieldAttributes(node, c);
       const int stamp = IntAttribute(node, XML_LAST_MODIFIED, -1);
-      if (c.passKind != 1) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
+      if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
     }
   }
   c.objectNode = node;
@@ -382,8 +382,8 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   SendProgress(c, index);
   c.tableNode = node;
   c.tableElementId = id;
-  const bool passedOver = (c.passKind == 0 && index != kLoadingsTableIndex) ||
-                          (c.passKind == 1 && index == kLoadingsTableIndex);
+  const bool passedOver = (c.pass == TLoadPass::First && index != kLoadingsTableIndex) ||
+                          (c.pass == TLoadPass::Rest && index == kLoadingsTableIndex);
   if (passedOver) {
     c.skip = true;
     c.state = ReadObjects;
@@ -594,7 +594,7 @@ bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
       break;
     case ReadTables:
       if (id == kGameElementId || id == XML_CLIPBOARD) {
-        if (c.passKind == 1) c.skip = true;
+        if (c.pass == TLoadPass::Rest) c.skip = true;
         ReadGameElement(node, id, c);
       } else {
         ReadTableElement(node, id, c);

@@ -89,7 +89,7 @@ bool LoadMemoryFile(TMemoryFile& file, const WString& name) {
   if (name.empty()) return false;
   WString path;
   wxFile disk;
-  if (!StripEntryKey(name, path) || !disk.Open(path, 1)) {
+  if (!StripEntryKey(name, path) || !disk.Open(path, wxFile::read)) {
     LOG_ERR(u"Could not open file '%s'", name);
     return false;
   }

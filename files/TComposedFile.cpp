@@ -92,7 +92,7 @@ bool TComposedFile::Open(const WString& path, const WString& password, int32_t n
     // not reported missing).
     m_needsReading = !m_path.empty();
   }
-  if (number == -1) return !m_path.empty() && ReadHeader();
+  if (number == kUnnumberedContainer) return !m_path.empty() && ReadHeader();
   return true;
 }
 
@@ -313,7 +313,7 @@ bool TComposedFile::LoadEntry(TMemoryFile& memory, const WString& name, int32_t 
     LOG_ERR(u"Memory for memory file %s with length %d could not be reserved", name, static_cast<int>(size));
     return false;
   }
-  file.Seek(static_cast<uint32_t>(offset), 0);
+  file.Seek(static_cast<uint32_t>(offset), wxFile::fromStart);
   uint8_t* data = memory.GetBuffer();
   int64_t got = 0;
   while (got < size) {
@@ -523,7 +523,7 @@ bool MountMainContainer(const WString& gameFilePath, const WString& password) {
   set.records.clear();
   set.mounted = IsComposedFile(gameFilePath);
   set.main.SetKind(kContainerMain);
-  return set.main.Open(gameFilePath, password, -1);
+  return set.main.Open(gameFilePath, password, kUnnumberedContainer);
 }
 
 void MountPartContainers(const WString& password, const TPartContainerCounts& parts) {
@@ -531,7 +531,7 @@ void MountPartContainers(const WString& password, const TPartContainerCounts& pa
   if (!set.mounted) return;
   if (parts.gameCount > 0) {
     set.game.SetKind(kContainerGame);
-    set.game.Open(parts.gamePath, password, -1);
+    set.game.Open(parts.gamePath, password, kUnnumberedContainer);
     set.gameContainerOpen = true;
   }
   auto mountArray = [&](std::vector<std::unique_ptr<TComposedFile>>& list, int32_t count, const WString& path,
@@ -540,7 +540,7 @@ void MountPartContainers(const WString& password, const TPartContainerCounts& pa
     for (int32_t i = 0; i < count; ++i) {
       auto c = std::make_unique<TComposedFile>();
       c->SetKind(kind);
-      c->Open(path, password, count == 1 ? -1 : i);
+      c->Open(path, password, count == 1 ? kUnnumberedContainer : i);
       list.push_back(std::move(c));
     }
   };
@@ -558,7 +558,7 @@ void MountExtraContainers(const WString& password, const std::vector<WString>& p
   for (size_t i = 0; i + 1 < paths.size(); ++i) {
     auto c = std::make_unique<TComposedFile>();
     c->SetKind(kContainerExtra);
-    c->Open(paths[i], password, -2);
+    c->Open(paths[i], password, kUnnumberedLazyContainer);
     c->SetNumber(static_cast<int32_t>(i + 1));
     set.extras.push_back(std::move(c));
   }
@@ -567,7 +567,7 @@ void MountExtraContainers(const WString& password, const std::vector<WString>& p
 bool OpenSavegameContainer(const WString& path, const WString& password) {
   TContainerSet& set = Set();
   set.savegame.SetKind(kContainerSavegame);
-  return set.savegame.Open(path, password, -1);
+  return set.savegame.Open(path, password, kUnnumberedContainer);
 }
 
 bool AreContainersMounted() { return Set().mounted; }

@@ -21,7 +21,7 @@ bool TFile::Open(const WString& path) {
   m_flags = 0;
   m_uncompressedSize = 0;
   m_password.clear();
-  if (!m_handle.Open(path, 1)) return false;
+  if (!m_handle.Open(path, wxFile::read)) return false;
   m_mode = kReading;
   m_baseOffset = 0;
   m_position = 0;
@@ -36,19 +36,19 @@ bool TFile::OpenEntry(const WString& path, const WString& password, int64_t offs
   m_password = password;
   m_flags = 0;  // the container sets the entry's own
   m_uncompressedSize = 0;
-  if (offset < 0 || size < 0 || !m_handle.Open(path, 1)) return false;
+  if (offset < 0 || size < 0 || !m_handle.Open(path, wxFile::read)) return false;
   m_mode = kReading;
   m_baseOffset = offset;
   m_length = size;
   m_position = 0;
-  m_handle.Seek(offset, 0);
+  m_handle.Seek(offset, wxFile::fromStart);
   return true;
 }
 
 bool TFile::Create(const WString& path) {
   Close();
   m_path = path;
-  if (!m_handle.Open(path, 2)) return false;
+  if (!m_handle.Open(path, wxFile::write)) return false;
   m_mode = kWriting;
   m_baseOffset = 0;
   m_position = 0;
@@ -95,7 +95,7 @@ int64_t TFile::Read(void* buffer, int64_t count) {
   }
   UndoHeadScramble(out, m_position, got);
   m_position += got;
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return got;
 }
 
@@ -117,7 +117,7 @@ int64_t TFile::ReadAll(TMemoryBuffer& buffer, int64_t count) {
   UndoHeadScramble(buffer.GetData(), m_position, got);
   m_position += got;
   buffer.SetLength(static_cast<uint64_t>(got));
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return got;
 }
 
@@ -139,16 +139,16 @@ bool TFile::ReadUInt32BE(uint32_t& value) {
 
 bool ReadFileByte(TFile* file, uint8_t& value) { return file != nullptr && file->ReadByte(value); }
 
-bool TFile::Seek(uint32_t offset, int whence) {
+bool TFile::Seek(uint32_t offset, wxFile::SeekOrigin origin) {
   if (!IsOpened()) return false;
-  if (whence == 0) {
+  if (origin == wxFile::fromStart) {
     m_position = offset;
-  } else if (whence == 1) {
+  } else if (origin == wxFile::fromCurrent) {
     m_position += offset;
-  } else if (whence == 2) {
+  } else if (origin == wxFile::fromEnd) {
     m_position = std::max<int64_t>(0, m_length - static_cast<int64_t>(offset));
   }
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return true;
 }
 
@@ -218,12 +218,12 @@ bool ReadPiece(wxFile& in, TMemoryBuffer& buffer, int64_t count) {
 
 bool TFile::AppendFile(const WString& sourcePath, const WString& password, uint32_t flags, int64_t* storedSize) {
   wxFile in;
-  const bool opened = in.Open(sourcePath, 1);
+  const bool opened = in.Open(sourcePath, wxFile::read);
   auto appendCompanion = [&]() -> bool {
     const uint8_t zero = 0;
     if (!WriteBytes(&zero, 1)) return false;
     wxFile companion;
-    if (!companion.Open(sourcePath + u".tsv", 1)) return true;
+    if (!companion.Open(sourcePath + u".tsv", wxFile::read)) return true;
     TMemoryBuffer piece;
     for (;;) {
       if (!ReadPiece(companion, piece, kFilePieceSize)) return false;
@@ -300,7 +300,7 @@ bool TFile::AppendFile(const WString& sourcePath, const WString& password, uint3
 bool TFile::CopyTo(const WString& path) {
   if (!IsOpened()) return false;
   m_position = 0;
-  m_handle.Seek(m_baseOffset, 0);
+  m_handle.Seek(m_baseOffset, wxFile::fromStart);
   TFile target;
   if (!target.Create(path)) return false;
   std::vector<uint8_t> scratch(static_cast<size_t>(kFilePieceSize));
@@ -384,7 +384,7 @@ bool InflateUnknownSize(TMemoryBuffer& data) {
 
 bool TFile::ReadDecoded(TMemoryBuffer& out) {
   if (!IsOpened()) return false;
-  Seek(0, 0);
+  Seek(0, wxFile::fromStart);
   const int64_t want = m_length;
   if (ReadAll(out, 0) != want) {
     LOG_ERR(u"Could not read '%s' completely", m_name.empty() ? m_path : m_name);
@@ -436,7 +436,7 @@ void TCedFile::DetectBinary() {
     for (int i = 0; i < 4; ++i) got += ReadByte(magic[i]) ? 1 : 0;
     if (got == 4 && std::memcmp(magic, "CBIN", 4) == 0) m_binary = true;
   }
-  if (IsOpened()) Seek(0, 0);
+  if (IsOpened()) Seek(0, wxFile::fromStart);
 }
 
 bool TCedFile::IsVersionInRange(int32_t from, int32_t to) const {

@@ -109,12 +109,10 @@ WString TUtf8Buffer::ToWString() const {
   return MakeWideString(mData);
 }
 
-WString TUtf8Buffer::ToWStringWithSlashes(int mode) const {
+WString TUtf8Buffer::ToWStringWithSlashes() const {
   WString text = ToWString();
-  if (mode == 1) {
-    for (char16_t& c : text) {
-      if (c == u'\\') c = u'/';
-    }
+  for (char16_t& c : text) {
+    if (c == u'\\') c = u'/';
   }
   return text;
 }

@@ -57,8 +57,8 @@ class TUtf8Buffer {
   const char* Data() const { return mData; }
 
   WString ToWString() const;
-  // mode 1 also turns every '\' into '/'.
-  WString ToWStringWithSlashes(int mode) const;
+  // The text with every '\' turned into '/'.
+  WString ToWStringWithSlashes() const;
   WString ToCanonicalPath() const;
   // All size bytes, the terminating zero included as the last character.
   std::string ToStdString() const;

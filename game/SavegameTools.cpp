@@ -112,7 +112,7 @@ void AppendTableBlock(std::string& text, const TCorObjRef& table, int depth, std
   std::string inner((size_t)depth * 2, ' ');
   text += outer + "{\n";
   std::vector<TCorObjRef> items;
-  table.GetLinks(SchemaId::ScriptVariableItems, 0, items);
+  table.GetLinks(SchemaId::ScriptVariableItems, TLinkOrder::Stored, items);
   std::stable_sort(items.begin(), items.end(), NameLess);
   for (const TCorObjRef& item : items) {
     text += inner + Name(item) + "=" + ScriptValue(item);
@@ -191,7 +191,7 @@ void DecodeSavegame(const WString& savegamePath) {
   if (OpenSavegameContainer(path, GetSavegamePassword())) {
     WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
     // Data of an older version gets the runtime fields it lacks.
-    LoadAndUpgrade(registry, entry, GetSavegamePassword());
+    LoadAndUpgrade(registry, entry);
   }
   // Whatever could be read is written out; a failed open leaves no objects.
   WriteConditionsAndValues(registry, path);

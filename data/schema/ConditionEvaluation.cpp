@@ -69,7 +69,7 @@ bool Evaluate(const TCorObjRef& condition, TEvaluation& state) {
 
   visited.push_back(condition);
   std::vector<TCorObjRef> subConditions;
-  condition.GetLinks(F::ConditionConditions, 0, subConditions);
+  condition.GetLinks(F::ConditionConditions, TLinkOrder::Stored, subConditions);
   std::vector<bool> negations;
   condition.GetBools(F::ConditionConditionsNegate, negations);
 

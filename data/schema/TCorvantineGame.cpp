@@ -23,7 +23,7 @@ TTableStructure* CreateTableStructure(TCorvantine* registry, const TSchemaTableR
 // their previous order value.
 void RenumberByDirection(const TCorObjRef& outfit, int listField) {
   std::vector<TCorObjRef> animations;
-  outfit.GetLinks(listField, 0, animations);
+  outfit.GetLinks(listField, TLinkOrder::Stored, animations);
   std::stable_sort(animations.begin(), animations.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
     const int da = a.GetInt(F::AnimationDirection);
     const int db = b.GetInt(F::AnimationDirection);
@@ -89,7 +89,7 @@ bool TCorvantineGame::PostLoad() {
     }
   }
   std::vector<TCorObjRef> items;
-  GetGameObjectRef().GetLinks(F::GameItems, 0, items);
+  GetGameObjectRef().GetLinks(F::GameItems, TLinkOrder::Stored, items);
   for (const TCorObjRef& item : items) {
     TCorObjRef animation = item.GetLink(F::ObjectAnimation);
     if (!animation.IsEmpty()) {

@@ -410,7 +410,7 @@ void Below111(TCorvantine& registry) {
     part.SetInt(F::ActionPartAltInt, offset.y, kQuiet);
     part.SetInt(F::ActionPartAltInt2, 1, kQuiet);
     // A bound well above any list length: each step moves one place up.
-    for (int guard = 0; guard < 1 << 20 && part.Move(0); ++guard) {
+    for (int guard = 0; guard < 1 << 20 && part.Move(TMoveKind::Up); ++guard) {
     }
   }
 

@@ -28,7 +28,7 @@ inline std::vector<TCorObjRef> TableObjects(const TCorvantine& registry, int tab
 // A link list in stored order, or sorted by the objects' order values.
 inline std::vector<TCorObjRef> StoredLinks(const TCorObjRef& object, int fieldId) {
   std::vector<TCorObjRef> links;
-  object.GetLinks(fieldId, 0, links);
+  object.GetLinks(fieldId, TLinkOrder::Stored, links);
   return links;
 }
 inline std::vector<TCorObjRef> SortedLinks(const TCorObjRef& object, int fieldId) {

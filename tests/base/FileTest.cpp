@@ -53,13 +53,13 @@ TEST_F(LocalFile, SeekOrigins) {
   tmp.WriteFile("s.bin", "0123456789");
   wxFile f(tmp.Engine("s.bin"));
   ASSERT_TRUE(f.IsOpened());
-  EXPECT_TRUE(f.Seek(0, 2));
+  EXPECT_TRUE(f.Seek(0, wxFile::fromEnd));
   EXPECT_EQ(f.Tell(), 10);
   EXPECT_TRUE(f.Eof());
-  EXPECT_TRUE(f.Seek(4, 2));  // local files move past the end
+  EXPECT_TRUE(f.Seek(4, wxFile::fromEnd));  // local files move past the end
   EXPECT_EQ(f.Tell(), 14);
-  EXPECT_TRUE(f.Seek(3, 0));
-  EXPECT_TRUE(f.Seek(2, 1));
+  EXPECT_TRUE(f.Seek(3, wxFile::fromStart));
+  EXPECT_TRUE(f.Seek(2, wxFile::fromCurrent));
   char c = 0;
   EXPECT_EQ(f.Read(&c, 1), 1);
   EXPECT_EQ(c, '5');
@@ -270,19 +270,19 @@ TEST_F(ServedFile, OverlongReadAnswerIsCut) {
 TEST_F(ServedFile, SeekCountsFromTheEndBackwards) {
   wxFile f;
   ASSERT_TRUE(f.Open(u"data\\big.bin"));
-  EXPECT_TRUE(f.Seek(0, 2));
+  EXPECT_TRUE(f.Seek(0, wxFile::fromEnd));
   EXPECT_EQ(f.Tell(), 150);
   EXPECT_TRUE(f.Eof());
-  EXPECT_TRUE(f.Seek(4, 2));
+  EXPECT_TRUE(f.Seek(4, wxFile::fromEnd));
   EXPECT_EQ(f.Tell(), 146);
-  EXPECT_TRUE(f.Seek(-10, 1));
+  EXPECT_TRUE(f.Seek(-10, wxFile::fromCurrent));
   EXPECT_EQ(f.Tell(), 136);
   char buffer[200];
   EXPECT_EQ(f.Read(buffer, 200), 14);
   // Positions outside the file read nothing rather than outside the buffer.
-  EXPECT_TRUE(f.Seek(-5, 0));
+  EXPECT_TRUE(f.Seek(-5, wxFile::fromStart));
   EXPECT_EQ(f.Read(buffer, 10), 0);
-  EXPECT_TRUE(f.Seek(500, 0));
+  EXPECT_TRUE(f.Seek(500, wxFile::fromStart));
   EXPECT_EQ(f.Read(buffer, 10), 0);
 }
 

@@ -232,7 +232,7 @@ TEST_F(FieldAccessTest, EmptyKeysAreRefusedByListsExceptComponentLinks) {
   EXPECT_TRUE(value->SetLink(kComponentLinks, a->GetKey(), false));
   EXPECT_TRUE(value->SetLink(kComponentLinks, TObjectKey(), false));
   std::vector<TCorObjRef> out;
-  EXPECT_TRUE(value->GetLinks(kComponentLinks, 0, out));
+  EXPECT_TRUE(value->GetLinks(kComponentLinks, TLinkOrder::Stored, out));
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].Get(), a);
   EXPECT_EQ(out[1].Get(), nullptr);
@@ -254,7 +254,7 @@ TEST_F(FieldAccessTest, ReplacingAParentLinkRemovesTheFormerChildAndWhatItHolds)
   TCorObjRef heroRef(hero), partRef(part);
   EXPECT_EQ(scene->GetLinkTarget(kSceneHero), hero);
   TCorvantineObject* other = registry.New(kThings);
-  EXPECT_TRUE(scene->StoreLink(kSceneHero, other->GetKey(), true, false));
+  EXPECT_TRUE(scene->SetOwnedLink(kSceneHero, other->GetKey(), false));
   EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 1);
   EXPECT_TRUE(heroRef.IsEmpty());
   EXPECT_TRUE(partRef.IsEmpty());
@@ -273,7 +273,7 @@ TEST_F(FieldAccessTest, ReplacingAParentLinkWhoseChildOwnsTheHolderEndsWithoutTo
     ASSERT_TRUE(hero->SetOwnedLink(kThingParts, holder->GetKey(), false));
     TCorvantineObject* other = registry.New(kThings);
     const TObjectKey otherKey = other->GetKey();
-    EXPECT_FALSE(holder->StoreLink(kSceneHero, otherKey, false, true));  // the sanitizer build reports a use after free
+    EXPECT_FALSE(holder->SetLink(kSceneHero, otherKey, true));  // the sanitizer build reports a use after free
     EXPECT_EQ(registry.Table(kScenes).GetObjectCount(), 1);  // the fixture's scene
     std::vector<TBackLink> links;
     registry.GetBackLinks(otherKey, links);
@@ -281,7 +281,7 @@ TEST_F(FieldAccessTest, ReplacingAParentLinkWhoseChildOwnsTheHolderEndsWithoutTo
     if (heldByAHandle) {
       EXPECT_TRUE(handle.IsEmpty());
     }
-    registry.RemoveObject(other, false, true);
+    registry.RemoveObject(other, TRemoveFlags::Release);
   }
 }
 
@@ -296,7 +296,7 @@ TEST_F(FieldAccessTest, LinkListsSortAndSearch) {
   c->SetOrder(2);
   a->SetName(TUtf8Buffer("Apple"));
   std::vector<TCorObjRef> out;
-  EXPECT_TRUE(scene->GetLinks(kSceneThings, 1, out));
+  EXPECT_TRUE(scene->GetLinks(kSceneThings, TLinkOrder::ByOrder, out));
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].Get(), b);
   EXPECT_EQ(out[2].Get(), a);
@@ -310,7 +310,7 @@ TEST_F(FieldAccessTest, LinkListsSortAndSearch) {
   TCorvantineObject* empty = registry.New(kScenes);
   EXPECT_EQ(empty->GetMaxLinkedOrder(kSceneThings), -1);
   registry.RemoveObjectRef(TCorObjRef(b));
-  EXPECT_TRUE(scene->GetLinks(kSceneThings, 1, out));
+  EXPECT_TRUE(scene->GetLinks(kSceneThings, TLinkOrder::ByOrder, out));
   EXPECT_EQ(out.size(), 2u);  // a target that no longer exists is left out
 }
 
@@ -326,8 +326,8 @@ TEST_F(FieldAccessTest, SetLinksReplacesTheListAndClearLinksRemovesChildren) {
   EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 5);
   thing->ClearLinks(kThingParts);
   EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 3);
-  EXPECT_TRUE(thing->RemoveLink(kThingFriends, a->GetKey(), false, true));
-  EXPECT_FALSE(thing->RemoveLink(kThingFriends, a->GetKey(), false, true));
+  EXPECT_TRUE(thing->RemoveLink(kThingFriends, a->GetKey(), TRemoveFlags::Release));
+  EXPECT_FALSE(thing->RemoveLink(kThingFriends, a->GetKey(), TRemoveFlags::Release));
   std::vector<TBackLink> links;
   registry.GetBackLinks(a->GetKey(), links);
   EXPECT_TRUE(links.empty());

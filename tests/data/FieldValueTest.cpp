@@ -55,7 +55,7 @@ TEST(FieldValueTest, InitialAndEmptyScalars) {
   ValueAsRect(r.Get()) = TRect(1, 2, 3, 4);
   ValueAsSprite(s.Get())->SetPath(TUtf8Buffer("a.png"));
   ValueAsSprite(s.Get())->SetSize(9, 9);
-  ValueAsLink(l.Get())->Set(1, 2, 300, false, false);
+  ValueAsLink(l.Get())->Set(1, 2, 300, 0);
   ValueAsString(t.Get())->AssignCStr("abc");
   for (int kind : {FK_INT, FK_FLOAT, FK_BOOL, FK_POINT, FK_RECT, FK_SPRITE, FK_LINK, FK_STRING}) {
     void* storage = kind == FK_INT     ? i.Get()
@@ -395,8 +395,8 @@ TEST(FieldValueTest, DestroyRemovesBackLinksOfNonParentLinks) {
   FieldValueInit(FK_LINK, parent);
   FieldValueInit(FK_LINKLIST, list);
   FieldValueInit(FK_LINK, emptyLink);
-  ValueAsLink(single)->Set(1, 2, 300, false, false);
-  ValueAsLink(parent)->Set(3, 2, 301, true, false);
+  ValueAsLink(single)->Set(1, 2, 300, 0);
+  ValueAsLink(parent)->Set(3, 2, 301, TLink::kParent);
   ValueAsLinkList(list)->PushBack(TLink(TObjectKey(4, 2), 302, false));
   ValueAsLinkList(list)->PushBack(TLink(TObjectKey(5, 2), 302, true));
   ValueAsLinkList(list)->PushBack(TLink());  // empty targets are not tested in lists

@@ -47,7 +47,7 @@ TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
     ASSERT_TRUE(source.SaveToFile(path, nullptr));
     TTestRegistry loaded;
     unsigned version = 0;
-    ASSERT_TRUE(loaded.LoadFile(path, WString(), 0, 2, &version, nullptr, nullptr));
+    ASSERT_TRUE(loaded.LoadFile(path, WString(), TDataFileKind::Project, TLoadPass::All, &version, nullptr, nullptr));
     EXPECT_EQ(version, 203u);
     EXPECT_EQ(loaded.GetProjectType(), 3);
     EXPECT_EQ(loaded.GetRevision(), 17);
@@ -68,7 +68,7 @@ TEST(RegistryFilesTest, SavegameWriterProducesBinaryAndForceXmlProducesXml) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetData()), 4), "CBIN");
 
   TTestRegistry loaded;
-  ASSERT_TRUE(ReadBinaryProjectBytes(loaded, bytes.GetData(), bytes.GetLength(), true, 2, nullptr));
+  ASSERT_TRUE(ReadBinaryProjectBytes(loaded, bytes.GetData(), bytes.GetLength(), true, TLoadPass::All, nullptr));
   loaded.SetupParents();
   loaded.SortLinks();
   // The test tables take part in savegames with their objects (the fields
@@ -141,7 +141,8 @@ TEST(RegistryFilesTest, AFileStartingWithCbinGoesToTheBinaryReaderWhateverItsNam
   ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
   fs::rename(dir.Path("game.ceb"), dir.Path("game.xml"));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                              nullptr, nullptr));
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
 
@@ -150,7 +151,8 @@ TEST(RegistryFilesTest, AReaderFailureIsReportedWithTheFileName) {
   WriteWhole(dir.Path("broken.xml"), "<CorvantineAdventure version=\"203\">");
   TTestRegistry loaded;
   TLogCapture log;
-  EXPECT_FALSE(loaded.LoadFile(dir.WPath("broken.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(loaded.LoadFile(dir.WPath("broken.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                               nullptr, nullptr));
   EXPECT_TRUE(log.Contains("Failed to load ced file broken.xml")) << log.Text();
 }
 
@@ -160,10 +162,12 @@ TEST(RegistryFilesTest, ModeZeroKeepsPendingParentsUntilAModeOneLoadFinishesThem
   TTempFolder dir;
   ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 0, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::First, nullptr,
+                              nullptr, nullptr));
   // Mode 0 read the game object (whose scene list holds parent links).
   EXPECT_FALSE(loaded.GetPendingParents().empty());
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 1, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr,
+                              nullptr, nullptr));
   EXPECT_TRUE(loaded.GetPendingParents().empty());
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
@@ -208,7 +212,7 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
   WriteWhole(dir.Path("game.xml"), xml);
   const WString password = GetGamePassword();
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   ASSERT_TRUE(main.AddFile(dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
   ASSERT_TRUE(main.Write(true, dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
@@ -218,7 +222,7 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
 
   TTestRegistry loaded;
   unsigned version = 0;
-  ASSERT_TRUE(loaded.LoadFile(key, WString(), 0, 2, &version, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(key, WString(), TDataFileKind::Project, TLoadPass::All, &version, nullptr, nullptr));
   EXPECT_EQ(version, 203u);
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
@@ -234,14 +238,15 @@ TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry)
   TTempFolder gameDir;
   ASSERT_TRUE(source.SaveToFile(gameDir.WPath("game.ceb"), nullptr));
   TTestRegistry game;
-  ASSERT_TRUE(game.LoadFile(gameDir.WPath("game.ceb"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(game.LoadFile(gameDir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                            nullptr, nullptr));
   TCorvantineObject* hero = game.FindObject(TObjectKey(0, kThings));
   ASSERT_NE(hero, nullptr);
   hero->SetInt(kThingNumber, 1000);  // not in savegames: stays
   TCorvantineObject* active = game.New(kActive);
   ASSERT_NE(active, nullptr);
   ASSERT_EQ(game.Table(kActive).GetObjectCount(), 1);
-  ASSERT_TRUE(game.LoadFile(key, WString(), 1, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(game.LoadFile(key, WString(), TDataFileKind::Savegame, TLoadPass::All, nullptr, nullptr, nullptr));
   EXPECT_EQ(game.FindObject(TObjectKey(0, kThings)), hero);
   EXPECT_EQ(hero->GetInt(kThingNumber), 1000);
   EXPECT_EQ(game.Table(kActive).GetObjectCount(), 0);  // savegame-only tables are cleared first

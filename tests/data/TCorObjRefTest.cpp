@@ -53,7 +53,7 @@ TEST(TCorObjRefTest, TheNullHandleAnswersDefaults) {
   EXPECT_EQ(none.GetMemorySize(), 0);
   EXPECT_FALSE(none.SetInt(kInt, 3));
   EXPECT_FALSE(none.SetLink(kFavourite, TCorObjRef(), false));
-  EXPECT_FALSE(none.Move(0));
+  EXPECT_FALSE(none.Move(TMoveKind::Up));
   std::vector<int> out{1};
   EXPECT_EQ(none.GetInts(kIntList, out), 0);
   EXPECT_EQ(out.size(), 1u);

@@ -91,7 +91,7 @@ TEST(TLinkTest, Equality) {
     EXPECT_EQ(TLink::Equals(c.y, c.x), c.equal) << c.what;
   }
   TLink l;
-  EXPECT_EQ(l.Set(3, 4, 200, true, true), 3);
+  EXPECT_EQ(l.Set(3, 4, 200, TLink::kParent | TLink::kAny), 3);
   EXPECT_TRUE(l.IsParent());
   EXPECT_TRUE(l.IsAny());
   l.Reset();

@@ -60,15 +60,15 @@ TEST_F(TTableStructureTest, ModeTwoWidensTheWindowToTheLaterStart) {
   auto ps = Make(50, 203);
   TTableStructure& s = *ps;
   // Project (23, -1), savegame (100, -1): the start becomes 100, so version 50 is out.
-  s.AddField(TFieldDescriptor::CtorFull(500, FK_INT, 2, 23, -1, 100, -1, -2));
+  s.AddField(TFieldDescriptor::CtorFull(500, FK_INT, TFieldDescriptor::kBoth, 23, -1, 100, -1, -2));
   const TFieldDescriptor* d = s.FindField(500);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->serialized, 0);
   // An open savegame start opens the start.
-  s.AddField(TFieldDescriptor::CtorFull(501, FK_INT, 2, 23, -1, -1, -1, -2));
+  s.AddField(TFieldDescriptor::CtorFull(501, FK_INT, TFieldDescriptor::kBoth, 23, -1, -1, -1, -2));
   EXPECT_EQ(s.FindField(501)->serialized, 1);
   // Savegame-only fields use the savegame window.
-  s.AddField(TFieldDescriptor::CtorFull(502, FK_INT, 1, -1, -1, -1, 40, -2));
+  s.AddField(TFieldDescriptor::CtorFull(502, FK_INT, TFieldDescriptor::kSavegameOnly, -1, -1, -1, 40, -2));
   EXPECT_EQ(s.FindField(502), nullptr);
 }
 
@@ -96,16 +96,17 @@ TEST_F(TTableStructureTest, SelectionBySavegameLinksAndExtra) {
   s.AddField(TFieldDescriptor(500, FK_INT, -1, -1));
   s.AddField(TFieldDescriptor(501, FK_LINK, -1, 124));  // extra
   s.AddField(TFieldDescriptor(502, FK_LINKLIST, 167, -1));  // not serialized
-  s.AddField(TFieldDescriptor::CtorFull(503, FK_INT, 1, -1, -1, -1, -1, -2));  // savegames only
-  s.SelectSerializedFields(true, false, false);
+  // savegames only
+  s.AddField(TFieldDescriptor::CtorFull(503, FK_INT, TFieldDescriptor::kSavegameOnly, -1, -1, -1, -1, -2));
+  s.SelectSerializedFields(TFieldSelection::Savegame);
   EXPECT_TRUE(s.GetSelection().empty());
-  s.SelectSerializedFields(false, false, false);
+  s.SelectSerializedFields(TFieldSelection::Project);
   ASSERT_EQ(s.GetSelection().size(), 2u);
   EXPECT_EQ(s.GetSelection()[0]->id, 500);
   EXPECT_EQ(s.GetSelection()[1]->id, 501);
-  s.SelectSerializedFields(false, false, true);
+  s.SelectSerializedFields(TFieldSelection::SkipExtra);
   ASSERT_EQ(s.GetSelection().size(), 1u);
-  s.SelectSerializedFields(false, true, false);
+  s.SelectSerializedFields(TFieldSelection::LinksOnly);
   ASSERT_EQ(s.GetSelection().size(), 1u);
   EXPECT_EQ(s.GetSelection()[0]->id, 501);
 }
@@ -263,7 +264,7 @@ TEST(TTableStructureLayoutTest, EveryKindInOnePackedBlock) {
   EXPECT_STREQ(ValueAsString(storageOf(*s.FindField(602)))->CStr(), "some\\text");
   EXPECT_EQ((*ValueAsIntList(storageOf(*s.FindField(610))))[0], 610);
   EXPECT_EQ(ValueAsSprite(storageOf(*s.FindField(615)))->GetPath(), u"x.png");
-  s.SelectSerializedFields(false, false, false);
+  s.SelectSerializedFields(TFieldSelection::Project);
   for (const TFieldDescriptor* d : s.GetSelection()) FieldValueReset(d->kind, storageOf(*d));
   EXPECT_TRUE(ValueAsSpriteList(storageOf(*s.FindField(607)))->Empty());
   for (int i = 0; i < s.FieldCount(); ++i) FieldValueDestroy(s.FieldAt(i).kind, storageOf(s.FieldAt(i)), nullptr);

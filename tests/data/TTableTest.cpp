@@ -196,7 +196,7 @@ TEST_F(TTableTest, WriteSkipsTemporaryObjectsAndCarriesTheNextId) {
   b->SetTemporary(true);
   TXMLStringWriter writer;
   writer.SetVersions(203, 203);
-  registry.GetTableStructure(kThings)->SelectSerializedFields(false, false, true);
+  registry.GetTableStructure(kThings)->SelectSerializedFields(TFieldSelection::SkipExtra);
   EXPECT_TRUE(things.Write(writer));
   const std::string xml(reinterpret_cast<const char*>(writer.GetBuffer().GetData()), writer.GetBuffer().GetLength());
   EXPECT_NE(xml.find("newId=\"2\""), std::string::npos) << xml;

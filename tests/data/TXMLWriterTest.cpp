@@ -87,7 +87,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
 
   Field firstScene(FK_LINK), sceneLinks(FK_LINKLIST), screen(FK_RECT), bag(FK_POINT), comments(FK_FLOATLIST),
       font(FK_SPRITE), characters(FK_INTLIST), bags(FK_BOOLLIST), fonts(FK_TEXTLIST), scenes(FK_PATHLIST);
-  ValueAsLink(firstScene.Get())->Set(5, 4, kFirstScene, false, false);
+  ValueAsLink(firstScene.Get())->Set(5, 4, kFirstScene, 0);
   {
     TValueRef<TLinkList> links = ValueAsLinkList(sceneLinks.Get());
     links->PushBack(TLink(TObjectKey(2, 4), kSceneLinks, true));

@@ -47,7 +47,7 @@ TEST_F(TComposedFileBuilderTest, SavegameArchiveLayoutAndOrder) {
   TMemoryBuffer data;
   data.AppendCString("<SaveGame/>");
   TComposedFile builder;
-  builder.Reset(-1, kContainerSavegame, true);
+  builder.Reset(kUnnumberedContainer, kContainerSavegame, true);
   WString dataKey, pictureKey;
   TPathKeyMap map(16);
   ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, dataKey, 0x01));
@@ -104,7 +104,7 @@ TEST_F(TComposedFileBuilderTest, SavegameMembersKeepTheOrderAddedWhateverTheirHa
   data.AppendCString("DATA");
   picture.AppendCString("PICTURE");
   TComposedFile builder;
-  builder.Reset(-1, kContainerSavegame, true);
+  builder.Reset(kUnnumberedContainer, kContainerSavegame, true);
   WString key;
   ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, key, 0));
   ASSERT_TRUE(builder.AddBuffer(&picture, pictureName, key, 0));
@@ -157,7 +157,7 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   WriteText(temp.Native("script.lua"), "print('hi')");
 
   TComposedFile extra;
-  extra.ResetExtra(1, temp.Path("game.dat1"), false, false);
+  extra.ResetExtra(1, temp.Path("game.dat1"), false, kContainerExtra);
   WString key;
   ASSERT_TRUE(extra.AddFile(temp.Path("music.ogg"), key, nullptr, 0x01));
   EXPECT_EQ(key, temp.Path("music.ogg"));  // extra containers are found by name
@@ -167,7 +167,7 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   TMemoryBuffer project;
   project.AppendCString("<CorvantineAdventure/>");
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0x01 | 0x02));
   ASSERT_TRUE(main.AddFile(temp.Path("pic.png"), key, nullptr, 0x08));
   ASSERT_TRUE(main.AddFile(temp.Path("script.lua"), key, nullptr, 0x02));
@@ -252,7 +252,7 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   TMemoryBuffer save;
   save.AppendCString("S");
   TComposedFile sg;
-  sg.Reset(-1, kContainerSavegame, true);
+  sg.Reset(kUnnumberedContainer, kContainerSavegame, true);
   ASSERT_TRUE(sg.AddBuffer(&save, kSavegameDataEntryName, key, 0));
   ASSERT_TRUE(sg.Write(true, temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
   ASSERT_TRUE(OpenSavegameContainer(temp.Path("s.sav"), GetSavegamePassword()));
@@ -281,7 +281,7 @@ TEST_F(TComposedFileBuilderTest, PngHeaderFlagOnBuffersReadsBack) {
   const WString pw = GetGamePassword();
   std::vector<TMemoryBuffer> buffers(std::size(cases));
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   for (size_t i = 0; i < std::size(cases); ++i) {
     buffers[i].Append(cases[i].bytes.data(), cases[i].bytes.size());
@@ -322,7 +322,7 @@ TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesF
   first.AppendCString("first");
   second.AppendCString("second");
   TComposedFile builder;
-  builder.Reset(-1, kContainerMain, true);
+  builder.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   builder.AddBuffer(&first, FormatWString(u"n%d", a), key, 0);
   builder.AddBuffer(&second, FormatWString(u"n%d", b), key, 0);
@@ -341,7 +341,7 @@ TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesF
 
 TEST_F(TComposedFileBuilderTest, FailedEntriesKeepTheirPlaceWithSizeZero) {
   TComposedFile builder;
-  builder.Reset(-1, kContainerMain, true);
+  builder.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   WriteText(temp.Native("gone.png"), "x");
   ASSERT_TRUE(builder.AddFile(temp.Path("gone.png"), key, nullptr, 0));

@@ -87,7 +87,7 @@ TEST_F(TComposedFileTest, ReadsAContainerAssembledByteByByte) {
   const WString password = GetGamePassword();
   WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("first")}, {Text("second entry"), 0x02, 0}, {Text("")}}, password));
   TComposedFile c;
-  ASSERT_TRUE(c.Open(temp.Path("game.cor"), password, -1));
+  ASSERT_TRUE(c.Open(temp.Path("game.cor"), password, kUnnumberedContainer));
   ASSERT_EQ(c.GetEntryCount(), 3);
   const int64_t dataStart = 8 + 16 * 3 + 6;
   EXPECT_EQ(c.GetEntry(0)->offset, dataStart);
@@ -117,7 +117,7 @@ TEST_F(TComposedFileTest, WrongPasswordIsAnInvalidHeader) {
   WriteBytes(temp.Native("g.cor"), MakeCor3({{Text("a")}}, u"RIGHT"));
   TLogCapture log;
   TComposedFile c;
-  EXPECT_FALSE(c.Open(temp.Path("g.cor"), u"WRONG", -1));
+  EXPECT_FALSE(c.Open(temp.Path("g.cor"), u"WRONG", kUnnumberedContainer));
   EXPECT_TRUE(log.Contains("Invalid header."));
 }
 
@@ -173,7 +173,7 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
     });
     TLogCapture log;
     TComposedFile container;
-    EXPECT_FALSE(container.Open(temp.Path("c.cor"), pw, -1));
+    EXPECT_FALSE(container.Open(temp.Path("c.cor"), pw, kUnnumberedContainer));
     EXPECT_TRUE(log.Contains(c.message)) << log.Text();
     EXPECT_TRUE(log.Contains(temp.Native("c.cor")));
     EXPECT_EQ(missing, c.missingHandler ? 1 : 0);
@@ -184,14 +184,14 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
   }
   WriteBytes(temp.Native("ok.cor"), good);
   TComposedFile ok;
-  EXPECT_TRUE(ok.Open(temp.Path("ok.cor"), pw, -1));
+  EXPECT_TRUE(ok.Open(temp.Path("ok.cor"), pw, kUnnumberedContainer));
 }
 
 TEST_F(TComposedFileTest, ShortEntryDataIsAFailure) {
   std::vector<uint8_t> bytes = MakeCor3({{Text("0123456789")}}, u"");
   WriteBytes(temp.Native("t.cor"), bytes);
   TComposedFile c;
-  ASSERT_TRUE(c.Open(temp.Path("t.cor"), u"", -1));
+  ASSERT_TRUE(c.Open(temp.Path("t.cor"), u"", kUnnumberedContainer));
   bytes.resize(bytes.size() - 4);  // the file shrinks after its table was read
   WriteBytes(temp.Native("t.cor"), bytes);
   TLogCapture log;
@@ -251,7 +251,7 @@ TEST_F(TComposedFileTest, EmptyHashedContainer) {
   std::vector<uint8_t> bytes = {'C', 'O', 'R', '5', 0xFF, 0xFF, 0xFF, 0xFF};
   WriteBytes(temp.Native("e.cor"), bytes);
   TComposedFile c;
-  EXPECT_TRUE(c.Open(temp.Path("e.cor"), u"", -1));
+  EXPECT_TRUE(c.Open(temp.Path("e.cor"), u"", kUnnumberedContainer));
   EXPECT_TRUE(c.IsHashed());
   EXPECT_EQ(c.GetEntryCount(), 0);
 }
@@ -359,7 +359,7 @@ TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
   auto exercise = [&](const std::vector<uint8_t>& bytes) {
     WriteBytes(temp.Native("d.cor"), bytes);
     TComposedFile c;
-    c.Open(temp.Path("d.cor"), u"PW", -1);
+    c.Open(temp.Path("d.cor"), u"PW", kUnnumberedContainer);
     for (int32_t i = -1; i < 3; ++i) {
       TMemoryFile m;
       c.LoadEntry(m, u"d", i);

@@ -29,10 +29,10 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
   EXPECT_EQ(f.Read(buffer, 16), 0);
   EXPECT_TRUE(f.Eof());
 
-  EXPECT_TRUE(f.Seek(0, 2));
+  EXPECT_TRUE(f.Seek(0, wxFile::fromEnd));
   EXPECT_EQ(f.GetPosition(), 10);
-  EXPECT_TRUE(f.Seek(4, 0));
-  EXPECT_TRUE(f.Seek(2, 1));
+  EXPECT_TRUE(f.Seek(4, wxFile::fromStart));
+  EXPECT_TRUE(f.Seek(2, wxFile::fromCurrent));
   uint8_t b = 0;
   EXPECT_TRUE(f.ReadByte(b));
   EXPECT_EQ(b, bytes[1006]);
@@ -43,7 +43,7 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
   EXPECT_FALSE(f.ReadUInt32BE(w32));  // only one byte is left in the window
 
   TMemoryBuffer all;
-  f.Seek(0, 0);
+  f.Seek(0, wxFile::fromStart);
   EXPECT_EQ(f.ReadAll(all, 0), 10);
   EXPECT_EQ(Bytes(all), std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 1010));
   EXPECT_EQ(f.GetPassword(), u"pw");
@@ -52,7 +52,7 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
 TEST_F(TFileTest, ClosedFileReadsNothing) {
   TFile f;
   uint8_t b;
-  EXPECT_FALSE(f.Seek(0, 0));
+  EXPECT_FALSE(f.Seek(0, wxFile::fromStart));
   EXPECT_EQ(f.Read(&b, 1), 0);
   EXPECT_EQ(f.GetPosition(), 0);
   EXPECT_TRUE(f.Eof());
@@ -237,7 +237,7 @@ TEST_F(TFileTest, HeadScrambleIsUndoneWhileReading) {
   int64_t n;
   while ((n = f.Read(piece, sizeof piece)) > 0) got.insert(got.end(), piece, piece + n);
   EXPECT_EQ(got, plain);
-  f.Seek(290, 0);
+  f.Seek(290, wxFile::fromStart);
   TMemoryBuffer rest;
   f.ReadAll(rest, 20);
   EXPECT_EQ(Bytes(rest), std::vector<uint8_t>(plain.begin() + 290, plain.begin() + 310));
@@ -274,7 +274,7 @@ TEST_F(TFileTest, CopyToCopiesTheWindow) {
   WriteBytes(temp.Native("c.bin"), bytes);
   TFile f;
   ASSERT_TRUE(f.OpenEntry(temp.Path("c.bin"), u"", 100, 4000));
-  f.Seek(50, 0);
+  f.Seek(50, wxFile::fromStart);
   ASSERT_TRUE(f.CopyTo(temp.Path("copy.bin")));
   EXPECT_EQ(ReadBytes(temp.Native("copy.bin")), std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 4100));
   EXPECT_FALSE(f.CopyTo(temp.Path("no/such/folder/copy.bin")));

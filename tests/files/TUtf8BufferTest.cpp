@@ -90,8 +90,8 @@ TEST(TUtf8BufferTest, Comparisons) {
 TEST(TUtf8BufferTest, Conversions) {
   TUtf8Buffer path("a\\b/c.png");
   EXPECT_EQ(path.ToWString(), u"a\\b/c.png");
-  EXPECT_EQ(path.ToWStringWithSlashes(1), u"a/b/c.png");
-  EXPECT_EQ(path.ToWStringWithSlashes(0), u"a\\b/c.png");
+  EXPECT_EQ(path.ToWStringWithSlashes(), u"a/b/c.png");
+  EXPECT_EQ(path.ToWString(), u"a\\b/c.png");
   EXPECT_EQ(path.ToCanonicalPath(), u"a\\b\\c.png");
   EXPECT_EQ(TUtf8Buffer("ab").ToStdString().size(), 3u);
   EXPECT_EQ(TUtf8Buffer().ToStdString().size(), 0u);

@@ -31,7 +31,7 @@ class CharacterItemsTest : public testing::Test {
 
   std::vector<TObjectKey> Carried() {
     std::vector<TCorObjRef> items;
-    character.GetLinks(F::CharacterItems, 0, items);
+    character.GetLinks(F::CharacterItems, TLinkOrder::Stored, items);
     std::vector<TObjectKey> keys;
     for (const TCorObjRef& i : items) keys.push_back(i.GetKey());
     return keys;

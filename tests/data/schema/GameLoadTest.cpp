@@ -93,17 +93,20 @@ class GameLoadTest : public ::testing::Test {
   }
 
   // Loads with an event target and collects the events queued for it.
-  bool Load(TCorvantineGame& game, const WString& path, int mode, bool changeDirectory = true) {
-    const bool result = LoadGameWithProgress(game, path, GetGamePassword(), mode, changeDirectory, nullptr, &fEvents);
+  bool Load(TCorvantineGame& game, const WString& path, TLoadPass pass, bool changeDirectory = true) {
+    const bool result = LoadGameWithProgress(game, path, pass, changeDirectory, nullptr, &fEvents);
     DrainPendingEvents();
     return result;
   }
 
-  // The start-up road: the file is read once with mode 0 (for an XML file
-  // that reads the loading screens), then loaded with mode 1.
+  // The start-up road: the file is read once with the first pass (for an
+  // XML file that reads the loading screens), then loaded with the rest.
   bool OpenThenLoad(TCorvantineGame& game, const std::string& name) {
-    if (!game.LoadFile(fDir.WPath(name), WString(), 0, 0, nullptr, nullptr, nullptr)) return false;
-    return Load(game, fDir.WPath(name), 1);
+    if (!game.LoadFile(fDir.WPath(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
+                       nullptr)) {
+      return false;
+    }
+    return Load(game, fDir.WPath(name), TLoadPass::Rest);
   }
 
   projtest::TTempFolder fDir;
@@ -151,7 +154,7 @@ TEST_F(GameLoadTest, LegacyGameValuesReachTheUpgradeOnTheStartUpRoad) {
   TCorObjRef right = registry.GetGameObjectRef().GetLink(F::GameRightClickAction);
   ASSERT_FALSE(right.IsEmpty());
   std::vector<TCorObjRef> parts;
-  right.GetLinks(F::ActionActionParts, 0, parts);
+  right.GetLinks(F::ActionActionParts, TLinkOrder::Stored, parts);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].GetInt(F::ActionPartCommand), 45);
   EXPECT_EQ(parts[0].GetInt(F::ActionPartInt), 2);
@@ -172,7 +175,7 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
   fs::current_path(fDir.Root(), ec);
   ASSERT_FALSE(ec);
   TComposedFile container;
-  container.Reset(-1, kContainerMain, true);
+  container.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   ASSERT_TRUE(container.AddFile(u"game.xml", key, nullptr, kEntryChunked | kEntryScrambled));
   ASSERT_TRUE(container.Write(true, fDir.WPath("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
@@ -194,7 +197,7 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
     }
     fEvents.steps.clear();
     TCorvantineGame game;
-    ASSERT_TRUE(Load(game, form.path, 2, form.changeDirectory));
+    ASSERT_TRUE(Load(game, form.path, TLoadPass::All, form.changeDirectory));
     EXPECT_EQ(fEvents.steps, kAllSteps);
     ExpectCurrentAndUnmodified(game);
     TCorObjRef first = game.GetGameObjectRef().GetLink(F::GameFirstCharacter);
@@ -205,7 +208,7 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
 TEST_F(GameLoadTest, NoEventTargetSendsNoEvents) {
   WriteText(fDir.Path("game.xml"), OldGameXml(150));
   TCorvantineGame game;
-  ASSERT_TRUE(LoadGameWithProgress(game, fDir.WPath("game.xml"), WString(), 2, true, nullptr, nullptr));
+  ASSERT_TRUE(LoadGameWithProgress(game, fDir.WPath("game.xml"), TLoadPass::All, true, nullptr, nullptr));
   EXPECT_EQ(GetPendingEventCount(), 0u);
   ExpectCurrentAndUnmodified(game);
 }
@@ -214,7 +217,7 @@ TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
   TLogCapture log;
   WriteText(fDir.Path("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), TLoadPass::All));
   EXPECT_EQ(fEvents.steps, std::vector<std::string>{"ProgressLoad"});
   EXPECT_NE(log.Text().find("Failed to load ced file"), std::string::npos);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
@@ -225,7 +228,7 @@ TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
   WriteText(fDir.Path("game.xml"), OldGameXml(98));
   TCorvantineGame game;
   game.SetModified(true);
-  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), TLoadPass::All));
   EXPECT_EQ(fEvents.steps, kAllSteps);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
   EXPECT_FALSE(game.IsModified());
@@ -242,25 +245,25 @@ TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
     EXPECT_EQ(game.GetSchemaVersion(), 203);
   }
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), TLoadPass::All));
   ExpectCurrentAndUnmodified(game);
 }
 
 TEST_F(GameLoadTest, ChangeDirectoryMakesTheGameFolderCurrent) {
   WriteText(fDir.Path("game.xml"), OldGameXml(203));
   TCorvantineGame game;
-  ASSERT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  ASSERT_TRUE(Load(game, fDir.WPath("game.xml"), TLoadPass::All));
   std::error_code ec;
   EXPECT_EQ(fs::weakly_canonical(fs::current_path(ec), ec), fs::weakly_canonical(fDir.Root(), ec));
   // Without the change the bare name is found in the current folder.
   TCorvantineGame again;
-  EXPECT_TRUE(LoadGameWithProgress(again, u"elsewhere\\game.xml", WString(), 2, false, nullptr, nullptr));
+  EXPECT_TRUE(LoadGameWithProgress(again, u"elsewhere\\game.xml", TLoadPass::All, false, nullptr, nullptr));
 }
 
 TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
   TLogCapture log;
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, fDir.WPath("missing.xml"), 2));
+  EXPECT_FALSE(Load(game, fDir.WPath("missing.xml"), TLoadPass::All));
   EXPECT_TRUE(fEvents.steps.empty());
   std::error_code ec;
   EXPECT_EQ(fs::current_path(ec), fSavedDirectory);
@@ -271,7 +274,7 @@ TEST_F(GameLoadTest, ANewerFileLoadsWithAWarning) {
   TLogCapture log;
   WriteText(fDir.Path("game.xml"), OldGameXml(204));
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), TLoadPass::All));
   EXPECT_NE(log.Text().find("game.xml has data-format version 204, newer than 203"), std::string::npos);
   ExpectCurrentAndUnmodified(game);
 }
@@ -288,12 +291,12 @@ TEST_F(GameLoadTest, SavegamesLoadOverTheGameAndGetTheirRuntimeFields) {
 
   TCorvantineGame game;
   game.SetModified(false);
-  ASSERT_TRUE(LoadAndUpgrade(game, key, GetSavegamePassword()));
+  ASSERT_TRUE(LoadAndUpgrade(game, key));
   std::vector<TCorObjRef> texts;
   game.GetTableObjects(T::ActiveTexts, texts, false);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].GetInt(F::TextAlignment), 2);  // version 203: no rule runs
-  EXPECT_FALSE(LoadAndUpgrade(game, u"no-such-savegame", WString()));
+  EXPECT_FALSE(LoadAndUpgrade(game, u"no-such-savegame"));
 }
 
 TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
@@ -305,7 +308,7 @@ TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
 </SaveGame>
 )");
   TCorvantineGame game;
-  ASSERT_TRUE(LoadAndUpgrade(game, fDir.WPath("save.xml"), WString()));
+  ASSERT_TRUE(LoadAndUpgrade(game, fDir.WPath("save.xml")));
   std::vector<TCorObjRef> texts;
   game.GetTableObjects(T::ActiveTexts, texts, false);
   ASSERT_EQ(texts.size(), 1u);

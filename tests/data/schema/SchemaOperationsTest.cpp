@@ -81,9 +81,9 @@ TEST(AnimationOperations, SkeletonAndModelQuestions) {
   EXPECT_FALSE(OutfitHasModel(objectAnimation));
 
   std::vector<TCorObjRef> outfits;
-  character.GetLinks(F::CharacterOutfits, 0, outfits);
+  character.GetLinks(F::CharacterOutfits, TLinkOrder::Stored, outfits);
   std::vector<TCorObjRef> walk;
-  outfits[0].GetLinks(F::OutfitWalkAnimations, 0, walk);
+  outfits[0].GetLinks(F::OutfitWalkAnimations, TLinkOrder::Stored, walk);
   EXPECT_FALSE(UsesSkeletonModel(walk[0]));
   EXPECT_FALSE(OutfitHasModel(walk[0]));
   outfits[0].SetPaths(F::OutfitModelFiles, {TUtf8Buffer("a.skel")});

@@ -66,7 +66,7 @@ class TOldGame {
 
 inline std::vector<TCorObjRef> Links(const TCorObjRef& object, int field, bool sorted = false) {
   std::vector<TCorObjRef> links;
-  object.GetLinks(field, sorted ? 1 : 0, links);
+  object.GetLinks(field, sorted ? TLinkOrder::ByOrder : TLinkOrder::Stored, links);
   return links;
 }
 
