@@ -118,6 +118,7 @@ class TComposedFile {
   // kind: kContainerExtra or kContainerExtraMovie.
   void ResetExtra(int32_t number, const WString& path, bool hashedBuild, TContainerKind kind);
   void ClearEntries() { m_entries.clear(); m_hashes.clear(); }
+  // Only stored: prefix files are not supported, so Write warns and leaves it out.
   void SetPrefixPath(const WString& path) { m_prefixPath = path; }
   bool AddBuffer(TMemoryBuffer* buffer, const WString& path, WString& key, uint32_t flags);
   // pathToKey remembers the keys handed out, so a file added twice is stored once.
