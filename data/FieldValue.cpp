@@ -21,23 +21,23 @@ struct TSpriteStorage {
   static void Load(TSprite& value, const void* storage) {
     TSpriteRecord record;
     std::memcpy(&record, storage, sizeof record);
-    value.mName.AdoptRaw(record.name);
-    value.mWidth = record.width;
-    value.mHeight = record.height;
-    value.mPosition = record.position;
-    value.mPath.AdoptRaw(record.path);
-    value.mFlags = record.flags;
-    value.mPause = record.pause;
+    value.m_name.AdoptRaw(record.name);
+    value.m_width = record.width;
+    value.m_height = record.height;
+    value.m_position = record.position;
+    value.m_path.AdoptRaw(record.path);
+    value.m_flags = record.flags;
+    value.m_pause = record.pause;
   }
   static void Store(void* storage, TSprite& value) {
     TSpriteRecord record;
-    record.name = value.mName.ReleaseRaw();
-    record.width = value.mWidth;
-    record.height = value.mHeight;
-    record.position = value.mPosition;
-    record.path = value.mPath.ReleaseRaw();
-    record.flags = value.mFlags;
-    record.pause = value.mPause;
+    record.name = value.m_name.ReleaseRaw();
+    record.width = value.m_width;
+    record.height = value.m_height;
+    record.position = value.m_position;
+    record.path = value.m_path.ReleaseRaw();
+    record.flags = value.m_flags;
+    record.pause = value.m_pause;
     std::memcpy(storage, &record, sizeof record);
   }
 };

@@ -33,14 +33,14 @@ lua_State* ReadyState(const char16_t* who) {
 // Puts the stack top back when a reader returns, whichever way it leaves.
 class TStackRestorer {
  public:
-  explicit TStackRestorer(lua_State* L) : mL(L), mTop(lua_gettop(L)) {}
-  ~TStackRestorer() { lua_settop(mL, mTop); }
+  explicit TStackRestorer(lua_State* L) : m_state(L), m_top(lua_gettop(L)) {}
+  ~TStackRestorer() { lua_settop(m_state, m_top); }
   TStackRestorer(const TStackRestorer&) = delete;
   TStackRestorer& operator=(const TStackRestorer&) = delete;
 
  private:
-  lua_State* mL;
-  int mTop;
+  lua_State* m_state;
+  int m_top;
 };
 
 // The absolute index of a reader's table, or 0 when the index names no table.

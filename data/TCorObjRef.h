@@ -13,7 +13,7 @@ class TCorObjRef {
  public:
   TCorObjRef() = default;
   TCorObjRef(const TCorObjRef& other);
-  TCorObjRef(TCorObjRef&& other) noexcept : fObject(other.fObject) { other.fObject = nullptr; }
+  TCorObjRef(TCorObjRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
   // Takes a count of the object; null gives the empty handle.
   explicit TCorObjRef(TCorvantineObject* object);
   ~TCorObjRef();
@@ -23,15 +23,15 @@ class TCorObjRef {
   // Gives up the old count, then takes one of the new object (none for null).
   void Assign(TCorvantineObject* object);
   void Reset();
-  TCorvantineObject* Get() const { return fObject; }
+  TCorvantineObject* Get() const { return m_object; }
   // The raw pointer with one new count for the caller (null when empty).
   TCorvantineObject* AddRefObject() const;
-  explicit operator bool() const { return fObject != nullptr; }
+  explicit operator bool() const { return m_object != nullptr; }
 
   bool Equals(const TCorObjRef& other) const;
   bool EqualsObject(const TCorvantineObject& object) const;
   // Null or a removed object (objectId -1).
-  bool IsEmpty() const { return !fObject || fObject->IsEmpty(); }
+  bool IsEmpty() const { return !m_object || m_object->IsEmpty(); }
   const TObjectKey& GetKey() const;
 
   bool GetBool(int fieldId) const;
@@ -114,7 +114,7 @@ class TCorObjRef {
   void RemoveObject();
 
  private:
-  TCorvantineObject* fObject = nullptr;
+  TCorvantineObject* m_object = nullptr;
 };
 
 // Reference lists take and give up counts exactly as the handle does.

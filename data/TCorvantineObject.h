@@ -90,7 +90,7 @@ class TCorvantineObject {
   void AddRef();
   // Gives up one count; the last one destroys and frees the object.
   void Release();
-  int GetRefCount() const { return fRefCount.load(std::memory_order_relaxed); }
+  int GetRefCount() const { return m_refCount.load(std::memory_order_relaxed); }
 
   // Takes the object out of the data model and gives up one reference, which
   // the caller hands over; the object stays allocated, empty, until the last
@@ -105,31 +105,31 @@ class TCorvantineObject {
   bool Move(TMoveKind kind);
 
   // ---- header -----------------------------------------------------------
-  const TObjectKey& GetKey() const { return fKey; }
-  bool IsEmpty() const { return fKey.objectId == -1; }
-  int GetOrder() const { return fOrder; }
-  void SetOrder(int order) { fOrder = order; }
-  const TObjectKey& GetParentKey() const { return fParentKey; }
-  void SetParentKey(const TObjectKey& key) { fParentKey = key; }
-  int GetParentFieldId() const { return fParentFieldId; }
-  void SetParentFieldId(int fieldId) { fParentFieldId = static_cast<int16_t>(fieldId); }
+  const TObjectKey& GetKey() const { return m_key; }
+  bool IsEmpty() const { return m_key.objectId == -1; }
+  int GetOrder() const { return m_order; }
+  void SetOrder(int order) { m_order = order; }
+  const TObjectKey& GetParentKey() const { return m_parentKey; }
+  void SetParentKey(const TObjectKey& key) { m_parentKey = key; }
+  int GetParentFieldId() const { return m_parentFieldId; }
+  void SetParentFieldId(int fieldId) { m_parentFieldId = static_cast<int16_t>(fieldId); }
   TCorvantineObject* GetParent() const;
   // Sets the parent field id and, with a parent, the parent key; a parent that
   // is not empty gets a parent link to this object in that field.
   void SetParent(TCorvantineObject* parent, int fieldId, bool notify);
-  TCorvantine* GetOwner() const { return fOwner; }
-  TTableStructure* GetStructure() const { return fStructure; }
+  TCorvantine* GetOwner() const { return m_owner; }
+  TTableStructure* GetStructure() const { return m_structure; }
 
-  const TUtf8Buffer& GetNameBuffer() const { return fName; }
+  const TUtf8Buffer& GetNameBuffer() const { return m_name; }
   bool SetName(const TUtf8Buffer& name);
   // "Grandparent: Parent: Name" for up to count ancestors.
   WString GetNameWithParents(int count) const;
   WString GetDisplayName() const;
 
-  int GetLuaRef() const { return fLuaRef; }
-  void SetLuaRef(int ref) { fLuaRef = ref; }
-  void* GetScriptWrapper() const { return fScriptWrapper; }
-  void SetScriptWrapper(void* wrapper) { fScriptWrapper = wrapper; }
+  int GetLuaRef() const { return m_luaRef; }
+  void SetLuaRef(int ref) { m_luaRef = ref; }
+  void* GetScriptWrapper() const { return m_scriptWrapper; }
+  void SetScriptWrapper(void* wrapper) { m_scriptWrapper = wrapper; }
 
   int GetLastModified() const;
   void SetLastModified(int value);
@@ -148,7 +148,7 @@ class TCorvantineObject {
   // ---- listeners --------------------------------------------------------
   void AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener);
   void DetachRuntimeObject(TEventHandlerInterface* listener);
-  const std::vector<TListenerEntry>& GetListeners() const { return fListeners; }
+  const std::vector<TListenerEntry>& GetListeners() const { return m_listeners; }
   // Tells every listener attached when the walk starts, in attach order.
   // key: for a single-link change the previous target, else null.
   void NotifyFieldChanged(int fieldId, const TObjectKey* key = nullptr);
@@ -159,7 +159,7 @@ class TCorvantineObject {
   uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const;
   void CreateExtraBlock();
   void FreeExtraBlock();
-  bool HasExtraBlock() const { return fExtraBlock != nullptr; }
+  bool HasExtraBlock() const { return m_extraBlock != nullptr; }
   int64_t GetMemorySize() const;
 
   // ---- whole-object operations -----------------------------------------
@@ -257,8 +257,8 @@ class TCorvantineObject {
   TCorvantineObject& operator=(const TCorvantineObject&) = delete;
 
   uint8_t* InlineArea() const { return reinterpret_cast<uint8_t*>(const_cast<TCorvantineObject*>(this)) + sizeof(*this); }
-  uint8_t GetFlags() const { return static_cast<uint8_t>(fStampAndFlags >> 24); }
-  void SetFlags(uint8_t flags) { fStampAndFlags = (fStampAndFlags & 0x00FFFFFFu) | (uint32_t(flags) << 24); }
+  uint8_t GetFlags() const { return static_cast<uint8_t>(m_stampAndFlags >> 24); }
+  void SetFlags(uint8_t flags) { m_stampAndFlags = (m_stampAndFlags & 0x00FFFFFFu) | (uint32_t(flags) << 24); }
   void SetModified();
   void DropBackLinksToSelf(bool notify);
   void DestroyFieldValues();
@@ -267,21 +267,21 @@ class TCorvantineObject {
   void ClearListeners();
   bool SetListValue(int fieldId, int kind, const void* list, int setMode);
 
-  TObjectKey fKey;
-  TObjectKey fParentKey;
-  int fOrder;
-  TCorvantine* fOwner;
-  std::atomic<int32_t> fRefCount;
-  int16_t fParentFieldId;
-  int fLuaRef;
-  TUtf8Buffer fName;
-  uint8_t* fExtraBlock;
-  std::vector<TListenerEntry> fListeners;
-  TTableStructure* fStructure;
-  uint32_t fStampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
-  void* fScriptWrapper;
-  uint32_t fInlineSize = 0;  // the storage this object was made with
-  uint32_t fExtraSize = 0;
+  TObjectKey m_key;
+  TObjectKey m_parentKey;
+  int m_order;
+  TCorvantine* m_owner;
+  std::atomic<int32_t> m_refCount;
+  int16_t m_parentFieldId;
+  int m_luaRef;
+  TUtf8Buffer m_name;
+  uint8_t* m_extraBlock;
+  std::vector<TListenerEntry> m_listeners;
+  TTableStructure* m_structure;
+  uint32_t m_stampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
+  void* m_scriptWrapper;
+  uint32_t m_inlineSize = 0;  // the storage this object was made with
+  uint32_t m_extraSize = 0;
   // The inline field storage follows the header in the same allocation.
 };
 

@@ -5,12 +5,12 @@
 #include "base/ByteOrder.h"
 
 bool TBinaryReader::Take(void* out, uint64_t count) {
-  if (mFailed || count > mSize - mPosition) {
-    mFailed = true;
+  if (m_failed || count > m_size - m_position) {
+    m_failed = true;
     return false;
   }
-  if (count > 0) std::memcpy(out, mData + mPosition, count);
-  mPosition += count;
+  if (count > 0) std::memcpy(out, m_data + m_position, count);
+  m_position += count;
   return true;
 }
 
@@ -46,11 +46,11 @@ bool TBinaryReader::ReadFloat(float& value) {
 
 bool TBinaryReader::ReadCount(int32_t& count, uint64_t minElementBytes) {
   int32_t n = 0;
-  const uint64_t start = mPosition;
+  const uint64_t start = m_position;
   if (!ReadInt32(n)) return false;
   if (n < 0 || (minElementBytes > 0 && static_cast<uint64_t>(n) > Remaining() / minElementBytes)) {
-    mPosition = start;
-    mFailed = true;
+    m_position = start;
+    m_failed = true;
     return false;
   }
   count = n;
@@ -64,23 +64,23 @@ bool TBinaryReader::ReadString(TUtf8Buffer& value) {
     value.Clear();
     return true;
   }
-  const char* begin = reinterpret_cast<const char*>(mData + mPosition);
+  const char* begin = reinterpret_cast<const char*>(m_data + m_position);
   value.AssignRange(begin, begin + n);
-  mPosition += static_cast<uint64_t>(n);
+  m_position += static_cast<uint64_t>(n);
   return true;
 }
 
 bool TBinaryReader::Skip(uint64_t count) {
-  if (mFailed || count > mSize - mPosition) {
-    mFailed = true;
+  if (m_failed || count > m_size - m_position) {
+    m_failed = true;
     return false;
   }
-  mPosition += count;
+  m_position += count;
   return true;
 }
 
 void TBinaryWriter::WriteBytes(const void* bytes, uint64_t count) {
-  if (count > 0 && !mBuffer.Append(bytes, count)) mFailed = true;
+  if (count > 0 && !m_buffer.Append(bytes, count)) m_failed = true;
 }
 
 void TBinaryWriter::WriteByte(uint8_t value) { WriteBytes(&value, 1); }

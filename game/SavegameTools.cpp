@@ -69,20 +69,20 @@ void AppendTable(WString& text, TCorvantine& registry, int index) {
 // A file written line by line; a file that cannot be created is skipped.
 class TOutput {
  public:
-  explicit TOutput(const WString& path) : mFile(fopen(SystemPathOf(path).c_str(), "wb")) {
-    if (!mFile) LOG_WARN(u"Could not create %s", path);
+  explicit TOutput(const WString& path) : m_file(fopen(SystemPathOf(path).c_str(), "wb")) {
+    if (!m_file) LOG_WARN(u"Could not create %s", path);
   }
   ~TOutput() {
-    if (mFile) fclose(mFile);
+    if (m_file) fclose(m_file);
   }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
   void Write(const std::string& text) {
-    if (mFile) fwrite(text.data(), 1, text.size(), mFile);
+    if (m_file) fwrite(text.data(), 1, text.size(), m_file);
   }
 
  private:
-  FILE* mFile;
+  FILE* m_file;
 };
 
 bool NameLess(const TCorObjRef& a, const TCorObjRef& b) {

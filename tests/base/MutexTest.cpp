@@ -12,14 +12,14 @@ namespace {
 template <class F>
 class TFunctionThread : public wxThread {
  public:
-  explicit TFunctionThread(F f) : mF(f) {}
+  explicit TFunctionThread(F f) : m_function(f) {}
   void* Entry() override {
-    mF();
+    m_function();
     return nullptr;
   }
 
  private:
-  F mF;
+  F m_function;
 };
 
 template <class F>

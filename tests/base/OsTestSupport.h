@@ -46,24 +46,24 @@ class TTempFolder : public TPrivateTempFolder {
 // Runs the test body with the process's current folder set to folder.
 class TCurrentFolder {
  public:
-  explicit TCurrentFolder(const std::string& folder) : mOld(std::filesystem::current_path()) {
+  explicit TCurrentFolder(const std::string& folder) : m_old(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
   }
   ~TCurrentFolder() {
     std::error_code ignored;
-    std::filesystem::current_path(mOld, ignored);
+    std::filesystem::current_path(m_old, ignored);
   }
 
  private:
-  std::filesystem::path mOld;
+  std::filesystem::path m_old;
 };
 
 class TScopedEnv {
  public:
-  TScopedEnv(const char* name, const char* value) : mName(name) {
+  TScopedEnv(const char* name, const char* value) : m_name(name) {
     const char* old = ::getenv(name);
-    mHad = old != nullptr;
-    if (old) mOld = old;
+    m_had = old != nullptr;
+    if (old) m_old = old;
     if (value) {
       ::setenv(name, value, 1);
     } else {
@@ -71,14 +71,14 @@ class TScopedEnv {
     }
   }
   ~TScopedEnv() {
-    if (mHad) {
-      ::setenv(mName.c_str(), mOld.c_str(), 1);
+    if (m_had) {
+      ::setenv(m_name.c_str(), m_old.c_str(), 1);
     } else {
-      ::unsetenv(mName.c_str());
+      ::unsetenv(m_name.c_str());
     }
   }
 
  private:
-  std::string mName, mOld;
-  bool mHad = false;
+  std::string m_name, m_old;
+  bool m_had = false;
 };

@@ -18,13 +18,13 @@ namespace {
 // address so that every kind is reached unaligned.
 class Field {
  public:
-  explicit Field(int kind) : mKind(kind), mBytes(FieldKindSize(kind) + 1) { FieldValueInit(kind, Get()); }
-  ~Field() { FieldValueDestroy(mKind, Get(), nullptr); }
-  void* Get() { return mBytes.data() + 1; }
+  explicit Field(int kind) : m_kind(kind), m_bytes(FieldKindSize(kind) + 1) { FieldValueInit(kind, Get()); }
+  ~Field() { FieldValueDestroy(m_kind, Get(), nullptr); }
+  void* Get() { return m_bytes.data() + 1; }
 
  private:
-  int mKind;
-  std::vector<unsigned char> mBytes;
+  int m_kind;
+  std::vector<unsigned char> m_bytes;
 };
 
 TEST(FieldKindTest, StorageSizes) {

@@ -19,13 +19,13 @@ namespace {
 // One field's packed storage, as inside an object.
 class Field {
  public:
-  explicit Field(int kind) : mKind(kind), mBytes(FieldKindSize(kind) + 3) { FieldValueInit(kind, Get()); }
-  ~Field() { FieldValueDestroy(mKind, Get(), nullptr); }
-  void* Get() { return mBytes.data() + 3; }
+  explicit Field(int kind) : m_kind(kind), m_bytes(FieldKindSize(kind) + 3) { FieldValueInit(kind, Get()); }
+  ~Field() { FieldValueDestroy(m_kind, Get(), nullptr); }
+  void* Get() { return m_bytes.data() + 3; }
 
  private:
-  int mKind;
-  std::vector<unsigned char> mBytes;
+  int m_kind;
+  std::vector<unsigned char> m_bytes;
 };
 
 std::string Text(const TMemoryBuffer& buffer) {

@@ -20,34 +20,34 @@ namespace {
 class UserFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mRoot = MakeTempFolder();
+    m_root = MakeTempFolder();
     const char* old = getenv("XDG_DATA_HOME");
-    mHadOld = old != nullptr;
-    if (old) mOld = old;
-    setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
+    m_hadOld = old != nullptr;
+    if (old) m_old = old;
+    setenv("XDG_DATA_HOME", m_root.c_str(), 1);
     TStandardPaths::ResetSettings();
   }
   void TearDown() override {
-    if (mHadOld) {
-      setenv("XDG_DATA_HOME", mOld.c_str(), 1);
+    if (m_hadOld) {
+      setenv("XDG_DATA_HOME", m_old.c_str(), 1);
     } else {
       unsetenv("XDG_DATA_HOME");
     }
     TStandardPaths::ResetSettings();
-    RemoveTree(mRoot);
+    RemoveTree(m_root);
   }
   std::string UserConfigFile() const {
     return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
   }
 
-  std::string mRoot;
-  std::string mOld;
-  bool mHadOld = false;
+  std::string m_root;
+  std::string m_old;
+  bool m_hadOld = false;
 };
 
 TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
   std::string file = UserConfigFile();
-  ASSERT_EQ(file.rfind(mRoot, 0), 0u) << file;
+  ASSERT_EQ(file.rfind(m_root, 0), 0u) << file;
   WriteWholeFile(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
   TLogCapture log;
   TStartupSettings settings;

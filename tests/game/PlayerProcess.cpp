@@ -56,9 +56,9 @@ void RemoveTree(const std::string& path) {
   if (!path.empty()) nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-TPlayerSandbox::TPlayerSandbox() : mRoot(MakeTempFolder()) {
+TPlayerSandbox::TPlayerSandbox() : m_root(MakeTempFolder()) {
   for (const char* sub : {"/bin", "/work", "/home", "/config", "/data", "/cache", "/state", "/run"}) {
-    mkdir((mRoot + sub).c_str(), 0700);
+    mkdir((m_root + sub).c_str(), 0700);
   }
   // The player's own copy: its folder is the program folder it reads
   // "config.ini" from and looks for the crash reporter in.
@@ -70,18 +70,18 @@ TPlayerSandbox::TPlayerSandbox() : mRoot(MakeTempFolder()) {
 }
 
 TPlayerSandbox::~TPlayerSandbox() {
-  RemoveTree(mRoot);
+  RemoveTree(m_root);
 }
 
 std::vector<std::string> TPlayerSandbox::Environment(const std::vector<std::string>& extraEnv) const {
   std::vector<std::string> env = {
-      "HOME=" + mRoot + "/home",
-      "XDG_CONFIG_HOME=" + mRoot + "/config",
-      "XDG_DATA_HOME=" + mRoot + "/data",
-      "XDG_CACHE_HOME=" + mRoot + "/cache",
-      "XDG_STATE_HOME=" + mRoot + "/state",
-      "XDG_RUNTIME_DIR=" + mRoot + "/run",
-      "TMPDIR=" + mRoot + "/cache",
+      "HOME=" + m_root + "/home",
+      "XDG_CONFIG_HOME=" + m_root + "/config",
+      "XDG_DATA_HOME=" + m_root + "/data",
+      "XDG_CACHE_HOME=" + m_root + "/cache",
+      "XDG_STATE_HOME=" + m_root + "/state",
+      "XDG_RUNTIME_DIR=" + m_root + "/run",
+      "TMPDIR=" + m_root + "/cache",
       "USER=tester",
       "LOGNAME=tester",
       "SDL_VIDEODRIVER=offscreen",
@@ -110,8 +110,8 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   for (std::string& e : env) envPointers.push_back(e.data());
   envPointers.push_back(nullptr);
 
-  std::string outPath = mRoot + "/cache/stdout.txt";
-  std::string errPath = mRoot + "/cache/stderr.txt";
+  std::string outPath = m_root + "/cache/stdout.txt";
+  std::string errPath = m_root + "/cache/stderr.txt";
   std::string work = WorkDir();
   fflush(nullptr);
   pid_t child = fork();
@@ -149,7 +149,7 @@ std::vector<std::string> TPlayerSandbox::FindFiles(const std::string& name) cons
   std::vector<std::string> found;
   gFound = &found;
   gFindName = name;
-  nftw(mRoot.c_str(), CollectEntry, 16, FTW_PHYS);
+  nftw(m_root.c_str(), CollectEntry, 16, FTW_PHYS);
   gFound = nullptr;
   return found;
 }

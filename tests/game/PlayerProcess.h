@@ -20,10 +20,10 @@ class TPlayerSandbox {
   TPlayerSandbox(const TPlayerSandbox&) = delete;
   TPlayerSandbox& operator=(const TPlayerSandbox&) = delete;
 
-  const std::string& Root() const { return mRoot; }
-  std::string BinDir() const { return mRoot + "/bin"; }
-  std::string WorkDir() const { return mRoot + "/work"; }
-  std::string RuntimeDir() const { return mRoot + "/run"; }
+  const std::string& Root() const { return m_root; }
+  std::string BinDir() const { return m_root + "/bin"; }
+  std::string WorkDir() const { return m_root + "/work"; }
+  std::string RuntimeDir() const { return m_root + "/run"; }
   std::string PlayerPath() const { return BinDir() + "/corplayer"; }
 
   // extraEnv entries are "NAME=value"; a later entry replaces an earlier one.
@@ -37,7 +37,7 @@ class TPlayerSandbox {
   std::string ReadMessagesLog() const;
 
  private:
-  std::string mRoot;
+  std::string m_root;
 };
 
 std::string ReadWholeFile(const std::string& path);

@@ -29,21 +29,21 @@ TCorObjRef Variable(TCorvantineGame& game, const char* name, int type, const cha
 
 class SavegameDecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override { mFolder = MakeTempFolder(); }
+  void SetUp() override { m_folder = MakeTempFolder(); }
   void TearDown() override {
     UnmountAllContainers();
-    RemoveTree(mFolder);
+    RemoveTree(m_folder);
   }
 
   std::string WriteSavegame(TCorvantineGame& game) {
-    std::string path = mFolder + "/save001.sav";
+    std::string path = m_folder + "/save001.sav";
     WString key;
     EXPECT_TRUE(WriteSavegameFile(game, MakeWideString(path.c_str()), key));
     UnmountAllContainers();
     return path;
   }
 
-  std::string mFolder;
+  std::string m_folder;
 };
 
 TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
@@ -81,7 +81,7 @@ TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
 }
 
 TEST_F(SavegameDecoderTest, UnreadableSavegameGivesFilesWithoutObjects) {
-  std::string path = mFolder + "/broken.sav";
+  std::string path = m_folder + "/broken.sav";
   WriteWholeFile(path, "not a savegame");
   DecodeSavegame(MakeWideString(path.c_str()));
   EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "\n\nValues\n\n");

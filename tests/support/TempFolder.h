@@ -14,19 +14,19 @@ class TPrivateTempFolder {
   // prefix: the start of the folder's name ("XXXXXX" is added).
   explicit TPrivateTempFolder(const char* prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (const char* made = mkdtemp(pattern.data())) fRoot = made;
+    if (const char* made = mkdtemp(pattern.data())) m_root = made;
   }
   ~TPrivateTempFolder() {
     std::error_code ignored;
-    if (!fRoot.empty()) std::filesystem::remove_all(fRoot, ignored);
+    if (!m_root.empty()) std::filesystem::remove_all(m_root, ignored);
   }
   TPrivateTempFolder(const TPrivateTempFolder&) = delete;
   TPrivateTempFolder& operator=(const TPrivateTempFolder&) = delete;
 
-  bool Valid() const { return !fRoot.empty(); }
+  bool Valid() const { return !m_root.empty(); }
   // The folder itself, in POSIX form.
-  const std::string& Root() const { return fRoot; }
+  const std::string& Root() const { return m_root; }
 
  private:
-  std::string fRoot;
+  std::string m_root;
 };
