@@ -7,8 +7,8 @@
 namespace {
 
 // The process-local clipboard used while SDL's video part is down.
-TMutex gLocalClipboardMutex;
-std::string gLocalClipboard;
+TMutex g_localClipboardMutex;
+std::string g_localClipboard;
 
 bool SdlClipboardAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -17,8 +17,8 @@ bool SdlClipboardAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 bool TSystemClipboard::SetText(const WString& text) {
   const std::string utf8 = WStringToUtf8(text);
   {
-    TMutexLocker lock(gLocalClipboardMutex);
-    gLocalClipboard = utf8;
+    TMutexLocker lock(g_localClipboardMutex);
+    g_localClipboard = utf8;
   }
   if (SdlClipboardAvailable()) {
     SDL_SetClipboardText(utf8.c_str());
@@ -33,7 +33,7 @@ bool TSystemClipboard::GetText(TClipboardText& out) {
     SDL_free(text);
     return true;
   }
-  TMutexLocker lock(gLocalClipboardMutex);
-  out.SetText(Utf8StdStringToWString(gLocalClipboard));
+  TMutexLocker lock(g_localClipboardMutex);
+  out.SetText(Utf8StdStringToWString(g_localClipboard));
   return true;
 }

@@ -8,15 +8,15 @@
 
 namespace {
 
-std::atomic<TDebugLink*> gDebugLink{nullptr};
+std::atomic<TDebugLink*> g_debugLink{nullptr};
 
 constexpr size_t kFrameHeadSize = 8;
 
 }  // namespace
 
-TDebugLink* GetDebugLink() { return gDebugLink.load(std::memory_order_acquire); }
+TDebugLink* GetDebugLink() { return g_debugLink.load(std::memory_order_acquire); }
 
-void SetDebugLink(TDebugLink* link) { gDebugLink.store(link, std::memory_order_release); }
+void SetDebugLink(TDebugLink* link) { g_debugLink.store(link, std::memory_order_release); }
 
 bool DebugLinkConnected() {
   TDebugLink* link = GetDebugLink();
@@ -51,17 +51,17 @@ int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
 }
 
 bool TMemoryDebugLink::IsConnected() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return connected_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_connected;
 }
 
 void TMemoryDebugLink::SendMessage(int code, const void* payload, int length) {
   TResponder responder;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected_) return;
-    sent_ += EncodeDebugLinkFrame(code, payload, length);
-    responder = responder_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connected) return;
+    m_sent += EncodeDebugLinkFrame(code, payload, length);
+    responder = m_responder;
   }
   if (responder) {
     const std::string bytes = (payload && length > 0) ? std::string((const char*)payload, (size_t)length) : "";
@@ -70,23 +70,23 @@ void TMemoryDebugLink::SendMessage(int code, const void* payload, int length) {
 }
 
 int TMemoryDebugLink::ReceiveMessage(std::string& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return TakeDebugLinkFrame(received_, out);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return TakeDebugLinkFrame(m_received, out);
 }
 
 void TMemoryDebugLink::SetConnected(bool connected) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  connected_ = connected;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_connected = connected;
 }
 
 void TMemoryDebugLink::SetResponder(TResponder responder) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  responder_ = std::move(responder);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_responder = std::move(responder);
 }
 
 void TMemoryDebugLink::Feed(const std::string& bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  received_ += bytes;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_received += bytes;
 }
 
 void TMemoryDebugLink::FeedMessage(int code, const std::string& payload) {
@@ -94,13 +94,13 @@ void TMemoryDebugLink::FeedMessage(int code, const std::string& payload) {
 }
 
 std::string TMemoryDebugLink::Sent() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return sent_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sent;
 }
 
 std::string TMemoryDebugLink::TakeSent() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   std::string bytes;
-  bytes.swap(sent_);
+  bytes.swap(m_sent);
   return bytes;
 }

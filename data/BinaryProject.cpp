@@ -33,10 +33,10 @@ TMemoryBuffer& PayloadBuffer() {
   return buffer;
 }
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TMemoryBuffer& gPayloadBufferAtStartup = PayloadBuffer();
+[[maybe_unused]] TMemoryBuffer& g_payloadBufferAtStartup = PayloadBuffer();
 // Whether the last First pass took the loading screens' section, so that
 // the Rest pass does not register their links a second time.
-bool gLoadingsReadInFirstPass = false;
+bool g_loadingsReadInFirstPass = false;
 
 bool IsHeaderColumn(int id) { return id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED; }
 
@@ -310,7 +310,7 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
   registry.SetRevision(revision);
 
   bool firstTable = true;
-  if (pass == TLoadPass::First) gLoadingsReadInFirstPass = false;
+  if (pass == TLoadPass::First) g_loadingsReadInFirstPass = false;
   for (const TBinaryTag& tag : root.children) {
     const int id = tag.id;
     if (id == XML_VERSION || id == XML_PROJECT_TYPE || id == XML_REVISION) continue;
@@ -328,11 +328,11 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
       // reading the sections before it.
       if (firstTable && index == kLoadingsTableIndex) {
         if (!ReadTableSection(s, tag, index, progressTarget, true)) return false;
-        gLoadingsReadInFirstPass = true;
+        g_loadingsReadInFirstPass = true;
       }
       break;
     }
-    const bool again = pass == TLoadPass::Rest && index == kLoadingsTableIndex && gLoadingsReadInFirstPass;
+    const bool again = pass == TLoadPass::Rest && index == kLoadingsTableIndex && g_loadingsReadInFirstPass;
     if (!ReadTableSection(s, tag, index, progressTarget, !again)) return false;
     firstTable = false;
   }

@@ -70,7 +70,7 @@ TValueRef<L> ListView(void* storage) {
   return TValueRef<L>(&fallback);
 }
 
-TBackLinkRemover gBackLinkRemover = nullptr;
+TBackLinkRemover g_backLinkRemover = nullptr;
 
 }  // namespace
 
@@ -314,7 +314,7 @@ void FieldValueReset(int kind, void* storage) {
   }
 }
 
-void SetBackLinkRemover(TBackLinkRemover remover) { gBackLinkRemover = remover; }
+void SetBackLinkRemover(TBackLinkRemover remover) { g_backLinkRemover = remover; }
 
 void FieldValueDestroy(int kind, void* storage, TCorvantineObject* holder) {
   if (storage == nullptr) return;
@@ -332,16 +332,16 @@ void FieldValueDestroy(int kind, void* storage, TCorvantineObject* holder) {
     }
     case FK_LINK: {
       TLink link = LoadStored<TLink>(storage);
-      if (holder && gBackLinkRemover && !link.target.IsEmpty() && !link.IsParent()) {
-        gBackLinkRemover(holder, link.target, link.fieldId);
+      if (holder && g_backLinkRemover && !link.target.IsEmpty() && !link.IsParent()) {
+        g_backLinkRemover(holder, link.target, link.fieldId);
       }
       break;
     }
     case FK_LINKLIST: {
       TValueRef<TLinkList> links(storage);
-      if (holder && gBackLinkRemover) {
+      if (holder && g_backLinkRemover) {
         for (const TLink& link : *links) {
-          if (!link.IsParent()) gBackLinkRemover(holder, link.target, link.fieldId);
+          if (!link.IsParent()) g_backLinkRemover(holder, link.target, link.fieldId);
         }
       }
       links->Destroy();

@@ -10,7 +10,7 @@
 #include "data/TTableStructure.h"
 
 namespace {
-std::atomic<bool> gBackLinksOff{false};
+std::atomic<bool> g_backLinksOff{false};
 
 bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
   if (a.tableIndex != b.tableIndex) return a.tableIndex < b.tableIndex;
@@ -229,8 +229,8 @@ bool TCorvantine::RemoveObjectRef(const TCorObjRef& object) {
 // Back-links
 // ---------------------------------------------------------------------------
 
-void TCorvantine::SetBackLinksOff(bool off) { gBackLinksOff.store(off); }
-bool TCorvantine::AreBackLinksOff() { return gBackLinksOff.load(); }
+void TCorvantine::SetBackLinksOff(bool off) { g_backLinksOff.store(off); }
+bool TCorvantine::AreBackLinksOff() { return g_backLinksOff.load(); }
 
 void TCorvantine::AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted) {
   if (AreBackLinksOff()) return;

@@ -21,7 +21,7 @@ TMemoryBuffer& ProjectReadBuffer() {
   return buffer;
 }
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TMemoryBuffer& gProjectReadBufferAtStartup = ProjectReadBuffer();
+[[maybe_unused]] TMemoryBuffer& g_projectReadBufferAtStartup = ProjectReadBuffer();
 TXmlDocument& ProjectXmlDocument() {
   static TXmlDocument document;
   return document;

@@ -12,9 +12,9 @@
 #include "data/TTableStructure.h"
 
 namespace {
-std::atomic<int> gRegistryCounter{0};
-std::mutex gLiveRegistriesMutex;
-std::vector<const TCorvantine*> gLiveRegistries;
+std::atomic<int> g_registryCounter{0};
+std::mutex g_liveRegistriesMutex;
+std::vector<const TCorvantine*> g_liveRegistries;
 
 // Installed for the field-value destruction of link fields: drops the holder's
 // back-link unless its registry is clearing everything (or is gone).
@@ -26,10 +26,10 @@ void RemoveHolderBackLink(TCorvantineObject* holder, const TObjectKey& target, i
 }  // namespace
 
 TCorvantine::TCorvantine(TTableStructure* gameStructure, int currentVersion)
-    : m_instanceNumber(gRegistryCounter.fetch_add(1)), m_currentVersion(currentVersion), m_gameStructure(gameStructure) {
+    : m_instanceNumber(g_registryCounter.fetch_add(1)), m_currentVersion(currentVersion), m_gameStructure(gameStructure) {
   {
-    std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-    gLiveRegistries.push_back(this);
+    std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+    g_liveRegistries.push_back(this);
   }
   SetBackLinkRemover(&RemoveHolderBackLink);
   if (m_gameStructure) {
@@ -44,8 +44,8 @@ TCorvantine::TCorvantine(TTableStructure* gameStructure, int currentVersion)
 
 TCorvantine::~TCorvantine() {
   {
-    std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-    gLiveRegistries.erase(std::remove(gLiveRegistries.begin(), gLiveRegistries.end(), this), gLiveRegistries.end());
+    std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+    g_liveRegistries.erase(std::remove(g_liveRegistries.begin(), g_liveRegistries.end(), this), g_liveRegistries.end());
   }
   ClearContents();
   m_clearing = true;  // nothing below maintains back-links any more
@@ -69,14 +69,14 @@ TCorvantine::~TCorvantine() {
 bool TCorvantine::PostLoad() { return true; }
 
 int TCorvantine::GetLiveRegistryCount() {
-  std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-  return static_cast<int>(gLiveRegistries.size());
+  std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+  return static_cast<int>(g_liveRegistries.size());
 }
 
 bool TCorvantine::IsLiveRegistry(const TCorvantine* registry) {
   if (!registry) return false;
-  std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-  return std::find(gLiveRegistries.begin(), gLiveRegistries.end(), registry) != gLiveRegistries.end();
+  std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+  return std::find(g_liveRegistries.begin(), g_liveRegistries.end(), registry) != g_liveRegistries.end();
 }
 
 // ---------------------------------------------------------------------------

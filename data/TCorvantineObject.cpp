@@ -25,7 +25,7 @@ const char* const kInvalidName = "<invalid>";
 namespace {
 // Serial numbers of listener entries; a walk visits only the entries that were
 // present when it started.
-uint64_t gNextListenerSerial = 1;
+uint64_t g_nextListenerSerial = 1;
 
 // The extra block carries, behind its values, the layout it was made with:
 // a count and one {offset, kind} pair per extra field. A schema rebuild for
@@ -345,7 +345,7 @@ void TCorvantineObject::AttachRuntimeObject(TEventHandlerInterface* listener, bo
     m_listeners.erase(it);
     if (wasScript) ScriptListenerDecRef(listener);
   }
-  m_listeners.push_back({listener, scriptListener, gNextListenerSerial++});
+  m_listeners.push_back({listener, scriptListener, g_nextListenerSerial++});
 }
 
 void TCorvantineObject::DetachRuntimeObject(TEventHandlerInterface* listener) {

@@ -12,8 +12,8 @@
 namespace {
 
 // The curve cache: built before the program's entry and kept until it ends.
-TBucketHashMap<int32_t, int> gCurveCache(128);
-std::vector<std::unique_ptr<TCurve>> gCurves;
+TBucketHashMap<int32_t, int> g_curveCache(128);
+std::vector<std::unique_ptr<TCurve>> g_curves;
 
 TFloatPoint Add(TFloatPoint a, TFloatPoint b, float w) { return {a.x + b.x * w, a.y + b.y * w}; }
 
@@ -245,10 +245,10 @@ TCurve* GetCurve(const TCorvantineObject* curveObject) {
     return nullptr;
   }
   int32_t id = curveObject->GetKey().objectId;
-  if (const int* index = gCurveCache.Find(id)) return gCurves[static_cast<size_t>(*index)].get();
-  gCurves.push_back(std::make_unique<TCurve>(*curveObject));
-  gCurveCache.GetOrAdd(id) = static_cast<int>(gCurves.size() - 1);
-  return gCurves.back().get();
+  if (const int* index = g_curveCache.Find(id)) return g_curves[static_cast<size_t>(*index)].get();
+  g_curves.push_back(std::make_unique<TCurve>(*curveObject));
+  g_curveCache.GetOrAdd(id) = static_cast<int>(g_curves.size() - 1);
+  return g_curves.back().get();
 }
 
-const TBucketHashMap<int32_t, int>& GetCurveCache() { return gCurveCache; }
+const TBucketHashMap<int32_t, int>& GetCurveCache() { return g_curveCache; }

@@ -4,7 +4,7 @@
 
 #include "base/ByteOrder.h"
 
-const char* const gBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char* const kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // ---------------------------------------------------------------------------
 // Base64
@@ -17,19 +17,19 @@ std::string Base64Encode(const void* bytes, int32_t length) {
   int32_t i = 0;
   for (; i + 3 <= length; i += 3) {
     const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-    out += gBase64Alphabet[(v >> 18) & 63];
-    out += gBase64Alphabet[(v >> 12) & 63];
-    out += gBase64Alphabet[(v >> 6) & 63];
-    out += gBase64Alphabet[v & 63];
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
+    out += kBase64Alphabet[(v >> 6) & 63];
+    out += kBase64Alphabet[v & 63];
   }
   const int32_t rest = length - i;
   if (rest > 0) {
     uint32_t v = uint32_t(in[i]) << 16;
     if (rest == 2) v |= uint32_t(in[i + 1]) << 8;
-    out += gBase64Alphabet[(v >> 18) & 63];
-    out += gBase64Alphabet[(v >> 12) & 63];
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
     if (rest == 2) {
-      out += gBase64Alphabet[(v >> 6) & 63];
+      out += kBase64Alphabet[(v >> 6) & 63];
       out += '=';
     } else {
       out += "==";

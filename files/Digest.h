@@ -8,7 +8,7 @@
 
 #include "base/WString.h"
 
-extern const char* const gBase64Alphabet;
+extern const char* const kBase64Alphabet;
 
 std::string Base64Encode(const void* bytes, int32_t length);
 // Stops quietly at the first "=" or character outside the alphabet.

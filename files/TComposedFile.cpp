@@ -39,7 +39,7 @@ TContainerSet& Set() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TContainerSet& gContainersAtStartup = Set();
+[[maybe_unused]] TContainerSet& g_containersAtStartup = Set();
 
 // The four magic bytes as exactly four printable characters for messages.
 WString MagicText(const uint8_t* magic) {

@@ -21,7 +21,7 @@ TPathSettings& Settings() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TPathSettings& gPathSettingsAtStartup = Settings();
+[[maybe_unused]] TPathSettings& g_pathSettingsAtStartup = Settings();
 
 }  // namespace
 

@@ -27,7 +27,7 @@ TXmlNameRegistry& Registry() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TXmlNameRegistry& gXmlNameRegistryAtStartup = Registry();
+[[maybe_unused]] TXmlNameRegistry& g_xmlNameRegistryAtStartup = Registry();
 
 const char* const kFormatNames[] = {
     "x",           "y",           "top",         "left",      "bottom",        "right",

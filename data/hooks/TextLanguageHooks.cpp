@@ -5,9 +5,9 @@
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
 
 namespace {
-constinit THookSlot<TTextLanguageHooks> gTextLanguageHooks;
+constinit THookSlot<TTextLanguageHooks> g_textLanguageHooks;
 }  // namespace
 
-TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return gTextLanguageHooks.Install(hooks); }
+TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return g_textLanguageHooks.Install(hooks); }
 
-TTextLanguageHooks& GetTextLanguageHooks() { return gTextLanguageHooks.Get(); }
+TTextLanguageHooks& GetTextLanguageHooks() { return g_textLanguageHooks.Get(); }

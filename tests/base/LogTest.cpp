@@ -20,43 +20,43 @@ class TQuietStdout {
  public:
   TQuietStdout() {
     fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
+    m_saved = dup(STDOUT_FILENO);
     FILE* null = fopen("/dev/null", "w");
     dup2(fileno(null), STDOUT_FILENO);
     fclose(null);
   }
   ~TQuietStdout() {
     fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
+    dup2(m_saved, STDOUT_FILENO);
+    close(m_saved);
   }
 
  private:
-  int saved_;
+  int m_saved;
 };
 
 // Installs a temporary log file and the in-memory link; restores both after.
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    target_.stream = tmpfile();
-    ASSERT_NE(target_.stream, nullptr);
-    previousTarget_ = SetLogFile(&target_);
-    previousLink_ = GetDebugLink();
-    SetDebugLink(&link_);
+    m_target.stream = tmpfile();
+    ASSERT_NE(m_target.stream, nullptr);
+    m_previousTarget = SetLogFile(&m_target);
+    m_previousLink = GetDebugLink();
+    SetDebugLink(&m_link);
   }
   void TearDown() override {
-    SetDebugLink(previousLink_);
-    EXPECT_EQ(SetLogFile(previousTarget_), &target_);
-    fclose(target_.stream);
+    SetDebugLink(m_previousLink);
+    EXPECT_EQ(SetLogFile(m_previousTarget), &m_target);
+    fclose(m_target.stream);
   }
   std::string FileText() {
-    fflush(target_.stream);
+    fflush(m_target.stream);
     std::string text;
-    rewind(target_.stream);
+    rewind(m_target.stream);
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), target_.stream)) > 0) text.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof(chunk), m_target.stream)) > 0) text.append(chunk, n);
     return text;
   }
   std::vector<std::string> FileLines() {
@@ -70,10 +70,10 @@ class LogTest : public ::testing::Test {
     return lines;
   }
 
-  TLogTarget target_;
-  TLogTarget* previousTarget_ = nullptr;
-  TDebugLink* previousLink_ = nullptr;
-  TMemoryDebugLink link_;
+  TLogTarget m_target;
+  TLogTarget* m_previousTarget = nullptr;
+  TDebugLink* m_previousLink = nullptr;
+  TMemoryDebugLink m_link;
 };
 
 const std::regex kStampedLine(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: (.*)$)");
@@ -105,7 +105,7 @@ TEST_F(LogTest, LineGoesToFileWithNewlineAndToLinkAsLogm) {
 
   // One frame, the UTF-8 line without its line feed.
   const std::string frame = EncodeDebugLinkFrame(MakeMessageCode("LOGM"), lines[0].data(), (int)lines[0].size());
-  EXPECT_EQ(link_.TakeSent(), frame);
+  EXPECT_EQ(m_link.TakeSent(), frame);
   EXPECT_EQ(frame.substr(0, 4), "LOGM");
 }
 
@@ -137,9 +137,9 @@ TEST_F(LogTest, LineGoesToStandardOutputAsUtf8WithNewline) {
 }
 
 TEST_F(LogTest, NothingGoesOverADisconnectedLink) {
-  link_.SetConnected(false);
+  m_link.SetConnected(false);
   LogMessage(LOG_ERROR, u"quiet");
-  EXPECT_EQ(link_.Sent(), "");
+  EXPECT_EQ(m_link.Sent(), "");
   EXPECT_EQ(FileLines().size(), 1u);
 }
 
@@ -178,11 +178,11 @@ TEST_F(LogTest, LongMessageIsCutAtTheBuffer) {
 
 TEST_F(LogTest, SetLogFileReturnsTheOldCellAndNullStopsFileOutput) {
   TLogTarget other;
-  EXPECT_EQ(SetLogFile(&other), &target_);  // other has no stream: nothing written, no failure
+  EXPECT_EQ(SetLogFile(&other), &m_target);  // other has no stream: nothing written, no failure
   LogMessage(LOG_INFO, u"to no stream");
   EXPECT_EQ(SetLogFile(nullptr), &other);
   LogMessage(LOG_INFO, u"to no file");
-  EXPECT_EQ(SetLogFile(&target_), nullptr);
+  EXPECT_EQ(SetLogFile(&m_target), nullptr);
   EXPECT_TRUE(FileLines().empty());
 }
 
@@ -205,7 +205,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
   for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, body)) << line;
 
   // The link saw the same lines, one whole frame each.
-  std::string sent = link_.TakeSent();
+  std::string sent = m_link.TakeSent();
   std::string payload;
   int frames = 0;
   while (TakeDebugLinkFrame(sent, payload) == MakeMessageCode("LOGM")) ++frames;
@@ -224,7 +224,7 @@ TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
 
   // A link that logs while it sends (as a send error would) re-enters the log.
   int nested = 0;
-  link_.SetResponder([&](TMemoryDebugLink&, int, const std::string&) {
+  m_link.SetResponder([&](TMemoryDebugLink&, int, const std::string&) {
     if (nested++ == 0) LogMessage(LOG_ERROR, u"send failed");
   });
   LogMessage(LOG_INFO, u"outer");
@@ -236,7 +236,7 @@ TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
 
 TEST_F(LogTest, StandardOutputThatIsABrokenPipeIsIgnored) {
   fflush(stdout);
-  fflush(target_.stream);
+  fflush(m_target.stream);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

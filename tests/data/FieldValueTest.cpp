@@ -378,12 +378,12 @@ struct Removed {
   TObjectKey target;
   int fieldId;
 };
-std::vector<Removed> gRemoved;
+std::vector<Removed> g_removed;
 
 TEST(FieldValueTest, DestroyRemovesBackLinksOfNonParentLinks) {
-  gRemoved.clear();
+  g_removed.clear();
   SetBackLinkRemover([](TCorvantineObject* holder, const TObjectKey& target, int fieldId) {
-    gRemoved.push_back({holder, target, fieldId});
+    g_removed.push_back({holder, target, fieldId});
   });
   auto* holder = reinterpret_cast<TCorvantineObject*>(0x1000);
   std::vector<unsigned char> bytes(FieldKindSize(FK_LINK) + FieldKindSize(FK_LINKLIST) * 2 + FieldKindSize(FK_LINK) * 2);
@@ -404,12 +404,12 @@ TEST(FieldValueTest, DestroyRemovesBackLinksOfNonParentLinks) {
   FieldValueDestroy(FK_LINK, parent, holder);
   FieldValueDestroy(FK_LINK, emptyLink, holder);
   FieldValueDestroy(FK_LINKLIST, list, holder);
-  ASSERT_EQ(gRemoved.size(), 3u);
-  EXPECT_EQ(gRemoved[0].target, TObjectKey(1, 2));
-  EXPECT_EQ(gRemoved[0].fieldId, 300);
-  EXPECT_EQ(gRemoved[1].target, TObjectKey(4, 2));
-  EXPECT_EQ(gRemoved[2].target, TObjectKey());
-  EXPECT_EQ(gRemoved[2].holder, holder);
+  ASSERT_EQ(g_removed.size(), 3u);
+  EXPECT_EQ(g_removed[0].target, TObjectKey(1, 2));
+  EXPECT_EQ(g_removed[0].fieldId, 300);
+  EXPECT_EQ(g_removed[1].target, TObjectKey(4, 2));
+  EXPECT_EQ(g_removed[2].target, TObjectKey());
+  EXPECT_EQ(g_removed[2].holder, holder);
   SetBackLinkRemover(nullptr);
 }
 

@@ -137,20 +137,20 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   return run;
 }
 
-static std::vector<std::string>* gFound = nullptr;
-static std::string gFindName;
+static std::vector<std::string>* g_found = nullptr;
+static std::string g_findName;
 
 static int CollectEntry(const char* path, const struct stat*, int type, struct FTW* ftw) {
-  if (type == FTW_F && gFindName == path + ftw->base) gFound->push_back(path);
+  if (type == FTW_F && g_findName == path + ftw->base) g_found->push_back(path);
   return 0;
 }
 
 std::vector<std::string> TPlayerSandbox::FindFiles(const std::string& name) const {
   std::vector<std::string> found;
-  gFound = &found;
-  gFindName = name;
+  g_found = &found;
+  g_findName = name;
   nftw(m_root.c_str(), CollectEntry, 16, FTW_PHYS);
-  gFound = nullptr;
+  g_found = nullptr;
   return found;
 }
 
