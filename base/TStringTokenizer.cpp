@@ -2,7 +2,9 @@
 
 #include <climits>
 
-TStringTokenizer::TStringTokenizer(WString text, char16_t delimiter) { SplitWCString(text.c_str(), delimiter, m_tokens); }
+TStringTokenizer::TStringTokenizer(WString text, char16_t delimiter) {
+  SplitWCString(text.c_str(), delimiter, m_tokens);
+}
 
 int TStringTokenizer::CountTokens() const { return (int)m_tokens.size(); }
 

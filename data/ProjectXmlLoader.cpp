@@ -96,10 +96,10 @@ bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, TProjectTextFor
   if (pass != TLoadPass::Rest) {
     ProjectXmlDocument().clear();
     const bool scrambled = HasFlag(form, TProjectTextForm::Scrambled);
-    const bool read_ = HasFlag(form, TProjectTextForm::Chunked)
+    const bool textRead = HasFlag(form, TProjectTextForm::Chunked)
                            ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
                            : ReadPlainText(read, scrambled, password, ProjectReadBuffer());
-    if (!read_ || !ParseShared()) {
+    if (!textRead || !ParseShared()) {
       ReleaseShared();
       return false;
     }

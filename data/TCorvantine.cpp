@@ -26,7 +26,9 @@ void RemoveHolderBackLink(TCorvantineObject* holder, const TObjectKey& target, i
 }  // namespace
 
 TCorvantine::TCorvantine(TTableStructure* gameStructure, int currentVersion)
-    : m_instanceNumber(g_registryCounter.fetch_add(1)), m_currentVersion(currentVersion), m_gameStructure(gameStructure) {
+    : m_instanceNumber(g_registryCounter.fetch_add(1)),
+      m_currentVersion(currentVersion),
+      m_gameStructure(gameStructure) {
   {
     std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
     g_liveRegistries.push_back(this);

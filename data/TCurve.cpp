@@ -59,7 +59,8 @@ std::vector<TFloatPoint> ToFloatPoints(const std::vector<TPoint>& points) {
 
 // ---- TSplineCurve -------------------------------------------------------------
 
-TSplineCurve::TSplineCurve(std::vector<TFloatPoint> points, bool closed) : m_points(std::move(points)), m_closed(closed) {
+TSplineCurve::TSplineCurve(std::vector<TFloatPoint> points, bool closed)
+    : m_points(std::move(points)), m_closed(closed) {
   int n = static_cast<int>(m_points.size());
   m_segments = closed ? n : (n >= 4 ? n - 3 : 0);
 }

@@ -39,7 +39,9 @@ bool TSprite::Equals(const TSprite& other) const {
          IsMirrored() == other.IsMirrored() && m_name.Equals(other.m_name);
 }
 
-bool TSprite::PathDiffers(const TSprite& other) const { return m_path.ToCanonicalPath() != other.m_path.ToCanonicalPath(); }
+bool TSprite::PathDiffers(const TSprite& other) const {
+  return m_path.ToCanonicalPath() != other.m_path.ToCanonicalPath();
+}
 
 WString TSprite::ToText() const {
   WString path = m_path.ToWStringWithSlashes();

@@ -143,7 +143,8 @@ bool TTableStructure::TakesPartIn(bool savegame, int version) const {
 bool TTableStructure::TakesPartInFile(const TCedFile& file) const {
   bool savegame = file.IsSavegame();
   if (!TakesPartInKind(savegame)) return false;
-  return savegame ? file.IsVersionInRange(m_savegameFrom, m_savegameTo) : file.IsVersionInRange(m_projectFrom, m_projectTo);
+  return savegame ? file.IsVersionInRange(m_savegameFrom, m_savegameTo)
+                  : file.IsVersionInRange(m_projectFrom, m_projectTo);
 }
 
 bool TTableStructure::GetObjectText(TCorvantineObject* object, WString& text) const {

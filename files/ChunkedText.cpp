@@ -34,10 +34,10 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
       LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
       return false;
     }
-    const int64_t read_ = ReadFully(read, chunk.GetData(), compressedSize);
-    if (read_ != static_cast<int64_t>(compressedSize)) {
+    const int64_t arrived = ReadFully(read, chunk.GetData(), compressedSize);
+    if (arrived != static_cast<int64_t>(compressedSize)) {
       LOG_ERR(u"Invalid chunk size, expected chunk size is %d, read chunk size is %d. File is corrupt.",
-              static_cast<int>(compressedSize), static_cast<int>(read_));
+              static_cast<int>(compressedSize), static_cast<int>(arrived));
       return false;
     }
     chunk.SetLength(compressedSize);

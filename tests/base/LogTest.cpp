@@ -262,7 +262,7 @@ TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
   EXPECT_EQ(gLogLevel, LOG_WARNING);
   int evaluated = 0;
   auto count = [&] { return ++evaluated; };
-  TLogTarget* saved_target = SetLogFile(nullptr);
+  TLogTarget* savedTarget = SetLogFile(nullptr);
   {
     TQuietStdout quiet;
     LOG_INF(u"%d", count());
@@ -271,7 +271,7 @@ TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
     LOG_ERR(u"%d", count());
   }
   EXPECT_EQ(evaluated, 2);
-  SetLogFile(saved_target);
+  SetLogFile(savedTarget);
   SetLogLevel(saved);
 }
 

@@ -18,23 +18,23 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* old = getenv("XDG_RUNTIME_DIR");
-    hadOld = old != nullptr;
-    if (hadOld) {
-      oldValue = old;
+    m_hadOld = old != nullptr;
+    if (m_hadOld) {
+      m_oldValue = old;
     }
     char pattern[] = "/tmp/corv-lock-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    m_folder = pattern;
+    setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
   }
   void TearDown() override {
-    if (hadOld) {
-      setenv("XDG_RUNTIME_DIR", oldValue.c_str(), 1);
+    if (m_hadOld) {
+      setenv("XDG_RUNTIME_DIR", m_oldValue.c_str(), 1);
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
     std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    std::filesystem::remove_all(m_folder, ec);
   }
 
   // In a forked child: 1 when the name is taken, 0 when it was free.
@@ -49,21 +49,21 @@ class SingleInstanceTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string folder;
-  std::string oldValue;
-  bool hadOld = false;
+  std::string m_folder;
+  std::string m_oldValue;
+  bool m_hadOld = false;
 };
 
 const WString kName = u"Corvantine Player-anna-C--Games-P-player.exe";
 
 TEST_F(SingleInstanceTest, LockFileIsNamedFromTheText) {
   EXPECT_EQ(platform::SingleInstanceLockPath("Corvantine Player-anna-C--Games-P-player.exe"),
-            folder + "/Corvantine Player-anna-C--Games-P-player.exe.lock");
-  EXPECT_EQ(platform::SingleInstanceLockPath("a/b\nc"), folder + "/a-b-c.lock");
+            m_folder + "/Corvantine Player-anna-C--Games-P-player.exe.lock");
+  EXPECT_EQ(platform::SingleInstanceLockPath("a/b\nc"), m_folder + "/a-b-c.lock");
 
   const std::string longName(400, 'x');
   const std::string longPath = platform::SingleInstanceLockPath(longName);
-  const std::string file = longPath.substr(folder.size() + 1);
+  const std::string file = longPath.substr(m_folder.size() + 1);
   EXPECT_LE(file.size(), 255u);
   EXPECT_NE(longPath, platform::SingleInstanceLockPath(std::string(399, 'x') + "y"));
 
@@ -131,7 +131,7 @@ TEST_F(SingleInstanceTest, KilledHolderFreesIt) {
 }
 
 TEST_F(SingleInstanceTest, UnusableFolderDoesNotCountAsTaken) {
-  setenv("XDG_RUNTIME_DIR", (folder + "/missing").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (m_folder + "/missing").c_str(), 1);
   TSingleInstanceMutex m(kName);
   EXPECT_FALSE(m.AlreadyExists());
   EXPECT_FALSE(m.IsOpen());

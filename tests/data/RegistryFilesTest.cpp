@@ -200,7 +200,7 @@ class RegistryContainerTest : public ::testing::Test {
  protected:
   void SetUp() override { UnmountAllContainers(); }
   void TearDown() override { UnmountAllContainers(); }
-  TTempFolder dir;
+  TTempFolder m_dir;
 };
 
 }  // namespace
@@ -209,16 +209,16 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
   TTestRegistry source;
   Populate(source);
   const std::string xml = WStringToUtf8(source.SaveToString());
-  WriteWhole(dir.Path("game.xml"), xml);
+  WriteWhole(m_dir.Path("game.xml"), xml);
   const WString password = GetGamePassword();
   TComposedFile main;
   main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
-  ASSERT_TRUE(main.AddFile(dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
-  ASSERT_TRUE(main.Write(true, dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(main.AddFile(m_dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
+  ASSERT_TRUE(main.Write(true, m_dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
   // Nothing on disk to fall back on: the entry must come from the container.
-  fs::remove(dir.Path("game.xml"));
-  ASSERT_TRUE(MountMainContainer(dir.WPath("game.cor"), password));
+  fs::remove(m_dir.Path("game.xml"));
+  ASSERT_TRUE(MountMainContainer(m_dir.WPath("game.cor"), password));
 
   TTestRegistry loaded;
   unsigned version = 0;
@@ -231,8 +231,8 @@ TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry)
   TTestRegistry source;
   Populate(source);
   WString key;
-  ASSERT_TRUE(WriteSavegameFile(source, dir.WPath("save001.sav"), key));
-  ASSERT_TRUE(OpenSavegameContainer(dir.WPath("save001.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(WriteSavegameFile(source, m_dir.WPath("save001.sav"), key));
+  ASSERT_TRUE(OpenSavegameContainer(m_dir.WPath("save001.sav"), GetSavegamePassword()));
 
   // The game data first (a project), then the savegame over it.
   TTempFolder gameDir;

@@ -13,14 +13,14 @@ namespace {
 
 class TTableStructureTest : public ::testing::Test {
  protected:
-  void SetUp() override { map.Allocate(929); }
+  void SetUp() override { m_map.Allocate(929); }
   std::unique_ptr<TTableStructure> Make(int load, int current, int tableIndex = 3) {
     auto s = std::make_unique<TTableStructure>(nullptr, 116, tableIndex, -1, -1);
-    s->SetIdMap(&map);
+    s->SetIdMap(&m_map);
     s->Reset(load, current);
     return s;
   }
-  TFieldIdMap map;
+  TFieldIdMap m_map;
 };
 
 TEST_F(TTableStructureTest, PlacementByVersionWindows) {
@@ -41,7 +41,7 @@ TEST_F(TTableStructureTest, PlacementByVersionWindows) {
   };
   for (const Case& c : cases) {
     TTableStructure s(nullptr, 116, 3, -1, -1);
-    s.SetIdMap(&map);
+    s.SetIdMap(&m_map);
     s.Reset(c.load, 203);
     s.AddField(TFieldDescriptor(500, FK_INT, c.projectFrom, c.projectTo));
     const TFieldDescriptor* d = s.FindField(500);
@@ -91,7 +91,7 @@ TEST_F(TTableStructureTest, OffsetsArePackedInFieldOrder) {
 
 TEST_F(TTableStructureTest, SelectionBySavegameLinksAndExtra) {
   TTableStructure s(nullptr, 116, 3, 0, -1, -1, -1, -1);  // project files only
-  s.SetIdMap(&map);
+  s.SetIdMap(&m_map);
   s.Reset(100, 203);
   s.AddField(TFieldDescriptor(500, FK_INT, -1, -1));
   s.AddField(TFieldDescriptor(501, FK_LINK, -1, 124));  // extra

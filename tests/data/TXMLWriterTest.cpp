@@ -276,17 +276,17 @@ class TXMLFileWriterTest : public TXMLWriterTest {
     TXMLWriterTest::SetUp();
     char pattern[] = "/tmp/corvxmlXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    m_dir = pattern;
   }
   void TearDown() override {
-    std::remove((dir + "/out.xml").c_str());
-    rmdir(dir.c_str());
+    std::remove((m_dir + "/out.xml").c_str());
+    rmdir(m_dir.c_str());
   }
-  std::string dir;
+  std::string m_dir;
 };
 
 TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
-  WString path = MakeWideString((dir + "/out.xml").c_str());
+  WString path = MakeWideString((m_dir + "/out.xml").c_str());
   {
     TXMLFileWriter w(path);
     ASSERT_TRUE(w.IsOpened());
@@ -317,7 +317,7 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
 
   int saved = gLogLevel;
   gLogLevel = -1;
-  TXMLFileWriter missing(MakeWideString((dir + "/no/such/dir/out.xml").c_str()));
+  TXMLFileWriter missing(MakeWideString((m_dir + "/no/such/dir/out.xml").c_str()));
   EXPECT_FALSE(missing.IsOpened());
   EXPECT_FALSE(missing.Close());
   TXMLFileWriter full(u"/dev/full");
@@ -328,7 +328,7 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
 }
 
 TEST_F(TXMLFileWriterTest, LoadXMLDocumentReportsParseErrors) {
-  std::string file = dir + "/out.xml";
+  std::string file = m_dir + "/out.xml";
   FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("<a><b></a", f);

@@ -30,7 +30,8 @@ class ConfigIniTest : public ::testing::Test {
 TEST_F(ConfigIniTest, MissingFileIsReportedAndChangesNothing) {
   TLogCapture log;
   TStartupSettings settings;
-  EXPECT_FALSE(ReadConfigIni(Utf8StdStringToWString(m_folder + "none.ini"), MakeConfigTargets(settings, nullptr, true)));
+  EXPECT_FALSE(
+      ReadConfigIni(Utf8StdStringToWString(m_folder + "none.ini"), MakeConfigTargets(settings, nullptr, true)));
   EXPECT_TRUE(log.Contains("No config.ini in " + m_folder + "none.ini")) << log.Text();
   EXPECT_EQ(settings.volumes[kMusicVolume], 100);
 }

@@ -113,19 +113,19 @@ namespace {
 
 class InterfaceOperationsTest : public testing::Test {
  protected:
-  InterfaceOperationsTest() { ui = Create(game, T::Interfaces, game.GetGameObjectRef(), F::GameInterfaces); }
+  InterfaceOperationsTest() { m_ui = Create(m_game, T::Interfaces, m_game.GetGameObjectRef(), F::GameInterfaces); }
   TCorObjRef Button(int type) {
-    TCorObjRef b = Create(game, T::Buttons, ui, F::InterfaceButtons);
+    TCorObjRef b = Create(m_game, T::Buttons, m_ui, F::InterfaceButtons);
     b.SetInt(F::ButtonType, type);
     return b;
   }
   TCorObjRef Condition(bool value) {
-    TCorObjRef c = Create(game, T::Conditions, TCorObjRef(), -1);
+    TCorObjRef c = Create(m_game, T::Conditions, TCorObjRef(), -1);
     c.SetBool(F::ConditionValue, value);
     return c;
   }
-  TCorvantineGame game;
-  TCorObjRef ui;
+  TCorvantineGame m_game;
+  TCorObjRef m_ui;
 };
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST_F(InterfaceOperationsTest, ButtonQuestions) {
   EXPECT_FALSE(ButtonConditionHolds(b));
 
   EXPECT_FALSE(IsStandardCommandOfInterface(b));
-  ui.SetLink(F::InterfaceStandardCommand, b, false);
+  m_ui.SetLink(F::InterfaceStandardCommand, b, false);
   EXPECT_TRUE(IsStandardCommandOfInterface(b));
   EXPECT_FALSE(IsStandardCommandOfInterface(Button(3)));
   EXPECT_FALSE(IsStandardCommandOfInterface(TCorObjRef()));
@@ -156,33 +156,33 @@ TEST_F(InterfaceOperationsTest, SelectNextCommandWrapsAndSkips) {
   TCorObjRef blocked = Button(6);
   blocked.SetLink(F::ButtonCondition, Condition(false), false);
   TCorObjRef last = Button(6);
-  auto active = [&] { return ui.GetLink(F::InterfaceActiveCommand); };
+  auto active = [&] { return m_ui.GetLink(F::InterfaceActiveCommand); };
 
-  ui.SetLink(F::InterfaceActiveCommand, first, false);
-  InterfaceSelectNextCommand(ui);
+  m_ui.SetLink(F::InterfaceActiveCommand, first, false);
+  InterfaceSelectNextCommand(m_ui);
   EXPECT_TRUE(active().Equals(last));  // skips the item slot and the blocked command
-  InterfaceSelectNextCommand(ui);
+  InterfaceSelectNextCommand(m_ui);
   EXPECT_TRUE(active().Equals(first));  // wraps
   // With no other usable button the active command stays.
   first.SetInt(F::ButtonType, 0);
   last.SetInt(F::ButtonType, 0);
-  ui.SetLink(F::InterfaceActiveCommand, item, false);
-  InterfaceSelectNextCommand(ui);
+  m_ui.SetLink(F::InterfaceActiveCommand, item, false);
+  InterfaceSelectNextCommand(m_ui);
   EXPECT_TRUE(active().Equals(item));
   // An active command that is not one of the buttons: nothing changes.
-  TCorObjRef stranger = Create(game, T::Buttons, TCorObjRef(), -1);
+  TCorObjRef stranger = Create(m_game, T::Buttons, TCorObjRef(), -1);
   stranger.SetInt(F::ButtonType, 3);
   last.SetInt(F::ButtonType, 3);
-  ui.SetLink(F::InterfaceActiveCommand, stranger, false);
-  InterfaceSelectNextCommand(ui);
+  m_ui.SetLink(F::InterfaceActiveCommand, stranger, false);
+  InterfaceSelectNextCommand(m_ui);
   EXPECT_TRUE(active().Equals(stranger));
-  ui.ClearLink(F::InterfaceActiveCommand, false);
-  InterfaceSelectNextCommand(ui);
+  m_ui.ClearLink(F::InterfaceActiveCommand, false);
+  InterfaceSelectNextCommand(m_ui);
   EXPECT_TRUE(active().IsEmpty());
 }
 
 TEST_F(InterfaceOperationsTest, NameTexts) {
-  TCorObjRef object = Create(game, T::Objects, game.GetGameObjectRef(), F::GameItems);
+  TCorObjRef object = Create(m_game, T::Objects, m_game.GetGameObjectRef(), F::GameItems);
   object.SetName(TUtf8Buffer("lamp"));
   TCorObjRef b = Button(3);
   // Without a text runtime no language is current: the internal name stands in.
