@@ -41,19 +41,8 @@ struct TSavedGame {
     const TMemoryBuffer& text = writer.GetBuffer();
     xml.assign(text.GetData(), text.GetData() + text.GetLength());
     if (!WriteBinaryProject(game, cbinPath, nullptr, false, nullptr)) return;
-    cbin = ReadAll(temp.Native("game.ceb"));
+    cbin = ReadBytes(temp.Native("game.ceb"));
     ok = !xml.empty() && !cbin.empty() && game.SaveToFile(xmlPath, nullptr);
-  }
-
-  static std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      uint8_t buffer[65536];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-      std::fclose(f);
-    }
-    return bytes;
   }
 };
 

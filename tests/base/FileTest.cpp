@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "FakeEditor.h"
-#include "OsTestSupport.h"
 #include "base/Log.h"
 #include "base/RemoteFiles.h"
+#include "support/TempFolder.h"
 
 namespace {
 

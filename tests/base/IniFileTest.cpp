@@ -1,10 +1,10 @@
 #include "base/IniFile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "OsTestSupport.h"
 
 namespace {
 

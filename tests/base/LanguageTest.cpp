@@ -1,10 +1,10 @@
 #include "base/Language.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "OsTestSupport.h"
 
 namespace {
 

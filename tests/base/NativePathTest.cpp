@@ -1,10 +1,11 @@
 #include "base/platform/NativePath.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "OsTestSupport.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "OsTestSupport.h"
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 

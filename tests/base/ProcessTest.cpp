@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
-#include "OsTestSupport.h"
 #include "base/platform/Spawn.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -10,32 +10,14 @@
 #include <string>
 
 #include "base/platform/SingleInstance.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // Points XDG_RUNTIME_DIR at a fresh folder for the test and restores it.
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    m_hadOld = old != nullptr;
-    if (m_hadOld) {
-      m_oldValue = old;
-    }
-    char pattern[] = "/tmp/corv-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
-  }
-  void TearDown() override {
-    if (m_hadOld) {
-      setenv("XDG_RUNTIME_DIR", m_oldValue.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
-  }
 
   // In a forked child: 1 when the name is taken, 0 when it was free.
   static int ProbeInChild(const WString& name) {
@@ -49,9 +31,9 @@ class SingleInstanceTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string m_folder;
-  std::string m_oldValue;
-  bool m_hadOld = false;
+  TTempFolder m_temp{"corv-lock"};
+  const std::string m_folder = m_temp.Native();
+  TScopedEnv m_runtimeDir{"XDG_RUNTIME_DIR", m_folder};
 };
 
 const WString kName = u"Corvantine Player-anna-C--Games-P-player.exe";
@@ -67,9 +49,9 @@ TEST_F(SingleInstanceTest, LockFileIsNamedFromTheText) {
   EXPECT_LE(file.size(), 255u);
   EXPECT_NE(longPath, platform::SingleInstanceLockPath(std::string(399, 'x') + "y"));
 
-  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  m_runtimeDir.Set("relative/dir");
   EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
-  unsetenv("XDG_RUNTIME_DIR");
+  m_runtimeDir.Set(nullptr);
   EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
 }
 
@@ -131,7 +113,7 @@ TEST_F(SingleInstanceTest, KilledHolderFreesIt) {
 }
 
 TEST_F(SingleInstanceTest, UnusableFolderDoesNotCountAsTaken) {
-  setenv("XDG_RUNTIME_DIR", (m_folder + "/missing").c_str(), 1);
+  m_runtimeDir.Set((m_folder + "/missing").c_str());
   TSingleInstanceMutex m(kName);
   EXPECT_FALSE(m.AlreadyExists());
   EXPECT_FALSE(m.IsOpen());

@@ -22,16 +22,16 @@ TEST(GameRegistryFilesTest, ANewGameRoundTripsThroughXmlAndCbin) {
   TTempFolder dir;
   for (const char* name : {"game.xml", "game.ceb"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
     TCorvantineGame whole;
     ASSERT_TRUE(
-        whole.LoadFile(dir.WPath(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr));
+        whole.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr));
     EXPECT_EQ(WStringToUtf8(whole.SaveToString()), expected);
     TCorvantineGame split;
-    ASSERT_TRUE(split.LoadFile(dir.WPath(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
+    ASSERT_TRUE(split.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
                                nullptr));
     ASSERT_TRUE(
-        split.LoadFile(dir.WPath(name), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr, nullptr, nullptr));
+        split.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr, nullptr, nullptr));
     EXPECT_EQ(WStringToUtf8(split.SaveToString()), expected);
   }
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -20,20 +19,6 @@
 using namespace projtest;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-}  // namespace
-
 TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
   TTestRegistry source;
   Populate(source);
@@ -43,7 +28,7 @@ TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
 
   for (const char* name : {"game.xml", "game.ceb"}) {
     SCOPED_TRACE(name);
-    const WString path = dir.WPath(name);
+    const WString path = dir.Path(name);
     ASSERT_TRUE(source.SaveToFile(path, nullptr));
     TTestRegistry loaded;
     unsigned version = 0;
@@ -55,7 +40,7 @@ TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
     EXPECT_EQ(Describe(loaded), expected);
     EXPECT_TRUE(loaded.GetPendingParents().empty());
   }
-  EXPECT_EQ(ReadWhole(dir.Path("game.ceb")).substr(0, 4), "CBIN");
+  EXPECT_EQ(ReadText(dir.Native("game.ceb")).substr(0, 4), "CBIN");
 }
 
 TEST(RegistryFilesTest, SavegameWriterProducesBinaryAndForceXmlProducesXml) {
@@ -90,16 +75,16 @@ TEST(RegistryFilesTest, SavingOverAFileKeepsTheOldOneAsBackupAndLeavesNoTemporar
   TTempFolder dir;
   for (const char* name : {"game.ceb", "game.xml"}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.Path(name);
-    WriteWhole(path, "old contents");
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path + ".bak"), "old contents");
+    const std::string path = dir.Native(name);
+    WriteText(path, "old contents");
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path + ".bak"), "old contents");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_NE(ReadWhole(path), "old contents");
+    EXPECT_NE(ReadText(path), "old contents");
     // A second save replaces the backup with the first save.
-    const std::string first = ReadWhole(path);
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path + ".bak"), first);
+    const std::string first = ReadText(path);
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path + ".bak"), first);
   }
 }
 
@@ -109,15 +94,15 @@ TEST(RegistryFilesTest, AFailedRotationLeavesThePreviousFileInPlace) {
   TTempFolder dir;
   for (const char* name : {"game.ceb", "game.xml"}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.Path(name);
-    WriteWhole(path, "old contents");
+    const std::string path = dir.Native(name);
+    WriteText(path, "old contents");
     // A folder where the backup belongs cannot be removed as a file, nor
     // replaced by the old file.
     fs::create_directory(path + ".bak");
     fs::create_directory(path + ".bak/keep");
     TLogCapture log;
-    EXPECT_FALSE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_FALSE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path), "old contents");
     fs::remove_all(path + ".bak");
     fs::remove(path + ".tmp");
   }
@@ -128,9 +113,9 @@ TEST(RegistryFilesTest, SavingToAFolderThatDoesNotExistFailsAndWritesNothing) {
   Populate(source);
   TTempFolder dir;
   TLogCapture log;
-  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.xml"), nullptr));
+  EXPECT_FALSE(source.SaveToFile(dir.Path("missing/game.xml"), nullptr));
   EXPECT_TRUE(log.Contains("failed to open file '"));
-  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.ceb"), nullptr));
+  EXPECT_FALSE(source.SaveToFile(dir.Path("missing/game.ceb"), nullptr));
   EXPECT_TRUE(log.Contains("can't open "));
 }
 
@@ -138,20 +123,20 @@ TEST(RegistryFilesTest, AFileStartingWithCbinGoesToTheBinaryReaderWhateverItsNam
   TTestRegistry source;
   Populate(source);
   TTempFolder dir;
-  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
-  fs::rename(dir.Path("game.ceb"), dir.Path("game.xml"));
+  ASSERT_TRUE(source.SaveToFile(dir.Path("game.ceb"), nullptr));
+  fs::rename(dir.Native("game.ceb"), dir.Native("game.xml"));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
                               nullptr, nullptr));
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
 
 TEST(RegistryFilesTest, AReaderFailureIsReportedWithTheFileName) {
   TTempFolder dir;
-  WriteWhole(dir.Path("broken.xml"), "<CorvantineAdventure version=\"203\">");
+  WriteText(dir.Native("broken.xml"), "<CorvantineAdventure version=\"203\">");
   TTestRegistry loaded;
   TLogCapture log;
-  EXPECT_FALSE(loaded.LoadFile(dir.WPath("broken.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+  EXPECT_FALSE(loaded.LoadFile(dir.Path("broken.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
                                nullptr, nullptr));
   EXPECT_TRUE(log.Contains("Failed to load ced file broken.xml")) << log.Text();
 }
@@ -160,13 +145,13 @@ TEST(RegistryFilesTest, ModeZeroKeepsPendingParentsUntilAModeOneLoadFinishesThem
   TTestRegistry source;
   Populate(source);
   TTempFolder dir;
-  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(dir.Path("game.ceb"), nullptr));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::First, nullptr,
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::First, nullptr,
                               nullptr, nullptr));
   // Mode 0 read the game object (whose scene list holds parent links).
   EXPECT_FALSE(loaded.GetPendingParents().empty());
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr,
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr,
                               nullptr, nullptr));
   EXPECT_TRUE(loaded.GetPendingParents().empty());
   EXPECT_EQ(Describe(loaded), Describe(source));
@@ -209,16 +194,16 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
   TTestRegistry source;
   Populate(source);
   const std::string xml = WStringToUtf8(source.SaveToString());
-  WriteWhole(m_dir.Path("game.xml"), xml);
+  WriteText(m_dir.Native("game.xml"), xml);
   const WString password = GetGamePassword();
   TComposedFile main;
   main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
-  ASSERT_TRUE(main.AddFile(m_dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
-  ASSERT_TRUE(main.Write(true, m_dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(main.AddFile(m_dir.Path("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
+  ASSERT_TRUE(main.Write(true, m_dir.Path("game.cor"), password, nullptr, nullptr, nullptr));
   // Nothing on disk to fall back on: the entry must come from the container.
-  fs::remove(m_dir.Path("game.xml"));
-  ASSERT_TRUE(MountMainContainer(m_dir.WPath("game.cor"), password));
+  fs::remove(m_dir.Native("game.xml"));
+  ASSERT_TRUE(MountMainContainer(m_dir.Path("game.cor"), password));
 
   TTestRegistry loaded;
   unsigned version = 0;
@@ -231,14 +216,14 @@ TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry)
   TTestRegistry source;
   Populate(source);
   WString key;
-  ASSERT_TRUE(WriteSavegameFile(source, m_dir.WPath("save001.sav"), key));
-  ASSERT_TRUE(OpenSavegameContainer(m_dir.WPath("save001.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(WriteSavegameFile(source, m_dir.Path("save001.sav"), key));
+  ASSERT_TRUE(OpenSavegameContainer(m_dir.Path("save001.sav"), GetSavegamePassword()));
 
   // The game data first (a project), then the savegame over it.
   TTempFolder gameDir;
-  ASSERT_TRUE(source.SaveToFile(gameDir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(gameDir.Path("game.ceb"), nullptr));
   TTestRegistry game;
-  ASSERT_TRUE(game.LoadFile(gameDir.WPath("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+  ASSERT_TRUE(game.LoadFile(gameDir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
                             nullptr, nullptr));
   TCorvantineObject* hero = game.FindObject(TObjectKey(0, kThings));
   ASSERT_NE(hero, nullptr);

@@ -1,8 +1,6 @@
 #include "data/TXMLWriter.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +11,7 @@
 #include "data/schema/RegisterNameIds.h"
 #include "files/XmlNames.h"
 #include "files/XmlReading.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -272,17 +271,8 @@ TEST_F(TXMLWriterTest, StringWriterCompressesAndScrambles) {
 
 class TXMLFileWriterTest : public TXMLWriterTest {
  protected:
-  void SetUp() override {
-    TXMLWriterTest::SetUp();
-    char pattern[] = "/tmp/corvxmlXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    std::remove((m_dir + "/out.xml").c_str());
-    rmdir(m_dir.c_str());
-  }
-  std::string m_dir;
+  TTempFolder m_temp{"corvxml"};
+  const std::string m_dir = m_temp.Native();
 };
 
 TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
@@ -329,10 +319,7 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
 
 TEST_F(TXMLFileWriterTest, LoadXMLDocumentReportsParseErrors) {
   std::string file = m_dir + "/out.xml";
-  FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("<a><b></a", f);
-  std::fclose(f);
+  ASSERT_TRUE(WriteText(file, "<a><b></a"));
   int saved = gLogLevel;
   gLogLevel = -1;
   EXPECT_EQ(LoadXMLDocument(MakeWideString(file.c_str())), nullptr);

@@ -4,22 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "files/BinaryStream.h"
 #include "files/BinaryTagTree.h"
 #include "files/CbinFile.h"
+#include "support/FileHelpers.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 std::vector<uint8_t> Bytes(TMemoryBuffer& b) { return std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetLength()); }
 
-void PutLE16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 }  // namespace
 

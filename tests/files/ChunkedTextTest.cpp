@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
 
 // One chunk holding text, compressed and, with a password, scrambled.
 void AppendChunk(std::vector<uint8_t>& out, const std::string& text, const WString& password = WString(),

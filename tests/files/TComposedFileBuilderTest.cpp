@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "FilesTestSupport.h"
 #include "base/Hash.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ std::vector<uint8_t> Unscrambled(const std::vector<uint8_t>& file, size_t from, 
   b.Append(file.data() + from, count);
   b.ApplyPasswordScramble(pw);
   return std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetLength());
-}
-
-uint32_t Be32(const std::vector<uint8_t>& v, size_t at) {
-  return (uint32_t(v[at]) << 24) | (uint32_t(v[at + 1]) << 16) | (uint32_t(v[at + 2]) << 8) | v[at + 3];
 }
 
 class TComposedFileBuilderTest : public ::testing::Test {
@@ -59,14 +54,14 @@ TEST_F(TComposedFileBuilderTest, SavegameArchiveLayoutAndOrder) {
   const std::vector<uint8_t> file = ReadBytes(m_temp.Native("save001.sav"));
   ASSERT_GE(file.size(), 54u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "COR5");
-  EXPECT_EQ(Be32(file, 4), 2u);
+  EXPECT_EQ(LoadBE32(file.data() + 4), 2u);
   const std::vector<uint8_t> block = Unscrambled(file, 8, 46, pw);
   EXPECT_EQ(std::string(block.begin(), block.begin() + 3), "HDR");
   EXPECT_EQ(std::string(block.end() - 3, block.end()), "END");
   // Members stay in the order added: the data first, at offset 54.
-  EXPECT_EQ(Be32(block, 3), NameHash32(u"ctp_savedata.xml"));
-  EXPECT_EQ(Be32(block, 3 + 8 + 4), 54u);
-  EXPECT_EQ(Be32(block, 3 + 8 + 12), 0x01u);
+  EXPECT_EQ(LoadBE32(block.data() + 3), NameHash32(u"ctp_savedata.xml"));
+  EXPECT_EQ(LoadBE32(block.data() + 3 + 8 + 4), 54u);
+  EXPECT_EQ(LoadBE32(block.data() + 3 + 8 + 12), 0x01u);
   EXPECT_EQ(builder.GetEntries()[0].offset, 54);
   EXPECT_EQ(builder.GetEntries()[1].offset, 54 + builder.GetEntries()[0].size);
   EXPECT_EQ(data.GetLength(), 11u);  // the caller's buffer is left as it was
@@ -111,8 +106,8 @@ TEST_F(TComposedFileBuilderTest, SavegameMembersKeepTheOrderAddedWhateverTheirHa
   const WString pw = GetSavegamePassword();
   ASSERT_TRUE(builder.Write(true, m_temp.Path("order.sav"), pw, nullptr, nullptr, nullptr));
   const std::vector<uint8_t> block = Unscrambled(ReadBytes(m_temp.Native("order.sav")), 8, 46, pw);
-  EXPECT_EQ(Be32(block, 3), dataHash);
-  EXPECT_EQ(Be32(block, 7), NameHash32(pictureName));
+  EXPECT_EQ(LoadBE32(block.data() + 3), dataHash);
+  EXPECT_EQ(LoadBE32(block.data() + 7), NameHash32(pictureName));
   ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("order.sav"), pw));
   TMemoryFile m;
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
@@ -196,7 +191,7 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   const std::vector<uint8_t> mainBytes = ReadBytes(m_temp.Native("game.cor"));
   ASSERT_FALSE(mainBytes.empty());
   const TComposedEntry& picEntry = main.GetEntries()[1];
-  EXPECT_NE(Be32(mainBytes, static_cast<size_t>(picEntry.offset + 16)), 0x140u);
+  EXPECT_NE(LoadBE32(mainBytes.data() + static_cast<size_t>(picEntry.offset + 16)), 0x140u);
 
   ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
   EXPECT_TRUE(AreContainersMounted());
@@ -297,7 +292,7 @@ TEST_F(TComposedFileBuilderTest, PngHeaderFlagOnBuffersReadsBack) {
     const TComposedEntry& e = main.GetEntries()[i];
     EXPECT_EQ((e.flags & 0x08) != 0, c.wordsScrambled);
     if (c.wordsScrambled) {
-      EXPECT_NE(Be32(file, static_cast<size_t>(e.offset + 16)), 0x140u);
+      EXPECT_NE(LoadBE32(file.data() + static_cast<size_t>(e.offset + 16)), 0x140u);
     }
     TFile f;
     ASSERT_TRUE(f.OpenFromContainers(c.name));
@@ -336,7 +331,7 @@ TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesF
             std::string::npos);
   const std::vector<uint8_t> file = ReadBytes(m_temp.Native("dup.cor"));
   const std::vector<uint8_t> block = Unscrambled(file, 8, 46, u"PW");
-  const uint32_t firstOffset = Be32(block, 3 + 8 + 4);
+  const uint32_t firstOffset = LoadBE32(block.data() + 3 + 8 + 4);
   EXPECT_EQ(firstOffset, static_cast<uint32_t>(builder.GetEntries()[1].offset));
 }
 

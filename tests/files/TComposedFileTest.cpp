@@ -5,13 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "FilesTestSupport.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 

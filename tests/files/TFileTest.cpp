@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FilesTestSupport.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
 #include "files/Digest.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 

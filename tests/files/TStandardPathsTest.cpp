@@ -1,39 +1,25 @@
 #include "files/TStandardPaths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include "FilesTestSupport.h"
 #include "base/Paths.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class TStandardPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = getenv("XDG_DATA_HOME");
-    if (old != nullptr) m_oldData = old;
-    m_hadData = old != nullptr;
-    setenv("XDG_DATA_HOME", m_temp.Native("data").c_str(), 1);
     TStandardPaths::ResetSettings();
     m_local = GetLocalAppDataDir();
   }
-  void TearDown() override {
-    TStandardPaths::ResetSettings();
-    if (m_hadData) {
-      setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
-  TTempFolder m_temp;
-  WString m_local;
+  void TearDown() override { TStandardPaths::ResetSettings(); }
 
- private:
-  std::string m_oldData;
-  bool m_hadData = false;
+  TTempFolder m_temp;
+  TScopedEnv m_dataHome{"XDG_DATA_HOME", m_temp.Native("data")};
+  WString m_local;
 };
 
 TEST_F(TStandardPathsTest, PerUserFolderFromTheGameNames) {

@@ -5,26 +5,26 @@
 
 #include <string>
 
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
-#include "PlayerProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class ConfigIniTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_folder = MakeTempFolder() + "/"; }
-  void TearDown() override { RemoveTree(m_folder); }
 
   // Writes the text as config.ini and reads it into fresh settings.
   bool Read(const std::string& text, TStartupSettings& settings, WString* password = nullptr,
             bool programFolder = true) {
-    WriteWholeFile(m_folder + "config.ini", text);
+    WriteText(m_folder + "config.ini", text);
     return ReadConfigIni(Utf8StdStringToWString(m_folder + "config.ini"),
                          MakeConfigTargets(settings, password, programFolder));
   }
   WString Folder() const { return Utf8StdStringToWString(m_folder); }
 
-  std::string m_folder;
+  TTempFolder m_temp{"corplayer-test"};
+  const std::string m_folder = m_temp.Native() + "/";
 };
 
 TEST_F(ConfigIniTest, MissingFileIsReportedAndChangesNothing) {
@@ -150,13 +150,13 @@ TEST_F(ConfigIniTest, PerUserFileNamesNeitherGameNorPassword) {
 }
 
 TEST_F(ConfigIniTest, VolumeWriteBackKeepsOtherLines) {
-  WriteWholeFile(m_folder + "config.ini",
+  WriteText(m_folder + "config.ini",
                  "# my settings\nFile = game.ceb\nMusicVolume = 10\n musicvolume = 3\nmusicvolume=20\nPassword = X\n");
   chmod((m_folder + "config.ini").c_str(), 0640);
   const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
   TLogCapture log;
   ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
-  EXPECT_EQ(ReadWholeFile(m_folder + "config.ini"),
+  EXPECT_EQ(ReadText(m_folder + "config.ini"),
             "# my settings\nFile = game.ceb\n musicvolume = 3\nPassword = X\nMusicVolume = 40\nSoundVolume = 50\n"
             "SpeechVolume = 60\nMovieVolume = 70\nGlobalVolume = 80\n");
   EXPECT_FALSE(PathExists(m_folder + "config.tmp"));
@@ -171,31 +171,31 @@ TEST_F(ConfigIniTest, VolumeWriteBackKeepsBytesThatAreNotUtf8) {
   // A path in a legacy code page, a zero byte and a last line without its
   // line feed all come back byte for byte.
   static const char kOld[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nSoundVolume = 9\nLanguage = x";
-  WriteWholeFile(m_folder + "config.ini", std::string(kOld, sizeof kOld - 1));
+  WriteText(m_folder + "config.ini", std::string(kOld, sizeof kOld - 1));
   const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
   static const char kNew[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nLanguage = x\nMusicVolume = 1\n"
                              "SoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n";
-  EXPECT_EQ(ReadWholeFile(m_folder + "config.ini"), std::string(kNew, sizeof kNew - 1));
+  EXPECT_EQ(ReadText(m_folder + "config.ini"), std::string(kNew, sizeof kNew - 1));
 }
 
 TEST_F(ConfigIniTest, VolumeWriteBackCreatesFolderAndFile) {
   std::string folder = m_folder + "a/b/";
   const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(WriteConfigVolumesInFolder(Utf8StdStringToWString(folder), volumes));
-  EXPECT_EQ(ReadWholeFile(folder + "config.ini"),
+  EXPECT_EQ(ReadText(folder + "config.ini"),
             "MusicVolume = 1\nSoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n");
 }
 
 TEST_F(ConfigIniTest, FailedWriteLeavesTheOldFile) {
   const std::string old = "File = game.ceb\nMusicVolume = 10\n";
-  WriteWholeFile(m_folder + "config.ini", old);
+  WriteText(m_folder + "config.ini", old);
   // A folder where the temporary file must go: it cannot be created.
   mkdir((m_folder + "config.tmp").c_str(), 0700);
   const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
   TLogCapture log;
   EXPECT_FALSE(WriteConfigVolumesInFolder(Folder(), volumes));
-  EXPECT_EQ(ReadWholeFile(m_folder + "config.ini"), old);
+  EXPECT_EQ(ReadText(m_folder + "config.ini"), old);
   EXPECT_TRUE(log.Contains("config.ini left unchanged")) << log.Text();
 }
 

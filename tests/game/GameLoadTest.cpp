@@ -5,50 +5,37 @@
 
 #include <string>
 
-#include "support/LogCapture.h"
-#include "PlayerProcess.h"
 #include "base/Paths.h"
 #include "files/Passwords.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/PlayerState.h"
 #include "game/ConfigIni.h"
+#include "support/FileHelpers.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // Points the per-user folders into a temporary folder for one test.
 class UserFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_root = MakeTempFolder();
-    const char* old = getenv("XDG_DATA_HOME");
-    m_hadOld = old != nullptr;
-    if (old) m_old = old;
-    setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-    TStandardPaths::ResetSettings();
-  }
-  void TearDown() override {
-    if (m_hadOld) {
-      setenv("XDG_DATA_HOME", m_old.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-    TStandardPaths::ResetSettings();
-    RemoveTree(m_root);
-  }
+  void SetUp() override { TStandardPaths::ResetSettings(); }
+  void TearDown() override { TStandardPaths::ResetSettings(); }
   std::string UserConfigFile() const {
     return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
   }
 
-  std::string m_root;
-  std::string m_old;
-  bool m_hadOld = false;
+  TTempFolder m_temp{"corplayer-test"};
+  const std::string m_root = m_temp.Native();
+  TScopedEnv m_dataHome{"XDG_DATA_HOME", m_root};
 };
 
 TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
   std::string file = UserConfigFile();
   ASSERT_EQ(file.rfind(m_root, 0), 0u) << file;
-  WriteWholeFile(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
+  WriteText(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
   TLogCapture log;
   TStartupSettings settings;
   settings.gameFile = u"game.ceb";
@@ -61,7 +48,7 @@ TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
 
 TEST_F(UserFolderTest, VolumesAreWrittenIntoTheUserConfig) {
   WriteConfigVolumes(10, 20, 30, 40, 50);
-  EXPECT_EQ(ReadWholeFile(UserConfigFile()),
+  EXPECT_EQ(ReadText(UserConfigFile()),
             "MusicVolume = 10\nSoundVolume = 20\nSpeechVolume = 30\nMovieVolume = 40\nGlobalVolume = 50\n");
 }
 

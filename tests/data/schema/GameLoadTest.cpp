@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,11 +37,6 @@ class TProgressLog : public EventHandler {
 };
 
 const std::vector<std::string> kAllSteps = {"ProgressLoad", "ProgressUpdateVersion", "ProgressLoadFinalizing"};
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 // Game data of an old version as that editor wrote it: a first character, a
 // scene with its music at 50 per cent, an action part of the old kind 1 and
@@ -102,14 +96,14 @@ class GameLoadTest : public ::testing::Test {
   // The start-up road: the file is read once with the first pass (for an
   // XML file that reads the loading screens), then loaded with the rest.
   bool OpenThenLoad(TCorvantineGame& game, const std::string& name) {
-    if (!game.LoadFile(m_dir.WPath(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
+    if (!game.LoadFile(m_dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
                        nullptr)) {
       return false;
     }
-    return Load(game, m_dir.WPath(name), TLoadPass::Rest);
+    return Load(game, m_dir.Path(name), TLoadPass::Rest);
   }
 
-  projtest::TTempFolder m_dir;
+  TTempFolder m_dir;
   TProgressLog m_events;
   fs::path m_savedDirectory;
 };
@@ -121,7 +115,7 @@ void ExpectCurrentAndUnmodified(TCorvantineGame& game) {
 }
 
 TEST_F(GameLoadTest, OldXmlIsUpgradedAndItsLegacyValuesAreDropped) {
-  WriteText(m_dir.Path("game.xml"), OldGameXml(99));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(99));
   TCorvantineGame game;
   ASSERT_TRUE(OpenThenLoad(game, "game.xml"));
   EXPECT_EQ(m_events.steps, kAllSteps);
@@ -148,7 +142,7 @@ TEST_F(GameLoadTest, LegacyGameValuesReachTheUpgradeOnTheStartUpRoad) {
   std::string xml = OldGameXml(170);
   const std::string game = R"(<Game name="" id="1" order="1" lastModified="-1")";
   xml.replace(xml.find(game), game.size(), game + R"( GameRightMouseClick="2")");
-  WriteText(m_dir.Path("game.xml"), xml);
+  WriteText(m_dir.Native("game.xml"), xml);
   TCorvantineGame registry;
   ASSERT_TRUE(OpenThenLoad(registry, "game.xml"));
   TCorObjRef right = registry.GetGameObjectRef().GetLink(F::GameRightClickAction);
@@ -168,31 +162,31 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
   hero.SetName(TUtf8Buffer("Hero"));
   source.GetGameObjectRef().SetLink(F::GameFirstCharacter, hero, false);
   source.CreateObject(T::Scenes, source.GetGameObjectRef(), F::GameSceneLinks, false);
-  ASSERT_TRUE(source.SaveToFile(m_dir.WPath("game.xml"), nullptr));
-  ASSERT_TRUE(source.SaveToFile(m_dir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(m_dir.Path("game.xml"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(m_dir.Path("game.ceb"), nullptr));
   // A game's entries are named relative to its folder, as the build adds them.
   std::error_code ec;
-  fs::current_path(m_dir.Root(), ec);
+  fs::current_path(m_dir.Native(), ec);
   ASSERT_FALSE(ec);
   TComposedFile container;
   container.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   ASSERT_TRUE(container.AddFile(u"game.xml", key, nullptr, kEntryChunked | kEntryScrambled));
-  ASSERT_TRUE(container.Write(true, m_dir.WPath("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(container.Write(true, m_dir.Path("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
 
   struct TForm {
     const char* name;
     WString path;
     bool changeDirectory;
   };
-  const TForm forms[] = {{"XML", m_dir.WPath("game.xml"), true},
-                         {"CBIN", m_dir.WPath("game.ceb"), true},
+  const TForm forms[] = {{"XML", m_dir.Path("game.xml"), true},
+                         {"CBIN", m_dir.Path("game.ceb"), true},
                          {"container entry", key, false}};
   for (const TForm& form : forms) {
     SCOPED_TRACE(form.name);
     if (!form.changeDirectory) {
-      fs::remove(m_dir.Path("game.xml"));
-      ASSERT_TRUE(MountMainContainer(m_dir.WPath("game.cor"), GetGamePassword()));
+      fs::remove(m_dir.Native("game.xml"));
+      ASSERT_TRUE(MountMainContainer(m_dir.Path("game.cor"), GetGamePassword()));
 
     }
     m_events.steps.clear();
@@ -206,18 +200,18 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
 }
 
 TEST_F(GameLoadTest, NoEventTargetSendsNoEvents) {
-  WriteText(m_dir.Path("game.xml"), OldGameXml(150));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(150));
   TCorvantineGame game;
-  ASSERT_TRUE(LoadGameWithProgress(game, m_dir.WPath("game.xml"), TLoadPass::All, true, nullptr, nullptr));
+  ASSERT_TRUE(LoadGameWithProgress(game, m_dir.Path("game.xml"), TLoadPass::All, true, nullptr, nullptr));
   EXPECT_EQ(GetPendingEventCount(), 0u);
   ExpectCurrentAndUnmodified(game);
 }
 
 TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
   TLogCapture log;
-  WriteText(m_dir.Path("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
+  WriteText(m_dir.Native("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, m_dir.WPath("game.xml"), TLoadPass::All));
+  EXPECT_FALSE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   EXPECT_EQ(m_events.steps, std::vector<std::string>{"ProgressLoad"});
   EXPECT_NE(log.Text().find("Failed to load ced file"), std::string::npos);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
@@ -225,10 +219,10 @@ TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
 
 TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
   TLogCapture log;
-  WriteText(m_dir.Path("game.xml"), OldGameXml(98));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(98));
   TCorvantineGame game;
   game.SetModified(true);
-  EXPECT_FALSE(Load(game, m_dir.WPath("game.xml"), TLoadPass::All));
+  EXPECT_FALSE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   EXPECT_EQ(m_events.steps, kAllSteps);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
   EXPECT_FALSE(game.IsModified());
@@ -236,7 +230,7 @@ TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
 }
 
 TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
-  WriteText(m_dir.Path("game.xml"), OldGameXml(150, false));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(150, false));
   {
     TLogCapture log;
     TCorvantineGame game;
@@ -245,16 +239,16 @@ TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
     EXPECT_EQ(game.GetSchemaVersion(), 203);
   }
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, m_dir.WPath("game.xml"), TLoadPass::All));
+  EXPECT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   ExpectCurrentAndUnmodified(game);
 }
 
 TEST_F(GameLoadTest, ChangeDirectoryMakesTheGameFolderCurrent) {
-  WriteText(m_dir.Path("game.xml"), OldGameXml(203));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(203));
   TCorvantineGame game;
-  ASSERT_TRUE(Load(game, m_dir.WPath("game.xml"), TLoadPass::All));
+  ASSERT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   std::error_code ec;
-  EXPECT_EQ(fs::weakly_canonical(fs::current_path(ec), ec), fs::weakly_canonical(m_dir.Root(), ec));
+  EXPECT_EQ(fs::weakly_canonical(fs::current_path(ec), ec), fs::weakly_canonical(m_dir.Native(), ec));
   // Without the change the bare name is found in the current folder.
   TCorvantineGame again;
   EXPECT_TRUE(LoadGameWithProgress(again, u"elsewhere\\game.xml", TLoadPass::All, false, nullptr, nullptr));
@@ -263,7 +257,7 @@ TEST_F(GameLoadTest, ChangeDirectoryMakesTheGameFolderCurrent) {
 TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
   TLogCapture log;
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, m_dir.WPath("missing.xml"), TLoadPass::All));
+  EXPECT_FALSE(Load(game, m_dir.Path("missing.xml"), TLoadPass::All));
   EXPECT_TRUE(m_events.steps.empty());
   std::error_code ec;
   EXPECT_EQ(fs::current_path(ec), m_savedDirectory);
@@ -272,9 +266,9 @@ TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
 
 TEST_F(GameLoadTest, ANewerFileLoadsWithAWarning) {
   TLogCapture log;
-  WriteText(m_dir.Path("game.xml"), OldGameXml(204));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(204));
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, m_dir.WPath("game.xml"), TLoadPass::All));
+  EXPECT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   EXPECT_NE(log.Text().find("game.xml has data-format version 204, newer than 203"), std::string::npos);
   ExpectCurrentAndUnmodified(game);
 }
@@ -286,8 +280,8 @@ TEST_F(GameLoadTest, SavegamesLoadOverTheGameAndGetTheirRuntimeFields) {
   TCorObjRef running = source.CreateObject(T::ActiveTexts, TCorObjRef(), -1, false);
   running.SetInt(F::TextAlignment, 2);
   WString key;
-  ASSERT_TRUE(WriteSavegameFile(source, m_dir.WPath("save001.sav"), key));
-  ASSERT_TRUE(OpenSavegameContainer(m_dir.WPath("save001.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(WriteSavegameFile(source, m_dir.Path("save001.sav"), key));
+  ASSERT_TRUE(OpenSavegameContainer(m_dir.Path("save001.sav"), GetSavegamePassword()));
 
   TCorvantineGame game;
   game.SetModified(false);
@@ -300,7 +294,7 @@ TEST_F(GameLoadTest, SavegamesLoadOverTheGameAndGetTheirRuntimeFields) {
 }
 
 TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
-  WriteText(m_dir.Path("save.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+  WriteText(m_dir.Native("save.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <SaveGame version="154">
   <ActiveTexts newId="1" versionedId="-1" tableId="24">
     <ActiveText name="" id="0" order="0" lastModified="-1" TextAlignment="2"/>
@@ -308,7 +302,7 @@ TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
 </SaveGame>
 )");
   TCorvantineGame game;
-  ASSERT_TRUE(LoadAndUpgrade(game, m_dir.WPath("save.xml")));
+  ASSERT_TRUE(LoadAndUpgrade(game, m_dir.Path("save.xml")));
   std::vector<TCorObjRef> texts;
   game.GetTableObjects(T::ActiveTexts, texts, false);
   ASSERT_EQ(texts.size(), 1u);
