@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +75,28 @@ class LogTest : public ::testing::Test {
   TMemoryDebugLink m_link;
 };
 
-const std::regex kStampedLine(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: (.*)$)");
+// The text of a line behind its stamp "H:MM:SS.mmm: " (one or two hour
+// digits); false when the line does not start with such a stamp.
+bool StripStamp(const std::string& line, std::string& text) {
+  const auto digits = [&](size_t at, size_t count) {
+    if (at + count > line.size()) return false;
+    for (size_t i = at; i < at + count; ++i) {
+      if (line[i] < '0' || line[i] > '9') return false;
+    }
+    return true;
+  };
+  const size_t hour = line.find(':');
+  if (hour != 1 && hour != 2) return false;
+  if (!digits(0, hour)) return false;
+  const std::string shape = "dd:dd.ddd: ";  // what follows the hour's colon
+  if (line.size() < hour + 1 + shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = line[hour + 1 + i];
+    if (shape[i] == 'd' ? !digits(hour + 1 + i, 1) : c != shape[i]) return false;
+  }
+  text = line.substr(hour + 1 + shape.size());
+  return true;
+}
 
 TEST(LogStamp, HoursUnpaddedOthersPaddedMillisecondsFromTicks) {
   const struct {
@@ -92,6 +112,14 @@ TEST(LogStamp, HoursUnpaddedOthersPaddedMillisecondsFromTicks) {
   for (const auto& c : cases) {
     const int n = FormatLogStamp(buffer, 32, c.h, c.m, c.s, c.ticks);
     EXPECT_EQ(WString(buffer, n), c.expected);
+    // The tests' stamp check takes exactly this shape.
+    std::string text;
+    EXPECT_TRUE(StripStamp(WStringToUtf8(WString(buffer, n)) + "line", text));
+    EXPECT_EQ(text, "line");
+  }
+  std::string text;
+  for (const char* bad : {"123:05:07.042: x", "9:5:07.042: x", "9:05:07,042: x", "9:05:07.042 x", "x9:05:07.042: "}) {
+    EXPECT_FALSE(StripStamp(bad, text)) << bad;
   }
 }
 
@@ -99,9 +127,9 @@ TEST_F(LogTest, LineGoesToFileWithNewlineAndToLinkAsLogm) {
   LogMessage(LOG_INFO, u"value %d of %s", 7, WString(u"caf\u00E9"));
   const std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), 1u);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(lines[0], m, kStampedLine)) << lines[0];
-  EXPECT_EQ(m[1].str(), "value 7 of caf\xC3\xA9");
+  std::string text;
+  ASSERT_TRUE(StripStamp(lines[0], text)) << lines[0];
+  EXPECT_EQ(text, "value 7 of caf\xC3\xA9");
 
   // One frame, the UTF-8 line without its line feed.
   const std::string frame = EncodeDebugLinkFrame(MakeMessageCode("LOGM"), lines[0].data(), (int)lines[0].size());
@@ -130,9 +158,9 @@ TEST_F(LogTest, LineGoesToStandardOutputAsUtf8WithNewline) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   const std::string line = text.substr(0, text.size() - 1);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(line, m, kStampedLine)) << line;
-  EXPECT_EQ(m[1].str(), "to stdout \xC3\xA9");
+  std::string stripped;
+  ASSERT_TRUE(StripStamp(line, stripped)) << line;
+  EXPECT_EQ(stripped, "to stdout \xC3\xA9");
   EXPECT_EQ(FileLines(), std::vector<std::string>{line});  // the same line as in the file
 }
 
@@ -201,8 +229,15 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
   }
   const std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), (size_t)(kThreads * kLines));
-  const std::regex body(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: thread \d line \d+ end$)");
-  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, body)) << line;
+  for (const std::string& line : lines) {
+    // Each line whole: its stamp, then "thread T line I end" and nothing else.
+    std::string text;
+    int thread = -1, index = -1;
+    ASSERT_TRUE(StripStamp(line, text)) << line;
+    ASSERT_EQ(std::sscanf(text.c_str(), "thread %d line %d", &thread, &index), 2) << line;
+    EXPECT_EQ(text, "thread " + std::to_string(thread) + " line " + std::to_string(index) + " end") << line;
+    EXPECT_TRUE(thread >= 0 && thread < kThreads && index >= 0 && index < kLines) << line;
+  }
 
   // The link saw the same lines, one whole frame each.
   std::string sent = m_link.TakeSent();
