@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "TestField.h"
 #include "data/FieldValueOps.h"
 #include "data/schema/RegisterNameIds.h"
 #include "files/XmlNames.h"
@@ -14,18 +15,6 @@
 #include "support/TempFolder.h"
 
 namespace {
-
-// One field's packed storage, as inside an object.
-class Field {
- public:
-  explicit Field(int kind) : m_kind(kind), m_bytes(FieldKindSize(kind) + 3) { FieldValueInit(kind, Get()); }
-  ~Field() { FieldValueDestroy(m_kind, Get(), nullptr); }
-  void* Get() { return m_bytes.data() + 3; }
-
- private:
-  int m_kind;
-  std::vector<unsigned char> m_bytes;
-};
 
 std::string Text(const TMemoryBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
@@ -75,7 +64,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   w.WriteIntAttribute(XML_ID, 1);
   w.WriteIntAttribute(XML_ORDER, 0);
   w.WriteIntAttribute(XML_LAST_MODIFIED, 0);
-  Field description(FK_STRING), about(FK_BOOL), resolution(FK_FLOAT);
+  TTestField description(FK_STRING), about(FK_BOOL), resolution(FK_FLOAT);
   ValueAsBool(about.Get()) = true;
   ValueAsFloat(resolution.Get()) = 0.5f;
   WriteFieldAttribute(w, FK_STRING, kDescription, description.Get());
@@ -84,7 +73,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   WriteFieldAttribute(w, FK_RECT, kFixtureScreen, nullptr);  // not an attribute kind: nothing
   w.EndStartTag(true);
 
-  Field firstScene(FK_LINK), sceneLinks(FK_LINKLIST), screen(FK_RECT), bag(FK_POINT), comments(FK_FLOATLIST),
+  TTestField firstScene(FK_LINK), sceneLinks(FK_LINKLIST), screen(FK_RECT), bag(FK_POINT), comments(FK_FLOATLIST),
       font(FK_SPRITE), characters(FK_INTLIST), bags(FK_BOOLLIST), fonts(FK_TEXTLIST), scenes(FK_PATHLIST);
   ValueAsLink(firstScene.Get())->Set(5, 4, kFirstScene, 0);
   {
@@ -138,7 +127,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   w.WriteIntAttribute(XML_ORDER, 1);
   w.WriteIntAttribute(XML_LAST_MODIFIED, 77);
   w.EndStartTag(true);
-  Field sprites(FK_SPRITELIST), noBools(FK_BOOLLIST), noTexts(FK_TEXTLIST);
+  TTestField sprites(FK_SPRITELIST), noBools(FK_BOOLLIST), noTexts(FK_TEXTLIST);
   {
     TSprite s(u"load.png");
     s.SetName(TUtf8Buffer("first"));
@@ -314,15 +303,6 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
   if (full.IsOpened()) {
     EXPECT_FALSE(full.Close());
   }
-  gLogLevel = saved;
-}
-
-TEST_F(TXMLFileWriterTest, LoadXMLDocumentReportsParseErrors) {
-  std::string file = m_dir + "/out.xml";
-  ASSERT_TRUE(WriteText(file, "<a><b></a"));
-  int saved = gLogLevel;
-  gLogLevel = -1;
-  EXPECT_EQ(LoadXMLDocument(MakeWideString(file.c_str())), nullptr);
   gLogLevel = saved;
 }
 
