@@ -1,3 +1,5 @@
+// The system clipboard through SDL, with a process-local copy that serves
+// while SDL's video part is down.
 #include "base/Clipboard.h"
 
 #include <SDL.h>

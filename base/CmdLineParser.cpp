@@ -1,3 +1,5 @@
+// TCmdLineParser: matches the arguments against the caller's option table
+// by short name and keeps the positional parameters.
 #include "base/CmdLineParser.h"
 
 void TCmdLineParser::SetCmdLine(int argc, const char* const* argv) {

@@ -1,3 +1,5 @@
+// wxFile, TTextFile and FileExists: local files on POSIX descriptors, and
+// files served by a connected editor over the debug link.
 #include "base/File.h"
 
 #include <fcntl.h>

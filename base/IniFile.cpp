@@ -1,3 +1,5 @@
+// TIniFile: parses the settings text into typed entries and answers typed
+// look-ups by "section/name".
 #include "base/IniFile.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Path text in the engine's Windows form (separators, canonical form,
+// folders, wildcards) and the file and folder operations built on it.
 #include "base/Paths.h"
 
 #include <SDL_filesystem.h>

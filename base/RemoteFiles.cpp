@@ -1,3 +1,5 @@
+// File serving by the editor: the process-wide switch, the answer time-out
+// and the one request/answer exchange over the debug link.
 #include "base/RemoteFiles.h"
 
 #include <SDL_mutex.h>

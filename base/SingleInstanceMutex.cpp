@@ -1,3 +1,5 @@
+// TSingleInstanceMutex over the platform's lock file: taking the name,
+// reporting a second holder, and releasing it.
 #include "base/SingleInstanceMutex.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// TStringTokenizer: splits the text once at construction and hands the
+// pieces out in order.
 #include "base/TStringTokenizer.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// wxThread on SDL threads: Run starts the body through a static entry
+// function, Wait joins it exactly once.
 #include "base/Thread.h"
 
 #include <SDL.h>

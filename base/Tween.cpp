@@ -1,3 +1,5 @@
+// TTween: construction with the duration kept positive, and Advance, which
+// eases the value and restarts looping (and ping-pong) tweens.
 #include "base/Tween.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading and writing the binary project format "CBIN": the tag tree, the
+// header values, the game object and every table's objects.
 #include "data/BinaryProject.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Initial, reset and destroyed values of every field kind in packed
+// storage, and the fallback values of the typed views.
 #include "data/FieldValue.h"
 
 #include "base/Log.h"

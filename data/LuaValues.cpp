@@ -1,3 +1,5 @@
+// Composite field values to and from Lua tables on the engine's Lua state,
+// with every missing or bad element logged.
 #include "data/LuaValues.h"
 
 #include <lua.hpp>

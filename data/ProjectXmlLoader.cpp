@@ -1,3 +1,5 @@
+// Collects the bytes of a project file, an XML savegame or clipboard text,
+// parses them once into the shared document and walks it.
 #include "data/ProjectXmlLoader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// TCorObjRef: the counted handle's assignment and counting, and the
+// forwarding of every object operation with its null-handle answer.
 #include "data/TCorObjRef.h"
 
 #include <cassert>

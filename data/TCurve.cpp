@@ -1,3 +1,5 @@
+// Evaluated curves of the game data: Catmull-Rom splines, their length
+// tables, composite curves and the process-wide curve cache.
 #include "data/TCurve.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// The table of stored sizes and names of the field kinds, and the tests
+// for valid and list kinds.
 #include "data/TFieldKind.h"
 
 #include "data/FieldValue.h"

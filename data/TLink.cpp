@@ -1,3 +1,5 @@
+// TLink: setting a link's target, field and flags, and when two links
+// count as equal.
 #include "data/TLink.h"
 
 int TLink::Set(int objectId, int tableIndex, int field, uint8_t linkFlags) {

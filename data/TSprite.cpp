@@ -1,3 +1,5 @@
+// TSprite: copies, equality, the mirror flag and the text form of a
+// picture reference.
 #include "data/TSprite.h"
 
 TSprite::TSprite(const WString& path) { m_path.AssignWString(path); }

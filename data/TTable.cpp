@@ -1,3 +1,5 @@
+// TTable: creating, inserting and removing objects, the id index and the
+// name index, and moving objects among their siblings.
 #include "data/TTable.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// TTableStructure: placing fields inline or in the extra block by version
+// window, field look-ups and the serialized selection.
 #include "data/TTableStructure.h"
 
 #include "base/Log.h"

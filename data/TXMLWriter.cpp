@@ -1,3 +1,5 @@
+// The XML project writer: elements, attributes and values as UTF-8 text in
+// one buffer, and the string and file writers that hand it over.
 #include "data/TXMLWriter.h"
 
 #include <clocale>

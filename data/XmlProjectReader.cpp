@@ -1,3 +1,5 @@
+// The walk over a parsed project or savegame document that fills a
+// registry: tables, objects, field values, links and parents.
 #include "data/XmlProjectReader.h"
 
 #include <cstdlib>

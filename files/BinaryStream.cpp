@@ -1,3 +1,5 @@
+// TBinaryReader and TBinaryWriter: little-endian elements, floats and
+// strings, with every read checked against the data.
 #include "files/BinaryStream.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Reads and writes the framing of "CBIN" files: the 16-byte header and the
+// payload, compressed unless compression fails or keeps the payload's length.
 #include "files/CbinFile.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reads project text from its two stored forms: the chain of compressed
+// (and possibly scrambled) chunks, and plain text.
 #include "files/ChunkedText.h"
 
 #include <algorithm>

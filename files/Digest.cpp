@@ -1,3 +1,5 @@
+// Base64, SHA-1 and MD5 on byte buffers, their hex forms and the
+// "WIDTHxHEIGHT" size-string parser.
 #include "files/Digest.h"
 
 #include <cstring>

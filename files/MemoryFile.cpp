@@ -1,3 +1,5 @@
+// TMemoryFile and the named-file loads from the mounted containers or the
+// disk, and the private temporary files.
 #include "files/MemoryFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// TStopwatch on SDL's performance counter, in whole milliseconds.
 #include "files/Stopwatch.h"
 
 #include <SDL_timer.h>

@@ -1,3 +1,5 @@
+// Reading composed containers: the scrambled entry table, entries by index
+// or key, and the process-wide set of mounted containers.
 #include "files/TComposedFile.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Writing composed containers: entries from buffers and files, the sorted
+// or ordered entry table, and the report of what was written.
 #include "files/TComposedFileBuilder.h"
 
 #include <algorithm>

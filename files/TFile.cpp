@@ -1,3 +1,5 @@
+// TFile and TCedFile: reads within an entry's window, the undoing of
+// compression and scrambling, and the writers of whole files.
 #include "files/TFile.h"
 
 #include <zlib.h>

@@ -1,3 +1,5 @@
+// TMemoryBuffer: growth in fixed steps, appends, zlib compression and
+// decompression, and the password scramble.
 #include "files/TMemoryBuffer.h"
 
 #include <zlib.h>

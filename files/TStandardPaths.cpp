@@ -1,3 +1,5 @@
+// The player's folders, computed from the process-wide settings each time
+// they are asked for.
 #include "files/TStandardPaths.h"
 
 #include "base/Log.h"

@@ -1,3 +1,5 @@
+// TUtf8Buffer: owned UTF-8 text, its conversions to wide text and
+// numbers, and its comparisons.
 #include "files/TUtf8Buffer.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The XML name registry: names by id and ids by name, the format's own
+// names, and the checks on every registration.
 #include "files/XmlNames.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Parsing XML with RapidXML without exceptions, the nesting limit, loading
+// XML files, and the shared text conventions.
 #include "files/XmlReading.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The player's command-line table and how each entry given reaches the
+// start-up settings, with a warning for a bad value.
 #include "game/CommandLine.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Reading "config.ini" into the start-up settings and writing the volume
+// lines back byte for byte through a checked temporary file.
 #include "game/ConfigIni.h"
 
 #include <errno.h>

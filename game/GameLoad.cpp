@@ -1,3 +1,5 @@
+// The start-up settings from the defaults, the command line and the
+// program-folder "config.ini"; the game open waits for the game control.
 #include "game/GameLoad.h"
 
 #include <SDL.h>

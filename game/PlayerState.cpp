@@ -1,3 +1,5 @@
+// The player's process-wide state and the opening and closing of its log
+// file.
 #include "game/PlayerState.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// The savegame decoder ("dec") and the field list ("doc"), the two
+// command-line tools of the player.
 #include "game/SavegameTools.h"
 
 #include <algorithm>

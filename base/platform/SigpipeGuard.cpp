@@ -1,3 +1,5 @@
+// TSigpipeGuard: SIGPIPE blocked for the calling thread while it lives; a
+// SIGPIPE its writes raised is taken back before the old mask returns.
 #include "base/platform/SigpipeGuard.h"
 
 #include <pthread.h>

@@ -1,3 +1,5 @@
+// The published Lua state: the slot the Lua host sets and the object
+// model reads.
 #include "data/hooks/LuaState.h"
 
 namespace {

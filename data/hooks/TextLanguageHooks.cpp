@@ -1,3 +1,5 @@
+// The slot of the text-language hooks and their default, which reads
+// every text as empty until the text runtime installs its own.
 #include "data/hooks/TextLanguageHooks.h"
 
 #include "data/hooks/HookSlot.h"

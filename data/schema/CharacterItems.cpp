@@ -1,3 +1,5 @@
+// Adding, finding and removing a character's items, and scrolling the
+// item interfaces that show them.
 #include "data/schema/CharacterItems.h"
 
 #include <cstdlib>

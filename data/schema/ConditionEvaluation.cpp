@@ -1,3 +1,5 @@
+// Condition evaluation over sub-conditions within a depth and a work
+// budget; a cycle, excess depth or a used-up budget is logged and reads false.
 #include "data/schema/ConditionEvaluation.h"
 
 #include "base/Log.h"

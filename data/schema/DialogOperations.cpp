@@ -1,3 +1,5 @@
+// The label of a dialog part: its position in each enclosing dialog and
+// its shortened text.
 #include "data/schema/DialogOperations.h"
 
 #include "data/hooks/TextLanguageHooks.h"

@@ -1,3 +1,4 @@
+// The engine's per-thread linear congruential generator and its seed.
 #include "data/schema/EngineRandom.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The whole-registry loads: a game file with progress events and the
+// upgrade, and a savegame over the game's data.
 #include "data/schema/GameLoad.h"
 
 #include <cstdint>

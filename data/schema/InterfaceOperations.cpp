@@ -1,3 +1,5 @@
+// Button questions (special types, conditions, conjunction and name
+// texts), the next command of an interface and object name texts.
 #include "data/schema/InterfaceOperations.h"
 
 #include "data/hooks/TextLanguageHooks.h"

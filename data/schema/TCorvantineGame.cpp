@@ -1,3 +1,5 @@
+// TCorvantineGame: registers the 44 tables, builds their structures for a
+// version and resets the game object for a new game.
 #include "data/schema/TCorvantineGame.h"
 
 #include <algorithm>

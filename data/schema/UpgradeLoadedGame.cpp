@@ -1,3 +1,5 @@
+// Runs the rule groups of the game-data upgrade in version order, the
+// repairs and the validation between them.
 #include "data/schema/UpgradeLoadedGame.h"
 
 #include "base/Log.h"

@@ -1,3 +1,5 @@
+// The fatal-signal handler: the text dump and its log lines written with
+// async-signal-safe calls only, and the start of the crash reporter.
 #include "game/platform/CrashHandler.h"
 
 #include <errno.h>

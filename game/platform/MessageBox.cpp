@@ -1,3 +1,5 @@
+// The start-up error message: standard error and the log always, a modal
+// SDL box only when a display can show it.
 #include "game/platform/MessageBox.h"
 
 #include <SDL.h>

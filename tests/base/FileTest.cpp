@@ -1,3 +1,5 @@
+// Tests of wxFile, TTextFile and FileExists on local files and on files
+// served by a fake editor over the debug link.
 #include "base/File.h"
 
 #include <gtest/gtest.h>

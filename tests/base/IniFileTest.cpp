@@ -1,3 +1,5 @@
+// Tests of TIniFile: value kinds, line rules, typed look-ups and reading
+// from a file.
 #include "base/IniFile.h"
 #include "support/TempFolder.h"
 

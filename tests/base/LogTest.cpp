@@ -1,3 +1,5 @@
+// Tests of the log: the line stamp, the file, standard output and the debug
+// link as targets, levels, long lines, threads and nesting.
 #include "base/Log.h"
 
 #include <SDL.h>

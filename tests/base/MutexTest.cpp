@@ -1,3 +1,5 @@
+// Tests of the SDL-backed recursive mutex, its scope locker, the semaphore
+// and the condition.
 #include "base/Mutex.h"
 
 #include <gtest/gtest.h>

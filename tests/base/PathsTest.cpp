@@ -1,3 +1,5 @@
+// Tests of the engine's path text and of the file and folder operations on
+// disk, with their failure messages.
 #include "base/Paths.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the process services: command-line splitting, starting programs
+// without a shell, desktop addresses, user name and clock.
 #include "base/Process.h"
 
 #include <gtest/gtest.h>

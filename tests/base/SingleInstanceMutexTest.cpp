@@ -1,3 +1,5 @@
+// Tests of the single-instance mutex: the lock file's name, second holders
+// in this and other processes, killed holders, unusable folders.
 #include "base/SingleInstanceMutex.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of TTween: the duration rule, the exact end value, easing, looping
+// and ping-pong.
 #include "base/Tween.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the "CBIN" reader and writer: the file's layout, hostile data,
+// the two passes, savegame loads and older versions.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Tests of the typed field access of objects: set modes, every kind, missing
+// fields, links with their back-links and notifications.
 #include <gtest/gtest.h>
 
 #include <cmath>

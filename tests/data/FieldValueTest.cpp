@@ -1,3 +1,5 @@
+// Tests of field value storage: initial and empty values, lists in packed
+// storage, null storage, gap kinds and destruction.
 #include "data/FieldValue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of composite field values to and from Lua tables, with the missing
+// and bad elements each conversion refuses.
 #include "data/LuaValues.h"
 
 #include <gtest/gtest.h>

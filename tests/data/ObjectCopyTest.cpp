@@ -1,3 +1,5 @@
+// Tests of copying, duplicating, moving and removing objects, and of the
+// back-links that follow them.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,5 @@
+// Tests of loading and saving whole registries: every format round-trips,
+// the backup rotation, and savegames in savegame containers.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Tests of TCorObjRef: balanced counts, the null handle's answers,
+// equality, and reference lists.
 #include "data/TCorObjRef.h"
 
 #include <gtest/gtest.h>

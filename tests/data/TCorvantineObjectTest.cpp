@@ -1,3 +1,5 @@
+// Tests of TCorvantineObject: the packed layout, the lifetime under
+// handles, the header, listeners, storage, copies and writing.
 #include "data/TCorvantineObject.h"
 
 #include <gtest/gtest.h>

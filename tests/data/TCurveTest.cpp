@@ -1,3 +1,5 @@
+// Tests of curves: spline segments and end points, composite curves, the
+// length table, angles and the curve cache.
 #include "data/TCurve.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of TSprite: defaults and copies, equality and the pause, text and
+// path forms.
 #include "data/TSprite.h"
 
 #include <gtest/gtest.h>

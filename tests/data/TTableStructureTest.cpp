@@ -1,3 +1,5 @@
+// Tests of TTableStructure: placement by version window, packed offsets,
+// the serialized selection, unknown fields and hooks.
 #include "data/TTableStructure.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of TTable: ids and orders, removals, loaded ids, the name index,
+// sibling moves and active objects.
 #include "data/TTable.h"
 
 #include <gtest/gtest.h>

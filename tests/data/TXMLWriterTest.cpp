@@ -1,3 +1,5 @@
+// Tests of the XML project writer: a project byte for byte, values and
+// numbers, indentation, and the string and file writers.
 #include "data/TXMLWriter.h"
 
 #include <gtest/gtest.h>

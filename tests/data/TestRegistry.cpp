@@ -1,3 +1,5 @@
+// The small test registry: a game structure and a few tables whose fields
+// cover every kind.
 #include "TestRegistry.h"
 
 #include "data/schema/RegisterNameIds.h"

@@ -1,3 +1,5 @@
+// Tests of the XML project reader: the header, game and objects, compound
+// values, links, exact error messages and the two passes.
 #include <gtest/gtest.h>
 
 #include <string>

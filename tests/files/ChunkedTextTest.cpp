@@ -1,3 +1,5 @@
+// Tests of the chunked and plain project text: chains split anywhere, the
+// end mark, scrambling, short chunks and damage.
 #include "files/ChunkedText.h"
 
 #include <gtest/gtest.h>

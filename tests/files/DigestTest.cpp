@@ -1,3 +1,5 @@
+// Tests of the digests and encodings against their standards' vectors, and
+// of the size-string parser.
 #include "files/Digest.h"
 
 #include <gtest/gtest.h>

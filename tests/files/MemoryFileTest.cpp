@@ -1,3 +1,5 @@
+// Tests of whole-file loading: disk names without entry keys, savegame
+// names, private temporary files and extracted entries.
 #include "files/MemoryFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of writing composed containers: savegame archives, the order of
+// entries, repeated files, hashed games and duplicate hashes.
 #include "files/TComposedFileBuilder.h"
 
 #include <gtest/gtest.h>

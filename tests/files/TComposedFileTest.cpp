@@ -1,3 +1,5 @@
+// Tests of reading composed containers built byte by byte: passwords,
+// failure paths, damaged tables, part and extra containers.
 #include "files/TComposedFile.h"
 
 #include <gtest/gtest.h>

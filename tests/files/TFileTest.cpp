@@ -1,3 +1,5 @@
+// Tests of TFile and TCedFile: entry windows, versions, writing with
+// compression and scrambling, chunks and the scrambled head.
 #include "files/TFile.h"
 
 #include <gtest/gtest.h>

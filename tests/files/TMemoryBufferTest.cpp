@@ -1,3 +1,5 @@
+// Tests of TMemoryBuffer: growth, big-endian words, allocation, zlib round
+// trips and failures, and the password scramble.
 #include "files/TMemoryBuffer.h"
 
 #include <gtest/gtest.h>

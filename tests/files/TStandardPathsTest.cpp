@@ -1,3 +1,5 @@
+// Tests of the player's folders: the per-user folder from the game's names
+// and the local-directory option.
 #include "files/TStandardPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of TUtf8Buffer: sizes, copies and moves, comparisons and
+// conversions.
 #include "files/TUtf8Buffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the XML name registry: the format's ids, the empty name out of
+// range, lookups, and refused registrations.
 #include "files/XmlNames.h"
 
 #include <gtest/gtest.h>

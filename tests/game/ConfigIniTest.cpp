@@ -1,3 +1,5 @@
+// Tests of "config.ini": every key, edge values, bad lines, and the volume
+// write-back that keeps every other byte.
 #include "game/ConfigIni.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the start-up settings with the per-user folder in a temporary
+// folder: the user config, the volumes and LoadGame.
 #include "game/GameLoad.h"
 
 #include <gtest/gtest.h>

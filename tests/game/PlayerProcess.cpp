@@ -1,3 +1,5 @@
+// The sandbox that runs the real corplayer: its folders, its copy of the
+// player, its environment and the run itself.
 #include "PlayerProcess.h"
 
 #include <fcntl.h>

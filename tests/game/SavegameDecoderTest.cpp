@@ -1,3 +1,5 @@
+// Tests of the savegame decoder: the text files it writes, unreadable
+// savegames, self-holding tables, and the player's -dec.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Tests of a character's items: adding, finding and removing them, and
+// scrolling the item interfaces.
 #include "data/schema/CharacterItems.h"
 
 #include <gtest/gtest.h>

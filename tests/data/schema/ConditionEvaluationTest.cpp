@@ -1,3 +1,5 @@
+// Tests of condition evaluation: variables, combinations and negations,
+// cycles, depth and the work budget.
 #include "data/schema/ConditionEvaluation.h"
 
 #include <gtest/gtest.h>

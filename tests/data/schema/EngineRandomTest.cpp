@@ -1,3 +1,5 @@
+// Tests of the engine's random generator: its sequence and its state per
+// thread.
 #include "data/schema/EngineRandom.h"
 
 #include <gtest/gtest.h>

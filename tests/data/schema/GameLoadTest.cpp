@@ -1,3 +1,5 @@
+// Tests of the game and savegame loads: upgrades of old data, every file
+// format, progress events and the current folder.
 #include "data/schema/GameLoad.h"
 
 #include <gtest/gtest.h>

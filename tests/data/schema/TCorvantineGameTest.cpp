@@ -1,3 +1,5 @@
+// Tests of the game registry: its tables, the field directory, older
+// schemas and the renumbering and naming after a load.
 #include "data/schema/TCorvantineGame.h"
 
 #include <gtest/gtest.h>
