@@ -47,21 +47,11 @@ int FieldKindSize(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKind
 bool IsValidFieldKind(int kind) { return kind >= 0 && kind < kFieldKindCount && kind != FK_NONE_5 && kind != FK_NONE_19; }
 
 bool IsListKind(int kind) {
-  switch (kind) {
-    case FK_RECTLIST:
-    case FK_SPRITELIST:
-    case FK_POINTLIST:
-    case FK_STRINGLIST:
-    case FK_INTLIST:
-    case FK_PATHLIST:
-    case FK_FLOATLIST:
-    case FK_LINKLIST:
-    case FK_TEXTLIST:
-    case FK_BOOLLIST:
-      return true;
-    default:
-      return false;
-  }
+  constexpr uint32_t kListKinds = (1u << FK_RECTLIST) | (1u << FK_SPRITELIST) | (1u << FK_POINTLIST) |
+                                  (1u << FK_STRINGLIST) | (1u << FK_INTLIST) | (1u << FK_PATHLIST) |
+                                  (1u << FK_FLOATLIST) | (1u << FK_LINKLIST) | (1u << FK_TEXTLIST) |
+                                  (1u << FK_BOOLLIST);
+  return kind >= 0 && kind < kFieldKindCount && ((kListKinds >> kind) & 1u) != 0;
 }
 
 const char16_t* FieldKindName(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindNames[kind] : u"none"; }

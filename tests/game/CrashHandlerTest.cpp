@@ -42,24 +42,33 @@ std::vector<std::string> ReporterLines(const std::string& dumpPath) {
   return lines;
 }
 
-TEST(CrashHandler, DumpInFolderAndReporterGetsItsPath) {
-  TTempFolder temp("corplayer-test");
-  const std::string folder = temp.Native() + "/";
-  const std::string dumpPath = folder + "crplayer.dmp";
-
+// Forks a child that installs the handler, with its dumps in folder and the
+// stand-in as the reporter of dumpPath, runs prepare and crashes with
+// SIGBUS. The child's wait status, or -1 when it could not be waited for.
+int CrashWithStandIn(const std::string& folder, const std::string& dumpPath, void (*prepare)(const std::string&)) {
   fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
     InstallCrashHandler(u"crplayer");
     SetCrashDumpFolder(Utf8StdStringToWString(folder));
     SetCrashReporter(Utf8StdStringToWString(REPORTER_STAND_IN_PATH), Utf8StdStringToWString(dumpPath));
-    FILE* log = fopen((folder + "messages.log").c_str(), "w");
-    SetCrashLogStream(log);
+    prepare(folder);
     raise(SIGBUS);
     _exit(0);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  return child > 0 && waitpid(child, &status, 0) == child ? status : -1;
+}
+
+TEST(CrashHandler, DumpInFolderAndReporterGetsItsPath) {
+  TTempFolder temp("corplayer-test");
+  const std::string folder = temp.Native() + "/";
+  const std::string dumpPath = folder + "crplayer.dmp";
+
+  const int status = CrashWithStandIn(folder, dumpPath, [](const std::string& folder) {
+    SetCrashLogStream(fopen((folder + "messages.log").c_str(), "w"));
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
 
@@ -84,18 +93,10 @@ TEST(CrashHandler, ReporterStartsWithoutAtforkHandlersAndUnblocked) {
   const std::string folder = temp.Native() + "/";
   const std::string dumpPath = folder + "crplayer.dmp";
 
-  fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    InstallCrashHandler(u"crplayer");
-    SetCrashDumpFolder(Utf8StdStringToWString(folder));
-    SetCrashReporter(Utf8StdStringToWString(REPORTER_STAND_IN_PATH), Utf8StdStringToWString(dumpPath));
+  const int status = CrashWithStandIn(folder, dumpPath, [](const std::string&) {
     pthread_atfork([] { _exit(77); }, nullptr, nullptr);
-    raise(SIGBUS);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGBUS);
   ASSERT_TRUE(WaitForFile(dumpPath + ".reported"));
