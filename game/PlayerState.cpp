@@ -16,6 +16,10 @@ void* g_glContext = nullptr;
 WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+int g_gameSize[2] = {0, 0};
+TRect g_viewport;
+int g_holdTime = 0;
+WString g_startScene;
 
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");

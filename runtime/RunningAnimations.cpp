@@ -3,3 +3,4 @@
 #include "runtime/RunningAnimations.h"
 
 void HideAnimation(TGAnimation*, uint32_t) {}
+void ClearRunningAnimations() {}

@@ -1,6 +1,7 @@
-// The list of running animations as the entity callbacks reach it. Adding,
-// starting and owner counting come with the running animations; until then
-// hiding an animation does nothing.
+// The list of running animations as the entity callbacks and the game
+// control reach it. Adding, starting and owner counting come with the
+// running animations; until then the list is empty and hiding an animation
+// does nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,5 @@ class TGAnimation;
 // Hides the animation for one owner entity; with no owner left it stops
 // showing.
 void HideAnimation(TGAnimation* animation, uint32_t ownerEntity);
+// Deletes every running animation.
+void ClearRunningAnimations();

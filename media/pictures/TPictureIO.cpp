@@ -446,3 +446,7 @@ bool TPictureIO::SaveToFile(const WString& path, bool webp) {
 bool TPictureIO::SaveWith(TPictureFormat& format, const WString& path) {
   return format.Save(path, *this, GetPixelWidth(), GetPixelHeight(), GetBytesPerPixel(), HasAlpha());
 }
+
+void TPictureIO::DrawTransformed(const TMatrix3&, float) {}
+
+void TPictureIO::DrawClipped(const TMatrix3&, const TRect&, float) {}

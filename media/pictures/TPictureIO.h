@@ -18,6 +18,7 @@
 #include "render/LoadablePicture.h"
 
 class TFile;
+struct TMatrix3;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
@@ -88,6 +89,14 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture {
   // without texture or mask and outside the picture. A mirrored picture
   // tests the mirrored column.
   bool IsTransparentAt(const TPoint& point) const;
+
+  // --- drawing ---
+  // At the picture's position through the matrix. Drawing waits for the
+  // renderer on the graphics device: until then nothing is drawn.
+  void DrawTransformed(const TMatrix3& matrix, float opacity);
+  // Only the part of the picture inside clip (picture pixels from its
+  // top-left corner).
+  void DrawClipped(const TMatrix3& matrix, const TRect& clip, float opacity);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values.
+// values, and no behaviour or plug-in to call.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -15,7 +15,10 @@ void* TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_
 void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
+void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
+void TNemraRuntimeHooks::CallBehaviour(void*, TBehaviourCall) {}
+bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

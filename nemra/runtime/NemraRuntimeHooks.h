@@ -1,8 +1,8 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
 // game data: the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points. Until
-// the runtime installs its hooks no class is compiled, so every lookup finds
-// nothing.
+// object, constructor calls, the runtime's own strings, points and arrays,
+// and the operations of behaviours and plug-ins. Until the runtime installs
+// its hooks no class is compiled, so every lookup finds nothing.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ inline constexpr int kNemraKindEnum = 10;
 inline constexpr int kNemraKindString = 11;
 inline constexpr int kNemraKindClass = 12;
 inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
 struct TNemraParameter {
@@ -33,6 +34,7 @@ struct TNemraParameter {
   int kind = 0;
   std::string structName;       // kind struct: "path", "point", ...
   bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+  std::string elementStructName;  // kind array: the struct name of its elements ("path"), else empty
 };
 
 struct TNemraClassInfo {
@@ -41,6 +43,10 @@ struct TNemraClassInfo {
   std::vector<TNemraParameter> constructorParameters;
   bool constructorCompiled = false;
 };
+
+// The operations of a behaviour that the engine calls (under the failure
+// guard, which the caller holds).
+enum class TBehaviourCall { Awake, FixedUpdate };
 
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
 // sign-extended int64, float as its bit pattern in the low four bytes, double
@@ -62,7 +68,14 @@ class TNemraRuntimeHooks {
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
+  // A new array of wide strings (one reference for the caller, released with
+  // ScriptObjectDecRef).
+  virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
+
+  virtual void CallBehaviour(void* behaviour, TBehaviourCall call);
+  // A plug-in's Load operation; false when it refused.
+  virtual bool CallPluginLoad(void* plugin);
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
