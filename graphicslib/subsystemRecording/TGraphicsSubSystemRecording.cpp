@@ -393,7 +393,7 @@ void TRecordingShader::Declare(const std::string& vertex, const std::string& fra
       for (const TGlslVariable& a : d.attributes) m_attributes.push_back(a.name);
     }
     for (const TGlslVariable& u : d.uniforms) {
-      if (m_uniformByName.count(u.name) || m_uniformByName.count(u.name + ".")) continue;
+      if (m_uniformByName.count(u.name)) continue;
       const std::vector<std::string> names = d.UniformNames(u);
       const bool plainArray = u.arraySize > 0 && d.FindStruct(u.type) == nullptr;
       for (size_t i = 0; i < names.size(); ++i) {
