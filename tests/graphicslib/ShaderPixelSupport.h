@@ -101,6 +101,10 @@ class TShaderPixelTest : public ::testing::Test {
     return {(float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)};
   }
 
+  static inline TGLHarness* s_gl = nullptr;
+  std::vector<std::unique_ptr<TTexture>> m_textures;
+
+ public:
   // Random RGBA bytes from a fixed seed.
   static std::vector<uint8_t> Noise(int width, int height, unsigned seed, int lo = 0, int hi = 255) {
     std::mt19937 random(seed);
@@ -109,7 +113,4 @@ class TShaderPixelTest : public ::testing::Test {
     for (uint8_t& b : bytes) b = uint8_t(byte(random));
     return bytes;
   }
-
-  static inline TGLHarness* s_gl = nullptr;
-  std::vector<std::unique_ptr<TTexture>> m_textures;
 };

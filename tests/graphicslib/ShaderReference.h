@@ -103,6 +103,11 @@ inline bool Greater(float a, float b, float tolerance = 1e-4f) {
   return a > b;
 }
 inline bool Less(float a, float b, float tolerance = 1e-4f) { return Greater(b, a, tolerance); }
+// a < b for small values: doubtful within relative of the larger one.
+inline bool LessRelative(float a, float b, float relative) {
+  if (std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + 1e-9f) Doubtful() = true;
+  return a < b;
+}
 
 inline V2 Floor(V2 a) { return Map(a, [](float v) { return Floor(v); }); }
 inline V3 Floor(V3 a) { return Map(a, [](float v) { return Floor(v); }); }
