@@ -158,14 +158,20 @@ void GLShader::Bind() {
 int GLShader::GetUniformLocation(const char* name) {
   // Without a program there is nothing to ask, and nothing is cached.
   if (name == nullptr || m_program == -1) return -1;
+  TRecentName& recent = m_recentNames[(reinterpret_cast<uintptr_t>(name) >> 3) % kRecentNames];
+  if (recent.pointer == name && std::strcmp(recent.name.c_str(), name) == 0) return recent.location;
   int location = -1;
-  if (m_uniformLocations.Find(name, location)) return location;
+  if (m_uniformLocations.Find(name, location)) {
+    recent = TRecentName{name, name, location};
+    return location;
+  }
   location = g_gl.GetUniformLocation(GLuint(m_program), name);
   if (location == -1 && name[0] == '_' && std::strlen(name) >= 3) {
     location = g_gl.GetUniformLocation(GLuint(m_program), name + 3);
   }
   if (location == -1 && gLogLevel >= LOG_INFO) LogWithUtf8Arg(LOG_INFO, u"no uniform %s in shader", name);
   m_uniformLocations.Set(name, location);
+  recent = TRecentName{name, name, location};
   return location;
 }
 

@@ -7,6 +7,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,7 +18,7 @@
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderPicture.h"
 
-class GLShader : public TShader {
+class GLShader final : public TShader {
  public:
   GLShader();
   ~GLShader() override;
@@ -65,6 +66,15 @@ class GLShader : public TShader {
     int32_t location;
     std::unique_ptr<TShaderPicture> picture;  // owned
   };
+  // The names last asked for, by the address of their text: setters are
+  // called with the same literals every draw, and a hit (address and text
+  // both equal) skips hashing the name.
+  struct TRecentName {
+    const char* pointer = nullptr;
+    std::string name;
+    int location = -1;
+  };
+  static constexpr size_t kRecentNames = 16;
   TTextureUniform& EntryFor(int location);
   bool CompileStage(GLenum kind, const char* source, GLint& name);
   void DeleteProgram();
@@ -77,4 +87,5 @@ class GLShader : public TShader {
   std::vector<TTextureUniform> m_textureUniforms;         // in order of first setting
   TNameIdMap m_attribLocations;
   TNameIdMap m_uniformLocations;
+  std::array<TRecentName, kRecentNames> m_recentNames;
 };
