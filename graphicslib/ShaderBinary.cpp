@@ -100,11 +100,9 @@ void ParseConstants(const char* begin, const char* end, TShaderBinaryEntry& entr
 }
 
 void LogMissing(const char* language, const char* name) {
-  if (gLogLevel >= LOG_ERROR) {
-    LogWithTwoUtf8Args(LOG_ERROR, u"Shader Binary doesnt contain %s %s", language, name);
-    LogWithUtf8Arg(LOG_ERROR, u"Shader Binary incompatible %s", name);
-    LogWithUtf8Arg(LOG_ERROR, u"Shader Binary doesnt exist %s", name);
-  }
+  LOG_ERR(u"Shader Binary doesnt contain %s %s", MakeWideString(language), MakeWideString(name));
+  LOG_ERR(u"Shader Binary incompatible %s", MakeWideString(name));
+  LOG_ERR(u"Shader Binary doesnt exist %s", MakeWideString(name));
 }
 
 }  // namespace
@@ -114,14 +112,12 @@ bool ReadShaderBinaryEntry(const std::string& text, const char* name, const char
   entry = TShaderBinaryEntry();
   if (name == nullptr) name = "";
   if (text.size() <= kMagicLength) {
-    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"Shader Binary doesnt exist %s", name);
+    LOG_ERR(u"Shader Binary doesnt exist %s", MakeWideString(name));
     return false;
   }
   if (std::memcmp(text.data(), kCsbinMagic, kMagicLength) != 0) {
-    if (gLogLevel >= LOG_ERROR) {
-      LogWithUtf8Arg(LOG_ERROR, u"Shader Binary incompatible %s", name);
-      LogWithUtf8Arg(LOG_ERROR, u"Shader Binary doesnt exist %s", name);
-    }
+    LOG_ERR(u"Shader Binary incompatible %s", MakeWideString(name));
+    LOG_ERR(u"Shader Binary doesnt exist %s", MakeWideString(name));
     return false;
   }
   TFieldReader reader(text.data() + kMagicLength, text.data() + text.size());

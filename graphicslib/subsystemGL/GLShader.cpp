@@ -41,7 +41,7 @@ void PrintLog(GLuint name, int level) {
   } else {
     g_gl.GetProgramInfoLog(name, length, nullptr, text.get());
   }
-  if (text[0] != '\0' && gLogLevel >= level) LogWithUtf8Arg(level, u"log: %s", text.get());
+  if (text[0] != '\0') CORV_LOG(level, u"log: %s", MakeWideString(text.get()));
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ int GLShader::GetUniformLocation(const char* name) {
   if (location == -1 && name[0] == '_' && std::strlen(name) >= 3) {
     location = g_gl.GetUniformLocation(GLuint(m_program), name + 3);
   }
-  if (location == -1 && gLogLevel >= LOG_INFO) LogWithUtf8Arg(LOG_INFO, u"no uniform %s in shader", name);
+  if (location == -1) LOG_INF(u"no uniform %s in shader", MakeWideString(name));
   m_uniformLocations.Set(name, location);
   recent = TRecentName{name, name, location};
   return location;
@@ -180,7 +180,7 @@ int GLShader::GetAttribLocation(const char* name) {
   int location = -1;
   if (m_attribLocations.Find(name, location)) return location;
   location = g_gl.GetAttribLocation(GLuint(m_program), name);
-  if (location == -1 && gLogLevel >= LOG_INFO) LogWithUtf8Arg(LOG_INFO, u"no attrib %s in shader", name);
+  if (location == -1) LOG_INF(u"no attrib %s in shader", MakeWideString(name));
   m_attribLocations.Set(name, location);
   return location;
 }

@@ -424,10 +424,8 @@ int TGraphicsSubSystemGL::GetMaxTextureSize() {
 bool TGraphicsSubSystemGL::InitDevice() {
   const GLenum result = glewInit();
   if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-    if (gLogLevel >= LOG_ERROR) {
-      LogMessage(LOG_ERROR, u"GLEW initialization error: ");
-      LogWithUtf8Arg(LOG_ERROR, u"%s", reinterpret_cast<const char*>(glewGetErrorString(result)));
-    }
+    LOG_ERR(u"GLEW initialization error: ");
+    LOG_ERR(u"%s", MakeWideString(reinterpret_cast<const char*>(glewGetErrorString(result))));
     return false;
   }
   // GLEW's probing may leave an error behind; later checks must not see it.
@@ -440,7 +438,7 @@ bool TGraphicsSubSystemGL::InitDevice() {
   }
   const char* missing = "";
   if (!LoadGLEntryPoints(&missing)) {
-    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"OpenGL init: the driver lacks %s.", missing);
+    LOG_ERR(u"OpenGL init: the driver lacks %s.", MakeWideString(missing));
     return false;
   }
   g_anisotropy = GLEW_EXT_texture_filter_anisotropic != 0;

@@ -457,7 +457,7 @@ int TRecordingShader::GetUniformLocation(const char* name) {
   int seen = 0;
   if (!m_missingLogged.Find(name, seen)) {
     m_missingLogged.Set(name, 1);
-    if (gLogLevel >= LOG_INFO) LogWithUtf8Arg(LOG_INFO, u"no uniform %s in shader", name);
+    LOG_INF(u"no uniform %s in shader", MakeWideString(name));
   }
   return -1;
 }
@@ -747,8 +747,10 @@ void TGraphicsSubSystemRecording::SetVertexAttribs(const TVertexAttrib* a) {
   SetRecords(records, 1);
 }
 
-void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int count, bool indexed,
-                                             bool applyDeclarations) {
+void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int count) {
+  // Indexed draws read the index buffer; triangle draws apply declarations.
+  const bool indexed = call == TGraphicsCall::DrawIndexedTriangles || call == TGraphicsCall::DrawIndexedLines;
+  const bool applyDeclarations = call == TGraphicsCall::DrawTriangles || call == TGraphicsCall::DrawIndexedTriangles;
   TRecordedCall& c = Record(call, nullptr);
   c.ints[0] = first, c.ints[1] = count;
   if (applyDeclarations && m_declarationsDirty) {
@@ -789,19 +791,19 @@ void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int 
 }
 
 void TGraphicsSubSystemRecording::DrawTriangles(int first, int count) {
-  RecordDraw(TGraphicsCall::DrawTriangles, first, count, false, true);
+  RecordDraw(TGraphicsCall::DrawTriangles, first, count);
 }
 void TGraphicsSubSystemRecording::DrawLines(int first, int count) {
-  RecordDraw(TGraphicsCall::DrawLines, first, count, false, false);
+  RecordDraw(TGraphicsCall::DrawLines, first, count);
 }
 void TGraphicsSubSystemRecording::DrawLineLoop(int first, int count) {
-  RecordDraw(TGraphicsCall::DrawLineLoop, first, count, false, false);
+  RecordDraw(TGraphicsCall::DrawLineLoop, first, count);
 }
 void TGraphicsSubSystemRecording::DrawIndexedTriangles(int firstIndex, int indexCount) {
-  RecordDraw(TGraphicsCall::DrawIndexedTriangles, firstIndex, indexCount, true, true);
+  RecordDraw(TGraphicsCall::DrawIndexedTriangles, firstIndex, indexCount);
 }
 void TGraphicsSubSystemRecording::DrawIndexedLines(int firstIndex, int indexCount) {
-  RecordDraw(TGraphicsCall::DrawIndexedLines, firstIndex, indexCount, true, false);
+  RecordDraw(TGraphicsCall::DrawIndexedLines, firstIndex, indexCount);
 }
 
 void TGraphicsSubSystemRecording::BindScreen() {

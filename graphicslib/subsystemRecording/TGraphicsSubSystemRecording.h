@@ -412,7 +412,7 @@ class TGraphicsSubSystemRecording : public TGraphicsSubSystem {
 
  private:
   void SetRecords(const TVertexAttrib* const* records, int count);
-  void RecordDraw(TGraphicsCall call, int first, int count, bool indexed, bool applyDeclarations);
+  void RecordDraw(TGraphicsCall call, int first, int count);
 
   TRecordingOptions m_options;
   TRecordedState m_state;
