@@ -138,7 +138,7 @@ void TGameControl::ClearGameRuntime() {
   m_hoverList.clear();
 
   m_shownInterfaces.clear();
-  for (TGInterface* interfaceObject : m_interfaceObjects) delete interfaceObject;
+  for (THInterface* interfaceObject : m_interfaceObjects) delete interfaceObject;
   m_interfaceObjects.clear();
   ClearSceneObjectCache();
 
@@ -230,7 +230,7 @@ std::vector<TEngineEventEntry> TGameControl::TakeEngineEvents() {
 
 TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) const {
   if (character.IsEmpty()) return nullptr;
-  const int* index = m_characterIndex.Find(character.GetKey().id);
+  const int* index = m_characterIndex.Find(character.GetKey().objectId);
   if (index == nullptr || *index < 0 || static_cast<size_t>(*index) >= m_characters.size()) return nullptr;
   TGCharacter* found = m_characters[*index];
   // The index is by object id alone: a row of another table with the same
@@ -260,7 +260,7 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
     const uint32_t entity = scene->FindObjectEntity(object);
     if (entity != kNoEntity) return entity;
   }
-  if (!object.IsEmpty() && object.GetKey().table == SchemaTable::Characters) {
+  if (!object.IsEmpty() && object.GetKey().tableIndex == SchemaTable::Characters) {
     TGCharacter* character = FindCharacter(object);
     if (character != nullptr && character->GetEntity() != kNoEntity) return character->GetEntity();
   }

@@ -52,6 +52,7 @@ class TGameController;
 class TGCharacter;
 class TGInterface;
 class TGScene;
+class THInterface;
 class TMSavegame;
 class TSoundInterface;
 class TSText;
@@ -236,6 +237,15 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // game control come with its savegame services; until then nothing is
   // loaded and the result is false.
   bool LoadSavegame(TMSavegame& savegame);
+  // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
+  // resumes them after the movie), 2 leaves them, 3 stops them. True when it
+  // opened. Waits for the game control's movie services: until then no
+  // movie plays.
+  bool PlayMovie(const WString& path, int soundMode);
+  // Makes the character current and shows the scene (its CharacterScene when
+  // the scene is empty). Waits for the current-character services: until
+  // then nothing changes.
+  void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
 
   bool IsRestoring() const { return m_shuttingDown; }
   bool IsFreeOfTextAndDialog() const;
@@ -282,7 +292,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TCommandState m_commandState;
   TPoint m_gameSize;
   TSceneControl* m_sceneControlView = nullptr;
-  std::list<TGInterface*> m_interfaceObjects;  // owned
+  std::list<THInterface*> m_interfaceObjects;  // owned
   std::vector<TGInterface*> m_shownInterfaces;
   TCursorControl* m_cursorControl = nullptr;
   TGameController* m_gameControllers = nullptr;

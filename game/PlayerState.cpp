@@ -26,7 +26,8 @@ bool OpenLogFile(const WString& path, bool truncate) {
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};
-  delete SetLogFile(target);
+  TLogTarget* previous = SetLogFile(target);
+  if (previous == g_logTarget) delete previous;  // another's target is not ours to delete
   SetCrashLogStream(stream);
   if (g_logFile) fclose(g_logFile);
   g_logFile = stream;
@@ -36,9 +37,15 @@ bool OpenLogFile(const WString& path, bool truncate) {
 }
 
 void CloseLogFile() {
-  delete SetLogFile(nullptr);
+  // Only the target this file installed is taken away: a target installed
+  // over it (a capture of the log) stays.
+  if (g_logTarget != nullptr) {
+    TLogTarget* installed = SetLogFile(nullptr);
+    if (installed != g_logTarget) SetLogFile(installed);
+    delete g_logTarget;
+    g_logTarget = nullptr;
+  }
   SetCrashLogStream(nullptr);
-  g_logTarget = nullptr;
   if (g_logFile) {
     fclose(g_logFile);
     g_logFile = nullptr;

@@ -1,13 +1,39 @@
 // The renderer's picture services (its memory block, load queue, sprite
-// cache and picture textures) and the drawing entry points, which do nothing
-// until the renderer is built on the graphics device.
+// cache and picture textures), its start on the device and the drawing entry
+// points, which do nothing until the renderer is built on the graphics
+// device.
 #include "render/TRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Log.h"
+#include "graphicslib/GraphicsSubSystem.h"
+
 TRenderer* g_renderer = nullptr;
+bool g_aspectRatioUnlocked = false;
+
+bool TRenderer::Init(const TPoint&, const TPoint&, TRect&) {
+  return gGraphicsSubSystem != nullptr && gGraphicsSubSystem->InitDevice();
+}
+
+void TRenderer::BeginFrame(bool, int) {}
+
+void TRenderer::EndFrame(bool, bool) {}
+
+void TRenderer::PreallocateTexturePages(int) {}
+
+void TRenderer::SetSpriteCacheSize(int megabytes) {
+  if (megabytes < kMinSpriteCacheMB) {
+    LOG_WARN(u"Invalid cache size. Cache size set to minimum size of 20 MB.");
+    megabytes = kMinSpriteCacheMB;
+  } else if (megabytes > kMaxSpriteCacheMB) {
+    LOG_WARN(u"Invalid cache size. Cache size set to maximum size of 500 MB.");
+    megabytes = kMaxSpriteCacheMB;
+  }
+  m_spriteCacheMB = megabytes;
+}
 
 TRenderer::TRenderer(const TRendererOptions& options) : m_spriteCache(*this), m_options(options) {
   m_textureMemory.data = static_cast<uint8_t*>(std::malloc(kTextureMemoryBlockSize));

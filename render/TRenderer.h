@@ -4,9 +4,9 @@
 // sprite cache, the creation and destruction of picture textures, line
 // drawing for debug overlays and the game's shader list. Frames, texture
 // pages and drawing arrive with the renderer on the graphics device; until
-// then a texture is made without tiles on any page (nothing is uploaded),
-// nothing is drawn, and without a renderer (g_renderer null) callers draw
-// nothing.
+// then Init only initialises the device, a texture is made without tiles on
+// any page (nothing is uploaded), frames draw nothing, and without a
+// renderer (g_renderer null) callers draw nothing.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,13 @@ struct TPendingScaledTexture {
   float scale = 1.0f;
 };
 
+// Render targets of BeginFrame: the main target, and the two numbered ones.
+inline constexpr int kMainRenderTarget = 0;
+
+// The bounds of the picture cache, in MB.
+inline constexpr int kMinSpriteCacheMB = 20;
+inline constexpr int kMaxSpriteCacheMB = 500;
+
 struct TRendererOptions {
   bool nearestNeighbor = false;
   int preloaderThreads = 1;  // at least one thread starts
@@ -62,6 +69,25 @@ class TRenderer {
   ~TRenderer();
   TRenderer(const TRenderer&) = delete;
   TRenderer& operator=(const TRenderer&) = delete;
+
+  // Brings the renderer up on the current graphics device (gGraphicsSubSystem)
+  // for the window and game sizes and fills viewport with the game picture's
+  // rectangle inside the window. False when the device cannot start.
+  bool Init(const TPoint& windowSize, const TPoint& gameSize, TRect& viewport);
+  // Frames: BeginFrame into the main target (or a numbered one), EndFrame
+  // presenting and composing the scene target onto the screen.
+  void BeginFrame(bool clear, int target);
+  void EndFrame(bool present, bool compose);
+
+  void SetNearestNeighbor(bool nearest) { m_options.nearestNeighbor = nearest; }
+  bool GetNearestNeighbor() const { return m_options.nearestNeighbor; }
+  // Makes count texture pages of the standard size at once; nothing for 0 or
+  // less.
+  void PreallocateTexturePages(int count);
+  // The picture cache's limit in MB, kept within 20 to 500 with a warning.
+  void SetSpriteCacheSize(int megabytes);
+  int GetSpriteCacheSize() const { return m_spriteCacheMB; }
+  const TRendererOptions& GetOptions() const { return m_options; }
 
   TPictureLoadQueue& GetLoadQueue() { return m_loadQueue; }
   TMemoryBlock* GetTextureMemoryBlock() { return &m_textureMemory; }
@@ -98,8 +124,13 @@ class TRenderer {
   TMemoryBlock m_textureMemory;
   std::vector<TPendingScaledTexture> m_pendingScaled;
   TRendererOptions m_options;
+  int m_spriteCacheMB = kMinSpriteCacheMB;
   TPictureLoadQueue m_loadQueue;
 };
 
 // The one renderer; null before start-up has made it and after shutdown.
 extern TRenderer* g_renderer;
+
+// Set by the Lua function "unlockAspectRatio" (and cleared by
+// "lockAspectRatio"): the game size follows the window's aspect ratio.
+extern bool g_aspectRatioUnlocked;

@@ -1,8 +1,8 @@
-// What the game database asks of the timed-text code: the text of a Texts
-// object in the current language. The text runtime owns the current language
-// and installs its hooks; until then no language has been chosen, so every
-// text reads as empty (callers such as ObjectNameText then fall back to the
-// object's own name).
+// What the game database and the game load ask of the timed-text code: the
+// text of a Texts object in the current language, and the choice of that
+// language. The text runtime owns the current language and installs its
+// hooks; until then no language is ever chosen, so every text reads as empty
+// (callers such as ObjectNameText then fall back to the object's own name).
 #pragma once
 
 #include "base/WString.h"
@@ -13,6 +13,9 @@ class TTextLanguageHooks {
  public:
   virtual ~TTextLanguageHooks() = default;
   virtual WString TextInCurrentLanguage(const TCorObjRef& text);
+  // A Languages row becomes the current text language; other references are
+  // ignored.
+  virtual void SetCurrentLanguage(const TCorObjRef& language);
 };
 
 // Installs the text runtime's hooks (not owned). Null puts back the default
@@ -23,3 +26,5 @@ TTextLanguageHooks& GetTextLanguageHooks();
 inline WString GetTextInCurrentLanguage(const TCorObjRef& text) {
   return GetTextLanguageHooks().TextInCurrentLanguage(text);
 }
+
+inline void SetCurrentLanguage(const TCorObjRef& language) { GetTextLanguageHooks().SetCurrentLanguage(language); }

@@ -1,0 +1,115 @@
+// Test helper: a small game built in memory through the game registry (its
+// creation hooks give every new object its defaults) and written by the
+// project's own writers, as "CBIN", as XML, or inside a composed container
+// (a "COR5" with its hashed table, the data as the entry "game.ceb"; a
+// "COR3" with the data as its last entry).
+//
+// The game "Quest" of "Acme" at 640 x 480: a scene "Hall" (its first scene)
+// with an object "Door" at (40, 30), and a character "Hero" who starts at
+// the door and is the first character.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Paths.h"
+#include "data/TCorvantineObject.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TComposedFileBuilder.h"
+#include "files/TFile.h"
+#include "files/TMemoryBuffer.h"
+#include "support/FileHelpers.h"
+
+class TTestGame {
+ public:
+  TTestGame() {
+    TCorObjRef game = Game();
+    game.SetString(SchemaId::GameGameName, u"Quest");
+    game.SetString(SchemaId::GameCompanyName, u"Acme");
+    game.SetPoint(SchemaId::GameWindowResolution, TPoint(640, 480));
+    hall = Add(SchemaTable::Scenes, game, SchemaId::GameSceneLinks, "Hall");
+    door = Add(SchemaTable::Objects, hall, SchemaId::SceneObjects, "Door");
+    door.SetPoint(SchemaId::ObjectPosition, TPoint(40, 30));
+    hero = AddCharacter("Hero", door);
+    game.SetLink(SchemaId::GameFirstCharacter, hero, false);
+    game.SetLink(SchemaId::GameFirstScene, hall, false);
+  }
+
+  TCorvantineGame registry;
+  TCorObjRef hall;
+  TCorObjRef door;
+  TCorObjRef hero;
+
+  TCorObjRef Game() { return registry.GetGameObjectRef(); }
+
+  // A new row of the table, a child of parent in its link list.
+  TCorObjRef Add(int table, const TCorObjRef& parent, int parentField, const char* name) {
+    TCorObjRef row = registry.CreateObject(table, parent, parentField, false);
+    if (name != nullptr) row.SetName(TUtf8Buffer(name));
+    return row;
+  }
+  TCorObjRef AddCharacter(const char* name, const TCorObjRef& startObject) {
+    TCorObjRef character = Add(SchemaTable::Characters, Game(), SchemaId::GameCharacterLinks, name);
+    character.SetLink(SchemaId::CharacterStartObject, startObject, false);
+    return character;
+  }
+  // An action of the game with that execution type and parts of the
+  // commands given (each with ActionPartInt int).
+  TCorObjRef AddAction(const char* name, int executionType, const std::vector<int>& partCommands = {},
+                       int partInt = 0) {
+    TCorObjRef action = Add(SchemaTable::Actions, Game(), SchemaId::GameActions, name);
+    action.SetInt(SchemaId::ActionExecutionType, executionType);
+    for (int command : partCommands) {
+      TCorObjRef part = Add(SchemaTable::ActionParts, action, SchemaId::ActionActionParts, nullptr);
+      part.SetInt(SchemaId::ActionPartCommand, command);
+      part.SetInt(SchemaId::ActionPartInt, partInt);
+    }
+    return action;
+  }
+
+  // By the extension: ".ceb" is "CBIN", any other XML.
+  bool Save(const std::string& path) { return registry.SaveToFile(Utf8StdStringToWString(path), nullptr); }
+
+  // The game data in a composed container at path. hashed: "COR5" with the
+  // entry "game.ceb"; else "COR3" with extraEntries other entries before the
+  // game data.
+  bool SaveComposed(const std::string& path, bool hashed, int extraEntries = 0,
+                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string data = (folder / "data-for-container.ceb").string();
+    if (!Save(data)) return false;
+    const std::vector<uint8_t> bytes = ReadBytes(data);
+    std::filesystem::remove(data);
+    TMemoryBuffer buffer;
+    buffer.Append(bytes.data(), bytes.size());
+
+    TComposedFile container;
+    container.Reset(kUnnumberedContainer, kContainerMain, hashed);
+    std::vector<TMemoryBuffer> fillers(static_cast<size_t>(extraEntries) + files.size());
+    WString key;
+    for (int i = 0; i < extraEntries; ++i) {
+      const std::string text = "entry " + std::to_string(i);
+      fillers[i].Append(text.data(), text.size());
+      if (!container.AddBuffer(&fillers[i], Utf8StdStringToWString("filler" + std::to_string(i) + ".txt"), key, 0)) {
+        return false;
+      }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      TMemoryBuffer& file = fillers[extraEntries + i];
+      file.Append(files[i].second.data(), files[i].second.size());
+      if (!container.AddBuffer(&file, Utf8StdStringToWString(files[i].first), key, 0)) return false;
+    }
+    if (!container.AddBuffer(&buffer, u"game.ceb", key, 0)) return false;
+    const std::string written = (folder / "composed-for-test.cor").string();
+    if (!container.Write(true, Utf8StdStringToWString(written), GetGamePassword(), nullptr, nullptr, nullptr)) {
+      return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(written, path, ec);
+    return !ec;
+  }
+};
