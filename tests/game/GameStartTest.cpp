@@ -41,7 +41,7 @@ std::string GameLog(const TPlayerSandbox& sandbox) { return ReadText(sandbox.Roo
 TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
   TPlayerSandbox sandbox;
   TTestGame game;
-  ASSERT_TRUE(game.SaveComposed(sandbox.WorkDir() + "/game.ceb", true));
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
   std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
   WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
   TPlayerRun run = sandbox.Run({"game.ceb"});

@@ -2,7 +2,7 @@
 // creation hooks give every new object its defaults) and written by the
 // project's own writers, as "CBIN", as XML, or inside a composed container
 // (a "COR5" with its hashed table, the data as the entry "game.ceb"; a
-// "COR3" with the data as its last entry).
+// "COR3", assembled byte by byte, with the data as its last entry).
 //
 // The game "Quest" of "Acme" at 640 x 480: a scene "Hall" (its first scene)
 // with an object "Door" at (40, 30), and a character "Hero" who starts at
@@ -22,6 +22,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
+#include "support/Cor3File.h"
 #include "support/FileHelpers.h"
 
 class TTestGame {
@@ -74,42 +75,52 @@ class TTestGame {
   // By the extension: ".ceb" is "CBIN", any other XML.
   bool Save(const std::string& path) { return registry.SaveToFile(Utf8StdStringToWString(path), nullptr); }
 
-  // The game data in a composed container at path. hashed: "COR5" with the
-  // entry "game.ceb"; else "COR3" with extraEntries other entries before the
-  // game data.
-  bool SaveComposed(const std::string& path, bool hashed, int extraEntries = 0,
-                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const std::string data = (folder / "data-for-container.ceb").string();
-    if (!Save(data)) return false;
-    const std::vector<uint8_t> bytes = ReadBytes(data);
-    std::filesystem::remove(data);
-    TMemoryBuffer buffer;
-    buffer.Append(bytes.data(), bytes.size());
-
+  // The game data as the entry "game.ceb" of a "COR5" container at path,
+  // with files (entry name, bytes) before it.
+  bool SaveCor5(const std::string& path, const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    std::vector<uint8_t> bytes;
+    if (!DataBytes(path, bytes)) return false;
+    TMemoryBuffer data;
+    data.Append(bytes.data(), bytes.size());
+    std::vector<TMemoryBuffer> buffers(files.size());
     TComposedFile container;
-    container.Reset(kUnnumberedContainer, kContainerMain, hashed);
-    std::vector<TMemoryBuffer> fillers(static_cast<size_t>(extraEntries) + files.size());
+    container.Reset(kUnnumberedContainer, kContainerMain, true);
     WString key;
-    for (int i = 0; i < extraEntries; ++i) {
-      const std::string text = "entry " + std::to_string(i);
-      fillers[i].Append(text.data(), text.size());
-      if (!container.AddBuffer(&fillers[i], Utf8StdStringToWString("filler" + std::to_string(i) + ".txt"), key, 0)) {
-        return false;
-      }
-    }
     for (size_t i = 0; i < files.size(); ++i) {
-      TMemoryBuffer& file = fillers[extraEntries + i];
-      file.Append(files[i].second.data(), files[i].second.size());
-      if (!container.AddBuffer(&file, Utf8StdStringToWString(files[i].first), key, 0)) return false;
+      buffers[i].Append(files[i].second.data(), files[i].second.size());
+      if (!container.AddBuffer(&buffers[i], Utf8StdStringToWString(files[i].first), key, 0)) return false;
     }
-    if (!container.AddBuffer(&buffer, u"game.ceb", key, 0)) return false;
-    const std::string written = (folder / "composed-for-test.cor").string();
+    if (!container.AddBuffer(&data, u"game.ceb", key, 0)) return false;
+    // The builder names the main container "*.cor"; the game file may be
+    // called anything.
+    const std::string written = (std::filesystem::path(path).parent_path() / "composed-for-test.cor").string();
     if (!container.Write(true, Utf8StdStringToWString(written), GetGamePassword(), nullptr, nullptr, nullptr)) {
       return false;
     }
     std::error_code ec;
     std::filesystem::rename(written, path, ec);
     return !ec;
+  }
+
+  // The game data as the last of fillers + 1 entries of a "COR3" container.
+  bool SaveCor3(const std::string& path, int fillers) {
+    std::vector<TRawEntry> entries(static_cast<size_t>(fillers) + 1);
+    for (int i = 0; i < fillers; ++i) {
+      const std::string text = "filler " + std::to_string(i);
+      entries[i].bytes.assign(text.begin(), text.end());
+    }
+    if (!DataBytes(path, entries.back().bytes)) return false;
+    return WriteBytes(path, MakeCor3(entries, GetGamePassword()));
+  }
+
+ private:
+  // The game data as "CBIN" bytes (written beside path for the moment).
+  bool DataBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    const std::string data = (std::filesystem::path(path).parent_path() / "data-for-container.ceb").string();
+    if (!Save(data)) return false;
+    bytes = ReadBytes(data);
+    std::error_code ec;
+    std::filesystem::remove(data, ec);
+    return !bytes.empty();
   }
 };
