@@ -104,6 +104,8 @@ TGameControl::~TGameControl() {
 
   SetMissingContainerHandler(nullptr);
   m_characterIndex.Free();
+  delete m_gameRegistry;
+  m_gameRegistry = nullptr;
   GetEntityRegistry().DestroyEntity(m_entity);
   if (g_gameControl == this) g_gameControl = nullptr;
 }

@@ -95,8 +95,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
  public:
   // The new object becomes g_gameControl.
   TGameControl();
-  // Deletes what it owns, in a fixed order; the game registry stays (see
-  // TakeGameRegistry). g_gameControl is cleared.
+  // Deletes what it owns, in a fixed order. The game registry is the
+  // shutdown's, which takes it first (TakeGameRegistry) and deletes it after
+  // the game control; one that nobody took goes with the game control.
+  // g_gameControl is cleared.
   ~TGameControl() override;
   TGameControl(const TGameControl&) = delete;
   TGameControl& operator=(const TGameControl&) = delete;

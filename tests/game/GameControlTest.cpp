@@ -61,7 +61,6 @@ TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
   {
     TGameControl control;
     EXPECT_TRUE(control.GetGameClientSDK()->GetEos()->IsLoaded());
-    delete control.TakeGameRegistry();
   }
   TEosSDK::SetLoadedForTests(false);
 }

@@ -72,8 +72,15 @@ class TTestGame {
     return action;
   }
 
-  // By the extension: ".ceb" is "CBIN", any other XML.
-  bool Save(const std::string& path) { return registry.SaveToFile(Utf8StdStringToWString(path), nullptr); }
+  // By the extension: ".ceb" is "CBIN", any other XML. The current folder
+  // stays (an XML save would make the file's folder the current one).
+  bool Save(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    const bool saved = registry.SaveToFile(Utf8StdStringToWString(path), nullptr);
+    if (!ec) std::filesystem::current_path(folder, ec);
+    return saved;
+  }
 
   // The game data as the entry "game.ceb" of a "COR5" container at path,
   // with files (entry name, bytes) before it.
