@@ -136,6 +136,9 @@ bool TAudioStreamPlayer::Update() {
     m_root->m_outputMixer = m_outputMixer;
   }
 
+  // The root's gain is resolved now: before its first render it would still
+  // be unity, and the first block would sound at full level.
+  m_root->ResolveParameters();
   const float base = m_outputMixer ? m_outputMixer->m_effectiveGain * m_volume : m_volume;
   float g = base * m_root->m_gain;
   if (m_fadeDuration != -1) {

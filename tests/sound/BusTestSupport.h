@@ -35,8 +35,9 @@ inline TCorObjRef NewBus(TCorvantineGame& game, int type, const std::string& set
 
 inline TCorObjRef NewValue(TCorvantineGame& game, float value, int minimum = 0, int maximum = 1) {
   TCorObjRef v = game.CreateObject(T::Values, TCorObjRef(), -1, false);
-  v.SetFloat(F::ValueFloat, value);
+  // The int first: the value object keeps its float in step with it.
   v.SetInt(F::ValueInt, static_cast<int>(value));
+  v.SetFloat(F::ValueFloat, value);
   v.SetInt(F::ValueRandomMin, minimum);
   v.SetInt(F::ValueRandomMax, maximum);
   return v;
