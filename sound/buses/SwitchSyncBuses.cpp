@@ -255,6 +255,7 @@ int SyncBus::Render(float* out, int n) {
   n = std::min(n, kBusBlockFloats);
   int r = n, o = 0;
   bool rewound = false;
+  bool jumpedAtOnce = false;
   while (r > 0) {
     const double p = m_position;
     const double pitch = m_pitchRatio;
@@ -293,6 +294,13 @@ int SyncBus::Render(float* out, int n) {
           hasEvent = true;
         }
       }
+    }
+    if (hasEvent && m_nextEvent <= p && m_jumpTarget >= 0.0 && !jumpedAtOnce) {
+      // An event at the position itself (a musical jump "at once") jumps
+      // before anything is rendered, once a block.
+      jumpedAtOnce = true;
+      Seek(m_jumpTarget);
+      continue;
     }
     int k = r;
     if (hasEvent && m_nextEvent > p) {
