@@ -3,6 +3,7 @@
 // follow HLSL rules, and the text is parsed and linked as one stage.
 #include "graphicslib/crosscompiler/D3DCompilerModule.h"
 
+#include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ShaderLang.h>
 
 #include <cstring>
@@ -72,7 +73,14 @@ TD3DResult ModuleD3DCompile(const void* source, size_t sourceSize, const char* s
       glslang::TProgram program;
       program.addShader(&shader);
       ok = program.link(messages);
-      if (!ok) log = program.getInfoLog();
+      log = program.getInfoLog();
+      // glslang only warns about a missing HLSL entry point; the Direct3D
+      // compiler fails.
+      const glslang::TIntermediate* linked = ok ? program.getIntermediate(stage) : nullptr;
+      if (ok && (!linked || linked->getNumEntryPoints() < 1)) {
+        ok = false;
+        log += std::string("error: entry point not found: ") + (entryPoint ? entryPoint : "main") + "\n";
+      }
     } else {
       log = shader.getInfoLog();
     }
