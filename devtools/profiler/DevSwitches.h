@@ -1,0 +1,20 @@
+// The developer tools' process-wide switches that code far below the tools
+// reads: the trace bits, the physics bounding-box display and the name of the
+// engine entry that is running script code. The console and the developer
+// window write them; until they exist everything stays off.
+#pragma once
+
+// Trace bits of the log: animations, actions, pictures. All off at start.
+constexpr int kTraceAnimations = 1;
+constexpr int kTraceActions = 2;
+constexpr int kTracePictures = 4;
+extern int g_traceFlags;
+
+// The physics debug drawing adds bounding boxes while this is set.
+extern bool g_showAabbs;
+
+// Records the name of the hook or Lua function being run (a constant string:
+// the pointer is kept, not the text); error reports show it.
+void SetCurrentHookName(const char* name);
+// The name last recorded, "" before any.
+const char* GetCurrentHookName();

@@ -1,0 +1,18 @@
+# Writes OUT: the Lua module texts named by ENTRIES (module=file, files
+# under DIR) as byte arrays, in the order given (lua/host/LuaSocketTexts.h).
+set(body "// Generated from LuaSocket's Lua modules at build time.\n#include \"lua/host/LuaSocketTexts.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(entry ${ENTRIES})
+  string(REGEX REPLACE "=.*$" "" module ${entry})
+  string(REGEX REPLACE "^[^=]*=" "" file ${entry})
+  file(READ ${DIR}/${file} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR length "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kText${index}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${module}\", \"${file}\", reinterpret_cast<const char*>(kText${index}), ${length}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst TEmbeddedLuaText g_luaSocketTexts[] = {\n${table}};\nconst int g_luaSocketTextCount = ${index};\n")
+file(WRITE ${OUT} "${body}")

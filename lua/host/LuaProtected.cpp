@@ -1,0 +1,45 @@
+// The one protected frame for engine code that reads Lua values.
+#include "lua/host/LuaProtected.h"
+
+#include <lua.hpp>
+
+#include "base/Log.h"
+
+namespace {
+
+struct TProtectedCall {
+  TProtectedBody body;
+  void* context;
+};
+
+int ProtectedEntry(lua_State* L) {
+  auto* call = static_cast<TProtectedCall*>(lua_touserdata(L, lua_upvalueindex(1)));
+  call->body(L, call->context);
+  return 0;
+}
+
+}  // namespace
+
+bool RunProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBody body, void* context) {
+  if (L == nullptr) return false;
+  TProtectedCall call{body, context};
+  const int top = lua_gettop(L) - argCount;
+  if (!lua_checkstack(L, 2)) {
+    LOG_ERR(u"%s failed: the Lua stack is full", what);
+    lua_settop(L, top);
+    return false;
+  }
+  lua_pushlightuserdata(L, &call);
+  lua_pushcclosure(L, ProtectedEntry, 1);
+  lua_insert(L, top + 1);
+  const int status = lua_pcall(L, argCount, 0, 0);
+  if (status != LUA_OK) {
+    if (gLogLevel >= LOG_ERROR) {
+      const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+      WString format = WString(what) + u" failed: %s";
+      LogWithUtf8Arg(LOG_ERROR, format, message);
+    }
+  }
+  lua_settop(L, top);
+  return status == LUA_OK;
+}

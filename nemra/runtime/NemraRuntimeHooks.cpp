@@ -1,0 +1,22 @@
+// The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
+// values.
+
+#include "nemra/runtime/NemraRuntimeHooks.h"
+
+#include "data/hooks/HookSlot.h"
+
+namespace {
+constinit THookSlot<TNemraRuntimeHooks> g_nemraRuntimeHooks;
+}
+
+const TNemraClassInfo* TNemraRuntimeHooks::FindCompiledClass(uint16_t) { return nullptr; }
+void* TNemraRuntimeHooks::GetCorObjWrapper(const TCorObjRef&) { return nullptr; }
+void* TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) { return nullptr; }
+void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
+void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
+void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
+void TNemraRuntimeHooks::FreeValue(void*) {}
+
+TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
+
+TNemraRuntimeHooks& GetNemraRuntimeHooks() { return g_nemraRuntimeHooks.Get(); }

@@ -1,0 +1,71 @@
+// What the engine asks of the Nemra runtime when it makes script objects from
+// game data: the compiled class of a name, the script wrapper of a data
+// object, constructor calls and the runtime's own strings and points. Until
+// the runtime installs its hooks no class is compiled, so every lookup finds
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+
+class TCorObjRef;
+
+// Kinds of the script type descriptor.
+inline constexpr int kNemraKindBool = 4;
+inline constexpr int kNemraKindInt = 5;
+inline constexpr int kNemraKindChar = 6;
+inline constexpr int kNemraKindFloat = 7;
+inline constexpr int kNemraKindDouble = 8;
+inline constexpr int kNemraKindLong = 9;
+inline constexpr int kNemraKindEnum = 10;
+inline constexpr int kNemraKindString = 11;
+inline constexpr int kNemraKindClass = 12;
+inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindByte = 22;
+
+struct TNemraParameter {
+  std::string name;
+  int kind = 0;
+  std::string structName;       // kind struct: "path", "point", ...
+  bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+};
+
+struct TNemraClassInfo {
+  const void* handle = nullptr;  // the runtime's class
+  // The constructor's parameters, the object itself first.
+  std::vector<TNemraParameter> constructorParameters;
+  bool constructorCompiled = false;
+};
+
+// Constructor arguments are 8-byte slots: bool and integer kinds as a
+// sign-extended int64, float as its bit pattern in the low four bytes, double
+// as its bit pattern, every other kind as a pointer (null for none).
+class TNemraRuntimeHooks {
+ public:
+  virtual ~TNemraRuntimeHooks() = default;
+  // The compiled class with that name id, null when none.
+  virtual const TNemraClassInfo* FindCompiledClass(uint16_t nameId);
+  // The script wrapper of a data object with one reference for the caller (a
+  // fresh wrapper for an empty reference); null without a runtime.
+  virtual void* GetCorObjWrapper(const TCorObjRef& object);
+  // Calls the class's compiled constructor with the argument slots (the
+  // object itself is not among them); the new object or null. The caller
+  // holds the failure guard around the call.
+  virtual void* InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots);
+  // The runtime's string, wide string and point values; FreeValue frees any
+  // of them.
+  virtual void* NewString(std::string_view utf8);
+  virtual void* NewWString(const WString& text);
+  virtual void* NewPoint(const TPoint& point);
+  virtual void FreeValue(void* value);
+};
+
+// Installs the runtime's hooks (not owned); null puts back the defaults.
+// Returns the hooks installed before, null for the defaults.
+TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks);
+TNemraRuntimeHooks& GetNemraRuntimeHooks();

@@ -1,0 +1,8 @@
+// The particle system's life: nothing to tear down and nothing to advance
+// until emitters exist.
+
+#include "render/TParticles.h"
+
+TParticles::~TParticles() = default;
+
+void TParticles::Update() {}

@@ -1,0 +1,14 @@
+// A particle system: the entity that holds it in RParticles owns it. Its
+// emitter, pictures and drawing come with the renderer; until then a system
+// holds nothing and advancing it does nothing.
+#pragma once
+
+class TParticles {
+ public:
+  TParticles() = default;
+  TParticles(const TParticles&) = delete;
+  TParticles& operator=(const TParticles&) = delete;
+  ~TParticles();
+  // Advances the system by the time since its last update (at most 0.05 s).
+  void Update();
+};

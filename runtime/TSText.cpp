@@ -1,0 +1,7 @@
+// Timed texts before their timing exists: nothing advances.
+
+#include "runtime/TSText.h"
+
+TSText::~TSText() = default;
+
+void TSText::Update(int) {}

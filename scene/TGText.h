@@ -1,0 +1,22 @@
+// An on-screen text as the entity systems reach it: the timed text and the
+// entity that shows it. Placement, lines and drawing come with the on-screen
+// texts.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/TSText.h"
+#include "scene/TSparseSet.h"
+
+class TGText : public TSText {
+ public:
+  uint32_t GetEntity() const { return m_entity; }
+  void AttachEntity(uint32_t entity) { m_entity = entity; }
+  // The text forgets its entity when it was this one.
+  void ForgetEntity(uint32_t entity) {
+    if (m_entity == entity) m_entity = kNoEntity;
+  }
+
+ private:
+  uint32_t m_entity = kNoEntity;
+};

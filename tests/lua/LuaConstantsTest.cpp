@@ -1,0 +1,49 @@
+#include "lua/host/LuaConstants.h"
+
+#include "LuaTestSupport.h"
+
+using namespace lua_test;
+
+namespace {
+
+class LuaConstantsTest : public TLuaTest {};
+
+TEST_F(LuaConstantsTest, ValuesAndFloatSubtype) {
+  Expect(R"lua(
+    assert(eFadeShader == 8 and eShiftDown == 10 and eShiftUp == 9)
+    assert(eKeyModCtrl == 192 and eKeyModCtrl == eKeyModLCtrl + eKeyModRCtrl and eKeyModShift == 3)
+    assert(easeLinearIn == 15 and easeSineInOut == 32 and easeBackIn == 0)
+    assert(eEvtKeyDown == 1 and eEvtKeyUp == 2)
+    assert(eButtonGive == 2 and eButtonCommandInGroup == 6)
+    assert(math.type(eAlignLeft) == "float" and eMusicVolume == 0)
+  )lua");
+}
+
+TEST_F(LuaConstantsTest, NamesOfTheRegistration) {
+  // Count the names on a fresh state that holds nothing else.
+  lua_State* state = luaL_newstate();
+  lua_pushglobaltable(state);
+  lua_newtable(state);
+  lua_setmetatable(state, -2);
+  RegisterLuaConstants(state);
+  int count = 0;
+  lua_pushnil(state);
+  while (lua_next(state, -2) != 0) {
+    EXPECT_EQ(lua_type(state, -1), LUA_TNUMBER);
+    EXPECT_FALSE(lua_isinteger(state, -1));
+    ++count;
+    lua_pop(state, 1);
+  }
+  EXPECT_EQ(count, 190);
+  lua_close(state);
+  // No names for the execution types 4, 8..11, 29 and 30.
+  Expect(R"lua(
+    for name, value in pairs(_G) do
+      if type(name) == "string" and name:match("^eExecutionType") then
+        assert(value ~= 4 and not (value >= 8 and value <= 11) and value ~= 29 and value ~= 30, name)
+      end
+    end
+  )lua");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Entity registry: id allocation and reuse, parents, storages (swap-and-pop,
+// sort-as, ids past the old 20-bit limit), callbacks and the destroy order,
+// and event dispatch with its order and with handlers that change the lists.
+
+#include "scene/TEntityRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/EComponent.h"
+
+namespace {
+
+struct TValueA {
+  int v = 0;
+};
+struct TValueB {
+  int v = 0;
+};
+struct TValueC {
+  int v = 0;
+};
+struct TTagD {};
+
+// ---- ids, reuse, parenting, destroy order, double destroy -----------------
+
+struct TIdCase {
+  const char* name;
+  std::vector<int> script;  // >= 0: destroy that id; -1: create
+  std::vector<uint32_t> created;  // the ids the creations return, in order
+};
+
+TEST(TEntityRegistryTest, IdsAreIssuedFromZeroAndTheMostRecentlyFreedComesBackFirst) {
+  const TIdCase cases[] = {
+      {"fresh ids count from 0", {-1, -1, -1}, {0, 1, 2}},
+      {"after destroying 5 then 7 the next are 7 then 5", {-1, -1, -1, -1, -1, -1, -1, -1, 5, 7, -1, -1, -1},
+       {0, 1, 2, 3, 4, 5, 6, 7, 7, 5, 8}},
+      {"a double destroy frees once", {-1, -1, 1, 1, -1, -1}, {0, 1, 1, 2}},
+      {"destroying a never-issued id frees it like any other", {-1, 9, -1, -1}, {0, 9, 1}},
+  };
+  for (const TIdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEntityRegistry registry;
+    std::vector<uint32_t> created;
+    for (int step : c.script) {
+      if (step < 0) {
+        created.push_back(registry.CreateEntity());
+      } else {
+        registry.DestroyEntity(static_cast<uint32_t>(step));
+      }
+    }
+    EXPECT_EQ(created, c.created);
+  }
+}
+
+TEST(TEntityRegistryTest, ReleaseIdReportsAnIdThatIsAlreadyFree) {
+  TEntityRegistry registry;
+  const uint32_t e = registry.CreateEntity();
+  EXPECT_FALSE(registry.ReleaseId(e));
+  EXPECT_TRUE(registry.ReleaseId(e));
+  EXPECT_FALSE(registry.ReleaseId(100));  // grows the free-id arrays
+  EXPECT_TRUE(registry.ReleaseId(100));
+  EXPECT_EQ(registry.CreateEntity(), 100u);
+  EXPECT_EQ(registry.CreateEntity(), e);
+}
+
+TEST(TEntityRegistryTest, NewEntitiesTakeTheCurrentParentAndItsDepth) {
+  TEntityRegistry registry;
+  const uint32_t root = registry.CreateEntity();
+  EParent p = registry.Get<EParent>(root);
+  EXPECT_EQ(p.parent, -1);
+  EXPECT_EQ(p.depth, 0);
+  EXPECT_EQ(p.sortKey, -1.0f);
+
+  registry.SetCurrentParent(static_cast<int>(root));
+  const uint32_t child = registry.CreateEntity();
+  registry.SetCurrentParent(static_cast<int>(child));
+  const uint32_t grandChild = registry.CreateEntity();
+  registry.SetCurrentParent(static_cast<int>(grandChild));  // at depth 2
+  const uint32_t deep = registry.CreateEntity();
+  registry.SetCurrentParent(-1);
+  const uint32_t root2 = registry.CreateEntity();
+
+  p = registry.Get<EParent>(deep);
+  EXPECT_EQ(p.parent, static_cast<int>(grandChild));
+  EXPECT_EQ(p.depth, 3);
+  EXPECT_EQ(p.sortKey, -1.0f);
+  EXPECT_EQ(registry.Get<EParent>(child).depth, 1);
+  p = registry.Get<EParent>(root2);
+  EXPECT_EQ(p.parent, -1);
+  EXPECT_EQ(p.depth, 0);
+}
+
+TEST(TEntityRegistryTest, AReusedIdCarriesNothingOfItsEarlierLife) {
+  TEntityRegistry registry;
+  const uint32_t parent = registry.CreateEntity();
+  registry.SetCurrentParent(static_cast<int>(parent));
+  const uint32_t e = registry.CreateEntity();
+  registry.SetCurrentParent(-1);
+  registry.Emplace<TValueA>(e, {4});
+  registry.AddTag<TTagD>(e);
+  registry.Get<EParent>(e).sortKey = 12;
+  registry.DestroyEntity(e);
+  EXPECT_FALSE(registry.IsAlive(e));
+
+  const uint32_t again = registry.CreateEntity();
+  ASSERT_EQ(again, e);
+  EXPECT_TRUE(registry.IsAlive(again));
+  EXPECT_FALSE(registry.Has<TValueA>(again));
+  EXPECT_FALSE(registry.Has<TTagD>(again));
+  const EParent p = registry.Get<EParent>(again);
+  EXPECT_EQ(p.parent, -1);
+  EXPECT_EQ(p.depth, 0);
+  EXPECT_EQ(p.sortKey, -1.0f);
+}
+
+// The destroy callbacks run from the highest type index down, each seeing all
+// of the entity's components; then the storages remove it in the same order.
+std::vector<std::string> g_destroyLog;
+TEntityRegistry* g_logRegistry = nullptr;
+
+template <class T>
+void LogDestroy(uint32_t e) {
+  TEntityRegistry& r = *g_logRegistry;
+  const bool all = r.Has<TValueA>(e) && r.Has<TValueB>(e) && r.Has<TValueC>(e);
+  g_destroyLog.push_back(std::to_string(ComponentTypeIndex<T>()) + (all ? " all present" : " missing"));
+}
+
+TEST(TEntityRegistryTest, DestroyRunsEveryCallbackBeforeAnyRemovalFromTheHighestTypeDown) {
+  TEntityRegistry registry;
+  g_logRegistry = &registry;
+  g_destroyLog.clear();
+  // First use fixes the order of the type indexes: A < B < C.
+  const uint32_t a = ComponentTypeIndex<TValueA>();
+  const uint32_t b = ComponentTypeIndex<TValueB>();
+  const uint32_t c = ComponentTypeIndex<TValueC>();
+  ASSERT_LT(a, b);
+  ASSERT_LT(b, c);
+  registry.SetDestroyCallback<TValueA>(&LogDestroy<TValueA>);
+  registry.SetDestroyCallback<TValueB>(&LogDestroy<TValueB>);
+  registry.SetDestroyCallback<TValueC>(&LogDestroy<TValueC>);
+  const uint32_t e = registry.CreateEntity();
+  registry.Emplace<TValueB>(e, {2});
+  registry.Emplace<TValueA>(e, {1});
+  registry.Emplace<TValueC>(e, {3});
+  registry.DestroyEntity(e);
+  const std::vector<std::string> expected = {std::to_string(c) + " all present", std::to_string(b) + " all present",
+                                             std::to_string(a) + " all present"};
+  EXPECT_EQ(g_destroyLog, expected);
+  EXPECT_FALSE(registry.Has<TValueA>(e));
+  EXPECT_FALSE(registry.Has<EParent>(e));
+  g_logRegistry = nullptr;
+}
+
+int g_reentrantDestroys = 0;
+void DestroyAgain(uint32_t e) {
+  ++g_reentrantDestroys;
+  GetEntityRegistry().DestroyEntity(e);
+}
+
+TEST(TEntityRegistryTest, ADestroyCallbackThatDestroysItsEntityAgainIsIgnored) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  struct TSelfDestroying {
+    int v = 0;
+  };
+  registry.SetDestroyCallback<TSelfDestroying>(&DestroyAgain);
+  const uint32_t e = registry.CreateEntity();
+  registry.Emplace<TSelfDestroying>(e);
+  g_reentrantDestroys = 0;
+  registry.DestroyEntity(e);
+  EXPECT_EQ(g_reentrantDestroys, 1);
+  EXPECT_FALSE(registry.IsAlive(e));
+  EXPECT_TRUE(registry.ReleaseId(e));  // freed once
+  registry.SetDestroyCallback<TSelfDestroying>(nullptr);
+}
+
+int g_constructs = 0;
+void CountConstruct(uint32_t) { ++g_constructs; }
+
+TEST(TEntityRegistryTest, ConstructCallbacksRunAfterTheValueIsStoredAndNotForAReplacement) {
+  TEntityRegistry registry;
+  struct TCounted {
+    int v = 0;
+  };
+  registry.SetConstructCallback<TCounted>(&CountConstruct);
+  g_constructs = 0;
+  const uint32_t e = registry.CreateEntity();
+  registry.Emplace<TCounted>(e, {1});
+  registry.Emplace<TCounted>(e, {2});
+  EXPECT_EQ(g_constructs, 1);
+  EXPECT_EQ(registry.Get<TCounted>(e).v, 2);
+  EXPECT_EQ(registry.TryGet<TValueC>(e), nullptr);
+}
+
+TEST(TEntityRegistryTest, StoragesAreNamedAfterTheirTypes) {
+  TEntityRegistry registry;
+  registry.Storage<TValueA>();
+  registry.Storage<TValueA*>();
+  EXPECT_NE(registry.GetTypeName(ComponentTypeIndex<TValueA>()).find("TValueA"), std::string::npos);
+  EXPECT_NE(registry.GetTypeName(ComponentTypeIndex<TValueA*>()).find("TValueA*"), std::string::npos);
+  EXPECT_EQ(registry.GetTypeName(100000), "");
+}
+
+// ---- storages -------------------------------------------------------------
+
+TEST(TSparseSetTest, RemovalSwapsTheLastEntryIn) {
+  TStorage<int> s;
+  for (uint32_t e : {5u, 9u, 2u, 7u}) s.Insert(e, static_cast<int>(e) * 10);
+  s.Remove(9);
+  EXPECT_EQ(s.Entities(), (std::vector<uint32_t>{5, 7, 2}));
+  EXPECT_EQ(s.Values(), (std::vector<int>{50, 70, 20}));
+  EXPECT_FALSE(s.Contains(9));
+  EXPECT_EQ(s.Get(7), 70);
+  s.Remove(2);
+  EXPECT_EQ(s.Entities(), (std::vector<uint32_t>{5, 7}));
+}
+
+TEST(TSparseSetTest, SortAsPutsTheSharedEntitiesLastInTheOtherSetsOrder) {
+  TStorage<int> other;
+  for (uint32_t e : {1u, 2u, 3u, 4u}) other.Insert(e, 0);
+  TStorage<int> s;
+  for (uint32_t e : {8u, 3u, 1u, 9u, 4u}) s.Insert(e, static_cast<int>(e));
+  s.SortAs(other);
+  EXPECT_EQ(s.Entities(), (std::vector<uint32_t>{8, 9, 1, 3, 4}));
+  EXPECT_EQ(s.Values(), (std::vector<int>{8, 9, 1, 3, 4}));
+  for (uint32_t i = 0; i < s.Size(); ++i) EXPECT_EQ(s.PositionOf(s.Entities()[i]), i);
+
+  TStorage<TTagD> tags;
+  for (uint32_t e : {4u, 7u, 2u}) tags.Insert(e, {});
+  tags.SortAs(other);
+  EXPECT_EQ(tags.Entities(), (std::vector<uint32_t>{7, 2, 4}));
+}
+
+TEST(TSparseSetTest, IdsPastTwentyBitsDoNotAlias) {
+  TStorage<int> s;
+  const uint32_t low = 5;
+  const uint32_t high = low + (1u << 20);
+  s.Insert(low, 1);
+  EXPECT_FALSE(s.Contains(high));
+  s.Insert(high, 2);
+  EXPECT_EQ(s.Get(low), 1);
+  EXPECT_EQ(s.Get(high), 2);
+  s.Remove(low);
+  EXPECT_TRUE(s.Contains(high));
+  EXPECT_FALSE(s.Contains(0xFFFFFFFEu));
+}
+
+TEST(TSparseSetTest, CloneAndClearKeepTheCopiesApart) {
+  TStorage<int> s;
+  s.Insert(3, 30);
+  s.Insert(4100, 41);
+  std::unique_ptr<TSparseSet> copy = s.Clone();
+  s.Clear();
+  EXPECT_FALSE(s.Contains(3));
+  EXPECT_EQ(s.Size(), 0u);
+  ASSERT_TRUE(copy->Contains(4100));
+  EXPECT_EQ(static_cast<TStorage<int>&>(*copy).Get(4100), 41);
+}
+
+}  // namespace
