@@ -308,14 +308,13 @@ void THLSLTraverser::WriteOperand(TIntermNode* node) {
 }
 
 void THLSLTraverser::WriteCallArguments(const std::string& prefix, TIntermAggregate* node,
-                                        const std::string& separator, bool reversed,
-                                        const std::string& afterFirst, const std::string& suffix) {
+                                        const std::string& separator, const std::string& afterFirst,
+                                        const std::string& suffix) {
   Write(prefix);
   TIntermSequence& children = node->getSequence();
-  const size_t count = children.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < children.size(); ++i) {
     if (i > 0) Write(separator);
-    WriteOperand(children[reversed ? count - 1 - i : i]);
+    WriteOperand(children[i]);
     if (i == 0) Write(afterFirst);
   }
   Write(suffix);
@@ -765,7 +764,7 @@ void THLSLTraverser::WriteFunctionCall(TIntermAggregate* node) {
   const bool statement = !m_inExpression;
   if (statement) WriteIndent();
   const std::string name = FunctionName(node->getName());
-  WriteCallArguments(name + "(", node, ", ", false, "", "");
+  WriteCallArguments(name + "(", node, ", ", "", "");
   if (m_flags.metalTarget && m_flags.fragmentStage) {
     bool helper = false;
     for (const TNameEntry& entry : m_metalHelperFunctions) helper = helper || entry.name == name;
@@ -784,7 +783,7 @@ void THLSLTraverser::WriteFunctionCall(TIntermAggregate* node) {
 void THLSLTraverser::WriteTextureSample(TIntermAggregate* node, bool leaveOutLevel) {
   TIntermSequence& args = node->getSequence();
   if (m_flags.vulkanGlsl) {
-    WriteCallArguments("texture(", node, ", ", false, "", ")");
+    WriteCallArguments("texture(", node, ", ", "", ")");
   } else if (m_flags.modelFour && !args.empty()) {
     TIntermSymbol* sampler = args[0]->getAsSymbolNode();
     if (sampler) {
@@ -802,21 +801,21 @@ void THLSLTraverser::WriteTextureSample(TIntermAggregate* node, bool leaveOutLev
     }
     Write(")");
   } else if (m_flags.hlslFamily) {
-    WriteCallArguments("tex2D(", node, ", ", false, "", ")");
+    WriteCallArguments("tex2D(", node, ", ", "", ")");
   } else {
-    WriteCallArguments("texture2D(", node, ", ", false, "", ")");
+    WriteCallArguments("texture2D(", node, ", ", "", ")");
   }
 }
 
 bool THLSLTraverser::WriteBuiltinCall(TIntermAggregate* node) {
   const bool hlsl = m_flags.hlslFamily;
-  const auto call = [&](const std::string& name) { WriteCallArguments(name, node, ", ", false, "", ")"); };
-  const auto infix = [&](const char* op) { WriteCallArguments("", node, op, false, "", ""); };
+  const auto call = [&](const std::string& name) { WriteCallArguments(name, node, ", ", "", ")"); };
+  const auto infix = [&](const char* op) { WriteCallArguments("", node, op, "", ""); };
   const TTargetTypeWords& words = TargetTypeWords();
   switch (node->getOp()) {
     case EOpMod: call(hlsl ? "fmod(" : "mod("); return true;
     case EOpAtan: call(hlsl ? "atan2(" : "atan("); return true;
-    case EOpPow: WriteCallArguments("pow(abs(", node, ", ", false, ")", ")"); return true;
+    case EOpPow: WriteCallArguments("pow(abs(", node, ", ", ")", ")"); return true;
     case EOpModf: call("modf("); return true;
     case EOpMin: call("min("); return true;
     case EOpMax: call("max("); return true;
@@ -830,7 +829,7 @@ bool THLSLTraverser::WriteBuiltinCall(TIntermAggregate* node) {
     case EOpDot: {
       TIntermTyped* first = node->getSequence().empty() ? nullptr : node->getSequence()[0]->getAsTyped();
       if (first && first->getType().isScalar() && first->getBasicType() == EbtFloat) {
-        WriteCallArguments("(", node, " * ", false, "", ")");
+        WriteCallArguments("(", node, " * ", "", ")");
       } else {
         call("dot(");
       }
@@ -843,7 +842,7 @@ bool THLSLTraverser::WriteBuiltinCall(TIntermAggregate* node) {
     case EOpGreaterThanEqual: infix(" >= "); return true;
     case EOpGreaterThan:
       if (hlsl) {
-        WriteCallArguments("(", node, " > ", false, "", ")");
+        WriteCallArguments("(", node, " > ", "", ")");
       } else {
         call("greaterThan(");
       }
@@ -888,7 +887,7 @@ bool THLSLTraverser::visitAggregate(TVisit, TIntermAggregate* node) {
   } else {
     m_infoSink.debug.message(EPrefixError, "Bad aggregation op");
   }
-  WriteCallArguments("(", node, ", ", false, "", ")");
+  WriteCallArguments("(", node, ", ", "", ")");
   Write("\n");
   return true;
 }

@@ -65,10 +65,10 @@ class THLSLTraverser : public glslang::TIntermTraverser {
   void WriteNode(TIntermNode* node);
   // Writes a node as part of an expression (no indentation, no statement end).
   void WriteOperand(TIntermNode* node);
-  // prefix, the children joined by separator (in order or reversed), `afterFirst`
-  // behind the first child, suffix.
+  // prefix, the children joined by separator, `afterFirst` behind the first
+  // child, suffix.
   void WriteCallArguments(const std::string& prefix, glslang::TIntermAggregate* node, const std::string& separator,
-                          bool reversed, const std::string& afterFirst, const std::string& suffix);
+                          const std::string& afterFirst, const std::string& suffix);
   void WriteCompoundAssignment(glslang::TIntermBinary* node, const char* op);
   void WriteAssignment(glslang::TIntermBinary* node);
   void WriteConstantValue(const glslang::TType& type, const glslang::TConstUnionArray& values,
