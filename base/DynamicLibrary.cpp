@@ -1,5 +1,6 @@
-// Run-time libraries through the system loader (dlopen), and the table of
-// modules built into the player that stand in for libraries of those names.
+// Run-time libraries through the system loader (dlopen, dlsym, dlclose),
+// their file names on this platform, and the table of modules built into the
+// player that stand in for libraries of those names.
 #include "base/DynamicLibrary.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// Tests of run-time libraries: file names, loading and symbol look-up,
+// libraries that must already be loaded, and modules built into the process.
 #include "base/DynamicLibrary.h"
 
 #include <gtest/gtest.h>
