@@ -149,7 +149,9 @@ TEST_F(ActionInterpreterTest, TheScriptHookDecidesBeforeTheLuaHook) {
     EXPECT_TRUE(entry->IsFinished());
     EXPECT_EQ(ValueOfInt(trace), c.marks);
     EXPECT_EQ(Global("luaCalls"), c.luaCalls);
-    if (c.luaCalls) EXPECT_STREQ(GetCurrentHookName(), "ActionHook");
+    if (c.luaCalls) {
+      EXPECT_STREQ(GetCurrentHookName(), "ActionHook");
+    }
     Removal();
   }
   SetLuaActionPartHook(70, "");

@@ -48,10 +48,14 @@ inline int CountMessage(const TLogCapture& log, const std::string& message) {
 
 // One action part; unset fields keep the part's defaults.
 struct TPart {
-  int kind = 170;
-  int i = 0;
-  int altInt = 0;
-  int altInt2 = 0;
+  TPart(int kind_ = 170, int i_ = 0, int altInt_ = 0, int altInt2_ = 0, TCorObjRef link_ = {},
+        TCorObjRef altLink_ = {}, WString path_ = {}, WString text_ = {})
+      : kind(kind_), i(i_), altInt(altInt_), altInt2(altInt2_), link(std::move(link_)),
+        altLink(std::move(altLink_)), path(std::move(path_)), text(std::move(text_)) {}
+  int kind;
+  int i;
+  int altInt;
+  int altInt2;
   TCorObjRef link;
   TCorObjRef altLink;
   WString path;
@@ -293,8 +297,8 @@ class TActionTest : public testing::Test {
     return action;
   }
   // Adds the action and runs one frame.
-  TGAction* Run(const std::vector<TPart>& parts, int elapsedMs = 0) {
-    TGAction* entry = AddRunningAction(MakeAction(parts));
+  TGAction* Run(const std::vector<TPart>& parts, int elapsedMs = 0, const char* name = "action") {
+    TGAction* entry = AddRunningAction(MakeAction(parts, name));
     Frame(elapsedMs);
     return entry;
   }
