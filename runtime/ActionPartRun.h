@@ -103,6 +103,12 @@ TGCharacter* RuntimeCharacter(const TCorObjRef& character);
 TGameControl* GameControl();
 TSoundInterface* Sound();
 
+// The same object, or both empty (a link without a target may read as the
+// registry's empty object).
+inline bool SameObject(const TCorObjRef& a, const TCorObjRef& b) {
+  return (a.IsEmpty() && b.IsEmpty()) || a.Equals(b);
+}
+
 // Saturates a 64-bit result into the int range.
 int32_t ClampToInt(int64_t value);
 

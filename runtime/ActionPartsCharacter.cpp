@@ -293,7 +293,7 @@ void SetCharacterInterface(TPartRun& run) {
   int scrollPosition = -1;
   for (const TCorObjRef& shown : interfaces) {
     // With an empty Link the interfaces without a class are dropped.
-    if (shown.GetLink(F::InterfaceInterfaceClass).Equals(interfaceClass)) {
+    if (SameObject(shown.GetLink(F::InterfaceInterfaceClass), interfaceClass)) {
       scrollPosition = shown.GetInt(F::InterfaceItemsScrollPosition);
     } else {
       kept.push_back(shown);
@@ -339,7 +339,8 @@ void AddOrRemoveItem(TPartRun& run) {
 void PreloadCharacter(TPartRun& run) {
   const TCorObjRef character = CharacterOrCurrent(run, run.Link());
   if (!TraceActions() || character.IsEmpty()) return;
-  if (character.GetLink(F::CharacterScene).Equals(CurrentSceneRow(run))) {
+  const TCorObjRef characterScene = character.GetLink(F::CharacterScene);
+  if (!characterScene.IsEmpty() && characterScene.Equals(CurrentSceneRow(run))) {
     LOG_INF(u"'Preload/Unload character' action part of action '%s' (data id: %d) was not executed because "
             u"character '%s' (id: %d) is on current scene.",
             run.data.GetName(), run.data.GetKey().objectId, character.GetName(), character.GetKey().objectId);
@@ -353,7 +354,7 @@ void IfCurrentCharacter(TPartRun& run) {
 
 void IfCharacterOnScene(TPartRun& run) {
   const TCorObjRef character = CharacterOrCurrent(run, run.Link());
-  run.Condition(character.GetLink(F::CharacterScene).Equals(SceneOrCurrent(run, run.AltLink())));
+  run.Condition(SameObject(character.GetLink(F::CharacterScene), SceneOrCurrent(run, run.AltLink())));
 }
 
 void IfCharacterDirection(TPartRun& run) {

@@ -364,7 +364,7 @@ void ShowHideInterface(TPartRun& run) {
   character.GetLinks(F::CharacterInterfaces, 0, interfaces);
   bool found = false;
   for (TCorObjRef& shown : interfaces) {
-    if (!shown.GetLink(F::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
+    if (!SameObject(shown.GetLink(F::InterfaceInterfaceClass), interfaceClass)) continue;
     found = true;
     switch (run.Int()) {
       case 0:
@@ -394,7 +394,7 @@ void FadeInterface(TPartRun& run) {
   if (TGameControl* control = GameControl()) {
     for (TGInterface* shown : control->GetShownInterfaces()) {
       TCorObjRef data = shown->GetDataObject();
-      if (!data.GetLink(F::InterfaceInterfaceClass).Equals(interfaceClass)) continue;
+      if (!SameObject(data.GetLink(F::InterfaceInterfaceClass), interfaceClass)) continue;
       found = true;
       data.SetInt(F::InterfaceTimeToDestVisibility, run.AltInt(), kSetQuiet);
       data.SetInt(F::InterfaceDestVisibility, run.Int(), kSetIfChanged);

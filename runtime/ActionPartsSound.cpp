@@ -103,7 +103,7 @@ void SetSceneMusic(TPartRun& run) {
     return;
   }
   scene.SetPath(F::SceneBackgroundMusic, path, kSetQuiet);
-  if (!scene.Equals(CurrentSceneRow(run))) return;
+  if (scene.IsEmpty() || !scene.Equals(CurrentSceneRow(run))) return;
   if (TSoundInterface* sound = Sound()) {
     sound->PlaySound(scene.GetPath(F::SceneBackgroundMusic), TCorObjRef(), scene.GetInt(F::SceneMusicVolume),
                      scene.GetInt(F::SceneMusicBalance), false, kSoundKindMusic, run.AltInt2(), 0);
