@@ -289,47 +289,59 @@ TTween LinearTween(double from, double to, int durationMs) {
   return TTween(from, to, durationMs, &Easing::LinearInOut, false, false);
 }
 
-void AddTween(const TCorObjRef& target, int fieldId, const TTween& x, const TTween& y) {
-  TGameControl* control = GameControl();
-  if (!control || target.IsEmpty()) return;
+void HandToGameControl(TPartRun& run) {
   TFieldTween tween;
-  tween.x = x;
-  tween.y = y;
-  tween.target = target;
-  tween.fieldId = fieldId;
-  control->AddObjectTween(tween);
-}
-
-void MoveObject(TPartRun& run, int64_t targetX, int64_t targetY) {
-  const TCorObjRef object = run.Link();
-  const TPoint offset = object.GetPoint(F::ObjectOffset);
-  AddTween(object, F::ObjectOffset, LinearTween(offset.x, static_cast<double>(targetX), run.AltInt2()),
-           LinearTween(offset.y, static_cast<double>(targetY), run.AltInt2()));
-}
-
-void MoveObjectBy(TPartRun& run) {
-  const TPoint offset = run.Link().GetPoint(F::ObjectOffset);
-  MoveObject(run, int64_t{offset.x} + run.Int(), int64_t{offset.y} + run.AltInt());
-}
-
-void MoveObjectTo(TPartRun& run) {
-  const TPoint position = run.Link().GetPoint(F::ObjectPosition);
-  MoveObject(run, int64_t{run.Int()} - position.x, int64_t{run.AltInt()} - position.y);
-}
-
-void TweenValue(TPartRun& run) {
-  const TCorObjRef value = run.Link();
-  if (value.IsEmpty()) return;
-  const TCorObjRef target = run.AltLink();
-  const double to = target.IsEmpty() ? run.Int() : target.GetFloat(F::ValueFloat);
-  AddTween(value, F::ValueFloat, LinearTween(value.GetFloat(F::ValueFloat), to, run.AltInt()), TTween());
+  TGameControl* control = GameControl();
+  if (control && PartTween(run, tween)) control->AddObjectTween(tween);
 }
 
 void FadeOverlay(TPartRun& run) {
-  AddTween(run.game, F::GameOverlayVisibility,
-           LinearTween(run.game.GetInt(F::GameOverlayVisibility), run.AltInt(), run.Int()), TTween());
+  HandToGameControl(run);
   run.game.SetInt(F::GameOverlayColor, run.AltInt2(), kSetIfChanged);
 }
+
+}  // namespace
+
+bool PartTween(const TPartRun& run, TFieldTween& tween) {
+  tween = TFieldTween();
+  switch (run.Part().GetInt(F::ActionPartCommand)) {
+    case 158:
+    case 159: {
+      const TCorObjRef object = run.Link();
+      if (object.IsEmpty()) return false;
+      const TPoint offset = object.GetPoint(F::ObjectOffset);
+      const TPoint position = object.GetPoint(F::ObjectPosition);
+      // By the given distance, or to where position plus offset is the point.
+      const bool by = run.Part().GetInt(F::ActionPartCommand) == 158;
+      const int64_t x = by ? int64_t{offset.x} + run.Int() : int64_t{run.Int()} - position.x;
+      const int64_t y = by ? int64_t{offset.y} + run.AltInt() : int64_t{run.AltInt()} - position.y;
+      tween.x = LinearTween(offset.x, static_cast<double>(x), run.AltInt2());
+      tween.y = LinearTween(offset.y, static_cast<double>(y), run.AltInt2());
+      tween.target = object;
+      tween.fieldId = F::ObjectOffset;
+      return true;
+    }
+    case 167: {
+      const TCorObjRef value = run.Link();
+      if (value.IsEmpty()) return false;
+      const TCorObjRef target = run.AltLink();
+      const double to = target.IsEmpty() ? run.Int() : target.GetFloat(F::ValueFloat);
+      tween.x = LinearTween(value.GetFloat(F::ValueFloat), to, run.AltInt());
+      tween.target = value;
+      tween.fieldId = F::ValueFloat;
+      return true;
+    }
+    case 162:
+      tween.x = LinearTween(run.game.GetInt(F::GameOverlayVisibility), run.AltInt(), run.Int());
+      tween.target = run.game;
+      tween.fieldId = F::GameOverlayVisibility;
+      return !run.game.IsEmpty();
+    default:
+      return false;
+  }
+}
+
+namespace {
 
 void SetFadeEffect(TPartRun& run) {
   run.game.SetInt(F::GameFadeEffect, run.Int(), kSetIfChanged);
@@ -529,9 +541,9 @@ void AddSceneParts(THandlerTable& table) {
   table[151] = ScrollSavegameList;
   table[153] = ObjectHighlighting;
   table[111] = FadeObject;
-  table[158] = MoveObjectBy;
-  table[159] = MoveObjectTo;
-  table[167] = TweenValue;
+  table[158] = HandToGameControl;
+  table[159] = HandToGameControl;
+  table[167] = HandToGameControl;
   table[162] = FadeOverlay;
   table[110] = SetFadeEffect;
   table[141] = HideCursor;
