@@ -143,13 +143,14 @@ void SkipToElseOrEndIf(TPartRun& run, bool skipElseParts) {
 
 namespace {
 
-enum class THookResult { kNone, kHandled };
+// kDeclined: a hook ran and left the part to the built-in handling.
+enum class THookResult { kNone, kDeclined, kHandled };
 
 // The script hook of the kind decides first; without one the Lua hook.
 THookResult RunPartHooks(TPartRun& run, int kind) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   if (void* hook = hooks.FindActionPartHook(kind)) {
-    return hooks.CallActionPartHook(hook, run.Part()) ? THookResult::kHandled : THookResult::kNone;
+    return hooks.CallActionPartHook(hook, run.Part()) ? THookResult::kHandled : THookResult::kDeclined;
   }
   const std::string* name = FindLuaActionPartHook(static_cast<uint32_t>(kind));
   if (!name) return THookResult::kNone;
@@ -161,7 +162,7 @@ THookResult RunPartHooks(TPartRun& run, int kind) {
   SetCurrentHookName("ActionHook");
   const bool ok = CallLuaHook(name->c_str(), {&argument}, {&result});
   argument.SetObjectRef(TCorObjRef());
-  return ok && result.GetBool() ? THookResult::kHandled : THookResult::kNone;
+  return ok && result.GetBool() ? THookResult::kHandled : THookResult::kDeclined;
 }
 
 // A kind without a built-in handler: a Lua registered part, a script one,
@@ -276,7 +277,7 @@ bool CannotExecute(const TGAction& action) {
 // The part is done: the next one starts without its waiting state (a
 // skipped or hooked part may be left in the middle of its wait).
 void LeavePart(TPartRun& run) {
-  run.SetStarted(false);
+  if (!run.startedClear) run.SetStarted(false);
   if (run.action.GetScriptCoroutine()) run.action.SetScriptCoroutine(nullptr);
 }
 
@@ -312,7 +313,9 @@ void ExecuteActionParts(TGAction* action, int elapsedMs, bool skipMode, TActionC
     }
     const int kind = part.GetInt(F::ActionPartCommand);
     run.noAdvance = false;
-    if (RunPartHooks(run, kind) == THookResult::kHandled) {
+    const THookResult hooked = RunPartHooks(run, kind);
+    if (hooked != THookResult::kNone) run.startedClear = false;
+    if (hooked == THookResult::kHandled) {
       LeavePart(run);
       StepToNextPart(run);
       continue;
@@ -325,8 +328,10 @@ void ExecuteActionParts(TGAction* action, int elapsedMs, bool skipMode, TActionC
       run.elseFlag = false;
       if (TPartHandler handler = HandlerOf(kind)) {
         handler(run);
+        if (handler != &NoEffectPart) run.startedClear = false;
       } else {
         RunRegisteredPart(run, kind);
+        run.startedClear = false;
       }
       if (run.quit) {
         // The program ends after this pass; the entry must not stay marked

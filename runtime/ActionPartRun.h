@@ -47,6 +47,9 @@ struct TPartRun {
   bool dialogEnded = false;
   // Kind 55 asked the program to quit: the call ends at once.
   bool quit = false;
+  // ActionActionPartStarted is known to be clear: only parts with an effect
+  // (and scripts) may set it, so a run of parts without one writes nothing.
+  bool startedClear = false;
 
   TPartRun(TGAction& a, int elapsedMs, bool skipMode, TActionContext* ctx);
 
@@ -60,7 +63,10 @@ struct TPartRun {
   WString String() const { return Part().GetStringW(F::ActionPartString); }
 
   bool Started() const { return active.GetBool(F::ActionActionPartStarted); }
-  void SetStarted(bool started) { active.SetBool(F::ActionActionPartStarted, started, kSetIfChanged); }
+  void SetStarted(bool started) {
+    active.SetBool(F::ActionActionPartStarted, started, kSetIfChanged);
+    startedClear = !started;
+  }
   void Wait() { stop = true; }
   // Moves the iterator; the frame does not step again.
   void MoveTo(size_t position);
@@ -73,6 +79,8 @@ struct TPartRun {
 void SkipToElseOrEndIf(TPartRun& run, bool skipElseParts);
 
 using TPartHandler = void (*)(TPartRun&);
+// The handler of the parts without an effect of their own (5, 6, 170).
+void NoEffectPart(TPartRun& run);
 using THandlerTable = std::array<TPartHandler, 173>;
 
 void AddFlowParts(THandlerTable& table);

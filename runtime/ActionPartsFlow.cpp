@@ -18,9 +18,10 @@
 #include "runtime/RunningActions.h"
 
 namespace action_parts {
-namespace {
 
-void NoEffect(TPartRun&) {}
+void NoEffectPart(TPartRun&) {}
+
+namespace {
 
 void StopAction(TPartRun& run) {
   run.Wait();
@@ -418,9 +419,9 @@ void ScriptPart(TPartRun& run) {
 }  // namespace
 
 void AddFlowParts(THandlerTable& table) {
-  table[5] = NoEffect;
-  table[6] = NoEffect;
-  table[170] = NoEffect;
+  table[5] = NoEffectPart;
+  table[6] = NoEffectPart;
+  table[170] = NoEffectPart;
   table[16] = StopAction;
   table[30] = Pause;
   table[55] = Quit;
