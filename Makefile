@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 CMAKE_LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps run test release testbuild clean fuzz fuzz-run bench
+.PHONY: all deps run test release testbuild clean fuzz fuzz-run bench tsan
 
 all: release
 
@@ -29,6 +29,16 @@ testbuild: deps
 test: testbuild
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The threaded code (picture load queue and preloaders) under ThreadSanitizer,
+# in its own build folder and without the GL tests.
+TSAN_DIR := build/tsan
+TSAN_TESTS := render_tests media_tests
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_TSAN=ON $(CMAKE_LAUNCHER)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -R '^(render|media)_tests$$'
+
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON -DCORV_TESTS=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER)
@@ -40,17 +50,33 @@ fuzz-run:
 
 # Builds the Google Benchmark programs of bench/ (Release, no unit tests) and
 # runs each briefly; BENCH_MIN_TIME seconds per benchmark, BENCH_FILTER a
-# regular expression of the benchmarks to run. Not part of `make test`.
+# regular expression of the benchmarks to run. Ends with the ratio of the
+# engine's OpenAL layer to OpenAL Soft on the mixer scenario. Not part of
+# `make test`.
 BENCH_DIR := build/bench
 BENCH_MIN_TIME ?= 0.05
 BENCH_FILTER ?= .
+# The two mixer programs run alternately this many times; the ratio takes
+# each case's fastest run, so a busy moment of the machine does not decide it.
+BENCH_MIXER_ROUNDS ?= 4
+MIXER_BENCHES := OpenALSoftMixerBench SoundMixerBench
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_BENCH=ON -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*Bench; do \
+	  case " $(MIXER_BENCHES) " in *" $$(basename $$b) "*) continue;; esac; \
 	  echo "== $$b"; \
 	  $$b --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' || exit 1; \
 	done
+	@rm -f $(BENCH_DIR)/*MixerBench.*.csv
+	@for r in $$(seq $(BENCH_MIXER_ROUNDS)); do \
+	  for n in $(MIXER_BENCHES); do \
+	    echo "== $(BENCH_DIR)/bench/$$n (round $$r of $(BENCH_MIXER_ROUNDS), results in $(BENCH_DIR)/$$n.$$r.csv)"; \
+	    $(BENCH_DIR)/bench/$$n --benchmark_min_time=$(BENCH_MIN_TIME) --benchmark_filter='$(BENCH_FILTER)' \
+	      --benchmark_out=$(BENCH_DIR)/$$n.$$r.csv --benchmark_out_format=csv > /dev/null || exit 1; \
+	  done; \
+	done
+	@bash tools/bench-ratio.sh $(BENCH_DIR)/SoundMixerBench.*.csv -- $(BENCH_DIR)/OpenALSoftMixerBench.*.csv
 
 clean:
 	rm -rf build

@@ -1,15 +1,64 @@
 #include "commands/framework/CommandFramework.h"
 
-#include <gtest/gtest.h>
-#include <lua.hpp>
+#include "CommandTestSupport.h"
+#include "commands/framework/TCommandQueue.h"
+#include "lua/host/LuaLibraries.h"
 
-#include "data/hooks/LuaState.h"
-#include "data/schema/TCorvantineGame.h"
-#include "lua/host/LuaEnvironment.h"
+using namespace command_test;
 
 namespace {
 
-TEST(CommandFrameworkTest, InitLuaStateOpensTheLibrariesAndRecordsTheGlobals) {
+// A command for the framework's own paths: probe([value [, accept]])
+// returns value unless it is 0 and fails when accept is false.
+int g_liveProbes = 0;
+
+class CmdProbe : public TCommand {
+ public:
+  static constexpr char16_t kName[] = u"probe";
+  static void BuildSyntax(TArgSyntax& syntax) {
+    syntax.AddArgument(kArgInt, false);
+    syntax.AddArgument(kArgBool, false);
+  }
+  CmdProbe() { ++g_liveProbes; }
+  ~CmdProbe() override { --g_liveProbes; }
+  bool Run() override {
+    m_value = m_parser.GetArgumentOrNone(0).GetInt();
+    const TArgValue* accept = m_parser.GetArgument(1);
+    if (accept != nullptr && !accept->GetBool()) {
+      LOG_WARN(u"probe refused");
+      return false;
+    }
+    return Execute();
+  }
+  bool Execute() override {
+    if (m_value != 0) {
+      g_commandResult.SetInt(m_value);
+      g_commandResult.PushToLua();
+    }
+    return true;
+  }
+
+ private:
+  int m_value = 0;
+};
+
+// A command whose syntax was never defined.
+class CmdLostProbe : public CmdProbe {
+ public:
+  static constexpr char16_t kName[] = u"lostProbe";
+};
+
+// Registered under the same name with another syntax.
+void OtherProbeSyntax(TArgSyntax& syntax) { syntax.AddArgument(kArgString, true); }
+
+const TCommandDefinition kProbe{CmdProbe::kName, RunCommandFromLua<CmdProbe>, CmdProbe::BuildSyntax};
+
+class CommandFrameworkTest : public TCommandTest {
+ protected:
+  CommandFrameworkTest() { RegisterCommand(L, kProbe); }
+};
+
+TEST(CommandFrameworkStartTest, InitLuaStateOpensTheLibrariesAndRecordsTheGlobals) {
   TCorvantineGame game;
   InitLuaState(&game, u"/cfg/", WString());
   lua_State* L = GetLuaState();
@@ -17,16 +66,131 @@ TEST(CommandFrameworkTest, InitLuaStateOpensTheLibrariesAndRecordsTheGlobals) {
   EXPECT_EQ(lua_gettop(L), 0);
   EXPECT_TRUE(IsBuiltinGlobalName(u"lfs"));
   EXPECT_TRUE(IsBuiltinGlobalName(u"Scenes"));
+  EXPECT_TRUE(IsBuiltinGlobalName(u"getObject"));
+  EXPECT_TRUE(IsBuiltinGlobalName(u"startTween"));
   EXPECT_EQ(luaL_dostring(L, R"lua(
     assert(type(lfs.attributes) == "function")
     assert(require("rex_pcre").gsub("aa", "a", "b") == "bb")
     assert(utf8.sub("äöü", 2, 2) == "ö")
-    game:to(100, {GameLimitFramerate = 30})  -- the field tweens are not there yet
+    game:to(100, {GameLimitFramerate = 30})  -- without a game control nothing starts
     assert(localAppDir == "/cfg/" and localResourcesDir == nil)
   )lua"),
             LUA_OK)
       << lua_tostring(L, -1);
-  CloseLuaState();
+  ShutdownCommands();
+}
+
+TEST(CommandFrameworkStartTest, InitAndShutdown) {
+  // The commands so far, in their order of registration.
+  const char* const names[] = {"getObject", "getTime", "startObjectTween", "startTween"};
+  TCorvantineGame game;
+  InitLuaState(&game, WString(), WString());
+  lua_State* L = GetLuaState();
+  EXPECT_EQ(g_commandRegistry.Count(), (int)std::size(names));
+  for (const char* name : names) {
+    EXPECT_NE(FindCommandSyntax(Utf8StdStringToWString(name)), nullptr) << name;
+    EXPECT_EQ(lua_getglobal(L, name), LUA_TFUNCTION) << name;
+    lua_pop(L, 1);
+  }
+  ASSERT_NE(g_commandQueue, nullptr);
+  EXPECT_EQ(g_commandQueue->Count(), 0);
+  EXPECT_EQ(g_commandQueue->GetCurrentPosition(), -1);
+
+  // A second start-up begins from nothing: no "already defined".
+  {
+    TLogCapture log;
+    InitLuaState(&game, WString(), WString());
+    EXPECT_FALSE(log.Contains("already defined"));
+    EXPECT_EQ(g_commandRegistry.Count(), (int)std::size(names));
+  }
+  ASSERT_EQ(luaL_dostring(GetLuaState(), "return getObject('(-1,-1)')"), LUA_OK);
+  EXPECT_EQ(g_commandResult.GetType(), kArgObject);
+
+  ShutdownCommands();
+  EXPECT_EQ(g_commandResult.GetType(), kArgNone);
+  EXPECT_EQ(g_commandQueue, nullptr);
+  EXPECT_EQ(g_commandRegistry.Count(), 0);
+  EXPECT_EQ(FindCommandSyntax(u"getObject"), nullptr);
+  EXPECT_EQ(GetLuaState(), nullptr);
+  ShutdownCommands();  // nothing left to end
+}
+
+TEST_F(CommandFrameworkTest, ResultsAndErrors) {
+  TLogCapture log;
+  Expect(R"lua(
+    assert(select('#', probe()) == 0)
+    assert(select('#', probe(0)) == 0)
+    local n, value = select('#', probe(5)), probe(5)
+    assert(n == 1 and value == 5)
+    assert(select('#', startTween("q", 0, 1, 10, 0)) == 0)
+    assert(select('#', getObject("")) == 1)
+  )lua");
+  ExpectError("probe('x')", "test:1: Invalid syntax for command probe");
+  EXPECT_TRUE(log.Contains("Wrong argument type for Argument #1 (expected int)"));
+  ExpectError("\nprobe(1, false)", "test:2: Failed to execute command probe");
+  EXPECT_TRUE(log.Contains("probe refused"));
+  EXPECT_EQ(g_liveProbes, 0);
+  EXPECT_EQ(g_commandQueue->Count(), 0);  // no engine command is undoable
+}
+
+TEST_F(CommandFrameworkTest, TooFewArgumentsLogsThenRaises) {
+  TLogCapture log;
+  ExpectError("getObject()", "test:1: Invalid syntax for command getObject");
+  const auto lines = log.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Command has too few arguments."), std::string::npos);
+  EXPECT_EQ(g_commandResult.GetType(), kArgNone);
+}
+
+TEST_F(CommandFrameworkTest, NamesAreCaseSensitive) {
+  EXPECT_EQ(FindCommandSyntax(u"getobject"), nullptr);
+  EXPECT_EQ(FindCommandSyntax(u"GetObject"), nullptr);
+  EXPECT_NE(FindCommandSyntax(u"getObject"), nullptr);
+  ExpectError("GetObject('')", "test:1: attempt to call a nil value (global 'GetObject')");
+}
+
+TEST_F(CommandFrameworkTest, DefiningANameTwiceKeepsTheFirstSyntax) {
+  const TArgSyntax* first = FindCommandSyntax(u"probe");
+  TLogCapture log;
+  RegisterCommand(L, TCommandDefinition{CmdProbe::kName, RunCommandFromLua<CmdProbe>, OtherProbeSyntax});
+  EXPECT_EQ(log.Count("Command \"probe\" already defined."), 1);
+  EXPECT_EQ(FindCommandSyntax(u"probe"), first);
+  EXPECT_EQ(first->GetArgumentTypes(), (std::vector<int32_t>{kArgInt, kArgBool}));
+  Expect("assert(probe(3) == 3)");
+  EXPECT_FALSE(DefineCommand(u"other", nullptr));
+}
+
+TEST_F(CommandFrameworkTest, ACommandWithoutSyntaxDoesNothing) {
+  lua_pushcfunction(L, RunCommandFromLua<CmdLostProbe>);
+  lua_setglobal(L, "lostProbe");
+  TLogCapture log;
+  Expect("assert(select('#', lostProbe(4)) == 0)");
+  EXPECT_TRUE(log.Contains("No syntax defined for command lostProbe"));
+  EXPECT_EQ(g_liveProbes, 0);
+}
+
+TEST_F(CommandFrameworkTest, CommandsRunInsideCoroutines) {
+  const TCorObjRef kitchen = Scene("Kitchen");
+  Expect(R"lua(
+    local co = coroutine.wrap(function(text)
+      local a = getObject(text)
+      local b = probe(9)
+      coroutine.yield(a, b)
+    end)
+    local a, b = co("Scenes[Kitchen]")
+    assert(a == Scenes.Kitchen and b == 9)
+  )lua");
+  EXPECT_EQ(GetLuaState(), L);
+}
+
+TEST_F(CommandFrameworkTest, LongErrorTextsAreCutAtACharacter) {
+  char buffer[kLuaErrorCapacity];
+  WString text(kLuaErrorCapacity - 2, u'a');
+  text += u"\u00e4\u00e4";  // two bytes each: the first would be cut in half
+  CopyErrorText(text, buffer);
+  EXPECT_EQ(std::string(buffer), std::string(kLuaErrorCapacity - 2, 'a'));
+  CopyErrorText(u"kurz \u00e4", buffer);
+  EXPECT_EQ(std::string(buffer), "kurz \xc3\xa4");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The game control's tween entries: an int, float or point field of a game
+// object eased by one or two curves, and a Lua global (or a dotted path)
+// eased by one curve. The game control advances them every frame.
+#pragma once
+
+#include <string>
+
+#include "base/Tween.h"
+#include "data/TCorObjRef.h"
+
+// x drives an int or float field alone, or the x of a point field; y the y
+// of a point field (an unused y is an empty curve).
+struct TFieldTween {
+  TTween x;
+  TTween y;
+  TCorObjRef target;
+  int fieldId = -1;
+};
+
+struct TLuaGlobalTween {
+  TTween tween;
+  std::string name;  // UTF-8; a name with "." is assigned by a Lua statement
+};

@@ -1,0 +1,448 @@
+// Pictures: loading through one decoder, textures shared through the
+// sprite cache, load states shared with the preloader threads, the list of
+// loaded pictures, hit tests and saving.
+//
+// [SECTION] Locks and the list of loaded pictures
+// [SECTION] Construction and load states
+// [SECTION] Loading
+// [SECTION] Textures
+// [SECTION] Preloader steps
+// [SECTION] Hit tests and saving
+#include "media/pictures/TPictureIO.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "devtools/profiler/Profiler.h"
+#include "files/Stopwatch.h"
+#include "files/TComposedFile.h"
+#include "files/TFile.h"
+#include "media/pictures/TPictureFormat.h"
+#include "media/pictures/TPicturePNG.h"
+#include "media/pictures/TPicturePreloader.h"
+#include "media/pictures/TPictureWebP.h"
+#include "render/TRenderer.h"
+
+// ---------------------------------------------------------------------------
+// [SECTION] Locks and the list of loaded pictures
+// ---------------------------------------------------------------------------
+namespace {
+
+// The profiler's section kind of pictures and the main thread's lane.
+constexpr int kProfilePictures = 1;
+constexpr int kProfileMainLane = -1;
+
+// Made on first use and never destroyed, so pictures that live in statics
+// can still take them while the program ends.
+std::vector<TPictureIO*>& LoadedPictures() {
+  static auto* list = new std::vector<TPictureIO*>();
+  return *list;
+}
+
+TPictureLoadQueue* GetQueue() { return g_renderer != nullptr ? &g_renderer->GetLoadQueue() : nullptr; }
+
+bool IsScaledVectorPath(const WString& path) {
+  const size_t at = path.find(u".svg");
+  return at != WString::npos && at + 4 == path.size();
+}
+
+}  // namespace
+
+void InstallPictureHandlers() {
+  SetAvailableAgainHandler([] { TPictureIO::ResetLoadedPictures(); });
+  InstallPicturePreloaders();
+}
+
+TMutex& GetPictureLock() {
+  static auto* lock = new TMutex();
+  return *lock;
+}
+
+TMutex& GetPictureListLock() {
+  static auto* lock = new TMutex();
+  return *lock;
+}
+
+void TPictureIO::EnterLoadedList() {
+  TMutexLocker lock(GetPictureListLock());
+  if (m_listed) return;
+  LoadedPictures().push_back(this);
+  m_listed = true;
+}
+
+void TPictureIO::ResetLoadedPictures() {
+  TMutexLocker lock(GetPictureListLock());
+  TPictureLoadQueue* queue = GetQueue();
+  for (TPictureIO* picture : LoadedPictures()) {
+    picture->m_loadFailed = false;
+    picture->m_listed = false;
+    if (queue == nullptr || queue->GetThreadCount() > 0) {
+      if (picture->GetLoadState() == kLoadStateFinished) {
+        picture->SetLoadState(kLoadStateNone);
+        picture->SetPreloader(nullptr);
+      }
+    }
+  }
+  LoadedPictures().clear();
+}
+
+int TPictureIO::GetLoadedPictureCount() {
+  TMutexLocker lock(GetPictureListLock());
+  return static_cast<int>(LoadedPictures().size());
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Construction and load states
+// ---------------------------------------------------------------------------
+TPictureIO::TPictureIO(const TSprite& sprite, bool hitMask) : m_hitMask(hitMask) { Assign(sprite); }
+
+TPictureIO::~TPictureIO() {
+  {
+    TMutexLocker lock(GetPictureListLock());
+    if (m_listed) {
+      auto& list = LoadedPictures();
+      list.erase(std::find(list.begin(), list.end(), this));
+      m_listed = false;
+    }
+  }
+  Unload();
+}
+
+void TPictureIO::Assign(const TSprite& sprite) {
+  if (Equals(sprite)) return;
+  Unload();
+  TSprite::Assign(sprite);
+}
+
+int TPictureIO::GetLoadState() const {
+  if (g_renderer != nullptr && g_renderer->GetLoadQueue().GetThreadCount() == 0) return kLoadStateNone;
+  TMutexLocker lock(GetPictureLock());
+  return m_loadState;
+}
+
+void TPictureIO::SetLoadState(int state) {
+  TMutexLocker lock(GetPictureLock());
+  m_loadState = state;
+}
+
+TPreloaderThread* TPictureIO::GetPreloaderThread() const { return m_preloader.load(); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Loading
+// ---------------------------------------------------------------------------
+bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format) {
+  format = nullptr;
+  const WString path = GetPath();
+  if (!file.OpenFromContainers(path)) return false;
+  const size_t dot = path.rfind(u'.');
+  const WString extension = dot == WString::npos ? WString() : path.substr(dot + 1);
+  format = ChoosePictureFormat(file, extension);
+  if (format == nullptr) return false;
+  int width = 0;
+  int height = 0;
+  if (!format->ReadHeader(file, width, height)) return false;
+  SetFlags(GetFlags() | kHasAlpha);
+  if (format->GetKind() == kPictureKindSvg && m_scale != 1.0f) {
+    width = static_cast<int>(width * m_scale);
+    height = static_cast<int>(height * m_scale);
+  }
+  SetSize(width, height);
+  return true;
+}
+
+bool TPictureIO::ReadHeaderAndData() {
+  const WString path = GetPath();
+  TFile file;
+  if (!path.empty()) LOG_TRACE(u"loading image '%s'", path);
+  TPictureFormat* format = nullptr;
+  bool ok = OpenAndReadHeader(file, format);
+  if (!ok) {
+    LOG_WARN(u"Error reading header from image %s", path);
+  } else if (!AllocatePixels(true)) {
+    ok = false;
+  } else if (!format->Decode(file, *this)) {
+    format->Release();
+    LOG_WARN(u"Error reading data from image %s", path);
+    ok = false;
+  }
+  if (format != nullptr) {
+    format->Release();
+    delete format;
+  }
+  file.Close();
+  return ok;
+}
+
+bool TPictureIO::LoadFile(const WString& path, TPictureLoadMode mode) {
+  TStopwatch watch;
+  SetPath(TUtf8Buffer(path));
+  if (m_loadFailed || path.empty()) return false;
+  if (GetExternalBlock() == nullptr && g_renderer != nullptr) {
+    // Synchronous loads reuse the renderer's block instead of a buffer each.
+    SetExternalBlock(g_renderer->GetTextureMemoryBlock());
+  }
+  if (mode == TPictureLoadMode::kCachedTexture && TryCachedTexture()) return true;
+  bool result = ReadHeaderAndData();
+  int32_t readTime = 0;
+  if (result && mode != TPictureLoadMode::kDecodeOnly) {
+    readTime = watch.ElapsedMs();
+    watch.Restart();
+    result = UploadTexture(mode == TPictureLoadMode::kTextureKeepPixels);
+  } else if (!result) {
+    FreePixels();
+  }
+  LOG_TRACE(u"%dms for %s %dms to read", watch.ElapsedMs(), GetPath(), readTime);
+  m_loadFailed = !result;
+  EnterLoadedList();
+  return result;
+}
+
+bool TPictureIO::LoadFileKeepingBorders(const char* utf8Path) {
+  m_keepBorders = true;
+  return LoadFile(CanonicalizePath(MakeWideString(utf8Path)), TPictureLoadMode::kCachedTexture);
+}
+
+bool TPictureIO::EnsureTexture(TPictureLoadMode mode) {
+  if (m_texture != nullptr) return true;
+  TPictureLoadQueue* queue = GetQueue();
+  const bool hasPath = GetPathBuffer().IsSet();
+  if (queue != nullptr && GetLoadState() != kLoadStateNone && hasPath && !queue->RemoveFromPending(this)) {
+    // A preloader has it: wait, uploading what the preloaders finish.
+    const std::string section = "wait for thread:" + std::string(GetPathBuffer().CStr());
+    ProfilerBegin(kProfilePictures, section.c_str(), kProfileMainLane);
+    queue->Prioritise(this);
+    for (;;) {
+      const int state = GetLoadState();
+      if (state == kLoadStateFinished) break;
+      if (state == kLoadStateTaken) {
+        // Taken out by a batch that has not reached it yet: it is ours.
+        UploadTexture(false);
+        continue;
+      }
+      for (TLoadablePicture* decoded : queue->TakeDecoded()) decoded->UploadTexture(false);
+      if (GetLoadState() != kLoadStateFinished) SDL_Delay(5);
+    }
+    ProfilerEnd(kProfilePictures, kProfileMainLane);
+  } else {
+    // Taken back from the pending queue (or never queued): it is no longer
+    // with the preloaders, also when it cannot load, so a later call does
+    // not wait for a preloader that will never see it.
+    SetLoadState(kLoadStateNone);
+    if (m_loadFailed || !hasPath) return m_texture != nullptr;
+    ProfilerBegin(kProfilePictures, GetPathBuffer().CStr(), kProfileMainLane);
+    LoadFile(GetPath(), mode);
+    ProfilerEnd(kProfilePictures, kProfileMainLane);
+  }
+  return m_texture != nullptr;
+}
+
+bool TPictureIO::ReadSize() {
+  if (GetWidth() != 0 || !GetPathBuffer().IsSet() || m_loadFailed) return true;
+  TStopwatch watch;
+  TFile file;
+  TPictureFormat* format = nullptr;
+  OpenAndReadHeader(file, format);
+  if (format != nullptr) {
+    format->Release();
+    delete format;
+  }
+  file.Close();
+  m_loadFailed = GetWidth() == 0;
+  LOG_TRACE(u"size valid '%s', %dms", GetPath(), watch.ElapsedMs());
+  return true;
+}
+
+bool TPictureIO::ReadSizeInto(TPictureMEM& other) {
+  SetPath(other.GetPathBuffer());
+  TFile file;
+  TPictureFormat* format = nullptr;
+  const bool ok = OpenAndReadHeader(file, format);
+  if (format != nullptr) {
+    format->Release();
+    delete format;
+  }
+  file.Close();
+  if (ok) other.SetSize(GetWidth(), GetHeight());
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Textures
+// ---------------------------------------------------------------------------
+WString TPictureIO::GetCacheKey() const {
+  return FormatWString(u"%s_%d_%.2f_%d", GetPath(), m_keepBorders ? 1 : 0, static_cast<double>(m_scale),
+                       m_hitMask ? 1 : 0);
+}
+
+void TPictureIO::DropTexture() {
+  if (m_texture == nullptr) return;
+  m_texture->Release();
+  if (m_texture->GetRefCount() <= 0 && g_renderer != nullptr) g_renderer->DestroyTexture(m_texture);
+  m_texture = nullptr;
+}
+
+bool TPictureIO::TryCachedTexture() {
+  if (g_renderer == nullptr) return false;
+  TRenderTexture* cached = g_renderer->FindCachedTexture(GetCacheKey());
+  if (cached == nullptr) return false;
+  cached->AddRef();
+  DropTexture();
+  m_texture = cached;
+  m_loadFailed = false;
+  FreePixels();
+  SetSize(cached->GetWidth(), cached->GetHeight());
+  return true;
+}
+
+bool TPictureIO::UploadTexture(bool keepPixels) {
+  bool result = false;
+  if (GetPixels() != nullptr) {
+    if (!keepPixels && TryCachedTexture()) {
+      result = true;
+    } else if (g_renderer != nullptr) {
+      TRenderTexture* texture = nullptr;
+      if (m_scale != 1.0f && IsScaledVectorPath(GetPath())) {
+        result = g_renderer->QueueScaledTexture(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
+                                                GetBytesPerPixel(), GetStride(), m_scale);
+      } else {
+        result = g_renderer->CreateTextureFromPixels(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
+                                                     GetBytesPerPixel(), GetStride(), m_keepBorders);
+      }
+      // A texture without areas is kept all the same (it draws nothing),
+      // but only a made one is cached.
+      DropTexture();
+      m_texture = texture;
+      if (result && texture != nullptr) {
+        uint8_t* mask = nullptr;
+        int rowBytes = 0;
+        if (m_hitMask && BuildHitMask(mask, rowBytes)) texture->SetHitMask(mask, rowBytes);
+        g_renderer->CacheTexture(GetCacheKey(), texture);
+      }
+    }
+  }
+  if (!keepPixels) {
+    FreePixels();
+    SetExternalBlock(nullptr);
+  }
+  if (GetLoadState() != kLoadStateNone) {
+    if (TPictureLoadQueue* queue = GetQueue()) queue->FinishUpload(this);
+  }
+  return result;
+}
+
+void TPictureIO::ReleaseTexture() {
+  if (TPictureLoadQueue* queue = GetQueue()) {
+    queue->Remove(this);
+    // Taken for upload but dropped before it: it must leave its preloader's
+    // work list, or the preloader would wait for it forever.
+    if (GetLoadState() == kLoadStateTaken) queue->FinishUpload(this);
+  }
+  if (m_texture != nullptr) {
+    DropTexture();
+    SetLoadState(kLoadStateNone);
+  }
+}
+
+void TPictureIO::Unload() {
+  ReleaseTexture();
+  CloseDecoder();
+  m_loadFailed = false;
+  SetSize(0, 0);
+  m_keepBorders = false;
+  FreePixels();
+}
+
+bool TPictureIO::UploadExternalPixels(uint8_t* pixels, int width, int height, int bytesPerPixel) {
+  SetSize(width, height);
+  SetPixelLayout(pixels, width, height, bytesPerPixel, false);
+  UploadTexture(true);
+  SetPixelLayout(nullptr, width, height, 0, false);
+  return true;
+}
+
+void TPictureIO::CreateEmptyTexture(int width, int height, int bytesPerPixel) {
+  if (g_renderer == nullptr) return;
+  TRenderTexture* texture = nullptr;
+  const bool made =
+      g_renderer->CreateTextureFromPixels(texture, nullptr, width, height, bytesPerPixel, width * bytesPerPixel, true);
+  DropTexture();
+  m_texture = texture;
+  if (made) SetSize(width, height);
+}
+
+int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_texture->GetByteSize() : 0; }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Preloader steps
+// ---------------------------------------------------------------------------
+TPoint TPictureIO::ReadHeaderForPreload() {
+  if (m_file != nullptr) return TPoint(GetWidth(), GetHeight());
+  if (m_loadFailed || !GetPathBuffer().IsSet()) return TPoint(-1, -1);
+  m_file = new TFile();
+  if (!OpenAndReadHeader(*m_file, m_format)) {
+    LOG_WARN(u"Error reading header from image %s", GetPath());
+    CloseDecoder();
+    m_loadFailed = true;
+    EnterLoadedList();
+    return TPoint(-1, -1);
+  }
+  return TPoint(GetWidth(), GetHeight());
+}
+
+void TPictureIO::ReadData(int lane) {
+  ProfilerBegin(kProfilePictures, GetPathBuffer().CStr(), lane);
+  if (m_format != nullptr && m_file != nullptr && AllocatePixels(true)) {
+    if (!m_format->Decode(*m_file, *this)) {
+      m_format->Release();
+      LOG_WARN(u"Error reading data from image %s", GetPath());
+      // The half-decoded pixels are not made into a texture.
+      FreePixels();
+      m_loadFailed = true;
+    }
+  }
+  ProfilerEnd(kProfilePictures, lane);
+  CloseDecoder();
+}
+
+void TPictureIO::CloseDecoder() {
+  if (m_format != nullptr) {
+    m_format->Release();
+    delete m_format;
+    m_format = nullptr;
+  }
+  if (m_file != nullptr) {
+    m_file->Close();
+    delete m_file;
+    m_file = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Hit tests and saving
+// ---------------------------------------------------------------------------
+bool TPictureIO::IsTransparentAt(const TPoint& point) const {
+  if (m_texture == nullptr || m_texture->GetHitMask() == nullptr) return false;
+  int x = point.x;
+  if (IsMirrored()) x = m_texture->GetWidth() - x;
+  if (x < 0 || point.y < 0 || x >= m_texture->GetWidth() || point.y >= m_texture->GetHeight()) return false;
+  const uint8_t* row = m_texture->GetHitMask() + int64_t(point.y / 4) * m_texture->GetHitMaskStride();
+  const int bx = x / 4;
+  return (row[bx >> 3] & (1u << (bx & 7))) != 0;
+}
+
+bool TPictureIO::SaveToFile(const WString& path, bool webp) {
+  TPictureFormat* format = webp ? static_cast<TPictureFormat*>(new TPictureWebP())
+                                : static_cast<TPictureFormat*>(new TPicturePNG());
+  const bool ok = format->Save(path, *this, GetPixelWidth(), GetPixelHeight(), GetBytesPerPixel(), HasAlpha());
+  format->Release();
+  delete format;
+  return ok;
+}
+
+bool TPictureIO::SaveWith(TPictureFormat& format, const WString& path) {
+  return format.Save(path, *this, GetPixelWidth(), GetPixelHeight(), GetBytesPerPixel(), HasAlpha());
+}

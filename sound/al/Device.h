@@ -1,0 +1,21 @@
+// Where the mix goes: the SDL audio device that alcCreateContext opens, or no
+// device at all, in which case the caller renders blocks itself by calling
+// MixerAudioCallback (sound/al/Mixer.h) - deterministic, for tests and tools.
+#pragma once
+
+#include <cstdint>
+
+enum class TAudioOutput { kSdlDevice, kNoDevice };
+
+// Takes effect at the next alcCreateContext; kSdlDevice until changed.
+void SetAudioOutput(TAudioOutput output);
+
+struct TAudioDeviceFormat {
+  int frequency;
+  uint16_t format;  // SDL_AudioFormat
+  int channels;
+  int samples;      // frames per callback
+};
+
+// The format SDL granted the open device; false when no device is open.
+bool GetAudioDeviceFormat(TAudioDeviceFormat& format);

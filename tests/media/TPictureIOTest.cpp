@@ -1,0 +1,215 @@
+// Pictures: cache keys and shared textures, failed loads that stay failed,
+// size rules, load modes, hit tests, unloading and the list of loaded
+// pictures, and SVG pictures at a scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "support/LogCapture.h"
+#include "PictureTestSupport.h"
+#include "files/TFile.h"
+#include "media/pictures/TPictureIO.h"
+
+using namespace picture_test;
+
+namespace {
+
+class TPictureIOTest : public ::testing::Test {
+ protected:
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
+  WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
+  // The path as the engine keeps and logs it.
+  std::string EnginePath(const std::string& name) const {
+    std::string path = Native(name);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+  void WritePng(const std::string& name, int width, int height) {
+    ASSERT_TRUE(WriteBytes(Native(name), EncodeRgbaPng(width, height, PatternPixels(width, height))));
+  }
+  void WriteText(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(WriteBytes(Native(name), std::vector<uint8_t>(text.begin(), text.end())));
+  }
+
+  TTempFolder temp{"corv-picture-io"};
+  TTestRenderer renderer{1};
+};
+
+}  // namespace
+
+TEST_F(TPictureIOTest, CacheKeys) {
+  TPictureIO a;
+  a.SetPath(TUtf8Buffer("a.png"));
+  EXPECT_EQ(a.GetCacheKey(), u"a.png_0_1.00_0");
+  TSprite sprite(u"a.png");
+  TPictureIO masked(sprite, true);
+  EXPECT_EQ(masked.GetCacheKey(), u"a.png_0_1.00_1");
+  masked.SetKeepBorders(true);
+  masked.SetScale(0.5f);
+  EXPECT_EQ(masked.GetCacheKey(), u"a.png_1_0.50_1");
+}
+
+TEST_F(TPictureIOTest, SecondLoadSharesTheCachedTexture) {
+  WritePng("a.png", 6, 4);
+  TLogCapture log;
+  TPictureIO first, second;
+  ASSERT_TRUE(first.LoadFile(Path("a.png"), TPictureLoadMode::kCachedTexture));
+  ASSERT_NE(first.GetTexture(), nullptr);
+  EXPECT_EQ(first.GetPixels(), nullptr) << "mode 0 gives the pixels up";
+  EXPECT_EQ(log.Count("loading image"), 1);
+  ASSERT_TRUE(second.LoadFile(Path("a.png"), TPictureLoadMode::kCachedTexture));
+  EXPECT_EQ(log.Count("loading image"), 1) << "no decoder ran for the cached path";
+  EXPECT_EQ(second.GetTexture(), first.GetTexture());
+  EXPECT_EQ(second.GetWidth(), 6);
+  // The two pictures hold one reference each, the sprite cache a third.
+  EXPECT_EQ(first.GetTexture()->GetRefCount(), 3);
+  renderer->ClearSpriteCache();
+  EXPECT_EQ(first.GetTexture()->GetRefCount(), 2);
+
+  // The hit-mask twin is a texture of its own.
+  TPictureIO masked(TSprite(Path("a.png")), true);
+  ASSERT_TRUE(masked.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  EXPECT_NE(masked.GetTexture(), first.GetTexture());
+  EXPECT_NE(masked.GetTexture()->GetHitMask(), nullptr);
+  EXPECT_EQ(first.GetTexture()->GetHitMask(), nullptr);
+  EXPECT_NE(renderer->FindCachedTexture(masked.GetCacheKey()), nullptr);
+}
+
+TEST_F(TPictureIOTest, KeepingBordersIsPartOfTheKey) {
+  WritePng("k.png", 4, 4);
+  TPictureIO plain, kept;
+  ASSERT_TRUE(plain.LoadFile(Path("k.png"), TPictureLoadMode::kCachedTexture));
+  ASSERT_TRUE(kept.LoadFileKeepingBorders(Native("k.png").c_str()));
+  EXPECT_TRUE(kept.GetKeepBorders());
+  EXPECT_EQ(kept.GetCacheKey(), Utf8StdStringToWString(EnginePath("k.png")) + u"_1_1.00_0");
+  EXPECT_NE(kept.GetTexture(), plain.GetTexture());
+}
+
+TEST_F(TPictureIOTest, LoadModes) {
+  WritePng("m.png", 3, 2);
+  TPictureIO keep;
+  ASSERT_TRUE(keep.LoadFile(Path("m.png"), TPictureLoadMode::kTextureKeepPixels));
+  EXPECT_NE(keep.GetTexture(), nullptr);
+  ASSERT_NE(keep.GetPixels(), nullptr);
+  EXPECT_EQ(keep.GetPixels(), renderer->GetTextureMemoryBlock()->data) << "decoded in the renderer's block";
+  TPictureIO decodeOnly;
+  ASSERT_TRUE(decodeOnly.LoadFile(Path("m.png"), TPictureLoadMode::kDecodeOnly));
+  EXPECT_EQ(decodeOnly.GetTexture(), nullptr);
+  EXPECT_EQ(decodeOnly.GetWidth(), 3);
+  EXPECT_NE(decodeOnly.GetPixels(), nullptr);
+  EXPECT_TRUE(decodeOnly.HasAlpha());
+}
+
+TEST_F(TPictureIOTest, FailedPictureStaysFailed) {
+  TLogCapture log;
+  TPictureIO picture(TSprite(Path("missing.png")), false);
+  EXPECT_FALSE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  EXPECT_TRUE(picture.HasLoadFailed());
+  EXPECT_TRUE(log.Contains("Error reading header from image"));
+  const int opens = log.Count("could not be opened");
+  EXPECT_GE(opens, 1);
+  WritePng("missing.png", 2, 2);
+  EXPECT_FALSE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  EXPECT_EQ(log.Count("could not be opened"), opens) << "a failed picture does not open its file again";
+  // After a container was loaded it may try again.
+  EXPECT_GE(TPictureIO::GetLoadedPictureCount(), 1);
+  TPictureIO::ResetLoadedPictures();
+  EXPECT_EQ(TPictureIO::GetLoadedPictureCount(), 0);
+  EXPECT_FALSE(picture.HasLoadFailed());
+  EXPECT_TRUE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+}
+
+TEST_F(TPictureIOTest, WidthLimit) {
+  TLogCapture log;
+  WriteText("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100001' height='1'/>");
+  TPictureIO wide;
+  EXPECT_FALSE(wide.LoadFile(Path("wide.svg"), TPictureLoadMode::kDecodeOnly));
+  EXPECT_TRUE(log.Contains("Image size of " + EnginePath("wide.svg") + " is invalid"));
+  TPictureIO picture;
+  picture.SetSize(100000, 1);
+  EXPECT_TRUE(picture.AllocatePixels(true));
+}
+
+TEST_F(TPictureIOTest, ReadSizeAndUnload) {
+  WritePng("s.png", 7, 5);
+  TPictureIO picture(TSprite(Path("s.png")), false);
+  EXPECT_TRUE(picture.ReadSize());
+  EXPECT_EQ(picture.GetWidth(), 7);
+  EXPECT_EQ(picture.GetHeight(), 5);
+  EXPECT_EQ(picture.GetPixels(), nullptr);
+  TPictureIO other(TSprite(Path("s.png")), false);
+  TPictureIO reader;
+  EXPECT_TRUE(reader.ReadSizeInto(other));
+  EXPECT_EQ(other.GetWidth(), 7);
+
+  ASSERT_TRUE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  TRenderTexture* texture = picture.GetTexture();
+  EXPECT_EQ(texture->GetRefCount(), 2);
+  picture.Unload();
+  EXPECT_EQ(picture.GetTexture(), nullptr);
+  EXPECT_EQ(picture.GetWidth(), 0);
+  EXPECT_EQ(picture.GetPathBuffer().CStr(), EnginePath("s.png")) << "the path stays";
+  EXPECT_EQ(texture->GetRefCount(), 1) << "the sprite cache still holds it";
+  picture.SetKeepBorders(true);
+  ASSERT_TRUE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  picture.ReleaseTexture();
+  EXPECT_EQ(picture.GetTexture(), nullptr);
+  EXPECT_TRUE(picture.GetKeepBorders()) << "releasing the texture keeps the flags";
+  EXPECT_EQ(picture.GetWidth(), 7);
+}
+
+TEST_F(TPictureIOTest, HitTestsOfPlainAndMirroredPictures) {
+  std::vector<uint8_t> pixels(size_t(8) * 4 * 4, 255);
+  pixels[0 * 4 + 3] = 0;  // block (0, 0) transparent, block (1, 0) opaque
+  ASSERT_TRUE(WriteBytes(Native("h.png"), EncodeRgbaPng(8, 4, pixels)));
+  TPictureIO picture(TSprite(Path("h.png")), true);
+  ASSERT_TRUE(picture.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  EXPECT_TRUE(picture.IsTransparentAt(TPoint(1, 2)));
+  EXPECT_FALSE(picture.IsTransparentAt(TPoint(5, 2)));
+  picture.SetMirrored(true);
+  EXPECT_TRUE(picture.IsTransparentAt(TPoint(5, 2))) << "the mirrored column 8 - 5 = 3";
+  EXPECT_FALSE(picture.IsTransparentAt(TPoint(1, 2)));
+  TPictureIO none;
+  EXPECT_FALSE(none.IsTransparentAt(TPoint(0, 0)));
+}
+
+TEST_F(TPictureIOTest, ExternalPixelsAndEmptyTextures) {
+  uint8_t pixels[2 * 2 * 4] = {};
+  TPictureIO picture;
+  picture.SetPath(TUtf8Buffer("external"));
+  EXPECT_TRUE(picture.UploadExternalPixels(pixels, 2, 2, 4));
+  ASSERT_NE(picture.GetTexture(), nullptr);
+  EXPECT_EQ(picture.GetPixels(), nullptr);
+  EXPECT_EQ(picture.GetTexture()->GetWidth(), 2);
+  TPictureIO empty;
+  empty.CreateEmptyTexture(64, 32, 4);
+  ASSERT_NE(empty.GetTexture(), nullptr);
+  EXPECT_EQ(empty.GetWidth(), 64);
+  EXPECT_EQ(empty.GetTexture()->GetHitMask(), nullptr);
+}
+
+TEST_F(TPictureIOTest, SvgScaleChoosesTheTexturePath) {
+  WriteText("shape.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='30.5' height='20'>"
+            "<rect width='30.5' height='20' fill='#ff0000'/></svg>");
+  TPictureIO scaled(TSprite(Path("shape.svg")), false);
+  scaled.SetScale(2.0f);
+  ASSERT_TRUE(scaled.LoadFile(Path("shape.svg"), TPictureLoadMode::kCachedTexture));
+  EXPECT_EQ(scaled.GetWidth(), 62);
+  EXPECT_EQ(scaled.GetHeight(), 40);
+  ASSERT_EQ(renderer->GetPendingScaledTextures().size(), 1u);
+  const TPendingScaledTexture& pending = renderer->GetPendingScaledTextures()[0];
+  EXPECT_EQ(pending.texture, scaled.GetTexture());
+  EXPECT_EQ(pending.width, 62);
+  EXPECT_EQ(pending.height, 40);
+  EXPECT_FLOAT_EQ(pending.scale, 2.0f);
+  TPictureIO plain(TSprite(Path("shape.svg")), false);
+  ASSERT_TRUE(plain.LoadFile(Path("shape.svg"), TPictureLoadMode::kCachedTexture));
+  EXPECT_EQ(plain.GetWidth(), 31);
+  EXPECT_EQ(renderer->GetPendingScaledTextures().size(), 1u) << "scale 1.0 goes through the plain texture";
+  scaled.Unload();
+  renderer->ClearSpriteCache();
+  EXPECT_TRUE(renderer->GetPendingScaledTextures().empty()) << "a destroyed texture leaves the queue";
+}
