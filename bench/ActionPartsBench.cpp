@@ -32,7 +32,7 @@ struct TActionFixture {
       TCorObjRef part = game.CreateObject(T::ActionParts, action, F::ActionActionParts, false);
       part.SetInt(F::ActionPartCommand, 170);
     }
-    action.GetLinks(F::ActionActionParts, 1, parts);
+    action.GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
     entry = AddRunningAction(action);
   }
 };
@@ -65,7 +65,7 @@ void ReadPartFields(benchmark::State& state) {
   TActionFixture& f = Fixture();
   std::vector<TCorObjRef> parts;
   for (auto _ : state) {
-    f.action.GetLinks(F::ActionActionParts, 1, parts);
+    f.action.GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
     benchmark::DoNotOptimize(ReadFields(parts));
   }
 }

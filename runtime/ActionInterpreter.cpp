@@ -17,7 +17,7 @@
 #include "data/schema/ActionOperations.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/PluginActionParts.h"
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
@@ -38,7 +38,7 @@ TPartRun::TPartRun(TGAction& a, int elapsedMs, bool skipMode, TActionContext* ct
     : action(a), active(a.GetActiveObject()), data(a.GetDataObject()), elapsed(elapsedMs), skip(skipMode),
       context(ctx) {
   if (TCorvantine* registry = active.GetOwner()) game = registry->GetGameObjectRef();
-  data.GetLinks(F::ActionActionParts, 1, parts);
+  data.GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
 }
 
 void TPartRun::MoveTo(size_t position) {

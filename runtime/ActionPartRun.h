@@ -16,7 +16,6 @@
 
 class TGCharacter;
 class TGameControl;
-struct TFieldTween;
 class TSoundInterface;
 
 namespace action_parts {
@@ -87,11 +86,6 @@ void AddFlowParts(THandlerTable& table);
 void AddCharacterParts(THandlerTable& table);
 void AddSceneParts(THandlerTable& table);
 void AddSoundParts(THandlerTable& table);
-
-// The linear tween that the current part (158 move object by, 159 move
-// object to, 167 tween value, 162 fade overlay) hands to the game control;
-// false when it has nothing to tween.
-bool PartTween(const TPartRun& run, TFieldTween& tween);
 
 // Runs a called action now (kind 148 and the skip of one), or only adds it
 // when the calls are nested too deep.

@@ -9,7 +9,7 @@
 
 #include "data/schema/CharacterItems.h"
 #include "data/PolygonGeometry.h"
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
@@ -288,7 +288,7 @@ void SetCharacterInterface(TPartRun& run) {
   const TCorObjRef added = run.Link();
   const TCorObjRef interfaceClass = added.GetLink(F::InterfaceInterfaceClass);
   std::vector<TCorObjRef> interfaces;
-  character.GetLinks(F::CharacterInterfaces, 0, interfaces);
+  character.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, interfaces);
   std::vector<TCorObjRef> kept;
   int scrollPosition = -1;
   for (const TCorObjRef& shown : interfaces) {

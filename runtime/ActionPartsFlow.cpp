@@ -9,7 +9,7 @@
 #include "data/schema/ActionOperations.h"
 #include "data/schema/ConditionEvaluation.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaRun.h"
 #include "lua/objects/ObjectText.h"

@@ -6,7 +6,7 @@
 #include "data/TCorvantine.h"
 #include "data/schema/InterfaceOperations.h"
 #include "game/TCursorControl.h"
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
@@ -286,22 +286,11 @@ void FadeObject(TPartRun& run) {
 }
 
 TTween LinearTween(double from, double to, int durationMs) {
-  return TTween(from, to, durationMs, &Easing::LinearInOut, false, false);
+  return TTween(from, to, durationMs, &Easing::LinearInOut);
 }
 
-void HandToGameControl(TPartRun& run) {
-  TFieldTween tween;
-  TGameControl* control = GameControl();
-  if (control && PartTween(run, tween)) control->AddObjectTween(tween);
-}
-
-void FadeOverlay(TPartRun& run) {
-  HandToGameControl(run);
-  run.game.SetInt(F::GameOverlayColor, run.AltInt2(), kSetIfChanged);
-}
-
-}  // namespace
-
+// The linear tween of a tween part (158 move object by, 159 move object to,
+// 167 tween value, 162 fade overlay); false when it has nothing to tween.
 bool PartTween(const TPartRun& run, TFieldTween& tween) {
   tween = TFieldTween();
   switch (run.Part().GetInt(F::ActionPartCommand)) {
@@ -341,7 +330,16 @@ bool PartTween(const TPartRun& run, TFieldTween& tween) {
   }
 }
 
-namespace {
+void HandToGameControl(TPartRun& run) {
+  TFieldTween tween;
+  TGameControl* control = GameControl();
+  if (control && PartTween(run, tween)) control->AddObjectTween(tween);
+}
+
+void FadeOverlay(TPartRun& run) {
+  HandToGameControl(run);
+  run.game.SetInt(F::GameOverlayColor, run.AltInt2(), kSetIfChanged);
+}
 
 void SetFadeEffect(TPartRun& run) {
   run.game.SetInt(F::GameFadeEffect, run.Int(), kSetIfChanged);
@@ -373,7 +371,7 @@ void ShowHideInterface(TPartRun& run) {
   const TCorObjRef interfaceClass = run.Link();
   const TCorObjRef character = CurrentCharacterRow(run);
   std::vector<TCorObjRef> interfaces;
-  character.GetLinks(F::CharacterInterfaces, 0, interfaces);
+  character.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, interfaces);
   bool found = false;
   for (TCorObjRef& shown : interfaces) {
     if (!SameObject(shown.GetLink(F::InterfaceInterfaceClass), interfaceClass)) continue;

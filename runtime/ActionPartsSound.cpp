@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
 #include "sound/TSoundInterface.h"

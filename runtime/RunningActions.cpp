@@ -13,7 +13,7 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/Profiler.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/TGameControl.h"
+#include "game/GameControl.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningAnimations.h"
 
@@ -262,7 +262,7 @@ void DumpRunningActions(std::vector<WString>& out) {
     const TCorObjRef& active = entry->GetActiveObject();
     out.push_back(FormatWString(u"Action \"%s\" (active id: %d, data id: %d)", active.GetName(),
                                 active.GetKey().objectId, entry->GetDataObject().GetKey().objectId));
-    entry->GetDataObject().GetLinks(F::ActionActionParts, 1, parts);
+    entry->GetDataObject().GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
     const int index = active.GetInt(F::ActionActionPartIndex);
     const int count = static_cast<int>(parts.size());
     if (index >= 0 && index < count) {

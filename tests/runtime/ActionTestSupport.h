@@ -102,7 +102,9 @@ class TRecordingSound : public TSoundInterface {
   void PauseAudioBusses(bool) override {}
   void StopAllSounds() override { Record("StopAllSounds"); }
   int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balanceValue,
-                           bool loop, bool keepLoaded, int32_t fadeInMs, int32_t kind, int32_t) override {
+                           TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t) override {
+    const bool loop = HasFlag(flags, TSoundPlayFlags::Loop);
+    const bool keepLoaded = HasFlag(flags, TSoundPlayFlags::KeepLoaded);
     Record("Load " + U(file) + " owner=" + std::to_string(owner.GetKey().objectId) + " vol=" +
            std::to_string(volumeDb) + " bal=" + std::to_string(balanceValue) + " loop=" + std::to_string(loop) +
            " keep=" + std::to_string(keepLoaded) + " fade=" + std::to_string(fadeInMs) +

@@ -194,7 +194,7 @@ TEST_F(CharacterPartsTest, SettingAnInterfaceReplacesTheOneOfItsClass) {
 
   Run({{90, 0, 0, 0, chest}});
   std::vector<TCorObjRef> shown;
-  hero.GetLinks(F::CharacterInterfaces, 0, shown);
+  hero.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, shown);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_TRUE(shown[0].Equals(verbs));
   EXPECT_TRUE(shown[1].Equals(plain));
@@ -205,7 +205,7 @@ TEST_F(CharacterPartsTest, SettingAnInterfaceReplacesTheOneOfItsClass) {
 
   // An empty Link drops the interfaces without a class.
   Run({{90}});
-  hero.GetLinks(F::CharacterInterfaces, 0, shown);
+  hero.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, shown);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[0].Equals(verbs));
   EXPECT_TRUE(shown[1].Equals(chest));

@@ -444,7 +444,7 @@ TEST_F(FlowPartsTest, ScriptsRunWithTheirActionAsCurrentAction) {
   TLogCapture log;
   TGAction* failing = Run({{137, 0, 0, 0, script}, {138, 0, 0, 0, {}, {}, {}, u"error('broken text')"}, Mark(1)});
   std::vector<TCorObjRef> parts;
-  failing->GetDataObject().GetLinks(F::ActionActionParts, 1, parts);
+  failing->GetDataObject().GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
   EXPECT_TRUE(log.Contains("(30," + std::to_string(script.GetKey().objectId) + ")\"]:1: broken script"));
   EXPECT_TRUE(log.Contains("(8," + std::to_string(parts[1].GetKey().objectId) + ")\"]:1: broken text"));
   // A failing chunk does not stop the action.

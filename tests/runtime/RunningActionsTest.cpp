@@ -216,7 +216,7 @@ TEST_F(RunningActionsTest, TheConsoleReportNamesTheCurrentPart) {
 
   Frame();
   std::vector<TCorObjRef> parts;
-  action.GetLinks(F::ActionActionParts, 1, parts);
+  action.GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
   parts[1].SetName(TUtf8Buffer("wait"));
   lines.clear();
   DumpRunningActions(lines);

@@ -3,8 +3,7 @@
 // about the command state.
 
 #include "ActionTestSupport.h"
-#include "game/TGameControl.h"
-#include "runtime/ActionPartRun.h"
+#include "game/GameControl.h"
 
 namespace action_test {
 namespace {
@@ -138,17 +137,18 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
   };
   const TCase cases[] = {
       {"move by", {158, 30, 40, 500, object}, object, F::ObjectOffset, 5, 35, -5, 35, 500},
-      {"move to", {158 + 1, 130, 250, 0, object}, object, F::ObjectOffset, 5, 30, -5, 50, 1},
+      // Each case starts where the one before left the field.
+      {"move to", {159, 130, 250, 0, object}, object, F::ObjectOffset, 35, 30, 35, 50, 1},
       {"tween value to Int", {167, 7, 300, 0, value}, value, F::ValueFloat, 2, 7, 0, 0, 300},
-      {"tween value to a value", {167, 7, 300, 0, value, goal}, value, F::ValueFloat, 2, 9, 0, 0, 300},
+      {"tween value to a value", {167, 7, 300, 0, value, goal}, value, F::ValueFloat, 7, 9, 0, 0, 300},
       {"fade overlay", {162, 800, 90, 0xff0000}, GameObject(), F::GameOverlayVisibility, 10, 90, 0, 0, 800},
   };
+  TGameControl control;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TGAction* entry = AddRunningAction(MakeAction({c.part}));
-    action_parts::TPartRun run(*entry, 0, false, nullptr);
-    TFieldTween tween;
-    ASSERT_TRUE(action_parts::PartTween(run, tween));
+    Run({c.part});
+    ASSERT_EQ(control.GetObjectTweens().size(), 1u);
+    const TFieldTween& tween = control.GetObjectTweens()[0];
     EXPECT_TRUE(tween.target.Equals(c.target));
     EXPECT_EQ(tween.fieldId, c.fieldId);
     EXPECT_EQ(tween.x.from, c.fromX);
@@ -158,16 +158,19 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
     EXPECT_EQ(tween.x.duration, c.duration);
     EXPECT_EQ(tween.x.easing, &Easing::LinearInOut);
     EXPECT_FALSE(tween.x.loop || tween.x.pingPong);
-    ClearRunningActions();
+    // One frame of the game control's tweens moves the field.
+    control.UpdateTweens(static_cast<float>(c.duration));
+    EXPECT_TRUE(control.GetObjectTweens().empty());
+    Removal();
   }
-  // Nothing to tween without an object or a value.
-  TGAction* entry = AddRunningAction(MakeAction({{158, 1, 1, 1}}));
-  action_parts::TPartRun run(*entry, 0, false, nullptr);
-  TFieldTween tween;
-  EXPECT_FALSE(action_parts::PartTween(run, tween));
-  ClearRunningActions();
-  Run({{162, 800, 90, 0xff0000}});
+  EXPECT_EQ(object.GetPoint(F::ObjectOffset).x, 30);
+  EXPECT_EQ(object.GetPoint(F::ObjectOffset).y, 50);
+  EXPECT_EQ(ValueOfInt(value), 9);
+  EXPECT_EQ(GameObject().GetInt(F::GameOverlayVisibility), 90);
   EXPECT_EQ(GameObject().GetInt(F::GameOverlayColor), 0xff0000);
+  // Nothing to tween without an object or a value.
+  Run({{158, 1, 1, 1}, {167, 1, 1}});
+  EXPECT_TRUE(control.GetObjectTweens().empty());
 }
 
 TEST_F(ScenePartsTest, GameFieldsOfFadesCursorInterfacesAndQuakes) {

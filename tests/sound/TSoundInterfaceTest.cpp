@@ -31,8 +31,10 @@ class TRecorder : public TSoundInterface {
   void ResumeAudioBusses(bool) override {}
   void PauseAudioBusses(bool) override {}
   void StopAllSounds() override {}
-  int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balance, bool loop,
-                           bool keepLoaded, int32_t fadeInMs, int32_t kind, int32_t startOffsetMs) override {
+  int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balance,
+                           TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t startOffsetMs) override {
+    const bool loop = HasFlag(flags, TSoundPlayFlags::Loop);
+    const bool keepLoaded = HasFlag(flags, TSoundPlayFlags::KeepLoaded);
     calls.push_back("Load " + U(file) + " owner=" + std::to_string(owner.Get() != nullptr) + " " +
                     std::to_string(volumeDb) + " " + std::to_string(balance) + " loop=" + std::to_string(loop) +
                     " keep=" + std::to_string(keepLoaded) + " fade=" + std::to_string(fadeInMs) +

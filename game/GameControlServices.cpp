@@ -1,11 +1,8 @@
-// The game control's services before the game control exists: nothing is
-// found and nothing happens.
+// The game control's services of the running actions before the game load
+// and the input services exist: nothing is found and nothing happens.
 
-#include "game/TGameControl.h"
-
+#include "game/GameControl.h"
 #include "scene/TSparseSet.h"
-
-TGameControl* g_gameControl = nullptr;
 
 TCorvantineGame* TGameControl::GetGameRegistry() { return nullptr; }
 TGScene* TGameControl::GetCurrentScene() { return nullptr; }
@@ -33,7 +30,6 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
 void TGameControl::ResetCommandState() {}
-void TGameControl::AddObjectTween(const TFieldTween&) {}
 bool TGameControl::PlayMovie(const WString&, int) { return false; }
 void TGameControl::RequestQuit() {}
 bool TGameControl::LoadSavegameNumber(int) { return false; }
