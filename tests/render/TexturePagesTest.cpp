@@ -198,3 +198,51 @@ TEST(TexturePagesTest, UnsupportedTexelFormatsAreRefused) {
   ReleaseTile(*r, area);
   EXPECT_EQ(GetTexturePageList()[size_t(area.pageIndex)]->texture, nullptr);
 }
+
+TEST(TexturePagesTest, TheReportAndThePageViewSumTheirPages) {
+  TRecordingRenderer r;
+  std::vector<WString> lines;
+  r->GetTextureStatistics(lines);
+  auto narrow = [](const std::vector<WString>& in) {
+    std::vector<std::string> out;
+    for (const WString& line : in) out.push_back(WStringToUtf8(line));
+    return out;
+  };
+  EXPECT_EQ(narrow(lines), (std::vector<std::string>{"Total Number Of Used Textures: 0 (Unused: 0)",
+                                                     "Total Needed Texture Size: 0 KB", "Total Used Texture Size: 0 KB",
+                                                     "Average Fill Ratio: 0 %", ""}));
+  // A 2048 x 2048 page with half of its texels allocated, and a free page.
+  auto* half = new TTexturePage(2048, 2048);
+  ASSERT_TRUE(r->CreateTexturePage(2048, 2048, 4, *half));
+  half->textureWidth = half->textureHeight = 2048;
+  half->usedArea = 2048 * 1024;
+  GetTexturePageList().push_back(half);
+  GetTexturePageList().push_back(new TTexturePage(4, 4));
+  lines.clear();
+  r->GetTextureStatistics(lines);
+  EXPECT_EQ(narrow(lines), (std::vector<std::string>{"Total Number Of Used Textures: 1 (Unused: 1)",
+                                                     "Total Needed Texture Size: 16384 KB",
+                                                     "Total Used Texture Size: 8192 KB", "Average Fill Ratio: 50 %", ""}));
+  r->BeginFrame(false, 0);
+  TPoint at(10, 20);
+  WString line;
+  EXPECT_TRUE(r->DrawTexturePageView(0, at, 0x000000, 0.5f, line, 4.0f, TPoint(0, 0)));
+  EXPECT_EQ(WStringToUtf8(line), "Ratio: 50%, Memory Size: 8192/16384 KB, Byte/Texel: 4");
+  EXPECT_EQ(at, TPoint(310, 20 + 512));
+  EXPECT_FALSE(r->DrawTexturePageView(1, at, 0, 1.0f, line, 1.0f, TPoint(0, 0))) << "a free page";
+  EXPECT_FALSE(r->DrawTexturePageView(7, at, 0, 1.0f, line, 1.0f, TPoint(0, 0)));
+  r->Present();
+}
+
+TEST(TexturePagesTest, PreallocatedPagesWarnWhenAPieceFindsNoRoom) {
+  TRecordingRenderer r(MaxSide(256));
+  r->PreallocateTexturePages(2);
+  ASSERT_EQ(GetTexturePageList().size(), 2u);
+  EXPECT_EQ(PageTexture(0)->m_width, 256);
+  EXPECT_TRUE(r->ArePreallocatedPagesUsed());
+  TLogCapture log;
+  const TRenderTile tile = AllocateTextureArea(*r, 300, 10, 4);
+  EXPECT_TRUE(log.Contains("Preallocated textures are used but no free texture was found. You should increase the "
+                           "preallocated textures."));
+  ReleaseTile(*r, tile);
+}
