@@ -1,3 +1,5 @@
+// The player's process-wide state and the opening and closing of its log
+// file.
 #include "game/PlayerState.h"
 
 #include <SDL.h>
@@ -9,8 +11,6 @@
 WString g_logFilePath;
 FILE* g_logFile = nullptr;
 TLogTarget* g_logTarget = nullptr;
-SDL_Window* g_window = nullptr;
-void* g_glContext = nullptr;
 WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -18,7 +18,7 @@ uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not open log file %s", path);
+    LOG_ERR(u"Could not open log file %s", path);
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};

@@ -26,7 +26,9 @@ class TNemraGenerators : public soundengine::TGeneratorHooks {
   bool Generate(void* generator, soundengine::TScriptFloatArray& array, int count) override {
     return RunInNemraFailureGuard([&] { GetNemraRuntimeHooks().CallGenerate(generator, &array, count); });
   }
-  void Release(void* generator) override { ScriptObjectDecRef(generator); }
+  void Release(void* generator) override {
+    if (generator) GetNemraRuntimeHooks().ReleaseScriptObject(generator);
+  }
 };
 
 }  // namespace

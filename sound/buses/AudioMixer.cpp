@@ -241,13 +241,13 @@ AudioMixer* BuildMixer(const TCorObjRef& busObject, TBusBuild build, std::vector
   rapidjson::Document document;
   if (!ParseStoredSettings(text, document) || !document.IsArray() || document.Empty()) return nullptr;
   std::vector<TCorObjRef> linked;
-  busObject.GetLinks(F::AudioBusLinkedObjects, 0, linked);
+  busObject.GetLinks(F::AudioBusLinkedObjects, TLinkOrder::Stored, linked);
   std::unique_ptr<AudioMixer> node(CreateAudioMixer(document[0], linked, busObject.GetOwner(), build));
   node->m_objectId = busObject.GetKey().objectId;
   node->m_name = busObject.GetNameBuffer().CStr();
   if (build == TBusBuild::kSettingsOnly) return node.release();
   std::vector<TCorObjRef> children;
-  busObject.GetLinks(F::AudioBusLinks, 0, children);
+  busObject.GetLinks(F::AudioBusLinks, TLinkOrder::Stored, children);
   path.push_back(busObject.Get());
   for (const TCorObjRef& child : children) {
     if (child.GetInt(F::AudioBusType) != kBusMixer) continue;

@@ -144,7 +144,7 @@ AudioBus* BuildTree(const TCorObjRef& busObject, TBusBuild build, std::vector<co
   rapidjson::Document document;
   if (!settings::ParseStoredSettings(text, document) || !document.IsArray()) return nullptr;
   std::vector<TCorObjRef> linked;
-  busObject.GetLinks(F::AudioBusLinkedObjects, 0, linked);
+  busObject.GetLinks(F::AudioBusLinkedObjects, TLinkOrder::Stored, linked);
   std::unique_ptr<AudioBus> bus;
   for (const rapidjson::Value& element : document.GetArray()) {
     bus.reset(CreateAudioBus(element, linked, busObject.GetOwner(), build));
@@ -156,7 +156,7 @@ AudioBus* BuildTree(const TCorObjRef& busObject, TBusBuild build, std::vector<co
   if (build == TBusBuild::kSettingsOnly) return bus.release();
 
   std::vector<TCorObjRef> children;
-  busObject.GetLinks(F::AudioBusLinks, 1, children);
+  busObject.GetLinks(F::AudioBusLinks, TLinkOrder::ByOrder, children);
   path.push_back(busObject.Get());
   for (const TCorObjRef& child : children) {
     std::unique_ptr<AudioBus> node;

@@ -17,29 +17,14 @@
 // libjpeg's header needs FILE first.
 #include <jpeglib.h>
 
+#include "support/FileHelpers.h"
 #include "support/TempFolder.h"
 #include "base/WString.h"
 #include "media/pictures/TPicturePreloader.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "render/TRenderer.h"
 
 namespace picture_test {
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 // RGBA of pixel (x, y) of a test pattern with every value used.
 struct TRgba {
@@ -327,24 +312,33 @@ inline std::vector<uint8_t> EncodePcx(const TPcxSpec& spec) {
   return out;
 }
 
-// g_renderer for one test, with the picture preloaders installed.
+// g_renderer for one test on the recording device (textures get pages, and
+// their uploads are kept), with the picture preloaders installed.
 class TTestRenderer {
  public:
   explicit TTestRenderer(int preloaderThreads = 1) {
     InstallPicturePreloaders();
+    m_previousDevice = gGraphicsSubSystem;
+    gGraphicsSubSystem = &m_device;
     TRendererOptions options;
     options.preloaderThreads = preloaderThreads;
+    options.ownsDevice = false;
     m_renderer = std::make_unique<TRenderer>(options);
     g_renderer = m_renderer.get();
   }
   ~TTestRenderer() {
     m_renderer->ClearSpriteCache();
     g_renderer = nullptr;
+    m_renderer.reset();
+    gGraphicsSubSystem = m_previousDevice;
   }
   TRenderer& operator*() { return *m_renderer; }
   TRenderer* operator->() { return m_renderer.get(); }
+  TGraphicsSubSystemRecording& Device() { return m_device; }
 
  private:
+  TGraphicsSubSystemRecording m_device;
+  TGraphicsSubSystem* m_previousDevice = nullptr;
   std::unique_ptr<TRenderer> m_renderer;
 };
 

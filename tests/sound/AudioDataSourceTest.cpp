@@ -286,13 +286,13 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 TEST(AudioDataSource, WaveformOverviewAndItsPeakFile) {
-  TPrivateTempFolder folder("corv-waveform");
+  TTempFolder folder("corv-waveform");
   TWaveSpec spec;
   std::vector<uint8_t> data;
   for (int i = 0; i < 8192; ++i) Put16(data, i % 64 == 0 ? 32767 : (i % 64 == 1 ? -32767 : 0));
   const std::vector<uint8_t> file = MakeWave(spec, data);
-  WriteFile(folder.Root() + "/sound.wav", file);
-  const WString path = Utf8StdStringToWString(folder.Root() + "/sound.wav");
+  WriteFile(folder.Native() + "/sound.wav", file);
+  const WString path = Utf8StdStringToWString(folder.Native() + "/sound.wav");
   std::vector<int16_t> peaks, levels;
   int rate = 0, channels = 0, duration = 0;
   ASSERT_TRUE(ComputeWaveform(path, peaks, levels, rate, channels, duration));
@@ -302,7 +302,7 @@ TEST(AudioDataSource, WaveformOverviewAndItsPeakFile) {
   ASSERT_EQ(levels.size(), 127u);
   EXPECT_EQ(peaks[0], 32767);
   EXPECT_EQ(peaks[1], -32767);
-  WriteFile(folder.Root() + "/sound.wav.pk", {1});
+  WriteFile(folder.Native() + "/sound.wav.pk", {1});
   peaks.clear();
   EXPECT_FALSE(ComputeWaveform(path, peaks, levels, rate, channels, duration));
   EXPECT_TRUE(peaks.empty());

@@ -151,14 +151,14 @@ TEST(BusRendering, MonoSourcesInItemsAndInBuses) {
   EXPECT_EQ(out[0], 0.0f);
 }
 
-std::string WriteFile(const TPrivateTempFolder& folder, const std::string& name, size_t bytes, char fill = 1) {
-  const std::string path = folder.Root() + "/" + name;
+std::string WriteFile(const TTempFolder& folder, const std::string& name, size_t bytes, char fill = 1) {
+  const std::string path = folder.Native() + "/" + name;
   std::ofstream(path, std::ios::binary) << std::string(bytes, fill);
   return path;
 }
 
 TEST(SoundFileCache, SharedFilesAndThePurge) {
-  TPrivateTempFolder folder("corv-sound-cache");
+  TTempFolder folder("corv-sound-cache");
   SoundFileCache::Clear();
   const std::string a = WriteFile(folder, "a.raw", 1 << 20);
   const std::string big = WriteFile(folder, "big.raw", 12 << 20);
@@ -180,7 +180,7 @@ TEST(SoundFileCache, SharedFilesAndThePurge) {
   const std::string empty = WriteFile(folder, "empty.raw", 0);
   TLogCapture log;
   EXPECT_EQ(SoundFileCache::Acquire(empty), nullptr);
-  EXPECT_EQ(SoundFileCache::Acquire(folder.Root() + "/missing.ogg"), nullptr);
+  EXPECT_EQ(SoundFileCache::Acquire(folder.Native() + "/missing.ogg"), nullptr);
   EXPECT_EQ(SoundFileCache::FileCount(), 0);
 
   // Files of 2 MiB: the third released one reaches 6 MiB unused, and the
@@ -199,12 +199,12 @@ TEST(SoundFileCache, SharedFilesAndThePurge) {
 }
 
 TEST(BusRendering, ClonesShareTheCachedFileAndReportMissingOnes) {
-  TPrivateTempFolder folder("corv-sound-clone");
+  TTempFolder folder("corv-sound-clone");
   SoundFileCache::Clear();
   // 44 bytes of WAVE header and 400 frames of stereo silence.
   std::string wave = std::string("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0data", 40);
   wave += std::string("\x40\x06\0\0", 4) + std::string(1600, '\0');
-  const std::string path = folder.Root() + "/s.wav";
+  const std::string path = folder.Native() + "/s.wav";
   std::ofstream(path, std::ios::binary) << wave;
   AudioSourceBus bus;
   bus.SetSource(path);
@@ -219,7 +219,7 @@ TEST(BusRendering, ClonesShareTheCachedFileAndReportMissingOnes) {
   EXPECT_EQ(SoundFileCache::UseCount(path), 1);
 
   AudioSourceBus missing;
-  missing.SetSource(folder.Root() + "/nothing.wav");
+  missing.SetSource(folder.Native() + "/nothing.wav");
   TLogCapture log;
   clone.reset(missing.Clone());
   EXPECT_TRUE(log.Contains("File not loaded '"));

@@ -22,7 +22,7 @@ class ContainerBusTest : public ::testing::Test {
 
   // A stereo WAVE of `frames` frames of one value, as a child sound bus.
   std::unique_ptr<AudioSourceBus> Child(const std::string& name, int frames, int16_t value = 16384) {
-    const std::string path = folder.Root() + "/" + name + ".wav";
+    const std::string path = folder.Native() + "/" + name + ".wav";
     if (!std::ifstream(path)) {
       std::string wave("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xAC\0\0\x10\xB1\x02\0\x04\0\x10\0data", 40);
       const uint32_t bytes = static_cast<uint32_t>(frames) * 4;
@@ -45,7 +45,7 @@ class ContainerBusTest : public ::testing::Test {
     parent.m_children.push_back(std::move(child));
   }
 
-  TPrivateTempFolder folder{"corv-containers"};
+  TTempFolder folder{"corv-containers"};
   float out[kBusBlockFloats] = {};
 
   int Render(AudioBus& bus, int n = kBusBlockFloats) {

@@ -1,3 +1,5 @@
+// Tests of the bounded JSON parse and of the rule below 194, which hands
+// every audio bus to the installed audio-bus hooks.
 #include "data/schema/UpgradeAudioBus.h"
 
 #include <gtest/gtest.h>
