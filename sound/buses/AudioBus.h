@@ -421,7 +421,6 @@ class SyncBus : public AudioBus {
   std::vector<SyncTrack> m_tracks;
   std::vector<SyncMarker> m_markers;
   std::vector<Instance> m_instances;
-  int m_state = 1;
   double m_nextEvent = -1.0;
   double m_jumpTarget = -1.0;
   double m_position = 0.0;

@@ -147,9 +147,9 @@ bool TAudioStreamPlayer::Update() {
     const double t = m_fadeDuration <= 0 ? 1.0 : std::min(1.0, static_cast<double>(now - m_fadeStart) / m_fadeDuration);
     float x = static_cast<float>(std::max(0.0, t));
     switch (m_fadeCurve) {
-      case 1: x = std::sqrt(x); break;
-      case 2: x = x * x * x * x * x * x; break;
-      case 3: x = x * x; break;
+      case kFadeSquareRoot: x = std::sqrt(x); break;
+      case kFadeSixthPower: x = x * x * x * x * x * x; break;
+      case kFadeSquare: x = x * x; break;
       default: break;
     }
     const float f = m_fadingOut ? 1.0f - x : x;

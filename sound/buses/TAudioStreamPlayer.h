@@ -15,7 +15,12 @@ namespace soundengine {
 class AudioBus;
 class AudioMixer;
 
-// Fade curves: 0 linear, 1 square root, 2 sixth power, 3 square.
+// Fade curves, by the numbers that scripts and the sound manager pass.
+constexpr int kFadeLinear = 0;
+constexpr int kFadeSquareRoot = 1;
+constexpr int kFadeSixthPower = 2;
+constexpr int kFadeSquare = 3;
+
 enum class TPlayerState : int { kStopped = 0, kPaused = 1, kPlaying = 2 };
 
 class TAudioStreamPlayer {
@@ -75,7 +80,7 @@ class TAudioStreamPlayer {
 
   bool m_routingBuilt = false;
   bool m_fadingOut = false;
-  int m_fadeCurve = 0;
+  int m_fadeCurve = kFadeLinear;
   int64_t m_fadeStart = -1;
   int m_fadeDuration = -1;
   AudioMixer* m_outputMixer = nullptr;
