@@ -42,6 +42,7 @@ TGameControl* g_gameControl = nullptr;
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
+constexpr int kMainRenderTarget = 0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -190,9 +191,7 @@ void TGameControl::PaintLoadingProgress(int done, int total) {
   const bool clear = true;
   g_renderer->BeginFrame(clear, kMainRenderTarget);
   m_loadingControl->Paint();
-  const bool present = true;
-  const bool compose = true;
-  g_renderer->EndFrame(present, compose);
+  g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
 
 void TGameControl::SetLoadingScreenInfo(const TCorObjRef& loading) {
@@ -310,7 +309,8 @@ void TGameControl::ApplyCharacterCommand() {
 void TGameControl::UpdateGameSize() {
   if (m_gameRegistry == nullptr) return;
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
-  m_gameSize = g_aspectRatioUnlocked ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  // While the render size follows the window's shape, it is the game load's.
+  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
   SetSize(m_gameSize.x, m_gameSize.y);
 }
 

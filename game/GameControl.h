@@ -15,6 +15,7 @@
 // [SECTION] TGameControl: life, signals, accessors (GameControl.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
+// [SECTION] Services of other parts (GameControlServices.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens (Tweens.cpp)
 #pragma once
@@ -235,25 +236,53 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Stops every sound and changes to the current scene.
   void EnterCurrentScene();
   void ResetCommandState();
-  // Loads savegame or bookmark data over the game. Savegames through the
-  // game control come with its savegame services; until then nothing is
-  // loaded and the result is false.
-  bool LoadSavegame(TMSavegame& savegame);
-  // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
-  // resumes them after the movie), 2 leaves them, 3 stops them. True when it
-  // opened. Waits for the game control's movie services: until then no
-  // movie plays.
-  bool PlayMovie(const WString& path, int soundMode);
-  // Makes the character current and shows the scene (its CharacterScene when
-  // the scene is empty). Waits for the current-character services: until
-  // then nothing changes.
-  void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
 
   bool IsRestoring() const { return m_shuttingDown; }
   bool IsFreeOfTextAndDialog() const;
   bool IsCharacterSpeaking(const TCorObjRef& character) const;
   bool IsModalTextOf(const TCorObjRef& owner) const;
   bool IsMoviePlaying() const { return m_moviePlaying; }
+
+  // [SECTION] Services of other parts (GameControlServices.cpp)
+  // What the input, text, movie, savegame and scrolling services of the game
+  // control bring; until they exist these find nothing and do nothing.
+
+  // value: the text alignment.
+  void ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                         const TPoint& position);
+  void AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                        const TPoint& position);
+  // Replaces the owner's earlier background text.
+  void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
+                         const TPoint& position, bool sceneRelative);
+  // Stops and deletes the running text of that text row.
+  void RemoveText(const TCorObjRef& text);
+  // Deletes the first background text of the owner.
+  void DeleteObjectText(const TCorObjRef& owner);
+  void SkipCurrentText();
+  void StartDialog(const TCorObjRef& dialog);
+  void EndDialog();
+  // Makes the character current and shows the scene (its CharacterScene
+  // when the scene reference is empty).
+  void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
+  // Every walking character arrives at once; the scroll jumps to
+  // GameScrollToPoint.
+  void FinishAllWalks();
+  void ScrollToPointNow();
+  // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
+  // resumes them after the movie), 2 leaves them, 3 stops them. True when it
+  // opened.
+  bool PlayMovie(const WString& path, int soundMode);
+  // Loads savegame or bookmark data over the game.
+  bool LoadSavegame(TMSavegame& savegame);
+  // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
+  // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
+  bool LoadSavegameNumber(int n);
+  void SaveSavegameNumber(int n);
+  void DeleteSavegameSlot(int n);
+  bool SavegameExists(int n);
+  // The main loop ends after the frame (IsQuitRequested).
+  void RequestQuit() { m_quitRequested = true; }
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra

@@ -1,11 +1,25 @@
-// The game control's services that other parts of the player bring:
-// savegames, full-screen movies and the change of the current character.
-// Until they exist nothing is loaded, played or changed.
+// The game control's services that other parts of the player bring (texts
+// and dialogs, the current character, walks and scrolling, full-screen
+// movies, savegames). Until they exist nothing is found, shown, played or
+// loaded.
 
 #include "game/GameControl.h"
 
-bool TGameControl::LoadSavegame(TMSavegame&) { return false; }
-
-bool TGameControl::PlayMovie(const WString&, int) { return false; }
-
+void TGameControl::ShowCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
+void TGameControl::AddCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
+void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, const TCorObjRef&, const TPoint&,
+                                     bool) {}
+void TGameControl::RemoveText(const TCorObjRef&) {}
+void TGameControl::DeleteObjectText(const TCorObjRef&) {}
+void TGameControl::SkipCurrentText() {}
+void TGameControl::StartDialog(const TCorObjRef&) {}
+void TGameControl::EndDialog() {}
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
+void TGameControl::FinishAllWalks() {}
+void TGameControl::ScrollToPointNow() {}
+bool TGameControl::PlayMovie(const WString&, int) { return false; }
+bool TGameControl::LoadSavegame(TMSavegame&) { return false; }
+bool TGameControl::LoadSavegameNumber(int) { return false; }
+void TGameControl::SaveSavegameNumber(int) {}
+void TGameControl::DeleteSavegameSlot(int) {}
+bool TGameControl::SavegameExists(int) { return false; }

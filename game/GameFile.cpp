@@ -15,7 +15,7 @@
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "devtools/profiler/Profiler.h"
+#include "devtools/profiler/DevStatistics.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
 #include "game/GameControl.h"

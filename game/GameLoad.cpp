@@ -43,6 +43,7 @@ namespace T = SchemaTable;
 namespace {
 
 constexpr int kIntroSoundMode = 3;  // the intro stops every sound
+constexpr int kMainRenderTarget = 0;
 constexpr int kSettleStepMs = 5000;
 constexpr int kSettleRounds = 200;
 constexpr int kSettleSleepMs = 10;
@@ -107,9 +108,7 @@ void ChangeToStartScene(TGameControl& control, const WString& name) {
   if (g_renderer != nullptr) {
     const bool clear = true;
     g_renderer->BeginFrame(clear, kMainRenderTarget);
-    const bool present = true;
-    const bool compose = false;
-    g_renderer->EndFrame(present, compose);
+    g_renderer->EndFrame(TEndFrame::Present);
   }
   // The start action's parts run first, as long as they settle soon.
   for (int round = 1; !GetRunningActionList().empty(); ++round) {

@@ -10,7 +10,7 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
-#include "devtools/profiler/Profiler.h"
+#include "devtools/profiler/DevStatistics.h"
 #include "game/PlayerState.h"
 #include "game/StartupSettings.h"
 #include "graphicslib/GraphicsSubSystem.h"

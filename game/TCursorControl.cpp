@@ -6,3 +6,4 @@ void TCursorControl::AddCursor(const TCorObjRef&) {}
 void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
 void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
 void TCursorControl::ClearCursors() {}
+void TCursorControl::SwitchCursor(const TCorObjRef&) {}

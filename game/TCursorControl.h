@@ -1,6 +1,7 @@
 // The cursor control that the game control owns: the game's cursors, the
-// buttons bound to cursors and the wait cursor. Cursor pictures, switching
-// and drawing come with the cursor control; until then it keeps nothing.
+// buttons bound to cursors, the wait cursor and the cursor shown. Cursor
+// pictures, switching and drawing come with the cursor control; until then
+// it keeps nothing.
 #pragma once
 
 #include "data/TCorObjRef.h"
@@ -19,4 +20,6 @@ class TCursorControl {
   void SetWaitCursor(const TCorObjRef& cursor);
   // Forgets every cursor and button binding.
   void ClearCursors();
+  // Makes a Cursors or Buttons row the current cursor, keeping its state.
+  void SwitchCursor(const TCorObjRef& cursor);
 };

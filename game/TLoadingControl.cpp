@@ -3,7 +3,7 @@
 
 #include "game/TLoadingControl.h"
 
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "sound/TSoundInterface.h"
 
 namespace {

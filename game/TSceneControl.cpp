@@ -5,3 +5,5 @@
 TGScene* TSceneControl::GetCurrentScene() const { return nullptr; }
 void TSceneControl::ChangeScene(const TCorObjRef&, bool, bool) {}
 void TSceneControl::QueueCharacterToObject(const TCorObjRef&, const TCorObjRef&, bool, int) {}
+bool TSceneControl::IsChanging() const { return false; }
+void TSceneControl::ClearPendingPlacement() {}

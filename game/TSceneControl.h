@@ -1,8 +1,8 @@
 // The scene control embedded in the game control: the current scene's data
 // object and the queue of scene changes. The queue, the runtime scenes and
 // the change itself come with the scene control; until then it keeps the
-// current scene's data object, no runtime scene exists and a change queues
-// nothing.
+// current scene's data object, no runtime scene exists, a change queues
+// nothing and none is ever in progress.
 #pragma once
 
 #include "data/TCorObjRef.h"
@@ -24,8 +24,11 @@ class TSceneControl {
   // Nothing for an empty scene.
   void ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic);
   // A change to the object's scene that places the character (empty: the
-  // current one) at the object; direction -1 keeps the object's direction.
+  // current one) at the object; direction -1 faces away from the object's
+  // ObjectDirection.
   void QueueCharacterToObject(const TCorObjRef& character, const TCorObjRef& object, bool fade, int direction);
+  bool IsChanging() const;
+  void ClearPendingPlacement();
 
  private:
   TCorObjRef m_sceneObject;

@@ -1,5 +1,6 @@
-// The runtime interface as the game control reaches it: its data object (an
-// Interfaces row), its entity, its buttons' entities and its behaviours.
+// The runtime interface as the action parts and the game control reach it:
+// its data object (an Interfaces row), its entity, its buttons' entities and
+// its behaviours.
 // Building, showing, hit tests and drawing come with the interfaces; until
 // then an interface has no entity and no buttons, activating and
 // deactivating it changes nothing and it attaches no behaviour.
@@ -17,6 +18,7 @@ class TGInterface : public EComponent {
   explicit TGInterface(const TCorObjRef& row) : m_dataObject(row) {}
   virtual ~TGInterface() = default;
 
+  // The Interfaces row.
   const TCorObjRef& GetDataObject() const { return m_dataObject; }
   // The entity of the interface's button with that data object, kNoEntity
   // when none.

@@ -1,12 +1,14 @@
-// The command state: the entities of the object under the cursor and of the
-// saved object, with the used item of the game object. Interactions and the
-// used item on the cursor come with the object interaction; until then
-// clearing forgets the current object and the used item is left alone.
+// The command state (the entities of the object under the cursor and of the
+// saved object, and the action-text hook) and the used item, as the action
+// parts and the game control reach them. Interactions and the used item on
+// the cursor come with the object interaction; until then clearing forgets
+// the current object and the other operations do nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "base/WString.h"
+#include "data/TCorObjRef.h"
 #include "scene/TSparseSet.h"
 
 struct TCommandState {
@@ -15,9 +17,17 @@ struct TCommandState {
   WString actionTextHook;  // the Lua "getActionText" hook, empty for none
 };
 
+// saved := current; GameSavedObject := the current entity's data object.
+void SaveCurrentObject(TCommandState& state);
+// Makes the saved object the object under the cursor again.
+void MakeSavedObjectCurrent(TCommandState& state);
 // No object under the cursor; GameCurrentObject cleared.
 void ClearCurrentObject(TCommandState& state);
+// GameUsedItem := item; picked puts it on the cursor.
+void SetUsedItem(const TCorObjRef& item, bool picked);
 // GameUsedItem cleared and the cursor back to the command cursor.
 void ClearUsedItem();
 // Drops the used item (only when it is held on the cursor with onlyIfPicked).
 void ReleaseUsedItem(bool onlyIfPicked);
+// ReleaseUsedItem(false) when the used item is that item.
+void ReleaseUsedItemIf(const TCorObjRef& item);

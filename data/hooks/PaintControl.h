@@ -1,7 +1,8 @@
-// The paint hook that the loaders and the game load see: the game control and
-// its loading control are paint controls, and a long load hands one in to
-// keep the window painted. Both operations do nothing by default; the
-// drawing itself belongs to the derived classes.
+// The paint hook of the two controls that draw whole screens (the game
+// control and the loading control), as the loaders see it: a long load hands
+// the game control in, whose progress signal paints one loading frame. Both
+// operations do nothing by default; the drawing itself belongs to the
+// derived classes. The game load gives both controls the game's render size.
 #pragma once
 
 // One paint request; the default state asks for nothing in particular.
@@ -29,8 +30,8 @@ class TPaintControl {
     (void)second;
   }
 
-  // The area painted, in game pixels: the game's render size, set by the
-  // game load and again whenever that size is applied anew.
+  // The render size the control draws at (widened while WidescreenMode is
+  // set); kept for the control's own drawing.
   void SetSize(int width, int height) {
     m_width = width;
     m_height = height;

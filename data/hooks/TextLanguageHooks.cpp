@@ -7,6 +7,7 @@
 
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
 void TTextLanguageHooks::SetCurrentLanguage(const TCorObjRef&) {}
+int TTextLanguageHooks::CurrentLanguageId() { return -1; }
 
 namespace {
 constinit THookSlot<TTextLanguageHooks> g_textLanguageHooks;

@@ -1,8 +1,9 @@
-// What the game database and the game load ask of the timed-text code: the
-// text of a Texts object in the current language, and the choice of that
-// language. The text runtime owns the current language and installs its
-// hooks; until then no language is ever chosen, so every text reads as empty
-// (callers such as ObjectNameText then fall back to the object's own name).
+// What the game database, the action parts and the game load ask of the
+// timed-text code: the text of a Texts object in the current language, which
+// language that is, and the choice of it. The text runtime owns the current
+// language and installs its hooks; until then no language is ever chosen
+// (the id is -1), so every text reads as empty (callers such as
+// ObjectNameText then fall back to the object's own name).
 #pragma once
 
 #include "base/WString.h"
@@ -16,6 +17,8 @@ class TTextLanguageHooks {
   // A Languages row becomes the current text language; other references are
   // ignored.
   virtual void SetCurrentLanguage(const TCorObjRef& language);
+  // The object id of the current language (a Languages row); -1 for none.
+  virtual int CurrentLanguageId();
 };
 
 // Installs the text runtime's hooks (not owned). Null puts back the default
@@ -28,3 +31,4 @@ inline WString GetTextInCurrentLanguage(const TCorObjRef& text) {
 }
 
 inline void SetCurrentLanguage(const TCorObjRef& language) { GetTextLanguageHooks().SetCurrentLanguage(language); }
+inline int GetCurrentLanguageId() { return GetTextLanguageHooks().CurrentLanguageId(); }

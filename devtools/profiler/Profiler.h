@@ -7,9 +7,3 @@
 void ProfilerBegin(int kind, const char* name, int lane);
 // Closes the innermost open section of the kind and lane.
 void ProfilerEnd(int kind, int lane);
-
-// Memory checkpoints around a long step of start-up (label: an 8-bit name,
-// not copied): the growth of the process's private bytes is noted between
-// the begin and the end. Nothing is noted until the developer tools exist.
-void BeginMemoryCheckpoint(const char* label);
-void EndMemoryCheckpoint();

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values, and no behaviour or plug-in to call.
+// values, no behaviour or plug-in to call, no action-part hook or function.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -19,6 +19,22 @@ void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return 
 void TNemraRuntimeHooks::FreeValue(void*) {}
 void TNemraRuntimeHooks::CallBehaviour(void*, TBehaviourCall) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
+void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
+const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
+void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
+bool TNemraRuntimeHooks::CallActionPartHook(void*, const TCorObjRef&) { return false; }
+bool TNemraRuntimeHooks::CallRegisteredActionPart(void*, const TCorObjRef&, const TCorObjRef&) { return false; }
+void* TNemraRuntimeHooks::FindActionPartFunction(const std::string&, bool& coroutine) {
+  coroutine = false;
+  return nullptr;
+}
+bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
+  result = 0;
+  return false;
+}
+void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
+bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
+void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 
