@@ -53,7 +53,8 @@ class TFile {
   bool ReadByte(uint8_t& value);
   bool ReadUInt16BE(uint16_t& value);
   bool ReadUInt32BE(uint32_t& value);
-  bool Seek(uint32_t offset, int whence);
+  // fromEnd counts back from the end of the window.
+  bool Seek(uint32_t offset, wxFile::SeekOrigin origin);
   int64_t GetPosition() const { return m_mode != kClosed ? m_position : 0; }
   int64_t GetLength() const { return m_length; }
   bool Eof();
