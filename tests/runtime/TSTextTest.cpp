@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -47,14 +46,13 @@ class TSTextTest : public TGameTest {
     text.SetTexts(F::TextTextLanguages, {entry});
   }
   WString WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = folder.Root() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return Utf8StdStringToWString(path);
+    EXPECT_TRUE(folder.WriteFile(name, bytes));
+    return folder.Path(name);
   }
   std::string Current() const { return WStringToUtf8(active.GetStringW(F::TextCurrentText)); }
   int Wait() const { return active.GetInt(F::TextTimeToWait); }
 
-  TPrivateTempFolder folder{"corv-texts"};
+  TTempFolder folder{"corv-texts"};
   TCorObjRef language, scene, door, text, active;
   TRecordingSignalSlot sound;
 };
@@ -320,7 +318,7 @@ TEST_F(TSTextTest, TheTimingTextComesFromATsvFileOrTheEndOfAContainerEntry) {
   WString flaggedKey, plainKey;
   ASSERT_TRUE(container.AddBuffer(&flagged, u"speech\\a.ogg", flaggedKey, 0x40));
   ASSERT_TRUE(container.AddBuffer(&plain, u"speech\\b.ogg", plainKey, 0));
-  const WString path = Utf8StdStringToWString(folder.Root() + "/game.cor");
+  const WString path = folder.Path("game.cor");
   ASSERT_TRUE(container.Write(true, path, GetGamePassword(), nullptr, nullptr, nullptr));
   ASSERT_TRUE(MountMainContainer(path, GetGamePassword()));
   SetText("Line", flaggedKey);
