@@ -65,6 +65,9 @@ void TRenderer::DestroyTexture(TRenderTexture* texture) {
   delete texture;
 }
 
+void TRenderer::DrawTextureTransformed(TRenderTexture*, const TMatrix3&, float, float, float, float, float, bool,
+                                       const uint8_t*, TShader*, bool) {}
+
 void TRenderer::DrawLine(const TLinePoint&, const TLinePoint&, uint32_t, float) {}
 
 TShader* TRenderer::GetValidGameShader(int) const { return nullptr; }

@@ -20,6 +20,7 @@
 #include "render/TSpriteCache.h"
 
 class TShader;
+struct TMatrix3;
 
 struct TLinePoint {
   float x = 0;
@@ -87,6 +88,12 @@ class TRenderer {
 
   const std::vector<TPendingScaledTexture>& GetPendingScaledTextures() const { return m_pendingScaled; }
 
+  // Every tile of the texture at (x, y) scaled by scale, through the
+  // transform. colour points to red, green, blue or is null for white;
+  // shader null for the textured one; additive blends ONE, ONE.
+  void DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y,
+                              float pictureWidth, float scale, float alpha, bool mirror, const uint8_t* colour,
+                              TShader* shader, bool additive);
   // A line in screen pixels; colour with red in the low byte.
   void DrawLine(const TLinePoint& from, const TLinePoint& to, uint32_t colour, float alpha);
   // The n-th game shader (1-based) when it exists and reports itself valid,

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/TSignalSlot.h"
+#include "render/TMatrix3.h"
+#include "runtime/RuntimeClock.h"
+#include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/schema/SchemaIds.h"
@@ -83,6 +87,87 @@ class TRecordingSignalSlot : public TSignalSlot {
 
   std::map<int, int> answers;
   std::vector<TSignalMessage> requests;
+};
+
+// A font of fixed metrics: 8 px a character, line height 10. Only the
+// Fonts rows in `loaded` become current; draws are recorded.
+class TFixedFont : public TTextFonts {
+ public:
+  static constexpr int kCharWidth = 8;
+  static constexpr int kLineHeight = 10;
+  struct TDraw {
+    TCorObjRef font;
+    WString text;
+    TPoint position;
+    float alpha;
+    TMatrix3 transform;
+  };
+
+  TFixedFont() : m_previous(InstallTextFonts(this)) {}
+  ~TFixedFont() override { InstallTextFonts(m_previous); }
+
+  void SelectFont(const TCorObjRef& font, bool) override {
+    m_current = TCorObjRef();
+    for (const TCorObjRef& f : loaded) {
+      if (f.Equals(font)) m_current = font;
+    }
+  }
+  int GetLineHeight() override { return m_current.IsEmpty() ? 0 : kLineHeight; }
+  TPoint MeasureText(const WString& text) override {
+    if (m_current.IsEmpty()) return TPoint();
+    return TPoint(kCharWidth * static_cast<int>(text.size()), kLineHeight);
+  }
+  void WrapLines(std::vector<WString>& texts, int width) override {
+    if (m_current.IsEmpty()) return;
+    std::vector<WString> out;
+    const size_t perLine = static_cast<size_t>(std::max(1, width / kCharWidth));
+    for (const WString& text : texts) {
+      std::vector<WString> lines(1);
+      for (char16_t c : text) {
+        if (c == u'\n' || c == u'\r') {
+          lines.emplace_back();
+        } else {
+          if (lines.back().size() == perLine) lines.emplace_back();
+          lines.back() += c;
+        }
+      }
+      if (lines.size() < 2) {
+        out.push_back(text);
+      } else {
+        out.insert(out.end(), lines.begin(), lines.end());
+      }
+    }
+    texts = out;
+  }
+  void DrawText(const TMatrix3& transform, const WString& text, int, const TPoint& position, float alpha,
+                bool) override {
+    if (m_current.IsEmpty() || text.empty()) return;
+    draws.push_back(TDraw{m_current, text, position, alpha, transform});
+  }
+
+  std::vector<TCorObjRef> loaded;
+  std::vector<TDraw> draws;
+
+ private:
+  TTextFonts* m_previous;
+  TCorObjRef m_current;
+};
+
+// A clock the test moves by hand, far ahead of SDL's ticks, so stopwatches
+// started before it see a long time passed.
+class TManualClock {
+ public:
+  TManualClock() : m_previous(SetRuntimeClock(&Now)) { Value() = int64_t{1} << 40; }
+  ~TManualClock() { SetRuntimeClock(m_previous); }
+  void Advance(int64_t ms) { Value() += ms; }
+
+ private:
+  static int64_t& Value() {
+    static int64_t now = 0;
+    return now;
+  }
+  static int64_t Now() { return Value(); }
+  TClockSource m_previous;
 };
 
 }  // namespace playback_test

@@ -1,0 +1,5 @@
+// Running actions before the list exists: nothing runs.
+
+#include "runtime/RunningActions.h"
+
+TGAction* AddRunningAction(const TCorObjRef&) { return nullptr; }
