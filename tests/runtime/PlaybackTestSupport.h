@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/TSignalSlot.h"
+#include "media/pictures/TPictureIO.h"
 #include "render/TMatrix3.h"
+#include "render/TRenderer.h"
 #include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
@@ -152,6 +155,33 @@ class TFixedFont : public TTextFonts {
   TTextFonts* m_previous;
   TCorObjRef m_current;
 };
+
+// A renderer of the picture services (no device) as g_renderer while it
+// lives, so pictures get textures; its preloaders are paused.
+class TTestRenderer {
+ public:
+  TTestRenderer() : m_renderer(std::make_unique<TRenderer>(TRendererOptions())), m_previous(g_renderer) {
+    g_renderer = m_renderer.get();
+    g_renderer->GetLoadQueue().Pause();
+  }
+  ~TTestRenderer() { g_renderer = m_previous; }
+
+ private:
+  std::unique_ptr<TRenderer> m_renderer;
+  TRenderer* m_previous;
+};
+
+// Writes an opaque white PNG of that size.
+inline bool WritePng(const WString& path, int width, int height) {
+  TPictureIO picture;
+  picture.SetSize(width, height);
+  if (!picture.AllocatePixels(true)) return false;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = picture.GetRow(y);
+    for (int x = 0; x < width * 4; ++x) row[x] = 255;
+  }
+  return picture.SaveToFile(path, false);
+}
 
 // A clock the test moves by hand, far ahead of SDL's ticks, so stopwatches
 // started before it see a long time passed.
