@@ -54,3 +54,5 @@ void TMatrix3::Invert() {
   const float det = o[0] * n[0] + o[1] * n[3] + o[2] * n[6];
   for (int i = 0; i < 9; ++i) m[i] = n[i] / det;
 }
+
+bool g_useGlobalMatrix = true;

@@ -21,3 +21,7 @@ struct TMatrix3 {
   // must saturate.
   void Invert();
 };
+
+// The global matrix switch that character and text drawing consult: true at
+// start; an interface drawn without a matrix turns it off while it draws.
+extern bool g_useGlobalMatrix;

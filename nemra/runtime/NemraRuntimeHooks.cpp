@@ -16,6 +16,8 @@ void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
+void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
+bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 
