@@ -24,49 +24,6 @@ namespace {
 
 using namespace playback_test;
 
-// A Nemra runtime that knows one behaviour class and records the calls into
-// the behaviours it made.
-class TBehaviourRuntime : public TNemraRuntimeHooks {
- public:
-  struct TCall {
-    void* behaviour;
-    int slot;
-    float seconds;
-  };
-  TBehaviourRuntime() : m_previous(InstallNemraRuntimeHooks(this)) {
-    m_class.constructorCompiled = true;
-    m_class.constructorParameters.push_back(TNemraParameter{"this", kNemraKindClass, "", false});
-  }
-  ~TBehaviourRuntime() override { InstallNemraRuntimeHooks(m_previous); }
-
-  const TNemraClassInfo* FindCompiledClass(uint16_t) override { return &m_class; }
-  void* InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
-    return made < 8 ? &m_objects[made++] : nullptr;
-  }
-  void CallBehaviour(void* behaviour, int slot, float seconds) override {
-    calls.push_back(TCall{behaviour, slot, seconds});
-    if (onCall) onCall();
-  }
-  bool BehaviourOverrides(void*, const char* baseClass, const char* member) override {
-    return overridesRender && std::string(baseClass) == "ButtonBehaviour" && std::string(member) == "Render";
-  }
-  int Count(int slot) const {
-    int n = 0;
-    for (const TCall& call : calls) n += call.slot == slot;
-    return n;
-  }
-
-  std::vector<TCall> calls;
-  std::function<void()> onCall;
-  bool overridesRender = false;
-  int made = 0;
-
- private:
-  TNemraRuntimeHooks* m_previous;
-  TNemraClassInfo m_class;
-  int m_objects[8] = {};
-};
-
 class ButtonComponentsTest : public TGameTest {
  protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/TSignalSlot.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TMatrix3.h"
 #include "render/TRenderer.h"
@@ -144,12 +146,14 @@ class TFixedFont : public TTextFonts {
   }
   void DrawText(const TMatrix3& transform, const WString& text, int, const TPoint& position, float alpha,
                 bool) override {
+    matrixSwitchAtDraw.push_back(g_useGlobalMatrix);
     if (m_current.IsEmpty() || text.empty()) return;
     draws.push_back(TDraw{m_current, text, position, alpha, transform});
   }
 
   std::vector<TCorObjRef> loaded;
   std::vector<TDraw> draws;
+  std::vector<bool> matrixSwitchAtDraw;  // at every call, drawn or not
 
  private:
   TTextFonts* m_previous;
@@ -198,6 +202,51 @@ class TManualClock {
   }
   static int64_t Now() { return Value(); }
   TClockSource m_previous;
+};
+
+// A Nemra runtime that knows one behaviour class and records the calls into
+// the behaviours it made.
+class TBehaviourRuntime : public TNemraRuntimeHooks {
+ public:
+  struct TCall {
+    void* behaviour;
+    int slot;
+    float seconds;
+  };
+  TBehaviourRuntime() : m_previous(InstallNemraRuntimeHooks(this)) {
+    m_class.constructorCompiled = true;
+    m_class.constructorParameters.push_back(TNemraParameter{"this", kNemraKindClass, "", false});
+  }
+  ~TBehaviourRuntime() override { InstallNemraRuntimeHooks(m_previous); }
+
+  const TNemraClassInfo* FindCompiledClass(uint16_t) override { return &m_class; }
+  void* InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
+    return made < 8 ? &m_objects[made++] : nullptr;
+  }
+  void CallBehaviour(void* behaviour, int slot, float seconds) override {
+    calls.push_back(TCall{behaviour, slot, seconds});
+    if (onCall) onCall();
+  }
+  // Overrides "Render" of overriddenBase.
+  bool BehaviourOverrides(void*, const char* baseClass, const char* member) override {
+    return overridesRender && std::string(baseClass) == overriddenBase && std::string(member) == "Render";
+  }
+  int Count(int slot) const {
+    int n = 0;
+    for (const TCall& call : calls) n += call.slot == slot;
+    return n;
+  }
+
+  std::vector<TCall> calls;
+  std::function<void()> onCall;
+  bool overridesRender = false;
+  std::string overriddenBase = "ButtonBehaviour";
+  int made = 0;
+
+ private:
+  TNemraRuntimeHooks* m_previous;
+  TNemraClassInfo m_class;
+  int m_objects[8] = {};
 };
 
 }  // namespace playback_test
