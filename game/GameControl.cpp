@@ -39,8 +39,3 @@ void TGameControl::EndDialog() {
   m_dialogBox->Close();
   if (m_registry) m_registry->GetGameObjectRef().ClearLink(F::GameDialog, true);
 }
-
-void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
-bool TGameControl::RefreshHover() { return false; }
-void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, const TCorObjRef&, const TPoint&,
-                                     bool) {}

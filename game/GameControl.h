@@ -1,19 +1,23 @@
 // TGameControl: the one game-control object of a running player, reached
 // through g_gameControl. So far it holds the object-field and Lua-global
-// tweens that scripts start, and advances them frame by frame, the one
-// dialog choice box with the opening and closing of dialogs, the command
-// state, the movie switch, and what runtime objects read of the game (its
-// registry, size and current character). Arranging interfaces, the hover,
-// background texts and the cursor come with the rest of the game control
-// and the game load; until then they do nothing.
+// tweens that scripts and action parts start, and advances them frame by
+// frame, the one dialog choice box with the opening and closing of dialogs,
+// the command state, the movie switch, and what runtime objects read of the
+// game (its registry, size and current character). The other services that
+// the running actions and runtime objects call (characters, the current
+// scene, texts, movies, savegames by number, arranging interfaces, the
+// hover, the quit request) come with the game load and the input services;
+// until then they find nothing and do nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Geometry.h"
 #include "base/Tween.h"
+#include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "game/Tweens.h"
 #include "scene/CommandState.h"
@@ -21,7 +25,11 @@
 class EComponent;
 class TCorvantineGame;
 class TDialogBox;
+class TCursorControl;
+class TGCharacter;
 class TGInterface;
+class TGScene;
+class TSceneControl;
 
 class TGameControl {
  public:
@@ -48,14 +56,51 @@ class TGameControl {
   // ---- the game ------------------------------------------------------------
   // The game registry (the game load sets it; null before).
   void SetGameRegistry(TCorvantineGame* registry) { m_registry = registry; }
-  TCorvantineGame* GetGameRegistry() const { return m_registry; }
+  TCorvantineGame* GetGameRegistry() { return m_registry; }
+  const TCorvantineGame* GetGameRegistry() const { return m_registry; }
   // The data object of the current character (GameCurrentCharacter); empty
   // without one.
   TCorObjRef GetCurrentCharacterObject() const;
   // The game's width and height (GameWindowResolution); 0 x 0 without a game.
   TPoint GetGameSize() const;
+  TCommandState* GetCommandState() { return &m_commandState; }
 
-  // ---- dialogs ---------------------------------------------------------------
+  // ---- services of the running actions --------------------------------
+  TGScene* GetCurrentScene();
+  TSceneControl* GetSceneControl();
+  TCursorControl* GetCursorControl();
+  // Every runtime character, in creation order.
+  const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+  // Null for an empty reference or a character without a runtime object.
+  TGCharacter* FindCharacter(const TCorObjRef& character);
+  // As FindCharacter, but the current character instead of null.
+  TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character);
+  TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) { return FindCharacterOrCurrent(character); }
+  // The entity of the runtime object of a data object; kNoEntity for none.
+  uint32_t FindEntityId(const TCorObjRef& object);
+  // A copy of the shown interfaces, in showing order.
+  std::vector<TGInterface*> GetShownInterfaces();
+
+  bool IsCharacterSpeaking(const TCorObjRef& character);
+  // False while a modal text is shown or a dialog is open.
+  bool IsFreeOfTextAndDialog();
+  // The modal text is that text and is active.
+  bool IsModalTextOf(const TCorObjRef& text);
+  bool IsMoviePlaying();
+
+  // value: the text alignment.
+  void ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                         const TPoint& position);
+  void AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                        const TPoint& position);
+  // Replaces the owner's earlier background text.
+  void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
+                         const TPoint& position, bool sceneRelative);
+  // Stops and deletes the running text of that text row.
+  void RemoveText(const TCorObjRef& text);
+  // Deletes the first background text of the owner.
+  void DeleteObjectText(const TCorObjRef& owner);
+  void SkipCurrentText();
   TDialogBox& GetDialogBox() { return *m_dialogBox; }
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
@@ -63,22 +108,38 @@ class TGameControl {
   // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
 
-  // ---- interfaces, hover, texts --------------------------------------------
+  // Makes the character current and shows the scene (its CharacterScene
+  // when the scene reference is empty).
+  void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
+  // Every walking character arrives at once; the scroll jumps to
+  // GameScrollToPoint.
+  void FinishAllWalks();
+  void ScrollToPointNow();
+  void ResetCommandState();
+
+  // soundMode: 0 and 1 pause all sounds (1 resumes them after the movie),
+  // 2 leaves them, 3 stops them. True when the movie opened.
+  bool PlayMovie(const WString& path, int soundMode);
+  void RequestQuit();
+
+  // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
+  // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
+  bool LoadSavegameNumber(int n);
+  void SaveSavegameNumber(int n);
+  void DeleteSavegameSlot(int n);
+  bool SavegameExists(int n);
+
+  // ---- interfaces, hover, components --------------------------------------
   // Positions the shown interfaces and gives interfaces with item slots the
   // current character's items.
   void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
-  // Replaces the owner's earlier background text by a new one.
-  void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int alignment, const TCorObjRef& font,
-                         const TPoint& offset, bool sceneRelative);
   // The runtime object whose components are being set up: looking up the
   // entity of its data object finds it before its owner lists it.
   void SetObjectUnderSetup(EComponent* object) { m_objectUnderSetup = object; }
   EComponent* GetObjectUnderSetup() const { return m_objectUnderSetup; }
-
-  TCommandState* GetCommandState() { return &m_commandState; }
 
   // Button and scene-object movies start only while it is on (on after
   // construction; the "nv" switch turns it off).
@@ -91,6 +152,7 @@ class TGameControl {
 
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
+  std::vector<TGCharacter*> m_characters;
   TCorvantineGame* m_registry = nullptr;
   std::unique_ptr<TDialogBox> m_dialogBox;
   TCommandState m_commandState;

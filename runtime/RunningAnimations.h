@@ -1,7 +1,8 @@
-// The list of running animations as the entity callbacks, items, buttons and
-// interfaces reach it. Adding, starting and owner counting come with the
-// running animations; until then nothing runs, so no animation can be
-// added, hiding one does nothing and no entity becomes an owner.
+// The list of running animations as the entity callbacks, the action parts,
+// items, buttons and interfaces reach it. Adding, starting, preloading and
+// owner counting come with the running animations; until then nothing runs,
+// so no animation is active, none can be added, hiding one does nothing and
+// no entity becomes an owner.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,12 @@ void HideAnimation(TGAnimation* animation, uint32_t ownerEntity);
 // The running animation, or null.
 TGAnimation* AddRunningAnimation(const TCorObjRef& animation, uint32_t ownerEntity, bool reverse, float size,
                                  int startFrame);
+// AnimationActive of the animation's entry; false when it does not run.
+bool IsAnimationActive(const TCorObjRef& animation);
+// Ends the animation's entry, or hides a preloaded one.
+void HideAnimationObject(const TCorObjRef& animation);
+void PreloadAnimation(const TCorObjRef& animation);
+void UnloadAnimation(const TCorObjRef& animation);
 // Makes the entity an owner of every playing animation whose owner object is
 // the entity's data object, and tells it so (AnimationAttachedEvent).
 void AttachAnimationOwner(uint32_t entity);

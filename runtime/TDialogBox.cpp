@@ -13,7 +13,7 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TextFonts.h"
 #include "runtime/TextLanguages.h"

@@ -23,4 +23,7 @@ class TGAnimation : public TCAnimation {
   TPictureIO* GetFramePicture() const { return GetCurrentPicture(); }
   // The screen rectangle covered by the skeleton; empty without one.
   TRect GetSkeletonBounds() const;
+  // Marks an animation that a script or an action part started (it is kept
+  // in savegames): AnimationStartedByUser of the active copy.
+  void SetStartedByUser(bool startedByUser);
 };

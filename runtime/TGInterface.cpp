@@ -19,7 +19,7 @@
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"

@@ -1,5 +1,5 @@
-// Forgetting the current and saved objects; the action text before the
-// object interaction exists.
+// The command state's operations: forgetting the current and saved objects;
+// the others before object interaction exists.
 
 #include "scene/CommandState.h"
 
@@ -8,6 +8,12 @@
 #include "game/GameControl.h"
 
 namespace F = SchemaId;
+
+void SaveCurrentObject(TCommandState&) {}
+void MakeSavedObjectCurrent(TCommandState&) {}
+void SetUsedItem(const TCorObjRef&, bool) {}
+void ReleaseUsedItem(bool) {}
+void ReleaseUsedItemIf(const TCorObjRef&) {}
 
 void ResetCurrentObject(TCommandState& state, uint32_t) {
   TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;

@@ -18,7 +18,7 @@
 #include "base/TSignalSlot.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "render/TRenderer.h"
 #include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
