@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <lua.hpp>
 
 #include "base/NumberCast.h"
 #include "data/hooks/LuaState.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/Shader.h"
+#include "graphicslib/ShaderBinary.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
@@ -30,6 +34,9 @@ namespace F = SchemaId;
 namespace {
 
 using TJson = rapidjson::Value;
+
+// The type of a float constant in a shader binary's layout.
+constexpr int kConstantFloat = 1;
 
 const TJson* Member(const TJson& object, const char* name) {
   if (!object.IsObject()) return nullptr;
@@ -163,6 +170,32 @@ void TButton::SetupBehaviour(const TCorObjRef& component) {
   }
 }
 
-// Custom shaders come with the graphics device's shader objects; until then
-// a shader component adds nothing.
-void TButton::SetupShader(const TCorObjRef&, const void*) {}
+void TButton::SetupShader(const TCorObjRef& shaderRow, const void* uniformsValue) {
+  if (m_customShader || shaderRow.IsEmpty() || !gGraphicsSubSystem) return;
+  m_customShader = gGraphicsSubSystem->CreateShader();
+  if (!m_customShader) return;
+  const std::string name = shaderRow.GetNameBuffer().CStr();
+  const std::string binary = DecompressShaderBinary(shaderRow.GetStr(F::ShaderCompiled).CStr());
+  m_customShader->LoadBinary(binary, name.c_str());
+  TShaderBinaryEntry pixel;
+  TShaderBinaryEntry vertex;
+  // Without both Direct3D 11 entries the button keeps its shader but draws
+  // without it.
+  if (!ReadShaderBinaryEntry(binary, name.c_str(), "hlsl4", "ps", pixel) ||
+      !ReadShaderBinaryEntry(binary, name.c_str(), "hlsl4", "vs", vertex)) {
+    return;
+  }
+  const TJson* uniforms = static_cast<const TJson*>(uniformsValue);
+  TShader* shader = m_customShader;
+  for (const TShaderConstantRecord& record : pixel.constants) {
+    if (record.name == "time" && record.type == kConstantFloat) {
+      shader->m_beforeDraw = [shader] { shader->SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f); };
+    }
+    if (record.type == 0 || record.name == "color" || !uniforms) continue;
+    const TJson* value = Member(*uniforms, record.name.c_str());
+    if (value && record.type == kConstantFloat && value->IsNumber()) {
+      shader->SetFloat(record.name.c_str(), static_cast<float>(value->GetDouble()));
+    }
+  }
+  GetEntityRegistry().Emplace<TShader*>(m_entity, shader);
+}

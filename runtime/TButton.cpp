@@ -20,6 +20,7 @@
 #include "scene/EntityEvents.h"
 #include "scene/EntitySetters.h"
 #include "scene/ObjectActivity.h"
+#include "graphicslib/Shader.h"
 #include "sound/TMoviePlayer.h"
 
 namespace F = SchemaId;
@@ -86,6 +87,9 @@ TButton::~TButton() {
   // hiding them for the entity takes it out of them.
   for (TGAnimation* animation : m_animations) HideAnimation(animation, entity);
   m_animations.clear();
+  // The entity that drew with it is gone.
+  delete m_customShader;
+  m_customShader = nullptr;
 }
 
 // ---- pictures, transform, colour -------------------------------------------

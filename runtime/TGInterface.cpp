@@ -20,6 +20,7 @@
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "graphicslib/Matrix.h"
+#include "render/TRenderer.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "data/hooks/LuaState.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/ShaderBinary.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "game/GameControl.h"
 #include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
@@ -40,9 +43,47 @@ class ButtonComponentsTest : public TGameTest {
     return component;
   }
 
+  // A Shaders row whose binary has Direct3D 11 entries (each stage only
+  // when its layout is given) with these layouts.
+  TCorObjRef ShaderRow(const std::string& pixelLayout, const std::string& vertexLayout) {
+    auto entry = [](const std::string& stage, const std::string& layout) {
+      const std::string code = "code\n";
+      return "hlsl4;" + stage + ";" + std::to_string(layout.size()) + ";" + layout + std::to_string(code.size()) +
+             ";" + code;
+    };
+    std::string binary = "CSBIN\n";
+    if (!pixelLayout.empty()) binary += entry("ps", pixelLayout);
+    if (!vertexLayout.empty()) binary += entry("vs", vertexLayout);
+    TCorObjRef shader = NewNamed(T::Shaders, "glow.bin");
+    shader.SetString(F::ShaderCompiled, Utf8StdStringToWString(CompressShaderBinary(binary)));
+    return shader;
+  }
+
   TGameControl control;
   TEntityRegistry& registry = GetEntityRegistry();
   TCorObjRef row;
+};
+
+// The shaders of these tests load on the recording device from their
+// Direct3D 11 entries.
+class ButtonShaderTest : public ButtonComponentsTest {
+ protected:
+  void SetUp() override {
+    ButtonComponentsTest::SetUp();
+    m_previous = gGraphicsSubSystem;
+    gGraphicsSubSystem = &device;
+  }
+  void TearDown() override { gGraphicsSubSystem = m_previous; }
+  TRecordingShader* Shader(const TButton& button) { return static_cast<TRecordingShader*>(button.GetCustomShader()); }
+
+  TGraphicsSubSystemRecording device{[] {
+    TRecordingOptions options;
+    options.language = "hlsl4";
+    return options;
+  }()};
+
+ private:
+  TGraphicsSubSystem* m_previous = nullptr;
 };
 
 TEST_F(ButtonComponentsTest, TransformComponents) {
@@ -63,23 +104,28 @@ TEST_F(ButtonComponentsTest, TransformComponents) {
   EXPECT_FLOAT_EQ(registry.Get<RTransforms>(button.GetEntity()).offsetX, 12.0f);
 }
 
-// Components run in type order whatever their order in the list; at the
-// behaviour (8) the transform (0) has run and the movie (9) has not.
-TEST_F(ButtonComponentsTest, ComponentsRunInTypeOrder) {
+// Components run in type order whatever their order in the list (9, 0, 7,
+// 8 run as 0, 7, 8, 9): at the behaviour the transform and the shader have
+// run and the movie has not.
+TEST_F(ButtonShaderTest, ComponentsRunInTypeOrder) {
   TBehaviourRuntime runtime;
   AddComponent(kComponentMovie, "{'m':'film.ogv'}");
-  AddComponent(kComponentBehaviour, "{'sh':'Glow'}");
   AddComponent(kComponentTransform, "{'pos':{'x':7,'y':8},'sc':1}");
+  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#size;0;", "#size;0;")});
+  AddComponent(kComponentBehaviour, "{'sh':'Glow'}");
   TButton button(row, nullptr);
   TPoint offsetAtAwake(-1, -1);
+  bool shaderAtAwake = false;
   WString movieAtAwake = u"unset";
   runtime.onCall = [&] {
     if (runtime.calls.back().slot != kBehaviourAwake) return;
     offsetAtAwake = row.GetPoint(F::ButtonOffset);
+    shaderAtAwake = button.GetCustomShader() != nullptr;
     movieAtAwake = button.GetMoviePath();
   };
   button.SetupComponents();
   EXPECT_EQ(offsetAtAwake, TPoint(7, 8));
+  EXPECT_TRUE(shaderAtAwake);
   EXPECT_EQ(movieAtAwake, u"");
   EXPECT_EQ(button.GetMoviePath(), u"film.ogv");
   runtime.onCall = nullptr;
@@ -156,6 +202,52 @@ TEST_F(ButtonComponentsTest, BehaviourComponents) {
     EXPECT_EQ(runtime.Count(kBehaviourFixedUpdate), 1);
   }
   EXPECT_EQ(runtime.Count(kBehaviourDestroy), 1);
+}
+
+// A float "time" in the pixel layout makes the shader set it before each
+// draw; uniforms of "U" set the float constants the layout lists, except
+// "color".
+TEST_F(ButtonShaderTest, ShaderComponents) {
+  AddComponent(kComponentShader, "{'sh':0,'U':{'glow':0.5,'color':1,'tint':2,'absent':3}}",
+               {ShaderRow("#time;0;1;glow;1;1;color;2;1;tint;3;2;#size;4;", "position;2;4;POSITION;#size;0;")});
+  // A second shader component changes nothing.
+  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#other;0;1;#size;1;", "#size;0;")});
+  TButton button(row, nullptr);
+  button.SetupComponents();
+  TRecordingShader* shader = Shader(button);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->Name(), "glow.bin");
+  ASSERT_TRUE(registry.Has<TShader*>(button.GetEntity()));
+  EXPECT_EQ(registry.Get<TShader*>(button.GetEntity()), shader);
+  ASSERT_NE(shader->Uniform("glow"), nullptr);
+  EXPECT_EQ(shader->Uniform("glow")->values, std::vector<float>{0.5f});
+  EXPECT_EQ(shader->Uniform("color"), nullptr);
+  EXPECT_EQ(shader->Uniform("tint"), nullptr);
+  EXPECT_EQ(shader->Uniform("time"), nullptr);
+  ASSERT_TRUE(shader->m_beforeDraw);
+  shader->m_beforeDraw();
+  ASSERT_NE(shader->Uniform("time"), nullptr);
+  EXPECT_GE(shader->Uniform("time")->values[0], 0.0f);
+  // The transform keeps the custom shader on the entity.
+  row.SetPoint(F::ButtonOffset, TPoint(1, 1));
+  EXPECT_EQ(registry.Get<TShader*>(button.GetEntity()), shader);
+}
+
+TEST_F(ButtonShaderTest, WithoutBothDirect3D11EntriesTheShaderIsKeptButNotDrawnWith) {
+  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#time;0;1;#size;1;", "")});
+  TButton button(row, nullptr);
+  button.SetupComponents();
+  EXPECT_NE(button.GetCustomShader(), nullptr);
+  EXPECT_FALSE(registry.Has<TShader*>(button.GetEntity()));
+  EXPECT_FALSE(button.GetCustomShader()->m_beforeDraw);
+  // An empty link adds none.
+  TCorObjRef other = New(T::Buttons);
+  TCorObjRef component = New(T::Components, other, F::ButtonComponents);
+  component.SetInt(F::ComponentType, kComponentShader);
+  component.SetString(F::ComponentData, u"{'sh':5}");
+  TButton plain(other, nullptr);
+  plain.SetupComponents();
+  EXPECT_EQ(plain.GetCustomShader(), nullptr);
 }
 
 // A Lua state whose particleSystem:new makes "Corvantine.TParticles" values.

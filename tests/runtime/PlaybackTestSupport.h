@@ -20,6 +20,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "graphicslib/Matrix.h"
 #include "render/TRenderer.h"
+#include "render/TRenderer.h"
 #include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"

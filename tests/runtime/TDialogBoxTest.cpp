@@ -11,6 +11,7 @@
 
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
+#include "runtime/RunningActions.h"
 #include "runtime/TextLanguages.h"
 
 namespace {
@@ -39,6 +40,7 @@ class TDialogBoxTest : public TGameTest {
     guard = NewNamed(T::Characters, "Guard");
     dialog = NewNamed(T::Dialogs, "Talk", guard, F::CharacterDialogs);
   }
+  void TearDown() override { ClearRunningActions(); }
 
   static void SetText(const TCorObjRef& text, const std::string& utf8, const TCorObjRef& language) {
     TTextEntry entry;
@@ -313,6 +315,7 @@ TEST_F(TDialogBoxTest, ChoosingWritesAndRunsTheDialogAction) {
 
   TCorObjRef action = Game().GetLink(F::GameDialogAction);
   ASSERT_FALSE(action.IsEmpty());
+  EXPECT_TRUE(IsActionRunning(action));
   std::vector<TCorObjRef> parts;
   action.GetSortedLinks(F::ActionActionParts, parts);
   ASSERT_EQ(parts.size(), 6u);
