@@ -4,16 +4,30 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "data/hooks/TextLanguageHooks.h"
 #include "runtime/TDialogBox.h"
+#include "runtime/TextLanguages.h"
 
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
 
-TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()) { g_gameControl = this; }
+// The game database's text lookups answer from the text runtime while a game
+// control exists.
+TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()) {
+  g_gameControl = this;
+  InstallTextLanguageRuntime();
+}
 
 TGameControl::~TGameControl() {
-  if (g_gameControl == this) g_gameControl = nullptr;
+  if (g_gameControl != this) return;
+  g_gameControl = nullptr;
+  InstallTextLanguageHooks(nullptr);
+}
+
+void TGameControl::SetGameRegistry(TCorvantineGame* registry) {
+  m_registry = registry;
+  if (registry) InstallTextDescription(*registry);
 }
 
 TCorObjRef TGameControl::GetCurrentCharacterObject() const {

@@ -33,7 +33,8 @@ class TSceneControl;
 
 class TGameControl {
  public:
-  // The new object becomes g_gameControl; its end clears it.
+  // The new object becomes g_gameControl and installs the text runtime's
+  // language lookups; its end clears both.
   TGameControl();
   ~TGameControl();
   TGameControl(const TGameControl&) = delete;
@@ -54,8 +55,9 @@ class TGameControl {
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
   // ---- the game ------------------------------------------------------------
-  // The game registry (the game load sets it; null before).
-  void SetGameRegistry(TCorvantineGame* registry) { m_registry = registry; }
+  // The game registry (the game load sets it; null before); its Texts table
+  // describes its rows in the current language from then on.
+  void SetGameRegistry(TCorvantineGame* registry);
   TCorvantineGame* GetGameRegistry() { return m_registry; }
   const TCorvantineGame* GetGameRegistry() const { return m_registry; }
   // The data object of the current character (GameCurrentCharacter); empty
