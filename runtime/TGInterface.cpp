@@ -232,7 +232,7 @@ void TGInterface::UpdateVisibleFromData() {
     return;
   }
   for (TButton* button : m_buttons) button->SetActive(false);
-  for (TItem* item : m_items) item->SetShown(false, false);
+  for (TItem* item : m_items) item->SetShown(false, TItemAnimation::Keep);
 }
 
 void TGInterface::SetBorder(const std::vector<TPoint>& points) {
@@ -346,7 +346,7 @@ void TGInterface::DeactivateAll() {
     button->SetActive(false);
     button->ClearAnimations();
   }
-  for (TItem* item : m_items) item->SetShown(false, false);
+  for (TItem* item : m_items) item->SetShown(false, TItemAnimation::Keep);
 }
 
 void TGInterface::DeleteItems() {
@@ -530,7 +530,7 @@ void TGInterface::UpdateItemSlots() {
   const int64_t count = static_cast<int64_t>(m_items.size());
   if (m_scrollUpButton) m_scrollUpButton->SetActive(s > 0 && m_scrollUpButton->EvaluateCondition());
   if (m_scrollDownButton) m_scrollDownButton->SetActive(last < count - 1 && m_scrollDownButton->EvaluateCondition());
-  for (int64_t i = 0; i < count; ++i) m_items[static_cast<size_t>(i)]->SetShown(s <= i && i <= last, true);
+  for (int64_t i = 0; i < count; ++i) m_items[static_cast<size_t>(i)]->SetShown(s <= i && i <= last, TItemAnimation::Start);
 }
 
 void TGInterface::ClampScrollPosition() {

@@ -47,7 +47,7 @@ TItem::TItem(const TCorObjRef& item, bool alwaysStartAnimation) : TCorObjRef(ite
   AttachRuntimeObject(this, false);
   TCorObjRef animation = GetLink(F::ObjectAnimation);
   if (!animation.IsEmpty()) animation.SetInt(F::AnimationNumberOfLoops, 0, kSetQuiet);
-  SetShown(true, alwaysStartAnimation || m_picture.IsEmpty());
+  SetShown(true, alwaysStartAnimation || m_picture.IsEmpty() ? TItemAnimation::Start : TItemAnimation::Keep);
   m_position = TPoint();
   ApplyTransform();
 }
@@ -69,7 +69,7 @@ void TItem::ForgetAnimation() {
   GetEntityRegistry().Remove<RAnimation>(m_entity);
 }
 
-void TItem::SetShown(bool shown, bool startAnimation) {
+void TItem::SetShown(bool shown, TItemAnimation animationMode) {
   if (IsActive() == shown) return;
   TEntityRegistry& registry = GetEntityRegistry();
   if (!shown) {
@@ -83,7 +83,7 @@ void TItem::SetShown(bool shown, bool startAnimation) {
   registry.AddTag<EActive>(m_entity);
   ForgetAnimation();
   const TCorObjRef animation = GetLink(F::ObjectAnimation);
-  if (animation.IsEmpty() || !startAnimation) return;
+  if (animation.IsEmpty() || animationMode != TItemAnimation::Start) return;
   std::vector<TCorObjRef> animations;
   GetLinks(F::ObjectAnimations, TLinkOrder::Stored, animations);
   if (std::none_of(animations.begin(), animations.end(), [&](const TCorObjRef& a) { return a.Equals(animation); })) {
@@ -124,8 +124,8 @@ TPoint TItem::GetHotSpot() {
 
 void TItem::RestartAnimation() {
   if (!IsActive() || GetLink(F::ObjectAnimation).IsEmpty() || m_animation) return;
-  SetShown(false, false);
-  SetShown(true, true);
+  SetShown(false, TItemAnimation::Keep);
+  SetShown(true, TItemAnimation::Start);
 }
 
 void TItem::OnFieldChanged(int fieldId, TCorvantineObject*) {

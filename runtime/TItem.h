@@ -15,6 +15,9 @@ class TGAnimation;
 struct AnimationAttachedEvent;
 struct AnimationReleasedEvent;
 
+// Whether showing an item starts its ObjectAnimation.
+enum class TItemAnimation : bool { Keep = false, Start = true };
+
 class TItem : public EComponent, public TEventHandlerInterface, public TCorObjRef {
  public:
   // The entity is made under the registry's current parent and shown.
@@ -26,7 +29,7 @@ class TItem : public EComponent, public TEventHandlerInterface, public TCorObjRe
 
   // Shows or hides the entity; nothing when it already is so. Showing
   // starts ObjectAnimation when asked to and it is one of ObjectAnimations.
-  void SetShown(bool shown, bool startAnimation);
+  void SetShown(bool shown, TItemAnimation animation);
   // Centres the current picture (the animation's frame, else the item's
   // picture) on the point.
   void SetCenter(const TPoint& point);

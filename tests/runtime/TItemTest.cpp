@@ -78,14 +78,14 @@ TEST_F(TItemTest, ShowingAndHiding) {
   static int* g_constructs = nullptr;
   g_constructs = &constructs;
   registry.SetConstructCallback<EActive>([](uint32_t) { ++*g_constructs; });
-  shown.SetShown(true, true);  // already shown: nothing
+  shown.SetShown(true, TItemAnimation::Start);  // already shown: nothing
   EXPECT_EQ(constructs, 0);
   ASSERT_TRUE(shown.GetPicture().EnsureTexture(TPictureLoadMode::kCachedTexture));
-  shown.SetShown(false, false);
+  shown.SetShown(false, TItemAnimation::Keep);
   EXPECT_FALSE(shown.IsActive());
   EXPECT_FALSE(registry.Has<ERenderable>(e));
   EXPECT_EQ(shown.GetPicture().GetTexture(), nullptr);
-  shown.SetShown(true, true);
+  shown.SetShown(true, TItemAnimation::Start);
   EXPECT_EQ(constructs, 1);
   EXPECT_TRUE(registry.Has<ERenderable>(e));
   registry.SetConstructCallback<EActive>(nullptr);
