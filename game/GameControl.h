@@ -1,13 +1,17 @@
 // TGameControl: the one game-control object of a running player, reached
 // through g_gameControl. So far it holds the object-field and Lua-global
 // tweens that scripts and action parts start, and advances them frame by
-// frame. The services that the running actions call (characters, the
-// current scene, texts, dialogs, movies, savegames by number, the quit
-// request) come with the game load and the input services; until then they
-// find nothing and do nothing.
+// frame, the one dialog choice box with the opening and closing of dialogs,
+// the command state, the movie switch, and what runtime objects read of the
+// game (its registry, size and current character). The other services that
+// the running actions and runtime objects call (characters, the current
+// scene, texts, movies, savegames by number, arranging interfaces, the
+// hover, the quit request) come with the game load and the input services;
+// until then they find nothing and do nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,18 +20,21 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "game/Tweens.h"
+#include "scene/CommandState.h"
 
+class EComponent;
 class TCorvantineGame;
+class TDialogBox;
 class TCursorControl;
 class TGCharacter;
 class TGInterface;
 class TGScene;
 class TSceneControl;
-struct TCommandState;
 
 class TGameControl {
  public:
-  // The new object becomes g_gameControl; its end clears it.
+  // The new object becomes g_gameControl and installs the text runtime's
+  // language lookups; its end clears both.
   TGameControl();
   ~TGameControl();
   TGameControl(const TGameControl&) = delete;
@@ -47,12 +54,23 @@ class TGameControl {
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
+  // ---- the game ------------------------------------------------------------
+  // The game registry (the game load sets it; null before); its Texts table
+  // describes its rows in the current language from then on.
+  void SetGameRegistry(TCorvantineGame* registry);
+  TCorvantineGame* GetGameRegistry() { return m_registry; }
+  const TCorvantineGame* GetGameRegistry() const { return m_registry; }
+  // The data object of the current character (GameCurrentCharacter); empty
+  // without one.
+  TCorObjRef GetCurrentCharacterObject() const;
+  // The game's width and height (GameWindowResolution); 0 x 0 without a game.
+  TPoint GetGameSize() const;
+  TCommandState* GetCommandState() { return &m_commandState; }
+
   // ---- services of the running actions --------------------------------
-  TCorvantineGame* GetGameRegistry();
   TGScene* GetCurrentScene();
   TSceneControl* GetSceneControl();
   TCursorControl* GetCursorControl();
-  TCommandState* GetCommandState();
   // Every runtime character, in creation order.
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
   // Null for an empty reference or a character without a runtime object.
@@ -85,7 +103,11 @@ class TGameControl {
   // Deletes the first background text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
   void SkipCurrentText();
+  TDialogBox& GetDialogBox() { return *m_dialogBox; }
+  // When no dialog is shown: GameDialog := the dialog (told), and the box is
+  // built for it.
   void StartDialog(const TCorObjRef& dialog);
+  // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
 
   // Makes the character current and shows the scene (its CharacterScene
@@ -109,6 +131,23 @@ class TGameControl {
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
 
+  // ---- interfaces, hover, components --------------------------------------
+  // Positions the shown interfaces and gives interfaces with item slots the
+  // current character's items.
+  void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
+  // Re-evaluates what lies under the last cursor position; false when that
+  // position is not valid.
+  bool RefreshHover();
+  // The runtime object whose components are being set up: looking up the
+  // entity of its data object finds it before its owner lists it.
+  void SetObjectUnderSetup(EComponent* object) { m_objectUnderSetup = object; }
+  EComponent* GetObjectUnderSetup() const { return m_objectUnderSetup; }
+
+  // Button and scene-object movies start only while it is on (on after
+  // construction; the "nv" switch turns it off).
+  void SetMoviePlayback(bool on) { m_moviePlayback = on; }
+  bool IsMoviePlaybackOn() const { return m_moviePlayback; }
+
  private:
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
@@ -116,6 +155,11 @@ class TGameControl {
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
   std::vector<TGCharacter*> m_characters;
+  TCorvantineGame* m_registry = nullptr;
+  std::unique_ptr<TDialogBox> m_dialogBox;
+  TCommandState m_commandState;
+  EComponent* m_objectUnderSetup = nullptr;
+  bool m_moviePlayback = true;
 };
 
 extern TGameControl* g_gameControl;

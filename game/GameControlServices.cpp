@@ -4,11 +4,9 @@
 #include "game/GameControl.h"
 #include "scene/TSparseSet.h"
 
-TCorvantineGame* TGameControl::GetGameRegistry() { return nullptr; }
 TGScene* TGameControl::GetCurrentScene() { return nullptr; }
 TSceneControl* TGameControl::GetSceneControl() { return nullptr; }
 TCursorControl* TGameControl::GetCursorControl() { return nullptr; }
-TCommandState* TGameControl::GetCommandState() { return nullptr; }
 TGCharacter* TGameControl::FindCharacter(const TCorObjRef&) { return nullptr; }
 TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef&) { return nullptr; }
 uint32_t TGameControl::FindEntityId(const TCorObjRef&) { return kNoEntity; }
@@ -24,8 +22,6 @@ void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, 
 void TGameControl::RemoveText(const TCorObjRef&) {}
 void TGameControl::DeleteObjectText(const TCorObjRef&) {}
 void TGameControl::SkipCurrentText() {}
-void TGameControl::StartDialog(const TCorObjRef&) {}
-void TGameControl::EndDialog() {}
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
@@ -36,3 +32,5 @@ bool TGameControl::LoadSavegameNumber(int) { return false; }
 void TGameControl::SaveSavegameNumber(int) {}
 void TGameControl::DeleteSavegameSlot(int) {}
 bool TGameControl::SavegameExists(int) { return false; }
+void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
+bool TGameControl::RefreshHover() { return false; }

@@ -1,9 +1,10 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
 // game data (the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points) and
-// when it runs action parts (hooks, registered parts, compiled parts and
-// their coroutines). Until the runtime installs its hooks no class is
-// compiled, so every lookup finds nothing.
+// object, constructor calls and the runtime's own strings and points), when
+// it runs action parts (hooks, registered parts, compiled parts and their
+// coroutines) and when it calls behaviours. Until the runtime installs its
+// hooks no class is compiled, so every lookup finds nothing and no
+// behaviour exists.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +100,26 @@ class TNemraRuntimeHooks {
   virtual bool ResumeCoroutine(void* coroutine);
   // Drops one reference of a script object; null is ignored.
   virtual void ReleaseScriptObject(void* object);
+
+  // Behaviours (script objects that CreateComponentBehaviour makes for
+  // buttons, interfaces and scene objects). Calls the operation in a slot of
+  // the behaviour's class (the TBehaviourSlot values); seconds is the
+  // update's elapsed time. The caller holds the failure guard.
+  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  // True when the behaviour's class overrides the named member of the named
+  // base class ("Render" of "ButtonBehaviour") with one of its own.
+  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+};
+
+// The slots of the behaviour base classes' operations, shared by
+// "ButtonBehaviour" and "InterfaceBehaviour".
+enum TBehaviourSlot : int {
+  kBehaviourAwake = 1,
+  kBehaviourDestroy = 2,
+  kBehaviourMouseEvent = 3,
+  kBehaviourRender = 4,
+  kBehaviourUpdate = 5,
+  kBehaviourFixedUpdate = 6,
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
