@@ -16,6 +16,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "data/hooks/ScriptHooks.h"
+#include "data/hooks/TextLanguageHooks.h"
 #include "files/TComposedFile.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
@@ -27,8 +28,10 @@
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TDialogBox.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
+#include "runtime/TextLanguages.h"
 #include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"
@@ -49,7 +52,7 @@ constexpr int kMainRenderTarget = 0;
 // [SECTION] Construction and destruction
 // ---------------------------------------------------------------------------
 
-TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets) {
+TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_characterIndex(kCharacterIndexBuckets) {
   TEntityRegistry& registry = GetEntityRegistry();
   m_entity = registry.CreateEntity();
   // The game's behaviours get their fixed update through the game control's
@@ -71,6 +74,10 @@ TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets) {
   m_modalText = nullptr;
 
   g_gameControl = this;
+  // The game database's text lookups answer from the text runtime while a
+  // game control exists.
+  InstallTextLanguageRuntime();
+  InstallTextDescription(*m_gameRegistry);
   m_shuttingDown = false;
   SetMissingContainerHandler([](TComposedFile* container, const WString& reason) {
     if (g_gameControl == nullptr) return;
@@ -105,16 +112,54 @@ TGameControl::~TGameControl() {
 
   SetMissingContainerHandler(nullptr);
   m_characterIndex.Free();
-  delete m_gameRegistry;
+  if (m_ownsRegistry) delete m_gameRegistry;
   m_gameRegistry = nullptr;
   GetEntityRegistry().DestroyEntity(m_entity);
-  if (g_gameControl == this) g_gameControl = nullptr;
+  if (g_gameControl == this) {
+    g_gameControl = nullptr;
+    InstallTextLanguageHooks(nullptr);
+  }
 }
 
 TCorvantineGame* TGameControl::TakeGameRegistry() {
   TCorvantineGame* registry = m_gameRegistry;
   m_gameRegistry = nullptr;
+  m_ownsRegistry = false;
   return registry;
+}
+
+void TGameControl::SetGameRegistry(TCorvantineGame* registry) {
+  if (m_ownsRegistry) delete m_gameRegistry;
+  m_gameRegistry = registry;
+  m_ownsRegistry = false;
+  if (registry != nullptr) InstallTextDescription(*registry);
+}
+
+TPoint TGameControl::GetGameSize() const {
+  if (m_gameSizeSet) return m_gameSize;
+  if (m_gameRegistry == nullptr) return TPoint();
+  return m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
+}
+
+TCorObjRef TGameControl::GetCurrentCharacterObject() const {
+  if (m_gameRegistry == nullptr) return TCorObjRef();
+  return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
+}
+
+// The cursor changes (to the character's dialog cursor and back to the
+// active command's) come with the cursor control.
+void TGameControl::StartDialog(const TCorObjRef& dialog) {
+  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
+  const bool notify = true;
+  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
+  m_dialogBox->Build(dialog);
+}
+
+void TGameControl::EndDialog() {
+  if (!m_dialogBox->IsShown()) return;
+  m_dialogBox->Close();
+  const bool notify = true;
+  if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameDialog, notify);
 }
 
 void TGameControl::ClearTexts() {
@@ -158,7 +203,7 @@ void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&)
   // A behaviour may attach or remove behaviours: walk a copy.
   const std::vector<void*> behaviours = control.m_gameBehaviours;
   for (void* behaviour : behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, TBehaviourCall::FixedUpdate); });
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
   }
 }
 
@@ -250,7 +295,7 @@ std::vector<TGInterface*> TGameControl::GetInterfaceObjects() const {
 
 TGInterface* TGameControl::FindShownInterface(const TCorObjRef& interfaceRow) const {
   for (TGInterface* shown : m_shownInterfaces) {
-    if (shown->GetDataObject().Equals(interfaceRow)) return shown;
+    if (shown->Equals(interfaceRow)) return shown;
   }
   return nullptr;
 }
@@ -266,9 +311,13 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
     if (character != nullptr && character->GetEntity() != kNoEntity) return character->GetEntity();
   }
   for (TGInterface* shown : m_shownInterfaces) {
-    if (shown->GetDataObject().Equals(object)) return shown->GetEntity();
+    if (shown->Equals(object)) return shown->GetEntity();
     const uint32_t button = shown->GetButtonEntity(object);
     if (button != kNoEntity) return button;
+  }
+  // Runtime objects that set their entity up hold their data object.
+  if (const auto* building = dynamic_cast<const TCorObjRef*>(m_objectUnderSetup); building && building->Equals(object)) {
+    return m_objectUnderSetup->GetEntity();
   }
   return kNoEntity;
 }
@@ -277,12 +326,12 @@ void TGameControl::RefreshShownInterfaces() {
   static const std::vector<TGInterface*> kNone;
   const std::vector<TGInterface*>& own = m_currentCharacter ? m_currentCharacter->GetInterfaces() : kNone;
   for (TGInterface* shown : m_shownInterfaces) {
-    if (std::find(own.begin(), own.end(), shown) == own.end()) shown->Deactivate();
+    if (std::find(own.begin(), own.end(), shown) == own.end()) shown->DeactivateAll();
   }
   m_shownInterfaces.clear();
   for (TGInterface* interfaceObject : own) {
-    const bool instantly = false;
-    interfaceObject->Activate(instantly);
+    const bool refreshHover = false;
+    interfaceObject->Refresh(refreshHover);
     m_shownInterfaces.push_back(interfaceObject);
   }
 }
@@ -294,7 +343,7 @@ void TGameControl::RefreshCharacterInterfaces() {
 void TGameControl::ApplyCharacterCommand() {
   if (m_currentCharacter == nullptr) return;
   for (TGInterface* interfaceObject : m_currentCharacter->GetInterfaces()) {
-    const TCorObjRef command = interfaceObject->GetDataObject().GetLink(F::InterfaceActiveCommand);
+    const TCorObjRef command = interfaceObject->GetLink(F::InterfaceActiveCommand);
     if (command.IsEmpty()) continue;
     const bool notify = true;
     if (m_currentCharacter->GetLink(F::CharacterActiveCommand).Equals(command)) {
@@ -311,6 +360,7 @@ void TGameControl::UpdateGameSize() {
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // While the render size follows the window's shape, it is the game load's.
   m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSizeSet = true;
   SetSize(m_gameSize.x, m_gameSize.y);
 }
 
@@ -362,8 +412,8 @@ void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
     if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
     if (!entry.skipsText) {
       const bool duringDialog = m_gameRegistry->GetGameObjectRef().GetBool(F::GameExecuteActionsDuringDialog);
-      if (m_dialogBox.IsShown() && !duringDialog) return;
-      if (m_modalText != nullptr && m_modalText->IsActive()) return;
+      if (m_dialogBox->IsShown() && !duringDialog) return;
+      if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return;
     }
     AddRunningAction(entry.action);
     return;

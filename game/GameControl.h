@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,13 @@
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
 #include "runtime/EComponent.h"
-#include "runtime/TDialogBox.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
 #include "sound/TMoviePlayer.h"
 
 class TCorvantineGame;
 class TCursorControl;
+class TDialogBox;
 class TFontManager;
 class TGameClientSDK;
 class TGameController;
@@ -94,12 +95,14 @@ using TCreateRendererFunction = std::function<bool()>;
 
 class TGameControl : public EComponent, public TSignalSlot, public TPaintControl, public TEventHandlerInterface {
  public:
-  // The new object becomes g_gameControl.
+  // The new object becomes g_gameControl and installs the text runtime's
+  // language lookups (its registry's Texts describe their rows in the
+  // current language).
   TGameControl();
   // Deletes what it owns, in a fixed order. The game registry is the
   // shutdown's, which takes it first (TakeGameRegistry) and deletes it after
   // the game control; one that nobody took goes with the game control.
-  // g_gameControl is cleared.
+  // g_gameControl and the language lookups are cleared.
   ~TGameControl() override;
   TGameControl(const TGameControl&) = delete;
   TGameControl& operator=(const TGameControl&) = delete;
@@ -125,6 +128,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Hands the registry to the caller (the shutdown), which deletes it after
   // deleting the game control.
   TCorvantineGame* TakeGameRegistry();
+  // Works on an outside registry instead (tests of the runtime objects): the
+  // game control's own is deleted, the outside one stays its owner's.
+  void SetGameRegistry(TCorvantineGame* registry);
   // Null while there is no sound manager.
   TSoundInterface* GetSoundManager() const { return m_soundManager; }
   TFontManager* GetFontManager() const { return m_fontManager; }
@@ -136,16 +142,25 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // The scene painter; null until a game was initialised.
   TSceneControl* GetSceneControlView() const { return m_sceneControlView; }
   TGScene* GetCurrentScene() const { return m_sceneControl.GetCurrentScene(); }
-  TDialogBox* GetDialogBox() { return &m_dialogBox; }
+  // The one dialog choice box; a dialog is shown while it holds one.
+  TDialogBox& GetDialogBox() { return *m_dialogBox; }
   TCommandState* GetCommandState() { return &m_commandState; }
   TMoviePlayer* GetMoviePlayer() { return &m_moviePlayer; }
 
   // ---- state -----------------------------------------------------------------
   const WString& GetGamePath() const { return m_gamePath; }
+  // The game's size: from the game-data load on UpdateGameSize's (the
+  // window's size while WidescreenMode widens it), before that the
+  // registry's GameWindowResolution.
+  TPoint GetGameSize() const;
   void GetGameSize(int& width, int& height) const {
-    width = m_gameSize.x;
-    height = m_gameSize.y;
+    const TPoint size = GetGameSize();
+    width = size.x;
+    height = size.y;
   }
+  // The data object of the current character (GameCurrentCharacter); empty
+  // without one.
+  TCorObjRef GetCurrentCharacterObject() const;
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
   float GetScrollSpeed() const { return m_scrollSpeed; }
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
@@ -158,6 +173,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // While set, the next frame's update waits until the frame was painted.
   void HoldUpdateUntilPainted() { m_holdUpdate = true; }
   bool IsUpdateHeld() const { return m_holdUpdate; }
+  // Full-screen movies and the movies of buttons and scene objects play only
+  // while this is on (on after construction; "nv" turns it off).
   void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
   bool AreMoviesEnabled() const { return m_moviesEnabled; }
 
@@ -180,8 +197,13 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const;
   // The entity of the runtime object of a data object: the current scene, a
   // scene object of it, a runtime character, a shown interface or one of its
-  // buttons, in this order; kNoEntity when nothing matches.
+  // buttons, the object whose components are being set up, in this order;
+  // kNoEntity when nothing matches.
   uint32_t FindEntityId(const TCorObjRef& object) const;
+  // The runtime object whose components are being set up: looking up the
+  // entity of its data object finds it before its owner lists it.
+  void SetObjectUnderSetup(EComponent* object) { m_objectUnderSetup = object; }
+  EComponent* GetObjectUnderSetup() const { return m_objectUnderSetup; }
   // The shown interfaces become those of the current character: the others
   // are deactivated, the character's own activated.
   void RefreshShownInterfaces();
@@ -260,7 +282,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Deletes the first background text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
   void SkipCurrentText();
+  // When no dialog is shown: GameDialog := the dialog (told), and the box is
+  // built for it.
   void StartDialog(const TCorObjRef& dialog);
+  // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
@@ -283,6 +308,12 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool SavegameExists(int n);
   // The main loop ends after the frame (IsQuitRequested).
   void RequestQuit() { m_quitRequested = true; }
+  // Positions the shown interfaces and gives interfaces with item slots the
+  // current character's items.
+  void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
+  // Re-evaluates what lies under the last cursor position; false when that
+  // position is not valid.
+  bool RefreshHover();
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra
@@ -320,8 +351,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
   bool m_moviePlaying = false;
   TCorvantineGame* m_gameRegistry = nullptr;  // created here, deleted by the shutdown
+  bool m_ownsRegistry = true;
   TCommandState m_commandState;
   TPoint m_gameSize;
+  bool m_gameSizeSet = false;
   TSceneControl* m_sceneControlView = nullptr;
   std::list<THInterface*> m_interfaceObjects;  // owned
   std::vector<TGInterface*> m_shownInterfaces;
@@ -350,7 +383,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSText* m_modalText = nullptr;
   std::vector<TSText*> m_runningTexts;
   std::vector<TSText*> m_ownerTexts;
-  TDialogBox m_dialogBox;
+  std::unique_ptr<TDialogBox> m_dialogBox;
   TPoint m_lastHoverPosition;
   TPoint m_pendingHoverPosition;
   std::vector<TCorObjRef> m_hoverList;
@@ -359,6 +392,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   WString m_gamePath;
   bool m_shuttingDown = false;
   bool m_listening = false;
+  EComponent* m_objectUnderSetup = nullptr;
   TMutex m_engineEventLock;
   std::vector<TEngineEventEntry> m_engineEvents;
 };

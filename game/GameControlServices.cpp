@@ -1,7 +1,7 @@
-// The game control's services that other parts of the player bring (texts
-// and dialogs, the current character, walks and scrolling, full-screen
-// movies, savegames). Until they exist nothing is found, shown, played or
-// loaded.
+// The game control's services that other parts of the player bring (texts,
+// the current character, walks and scrolling, full-screen movies,
+// savegames, the interfaces' arrangement and the hover). Until they exist
+// nothing is found, shown, played, loaded or moved.
 
 #include "game/GameControl.h"
 
@@ -12,8 +12,6 @@ void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, 
 void TGameControl::RemoveText(const TCorObjRef&) {}
 void TGameControl::DeleteObjectText(const TCorObjRef&) {}
 void TGameControl::SkipCurrentText() {}
-void TGameControl::StartDialog(const TCorObjRef&) {}
-void TGameControl::EndDialog() {}
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
@@ -23,3 +21,5 @@ bool TGameControl::LoadSavegameNumber(int) { return false; }
 void TGameControl::SaveSavegameNumber(int) {}
 void TGameControl::DeleteSavegameSlot(int) {}
 bool TGameControl::SavegameExists(int) { return false; }
+void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
+bool TGameControl::RefreshHover() { return false; }

@@ -11,7 +11,7 @@
 #include "base/RemoteFiles.h"
 #include "data/TTable.h"
 #include "data/hooks/LuaHooks.h"
-#include "data/hooks/TextLanguageHooks.h"
+#include "runtime/TextLanguages.h"
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"

@@ -10,6 +10,7 @@
 #include "files/Stopwatch.h"
 #include "game/GameControl.h"
 #include "media/fonts/TFontManager.h"
+#include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
@@ -156,16 +157,16 @@ void TGameControl::ResetCommandState() {
   m_hoverList.clear();
 }
 
+// A text's row is its active copy (an ActiveTexts row): TextActive, and
+// TextOwner, the character or object it belongs to.
 bool TGameControl::IsFreeOfTextAndDialog() const {
-  if (m_modalText != nullptr && m_modalText->IsActive()) return false;
-  return !m_dialogBox.IsShown();
+  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return false;
+  return !m_dialogBox->IsShown();
 }
 
 bool TGameControl::IsCharacterSpeaking(const TCorObjRef& character) const {
-  auto speaks = [&](const TSText* text) {
-    return text->GetCharacter() != nullptr && text->GetCharacter()->Equals(character);
-  };
-  if (m_modalText != nullptr && m_modalText->IsActive() && speaks(m_modalText)) return true;
+  auto speaks = [&](const TSText* text) { return !character.IsEmpty() && text->GetLink(F::TextOwner).Equals(character); };
+  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive) && speaks(m_modalText)) return true;
   // Background texts count while they are listed, active or not.
   for (const TSText* text : m_runningTexts) {
     if (speaks(text)) return true;
@@ -174,6 +175,6 @@ bool TGameControl::IsCharacterSpeaking(const TCorObjRef& character) const {
 }
 
 bool TGameControl::IsModalTextOf(const TCorObjRef& owner) const {
-  if (m_modalText == nullptr || !m_modalText->GetOwner().Equals(owner)) return false;
-  return m_modalText->IsActive();
+  if (m_modalText == nullptr || !m_modalText->GetLink(F::TextOwner).Equals(owner)) return false;
+  return m_modalText->GetBool(F::TextActive);
 }

@@ -4,6 +4,8 @@
 #include "game/TLoadingControl.h"
 
 #include "graphicslib/Matrix.h"
+#include "render/RenderTypes.h"
+#include "render/TRenderer.h"
 #include "sound/TSoundInterface.h"
 
 namespace {
@@ -11,6 +13,7 @@ constexpr int32_t kMusicVolume = 100;
 constexpr int32_t kMusicBalance = 0;
 constexpr int32_t kNoFade = 0;
 constexpr int32_t kFromStart = 0;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 }  // namespace
 
 void TLoadingControl::Setup(const TLoadingScreenInfo& info, TSoundInterface* sound) {
@@ -55,8 +58,19 @@ void TLoadingControl::SetProgress(int done, int total) {
 void TLoadingControl::Paint() {
   TMatrix3 identity;
   identity.SetIdentity();
-  m_background.DrawTransformed(identity, 1.0f);
-  m_status.DrawClipped(identity, m_clipRect, 1.0f);
+  const float scale = 1.0f;
+  m_background.DrawTransformed(identity, 1.0f, kWhite, scale, nullptr);
+  // The status picture's visible part, from its left edge, at its place.
+  if (g_renderer == nullptr || m_clipRect.width <= 0 || !m_status.EnsureTexture(TPictureLoadMode::kCachedTexture)) {
+    return;
+  }
+  const TPoint at = m_status.GetPosition();
+  const TRectF destination(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(m_clipRect.width),
+                           static_cast<float>(m_clipRect.height));
+  const bool mirror = false;
+  const bool additive = false;
+  g_renderer->DrawTexture(m_status.GetTexture(), identity, m_clipRect, destination, 1.0f, mirror, nullptr, nullptr,
+                          additive);
 }
 
 void TLoadingControl::StopMusic(TSoundInterface* sound) {

@@ -5,3 +5,8 @@
 TMoviePlayer::~TMoviePlayer() = default;
 
 void TMoviePlayer::Close() {}
+
+bool TMoviePlayer::Open(const WString& path, const TMovieOpenSettings&) {
+  m_path = path;
+  return false;
+}

@@ -1,12 +1,10 @@
 // The slot of the text-language hooks and their default, which reads
-// every text as empty and chooses no language until the text runtime
-// installs its own.
+// every text as empty until the text runtime installs its own.
 #include "data/hooks/TextLanguageHooks.h"
 
 #include "data/hooks/HookSlot.h"
 
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
-void TTextLanguageHooks::SetCurrentLanguage(const TCorObjRef&) {}
 int TTextLanguageHooks::CurrentLanguageId() { return -1; }
 
 namespace {

@@ -1,9 +1,9 @@
-// What the game database, the action parts and the game load ask of the
-// timed-text code: the text of a Texts object in the current language, which
-// language that is, and the choice of it. The text runtime owns the current
-// language and installs its hooks; until then no language is ever chosen
-// (the id is -1), so every text reads as empty (callers such as
-// ObjectNameText then fall back to the object's own name).
+// What the game database and the action parts ask of the timed-text code:
+// the text of a Texts object in the current language, and which language
+// that is. The text runtime owns the current language and installs its
+// hooks; until then no language has been chosen (the id is -1), so every
+// text reads as empty (callers such as ObjectNameText then fall back to the
+// object's own name).
 #pragma once
 
 #include "base/WString.h"
@@ -14,9 +14,6 @@ class TTextLanguageHooks {
  public:
   virtual ~TTextLanguageHooks() = default;
   virtual WString TextInCurrentLanguage(const TCorObjRef& text);
-  // A Languages row becomes the current text language; other references are
-  // ignored.
-  virtual void SetCurrentLanguage(const TCorObjRef& language);
   // The object id of the current language (a Languages row); -1 for none.
   virtual int CurrentLanguageId();
 };
@@ -30,5 +27,4 @@ inline WString GetTextInCurrentLanguage(const TCorObjRef& text) {
   return GetTextLanguageHooks().TextInCurrentLanguage(text);
 }
 
-inline void SetCurrentLanguage(const TCorObjRef& language) { GetTextLanguageHooks().SetCurrentLanguage(language); }
 inline int GetCurrentLanguageId() { return GetTextLanguageHooks().CurrentLanguageId(); }

@@ -19,10 +19,11 @@
 #include "render/ScreenPicture.h"
 
 class TFile;
-struct TMatrix3;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
+class TShader;
+struct TMatrix3;
 
 // How LoadFile and EnsureTexture load.
 enum class TPictureLoadMode : int {
@@ -98,12 +99,11 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   bool IsTransparentAt(const TPoint& point) const;
 
   // --- drawing ---
-  // At the picture's position through the matrix. Drawing waits for the
-  // renderer on the graphics device: until then nothing is drawn.
-  void DrawTransformed(const TMatrix3& matrix, float opacity);
-  // Only the part of the picture inside clip (picture pixels from its
-  // top-left corner).
-  void DrawClipped(const TMatrix3& matrix, const TRect& clip, float opacity);
+  // Makes sure the texture exists, then draws the picture at its own
+  // position and size through the transform: scale, alpha, a colour
+  // 0x00BBGGRR (white for all bits set) and a custom shader or null.
+  // Nothing without a texture or a renderer.
+  void DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale, TShader* shader);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values, no behaviour or plug-in to call, no action-part hook or function.
+// values, no action-part hook or function, no behaviour or plug-in.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -17,8 +17,6 @@ void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
 void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
-void TNemraRuntimeHooks::CallBehaviour(void*, TBehaviourCall) {}
-bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
 const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
 void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
@@ -35,6 +33,9 @@ bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
 void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
 bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
 void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
+void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
+bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

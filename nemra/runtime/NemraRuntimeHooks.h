@@ -1,10 +1,10 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
 // game data (the compiled class of a name, the script wrapper of a data
-// object, constructor calls, the runtime's own strings, points and arrays),
-// when it starts behaviours and plug-ins, and when it runs action parts
-// (hooks, registered parts, compiled parts and their coroutines). Until the
-// runtime installs its hooks no class is compiled, so every lookup finds
-// nothing.
+// object, constructor calls and the runtime's own strings and points), when
+// it runs action parts (hooks, registered parts, compiled parts and their
+// coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
+// hooks no class is compiled, so every lookup finds nothing and no
+// behaviour exists.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +46,6 @@ struct TNemraClassInfo {
   bool constructorCompiled = false;
 };
 
-// The operations of a behaviour that the engine calls (under the failure
-// guard, which the caller holds).
-enum class TBehaviourCall { Awake, FixedUpdate };
-
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
 // sign-extended int64, float as its bit pattern in the low four bytes, double
 // as its bit pattern, every other kind as a pointer (null for none).
@@ -74,10 +70,6 @@ class TNemraRuntimeHooks {
   // ScriptObjectDecRef).
   virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
-
-  virtual void CallBehaviour(void* behaviour, TBehaviourCall call);
-  // A plug-in's Load operation; false when it refused.
-  virtual bool CallPluginLoad(void* plugin);
   // Calls the object's first operation after its destructor (a generator's
   // generate operation) with a float array object and a sample count; the
   // caller holds the failure guard around the call.
@@ -113,6 +105,29 @@ class TNemraRuntimeHooks {
   virtual bool ResumeCoroutine(void* coroutine);
   // Drops one reference of a script object; null is ignored.
   virtual void ReleaseScriptObject(void* object);
+
+  // Behaviours (script objects that CreateComponentBehaviour makes for
+  // buttons, interfaces and scene objects). Calls the operation in a slot of
+  // the behaviour's class (the TBehaviourSlot values); seconds is the
+  // update's elapsed time. The caller holds the failure guard.
+  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  // True when the behaviour's class overrides the named member of the named
+  // base class ("Render" of "ButtonBehaviour") with one of its own.
+  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  // A script plug-in's Load operation; false when it refused. The caller
+  // holds the failure guard around the call.
+  virtual bool CallPluginLoad(void* plugin);
+};
+
+// The slots of the behaviour base classes' operations, shared by
+// "ButtonBehaviour" and "InterfaceBehaviour".
+enum TBehaviourSlot : int {
+  kBehaviourAwake = 1,
+  kBehaviourDestroy = 2,
+  kBehaviourMouseEvent = 3,
+  kBehaviourRender = 4,
+  kBehaviourUpdate = 5,
+  kBehaviourFixedUpdate = 6,
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.

@@ -10,6 +10,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "runtime/TextLanguages.h"
 #include "files/TStandardPaths.h"
 #include "runtime/TGCharacter.h"
 #include "support/LogCapture.h"
@@ -185,12 +186,15 @@ TEST_F(GameFileTest, RefusedGameDataNamesTheGameFile) {
   EXPECT_FALSE(log.Contains("Failed to initialize game.")) << log.Text();
 }
 
-// The text runtime's language choice as the load makes it.
-class TLanguageRecorder : public TTextLanguageHooks {
- public:
-  void SetCurrentLanguage(const TCorObjRef& language) override { chosen.push_back(language.GetName()); }
-  std::vector<WString> chosen;
-};
+// The name of the text runtime's current language, "" for none.
+WString CurrentLanguageName(TGameControl& control) {
+  std::vector<TCorObjRef> languages;
+  control.GetGameRegistry()->GetTableObjects(T::Languages, languages, false);
+  for (const TCorObjRef& language : languages) {
+    if (language.GetKey().objectId == GetCurrentLanguageId()) return language.GetName();
+  }
+  return WString();
+}
 
 TEST_F(GameFileTest, TheLanguageIsTheNamedOneOrTheStandardOneOrTheFirst) {
   TTestGame game;
@@ -212,13 +216,11 @@ TEST_F(GameFileTest, TheLanguageIsTheNamedOneOrTheStandardOneOrTheFirst) {
   ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TLanguageRecorder recorder;
-    TTextLanguageHooks* previous = InstallTextLanguageHooks(&recorder);
     DeleteControl();
+    ResetTextLanguages();
     m_control = std::make_unique<TGameControl>();
     EXPECT_TRUE(OpenAndLoad(m_temp.Native("game.ceb"), c.asked));
-    InstallTextLanguageHooks(previous);
-    EXPECT_EQ(recorder.chosen, std::vector<WString>{c.chosen});
+    EXPECT_EQ(CurrentLanguageName(*m_control), c.chosen);
   }
 }
 
@@ -260,17 +262,14 @@ TEST_F(GameFileTest, ReplacingAGameDropsTheOldRuntimeAndKeepsTheLanguage) {
   ASSERT_EQ(m_control->GetCharacters().size(), 2u);
   ASSERT_EQ(m_control->GetKeyActions().size(), 1u);
 
-  TLanguageRecorder recorder;
-  TTextLanguageHooks* previous = InstallTextLanguageHooks(&recorder);
-  const bool replaced = m_control->ReplaceGame(u"sequel.ceb", false);
-  InstallTextLanguageHooks(previous);
-  ASSERT_TRUE(replaced);
+  ResetTextLanguages();
+  ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.ceb"));
   ASSERT_EQ(m_control->GetCharacters().size(), 1u);
   EXPECT_EQ(m_control->GetCharacters()[0]->GetName(), u"Hero");
   EXPECT_EQ(m_control->GetCurrentCharacter(), m_control->GetCharacters()[0]);
   EXPECT_TRUE(m_control->GetKeyActions().empty());
-  EXPECT_EQ(recorder.chosen, std::vector<WString>{u"German"});
+  EXPECT_EQ(CurrentLanguageName(*m_control), u"German");
   EXPECT_EQ(m_control->FindCharacter(*m_control->GetCharacters()[0]), m_control->GetCharacters()[0]);
 }
 
