@@ -11,9 +11,9 @@ int wxThread::ThreadFunction(void* self) {
   return 0;
 }
 
-SDL_Thread* wxThread::Run() {
+SDL_Thread* wxThread::Run(const char* name) {
   assert(mHandle == nullptr && "wxThread::Run called twice without Wait");
-  mHandle = SDL_CreateThread(&wxThread::ThreadFunction, "wxThread", this);
+  mHandle = SDL_CreateThread(&wxThread::ThreadFunction, name, this);
   return mHandle;
 }
 
