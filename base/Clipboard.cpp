@@ -1,3 +1,5 @@
+// The system clipboard through SDL, with a process-local copy that serves
+// while SDL's video part is down.
 #include "base/Clipboard.h"
 
 #include <SDL.h>
@@ -7,8 +9,8 @@
 namespace {
 
 // The process-local clipboard used while SDL's video part is down.
-TMutex gLocalClipboardMutex;
-std::string gLocalClipboard;
+TMutex g_localClipboardMutex;
+std::string g_localClipboard;
 
 bool SdlClipboardAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -17,8 +19,8 @@ bool SdlClipboardAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 bool TSystemClipboard::SetText(const WString& text) {
   const std::string utf8 = WStringToUtf8(text);
   {
-    TMutexLocker lock(gLocalClipboardMutex);
-    gLocalClipboard = utf8;
+    TMutexLocker lock(g_localClipboardMutex);
+    g_localClipboard = utf8;
   }
   if (SdlClipboardAvailable()) {
     SDL_SetClipboardText(utf8.c_str());
@@ -33,7 +35,7 @@ bool TSystemClipboard::GetText(TClipboardText& out) {
     SDL_free(text);
     return true;
   }
-  TMutexLocker lock(gLocalClipboardMutex);
-  out.SetText(Utf8StdStringToWString(gLocalClipboard));
+  TMutexLocker lock(g_localClipboardMutex);
+  out.SetText(Utf8StdStringToWString(g_localClipboard));
   return true;
 }

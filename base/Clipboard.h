@@ -14,11 +14,11 @@
 
 class TClipboardText {
  public:
-  WString GetText() const { return mText; }
-  void SetText(const WString& text) { mText = text; }
+  WString GetText() const { return m_text; }
+  void SetText(const WString& text) { m_text = text; }
 
  private:
-  WString mText;
+  WString m_text;
 };
 
 class TSystemClipboard {

@@ -1,3 +1,5 @@
+// TCmdLineParser: matches the arguments against the caller's option table
+// by short name and keeps the positional parameters.
 #include "base/CmdLineParser.h"
 
 void TCmdLineParser::SetCmdLine(int argc, const char* const* argv) {
@@ -5,7 +7,7 @@ void TCmdLineParser::SetCmdLine(int argc, const char* const* argv) {
     return;
   }
   for (int i = 1; i < argc; ++i) {
-    mArguments.push_back(argv[i] != nullptr ? MakeWideString(argv[i]) : WString());
+    m_arguments.push_back(argv[i] != nullptr ? MakeWideString(argv[i]) : WString());
   }
 }
 
@@ -15,45 +17,45 @@ void TCmdLineParser::SetDesc(const TCmdLineEntry* table) {
   }
   for (const TCmdLineEntry* row = table; row->kind != kCmdLineEndOfTable; ++row) {
     if (row->kind == kCmdLineSwitch || row->kind == kCmdLineOption || row->kind == kCmdLineParam) {
-      mDescription.push_back(*row);
+      m_description.push_back(*row);
     }
   }
 }
 
 int TCmdLineParser::Parse() {
-  mFound.clear();
-  mParameters.clear();
-  for (size_t i = 0; i < mArguments.size(); ++i) {
-    const WString& arg = mArguments[i];
+  m_found.clear();
+  m_parameters.clear();
+  for (size_t i = 0; i < m_arguments.size(); ++i) {
+    const WString& arg = m_arguments[i];
     if (arg.size() > 2 && arg[0] == u'-' && arg[1] == u'-') {
       continue;  // long names are not accepted
     }
     if (arg.size() > 1 && arg[0] == u'-') {
       const WString name = arg.substr(1);
-      for (const TCmdLineEntry& row : mDescription) {
+      for (const TCmdLineEntry& row : m_description) {
         if (row.kind == kCmdLineParam || row.shortName == nullptr || MakeWideString(row.shortName) != name) {
           continue;
         }
         if (row.kind == kCmdLineOption) {
           // An option with nothing after it is dropped.
-          if (i + 1 < mArguments.size()) {
-            mFound.push_back({name, mArguments[i + 1]});
+          if (i + 1 < m_arguments.size()) {
+            m_found.push_back({name, m_arguments[i + 1]});
             ++i;
           }
         } else {
-          mFound.push_back({name, WString()});
+          m_found.push_back({name, WString()});
         }
         break;
       }
       continue;
     }
-    mParameters.push_back(arg);
+    m_parameters.push_back(arg);
   }
   return 0;
 }
 
 const TCmdLineOption* TCmdLineParser::FindOption(const WString& name) const {
-  for (const TCmdLineOption& option : mFound) {
+  for (const TCmdLineOption& option : m_found) {
     if (option.name == name) {
       return &option;
     }
@@ -84,4 +86,4 @@ bool TCmdLineParser::GetOptionValue(const WString& name, int32_t& out) const {
   return true;
 }
 
-WString TCmdLineParser::GetParam() const { return mParameters.empty() ? WString() : mParameters.front(); }
+WString TCmdLineParser::GetParam() const { return m_parameters.empty() ? WString() : m_parameters.front(); }

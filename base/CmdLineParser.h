@@ -57,15 +57,15 @@ class TCmdLineParser {
 
   // The first parameter, or "" when there is none.
   WString GetParam() const;
-  int GetParamCount() const { return (int)mParameters.size(); }
-  const std::vector<WString>& GetParams() const { return mParameters; }
-  const std::vector<TCmdLineOption>& GetFoundOptions() const { return mFound; }
+  int GetParamCount() const { return (int)m_parameters.size(); }
+  const std::vector<WString>& GetParams() const { return m_parameters; }
+  const std::vector<TCmdLineOption>& GetFoundOptions() const { return m_found; }
 
  private:
   const TCmdLineOption* FindOption(const WString& name) const;
 
-  std::vector<WString> mArguments;
-  std::vector<TCmdLineEntry> mDescription;
-  std::vector<TCmdLineOption> mFound;
-  std::vector<WString> mParameters;
+  std::vector<WString> m_arguments;
+  std::vector<TCmdLineEntry> m_description;
+  std::vector<TCmdLineOption> m_found;
+  std::vector<WString> m_parameters;
 };

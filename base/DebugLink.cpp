@@ -4,17 +4,19 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 namespace {
 
-std::atomic<TDebugLink*> gDebugLink{nullptr};
+std::atomic<TDebugLink*> g_debugLink{nullptr};
 
 constexpr size_t kFrameHeadSize = 8;
 
 }  // namespace
 
-TDebugLink* GetDebugLink() { return gDebugLink.load(std::memory_order_acquire); }
+TDebugLink* GetDebugLink() { return g_debugLink.load(std::memory_order_acquire); }
 
-void SetDebugLink(TDebugLink* link) { gDebugLink.store(link, std::memory_order_release); }
+void SetDebugLink(TDebugLink* link) { g_debugLink.store(link, std::memory_order_release); }
 
 bool DebugLinkConnected() {
   TDebugLink* link = GetDebugLink();
@@ -25,27 +27,22 @@ std::string EncodeDebugLinkFrame(int code, const void* payload, int length) {
   if (!payload || length < 0) length = 0;
   const uint32_t c = (uint32_t)code;
   const uint32_t n = (uint32_t)length;
+  // The code goes out first character first (big-endian), the length little-endian.
+  uint8_t head[kFrameHeadSize];
+  StoreBE32(head, c);
+  StoreLE32(head + 4, n);
   std::string frame;
   frame.reserve(kFrameHeadSize + n);
-  // The code goes out first character first (big-endian), the length little-endian.
-  frame.push_back((char)(c >> 24));
-  frame.push_back((char)(c >> 16));
-  frame.push_back((char)(c >> 8));
-  frame.push_back((char)c);
-  frame.push_back((char)n);
-  frame.push_back((char)(n >> 8));
-  frame.push_back((char)(n >> 16));
-  frame.push_back((char)(n >> 24));
+  frame.append((const char*)head, kFrameHeadSize);
   frame.append((const char*)payload, n);
   return frame;
 }
 
 int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
   if (receiveBuffer.size() < kFrameHeadSize) return -1;
-  const unsigned char* head = (const unsigned char*)receiveBuffer.data();
-  const uint32_t code = ((uint32_t)head[0] << 24) | ((uint32_t)head[1] << 16) | ((uint32_t)head[2] << 8) | head[3];
-  const uint32_t length =
-      (uint32_t)head[4] | ((uint32_t)head[5] << 8) | ((uint32_t)head[6] << 16) | ((uint32_t)head[7] << 24);
+  const uint8_t* head = (const uint8_t*)receiveBuffer.data();
+  const uint32_t code = LoadBE32(head);
+  const uint32_t length = LoadLE32(head + 4);
   // Compared without adding, so a length near 2^32 cannot wrap around.
   if (receiveBuffer.size() - kFrameHeadSize < length) return -1;
   if (length > 0) out.assign(receiveBuffer, kFrameHeadSize, length);
@@ -54,17 +51,17 @@ int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
 }
 
 bool TMemoryDebugLink::IsConnected() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return connected_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_connected;
 }
 
 void TMemoryDebugLink::SendMessage(int code, const void* payload, int length) {
   TResponder responder;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected_) return;
-    sent_ += EncodeDebugLinkFrame(code, payload, length);
-    responder = responder_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_connected) return;
+    m_sent += EncodeDebugLinkFrame(code, payload, length);
+    responder = m_responder;
   }
   if (responder) {
     const std::string bytes = (payload && length > 0) ? std::string((const char*)payload, (size_t)length) : "";
@@ -73,23 +70,23 @@ void TMemoryDebugLink::SendMessage(int code, const void* payload, int length) {
 }
 
 int TMemoryDebugLink::ReceiveMessage(std::string& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return TakeDebugLinkFrame(received_, out);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return TakeDebugLinkFrame(m_received, out);
 }
 
 void TMemoryDebugLink::SetConnected(bool connected) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  connected_ = connected;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_connected = connected;
 }
 
 void TMemoryDebugLink::SetResponder(TResponder responder) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  responder_ = std::move(responder);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_responder = std::move(responder);
 }
 
 void TMemoryDebugLink::Feed(const std::string& bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  received_ += bytes;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_received += bytes;
 }
 
 void TMemoryDebugLink::FeedMessage(int code, const std::string& payload) {
@@ -97,13 +94,13 @@ void TMemoryDebugLink::FeedMessage(int code, const std::string& payload) {
 }
 
 std::string TMemoryDebugLink::Sent() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return sent_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sent;
 }
 
 std::string TMemoryDebugLink::TakeSent() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   std::string bytes;
-  bytes.swap(sent_);
+  bytes.swap(m_sent);
   return bytes;
 }

@@ -61,9 +61,9 @@ class TMemoryDebugLink : public TDebugLink {
   std::string TakeSent();
 
  private:
-  mutable std::mutex mutex_;
-  bool connected_ = true;
-  std::string sent_;
-  std::string received_;
-  TResponder responder_;
+  mutable std::mutex m_mutex;
+  bool m_connected = true;
+  std::string m_sent;
+  std::string m_received;
+  TResponder m_responder;
 };

@@ -1,3 +1,5 @@
+// Run-time libraries through the system loader (dlopen, dlsym, dlclose)
+// and their file names on this platform.
 #include "base/DynamicLibrary.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// wxFile, TTextFile and FileExists: local files on POSIX descriptors, and
+// files served by a connected editor over the debug link.
 #include "base/File.h"
 
 #include <fcntl.h>
@@ -100,13 +102,13 @@ wxFile::wxFile(const WString& path) {
 }
 
 wxFile::~wxFile() {
-  if (mFd >= 0 && !NativeClose(mFd)) {
-    LOG_ERR(u"Closing '%s' failed: %s", Utf8StdStringToWString(mNativePath),
+  if (m_fd >= 0 && !NativeClose(m_fd)) {
+    LOG_ERR(u"Closing '%s' failed: %s", Utf8StdStringToWString(m_nativePath),
             Utf8StdStringToWString(NativeErrorText(errno)));
   }
 }
 
-bool wxFile::Open(const WString& path, int kind) {
+bool wxFile::Open(const WString& path, OpenKind kind) {
   return OpenWithMode(path, kind == read ? u"rb" : kind == write ? u"wb" : u"r+b");
 }
 
@@ -121,18 +123,18 @@ bool wxFile::OpenWithMode(const WString& path, const WString& mode) {
     if (c == u'r') choice = kRead;
   }
   int flags = choice == kRead ? O_RDONLY : choice == kWriteExisting ? O_WRONLY : (O_WRONLY | O_CREAT | O_TRUNC);
-  mNativePath = ToNativePath(path);
-  mLength = -1;
-  mFd = NativeOpen(mNativePath, flags);
-  if (mFd >= 0) {
+  m_nativePath = ToNativePath(path);
+  m_length = -1;
+  m_fd = NativeOpen(m_nativePath, flags);
+  if (m_fd >= 0) {
     // Folders open fine for reading on POSIX; as files they do not exist.
     struct stat st;
-    if (::fstat(mFd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      NativeClose(mFd);
-      mFd = -1;
+    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      NativeClose(m_fd);
+      m_fd = -1;
     }
   }
-  return mFd >= 0;
+  return m_fd >= 0;
 }
 
 bool wxFile::OpenServed(const WString& path) {
@@ -154,131 +156,133 @@ bool wxFile::OpenServed(const WString& path) {
     data.reset(new char[length > 0 ? length : 1]);
     std::memcpy(data.get(), answer.data() + pos, (size_t)length);
   }
-  mRemoteData = std::move(data);
-  mIsRemote = true;
-  mRemoteId = id;
-  mPosition = 0;
-  mLength = length;
-  mNativePath = WStringToUtf8(path);
+  m_remoteData = std::move(data);
+  m_isRemote = true;
+  m_remoteId = id;
+  m_position = 0;
+  m_length = length;
+  m_nativePath = WStringToUtf8(path);
   return true;
 }
 
 int32_t wxFile::Read(void* buffer, int64_t count) {
   if (count <= 0 || !buffer) return 0;
   if (count > INT32_MAX) count = INT32_MAX;
-  if (mIsRemote) {
+  if (m_isRemote) {
     // A seek may have put the position anywhere; only [0, length) is readable.
-    if (mPosition < 0 || mPosition >= mLength) {
-      if (mRemoteData || mPosition < 0) return 0;
+    if (m_position < 0 || m_position >= m_length) {
+      if (m_remoteData || m_position < 0) return 0;
     }
-    if (mRemoteData) {
-      int64_t n = std::min<int64_t>(count, (int64_t)mLength - mPosition);
+    if (m_remoteData) {
+      int64_t n = std::min<int64_t>(count, (int64_t)m_length - m_position);
       if (n <= 0) return 0;
-      std::memcpy(buffer, mRemoteData.get() + mPosition, (size_t)n);
-      mPosition += (int32_t)n;
+      std::memcpy(buffer, m_remoteData.get() + m_position, (size_t)n);
+      m_position += (int32_t)n;
       return (int32_t)n;
     }
     std::string answer;
-    std::string request = WStringToUtf8(FormatWString(u"%d;%d;%d;", mRemoteId, mPosition, (int)count));
+    std::string request = WStringToUtf8(FormatWString(u"%d;%d;%d;", m_remoteId, m_position, (int)count));
     if (!EditorRequest("READ", request, answer)) return 0;
     int64_t n = std::min<int64_t>((int64_t)answer.size(), count);
-    n = std::min<int64_t>(n, (int64_t)INT32_MAX - mPosition);
+    n = std::min<int64_t>(n, (int64_t)INT32_MAX - m_position);
     std::memcpy(buffer, answer.data(), (size_t)n);
-    mPosition += (int32_t)n;
+    m_position += (int32_t)n;
     return (int32_t)n;
   }
-  if (mFd < 0) return 0;
+  if (m_fd < 0) return 0;
   bool failed = false;
-  int64_t n = NativeRead(mFd, buffer, count, &failed);
+  int64_t n = NativeRead(m_fd, buffer, count, &failed);
   if (n < 0 || failed) {
-    LOG_ERR(u"Reading '%s' failed: %s", Utf8StdStringToWString(mNativePath),
+    LOG_ERR(u"Reading '%s' failed: %s", Utf8StdStringToWString(m_nativePath),
             Utf8StdStringToWString(NativeErrorText(errno)));
   }
   return n < 0 ? 0 : (int32_t)n;
 }
 
 void wxFile::ReportWriteError(int error) {
-  LOG_ERR(u"Writing '%s' failed: %s", Utf8StdStringToWString(mNativePath),
+  LOG_ERR(u"Writing '%s' failed: %s", Utf8StdStringToWString(m_nativePath),
           Utf8StdStringToWString(NativeErrorText(error)));
 }
 
 int32_t wxFile::Write(const void* buffer, int32_t count) {
-  if (mIsRemote || mFd < 0 || count <= 0 || !buffer) return 0;
+  if (m_isRemote || m_fd < 0 || count <= 0 || !buffer) return 0;
   size_t written = 0;
-  if (!NativeWrite(mFd, buffer, (size_t)count, &written)) ReportWriteError(errno);
+  if (!NativeWrite(m_fd, buffer, (size_t)count, &written)) ReportWriteError(errno);
   return (int32_t)written;
 }
 
 int32_t wxFile::WriteText(const WString& text) {
   std::string utf8 = WStringToUtf8(text);
-  if (mIsRemote || mFd < 0) return 0;
+  if (m_isRemote || m_fd < 0) return 0;
   if (utf8.size() > (size_t)INT32_MAX) return 0;
   return Write(utf8.data(), (int32_t)utf8.size());
 }
 
 int64_t wxFile::WriteLine(const WString& text) {
-  if (mIsRemote || mFd < 0) return 0;
+  if (m_isRemote || m_fd < 0) return 0;
   int64_t sum = WriteText(text);
   sum += Write("\r\n", 2);
   return sum;
 }
 
-bool wxFile::Seek(int64_t offset, int origin) {
-  if (mIsRemote) {
-    int64_t target = origin == 0 ? offset : origin == 1 ? (int64_t)mPosition + offset : mLength - offset;
-    mPosition = (int32_t)std::clamp<int64_t>(target, INT32_MIN, INT32_MAX);
+bool wxFile::Seek(int64_t offset, SeekOrigin origin) {
+  if (m_isRemote) {
+    int64_t target = origin == fromStart     ? offset
+                     : origin == fromCurrent ? (int64_t)m_position + offset
+                                             : m_length - offset;
+    m_position = (int32_t)std::clamp<int64_t>(target, INT32_MIN, INT32_MAX);
     return true;
   }
-  if (mFd < 0) return false;
-  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-  return ::lseek(mFd, (off_t)offset, whence) >= 0;
+  if (m_fd < 0) return false;
+  int whence = origin == fromStart ? SEEK_SET : origin == fromCurrent ? SEEK_CUR : SEEK_END;
+  return ::lseek(m_fd, (off_t)offset, whence) >= 0;
 }
 
 int64_t wxFile::Tell() const {
-  if (mIsRemote) return mPosition;
-  if (mFd < 0) return -1;
-  return (int64_t)::lseek(mFd, 0, SEEK_CUR);
+  if (m_isRemote) return m_position;
+  if (m_fd < 0) return -1;
+  return (int64_t)::lseek(m_fd, 0, SEEK_CUR);
 }
 
 int64_t wxFile::Length() const {
-  if (mLength >= 0) return mLength;
-  if (mIsRemote || mFd < 0) return -1;
+  if (m_length >= 0) return m_length;
+  if (m_isRemote || m_fd < 0) return -1;
   struct stat st;
-  if (::fstat(mFd, &st) != 0) return -1;
+  if (::fstat(m_fd, &st) != 0) return -1;
   return (int64_t)st.st_size;
 }
 
 bool wxFile::Eof() const {
-  if (mIsRemote) return mPosition >= mLength;
+  if (m_isRemote) return m_position >= m_length;
   int64_t pos = Tell();
   int64_t length = Length();
   return pos < 0 || length < 0 || pos == length;
 }
 
 bool wxFile::Flush() {
-  if (mIsRemote) return true;
-  if (mFd < 0) return false;
-  if (::fsync(mFd) == 0 || errno == EINVAL || errno == EROFS) return true;  // pipes, /dev/...
+  if (m_isRemote) return true;
+  if (m_fd < 0) return false;
+  if (::fsync(m_fd) == 0 || errno == EINVAL || errno == EROFS) return true;  // pipes, /dev/...
   ReportWriteError(errno);
   return false;
 }
 
 bool wxFile::IsOpened() const {
-  return mIsRemote || mFd >= 0;
+  return m_isRemote || m_fd >= 0;
 }
 
 bool wxFile::Close() {
-  if (mIsRemote) {
-    EditorNotify("CLOS", WStringToUtf8(FormatWString(u"%d", mRemoteId)));
-    mIsRemote = false;
-    mRemoteId = 0;
+  if (m_isRemote) {
+    EditorNotify("CLOS", WStringToUtf8(FormatWString(u"%d", m_remoteId)));
+    m_isRemote = false;
+    m_remoteId = 0;
     return true;
   }
-  if (mFd < 0) return true;
-  int fd = mFd;
-  mFd = -1;
+  if (m_fd < 0) return true;
+  int fd = m_fd;
+  m_fd = -1;
   if (NativeClose(fd)) return true;
-  LOG_ERR(u"Closing '%s' failed: %s", Utf8StdStringToWString(mNativePath),
+  LOG_ERR(u"Closing '%s' failed: %s", Utf8StdStringToWString(m_nativePath),
           Utf8StdStringToWString(NativeErrorText(errno)));
   return false;
 }
@@ -344,52 +348,52 @@ bool TextFileLoad(TTextFile& file, const WString& path) {
     if (lf == std::string::npos) break;
     start = lf + 1;
   }
-  file.mLines.swap(lines);
-  file.mCurrentLine = 0;
+  file.m_lines.swap(lines);
+  file.m_currentLine = 0;
   return true;
 }
 
 bool TTextFile::Open() {
-  return TextFileLoad(*this, mFileName);
+  return TextFileLoad(*this, m_fileName);
 }
 
 bool TTextFile::Create(const WString& path) {
-  mFileName = path;
+  m_fileName = path;
   return wxFile::Open(path, wxFile::write);
 }
 
 bool TTextFile::Create() {
-  return wxFile::Open(mFileName, wxFile::write);
+  return wxFile::Open(m_fileName, wxFile::write);
 }
 
 bool TTextFile::Exists() const {
-  return FileExists(mFileName);
+  return FileExists(m_fileName);
 }
 
 WString TTextFile::GetFirstLine() {
-  if (mLines.empty()) return WString();
-  mCurrentLine = 0;
-  return mLines[0];
+  if (m_lines.empty()) return WString();
+  m_currentLine = 0;
+  return m_lines[0];
 }
 
 WString TTextFile::GetNextLine() {
-  if ((size_t)mCurrentLine < mLines.size()) ++mCurrentLine;
-  if (mCurrentLine < 0 || (size_t)mCurrentLine >= mLines.size()) return WString();
-  return mLines[(size_t)mCurrentLine];
+  if ((size_t)m_currentLine < m_lines.size()) ++m_currentLine;
+  if (m_currentLine < 0 || (size_t)m_currentLine >= m_lines.size()) return WString();
+  return m_lines[(size_t)m_currentLine];
 }
 
 bool TTextFile::Eof() const {
-  return (size_t)mCurrentLine >= mLines.size();
+  return (size_t)m_currentLine >= m_lines.size();
 }
 
 WString TTextFile::GetLine(int index) const {
-  if (index < 0 || (size_t)index >= mLines.size()) return WString();
-  return mLines[(size_t)index];
+  if (index < 0 || (size_t)index >= m_lines.size()) return WString();
+  return m_lines[(size_t)index];
 }
 
 bool TTextFile::Write() {
   bool ok = IsOpened() && !IsRemote();
-  for (const WString& line : mLines) {
+  for (const WString& line : m_lines) {
     std::string utf8 = WStringToUtf8(line);
     if (wxFile::WriteLine(line) != (int64_t)utf8.size() + 2) ok = false;
   }

@@ -18,6 +18,7 @@
 class wxFile {
  public:
   enum OpenKind { read = 1, write = 2, read_write = 3 };
+  enum SeekOrigin { fromStart = 0, fromCurrent = 1, fromEnd = 2 };
 
   wxFile();
   explicit wxFile(const WString& path);  // opens for reading
@@ -30,39 +31,39 @@ class wxFile {
   // last of these letters wins, "b" and "+" are ignored. An open file is
   // closed first.
   bool OpenWithMode(const WString& path, const WString& mode);
-  // Kind 1 "rb", 2 "wb", anything else "r+b" (which reads only).
-  bool Open(const WString& path, int kind = read);
+  // read "rb", write "wb", anything else "r+b" (which reads only).
+  bool Open(const WString& path, OpenKind kind = read);
 
   int32_t Read(void* buffer, int64_t count);
   int32_t Write(const void* buffer, int32_t count);
   int32_t WriteText(const WString& text);
   int64_t WriteLine(const WString& text);  // text, then CR LF
 
-  // Origin 0 start, 1 current, 2 end. A served file counts origin 2
-  // backwards (length minus offset), as the editor protocol always did.
-  bool Seek(int64_t offset, int origin = 0);
+  // A served file counts fromEnd backwards (length minus offset), as the
+  // editor protocol always did.
+  bool Seek(int64_t offset, SeekOrigin origin = fromStart);
   int64_t Tell() const;
   int64_t Length() const;
   bool Eof() const;
   bool Flush();  // fsync; false when the data may not have reached the disk
   bool IsOpened() const;
-  bool IsRemote() const { return mIsRemote; }
+  bool IsRemote() const { return m_isRemote; }
   // False when closing reported an error (a write that was lost).
   bool Close();
 
-  const std::string& NativePath() const { return mNativePath; }
+  const std::string& NativePath() const { return m_nativePath; }
 
  private:
   bool OpenServed(const WString& path);
   void ReportWriteError(int error);
 
-  int mFd = -1;
-  int64_t mLength = -1;   // cached only for a served file
-  int32_t mPosition = 0;  // served files
-  int32_t mRemoteId = 0;
-  std::unique_ptr<char[]> mRemoteData;
-  bool mIsRemote = false;
-  std::string mNativePath;  // for log lines
+  int m_fd = -1;
+  int64_t m_length = -1;   // cached only for a served file
+  int32_t m_position = 0;  // served files
+  int32_t m_remoteId = 0;
+  std::unique_ptr<char[]> m_remoteData;
+  bool m_isRemote = false;
+  std::string m_nativePath;  // for log lines
 };
 
 // Exists as a file (not a folder). While an editor is connected, relative
@@ -75,7 +76,7 @@ std::string ReadFileToString(const char* utf8Path);
 class TTextFile : public wxFile {
  public:
   TTextFile() = default;
-  explicit TTextFile(const WString& fileName) : mFileName(fileName) {}
+  explicit TTextFile(const WString& fileName) : m_fileName(fileName) {}
 
   using wxFile::Open;
   using wxFile::Write;
@@ -88,21 +89,21 @@ class TTextFile : public wxFile {
   WString GetFirstLine();
   WString GetNextLine();
   bool Eof() const;
-  int GetLineCount() const { return (int)mLines.size(); }
+  int GetLineCount() const { return (int)m_lines.size(); }
   WString GetLine(int index) const;
-  void AddLine(const WString& line) { mLines.push_back(line); }
-  void Clear() { mLines.clear(); }
+  void AddLine(const WString& line) { m_lines.push_back(line); }
+  void Clear() { m_lines.clear(); }
   // Every line with WriteLine; false when any byte did not reach the file.
   bool Write();
 
-  const WString& GetFileName() const { return mFileName; }
-  void SetFileName(const WString& fileName) { mFileName = fileName; }
+  const WString& GetFileName() const { return m_fileName; }
+  void SetFileName(const WString& fileName) { m_fileName = fileName; }
 
  private:
   friend bool TextFileLoad(TTextFile& file, const WString& path);
-  int mCurrentLine = 0;
-  std::vector<WString> mLines;
-  WString mFileName;
+  int m_currentLine = 0;
+  std::vector<WString> m_lines;
+  WString m_fileName;
 };
 
 // Reads the file as UTF-8 lines split at LF (one CR before each LF

@@ -1,3 +1,5 @@
+// The bucket of a name in the name-keyed hash maps (the shared 64-bit
+// name hash, up to a zero byte); the maps are templates in the header.
 #include "base/HashMap.h"
 
 #include "base/Hash.h"

@@ -50,8 +50,8 @@ namespace hashmap_detail {
 template <class Node>
 class TChainedBuckets {
  public:
-  int Count() const { return mCount; }
-  uint32_t BucketCount() const { return mBucketCount; }
+  int Count() const { return m_count; }
+  uint32_t BucketCount() const { return m_bucketCount; }
 
  protected:
   TChainedBuckets() = default;
@@ -70,40 +70,40 @@ class TChainedBuckets {
   // Frees whatever was held and allocates an empty bucket array.
   void Allocate(uint32_t bucketCount) {
     FreeAll();
-    mBucketCount = bucketCount;
+    m_bucketCount = bucketCount;
     if (bucketCount > 0) {
-      mBuckets = new Node*[bucketCount]();
+      m_buckets = new Node*[bucketCount]();
     }
   }
   // Frees every node; the bucket array stays.
   void FreeNodes() {
-    for (uint32_t i = 0; i < mBucketCount && mBuckets != nullptr; ++i) {
-      for (Node* n = mBuckets[i]; n != nullptr;) {
+    for (uint32_t i = 0; i < m_bucketCount && m_buckets != nullptr; ++i) {
+      for (Node* n = m_buckets[i]; n != nullptr;) {
         Node* next = n->next;
         delete n;
         n = next;
       }
-      mBuckets[i] = nullptr;
+      m_buckets[i] = nullptr;
     }
-    mCount = 0;
+    m_count = 0;
   }
   // Frees every node and the bucket array.
   void FreeAll() {
     FreeNodes();
-    delete[] mBuckets;
-    mBuckets = nullptr;
-    mBucketCount = 0;
+    delete[] m_buckets;
+    m_buckets = nullptr;
+    m_bucketCount = 0;
   }
 
-  Node** mBuckets = nullptr;
-  int mCount = 0;
-  uint32_t mBucketCount = 0;
+  Node** m_buckets = nullptr;
+  int m_count = 0;
+  uint32_t m_bucketCount = 0;
 
  private:
   void Swap(TChainedBuckets& o) noexcept {
-    std::swap(mBuckets, o.mBuckets);
-    std::swap(mCount, o.mCount);
-    std::swap(mBucketCount, o.mBucketCount);
+    std::swap(m_buckets, o.m_buckets);
+    std::swap(m_count, o.m_count);
+    std::swap(m_bucketCount, o.m_bucketCount);
   }
 };
 
@@ -126,9 +126,9 @@ struct TNameNode {
 template <class Key, class Value, class BucketRule = TIntKeyBucket<Key>>
 class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TKeyNode<Key, Value>> {
   using Base = hashmap_detail::TChainedBuckets<hashmap_detail::TKeyNode<Key, Value>>;
-  using Base::mBucketCount;
-  using Base::mBuckets;
-  using Base::mCount;
+  using Base::m_bucketCount;
+  using Base::m_buckets;
+  using Base::m_count;
 
  public:
   using Node = hashmap_detail::TKeyNode<Key, Value>;
@@ -143,14 +143,14 @@ class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TK
 
   // The value slot of the key; a missing key is appended with a zero value.
   Value& GetOrAdd(const Key& key) {
-    Node** link = &mBuckets[BucketOf(key)];
+    Node** link = &m_buckets[BucketOf(key)];
     for (; *link != nullptr; link = &(*link)->next) {
       if ((*link)->key == key) {
         return (*link)->value;
       }
     }
     *link = new Node{key, Value{}, nullptr};
-    ++mCount;
+    ++m_count;
     return (*link)->value;
   }
 
@@ -177,10 +177,10 @@ class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TK
     return const_cast<Value*>(static_cast<const TBucketHashMap*>(this)->Find(key));
   }
   const Value* Find(const Key& key) const {
-    if (mBuckets == nullptr) {
+    if (m_buckets == nullptr) {
       return nullptr;
     }
-    for (Node* n = mBuckets[BucketOf(key)]; n != nullptr; n = n->next) {
+    for (Node* n = m_buckets[BucketOf(key)]; n != nullptr; n = n->next) {
       if (n->key == key) {
         return &n->value;
       }
@@ -191,15 +191,15 @@ class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TK
 
   // Removes the first entry of the key; the chain keeps its order.
   bool Erase(const Key& key) {
-    if (mBuckets == nullptr) {
+    if (m_buckets == nullptr) {
       return false;
     }
-    for (Node** link = &mBuckets[BucketOf(key)]; *link != nullptr; link = &(*link)->next) {
+    for (Node** link = &m_buckets[BucketOf(key)]; *link != nullptr; link = &(*link)->next) {
       if ((*link)->key == key) {
         Node* dead = *link;
         *link = dead->next;
         delete dead;
-        --mCount;
+        --m_count;
         return true;
       }
     }
@@ -212,29 +212,29 @@ class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TK
   // Frees every node and the bucket array (the owner's destructor).
   void Free() { Base::FreeAll(); }
 
-  bool Empty() const { return mCount == 0; }
+  bool Empty() const { return m_count == 0; }
 
   // Visits the buckets from 0 up, each chain in insertion order.
   template <class NodeType>
   class Iterator {
    public:
-    Iterator(const TBucketHashMap* map, uint32_t bucket, NodeType* node) : mMap(map), mBucket(bucket), mNode(node) {}
-    NodeType& operator*() const { return *mNode; }
-    NodeType* operator->() const { return mNode; }
+    Iterator(const TBucketHashMap* map, uint32_t bucket, NodeType* node) : m_map(map), m_bucket(bucket), m_node(node) {}
+    NodeType& operator*() const { return *m_node; }
+    NodeType* operator->() const { return m_node; }
     Iterator& operator++() {
-      mNode = mNode->next;
-      if (mNode == nullptr) {
-        mMap->FirstFrom(mBucket + 1, mBucket, mNode);
+      m_node = m_node->next;
+      if (m_node == nullptr) {
+        m_map->FirstFrom(m_bucket + 1, m_bucket, m_node);
       }
       return *this;
     }
-    bool operator==(const Iterator& o) const { return mNode == o.mNode; }
-    bool operator!=(const Iterator& o) const { return mNode != o.mNode; }
+    bool operator==(const Iterator& o) const { return m_node == o.m_node; }
+    bool operator!=(const Iterator& o) const { return m_node != o.m_node; }
 
    private:
-    const TBucketHashMap* mMap;
-    uint32_t mBucket;
-    NodeType* mNode;
+    const TBucketHashMap* m_map;
+    uint32_t m_bucket;
+    NodeType* m_node;
   };
   using iterator = Iterator<Node>;
   using const_iterator = Iterator<const Node>;
@@ -245,24 +245,24 @@ class TBucketHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TK
     FirstFrom(0, b, n);
     return iterator(this, b, n);
   }
-  iterator end() { return iterator(this, mBucketCount, nullptr); }
+  iterator end() { return iterator(this, m_bucketCount, nullptr); }
   const_iterator begin() const {
     uint32_t b;
     Node* n;
     FirstFrom(0, b, n);
     return const_iterator(this, b, n);
   }
-  const_iterator end() const { return const_iterator(this, mBucketCount, nullptr); }
+  const_iterator end() const { return const_iterator(this, m_bucketCount, nullptr); }
 
  private:
   uint32_t BucketOf(const Key& key) const {
-    assert(mBucketCount > 0 && "TBucketHashMap used without a bucket count");
-    return BucketRule::Bucket(key, mBucketCount);
+    assert(m_bucketCount > 0 && "TBucketHashMap used without a bucket count");
+    return BucketRule::Bucket(key, m_bucketCount);
   }
   void FirstFrom(uint32_t start, uint32_t& bucket, Node*& node) const {
-    for (bucket = start; bucket < mBucketCount; ++bucket) {
-      if (mBuckets[bucket] != nullptr) {
-        node = mBuckets[bucket];
+    for (bucket = start; bucket < m_bucketCount; ++bucket) {
+      if (m_buckets[bucket] != nullptr) {
+        node = m_buckets[bucket];
         return;
       }
     }
@@ -277,9 +277,9 @@ uint32_t NameBucket(std::string_view name, uint32_t bucketCount);
 template <class Value>
 class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNameNode<Value>> {
   using Base = hashmap_detail::TChainedBuckets<hashmap_detail::TNameNode<Value>>;
-  using Base::mBucketCount;
-  using Base::mBuckets;
-  using Base::mCount;
+  using Base::m_bucketCount;
+  using Base::m_buckets;
+  using Base::m_count;
 
  public:
   using Node = hashmap_detail::TNameNode<Value>;
@@ -297,7 +297,7 @@ class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNam
     Node** link = Link(name);
     if (*link == nullptr) {
       *link = new Node{std::string(name), Value{}, nullptr};
-      ++mCount;
+      ++m_count;
     }
     return (*link)->value;
   }
@@ -318,10 +318,10 @@ class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNam
     return true;
   }
   const Value* FindSlot(std::string_view name) const {
-    if (mBuckets == nullptr) {
+    if (m_buckets == nullptr) {
       return nullptr;
     }
-    for (Node* n = mBuckets[BucketOf(name)]; n != nullptr; n = n->next) {
+    for (Node* n = m_buckets[BucketOf(name)]; n != nullptr; n = n->next) {
       if (n->name.size() == name.size() && std::string_view(n->name) == name) {
         return &n->value;
       }
@@ -342,8 +342,8 @@ class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNam
   // Visits every entry: buckets from 0 up, each chain in insertion order.
   template <class F>
   void ForEach(F&& f) const {
-    for (uint32_t i = 0; i < mBucketCount; ++i) {
-      for (const Node* n = mBuckets[i]; n != nullptr; n = n->next) {
+    for (uint32_t i = 0; i < m_bucketCount; ++i) {
+      for (const Node* n = m_buckets[i]; n != nullptr; n = n->next) {
         f(n->name, n->value);
       }
     }
@@ -351,11 +351,11 @@ class TNameHashMap : public hashmap_detail::TChainedBuckets<hashmap_detail::TNam
 
  private:
   uint32_t BucketOf(std::string_view name) const {
-    assert(mBucketCount > 0 && "TNameHashMap used without Init");
-    return NameBucket(name, mBucketCount);
+    assert(m_bucketCount > 0 && "TNameHashMap used without Init");
+    return NameBucket(name, m_bucketCount);
   }
   Node** Link(std::string_view name) {
-    Node** link = &mBuckets[BucketOf(name)];
+    Node** link = &m_buckets[BucketOf(name)];
     for (; *link != nullptr; link = &(*link)->next) {
       if ((*link)->name.size() == name.size() && std::string_view((*link)->name) == name) {
         break;

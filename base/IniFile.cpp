@@ -1,3 +1,5 @@
+// TIniFile: parses the settings text into typed entries and answers typed
+// look-ups by "section/name".
 #include "base/IniFile.h"
 
 #include <charconv>
@@ -99,11 +101,11 @@ void TIniFile::ParseLines(const std::vector<WString>& lines, bool stringsOnly) {
     if (eq == WString::npos) continue;
     WString name = line.substr(0, eq);
     WString key = section.empty() ? name : section + u"/" + name;
-    mEntries.push_back(MakeEntry(key, line.substr(eq + 1), stringsOnly));
+    m_entries.push_back(MakeEntry(key, line.substr(eq + 1), stringsOnly));
   }
 }
 
-TIniFile::TIniFile(const WString& path, bool stringsOnly) : mFileName(path) {
+TIniFile::TIniFile(const WString& path, bool stringsOnly) : m_fileName(path) {
   TTextFile file;
   if (!TextFileLoad(file, path)) return;
   std::vector<WString> lines;
@@ -136,7 +138,7 @@ TIniFile::TIniFile(const char* buffer, size_t byteCount, bool stringsOnly) {
 }
 
 const TIniEntry* TIniFile::Find(const WString& key) const {
-  for (const TIniEntry& e : mEntries) {
+  for (const TIniEntry& e : m_entries) {
     if (e.key == key) return &e;
   }
   return nullptr;
@@ -164,7 +166,7 @@ bool TIniFile::GetValueAsString(const WString& key, WString& out, const char16_t
 }
 
 bool TIniFile::GetInt(const WString& key, int& out) const {
-  for (const TIniEntry& e : mEntries) {
+  for (const TIniEntry& e : m_entries) {
     if (e.key != key) continue;
     if (e.kind == TIniEntry::kInt) {
       out = e.value.i;
@@ -179,7 +181,7 @@ bool TIniFile::GetInt(const WString& key, int& out) const {
 }
 
 bool TIniFile::GetDouble(const WString& key, double& out) const {
-  for (const TIniEntry& e : mEntries) {
+  for (const TIniEntry& e : m_entries) {
     if (e.key == key && e.kind == TIniEntry::kDouble) {
       out = e.value.d;
       return true;
@@ -189,7 +191,7 @@ bool TIniFile::GetDouble(const WString& key, double& out) const {
 }
 
 bool TIniFile::GetBool(const WString& key, bool& out) const {
-  for (const TIniEntry& e : mEntries) {
+  for (const TIniEntry& e : m_entries) {
     if (e.key == key && e.kind == TIniEntry::kBool) {
       out = e.value.b;
       return true;

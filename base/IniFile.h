@@ -38,8 +38,8 @@ class TIniFile {
   bool GetBool(const WString& key, bool& out) const;
   int GetKind(const WString& key) const;  // 0 when no entry has the key
 
-  const std::vector<TIniEntry>& GetEntries() const { return mEntries; }
-  const WString& GetFileName() const { return mFileName; }
+  const std::vector<TIniEntry>& GetEntries() const { return m_entries; }
+  const WString& GetFileName() const { return m_fileName; }
 
   // Decides kind and value of one raw value as the loaders do (for the tests).
   static TIniEntry MakeEntry(const WString& key, const WString& rawValue, bool stringsOnly);
@@ -48,6 +48,6 @@ class TIniFile {
   void ParseLines(const std::vector<WString>& lines, bool stringsOnly);
   const TIniEntry* Find(const WString& key) const;
 
-  std::vector<TIniEntry> mEntries;
-  WString mFileName;
+  std::vector<TIniEntry> m_entries;
+  WString m_fileName;
 };

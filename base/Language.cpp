@@ -1,3 +1,5 @@
+// The language table and its look-ups by id, code, locale, name and
+// Windows identifier, and the user's language from the environment.
 #include "base/Language.h"
 
 #include <SDL_locale.h>

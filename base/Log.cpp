@@ -16,8 +16,8 @@ SDL_mutex* gDebugLinkMutex = nullptr;
 
 namespace {
 
-TLogTarget* gLogTarget = nullptr;
-char16_t* gLineBuffer = nullptr;  // allocated on first use, kept for the process' life
+TLogTarget* g_installedLogTarget = nullptr;
+char16_t* g_lineBuffer = nullptr;  // allocated on first use, kept for the process' life
 
 // Creates both mutexes before main runs (SDL mutexes need no SDL_Init) and
 // destroys them after it. Lines logged by other static destructors after that
@@ -34,30 +34,30 @@ struct TLogMutexes {
     gDebugLinkMutex = nullptr;
   }
 };
-TLogMutexes gLogMutexes;
+TLogMutexes g_logMutexes;
 
 // Locks a mutex that may be missing (creation failed, or the process is past its end).
 class TOptionalLock {
  public:
-  explicit TOptionalLock(SDL_mutex* m) : mutex_(m) {
-    if (mutex_) SDL_LockMutex(mutex_);
+  explicit TOptionalLock(SDL_mutex* m) : m_mutex(m) {
+    if (m_mutex) SDL_LockMutex(m_mutex);
   }
   ~TOptionalLock() {
-    if (mutex_) SDL_UnlockMutex(mutex_);
+    if (m_mutex) SDL_UnlockMutex(m_mutex);
   }
   TOptionalLock(const TOptionalLock&) = delete;
   TOptionalLock& operator=(const TOptionalLock&) = delete;
 
  private:
-  SDL_mutex* mutex_;
+  SDL_mutex* m_mutex;
 };
 
 }  // namespace
 
 TLogTarget* SetLogFile(TLogTarget* target) {
   TOptionalLock lock(gLogMutex);
-  TLogTarget* previous = gLogTarget;
-  gLogTarget = target;
+  TLogTarget* previous = g_installedLogTarget;
+  g_installedLogTarget = target;
   return previous;
 }
 
@@ -74,14 +74,14 @@ void LogMessageV(int /*level: the callers' filter, not tested here*/, const char
   localtime_r(&now, &local);
 
   TOptionalLock logLock(gLogMutex);
-  if (!gLineBuffer) gLineBuffer = new char16_t[kLogLineCapacity];
+  if (!g_lineBuffer) g_lineBuffer = new char16_t[kLogLineCapacity];
 
   // The milliseconds come from SDL's tick counter, not from the clock that gave the seconds.
   int length =
-      FormatLogStamp(gLineBuffer, kLogLineCapacity, local.tm_hour, local.tm_min, local.tm_sec, SDL_GetTicks());
-  length += FormatWBufferV(gLineBuffer + length, kLogLineCapacity - (size_t)length, format, args, argCount);
+      FormatLogStamp(g_lineBuffer, kLogLineCapacity, local.tm_hour, local.tm_min, local.tm_sec, SDL_GetTicks());
+  length += FormatWBufferV(g_lineBuffer + length, kLogLineCapacity - (size_t)length, format, args, argCount);
 
-  const std::string line = WStringToUtf8(std::u16string_view(gLineBuffer, (size_t)length));
+  const std::string line = WStringToUtf8(std::u16string_view(g_lineBuffer, (size_t)length));
 
   // Write failures are ignored: the line still goes to the other destinations.
   // A standard output or log file that is a pipe nobody reads any more must
@@ -95,10 +95,10 @@ void LogMessageV(int /*level: the callers' filter, not tested here*/, const char
   if (TDebugLink* link = GetDebugLink()) {
     if (link->IsConnected()) link->SendMessage(MakeMessageCode("LOGM"), line.data(), (int)line.size());
   }
-  if (gLogTarget && gLogTarget->stream) {
-    fwrite(line.data(), 1, line.size(), gLogTarget->stream);
-    fputc('\n', gLogTarget->stream);
-    fflush(gLogTarget->stream);
+  if (g_installedLogTarget && g_installedLogTarget->stream) {
+    fwrite(line.data(), 1, line.size(), g_installedLogTarget->stream);
+    fputc('\n', g_installedLogTarget->stream);
+    fflush(g_installedLogTarget->stream);
   }
 }
 

@@ -1,7 +1,8 @@
-// The engine's one reporting channel. Callers test gLogLevel before calling
-// LogMessage, which writes whatever it is given: to standard output, to the
-// debug link as "LOGM" while an editor is connected, and to the installed
-// log file, each line stamped "%d:%02d:%02d.%03d: ".
+// The engine's one reporting channel. Code logs through LOG_ERR, LOG_WARN,
+// LOG_INF and LOG_TRACE, which test gLogLevel before calling LogMessage;
+// LogMessage writes whatever it is given: to standard output, to the debug
+// link as "LOGM" while an editor is connected, and to the installed log file,
+// each line stamped "%d:%02d:%02d.%03d: ".
 #pragma once
 
 #include <cstdint>

@@ -20,21 +20,21 @@ class TMutex {
   void Unlock();
   // True when the lock was taken without waiting.
   bool TryLock();
-  SDL_mutex* GetHandle() const { return mMutex; }
+  SDL_mutex* GetHandle() const { return m_mutex; }
 
  private:
-  SDL_mutex* mMutex;
+  SDL_mutex* m_mutex;
 };
 
 class TMutexLocker {
  public:
-  explicit TMutexLocker(TMutex& mutex) : mMutex(&mutex) { mMutex->Lock(); }
-  ~TMutexLocker() { mMutex->Unlock(); }
+  explicit TMutexLocker(TMutex& mutex) : m_mutex(&mutex) { m_mutex->Lock(); }
+  ~TMutexLocker() { m_mutex->Unlock(); }
   TMutexLocker(const TMutexLocker&) = delete;
   TMutexLocker& operator=(const TMutexLocker&) = delete;
 
  private:
-  TMutex* mMutex;
+  TMutex* m_mutex;
 };
 
 // A counting semaphore, created with the count 0.
@@ -55,7 +55,7 @@ class TSemaphore {
   uint32_t GetValue() const;
 
  private:
-  SDL_semaphore* mSemaphore;
+  SDL_semaphore* m_semaphore;
 };
 
 // A condition variable used with a TMutex that the caller holds.
@@ -75,5 +75,5 @@ class TCondition {
   bool WaitTimeout(TMutex& mutex, uint32_t milliseconds);
 
  private:
-  SDL_cond* mCondition;
+  SDL_cond* m_condition;
 };

@@ -1,3 +1,5 @@
+// Path text in the engine's Windows form (separators, canonical form,
+// folders, wildcards) and the file and folder operations built on it.
 #include "base/Paths.h"
 
 #include <SDL_filesystem.h>
@@ -464,47 +466,47 @@ TDirectory::~TDirectory() {
 }
 
 void TDirectory::Close() {
-  if (mDir) ::closedir(static_cast<DIR*>(mDir));
-  mDir = nullptr;
+  if (m_dir) ::closedir(static_cast<DIR*>(m_dir));
+  m_dir = nullptr;
 }
 
 bool TDirectory::Open(const WString& path) {
   Close();
-  mPath = path;
-  mNativePath = ToNativePath(path);
-  mDir = ::opendir(mNativePath.empty() ? "." : mNativePath.c_str());
-  return mDir != nullptr;
+  m_path = path;
+  m_nativePath = ToNativePath(path);
+  m_dir = ::opendir(m_nativePath.empty() ? "." : m_nativePath.c_str());
+  return m_dir != nullptr;
 }
 
 bool TDirectory::GetFirst(WString& name, const WString& pattern, int filter) {
-  if (!mDir) return false;
-  ::rewinddir(static_cast<DIR*>(mDir));
-  mPattern = pattern;
-  mFilter = filter;
+  if (!m_dir) return false;
+  ::rewinddir(static_cast<DIR*>(m_dir));
+  m_pattern = pattern;
+  m_filter = filter;
   return GetNext(name);
 }
 
 bool TDirectory::GetNext(WString& name) {
-  if (!mDir) return false;
-  while (dirent* entry = ::readdir(static_cast<DIR*>(mDir))) {
+  if (!m_dir) return false;
+  while (dirent* entry = ::readdir(static_cast<DIR*>(m_dir))) {
     std::string entryName(entry->d_name);
     if (entryName == "." || entryName == "..") continue;
-    if (mFilter == kFiles || mFilter == kDirectories) {
+    if (m_filter == kFiles || m_filter == kDirectories) {
       // Symbolic links count as what they point to.
       bool isDir = entry->d_type == DT_DIR;
       bool isFile = entry->d_type == DT_REG;
       if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
         struct stat st;
-        std::string full = mNativePath.empty() ? entryName : mNativePath + "/" + entryName;
+        std::string full = m_nativePath.empty() ? entryName : m_nativePath + "/" + entryName;
         if (::stat(full.c_str(), &st) != 0) continue;
         isDir = S_ISDIR(st.st_mode);
         isFile = S_ISREG(st.st_mode);
       }
-      if (mFilter == kFiles && !isFile) continue;
-      if (mFilter == kDirectories && !isDir) continue;
+      if (m_filter == kFiles && !isFile) continue;
+      if (m_filter == kDirectories && !isDir) continue;
     }
     WString wide = Widen(entryName);
-    if (!mPattern.empty() && !WildcardMatch(wide, mPattern)) continue;
+    if (!m_pattern.empty() && !WildcardMatch(wide, m_pattern)) continue;
     name = wide;
     return true;
   }

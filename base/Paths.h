@@ -118,18 +118,18 @@ class TDirectory {
 
   bool Open(const WString& path);
   void Close();
-  bool IsOpened() const { return mDir != nullptr; }
+  bool IsOpened() const { return m_dir != nullptr; }
   // Starts over at the folder's first entry. "." and ".." never pass.
   bool GetFirst(WString& name, const WString& pattern = WString(), int filter = kAll);
   bool GetNext(WString& name);
-  const WString& GetPath() const { return mPath; }
+  const WString& GetPath() const { return m_path; }
 
  private:
-  void* mDir = nullptr;  // DIR*
-  WString mPattern;
-  WString mPath;
-  int mFilter = kAll;
-  std::string mNativePath;
+  void* m_dir = nullptr;  // DIR*
+  WString m_pattern;
+  WString m_path;
+  int m_filter = kAll;
+  std::string m_nativePath;
 };
 
 // Appends the names of the folder's sub-folders.

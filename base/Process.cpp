@@ -1,3 +1,5 @@
+// Starting programs, handing documents and addresses to the desktop, the
+// user's name, the local time, the millisecond clock and sleeping.
 #include "base/Process.h"
 
 #include <SDL_misc.h>

@@ -1,3 +1,5 @@
+// File serving by the editor: the process-wide switch, the answer time-out
+// and the one request/answer exchange over the debug link.
 #include "base/RemoteFiles.h"
 
 #include <SDL_mutex.h>
@@ -13,8 +15,8 @@
 
 namespace {
 
-std::atomic<bool> gFileServing{false};
-std::atomic<int> gAnswerTimeoutMs{kDefaultEditorAnswerTimeoutMs};
+std::atomic<bool> g_fileServing{false};
+std::atomic<int> g_answerTimeoutMs{kDefaultEditorAnswerTimeoutMs};
 
 // gDebugLinkMutex is recursive; a null mutex (no log set up) is a no-op in SDL.
 struct TDebugLinkLock {
@@ -40,17 +42,17 @@ struct TOwedAnswers {
   TDebugLink* link = nullptr;
   std::map<int, unsigned> byCode;
 };
-TOwedAnswers gOwed;
+TOwedAnswers g_owed;
 
 // The exchange itself; the caller holds gDebugLinkMutex.
 TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::string& answer) {
   TDebugLink* link = GetDebugLink();
-  if (gOwed.link != link) {
-    gOwed.link = link;
-    gOwed.byCode.clear();
+  if (g_owed.link != link) {
+    g_owed.link = link;
+    g_owed.byCode.clear();
   }
   if (!link || !link->IsConnected()) {
-    gOwed.byCode.clear();
+    g_owed.byCode.clear();
     return kNoEditor;
   }
   link->SendMessage(wanted, payload.data(), (int)payload.size());
@@ -59,8 +61,8 @@ TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::s
     std::string message;
     int got = link->ReceiveMessage(message);
     if (got != -1) {
-      auto owed = gOwed.byCode.find(got);
-      if (owed != gOwed.byCode.end() && owed->second > 0) {
+      auto owed = g_owed.byCode.find(got);
+      if (owed != g_owed.byCode.end() && owed->second > 0) {
         --owed->second;  // the late answer of an earlier request: dropped
       } else if (got == wanted) {
         answer.swap(message);
@@ -69,11 +71,11 @@ TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::s
     }
     // Any other code is another exchange's message: taken off and dropped.
     if (got == -1 && !link->IsConnected()) {
-      gOwed.byCode.clear();
+      g_owed.byCode.clear();
       return kDisconnected;
     }
     if (SDL_GetTicks64() - start >= limit) {
-      ++gOwed.byCode[wanted];
+      ++g_owed.byCode[wanted];
       return kTimedOut;
     }
     // Yield first (answers usually come at once), then stop burning a core.
@@ -90,30 +92,30 @@ TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::s
 }  // namespace
 
 void SetFileServing(bool on) {
-  gFileServing = on;
+  g_fileServing = on;
 }
 
 bool IsFileServing() {
-  return gFileServing;
+  return g_fileServing;
 }
 
 bool IsServedPath(const WString& path) {
-  return gFileServing && DebugLinkConnected() && !IsAbsolutePath(path);
+  return g_fileServing && DebugLinkConnected() && !IsAbsolutePath(path);
 }
 
 void SetEditorAnswerTimeout(int milliseconds) {
-  gAnswerTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  g_answerTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
 }
 
 int GetEditorAnswerTimeout() {
-  return gAnswerTimeoutMs;
+  return g_answerTimeoutMs;
 }
 
 bool EditorRequest(const char (&code)[5], const std::string& payload, std::string& answer) {
   answer.clear();
   TOutcome outcome = kAnswered;
   const int wanted = MakeMessageCode(code);
-  const uint64_t limit = (uint64_t)gAnswerTimeoutMs.load();
+  const uint64_t limit = (uint64_t)g_answerTimeoutMs.load();
   {
     TDebugLinkLock lock;
     outcome = Exchange(wanted, payload, limit, answer);

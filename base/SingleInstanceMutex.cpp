@@ -1,3 +1,5 @@
+// TSingleInstanceMutex over the platform's lock file: taking the name,
+// reporting a second holder, and releasing it.
 #include "base/SingleInstanceMutex.h"
 
 #include <cstring>
@@ -8,15 +10,15 @@
 TSingleInstanceMutex::TSingleInstanceMutex(const WString& name) {
   const std::string path = platform::SingleInstanceLockPath(WStringToUtf8(name));
   int error = 0;
-  switch (platform::AcquireLockFile(path, handle, error)) {
+  switch (platform::AcquireLockFile(path, m_handle, error)) {
     case platform::TLockResult::Acquired:
-      lastError = 0;
+      m_lastError = 0;
       break;
     case platform::TLockResult::HeldElsewhere:
-      lastError = kErrorAlreadyExists;
+      m_lastError = kErrorAlreadyExists;
       break;
     case platform::TLockResult::Failed:
-      lastError = (uint32_t)error;
+      m_lastError = (uint32_t)error;
       LOG_WARN(u"Could not take the single-instance lock '%s': %s", Utf8StdStringToWString(path),
                Utf8StdStringToWString(strerror(error)));
       break;
@@ -26,6 +28,6 @@ TSingleInstanceMutex::TSingleInstanceMutex(const WString& name) {
 TSingleInstanceMutex::~TSingleInstanceMutex() { Close(); }
 
 void TSingleInstanceMutex::Close() {
-  platform::ReleaseLockFile(handle);
-  handle = -1;
+  platform::ReleaseLockFile(m_handle);
+  m_handle = -1;
 }

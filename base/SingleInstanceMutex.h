@@ -13,7 +13,7 @@
 
 class TSingleInstanceMutex {
  public:
-  // The code lastError holds when another holder has the name.
+  // The code m_lastError holds when another holder has the name.
   static constexpr uint32_t kErrorAlreadyExists = 183;
 
   explicit TSingleInstanceMutex(const WString& name);
@@ -23,14 +23,14 @@ class TSingleInstanceMutex {
 
   // Another holder took the name first. A lock file that cannot be opened at
   // all is logged and does not count as taken, so the program still starts.
-  bool AlreadyExists() const { return lastError == kErrorAlreadyExists; }
+  bool AlreadyExists() const { return m_lastError == kErrorAlreadyExists; }
   // Releases the lock; safe to call more than once.
   void Close();
 
-  bool IsOpen() const { return handle >= 0; }
-  uint32_t GetLastError() const { return lastError; }
+  bool IsOpen() const { return m_handle >= 0; }
+  uint32_t GetLastError() const { return m_lastError; }
 
  private:
-  int handle = -1;         // lock-file descriptor; kept also when the name was taken
-  uint32_t lastError = 0;  // 0, kErrorAlreadyExists, or the errno of a failed open
+  int m_handle = -1;         // lock-file descriptor; kept also when the name was taken
+  uint32_t m_lastError = 0;  // 0, kErrorAlreadyExists, or the errno of a failed open
 };

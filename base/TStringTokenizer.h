@@ -20,6 +20,6 @@ class TStringTokenizer {
   const WString& GetNextToken();
 
  private:
-  int32_t index_ = -1;  // of the token last returned
-  std::vector<WString> tokens_;
+  int32_t m_index = -1;  // of the token last returned
+  std::vector<WString> m_tokens;
 };

@@ -1,3 +1,5 @@
+// wxThread on SDL threads: Run starts the body through a static entry
+// function, Wait joins it exactly once.
 #include "base/Thread.h"
 
 #include <SDL.h>
@@ -12,15 +14,15 @@ int wxThread::ThreadFunction(void* self) {
 }
 
 SDL_Thread* wxThread::Run(const char* name) {
-  assert(mHandle == nullptr && "wxThread::Run called twice without Wait");
-  mHandle = SDL_CreateThread(&wxThread::ThreadFunction, name, this);
-  return mHandle;
+  assert(m_handle == nullptr && "wxThread::Run called twice without Wait");
+  m_handle = SDL_CreateThread(&wxThread::ThreadFunction, name, this);
+  return m_handle;
 }
 
 void wxThread::Wait() {
   // SDL_WaitThread ignores a null thread. The handle is cleared so that a
   // second Wait cannot touch a released record.
-  SDL_Thread* handle = mHandle;
-  mHandle = nullptr;
+  SDL_Thread* handle = m_handle;
+  m_handle = nullptr;
   SDL_WaitThread(handle, nullptr);
 }

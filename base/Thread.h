@@ -30,10 +30,10 @@ class wxThread {
   // returns at once when Run failed or was never called.
   void Wait();
 
-  SDL_Thread* GetHandle() const { return mHandle; }
+  SDL_Thread* GetHandle() const { return m_handle; }
 
  private:
   static int ThreadFunction(void* self);
 
-  SDL_Thread* mHandle = nullptr;
+  SDL_Thread* m_handle = nullptr;
 };

@@ -1,16 +1,18 @@
+// TTween: construction with the duration kept positive, and Advance, which
+// eases the value and restarts looping (and ping-pong) tweens.
 #include "base/Tween.h"
 
 #include <algorithm>
 
 TTween::TTween(double fromValue, double toValue, double durationValue, TEasingFunction easingFunction,
-               bool loopFlag, bool pingPongFlag)
+               TTweenFlags flags)
     : elapsed(0.0),
       duration(durationValue > 0.0 ? durationValue : 1.0),
       from(fromValue),
       to(toValue),
       value(0.0),
-      loop(loopFlag),
-      pingPong(pingPongFlag),
+      loop(HasFlag(flags, TTweenFlags::Loop)),
+      pingPong(HasFlag(flags, TTweenFlags::PingPong)),
       easing(easingFunction != nullptr ? easingFunction : &Easing::LinearInOut) {}
 
 void TTween::Advance(float step) {

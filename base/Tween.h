@@ -7,7 +7,13 @@
 // easing (ElasticOut would otherwise overshoot by 2^-11 of the range).
 #pragma once
 
+#include <cstdint>
+
 #include "base/Easing.h"
+#include "base/Flags.h"
+
+enum class TTweenFlags : uint8_t { None = 0, Loop = 1, PingPong = 2 };
+CORV_FLAGS(TTweenFlags)
 
 struct TTween {
   double elapsed = 0.0;
@@ -21,8 +27,7 @@ struct TTween {
 
   TTween() = default;
   // A duration of 0 or less (or NaN) is stored as 1; value is not computed.
-  TTween(double from, double to, double duration, TEasingFunction easing, bool loop = false,
-         bool pingPong = false);
+  TTween(double from, double to, double duration, TEasingFunction easing, TTweenFlags flags = TTweenFlags::None);
 
   void Advance(float step);
   bool IsFinished() const { return elapsed >= duration; }

@@ -244,47 +244,47 @@ const char16_t kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 class TFormatSink {
  public:
-  explicit TFormatSink(WString& s) : string_(&s) {}
-  TFormatSink(char16_t* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) {}
+  explicit TFormatSink(WString& s) : m_string(&s) {}
+  TFormatSink(char16_t* buffer, size_t capacity) : m_buffer(buffer), m_capacity(capacity) {}
 
-  bool IsStringForm() const { return string_ != nullptr; }
+  bool IsStringForm() const { return m_string != nullptr; }
   // The buffer form stops producing once only the terminator's unit is left.
-  bool Full() const { return !string_ && length_ + 1 >= capacity_; }
-  size_t Length() const { return length_; }
+  bool Full() const { return !m_string && m_length + 1 >= m_capacity; }
+  size_t Length() const { return m_length; }
 
   void Put(char16_t c) {
-    if (string_) {
-      string_->push_back(c);
-      ++length_;
-    } else if (length_ + 1 < capacity_) {
-      buffer_[length_++] = c;
+    if (m_string) {
+      m_string->push_back(c);
+      ++m_length;
+    } else if (m_length + 1 < m_capacity) {
+      m_buffer[m_length++] = c;
     }
   }
   void Repeat(char16_t c, size_t n) {
-    if (string_) {
-      string_->append(n, c);
-      length_ += n;
+    if (m_string) {
+      m_string->append(n, c);
+      m_length += n;
     } else {
-      for (size_t i = 0; i < n && !Full(); ++i) buffer_[length_++] = c;
+      for (size_t i = 0; i < n && !Full(); ++i) m_buffer[m_length++] = c;
     }
   }
   void Append(const char16_t* s, size_t n) {
-    if (string_) {
-      string_->append(s, n);
-      length_ += n;
+    if (m_string) {
+      m_string->append(s, n);
+      m_length += n;
     } else {
-      for (size_t i = 0; i < n && !Full(); ++i) buffer_[length_++] = s[i];
+      for (size_t i = 0; i < n && !Full(); ++i) m_buffer[m_length++] = s[i];
     }
   }
   void Terminate() {
-    if (!string_ && capacity_ > 0) buffer_[length_] = 0;
+    if (!m_string && m_capacity > 0) m_buffer[m_length] = 0;
   }
 
  private:
-  WString* string_ = nullptr;
-  char16_t* buffer_ = nullptr;
-  size_t capacity_ = 0;
-  size_t length_ = 0;
+  WString* m_string = nullptr;
+  char16_t* m_buffer = nullptr;
+  size_t m_capacity = 0;
+  size_t m_length = 0;
 };
 
 struct TConversionFlags {

@@ -34,7 +34,7 @@ TMemoryBuffer& Payload() {
 
 bool BuildContainer(int count, const WString& path) {
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   for (int i = 0; i < count; ++i) {
     if (!main.AddBuffer(&Payload(), EntryName(i), key, 0)) return false;

@@ -207,7 +207,7 @@ void BM_RemoveObjects(benchmark::State& state) {
     for (int i = 0; i < count; ++i) objects.push_back(game->CreateObject(T::Values, TCorObjRef(), -1, false).Get());
     if (newestFirst) std::reverse(objects.begin(), objects.end());
     state.ResumeTiming();
-    for (TCorvantineObject* o : objects) game->RemoveObject(o, false, true);
+    for (TCorvantineObject* o : objects) game->RemoveObject(o, TRemoveFlags::Release);
     state.PauseTiming();
     game.reset();
     state.ResumeTiming();

@@ -41,19 +41,8 @@ struct TSavedGame {
     const TMemoryBuffer& text = writer.GetBuffer();
     xml.assign(text.GetData(), text.GetData() + text.GetLength());
     if (!WriteBinaryProject(game, cbinPath, nullptr, false, nullptr)) return;
-    cbin = ReadAll(temp.Native("game.ceb"));
+    cbin = ReadBytes(temp.Native("game.ceb"));
     ok = !xml.empty() && !cbin.empty() && game.SaveToFile(xmlPath, nullptr);
-  }
-
-  static std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      uint8_t buffer[65536];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-      std::fclose(f);
-    }
-    return bytes;
   }
 };
 
@@ -123,7 +112,7 @@ void ReadInto(benchmark::State& state, const TSavedGame& saved, size_t bytes, Re
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<TCorvantineGame>();
-    game->NewProject();  // empty tables, as LoadFile's mode 0 leaves them
+    game->NewProject();  // empty tables, as LoadFile's first pass leaves them
     state.ResumeTiming();
     if (!read(*game)) state.SkipWithError("read failed");
     state.PauseTiming();
@@ -137,8 +126,8 @@ void ReadInto(benchmark::State& state, const TSavedGame& saved, size_t bytes, Re
 void BM_ReadXmlFromMemory(benchmark::State& state) {
   TSavedGame& saved = Saved(state);
   ReadInto(state, saved, saved.xml.size(), [&](TCorvantineGame& g) {
-    return LoadProjectXmlBytes(g, saved.xml.data(), saved.xml.size(), false, false, WString(), false, kRootId, 2,
-                               nullptr);
+    return LoadProjectXmlBytes(g, saved.xml.data(), saved.xml.size(), TProjectTextForm::Plain, WString(), false,
+                               kRootId, TLoadPass::All, nullptr);
   });
 }
 BENCHMARK(BM_ReadXmlFromMemory)->Unit(benchmark::kMillisecond);
@@ -146,7 +135,7 @@ BENCHMARK(BM_ReadXmlFromMemory)->Unit(benchmark::kMillisecond);
 void BM_ReadCbinFromMemory(benchmark::State& state) {
   TSavedGame& saved = Saved(state);
   ReadInto(state, saved, saved.cbin.size(), [&](TCorvantineGame& g) {
-    return ReadBinaryProjectBytes(g, saved.cbin.data(), saved.cbin.size(), false, 2, nullptr);
+    return ReadBinaryProjectBytes(g, saved.cbin.data(), saved.cbin.size(), false, TLoadPass::All, nullptr);
   });
 }
 BENCHMARK(BM_ReadCbinFromMemory)->Unit(benchmark::kMillisecond);
@@ -155,7 +144,7 @@ BENCHMARK(BM_ReadCbinFromMemory)->Unit(benchmark::kMillisecond);
 void BM_LoadFile_Xml(benchmark::State& state) {
   TSavedGame& saved = Saved(state);
   ReadInto(state, saved, static_cast<size_t>(FileSize(saved.temp.Native("game.xml"))), [&](TCorvantineGame& g) {
-    return g.LoadFile(saved.xmlPath, WString(), 0, 2, nullptr, nullptr, nullptr);
+    return g.LoadFile(saved.xmlPath, WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr);
   });
 }
 BENCHMARK(BM_LoadFile_Xml)->Unit(benchmark::kMillisecond);
@@ -163,7 +152,7 @@ BENCHMARK(BM_LoadFile_Xml)->Unit(benchmark::kMillisecond);
 void BM_LoadFile_Cbin(benchmark::State& state) {
   TSavedGame& saved = Saved(state);
   ReadInto(state, saved, saved.cbin.size(), [&](TCorvantineGame& g) {
-    return g.LoadFile(saved.cbinPath, WString(), 0, 2, nullptr, nullptr, nullptr);
+    return g.LoadFile(saved.cbinPath, WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr);
   });
 }
 BENCHMARK(BM_LoadFile_Cbin)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,11 @@ TEasingFunction CommandEasing(int32_t number) {
 }
 
 // The second curve of a field tween that drives one value.
+// The repeat options of a tween as its flags.
+TTweenFlags RepeatFlags(bool loop, bool pingPong) {
+  return FlagIf(loop, TTweenFlags::Loop) | FlagIf(pingPong, TTweenFlags::PingPong);
+}
+
 TTween EmptyCurve() { return TTween(0.0, 0.0, 0.0, GetEasingFunction(eNoneIn)); }
 
 }  // namespace
@@ -83,7 +88,7 @@ bool CmdStartTween::Run() {
 
 bool CmdStartTween::Execute() {
   if (g_gameControl != nullptr) {
-    g_gameControl->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, m_repeat, m_reverseRepeat),
+    g_gameControl->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat)),
                                      m_variableName);
   }
   return true;
@@ -146,10 +151,10 @@ bool CmdStartObjectTween::Run() {
 bool CmdStartObjectTween::Execute() {
   TFieldTween tween;
   if (m_kind == TTweenKind::kPoint) {
-    tween.x = TTween(m_pointFrom.x, m_pointTo.x, m_duration, m_easing, m_repeat, m_reverseRepeat);
-    tween.y = TTween(m_pointFrom.y, m_pointTo.y, m_duration, m_easing, m_repeat, m_reverseRepeat);
+    tween.x = TTween(m_pointFrom.x, m_pointTo.x, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
+    tween.y = TTween(m_pointFrom.y, m_pointTo.y, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
   } else {
-    tween.x = TTween(m_scalarFrom, m_scalarTo, m_duration, m_easing, m_repeat, m_reverseRepeat);
+    tween.x = TTween(m_scalarFrom, m_scalarTo, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
     tween.y = EmptyCurve();
   }
   tween.target = m_target;
@@ -226,12 +231,12 @@ bool StartFieldTweens(lua_State* L, TCorvantineObject* object, const TToOptions&
     TFieldTween tween;
     if (isScalar && (kind == FK_INT || kind == FK_FLOAT)) {
       const double current = kind == FK_INT ? (double)target.GetInt(fieldId) : (double)target.GetFloat(fieldId);
-      tween.x = TTween(current, scalar, options.duration, options.easing, options.loop, options.pingPong);
+      tween.x = TTween(current, scalar, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
       tween.y = EmptyCurve();
     } else if (isPoint && kind == FK_POINT) {
       const TPoint current = target.GetPoint(fieldId);
-      tween.x = TTween(current.x, point.x, options.duration, options.easing, options.loop, options.pingPong);
-      tween.y = TTween(current.y, point.y, options.duration, options.easing, options.loop, options.pingPong);
+      tween.x = TTween(current.x, point.x, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
+      tween.y = TTween(current.y, point.y, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
     } else {
       continue;  // a target that does not suit the field
     }

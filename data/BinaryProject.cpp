@@ -1,3 +1,5 @@
+// Reading and writing the binary project format "CBIN": the tag tree, the
+// header values, the game object and every table's objects.
 #include "data/BinaryProject.h"
 
 #include <cstring>
@@ -27,16 +29,16 @@ constexpr int kTagRoot = 100;
 constexpr int kTagGame = 116;
 constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
 
-// The process-wide payload: mode 1 reads what mode 0 left.
+// The process-wide payload: the Rest pass reads what the First pass left.
 TMemoryBuffer& PayloadBuffer() {
   static TMemoryBuffer buffer;
   return buffer;
 }
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TMemoryBuffer& gPayloadBufferAtStartup = PayloadBuffer();
-// Whether the last mode-0 read took the loading screens' section, so that
-// mode 1 does not register their links a second time.
-bool gLoadingsReadInMode0 = false;
+[[maybe_unused]] TMemoryBuffer& g_payloadBufferAtStartup = PayloadBuffer();
+// Whether the last First pass took the loading screens' section, so that
+// the Rest pass does not register their links a second time.
+bool g_loadingsReadInFirstPass = false;
 
 bool IsHeaderColumn(int id) { return id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED; }
 
@@ -140,7 +142,7 @@ bool EndsEarly(const TBinaryReader& r) {
 struct TReadState {
   TCorvantine& registry;
   TBinaryReader& reader;
-  int mode;
+  TLoadPass pass;
   bool savegame;
   bool marked = false;
 };
@@ -230,7 +232,7 @@ bool ReadGameRecord(TReadState& s, const TBinaryTag& tag, EventHandler* progress
     if (!s.reader.ReadInt32(lastModified)) return EndsEarly(s.reader);
     game->SetLastModified(lastModified);
   }
-  const bool firstPass = s.mode != 1;
+  const bool firstPass = s.pass != TLoadPass::Rest;
   if (!ReadColumns(s, tag, *structure, game, firstPass, firstPass, firstPass)) return false;
   // The header keeps the stamp just read.
   game->SetLoadedHeader(1, 1, lastModified, TUtf8Buffer());
@@ -285,12 +287,12 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   return true;
 }
 
-bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, int mode, unsigned* versionOut,
-                 EventHandler* progressTarget) {
+bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
+                 unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
-  TReadState s{registry, reader, mode, savegame};
+  TReadState s{registry, reader, pass, savegame};
 
   int32_t word = 0, projectType = 0, revision = 0, version = 0;
   if (!reader.ReadInt32(word)) return EndsEarly(reader);
@@ -310,7 +312,7 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
   registry.SetRevision(revision);
 
   bool firstTable = true;
-  if (mode == 0) gLoadingsReadInMode0 = false;
+  if (pass == TLoadPass::First) g_loadingsReadInFirstPass = false;
   for (const TBinaryTag& tag : root.children) {
     const int id = tag.id;
     if (id == XML_VERSION || id == XML_PROJECT_TYPE || id == XML_REVISION) continue;
@@ -323,16 +325,16 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
       LOG_ERR(u"Failed to read binary project: unknown table %d", id);
       return false;
     }
-    if (mode == 0) {
+    if (pass == TLoadPass::First) {
       // Only a loadings section that comes first can be reached without
       // reading the sections before it.
       if (firstTable && index == kLoadingsTableIndex) {
         if (!ReadTableSection(s, tag, index, progressTarget, true)) return false;
-        gLoadingsReadInMode0 = true;
+        g_loadingsReadInFirstPass = true;
       }
       break;
     }
-    const bool again = mode == 1 && index == kLoadingsTableIndex && gLoadingsReadInMode0;
+    const bool again = pass == TLoadPass::Rest && index == kLoadingsTableIndex && g_loadingsReadInFirstPass;
     if (!ReadTableSection(s, tag, index, progressTarget, !again)) return false;
     firstTable = false;
   }
@@ -518,37 +520,37 @@ void WriteBinaryFieldValue(TBinaryWriter& w, void* storage, int kind) {
   }
 }
 
-bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool savegame, int mode,
+bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool savegame, TLoadPass pass,
                             unsigned* versionOut) {
-  if (mode < 0 || mode > 2) return false;
+  if (pass > TLoadPass::All) return false;
   TMemoryBuffer& payload = PayloadBuffer();
-  if (mode != 1 && !ReadCbinPayload(MakeMemoryByteSource(data, size), payload)) {
+  if (pass != TLoadPass::Rest && !ReadCbinPayload(MakeMemoryByteSource(data, size), payload)) {
     payload.Free();
     return false;
   }
-  const bool ok = ReadPayload(registry, payload, savegame, mode, versionOut, nullptr);
-  // After pass 0 the payload stays for pass 1, and the game object keeps its
-  // legacy block for the upgrade that follows pass 1.
-  if (mode != 0) payload.Free();
+  const bool ok = ReadPayload(registry, payload, savegame, pass, versionOut, nullptr);
+  // After the First pass the payload stays for the Rest pass, and the game
+  // object keeps its legacy block for the upgrade that follows the Rest pass.
+  if (pass != TLoadPass::First) payload.Free();
   return ok;
 }
 
-bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, int mode, TPaintControl* paintHook,
+bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, TLoadPass pass, TPaintControl* paintHook,
                        unsigned* versionOut, EventHandler* progressTarget) {
-  if (mode < 0 || mode > 2) return false;
+  if (pass > TLoadPass::All) return false;
   if (paintHook) paintHook->Paint(TPaintRecord(), TPaintRecord());
   TMemoryBuffer& payload = PayloadBuffer();
-  if (mode != 1) {
+  if (pass != TLoadPass::Rest) {
     TByteReadFn read = [&file](void* buffer, int64_t count) { return file.Read(buffer, count); };
     if (!ReadCbinPayload(read, payload)) {
       payload.Free();
       return false;
     }
   }
-  const bool ok = ReadPayload(registry, payload, file.IsSavegame(), mode, versionOut, progressTarget);
-  // After a good pass 0 the payload stays for pass 1, and the game object
-  // keeps its legacy block for the upgrade that follows pass 1.
-  if (mode != 0 || !ok) payload.Free();
+  const bool ok = ReadPayload(registry, payload, file.IsSavegame(), pass, versionOut, progressTarget);
+  // After a good First pass the payload stays for the Rest pass, and the game
+  // object keeps its legacy block for the upgrade that follows the Rest pass.
+  if (pass != TLoadPass::First || !ok) payload.Free();
   return ok;
 }
 
@@ -558,8 +560,8 @@ namespace {
 
 struct TTableColumns {
   TTable* table;
-  bool takesPart;
-  bool names;
+  bool takesPart = false;
+  bool names = false;
 };
 
 int32_t SignExtendStamp(int stamp) {
@@ -589,16 +591,17 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
   root.Add(XML_REVISION);
   root.Add(XML_VERSION);
   SendProgress(progressTarget, u"ProgressSave%s", -1, 1);
-  gameStructure->SelectSerializedFields(savegame, false, true);
+  const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;
+  gameStructure->SelectSerializedFields(selection);
   TBinaryTag& gameTag = root.Add(kTagGame);
   for (const TFieldDescriptor* d : gameStructure->GetSelection()) gameTag.Add(d->id);
 
   std::vector<TTableColumns> tables;
   for (TTable* table : registry.GetTablesInOrder()) {
     TTableStructure* structure = table->GetStructure();
-    TTableColumns t{table, false, false};
+    TTableColumns t{table};
     if (structure) {
-      structure->SelectSerializedFields(savegame, false, true);
+      structure->SelectSerializedFields(selection);
       t.takesPart = structure->TakesPartInKind(savegame);
       t.names = !savegame || structure->GetMode() == TFieldDescriptor::kSavegameOnly;
     }

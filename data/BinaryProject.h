@@ -8,15 +8,17 @@
 // table's structure does not know fail the load (a section's length is not
 // recorded, so nothing can be skipped). What was read before stays.
 //
-// Modes: 2 reads everything at once. 0 reads the file, the header, the game
-// object and the loading screens (table 21) when theirs is the first table
-// section, and keeps the payload; 1 reads every table from that kept payload
-// and frees it. Main thread only: the payload buffer is process-wide.
+// Passes: All reads everything at once. First reads the file, the header,
+// the game object and the loading screens (table 21) when theirs is the
+// first table section, and keeps the payload; Rest reads every table from
+// that kept payload and frees it. Main thread only: the payload buffer is
+// process-wide.
 #pragma once
 
 #include <cstdint>
 
 #include "base/WString.h"
+#include "data/LoadPass.h"
 #include "files/BinaryStream.h"
 
 class EventHandler;
@@ -29,10 +31,10 @@ constexpr int kLoadingsTableIndex = 21;
 
 bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler* progressTarget, bool savegame,
                         TProjectFileWriter* writer);
-bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, int mode, TPaintControl* paintHook,
+bool ReadBinaryProject(TCorvantine& registry, TCedFile& file, TLoadPass pass, TPaintControl* paintHook,
                        unsigned* versionOut, EventHandler* progressTarget);
 // The same from the bytes of a whole file in memory (tests and fuzzing).
-bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool savegame, int mode,
+bool ReadBinaryProjectBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool savegame, TLoadPass pass,
                             unsigned* versionOut);
 
 // One value of a field kind at the cursor. storage may be null: the value is

@@ -126,8 +126,8 @@ TCorvantineObject* LinkTarget(TCorvantine& owner, const TLink& link) {
 // ---------------------------------------------------------------------------
 
 void* TCorvantineObject::GetValue(int fieldId, int kind) const {
-  if (!fStructure) return nullptr;
-  const TFieldDescriptor& d = fStructure->GetField(fieldId);
+  if (!m_structure) return nullptr;
+  const TFieldDescriptor& d = m_structure->GetField(fieldId);
   if (d.kind == kind && d.offset != -1) {
     if (uint8_t* storage = FieldStorage(d)) return storage;
     LOG_WARN(u"TDataGroup::GetValue: empty field");
@@ -138,13 +138,13 @@ void* TCorvantineObject::GetValue(int fieldId, int kind) const {
 }
 
 int TCorvantineObject::GetFieldKind(int fieldId) const {
-  if (IsEmpty() || !fStructure) return -1;
-  return fStructure->GetFieldKind(fieldId, true);
+  if (IsEmpty() || !m_structure) return -1;
+  return m_structure->GetFieldKind(fieldId, true);
 }
 
 int TCorvantineObject::GetLinkTable(int fieldId) const {
-  if (IsEmpty() || !fStructure) return -2;
-  return fStructure->GetLinkTable(fieldId);
+  if (IsEmpty() || !m_structure) return -2;
+  return m_structure->GetLinkTable(fieldId);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,8 +177,8 @@ WString TCorvantineObject::GetPath(int fieldId) const {
 }
 
 TUtf8Buffer TCorvantineObject::GetStr(int fieldId) const {
-  if (IsEmpty() || !fStructure) return TUtf8Buffer();
-  const int kind = fStructure->GetField(fieldId).kind;
+  if (IsEmpty() || !m_structure) return TUtf8Buffer();
+  const int kind = m_structure->GetField(fieldId).kind;
   if (kind == FK_STRING) return ValueAsString(GetValue(fieldId, kind)).Get();
   if (kind == FK_PATH) return ValueAsPath(GetValue(fieldId, kind)).Get();
   return TUtf8Buffer();
@@ -210,11 +210,11 @@ void TCorvantineObject::ReadSprite(int fieldId, TSprite& out) const {
 }
 
 TCorvantineObject* TCorvantineObject::GetLinkTarget(int fieldId) const {
-  if (IsEmpty() || !fOwner) return nullptr;
+  if (IsEmpty() || !m_owner) return nullptr;
   const TLink link = ValueAsLink(GetValue(fieldId, FK_LINK)).Get();
-  if (link.IsAny()) return fOwner->GetAnyObject();
+  if (link.IsAny()) return m_owner->GetAnyObject();
   if (link.target.IsEmpty()) return nullptr;
-  return fOwner->FindObject(link.target);
+  return m_owner->FindObject(link.target);
 }
 
 // ---------------------------------------------------------------------------
@@ -274,8 +274,8 @@ int TCorvantineObject::GetTexts(int fieldId, const TTextEntry*& out) const {
 }
 
 int TCorvantineObject::GetListCount(int fieldId) const {
-  if (IsEmpty() || !fStructure) return 0;
-  const int kind = fStructure->GetFieldKind(fieldId, true);
+  if (IsEmpty() || !m_structure) return 0;
+  const int kind = m_structure->GetFieldKind(fieldId, true);
   switch (kind) {
     case FK_RECTLIST:
     case FK_SPRITELIST:
@@ -297,38 +297,38 @@ int TCorvantineObject::GetListCount(int fieldId) const {
 // ---------------------------------------------------------------------------
 
 void TCorvantineObject::GetChildren(std::vector<TCorObjRef>& out) const {
-  if (IsEmpty() || !fStructure || !fOwner) return;
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
+  if (IsEmpty() || !m_structure || !m_owner) return;
+  for (int i = 0; i < m_structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = m_structure->FieldAt(i);
     uint8_t* storage = FieldStorage(d);
     if (!storage) continue;
     if (d.kind == FK_LINK) {
       const TLink link = LoadStored<TLink>(storage);
       TCorObjRef child;
-      if (link.IsParent() && !link.target.IsEmpty() && fOwner->FindObjectRef(link.target, child, false)) {
+      if (link.IsParent() && !link.target.IsEmpty() && m_owner->FindObjectRef(link.target, child, false)) {
         out.push_back(child);
       }
     } else if (d.kind == FK_LINKLIST) {
       const TLinkList links = PeekLinks(storage);
       if (links.Empty() || !links[0].IsParent()) continue;
       for (const TLink& link : links) {
-        if (TCorvantineObject* child = fOwner->FindObject(link.target)) out.emplace_back(child);
+        if (TCorvantineObject* child = m_owner->FindObject(link.target)) out.emplace_back(child);
       }
     }
   }
 }
 
-bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const {
-  if (IsEmpty() || !fOwner) return false;
+bool TCorvantineObject::GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const {
+  if (IsEmpty() || !m_owner) return false;
   out.clear();
   for (const TLink& link : LinkListField(*this, fieldId)) {
-    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) {
+    if (TCorvantineObject* target = LinkTarget(*m_owner, link)) {
       out.emplace_back(target);
     } else if (fieldId == kFieldComponentLinks) {
       out.emplace_back();  // keeps the positions of the component slots
     }
   }
-  if (sortMode == 1) {
+  if (order == TLinkOrder::ByOrder) {
     // Empty entries sort last and are never dereferenced.
     std::stable_sort(out.begin(), out.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
       if (!a.Get() || !b.Get()) return a.Get() != nullptr && b.Get() == nullptr;
@@ -339,10 +339,10 @@ bool TCorvantineObject::GetLinks(int fieldId, int sortMode, std::vector<TCorObjR
 }
 
 bool TCorvantineObject::GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const {
-  if (IsEmpty() || !fOwner) return false;
+  if (IsEmpty() || !m_owner) return false;
   out.clear();
   for (const TLink& link : LinkListField(*this, fieldId)) {
-    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) out.emplace_back(target);
+    if (TCorvantineObject* target = LinkTarget(*m_owner, link)) out.emplace_back(target);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const TCorObjRef& a, const TCorObjRef& b) { return CompareObjectsByOrder(a.Get(), b.Get()); });
@@ -350,30 +350,30 @@ bool TCorvantineObject::GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out
 }
 
 TCorvantineObject* TCorvantineObject::FindLinkedByName(const WString& name, int fieldId) const {
-  if (IsEmpty() || !fOwner) return nullptr;
+  if (IsEmpty() || !m_owner) return nullptr;
   for (const TLink& link : LinkListField(*this, fieldId)) {
-    TCorvantineObject* target = LinkTarget(*fOwner, link);
-    if (target && target->fName.EqualsWString(name)) return target;
+    TCorvantineObject* target = LinkTarget(*m_owner, link);
+    if (target && target->m_name.EqualsWString(name)) return target;
   }
   return nullptr;
 }
 
 TCorvantineObject* TCorvantineObject::FindLinkedByNameNoCase(const WString& name, int fieldId) const {
-  if (IsEmpty() || !fOwner) return nullptr;
+  if (IsEmpty() || !m_owner) return nullptr;
   const TUtf8Buffer wanted(name);
   if (!wanted.IsSet()) return nullptr;
   for (const TLink& link : LinkListField(*this, fieldId)) {
-    TCorvantineObject* target = LinkTarget(*fOwner, link);
-    if (target && target->fName.IsSet() && target->fName.CompareNoCase(wanted) == 0) return target;
+    TCorvantineObject* target = LinkTarget(*m_owner, link);
+    if (target && target->m_name.IsSet() && target->m_name.CompareNoCase(wanted) == 0) return target;
   }
   return nullptr;
 }
 
 int TCorvantineObject::GetMaxLinkedOrder(int fieldId) const {
-  if (IsEmpty() || !fOwner) return 0;
+  if (IsEmpty() || !m_owner) return 0;
   int highest = -1;
   for (const TLink& link : LinkListField(*this, fieldId)) {
-    if (TCorvantineObject* target = LinkTarget(*fOwner, link)) highest = std::max(highest, target->fOrder);
+    if (TCorvantineObject* target = LinkTarget(*m_owner, link)) highest = std::max(highest, target->m_order);
   }
   return highest;
 }
@@ -391,8 +391,8 @@ bool CompareObjectsByName(const TCorvantineObject* a, const TCorvantineObject* b
 // ---------------------------------------------------------------------------
 
 bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int setMode) {
-  if (IsEmpty() || !fStructure) return false;
-  const TFieldDescriptor& d = fStructure->GetField(fieldId);
+  if (IsEmpty() || !m_structure) return false;
+  const TFieldDescriptor& d = m_structure->GetField(fieldId);
   const bool textKinds = (d.kind == FK_STRING || d.kind == FK_PATH) && (kind == FK_STRING || kind == FK_PATH);
   if (d.kind != kind && !textKinds) return false;
   if (kind == FK_LINK || kind == FK_LINKLIST) return false;  // links have their own operations
@@ -406,7 +406,7 @@ bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int s
   // A value object keeps its int and float number equal, whatever the mode.
   if ((fieldId == kFieldValueInt && kind == FK_INT) || (fieldId == kFieldValueFloat && kind == FK_FLOAT)) {
     const bool fromInt = fieldId == kFieldValueInt;
-    const TFieldDescriptor* other = fStructure->FindField(fromInt ? kFieldValueFloat : kFieldValueInt);
+    const TFieldDescriptor* other = m_structure->FindField(fromInt ? kFieldValueFloat : kFieldValueInt);
     if (other && other->kind == (fromInt ? FK_FLOAT : FK_INT)) {
       if (void* otherStorage = FieldStorage(*other)) {
         if (fromInt) {
@@ -508,16 +508,16 @@ bool TCorvantineObject::SetBools(int fieldId, const std::vector<bool>& value, in
 // ---------------------------------------------------------------------------
 
 bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool parentLink, bool notify) {
-  if (IsEmpty() || !fStructure) return false;
-  if (parentLink && key == fKey) {
-    LOG_ERR(u"Refused a parent link of object %d in table %d to itself (field %d)", fKey.objectId, fKey.tableIndex,
+  if (IsEmpty() || !m_structure) return false;
+  if (parentLink && key == m_key) {
+    LOG_ERR(u"Refused a parent link of object %d in table %d to itself (field %d)", m_key.objectId, m_key.tableIndex,
             fieldId);
     return false;
   }
   const TLink newLink(key, fieldId, parentLink);
-  const int kind = fStructure->GetFieldKind(fieldId, true);
-  TCorvantine* owner = fOwner;
-  const TObjectKey self = fKey;
+  const int kind = m_structure->GetFieldKind(fieldId, true);
+  TCorvantine* owner = m_owner;
+  const TObjectKey self = m_key;
 
   if (kind == FK_LINK) {
     void* storage = GetValue(fieldId, FK_LINK);
@@ -530,7 +530,7 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
       // Through a cycle of parent links that may include this object: the
       // count keeps it alive, and an object that left the model takes no link.
       TCorObjRef keep(this);
-      RemoveLink(fieldId, old, notify, true);
+      RemoveLink(fieldId, old, FlagIf(notify, TRemoveFlags::Notify) | TRemoveFlags::Release);
       if (IsEmpty()) return false;
     } else if (!old.IsEmpty() && owner) {
       owner->RemoveBackLink(self, old, current.fieldId);
@@ -562,11 +562,12 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
 
 bool TCorvantineObject::ClearLink(int fieldId, bool notify) { return StoreLink(fieldId, TObjectKey(), false, notify); }
 
-bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool notify, bool release) {
-  if (key.IsEmpty() || IsEmpty() || !fStructure) return false;
-  const int kind = fStructure->GetFieldKind(fieldId, true);
-  TCorvantine* owner = fOwner;
-  const TObjectKey self = fKey;
+bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, TRemoveFlags flags) {
+  const bool notify = HasFlag(flags, TRemoveFlags::Notify);
+  if (key.IsEmpty() || IsEmpty() || !m_structure) return false;
+  const int kind = m_structure->GetFieldKind(fieldId, true);
+  TCorvantine* owner = m_owner;
+  const TObjectKey self = m_key;
   TObjectKey child;
   bool ownedChild = false;
   // An owned child leaves with its link (at the end); an ordinary target
@@ -614,15 +615,17 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, bool noti
   }
 
   if (ownedChild && owner) {
-    if (TCorvantineObject* object = owner->FindObject(child)) owner->RemoveObjectTree(object, release);
+    if (TCorvantineObject* object = owner->FindObject(child)) {
+      owner->RemoveObjectTree(object, HasFlag(flags, TRemoveFlags::Release));
+    }
   }
   return true;
 }
 
 bool TCorvantineObject::SetAnyObjectLink(int fieldId, bool notify) {
-  if (IsEmpty() || !fStructure) return false;
-  if (fStructure->GetFieldKind(fieldId, true) != FK_LINK) return false;
-  StoreLink(fieldId, TObjectKey(), false, false);
+  if (IsEmpty() || !m_structure) return false;
+  if (m_structure->GetFieldKind(fieldId, true) != FK_LINK) return false;
+  ClearLink(fieldId, false);
   void* storage = GetValue(fieldId, FK_LINK);
   if (!storage) return false;
   const TLink current = LoadStored<TLink>(storage);
@@ -637,7 +640,7 @@ bool TCorvantineObject::SetAnyObjectLink(int fieldId, bool notify) {
 
 bool TCorvantineObject::SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify) {
   if (IsEmpty()) return false;
-  ReleaseCachedLuaObject(fKey, fieldId);
+  ReleaseCachedLuaObject(m_key, fieldId);
   // The references are copied first: the list may be the result of a getter
   // on objects that the clearing below removes.
   std::vector<TObjectKey> keys;
@@ -650,7 +653,7 @@ bool TCorvantineObject::SetLinks(int fieldId, const std::vector<TCorObjRef>& ref
 }
 
 void TCorvantineObject::ClearLinks(int fieldId) {
-  if (IsEmpty() || !fStructure) return;
+  if (IsEmpty() || !m_structure) return;
   void* storage = GetValue(fieldId, FK_LINKLIST);
   if (!storage) return;
   SetModified();
@@ -662,13 +665,13 @@ void TCorvantineObject::ClearLinks(int fieldId) {
       if (list->Empty()) break;
       first = (*list)[0];
     }
-    if (first.IsParent() && RemoveLink(fieldId, first.target, false, true)) continue;
+    if (first.IsParent() && RemoveLink(fieldId, first.target, TRemoveFlags::Release)) continue;
     // An ordinary entry, or a parent entry without a target.
-    if (!first.IsParent() && !first.target.IsEmpty() && fOwner) fOwner->RemoveBackLink(fKey, first.target, fieldId);
+    if (!first.IsParent() && !first.target.IsEmpty() && m_owner) m_owner->RemoveBackLink(m_key, first.target, fieldId);
     TValueRef<TLinkList> list = ValueAsLinkList(storage);
     if (!list->Empty()) list->EraseAt(0);
   }
-  ReleaseCachedLuaObject(fKey, fieldId);
+  ReleaseCachedLuaObject(m_key, fieldId);
 }
 
 // ---------------------------------------------------------------------------
@@ -677,28 +680,28 @@ void TCorvantineObject::ClearLinks(int fieldId) {
 
 void TCorvantineObject::CopyValuesFrom(const TCorvantineObject& source, bool copyParentLinks,
                                        const std::vector<int>* fieldFilter) {
-  if (&source == this || IsEmpty() || source.IsEmpty() || !fStructure || !source.fStructure) return;
-  AssignNameIndexed(source.fName);
+  if (&source == this || IsEmpty() || source.IsEmpty() || !m_structure || !source.m_structure) return;
+  AssignNameIndexed(source.m_name);
   CopyFieldValues(source, copyParentLinks, fieldFilter);
 }
 
 void TCorvantineObject::AssignNameIndexed(const TUtf8Buffer& name) {
-  if (fName.Equals(name)) return;
+  if (m_name.Equals(name)) return;
   // The table's name index must follow, or its binary searches go astray.
-  TTable* table = fOwner ? fOwner->GetTable(fKey.tableIndex) : nullptr;
+  TTable* table = m_owner ? m_owner->GetTable(m_key.tableIndex) : nullptr;
   int position = -1;
-  if (table && !table->FindNamePosition(fName, fKey, position)) position = -1;
-  fName.Assign(name);
+  if (table && !table->FindNamePosition(m_name, m_key, position)) position = -1;
+  m_name.Assign(name);
   if (table) table->UpdateNameIndex(this, position);
 }
 
 void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool copyParentLinks,
                                         const std::vector<int>* fieldFilter) {
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
+  for (int i = 0; i < m_structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = m_structure->FieldAt(i);
     if (fieldFilter && std::find(fieldFilter->begin(), fieldFilter->end(), d.id) == fieldFilter->end()) continue;
     // The source may be laid out by another registry's structure.
-    const TFieldDescriptor* sd = source.fStructure == fStructure ? &d : source.fStructure->FindField(d.id);
+    const TFieldDescriptor* sd = source.m_structure == m_structure ? &d : source.m_structure->FindField(d.id);
     if (!sd || sd->kind != d.kind) continue;
     uint8_t* target = FieldStorage(d);
     uint8_t* from = source.FieldStorage(*sd);
@@ -708,21 +711,21 @@ void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool co
       const TLink sourceLink = LoadStored<TLink>(from);
       if (!copyParentLinks && sourceLink.IsParent()) continue;
       const TLink old = LoadStored<TLink>(target);
-      if (fOwner && !old.target.IsEmpty() && !old.IsParent()) fOwner->RemoveBackLink(fKey, old.target, old.fieldId);
-      if (fOwner && !sourceLink.target.IsEmpty() && !sourceLink.IsParent()) {
-        fOwner->AddBackLink(fKey, sourceLink.target, d.id, true);
+      if (m_owner && !old.target.IsEmpty() && !old.IsParent()) m_owner->RemoveBackLink(m_key, old.target, old.fieldId);
+      if (m_owner && !sourceLink.target.IsEmpty() && !sourceLink.IsParent()) {
+        m_owner->AddBackLink(m_key, sourceLink.target, d.id, true);
       }
       StoreStored<TLink>(target, sourceLink);
     } else if (d.kind == FK_LINKLIST) {
       const TLinkList sourceLinks = PeekLinks(from);
       if (!copyParentLinks && !sourceLinks.Empty() && sourceLinks[0].IsParent()) continue;
       const TLinkList oldLinks = PeekLinks(target);
-      if (fOwner && !oldLinks.Empty() && !oldLinks[0].IsParent()) {
-        for (const TLink& link : oldLinks) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
+      if (m_owner && !oldLinks.Empty() && !oldLinks[0].IsParent()) {
+        for (const TLink& link : oldLinks) m_owner->RemoveBackLink(m_key, link.target, link.fieldId);
       }
-      if (fOwner && !sourceLinks.Empty() && !sourceLinks[0].IsParent()) {
+      if (m_owner && !sourceLinks.Empty() && !sourceLinks[0].IsParent()) {
         for (const TLink& link : sourceLinks) {
-          if (!link.target.IsEmpty()) fOwner->AddBackLink(fKey, link.target, d.id, true);
+          if (!link.target.IsEmpty()) m_owner->AddBackLink(m_key, link.target, d.id, true);
         }
       }
       TValueRef<TLinkList> list = ValueAsLinkList(target);
@@ -736,28 +739,28 @@ void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool co
 }
 
 void TCorvantineObject::RemapLinks() {
-  if (IsEmpty() || !fStructure || !fOwner) return;
+  if (IsEmpty() || !m_structure || !m_owner) return;
   // Points one link of field fieldId at the copy of its target, keeping the
   // back-links in step; false when the link is to be dropped.
   auto remap = [this](TLink& link, int fieldId) {
     if (link.target.IsEmpty()) return true;
-    const TObjectKey copy = fOwner->FindCopiedKey(link.target);
+    const TObjectKey copy = m_owner->FindCopiedKey(link.target);
     if (copy.IsEmpty()) {
       // A copy never owns its source's children: an owning link to an
       // object outside the batch is dropped.
-      if (fOwner->FindObject(link.target) && !link.IsParent()) return true;
-      if (!link.IsParent()) fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
+      if (m_owner->FindObject(link.target) && !link.IsParent()) return true;
+      if (!link.IsParent()) m_owner->RemoveBackLink(m_key, link.target, link.fieldId);
       return false;
     }
     if (!link.IsParent()) {
-      fOwner->RemoveBackLink(fKey, link.target, link.fieldId);
-      fOwner->AddBackLink(fKey, copy, fieldId, true);
+      m_owner->RemoveBackLink(m_key, link.target, link.fieldId);
+      m_owner->AddBackLink(m_key, copy, fieldId, true);
     }
     link.target = copy;
     return true;
   };
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
+  for (int i = 0; i < m_structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = m_structure->FieldAt(i);
     uint8_t* storage = FieldStorage(d);
     if (!storage) continue;
     if (d.kind == FK_LINK) {

@@ -1,3 +1,5 @@
+// Initial, reset and destroyed values of every field kind in packed
+// storage, and the fallback values of the typed views.
 #include "data/FieldValue.h"
 
 #include "base/Log.h"
@@ -21,23 +23,23 @@ struct TSpriteStorage {
   static void Load(TSprite& value, const void* storage) {
     TSpriteRecord record;
     std::memcpy(&record, storage, sizeof record);
-    value.mName.AdoptRaw(record.name);
-    value.mWidth = record.width;
-    value.mHeight = record.height;
-    value.mPosition = record.position;
-    value.mPath.AdoptRaw(record.path);
-    value.mFlags = record.flags;
-    value.mPause = record.pause;
+    value.m_name.AdoptRaw(record.name);
+    value.m_width = record.width;
+    value.m_height = record.height;
+    value.m_position = record.position;
+    value.m_path.AdoptRaw(record.path);
+    value.m_flags = record.flags;
+    value.m_pause = record.pause;
   }
   static void Store(void* storage, TSprite& value) {
     TSpriteRecord record;
-    record.name = value.mName.ReleaseRaw();
-    record.width = value.mWidth;
-    record.height = value.mHeight;
-    record.position = value.mPosition;
-    record.path = value.mPath.ReleaseRaw();
-    record.flags = value.mFlags;
-    record.pause = value.mPause;
+    record.name = value.m_name.ReleaseRaw();
+    record.width = value.m_width;
+    record.height = value.m_height;
+    record.position = value.m_position;
+    record.path = value.m_path.ReleaseRaw();
+    record.flags = value.m_flags;
+    record.pause = value.m_pause;
     std::memcpy(storage, &record, sizeof record);
   }
 };
@@ -70,7 +72,7 @@ TValueRef<L> ListView(void* storage) {
   return TValueRef<L>(&fallback);
 }
 
-TBackLinkRemover gBackLinkRemover = nullptr;
+TBackLinkRemover g_backLinkRemover = nullptr;
 
 }  // namespace
 
@@ -314,7 +316,7 @@ void FieldValueReset(int kind, void* storage) {
   }
 }
 
-void SetBackLinkRemover(TBackLinkRemover remover) { gBackLinkRemover = remover; }
+void SetBackLinkRemover(TBackLinkRemover remover) { g_backLinkRemover = remover; }
 
 void FieldValueDestroy(int kind, void* storage, TCorvantineObject* holder) {
   if (storage == nullptr) return;
@@ -332,16 +334,16 @@ void FieldValueDestroy(int kind, void* storage, TCorvantineObject* holder) {
     }
     case FK_LINK: {
       TLink link = LoadStored<TLink>(storage);
-      if (holder && gBackLinkRemover && !link.target.IsEmpty() && !link.IsParent()) {
-        gBackLinkRemover(holder, link.target, link.fieldId);
+      if (holder && g_backLinkRemover && !link.target.IsEmpty() && !link.IsParent()) {
+        g_backLinkRemover(holder, link.target, link.fieldId);
       }
       break;
     }
     case FK_LINKLIST: {
       TValueRef<TLinkList> links(storage);
-      if (holder && gBackLinkRemover) {
+      if (holder && g_backLinkRemover) {
         for (const TLink& link : *links) {
-          if (!link.IsParent()) gBackLinkRemover(holder, link.target, link.fieldId);
+          if (!link.IsParent()) g_backLinkRemover(holder, link.target, link.fieldId);
         }
       }
       links->Destroy();

@@ -71,24 +71,24 @@ struct TValueStorage<TSprite> {
 template <class T>
 class TValueRef {
  public:
-  explicit TValueRef(void* storage) : mStorage(storage) { TValueStorage<T>::Load(mValue, storage); }
-  ~TValueRef() { TValueStorage<T>::Store(mStorage, mValue); }
+  explicit TValueRef(void* storage) : m_storage(storage) { TValueStorage<T>::Load(m_value, storage); }
+  ~TValueRef() { TValueStorage<T>::Store(m_storage, m_value); }
   TValueRef(const TValueRef&) = delete;
   TValueRef& operator=(const TValueRef&) = delete;
 
-  T& Get() { return mValue; }
-  const T& Get() const { return mValue; }
-  T& operator*() { return mValue; }
-  T* operator->() { return &mValue; }
-  operator const T&() const { return mValue; }
+  T& Get() { return m_value; }
+  const T& Get() const { return m_value; }
+  T& operator*() { return m_value; }
+  T* operator->() { return &m_value; }
+  operator const T&() const { return m_value; }
   TValueRef& operator=(const T& value) {
-    mValue = value;
+    m_value = value;
     return *this;
   }
 
  private:
-  void* mStorage;
-  T mValue{};
+  void* m_storage;
+  T m_value{};
 };
 
 // Plain loads and stores for the trivially copyable kinds.

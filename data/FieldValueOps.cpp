@@ -1,3 +1,5 @@
+// Whole-value operations dispatched on the field kind: assign, compare,
+// parse, heap size and the hand-over to a project writer.
 #include "data/FieldValueOps.h"
 
 #include "data/TProjectFileWriter.h"

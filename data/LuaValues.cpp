@@ -1,3 +1,5 @@
+// Composite field values to and from Lua tables on the engine's Lua state,
+// with every missing or bad element logged.
 #include "data/LuaValues.h"
 
 #include <lua.hpp>
@@ -33,14 +35,14 @@ lua_State* ReadyState(const char16_t* who) {
 // Puts the stack top back when a reader returns, whichever way it leaves.
 class TStackRestorer {
  public:
-  explicit TStackRestorer(lua_State* L) : mL(L), mTop(lua_gettop(L)) {}
-  ~TStackRestorer() { lua_settop(mL, mTop); }
+  explicit TStackRestorer(lua_State* L) : m_state(L), m_top(lua_gettop(L)) {}
+  ~TStackRestorer() { lua_settop(m_state, m_top); }
   TStackRestorer(const TStackRestorer&) = delete;
   TStackRestorer& operator=(const TStackRestorer&) = delete;
 
  private:
-  lua_State* mL;
-  int mTop;
+  lua_State* m_state;
+  int m_top;
 };
 
 // The absolute index of a reader's table, or 0 when the index names no table.
@@ -80,10 +82,8 @@ int IndexWithKeyOnTop(lua_State* L, int table) {
   lua_pushvalue(L, table);
   lua_pushvalue(L, -3);
   if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
-    if (gLogLevel >= LOG_WARNING) {
-      const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)";
-      LogWithUtf8Arg(LOG_WARNING, u"Lua table value: indexing failed: %s", message);
-    }
+    LOG_WARN(u"Lua table value: indexing failed: %s",
+             MakeWideString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)"));
     lua_pop(L, 2);
     return LUA_TNONE;
   }
@@ -97,10 +97,7 @@ int GetField(lua_State* L, int table, const char* key) {
 }
 
 void LogMissingKey(const char16_t* who, const char* key) {
-  if (who != nullptr && gLogLevel >= LOG_WARNING) {
-    WString format = WString(who) + u": key \"%s\" is missing";
-    LogWithUtf8Arg(LOG_WARNING, format, key);
-  }
+  if (who != nullptr) LOG_WARN(u"%s: key \"%s\" is missing", who, MakeWideString(key));
 }
 
 // A required field: a missing one (nil) is logged and fails; take(type)

@@ -10,7 +10,7 @@
 #include "data/TTableStructure.h"
 
 namespace {
-std::atomic<bool> gBackLinksOff{false};
+std::atomic<bool> g_backLinksOff{false};
 
 bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
   if (a.tableIndex != b.tableIndex) return a.tableIndex < b.tableIndex;
@@ -29,18 +29,18 @@ bool BackLinkLess(const TBackLink& a, const TBackLink& b) {
 // ---------------------------------------------------------------------------
 
 bool TCorvantine::EnterTreeWalk(const TCorvantineObject* object, const char16_t* what) {
-  if (std::find(fTreeWalk.begin(), fTreeWalk.end(), object) != fTreeWalk.end()) {
+  if (std::find(m_treeWalk.begin(), m_treeWalk.end(), object) != m_treeWalk.end()) {
     LOG_ERR(u"%s: object %d in table %d is its own ancestor through parent links; the cycle is not followed", what,
             object->GetKey().objectId, object->GetKey().tableIndex);
     return false;
   }
-  fTreeWalk.push_back(object);
+  m_treeWalk.push_back(object);
   return true;
 }
 
 void TCorvantine::LeaveTreeWalk(const TCorvantineObject* object) {
-  auto it = std::find(fTreeWalk.begin(), fTreeWalk.end(), object);
-  if (it != fTreeWalk.end()) fTreeWalk.erase(it);
+  auto it = std::find(m_treeWalk.begin(), m_treeWalk.end(), object);
+  if (it != m_treeWalk.end()) m_treeWalk.erase(it);
 }
 
 // ---------------------------------------------------------------------------
@@ -48,7 +48,7 @@ void TCorvantine::LeaveTreeWalk(const TCorvantineObject* object) {
 // ---------------------------------------------------------------------------
 
 void TCorvantine::MarkTableEnds() {
-  for (TTable* table : fTables) {
+  for (TTable* table : m_tables) {
     if (table) table->RememberObjectCount();
   }
 }
@@ -59,8 +59,8 @@ TCorvantineObject* TCorvantine::CopyObject(TCorvantineObject* object, const TObj
   if (!table) return nullptr;
   TCorvantineObject* copy = table->AddCopyOf(*object, parentKey, parentFieldId);
   if (!copy) return nullptr;
-  fCopyPairs.push_back({object->GetKey(), copy->GetKey()});
-  fCopyPairsSorted = false;
+  m_copyPairs.push_back({object->GetKey(), copy->GetKey()});
+  m_copyPairsSorted = false;
   SetModified(true);
   return copy;
 }
@@ -70,24 +70,24 @@ TCorObjRef TCorvantine::CopyObject(const TCorObjRef& object, const TObjectKey& p
 }
 
 TObjectKey TCorvantine::FindCopiedKey(const TObjectKey& key) const {
-  if (!fCopyPairsSorted) {
-    std::stable_sort(fCopyPairs.begin(), fCopyPairs.end(),
+  if (!m_copyPairsSorted) {
+    std::stable_sort(m_copyPairs.begin(), m_copyPairs.end(),
                      [](const TCopyPair& a, const TCopyPair& b) { return KeyLess(a.copiedFrom, b.copiedFrom); });
-    fCopyPairsSorted = true;
+    m_copyPairsSorted = true;
   }
-  auto it = std::lower_bound(fCopyPairs.begin(), fCopyPairs.end(), key,
+  auto it = std::lower_bound(m_copyPairs.begin(), m_copyPairs.end(), key,
                              [](const TCopyPair& pair, const TObjectKey& k) { return KeyLess(pair.copiedFrom, k); });
-  if (it != fCopyPairs.end() && it->copiedFrom == key) return it->copy;
+  if (it != m_copyPairs.end() && it->copiedFrom == key) return it->copy;
   return TObjectKey();
 }
 
 void TCorvantine::RemapCopiedLinks(bool notify) {
   FindCopiedKey(TObjectKey());  // sorts the pairs
-  for (TTable* table : fTables) {
+  for (TTable* table : m_tables) {
     if (table) table->FixCopiedObjects(notify);
   }
-  fCopyPairs.clear();
-  fCopyPairsSorted = true;
+  m_copyPairs.clear();
+  m_copyPairsSorted = true;
 }
 
 TCorvantineObject* TCorvantine::CopyObjectTree(TCorvantineObject* object, TCorvantineObject* newParent,
@@ -96,21 +96,21 @@ TCorvantineObject* TCorvantine::CopyObjectTree(TCorvantineObject* object, TCorva
   TTable* table = GetTable(object->GetKey().tableIndex);
   if (!table) return nullptr;
   if (!EnterTreeWalk(object, u"CopyObjectTree")) return nullptr;
-  const bool outermost = fTreeWalk.size() == 1;
+  const bool outermost = m_treeWalk.size() == 1;
   std::vector<TCorObjRef> children;
   object->GetChildren(children);
-  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true, true);
-  fTreeCopies.push_back(copy);
+  TCorvantineObject* copy = table->CreateObject(newParent, parentFieldId, true);
+  m_treeCopies.push_back(copy);
   if (keepOrder) copy->SetOrder(object->GetOrder());
   copy->CopyFrom(*object, true);
   for (const TCorObjRef& child : children) {
     // Copies made by this walk are never copied again: an object copied into
     // its own subtree would otherwise feed the walk for ever.
-    if (std::find(fTreeCopies.begin(), fTreeCopies.end(), child.Get()) != fTreeCopies.end()) continue;
+    if (std::find(m_treeCopies.begin(), m_treeCopies.end(), child.Get()) != m_treeCopies.end()) continue;
     CopyObjectTree(child.Get(), copy, child.Get()->GetParentFieldId(), true);
   }
   LeaveTreeWalk(object);
-  if (outermost) fTreeCopies.clear();
+  if (outermost) m_treeCopies.clear();
   SetModified(true);
   return copy;
 }
@@ -142,7 +142,7 @@ TCorObjRef TCorvantine::DuplicateObject(const TCorObjRef& object, bool addToPare
 // Order and removal
 // ---------------------------------------------------------------------------
 
-bool TCorvantine::MoveObject(const TCorObjRef& object, int kind) {
+bool TCorvantine::MoveObject(const TCorObjRef& object, TMoveKind kind) {
   if (object.IsEmpty()) return false;
   TCorvantineObject* target = object.Get();
   TCorvantineObject* parent = target->GetParent();
@@ -151,23 +151,24 @@ bool TCorvantine::MoveObject(const TCorObjRef& object, int kind) {
   if (!table) return false;
   bool moved = false;
   switch (kind) {
-    case 0: moved = table->MoveObjectUp(target); break;
-    case 1: moved = table->MoveObjectDown(target); break;
-    case 2: moved = table->MoveObjectToFront(target); break;
-    case 3: moved = table->MoveObjectToBack(target); break;
+    case TMoveKind::Up: moved = table->MoveObjectUp(target); break;
+    case TMoveKind::Down: moved = table->MoveObjectDown(target); break;
+    case TMoveKind::ToFront: moved = table->MoveObjectToFront(target); break;
+    case TMoveKind::ToBack: moved = table->MoveObjectToBack(target); break;
     default: return false;
   }
   if (moved) SetModified(true);
   return moved;
 }
 
-bool TCorvantine::RemoveObject(TCorvantineObject* object, bool notify, bool release) {
-  if (!object || object->IsEmpty() || fClearing) return false;
+bool TCorvantine::RemoveObject(TCorvantineObject* object, TRemoveFlags flags) {
+  const bool release = HasFlag(flags, TRemoveFlags::Release);
+  if (!object || object->IsEmpty() || m_clearing) return false;
   SetModified(true);
   TCorvantineObject* parent = FindObject(object->GetParentKey());
   if (parent && !parent->IsEmpty() && parent != object) {
     const TObjectKey key = object->GetKey();
-    const bool unlinked = parent->RemoveLink(object->GetParentFieldId(), key, notify, release);
+    const bool unlinked = parent->RemoveLink(object->GetParentFieldId(), key, flags);
     // A parent that does not own the object through that field (no link, or an
     // ordinary one) leaves it in its table; it must not stay listed there
     // once its caller has emptied it.
@@ -180,7 +181,7 @@ bool TCorvantine::RemoveObject(TCorvantineObject* object, bool notify, bool rele
 }
 
 bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
-  if (!object || object->IsEmpty() || fClearing) return false;
+  if (!object || object->IsEmpty() || m_clearing) return false;
   TTable* table = GetTable(object->GetKey().tableIndex);
   if (!table) return false;
   if (!EnterTreeWalk(object, u"RemoveObjectTree")) return false;
@@ -195,7 +196,7 @@ bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
       if (d.kind == FK_LINK) {
         const TLink link = LoadStored<TLink>(storage);
         if (!link.IsParent() || link.target.IsEmpty()) continue;
-        if (TCorvantineObject* child = FindObject(link.target)) RemoveObject(child, false, true);
+        if (TCorvantineObject* child = FindObject(link.target)) RemoveObject(child, TRemoveFlags::Release);
       } else if (d.kind == FK_LINKLIST) {
         // Each removal changes the list, so the walk starts again from the
         // first link; links whose removal fails are stepped over.
@@ -205,7 +206,7 @@ bool TCorvantine::RemoveObjectTree(TCorvantineObject* object, bool release) {
           for (const TLink& link : links) {
             if (!link.IsParent()) continue;
             TCorvantineObject* child = FindObject(link.target);
-            if (child && child != object && RemoveObject(child, false, true)) {
+            if (child && child != object && RemoveObject(child, TRemoveFlags::Release)) {
               removed = true;
               break;
             }
@@ -228,48 +229,48 @@ bool TCorvantine::RemoveObjectRef(const TCorObjRef& object) {
 // Back-links
 // ---------------------------------------------------------------------------
 
-void TCorvantine::SetBackLinksOff(bool off) { gBackLinksOff.store(off); }
-bool TCorvantine::AreBackLinksOff() { return gBackLinksOff.load(); }
+void TCorvantine::SetBackLinksOff(bool off) { g_backLinksOff.store(off); }
+bool TCorvantine::AreBackLinksOff() { return g_backLinksOff.load(); }
 
 void TCorvantine::AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted) {
   if (AreBackLinksOff()) return;
   const TBackLink entry{source, target, fieldId};
-  if (!sorted || fBackLinks.empty()) {
-    fBackLinks.push_back(entry);
+  if (!sorted || m_backLinks.empty()) {
+    m_backLinks.push_back(entry);
     return;
   }
-  auto it = std::lower_bound(fBackLinks.begin(), fBackLinks.end(), entry, BackLinkLess);
-  if (it != fBackLinks.end() && !BackLinkLess(entry, *it)) return;  // already there
-  fBackLinks.insert(it, entry);
+  auto it = std::lower_bound(m_backLinks.begin(), m_backLinks.end(), entry, BackLinkLess);
+  if (it != m_backLinks.end() && !BackLinkLess(entry, *it)) return;  // already there
+  m_backLinks.insert(it, entry);
 }
 
 void TCorvantine::RemoveBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId) {
   if (AreBackLinksOff()) return;
   const TBackLink entry{source, target, fieldId};
   const size_t sortedCount =
-      fSortedBackLinks < 0 ? fBackLinks.size() : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
-  auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
-  auto it = std::lower_bound(fBackLinks.begin(), end, entry, BackLinkLess);
+      m_sortedBackLinks < 0 ? m_backLinks.size() : std::min(m_backLinks.size(), static_cast<size_t>(m_sortedBackLinks));
+  auto end = m_backLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+  auto it = std::lower_bound(m_backLinks.begin(), end, entry, BackLinkLess);
   if (it == end || BackLinkLess(entry, *it)) return;
-  fBackLinks.erase(it);
-  if (fSortedBackLinks > 0) --fSortedBackLinks;
+  m_backLinks.erase(it);
+  if (m_sortedBackLinks > 0) --m_sortedBackLinks;
 }
 
 void TCorvantine::GetBackLinks(const TObjectKey& target, std::vector<TBackLink>& out) const {
   if (AreBackLinksOff()) return;
   // Unsorted entries appended by a running load are searched one by one.
   const size_t sortedCount =
-      fSortedBackLinks < 0 ? fBackLinks.size() : std::min(fBackLinks.size(), static_cast<size_t>(fSortedBackLinks));
-  auto end = fBackLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
-  auto it = std::lower_bound(fBackLinks.begin(), end, target,
+      m_sortedBackLinks < 0 ? m_backLinks.size() : std::min(m_backLinks.size(), static_cast<size_t>(m_sortedBackLinks));
+  auto end = m_backLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+  auto it = std::lower_bound(m_backLinks.begin(), end, target,
                              [](const TBackLink& link, const TObjectKey& key) { return KeyLess(link.target, key); });
   for (; it != end && it->target == target; ++it) out.push_back(*it);
-  for (auto rest = end; rest != fBackLinks.end(); ++rest) {
+  for (auto rest = end; rest != m_backLinks.end(); ++rest) {
     if (rest->target == target) out.push_back(*rest);
   }
 }
 
 void TCorvantine::SortLinks() {
-  std::stable_sort(fBackLinks.begin(), fBackLinks.end(), BackLinkLess);
-  fSortedBackLinks = -1;
+  std::stable_sort(m_backLinks.begin(), m_backLinks.end(), BackLinkLess);
+  m_sortedBackLinks = -1;
 }

@@ -1,3 +1,5 @@
+// Collects the bytes of a project file, an XML savegame or clipboard text,
+// parses them once into the shared document and walks it.
 #include "data/ProjectXmlLoader.h"
 
 #include <algorithm>
@@ -15,13 +17,13 @@
 
 namespace {
 
-// The shared text and its parsed document: pass 1 walks what pass 0 parsed.
+// The shared text and its parsed document: the Rest pass walks what the First pass parsed.
 TMemoryBuffer& ProjectReadBuffer() {
   static TMemoryBuffer buffer;
   return buffer;
 }
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TMemoryBuffer& gProjectReadBufferAtStartup = ProjectReadBuffer();
+[[maybe_unused]] TMemoryBuffer& g_projectReadBufferAtStartup = ProjectReadBuffer();
 TXmlDocument& ProjectXmlDocument() {
   static TXmlDocument document;
   return document;
@@ -63,23 +65,23 @@ bool ParseShared() {
   return true;
 }
 
-bool Walk(TCorvantine& registry, bool savegame, int rootId, int passKind, unsigned* versionOut,
+bool Walk(TCorvantine& registry, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut,
           TPaintControl* signalReceiver, EventHandler* progressTarget) {
   if (signalReceiver) signalReceiver->Signal(256, 0, 12);
   TXMLReadContext context;
   context.registry = &registry;
   context.isSavegame = savegame;
   context.expectedRootId = rootId;
-  context.passKind = passKind;
+  context.pass = pass;
   context.versionOut = versionOut;
   context.progressTarget = progressTarget;
   ReadProjectXmlNode(ProjectXmlDocument().first_node(), context);
-  switch (passKind) {
-    case 0:
-      // The game object keeps its legacy block: pass 1 does not read the game
-      // element again, and the upgrade after it needs those values.
+  switch (pass) {
+    case TLoadPass::First:
+      // The game object keeps its legacy block: the Rest pass does not read
+      // the game element again, and the upgrade after it needs those values.
       return !context.error;
-    case 1:
+    case TLoadPass::Rest:
       ReleaseShared();
       // The walk's errors are logged and reported like those of the other passes.
       return !context.error;
@@ -89,35 +91,39 @@ bool Walk(TCorvantine& registry, bool savegame, int rootId, int passKind, unsign
   }
 }
 
-bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, bool chunked, bool scrambled,
-                 const WString& password, bool savegame, int rootId, int passKind, unsigned* versionOut,
-                 TPaintControl* signalReceiver, EventHandler* progressTarget) {
-  if (passKind < 0 || passKind > 2) return false;
-  if (passKind != 1) {
+bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, TProjectTextForm form, const WString& password,
+                 bool savegame, int rootId, TLoadPass pass, unsigned* versionOut, TPaintControl* signalReceiver,
+                 EventHandler* progressTarget) {
+  if (pass > TLoadPass::All) return false;
+  if (pass != TLoadPass::Rest) {
     ProjectXmlDocument().clear();
-    const bool read_ = chunked ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
-                               : ReadPlainText(read, scrambled, password, ProjectReadBuffer());
-    if (!read_ || !ParseShared()) {
+    const bool scrambled = HasFlag(form, TProjectTextForm::Scrambled);
+    const bool textRead = HasFlag(form, TProjectTextForm::Chunked)
+                           ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
+                           : ReadPlainText(read, scrambled, password, ProjectReadBuffer());
+    if (!textRead || !ParseShared()) {
       ReleaseShared();
       return false;
     }
   }
-  return Walk(registry, savegame, rootId, passKind, versionOut, signalReceiver, progressTarget);
+  return Walk(registry, savegame, rootId, pass, versionOut, signalReceiver, progressTarget);
 }
 
 }  // namespace
 
-bool LoadProjectXml(TCorvantine& registry, TCedFile& file, const WString& password, int rootId, int passKind,
+bool LoadProjectXml(TCorvantine& registry, TCedFile& file, const WString& password, int rootId, TLoadPass pass,
                     unsigned* versionOut, TPaintControl* signalReceiver, EventHandler* progressTarget) {
   TByteReadFn read = [&file](void* buffer, int64_t count) { return file.Read(buffer, count); };
-  return ReadAndWalk(registry, read, file.IsChunked(), file.IsScrambled(), password, file.IsSavegame(), rootId,
-                     passKind, versionOut, signalReceiver, progressTarget);
+  const TProjectTextForm form =
+      FlagIf(file.IsChunked(), TProjectTextForm::Chunked) | FlagIf(file.IsScrambled(), TProjectTextForm::Scrambled);
+  return ReadAndWalk(registry, read, form, password, file.IsSavegame(), rootId, pass, versionOut, signalReceiver,
+                     progressTarget);
 }
 
-bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, bool chunked, bool scrambled,
-                         const WString& password, bool savegame, int rootId, int passKind, unsigned* versionOut) {
-  return ReadAndWalk(registry, MakeMemoryByteSource(data, size), chunked, scrambled, password, savegame, rootId,
-                     passKind, versionOut, nullptr, nullptr);
+bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, TProjectTextForm form,
+                         const WString& password, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut) {
+  return ReadAndWalk(registry, MakeMemoryByteSource(data, size), form, password, savegame, rootId, pass, versionOut,
+                     nullptr, nullptr);
 }
 
 bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
@@ -135,7 +141,7 @@ bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
   TXMLReadContext context;
   context.registry = &registry;
   context.expectedRootId = 100;
-  context.passKind = 2;
+  context.pass = TLoadPass::All;
   ReadProjectXmlNode(document.first_node(), context);
   document.clear();
   return !context.error;

@@ -51,16 +51,16 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
 
 }  // namespace
 
-bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
-                           TPaintControl* listener, EventHandler* eventTarget) {
+bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
+                           unsigned* version, TPaintControl* listener, EventHandler* eventTarget) {
   (void)entryName;  // the XML reader names nothing by it
-  if (!fileName.empty()) fProjectFileName = fileName;
-  fFileName = fileName;
+  if (!fileName.empty()) m_projectFileName = fileName;
+  m_fileName = fileName;
   TStopwatch stopwatch;
-  const bool savegame = kind == 1;
-  if (mode == 0 || mode == 2) {
+  const bool savegame = kind == TDataFileKind::Savegame;
+  if (pass != TLoadPass::Rest) {
     if (savegame) {
-      for (TTable* table : fTablesInOrder) table->ClearIfSavegameOnly();
+      for (TTable* table : m_tablesInOrder) table->ClearIfSavegameOnly();
     } else {
       ClearContents();
     }
@@ -69,13 +69,13 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, in
   if (!file.OpenFromContainers(fileName)) return false;
   file.DetectBinary();
   file.SetSavegame(savegame);
-  fSortedBackLinks = static_cast<int>(fBackLinks.size());
+  m_sortedBackLinks = static_cast<int>(m_backLinks.size());
 
   bool ok;
   if (file.IsBinary()) {
-    ok = ReadBinaryProject(*this, file, mode, listener, version, eventTarget);
+    ok = ReadBinaryProject(*this, file, pass, listener, version, eventTarget);
   } else {
-    ok = LoadProjectXml(*this, file, file.GetPassword(), savegame ? kRootSavegame : kRootProject, mode, version,
+    ok = LoadProjectXml(*this, file, file.GetPassword(), savegame ? kRootSavegame : kRootProject, pass, version,
                         listener, eventTarget);
   }
   if (!ok) {
@@ -84,7 +84,7 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, in
   }
   LOG_INF(u"Serialization finished. Needed time: %ld ms", stopwatch.ElapsedMs());
   stopwatch.Restart();
-  if (mode == 1 || mode == 2) {
+  if (pass != TLoadPass::First) {
     SetupParents();
     LOG_INF(u"SetupParents finished. Needed time: %ld ms", stopwatch.ElapsedMs());
     stopwatch.Restart();
@@ -96,11 +96,11 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, in
 }
 
 void TCorvantine::AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId) {
-  fPendingParents.push_back({parent, child, fieldId});
+  m_pendingParents.push_back({parent, child, fieldId});
 }
 
 void TCorvantine::SetupParents() {
-  for (const TPendingParent& entry : fPendingParents) {
+  for (const TPendingParent& entry : m_pendingParents) {
     TCorvantineObject* child = FindObject(entry.child);
     if (!child || child->IsEmpty()) continue;
     // A parent link that would make the child its own ancestor is refused:
@@ -125,17 +125,17 @@ void TCorvantine::SetupParents() {
     child->SetParentKey(entry.parent);
     child->SetParentFieldId(entry.fieldId);
   }
-  fPendingParents.clear();
+  m_pendingParents.clear();
 }
 
 void TCorvantine::AllocateExtraBlocks() {
-  if (fGameObject) fGameObject->CreateExtraBlock();
-  for (TTable* table : fTablesInOrder) table->CreateExtraBlocks();
+  if (m_gameObject) m_gameObject->CreateExtraBlock();
+  for (TTable* table : m_tablesInOrder) table->CreateExtraBlocks();
 }
 
 void TCorvantine::ReleaseExtraBlocks() {
-  if (fGameObject) fGameObject->FreeExtraBlock();
-  for (TTable* table : fTablesInOrder) table->FreeExtraBlocks();
+  if (m_gameObject) m_gameObject->FreeExtraBlock();
+  for (TTable* table : m_tablesInOrder) table->FreeExtraBlocks();
 }
 
 void TCorvantine::ClearSavegameTable(int tableIndex) {
@@ -150,22 +150,23 @@ bool TCorvantine::Write(TProjectFileWriter& writer, EventHandler* eventTarget, b
   const int root = savegame ? kRootSavegame : kRootProject;
   writer.BeginElement(root);
   if (!savegame) {
-    writer.WriteIntAttribute(XML_PROJECT_TYPE, fProjectType);
-    writer.WriteIntAttribute(XML_REVISION, fRevision);
+    writer.WriteIntAttribute(XML_PROJECT_TYPE, m_projectType);
+    writer.WriteIntAttribute(XML_REVISION, m_revision);
   }
-  SetupSchema(fCurrentVersion);
-  writer.SetVersions(fCurrentVersion, fCurrentVersion);
-  writer.WriteIntAttribute(XML_VERSION, fCurrentVersion);
+  SetupSchema(m_currentVersion);
+  writer.SetVersions(m_currentVersion, m_currentVersion);
+  writer.WriteIntAttribute(XML_VERSION, m_currentVersion);
   writer.EndStartTag(true);
-  if (!fGameObject || fGameObject->GetKey().objectId == -1 || !fGameObject->GetStructure()) return false;
+  if (!m_gameObject || m_gameObject->GetKey().objectId == -1 || !m_gameObject->GetStructure()) return false;
   event.tableIndex = -1;
   QueueProgressEvent(eventTarget, event);
-  fGameObject->GetStructure()->SelectSerializedFields(savegame, false, true);
-  if (!fGameObject->WriteXml(writer)) return false;
-  for (TTable* table : fTablesInOrder) {
+  const TFieldSelection selection = FlagIf(savegame, TFieldSelection::Savegame) | TFieldSelection::SkipExtra;
+  m_gameObject->GetStructure()->SelectSerializedFields(selection);
+  if (!m_gameObject->WriteXml(writer)) return false;
+  for (TTable* table : m_tablesInOrder) {
     event.tableIndex = table->GetIndex();
     QueueProgressEvent(eventTarget, event);
-    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(savegame, false, true);
+    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(selection);
     if (!table->Write(writer)) return false;
   }
   writer.EndElement(root);
@@ -185,8 +186,8 @@ bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget)
   }
 
   QueueProgressEvent(eventTarget, LoadSaveProgressEvent(u"ProgressSave", -1, 0));
-  fFileName = target;
-  fProjectFileName = target;
+  m_fileName = target;
+  m_projectFileName = target;
   if (!PostLoad()) return false;
   {
     TXMLFileWriter writer(writePath);
@@ -201,7 +202,7 @@ bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget)
   }
   if (existed && !RotateIntoPlace(target, writePath, backup)) return false;
   SetCurrentDirectoryToFolderOf(target);
-  fModified = false;
+  m_modified = false;
   return true;
 }
 

@@ -1,3 +1,5 @@
+// TCorObjRef: the counted handle's assignment and counting, and the
+// forwarding of every object operation with its null-handle answer.
 #include "data/TCorObjRef.h"
 
 #include <cassert>
@@ -13,26 +15,26 @@ const TUtf8Buffer& SharedEmptyBuffer() {
 }
 }  // namespace
 
-TCorObjRef::TCorObjRef(const TCorObjRef& other) : fObject(other.fObject) {
-  if (fObject) fObject->AddRef();
+TCorObjRef::TCorObjRef(const TCorObjRef& other) : m_object(other.m_object) {
+  if (m_object) m_object->AddRef();
 }
 
-TCorObjRef::TCorObjRef(TCorvantineObject* object) : fObject(object) {
-  if (fObject) fObject->AddRef();
+TCorObjRef::TCorObjRef(TCorvantineObject* object) : m_object(object) {
+  if (m_object) m_object->AddRef();
 }
 
 TCorObjRef::~TCorObjRef() { Reset(); }
 
 TCorObjRef& TCorObjRef::operator=(const TCorObjRef& other) {
-  if (this != &other) Assign(other.fObject);
+  if (this != &other) Assign(other.m_object);
   return *this;
 }
 
 TCorObjRef& TCorObjRef::operator=(TCorObjRef&& other) noexcept {
   if (this != &other) {
-    TCorvantineObject* old = fObject;
-    fObject = other.fObject;
-    other.fObject = nullptr;
+    TCorvantineObject* old = m_object;
+    m_object = other.m_object;
+    other.m_object = nullptr;
     if (old) old->Release();
   }
   return *this;
@@ -42,36 +44,36 @@ void TCorObjRef::Assign(TCorvantineObject* object) {
   // Take the new count first, so that assigning the handle's own object (or an
   // object that only the old count keeps alive) never frees it in between.
   if (object) object->AddRef();
-  TCorvantineObject* old = fObject;
-  fObject = object;
+  TCorvantineObject* old = m_object;
+  m_object = object;
   if (old) old->Release();
 }
 
 void TCorObjRef::Reset() {
-  TCorvantineObject* old = fObject;
-  fObject = nullptr;
+  TCorvantineObject* old = m_object;
+  m_object = nullptr;
   if (old) old->Release();
 }
 
 TCorvantineObject* TCorObjRef::AddRefObject() const {
-  if (fObject) fObject->AddRef();
-  return fObject;
+  if (m_object) m_object->AddRef();
+  return m_object;
 }
 
 bool TCorObjRef::Equals(const TCorObjRef& other) const {
   if (this == &other) return true;
-  if (!fObject || !other.fObject) return !fObject && !other.fObject;
-  return fObject->Equals(*other.fObject);
+  if (!m_object || !other.m_object) return !m_object && !other.m_object;
+  return m_object->Equals(*other.m_object);
 }
 
 bool TCorObjRef::EqualsObject(const TCorvantineObject& object) const {
-  if (!fObject) return object.IsEmpty();
-  return fObject->Equals(object);
+  if (!m_object) return object.IsEmpty();
+  return m_object->Equals(object);
 }
 
-const TObjectKey& TCorObjRef::GetKey() const { return fObject ? fObject->GetKey() : kNoKey; }
+const TObjectKey& TCorObjRef::GetKey() const { return m_object ? m_object->GetKey() : kNoKey; }
 
-#define FORWARD(call, fallback) return fObject ? fObject->call : (fallback)
+#define FORWARD(call, fallback) return m_object ? m_object->call : (fallback)
 
 bool TCorObjRef::GetBool(int f) const { FORWARD(GetBool(f), false); }
 int TCorObjRef::GetInt(int f) const { FORWARD(GetInt(f), -1); }
@@ -96,26 +98,26 @@ int TCorObjRef::GetTexts(int f, const TTextEntry*& o) const { FORWARD(GetTexts(f
 int TCorObjRef::GetListCount(int f) const { FORWARD(GetListCount(f), 0); }
 int TCorObjRef::GetFieldKind(int f) const { FORWARD(GetFieldKind(f), -1); }
 int TCorObjRef::GetLinkTable(int f) const { FORWARD(GetLinkTable(f), -2); }
-TCorObjRef TCorObjRef::GetLink(int f) const { return TCorObjRef(fObject ? fObject->GetLinkTarget(f) : nullptr); }
-bool TCorObjRef::GetLinks(int f, int s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
+TCorObjRef TCorObjRef::GetLink(int f) const { return TCorObjRef(m_object ? m_object->GetLinkTarget(f) : nullptr); }
+bool TCorObjRef::GetLinks(int f, TLinkOrder s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
 bool TCorObjRef::GetSortedLinks(int f, std::vector<TCorObjRef>& o) const { FORWARD(GetSortedLinks(f, o), false); }
 void TCorObjRef::GetChildren(std::vector<TCorObjRef>& o) const {
-  if (fObject) fObject->GetChildren(o);
+  if (m_object) m_object->GetChildren(o);
 }
 bool TCorObjRef::FindLinkedByName(const WString& name, int f, TCorObjRef& out) const {
-  TCorvantineObject* found = fObject ? fObject->FindLinkedByName(name, f) : nullptr;
+  TCorvantineObject* found = m_object ? m_object->FindLinkedByName(name, f) : nullptr;
   if (!found) return false;
   out.Assign(found);
   return true;
 }
 bool TCorObjRef::FindLinkedByNameNoCase(const WString& name, int f, TCorObjRef& out) const {
-  TCorvantineObject* found = fObject ? fObject->FindLinkedByNameNoCase(name, f) : nullptr;
+  TCorvantineObject* found = m_object ? m_object->FindLinkedByNameNoCase(name, f) : nullptr;
   if (!found) return false;
   out.Assign(found);
   return true;
 }
 int TCorObjRef::GetMaxLinkedOrder(int f) const { FORWARD(GetMaxLinkedOrder(f), 0); }
-TCorObjRef TCorObjRef::GetParent() const { return TCorObjRef(fObject ? fObject->GetParent() : nullptr); }
+TCorObjRef TCorObjRef::GetParent() const { return TCorObjRef(m_object ? m_object->GetParent() : nullptr); }
 int TCorObjRef::GetParentField() const { FORWARD(GetParentFieldId(), -1); }
 int TCorObjRef::GetOrder() const { FORWARD(GetOrder(), -1); }
 int TCorObjRef::GetLastModified() const { FORWARD(GetLastModified(), -1); }
@@ -148,43 +150,45 @@ bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f
 bool TCorObjRef::StoreLink(int f, const TCorObjRef& o, bool p, bool n) { FORWARD(StoreLink(f, o.GetKey(), p, n), false); }
 bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }
 bool TCorObjRef::SetAnyObjectLink(int f, bool n) { FORWARD(SetAnyObjectLink(f, n), false); }
-bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) { FORWARD(RemoveLink(f, k, n, true), false); }
+bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) {
+  FORWARD(RemoveLink(f, k, FlagIf(n, TRemoveFlags::Notify) | TRemoveFlags::Release), false);
+}
 bool TCorObjRef::SetName(const TUtf8Buffer& name) { FORWARD(SetName(name), false); }
-bool TCorObjRef::Move(int kind) { FORWARD(Move(kind), false); }
+bool TCorObjRef::Move(TMoveKind kind) { FORWARD(Move(kind), false); }
 
 #undef FORWARD
 
 void TCorObjRef::SetTemporary(bool temporary) {
-  if (fObject) fObject->SetTemporary(temporary);
+  if (m_object) m_object->SetTemporary(temporary);
 }
 void TCorObjRef::SetParentKey(const TObjectKey& key) {
-  if (fObject) fObject->SetParentKey(key);
+  if (m_object) m_object->SetParentKey(key);
 }
 void TCorObjRef::SetLastModified(int value) {
-  if (fObject) fObject->SetLastModified(value);
+  if (m_object) m_object->SetLastModified(value);
 }
 void TCorObjRef::StampLastModified() {
-  if (fObject) fObject->StampLastModified();
+  if (m_object) m_object->StampLastModified();
 }
 void TCorObjRef::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
-  if (fObject) fObject->NotifyFieldChanged(fieldId, key);
+  if (m_object) m_object->NotifyFieldChanged(fieldId, key);
 }
 void TCorObjRef::AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener) {
-  if (fObject) fObject->AttachRuntimeObject(listener, scriptListener);
+  if (m_object) m_object->AttachRuntimeObject(listener, scriptListener);
 }
 void TCorObjRef::DetachRuntimeObject(TEventHandlerInterface* listener) {
-  if (fObject) fObject->DetachRuntimeObject(listener);
+  if (m_object) m_object->DetachRuntimeObject(listener);
 }
 void TCorObjRef::CopyFrom(const TCorObjRef& other, bool withName, const std::vector<int>* fieldFilter) {
-  if (fObject && other.fObject) fObject->CopyFrom(*other.fObject, withName, fieldFilter);
+  if (m_object && other.m_object) m_object->CopyFrom(*other.m_object, withName, fieldFilter);
 }
 
 void TCorObjRef::RemoveObject() {
-  TCorvantineObject* object = fObject;
+  TCorvantineObject* object = m_object;
   if (!object) return;
   // The handle's count is handed to Remove, which releases it.
-  fObject = nullptr;
-  object->Remove(true, false, true);
+  m_object = nullptr;
+  object->Remove(TRemoveFlags::FromTable | TRemoveFlags::Release);
 }
 
 void ObjRefVectorAssign(std::vector<TCorObjRef>& target, const std::vector<TCorObjRef>& source) {

@@ -13,7 +13,7 @@ class TCorObjRef {
  public:
   TCorObjRef() = default;
   TCorObjRef(const TCorObjRef& other);
-  TCorObjRef(TCorObjRef&& other) noexcept : fObject(other.fObject) { other.fObject = nullptr; }
+  TCorObjRef(TCorObjRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
   // Takes a count of the object; null gives the empty handle.
   explicit TCorObjRef(TCorvantineObject* object);
   ~TCorObjRef();
@@ -23,15 +23,15 @@ class TCorObjRef {
   // Gives up the old count, then takes one of the new object (none for null).
   void Assign(TCorvantineObject* object);
   void Reset();
-  TCorvantineObject* Get() const { return fObject; }
+  TCorvantineObject* Get() const { return m_object; }
   // The raw pointer with one new count for the caller (null when empty).
   TCorvantineObject* AddRefObject() const;
-  explicit operator bool() const { return fObject != nullptr; }
+  explicit operator bool() const { return m_object != nullptr; }
 
   bool Equals(const TCorObjRef& other) const;
   bool EqualsObject(const TCorvantineObject& object) const;
   // Null or a removed object (objectId -1).
-  bool IsEmpty() const { return !fObject || fObject->IsEmpty(); }
+  bool IsEmpty() const { return !m_object || m_object->IsEmpty(); }
   const TObjectKey& GetKey() const;
 
   bool GetBool(int fieldId) const;
@@ -59,7 +59,7 @@ class TCorObjRef {
   int GetLinkTable(int fieldId) const;
   // Empty also when the link has no target.
   TCorObjRef GetLink(int fieldId) const;
-  bool GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const;
+  bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   void GetChildren(std::vector<TCorObjRef>& out) const;
   bool FindLinkedByName(const WString& name, int fieldId, TCorObjRef& out) const;
@@ -107,14 +107,14 @@ class TCorObjRef {
   void NotifyFieldChanged(int fieldId, const TObjectKey* key = nullptr);
   void AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener);
   void DetachRuntimeObject(TEventHandlerInterface* listener);
-  bool Move(int kind);
+  bool Move(TMoveKind kind);
   void CopyFrom(const TCorObjRef& other, bool withName, const std::vector<int>* fieldFilter = nullptr);
   // Removes the object from its table and parent; consumes this handle's own
   // count, and the handle becomes null.
   void RemoveObject();
 
  private:
-  TCorvantineObject* fObject = nullptr;
+  TCorvantineObject* m_object = nullptr;
 };
 
 // Reference lists take and give up counts exactly as the handle does.

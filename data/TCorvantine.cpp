@@ -12,9 +12,9 @@
 #include "data/TTableStructure.h"
 
 namespace {
-std::atomic<int> gRegistryCounter{0};
-std::mutex gLiveRegistriesMutex;
-std::vector<const TCorvantine*> gLiveRegistries;
+std::atomic<int> g_registryCounter{0};
+std::mutex g_liveRegistriesMutex;
+std::vector<const TCorvantine*> g_liveRegistries;
 
 // Installed for the field-value destruction of link fields: drops the holder's
 // back-link unless its registry is clearing everything (or is gone).
@@ -26,57 +26,59 @@ void RemoveHolderBackLink(TCorvantineObject* holder, const TObjectKey& target, i
 }  // namespace
 
 TCorvantine::TCorvantine(TTableStructure* gameStructure, int currentVersion)
-    : fInstanceNumber(gRegistryCounter.fetch_add(1)), fCurrentVersion(currentVersion), fGameStructure(gameStructure) {
+    : m_instanceNumber(g_registryCounter.fetch_add(1)),
+      m_currentVersion(currentVersion),
+      m_gameStructure(gameStructure) {
   {
-    std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-    gLiveRegistries.push_back(this);
+    std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+    g_liveRegistries.push_back(this);
   }
   SetBackLinkRemover(&RemoveHolderBackLink);
-  if (fGameStructure) {
-    fGameStructure->SetRegistry(this);
-    fGameStructure->SetIdMap(&fFieldIdMap);
+  if (m_gameStructure) {
+    m_gameStructure->SetRegistry(this);
+    m_gameStructure->SetIdMap(&m_fieldIdMap);
   }
-  fEmptyStructure = new TTableStructure(this, -1, 44, -1, -1);
-  fEmptyStructure->SetIdMap(&fFieldIdMap);
-  fEmptyObject = TCorvantineObject::CreatePlaceholder(false, this, fEmptyStructure);
-  fAnyObject = TCorvantineObject::CreatePlaceholder(true, this, nullptr);
+  m_emptyStructure = new TTableStructure(this, -1, 44, -1, -1);
+  m_emptyStructure->SetIdMap(&m_fieldIdMap);
+  m_emptyObject = TCorvantineObject::CreatePlaceholder(false, this, m_emptyStructure);
+  m_anyObject = TCorvantineObject::CreatePlaceholder(true, this, nullptr);
 }
 
 TCorvantine::~TCorvantine() {
   {
-    std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-    gLiveRegistries.erase(std::remove(gLiveRegistries.begin(), gLiveRegistries.end(), this), gLiveRegistries.end());
+    std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+    g_liveRegistries.erase(std::remove(g_liveRegistries.begin(), g_liveRegistries.end(), this), g_liveRegistries.end());
   }
   ClearContents();
-  fClearing = true;  // nothing below maintains back-links any more
-  for (TTable* table : fTables) delete table;
-  fTables.clear();
-  fTablesInOrder.clear();
-  fNameRecords.clear();
-  if (fGameObject) {
-    TCorvantineObject* game = fGameObject;
-    fGameObject = nullptr;
-    game->Remove(false, false, false);
+  m_clearing = true;  // nothing below maintains back-links any more
+  for (TTable* table : m_tables) delete table;
+  m_tables.clear();
+  m_tablesInOrder.clear();
+  m_nameRecords.clear();
+  if (m_gameObject) {
+    TCorvantineObject* game = m_gameObject;
+    m_gameObject = nullptr;
+    game->Remove(TRemoveFlags::None);
   }
-  fEmptyObject->Remove(false, false, false);
-  fAnyObject->Remove(false, false, false);
-  delete fGameStructure;
-  delete fEmptyStructure;
-  delete fPlaceholderStructure;
-  fFieldIdMap.Free();
+  m_emptyObject->Remove(TRemoveFlags::None);
+  m_anyObject->Remove(TRemoveFlags::None);
+  delete m_gameStructure;
+  delete m_emptyStructure;
+  delete m_placeholderStructure;
+  m_fieldIdMap.Free();
 }
 
 bool TCorvantine::PostLoad() { return true; }
 
 int TCorvantine::GetLiveRegistryCount() {
-  std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-  return static_cast<int>(gLiveRegistries.size());
+  std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+  return static_cast<int>(g_liveRegistries.size());
 }
 
 bool TCorvantine::IsLiveRegistry(const TCorvantine* registry) {
   if (!registry) return false;
-  std::lock_guard<std::mutex> lock(gLiveRegistriesMutex);
-  return std::find(gLiveRegistries.begin(), gLiveRegistries.end(), registry) != gLiveRegistries.end();
+  std::lock_guard<std::mutex> lock(g_liveRegistriesMutex);
+  return std::find(g_liveRegistries.begin(), g_liveRegistries.end(), registry) != g_liveRegistries.end();
 }
 
 // ---------------------------------------------------------------------------
@@ -85,9 +87,9 @@ bool TCorvantine::IsLiveRegistry(const TCorvantine* registry) {
 
 void TCorvantine::ReserveTables(int count) {
   if (count <= 0) return;
-  fTables.resize(static_cast<size_t>(count), nullptr);
-  fNameRecords.resize(static_cast<size_t>(count));
-  fTablesInOrder.reserve(static_cast<size_t>(count));
+  m_tables.resize(static_cast<size_t>(count), nullptr);
+  m_nameRecords.resize(static_cast<size_t>(count));
+  m_tablesInOrder.reserve(static_cast<size_t>(count));
 }
 
 bool TCorvantine::AddTable(int dictionaryId, int tableIndex, const WString& enumName, const WString& singularName,
@@ -97,22 +99,22 @@ bool TCorvantine::AddTable(int dictionaryId, int tableIndex, const WString& enum
     delete structure;
     return false;
   }
-  if (fTables[static_cast<size_t>(tableIndex)]) {
+  if (m_tables[static_cast<size_t>(tableIndex)]) {
     LOG_ERR(u"TCorvantine::AddTable: table '%s' (id: %d) already exists", enumName, tableIndex);
     delete structure;
     return false;
   }
   if (structure) {
     structure->SetRegistry(this);
-    structure->SetIdMap(&fFieldIdMap);
+    structure->SetIdMap(&m_fieldIdMap);
   }
   TTable* table = new TTable(this, dictionaryId, tableIndex, enumName, structure, savedObjectFieldId);
-  fTables[static_cast<size_t>(tableIndex)] = table;
-  fTablesInOrder.push_back(table);
-  fEnumNames[enumName] = tableIndex;
-  fSingularNames[singularName] = tableIndex;
-  fPluralNames[pluralName] = tableIndex;
-  TNameRecord& record = fNameRecords[static_cast<size_t>(tableIndex)];
+  m_tables[static_cast<size_t>(tableIndex)] = table;
+  m_tablesInOrder.push_back(table);
+  m_enumNames[enumName] = tableIndex;
+  m_singularNames[singularName] = tableIndex;
+  m_pluralNames[pluralName] = tableIndex;
+  TNameRecord& record = m_nameRecords[static_cast<size_t>(tableIndex)];
   record.enumName = WStringToUtf8(enumName);
   record.singularName = WStringToUtf8(singularName);
   record.pluralName = WStringToUtf8(pluralName);
@@ -121,7 +123,7 @@ bool TCorvantine::AddTable(int dictionaryId, int tableIndex, const WString& enum
 
 TTable* TCorvantine::GetTable(int index) const {
   if (index < 0 || index >= GetTableCount()) return nullptr;
-  return fTables[static_cast<size_t>(index)];
+  return m_tables[static_cast<size_t>(index)];
 }
 
 bool TCorvantine::GetTable(int index, TTable*& out) const {
@@ -132,13 +134,13 @@ bool TCorvantine::GetTable(int index, TTable*& out) const {
 }
 
 TTableStructure* TCorvantine::GetTableStructure(int index) {
-  if (index == -1) return fGameStructure;
+  if (index == -1) return m_gameStructure;
   if (TTable* table = GetTable(index)) return table->GetStructure();
-  if (!fPlaceholderStructure) {
-    fPlaceholderStructure = new TTableStructure(this, 0, -2, 0, -1, -1, -1, -1);
-    fPlaceholderStructure->SetIdMap(&fFieldIdMap);
+  if (!m_placeholderStructure) {
+    m_placeholderStructure = new TTableStructure(this, 0, -2, TFieldDescriptor::kProjectOnly, -1, -1, -1, -1);
+    m_placeholderStructure->SetIdMap(&m_fieldIdMap);
   }
-  return fPlaceholderStructure;
+  return m_placeholderStructure;
 }
 
 bool TCorvantine::GetTableObjects(int index, std::vector<TCorObjRef>& out, bool sorted) const {
@@ -162,7 +164,7 @@ TTableStructure* TCorvantine::GetTypeGroup(int index, int& dictionaryId) const {
 }
 
 int TCorvantine::GetTableIndexById(int dictionaryId, bool log) const {
-  for (TTable* table : fTables) {
+  for (TTable* table : m_tables) {
     if (table && table->GetDictionaryId() == dictionaryId) return table->GetIndex();
   }
   if (log) LOG_WARN(u"Invalid table description: %d", dictionaryId);
@@ -178,21 +180,21 @@ int LookUpName(const std::unordered_map<WString, int>& map, const WString& name)
 
 int TCorvantine::GetTableIndexByPlural(const WString& name, bool log) const {
   if (name == u"Game") return -1;
-  const int index = LookUpName(fPluralNames, name);
+  const int index = LookUpName(m_pluralNames, name);
   if (index == -2 && log) LOG_WARN(u"Invalid table name (plural): %s", name);
   return index;
 }
 
 int TCorvantine::GetTableIndexBySingular(const WString& name, bool log) const {
   if (name == u"Game") return -1;
-  const int index = LookUpName(fSingularNames, name);
+  const int index = LookUpName(m_singularNames, name);
   if (index == -2 && log) LOG_WARN(u"Invalid table name (singular): %s", name);
   return index;
 }
 
 int TCorvantine::GetTableIndexByEnum(const WString& name, bool log) const {
   if (name == u"eGame") return -1;
-  const int index = LookUpName(fEnumNames, name);
+  const int index = LookUpName(m_enumNames, name);
   if (index == -2 && log) LOG_WARN(u"Invalid table name (cor): %s", name);
   return index;
 }
@@ -203,7 +205,7 @@ std::string TCorvantine::TableName(int index, bool log, int which) const {
     if (log) LOG_WARN(u"Invalid identifier: %d", index);
     return std::string();
   }
-  const TNameRecord& record = fNameRecords[static_cast<size_t>(index)];
+  const TNameRecord& record = m_nameRecords[static_cast<size_t>(index)];
   return which == 0 ? record.enumName : which == 1 ? record.singularName : record.pluralName;
 }
 
@@ -216,14 +218,14 @@ std::string TCorvantine::GetTablePluralName(int index, bool log) const { return 
 // ---------------------------------------------------------------------------
 
 TCorvantineObject* TCorvantine::FindObject(const TObjectKey& key) const {
-  if (fGameObject && key == fGameObject->GetKey()) return fGameObject;
+  if (m_gameObject && key == m_gameObject->GetKey()) return m_gameObject;
   TTable* table = GetTable(key.tableIndex);
   return table ? table->FindObject(key) : nullptr;
 }
 
 bool TCorvantine::FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const {
-  if (fGameObject && key == fGameObject->GetKey()) {
-    out.Assign(fGameObject);
+  if (m_gameObject && key == m_gameObject->GetKey()) {
+    out.Assign(m_gameObject);
     return true;
   }
   TTable* table = GetTable(key.tableIndex);
@@ -239,7 +241,7 @@ TCorObjRef TCorvantine::CreateObject(int tableIndex, const TCorObjRef& parent, i
   TTable* table = GetTable(tableIndex);
   if (!table) return TCorObjRef();
   SetModified(true);
-  return TCorObjRef(table->CreateObject(parent.Get(), parentFieldId, true, ready));
+  return TCorObjRef(table->CreateObject(parent.Get(), parentFieldId, ready));
 }
 
 TCorObjRef TCorvantine::CreateActiveObject(int tableIndex, const TCorObjRef& savedObject) {
@@ -259,25 +261,25 @@ TCorObjRef TCorvantine::GetActiveObjectRef(int tableIndex, const TObjectKey& key
 // ---------------------------------------------------------------------------
 
 bool TCorvantine::NewProject() {
-  if (!fGameObject) fGameObject = TCorvantineObject::Create(1, 1, -1, this, fGameStructure);
+  if (!m_gameObject) m_gameObject = TCorvantineObject::Create(1, 1, -1, this, m_gameStructure);
   ClearContents();
-  fFileName.clear();
-  fModified = false;
+  m_fileName.clear();
+  m_modified = false;
   return true;
 }
 
 void TCorvantine::ClearContents() {
-  fClearing = true;
-  if (fGameObject && fGameStructure) {
-    fGameStructure->SelectSerializedFields(false, false, false);
-    fGameObject->ResetToDefaults();
+  m_clearing = true;
+  if (m_gameObject && m_gameStructure) {
+    m_gameStructure->SelectSerializedFields(TFieldSelection::Project);
+    m_gameObject->ResetToDefaults();
   }
-  for (TTable* table : fTablesInOrder) {
-    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(false, false, false);
+  for (TTable* table : m_tablesInOrder) {
+    if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(TFieldSelection::Project);
     table->Clear();
   }
-  fBackLinks.clear();
-  fSortedBackLinks = -1;
-  fCopyPairs.clear();
-  fClearing = false;
+  m_backLinks.clear();
+  m_sortedBackLinks = -1;
+  m_copyPairs.clear();
+  m_clearing = false;
 }

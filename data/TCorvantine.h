@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/LoadPass.h"
 #include "data/TCorObjRef.h"
 #include "data/TFieldIdMap.h"
 
@@ -60,8 +61,8 @@ class TCorvantine {
                 const WString& pluralName, TTableStructure* structure, int savedObjectFieldId, int flag);
   bool GetTable(int index, TTable*& out) const;
   TTable* GetTable(int index) const;  // null for a bad index
-  int GetTableCount() const { return static_cast<int>(fTables.size()); }
-  const std::vector<TTable*>& GetTablesInOrder() const { return fTablesInOrder; }
+  int GetTableCount() const { return static_cast<int>(m_tables.size()); }
+  const std::vector<TTable*>& GetTablesInOrder() const { return m_tablesInOrder; }
   // The game structure for -1; a shared empty structure for a bad index.
   TTableStructure* GetTableStructure(int index);
   bool GetTableObjects(int index, std::vector<TCorObjRef>& out, bool sorted) const;
@@ -80,12 +81,12 @@ class TCorvantine {
   TCorvantineObject* FindObject(const TObjectKey& key) const;
   bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
   bool FindObjectByName(int tableIndex, const WString& name, TCorObjRef& out) const;
-  TCorObjRef GetGameObjectRef() const { return TCorObjRef(fGameObject); }
-  TCorObjRef GetEmptyObjectRef() const { return TCorObjRef(fEmptyObject); }
-  TCorObjRef GetAnyObjectRef() const { return TCorObjRef(fAnyObject); }
-  TCorvantineObject* GetGameObject() const { return fGameObject; }
-  TCorvantineObject* GetEmptyObject() const { return fEmptyObject; }
-  TCorvantineObject* GetAnyObject() const { return fAnyObject; }
+  TCorObjRef GetGameObjectRef() const { return TCorObjRef(m_gameObject); }
+  TCorObjRef GetEmptyObjectRef() const { return TCorObjRef(m_emptyObject); }
+  TCorObjRef GetAnyObjectRef() const { return TCorObjRef(m_anyObject); }
+  TCorvantineObject* GetGameObject() const { return m_gameObject; }
+  TCorvantineObject* GetEmptyObject() const { return m_emptyObject; }
+  TCorvantineObject* GetAnyObject() const { return m_anyObject; }
   TCorObjRef CreateObject(int tableIndex, const TCorObjRef& parent, int parentFieldId, bool ready);
   TCorObjRef CreateActiveObject(int tableIndex, const TCorObjRef& savedObject);
   TCorObjRef GetActiveObjectRef(int tableIndex, const TObjectKey& key) const;
@@ -94,25 +95,25 @@ class TCorvantine {
   // Creates the game object (1, -1) when there is none and empties the rest.
   bool NewProject();
   void ClearContents();
-  bool IsClearing() const { return fClearing; }
-  void SetModified(bool modified) { fModified = modified; }
-  bool IsModified() const { return fModified; }
-  void SetProjectType(int type) { fProjectType = type; }
-  int GetProjectType() const { return fProjectType; }
-  void SetRevision(int revision) { fRevision = revision; }
-  int GetRevision() const { return fRevision; }
-  const WString& GetFileName() const { return fFileName; }
-  const WString& GetProjectFileName() const { return fProjectFileName; }
-  int GetCurrentVersion() const { return fCurrentVersion; }
-  int GetSchemaVersion() const { return fSchemaVersion; }
-  int GetInstanceNumber() const { return fInstanceNumber; }
+  bool IsClearing() const { return m_clearing; }
+  void SetModified(bool modified) { m_modified = modified; }
+  bool IsModified() const { return m_modified; }
+  void SetProjectType(int type) { m_projectType = type; }
+  int GetProjectType() const { return m_projectType; }
+  void SetRevision(int revision) { m_revision = revision; }
+  int GetRevision() const { return m_revision; }
+  const WString& GetFileName() const { return m_fileName; }
+  const WString& GetProjectFileName() const { return m_projectFileName; }
+  int GetCurrentVersion() const { return m_currentVersion; }
+  int GetSchemaVersion() const { return m_schemaVersion; }
+  int GetInstanceNumber() const { return m_instanceNumber; }
   static int GetLiveRegistryCount();
   // Whether registry is one that exists now (objects may outlive theirs).
   static bool IsLiveRegistry(const TCorvantine* registry);
 
   // The field-id map shared by the structures; AddTable and the constructor
   // bind it to each structure, SetupSchema allocates it.
-  TFieldIdMap& GetFieldIdMap() { return fFieldIdMap; }
+  TFieldIdMap& GetFieldIdMap() { return m_fieldIdMap; }
 
   // ---- copies -----------------------------------------------------------
   void MarkTableEnds();
@@ -127,9 +128,9 @@ class TCorvantine {
   TCorObjRef DuplicateObject(const TCorObjRef& object, bool addToParent);
 
   // ---- order and removal -------------------------------------------------
-  // 0 one place earlier, 1 one later, 2 to the front, 3 to the end.
-  bool MoveObject(const TCorObjRef& object, int kind);
-  bool RemoveObject(TCorvantineObject* object, bool notify, bool release);
+  bool MoveObject(const TCorObjRef& object, TMoveKind kind);
+  // Notify and Release of flags count.
+  bool RemoveObject(TCorvantineObject* object, TRemoveFlags flags);
   bool RemoveObjectTree(TCorvantineObject* object, bool release);
   bool RemoveObjectRef(const TCorObjRef& object);
 
@@ -137,23 +138,23 @@ class TCorvantine {
   void AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted);
   void RemoveBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId);
   void GetBackLinks(const TObjectKey& target, std::vector<TBackLink>& out) const;
-  const std::vector<TBackLink>& GetAllBackLinks() const { return fBackLinks; }
+  const std::vector<TBackLink>& GetAllBackLinks() const { return m_backLinks; }
   // Sorts the whole list (after a load appended unsorted entries).
   void SortLinks();
   // During a load: only the first count entries are sorted; -1 when all are.
-  void SetSortedBackLinkCount(int count) { fSortedBackLinks = count; }
-  int GetSortedBackLinkCount() const { return fSortedBackLinks; }
+  void SetSortedBackLinkCount(int count) { m_sortedBackLinks = count; }
+  int GetSortedBackLinkCount() const { return m_sortedBackLinks; }
   static void SetBackLinksOff(bool off);
   static bool AreBackLinksOff();
 
   // ---- loading and saving (RegistryFiles.cpp) ---------------------------
-  // mode 0 clears and reads, 1 reads and finishes (parents, back-link sort),
-  // 2 does all three; kind 1 is a savegame. A file that starts with "CBIN"
-  // goes to the binary reader, any other to the XML project reader.
-  bool LoadFile(const WString& fileName, const WString& entryName, int kind, int mode, unsigned* version,
-                TPaintControl* listener, EventHandler* eventTarget);
+  // The pass's share of the load (a savegame's First and All empty only the
+  // savegame-only tables). A file that starts with "CBIN" goes to the binary
+  // reader, any other to the XML project reader.
+  bool LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
+                unsigned* version, TPaintControl* listener, EventHandler* eventTarget);
   void AddPendingParent(const TObjectKey& parent, const TObjectKey& child, int fieldId);
-  const std::vector<TPendingParent>& GetPendingParents() const { return fPendingParents; }
+  const std::vector<TPendingParent>& GetPendingParents() const { return m_pendingParents; }
   // Gives every pending child its parent; links that would close a cycle of
   // parents are refused with an error line.
   void SetupParents();
@@ -166,12 +167,12 @@ class TCorvantine {
   bool SaveToFile(const WString& fileName, EventHandler* eventTarget);
   bool SaveToWriter(TProjectFileWriter& writer);
   WString SaveToString();
-  void SetFileName(const WString& name) { fFileName = name; }
-  void SetProjectFileName(const WString& name) { fProjectFileName = name; }
+  void SetFileName(const WString& name) { m_fileName = name; }
+  void SetProjectFileName(const WString& name) { m_projectFileName = name; }
 
  protected:
-  void SetSchemaVersion(int version) { fSchemaVersion = version; }
-  TTableStructure* GetGameStructure() const { return fGameStructure; }
+  void SetSchemaVersion(int version) { m_schemaVersion = version; }
+  TTableStructure* GetGameStructure() const { return m_gameStructure; }
 
  private:
   struct TNameRecord {
@@ -189,33 +190,33 @@ class TCorvantine {
   void LeaveTreeWalk(const TCorvantineObject* object);
   std::string TableName(int index, bool log, int which) const;
 
-  TFieldIdMap fFieldIdMap;
-  int fInstanceNumber;
-  int fCurrentVersion;
-  int fSchemaVersion = 0;
-  int fProjectType = -1;
-  int fRevision = -1;
-  WString fProjectFileName;
-  std::vector<TBackLink> fBackLinks;
-  std::vector<TPendingParent> fPendingParents;
-  int fSortedBackLinks = -1;
-  mutable std::vector<TCopyPair> fCopyPairs;  // sorted on first use
-  mutable bool fCopyPairsSorted = true;
-  WString fFileName;
-  bool fModified = false;
-  bool fClearing = false;
-  std::vector<TTable*> fTables;
-  std::vector<TTable*> fTablesInOrder;
-  TCorvantineObject* fGameObject = nullptr;
-  TTableStructure* fGameStructure;
-  TTableStructure* fEmptyStructure = nullptr;
-  TTableStructure* fPlaceholderStructure = nullptr;
-  TCorvantineObject* fEmptyObject = nullptr;
-  TCorvantineObject* fAnyObject = nullptr;
-  std::unordered_map<WString, int> fEnumNames;
-  std::unordered_map<WString, int> fSingularNames;
-  std::unordered_map<WString, int> fPluralNames;
-  std::vector<TNameRecord> fNameRecords;
-  std::vector<const TCorvantineObject*> fTreeWalk;
-  std::vector<const TCorvantineObject*> fTreeCopies;  // made by the running tree copy
+  TFieldIdMap m_fieldIdMap;
+  int m_instanceNumber;
+  int m_currentVersion;
+  int m_schemaVersion = 0;
+  int m_projectType = -1;
+  int m_revision = -1;
+  WString m_projectFileName;
+  std::vector<TBackLink> m_backLinks;
+  std::vector<TPendingParent> m_pendingParents;
+  int m_sortedBackLinks = -1;
+  mutable std::vector<TCopyPair> m_copyPairs;  // sorted on first use
+  mutable bool m_copyPairsSorted = true;
+  WString m_fileName;
+  bool m_modified = false;
+  bool m_clearing = false;
+  std::vector<TTable*> m_tables;
+  std::vector<TTable*> m_tablesInOrder;
+  TCorvantineObject* m_gameObject = nullptr;
+  TTableStructure* m_gameStructure;
+  TTableStructure* m_emptyStructure = nullptr;
+  TTableStructure* m_placeholderStructure = nullptr;
+  TCorvantineObject* m_emptyObject = nullptr;
+  TCorvantineObject* m_anyObject = nullptr;
+  std::unordered_map<WString, int> m_enumNames;
+  std::unordered_map<WString, int> m_singularNames;
+  std::unordered_map<WString, int> m_pluralNames;
+  std::vector<TNameRecord> m_nameRecords;
+  std::vector<const TCorvantineObject*> m_treeWalk;
+  std::vector<const TCorvantineObject*> m_treeCopies;  // made by the running tree copy
 };

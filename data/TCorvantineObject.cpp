@@ -25,7 +25,7 @@ const char* const kInvalidName = "<invalid>";
 namespace {
 // Serial numbers of listener entries; a walk visits only the entries that were
 // present when it started.
-uint64_t gNextListenerSerial = 1;
+uint64_t g_nextListenerSerial = 1;
 
 // The extra block carries, behind its values, the layout it was made with:
 // a count and one {offset, kind} pair per extra field. A schema rebuild for
@@ -119,26 +119,26 @@ TCorvantineObject* TCorvantineObject::CreatePlaceholder(bool anyObject, TCorvant
   const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
   void* memory = ::operator new(sizeof(TCorvantineObject) + inlineSize + 8);
   TCorvantineObject* object = new (memory) TCorvantineObject(anyObject, owner);
-  object->fInlineSize = static_cast<uint32_t>(inlineSize);
+  object->m_inlineSize = static_cast<uint32_t>(inlineSize);
   return object;
 }
 
 TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner,
                                      TTableStructure* structure)
-    : fKey(objectId, tableIndex),
-      fOrder(order),
-      fOwner(owner),
-      fRefCount(1),
-      fParentFieldId(-1),
-      fLuaRef(0),
-      fExtraBlock(nullptr),
-      fStructure(structure),
-      fStampAndFlags(0x00FFFFFFu),
-      fScriptWrapper(nullptr) {
-  if (!TCorvantine::AreBackLinksOff()) fName.AssignCStr(kDefaultObjectName);
+    : m_key(objectId, tableIndex),
+      m_order(order),
+      m_owner(owner),
+      m_refCount(1),
+      m_parentFieldId(-1),
+      m_luaRef(0),
+      m_extraBlock(nullptr),
+      m_structure(structure),
+      m_stampAndFlags(0x00FFFFFFu),
+      m_scriptWrapper(nullptr) {
+  if (!TCorvantine::AreBackLinksOff()) m_name.AssignCStr(kDefaultObjectName);
   if (!structure) return;
-  fInlineSize = structure->GetInlineSize();
-  if (structure->GetExtraSize() > 0) fExtraBlock = NewExtraBlock(*structure, fExtraSize);
+  m_inlineSize = structure->GetInlineSize();
+  if (structure->GetExtraSize() > 0) m_extraBlock = NewExtraBlock(*structure, m_extraSize);
   for (int i = 0; i < structure->FieldCount(); ++i) {
     const TFieldDescriptor& d = structure->FieldAt(i);
     if (d.extra != 0) continue;  // the new block's values are set up already
@@ -147,25 +147,25 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TC
 }
 
 TCorvantineObject::TCorvantineObject(bool anyObject, TCorvantine* owner)
-    : fOrder(-1),
-      fOwner(owner),
-      fRefCount(1),
-      fParentFieldId(-1),
-      fLuaRef(0),
-      fExtraBlock(nullptr),
-      fStructure(nullptr),
-      fStampAndFlags(0x00FFFFFFu | (uint32_t(anyObject ? kObjectAnyObject : 0) << 24)),
-      fScriptWrapper(nullptr) {}
+    : m_order(-1),
+      m_owner(owner),
+      m_refCount(1),
+      m_parentFieldId(-1),
+      m_luaRef(0),
+      m_extraBlock(nullptr),
+      m_structure(nullptr),
+      m_stampAndFlags(0x00FFFFFFu | (uint32_t(anyObject ? kObjectAnyObject : 0) << 24)),
+      m_scriptWrapper(nullptr) {}
 
 TCorvantineObject::~TCorvantineObject() {
-  if (fLuaRef != 0) ReleaseLuaRef(fKey, fLuaRef);
-  if (fScriptWrapper) ScriptObjectDecRef(fScriptWrapper);
-  if (TCorvantine::IsLiveRegistry(fOwner) && !fOwner->IsClearing() && fKey.objectId != -1 &&
-      fKey.tableIndex != -1) {
+  if (m_luaRef != 0) ReleaseLuaRef(m_key, m_luaRef);
+  if (m_scriptWrapper) ScriptObjectDecRef(m_scriptWrapper);
+  if (TCorvantine::IsLiveRegistry(m_owner) && !m_owner->IsClearing() && m_key.objectId != -1 &&
+      m_key.tableIndex != -1) {
     DropBackLinksToSelf(false);
   }
   // A removed object (objectId -1) gave up its values when it left the model.
-  if (fStructure && fKey.objectId != -1) DestroyFieldValues();
+  if (m_structure && m_key.objectId != -1) DestroyFieldValues();
   FreeExtraBlock();
   // Script listeners still attached hold a script reference that only this
   // object gives back; dropping the list alone would keep them alive for ever.
@@ -177,28 +177,28 @@ void TCorvantineObject::DeletingDestructor(bool freeMemory) {
   if (freeMemory) ::operator delete(static_cast<void*>(this));
 }
 
-void TCorvantineObject::AddRef() { fRefCount.fetch_add(1, std::memory_order_relaxed); }
+void TCorvantineObject::AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
 
 void TCorvantineObject::Release() {
-  const int32_t before = fRefCount.fetch_sub(1, std::memory_order_acq_rel);
+  const int32_t before = m_refCount.fetch_sub(1, std::memory_order_acq_rel);
   assert(before > 0 && "released more counts than were taken");
   if (before == 1) DeletingDestructor(true);
 }
 
 void TCorvantineObject::DropBackLinksToSelf(bool notify) {
   std::vector<TBackLink> links;
-  fOwner->GetBackLinks(fKey, links);
-  const TObjectKey self = fKey;
+  m_owner->GetBackLinks(m_key, links);
+  const TObjectKey self = m_key;
   for (const TBackLink& link : links) {
-    if (TCorvantineObject* source = fOwner->FindObject(link.source)) {
-      source->RemoveLink(link.fieldId, self, notify, true);
+    if (TCorvantineObject* source = m_owner->FindObject(link.source)) {
+      source->RemoveLink(link.fieldId, self, FlagIf(notify, TRemoveFlags::Notify) | TRemoveFlags::Release);
     }
   }
 }
 
 void TCorvantineObject::DestroyFieldValues() {
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
+  for (int i = 0; i < m_structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = m_structure->FieldAt(i);
     if (d.extra != 0) continue;
     if (uint8_t* storage = FieldStorage(d)) FieldValueDestroy(d.kind, storage, this);
   }
@@ -206,21 +206,22 @@ void TCorvantineObject::DestroyFieldValues() {
 }
 
 void TCorvantineObject::LeaveDataModel(bool notify) {
-  if (fLuaRef != 0) {
-    ReleaseLuaRef(fKey, fLuaRef);
-    fLuaRef = 0;
+  if (m_luaRef != 0) {
+    ReleaseLuaRef(m_key, m_luaRef);
+    m_luaRef = 0;
   }
-  if (fOwner && !fOwner->IsClearing() && fKey.objectId != -1 && fKey.tableIndex != -1) DropBackLinksToSelf(notify);
+  if (m_owner && !m_owner->IsClearing() && m_key.objectId != -1 && m_key.tableIndex != -1) DropBackLinksToSelf(notify);
   // The values go now, not with the last handle: the structure and the
   // registry that they need may be gone by then.
-  if (fStructure && fKey.objectId != -1) DestroyFieldValues();
-  fKey = TObjectKey();
-  fParentKey = TObjectKey();
-  fParentFieldId = -1;
+  if (m_structure && m_key.objectId != -1) DestroyFieldValues();
+  m_key = TObjectKey();
+  m_parentKey = TObjectKey();
+  m_parentFieldId = -1;
 }
 
-void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef) {
-  if (fromTable && fOwner && fOwner->GetGameObject() == this) {
+void TCorvantineObject::Remove(TRemoveFlags flags) {
+  const bool fromTable = HasFlag(flags, TRemoveFlags::FromTable);
+  if (fromTable && m_owner && m_owner->GetGameObject() == this) {
     // The registry keeps its game object for its whole life; emptying it would
     // leave the registry holding an object of key (-1, -1) that every lookup of
     // the empty key then finds.
@@ -229,41 +230,41 @@ void TCorvantineObject::Remove(bool fromTable, bool notify, bool releaseTableRef
     return;
   }
   SetFlags(GetFlags() | kObjectLeaving);
-  if (fromTable && fOwner) fOwner->RemoveObject(this, notify, releaseTableRef);
-  LeaveDataModel(notify);
+  if (fromTable && m_owner) m_owner->RemoveObject(this, flags);
+  LeaveDataModel(HasFlag(flags, TRemoveFlags::Notify));
   SetFlags(GetFlags() & ~kObjectLeaving);
   Release();
 }
 
-bool TCorvantineObject::Move(int kind) { return fOwner && fOwner->MoveObject(TCorObjRef(this), kind); }
+bool TCorvantineObject::Move(TMoveKind kind) { return m_owner && m_owner->MoveObject(TCorObjRef(this), kind); }
 
 // ---------------------------------------------------------------------------
 // Header
 // ---------------------------------------------------------------------------
 
 TCorvantineObject* TCorvantineObject::GetParent() const {
-  if (IsEmpty() || !fOwner) return nullptr;
-  return fOwner->FindObject(fParentKey);
+  if (IsEmpty() || !m_owner) return nullptr;
+  return m_owner->FindObject(m_parentKey);
 }
 
 void TCorvantineObject::SetParent(TCorvantineObject* parent, int fieldId, bool notify) {
   if (parent == this) {
-    LOG_ERR(u"Object %d in table %d cannot be its own parent", fKey.objectId, fKey.tableIndex);
+    LOG_ERR(u"Object %d in table %d cannot be its own parent", m_key.objectId, m_key.tableIndex);
     return;
   }
-  fParentFieldId = static_cast<int16_t>(fieldId);
+  m_parentFieldId = static_cast<int16_t>(fieldId);
   if (!parent) return;
-  fParentKey = parent->GetKey();
-  if (!parent->IsEmpty()) parent->SetOwnedLink(fieldId, fKey, notify);
+  m_parentKey = parent->GetKey();
+  if (!parent->IsEmpty()) parent->SetOwnedLink(fieldId, m_key, notify);
 }
 
 bool TCorvantineObject::SetName(const TUtf8Buffer& name) {
   if (IsEmpty()) return false;
-  TTable* table = fOwner ? fOwner->GetTable(fKey.tableIndex) : nullptr;
+  TTable* table = m_owner ? m_owner->GetTable(m_key.tableIndex) : nullptr;
   int position = -1;
-  if (table && !table->FindNamePosition(fName, fKey, position)) position = -1;
-  if (fName.Equals(name)) return false;
-  fName.Assign(name);
+  if (table && !table->FindNamePosition(m_name, m_key, position)) position = -1;
+  if (m_name.Equals(name)) return false;
+  m_name.Assign(name);
   SetModified();
   MarkChanged();
   if (table) table->UpdateNameIndex(this, position);
@@ -272,12 +273,12 @@ bool TCorvantineObject::SetName(const TUtf8Buffer& name) {
 }
 
 WString TCorvantineObject::GetNameWithParents(int count) const {
-  WString result = fName.ToWString();
+  WString result = m_name.ToWString();
   const TCorvantineObject* current = this;
   for (int i = 0; i < count; ++i) {
     const TCorvantineObject* parent = current->GetParent();
-    if (!parent || parent->fKey.objectId == -1 || parent->fKey.tableIndex == -1) break;
-    result = parent->fName.ToWString() + u": " + result;
+    if (!parent || parent->m_key.objectId == -1 || parent->m_key.tableIndex == -1) break;
+    result = parent->m_name.ToWString() + u": " + result;
     current = parent;
   }
   return result;
@@ -285,24 +286,24 @@ WString TCorvantineObject::GetNameWithParents(int count) const {
 
 WString TCorvantineObject::GetDisplayName() const {
   if (IsEmpty()) return WString();
-  WString text = fName.ToWString();
-  if (fStructure) fStructure->GetObjectText(const_cast<TCorvantineObject*>(this), text);
+  WString text = m_name.ToWString();
+  if (m_structure) m_structure->GetObjectText(const_cast<TCorvantineObject*>(this), text);
   return text;
 }
 
 int TCorvantineObject::GetLastModified() const {
-  int32_t value = static_cast<int32_t>(fStampAndFlags & 0x00FFFFFFu);
+  int32_t value = static_cast<int32_t>(m_stampAndFlags & 0x00FFFFFFu);
   if (value & 0x00800000) value -= 0x01000000;
   return value;
 }
 
 void TCorvantineObject::SetLastModified(int value) {
   if (IsEmpty()) return;
-  fStampAndFlags = (fStampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(value) & 0x00FFFFFFu);
+  m_stampAndFlags = (m_stampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(value) & 0x00FFFFFFu);
 }
 
 void TCorvantineObject::StampLastModified() {
-  if (fOwner) SetLastModified(fOwner->GetRevision());
+  if (m_owner) SetLastModified(m_owner->GetRevision());
 }
 
 void TCorvantineObject::SetTemporary(bool temporary) {
@@ -313,19 +314,19 @@ bool TCorvantineObject::Equals(const TCorvantineObject& other) const {
   const bool anyA = IsAnyObject();
   const bool anyB = other.IsAnyObject();
   if (anyA || anyB) return anyA && anyB;
-  if (fKey.objectId == -1 || other.fKey.objectId == -1) return fKey.objectId == other.fKey.objectId;
-  return fKey.objectId == other.fKey.objectId && fKey.tableIndex == other.fKey.tableIndex;
+  if (m_key.objectId == -1 || other.m_key.objectId == -1) return m_key.objectId == other.m_key.objectId;
+  return m_key.objectId == other.m_key.objectId && m_key.tableIndex == other.m_key.tableIndex;
 }
 
 void TCorvantineObject::SetLoadedHeader(int objectId, int order, int lastModified, const TUtf8Buffer& name) {
-  fKey.objectId = objectId;
-  fOrder = order;
-  fStampAndFlags = (fStampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(lastModified) & 0x00FFFFFFu);
-  fName.Assign(name);
+  m_key.objectId = objectId;
+  m_order = order;
+  m_stampAndFlags = (m_stampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(lastModified) & 0x00FFFFFFu);
+  m_name.Assign(name);
 }
 
 void TCorvantineObject::SetModified() {
-  if (fOwner) fOwner->SetModified(true);
+  if (m_owner) m_owner->SetModified(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,52 +338,52 @@ void TCorvantineObject::AttachRuntimeObject(TEventHandlerInterface* listener, bo
   // The new entry's reference is taken before the old entry's is given up, so
   // a script listener is never attached without one.
   if (scriptListener) ScriptListenerIncRef(listener);
-  auto it = std::find_if(fListeners.begin(), fListeners.end(),
+  auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
                          [listener](const TListenerEntry& e) { return e.listener == listener; });
-  if (it != fListeners.end()) {
+  if (it != m_listeners.end()) {
     const bool wasScript = it->scriptListener;
-    fListeners.erase(it);
+    m_listeners.erase(it);
     if (wasScript) ScriptListenerDecRef(listener);
   }
-  fListeners.push_back({listener, scriptListener, gNextListenerSerial++});
+  m_listeners.push_back({listener, scriptListener, g_nextListenerSerial++});
 }
 
 void TCorvantineObject::DetachRuntimeObject(TEventHandlerInterface* listener) {
-  auto it = std::find_if(fListeners.begin(), fListeners.end(),
+  auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
                          [listener](const TListenerEntry& e) { return e.listener == listener; });
-  if (it == fListeners.end()) return;
+  if (it == m_listeners.end()) return;
   const bool wasScript = it->scriptListener;
-  fListeners.erase(it);
+  m_listeners.erase(it);
   if (wasScript) ScriptListenerDecRef(listener);
 }
 
 void TCorvantineObject::ClearListeners() {
   std::vector<TListenerEntry> old;
-  old.swap(fListeners);
+  old.swap(m_listeners);
   for (const TListenerEntry& e : old) {
     if (e.scriptListener) ScriptListenerDecRef(e.listener);
   }
 }
 
 void TCorvantineObject::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
-  if (fListeners.empty()) return;
+  if (m_listeners.empty()) return;
   TCorObjRef linked;
-  if (key && !key->IsEmpty() && fOwner) linked.Assign(fOwner->FindObject(*key));
+  if (key && !key->IsEmpty() && m_owner) linked.Assign(m_owner->FindObject(*key));
   // A listener may drop the last other count of this object or detach
   // listeners; the walk holds a count and visits only entries that are still
   // attached and were attached when it began.
   TCorObjRef self(this);
   std::vector<uint64_t> serials;
-  serials.reserve(fListeners.size());
-  for (const TListenerEntry& e : fListeners) serials.push_back(e.serial);
+  serials.reserve(m_listeners.size());
+  for (const TListenerEntry& e : m_listeners) serials.push_back(e.serial);
   for (uint64_t serial : serials) {
-    auto it = std::find_if(fListeners.begin(), fListeners.end(),
+    auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
                            [serial](const TListenerEntry& e) { return e.serial == serial; });
-    if (it == fListeners.end()) continue;
+    if (it == m_listeners.end()) continue;
     TEventHandlerInterface* listener = it->listener;
     if (it->scriptListener) {
       if (!RunInNemraFailureGuard([&] { listener->OnFieldChanged(fieldId, this); })) {
-        LOG_WARN(u"A script listener of object %d in table %d failed on field %d", fKey.objectId, fKey.tableIndex,
+        LOG_WARN(u"A script listener of object %d in table %d failed on field %d", m_key.objectId, m_key.tableIndex,
                  fieldId);
       }
     } else {
@@ -400,36 +401,36 @@ uint8_t* TCorvantineObject::FieldStorage(const TFieldDescriptor& d) const {
   // A structure rebuilt for another version may describe more storage than
   // this object was made with; such a field has no storage here.
   const uint64_t end = static_cast<uint64_t>(d.offset) + static_cast<uint64_t>(FieldKindSize(d.kind));
-  if (d.extra == 0) return end <= fInlineSize ? InlineArea() + d.offset : nullptr;
-  if (fExtraBlock && end <= fExtraSize && ExtraBlockHolds(fExtraBlock, fExtraSize, d.offset, d.kind)) {
-    return fExtraBlock + d.offset;
+  if (d.extra == 0) return end <= m_inlineSize ? InlineArea() + d.offset : nullptr;
+  if (m_extraBlock && end <= m_extraSize && ExtraBlockHolds(m_extraBlock, m_extraSize, d.offset, d.kind)) {
+    return m_extraBlock + d.offset;
   }
   return nullptr;
 }
 
 void TCorvantineObject::CreateExtraBlock() {
-  if (!fStructure || IsEmpty()) return;
+  if (!m_structure || IsEmpty()) return;
   // A block made for another version's extra fields cannot be read through
   // this structure; it gives way to one that can.
-  if (fExtraBlock && !ExtraBlockMatches(fExtraBlock, fExtraSize, *fStructure)) FreeExtraBlock();
-  if (fExtraBlock || fStructure->GetExtraSize() == 0) return;
-  fExtraBlock = NewExtraBlock(*fStructure, fExtraSize);
+  if (m_extraBlock && !ExtraBlockMatches(m_extraBlock, m_extraSize, *m_structure)) FreeExtraBlock();
+  if (m_extraBlock || m_structure->GetExtraSize() == 0) return;
+  m_extraBlock = NewExtraBlock(*m_structure, m_extraSize);
 }
 
 void TCorvantineObject::FreeExtraBlock() {
-  if (!fExtraBlock) return;
-  uint8_t* block = fExtraBlock;
-  const uint32_t size = fExtraSize;
-  fExtraBlock = nullptr;
-  fExtraSize = 0;
+  if (!m_extraBlock) return;
+  uint8_t* block = m_extraBlock;
+  const uint32_t size = m_extraSize;
+  m_extraBlock = nullptr;
+  m_extraSize = 0;
   DeleteExtraBlock(block, size, this);
 }
 
 int64_t TCorvantineObject::GetMemorySize() const {
-  int64_t size = 136 + static_cast<int64_t>(fInlineSize);
-  if (IsEmpty() || !fStructure) return size;
-  for (int i = 0; i < fStructure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = fStructure->FieldAt(i);
+  int64_t size = 136 + static_cast<int64_t>(m_inlineSize);
+  if (IsEmpty() || !m_structure) return size;
+  for (int i = 0; i < m_structure->FieldCount(); ++i) {
+    const TFieldDescriptor& d = m_structure->FieldAt(i);
     if (uint8_t* storage = FieldStorage(d)) size += FieldValueHeapSize(d.kind, storage);
   }
   return size;
@@ -439,27 +440,25 @@ int64_t TCorvantineObject::GetMemorySize() const {
 // Whole-object operations
 // ---------------------------------------------------------------------------
 
-bool TCorvantineObject::ProcessSelectedFields(int mode, TProjectFileWriter* writer) {
-  if (IsEmpty() || !fStructure) return true;
-  if ((mode == 1 || mode == 2) && !writer) return false;
-  for (const TFieldDescriptor* d : fStructure->GetSelection()) {
+bool TCorvantineObject::ProcessSelectedFields(TFieldAction action, TProjectFileWriter* writer) {
+  if (IsEmpty() || !m_structure) return true;
+  if (action != TFieldAction::Reset && !writer) return false;
+  for (const TFieldDescriptor* d : m_structure->GetSelection()) {
     uint8_t* storage = FieldStorage(*d);
-    switch (mode) {
-      case 1:
+    switch (action) {
+      case TFieldAction::WriteElements:
         if (!WriteFieldElement(*writer, d->kind, d->id, storage)) {
           LOG_INF(u"Problem reading from field %s", GetXmlNameW(d->id));
           return false;
         }
         break;
-      case 2:
+      case TFieldAction::WriteAttributes:
         WriteFieldAttribute(*writer, d->kind, d->id, storage);
         break;
-      case 3:
+      case TFieldAction::Reset:
         // Links are emptied without back-link bookkeeping: the registry resets
         // the game object only while it clears everything.
         if (storage) FieldValueReset(d->kind, storage);
-        break;
-      default:
         break;
     }
   }
@@ -467,29 +466,29 @@ bool TCorvantineObject::ProcessSelectedFields(int mode, TProjectFileWriter* writ
 }
 
 void TCorvantineObject::ResetToDefaults() {
-  fName.AssignCStr(kDefaultObjectName);
-  ProcessSelectedFields(3, nullptr);
+  m_name.AssignCStr(kDefaultObjectName);
+  ProcessSelectedFields(TFieldAction::Reset, nullptr);
   ClearListeners();
 }
 
 bool TCorvantineObject::WriteXml(TProjectFileWriter& writer) {
-  if (!fStructure) return false;
-  writer.BeginElement(fStructure->GetObjectNameId());
-  writer.WriteStringAttribute(XML_NAME, fName);
-  writer.WriteIntAttribute(XML_ID, fKey.objectId);
-  writer.WriteIntAttribute(XML_ORDER, fOrder);
+  if (!m_structure) return false;
+  writer.BeginElement(m_structure->GetObjectNameId());
+  writer.WriteStringAttribute(XML_NAME, m_name);
+  writer.WriteIntAttribute(XML_ID, m_key.objectId);
+  writer.WriteIntAttribute(XML_ORDER, m_order);
   writer.WriteIntAttribute(XML_LAST_MODIFIED, GetLastModified());
-  ProcessSelectedFields(2, &writer);
+  ProcessSelectedFields(TFieldAction::WriteAttributes, &writer);
   writer.EndStartTag(true);
-  if (!ProcessSelectedFields(1, &writer)) return false;
-  writer.EndElement(fStructure->GetObjectNameId());
+  if (!ProcessSelectedFields(TFieldAction::WriteElements, &writer)) return false;
+  writer.EndElement(m_structure->GetObjectNameId());
   return true;
 }
 
 void TCorvantineObject::CopyFrom(const TCorvantineObject& source, bool withName,
                                  const std::vector<int>* fieldFilter) {
-  if (&source == this || IsEmpty() || source.IsEmpty() || !fStructure || !source.fStructure) return;
+  if (&source == this || IsEmpty() || source.IsEmpty() || !m_structure || !source.m_structure) return;
   // The values without the name; the name only through SetName.
   CopyFieldValues(source, false, fieldFilter);
-  if (withName && !source.fName.Equals(fName)) SetName(source.fName);
+  if (withName && !source.m_name.Equals(m_name)) SetName(source.m_name);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
 
@@ -40,6 +41,26 @@ constexpr uint8_t kObjectLeaving = 16;
 constexpr int kSetAlways = 0;
 constexpr int kSetIfChanged = 1;
 constexpr int kSetQuiet = 2;
+
+// What a removal does beside taking the object out of the data model: take
+// it out of its table too (Remove only), tell the listeners, give up the
+// table's reference.
+enum class TRemoveFlags : uint8_t { None = 0, FromTable = 1, Notify = 2, Release = 4 };
+CORV_FLAGS(TRemoveFlags)
+
+// The moves of an object among its siblings.
+enum class TMoveKind : uint8_t { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
+
+// The order of a link list as GetLinks gives it: as stored, or by the
+// targets' order values (stable).
+enum class TLinkOrder : uint8_t { Stored = 0, ByOrder = 1 };
+
+// What ProcessSelectedFields does with each selected field.
+enum class TFieldAction : uint8_t {
+  WriteElements = 1,    // compound fields to the writer as elements
+  WriteAttributes = 2,  // scalar fields as attributes
+  Reset = 3,            // back to the initial value (no writer needed)
+};
 
 // The process-wide default name of objects made while back-links are tracked.
 extern const char* const kDefaultObjectName;  // "Unnamed"
@@ -69,46 +90,46 @@ class TCorvantineObject {
   void AddRef();
   // Gives up one count; the last one destroys and frees the object.
   void Release();
-  int GetRefCount() const { return fRefCount.load(std::memory_order_relaxed); }
+  int GetRefCount() const { return m_refCount.load(std::memory_order_relaxed); }
 
   // Takes the object out of the data model and gives up one reference, which
   // the caller hands over; the object stays allocated, empty, until the last
   // handle lets it go.
-  void Remove(bool fromTable, bool notify, bool releaseTableRef);
+  void Remove(TRemoveFlags flags);
   // What an object does when it leaves the data model while handles still
   // hold it: drops its Lua value and the links to it, gives up its field
   // values and becomes empty (key (-1, -1)). No count is released.
   void LeaveDataModel(bool notify);
   bool IsLeaving() const { return (GetFlags() & kObjectLeaving) != 0; }
-  // Moves the object among its siblings: 0 up, 1 down, 2 to front, 3 to back.
-  bool Move(int kind);
+  // Moves the object among its siblings.
+  bool Move(TMoveKind kind);
 
   // ---- header -----------------------------------------------------------
-  const TObjectKey& GetKey() const { return fKey; }
-  bool IsEmpty() const { return fKey.objectId == -1; }
-  int GetOrder() const { return fOrder; }
-  void SetOrder(int order) { fOrder = order; }
-  const TObjectKey& GetParentKey() const { return fParentKey; }
-  void SetParentKey(const TObjectKey& key) { fParentKey = key; }
-  int GetParentFieldId() const { return fParentFieldId; }
-  void SetParentFieldId(int fieldId) { fParentFieldId = static_cast<int16_t>(fieldId); }
+  const TObjectKey& GetKey() const { return m_key; }
+  bool IsEmpty() const { return m_key.objectId == -1; }
+  int GetOrder() const { return m_order; }
+  void SetOrder(int order) { m_order = order; }
+  const TObjectKey& GetParentKey() const { return m_parentKey; }
+  void SetParentKey(const TObjectKey& key) { m_parentKey = key; }
+  int GetParentFieldId() const { return m_parentFieldId; }
+  void SetParentFieldId(int fieldId) { m_parentFieldId = static_cast<int16_t>(fieldId); }
   TCorvantineObject* GetParent() const;
   // Sets the parent field id and, with a parent, the parent key; a parent that
   // is not empty gets a parent link to this object in that field.
   void SetParent(TCorvantineObject* parent, int fieldId, bool notify);
-  TCorvantine* GetOwner() const { return fOwner; }
-  TTableStructure* GetStructure() const { return fStructure; }
+  TCorvantine* GetOwner() const { return m_owner; }
+  TTableStructure* GetStructure() const { return m_structure; }
 
-  const TUtf8Buffer& GetNameBuffer() const { return fName; }
+  const TUtf8Buffer& GetNameBuffer() const { return m_name; }
   bool SetName(const TUtf8Buffer& name);
   // "Grandparent: Parent: Name" for up to count ancestors.
   WString GetNameWithParents(int count) const;
   WString GetDisplayName() const;
 
-  int GetLuaRef() const { return fLuaRef; }
-  void SetLuaRef(int ref) { fLuaRef = ref; }
-  void* GetScriptWrapper() const { return fScriptWrapper; }
-  void SetScriptWrapper(void* wrapper) { fScriptWrapper = wrapper; }
+  int GetLuaRef() const { return m_luaRef; }
+  void SetLuaRef(int ref) { m_luaRef = ref; }
+  void* GetScriptWrapper() const { return m_scriptWrapper; }
+  void SetScriptWrapper(void* wrapper) { m_scriptWrapper = wrapper; }
 
   int GetLastModified() const;
   void SetLastModified(int value);
@@ -127,7 +148,7 @@ class TCorvantineObject {
   // ---- listeners --------------------------------------------------------
   void AttachRuntimeObject(TEventHandlerInterface* listener, bool scriptListener);
   void DetachRuntimeObject(TEventHandlerInterface* listener);
-  const std::vector<TListenerEntry>& GetListeners() const { return fListeners; }
+  const std::vector<TListenerEntry>& GetListeners() const { return m_listeners; }
   // Tells every listener attached when the walk starts, in attach order.
   // key: for a single-link change the previous target, else null.
   void NotifyFieldChanged(int fieldId, const TObjectKey* key = nullptr);
@@ -138,13 +159,11 @@ class TCorvantineObject {
   uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const;
   void CreateExtraBlock();
   void FreeExtraBlock();
-  bool HasExtraBlock() const { return fExtraBlock != nullptr; }
+  bool HasExtraBlock() const { return m_extraBlock != nullptr; }
   int64_t GetMemorySize() const;
 
   // ---- whole-object operations -----------------------------------------
-  // 1: compound fields to the writer as elements; 2: scalar fields as
-  // attributes; 3: reset the selected fields (no writer needed).
-  bool ProcessSelectedFields(int mode, TProjectFileWriter* writer);
+  bool ProcessSelectedFields(TFieldAction action, TProjectFileWriter* writer);
   void ResetToDefaults();
   bool WriteXml(TProjectFileWriter& writer);
   // fieldFilter: the ids to copy, or null for all.
@@ -192,7 +211,7 @@ class TCorvantineObject {
 
   int GetListCount(int fieldId) const;
   void GetChildren(std::vector<TCorObjRef>& out) const;
-  bool GetLinks(int fieldId, int sortMode, std::vector<TCorObjRef>& out) const;
+  bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
   TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
@@ -227,7 +246,8 @@ class TCorvantineObject {
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
   void ClearLinks(int fieldId);
-  bool RemoveLink(int fieldId, const TObjectKey& key, bool notify, bool release);
+  // Notify and Release of flags count: an owned child leaves with its link.
+  bool RemoveLink(int fieldId, const TObjectKey& key, TRemoveFlags flags);
 
  private:
   TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner, TTableStructure* structure);
@@ -237,8 +257,8 @@ class TCorvantineObject {
   TCorvantineObject& operator=(const TCorvantineObject&) = delete;
 
   uint8_t* InlineArea() const { return reinterpret_cast<uint8_t*>(const_cast<TCorvantineObject*>(this)) + sizeof(*this); }
-  uint8_t GetFlags() const { return static_cast<uint8_t>(fStampAndFlags >> 24); }
-  void SetFlags(uint8_t flags) { fStampAndFlags = (fStampAndFlags & 0x00FFFFFFu) | (uint32_t(flags) << 24); }
+  uint8_t GetFlags() const { return static_cast<uint8_t>(m_stampAndFlags >> 24); }
+  void SetFlags(uint8_t flags) { m_stampAndFlags = (m_stampAndFlags & 0x00FFFFFFu) | (uint32_t(flags) << 24); }
   void SetModified();
   void DropBackLinksToSelf(bool notify);
   void DestroyFieldValues();
@@ -247,21 +267,21 @@ class TCorvantineObject {
   void ClearListeners();
   bool SetListValue(int fieldId, int kind, const void* list, int setMode);
 
-  TObjectKey fKey;
-  TObjectKey fParentKey;
-  int fOrder;
-  TCorvantine* fOwner;
-  std::atomic<int32_t> fRefCount;
-  int16_t fParentFieldId;
-  int fLuaRef;
-  TUtf8Buffer fName;
-  uint8_t* fExtraBlock;
-  std::vector<TListenerEntry> fListeners;
-  TTableStructure* fStructure;
-  uint32_t fStampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
-  void* fScriptWrapper;
-  uint32_t fInlineSize = 0;  // the storage this object was made with
-  uint32_t fExtraSize = 0;
+  TObjectKey m_key;
+  TObjectKey m_parentKey;
+  int m_order;
+  TCorvantine* m_owner;
+  std::atomic<int32_t> m_refCount;
+  int16_t m_parentFieldId;
+  int m_luaRef;
+  TUtf8Buffer m_name;
+  uint8_t* m_extraBlock;
+  std::vector<TListenerEntry> m_listeners;
+  TTableStructure* m_structure;
+  uint32_t m_stampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
+  void* m_scriptWrapper;
+  uint32_t m_inlineSize = 0;  // the storage this object was made with
+  uint32_t m_extraSize = 0;
   // The inline field storage follows the header in the same allocation.
 };
 

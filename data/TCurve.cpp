@@ -1,3 +1,5 @@
+// Evaluated curves of the game data: Catmull-Rom splines, their length
+// tables, composite curves and the process-wide curve cache.
 #include "data/TCurve.h"
 
 #include <cassert>
@@ -12,8 +14,8 @@
 namespace {
 
 // The curve cache: built before the program's entry and kept until it ends.
-TBucketHashMap<int32_t, int> gCurveCache(128);
-std::vector<std::unique_ptr<TCurve>> gCurves;
+TBucketHashMap<int32_t, int> g_curveCache(128);
+std::vector<std::unique_ptr<TCurve>> g_curves;
 
 TFloatPoint Add(TFloatPoint a, TFloatPoint b, float w) { return {a.x + b.x * w, a.y + b.y * w}; }
 
@@ -59,45 +61,46 @@ std::vector<TFloatPoint> ToFloatPoints(const std::vector<TPoint>& points) {
 
 // ---- TSplineCurve -------------------------------------------------------------
 
-TSplineCurve::TSplineCurve(std::vector<TFloatPoint> points, bool closed) : mPoints(std::move(points)), mClosed(closed) {
-  int n = static_cast<int>(mPoints.size());
-  mSegments = closed ? n : (n >= 4 ? n - 3 : 0);
+TSplineCurve::TSplineCurve(std::vector<TFloatPoint> points, bool closed)
+    : m_points(std::move(points)), m_closed(closed) {
+  int n = static_cast<int>(m_points.size());
+  m_segments = closed ? n : (n >= 4 ? n - 3 : 0);
 }
 
 TFloatPoint TSplineCurve::Anchor() const {
-  if (mPoints.empty()) return {};
-  return mPoints[mPoints.size() >= 2 ? 1 : 0];
+  if (m_points.empty()) return {};
+  return m_points[m_points.size() >= 2 ? 1 : 0];
 }
 
 template <class Weights>
 TFloatPoint TSplineCurve::Blend(int i, float t, Weights weights) const {
-  const int n = static_cast<int>(mPoints.size());
+  const int n = static_cast<int>(m_points.size());
   assert(n > 0);
   auto at = [&](int k) {
     int m = k % n;
-    return mPoints[m < 0 ? m + n : m];
+    return m_points[m < 0 ? m + n : m];
   };
   float w[4];
   weights(t, w);
   TFloatPoint sum = Add({}, at(i), w[0]);
-  if (mClosed || i > 0) sum = Add(sum, at(i - 1), w[1]);
-  if (mClosed || i < n - 1) sum = Add(sum, at(i + 1), w[2]);
-  if (mClosed || i < n - 2) sum = Add(sum, at(i + 2), w[3]);
+  if (m_closed || i > 0) sum = Add(sum, at(i - 1), w[1]);
+  if (m_closed || i < n - 1) sum = Add(sum, at(i + 1), w[2]);
+  if (m_closed || i < n - 2) sum = Add(sum, at(i + 2), w[3]);
   return sum;
 }
 
 TFloatPoint TSplineCurve::Position(int segment, float t) const {
-  if (mSegments <= 0) return Anchor();
+  if (m_segments <= 0) return Anchor();
   if (segment < 0) segment = 0;
-  if (segment >= mSegments) segment = mSegments - 1;
-  return Blend(mClosed ? segment : segment + 1, t, TPositionWeights());
+  if (segment >= m_segments) segment = m_segments - 1;
+  return Blend(m_closed ? segment : segment + 1, t, TPositionWeights());
 }
 
 TFloatPoint TSplineCurve::Derivative(int segment, float t) const {
-  if (mSegments <= 0) return {};
+  if (m_segments <= 0) return {};
   if (segment < 0) segment = 0;
-  if (segment >= mSegments) segment = mSegments - 1;
-  return Blend(mClosed ? segment : segment + 1, t, TDerivativeWeights());
+  if (segment >= m_segments) segment = m_segments - 1;
+  return Blend(m_closed ? segment : segment + 1, t, TDerivativeWeights());
 }
 
 void TSplineCurve::SplitParameter(float u, int segments, int& segment, float& t) {
@@ -117,29 +120,29 @@ void TSplineCurve::SplitParameter(float u, int segments, int& segment, float& t)
 }
 
 TFloatPoint TSplineCurve::PositionAt(float u) const {
-  if (mSegments <= 0) return Anchor();
+  if (m_segments <= 0) return Anchor();
   int segment;
   float t;
-  SplitParameter(u, mSegments, segment, t);
+  SplitParameter(u, m_segments, segment, t);
   return Position(segment, t);
 }
 
 TFloatPoint TSplineCurve::DerivativeAt(float u) const {
-  if (mSegments <= 0) return {};
+  if (m_segments <= 0) return {};
   int segment;
   float t;
-  SplitParameter(u, mSegments, segment, t);
+  SplitParameter(u, m_segments, segment, t);
   return Derivative(segment, t);
 }
 
 // ---- TCompositeCurve ----------------------------------------------------------
 
 TCompositeCurve::TCompositeCurve(std::vector<TFloatPoint> points) : TSplineCurve(std::move(points), false) {
-  const int n = static_cast<int>(mPoints.size());
-  mSegments = n >= 4 ? (n - 1) / 3 : 0;
-  const std::vector<TFloatPoint>& p = mPoints;
-  mSubSplines.reserve(static_cast<size_t>(mSegments));
-  for (int k = 0; k < mSegments; ++k) {
+  const int n = static_cast<int>(m_points.size());
+  m_segments = n >= 4 ? (n - 1) / 3 : 0;
+  const std::vector<TFloatPoint>& p = m_points;
+  m_subSplines.reserve(static_cast<size_t>(m_segments));
+  for (int k = 0; k < m_segments; ++k) {
     int i = 3 * k + 1;  // i + 2 <= n - 1 for every k below (n - 1) / 3
     std::vector<TFloatPoint> sub;
     if (k == 0) {
@@ -147,24 +150,24 @@ TCompositeCurve::TCompositeCurve(std::vector<TFloatPoint> points) : TSplineCurve
     } else {
       sub = {Extend(p[i], p[i - 2]), p[i - 2], p[i + 1], Extend(p[i + 2], p[i + 1])};
     }
-    mSubSplines.emplace_back(std::move(sub), false);
+    m_subSplines.emplace_back(std::move(sub), false);
   }
 }
 
 TFloatPoint TCompositeCurve::PositionAt(float u) const {
-  if (mSegments <= 0) return Anchor();
+  if (m_segments <= 0) return Anchor();
   int segment;
   float t;
-  SplitParameter(u, mSegments, segment, t);
-  return mSubSplines[static_cast<size_t>(segment)].Position(0, t);
+  SplitParameter(u, m_segments, segment, t);
+  return m_subSplines[static_cast<size_t>(segment)].Position(0, t);
 }
 
 TFloatPoint TCompositeCurve::DerivativeAt(float u) const {
-  if (mSegments <= 0) return {};
+  if (m_segments <= 0) return {};
   int segment;
   float t;
-  SplitParameter(u, mSegments, segment, t);
-  return mSubSplines[static_cast<size_t>(segment)].Derivative(0, t);
+  SplitParameter(u, m_segments, segment, t);
+  return m_subSplines[static_cast<size_t>(segment)].Derivative(0, t);
 }
 
 // ---- TCurve -------------------------------------------------------------------
@@ -179,58 +182,58 @@ TCurve::TCurve(int curveType, const std::vector<TPoint>& points) { Build(curveTy
 
 void TCurve::Build(int curveType, const std::vector<TPoint>& points) {
   if (curveType == kCurveComposite) {
-    mSpline = std::make_unique<TCompositeCurve>(ToFloatPoints(points));
-    mComposite = true;
+    m_spline = std::make_unique<TCompositeCurve>(ToFloatPoints(points));
+    m_composite = true;
   } else {
     if (curveType != kCurveOpen && curveType != kCurveClosed) {
       LOG_WARN(u"Curve: unknown curve type %d, taken as an open curve", curveType);
     }
-    mSpline = std::make_unique<TSplineCurve>(ToFloatPoints(points), curveType == kCurveClosed);
+    m_spline = std::make_unique<TSplineCurve>(ToFloatPoints(points), curveType == kCurveClosed);
   }
 
   // One entry every 10 units of length: the parameter step is 10 units over
   // the speed |D| of the spline there. A standing spot (|D| = 0) ends the
   // table at once; the entry cap ends it where float steps would no longer
   // move u or the spline is extremely long.
-  mTable.assign(1, 0.0f);
-  const int segments = mSpline->GetSegments();
+  m_table.assign(1, 0.0f);
+  const int segments = m_spline->GetSegments();
   if (segments <= 0) {
-    mTable.push_back(1.0f);
+    m_table.push_back(1.0f);
   } else {
     float u = 0.0f;
     while (u < 1.0f) {
-      if (mTable.size() + 1 >= static_cast<size_t>(kMaxCurveTableEntries)) {
-        mTable.push_back(1.0f);
+      if (m_table.size() + 1 >= static_cast<size_t>(kMaxCurveTableEntries)) {
+        m_table.push_back(1.0f);
         break;
       }
-      TFloatPoint d = mSpline->DerivativeAt(u);
+      TFloatPoint d = m_spline->DerivativeAt(u);
       float speed = std::sqrt(d.x * d.x + d.y * d.y);
       u += 10.0f / static_cast<float>(segments) / speed;
       if (!(u <= 1.0f)) u = 1.0f;
-      mTable.push_back(u);
+      m_table.push_back(u);
     }
   }
-  mLength = 10.0f * static_cast<float>(mTable.size());
+  m_length = 10.0f * static_cast<float>(m_table.size());
 }
 
 float TCurve::DistanceToParameter(float x) const {
-  const int n = static_cast<int>(mTable.size());  // at least 2: 0 and 1
-  float q = mLength * x / 10.0f;
+  const int n = static_cast<int>(m_table.size());  // at least 2: 0 and 1
+  float q = m_length * x / 10.0f;
   // The entry index truncates toward zero, so a fraction just below 0 stays
   // with the first entries; indexes past either end (and NaN) take the last
   // pair and extrapolate from it.
   int b = n - 2;
   if (q > -1.0f && q < static_cast<float>(n - 1)) b = static_cast<int>(q);
-  float r = (x - static_cast<float>(b) * 10.0f / mLength) / 10.0f * mLength;
-  return (1.0f - r) * mTable[static_cast<size_t>(b)] + r * mTable[static_cast<size_t>(b) + 1];
+  float r = (x - static_cast<float>(b) * 10.0f / m_length) / 10.0f * m_length;
+  return (1.0f - r) * m_table[static_cast<size_t>(b)] + r * m_table[static_cast<size_t>(b) + 1];
 }
 
 TPoint TCurve::GetPoint(float x) const {
-  TFloatPoint p = mSpline->PositionAt(DistanceToParameter(x));
+  TFloatPoint p = m_spline->PositionAt(DistanceToParameter(x));
   return TPoint(TruncateToInt(p.x), TruncateToInt(p.y));
 }
 
-TFloatPoint TCurve::GetDirection(float x) const { return mSpline->DerivativeAt(DistanceToParameter(x)); }
+TFloatPoint TCurve::GetDirection(float x) const { return m_spline->DerivativeAt(DistanceToParameter(x)); }
 
 float TCurve::GetAngle(float x) const {
   TFloatPoint d = GetDirection(x);
@@ -245,10 +248,10 @@ TCurve* GetCurve(const TCorvantineObject* curveObject) {
     return nullptr;
   }
   int32_t id = curveObject->GetKey().objectId;
-  if (const int* index = gCurveCache.Find(id)) return gCurves[static_cast<size_t>(*index)].get();
-  gCurves.push_back(std::make_unique<TCurve>(*curveObject));
-  gCurveCache.GetOrAdd(id) = static_cast<int>(gCurves.size() - 1);
-  return gCurves.back().get();
+  if (const int* index = g_curveCache.Find(id)) return g_curves[static_cast<size_t>(*index)].get();
+  g_curves.push_back(std::make_unique<TCurve>(*curveObject));
+  g_curveCache.GetOrAdd(id) = static_cast<int>(g_curves.size() - 1);
+  return g_curves.back().get();
 }
 
-const TBucketHashMap<int32_t, int>& GetCurveCache() { return gCurveCache; }
+const TBucketHashMap<int32_t, int>& GetCurveCache() { return g_curveCache; }

@@ -46,9 +46,9 @@ class TSplineCurve {
   TSplineCurve(std::vector<TFloatPoint> points, bool closed);
   virtual ~TSplineCurve() = default;
 
-  int GetSegments() const { return mSegments; }
-  bool IsClosed() const { return mClosed; }
-  const std::vector<TFloatPoint>& GetPoints() const { return mPoints; }
+  int GetSegments() const { return m_segments; }
+  bool IsClosed() const { return m_closed; }
+  const std::vector<TFloatPoint>& GetPoints() const { return m_points; }
 
   // At segment number `segment` (0 .. segments - 1) and local t.
   TFloatPoint Position(int segment, float t) const;
@@ -64,9 +64,9 @@ class TSplineCurve {
   // Where a degenerate spline stays.
   TFloatPoint Anchor() const;
 
-  std::vector<TFloatPoint> mPoints;
-  bool mClosed;
-  int32_t mSegments;
+  std::vector<TFloatPoint> m_points;
+  bool m_closed;
+  int32_t m_segments;
 
  private:
   // The weighted sum of the four neighbours of evaluation index i, with the
@@ -83,10 +83,10 @@ class TCompositeCurve : public TSplineCurve {
 
   TFloatPoint PositionAt(float u) const override;
   TFloatPoint DerivativeAt(float u) const override;
-  const std::vector<TSplineCurve>& GetSubSplines() const { return mSubSplines; }
+  const std::vector<TSplineCurve>& GetSubSplines() const { return m_subSplines; }
 
  private:
-  std::vector<TSplineCurve> mSubSplines;
+  std::vector<TSplineCurve> m_subSplines;
 };
 
 class TCurve {
@@ -103,18 +103,18 @@ class TCurve {
   float DistanceToParameter(float x) const;
 
   // 10 times the number of table entries.
-  float GetLength() const { return mLength; }
-  const std::vector<float>& GetTable() const { return mTable; }
-  bool IsComposite() const { return mComposite; }
-  const TSplineCurve& GetSpline() const { return *mSpline; }
+  float GetLength() const { return m_length; }
+  const std::vector<float>& GetTable() const { return m_table; }
+  bool IsComposite() const { return m_composite; }
+  const TSplineCurve& GetSpline() const { return *m_spline; }
 
  private:
   void Build(int curveType, const std::vector<TPoint>& points);
 
-  float mLength = 0.0f;
-  std::vector<float> mTable;
-  std::unique_ptr<TSplineCurve> mSpline;
-  bool mComposite = false;
+  float m_length = 0.0f;
+  std::vector<float> m_table;
+  std::unique_ptr<TSplineCurve> m_spline;
+  bool m_composite = false;
 };
 
 // The cached curve of the object, built on the first request for its id and

@@ -17,22 +17,22 @@ class TFieldIdMap {
  public:
   // Allocates count entries on first use (later calls keep the entries).
   void Allocate(int count) {
-    if (mEntries.empty() && count > 0) mEntries.resize(static_cast<size_t>(count));
+    if (m_entries.empty() && count > 0) m_entries.resize(static_cast<size_t>(count));
   }
-  bool IsAllocated() const { return !mEntries.empty(); }
-  int Size() const { return static_cast<int>(mEntries.size()); }
+  bool IsAllocated() const { return !m_entries.empty(); }
+  int Size() const { return static_cast<int>(m_entries.size()); }
   void ClearPresent() {
-    for (TFieldIdEntry& e : mEntries) e.present = 0;
+    for (TFieldIdEntry& e : m_entries) e.present = 0;
   }
   // Null for an id outside the map.
   TFieldIdEntry* Find(int id) {
-    return id >= 0 && id < Size() ? &mEntries[static_cast<size_t>(id)] : nullptr;
+    return id >= 0 && id < Size() ? &m_entries[static_cast<size_t>(id)] : nullptr;
   }
   const TFieldIdEntry* Find(int id) const {
-    return id >= 0 && id < Size() ? &mEntries[static_cast<size_t>(id)] : nullptr;
+    return id >= 0 && id < Size() ? &m_entries[static_cast<size_t>(id)] : nullptr;
   }
-  void Free() { std::vector<TFieldIdEntry>().swap(mEntries); }
+  void Free() { std::vector<TFieldIdEntry>().swap(m_entries); }
 
  private:
-  std::vector<TFieldIdEntry> mEntries;
+  std::vector<TFieldIdEntry> m_entries;
 };

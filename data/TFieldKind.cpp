@@ -1,3 +1,5 @@
+// The table of stored sizes and names of the field kinds, and the tests
+// for valid and list kinds.
 #include "data/TFieldKind.h"
 
 #include "data/FieldValue.h"
@@ -43,5 +45,13 @@ const char16_t* const kKindNames[kFieldKindCount] = {
 int FieldKindSize(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindSizes[kind] : 0; }
 
 bool IsValidFieldKind(int kind) { return kind >= 0 && kind < kFieldKindCount && kind != FK_NONE_5 && kind != FK_NONE_19; }
+
+bool IsListKind(int kind) {
+  constexpr uint32_t kListKinds = (1u << FK_RECTLIST) | (1u << FK_SPRITELIST) | (1u << FK_POINTLIST) |
+                                  (1u << FK_STRINGLIST) | (1u << FK_INTLIST) | (1u << FK_PATHLIST) |
+                                  (1u << FK_FLOATLIST) | (1u << FK_LINKLIST) | (1u << FK_TEXTLIST) |
+                                  (1u << FK_BOOLLIST);
+  return kind >= 0 && kind < kFieldKindCount && ((kListKinds >> kind) & 1u) != 0;
+}
 
 const char16_t* FieldKindName(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindNames[kind] : u"none"; }

@@ -33,5 +33,7 @@ inline constexpr int kFieldKindCount = 21;
 int FieldKindSize(int kind);
 // True for the codes 0..20 except the gaps 5 and 19.
 bool IsValidFieldKind(int kind);
+// True for the kinds whose value is a list (rect list ... bool list).
+bool IsListKind(int kind);
 // The kind's name for messages ("bool", "int", ..., "bool list"); "none" otherwise.
 const char16_t* FieldKindName(int kind);

@@ -1,9 +1,11 @@
+// TLink: setting a link's target, field and flags, and when two links
+// count as equal.
 #include "data/TLink.h"
 
-int TLink::Set(int objectId, int tableIndex, int field, bool parent, bool any) {
+int TLink::Set(int objectId, int tableIndex, int field, uint8_t linkFlags) {
   target = TObjectKey(objectId, tableIndex);
   fieldId = static_cast<int16_t>(field);
-  flags = static_cast<uint8_t>((parent ? kParent : 0) | (any ? kAny : 0));
+  flags = static_cast<uint8_t>(linkFlags & (kParent | kAny));
   return flags;
 }
 

@@ -29,8 +29,8 @@ struct TLink {
     return link;
   }
 
-  // Returns the new flags.
-  int Set(int objectId, int tableIndex, int field, bool parent, bool any);
+  // linkFlags: kParent and kAny; returns the new flags.
+  int Set(int objectId, int tableIndex, int field, uint8_t linkFlags);
   void Assign(const TLink& other) { *this = other; }
   void Reset() { *this = TLink(); }
 

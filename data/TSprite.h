@@ -34,29 +34,29 @@ class TSprite {
   // Position (0, 0), no path, no flags, pause -1, no name; the size stays.
   void Clear();
 
-  WString GetPath() const { return mPath.ToCanonicalPath(); }
-  const TUtf8Buffer& GetPathBuffer() const { return mPath; }
-  TUtf8Buffer& GetPathBuffer() { return mPath; }
-  void SetPath(const TUtf8Buffer& path) { mPath.Assign(path); }
-  WString GetName() const { return mName.ToWString(); }
-  const TUtf8Buffer& GetNameBuffer() const { return mName; }
-  TUtf8Buffer& GetNameBuffer() { return mName; }
-  void SetName(const TUtf8Buffer& name) { mName.Assign(name); }
-  TPoint GetPosition() const { return mPosition; }
-  void SetPosition(const TPoint& position) { mPosition = position; }
-  int GetPause() const { return mPause; }
-  void SetPause(int pause) { mPause = static_cast<int16_t>(static_cast<uint16_t>(pause)); }
-  int GetWidth() const { return mWidth; }
-  int GetHeight() const { return mHeight; }
+  WString GetPath() const { return m_path.ToCanonicalPath(); }
+  const TUtf8Buffer& GetPathBuffer() const { return m_path; }
+  TUtf8Buffer& GetPathBuffer() { return m_path; }
+  void SetPath(const TUtf8Buffer& path) { m_path.Assign(path); }
+  WString GetName() const { return m_name.ToWString(); }
+  const TUtf8Buffer& GetNameBuffer() const { return m_name; }
+  TUtf8Buffer& GetNameBuffer() { return m_name; }
+  void SetName(const TUtf8Buffer& name) { m_name.Assign(name); }
+  TPoint GetPosition() const { return m_position; }
+  void SetPosition(const TPoint& position) { m_position = position; }
+  int GetPause() const { return m_pause; }
+  void SetPause(int pause) { m_pause = static_cast<int16_t>(static_cast<uint16_t>(pause)); }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
   void SetSize(int width, int height) {
-    mWidth = width;
-    mHeight = height;
+    m_width = width;
+    m_height = height;
   }
-  uint8_t GetFlags() const { return mFlags; }
-  void SetFlags(uint8_t flags) { mFlags = flags; }
-  bool IsMirrored() const { return (mFlags & kMirrored) != 0; }
+  uint8_t GetFlags() const { return m_flags; }
+  void SetFlags(uint8_t flags) { m_flags = flags; }
+  bool IsMirrored() const { return (m_flags & kMirrored) != 0; }
   void SetMirrored(bool mirrored);
-  bool IsEmpty() const { return !mPath.IsSet(); }
+  bool IsEmpty() const { return !m_path.IsSet(); }
 
   // Pause, path bytes, position, mirror bit and name; not the size or the
   // other flag bits.
@@ -78,13 +78,13 @@ class TSprite {
  private:
   friend struct TSpriteStorage;
 
-  TUtf8Buffer mName;
-  int mWidth = 0;
-  int mHeight = 0;
-  TPoint mPosition;
-  TUtf8Buffer mPath;
-  uint8_t mFlags = 0;
-  int16_t mPause = -1;
+  TUtf8Buffer m_name;
+  int m_width = 0;
+  int m_height = 0;
+  TPoint m_position;
+  TUtf8Buffer m_path;
+  uint8_t m_flags = 0;
+  int16_t m_pause = -1;
 };
 
 static_assert(sizeof(TSprite) == 64, "a sprite is 64 bytes in field storage");

@@ -1,3 +1,5 @@
+// TTable: creating, inserting and removing objects, the id index and the
+// name index, and moving objects among their siblings.
 #include "data/TTable.h"
 
 #include <algorithm>
@@ -16,10 +18,10 @@ bool NameLess(const TCorvantineObject* a, const TCorvantineObject* b) { return C
 // The id index
 // ---------------------------------------------------------------------------
 
-TTable::TIdIndex::TIdIndex() : fBuckets(kBuckets) {}
+TTable::TIdIndex::TIdIndex() : m_buckets(kBuckets) {}
 
 bool TTable::TIdIndex::Find(int id, int& position) const {
-  for (const TEntry& e : fBuckets[Bucket(id)]) {
+  for (const TEntry& e : m_buckets[Bucket(id)]) {
     if (e.id == id) {
       position = e.position;
       return true;
@@ -29,7 +31,7 @@ bool TTable::TIdIndex::Find(int id, int& position) const {
 }
 
 void TTable::TIdIndex::Set(int id, int position) {
-  std::vector<TEntry>& chain = fBuckets[Bucket(id)];
+  std::vector<TEntry>& chain = m_buckets[Bucket(id)];
   for (TEntry& e : chain) {
     if (e.id == id) {
       e.position = position;
@@ -37,22 +39,22 @@ void TTable::TIdIndex::Set(int id, int position) {
     }
   }
   chain.push_back({id, position});
-  ++fCount;
+  ++m_count;
 }
 
 void TTable::TIdIndex::Erase(int id) {
-  std::vector<TEntry>& chain = fBuckets[Bucket(id)];
+  std::vector<TEntry>& chain = m_buckets[Bucket(id)];
   for (size_t i = 0; i < chain.size(); ++i) {
     if (chain[i].id == id) {
       chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(i));
-      --fCount;
+      --m_count;
       return;
     }
   }
 }
 
 void TTable::TIdIndex::ShiftFrom(int position, int delta) {
-  for (std::vector<TEntry>& chain : fBuckets) {
+  for (std::vector<TEntry>& chain : m_buckets) {
     for (TEntry& e : chain) {
       if (e.position >= position) e.position += delta;
     }
@@ -60,12 +62,12 @@ void TTable::TIdIndex::ShiftFrom(int position, int delta) {
 }
 
 void TTable::TIdIndex::Clear() {
-  // fCount counts the entries of all chains. An empty index returns at once:
+  // m_count counts the entries of all chains. An empty index returns at once:
   // a registry clears each of its tables several times while it is set up
   // and destroyed, and the walk over 4096 chains was most of that cost.
-  if (fCount == 0) return;
-  for (std::vector<TEntry>& chain : fBuckets) chain.clear();
-  fCount = 0;
+  if (m_count == 0) return;
+  for (std::vector<TEntry>& chain : m_buckets) chain.clear();
+  m_count = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -74,25 +76,25 @@ void TTable::TIdIndex::Clear() {
 
 TTable::TTable(TCorvantine* owner, int dictionaryId, int index, const WString& enumName, TTableStructure* structure,
                int savedObjectField)
-    : fIndex(index),
-      fDictionaryId(dictionaryId),
-      fEnumName(enumName),
-      fStructure(structure),
-      fSavedObjectField(savedObjectField),
-      fOwner(owner) {}
+    : m_index(index),
+      m_dictionaryId(dictionaryId),
+      m_enumName(enumName),
+      m_structure(structure),
+      m_savedObjectField(savedObjectField),
+      m_owner(owner) {}
 
 TTable::~TTable() {
   Clear();
-  delete fStructure;
+  delete m_structure;
 }
 
 bool TTable::GetTypeGroup(int& dictionaryId, TTableStructure*& structure) const {
-  dictionaryId = fDictionaryId;
-  structure = fStructure;
+  dictionaryId = m_dictionaryId;
+  structure = m_structure;
   return true;
 }
 
-bool TTable::IsSavegameOnly() const { return fStructure && fStructure->GetMode() == TFieldDescriptor::kSavegameOnly; }
+bool TTable::IsSavegameOnly() const { return m_structure && m_structure->GetMode() == TFieldDescriptor::kSavegameOnly; }
 
 // ---------------------------------------------------------------------------
 // Creating objects
@@ -112,10 +114,10 @@ bool ReindexOneByOne(size_t moved, size_t objectCount) { return moved * 5 < 3200
 
 int TTable::LowerBoundById(int objectId) const {
   int lo = 0;
-  int hi = static_cast<int>(fObjects.size());
+  int hi = static_cast<int>(m_objects.size());
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (fObjects[static_cast<size_t>(mid)]->GetKey().objectId < objectId) {
+    if (m_objects[static_cast<size_t>(mid)]->GetKey().objectId < objectId) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -126,39 +128,39 @@ int TTable::LowerBoundById(int objectId) const {
 
 void TTable::Enlist(TCorvantineObject* object) {
   const int id = object->GetKey().objectId;
-  if (fObjects.empty() || fObjects.back()->GetKey().objectId < id) {
-    fObjects.push_back(object);
-    fIdIndex.Set(id, static_cast<int>(fObjects.size()) - 1);
+  if (m_objects.empty() || m_objects.back()->GetKey().objectId < id) {
+    m_objects.push_back(object);
+    m_idIndex.Set(id, static_cast<int>(m_objects.size()) - 1);
   } else {
     const int position = LowerBoundById(id);
-    if (!ReindexOneByOne(fObjects.size() - static_cast<size_t>(position), fObjects.size())) {
-      fIdIndex.ShiftFrom(position, 1);
-      fObjects.insert(fObjects.begin() + position, object);
-      fIdIndex.Set(id, position);
+    if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_objects.size())) {
+      m_idIndex.ShiftFrom(position, 1);
+      m_objects.insert(m_objects.begin() + position, object);
+      m_idIndex.Set(id, position);
     } else {
-      fObjects.insert(fObjects.begin() + position, object);
+      m_objects.insert(m_objects.begin() + position, object);
       ReindexFrom(position);
     }
   }
-  if (fNameIndexBuilt) fPendingNames.push_back(object);
+  if (m_nameIndexBuilt) m_pendingNames.push_back(object);
 }
 
 void TTable::ReindexFrom(int position) {
-  for (size_t i = static_cast<size_t>(position); i < fObjects.size(); ++i) {
-    const int id = fObjects[i]->GetKey().objectId;
-    if (id >= 0) fIdIndex.Set(id, static_cast<int>(i));
+  for (size_t i = static_cast<size_t>(position); i < m_objects.size(); ++i) {
+    const int id = m_objects[i]->GetKey().objectId;
+    if (id >= 0) m_idIndex.Set(id, static_cast<int>(i));
   }
 }
 
 void TTable::RebuildIdIndex() {
-  fIdIndex.Clear();
-  for (size_t i = 0; i < fObjects.size(); ++i) fIdIndex.Set(fObjects[i]->GetKey().objectId, static_cast<int>(i));
+  m_idIndex.Clear();
+  for (size_t i = 0; i < m_objects.size(); ++i) m_idIndex.Set(m_objects[i]->GetKey().objectId, static_cast<int>(i));
 }
 
 int TTable::NextFreeId() {
-  if (fNextId > kMaxObjectId || fNextId < 0) {
-    LOG_INF(u"table %d index resetted", fIndex);
-    fNextId = 0;
+  if (m_nextId > kMaxObjectId || m_nextId < 0) {
+    LOG_INF(u"table %d index resetted", m_index);
+    m_nextId = 0;
     // The index is rebuilt at once rather than left empty: the list still
     // holds every object.
     RebuildIdIndex();
@@ -166,27 +168,27 @@ int TTable::NextFreeId() {
   // Never hand out the id of an object still in the table (ids come round
   // again after the counter ran out; loaded ids may lie ahead of it).
   int tries = 0;
-  while (FindObject(TObjectKey(fNextId, fIndex)) && tries++ <= kMaxObjectId) {
-    fNextId = fNextId >= kMaxObjectId ? 0 : fNextId + 1;
+  while (FindObject(TObjectKey(m_nextId, m_index)) && tries++ <= kMaxObjectId) {
+    m_nextId = m_nextId >= kMaxObjectId ? 0 : m_nextId + 1;
   }
-  const int id = fNextId;
-  fNextId = id + 1;  // may pass kMaxObjectId; the next creation wraps
+  const int id = m_nextId;
+  m_nextId = id + 1;  // may pass kMaxObjectId; the next creation wraps
   return id;
 }
 
-TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready) {
+TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFieldId, bool ready) {
   const int id = NextFreeId();
   int order = id;
-  if (parent && fOwner) {
+  if (parent && m_owner) {
     const TTableStructure* parentStructure = parent->GetStructure();
     if (parentStructure && parentStructure->GetFieldKind(parentFieldId, false) == FK_LINKLIST) {
       order = parent->GetMaxLinkedOrder(parentFieldId) + 1;
     }
   }
-  TCorvantineObject* object = TCorvantineObject::Create(id, order, fIndex, fOwner, fStructure);
+  TCorvantineObject* object = TCorvantineObject::Create(id, order, m_index, m_owner, m_structure);
   Enlist(object);
-  if (fIdIndex.Count() != GetObjectCount()) {
-    LOG_ERR(u"table %d not in sync, recreating index", fIndex);
+  if (m_idIndex.Count() != GetObjectCount()) {
+    LOG_ERR(u"table %d not in sync, recreating index", m_index);
     RebuildIdIndex();
   }
   if (parent && parent != object) {
@@ -195,18 +197,18 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
     object->SetParentKey(parent->GetKey());
     object->SetParentFieldId(parentFieldId);
   }
-  if (callHooks && fStructure) {
-    fStructure->CallCreatedHook(object);
-    if (ready) fStructure->CallReadyHook(object);
+  if (m_structure) {
+    m_structure->CallCreatedHook(object);
+    if (ready) m_structure->CallReadyHook(object);
   }
   object->SetParent(parent, parentFieldId, ready);
   return object;
 }
 
 TCorvantineObject* TTable::CreateActiveObject(const TObjectKey& savedKey) {
-  TCorvantineObject* object = CreateObject(nullptr, -1, true, false);
-  if (fSavedObjectField == -1) return object;
-  if (!savedKey.IsEmpty()) object->SetLink(fSavedObjectField, savedKey, false);
+  TCorvantineObject* object = CreateObject(nullptr, -1, false);
+  if (m_savedObjectField == -1) return object;
+  if (!savedKey.IsEmpty()) object->SetLink(m_savedObjectField, savedKey, false);
   return object;
 }
 
@@ -219,15 +221,15 @@ TCorvantineObject* TTable::AddLoadedObject(int objectId) {
   // A negative or repeated id would leave the list and the id index
   // disagreeing, and a later removal would free the wrong entry.
   if (objectId < 0) {
-    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, fIndex);
+    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, m_index);
     return nullptr;
   }
-  if (FindObject(TObjectKey(objectId, fIndex))) {
-    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, fIndex);
+  if (FindObject(TObjectKey(objectId, m_index))) {
+    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, m_index);
     return nullptr;
   }
   TCorvantineObject* object =
-      TCorvantineObject::Create(objectId, static_cast<int>(fObjects.size()), fIndex, fOwner, fStructure);
+      TCorvantineObject::Create(objectId, static_cast<int>(m_objects.size()), m_index, m_owner, m_structure);
   Enlist(object);
   RaiseNextId(objectId);
   return object;
@@ -235,12 +237,12 @@ TCorvantineObject* TTable::AddLoadedObject(int objectId) {
 
 TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
   if (key.objectId < 0) {
-    LOG_ERR(u"Refused object with invalid id %d in table %d", key.objectId, fIndex);
+    LOG_ERR(u"Refused object with invalid id %d in table %d", key.objectId, m_index);
     return nullptr;
   }
   if (FindObject(key)) return nullptr;
-  if (key.objectId >= fNextId) fNextId = IdAfter(key.objectId);
-  TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, fIndex, fOwner, fStructure);
+  if (key.objectId >= m_nextId) m_nextId = IdAfter(key.objectId);
+  TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, m_index, m_owner, m_structure);
   Enlist(object);
   return object;
 }
@@ -249,7 +251,7 @@ TCorvantineObject* TTable::AddCopyOf(const TCorvantineObject& source, const TObj
                                      int parentFieldId) {
   if (source.IsEmpty()) return nullptr;
   const int id = NextFreeId();
-  TCorvantineObject* copy = TCorvantineObject::Create(id, source.GetOrder(), fIndex, fOwner, fStructure);
+  TCorvantineObject* copy = TCorvantineObject::Create(id, source.GetOrder(), m_index, m_owner, m_structure);
   copy->CopyValuesFrom(source, true);
   if (parentKey.IsEmpty()) {
     copy->SetParentFieldId(source.GetParentFieldId());
@@ -264,7 +266,7 @@ TCorvantineObject* TTable::AddCopyOf(const TCorvantineObject& source, const TObj
 }
 
 void TTable::RaiseNextId(int objectId) {
-  if (objectId >= fNextId) fNextId = IdAfter(objectId);
+  if (objectId >= m_nextId) m_nextId = IdAfter(objectId);
 }
 
 // ---------------------------------------------------------------------------
@@ -273,13 +275,13 @@ void TTable::RaiseNextId(int objectId) {
 
 bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
   int found = -1;
-  if (fIdIndex.Find(key.objectId, found) && found >= 0 && found < GetObjectCount() &&
-      fObjects[static_cast<size_t>(found)]->GetKey().objectId == key.objectId) {
+  if (m_idIndex.Find(key.objectId, found) && found >= 0 && found < GetObjectCount() &&
+      m_objects[static_cast<size_t>(found)]->GetKey().objectId == key.objectId) {
     position = found;
     return true;
   }
   const int lo = LowerBoundById(key.objectId);
-  if (lo < GetObjectCount() && fObjects[static_cast<size_t>(lo)]->GetKey().objectId == key.objectId) {
+  if (lo < GetObjectCount() && m_objects[static_cast<size_t>(lo)]->GetKey().objectId == key.objectId) {
     position = lo;
     return true;
   }
@@ -288,13 +290,13 @@ bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
 
 TCorvantineObject* TTable::FindObject(const TObjectKey& key) const {
   int position = 0;
-  return FindPositionById(key, position) ? fObjects[static_cast<size_t>(position)] : nullptr;
+  return FindPositionById(key, position) ? m_objects[static_cast<size_t>(position)] : nullptr;
 }
 
 bool TTable::FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const {
   TCorvantineObject* object = FindObject(key);
   if (!object) {
-    if (!quiet) LOG_WARN(u"Can't find object %ld in table %s", key.objectId, GetXmlNameW(fDictionaryId));
+    if (!quiet) LOG_WARN(u"Can't find object %ld in table %s", key.objectId, GetXmlNameW(m_dictionaryId));
     return false;
   }
   out.Assign(object);
@@ -303,14 +305,14 @@ bool TTable::FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) c
 
 bool TTable::GetObjectAt(int position, TCorvantineObject*& out) const {
   if (position < 0 || position >= GetObjectCount()) return false;
-  out = fObjects[static_cast<size_t>(position)];
+  out = m_objects[static_cast<size_t>(position)];
   return true;
 }
 
 bool TTable::GetObjects(std::vector<TCorObjRef>& out, bool sorted) const {
   out.clear();
-  out.reserve(fObjects.size());
-  for (TCorvantineObject* object : fObjects) out.emplace_back(object);
+  out.reserve(m_objects.size());
+  for (TCorvantineObject* object : m_objects) out.emplace_back(object);
   if (sorted) {
     std::sort(out.begin(), out.end(),
               [](const TCorObjRef& a, const TCorObjRef& b) { return CompareObjectsByOrder(a.Get(), b.Get()); });
@@ -320,10 +322,10 @@ bool TTable::GetObjects(std::vector<TCorObjRef>& out, bool sorted) const {
 
 int TTable::NameLowerBound(const TUtf8Buffer& name) const {
   int lo = 0;
-  int hi = static_cast<int>(fNameIndex.size());
+  int hi = static_cast<int>(m_nameIndex.size());
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (fNameIndex[static_cast<size_t>(mid)]->GetNameBuffer().Compare(name) < 0) {
+    if (m_nameIndex[static_cast<size_t>(mid)]->GetNameBuffer().Compare(name) < 0) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -333,25 +335,25 @@ int TTable::NameLowerBound(const TUtf8Buffer& name) const {
 }
 
 void TTable::BringNameIndexUpToDate() {
-  if (!fNameIndexBuilt) {
-    fNameIndex = fObjects;
-    std::stable_sort(fNameIndex.begin(), fNameIndex.end(), NameLess);
-    fNameIndexBuilt = true;
-    fPendingNames.clear();
+  if (!m_nameIndexBuilt) {
+    m_nameIndex = m_objects;
+    std::stable_sort(m_nameIndex.begin(), m_nameIndex.end(), NameLess);
+    m_nameIndexBuilt = true;
+    m_pendingNames.clear();
     return;
   }
-  if (fPendingNames.empty()) return;
-  std::stable_sort(fPendingNames.begin(), fPendingNames.end(), NameLess);
-  if (fNameIndex.empty()) {
-    fNameIndex.swap(fPendingNames);
+  if (m_pendingNames.empty()) return;
+  std::stable_sort(m_pendingNames.begin(), m_pendingNames.end(), NameLess);
+  if (m_nameIndex.empty()) {
+    m_nameIndex.swap(m_pendingNames);
   } else {
     std::vector<TCorvantineObject*> merged;
-    merged.reserve(fNameIndex.size() + fPendingNames.size());
-    std::merge(fNameIndex.begin(), fNameIndex.end(), fPendingNames.begin(), fPendingNames.end(),
+    merged.reserve(m_nameIndex.size() + m_pendingNames.size());
+    std::merge(m_nameIndex.begin(), m_nameIndex.end(), m_pendingNames.begin(), m_pendingNames.end(),
                std::back_inserter(merged), NameLess);
-    fNameIndex.swap(merged);
+    m_nameIndex.swap(merged);
   }
-  fPendingNames.clear();
+  m_pendingNames.clear();
 }
 
 bool TTable::FindObjectByName(const WString& name, TCorObjRef& out) {
@@ -360,17 +362,17 @@ bool TTable::FindObjectByName(const WString& name, TCorObjRef& out) {
   // An empty name matches no object, not even an unnamed one.
   if (!wanted.IsSet()) return false;
   const int position = NameLowerBound(wanted);
-  if (position >= static_cast<int>(fNameIndex.size())) return false;
-  TCorvantineObject* object = fNameIndex[static_cast<size_t>(position)];
+  if (position >= static_cast<int>(m_nameIndex.size())) return false;
+  TCorvantineObject* object = m_nameIndex[static_cast<size_t>(position)];
   if (!object->GetNameBuffer().Equals(wanted)) return false;
   out.Assign(object);
   return true;
 }
 
 bool TTable::FindNamePosition(const TUtf8Buffer& name, const TObjectKey& key, int& position) const {
-  if (!fNameIndexBuilt) return false;
-  for (int i = NameLowerBound(name); i < static_cast<int>(fNameIndex.size()); ++i) {
-    const TCorvantineObject* object = fNameIndex[static_cast<size_t>(i)];
+  if (!m_nameIndexBuilt) return false;
+  for (int i = NameLowerBound(name); i < static_cast<int>(m_nameIndex.size()); ++i) {
+    const TCorvantineObject* object = m_nameIndex[static_cast<size_t>(i)];
     if (!object->GetNameBuffer().Equals(name)) break;
     if (object->GetKey().objectId == key.objectId) {
       position = i;
@@ -387,32 +389,32 @@ bool TTable::FindNamePosition(const WString& name, const TObjectKey& key, int& p
 void TTable::TakeOutOfNameIndex(TCorvantineObject* object) {
   int position = -1;
   if (FindNamePosition(object->GetNameBuffer(), object->GetKey(), position)) {
-    fNameIndex.erase(fNameIndex.begin() + position);
+    m_nameIndex.erase(m_nameIndex.begin() + position);
     return;
   }
   // Not found by its name (renamed behind the index's back): by identity.
-  auto it = std::find(fNameIndex.begin(), fNameIndex.end(), object);
-  if (it != fNameIndex.end()) {
-    fNameIndex.erase(it);
+  auto it = std::find(m_nameIndex.begin(), m_nameIndex.end(), object);
+  if (it != m_nameIndex.end()) {
+    m_nameIndex.erase(it);
     return;
   }
-  auto pending = std::find(fPendingNames.begin(), fPendingNames.end(), object);
-  if (pending != fPendingNames.end()) fPendingNames.erase(pending);
+  auto pending = std::find(m_pendingNames.begin(), m_pendingNames.end(), object);
+  if (pending != m_pendingNames.end()) m_pendingNames.erase(pending);
 }
 
 void TTable::UpdateNameIndex(TCorvantineObject* object, int oldPosition) {
-  if (!fNameIndexBuilt) return;
-  if (std::find(fPendingNames.begin(), fPendingNames.end(), object) != fPendingNames.end()) return;
-  if (oldPosition >= 0 && oldPosition < static_cast<int>(fNameIndex.size()) &&
-      fNameIndex[static_cast<size_t>(oldPosition)] == object) {
-    fNameIndex.erase(fNameIndex.begin() + oldPosition);
+  if (!m_nameIndexBuilt) return;
+  if (std::find(m_pendingNames.begin(), m_pendingNames.end(), object) != m_pendingNames.end()) return;
+  if (oldPosition >= 0 && oldPosition < static_cast<int>(m_nameIndex.size()) &&
+      m_nameIndex[static_cast<size_t>(oldPosition)] == object) {
+    m_nameIndex.erase(m_nameIndex.begin() + oldPosition);
   } else {
-    auto it = std::find(fNameIndex.begin(), fNameIndex.end(), object);
-    if (it == fNameIndex.end()) return;
-    fNameIndex.erase(it);
+    auto it = std::find(m_nameIndex.begin(), m_nameIndex.end(), object);
+    if (it == m_nameIndex.end()) return;
+    m_nameIndex.erase(it);
   }
-  auto place = std::upper_bound(fNameIndex.begin(), fNameIndex.end(), object, NameLess);
-  fNameIndex.insert(place, object);
+  auto place = std::upper_bound(m_nameIndex.begin(), m_nameIndex.end(), object, NameLess);
+  m_nameIndex.insert(place, object);
 }
 
 TCorvantineObject* FindObjectInNameSortedList(const std::vector<TCorvantineObject*>& list, const TUtf8Buffer& name) {
@@ -424,13 +426,13 @@ TCorvantineObject* FindObjectInNameSortedList(const std::vector<TCorvantineObjec
 }
 
 TCorvantineObject* TTable::GetActiveObject(const TObjectKey& savedKey) const {
-  if (fSavedObjectField == -1) {
-    LOG_WARN(u"TTable::GetActiveObject: table %s (id: %d) does not store active objects", GetXmlNameW(fDictionaryId),
-             fDictionaryId);
+  if (m_savedObjectField == -1) {
+    LOG_WARN(u"TTable::GetActiveObject: table %s (id: %d) does not store active objects", GetXmlNameW(m_dictionaryId),
+             m_dictionaryId);
     return nullptr;
   }
-  for (TCorvantineObject* object : fObjects) {
-    const TCorvantineObject* saved = object->GetLinkTarget(fSavedObjectField);
+  for (TCorvantineObject* object : m_objects) {
+    const TCorvantineObject* saved = object->GetLinkTarget(m_savedObjectField);
     if (saved && saved->GetKey() == savedKey) return object;
   }
   return nullptr;
@@ -443,7 +445,7 @@ int64_t TTable::GetObjectMemorySize(const TObjectKey& key, bool) const {
 
 int64_t TTable::GetMemorySize() const {
   int64_t size = 0;
-  for (const TCorvantineObject* object : fObjects) size += object->GetMemorySize();
+  for (const TCorvantineObject* object : m_objects) size += object->GetMemorySize();
   return size;
 }
 
@@ -454,15 +456,15 @@ int64_t TTable::GetMemorySize() const {
 bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
   if (!object) return false;
   int position = 0;
-  if (!FindPositionById(object->GetKey(), position) || fObjects[static_cast<size_t>(position)] != object) {
+  if (!FindPositionById(object->GetKey(), position) || m_objects[static_cast<size_t>(position)] != object) {
     return false;
   }
-  if (fNameIndexBuilt) TakeOutOfNameIndex(object);
+  if (m_nameIndexBuilt) TakeOutOfNameIndex(object);
   const int id = object->GetKey().objectId;
-  fIdIndex.Erase(id);
-  fObjects.erase(fObjects.begin() + position);
-  if (!ReindexOneByOne(fObjects.size() - static_cast<size_t>(position), fObjects.size())) {
-    fIdIndex.ShiftFrom(position + 1, -1);
+  m_idIndex.Erase(id);
+  m_objects.erase(m_objects.begin() + position);
+  if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_objects.size())) {
+    m_idIndex.ShiftFrom(position + 1, -1);
   } else {
     ReindexFrom(position);
   }
@@ -476,16 +478,16 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
 }
 
 void TTable::Clear() {
-  fNextId = 0;
-  fVersionedId = -1;
+  m_nextId = 0;
+  m_versionedId = -1;
   std::vector<TCorvantineObject*> objects;
-  objects.swap(fObjects);
-  fIdIndex.Clear();
-  fNameIndex.clear();
-  fPendingNames.clear();
-  fNameIndexBuilt = false;
+  objects.swap(m_objects);
+  m_idIndex.Clear();
+  m_nameIndex.clear();
+  m_pendingNames.clear();
+  m_nameIndexBuilt = false;
   // Each object gives up the table's reference.
-  for (TCorvantineObject* object : objects) object->Remove(false, false, false);
+  for (TCorvantineObject* object : objects) object->Remove(TRemoveFlags::None);
 }
 
 void TTable::ClearIfSavegameOnly() {
@@ -500,7 +502,7 @@ bool TTable::GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& sib
   if (!object) return false;
   TCorvantineObject* parent = object->GetParent();
   if (!parent) return false;
-  parent->GetLinks(object->GetParentFieldId(), 1, siblings);
+  parent->GetLinks(object->GetParentFieldId(), TLinkOrder::ByOrder, siblings);
   for (size_t i = 0; i < siblings.size(); ++i) {
     if (siblings[i].Get() == object) {
       position = static_cast<int>(i);
@@ -574,20 +576,20 @@ bool TTable::MoveObjectToBack(TCorvantineObject* object) {
 // ---------------------------------------------------------------------------
 
 void TTable::FixCopiedObjects(bool notify) {
-  if (fMark < 0 || fMark >= GetObjectCount() || !fOwner) {
-    fMark = -1;
+  if (m_mark < 0 || m_mark >= GetObjectCount() || !m_owner) {
+    m_mark = -1;
     return;
   }
-  std::vector<TCorObjRef> copies(fObjects.begin() + fMark, fObjects.end());
+  std::vector<TCorObjRef> copies(m_objects.begin() + m_mark, m_objects.end());
   for (const TCorObjRef& ref : copies) {
     TCorvantineObject* object = ref.Get();
     if (object->IsEmpty()) continue;
-    const TObjectKey newParent = fOwner->FindCopiedKey(object->GetParentKey());
+    const TObjectKey newParent = m_owner->FindCopiedKey(object->GetParentKey());
     if (!newParent.IsEmpty()) {
       object->SetParentKey(newParent);
       continue;
     }
-    TCorvantineObject* parent = fOwner->FindObject(object->GetParentKey());
+    TCorvantineObject* parent = m_owner->FindObject(object->GetParentKey());
     if (!parent || parent == object) continue;
     const int field = object->GetParentFieldId();
     if (parent->GetFieldKind(field) == FK_LINKLIST && object->GetOrder() == -1) {
@@ -598,28 +600,28 @@ void TTable::FixCopiedObjects(bool notify) {
   for (const TCorObjRef& ref : copies) {
     if (!ref.IsEmpty()) ref.Get()->RemapLinks();
   }
-  fMark = -1;
+  m_mark = -1;
 }
 
 bool TTable::Write(TProjectFileWriter& writer) {
-  if (!fStructure || !fStructure->TakesPartIn(writer.IsSavegame(), writer.GetWriteVersion())) return true;
-  writer.BeginElement(fDictionaryId);
-  writer.WriteIntAttribute(XML_NEW_ID, fNextId);
-  writer.WriteIntAttribute(XML_VERSIONED_ID, fVersionedId);
-  writer.WriteIntAttribute(XML_TABLE_ID, fIndex);
+  if (!m_structure || !m_structure->TakesPartIn(writer.IsSavegame(), writer.GetWriteVersion())) return true;
+  writer.BeginElement(m_dictionaryId);
+  writer.WriteIntAttribute(XML_NEW_ID, m_nextId);
+  writer.WriteIntAttribute(XML_VERSIONED_ID, m_versionedId);
+  writer.WriteIntAttribute(XML_TABLE_ID, m_index);
   writer.EndStartTag(true);
-  for (TCorvantineObject* object : fObjects) {
+  for (TCorvantineObject* object : m_objects) {
     if (!object->IsTemporary()) object->WriteXml(writer);
   }
-  writer.EndElement(fDictionaryId);
+  writer.EndElement(m_dictionaryId);
   return true;
 }
 
 void TTable::FreeExtraBlocks() {
-  for (TCorvantineObject* object : fObjects) object->FreeExtraBlock();
+  for (TCorvantineObject* object : m_objects) object->FreeExtraBlock();
 }
 
 void TTable::CreateExtraBlocks() {
-  if (!fStructure || fStructure->GetMode() != TFieldDescriptor::kBoth) return;
-  for (TCorvantineObject* object : fObjects) object->CreateExtraBlock();
+  if (!m_structure || m_structure->GetMode() != TFieldDescriptor::kBoth) return;
+  for (TCorvantineObject* object : m_objects) object->CreateExtraBlock();
 }

@@ -26,19 +26,20 @@ class TTable {
   TTable(const TTable&) = delete;
   TTable& operator=(const TTable&) = delete;
 
-  int GetIndex() const { return fIndex; }
-  int GetDictionaryId() const { return fDictionaryId; }
-  const WString& GetEnumName() const { return fEnumName; }
-  TTableStructure* GetStructure() const { return fStructure; }
-  int GetObjectCount() const { return static_cast<int>(fObjects.size()); }
+  int GetIndex() const { return m_index; }
+  int GetDictionaryId() const { return m_dictionaryId; }
+  const WString& GetEnumName() const { return m_enumName; }
+  TTableStructure* GetStructure() const { return m_structure; }
+  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   bool GetTypeGroup(int& dictionaryId, TTableStructure*& structure) const;
   bool IsSavegameOnly() const;
-  int GetSavedObjectField() const { return fSavedObjectField; }
-  int GetNextId() const { return fNextId; }
-  TCorvantine* GetOwner() const { return fOwner; }
+  int GetSavedObjectField() const { return m_savedObjectField; }
+  int GetNextId() const { return m_nextId; }
+  TCorvantine* GetOwner() const { return m_owner; }
 
   // ---- creating objects (the table holds the new object's one reference) --
-  TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool callHooks, bool ready);
+  // Runs the structure's creation hook and, when ready, its ready hook.
+  TCorvantineObject* CreateObject(TCorvantineObject* parent, int parentFieldId, bool ready);
   TCorvantineObject* CreateActiveObject(const TObjectKey& savedKey);
   // For the project readers: a negative or duplicate id is refused (null and
   // an error line); an id below the last one is inserted at its sorted place;
@@ -80,18 +81,18 @@ class TTable {
   bool MoveObjectToBack(TCorvantineObject* object);
 
   // ---- copying, loading, saving ------------------------------------------
-  void RememberObjectCount() { fMark = GetObjectCount(); }
-  int GetMark() const { return fMark; }
+  void RememberObjectCount() { m_mark = GetObjectCount(); }
+  int GetMark() const { return m_mark; }
   void FixCopiedObjects(bool notify);
   bool Write(TProjectFileWriter& writer);
-  void SetVersionedId(int id) { fVersionedId = id; }
-  int GetVersionedId() const { return fVersionedId; }
-  void MarkVersion() { fVersionedId = fNextId - 1; }
+  void SetVersionedId(int id) { m_versionedId = id; }
+  int GetVersionedId() const { return m_versionedId; }
+  void MarkVersion() { m_versionedId = m_nextId - 1; }
   void FreeExtraBlocks();
   void CreateExtraBlocks();
 
  private:
-  // objectId -> position in fObjects, in 4096 buckets. Positions shift when
+  // objectId -> position in m_objects, in 4096 buckets. Positions shift when
   // objects are inserted or removed before the end.
   class TIdIndex {
    public:
@@ -101,7 +102,7 @@ class TTable {
     void Erase(int id);
     void ShiftFrom(int position, int delta);  // every position >= position
     void Clear();
-    int Count() const { return fCount; }
+    int Count() const { return m_count; }
 
    private:
     struct TEntry {
@@ -110,8 +111,8 @@ class TTable {
     };
     static size_t Bucket(int id) { return static_cast<uint32_t>(id) % kBuckets; }
     static constexpr size_t kBuckets = 4096;
-    std::vector<std::vector<TEntry>> fBuckets;
-    int fCount = 0;
+    std::vector<std::vector<TEntry>> m_buckets;
+    int m_count = 0;
   };
 
   // Places a new object in the id-sorted list and the indexes.
@@ -126,20 +127,20 @@ class TTable {
   bool GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& siblings, int& position) const;
   bool SwapOrders(TCorvantineObject* a, TCorvantineObject* b);
 
-  TIdIndex fIdIndex;
-  int fIndex;
-  int fDictionaryId;
-  WString fEnumName;
-  TTableStructure* fStructure;
-  std::vector<TCorvantineObject*> fObjects;
-  std::vector<TCorvantineObject*> fNameIndex;
-  std::vector<TCorvantineObject*> fPendingNames;
-  bool fNameIndexBuilt = false;
-  int fSavedObjectField;
-  int fVersionedId = -1;
-  int fMark = -1;
-  int fNextId = 0;
-  TCorvantine* fOwner;
+  TIdIndex m_idIndex;
+  int m_index;
+  int m_dictionaryId;
+  WString m_enumName;
+  TTableStructure* m_structure;
+  std::vector<TCorvantineObject*> m_objects;
+  std::vector<TCorvantineObject*> m_nameIndex;
+  std::vector<TCorvantineObject*> m_pendingNames;
+  bool m_nameIndexBuilt = false;
+  int m_savedObjectField;
+  int m_versionedId = -1;
+  int m_mark = -1;
+  int m_nextId = 0;
+  TCorvantine* m_owner;
 };
 
 // The name search of the table on any name-sorted object vector.

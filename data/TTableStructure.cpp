@@ -1,3 +1,5 @@
+// TTableStructure: placing fields inline or in the extra block by version
+// window, field look-ups and the serialized selection.
 #include "data/TTableStructure.h"
 
 #include "base/Log.h"
@@ -27,24 +29,24 @@ TTableStructure::TTableStructure(TCorvantine* registry, int objectNameId, int ta
 
 TTableStructure::TTableStructure(TCorvantine* registry, int objectNameId, int tableIndex, int mode, int projectFrom,
                                  int projectTo, int savegameFrom, int savegameTo)
-    : mTableIndex(tableIndex),
-      mMode(mode),
-      mObjectNameId(objectNameId),
-      mProjectFrom(projectFrom),
-      mProjectTo(projectTo),
-      mSavegameFrom(savegameFrom),
-      mSavegameTo(savegameTo),
-      mRegistry(registry) {}
+    : m_tableIndex(tableIndex),
+      m_mode(mode),
+      m_objectNameId(objectNameId),
+      m_projectFrom(projectFrom),
+      m_projectTo(projectTo),
+      m_savegameFrom(savegameFrom),
+      m_savegameTo(savegameTo),
+      m_registry(registry) {}
 
 TTableStructure::~TTableStructure() = default;
 
 void TTableStructure::Reset(int loadVersion, int currentVersion) {
-  mFields.clear();
-  mSelection.clear();
-  mLoadVersion = loadVersion;
-  mCurrentVersion = currentVersion;
-  mInlineSize = 0;
-  mExtraSize = 0;
+  m_fields.clear();
+  m_selection.clear();
+  m_loadVersion = loadVersion;
+  m_currentVersion = currentVersion;
+  m_inlineSize = 0;
+  m_extraSize = 0;
 }
 
 void TTableStructure::AddField(const TFieldDescriptor& d) {
@@ -59,45 +61,44 @@ void TTableStructure::AddField(const TFieldDescriptor& d) {
     if (lo != -1) lo = d.savegameFrom == -1 ? -1 : (d.savegameFrom > lo ? d.savegameFrom : lo);
     if (hi != -1) hi = d.savegameTo == -1 ? -1 : (d.savegameTo > hi ? d.savegameTo : hi);
   }
-  bool loadIn = VersionInWindow(mLoadVersion, lo, hi);
-  bool currentIn = VersionInWindow(mCurrentVersion, lo, hi);
+  bool loadIn = VersionInWindow(m_loadVersion, lo, hi);
+  bool currentIn = VersionInWindow(m_currentVersion, lo, hi);
   if (!loadIn && !currentIn) return;
 
-  TFieldIdEntry* entry = mIdMap ? mIdMap->Find(d.id) : nullptr;
+  TFieldIdEntry* entry = m_idMap ? m_idMap->Find(d.id) : nullptr;
   if (entry == nullptr) {
-    LOG_ERR(u"Field %d of table %d lies outside the field-id map", d.id, mTableIndex);
+    LOG_ERR(u"Field %d of table %d lies outside the field-id map", d.id, m_tableIndex);
     return;
   }
-  *entry = TFieldIdEntry{mTableIndex, static_cast<int>(mFields.size()), 1};
+  *entry = TFieldIdEntry{m_tableIndex, static_cast<int>(m_fields.size()), 1};
 
   auto field = std::make_unique<TFieldDescriptor>(d);
   uint32_t size = static_cast<uint32_t>(FieldKindSize(d.kind));
-  if (hi != -1 && mCurrentVersion >= hi) {
+  if (hi != -1 && m_currentVersion >= hi) {
     field->extra = 1;
     field->serialized = 1;
-    field->offset = static_cast<int>(mExtraSize);
-    mExtraSize += size;
+    field->offset = static_cast<int>(m_extraSize);
+    m_extraSize += size;
   } else {
     field->extra = 0;
     field->serialized = loadIn ? 1 : 0;
-    field->offset = static_cast<int>(mInlineSize);
-    mInlineSize += size;
+    field->offset = static_cast<int>(m_inlineSize);
+    m_inlineSize += size;
   }
-  mFields.push_back(std::move(field));
+  m_fields.push_back(std::move(field));
 }
 
 const TFieldDescriptor* TTableStructure::FindField(int id) const {
-  const TFieldIdEntry* entry = mIdMap ? mIdMap->Find(id) : nullptr;
-  if (entry == nullptr || entry->present != 1 || entry->tableIndex != mTableIndex) return nullptr;
-  if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(mFields.size())) return nullptr;
-  const TFieldDescriptor* d = mFields[static_cast<size_t>(entry->localIndex)].get();
+  const TFieldIdEntry* entry = m_idMap ? m_idMap->Find(id) : nullptr;
+  if (entry == nullptr || entry->present != 1 || entry->tableIndex != m_tableIndex) return nullptr;
+  if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(m_fields.size())) return nullptr;
+  const TFieldDescriptor* d = m_fields[static_cast<size_t>(entry->localIndex)].get();
   return d->id == id ? d : nullptr;
 }
 
 void TTableStructure::LogInvalidField(int id) const {
-  if (gLogLevel < LOG_WARNING) return;
-  LogMessage(LOG_WARNING, u"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).",
-             GetXmlNameW(id), id, GetXmlNameW(mObjectNameId), mObjectNameId);
+  LOG_WARN(u"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).", GetXmlNameW(id),
+           id, GetXmlNameW(m_objectNameId), m_objectNameId);
 }
 
 const TFieldDescriptor& TTableStructure::GetField(int id) const {
@@ -113,39 +114,43 @@ int TTableStructure::GetFieldKind(int id, bool log) const {
 }
 
 int TTableStructure::GetLinkTable(int id) const {
-  for (const auto& f : mFields) {
+  for (const auto& f : m_fields) {
     if (f->id == id) return f->linkTable;
   }
   return -2;
 }
 
-void TTableStructure::SelectSerializedFields(bool savegame, bool linksOnly, bool skipExtra) {
-  mSelection.clear();
+void TTableStructure::SelectSerializedFields(TFieldSelection selection) {
+  const bool savegame = HasFlag(selection, TFieldSelection::Savegame);
+  const bool linksOnly = HasFlag(selection, TFieldSelection::LinksOnly);
+  const bool skipExtra = HasFlag(selection, TFieldSelection::SkipExtra);
+  m_selection.clear();
   if (!TakesPartInKind(savegame)) return;
-  for (const auto& f : mFields) {
+  for (const auto& f : m_fields) {
     if (linksOnly && f->kind != FK_LINK && f->kind != FK_LINKLIST) continue;
     if (!f->TakesPartInKind(savegame)) continue;
     if (f->serialized == 0) continue;
     if (skipExtra && f->extra == 1) continue;
-    mSelection.push_back(f.get());
+    m_selection.push_back(f.get());
   }
 }
 
 bool TTableStructure::TakesPartIn(bool savegame, int version) const {
   if (!TakesPartInKind(savegame)) return false;
-  int from = savegame ? mSavegameFrom : mProjectFrom;
-  int to = savegame ? mSavegameTo : mProjectTo;
+  int from = savegame ? m_savegameFrom : m_projectFrom;
+  int to = savegame ? m_savegameTo : m_projectTo;
   return version >= from && (to == -1 || version < to);
 }
 
 bool TTableStructure::TakesPartInFile(const TCedFile& file) const {
   bool savegame = file.IsSavegame();
   if (!TakesPartInKind(savegame)) return false;
-  return savegame ? file.IsVersionInRange(mSavegameFrom, mSavegameTo) : file.IsVersionInRange(mProjectFrom, mProjectTo);
+  return savegame ? file.IsVersionInRange(m_savegameFrom, m_savegameTo)
+                  : file.IsVersionInRange(m_projectFrom, m_projectTo);
 }
 
 bool TTableStructure::GetObjectText(TCorvantineObject* object, WString& text) const {
-  if (!mTextHook) return false;
-  text = mTextHook(object, text);
+  if (!m_textHook) return false;
+  text = m_textHook(object, text);
   return true;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/WString.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldIdMap.h"
@@ -22,6 +23,11 @@
 class TCorvantine;
 class TCorvantineObject;
 class TCedFile;
+
+// Which fields SelectSerializedFields picks: a savegame's (else a project
+// file's), only the link fields, none of the extra block.
+enum class TFieldSelection : uint8_t { Project = 0, Savegame = 1, LinksOnly = 2, SkipExtra = 4 };
+CORV_FLAGS(TFieldSelection)
 
 class TTableStructure {
  public:
@@ -37,10 +43,10 @@ class TTableStructure {
   TTableStructure& operator=(const TTableStructure&) = delete;
 
   // The registry binds its field-id map (and itself) before building.
-  void SetIdMap(TFieldIdMap* idMap) { mIdMap = idMap; }
-  TFieldIdMap* GetIdMap() const { return mIdMap; }
-  void SetRegistry(TCorvantine* registry) { mRegistry = registry; }
-  TCorvantine* GetRegistry() const { return mRegistry; }
+  void SetIdMap(TFieldIdMap* idMap) { m_idMap = idMap; }
+  TFieldIdMap* GetIdMap() const { return m_idMap; }
+  void SetRegistry(TCorvantine* registry) { m_registry = registry; }
+  TCorvantine* GetRegistry() const { return m_registry; }
 
   // Drops every field and the selection, sets both versions, sizes 0.
   void Reset(int loadVersion, int currentVersion);
@@ -58,40 +64,40 @@ class TTableStructure {
   // The field's linkTable by a walk of the fields; -2 when there is none.
   int GetLinkTable(int id) const;
 
-  void SelectSerializedFields(bool savegame, bool linksOnly, bool skipExtra);
-  const std::vector<const TFieldDescriptor*>& GetSelection() const { return mSelection; }
+  void SelectSerializedFields(TFieldSelection selection);
+  const std::vector<const TFieldDescriptor*>& GetSelection() const { return m_selection; }
 
   bool TakesPartInKind(bool savegame) const {
-    return mMode == TFieldDescriptor::kBoth || (mMode == TFieldDescriptor::kSavegameOnly && savegame) ||
-           (mMode == TFieldDescriptor::kProjectOnly && !savegame);
+    return m_mode == TFieldDescriptor::kBoth || (m_mode == TFieldDescriptor::kSavegameOnly && savegame) ||
+           (m_mode == TFieldDescriptor::kProjectOnly && !savegame);
   }
   // The kind test and the file's version in the savegame or project window.
   bool TakesPartInFile(const TCedFile& file) const;
   // The same rule with the kind and the version given.
   bool TakesPartIn(bool savegame, int version) const;
 
-  int FieldCount() const { return static_cast<int>(mFields.size()); }
-  const TFieldDescriptor& FieldAt(int index) const { return *mFields[static_cast<size_t>(index)]; }
-  uint32_t GetInlineSize() const { return mInlineSize; }
-  uint32_t GetExtraSize() const { return mExtraSize; }
-  int GetLoadVersion() const { return mLoadVersion; }
-  int GetCurrentVersion() const { return mCurrentVersion; }
-  int GetTableIndex() const { return mTableIndex; }
-  int GetMode() const { return mMode; }
-  int GetObjectNameId() const { return mObjectNameId; }
-  int GetProjectFrom() const { return mProjectFrom; }
-  int GetProjectTo() const { return mProjectTo; }
-  int GetSavegameFrom() const { return mSavegameFrom; }
-  int GetSavegameTo() const { return mSavegameTo; }
+  int FieldCount() const { return static_cast<int>(m_fields.size()); }
+  const TFieldDescriptor& FieldAt(int index) const { return *m_fields[static_cast<size_t>(index)]; }
+  uint32_t GetInlineSize() const { return m_inlineSize; }
+  uint32_t GetExtraSize() const { return m_extraSize; }
+  int GetLoadVersion() const { return m_loadVersion; }
+  int GetCurrentVersion() const { return m_currentVersion; }
+  int GetTableIndex() const { return m_tableIndex; }
+  int GetMode() const { return m_mode; }
+  int GetObjectNameId() const { return m_objectNameId; }
+  int GetProjectFrom() const { return m_projectFrom; }
+  int GetProjectTo() const { return m_projectTo; }
+  int GetSavegameFrom() const { return m_savegameFrom; }
+  int GetSavegameTo() const { return m_savegameTo; }
 
-  void SetCreatedHook(TObjectHook hook) { mCreatedHook = std::move(hook); }
-  void SetReadyHook(TObjectHook hook) { mReadyHook = std::move(hook); }
-  void SetTextHook(TTextHook hook) { mTextHook = std::move(hook); }
+  void SetCreatedHook(TObjectHook hook) { m_createdHook = std::move(hook); }
+  void SetReadyHook(TObjectHook hook) { m_readyHook = std::move(hook); }
+  void SetTextHook(TTextHook hook) { m_textHook = std::move(hook); }
   void CallCreatedHook(TCorvantineObject* object) const {
-    if (mCreatedHook) mCreatedHook(object);
+    if (m_createdHook) m_createdHook(object);
   }
   void CallReadyHook(TCorvantineObject* object) const {
-    if (mReadyHook) mReadyHook(object);
+    if (m_readyHook) m_readyHook(object);
   }
   // False without a text hook; else text becomes the hook's result.
   bool GetObjectText(TCorvantineObject* object, WString& text) const;
@@ -104,22 +110,22 @@ class TTableStructure {
  private:
   void LogInvalidField(int id) const;
 
-  std::vector<std::unique_ptr<TFieldDescriptor>> mFields;
-  std::vector<const TFieldDescriptor*> mSelection;
-  uint32_t mInlineSize = 0;
-  uint32_t mExtraSize = 0;
-  int mLoadVersion = 0;
-  int mCurrentVersion = 0;
-  int mTableIndex;
-  int mMode;
-  int mObjectNameId;
-  int mProjectFrom;
-  int mProjectTo;
-  int mSavegameFrom;
-  int mSavegameTo;
-  TObjectHook mCreatedHook;
-  TObjectHook mReadyHook;
-  TTextHook mTextHook;
-  TCorvantine* mRegistry;
-  TFieldIdMap* mIdMap = nullptr;
+  std::vector<std::unique_ptr<TFieldDescriptor>> m_fields;
+  std::vector<const TFieldDescriptor*> m_selection;
+  uint32_t m_inlineSize = 0;
+  uint32_t m_extraSize = 0;
+  int m_loadVersion = 0;
+  int m_currentVersion = 0;
+  int m_tableIndex;
+  int m_mode;
+  int m_objectNameId;
+  int m_projectFrom;
+  int m_projectTo;
+  int m_savegameFrom;
+  int m_savegameTo;
+  TObjectHook m_createdHook;
+  TObjectHook m_readyHook;
+  TTextHook m_textHook;
+  TCorvantine* m_registry;
+  TFieldIdMap* m_idMap = nullptr;
 };

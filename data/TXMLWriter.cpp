@@ -1,3 +1,5 @@
+// The XML project writer: elements, attributes and values as UTF-8 text in
+// one buffer, and the string and file writers that hand it over.
 #include "data/TXMLWriter.h"
 
 #include <clocale>
@@ -103,14 +105,14 @@ std::string TXMLValue::ToXmlText() const {
 // ---------------------------------------------------------------------------
 
 TXMLWriter::TXMLWriter() {
-  for (int i = 0; i < kIndentLevels; ++i) mIndent[i] = std::string(static_cast<size_t>(i), '\t');
-  if (!mBuffer.Reserve(kInitialRoom)) mBufferFailed = true;
+  for (int i = 0; i < kIndentLevels; ++i) m_indent[i] = std::string(static_cast<size_t>(i), '\t');
+  if (!m_buffer.Reserve(kInitialRoom)) m_bufferFailed = true;
   Put(kDeclaration);
 }
 
 void TXMLWriter::Put(const char* text, size_t length) {
   if (length == 0) return;
-  if (!mBuffer.Append(text, length)) mBufferFailed = true;
+  if (!m_buffer.Append(text, length)) m_bufferFailed = true;
 }
 
 void TXMLWriter::Put(const char* text) { Put(text, std::strlen(text)); }
@@ -130,8 +132,8 @@ void TXMLWriter::PutAttribute(int id, const char* valueText, size_t length) {
 
 void TXMLWriter::BeginElementByName(const char* name) {
   // The indentation stops at the deepest level there is a string for.
-  int level = mDepth < 0 ? 0 : (mDepth >= kIndentLevels ? kIndentLevels - 1 : mDepth);
-  Put(mIndent[level].data(), mIndent[level].size());
+  int level = m_depth < 0 ? 0 : (m_depth >= kIndentLevels ? kIndentLevels - 1 : m_depth);
+  Put(m_indent[level].data(), m_indent[level].size());
   Put("<");
   Put(name);
 }
@@ -169,16 +171,16 @@ void TXMLWriter::WriteStringAttribute(int id, const TUtf8Buffer& value) {
 void TXMLWriter::EndStartTag(bool hasChildren) {
   if (hasChildren) {
     Put(">\r\n");
-    ++mDepth;
+    ++m_depth;
   } else {
     Put("/>\r\n");
   }
 }
 
 void TXMLWriter::EndElement(int id) {
-  if (mDepth > 0) --mDepth;
-  int level = mDepth >= kIndentLevels ? kIndentLevels - 1 : mDepth;
-  Put(mIndent[level].data(), mIndent[level].size());
+  if (m_depth > 0) --m_depth;
+  int level = m_depth >= kIndentLevels ? kIndentLevels - 1 : m_depth;
+  Put(m_indent[level].data(), m_indent[level].size());
   Put("</");
   PutName(id);
   Put(">\r\n");
@@ -292,34 +294,34 @@ void TXMLWriter::WriteWStringAttribute(int id, const WString& value) {
 // ---------------------------------------------------------------------------
 
 bool TXMLStringWriter::Close() {
-  if (mBufferFailed) {
+  if (m_bufferFailed) {
     LOG_ERR(u"TXMLStringWriter: the text did not fit into memory");
     return false;
   }
-  if (IsCompressed() && !mBuffer.Compress()) return false;
-  if (IsScrambled() && !mBuffer.ApplyPasswordScramble(GetPassword())) return false;
+  if (IsCompressed() && !m_buffer.Compress()) return false;
+  if (IsScrambled() && !m_buffer.ApplyPasswordScramble(GetPassword())) return false;
   return true;
 }
 
-TXMLFileWriter::TXMLFileWriter(const WString& path) : mPath(path) {
-  if (!Create(path) && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not create '%s'", path);
+TXMLFileWriter::TXMLFileWriter(const WString& path) : m_path(path) {
+  if (!Create(path)) LOG_ERR(u"TXMLFileWriter: could not create '%s'", path);
 }
 
 TXMLFileWriter::~TXMLFileWriter() = default;
 
 bool TXMLFileWriter::Close() {
   if (!TFile::IsOpened()) {
-    mBuffer.Free();
+    m_buffer.Free();
     return false;
   }
-  bool ok = !mBufferFailed;
-  if (ok && IsScrambled()) ok = mBuffer.ApplyPasswordScramble(GetPassword());
+  bool ok = !m_bufferFailed;
+  if (ok && IsScrambled()) ok = m_buffer.ApplyPasswordScramble(GetPassword());
   if (ok) {
-    ok = WriteBytes(mBuffer.GetData(), static_cast<int64_t>(mBuffer.GetLength()));
-    mStreamPosition = GetPosition();
+    ok = WriteBytes(m_buffer.GetData(), static_cast<int64_t>(m_buffer.GetLength()));
+    m_streamPosition = GetPosition();
   }
   if (!TFile::Close()) ok = false;
-  mBuffer.Free();
-  if (!ok && gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"TXMLFileWriter: could not write '%s'", mPath);
+  m_buffer.Free();
+  if (!ok) LOG_ERR(u"TXMLFileWriter: could not write '%s'", m_path);
   return ok;
 }

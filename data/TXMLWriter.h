@@ -42,8 +42,8 @@ class TXMLWriter : public TProjectFileWriter {
   // Tabs for the current depth, "<" and the name.
   void BeginElementByName(const char* name);
 
-  int GetDepth() const { return mDepth; }
-  const TMemoryBuffer& GetText() const { return mBuffer; }
+  int GetDepth() const { return m_depth; }
+  const TMemoryBuffer& GetText() const { return m_buffer; }
 
   // Appends text escaped for an attribute value.
   static void AppendEscaped(std::string& out, const char* text);
@@ -58,12 +58,12 @@ class TXMLWriter : public TProjectFileWriter {
   void PutName(int id);
   void PutAttribute(int id, const char* valueText, size_t length);
 
-  TMemoryBuffer mBuffer;
-  int mDepth = 0;
-  bool mBufferFailed = false;  // an append ran out of memory
+  TMemoryBuffer m_buffer;
+  int m_depth = 0;
+  bool m_bufferFailed = false;  // an append ran out of memory
 
  private:
-  std::string mIndent[kIndentLevels];
+  std::string m_indent[kIndentLevels];
 };
 
 // The buffer behind a writer that keeps its text in memory; other writers
@@ -84,13 +84,13 @@ class TXMLStringWriter : public TXMLWriter, public TBufferedProjectFileWriter {
   // False when the text could not be held, compressed or scrambled; the
   // buffer is then not usable.
   bool Close() override;
-  TMemoryBuffer& GetBuffer() override { return mBuffer; }
-  TMemoryBuffer& GetAppendBuffer() override { return mBuffer; }
-  WString GetFileName() const override { return mFileName; }
-  void SetFileName(const WString& name) { mFileName = name; }
+  TMemoryBuffer& GetBuffer() override { return m_buffer; }
+  TMemoryBuffer& GetAppendBuffer() override { return m_buffer; }
+  WString GetFileName() const override { return m_fileName; }
+  void SetFileName(const WString& name) { m_fileName = name; }
 
  private:
-  WString mFileName;
+  WString m_fileName;
 };
 
 // Creates the file at once; nothing is written before Close, which scrambles
@@ -105,6 +105,6 @@ class TXMLFileWriter : public TXMLWriter {
   bool Close() override;
 
  private:
-  WString mPath;
-  int64_t mStreamPosition = 0;
+  WString m_path;
+  int64_t m_streamPosition = 0;
 };

@@ -1,3 +1,5 @@
+// The walk over a parsed project or savegame document that fills a
+// registry: tables, objects, field values, links and parents.
 #include "data/XmlProjectReader.h"
 
 #include <cstdlib>
@@ -98,24 +100,6 @@ TLinkAttributes ReadLinkAttributes(const TXmlNode* node) {
   l.parent = BoolAttribute(node, XML_PARENT_LINK);
   l.any = BoolAttribute(node, XML_LINK_ANY);
   return l;
-}
-
-bool IsListKind(int kind) {
-  switch (kind) {
-    case FK_RECTLIST:
-    case FK_SPRITELIST:
-    case FK_POINTLIST:
-    case FK_STRINGLIST:
-    case FK_INTLIST:
-    case FK_PATHLIST:
-    case FK_FLOATLIST:
-    case FK_LINKLIST:
-    case FK_TEXTLIST:
-    case FK_BOOLLIST:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void SendProgress(TXMLReadContext& c, int tableIndex) {
@@ -379,7 +363,7 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     } else {
       ReadFieldAttributes(node, c);
       const int stamp = IntAttribute(node, XML_LAST_MODIFIED, -1);
-      if (c.passKind != 1) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
+      if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
     }
   }
   c.objectNode = node;
@@ -400,8 +384,8 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   SendProgress(c, index);
   c.tableNode = node;
   c.tableElementId = id;
-  const bool passedOver = (c.passKind == 0 && index != kLoadingsTableIndex) ||
-                          (c.passKind == 1 && index == kLoadingsTableIndex);
+  const bool passedOver = (c.pass == TLoadPass::First && index != kLoadingsTableIndex) ||
+                          (c.pass == TLoadPass::Rest && index == kLoadingsTableIndex);
   if (passedOver) {
     c.skip = true;
     c.state = ReadObjects;
@@ -612,7 +596,7 @@ bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
       break;
     case ReadTables:
       if (id == kGameElementId || id == XML_CLIPBOARD) {
-        if (c.passKind == 1) c.skip = true;
+        if (c.pass == TLoadPass::Rest) c.skip = true;
         ReadGameElement(node, id, c);
       } else {
         ReadTableElement(node, id, c);

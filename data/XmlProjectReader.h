@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "data/LoadPass.h"
 #include "files/XmlReading.h"
 
 class EventHandler;
@@ -24,9 +25,9 @@ struct TXMLReadContext {
   TCorvantine* registry = nullptr;
   bool isSavegame = false;
   int expectedRootId = 100;
-  // 0: the game element and the table of index 21 only; 1: every other table;
-  // 2: everything.
-  int passKind = 2;
+  // First: the game element and the table of index 21 only; Rest: every
+  // other table; All: everything.
+  TLoadPass pass = TLoadPass::All;
   unsigned* versionOut = nullptr;
   EventHandler* progressTarget = nullptr;
 

@@ -1,14 +1,18 @@
+// TBinaryReader and TBinaryWriter: little-endian elements, floats and
+// strings, with every read checked against the data.
 #include "files/BinaryStream.h"
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 bool TBinaryReader::Take(void* out, uint64_t count) {
-  if (mFailed || count > mSize - mPosition) {
-    mFailed = true;
+  if (m_failed || count > m_size - m_position) {
+    m_failed = true;
     return false;
   }
-  if (count > 0) std::memcpy(out, mData + mPosition, count);
-  mPosition += count;
+  if (count > 0) std::memcpy(out, m_data + m_position, count);
+  m_position += count;
   return true;
 }
 
@@ -17,14 +21,14 @@ bool TBinaryReader::ReadByte(uint8_t& value) { return Take(&value, 1); }
 bool TBinaryReader::ReadInt16(int16_t& value) {
   uint8_t b[2];
   if (!Take(b, 2)) return false;
-  value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  value = static_cast<int16_t>(LoadLE16(b));
   return true;
 }
 
 bool TBinaryReader::ReadUInt32(uint32_t& value) {
   uint8_t b[4];
   if (!Take(b, 4)) return false;
-  value = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  value = LoadLE32(b);
   return true;
 }
 
@@ -44,11 +48,11 @@ bool TBinaryReader::ReadFloat(float& value) {
 
 bool TBinaryReader::ReadCount(int32_t& count, uint64_t minElementBytes) {
   int32_t n = 0;
-  const uint64_t start = mPosition;
+  const uint64_t start = m_position;
   if (!ReadInt32(n)) return false;
   if (n < 0 || (minElementBytes > 0 && static_cast<uint64_t>(n) > Remaining() / minElementBytes)) {
-    mPosition = start;
-    mFailed = true;
+    m_position = start;
+    m_failed = true;
     return false;
   }
   count = n;
@@ -62,36 +66,36 @@ bool TBinaryReader::ReadString(TUtf8Buffer& value) {
     value.Clear();
     return true;
   }
-  const char* begin = reinterpret_cast<const char*>(mData + mPosition);
+  const char* begin = reinterpret_cast<const char*>(m_data + m_position);
   value.AssignRange(begin, begin + n);
-  mPosition += static_cast<uint64_t>(n);
+  m_position += static_cast<uint64_t>(n);
   return true;
 }
 
 bool TBinaryReader::Skip(uint64_t count) {
-  if (mFailed || count > mSize - mPosition) {
-    mFailed = true;
+  if (m_failed || count > m_size - m_position) {
+    m_failed = true;
     return false;
   }
-  mPosition += count;
+  m_position += count;
   return true;
 }
 
 void TBinaryWriter::WriteBytes(const void* bytes, uint64_t count) {
-  if (count > 0 && !mBuffer.Append(bytes, count)) mFailed = true;
+  if (count > 0 && !m_buffer.Append(bytes, count)) m_failed = true;
 }
 
 void TBinaryWriter::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
 void TBinaryWriter::WriteInt16(int16_t value) {
-  const uint16_t u = static_cast<uint16_t>(value);
-  const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+  uint8_t b[2];
+  StoreLE16(b, static_cast<uint16_t>(value));
   WriteBytes(b, 2);
 }
 
 void TBinaryWriter::WriteUInt32(uint32_t value) {
-  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  uint8_t b[4];
+  StoreLE32(b, value);
   WriteBytes(b, 4);
 }
 

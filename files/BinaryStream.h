@@ -15,7 +15,7 @@
 
 class TBinaryReader {
  public:
-  TBinaryReader(const uint8_t* data, uint64_t size) : mData(data), mSize(size) {}
+  TBinaryReader(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
 
   bool ReadByte(uint8_t& value);
   bool ReadInt16(int16_t& value);
@@ -28,25 +28,25 @@ class TBinaryReader {
   bool ReadString(TUtf8Buffer& value);
   bool Skip(uint64_t count);
 
-  uint64_t GetPosition() const { return mPosition; }
-  uint64_t Remaining() const { return mSize - mPosition; }
-  bool Failed() const { return mFailed; }
+  uint64_t GetPosition() const { return m_position; }
+  uint64_t Remaining() const { return m_size - m_position; }
+  bool Failed() const { return m_failed; }
   // Marks the read as failed from outside (an invalid value in the data).
-  void Fail() { mFailed = true; }
+  void Fail() { m_failed = true; }
 
  private:
   bool Take(void* out, uint64_t count);
 
-  const uint8_t* mData;
-  uint64_t mSize;
-  uint64_t mPosition = 0;
-  bool mFailed = false;
+  const uint8_t* m_data;
+  uint64_t m_size;
+  uint64_t m_position = 0;
+  bool m_failed = false;
 };
 
 // Appends at the end of a memory buffer; a failed append sets the sticky flag.
 class TBinaryWriter {
  public:
-  explicit TBinaryWriter(TMemoryBuffer& buffer) : mBuffer(buffer) {}
+  explicit TBinaryWriter(TMemoryBuffer& buffer) : m_buffer(buffer) {}
 
   void WriteByte(uint8_t value);
   void WriteInt16(int16_t value);
@@ -56,10 +56,10 @@ class TBinaryWriter {
   void WriteString(const TUtf8Buffer& value);
   void WriteBytes(const void* bytes, uint64_t count);
 
-  bool Failed() const { return mFailed; }
-  TMemoryBuffer& GetBuffer() { return mBuffer; }
+  bool Failed() const { return m_failed; }
+  TMemoryBuffer& GetBuffer() { return m_buffer; }
 
  private:
-  TMemoryBuffer& mBuffer;
-  bool mFailed = false;
+  TMemoryBuffer& m_buffer;
+  bool m_failed = false;
 };

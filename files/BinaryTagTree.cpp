@@ -1,3 +1,5 @@
+// Reads and writes the tag tree of a "CBIN" payload, depth first, with
+// limits on depth and child counts.
 #include "files/BinaryTagTree.h"
 
 #include "base/Log.h"

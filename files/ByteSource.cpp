@@ -1,3 +1,4 @@
+// Byte sources over memory and the read that waits for a whole count.
 #include "files/ByteSource.h"
 
 #include <algorithm>
@@ -13,4 +14,14 @@ TByteReadFn MakeMemoryByteSource(const uint8_t* data, uint64_t size) {
     *position += n;
     return static_cast<int64_t>(n);
   };
+}
+
+int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
+  int64_t have = 0;
+  while (have < count) {
+    const int64_t got = read(out + have, count - have);
+    if (got <= 0) break;
+    have += got;
+  }
+  return have;
 }

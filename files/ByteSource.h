@@ -11,3 +11,8 @@ using TByteReadFn = std::function<int64_t(void* buffer, int64_t count)>;
 
 // A source over bytes in memory; the returned function reads them in order.
 TByteReadFn MakeMemoryByteSource(const uint8_t* data, uint64_t size);
+
+// Reads until count bytes arrived or the source ends (or fails), and returns
+// how many arrived: a file served by the editor may answer a read with fewer
+// bytes than asked before its end.
+int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count);

@@ -1,34 +1,21 @@
+// Reads and writes the framing of "CBIN" files: the 16-byte header and the
+// payload, compressed unless compression fails or keeps the payload's length.
 #include "files/CbinFile.h"
 
 #include <algorithm>
 
+#include "base/ByteOrder.h"
 #include "base/Log.h"
 
 namespace {
 
-uint32_t LE32(const uint8_t* b) {
-  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
 bool AppendLE32(TMemoryBuffer& out, uint32_t v) {
-  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(v >> 24)};
+  uint8_t b[4];
+  StoreLE32(b, v);
   return out.Append(b, 4);
 }
 
 constexpr uint64_t kReadPiece = 0x800000;  // 8 MiB
-
-// Reads until count bytes arrived or the source ends: a file served by the
-// editor may answer a read with fewer bytes than asked before its end.
-int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
-  int64_t have = 0;
-  while (have < count) {
-    const int64_t got = read(out + have, count - have);
-    if (got <= 0) break;
-    have += got;
-  }
-  return have;
-}
 
 }  // namespace
 
@@ -41,8 +28,8 @@ bool ReadCbinPayload(const TByteReadFn& read, TMemoryBuffer& payload) {
   }
   // head[0..3] is the magic, which the caller has recognised; head[4..7] the
   // object count, which nothing needs.
-  const uint32_t payloadSize = LE32(head + 8);
-  const uint32_t storedSize = LE32(head + 12);
+  const uint32_t payloadSize = LoadLE32(head + 8);
+  const uint32_t storedSize = LoadLE32(head + 12);
   uint64_t have = 0;
   while (have < storedSize) {
     const uint64_t want = std::min<uint64_t>(kReadPiece, storedSize - have);

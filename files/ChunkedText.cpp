@@ -1,25 +1,13 @@
+// Reads project text from its two stored forms: the chain of compressed
+// (and possibly scrambled) chunks, and plain text.
 #include "files/ChunkedText.h"
 
 #include <algorithm>
 
+#include "base/ByteOrder.h"
 #include "base/Log.h"
 
 namespace {
-
-uint32_t BE32(const uint8_t* b) {
-  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-}
-
-// Reads until count bytes arrived or the source ends.
-int64_t ReadFully(const TByteReadFn& read, uint8_t* out, int64_t count) {
-  int64_t have = 0;
-  while (have < count) {
-    const int64_t got = read(out + have, count - have);
-    if (got <= 0) break;
-    have += got;
-  }
-  return have;
-}
 
 constexpr int64_t kPlainPiece = 0x10000;  // 64 KiB reads; the buffer doubles as it fills
 
@@ -36,9 +24,9 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
       LOG_ERR(u"Invalid chunk, file is corrupt.");
       return false;
     }
-    const uint32_t uncompressedSize = BE32(head);
+    const uint32_t uncompressedSize = LoadBE32(head);
     if (uncompressedSize == kChunkChainEnd) return true;
-    const uint32_t compressedSize = BE32(head + 4);
+    const uint32_t compressedSize = LoadBE32(head + 4);
     if (compressedSize > kMaxCompressedChunkSize) {
       LOG_ERR(u"Invalid chunk size, compressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
               static_cast<int>(compressedSize), static_cast<int>(kMaxCompressedChunkSize));
@@ -48,10 +36,10 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
       LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
       return false;
     }
-    const int64_t read_ = ReadFully(read, chunk.GetData(), compressedSize);
-    if (read_ != static_cast<int64_t>(compressedSize)) {
+    const int64_t arrived = ReadFully(read, chunk.GetData(), compressedSize);
+    if (arrived != static_cast<int64_t>(compressedSize)) {
       LOG_ERR(u"Invalid chunk size, expected chunk size is %d, read chunk size is %d. File is corrupt.",
-              static_cast<int>(compressedSize), static_cast<int>(read_));
+              static_cast<int>(compressedSize), static_cast<int>(arrived));
       return false;
     }
     chunk.SetLength(compressedSize);

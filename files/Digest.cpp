@@ -1,8 +1,12 @@
+// Base64, SHA-1 and MD5 on byte buffers, their hex forms and the
+// "WIDTHxHEIGHT" size-string parser.
 #include "files/Digest.h"
 
 #include <cstring>
 
-const char* const gBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+#include "base/ByteOrder.h"
+
+const char* const kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // ---------------------------------------------------------------------------
 // Base64
@@ -15,19 +19,19 @@ std::string Base64Encode(const void* bytes, int32_t length) {
   int32_t i = 0;
   for (; i + 3 <= length; i += 3) {
     const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-    out += gBase64Alphabet[(v >> 18) & 63];
-    out += gBase64Alphabet[(v >> 12) & 63];
-    out += gBase64Alphabet[(v >> 6) & 63];
-    out += gBase64Alphabet[v & 63];
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
+    out += kBase64Alphabet[(v >> 6) & 63];
+    out += kBase64Alphabet[v & 63];
   }
   const int32_t rest = length - i;
   if (rest > 0) {
     uint32_t v = uint32_t(in[i]) << 16;
     if (rest == 2) v |= uint32_t(in[i + 1]) << 8;
-    out += gBase64Alphabet[(v >> 18) & 63];
-    out += gBase64Alphabet[(v >> 12) & 63];
+    out += kBase64Alphabet[(v >> 18) & 63];
+    out += kBase64Alphabet[(v >> 12) & 63];
     if (rest == 2) {
-      out += gBase64Alphabet[(v >> 6) & 63];
+      out += kBase64Alphabet[(v >> 6) & 63];
       out += '=';
     } else {
       out += "==";
@@ -82,10 +86,6 @@ std::string BytesToHex(const uint8_t* bytes, size_t count) {
   return out;
 }
 
-uint32_t ReadUInt32BE(const uint8_t* b) {
-  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-}
-
 // ---------------------------------------------------------------------------
 // SHA-1 (FIPS 180-1). The length field is the full 64-bit bit count, so every
 // input length gives the standard digest.
@@ -96,7 +96,7 @@ uint32_t Rol(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
 void Sha1Block(uint32_t h[5], const uint8_t* block) {
   uint32_t w[80];
-  for (int t = 0; t < 16; ++t) w[t] = ReadUInt32BE(block + 4 * t);
+  for (int t = 0; t < 16; ++t) w[t] = LoadBE32(block + 4 * t);
   for (int t = 16; t < 80; ++t) w[t] = Rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
   uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
   for (int t = 0; t < 80; ++t) {
@@ -158,12 +158,7 @@ void Sha1Calc(const void* bytes, int32_t length, uint8_t digest[20]) {
   uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   const uint64_t n = (bytes == nullptr || length < 0) ? 0 : static_cast<uint64_t>(length);
   HashPadded(static_cast<const uint8_t*>(bytes), n, true, [&](const uint8_t* b) { Sha1Block(h, b); });
-  for (int i = 0; i < 5; ++i) {
-    digest[4 * i] = static_cast<uint8_t>(h[i] >> 24);
-    digest[4 * i + 1] = static_cast<uint8_t>(h[i] >> 16);
-    digest[4 * i + 2] = static_cast<uint8_t>(h[i] >> 8);
-    digest[4 * i + 3] = static_cast<uint8_t>(h[i]);
-  }
+  for (int i = 0; i < 5; ++i) StoreBE32(digest + 4 * i, h[i]);
 }
 
 void Sha1ToHexString(const uint8_t digest[20], char out[41]) {
@@ -191,10 +186,7 @@ const int kMd5S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 2
 
 void Md5Block(uint32_t h[4], const uint8_t* block) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i) {
-    m[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) | (uint32_t(block[4 * i + 2]) << 16) |
-           (uint32_t(block[4 * i + 3]) << 24);
-  }
+  for (int i = 0; i < 16; ++i) m[i] = LoadLE32(block + 4 * i);
   uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
   for (int i = 0; i < 64; ++i) {
     uint32_t f;

@@ -1,6 +1,6 @@
 // Small stateless byte operations: Base64 (RFC 4648), SHA-1 (FIPS 180) and
-// MD5 (RFC 1321) digests with their lower-case hex forms, a big-endian word
-// read and the "WIDTHxHEIGHT" size-string parser. All are reentrant.
+// MD5 (RFC 1321) digests with their lower-case hex forms and the
+// "WIDTHxHEIGHT" size-string parser. All are reentrant.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "base/WString.h"
 
-extern const char* const gBase64Alphabet;
+extern const char* const kBase64Alphabet;
 
 std::string Base64Encode(const void* bytes, int32_t length);
 // Stops quietly at the first "=" or character outside the alphabet.
@@ -24,8 +24,6 @@ std::string Md5HexOfBuffer(const void* bytes, int32_t length);
 
 // Lower-case hex of count bytes, two characters per byte in byte order.
 std::string BytesToHex(const uint8_t* bytes, size_t count);
-
-uint32_t ReadUInt32BE(const uint8_t* bytes);
 
 // Digits, a lower-case "x", digits and nothing else; outputs untouched on false.
 bool ParseSizeString(const WString& text, int32_t* width, int32_t* height);

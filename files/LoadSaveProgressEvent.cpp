@@ -1,3 +1,4 @@
+// Queues a copy of a load or save progress report for its target.
 #include "files/LoadSaveProgressEvent.h"
 
 void QueueProgressEvent(EventHandler* target, const LoadSaveProgressEvent& event) {

@@ -1,3 +1,5 @@
+// TMemoryFile and the named-file loads from the mounted containers or the
+// disk, and the private temporary files.
 #include "files/MemoryFile.h"
 
 #include <algorithm>
@@ -89,7 +91,7 @@ bool LoadMemoryFile(TMemoryFile& file, const WString& name) {
   if (name.empty()) return false;
   WString path;
   wxFile disk;
-  if (!StripEntryKey(name, path) || !disk.Open(path, 1)) {
+  if (!StripEntryKey(name, path) || !disk.Open(path, wxFile::read)) {
     LOG_ERR(u"Could not open file '%s'", name);
     return false;
   }

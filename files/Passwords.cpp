@@ -1,3 +1,4 @@
+// The password settings with their one default each.
 #include "files/Passwords.h"
 
 const char16_t* const kDefaultGamePassword = u"K7Q2M9X4T1B8";

@@ -1,3 +1,4 @@
+// TStopwatch on SDL's performance counter, in whole milliseconds.
 #include "files/Stopwatch.h"
 
 #include <SDL_timer.h>
@@ -5,25 +6,25 @@
 TStopwatch::TStopwatch() {
   // A counter slower than 1 kHz would give 0 ticks per millisecond.
   int64_t perMs = (int64_t)(SDL_GetPerformanceFrequency() / 1000);
-  mTicksPerMs = perMs > 0 ? perMs : 1;
-  mStart = NowMs();
+  m_ticksPerMs = perMs > 0 ? perMs : 1;
+  m_start = NowMs();
 }
 
 int64_t TStopwatch::NowMs() const {
-  return (int64_t)(SDL_GetPerformanceCounter() / (uint64_t)mTicksPerMs);
+  return (int64_t)(SDL_GetPerformanceCounter() / (uint64_t)m_ticksPerMs);
 }
 
 int32_t TStopwatch::ElapsedMs() const {
-  return (int32_t)(NowMs() - mStart);
+  return (int32_t)(NowMs() - m_start);
 }
 
 int64_t TStopwatch::Restart() {
-  mStart = NowMs();
-  return mStart;
+  m_start = NowMs();
+  return m_start;
 }
 
 void TStopwatch::MoveStart(int64_t milliseconds) {
-  mStart += milliseconds;
+  m_start += milliseconds;
 }
 
 void TStopwatch::Sleep(int milliseconds) {

@@ -18,6 +18,6 @@ class TStopwatch {
  private:
   int64_t NowMs() const;
 
-  int64_t mStart = 0;
-  int64_t mTicksPerMs = 1;
+  int64_t m_start = 0;
+  int64_t m_ticksPerMs = 1;
 };

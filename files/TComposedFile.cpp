@@ -1,8 +1,11 @@
+// Reading composed containers: the scrambled entry table, entries by index
+// or key, and the process-wide set of mounted containers.
 #include "files/TComposedFile.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/Hash.h"
 #include "base/Log.h"
 #include "files/MemoryFile.h"
@@ -38,17 +41,13 @@ TContainerSet& Set() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TContainerSet& gContainersAtStartup = Set();
+[[maybe_unused]] TContainerSet& g_containersAtStartup = Set();
 
 // The four magic bytes as exactly four printable characters for messages.
 WString MagicText(const uint8_t* magic) {
   WString text;
   for (int i = 0; i < 4; ++i) text += (magic[i] >= 0x20 && magic[i] < 0x7F) ? char16_t(magic[i]) : u'?';
   return text;
-}
-
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 // Offsets and sizes are signed 32-bit in the table; a window must lie in the file.
@@ -95,7 +94,7 @@ bool TComposedFile::Open(const WString& path, const WString& password, int32_t n
     // not reported missing).
     m_needsReading = !m_path.empty();
   }
-  if (number == -1) return !m_path.empty() && ReadHeader();
+  if (number == kUnnumberedContainer) return !m_path.empty() && ReadHeader();
   return true;
 }
 
@@ -121,6 +120,13 @@ bool TComposedFile::FailOpen() {
 
 bool TComposedFile::ReadHeaderLocked() {
   TContainerSet& set = Set();
+  // A damaged or foreign header: one error line, and the container is not
+  // read again until it is opened anew.
+  const auto fail = [this](const char16_t* format, const auto&... args) {
+    LOG_ERR(format, m_path, args...);
+    m_needsReading = false;
+    return false;
+  };
   m_entries.clear();
   m_hashes.clear();
   // Only a table that was read in full makes the container hashed: a damaged
@@ -131,11 +137,7 @@ bool TComposedFile::ReadHeaderLocked() {
   if (!file.Open(m_path)) return FailOpen();
   const int64_t fileLength = file.GetLength();
   uint8_t head[8];
-  if (file.Read(head, 8) != 8) {
-    LOG_ERR(u"The file %s is not a composed file.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (file.Read(head, 8) != 8) return fail(u"The file %s is not a composed file.");
   const bool v3 = std::memcmp(head, "COR3", 4) == 0;
   const bool v5 = std::memcmp(head, "COR5", 4) == 0;
   if (!v3 && !v5) {
@@ -145,11 +147,9 @@ bool TComposedFile::ReadHeaderLocked() {
       m_needsReading = false;
       return true;
     }
-    LOG_ERR(u"The file %s is not a composed file.", m_path);
-    m_needsReading = false;
-    return false;
+    return fail(u"The file %s is not a composed file.");
   }
-  const uint32_t count = Be32(head + 4);
+  const uint32_t count = LoadBE32(head + 4);
   if (count > kMaxContainerEntries) {
     if (count == kNoOwnTable) {
       m_hashed = v5;
@@ -166,17 +166,11 @@ bool TComposedFile::ReadHeaderLocked() {
   const bool fits = blockSize <= static_cast<uint64_t>(fileLength - 8);
   if (!fits || file.ReadAll(block, static_cast<int64_t>(blockSize)) != static_cast<int64_t>(blockSize) ||
       !block.ApplyPasswordScramble(m_password)) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header. Should be COR3, but was %s", m_path,
-            MagicText(head));
-    m_needsReading = false;
-    return false;
+    return fail(u"Failed to initialize the composed file '%s'. Invalid header. Should be COR3, but was %s",
+                MagicText(head));
   }
   const uint8_t* p = block.GetData();
-  if (std::memcmp(p, "HDR", 3) != 0) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (std::memcmp(p, "HDR", 3) != 0) return fail(u"Failed to initialize the composed file '%s'. Invalid header.");
   const uint8_t* hashes = p + 3;
   const uint8_t* records = p + 3 + (v5 ? 4ull * count : 0);
   const int64_t dataStart = 8 + static_cast<int64_t>(blockSize);
@@ -188,30 +182,26 @@ bool TComposedFile::ReadHeaderLocked() {
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = records + 16ull * i;
     // Signed 32-bit fields: a negative offset or size is damage, not a huge value.
-    const int64_t first = static_cast<int32_t>(Be32(r));
-    const int64_t second = static_cast<int32_t>(Be32(r + 4));
-    const int64_t third = static_cast<int32_t>(Be32(r + 8));
-    const uint32_t flags = Be32(r + 12);
+    const int64_t first = static_cast<int32_t>(LoadBE32(r));
+    const int64_t second = static_cast<int32_t>(LoadBE32(r + 4));
+    const int64_t third = static_cast<int32_t>(LoadBE32(r + 8));
+    const uint32_t flags = LoadBE32(r + 12);
     if (v3) {
       TComposedEntry e;
       e.offset = first + dataStart;
       e.size = second;
-      e.uncompressedSize = static_cast<uint32_t>(Be32(r + 8));
+      e.uncompressedSize = static_cast<uint32_t>(LoadBE32(r + 8));
       e.flags = flags;
       if (first < 0 || !WindowFits(e.offset, e.size, fileLength)) {
-        LOG_ERR(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.", m_path,
-                static_cast<int>(i));
-        m_needsReading = false;
-        return false;
+        return fail(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.",
+                    static_cast<int>(i));
       }
       entries.push_back(e);
     } else {
       THashedRecord rec{static_cast<int32_t>(first), second, third, flags};
       if (rec.offset < 0 || rec.size < 0 || (!intoGameTable && !WindowFits(rec.offset, rec.size, fileLength))) {
-        LOG_ERR(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.", m_path,
-                static_cast<int>(i));
-        m_needsReading = false;
-        return false;
+        return fail(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.",
+                    static_cast<int>(i));
       }
       if (intoGameTable) {
         hashedRecords.push_back(rec);
@@ -222,15 +212,11 @@ bool TComposedFile::ReadHeaderLocked() {
         e.flags = flags;
         entries.push_back(e);
       }
-      ownHashes.push_back(Be32(hashes + 4ull * i));
+      ownHashes.push_back(LoadBE32(hashes + 4ull * i));
     }
   }
   const uint8_t* end = records + 16ull * count;
-  if (std::memcmp(end, "END", 3) != 0) {
-    LOG_ERR(u"Failed to initialize the composed file '%s'. Invalid header.", m_path);
-    m_needsReading = false;
-    return false;
-  }
+  if (std::memcmp(end, "END", 3) != 0) return fail(u"Failed to initialize the composed file '%s'. Invalid header.");
   if (intoGameTable) {
     // Lookups need ascending hashes; a table written out of order is put in
     // order (stable, so the first of equal hashes stays first).
@@ -329,7 +315,7 @@ bool TComposedFile::LoadEntry(TMemoryFile& memory, const WString& name, int32_t 
     LOG_ERR(u"Memory for memory file %s with length %d could not be reserved", name, static_cast<int>(size));
     return false;
   }
-  file.Seek(static_cast<uint32_t>(offset), 0);
+  file.Seek(static_cast<uint32_t>(offset), wxFile::fromStart);
   uint8_t* data = memory.GetBuffer();
   int64_t got = 0;
   while (got < size) {
@@ -539,7 +525,7 @@ bool MountMainContainer(const WString& gameFilePath, const WString& password) {
   set.records.clear();
   set.mounted = IsComposedFile(gameFilePath);
   set.main.SetKind(kContainerMain);
-  return set.main.Open(gameFilePath, password, -1);
+  return set.main.Open(gameFilePath, password, kUnnumberedContainer);
 }
 
 void MountPartContainers(const WString& password, const TPartContainerCounts& parts) {
@@ -547,7 +533,7 @@ void MountPartContainers(const WString& password, const TPartContainerCounts& pa
   if (!set.mounted) return;
   if (parts.gameCount > 0) {
     set.game.SetKind(kContainerGame);
-    set.game.Open(parts.gamePath, password, -1);
+    set.game.Open(parts.gamePath, password, kUnnumberedContainer);
     set.gameContainerOpen = true;
   }
   auto mountArray = [&](std::vector<std::unique_ptr<TComposedFile>>& list, int32_t count, const WString& path,
@@ -556,7 +542,7 @@ void MountPartContainers(const WString& password, const TPartContainerCounts& pa
     for (int32_t i = 0; i < count; ++i) {
       auto c = std::make_unique<TComposedFile>();
       c->SetKind(kind);
-      c->Open(path, password, count == 1 ? -1 : i);
+      c->Open(path, password, count == 1 ? kUnnumberedContainer : i);
       list.push_back(std::move(c));
     }
   };
@@ -574,7 +560,7 @@ void MountExtraContainers(const WString& password, const std::vector<WString>& p
   for (size_t i = 0; i + 1 < paths.size(); ++i) {
     auto c = std::make_unique<TComposedFile>();
     c->SetKind(kContainerExtra);
-    c->Open(paths[i], password, -2);
+    c->Open(paths[i], password, kUnnumberedLazyContainer);
     c->SetNumber(static_cast<int32_t>(i + 1));
     set.extras.push_back(std::move(c));
   }
@@ -583,7 +569,7 @@ void MountExtraContainers(const WString& password, const std::vector<WString>& p
 bool OpenSavegameContainer(const WString& path, const WString& password) {
   TContainerSet& set = Set();
   set.savegame.SetKind(kContainerSavegame);
-  return set.savegame.Open(path, password, -1);
+  return set.savegame.Open(path, password, kUnnumberedContainer);
 }
 
 bool AreContainersMounted() { return Set().mounted; }

@@ -39,6 +39,11 @@ enum TContainerKind : int32_t {
 
 constexpr uint32_t kMaxContainerEntries = 999999;
 
+// The numbers of containers that are not one numbered part (>= 0). They are
+// part of the entry keys ("-01"), so their values are fixed.
+constexpr int32_t kUnnumberedContainer = -1;      // Open reads the header at once
+constexpr int32_t kUnnumberedLazyContainer = -2;  // Open keeps the path; read on first use
+
 // The one-at-a-time hash of a name over its UTF-16 units (64-bit state, low 32 bits).
 uint32_t ComposedNameHash(const WString& name);
 
@@ -82,8 +87,9 @@ class TComposedFile {
   TComposedFile(const TComposedFile&) = delete;
   TComposedFile& operator=(const TComposedFile&) = delete;
 
-  // Number -1 reads the header at once; >= 0 appends it in three digits to
-  // the extension and -2 keeps the path, both read lazily.
+  // kUnnumberedContainer reads the header at once; a part's number (>= 0),
+  // appended in three digits to the extension, and kUnnumberedLazyContainer,
+  // which keeps the path, are read on first use.
   bool Open(const WString& path, const WString& password, int32_t number);
   bool ReadHeader();
   bool LoadEntry(TMemoryFile& file, const WString& name, int32_t entryIndex);
@@ -109,8 +115,10 @@ class TComposedFile {
 
   // --- building (TComposedFileBuilder.cpp) ---
   void Reset(int32_t number, int32_t kind, bool hashedBuild);
-  void ResetExtra(int32_t number, const WString& path, bool hashedBuild, bool movie);
+  // kind: kContainerExtra or kContainerExtraMovie.
+  void ResetExtra(int32_t number, const WString& path, bool hashedBuild, TContainerKind kind);
   void ClearEntries() { m_entries.clear(); m_hashes.clear(); }
+  // Only stored: prefix files are not supported, so Write warns and leaves it out.
   void SetPrefixPath(const WString& path) { m_prefixPath = path; }
   bool AddBuffer(TMemoryBuffer* buffer, const WString& path, WString& key, uint32_t flags);
   // pathToKey remembers the keys handed out, so a file added twice is stored once.
@@ -136,7 +144,7 @@ class TComposedFile {
   std::vector<TComposedEntry> m_entries;
   WString m_path;
   WString m_prefixPath;
-  int32_t m_number = -1;
+  int32_t m_number = kUnnumberedContainer;
   int32_t m_kind = kContainerMain;
   bool m_hashedBuild = false;
   WString m_password;

@@ -1,3 +1,5 @@
+// Writing composed containers: entries from buffers and files, the sorted
+// or ordered entry table, and the report of what was written.
 #include "files/TComposedFileBuilder.h"
 
 #include <algorithm>
@@ -28,7 +30,7 @@ WString PathExtension(const WString& path) {
 
 int64_t DiskFileSize(const WString& path) {
   wxFile f;
-  if (!f.Open(path, 1)) return 0;
+  if (!f.Open(path, wxFile::read)) return 0;
   const int64_t n = f.Length();
   return n < 0 ? 0 : n;
 }
@@ -42,11 +44,11 @@ void TComposedFile::Reset(int32_t number, int32_t kind, bool hashedBuild) {
   m_hashedBuild = hashedBuild;
 }
 
-void TComposedFile::ResetExtra(int32_t number, const WString& path, bool hashedBuild, bool movie) {
+void TComposedFile::ResetExtra(int32_t number, const WString& path, bool hashedBuild, TContainerKind kind) {
   ClearEntries();
   m_path = path;
   m_number = number;
-  m_kind = movie ? kContainerExtraMovie : kContainerExtra;
+  m_kind = kind == kContainerExtraMovie ? kContainerExtraMovie : kContainerExtra;
   m_hashedBuild = hashedBuild;
 }
 
@@ -278,16 +280,16 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
         if ((e.flags & kEntryPngHeaderScrambled) != 0) {
           wxFile png;
           uint8_t words[8];
-          if (!png.Open(e.name, 1) || !png.Seek(16, 0) || png.Read(words, 8) != 8) {
+          if (!png.Open(e.name, wxFile::read) || !png.Seek(16, wxFile::fromStart) || png.Read(words, 8) != 8) {
             LOG_ERR(u"Failed to read png file '%s'. Cannot encrypt header of png file in container.", e.name);
             e.flags &= ~static_cast<uint32_t>(kEntryPngHeaderScrambled);
           } else if (out.GetPosition() - start >= 24) {
             uint8_t key[16];
             if (DeriveScrambleKey(FileStem(e.name), key)) ApplyScrambleKey(words, 8, key);
             const int64_t end = out.GetPosition();
-            out.GetHandle().Seek(start + 16, 0);
+            out.GetHandle().Seek(start + 16, wxFile::fromStart);
             const bool ok = out.GetHandle().Write(words, 8) == 8;
-            out.GetHandle().Seek(end, 0);
+            out.GetHandle().Seek(end, wxFile::fromStart);
             if (!ok) {
               LOG_ERR(u"Failed to paste file '%s' into composed file '%s'.", e.name, m_path);
             }
@@ -336,7 +338,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
       out.Close();
       return false;
     }
-    out.GetHandle().Seek(8, 0);
+    out.GetHandle().Seek(8, wxFile::fromStart);
     if (out.GetHandle().Write(block.GetData(), static_cast<int32_t>(block.GetLength())) !=
         static_cast<int32_t>(block.GetLength())) {
       LOG_ERR(u"Failed to write the table of composed file '%s'.", output);

@@ -1,3 +1,5 @@
+// TFile and TCedFile: reads within an entry's window, the undoing of
+// compression and scrambling, and the writers of whole files.
 #include "files/TFile.h"
 
 #include <zlib.h>
@@ -6,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/TMemoryBuffer.h"
@@ -20,7 +23,7 @@ bool TFile::Open(const WString& path) {
   m_flags = 0;
   m_uncompressedSize = 0;
   m_password.clear();
-  if (!m_handle.Open(path, 1)) return false;
+  if (!m_handle.Open(path, wxFile::read)) return false;
   m_mode = kReading;
   m_baseOffset = 0;
   m_position = 0;
@@ -35,19 +38,19 @@ bool TFile::OpenEntry(const WString& path, const WString& password, int64_t offs
   m_password = password;
   m_flags = 0;  // the container sets the entry's own
   m_uncompressedSize = 0;
-  if (offset < 0 || size < 0 || !m_handle.Open(path, 1)) return false;
+  if (offset < 0 || size < 0 || !m_handle.Open(path, wxFile::read)) return false;
   m_mode = kReading;
   m_baseOffset = offset;
   m_length = size;
   m_position = 0;
-  m_handle.Seek(offset, 0);
+  m_handle.Seek(offset, wxFile::fromStart);
   return true;
 }
 
 bool TFile::Create(const WString& path) {
   Close();
   m_path = path;
-  if (!m_handle.Open(path, 2)) return false;
+  if (!m_handle.Open(path, wxFile::write)) return false;
   m_mode = kWriting;
   m_baseOffset = 0;
   m_position = 0;
@@ -94,7 +97,7 @@ int64_t TFile::Read(void* buffer, int64_t count) {
   }
   UndoHeadScramble(out, m_position, got);
   m_position += got;
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return got;
 }
 
@@ -116,7 +119,7 @@ int64_t TFile::ReadAll(TMemoryBuffer& buffer, int64_t count) {
   UndoHeadScramble(buffer.GetData(), m_position, got);
   m_position += got;
   buffer.SetLength(static_cast<uint64_t>(got));
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return got;
 }
 
@@ -125,29 +128,29 @@ bool TFile::ReadByte(uint8_t& value) { return Read(&value, 1) == 1; }
 bool TFile::ReadUInt16BE(uint16_t& value) {
   uint8_t b[2];
   if (Read(b, 2) != 2) return false;
-  value = static_cast<uint16_t>((b[0] << 8) | b[1]);
+  value = LoadBE16(b);
   return true;
 }
 
 bool TFile::ReadUInt32BE(uint32_t& value) {
   uint8_t b[4];
   if (Read(b, 4) != 4) return false;
-  value = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+  value = LoadBE32(b);
   return true;
 }
 
 bool ReadFileByte(TFile* file, uint8_t& value) { return file != nullptr && file->ReadByte(value); }
 
-bool TFile::Seek(uint32_t offset, int whence) {
+bool TFile::Seek(uint32_t offset, wxFile::SeekOrigin origin) {
   if (!IsOpened()) return false;
-  if (whence == 0) {
+  if (origin == wxFile::fromStart) {
     m_position = offset;
-  } else if (whence == 1) {
+  } else if (origin == wxFile::fromCurrent) {
     m_position += offset;
-  } else if (whence == 2) {
+  } else if (origin == wxFile::fromEnd) {
     m_position = std::max<int64_t>(0, m_length - static_cast<int64_t>(offset));
   }
-  m_handle.Seek(m_baseOffset + m_position, 0);
+  m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
   return true;
 }
 
@@ -155,7 +158,7 @@ bool TFile::SeekTo(int64_t position) {
   if (!IsOpened()) return false;
   m_position = std::max<int64_t>(0, position);
   if (m_length >= 0) m_position = std::min(m_position, m_length);
-  return m_handle.Seek(m_baseOffset + m_position, 0);
+  return m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
 }
 
 bool TFile::Eof() {
@@ -224,12 +227,12 @@ bool ReadPiece(wxFile& in, TMemoryBuffer& buffer, int64_t count) {
 
 bool TFile::AppendFile(const WString& sourcePath, const WString& password, uint32_t flags, int64_t* storedSize) {
   wxFile in;
-  const bool opened = in.Open(sourcePath, 1);
+  const bool opened = in.Open(sourcePath, wxFile::read);
   auto appendCompanion = [&]() -> bool {
     const uint8_t zero = 0;
     if (!WriteBytes(&zero, 1)) return false;
     wxFile companion;
-    if (!companion.Open(sourcePath + u".tsv", 1)) return true;
+    if (!companion.Open(sourcePath + u".tsv", wxFile::read)) return true;
     TMemoryBuffer piece;
     for (;;) {
       if (!ReadPiece(companion, piece, kFilePieceSize)) return false;
@@ -306,7 +309,7 @@ bool TFile::AppendFile(const WString& sourcePath, const WString& password, uint3
 bool TFile::CopyTo(const WString& path) {
   if (!IsOpened()) return false;
   m_position = 0;
-  m_handle.Seek(m_baseOffset, 0);
+  m_handle.Seek(m_baseOffset, wxFile::fromStart);
   TFile target;
   if (!target.Create(path)) return false;
   std::vector<uint8_t> scratch(static_cast<size_t>(kFilePieceSize));
@@ -334,10 +337,8 @@ bool InflateChunks(const TMemoryBuffer& stored, const WString& password, bool sc
   uint64_t at = 0;
   for (;;) {
     if (total - at < 8) return false;
-    const uint32_t rawLength = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) |
-                               p[at + 3];
-    const uint32_t storedLength = (uint32_t(p[at + 4]) << 24) | (uint32_t(p[at + 5]) << 16) |
-                                  (uint32_t(p[at + 6]) << 8) | p[at + 7];
+    const uint32_t rawLength = LoadBE32(p + at);
+    const uint32_t storedLength = LoadBE32(p + at + 4);
     at += 8;
     if (rawLength == kChunkEndMark && storedLength == 0) return true;
     if (rawLength > static_cast<uint64_t>(kFilePieceSize) || storedLength > total - at ||
@@ -392,7 +393,7 @@ bool InflateUnknownSize(TMemoryBuffer& data) {
 
 bool TFile::ReadDecoded(TMemoryBuffer& out) {
   if (!IsOpened()) return false;
-  Seek(0, 0);
+  Seek(0, wxFile::fromStart);
   const int64_t want = m_length;
   if (ReadAll(out, 0) != want) {
     LOG_ERR(u"Could not read '%s' completely", m_name.empty() ? m_path : m_name);
@@ -444,7 +445,7 @@ void TCedFile::DetectBinary() {
     for (int i = 0; i < 4; ++i) got += ReadByte(magic[i]) ? 1 : 0;
     if (got == 4 && std::memcmp(magic, "CBIN", 4) == 0) m_binary = true;
   }
-  if (IsOpened()) Seek(0, 0);
+  if (IsOpened()) Seek(0, wxFile::fromStart);
 }
 
 bool TCedFile::IsVersionInRange(int32_t from, int32_t to) const {

@@ -53,7 +53,8 @@ class TFile {
   bool ReadByte(uint8_t& value);
   bool ReadUInt16BE(uint16_t& value);
   bool ReadUInt32BE(uint32_t& value);
-  bool Seek(uint32_t offset, int whence);
+  // fromEnd counts back from the end of the window.
+  bool Seek(uint32_t offset, wxFile::SeekOrigin origin);
   // To an absolute position in the window, clamped to [0, length] (64-bit,
   // for movies and other large streams).
   bool SeekTo(int64_t position);

@@ -1,3 +1,5 @@
+// TMemoryBuffer: growth in fixed steps, appends, zlib compression and
+// decompression, and the password scramble.
 #include "files/TMemoryBuffer.h"
 
 #include <zlib.h>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "base/ByteOrder.h"
 #include "base/Log.h"
 #include "files/Digest.h"
 
@@ -57,17 +60,15 @@ TMemoryBuffer& TMemoryBuffer::AppendByteChained(uint8_t value) {
 
 bool TMemoryBuffer::AppendUInt16BE(uint16_t value) {
   if ((m_data == nullptr || m_length + 2 >= m_capacity) && !GrowTo(m_length + kGrowStep)) return false;
-  m_data[m_length++] = static_cast<uint8_t>(value >> 8);
-  m_data[m_length++] = static_cast<uint8_t>(value);
+  StoreBE16(m_data + m_length, value);
+  m_length += 2;
   return true;
 }
 
 bool TMemoryBuffer::AppendUInt32BE(uint32_t value) {
   if ((m_data == nullptr || m_length + 4 >= m_capacity) && !GrowTo(m_length + kGrowStep)) return false;
-  m_data[m_length++] = static_cast<uint8_t>(value >> 24);
-  m_data[m_length++] = static_cast<uint8_t>(value >> 16);
-  m_data[m_length++] = static_cast<uint8_t>(value >> 8);
-  m_data[m_length++] = static_cast<uint8_t>(value);
+  StoreBE32(m_data + m_length, value);
+  m_length += 4;
   return true;
 }
 

@@ -13,23 +13,23 @@ class TPolygonList {
   using TPolygon = std::vector<TPoint>;
 
   // Deletes every polygon.
-  void Clear() { mPolygons.clear(); }
+  void Clear() { m_polygons.clear(); }
   // Clear and release the list's storage.
-  void Destroy() { std::vector<std::unique_ptr<TPolygon>>().swap(mPolygons); }
-  void AppendCopy(const TPolygon& polygon) { mPolygons.push_back(std::make_unique<TPolygon>(polygon)); }
+  void Destroy() { std::vector<std::unique_ptr<TPolygon>>().swap(m_polygons); }
+  void AppendCopy(const TPolygon& polygon) { m_polygons.push_back(std::make_unique<TPolygon>(polygon)); }
   // Takes ownership; a null pointer is ignored.
   void Append(TPolygon* polygon) {
-    if (polygon) mPolygons.emplace_back(polygon);
+    if (polygon) m_polygons.emplace_back(polygon);
   }
   void EraseAt(size_t index) {
-    if (index < mPolygons.size()) mPolygons.erase(mPolygons.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < m_polygons.size()) m_polygons.erase(m_polygons.begin() + static_cast<std::ptrdiff_t>(index));
   }
 
-  size_t Size() const { return mPolygons.size(); }
-  bool Empty() const { return mPolygons.empty(); }
-  TPolygon& operator[](size_t i) { return *mPolygons[i]; }
-  const TPolygon& operator[](size_t i) const { return *mPolygons[i]; }
+  size_t Size() const { return m_polygons.size(); }
+  bool Empty() const { return m_polygons.empty(); }
+  TPolygon& operator[](size_t i) { return *m_polygons[i]; }
+  const TPolygon& operator[](size_t i) const { return *m_polygons[i]; }
 
  private:
-  std::vector<std::unique_ptr<TPolygon>> mPolygons;
+  std::vector<std::unique_ptr<TPolygon>> m_polygons;
 };

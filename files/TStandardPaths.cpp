@@ -1,3 +1,5 @@
+// The player's folders, computed from the process-wide settings each time
+// they are asked for.
 #include "files/TStandardPaths.h"
 
 #include "base/Log.h"
@@ -21,7 +23,7 @@ TPathSettings& Settings() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TPathSettings& gPathSettingsAtStartup = Settings();
+[[maybe_unused]] TPathSettings& g_pathSettingsAtStartup = Settings();
 
 }  // namespace
 

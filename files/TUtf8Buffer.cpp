@@ -1,3 +1,5 @@
+// TUtf8Buffer: owned UTF-8 text, its conversions to wide text and
+// numbers, and its comparisons.
 #include "files/TUtf8Buffer.h"
 
 #include <cctype>
@@ -9,19 +11,19 @@
 
 void TUtf8Buffer::Assign(const TUtf8Buffer& other) {
   if (this == &other) return;
-  if (other.mData == nullptr || other.mSize <= 0 || other.mData[0] == 0) {
+  if (other.m_data == nullptr || other.m_size <= 0 || other.m_data[0] == 0) {
     Clear();
     return;
   }
-  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(other.mSize)));
+  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(other.m_size)));
   if (data == nullptr) {
     Clear();
     return;
   }
-  std::memcpy(data, other.mData, static_cast<size_t>(other.mSize));
+  std::memcpy(data, other.m_data, static_cast<size_t>(other.m_size));
   Clear();
-  mData = data;
-  mSize = other.mSize;
+  m_data = data;
+  m_size = other.m_size;
 }
 
 void TUtf8Buffer::AssignCStr(const char* text) {
@@ -74,47 +76,45 @@ void TUtf8Buffer::AssignRange(const char* begin, const char* end) {
   std::memcpy(data, begin, length);
   data[size - 1] = 0;
   Clear();
-  mData = data;
-  mSize = static_cast<int64_t>(size);
+  m_data = data;
+  m_size = static_cast<int64_t>(size);
 }
 
 void TUtf8Buffer::TakeFrom(TUtf8Buffer& other) {
   if (this == &other) return;
   Clear();
-  mData = other.mData;
-  mSize = other.mSize;
-  other.mData = nullptr;
-  other.mSize = 0;
+  m_data = other.m_data;
+  m_size = other.m_size;
+  other.m_data = nullptr;
+  other.m_size = 0;
 }
 
 void TUtf8Buffer::Allocate(int64_t n) {
   if (n <= 0) {
-    if (n == 0 && mSize == 0) return;
+    if (n == 0 && m_size == 0) return;
     Clear();
     return;
   }
   Clear();
-  mData = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
-  mSize = mData ? n : 0;
+  m_data = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+  m_size = m_data ? n : 0;
 }
 
 void TUtf8Buffer::Clear() {
-  std::free(mData);
-  mData = nullptr;
-  mSize = 0;
+  std::free(m_data);
+  m_data = nullptr;
+  m_size = 0;
 }
 
 WString TUtf8Buffer::ToWString() const {
-  if (!mData || mSize == 0) return WString();
-  return MakeWideString(mData);
+  if (!m_data || m_size == 0) return WString();
+  return MakeWideString(m_data);
 }
 
-WString TUtf8Buffer::ToWStringWithSlashes(int mode) const {
+WString TUtf8Buffer::ToWStringWithSlashes() const {
   WString text = ToWString();
-  if (mode == 1) {
-    for (char16_t& c : text) {
-      if (c == u'\\') c = u'/';
-    }
+  for (char16_t& c : text) {
+    if (c == u'\\') c = u'/';
   }
   return text;
 }
@@ -122,8 +122,8 @@ WString TUtf8Buffer::ToWStringWithSlashes(int mode) const {
 WString TUtf8Buffer::ToCanonicalPath() const { return CanonicalizePath(ToWString()); }
 
 std::string TUtf8Buffer::ToStdString() const {
-  if (!mData || mSize == 0) return std::string();
-  return std::string(mData, static_cast<size_t>(mSize));
+  if (!m_data || m_size == 0) return std::string();
+  return std::string(m_data, static_cast<size_t>(m_size));
 }
 
 long TUtf8Buffer::ToLong() const {
@@ -133,20 +133,20 @@ long TUtf8Buffer::ToLong() const {
 }
 
 bool TUtf8Buffer::Equals(const TUtf8Buffer& other) const {
-  if (mSize == 0 || other.mSize == 0) return mSize == other.mSize;
-  return mSize == other.mSize && std::memcmp(mData, other.mData, static_cast<size_t>(mSize)) == 0;
+  if (m_size == 0 || other.m_size == 0) return m_size == other.m_size;
+  return m_size == other.m_size && std::memcmp(m_data, other.m_data, static_cast<size_t>(m_size)) == 0;
 }
 
 bool TUtf8Buffer::EqualsWString(const WString& text) const {
-  if (mSize == 0) return false;
+  if (m_size == 0) return false;
   std::string utf8 = WStringToUtf8(text);
-  return static_cast<int64_t>(utf8.size()) == mSize - 1 &&
-         std::memcmp(mData, utf8.data(), utf8.size()) == 0;
+  return static_cast<int64_t>(utf8.size()) == m_size - 1 &&
+         std::memcmp(m_data, utf8.data(), utf8.size()) == 0;
 }
 
 bool TUtf8Buffer::EqualsCStr(const char* text) const {
-  if (mData == nullptr || text == nullptr) return mData == nullptr && text == nullptr;
-  return std::strcmp(mData, text) == 0;
+  if (m_data == nullptr || text == nullptr) return m_data == nullptr && text == nullptr;
+  return std::strcmp(m_data, text) == 0;
 }
 
 bool TUtf8Buffer::EqualsText(const WString& text) const {
@@ -182,18 +182,18 @@ int TUtf8Buffer::Compare(const TUtf8Buffer& other) const { return CompareBytes(*
 int TUtf8Buffer::CompareNoCase(const TUtf8Buffer& other) const { return CompareBytes(*this, other, true); }
 
 void TUtf8Buffer::AdoptRaw(const TUtf8Raw& raw) {
-  if (raw.data == mData) {
-    mSize = raw.size;
+  if (raw.data == m_data) {
+    m_size = raw.size;
     return;
   }
   Clear();
-  mData = raw.data;
-  mSize = raw.size;
+  m_data = raw.data;
+  m_size = raw.size;
 }
 
 TUtf8Raw TUtf8Buffer::ReleaseRaw() {
-  TUtf8Raw raw{mData, mSize};
-  mData = nullptr;
-  mSize = 0;
+  TUtf8Raw raw{m_data, m_size};
+  m_data = nullptr;
+  m_size = 0;
   return raw;
 }

@@ -50,15 +50,15 @@ class TUtf8Buffer {
   void Allocate(int64_t n);
   void Clear();
 
-  int64_t Size() const { return mSize; }
-  bool IsSet() const { return mSize != 0; }
-  const char* CStr() const { return mData ? mData : ""; }
-  char* Data() { return mData; }
-  const char* Data() const { return mData; }
+  int64_t Size() const { return m_size; }
+  bool IsSet() const { return m_size != 0; }
+  const char* CStr() const { return m_data ? m_data : ""; }
+  char* Data() { return m_data; }
+  const char* Data() const { return m_data; }
 
   WString ToWString() const;
-  // mode 1 also turns every '\' into '/'.
-  WString ToWStringWithSlashes(int mode) const;
+  // The text with every '\' turned into '/'.
+  WString ToWStringWithSlashes() const;
   WString ToCanonicalPath() const;
   // All size bytes, the terminating zero included as the last character.
   std::string ToStdString() const;
@@ -85,8 +85,8 @@ class TUtf8Buffer {
   TUtf8Raw ReleaseRaw();
 
  private:
-  char* mData = nullptr;
-  int64_t mSize = 0;
+  char* m_data = nullptr;
+  int64_t m_size = 0;
 };
 
 static_assert(sizeof(TUtf8Buffer) == 16, "a UTF-8 buffer is two words in field storage");

@@ -1,3 +1,4 @@
+// Numbers to wide text and text ranges to numbers and wide text.
 #include "files/TextConversions.h"
 
 #include <cstdlib>

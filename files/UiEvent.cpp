@@ -1,3 +1,5 @@
+// The process-wide queue of pending UI events: queued copies from any
+// thread, drained in order on the main loop.
 #include "files/UiEvent.h"
 
 #include "base/Mutex.h"

@@ -1,3 +1,5 @@
+// The XML name registry: names by id and ids by name, the format's own
+// names, and the checks on every registration.
 #include "files/XmlNames.h"
 
 #include <cstring>
@@ -27,7 +29,7 @@ TXmlNameRegistry& Registry() {
 }
 
 // Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TXmlNameRegistry& gXmlNameRegistryAtStartup = Registry();
+[[maybe_unused]] TXmlNameRegistry& g_xmlNameRegistryAtStartup = Registry();
 
 const char* const kFormatNames[] = {
     "x",           "y",           "top",         "left",      "bottom",        "right",
@@ -48,7 +50,7 @@ static_assert(sizeof(kFormatNames) / sizeof(kFormatNames[0]) == XML_LAST_FORMAT_
 bool AddXMLName(const char* name, int id) {
   TXmlNameRegistry& r = Registry();
   if (name == nullptr || id != static_cast<int>(r.names.size()) + 1) {
-    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"AddXMLName failed: %s", name ? name : "");
+    LOG_ERR(u"AddXMLName failed: %s", MakeWideString(name ? name : ""));
     return false;
   }
   r.names.push_back(name);

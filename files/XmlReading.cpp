@@ -1,3 +1,5 @@
+// Parsing XML with RapidXML without exceptions, the nesting limit, loading
+// XML files, and the shared text conventions.
 #include "files/XmlReading.h"
 
 #include <cstdio>
@@ -153,14 +155,14 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
     std::fclose(file);
-    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
     return nullptr;
   }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size < 0 || size > kMaxXmlFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
-    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
     return nullptr;
   }
   auto document = std::make_unique<TXmlDocument>();
@@ -172,7 +174,7 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   }
   if (buffer == nullptr) {
     std::fclose(file);
-    LogWithUtf8Arg(LOG_ERROR, u"Could not read XML file '%s'", native.c_str());
+    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
     return nullptr;
   }
   size_t read = std::fread(buffer, 1, static_cast<size_t>(size), file);
@@ -181,10 +183,8 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   std::string error;
   long offset = -1;
   if (!ParseXmlInPlace(*document, buffer, &error, &offset)) {
-    if (gLogLevel >= LOG_ERROR) {
-      LogMessage(LOG_ERROR, u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
-                 MakeWideString(error.c_str()), offset);
-    }
+    LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
+            MakeWideString(error.c_str()), offset);
     return nullptr;
   }
   return document;

@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<TCorvantine> owned = MakeFuzzRegistry(flags & 8);
   TCorvantine& registry = *owned;
   if (flags & 2) {
-    // The split load of game data: mode 0, then mode 1 over the kept payload.
-    if (ReadBinaryProjectBytes(registry, file.data(), file.size(), savegame, 0, nullptr)) {
-      ReadBinaryProjectBytes(registry, nullptr, 0, savegame, 1, nullptr);
+    // The split load of game data: the first pass, then the rest over the kept payload.
+    if (ReadBinaryProjectBytes(registry, file.data(), file.size(), savegame, TLoadPass::First, nullptr)) {
+      ReadBinaryProjectBytes(registry, nullptr, 0, savegame, TLoadPass::Rest, nullptr);
     }
   } else {
-    ReadBinaryProjectBytes(registry, file.data(), file.size(), savegame, 2, nullptr);
+    ReadBinaryProjectBytes(registry, file.data(), file.size(), savegame, TLoadPass::All, nullptr);
   }
   registry.SetupParents();
   registry.SortLinks();

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool scrambled = flags & 1;
   const bool savegame = flags & 2;
   TTestRegistry registry;
-  LoadProjectXmlBytes(registry, data + 1, size - 1, true, scrambled, u"fuzz", savegame, savegame ? 33 : 100, 2,
+  const TProjectTextForm form = TProjectTextForm::Chunked | FlagIf(scrambled, TProjectTextForm::Scrambled);
+  LoadProjectXmlBytes(registry, data + 1, size - 1, form, u"fuzz", savegame, savegame ? 33 : 100, TLoadPass::All,
                       nullptr);
   registry.SetupParents();
   registry.SortLinks();

@@ -10,13 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = data[0];
   const bool savegame = flags & 1;
   const int root = savegame ? 33 : 100;
+  constexpr TProjectTextForm kPlain = TProjectTextForm::Plain;
   std::unique_ptr<TCorvantine> owned = MakeFuzzRegistry(flags & 8);
   TCorvantine& registry = *owned;
   if (flags & 2) {
-    LoadProjectXmlBytes(registry, data + 1, size - 1, false, false, WString(), savegame, root, 0, nullptr);
-    LoadProjectXmlBytes(registry, nullptr, 0, false, false, WString(), savegame, root, 1, nullptr);
+    LoadProjectXmlBytes(registry, data + 1, size - 1, kPlain, WString(), savegame, root, TLoadPass::First, nullptr);
+    LoadProjectXmlBytes(registry, nullptr, 0, kPlain, WString(), savegame, root, TLoadPass::Rest, nullptr);
   } else {
-    LoadProjectXmlBytes(registry, data + 1, size - 1, false, false, WString(), savegame, root, 2, nullptr);
+    LoadProjectXmlBytes(registry, data + 1, size - 1, kPlain, WString(), savegame, root, TLoadPass::All, nullptr);
   }
   registry.SetupParents();
   registry.SortLinks();

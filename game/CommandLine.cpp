@@ -1,3 +1,5 @@
+// The player's command-line table and how each entry given reaches the
+// start-up settings, with a warning for a bad value.
 #include "game/CommandLine.h"
 
 #include <cctype>
@@ -19,9 +21,7 @@ bool Is(const WString& value, const char16_t* word) {
 }
 
 void WarnInvalid(const char16_t* parameter) {
-  if (gLogLevel >= LOG_WARNING) {
-    LogMessage(LOG_WARNING, u"Invalid value for command line parameter '%s'.", parameter);
-  }
+  LOG_WARN(u"Invalid value for command line parameter '%s'.", parameter);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// Reading "config.ini" into the start-up settings and writing the volume
+// lines back byte for byte through a checked temporary file.
 #include "game/ConfigIni.h"
 
 #include <errno.h>
@@ -50,9 +52,7 @@ bool StartsLikePassword(const WString& text) {
 }
 
 void WarnConfig(const char16_t* parameter) {
-  if (gLogLevel >= LOG_WARNING) {
-    LogMessage(LOG_WARNING, u"Invalid value for parameter %s in config file.", parameter);
-  }
+  LOG_WARN(u"Invalid value for parameter %s in config file.", parameter);
 }
 
 // Applies one key; false when the key is unknown.
@@ -270,10 +270,10 @@ TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool pr
 bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
   std::vector<WString> lines;
   if (!ReadLines(path, lines)) {
-    if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"No config.ini in %s", path);
+    LOG_INF(u"No config.ini in %s", path);
     return false;
   }
-  if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"Loading from %s", path);
+  LOG_INF(u"Loading from %s", path);
   bool ok = true;
   for (size_t n = 0; n < lines.size(); ++n) {
     WString line = lines[n];
@@ -286,9 +286,7 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     if (equals == WString::npos) {
       // The line may be a password someone wrote without "=" (or with ":"):
       // never log it.
-      if (gLogLevel >= LOG_ERROR) {
-        LogMessage(LOG_ERROR, u"config.ini: Missing =: %s", StartsLikePassword(line) ? WString(u"Password ***") : line);
-      }
+      LOG_ERR(u"config.ini: Missing =: %s", StartsLikePassword(line) ? WString(u"Password ***") : line);
       ok = false;
       continue;
     }
@@ -298,9 +296,7 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     while (valueEnd < line.size() && !IsBlank(line[valueEnd])) ++valueEnd;
     WString value = line.substr(valueStart, valueEnd - valueStart);
     if (!ApplySetting(key, value, line, targets)) {
-      if (gLogLevel >= LOG_ERROR) {
-        LogMessage(LOG_ERROR, u"config.ini: Unknown Field: %s", StartsLikePassword(key) ? WString(u"Password ***") : key);
-      }
+      LOG_ERR(u"config.ini: Unknown Field: %s", StartsLikePassword(key) ? WString(u"Password ***") : key);
       ok = false;
     }
   }
@@ -318,26 +314,26 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
   struct stat info;
   if (stat(file8.c_str(), &info) != 0) {
     if (!DirectoryExists(folder) && !MakeDirectories(folder, 511)) {
-      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"cannot create directory (%s) for config", folder);
+      LOG_ERR(u"cannot create directory (%s) for config", folder);
       return false;
     }
   } else {
     mode = info.st_mode & 07777;
     if (!ReadAll(file8, old)) {
-      if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not read %s; volumes not saved", file);
+      LOG_ERR(u"Could not read %s; volumes not saved", file);
       return false;
     }
   }
 
   std::string bytes = ReplaceVolumeLineBytes(old, volumes);
   if (!WriteCheckedFile(tmp8, bytes, mode)) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not write %s; config.ini left unchanged", tmp);
+    LOG_ERR(u"Could not write %s; config.ini left unchanged", tmp);
     unlink(tmp8.c_str());
     return false;
   }
   // One rename replaces the old file: there is no moment without config.ini.
   if (rename(tmp8.c_str(), file8.c_str()) != 0) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"couldn't rename %s to %s", tmp, file);
+    LOG_ERR(u"couldn't rename %s to %s", tmp, file);
     unlink(tmp8.c_str());
     return false;
   }

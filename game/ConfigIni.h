@@ -37,7 +37,8 @@ TConfigTargets MakeConfigTargets(TStartupSettings& settings, WString* password, 
 bool ReadConfigIni(const WString& path, const TConfigTargets& targets);
 
 // Rewrites the five volume lines of the per-user "config.ini", keeping every
-// other line in place.
+// other line in place. Waits for the sound manager: Shutdown's write-back
+// will call it with the current volumes.
 void WriteConfigVolumes(int music, int sound, int speech, int movie, int global);
 // The same for the "config.ini" in the given folder (ending in a separator).
 // Every other line keeps its bytes (it need not be UTF-8).

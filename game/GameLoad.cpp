@@ -1,3 +1,5 @@
+// The start-up settings from the defaults, the command line and the
+// program-folder "config.ini"; the game open waits for the game control.
 #include "game/GameLoad.h"
 
 #include <SDL.h>
@@ -50,9 +52,9 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
 
   ApplyCommandLine(parser, argc, settings, &g_gamePassword, [](const WString& path) { DecodeSavegame(path); });
   TStandardPaths::SetUseLocalAppData(settings.useLocalDir);
-  if (!settings.debuggerHost.empty() && gLogLevel >= LOG_WARNING) {
+  if (!settings.debuggerHost.empty()) {
     // The remote debugging link comes with the developer tools.
-    LogMessage(LOG_WARNING, u"This player has no remote debugging link; the option 'debugger' is ignored.");
+    LOG_WARN(u"This player has no remote debugging link; the option 'debugger' is ignored.");
   }
   ReadProgramConfig(settings);
   SetGamePassword(g_gamePassword);  // what the containers open the game with
@@ -69,8 +71,6 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   // The game control (and with it the opening of the game file, the per-user
   // settings, the log's move into the game's folder and the crash reporter)
   // is not part of this player yet, so the game file cannot be opened.
-  if (gLogLevel >= LOG_ERROR) {
-    LogMessage(LOG_ERROR, u"Loading game from file '%s' failed!", settings.gameFile);
-  }
+  LOG_ERR(u"Loading game from file '%s' failed!", settings.gameFile);
   return false;
 }

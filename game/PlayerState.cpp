@@ -1,3 +1,5 @@
+// The player's process-wide state and the opening and closing of its log
+// file.
 #include "game/PlayerState.h"
 
 #include <SDL.h>
@@ -18,7 +20,7 @@ uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not open log file %s", path);
+    LOG_ERR(u"Could not open log file %s", path);
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};

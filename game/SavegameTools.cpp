@@ -1,3 +1,5 @@
+// The savegame decoder ("dec") and the field list ("doc"), the two
+// command-line tools of the player.
 #include "game/SavegameTools.h"
 
 #include <algorithm>
@@ -69,20 +71,20 @@ void AppendTable(WString& text, TCorvantine& registry, int index) {
 // A file written line by line; a file that cannot be created is skipped.
 class TOutput {
  public:
-  explicit TOutput(const WString& path) : mFile(fopen(SystemPathOf(path).c_str(), "wb")) {
-    if (!mFile && gLogLevel >= LOG_WARNING) LogMessage(LOG_WARNING, u"Could not create %s", path);
+  explicit TOutput(const WString& path) : m_file(fopen(SystemPathOf(path).c_str(), "wb")) {
+    if (!m_file) LOG_WARN(u"Could not create %s", path);
   }
   ~TOutput() {
-    if (mFile) fclose(mFile);
+    if (m_file) fclose(m_file);
   }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
   void Write(const std::string& text) {
-    if (mFile) fwrite(text.data(), 1, text.size(), mFile);
+    if (m_file) fwrite(text.data(), 1, text.size(), m_file);
   }
 
  private:
-  FILE* mFile;
+  FILE* m_file;
 };
 
 bool NameLess(const TCorObjRef& a, const TCorObjRef& b) {
@@ -112,7 +114,7 @@ void AppendTableBlock(std::string& text, const TCorObjRef& table, int depth, std
   std::string inner((size_t)depth * 2, ' ');
   text += outer + "{\n";
   std::vector<TCorObjRef> items;
-  table.GetLinks(SchemaId::ScriptVariableItems, 0, items);
+  table.GetLinks(SchemaId::ScriptVariableItems, TLinkOrder::Stored, items);
   std::stable_sort(items.begin(), items.end(), NameLess);
   for (const TCorObjRef& item : items) {
     text += inner + Name(item) + "=" + ScriptValue(item);
@@ -172,7 +174,7 @@ bool DumpFieldList(TCorvantine& registry, const WString& path) {
   if (!folder.empty() && !DirectoryExists(folder)) MakeDirectories(folder);
   wxFile file;
   if (!file.OpenWithMode(path, u"wb")) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Could not write the field list to %s", path);
+    LOG_ERR(u"Could not write the field list to %s", path);
     return false;
   }
   WString text = FormatFieldList(registry);
@@ -191,7 +193,7 @@ void DecodeSavegame(const WString& savegamePath) {
   if (OpenSavegameContainer(path, GetSavegamePassword())) {
     WString entry = MakeCanonicalPath(u"ctp_savedata" + FormatWString(u"%d", 0) + u".xml#g#-01#00000#");
     // Data of an older version gets the runtime fields it lacks.
-    LoadAndUpgrade(registry, entry, GetSavegamePassword());
+    LoadAndUpgrade(registry, entry);
   }
   // Whatever could be read is written out; a failed open leaves no objects.
   WriteConditionsAndValues(registry, path);

@@ -1,3 +1,5 @@
+// The shutdown sequence of what exists in this build: the log file and the
+// window.
 #include "game/Shutdown.h"
 
 #include <SDL.h>

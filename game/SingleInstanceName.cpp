@@ -1,3 +1,4 @@
+// Composes the single-instance name from the user and the executable path.
 #include "game/SingleInstanceName.h"
 
 #include <unistd.h>

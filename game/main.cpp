@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 #endif
 
   if (!firstInstance) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Application is already running!");
+    LOG_ERR(u"Application is already running!");
     ShowMessageBox(WString(), u"The application is already running.");
     instance.Close();
     return -1;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
                SDL_INIT_GAMECONTROLLER) < 0) {
-    if (gLogLevel >= LOG_ERROR) LogWithUtf8Arg(LOG_ERROR, u"Unable to open SDL: %s", SDL_GetError());
+    LOG_ERR(u"Unable to open SDL: %s", MakeWideString(SDL_GetError()));
     ShowMessageBox(u"SDL Init failed", u"Couldn't init SDL. App will quit now.");
     OpenWithDesktop(g_logFilePath);
     return -1;
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     exit(code);
   }
   if (!loaded) {
-    if (gLogLevel >= LOG_ERROR) LogMessage(LOG_ERROR, u"Init failed, could not load game");
+    LOG_ERR(u"Init failed, could not load game");
     ShowMessageBox(u"Init failed",
                    u"Init failed, could not load game.\nThere is no game file or the game file is corrupted.\nFor "
                    u"more info view messages.log.");
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
-    if (gLogLevel >= LOG_INFO) LogMessage(LOG_INFO, u"Added Controller mappings from File %s", mappings);
+    LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
   // The controllers, the main loop and its quit (which writes the volumes
   // back) come with the game control; until then a loaded game ends here.

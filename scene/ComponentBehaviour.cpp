@@ -108,7 +108,7 @@ TPoint JsonToPoint(const rapidjson::Value& value) {
 
 void* CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, uint32_t entity) {
   std::vector<TCorObjRef> links;
-  row.GetLinks(SchemaId::ComponentLinks, 0, links);
+  row.GetLinks(SchemaId::ComponentLinks, TLinkOrder::Stored, links);
   std::string text = row.GetStr(SchemaId::ComponentData).CStr();
   std::replace(text.begin(), text.end(), '\'', '"');
 

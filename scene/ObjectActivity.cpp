@@ -62,7 +62,7 @@ void WalkConditions(TEventHandlerInterface* handler, const TCorObjRef& condition
   }
   path.push_back(condition);
   std::vector<TCorObjRef> parts;
-  condition.GetLinks(SchemaId::ConditionConditions, 0, parts);
+  condition.GetLinks(SchemaId::ConditionConditions, TLinkOrder::Stored, parts);
   for (const TCorObjRef& part : parts) {
     if (part.IsEmpty()) continue;
     WalkConditions(handler, part, watchList, path);

@@ -1,3 +1,5 @@
+// POSIX descriptor calls for the file layer, each retried on EINTR and
+// looped over short transfers.
 #include "base/platform/NativeFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Engine paths to POSIX paths and back, resolving letter case one path
+// component at a time with a cache of folder listings.
 #include "base/platform/NativePath.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// TSigpipeGuard: SIGPIPE blocked for the calling thread while it lives; a
+// SIGPIPE its writes raised is taken back before the old mask returns.
 #include "base/platform/SigpipeGuard.h"
 
 #include <pthread.h>
@@ -23,16 +25,16 @@ bool SigpipePending() {
 
 TSigpipeGuard::TSigpipeGuard() {
   const int savedErrno = errno;
-  mWasPending = SigpipePending();
+  m_wasPending = SigpipePending();
   const sigset_t pipe = PipeSignal();
-  mBlocked = pthread_sigmask(SIG_BLOCK, &pipe, &mOldMask) == 0;
+  m_blocked = pthread_sigmask(SIG_BLOCK, &pipe, &m_oldMask) == 0;
   errno = savedErrno;
 }
 
 TSigpipeGuard::~TSigpipeGuard() {
-  if (!mBlocked) return;
+  if (!m_blocked) return;
   const int savedErrno = errno;
-  if (!mWasPending && SigpipePending()) {
+  if (!m_wasPending && SigpipePending()) {
     // A broken pipe's SIGPIPE is sent to the writing thread: take it back
     // before the old mask would deliver it.
     const sigset_t pipe = PipeSignal();
@@ -40,6 +42,6 @@ TSigpipeGuard::~TSigpipeGuard() {
     while (sigtimedwait(&pipe, nullptr, &zero) < 0 && errno == EINTR) {
     }
   }
-  pthread_sigmask(SIG_SETMASK, &mOldMask, nullptr);
+  pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
   errno = savedErrno;
 }

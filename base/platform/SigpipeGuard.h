@@ -15,7 +15,7 @@ class TSigpipeGuard {
   TSigpipeGuard& operator=(const TSigpipeGuard&) = delete;
 
  private:
-  sigset_t mOldMask;
-  bool mBlocked = false;
-  bool mWasPending = false;  // one pending before the guard is not ours to take
+  sigset_t m_oldMask;
+  bool m_blocked = false;
+  bool m_wasPending = false;  // one pending before the guard is not ours to take
 };

@@ -1,3 +1,5 @@
+// The single-instance lock on POSIX: a lock file in $XDG_RUNTIME_DIR (or
+// /tmp) held with flock, and the name of that file.
 #include "base/platform/SingleInstance.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Programs started with posix_spawnp and argument vectors (never a shell):
+// detached, or waited for with their output captured.
 #include "base/platform/Spawn.h"
 
 #include <SDL_thread.h>

@@ -1,3 +1,5 @@
+// The system's folders on POSIX (home, the XDG data and config folders,
+// documents) and the folder chooser through zenity or kdialog.
 #include "base/platform/SystemFolders.h"
 
 #include <pwd.h>

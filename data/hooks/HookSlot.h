@@ -7,20 +7,20 @@
 template <class Hooks>
 class THookSlot {
  public:
-  constexpr THookSlot() : fCurrent(&fDefault) {}
+  constexpr THookSlot() : m_current(&m_default) {}
   THookSlot(const THookSlot&) = delete;
   THookSlot& operator=(const THookSlot&) = delete;
 
   // Installs hooks (not owned), null the default; returns the hooks installed
   // before, null when that was the default.
   Hooks* Install(Hooks* hooks) {
-    Hooks* previous = fCurrent == &fDefault ? nullptr : fCurrent;
-    fCurrent = hooks ? hooks : &fDefault;
+    Hooks* previous = m_current == &m_default ? nullptr : m_current;
+    m_current = hooks ? hooks : &m_default;
     return previous;
   }
-  Hooks& Get() { return *fCurrent; }
+  Hooks& Get() { return *m_current; }
 
  private:
-  Hooks fDefault;
-  Hooks* fCurrent;
+  Hooks m_default;
+  Hooks* m_current;
 };

@@ -17,12 +17,12 @@ bool TScriptHooks::RunGuarded(void (*fn)(void*), void* context) {
 }
 
 namespace {
-constinit THookSlot<TLuaHooks> gLuaHooks;
-constinit THookSlot<TScriptHooks> gScriptHooks;
+constinit THookSlot<TLuaHooks> g_luaHooks;
+constinit THookSlot<TScriptHooks> g_scriptHooks;
 }  // namespace
 
-TLuaHooks* InstallLuaHooks(TLuaHooks* hooks) { return gLuaHooks.Install(hooks); }
-TLuaHooks& GetLuaHooks() { return gLuaHooks.Get(); }
+TLuaHooks* InstallLuaHooks(TLuaHooks* hooks) { return g_luaHooks.Install(hooks); }
+TLuaHooks& GetLuaHooks() { return g_luaHooks.Get(); }
 
-TScriptHooks* InstallScriptHooks(TScriptHooks* hooks) { return gScriptHooks.Install(hooks); }
-TScriptHooks& GetScriptHooks() { return gScriptHooks.Get(); }
+TScriptHooks* InstallScriptHooks(TScriptHooks* hooks) { return g_scriptHooks.Install(hooks); }
+TScriptHooks& GetScriptHooks() { return g_scriptHooks.Get(); }

@@ -1,3 +1,5 @@
+// The slot of the text-language hooks and their default, which reads
+// every text as empty until the text runtime installs its own.
 #include "data/hooks/TextLanguageHooks.h"
 
 #include "data/hooks/HookSlot.h"
@@ -5,9 +7,9 @@
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
 
 namespace {
-constinit THookSlot<TTextLanguageHooks> gTextLanguageHooks;
+constinit THookSlot<TTextLanguageHooks> g_textLanguageHooks;
 }  // namespace
 
-TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return gTextLanguageHooks.Install(hooks); }
+TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return g_textLanguageHooks.Install(hooks); }
 
-TTextLanguageHooks& GetTextLanguageHooks() { return gTextLanguageHooks.Get(); }
+TTextLanguageHooks& GetTextLanguageHooks() { return g_textLanguageHooks.Get(); }

@@ -1,3 +1,5 @@
+// Action-part predicates (condition parts, listed execution types) and
+// the random value of a Values object.
 #include "data/schema/ActionOperations.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Whether an animation's owner is a skeleton or model outfit, and the
+// mirroring of an animation's frames.
 #include "data/schema/AnimationOperations.h"
 
 #include "data/schema/SchemaSupport.h"

@@ -1,3 +1,5 @@
+// Adding, finding and removing a character's items, and scrolling the
+// item interfaces that show them.
 #include "data/schema/CharacterItems.h"
 
 #include <cstdlib>
@@ -19,7 +21,7 @@ bool Contains(const std::vector<TCorObjRef>& list, const TObjectKey& key) {
 
 std::vector<TCorObjRef> CarriedItems(const TCorObjRef& character) {
   std::vector<TCorObjRef> items;
-  character.GetLinks(F::CharacterItems, 0, items);
+  character.GetLinks(F::CharacterItems, TLinkOrder::Stored, items);
   return items;
 }
 
@@ -32,10 +34,10 @@ void WriteItems(const TCorObjRef& character, const std::vector<TCorObjRef>& item
 // of carried items is inside [pos, pos + slots).
 void ScrollItemInterfaces(const TCorObjRef& character, int carried) {
   std::vector<TCorObjRef> interfaces;
-  character.GetLinks(F::CharacterInterfaces, 0, interfaces);
+  character.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, interfaces);
   for (TCorObjRef& itemInterface : interfaces) {
     std::vector<TCorObjRef> buttons;
-    itemInterface.GetLinks(F::InterfaceButtons, 0, buttons);
+    itemInterface.GetLinks(F::InterfaceButtons, TLinkOrder::Stored, buttons);
     int slots = 0;
     for (const TCorObjRef& button : buttons) {
       if (button.GetInt(F::ButtonType) == 0) {

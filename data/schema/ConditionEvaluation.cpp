@@ -1,3 +1,5 @@
+// Condition evaluation over sub-conditions within a depth and a work
+// budget; a cycle, excess depth or a used-up budget is logged and reads false.
 #include "data/schema/ConditionEvaluation.h"
 
 #include "base/Log.h"
@@ -25,29 +27,29 @@ bool OnPath(const std::vector<TCorObjRef>& visited, const TCorObjRef& condition)
   return false;
 }
 
-void ReportCycle(const std::vector<TCorObjRef>& visited, const TCorObjRef& condition) {
-  if (gLogLevel < LOG_WARNING || visited.empty()) {
-    return;
-  }
+// "'a' (id: 1) - 'b' (id: 2) - 'a' (id: 1)": the chain of a cycle.
+WString CycleTrace(const std::vector<TCorObjRef>& visited, const TCorObjRef& condition) {
   WString trace;
   for (const TCorObjRef& entry : visited) {
     trace += FormatWString(u"'%s' (id: %d) - ", NameOf(entry), entry.GetKey().objectId);
   }
   trace += FormatWString(u"'%s' (id: %d)", NameOf(condition), condition.GetKey().objectId);
+  return trace;
+}
+
+void ReportCycle(const std::vector<TCorObjRef>& visited, const TCorObjRef& condition) {
+  if (visited.empty()) return;
   const TCorObjRef& outermost = visited.front();
-  LogMessage(LOG_WARNING, u"Tried to evaluate condition '%s' (id: %d) which has a cyclic reference: %s",
-             NameOf(outermost), outermost.GetKey().objectId, trace);
+  LOG_WARN(u"Tried to evaluate condition '%s' (id: %d) which has a cyclic reference: %s", NameOf(outermost),
+           outermost.GetKey().objectId, CycleTrace(visited, condition));
 }
 
 void ReportTooDeep(const std::vector<TCorObjRef>& visited, const TCorObjRef& condition) {
-  if (gLogLevel < LOG_WARNING || visited.empty()) {
-    return;
-  }
+  if (visited.empty()) return;
   const TCorObjRef& outermost = visited.front();
-  LogMessage(LOG_WARNING,
-             u"Tried to evaluate condition '%s' (id: %d) which nests more than %d conditions deep (at '%s' (id: %d))",
-             NameOf(outermost), outermost.GetKey().objectId, kMaxConditionDepth, NameOf(condition),
-             condition.GetKey().objectId);
+  LOG_WARN(u"Tried to evaluate condition '%s' (id: %d) which nests more than %d conditions deep (at '%s' (id: %d))",
+           NameOf(outermost), outermost.GetKey().objectId, kMaxConditionDepth, NameOf(condition),
+           condition.GetKey().objectId);
 }
 
 bool Evaluate(const TCorObjRef& condition, TEvaluation& state) {
@@ -69,7 +71,7 @@ bool Evaluate(const TCorObjRef& condition, TEvaluation& state) {
 
   visited.push_back(condition);
   std::vector<TCorObjRef> subConditions;
-  condition.GetLinks(F::ConditionConditions, 0, subConditions);
+  condition.GetLinks(F::ConditionConditions, TLinkOrder::Stored, subConditions);
   std::vector<bool> negations;
   condition.GetBools(F::ConditionConditionsNegate, negations);
 
@@ -86,11 +88,9 @@ bool Evaluate(const TCorObjRef& condition, TEvaluation& state) {
       result = Evaluate(sub, state);
     } else if (!state.budgetReported) {
       state.budgetReported = true;
-      if (gLogLevel >= LOG_WARNING) {
-        const TCorObjRef& outermost = visited.front();
-        LogMessage(LOG_WARNING, u"Evaluation of condition '%s' (id: %d) stopped after %d sub-conditions",
-                   NameOf(outermost), outermost.GetKey().objectId, state.initialBudget);
-      }
+      const TCorObjRef& outermost = visited.front();
+      LOG_WARN(u"Evaluation of condition '%s' (id: %d) stopped after %d sub-conditions", NameOf(outermost),
+               outermost.GetKey().objectId, state.initialBudget);
     }
     if (i < negations.size() && negations[i]) {
       result = !result;

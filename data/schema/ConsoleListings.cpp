@@ -1,3 +1,5 @@
+// The developer console's listings of scenes, characters, conditions and
+// values, sorted by name.
 #include "data/schema/ConsoleListings.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The label of a dialog part: its position in each enclosing dialog and
+// its shortened text.
 #include "data/schema/DialogOperations.h"
 
 #include "data/hooks/TextLanguageHooks.h"
@@ -22,7 +24,7 @@ WString DialogPartLabel(const TCorObjRef& dialogPart) {
       current = parent;
     } else if (table == T::Dialogs) {
       std::vector<TCorObjRef> parts;
-      parent.GetLinks(F::DialogDialogParts, 0, parts);
+      parent.GetLinks(F::DialogDialogParts, TLinkOrder::Stored, parts);
       for (size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].Equals(current)) {
           prefix = FormatWString(u"%d.", static_cast<int>(i + 1)) + prefix;

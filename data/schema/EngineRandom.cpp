@@ -1,13 +1,14 @@
+// The engine's per-thread linear congruential generator and its seed.
 #include "data/schema/EngineRandom.h"
 
 namespace {
 // A thread that never seeds starts where an unseeded C library generator does.
-thread_local uint32_t tRandomState = 1;
+thread_local uint32_t g_randomState = 1;
 }  // namespace
 
-void EngineRandomSeed(uint32_t seed) { tRandomState = seed; }
+void EngineRandomSeed(uint32_t seed) { g_randomState = seed; }
 
 int EngineRandom() {
-  tRandomState = tRandomState * 214013u + 2531011u;
-  return static_cast<int>((tRandomState >> 16) & 0x7FFFu);
+  g_randomState = g_randomState * 214013u + 2531011u;
+  return static_cast<int>((g_randomState >> 16) & 0x7FFFu);
 }

@@ -1,3 +1,5 @@
+// The whole-registry loads: a game file with progress events and the
+// upgrade, and a savegame over the game's data.
 #include "data/schema/GameLoad.h"
 
 #include <cstdint>
@@ -50,9 +52,8 @@ void BackToCurrentSchema(TCorvantine& registry) {
 
 }  // namespace
 
-bool LoadGameWithProgress(TCorvantine& registry, const WString& path, const WString& password, int loadMode,
-                          bool changeDirectory, TPaintControl* progressReceiver, EventHandler* eventTarget) {
-  (void)password;  // the mounted containers hold it; never logged
+bool LoadGameWithProgress(TCorvantine& registry, const WString& path, TLoadPass pass, bool changeDirectory,
+                          TPaintControl* progressReceiver, EventHandler* eventTarget) {
   if (changeDirectory) {
     if (!FileExists(path)) {
       LOG_ERR(u"Game file %s not found", path);
@@ -66,7 +67,7 @@ bool LoadGameWithProgress(TCorvantine& registry, const WString& path, const WStr
   const WString name = BareFileName(path);
   SendProgress(eventTarget, kProgressLoad);
   unsigned readVersion = 0;
-  if (!registry.LoadFile(name, WString(), 0, loadMode, &readVersion, progressReceiver, eventTarget)) {
+  if (!registry.LoadFile(name, WString(), TDataFileKind::Project, pass, &readVersion, progressReceiver, eventTarget)) {
     // What was read stays for the caller to discard; only the structures go
     // back to the current version.
     BackToCurrentSchema(registry);
@@ -75,7 +76,7 @@ bool LoadGameWithProgress(TCorvantine& registry, const WString& path, const WStr
   const int version = SignedVersion(readVersion);
   WarnIfNewer(name, version);
   SendProgress(eventTarget, kProgressUpdateVersion);
-  const bool upgraded = UpgradeLoadedGame(registry, version, loadMode == 2);
+  const bool upgraded = UpgradeLoadedGame(registry, version, pass == TLoadPass::All);
   SendProgress(eventTarget, kProgressLoadFinalizing);
   if (version != kCurrentVersion) {
     registry.SetupSchema(kCurrentVersion);
@@ -85,10 +86,11 @@ bool LoadGameWithProgress(TCorvantine& registry, const WString& path, const WStr
   return upgraded;
 }
 
-bool LoadAndUpgrade(TCorvantine& registry, const WString& path, const WString& password) {
-  (void)password;  // the savegame container holds it; never logged
+bool LoadAndUpgrade(TCorvantine& registry, const WString& path) {
   unsigned readVersion = 0;
-  if (!registry.LoadFile(path, WString(), 1, 2, &readVersion, nullptr, nullptr)) return false;
+  if (!registry.LoadFile(path, WString(), TDataFileKind::Savegame, TLoadPass::All, &readVersion, nullptr, nullptr)) {
+    return false;
+  }
   const int version = SignedVersion(readVersion);
   WarnIfNewer(path, version);
   return UpgradeOldVersionData(registry, version);

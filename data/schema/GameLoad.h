@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/WString.h"
+#include "data/LoadPass.h"
 
 class EventHandler;
 class TCorvantine;
@@ -14,22 +15,22 @@ inline constexpr const char16_t* kProgressLoad = u"ProgressLoad";
 inline constexpr const char16_t* kProgressUpdateVersion = u"ProgressUpdateVersion";
 inline constexpr const char16_t* kProgressLoadFinalizing = u"ProgressLoadFinalizing";
 
-// Reads the game file into registry and upgrades it (see UpgradeLoadedGame):
-// load mode 0 and 2 empty the tables first, 1 and 2 finish the links after
-// reading; mode 2 also skips the validation. The file is opened by its bare
-// name: with changeDirectory the folder of path becomes the current one
-// first (false at once when no file is there), else the name is resolved in
-// the mounted containers or the current folder. The containers were opened
-// with the password when they were mounted, so it is not needed here.
-// progressReceiver gets the reader's progress, eventTarget (when given) the
-// three progress events. True only when the file was read and upgraded;
-// afterwards the schema is that of 203 again, legacy values are gone and
-// the registry counts as not modified, whatever the result of the upgrade.
-bool LoadGameWithProgress(TCorvantine& registry, const WString& path, const WString& password, int loadMode,
-                          bool changeDirectory, TPaintControl* progressReceiver, EventHandler* eventTarget);
+// Reads the game file into registry and upgrades it (see UpgradeLoadedGame)
+// with the pass's share of the load (TCorvantine::LoadFile); All also skips
+// the validation. The file is opened by its bare name: with changeDirectory
+// the folder of path becomes the current one first (false at once when no
+// file is there), else the name is resolved in the mounted containers or the
+// current folder, which were opened with the game's password when they were
+// mounted. progressReceiver gets the reader's progress, eventTarget (when
+// given) the three progress events. True only when the file was read and
+// upgraded; afterwards the schema is that of 203 again, legacy values are
+// gone and the registry counts as not modified, whatever the result.
+bool LoadGameWithProgress(TCorvantine& registry, const WString& path, TLoadPass pass, bool changeDirectory,
+                          TPaintControl* progressReceiver, EventHandler* eventTarget);
 
-// Reads savegame data (kind savegame, mode 2: only the savegame-only tables
+// Reads savegame data (a savegame in one pass: only the savegame-only tables
 // are emptied first) and gives the fields that older savegames lack their
 // values (UpgradeOldVersionData). No events, no schema rebuild, the
-// modified flag is left alone. password: as for LoadGameWithProgress.
-bool LoadAndUpgrade(TCorvantine& registry, const WString& path, const WString& password);
+// modified flag is left alone. The savegame container, opened with its
+// password, serves path.
+bool LoadAndUpgrade(TCorvantine& registry, const WString& path);

@@ -19,7 +19,7 @@ void InitInterface(TCorvantineObject* object) {
     return;
   }
   std::vector<TCorObjRef> classes;
-  if (registry->GetGameObjectRef().GetLinks(F::GameInterfaceClasses, 0, classes)) {
+  if (registry->GetGameObjectRef().GetLinks(F::GameInterfaceClasses, TLinkOrder::Stored, classes)) {
     interfaceRef.SetLink(F::InterfaceInterfaceClass, classes.front(), false);
   }
 }

@@ -1,3 +1,5 @@
+// Button questions (special types, conditions, conjunction and name
+// texts), the next command of an interface and object name texts.
 #include "data/schema/InterfaceOperations.h"
 
 #include "data/hooks/TextLanguageHooks.h"
@@ -26,7 +28,7 @@ bool IsStandardCommandOfInterface(const TCorObjRef& button) {
 void InterfaceSelectNextCommand(const TCorObjRef& interfaceRef) {
   TCorObjRef active = interfaceRef.GetLink(F::InterfaceActiveCommand);
   std::vector<TCorObjRef> buttons;
-  interfaceRef.GetLinks(F::InterfaceButtons, 0, buttons);
+  interfaceRef.GetLinks(F::InterfaceButtons, TLinkOrder::Stored, buttons);
   size_t current = buttons.size();
   if (!active.IsEmpty()) {
     for (size_t i = 0; i < buttons.size(); ++i) {

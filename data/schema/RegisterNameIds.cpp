@@ -1,3 +1,4 @@
+// Registers the XML names of the format and the schema once, in id order.
 #include "data/schema/RegisterNameIds.h"
 
 #include "data/schema/NameDictionary.h"

@@ -44,7 +44,7 @@ namespace {
 void RebuildMirror(TCorObjRef animation) {
   TCorObjRef mirror = animation.GetLink(F::AnimationMirror);
   if (mirror.IsEmpty()) return;
-  if (mirror.Equals(animation) && gLogLevel >= 1) {
+  if (mirror.Equals(animation)) {
     LOG_WARN(u"The animation '%s' (id: %d) mirrors itself.", animation.GetName(3), animation.GetKey().objectId);
   }
   const int direction = animation.GetInt(F::AnimationDirection);
@@ -74,7 +74,7 @@ bool RunValidation(TCorvantine& registry) {
   }
   if (registry.GetTableObjectCount(T::Scenes) > 0 &&
       registry.GetGameObjectRef().GetLink(F::GameFirstCharacter).IsEmpty()) {
-    if (gLogLevel >= 0) LOG_ERR(u"The game must have one character activated as first character in the game settings");
+    LOG_ERR(u"The game must have one character activated as first character in the game settings");
     return false;
   }
   return true;

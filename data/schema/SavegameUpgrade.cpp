@@ -1,3 +1,5 @@
+// The values that newer savegames hold for runtime fields an older
+// savegame lacks.
 #include "data/schema/SavegameUpgrade.h"
 
 #include "data/schema/UpgradeSupport.h"

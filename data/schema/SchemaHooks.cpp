@@ -1,3 +1,5 @@
+// The table of creation and reset hooks per table, and the builder of a
+// table's structure from its generated rows.
 #include "data/schema/SchemaHooks.h"
 
 #include "data/TTableStructure.h"

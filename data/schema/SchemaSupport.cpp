@@ -1,3 +1,5 @@
+// CreateChild: a new object under a parent, as the schema's hooks and
+// operations make them.
 #include "data/schema/SchemaSupport.h"
 
 #include "data/TCorvantine.h"

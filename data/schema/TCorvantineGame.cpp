@@ -1,3 +1,5 @@
+// TCorvantineGame: registers the 44 tables, builds their structures for a
+// version and resets the game object for a new game.
 #include "data/schema/TCorvantineGame.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ TTableStructure* CreateTableStructure(TCorvantine* registry, const TSchemaTableR
 // their previous order value.
 void RenumberByDirection(const TCorObjRef& outfit, int listField) {
   std::vector<TCorObjRef> animations;
-  outfit.GetLinks(listField, 0, animations);
+  outfit.GetLinks(listField, TLinkOrder::Stored, animations);
   std::stable_sort(animations.begin(), animations.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
     const int da = a.GetInt(F::AnimationDirection);
     const int db = b.GetInt(F::AnimationDirection);
@@ -89,7 +91,7 @@ bool TCorvantineGame::PostLoad() {
     }
   }
   std::vector<TCorObjRef> items;
-  GetGameObjectRef().GetLinks(F::GameItems, 0, items);
+  GetGameObjectRef().GetLinks(F::GameItems, TLinkOrder::Stored, items);
   for (const TCorObjRef& item : items) {
     TCorObjRef animation = item.GetLink(F::ObjectAnimation);
     if (!animation.IsEmpty()) {

@@ -1,3 +1,5 @@
+// Audio-bus settings texts: parsed with a nesting limit, brought into the
+// current compact form, and the objects they name linked to the bus.
 #include "data/schema/UpgradeAudioBus.h"
 
 #include <algorithm>

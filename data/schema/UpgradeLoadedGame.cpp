@@ -1,3 +1,5 @@
+// Runs the rule groups of the game-data upgrade in version order, the
+// repairs and the validation between them.
 #include "data/schema/UpgradeLoadedGame.h"
 
 #include "base/Log.h"
@@ -5,10 +7,8 @@
 
 bool UpgradeLoadedGame(TCorvantine& registry, int version, bool skipValidation) {
   if (version < kOldestUpgradableVersion) {
-    if (gLogLevel >= 0) {
-      LOG_ERR(u"only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
-              u"converter tool)");
-    }
+    LOG_ERR(u"only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
+            u"converter tool)");
     return false;
   }
   upgrade_detail::RunRulesBelow100To113(registry, version);

@@ -410,7 +410,7 @@ void Below111(TCorvantine& registry) {
     part.SetInt(F::ActionPartAltInt, offset.y, kQuiet);
     part.SetInt(F::ActionPartAltInt2, 1, kQuiet);
     // A bound well above any list length: each step moves one place up.
-    for (int guard = 0; guard < 1 << 20 && part.Move(0); ++guard) {
+    for (int guard = 0; guard < 1 << 20 && part.Move(TMoveKind::Up); ++guard) {
     }
   }
 
@@ -435,18 +435,12 @@ void Below113(TCorvantine& registry) {
 }  // namespace
 
 void RunRulesBelow100To113(TCorvantine& registry, int version) {
-  struct TRule {
-    int below;
-    void (*run)(TCorvantine&);
-  };
   static constexpr TRule kRules[] = {
       {100, Below100}, {101, Below101}, {102, Below102}, {103, Below103}, {104, Below104},
       {105, Below105}, {106, Below106}, {107, Below107}, {108, Below108}, {109, Below109},
       {110, Below110}, {111, Below111}, {112, Below112}, {113, Below113},
   };
-  for (const TRule& rule : kRules) {
-    if (version < rule.below) rule.run(registry);
-  }
+  RunRules(registry, version, kRules);
 }
 
 }  // namespace upgrade_detail

@@ -226,7 +226,7 @@ void Below124(TCorvantine& r) {
       invalid = oneToThree;
     }
     p.SetInt(F::ActionPartInt, value, kQuiet);
-    if (invalid && gLogLevel >= 1) {
+    if (invalid) {
       TCorObjRef action = p.GetParent();
       TCorObjRef holder = action.GetParent();
       const WString holderTable = Utf8StdStringToWString(
@@ -455,30 +455,26 @@ void Below173(TCorvantine& r) {
 }  // namespace
 
 void RunRulesBelow114To173(TCorvantine& r, int version) {
-  struct TRule {
-    int below;
-    void (*run)(TCorvantine&);
+  static constexpr TRule kUpTo127[] = {
+      {114, Below114}, {115, Below115}, {118, Below118}, {119, Below119}, {121, Below121},
+      {122, Below122}, {123, Below123}, {124, Below124}, {127, Below127},
   };
   static constexpr TRule kUpTo152[] = {
-      {114, Below114}, {115, Below115}, {118, Below118}, {119, Below119}, {121, Below121}, {122, Below122},
-      {123, Below123}, {124, Below124}, {127, Below127}, {131, Below131}, {134, Below134}, {135, Below135},
-      {137, Below137}, {140, Below140}, {142, Below142}, {144, Below144}, {147, Below147}, {149, Below149},
-      {152, Below152},
+      {131, Below131}, {134, Below134}, {135, Below135}, {137, Below137}, {140, Below140},
+      {142, Below142}, {144, Below144}, {147, Below147}, {149, Below149}, {152, Below152},
   };
   static constexpr TRule kFrom159[] = {
       {163, Below163}, {164, Below164}, {165, Below165}, {167, Below167},
       {168, Below168}, {171, Below171}, {173, Below173},
   };
-  for (const TRule& rule : kUpTo152) {
-    if (version < rule.below) rule.run(r);
-    if (rule.below == 127 && version < 129) Below129(r, version);
-  }
+  // The rules that need the version itself run between the tables.
+  RunRules(r, version, kUpTo127);
+  if (version < 129) Below129(r, version);
+  RunRules(r, version, kUpTo152);
   if (version >= 151 && version <= 153) Versions151To153(r);
   if (version < 159) Below159(r);
   if (version < 160) Below160(r, version);
-  for (const TRule& rule : kFrom159) {
-    if (version < rule.below) rule.run(r);
-  }
+  RunRules(r, version, kFrom159);
 }
 
 }  // namespace upgrade_detail

@@ -180,17 +180,11 @@ void Below203(TCorvantine& r) {
 }  // namespace
 
 void RunRulesBelow180To203(TCorvantine& r, int version) {
-  struct TRule {
-    int below;
-    void (*run)(TCorvantine&);
-  };
   static constexpr TRule kRules[] = {
       {180, Below180}, {183, Below183}, {185, Below185}, {187, Below187}, {190, Below190}, {191, Below191},
       {194, Below194}, {196, Below196}, {198, Below198}, {199, Below199}, {203, Below203},
   };
-  for (const TRule& rule : kRules) {
-    if (version < rule.below) rule.run(r);
-  }
+  RunRules(r, version, kRules);
 }
 
 void EnsureVolumeBuses(TCorvantine& r) {

@@ -3,6 +3,7 @@
 // visited by it), link reads and the creation of new objects.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "data/TCorObjRef.h"
@@ -27,7 +28,7 @@ inline std::vector<TCorObjRef> TableObjects(const TCorvantine& registry, int tab
 // A link list in stored order, or sorted by the objects' order values.
 inline std::vector<TCorObjRef> StoredLinks(const TCorObjRef& object, int fieldId) {
   std::vector<TCorObjRef> links;
-  object.GetLinks(fieldId, 0, links);
+  object.GetLinks(fieldId, TLinkOrder::Stored, links);
   return links;
 }
 inline std::vector<TCorObjRef> SortedLinks(const TCorObjRef& object, int fieldId) {
@@ -69,6 +70,19 @@ inline bool OwnsAnyOf(const TCorObjRef& object, int fieldId, const std::vector<T
 inline int ParentTable(const TCorObjRef& object) {
   const TCorObjRef parent = object.GetParent();
   return parent.IsEmpty() ? -2 : parent.GetKey().tableIndex;
+}
+
+// One rule of a group: it runs on data whose version lies below below.
+struct TRule {
+  int below;
+  void (*run)(TCorvantine&);
+};
+
+// Runs the rules whose bound lies above version, in the order given.
+inline void RunRules(TCorvantine& registry, int version, std::span<const TRule> rules) {
+  for (const TRule& rule : rules) {
+    if (version < rule.below) rule.run(registry);
+  }
 }
 
 // The parts of each rule group; each runs the rules whose bound lies above

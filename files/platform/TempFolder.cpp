@@ -1,3 +1,5 @@
+// The process's private temporary folder on POSIX: made once with
+// mkdtemp, files created in it exclusively, removed at exit.
 #include "files/platform/TempFolder.h"
 
 #include <fcntl.h>

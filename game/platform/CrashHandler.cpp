@@ -1,3 +1,5 @@
+// The fatal-signal handler: the text dump and its log lines written with
+// async-signal-safe calls only, and the start of the crash reporter.
 #include "game/platform/CrashHandler.h"
 
 #include <errno.h>
@@ -20,17 +22,17 @@ namespace {
 constexpr size_t kPathCapacity = 4096;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-char gBaseName[256] = "Application";
-char gDumpFolder[kPathCapacity] = "";
-char gDumpPath[kPathCapacity] = "Application.dmp";
-char gReporterProgram[kPathCapacity] = "";
-char gReporterArgument[kPathCapacity] = "";
-char* gReporterArgv[3] = {gReporterProgram, gReporterArgument, nullptr};
-volatile sig_atomic_t gHasReporter = 0;
-volatile sig_atomic_t gLogFd = -1;
-volatile sig_atomic_t gInHandler = 0;
-long gUtcOffsetSeconds = 0;  // local time, taken outside the signal
-alignas(16) char gAltStack[256 * 1024];
+char g_baseName[256] = "Application";
+char g_dumpFolder[kPathCapacity] = "";
+char g_dumpPath[kPathCapacity] = "Application.dmp";
+char g_reporterProgram[kPathCapacity] = "";
+char g_reporterArgument[kPathCapacity] = "";
+char* g_reporterArgv[3] = {g_reporterProgram, g_reporterArgument, nullptr};
+volatile sig_atomic_t g_hasReporter = 0;
+volatile sig_atomic_t g_logFd = -1;
+volatile sig_atomic_t g_inHandler = 0;
+long g_utcOffsetSeconds = 0;  // local time, taken outside the signal
+alignas(16) char g_altStack[256 * 1024];
 
 // Copies UTF-8 text into a fixed buffer; false (buffer emptied) when it does
 // not fit, so a cut path is never used.
@@ -44,9 +46,9 @@ bool CopyText(char* target, size_t capacity, const std::string& text) {
 }
 
 void ComposeDumpPath() {
-  std::string path = std::string(gDumpFolder) + gBaseName + ".dmp";
-  if (!CopyText(gDumpPath, sizeof gDumpPath, path)) {
-    CopyText(gDumpPath, sizeof gDumpPath, std::string(gBaseName) + ".dmp");
+  std::string path = std::string(g_dumpFolder) + g_baseName + ".dmp";
+  if (!CopyText(g_dumpPath, sizeof g_dumpPath, path)) {
+    CopyText(g_dumpPath, sizeof g_dumpPath, std::string(g_baseName) + ".dmp");
   }
 }
 
@@ -109,7 +111,7 @@ void WriteLogLine(const char* message) {
   TSafeText line;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  long seconds = (long)((now.tv_sec + gUtcOffsetSeconds) % 86400);
+  long seconds = (long)((now.tv_sec + g_utcOffsetSeconds) % 86400);
   if (seconds < 0) seconds += 86400;
   line.AddUnsigned((unsigned long)(seconds / 3600));
   line.Add(":");
@@ -122,7 +124,7 @@ void WriteLogLine(const char* message) {
   line.Add(message);
   line.Add("\n");
   WriteAll(STDOUT_FILENO, line.data, line.length);
-  int logFd = gLogFd;
+  int logFd = g_logFd;
   if (logFd >= 0) WriteAll(logFd, line.data, line.length);
 }
 
@@ -130,7 +132,7 @@ void WriteLogLine(const char* message) {
 // telling which step failed.
 int WriteDump(int signal, siginfo_t* info, bool& failedCreate) {
   failedCreate = false;
-  int fd = open(gDumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = open(g_dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     failedCreate = true;
     return errno;
@@ -167,7 +169,7 @@ int WriteDump(int signal, siginfo_t* info, bool& failedCreate) {
 }
 
 void StartReporter(int signal) {
-  if (!gHasReporter) return;
+  if (!g_hasReporter) return;
   // Not fork(): it runs the atfork handlers, and glibc's take the allocator's
   // locks, which a crash inside malloc may hold - the handler would hang.
   pid_t child = _Fork();
@@ -177,33 +179,33 @@ void StartReporter(int signal) {
     sigemptyset(&unblock);
     sigaddset(&unblock, signal);
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    execv(gReporterProgram, gReporterArgv);
+    execv(g_reporterProgram, g_reporterArgv);
     _exit(127);
   }
 }
 
 void CrashHandler(int signal, siginfo_t* info, void*) {
-  if (!gInHandler) {
-    gInHandler = 1;
+  if (!g_inHandler) {
+    g_inHandler = 1;
     int savedErrno = errno;
     bool failedCreate = false;
     int error = WriteDump(signal, info, failedCreate);
     TSafeText message;
     if (failedCreate) {
       message.Add("Abnormal program termination. Failed to create dump file '");
-      message.Add(gDumpPath);
+      message.Add(g_dumpPath);
       message.Add("' (error ");
       message.AddInt(error);
       message.Add(")");
     } else if (error != 0) {
       message.Add("Abnormal program termination. Failed to save dump file to '");
-      message.Add(gDumpPath);
+      message.Add(g_dumpPath);
       message.Add("' (error ");
       message.AddInt(error);
       message.Add(")");
     } else {
       message.Add("Abnormal program termination. Saved dump file to '");
-      message.Add(gDumpPath);
+      message.Add(g_dumpPath);
       message.Add("'");
     }
     if (gLogLevel >= LOG_ERROR) {
@@ -238,13 +240,13 @@ void CrashHandler(int signal, siginfo_t* info, void*) {
 }  // namespace
 
 void InstallCrashHandler(const char16_t* baseName) {
-  CopyText(gBaseName, sizeof gBaseName, baseName ? WStringToUtf8(WString(baseName)) : std::string("Application"));
-  gDumpFolder[0] = 0;
+  CopyText(g_baseName, sizeof g_baseName, baseName ? WStringToUtf8(WString(baseName)) : std::string("Application"));
+  g_dumpFolder[0] = 0;
   ComposeDumpPath();
 
   time_t now = time(nullptr);
   struct tm local;
-  if (localtime_r(&now, &local)) gUtcOffsetSeconds = local.tm_gmtoff;
+  if (localtime_r(&now, &local)) g_utcOffsetSeconds = local.tm_gmtoff;
   // The first backtrace() loads the unwinder, which allocates: do it here,
   // not inside the signal.
   void* frames[4];
@@ -253,8 +255,8 @@ void InstallCrashHandler(const char16_t* baseName) {
   // A stack overflow leaves no stack for the handler: give it its own.
   stack_t alternate;
   memset(&alternate, 0, sizeof alternate);
-  alternate.ss_sp = gAltStack;
-  alternate.ss_size = sizeof gAltStack;
+  alternate.ss_sp = g_altStack;
+  alternate.ss_size = sizeof g_altStack;
   sigaltstack(&alternate, nullptr);
 
   struct sigaction action;
@@ -268,25 +270,25 @@ void InstallCrashHandler(const char16_t* baseName) {
 void SetCrashDumpFolder(const WString& folder) {
   std::string native = folder.empty() ? std::string() : SystemPathOf(folder);
   if (!native.empty() && native.back() != '/') native.push_back('/');
-  if (!CopyText(gDumpFolder, sizeof gDumpFolder, native)) {
+  if (!CopyText(g_dumpFolder, sizeof g_dumpFolder, native)) {
     LOG_ERR(u"Crash dump folder is too long: %s", folder);
   }
   ComposeDumpPath();
 }
 
 void SetCrashReporter(const WString& program, const WString& dumpPath) {
-  gHasReporter = 0;
+  g_hasReporter = 0;
   if (program.empty()) return;
-  if (CopyText(gReporterProgram, sizeof gReporterProgram, SystemPathOf(program)) &&
-      CopyText(gReporterArgument, sizeof gReporterArgument, SystemPathOf(dumpPath))) {
-    gHasReporter = 1;
+  if (CopyText(g_reporterProgram, sizeof g_reporterProgram, SystemPathOf(program)) &&
+      CopyText(g_reporterArgument, sizeof g_reporterArgument, SystemPathOf(dumpPath))) {
+    g_hasReporter = 1;
   }
 }
 
 void SetCrashLogStream(FILE* stream) {
-  gLogFd = stream ? fileno(stream) : -1;
+  g_logFd = stream ? fileno(stream) : -1;
 }
 
 const char* GetCrashDumpPath() {
-  return gDumpPath;
+  return g_dumpPath;
 }

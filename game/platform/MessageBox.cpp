@@ -1,3 +1,5 @@
+// The start-up error message: standard error and the log always, a modal
+// SDL box only when a display can show it.
 #include "game/platform/MessageBox.h"
 
 #include <SDL.h>
@@ -39,12 +41,10 @@ void ShowMessageBox(const WString& title, const WString& message) {
     fprintf(stderr, "%s: %s\n", title8.c_str(), message8.c_str());
   }
   fflush(stderr);
-  if (gLogLevel >= LOG_ERROR) {
-    if (title.empty()) {
-      LogMessage(LOG_ERROR, u"Message: %s", message);
-    } else {
-      LogMessage(LOG_ERROR, u"Message: %s: %s", title, message);
-    }
+  if (title.empty()) {
+    LOG_ERR(u"Message: %s", message);
+  } else {
+    LOG_ERR(u"Message: %s: %s", title, message);
   }
   if (!CanShowMessageBox()) return;
 
@@ -60,9 +60,7 @@ void ShowMessageBox(const WString& title, const WString& message) {
   data.numbuttons = 1;
   data.buttons = &button;
   int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) < 0 && gLogLevel >= LOG_WARNING) {
-    LogWithUtf8Arg(LOG_WARNING, u"Could not show message box: %s", SDL_GetError());
-  }
+  if (SDL_ShowMessageBox(&data, &pressed) < 0) LOG_WARN(u"Could not show message box: %s", MakeWideString(SDL_GetError()));
 }
 
 void OpenWithDesktop(const WString& path) {

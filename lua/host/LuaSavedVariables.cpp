@@ -294,7 +294,7 @@ void RestoreList(lua_State* L, const std::vector<TCorObjRef>& variables, int tab
       }
       if (lua_istable(L, -1) && depth < kMaxTableDepth) {
         std::vector<TCorObjRef> items;
-        variable.GetLinks(F::ScriptVariableItems, 0, items);
+        variable.GetLinks(F::ScriptVariableItems, TLinkOrder::Stored, items);
         RestoreList(L, items, lua_gettop(L), depth + 1);
       }
       if (created) lua_rawset(L, table);

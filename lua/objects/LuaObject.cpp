@@ -36,7 +36,7 @@ void RemoveTree(const TCorObjRef& object, std::set<const TCorvantineObject*>& vi
   object.GetChildren(children);
   for (const TCorObjRef& child : children) RemoveTree(child, visiting);
   TCorObjRef keep = object;
-  if (!keep.IsEmpty()) keep.Get()->Remove(true, true, false);
+  if (!keep.IsEmpty()) keep.Get()->Remove(TRemoveFlags::FromTable | TRemoveFlags::Notify);
 }
 
 }  // namespace

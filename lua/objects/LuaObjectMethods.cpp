@@ -116,7 +116,7 @@ void ReorderBefore(const TCorObjRef& object, const TCorObjRef& before) {
     if (!first && object.GetOrder() == previous) break;
     first = false;
     previous = object.GetOrder();
-    TCorObjRef(object).Move(0);
+    TCorObjRef(object).Move(TMoveKind::Up);
     if (object.GetOrder() == previous) break;
   }
 }

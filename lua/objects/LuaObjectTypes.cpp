@@ -374,7 +374,7 @@ void PushLinkTable(lua_State* L, const TCorObjRef& object, int fieldId) {
   if (ref == 0) {
     {
       std::vector<TCorObjRef> targets;
-      object.GetLinks(fieldId, 0, targets);
+      object.GetLinks(fieldId, TLinkOrder::Stored, targets);
       PushObjectList(L, targets);
     }
     ref = luaL_ref(L, LUA_REGISTRYINDEX);

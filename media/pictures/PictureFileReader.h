@@ -24,7 +24,7 @@ class TPictureFileReader {
     if (m_buffer == nullptr) m_buffer = new uint8_t[kPieceSize];
     m_begin = m_end = 0;
     m_position = offset;
-    if (m_file != nullptr) m_file->Seek(static_cast<uint32_t>(offset), 0);
+    if (m_file != nullptr) m_file->Seek(static_cast<uint32_t>(offset), wxFile::fromStart);
   }
   void Stop() { m_file = nullptr; }
 

@@ -10,7 +10,7 @@
 #include "media/pictures/TPictureWebP.h"
 
 TPictureFormat* ChoosePictureFormat(TFile& file, const WString& extension) {
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   uint8_t b[4] = {};
   if (file.GetLength() > 4) file.Read(b, 4);
   if (b[0] == 'R' && b[1] == 'I') {

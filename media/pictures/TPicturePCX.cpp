@@ -15,7 +15,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 }  // namespace
 
 bool TPicturePCX::ReadHeader(TFile& file, int& width, int& height) {
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   if (file.Read(m_header, sizeof m_header) != int64_t(sizeof m_header)) return false;
   width = static_cast<uint16_t>(Le16(m_header + 8) - Le16(m_header + 4) + 1);
   height = static_cast<uint16_t>(Le16(m_header + 10) - Le16(m_header + 6) + 1);
@@ -26,7 +26,7 @@ bool TPicturePCX::ReadHeader(TFile& file, int& width, int& height) {
     m_paletted = true;
     uint8_t marker = 0;
     uint8_t colours[768];
-    if (!file.Seek(769, 2) || file.Read(&marker, 1) != 1 || marker != 12) return false;
+    if (!file.Seek(769, wxFile::fromEnd) || file.Read(&marker, 1) != 1 || marker != 12) return false;
     if (file.Read(colours, sizeof colours) != int64_t(sizeof colours)) return false;
     for (int i = 0; i < 256; ++i) {
       m_palette[i][0] = colours[i * 3];
@@ -36,7 +36,7 @@ bool TPicturePCX::ReadHeader(TFile& file, int& width, int& height) {
     }
   } else {
     m_paletted = false;
-    file.Seek(128, 0);
+    file.Seek(128, wxFile::fromStart);
   }
   return true;
 }

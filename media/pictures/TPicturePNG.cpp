@@ -77,7 +77,7 @@ TPicturePNG::~TPicturePNG() { Release(); }
 
 bool TPicturePNG::ReadHeader(TFile& file, int& width, int& height) {
   Release();
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   m_stream.Start(&file, 0);
   m_scrambled = file.IsPngHeaderScrambled();
   m_position = 0;

@@ -27,7 +27,7 @@ bool TPictureSVG::Release() {
 
 bool TPictureSVG::ReadHeader(TFile& file, int& width, int& height) {
   Release();
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   const int64_t length = file.GetLength();
   if (length <= 0 || length > GetPictureMemoryLimit()) return false;
   m_text = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));

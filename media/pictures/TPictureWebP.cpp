@@ -51,7 +51,7 @@ bool TPictureWebP::ReadWholeFile(TFile& file) {
   }
   m_data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
   if (m_data == nullptr) return false;
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   if (file.Read(m_data, length) != length) {
     // A file that does not deliver all its bytes is damaged, not shorter.
     LOG_ERR(u"Could not read '%s' completely", FileLabel(file));
@@ -82,7 +82,7 @@ void TPictureWebP::LogRejected(TFile& file, int status) const {
 
 bool TPictureWebP::ReadHeader(TFile& file, int& width, int& height) {
   Release();
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   uint8_t head[30] = {};
   file.Read(head, sizeof head);
   Unscramble(file, head, sizeof head);

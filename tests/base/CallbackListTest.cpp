@@ -1,3 +1,5 @@
+// Tests of the callback list: every element called in order, also when a
+// callback changes its own list.
 #include "base/CallbackList.h"
 
 #include <gtest/gtest.h>

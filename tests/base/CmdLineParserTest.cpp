@@ -1,3 +1,5 @@
+// Tests of TCmdLineParser: a table of command lines, the queries, numbers
+// that never overflow, and parsing again.
 #include "base/CmdLineParser.h"
 
 #include <gtest/gtest.h>

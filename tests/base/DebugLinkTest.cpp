@@ -1,3 +1,5 @@
+// Tests of the debug link's frame format, the in-memory link and the
+// process-wide link slot.
 #include "base/DebugLink.h"
 
 #include <gtest/gtest.h>

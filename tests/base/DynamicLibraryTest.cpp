@@ -1,3 +1,5 @@
+// Tests of run-time libraries: file names, loading and symbol look-up, and
+// libraries that must already be loaded.
 #include "base/DynamicLibrary.h"
 
 #include <gtest/gtest.h>

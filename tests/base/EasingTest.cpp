@@ -1,3 +1,5 @@
+// Tests of the easing functions: numbers and names, known values, the Out
+// and InOut forms built from In, and the end at one.
 #include "base/Easing.h"
 
 #include <gtest/gtest.h>

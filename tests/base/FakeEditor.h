@@ -49,14 +49,14 @@ class TFakeEditor : public TDebugLink {
     if (!connected || r.code == "CLOS" || r.code == "LOGM") return;
     std::string answer;
     if (!(override && override(r, answer))) answer = Answer(r);
-    if (noiseBeforeAnswer) mQueue.push_back({MakeMessageCode("DBGX"), "noise"});
-    mQueue.push_back({code, answer});
+    if (noiseBeforeAnswer) m_queue.push_back({MakeMessageCode("DBGX"), "noise"});
+    m_queue.push_back({code, answer});
   }
 
   int ReceiveMessage(std::string& out) override {
-    if (silent || mQueue.empty()) return -1;
-    auto [code, payload] = mQueue.front();
-    mQueue.pop_front();
+    if (silent || m_queue.empty()) return -1;
+    auto [code, payload] = m_queue.front();
+    m_queue.pop_front();
     if (!payload.empty()) out = payload;
     return code;
   }
@@ -82,8 +82,8 @@ class TFakeEditor : public TDebugLink {
       std::string path = PathOf(r.payload);
       auto it = files.find(path);
       if (it == files.end()) return "";
-      int id = mNextId++;
-      mOpen[id] = path;
+      int id = m_nextId++;
+      m_open[id] = path;
       std::string answer = std::to_string(id) + ";" + std::to_string(it->second.size()) + ";";
       if (sendContentWithOpen) answer += it->second;
       return answer;
@@ -91,7 +91,7 @@ class TFakeEditor : public TDebugLink {
     if (r.code == "READ") {
       int id = 0, position = 0, count = 0;
       std::sscanf(r.payload.c_str(), "%d;%d;%d;", &id, &position, &count);
-      const std::string& content = files[mOpen[id]];
+      const std::string& content = files[m_open[id]];
       if (position < 0 || (size_t)position >= content.size()) return "";
       if (readLimit >= 0 && count > readLimit) count = readLimit;
       return content.substr((size_t)position, (size_t)count);
@@ -99,7 +99,7 @@ class TFakeEditor : public TDebugLink {
     return "";
   }
 
-  std::deque<std::pair<int, std::string>> mQueue;
-  std::map<int, std::string> mOpen;
-  int mNextId = 7;
+  std::deque<std::pair<int, std::string>> m_queue;
+  std::map<int, std::string> m_open;
+  int m_nextId = 7;
 };

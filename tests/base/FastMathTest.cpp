@@ -1,3 +1,5 @@
+// Tests of the fast arctangent: its distance from atan2, the axes and the
+// origin, and the polynomial on the unit range.
 #include "base/FastMath.h"
 
 #include <gtest/gtest.h>

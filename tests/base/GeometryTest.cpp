@@ -1,3 +1,5 @@
+// Tests of the geometry values: rectangle edges, containment and
+// intersection, point arithmetic, colours.
 #include "base/Geometry.h"
 
 #include <gtest/gtest.h>

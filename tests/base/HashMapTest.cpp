@@ -1,3 +1,5 @@
+// Tests of the chained hash maps: slots that stay put, bucket order,
+// clearing and erasing, and the buckets of the name map.
 #include "base/HashMap.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the one-at-a-time name hash: known values and the same hash for
+// ASCII names in both widths.
 #include "base/Hash.h"
 
 #include <gtest/gtest.h>

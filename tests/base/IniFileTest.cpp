@@ -1,10 +1,12 @@
+// Tests of TIniFile: value kinds, line rules, typed look-ups and reading
+// from a file.
 #include "base/IniFile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "OsTestSupport.h"
 
 namespace {
 

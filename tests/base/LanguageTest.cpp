@@ -1,10 +1,12 @@
+// Tests of the language table: its shape, Windows identifiers, codes,
+// names, locales and the user's language from the environment.
 #include "base/Language.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "OsTestSupport.h"
 
 namespace {
 

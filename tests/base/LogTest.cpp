@@ -1,3 +1,5 @@
+// Tests of the log: the line stamp, the file, standard output and the debug
+// link as targets, levels, long lines, threads and nesting.
 #include "base/Log.h"
 
 #include <SDL.h>
@@ -6,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,43 +21,43 @@ class TQuietStdout {
  public:
   TQuietStdout() {
     fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
+    m_saved = dup(STDOUT_FILENO);
     FILE* null = fopen("/dev/null", "w");
     dup2(fileno(null), STDOUT_FILENO);
     fclose(null);
   }
   ~TQuietStdout() {
     fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
+    dup2(m_saved, STDOUT_FILENO);
+    close(m_saved);
   }
 
  private:
-  int saved_;
+  int m_saved;
 };
 
 // Installs a temporary log file and the in-memory link; restores both after.
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    target_.stream = tmpfile();
-    ASSERT_NE(target_.stream, nullptr);
-    previousTarget_ = SetLogFile(&target_);
-    previousLink_ = GetDebugLink();
-    SetDebugLink(&link_);
+    m_target.stream = tmpfile();
+    ASSERT_NE(m_target.stream, nullptr);
+    m_previousTarget = SetLogFile(&m_target);
+    m_previousLink = GetDebugLink();
+    SetDebugLink(&m_link);
   }
   void TearDown() override {
-    SetDebugLink(previousLink_);
-    EXPECT_EQ(SetLogFile(previousTarget_), &target_);
-    fclose(target_.stream);
+    SetDebugLink(m_previousLink);
+    EXPECT_EQ(SetLogFile(m_previousTarget), &m_target);
+    fclose(m_target.stream);
   }
   std::string FileText() {
-    fflush(target_.stream);
+    fflush(m_target.stream);
     std::string text;
-    rewind(target_.stream);
+    rewind(m_target.stream);
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), target_.stream)) > 0) text.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof(chunk), m_target.stream)) > 0) text.append(chunk, n);
     return text;
   }
   std::vector<std::string> FileLines() {
@@ -70,13 +71,34 @@ class LogTest : public ::testing::Test {
     return lines;
   }
 
-  TLogTarget target_;
-  TLogTarget* previousTarget_ = nullptr;
-  TDebugLink* previousLink_ = nullptr;
-  TMemoryDebugLink link_;
+  TLogTarget m_target;
+  TLogTarget* m_previousTarget = nullptr;
+  TDebugLink* m_previousLink = nullptr;
+  TMemoryDebugLink m_link;
 };
 
-const std::regex kStampedLine(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: (.*)$)");
+// The text of a line behind its stamp "H:MM:SS.mmm: " (one or two hour
+// digits); false when the line does not start with such a stamp.
+bool StripStamp(const std::string& line, std::string& text) {
+  const auto digits = [&](size_t at, size_t count) {
+    if (at + count > line.size()) return false;
+    for (size_t i = at; i < at + count; ++i) {
+      if (line[i] < '0' || line[i] > '9') return false;
+    }
+    return true;
+  };
+  const size_t hour = line.find(':');
+  if (hour != 1 && hour != 2) return false;
+  if (!digits(0, hour)) return false;
+  const std::string shape = "dd:dd.ddd: ";  // what follows the hour's colon
+  if (line.size() < hour + 1 + shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = line[hour + 1 + i];
+    if (shape[i] == 'd' ? !digits(hour + 1 + i, 1) : c != shape[i]) return false;
+  }
+  text = line.substr(hour + 1 + shape.size());
+  return true;
+}
 
 TEST(LogStamp, HoursUnpaddedOthersPaddedMillisecondsFromTicks) {
   const struct {
@@ -92,6 +114,14 @@ TEST(LogStamp, HoursUnpaddedOthersPaddedMillisecondsFromTicks) {
   for (const auto& c : cases) {
     const int n = FormatLogStamp(buffer, 32, c.h, c.m, c.s, c.ticks);
     EXPECT_EQ(WString(buffer, n), c.expected);
+    // The tests' stamp check takes exactly this shape.
+    std::string text;
+    EXPECT_TRUE(StripStamp(WStringToUtf8(WString(buffer, n)) + "line", text));
+    EXPECT_EQ(text, "line");
+  }
+  std::string text;
+  for (const char* bad : {"123:05:07.042: x", "9:5:07.042: x", "9:05:07,042: x", "9:05:07.042 x", "x9:05:07.042: "}) {
+    EXPECT_FALSE(StripStamp(bad, text)) << bad;
   }
 }
 
@@ -99,13 +129,13 @@ TEST_F(LogTest, LineGoesToFileWithNewlineAndToLinkAsLogm) {
   LogMessage(LOG_INFO, u"value %d of %s", 7, WString(u"caf\u00E9"));
   const std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), 1u);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(lines[0], m, kStampedLine)) << lines[0];
-  EXPECT_EQ(m[1].str(), "value 7 of caf\xC3\xA9");
+  std::string text;
+  ASSERT_TRUE(StripStamp(lines[0], text)) << lines[0];
+  EXPECT_EQ(text, "value 7 of caf\xC3\xA9");
 
   // One frame, the UTF-8 line without its line feed.
   const std::string frame = EncodeDebugLinkFrame(MakeMessageCode("LOGM"), lines[0].data(), (int)lines[0].size());
-  EXPECT_EQ(link_.TakeSent(), frame);
+  EXPECT_EQ(m_link.TakeSent(), frame);
   EXPECT_EQ(frame.substr(0, 4), "LOGM");
 }
 
@@ -130,16 +160,16 @@ TEST_F(LogTest, LineGoesToStandardOutputAsUtf8WithNewline) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   const std::string line = text.substr(0, text.size() - 1);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(line, m, kStampedLine)) << line;
-  EXPECT_EQ(m[1].str(), "to stdout \xC3\xA9");
+  std::string stripped;
+  ASSERT_TRUE(StripStamp(line, stripped)) << line;
+  EXPECT_EQ(stripped, "to stdout \xC3\xA9");
   EXPECT_EQ(FileLines(), std::vector<std::string>{line});  // the same line as in the file
 }
 
 TEST_F(LogTest, NothingGoesOverADisconnectedLink) {
-  link_.SetConnected(false);
+  m_link.SetConnected(false);
   LogMessage(LOG_ERROR, u"quiet");
-  EXPECT_EQ(link_.Sent(), "");
+  EXPECT_EQ(m_link.Sent(), "");
   EXPECT_EQ(FileLines().size(), 1u);
 }
 
@@ -178,11 +208,11 @@ TEST_F(LogTest, LongMessageIsCutAtTheBuffer) {
 
 TEST_F(LogTest, SetLogFileReturnsTheOldCellAndNullStopsFileOutput) {
   TLogTarget other;
-  EXPECT_EQ(SetLogFile(&other), &target_);  // other has no stream: nothing written, no failure
+  EXPECT_EQ(SetLogFile(&other), &m_target);  // other has no stream: nothing written, no failure
   LogMessage(LOG_INFO, u"to no stream");
   EXPECT_EQ(SetLogFile(nullptr), &other);
   LogMessage(LOG_INFO, u"to no file");
-  EXPECT_EQ(SetLogFile(&target_), nullptr);
+  EXPECT_EQ(SetLogFile(&m_target), nullptr);
   EXPECT_TRUE(FileLines().empty());
 }
 
@@ -201,11 +231,18 @@ TEST_F(LogTest, LinesFromManyThreadsNeverInterleave) {
   }
   const std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), (size_t)(kThreads * kLines));
-  const std::regex body(R"(^\d{1,2}:\d\d:\d\d\.\d\d\d: thread \d line \d+ end$)");
-  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, body)) << line;
+  for (const std::string& line : lines) {
+    // Each line whole: its stamp, then "thread T line I end" and nothing else.
+    std::string text;
+    int thread = -1, index = -1;
+    ASSERT_TRUE(StripStamp(line, text)) << line;
+    ASSERT_EQ(std::sscanf(text.c_str(), "thread %d line %d", &thread, &index), 2) << line;
+    EXPECT_EQ(text, "thread " + std::to_string(thread) + " line " + std::to_string(index) + " end") << line;
+    EXPECT_TRUE(thread >= 0 && thread < kThreads && index >= 0 && index < kLines) << line;
+  }
 
   // The link saw the same lines, one whole frame each.
-  std::string sent = link_.TakeSent();
+  std::string sent = m_link.TakeSent();
   std::string payload;
   int frames = 0;
   while (TakeDebugLinkFrame(sent, payload) == MakeMessageCode("LOGM")) ++frames;
@@ -224,7 +261,7 @@ TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
 
   // A link that logs while it sends (as a send error would) re-enters the log.
   int nested = 0;
-  link_.SetResponder([&](TMemoryDebugLink&, int, const std::string&) {
+  m_link.SetResponder([&](TMemoryDebugLink&, int, const std::string&) {
     if (nested++ == 0) LogMessage(LOG_ERROR, u"send failed");
   });
   LogMessage(LOG_INFO, u"outer");
@@ -236,7 +273,7 @@ TEST_F(LogTest, MutexesAreRecursiveSoNestedLoggingDoesNotBlock) {
 
 TEST_F(LogTest, StandardOutputThatIsABrokenPipeIsIgnored) {
   fflush(stdout);
-  fflush(target_.stream);
+  fflush(m_target.stream);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -262,7 +299,7 @@ TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
   EXPECT_EQ(gLogLevel, LOG_WARNING);
   int evaluated = 0;
   auto count = [&] { return ++evaluated; };
-  TLogTarget* saved_target = SetLogFile(nullptr);
+  TLogTarget* savedTarget = SetLogFile(nullptr);
   {
     TQuietStdout quiet;
     LOG_INF(u"%d", count());
@@ -271,7 +308,7 @@ TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
     LOG_ERR(u"%d", count());
   }
   EXPECT_EQ(evaluated, 2);
-  SetLogFile(saved_target);
+  SetLogFile(savedTarget);
   SetLogLevel(saved);
 }
 

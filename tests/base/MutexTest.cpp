@@ -1,3 +1,5 @@
+// Tests of the SDL-backed recursive mutex, its scope locker, the semaphore
+// and the condition.
 #include "base/Mutex.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +14,14 @@ namespace {
 template <class F>
 class TFunctionThread : public wxThread {
  public:
-  explicit TFunctionThread(F f) : mF(f) {}
+  explicit TFunctionThread(F f) : m_function(f) {}
   void* Entry() override {
-    mF();
+    m_function();
     return nullptr;
   }
 
  private:
-  F mF;
+  F m_function;
 };
 
 template <class F>

@@ -1,10 +1,13 @@
+// Tests of the native-path layer: separators, case folding and the
+// resolution of letter case component by component.
 #include "base/platform/NativePath.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "OsTestSupport.h"
 
 namespace {
 

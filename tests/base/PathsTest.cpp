@@ -1,3 +1,5 @@
+// Tests of the engine's path text and of the file and folder operations on
+// disk, with their failure messages.
 #include "base/Paths.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "OsTestSupport.h"
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -161,60 +164,61 @@ TEST(PathText, WildcardMatch) {
 
 class PathsOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(tmp.Valid()); }
-  TTempFolder tmp;
+  void SetUp() override { ASSERT_TRUE(m_tmp.Valid()); }
+  TTempFolder m_tmp;
 };
 
 TEST_F(PathsOnDisk, DirectoryTests) {
-  std::filesystem::create_directories(tmp.Native("sub"));
-  tmp.WriteFile("file.txt", "x");
-  EXPECT_TRUE(DirectoryExists(tmp.Engine("sub")));
-  EXPECT_FALSE(DirectoryExists(tmp.Engine("file.txt")));
-  EXPECT_FALSE(DirectoryExists(tmp.Engine("missing")));
+  std::filesystem::create_directories(m_tmp.Native("sub"));
+  m_tmp.WriteFile("file.txt", "x");
+  EXPECT_TRUE(DirectoryExists(m_tmp.Engine("sub")));
+  EXPECT_FALSE(DirectoryExists(m_tmp.Engine("file.txt")));
+  EXPECT_FALSE(DirectoryExists(m_tmp.Engine("missing")));
   EXPECT_FALSE(DirectoryExists(u""));
   // An existing folder without a trailing separator is its own directory.
-  EXPECT_EQ(GetDirectory(tmp.Engine("sub")), tmp.Engine("sub"));
-  EXPECT_EQ(GetDirectory(tmp.Engine("file.txt")), tmp.Engine() + u"\\");
-  EXPECT_TRUE(ParentDirectoryExists(tmp.Engine("sub\\x.txt")));
-  EXPECT_EQ(ExistingDirectoryOrEmpty(tmp.Engine("sub")), tmp.Engine("sub"));
-  EXPECT_EQ(ExistingDirectoryOrEmpty(tmp.Engine("nope")), u"");
+  EXPECT_EQ(GetDirectory(m_tmp.Engine("sub")), m_tmp.Engine("sub"));
+  EXPECT_EQ(GetDirectory(m_tmp.Engine("file.txt")), m_tmp.Engine() + u"\\");
+  EXPECT_TRUE(ParentDirectoryExists(m_tmp.Engine("sub\\x.txt")));
+  EXPECT_EQ(ExistingDirectoryOrEmpty(m_tmp.Engine("sub")), m_tmp.Engine("sub"));
+  EXPECT_EQ(ExistingDirectoryOrEmpty(m_tmp.Engine("nope")), u"");
 }
 
 TEST_F(PathsOnDisk, MakeDirectoriesCreatesEveryLevel) {
-  EXPECT_TRUE(MakeDirectories(tmp.Engine("a\\b\\"), 0777));
-  EXPECT_TRUE(std::filesystem::is_directory(tmp.Native("a/b")));
-  EXPECT_TRUE(MakeDirectories(tmp.Engine("a\\b"), 0777));  // all there already
-  EXPECT_TRUE(MakeDirectories(tmp.Engine("c\\x\\..\\d"), 0777));
-  EXPECT_TRUE(std::filesystem::is_directory(tmp.Native("c/d")));
-  EXPECT_FALSE(std::filesystem::exists(tmp.Native("c/x")));
-  EXPECT_TRUE(MakeParentDirectories(tmp.Engine("p\\q\\file.txt")));
-  EXPECT_TRUE(std::filesystem::is_directory(tmp.Native("p/q")));
-  EXPECT_FALSE(std::filesystem::exists(tmp.Native("p/q/file.txt")));
+  EXPECT_TRUE(MakeDirectories(m_tmp.Engine("a\\b\\"), 0777));
+  EXPECT_TRUE(std::filesystem::is_directory(m_tmp.Native("a/b")));
+  EXPECT_TRUE(MakeDirectories(m_tmp.Engine("a\\b"), 0777));  // all there already
+  EXPECT_TRUE(MakeDirectories(m_tmp.Engine("c\\x\\..\\d"), 0777));
+  EXPECT_TRUE(std::filesystem::is_directory(m_tmp.Native("c/d")));
+  EXPECT_FALSE(std::filesystem::exists(m_tmp.Native("c/x")));
+  EXPECT_TRUE(MakeParentDirectories(m_tmp.Engine("p\\q\\file.txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(m_tmp.Native("p/q")));
+  EXPECT_FALSE(std::filesystem::exists(m_tmp.Native("p/q/file.txt")));
 }
 
 TEST_F(PathsOnDisk, MakeDirectoriesStopsAtFirstFailure) {
-  tmp.WriteFile("blocker", "file, not folder");
-  EXPECT_FALSE(MakeDirectories(tmp.Engine("blocker\\x\\y"), 0777));
-  EXPECT_FALSE(std::filesystem::exists(tmp.Native("blocker/x")));
+  m_tmp.WriteFile("blocker", "file, not folder");
+  EXPECT_FALSE(MakeDirectories(m_tmp.Engine("blocker\\x\\y"), 0777));
+  EXPECT_FALSE(std::filesystem::exists(m_tmp.Native("blocker/x")));
 }
 
 TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
-  tmp.WriteFile("blocker", "file, not folder");
-  const std::string blocker = U8(tmp.Engine("blocker"));
+  m_tmp.WriteFile("blocker", "file, not folder");
+  const std::string blocker = U8(m_tmp.Engine("blocker"));
   const struct {
     const char* name;
     std::function<bool()> op;
     std::string message;  // the whole message behind the stamp
   } cases[] = {
-      {"remove", [&] { return RemoveFile(tmp.Engine("gone.txt")); }, "couldn't unlink " + U8(tmp.Engine("gone.txt"))},
-      {"rename", [&] { return RenameFile(tmp.Engine("gone.txt"), tmp.Engine("new.txt")); },
-       "couldn't rename " + U8(tmp.Engine("gone.txt")) + " to " + U8(tmp.Engine("new.txt"))},
-      {"folder below a file", [&] { return MakeDirectories(tmp.Engine("blocker\\x\\y"), 0777); },
+      {"remove", [&] { return RemoveFile(m_tmp.Engine("gone.txt")); },
+       "couldn't unlink " + U8(m_tmp.Engine("gone.txt"))},
+      {"rename", [&] { return RenameFile(m_tmp.Engine("gone.txt"), m_tmp.Engine("new.txt")); },
+       "couldn't rename " + U8(m_tmp.Engine("gone.txt")) + " to " + U8(m_tmp.Engine("new.txt"))},
+      {"folder below a file", [&] { return MakeDirectories(m_tmp.Engine("blocker\\x\\y"), 0777); },
        "Error creating directory " + blocker},  // the file in the way, not a folder below it
       // A file where the last folder should be is no folder either.
-      {"folder that is a file", [&] { return MakeDirectories(tmp.Engine("blocker"), 0777); },
+      {"folder that is a file", [&] { return MakeDirectories(m_tmp.Engine("blocker"), 0777); },
        "Error creating directory " + blocker},
-      {"parent that is a file", [&] { return MakeParentDirectories(tmp.Engine("blocker\\f.txt")); },
+      {"parent that is a file", [&] { return MakeParentDirectories(m_tmp.Engine("blocker\\f.txt")); },
        "Error creating directory " + blocker},
   };
   for (const auto& c : cases) {
@@ -226,61 +230,61 @@ TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
     ASSERT_NE(stampEnd, std::string::npos) << c.name;
     EXPECT_EQ(lines[0].substr(stampEnd + 2), c.message) << c.name;
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file(tmp.Native("blocker")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(m_tmp.Native("blocker")));
 }
 
 TEST_F(PathsOnDisk, RemoveRenameCopy) {
-  tmp.WriteFile("a.txt", "alpha");
-  EXPECT_TRUE(RenameFile(tmp.Engine("a.txt"), tmp.Engine("b.txt")));
-  EXPECT_FALSE(tmp.Exists("a.txt"));
-  EXPECT_EQ(tmp.ReadFile("b.txt"), "alpha");
-  EXPECT_FALSE(RenameFile(tmp.Engine("a.txt"), tmp.Engine("c.txt")));
+  m_tmp.WriteFile("a.txt", "alpha");
+  EXPECT_TRUE(RenameFile(m_tmp.Engine("a.txt"), m_tmp.Engine("b.txt")));
+  EXPECT_FALSE(m_tmp.Exists("a.txt"));
+  EXPECT_EQ(m_tmp.ReadFile("b.txt"), "alpha");
+  EXPECT_FALSE(RenameFile(m_tmp.Engine("a.txt"), m_tmp.Engine("c.txt")));
 
   std::string big(20000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = (char)(i * 7);
-  tmp.WriteFile("big.bin", big);
-  tmp.WriteFile("copy.bin", std::string(50000, 'x'));  // truncated by the copy
-  EXPECT_TRUE(CopyFileContents(tmp.Engine("big.bin"), tmp.Engine("copy.bin")));
-  EXPECT_EQ(tmp.ReadFile("copy.bin"), big);
-  EXPECT_FALSE(CopyFileContents(tmp.Engine("missing.bin"), tmp.Engine("copy2.bin")));
-  EXPECT_FALSE(CopyFileContents(tmp.Engine("big.bin"), tmp.Engine("BIG.BIN")));  // the same file
-  EXPECT_EQ(tmp.ReadFile("big.bin"), big);
-  EXPECT_FALSE(tmp.Exists("copy2.bin"));
+  m_tmp.WriteFile("big.bin", big);
+  m_tmp.WriteFile("copy.bin", std::string(50000, 'x'));  // truncated by the copy
+  EXPECT_TRUE(CopyFileContents(m_tmp.Engine("big.bin"), m_tmp.Engine("copy.bin")));
+  EXPECT_EQ(m_tmp.ReadFile("copy.bin"), big);
+  EXPECT_FALSE(CopyFileContents(m_tmp.Engine("missing.bin"), m_tmp.Engine("copy2.bin")));
+  EXPECT_FALSE(CopyFileContents(m_tmp.Engine("big.bin"), m_tmp.Engine("BIG.BIN")));  // the same file
+  EXPECT_EQ(m_tmp.ReadFile("big.bin"), big);
+  EXPECT_FALSE(m_tmp.Exists("copy2.bin"));
 
-  EXPECT_TRUE(RemoveFile(tmp.Engine("b.txt")));
-  EXPECT_FALSE(tmp.Exists("b.txt"));
-  EXPECT_FALSE(RemoveFile(tmp.Engine("b.txt")));
+  EXPECT_TRUE(RemoveFile(m_tmp.Engine("b.txt")));
+  EXPECT_FALSE(m_tmp.Exists("b.txt"));
+  EXPECT_FALSE(RemoveFile(m_tmp.Engine("b.txt")));
 }
 
 TEST_F(PathsOnDisk, CopyThatCannotWriteFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  tmp.WriteFile("data.bin", std::string(10000, 'd'));
-  EXPECT_FALSE(CopyFileContents(tmp.Engine("data.bin"), u"/dev/full"));
+  m_tmp.WriteFile("data.bin", std::string(10000, 'd'));
+  EXPECT_FALSE(CopyFileContents(m_tmp.Engine("data.bin"), u"/dev/full"));
 }
 
 TEST_F(PathsOnDisk, StatAndTimes) {
-  tmp.WriteFile("s.txt", "12345");
+  m_tmp.WriteFile("s.txt", "12345");
   TStatRecord record;
-  ASSERT_TRUE(StatPath(tmp.Engine("s.txt"), record));
+  ASSERT_TRUE(StatPath(m_tmp.Engine("s.txt"), record));
   EXPECT_EQ(record.size, 5);
   EXPECT_TRUE(S_ISREG(record.mode));
   int64_t access = 0, modification = 0;
-  EXPECT_TRUE(GetFileTimes(tmp.Engine("s.txt"), &access, &modification, nullptr));
+  EXPECT_TRUE(GetFileTimes(m_tmp.Engine("s.txt"), &access, &modification, nullptr));
   EXPECT_GT(modification, 0);
-  EXPECT_FALSE(StatPath(tmp.Engine("none"), record));
+  EXPECT_FALSE(StatPath(m_tmp.Engine("none"), record));
   EXPECT_EQ(record.size, 0);
-  EXPECT_FALSE(GetFileTimes(tmp.Engine("none"), nullptr, &modification, nullptr));
+  EXPECT_FALSE(GetFileTimes(m_tmp.Engine("none"), nullptr, &modification, nullptr));
   EXPECT_EQ(modification, 0);
 }
 
 TEST_F(PathsOnDisk, DirectoryEnumeration) {
-  std::filesystem::create_directories(tmp.Native("d1"));
-  std::filesystem::create_directories(tmp.Native("d2"));
-  tmp.WriteFile("f.txt", "");
-  tmp.WriteFile("g.png", "");
+  std::filesystem::create_directories(m_tmp.Native("d1"));
+  std::filesystem::create_directories(m_tmp.Native("d2"));
+  m_tmp.WriteFile("f.txt", "");
+  m_tmp.WriteFile("g.png", "");
 
   TDirectory dir;
-  ASSERT_TRUE(dir.Open(tmp.Engine()));
+  ASSERT_TRUE(dir.Open(m_tmp.Engine()));
   std::vector<std::string> folders, txt, all;
   WString name;
   for (bool more = dir.GetFirst(name, u"", TDirectory::kDirectories); more; more = dir.GetNext(name)) {
@@ -297,19 +301,19 @@ TEST_F(PathsOnDisk, DirectoryEnumeration) {
 
   TDirectory closed;
   EXPECT_FALSE(closed.GetFirst(name));
-  EXPECT_FALSE(closed.Open(tmp.Engine("missing")));
+  EXPECT_FALSE(closed.Open(m_tmp.Engine("missing")));
 
   std::vector<WString> names;
-  GetDirectories(tmp.Engine(), names);
+  GetDirectories(m_tmp.Engine(), names);
   EXPECT_EQ(names.size(), 2u);
 }
 
 TEST_F(PathsOnDisk, GetFilesRelativeToFolder) {
-  tmp.WriteFile("top.txt", "");
-  tmp.WriteFile("sub/mid.txt", "");
-  tmp.WriteFile("sub/deeper/low.txt", "");
+  m_tmp.WriteFile("top.txt", "");
+  m_tmp.WriteFile("sub/mid.txt", "");
+  m_tmp.WriteFile("sub/deeper/low.txt", "");
   std::vector<WString> files;
-  GetFiles(tmp.Engine(), files);
+  GetFiles(m_tmp.Engine(), files);
   std::vector<std::string> got;
   for (const WString& f : files) got.push_back(U8(f));
   // Sub-folders are listed before the folder's own files.
@@ -322,11 +326,11 @@ TEST_F(PathsOnDisk, GetFilesRelativeToFolder) {
 TEST_F(PathsOnDisk, GetFilesOfTheCurrentFolderStaysInIt) {
   // A sub-folder name that exists nowhere else, so a walk that strays to
   // the root finds nothing under it.
-  const std::string sub = "sub-" + std::filesystem::path(tmp.Native()).filename().string();
-  tmp.WriteFile("top.txt", "");
-  tmp.WriteFile(sub + "/mid.txt", "");
-  tmp.WriteFile(sub + "/deeper/low.txt", "");
-  TCurrentFolder cwd(tmp.Native());
+  const std::string sub = "sub-" + std::filesystem::path(m_tmp.Native()).filename().string();
+  m_tmp.WriteFile("top.txt", "");
+  m_tmp.WriteFile(sub + "/mid.txt", "");
+  m_tmp.WriteFile(sub + "/deeper/low.txt", "");
+  TCurrentFolder cwd(m_tmp.Native());
   std::vector<WString> files;
   GetFiles(u"", files);
   std::vector<std::string> got;
@@ -336,32 +340,32 @@ TEST_F(PathsOnDisk, GetFilesOfTheCurrentFolderStaysInIt) {
 }
 
 TEST_F(PathsOnDisk, GetFilesEndsSymbolicLinkLoops) {
-  tmp.WriteFile("a/file.txt", "");
-  ASSERT_EQ(::symlink(tmp.Native().c_str(), tmp.Native("a/up").c_str()), 0);
-  ASSERT_EQ(::symlink(tmp.Native("a").c_str(), tmp.Native("a/self").c_str()), 0);
+  m_tmp.WriteFile("a/file.txt", "");
+  ASSERT_EQ(::symlink(m_tmp.Native().c_str(), m_tmp.Native("a/up").c_str()), 0);
+  ASSERT_EQ(::symlink(m_tmp.Native("a").c_str(), m_tmp.Native("a/self").c_str()), 0);
   std::vector<WString> files;
-  GetFiles(tmp.Engine(), files);
+  GetFiles(m_tmp.Engine(), files);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0], u"a\\file.txt");
 }
 
 TEST_F(PathsOnDisk, LetterCaseIsResolved) {
-  tmp.WriteFile("Data/Images/Hero.PNG", "png");
-  EXPECT_TRUE(DirectoryExists(tmp.Engine("data\\IMAGES")));
+  m_tmp.WriteFile("Data/Images/Hero.PNG", "png");
+  EXPECT_TRUE(DirectoryExists(m_tmp.Engine("data\\IMAGES")));
   TStatRecord record;
-  EXPECT_TRUE(StatPath(tmp.Engine("DATA\\images\\hero.png"), record));
+  EXPECT_TRUE(StatPath(m_tmp.Engine("DATA\\images\\hero.png"), record));
   EXPECT_EQ(record.size, 3);
-  EXPECT_TRUE(CopyFileContents(tmp.Engine("data\\images\\hero.png"), tmp.Engine("data\\copy.png")));
-  EXPECT_EQ(tmp.ReadFile("Data/copy.png"), "png");  // new names land in the existing folder
-  EXPECT_TRUE(RenameFile(tmp.Engine("data\\COPY.png"), tmp.Engine("data\\moved.png")));
-  EXPECT_TRUE(tmp.Exists("Data/moved.png"));
+  EXPECT_TRUE(CopyFileContents(m_tmp.Engine("data\\images\\hero.png"), m_tmp.Engine("data\\copy.png")));
+  EXPECT_EQ(m_tmp.ReadFile("Data/copy.png"), "png");  // new names land in the existing folder
+  EXPECT_TRUE(RenameFile(m_tmp.Engine("data\\COPY.png"), m_tmp.Engine("data\\moved.png")));
+  EXPECT_TRUE(m_tmp.Exists("Data/moved.png"));
 }
 
 TEST_F(PathsOnDisk, TempDirFallsThrough) {
   TScopedEnv tmpdir("TMPDIR", nullptr);
-  TScopedEnv tmpVar("TMP", tmp.Native("missing").c_str());
-  TScopedEnv temp("TEMP", tmp.Native().c_str());
-  EXPECT_EQ(U8(GetTempDir()), tmp.Native() + "/");
+  TScopedEnv tmpVar("TMP", m_tmp.Native("missing").c_str());
+  TScopedEnv temp("TEMP", m_tmp.Native().c_str());
+  EXPECT_EQ(U8(GetTempDir()), m_tmp.Native() + "/");
   TScopedEnv noTemp("TEMP", nullptr);
   EXPECT_EQ(U8(GetTempDir()), "/tmp/");
 }
@@ -386,32 +390,32 @@ TEST_F(PathsOnDisk, SpecialFolders) {
 
 TEST_F(PathsOnDisk, CurrentFolder) {
   TCurrentFolder keep(std::filesystem::current_path().string());
-  tmp.WriteFile("sub/x.txt", "");
-  EXPECT_TRUE(SetCurrentDirectoryToFolderOf(tmp.Engine("sub\\x.txt")));
-  EXPECT_EQ(GetCurrentDirectoryString(), tmp.Engine("sub"));
-  WString path = tmp.Engine("sub\\x.txt");
+  m_tmp.WriteFile("sub/x.txt", "");
+  EXPECT_TRUE(SetCurrentDirectoryToFolderOf(m_tmp.Engine("sub\\x.txt")));
+  EXPECT_EQ(GetCurrentDirectoryString(), m_tmp.Engine("sub"));
+  WString path = m_tmp.Engine("sub\\x.txt");
   MakeRelativeToCurrentDirectory(path);
   EXPECT_EQ(path, u"x.txt");
-  EXPECT_TRUE(SetCurrentDirectoryToFolderOf(tmp.Engine() + u"/y.txt", true));
-  EXPECT_EQ(GetCurrentDirectoryString(), tmp.Engine());
+  EXPECT_TRUE(SetCurrentDirectoryToFolderOf(m_tmp.Engine() + u"/y.txt", true));
+  EXPECT_EQ(GetCurrentDirectoryString(), m_tmp.Engine());
 }
 
 TEST_F(PathsOnDisk, BrowseForFolderUsesChooserOnPath) {
-  std::filesystem::create_directories(tmp.Native("bin"));
-  std::filesystem::create_directories(tmp.Native("picked folder"));
+  std::filesystem::create_directories(m_tmp.Native("bin"));
+  std::filesystem::create_directories(m_tmp.Native("picked folder"));
   WString chosen = u"unchanged";
   {
-    TScopedEnv path("PATH", tmp.Native("bin").c_str());
+    TScopedEnv path("PATH", m_tmp.Native("bin").c_str());
     EXPECT_FALSE(BrowseForFolder(u"Pick", u"", chosen));  // no chooser: a cancel
     EXPECT_EQ(chosen, u"unchanged");
   }
-  tmp.WriteFile("bin/zenity", "#!/bin/sh\necho '" + tmp.Native("picked folder") + "'\n");
-  ::chmod(tmp.Native("bin/zenity").c_str(), 0755);
-  std::string pathList = tmp.Native("bin") + ":/usr/bin:/bin";
+  m_tmp.WriteFile("bin/zenity", "#!/bin/sh\necho '" + m_tmp.Native("picked folder") + "'\n");
+  ::chmod(m_tmp.Native("bin/zenity").c_str(), 0755);
+  std::string pathList = m_tmp.Native("bin") + ":/usr/bin:/bin";
   TScopedEnv path("PATH", pathList.c_str());
   ASSERT_TRUE(BrowseForFolder(u"Pick", u"", chosen));
-  EXPECT_EQ(chosen, tmp.Engine("picked folder"));
-  tmp.WriteFile("bin/zenity", "#!/bin/sh\nexit 1\n");
+  EXPECT_EQ(chosen, m_tmp.Engine("picked folder"));
+  m_tmp.WriteFile("bin/zenity", "#!/bin/sh\nexit 1\n");
   EXPECT_FALSE(BrowseForFolder(u"Pick", u"", chosen));
 }
 

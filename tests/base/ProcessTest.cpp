@@ -1,3 +1,5 @@
+// Tests of the process services: command-line splitting, starting programs
+// without a shell, desktop addresses, user name and clock.
 #include "base/Process.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +7,9 @@
 
 #include <filesystem>
 
-#include "OsTestSupport.h"
 #include "base/platform/Spawn.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 

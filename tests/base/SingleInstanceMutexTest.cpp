@@ -1,3 +1,5 @@
+// Tests of the single-instance mutex: the lock file's name, second holders
+// in this and other processes, killed holders, unusable folders.
 #include "base/SingleInstanceMutex.h"
 
 #include <gtest/gtest.h>
@@ -10,32 +12,14 @@
 #include <string>
 
 #include "base/platform/SingleInstance.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // Points XDG_RUNTIME_DIR at a fresh folder for the test and restores it.
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    hadOld = old != nullptr;
-    if (hadOld) {
-      oldValue = old;
-    }
-    char pattern[] = "/tmp/corv-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadOld) {
-      setenv("XDG_RUNTIME_DIR", oldValue.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
 
   // In a forked child: 1 when the name is taken, 0 when it was free.
   static int ProbeInChild(const WString& name) {
@@ -49,27 +33,27 @@ class SingleInstanceTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string folder;
-  std::string oldValue;
-  bool hadOld = false;
+  TTempFolder m_temp{"corv-lock"};
+  const std::string m_folder = m_temp.Native();
+  TScopedEnv m_runtimeDir{"XDG_RUNTIME_DIR", m_folder};
 };
 
 const WString kName = u"Corvantine Player-anna-C--Games-P-player.exe";
 
 TEST_F(SingleInstanceTest, LockFileIsNamedFromTheText) {
   EXPECT_EQ(platform::SingleInstanceLockPath("Corvantine Player-anna-C--Games-P-player.exe"),
-            folder + "/Corvantine Player-anna-C--Games-P-player.exe.lock");
-  EXPECT_EQ(platform::SingleInstanceLockPath("a/b\nc"), folder + "/a-b-c.lock");
+            m_folder + "/Corvantine Player-anna-C--Games-P-player.exe.lock");
+  EXPECT_EQ(platform::SingleInstanceLockPath("a/b\nc"), m_folder + "/a-b-c.lock");
 
   const std::string longName(400, 'x');
   const std::string longPath = platform::SingleInstanceLockPath(longName);
-  const std::string file = longPath.substr(folder.size() + 1);
+  const std::string file = longPath.substr(m_folder.size() + 1);
   EXPECT_LE(file.size(), 255u);
   EXPECT_NE(longPath, platform::SingleInstanceLockPath(std::string(399, 'x') + "y"));
 
-  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  m_runtimeDir.Set("relative/dir");
   EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
-  unsetenv("XDG_RUNTIME_DIR");
+  m_runtimeDir.Set(nullptr);
   EXPECT_EQ(platform::SingleInstanceLockPath("n"), "/tmp/n.lock");
 }
 
@@ -131,7 +115,7 @@ TEST_F(SingleInstanceTest, KilledHolderFreesIt) {
 }
 
 TEST_F(SingleInstanceTest, UnusableFolderDoesNotCountAsTaken) {
-  setenv("XDG_RUNTIME_DIR", (folder + "/missing").c_str(), 1);
+  m_runtimeDir.Set((m_folder + "/missing").c_str());
   TSingleInstanceMutex m(kName);
   EXPECT_FALSE(m.AlreadyExists());
   EXPECT_FALSE(m.IsOpen());

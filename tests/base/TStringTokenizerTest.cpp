@@ -1,3 +1,5 @@
+// Tests of TStringTokenizer: empty pieces, the end of the tokens and
+// leading delimiters.
 #include "base/TStringTokenizer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of wxThread: the body runs on its own thread, and Wait after the
+// end and without Run.
 #include "base/Thread.h"
 
 #include <SDL.h>

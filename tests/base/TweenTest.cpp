@@ -1,3 +1,5 @@
+// Tests of TTween: the duration rule, the exact end value, easing, looping
+// and ping-pong.
 #include "base/Tween.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ TEST(TTweenTest, ValueFollowsTheEasing) {
 }
 
 TEST(TTweenTest, PingPongSwapsEndsAtEachRestart) {
-  TTween t(0.0, 10.0, 100.0, &Easing::LinearIn, true, true);
+  TTween t(0.0, 10.0, 100.0, &Easing::LinearIn, TTweenFlags::Loop | TTweenFlags::PingPong);
   t.Advance(60.0f);
   EXPECT_DOUBLE_EQ(t.value, 6.0);
   t.Advance(60.0f);  // cut to the 40 left
@@ -58,7 +60,7 @@ TEST(TTweenTest, PingPongSwapsEndsAtEachRestart) {
 }
 
 TEST(TTweenTest, LoopWithoutPingPongRestartsFromTheStart) {
-  TTween t(0.0, 10.0, 100.0, &Easing::LinearIn, true, false);
+  TTween t(0.0, 10.0, 100.0, &Easing::LinearIn, TTweenFlags::Loop);
   t.Advance(150.0f);
   EXPECT_DOUBLE_EQ(t.value, 10.0);
   EXPECT_EQ(t.from, 0.0);
@@ -68,7 +70,7 @@ TEST(TTweenTest, LoopWithoutPingPongRestartsFromTheStart) {
   EXPECT_DOUBLE_EQ(t.value, 3.0);
 
   // Ping-pong alone does nothing without loop.
-  TTween once(0.0, 10.0, 100.0, &Easing::LinearIn, false, true);
+  TTween once(0.0, 10.0, 100.0, &Easing::LinearIn, TTweenFlags::PingPong);
   once.Advance(200.0f);
   EXPECT_TRUE(once.IsFinished());
   EXPECT_EQ(once.from, 0.0);

@@ -1,3 +1,5 @@
+// Tests of the wide strings: UTF-8 decoding and encoding, the type-safe
+// formatter's conversions, and the string helpers.
 #include "base/WString.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@ namespace {
 
 // The bytes WriteCommandSyntaxDoc puts into a fresh file.
 std::string WrittenLine(const TArgSyntax& syntax, const WString& name) {
-  TPrivateTempFolder folder("commanddoc");
-  const std::string native = folder.Root() + "/doc.html";
+  TTempFolder folder("commanddoc");
+  const std::string native = folder.Native() + "/doc.html";
   wxFile file;
   EXPECT_TRUE(file.Open(FromNativePath(native), wxFile::write));
   WriteCommandSyntaxDoc(syntax, name, file);

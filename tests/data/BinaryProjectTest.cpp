@@ -1,3 +1,5 @@
+// Tests of the "CBIN" reader and writer: the file's layout, hostile data,
+// the two passes, savegame loads and older versions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,8 +61,8 @@ TBinaryTag Tree(const std::vector<int>& thingColumns, int thingTable = 103) {
   return root;
 }
 
-bool Read(TTestRegistry& r, std::vector<uint8_t> file, bool savegame = false, int mode = 2) {
-  return ReadBinaryProjectBytes(r, file.data(), file.size(), savegame, mode, nullptr);
+bool Read(TTestRegistry& r, std::vector<uint8_t> file, bool savegame = false, TLoadPass pass = TLoadPass::All) {
+  return ReadBinaryProjectBytes(r, file.data(), file.size(), savegame, pass, nullptr);
 }
 
 }  // namespace
@@ -237,18 +239,18 @@ TEST(BinaryProjectTest, ModeZeroReadsTheLoadingsOnlyWhereTheirSectionIsFirst) {
   ASSERT_TRUE(WriteBinaryProject(source, WString(), nullptr, false, &writer));
   std::vector<uint8_t> file(writer.GetBuffer().GetData(), writer.GetBuffer().GetData() + writer.GetBuffer().GetLength());
 
-  // Registered last, the loadings section is not first: mode 0 reads the
-  // game object and no table; mode 1 reads them all.
+  // Registered last, the loadings section is not first: the first pass reads the
+  // game object and no table; the rest pass reads them all.
   TLoadingsRegistry r;
-  ASSERT_TRUE(Read(r, file, false, 0));
+  ASSERT_TRUE(Read(r, file, false, TLoadPass::First));
   EXPECT_EQ(r.GetGameObject()->GetInt(kGameNumber), 42);
   EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 0);
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 0);
-  ASSERT_TRUE(ReadBinaryProjectBytes(r, nullptr, 0, false, 1, nullptr));
+  ASSERT_TRUE(ReadBinaryProjectBytes(r, nullptr, 0, false, TLoadPass::Rest, nullptr));
   EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 1);
 
-  // A payload whose first section is the loadings: mode 0 reads it.
+  // A payload whose first section is the loadings: the first pass reads it.
   TPayload p;
   TBinaryTag root(100);
   root.Add(116).Add(kGameNumber);
@@ -275,7 +277,7 @@ TEST(BinaryProjectTest, ModeZeroReadsTheLoadingsOnlyWhereTheirSectionIsFirst) {
   p.w.WriteInt32(0);
   p.w.WriteInt32(55);  // the loading's field
   TLoadingsRegistry first;
-  ASSERT_TRUE(Read(first, p.File(), false, 0));
+  ASSERT_TRUE(Read(first, p.File(), false, TLoadPass::First));
   TCorvantineObject* title = first.FindObject(TObjectKey(4, kLoadingsTableIndex));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetInt(kLoadingField), 55);
@@ -338,7 +340,7 @@ TEST(BinaryProjectTest, AnOlderVersionSwitchesTheSchemaAndFillsTheExtraBlock) {
   p.w.WriteInt32(8);
   unsigned version = 0;
   std::vector<uint8_t> file = p.File();
-  ASSERT_TRUE(ReadBinaryProjectBytes(r, file.data(), file.size(), false, 2, &version));
+  ASSERT_TRUE(ReadBinaryProjectBytes(r, file.data(), file.size(), false, TLoadPass::All, &version));
   EXPECT_EQ(version, 149u);
   EXPECT_EQ(r.GetSchemaVersion(), 149);
   EXPECT_TRUE(existing->HasExtraBlock());

@@ -1,6 +1,6 @@
 // The game registry's whole schema through every format: a new game saved as
 // XML and as CBIN loads back to the same data, in one load and in the split
-// load of game data (mode 0, then mode 1).
+// load of game data (the first pass, then the rest).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,13 +22,16 @@ TEST(GameRegistryFilesTest, ANewGameRoundTripsThroughXmlAndCbin) {
   TTempFolder dir;
   for (const char* name : {"game.xml", "game.ceb"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
     TCorvantineGame whole;
-    ASSERT_TRUE(whole.LoadFile(dir.WPath(name), WString(), 0, 2, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(
+        whole.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr));
     EXPECT_EQ(WStringToUtf8(whole.SaveToString()), expected);
     TCorvantineGame split;
-    ASSERT_TRUE(split.LoadFile(dir.WPath(name), WString(), 0, 0, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(split.LoadFile(dir.WPath(name), WString(), 0, 1, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(split.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
+                               nullptr));
+    ASSERT_TRUE(
+        split.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr, nullptr, nullptr));
     EXPECT_EQ(WStringToUtf8(split.SaveToString()), expected);
   }
 }

@@ -33,8 +33,8 @@ TEST(EngineGlobalsTest, LogMutexesExistAndAreRecursive) {
 TEST(EngineGlobalsTest, CurveCacheHas128Buckets) { EXPECT_EQ(GetCurveCache().BucketCount(), 128u); }
 
 TEST(EngineGlobalsTest, Base64AlphabetIsRfc4648) {
-  ASSERT_NE(gBase64Alphabet, nullptr);
-  EXPECT_STREQ(gBase64Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+  ASSERT_NE(kBase64Alphabet, nullptr);
+  EXPECT_STREQ(kBase64Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 }
 
 TEST(EngineGlobalsTest, ComposedContainersStartEmpty) {

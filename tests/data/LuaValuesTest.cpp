@@ -1,3 +1,5 @@
+// Tests of composite field values to and from Lua tables, with the missing
+// and bad elements each conversion refuses.
 #include "data/LuaValues.h"
 
 #include <gtest/gtest.h>
@@ -16,45 +18,45 @@ namespace {
 class LuaValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedLevel = gLogLevel;
+    m_savedLevel = gLogLevel;
     gLogLevel = LOG_ERROR;  // the failing cases log warnings by design
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    previous = SetLuaState(L);
+    m_lua = luaL_newstate();
+    luaL_openlibs(m_lua);
+    m_previous = SetLuaState(m_lua);
   }
   void TearDown() override {
-    SetLuaState(previous);
-    lua_close(L);
-    gLogLevel = savedLevel;
+    SetLuaState(m_previous);
+    lua_close(m_lua);
+    gLogLevel = m_savedLevel;
   }
 
   // Runs a chunk that returns one value and leaves that value on the top.
   void Push(const std::string& expression) {
-    int top = lua_gettop(L);
-    ASSERT_EQ(luaL_dostring(L, ("return " + expression).c_str()), LUA_OK) << lua_tostring(L, -1);
-    ASSERT_EQ(lua_gettop(L), top + 1);
+    int top = lua_gettop(m_lua);
+    ASSERT_EQ(luaL_dostring(m_lua, ("return " + expression).c_str()), LUA_OK) << lua_tostring(m_lua, -1);
+    ASSERT_EQ(lua_gettop(m_lua), top + 1);
   }
   // Takes what a writer pushed as the global v and evaluates an expression on it.
   std::string Eval(const std::string& expression) {
-    if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) != LUA_OK) {
-      std::string error = lua_tostring(L, -1);
-      lua_pop(L, 1);
+    if (luaL_dostring(m_lua, ("return tostring(" + expression + ")").c_str()) != LUA_OK) {
+      std::string error = lua_tostring(m_lua, -1);
+      lua_pop(m_lua, 1);
       return "error: " + error;
     }
-    std::string result = lua_tostring(L, -1);
-    lua_pop(L, 1);
+    std::string result = lua_tostring(m_lua, -1);
+    lua_pop(m_lua, 1);
     return result;
   }
   void TakePushed() {
-    ASSERT_EQ(lua_gettop(L), baseTop + 1);
-    ASSERT_EQ(lua_type(L, -1), LUA_TTABLE);
-    lua_setglobal(L, "v");
+    ASSERT_EQ(lua_gettop(m_lua), m_baseTop + 1);
+    ASSERT_EQ(lua_type(m_lua, -1), LUA_TTABLE);
+    lua_setglobal(m_lua, "v");
   }
 
-  lua_State* L = nullptr;
-  lua_State* previous = nullptr;
-  int baseTop = 0;
-  int savedLevel = 0;
+  lua_State* m_lua = nullptr;
+  lua_State* m_previous = nullptr;
+  int m_baseTop = 0;
+  int m_savedLevel = 0;
 };
 
 std::string Str(const TUtf8Buffer& b) { return b.CStr(); }
@@ -79,14 +81,14 @@ TEST_F(LuaValuesTest, PointsTruncateTowardZeroAndNeedBothKeys) {
     Push(c.table);
     TPoint p(55, 66);
     EXPECT_EQ(LuaReadPoint(p, -2), c.ok) << c.table;
-    EXPECT_EQ(lua_gettop(L), baseTop + 1) << c.table;
+    EXPECT_EQ(lua_gettop(m_lua), m_baseTop + 1) << c.table;
     if (c.ok) {
       EXPECT_EQ(p.x, c.expected.x) << c.table;
       EXPECT_EQ(p.y, c.expected.y) << c.table;
     } else {
       EXPECT_EQ(p.x, 55) << "a failed read leaves the point alone: " << c.table;
     }
-    lua_settop(L, baseTop);
+    lua_settop(m_lua, m_baseTop);
   }
 }
 
@@ -105,9 +107,9 @@ TEST_F(LuaValuesTest, IndexesAreAbsoluteOrCountOneExtraSlot) {
   EXPECT_FALSE(LuaReadPoint(p, 0));
   EXPECT_FALSE(LuaReadPoint(p, 3));
   EXPECT_FALSE(LuaReadPoint(p, -40));
-  EXPECT_EQ(lua_gettop(L), 2);
+  EXPECT_EQ(lua_gettop(m_lua), 2);
   // The float list takes its index by the same rule.
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("{1.5, 2.5}");
   TFloatList floats;
   EXPECT_TRUE(LuaReadFloatList(floats, -2));
@@ -124,10 +126,10 @@ TEST_F(LuaValuesTest, RectanglesNeedAllFourKeys) {
   EXPECT_EQ(r.y, 2);
   EXPECT_EQ(r.width, 30);
   EXPECT_EQ(r.height, -4);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("{x = 1, y = 2, width = 3}");
   EXPECT_FALSE(LuaReadRect(r, -2));
-  EXPECT_EQ(lua_gettop(L), 1);
+  EXPECT_EQ(lua_gettop(m_lua), 1);
 }
 
 TEST_F(LuaValuesTest, SpritesNeedOnlyAPath) {
@@ -155,8 +157,8 @@ TEST_F(LuaValuesTest, SpritesNeedOnlyAPath) {
     EXPECT_EQ(s.GetPosition().x, c.position.x) << c.table;
     EXPECT_EQ(s.GetPosition().y, c.position.y) << c.table;
     EXPECT_EQ(s.GetPause(), c.pause) << c.table;
-    EXPECT_EQ(lua_gettop(L), baseTop + 1);
-    lua_settop(L, baseTop);
+    EXPECT_EQ(lua_gettop(m_lua), m_baseTop + 1);
+    lua_settop(m_lua, m_baseTop);
   }
 }
 
@@ -167,14 +169,14 @@ TEST_F(LuaValuesTest, TextEntriesNeedSoundAndText) {
   EXPECT_EQ(Str(e.text), "Hallo");
   EXPECT_EQ(Str(e.soundFile), "v\\1.ogg");
   EXPECT_EQ(e.languageId, -1);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   Push("{text = 12, sound = '', language = 3.9}");
   EXPECT_TRUE(LuaReadTextEntry(e, -2));
   EXPECT_EQ(Str(e.text), "12");
   EXPECT_FALSE(e.soundFile.IsSet());
   EXPECT_EQ(e.languageId, 3);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   Push("{text = 'no sound', language = 1}");
   EXPECT_FALSE(LuaReadTextEntry(e, -2));
@@ -189,14 +191,14 @@ TEST_F(LuaValuesTest, ScalarListsStopAtNilAndFailOnTheFirstBadElement) {
   ASSERT_EQ(ints.Size(), 3u);  // appended to what was there
   EXPECT_EQ(ints[1], 1);
   EXPECT_EQ(ints[2], 2);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   ints.Clear();
   Push("{5, '6', 7}");
   EXPECT_FALSE(LuaReadIntList(ints, -2));
   ASSERT_EQ(ints.Size(), 1u);
-  EXPECT_EQ(lua_gettop(L), 1);
-  lua_settop(L, 0);
+  EXPECT_EQ(lua_gettop(m_lua), 1);
+  lua_settop(m_lua, 0);
   ints.Destroy();
 
   TBitList bits;
@@ -204,26 +206,26 @@ TEST_F(LuaValuesTest, ScalarListsStopAtNilAndFailOnTheFirstBadElement) {
   EXPECT_FALSE(LuaReadBoolList(bits, -2));
   ASSERT_EQ(bits.Size(), 1u);
   EXPECT_TRUE(bits.Get(0));
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("{false, true, false}");
   EXPECT_TRUE(LuaReadBoolList(bits, -2));
   EXPECT_EQ(bits.Size(), 4u);
   EXPECT_TRUE(bits.Get(2));
   bits.Destroy();
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TStringList strings;
   Push("{'a', 2, 'c'}");
   EXPECT_FALSE(LuaReadStringList(strings, -2));
   ASSERT_EQ(strings.Size(), 1u);
   EXPECT_EQ(Str(strings[0]), "a");
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("{'', 'x'}");
   EXPECT_TRUE(LuaReadStringList(strings, -2));
   ASSERT_EQ(strings.Size(), 3u);
   EXPECT_FALSE(strings[1].IsSet());
   strings.Destroy();
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TFloatList floats;
   Push("{0.25, 1e300, 'x'}");
@@ -240,18 +242,18 @@ TEST_F(LuaValuesTest, RecordListsNeedTableElements) {
   EXPECT_FALSE(LuaReadPointList(points, -2));
   ASSERT_EQ(points.Size(), 1u);
   EXPECT_EQ(points[0].y, 2);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("{{x = 1, y = 2}, 7}");  // indexing a number would raise a Lua error
   EXPECT_FALSE(LuaReadPointList(points, -2));
   points.Destroy();
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TRectList rects;
   Push("{{x = 1, y = 2, width = 3, height = 4}, {x = 1, y = 2, width = 3}}");
   EXPECT_FALSE(LuaReadRectList(rects, -2));
   EXPECT_EQ(rects.Size(), 1u);
   rects.Destroy();
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TSpriteList sprites;
   Push("{{path = 'a'}, {path = 'b', pause = 3}, {pause = 1}}");
@@ -260,7 +262,7 @@ TEST_F(LuaValuesTest, RecordListsNeedTableElements) {
   EXPECT_EQ(Str(sprites[1].GetPathBuffer()), "b");
   EXPECT_EQ(sprites[1].GetPause(), 3);
   sprites.Destroy();
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TTextList texts;
   Push("{{text = 't', sound = 's', language = 2}, true}");
@@ -268,7 +270,7 @@ TEST_F(LuaValuesTest, RecordListsNeedTableElements) {
   ASSERT_EQ(texts.Size(), 1u);
   EXPECT_EQ(texts[0].languageId, 2);
   texts.Destroy();
-  EXPECT_EQ(lua_gettop(L), 1);
+  EXPECT_EQ(lua_gettop(m_lua), 1);
 }
 
 TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
@@ -277,7 +279,7 @@ TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
   EXPECT_TRUE(LuaReadPoint(p, -2));
   EXPECT_EQ(p.x, 3);
   EXPECT_EQ(p.y, 4);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   Push("setmetatable({}, {__index = function(t, k) error('no ' .. k) end})");
   EXPECT_FALSE(LuaReadPoint(p, -2));
@@ -285,15 +287,15 @@ TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
   EXPECT_FALSE(LuaReadTextEntry(e, -2));
   TIntList ints;
   EXPECT_FALSE(LuaReadIntList(ints, -2));
-  EXPECT_EQ(lua_gettop(L), 1);
-  lua_settop(L, 0);
+  EXPECT_EQ(lua_gettop(m_lua), 1);
+  lua_settop(m_lua, 0);
 
   // A sprite whose position table fails is still read, without the position.
   Push("{path = 'p', position = setmetatable({}, {__index = function() error('x') end})}");
   TSprite s;
   EXPECT_TRUE(s.ReadFromLua(-2));
   EXPECT_EQ(s.GetPosition().x, 0);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   // Every index answers: the list is refused at its length limit.
   Push("setmetatable({}, {__index = function() return 1 end})");
@@ -301,12 +303,12 @@ TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
   EXPECT_EQ(ints.Size(), kMaxLuaListLength);
   ints.Destroy();
   // The float list reads raw, so it sees an empty table; a lying __len is not asked.
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
   Push("setmetatable({}, {__index = function() return 1 end, __len = function() error('len') end})");
   TFloatList floats;
   EXPECT_TRUE(LuaReadFloatList(floats, -2));
   EXPECT_EQ(floats.Size(), 0u);
-  EXPECT_EQ(lua_gettop(L), 1);
+  EXPECT_EQ(lua_gettop(m_lua), 1);
 }
 
 TEST_F(LuaValuesTest, WritersPushOneTableWithTheExactKeys) {
@@ -345,7 +347,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushIntList(ints));
   EXPECT_TRUE(LuaReadIntList(intsBack, -2));
   EXPECT_TRUE(ints == intsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TFloatList floats;
   TFloatList floatsBack;
@@ -354,7 +356,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushFloatList(floats));
   EXPECT_TRUE(LuaReadFloatList(floatsBack, 1));
   EXPECT_TRUE(floats == floatsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TBitList bits;
   TBitList bitsBack;
@@ -362,7 +364,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushBoolList(bits));
   EXPECT_TRUE(LuaReadBoolList(bitsBack, -2));
   EXPECT_TRUE(bits == bitsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TStringList strings;
   TStringList stringsBack;
@@ -372,7 +374,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushStringList(strings));
   EXPECT_TRUE(LuaReadStringList(stringsBack, -2));
   EXPECT_TRUE(strings == stringsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TPointList points;
   TPointList pointsBack;
@@ -381,7 +383,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushPointList(points));
   EXPECT_TRUE(LuaReadPointList(pointsBack, -2));
   EXPECT_TRUE(points == pointsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TRectList rects;
   TRectList rectsBack;
@@ -389,7 +391,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushRectList(rects));
   EXPECT_TRUE(LuaReadRectList(rectsBack, -2));
   EXPECT_TRUE(rects == rectsBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TSpriteList sprites;
   TSpriteList spritesBack;
@@ -401,7 +403,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_TRUE(LuaPushSpriteList(sprites));
   EXPECT_TRUE(LuaReadSpriteList(spritesBack, -2));
   EXPECT_TRUE(sprites == spritesBack);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   TTextList texts;
   TTextList textsBack;
@@ -415,7 +417,7 @@ TEST_F(LuaValuesTest, ListsRoundTripThroughLua) {
   ASSERT_EQ(textsBack.Size(), 1u);
   EXPECT_EQ(Str(textsBack[0].soundFile), "y.ogg");
   EXPECT_EQ(textsBack[0].languageId, 9);
-  lua_settop(L, 0);
+  lua_settop(m_lua, 0);
 
   // An empty list is an empty table.
   TIntList empty;
@@ -448,8 +450,8 @@ TEST_F(LuaValuesTest, WithoutAStateNothingRuns) {
   EXPECT_FALSE(LuaReadIntList(ints, 1));
   EXPECT_FALSE(LuaPushPoint(p));
   EXPECT_FALSE(LuaPushIntList(ints));
-  EXPECT_EQ(lua_gettop(L), 0);
-  SetLuaState(L);
+  EXPECT_EQ(lua_gettop(m_lua), 0);
+  SetLuaState(m_lua);
 }
 
 TEST(LuaNumberConversionTest, ClampsToTheTargetRange) {

@@ -1,3 +1,5 @@
+// Tests of copying, duplicating, moving and removing objects, and of the
+// back-links that follow them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -139,13 +141,13 @@ TEST(ObjectCopyTest, RemovingAnObjectRemovesItsChildrenFirst) {
   TCorObjRef a(registry.New(kThings, holder, kThingParts));
   TCorObjRef b(registry.New(kThings, holder, kThingParts));
   TCorObjRef h(holder);
-  EXPECT_TRUE(registry.RemoveObject(holder, true, true));
+  EXPECT_TRUE(registry.RemoveObject(holder, TRemoveFlags::Notify | TRemoveFlags::Release));
   EXPECT_EQ(registry.Table(kThings).GetObjectCount(), 0);
   EXPECT_TRUE(a.IsEmpty());
   EXPECT_TRUE(b.IsEmpty());
   EXPECT_TRUE(h.IsEmpty());
   EXPECT_EQ(scene->GetListCount(kSceneThings), 0);
-  EXPECT_FALSE(registry.RemoveObject(h.Get(), true, true));  // already gone
+  EXPECT_FALSE(registry.RemoveObject(h.Get(), TRemoveFlags::Notify | TRemoveFlags::Release));  // already gone
 }
 
 // An object whose parent key names an object that does not own it through
@@ -221,14 +223,14 @@ TEST(ObjectCopyTest, MoveObjectKinds) {
   TCorObjRef a(registry.New(kThings, scene, kSceneThings));
   TCorObjRef b(registry.New(kThings, scene, kSceneThings));
   registry.SetModified(false);
-  EXPECT_FALSE(registry.MoveObject(a, 4));
-  EXPECT_FALSE(registry.MoveObject(a, 0));
+  EXPECT_FALSE(registry.MoveObject(a, static_cast<TMoveKind>(4)));
+  EXPECT_FALSE(registry.MoveObject(a, TMoveKind::Up));
   EXPECT_FALSE(registry.IsModified());
-  EXPECT_TRUE(a.Move(1));
+  EXPECT_TRUE(a.Move(TMoveKind::Down));
   EXPECT_TRUE(registry.IsModified());
   EXPECT_EQ(a.GetOrder(), 1);
   EXPECT_EQ(b.GetOrder(), 0);
-  EXPECT_FALSE(registry.MoveObject(TCorObjRef(scene), 0));  // no parent
+  EXPECT_FALSE(registry.MoveObject(TCorObjRef(scene), TMoveKind::Up));  // no parent
 }
 
 namespace {
@@ -248,7 +250,7 @@ void ExpectLinksConsistent(TTestRegistry& registry) {
     };
     if (TCorvantineObject* target = object->GetLinkTarget(kThingTarget)) note(target->GetKey(), kThingTarget);
     std::vector<TCorObjRef> friends;
-    object->GetLinks(kThingFriends, 0, friends);
+    object->GetLinks(kThingFriends, TLinkOrder::Stored, friends);
     EXPECT_EQ(static_cast<int>(friends.size()), object->GetListCount(kThingFriends)) << "a friend that is gone";
     for (const TCorObjRef& f : friends) note(f.GetKey(), kThingFriends);
     std::vector<TCorObjRef> children;
@@ -289,14 +291,14 @@ TEST_P(RandomLinks, ChangesCopiesAndRemovalsKeepTheBackLinksExact) {
       a->SetLink(kThingTarget, b->GetKey(), true);
     } else if (op == 2 && b) {
       std::vector<TCorObjRef> friends;
-      a->GetLinks(kThingFriends, 0, friends);
+      a->GetLinks(kThingFriends, TLinkOrder::Stored, friends);
       bool known = false;
       for (const TCorObjRef& f : friends) known = known || f.Get() == b;
       if (!known) a->SetLink(kThingFriends, b->GetKey(), true);
     } else if (op == 3 && b) {
-      a->RemoveLink(kThingFriends, b->GetKey(), true, true);
+      a->RemoveLink(kThingFriends, b->GetKey(), TRemoveFlags::Notify | TRemoveFlags::Release);
     } else if (op == 4) {
-      registry.RemoveObject(a, true, true);
+      registry.RemoveObject(a, TRemoveFlags::Notify | TRemoveFlags::Release);
     } else if (op == 5) {
       registry.MarkTableEnds();
       registry.CopyObject(TCorObjRef(a), TObjectKey(), -1);

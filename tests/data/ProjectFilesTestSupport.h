@@ -1,6 +1,6 @@
-// Shared pieces of the project-file tests: a populated test registry, a
-// private temporary folder, and the comparison of two registries by what a
-// load must reproduce (objects, fields, links, parents and back-links).
+// Shared pieces of the project-file tests: a populated test registry and the
+// comparison of two registries by what a load must reproduce (objects,
+// fields, links, parents and back-links). Includes the temporary folder.
 #pragma once
 
 #include <algorithm>
@@ -104,13 +104,5 @@ inline std::string Describe(TCorvantine& r) {
   }
   return out;
 }
-
-// A private folder under the system's temporary folder, removed at the end.
-class TTempFolder : public TPrivateTempFolder {
- public:
-  TTempFolder() : TPrivateTempFolder("corv-readers") {}
-  std::string Path(const std::string& name) const { return Root() + "/" + name; }
-  WString WPath(const std::string& name) const { return Utf8StdStringToWString(Path(name)); }
-};
 
 }  // namespace projtest

@@ -1,7 +1,8 @@
+// Tests of loading and saving whole registries: every format round-trips,
+// the backup rotation, and savegames in savegame containers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -20,20 +21,6 @@
 using namespace projtest;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-}  // namespace
-
 TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
   TTestRegistry source;
   Populate(source);
@@ -43,11 +30,11 @@ TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
 
   for (const char* name : {"game.xml", "game.ceb"}) {
     SCOPED_TRACE(name);
-    const WString path = dir.WPath(name);
+    const WString path = dir.Path(name);
     ASSERT_TRUE(source.SaveToFile(path, nullptr));
     TTestRegistry loaded;
     unsigned version = 0;
-    ASSERT_TRUE(loaded.LoadFile(path, WString(), 0, 2, &version, nullptr, nullptr));
+    ASSERT_TRUE(loaded.LoadFile(path, WString(), TDataFileKind::Project, TLoadPass::All, &version, nullptr, nullptr));
     EXPECT_EQ(version, 203u);
     EXPECT_EQ(loaded.GetProjectType(), 3);
     EXPECT_EQ(loaded.GetRevision(), 17);
@@ -55,7 +42,7 @@ TEST(RegistryFilesTest, EveryFormatLoadsBackTheSameObjectsLinksAndParents) {
     EXPECT_EQ(Describe(loaded), expected);
     EXPECT_TRUE(loaded.GetPendingParents().empty());
   }
-  EXPECT_EQ(ReadWhole(dir.Path("game.ceb")).substr(0, 4), "CBIN");
+  EXPECT_EQ(ReadText(dir.Native("game.ceb")).substr(0, 4), "CBIN");
 }
 
 TEST(RegistryFilesTest, SavegameWriterProducesBinaryAndForceXmlProducesXml) {
@@ -68,7 +55,7 @@ TEST(RegistryFilesTest, SavegameWriterProducesBinaryAndForceXmlProducesXml) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetData()), 4), "CBIN");
 
   TTestRegistry loaded;
-  ASSERT_TRUE(ReadBinaryProjectBytes(loaded, bytes.GetData(), bytes.GetLength(), true, 2, nullptr));
+  ASSERT_TRUE(ReadBinaryProjectBytes(loaded, bytes.GetData(), bytes.GetLength(), true, TLoadPass::All, nullptr));
   loaded.SetupParents();
   loaded.SortLinks();
   // The test tables take part in savegames with their objects (the fields
@@ -90,16 +77,16 @@ TEST(RegistryFilesTest, SavingOverAFileKeepsTheOldOneAsBackupAndLeavesNoTemporar
   TTempFolder dir;
   for (const char* name : {"game.ceb", "game.xml"}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.Path(name);
-    WriteWhole(path, "old contents");
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path + ".bak"), "old contents");
+    const std::string path = dir.Native(name);
+    WriteText(path, "old contents");
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path + ".bak"), "old contents");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_NE(ReadWhole(path), "old contents");
+    EXPECT_NE(ReadText(path), "old contents");
     // A second save replaces the backup with the first save.
-    const std::string first = ReadWhole(path);
-    ASSERT_TRUE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path + ".bak"), first);
+    const std::string first = ReadText(path);
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path + ".bak"), first);
   }
 }
 
@@ -109,15 +96,15 @@ TEST(RegistryFilesTest, AFailedRotationLeavesThePreviousFileInPlace) {
   TTempFolder dir;
   for (const char* name : {"game.ceb", "game.xml"}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.Path(name);
-    WriteWhole(path, "old contents");
+    const std::string path = dir.Native(name);
+    WriteText(path, "old contents");
     // A folder where the backup belongs cannot be removed as a file, nor
     // replaced by the old file.
     fs::create_directory(path + ".bak");
     fs::create_directory(path + ".bak/keep");
     TLogCapture log;
-    EXPECT_FALSE(source.SaveToFile(dir.WPath(name), nullptr));
-    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_FALSE(source.SaveToFile(dir.Path(name), nullptr));
+    EXPECT_EQ(ReadText(path), "old contents");
     fs::remove_all(path + ".bak");
     fs::remove(path + ".tmp");
   }
@@ -128,9 +115,9 @@ TEST(RegistryFilesTest, SavingToAFolderThatDoesNotExistFailsAndWritesNothing) {
   Populate(source);
   TTempFolder dir;
   TLogCapture log;
-  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.xml"), nullptr));
+  EXPECT_FALSE(source.SaveToFile(dir.Path("missing/game.xml"), nullptr));
   EXPECT_TRUE(log.Contains("failed to open file '"));
-  EXPECT_FALSE(source.SaveToFile(dir.WPath("missing/game.ceb"), nullptr));
+  EXPECT_FALSE(source.SaveToFile(dir.Path("missing/game.ceb"), nullptr));
   EXPECT_TRUE(log.Contains("can't open "));
 }
 
@@ -138,19 +125,21 @@ TEST(RegistryFilesTest, AFileStartingWithCbinGoesToTheBinaryReaderWhateverItsNam
   TTestRegistry source;
   Populate(source);
   TTempFolder dir;
-  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
-  fs::rename(dir.Path("game.ceb"), dir.Path("game.xml"));
+  ASSERT_TRUE(source.SaveToFile(dir.Path("game.ceb"), nullptr));
+  fs::rename(dir.Native("game.ceb"), dir.Native("game.xml"));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                              nullptr, nullptr));
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
 
 TEST(RegistryFilesTest, AReaderFailureIsReportedWithTheFileName) {
   TTempFolder dir;
-  WriteWhole(dir.Path("broken.xml"), "<CorvantineAdventure version=\"203\">");
+  WriteText(dir.Native("broken.xml"), "<CorvantineAdventure version=\"203\">");
   TTestRegistry loaded;
   TLogCapture log;
-  EXPECT_FALSE(loaded.LoadFile(dir.WPath("broken.xml"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(loaded.LoadFile(dir.Path("broken.xml"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                               nullptr, nullptr));
   EXPECT_TRUE(log.Contains("Failed to load ced file broken.xml")) << log.Text();
 }
 
@@ -158,12 +147,14 @@ TEST(RegistryFilesTest, ModeZeroKeepsPendingParentsUntilAModeOneLoadFinishesThem
   TTestRegistry source;
   Populate(source);
   TTempFolder dir;
-  ASSERT_TRUE(source.SaveToFile(dir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(dir.Path("game.ceb"), nullptr));
   TTestRegistry loaded;
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 0, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::First, nullptr,
+                              nullptr, nullptr));
   // Mode 0 read the game object (whose scene list holds parent links).
   EXPECT_FALSE(loaded.GetPendingParents().empty());
-  ASSERT_TRUE(loaded.LoadFile(dir.WPath("game.ceb"), WString(), 0, 1, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(dir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr,
+                              nullptr, nullptr));
   EXPECT_TRUE(loaded.GetPendingParents().empty());
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
@@ -196,7 +187,7 @@ class RegistryContainerTest : public ::testing::Test {
  protected:
   void SetUp() override { UnmountAllContainers(); }
   void TearDown() override { UnmountAllContainers(); }
-  TTempFolder dir;
+  TTempFolder m_dir;
 };
 
 }  // namespace
@@ -205,20 +196,20 @@ TEST_F(RegistryContainerTest, AChunkedScrambledEntryOfTheGameContainerLoads) {
   TTestRegistry source;
   Populate(source);
   const std::string xml = WStringToUtf8(source.SaveToString());
-  WriteWhole(dir.Path("game.xml"), xml);
+  WriteText(m_dir.Native("game.xml"), xml);
   const WString password = GetGamePassword();
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
-  ASSERT_TRUE(main.AddFile(dir.WPath("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
-  ASSERT_TRUE(main.Write(true, dir.WPath("game.cor"), password, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(main.AddFile(m_dir.Path("game.xml"), key, nullptr, kEntryChunked | kEntryScrambled));
+  ASSERT_TRUE(main.Write(true, m_dir.Path("game.cor"), password, nullptr, nullptr, nullptr));
   // Nothing on disk to fall back on: the entry must come from the container.
-  fs::remove(dir.Path("game.xml"));
-  ASSERT_TRUE(MountMainContainer(dir.WPath("game.cor"), password));
+  fs::remove(m_dir.Native("game.xml"));
+  ASSERT_TRUE(MountMainContainer(m_dir.Path("game.cor"), password));
 
   TTestRegistry loaded;
   unsigned version = 0;
-  ASSERT_TRUE(loaded.LoadFile(key, WString(), 0, 2, &version, nullptr, nullptr));
+  ASSERT_TRUE(loaded.LoadFile(key, WString(), TDataFileKind::Project, TLoadPass::All, &version, nullptr, nullptr));
   EXPECT_EQ(version, 203u);
   EXPECT_EQ(Describe(loaded), Describe(source));
 }
@@ -227,21 +218,22 @@ TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry)
   TTestRegistry source;
   Populate(source);
   WString key;
-  ASSERT_TRUE(WriteSavegameFile(source, dir.WPath("save001.sav"), key));
-  ASSERT_TRUE(OpenSavegameContainer(dir.WPath("save001.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(WriteSavegameFile(source, m_dir.Path("save001.sav"), key));
+  ASSERT_TRUE(OpenSavegameContainer(m_dir.Path("save001.sav"), GetSavegamePassword()));
 
   // The game data first (a project), then the savegame over it.
   TTempFolder gameDir;
-  ASSERT_TRUE(source.SaveToFile(gameDir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(gameDir.Path("game.ceb"), nullptr));
   TTestRegistry game;
-  ASSERT_TRUE(game.LoadFile(gameDir.WPath("game.ceb"), WString(), 0, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(game.LoadFile(gameDir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                            nullptr, nullptr));
   TCorvantineObject* hero = game.FindObject(TObjectKey(0, kThings));
   ASSERT_NE(hero, nullptr);
   hero->SetInt(kThingNumber, 1000);  // not in savegames: stays
   TCorvantineObject* active = game.New(kActive);
   ASSERT_NE(active, nullptr);
   ASSERT_EQ(game.Table(kActive).GetObjectCount(), 1);
-  ASSERT_TRUE(game.LoadFile(key, WString(), 1, 2, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(game.LoadFile(key, WString(), TDataFileKind::Savegame, TLoadPass::All, nullptr, nullptr, nullptr));
   EXPECT_EQ(game.FindObject(TObjectKey(0, kThings)), hero);
   EXPECT_EQ(hero->GetInt(kThingNumber), 1000);
   EXPECT_EQ(game.Table(kActive).GetObjectCount(), 0);  // savegame-only tables are cleared first

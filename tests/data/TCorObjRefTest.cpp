@@ -1,3 +1,5 @@
+// Tests of TCorObjRef: balanced counts, the null handle's answers,
+// equality, and reference lists.
 #include "data/TCorObjRef.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ TEST(TCorObjRefTest, TheNullHandleAnswersDefaults) {
   EXPECT_EQ(none.GetMemorySize(), 0);
   EXPECT_FALSE(none.SetInt(kInt, 3));
   EXPECT_FALSE(none.SetLink(kFavourite, TCorObjRef(), false));
-  EXPECT_FALSE(none.Move(0));
+  EXPECT_FALSE(none.Move(TMoveKind::Up));
   std::vector<int> out{1};
   EXPECT_EQ(none.GetInts(kIntList, out), 0);
   EXPECT_EQ(out.size(), 1u);

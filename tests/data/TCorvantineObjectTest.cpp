@@ -1,3 +1,5 @@
+// Tests of TCorvantineObject: the packed layout, the lifetime under
+// handles, the header, listeners, storage, copies and writing.
 #include "data/TCorvantineObject.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +112,7 @@ TEST(TCorvantineObjectLifetime, RemovedObjectStaysReadableAsEmptyWhileAHandleHol
   scene->SetName(TUtf8Buffer("Kitchen"));
   TCorObjRef handle(scene);
   scene->AddRef();  // the reference that Remove consumes
-  scene->Remove(true, false, true);
+  scene->Remove(TRemoveFlags::FromTable | TRemoveFlags::Release);
   EXPECT_TRUE(scene->IsEmpty());
   EXPECT_TRUE(scene->GetKey().IsEmpty());
   EXPECT_EQ(handle.GetInt(kInt), -1);
@@ -225,9 +227,9 @@ TEST(TCorvantineObjectHeader, EqualsComparesKeysAndPlaceholders) {
   EXPECT_FALSE(registry.GetAnyObject()->Equals(*registry.GetEmptyObject()));
   TCorObjRef ra(a), rb(b);
   a->AddRef();
-  a->Remove(true, false, true);
+  a->Remove(TRemoveFlags::FromTable | TRemoveFlags::Release);
   b->AddRef();
-  b->Remove(true, false, true);
+  b->Remove(TRemoveFlags::FromTable | TRemoveFlags::Release);
   EXPECT_TRUE(ra.Get()->Equals(*rb.Get()));  // two removed objects
   EXPECT_TRUE(ra.Get()->Equals(*registry.GetEmptyObject()));
 }
@@ -431,7 +433,7 @@ TEST(TCorvantineObjectWrite, HeaderAttributesThenScalarsThenElements) {
   scene->SetName(TUtf8Buffer("A&B"));
   scene->SetInt(kInt, 42);
   scene->SetInts(kIntList, {1, 2});
-  registry.GetTableStructure(kScenes)->SelectSerializedFields(false, false, true);
+  registry.GetTableStructure(kScenes)->SelectSerializedFields(TFieldSelection::SkipExtra);
   TXMLStringWriter writer;
   ASSERT_TRUE(scene->WriteXml(writer));
   const std::string xml(reinterpret_cast<const char*>(writer.GetBuffer().GetData()), writer.GetBuffer().GetLength());
@@ -443,7 +445,7 @@ TEST(TCorvantineObjectWrite, HeaderAttributesThenScalarsThenElements) {
   EXPECT_NE(element, std::string::npos) << xml;
   EXPECT_LT(scalar, element) << xml;
   // Reset (mode 3) empties the selected fields.
-  scene->ProcessSelectedFields(3, nullptr);
+  scene->ProcessSelectedFields(TFieldAction::Reset, nullptr);
   EXPECT_EQ(scene->GetInt(kInt), -1);
   EXPECT_EQ(scene->GetListCount(kIntList), 0);
   EXPECT_EQ(scene->GetPoint(kPoint), TPoint(-1, -1));

@@ -1,3 +1,5 @@
+// Tests of the registry: table names and bad indexes, objects by key and
+// name, the game object, new projects and instance numbers.
 #include "data/TCorvantine.h"
 
 #include <gtest/gtest.h>

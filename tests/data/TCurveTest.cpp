@@ -1,3 +1,5 @@
+// Tests of curves: spline segments and end points, composite curves, the
+// length table, angles and the curve cache.
 #include "data/TCurve.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace {
 
 // A new curve object in the game's "Curves" table.
 TCorvantineObject* NewCurve(TCorvantineGame& game, int type, const std::vector<TPoint>& points) {
-  TCorvantineObject* curve = game.GetTable(SchemaTable::Curves)->CreateObject(nullptr, -1, true, true);
+  TCorvantineObject* curve = game.GetTable(SchemaTable::Curves)->CreateObject(nullptr, -1, true);
   curve->SetInt(kFieldCurveType, type);
   curve->SetPoints(kFieldCurvePoints, points);
   return curve;

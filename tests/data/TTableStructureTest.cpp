@@ -1,3 +1,5 @@
+// Tests of TTableStructure: placement by version window, packed offsets,
+// the serialized selection, unknown fields and hooks.
 #include "data/TTableStructure.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,14 @@ namespace {
 
 class TTableStructureTest : public ::testing::Test {
  protected:
-  void SetUp() override { map.Allocate(929); }
+  void SetUp() override { m_map.Allocate(929); }
   std::unique_ptr<TTableStructure> Make(int load, int current, int tableIndex = 3) {
     auto s = std::make_unique<TTableStructure>(nullptr, 116, tableIndex, -1, -1);
-    s->SetIdMap(&map);
+    s->SetIdMap(&m_map);
     s->Reset(load, current);
     return s;
   }
-  TFieldIdMap map;
+  TFieldIdMap m_map;
 };
 
 TEST_F(TTableStructureTest, PlacementByVersionWindows) {
@@ -41,7 +43,7 @@ TEST_F(TTableStructureTest, PlacementByVersionWindows) {
   };
   for (const Case& c : cases) {
     TTableStructure s(nullptr, 116, 3, -1, -1);
-    s.SetIdMap(&map);
+    s.SetIdMap(&m_map);
     s.Reset(c.load, 203);
     s.AddField(TFieldDescriptor(500, FK_INT, c.projectFrom, c.projectTo));
     const TFieldDescriptor* d = s.FindField(500);
@@ -60,15 +62,15 @@ TEST_F(TTableStructureTest, ModeTwoWidensTheWindowToTheLaterStart) {
   auto ps = Make(50, 203);
   TTableStructure& s = *ps;
   // Project (23, -1), savegame (100, -1): the start becomes 100, so version 50 is out.
-  s.AddField(TFieldDescriptor::CtorFull(500, FK_INT, 2, 23, -1, 100, -1, -2));
+  s.AddField(TFieldDescriptor::CtorFull(500, FK_INT, TFieldDescriptor::kBoth, 23, -1, 100, -1, -2));
   const TFieldDescriptor* d = s.FindField(500);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->serialized, 0);
   // An open savegame start opens the start.
-  s.AddField(TFieldDescriptor::CtorFull(501, FK_INT, 2, 23, -1, -1, -1, -2));
+  s.AddField(TFieldDescriptor::CtorFull(501, FK_INT, TFieldDescriptor::kBoth, 23, -1, -1, -1, -2));
   EXPECT_EQ(s.FindField(501)->serialized, 1);
   // Savegame-only fields use the savegame window.
-  s.AddField(TFieldDescriptor::CtorFull(502, FK_INT, 1, -1, -1, -1, 40, -2));
+  s.AddField(TFieldDescriptor::CtorFull(502, FK_INT, TFieldDescriptor::kSavegameOnly, -1, -1, -1, 40, -2));
   EXPECT_EQ(s.FindField(502), nullptr);
 }
 
@@ -91,21 +93,22 @@ TEST_F(TTableStructureTest, OffsetsArePackedInFieldOrder) {
 
 TEST_F(TTableStructureTest, SelectionBySavegameLinksAndExtra) {
   TTableStructure s(nullptr, 116, 3, 0, -1, -1, -1, -1);  // project files only
-  s.SetIdMap(&map);
+  s.SetIdMap(&m_map);
   s.Reset(100, 203);
   s.AddField(TFieldDescriptor(500, FK_INT, -1, -1));
   s.AddField(TFieldDescriptor(501, FK_LINK, -1, 124));  // extra
   s.AddField(TFieldDescriptor(502, FK_LINKLIST, 167, -1));  // not serialized
-  s.AddField(TFieldDescriptor::CtorFull(503, FK_INT, 1, -1, -1, -1, -1, -2));  // savegames only
-  s.SelectSerializedFields(true, false, false);
+  // savegames only
+  s.AddField(TFieldDescriptor::CtorFull(503, FK_INT, TFieldDescriptor::kSavegameOnly, -1, -1, -1, -1, -2));
+  s.SelectSerializedFields(TFieldSelection::Savegame);
   EXPECT_TRUE(s.GetSelection().empty());
-  s.SelectSerializedFields(false, false, false);
+  s.SelectSerializedFields(TFieldSelection::Project);
   ASSERT_EQ(s.GetSelection().size(), 2u);
   EXPECT_EQ(s.GetSelection()[0]->id, 500);
   EXPECT_EQ(s.GetSelection()[1]->id, 501);
-  s.SelectSerializedFields(false, false, true);
+  s.SelectSerializedFields(TFieldSelection::SkipExtra);
   ASSERT_EQ(s.GetSelection().size(), 1u);
-  s.SelectSerializedFields(false, true, false);
+  s.SelectSerializedFields(TFieldSelection::LinksOnly);
   ASSERT_EQ(s.GetSelection().size(), 1u);
   EXPECT_EQ(s.GetSelection()[0]->id, 501);
 }
@@ -263,7 +266,7 @@ TEST(TTableStructureLayoutTest, EveryKindInOnePackedBlock) {
   EXPECT_STREQ(ValueAsString(storageOf(*s.FindField(602)))->CStr(), "some\\text");
   EXPECT_EQ((*ValueAsIntList(storageOf(*s.FindField(610))))[0], 610);
   EXPECT_EQ(ValueAsSprite(storageOf(*s.FindField(615)))->GetPath(), u"x.png");
-  s.SelectSerializedFields(false, false, false);
+  s.SelectSerializedFields(TFieldSelection::Project);
   for (const TFieldDescriptor* d : s.GetSelection()) FieldValueReset(d->kind, storageOf(*d));
   EXPECT_TRUE(ValueAsSpriteList(storageOf(*s.FindField(607)))->Empty());
   for (int i = 0; i < s.FieldCount(); ++i) FieldValueDestroy(s.FieldAt(i).kind, storageOf(s.FieldAt(i)), nullptr);

@@ -1,32 +1,22 @@
+// Tests of the XML project writer: a project byte for byte, values and
+// numbers, indentation, and the string and file writers.
 #include "data/TXMLWriter.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/Log.h"
+#include "TestField.h"
 #include "data/FieldValueOps.h"
 #include "data/schema/RegisterNameIds.h"
 #include "files/XmlNames.h"
 #include "files/XmlReading.h"
+#include "support/TempFolder.h"
 
 namespace {
-
-// One field's packed storage, as inside an object.
-class Field {
- public:
-  explicit Field(int kind) : mKind(kind), mBytes(FieldKindSize(kind) + 3) { FieldValueInit(kind, Get()); }
-  ~Field() { FieldValueDestroy(mKind, Get(), nullptr); }
-  void* Get() { return mBytes.data() + 3; }
-
- private:
-  int mKind;
-  std::vector<unsigned char> mBytes;
-};
 
 std::string Text(const TMemoryBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
@@ -76,7 +66,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   w.WriteIntAttribute(XML_ID, 1);
   w.WriteIntAttribute(XML_ORDER, 0);
   w.WriteIntAttribute(XML_LAST_MODIFIED, 0);
-  Field description(FK_STRING), about(FK_BOOL), resolution(FK_FLOAT);
+  TTestField description(FK_STRING), about(FK_BOOL), resolution(FK_FLOAT);
   ValueAsBool(about.Get()) = true;
   ValueAsFloat(resolution.Get()) = 0.5f;
   WriteFieldAttribute(w, FK_STRING, kDescription, description.Get());
@@ -85,9 +75,9 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   WriteFieldAttribute(w, FK_RECT, kFixtureScreen, nullptr);  // not an attribute kind: nothing
   w.EndStartTag(true);
 
-  Field firstScene(FK_LINK), sceneLinks(FK_LINKLIST), screen(FK_RECT), bag(FK_POINT), comments(FK_FLOATLIST),
+  TTestField firstScene(FK_LINK), sceneLinks(FK_LINKLIST), screen(FK_RECT), bag(FK_POINT), comments(FK_FLOATLIST),
       font(FK_SPRITE), characters(FK_INTLIST), bags(FK_BOOLLIST), fonts(FK_TEXTLIST), scenes(FK_PATHLIST);
-  ValueAsLink(firstScene.Get())->Set(5, 4, kFirstScene, false, false);
+  ValueAsLink(firstScene.Get())->Set(5, 4, kFirstScene, 0);
   {
     TValueRef<TLinkList> links = ValueAsLinkList(sceneLinks.Get());
     links->PushBack(TLink(TObjectKey(2, 4), kSceneLinks, true));
@@ -139,7 +129,7 @@ TEST_F(TXMLWriterTest, WritesAProjectByteForByte) {
   w.WriteIntAttribute(XML_ORDER, 1);
   w.WriteIntAttribute(XML_LAST_MODIFIED, 77);
   w.EndStartTag(true);
-  Field sprites(FK_SPRITELIST), noBools(FK_BOOLLIST), noTexts(FK_TEXTLIST);
+  TTestField sprites(FK_SPRITELIST), noBools(FK_BOOLLIST), noTexts(FK_TEXTLIST);
   {
     TSprite s(u"load.png");
     s.SetName(TUtf8Buffer("first"));
@@ -272,21 +262,12 @@ TEST_F(TXMLWriterTest, StringWriterCompressesAndScrambles) {
 
 class TXMLFileWriterTest : public TXMLWriterTest {
  protected:
-  void SetUp() override {
-    TXMLWriterTest::SetUp();
-    char pattern[] = "/tmp/corvxmlXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::remove((dir + "/out.xml").c_str());
-    rmdir(dir.c_str());
-  }
-  std::string dir;
+  TTempFolder m_temp{"corvxml"};
+  const std::string m_dir = m_temp.Native();
 };
 
 TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
-  WString path = MakeWideString((dir + "/out.xml").c_str());
+  WString path = MakeWideString((m_dir + "/out.xml").c_str());
   {
     TXMLFileWriter w(path);
     ASSERT_TRUE(w.IsOpened());
@@ -317,25 +298,13 @@ TEST_F(TXMLFileWriterTest, WritesOnCloseAndReportsFailures) {
 
   int saved = gLogLevel;
   gLogLevel = -1;
-  TXMLFileWriter missing(MakeWideString((dir + "/no/such/dir/out.xml").c_str()));
+  TXMLFileWriter missing(MakeWideString((m_dir + "/no/such/dir/out.xml").c_str()));
   EXPECT_FALSE(missing.IsOpened());
   EXPECT_FALSE(missing.Close());
   TXMLFileWriter full(u"/dev/full");
   if (full.IsOpened()) {
     EXPECT_FALSE(full.Close());
   }
-  gLogLevel = saved;
-}
-
-TEST_F(TXMLFileWriterTest, LoadXMLDocumentReportsParseErrors) {
-  std::string file = dir + "/out.xml";
-  FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("<a><b></a", f);
-  std::fclose(f);
-  int saved = gLogLevel;
-  gLogLevel = -1;
-  EXPECT_EQ(LoadXMLDocument(MakeWideString(file.c_str())), nullptr);
   gLogLevel = saved;
 }
 

@@ -1,3 +1,5 @@
+// The small test registry: a game structure and a few tables whose fields
+// cover every kind.
 #include "TestRegistry.h"
 
 #include "data/schema/RegisterNameIds.h"
@@ -15,7 +17,8 @@ TTestRegistry::TTestRegistry() : TCorvantine(new TTableStructure(nullptr, 116, -
   AddTable(103, kThings, u"eThings", u"Thing", u"Things", new TTableStructure(nullptr, 104, kThings, -1, -1), -1, 0);
   AddTable(105, kValues, u"eValues", u"Value", u"Values", new TTableStructure(nullptr, 106, kValues, -1, -1), -1, 0);
   AddTable(532, kActive, u"eActive", u"ActiveText", u"ActiveTexts",
-           new TTableStructure(nullptr, 531, kActive, 1, -1, -1, -1, -1), kActiveSaved, 0);
+           new TTableStructure(nullptr, 531, kActive, TFieldDescriptor::kSavegameOnly, -1, -1, -1, -1), kActiveSaved,
+           0);
   SetupSchema(kCurrentVersion);
   NewProject();
 }
@@ -75,5 +78,5 @@ void TTestRegistry::SetupSchema(int version) {
 }
 
 TCorvantineObject* TTestRegistry::New(int tableIndex, TCorvantineObject* parent, int fieldId) {
-  return Table(tableIndex).CreateObject(parent, fieldId, true, true);
+  return Table(tableIndex).CreateObject(parent, fieldId, true);
 }

@@ -1,3 +1,5 @@
+// Tests of the XML project reader: the header, game and objects, compound
+// values, links, exact error messages and the two passes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +14,10 @@ using namespace projtest;
 
 namespace {
 
-bool Load(TTestRegistry& r, const std::string& xml, bool savegame = false, int pass = 2,
+bool Load(TTestRegistry& r, const std::string& xml, bool savegame = false, TLoadPass pass = TLoadPass::All,
           unsigned* version = nullptr) {
-  return LoadProjectXmlBytes(r, reinterpret_cast<const uint8_t*>(xml.data()), xml.size(), false, false, WString(),
-                             savegame, savegame ? 33 : 100, pass, version);
+  return LoadProjectXmlBytes(r, reinterpret_cast<const uint8_t*>(xml.data()), xml.size(), TProjectTextForm::Plain,
+                             WString(), savegame, savegame ? 33 : 100, pass, version);
 }
 
 // A project with a game element and the given tables (fields and tables by
@@ -37,7 +39,7 @@ TEST(XmlProjectReaderTest, ReadsTheHeaderTheGameAndObjects) {
   unsigned version = 0;
   ASSERT_TRUE(Load(r, Project(Scenes("<Scene name=\"A &amp; B\" id=\"4\" order=\"2\" lastModified=\"9\" T603=\"-12\" "
                                      "T602=\"t\" T605=\"a\\b\\c.png\" T606=\"1.5\"/>")),
-                   false, 2, &version));
+                   false, TLoadPass::All, &version));
   EXPECT_EQ(version, 203u);
   EXPECT_EQ(r.GetProjectType(), 1);
   EXPECT_EQ(r.GetRevision(), 2);
@@ -168,31 +170,33 @@ TEST(XmlProjectReaderTest, AnUnknownElementIsLoggedAndItsLaterSiblingsAreStillRe
 TEST(XmlProjectReaderTest, PassZeroReadsTheGamePassOneTheTablesFromTheSameDocument) {
   TTestRegistry r;
   const std::string xml = Project(Scenes("<Scene id=\"3\"/>"));
-  ASSERT_TRUE(Load(r, xml, false, 0));
+  ASSERT_TRUE(Load(r, xml, false, TLoadPass::First));
   EXPECT_EQ(r.GetGameObject()->GetInt(kGameNumber), 5);
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 0);
   r.GetGameObject()->SetInt(kGameNumber, 6);
-  ASSERT_TRUE(Load(r, std::string(), false, 1));  // reads nothing of its own
+  ASSERT_TRUE(Load(r, std::string(), false, TLoadPass::Rest));  // reads nothing of its own
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 1);
   EXPECT_EQ(r.GetGameObject()->GetInt(kGameNumber), 6);  // the game element was passed over
-  // The document is gone: another pass 1 reads nothing.
+  // The document is gone: another Rest pass reads nothing.
   TTestRegistry other;
-  EXPECT_TRUE(Load(other, std::string(), false, 1));
+  EXPECT_TRUE(Load(other, std::string(), false, TLoadPass::Rest));
   EXPECT_EQ(other.Table(kScenes).GetObjectCount(), 0);
 }
 
 TEST(XmlProjectReaderTest, PassOneReportsTheErrorsOfItsWalk) {
   TTestRegistry r;
-  ASSERT_TRUE(Load(r, Project("<T101 tableId=\"9\"/>"), false, 0));  // pass 0 does not read that table
+  // The first pass does not read that table.
+  ASSERT_TRUE(Load(r, Project("<T101 tableId=\"9\"/>"), false, TLoadPass::First));
   TLogCapture log;
-  EXPECT_FALSE(Load(r, std::string(), false, 1));
+  EXPECT_FALSE(Load(r, std::string(), false, TLoadPass::Rest));
   EXPECT_TRUE(log.Contains("has invalid identifier"));
 }
 
 TEST(XmlProjectReaderTest, AnOlderVersionSwitchesTheSchemaAndFillsTheExtraBlock) {
   TTestRegistry r;
   unsigned version = 0;
-  ASSERT_TRUE(Load(r, Project(Things("<Thing id=\"0\" T634=\"77\" T630=\"5\"/>"), "149"), false, 2, &version));
+  ASSERT_TRUE(
+      Load(r, Project(Things("<Thing id=\"0\" T634=\"77\" T630=\"5\"/>"), "149"), false, TLoadPass::All, &version));
   EXPECT_EQ(version, 149u);
   EXPECT_EQ(r.GetSchemaVersion(), 149);
   TCorvantineObject* thing = r.FindObject(TObjectKey(0, kThings));

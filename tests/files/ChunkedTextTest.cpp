@@ -1,3 +1,5 @@
+// Tests of the chunked and plain project text: chains split anywhere, the
+// end mark, scrambling, short chunks and damage.
 #include "files/ChunkedText.h"
 
 #include <gtest/gtest.h>
@@ -5,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
 
 // One chunk holding text, compressed and, with a password, scrambled.
 void AppendChunk(std::vector<uint8_t>& out, const std::string& text, const WString& password = WString(),

@@ -1,3 +1,5 @@
+// Tests of the digests and encodings against their standards' vectors, and
+// of the size-string parser.
 #include "files/Digest.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +61,6 @@ TEST(DigestTest, Base64EncodeAndDecode) {
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   EXPECT_EQ(Base64Decode(Base64Encode(all.data(), 256)), all);
-}
-
-TEST(DigestTest, ReadUInt32BE) {
-  const uint8_t bytes[] = {0x00, 0x00, 0x01, 0x02};
-  EXPECT_EQ(ReadUInt32BE(bytes), 258u);
-  const uint8_t high[] = {0xFF, 0xEE, 0xFF, 0xEE};
-  EXPECT_EQ(ReadUInt32BE(high), 0xFFEEFFEEu);
 }
 
 TEST(DigestTest, ParseSizeString) {

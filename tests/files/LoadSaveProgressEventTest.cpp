@@ -1,3 +1,5 @@
+// Tests of the progress event: its copy carries every field and the queue
+// keeps its own.
 #include "files/LoadSaveProgressEvent.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,14 @@
+// Tests of whole-file loading: disk names without entry keys, savegame
+// names, private temporary files and extracted entries.
 #include "files/MemoryFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "FilesTestSupport.h"
 #include "files/TComposedFile.h"
 #include "files/TFile.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class MemoryFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UnmountAllContainers(); }
   void TearDown() override { DeleteTemporaryFiles(); }
-  TTempFolder temp;
+  TTempFolder m_temp;
 };
 
 TEST_F(MemoryFileTest, AllocateAndFree) {
@@ -37,20 +38,20 @@ TEST_F(MemoryFileTest, AllocateAndFree) {
 }
 
 TEST_F(MemoryFileTest, DiskNamesLoseTheirKeys) {
-  WriteText(temp.Native("a.png"), "AAA");
-  WriteText(temp.Native("x.png"), "XXXX");
-  WriteText(temp.Native("empty.txt"), "");
+  WriteText(m_temp.Native("a.png"), "AAA");
+  WriteText(m_temp.Native("x.png"), "XXXX");
+  WriteText(m_temp.Native("empty.txt"), "");
   struct Case {
     WString name;
     bool ok;
     int32_t size;
   } cases[] = {
-      {temp.Path("a.png#i#000#00042#"), true, 3},  // containers not mounted: from disk
-      {temp.Path("x.png#001#000017#"), true, 4},   // the older twelve-character form
-      {temp.Path("a.png"), true, 3},
-      {temp.Path("empty.txt"), true, 0},
-      {temp.Path("a.png#bad#key#1#"), false, 0},
-      {temp.Path("missing.png"), false, 0},
+      {m_temp.Path("a.png#i#000#00042#"), true, 3},  // containers not mounted: from disk
+      {m_temp.Path("x.png#001#000017#"), true, 4},   // the older twelve-character form
+      {m_temp.Path("a.png"), true, 3},
+      {m_temp.Path("empty.txt"), true, 0},
+      {m_temp.Path("a.png#bad#key#1#"), false, 0},
+      {m_temp.Path("missing.png"), false, 0},
       {u"", false, 0},
   };
   for (const Case& c : cases) {
@@ -68,8 +69,8 @@ TEST_F(MemoryFileTest, DiskNamesLoseTheirKeys) {
       EXPECT_TRUE(log.Contains(WStringToUtf8(c.name) + " could not be opened"));
     }
   }
-  EXPECT_TRUE(FileExistsInGame(temp.Path("a.png")));
-  EXPECT_FALSE(FileExistsInGame(temp.Path("b.png")));
+  EXPECT_TRUE(FileExistsInGame(m_temp.Path("a.png")));
+  EXPECT_FALSE(FileExistsInGame(m_temp.Path("b.png")));
 }
 
 TEST_F(MemoryFileTest, SavegameNamesNeedTheSavegameContainer) {
@@ -123,8 +124,8 @@ TEST_F(MemoryFileTest, ExtractEntryToTempFile) {
   PutBE32(file, 0);
   PutBE32(file, 0);
   file.insert(file.end(), {'E', 'N', 'D', 'h', 'e', 'l', 'l', 'o'});
-  WriteBytes(temp.Native("s.sav"), file);
-  ASSERT_TRUE(OpenSavegameContainer(temp.Path("s.sav"), u""));
+  WriteBytes(m_temp.Native("s.sav"), file);
+  ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("s.sav"), u""));
   WString path;
   ASSERT_TRUE(ExtractEntryToTempFile(u"pic.png#g#-01#00000#", u"folder/pic.png", path));
   WString native = path;

@@ -1,3 +1,4 @@
+// Tests of TStopwatch: it counts whole milliseconds.
 #include "files/Stopwatch.h"
 
 #include <SDL_timer.h>

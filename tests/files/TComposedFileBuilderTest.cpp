@@ -1,3 +1,5 @@
+// Tests of writing composed containers: savegame archives, the order of
+// entries, repeated files, hashed games and duplicate hashes.
 #include "files/TComposedFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -5,14 +7,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "FilesTestSupport.h"
 #include "base/Hash.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ std::vector<uint8_t> Unscrambled(const std::vector<uint8_t>& file, size_t from, 
   return std::vector<uint8_t>(b.GetData(), b.GetData() + b.GetLength());
 }
 
-uint32_t Be32(const std::vector<uint8_t>& v, size_t at) {
-  return (uint32_t(v[at]) << 24) | (uint32_t(v[at + 1]) << 16) | (uint32_t(v[at + 2]) << 8) | v[at + 3];
-}
-
 class TComposedFileBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override { UnmountAllContainers(); }
@@ -38,41 +35,41 @@ class TComposedFileBuilderTest : public ::testing::Test {
     UnmountAllContainers();
     DeleteTemporaryFiles();
   }
-  TTempFolder temp;
+  TTempFolder m_temp;
 };
 
 TEST_F(TComposedFileBuilderTest, SavegameArchiveLayoutAndOrder) {
   const WString pw = GetSavegamePassword();
-  WriteText(temp.Native("snapshot.png"), "PICTUREBYTES");
+  WriteText(m_temp.Native("snapshot.png"), "PICTUREBYTES");
   TMemoryBuffer data;
   data.AppendCString("<SaveGame/>");
   TComposedFile builder;
-  builder.Reset(-1, kContainerSavegame, true);
+  builder.Reset(kUnnumberedContainer, kContainerSavegame, true);
   WString dataKey, pictureKey;
   TPathKeyMap map(16);
   ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, dataKey, 0x01));
-  ASSERT_TRUE(builder.AddFile(temp.Path("snapshot.png"), pictureKey, &map, 0));
+  ASSERT_TRUE(builder.AddFile(m_temp.Path("snapshot.png"), pictureKey, &map, 0));
   EXPECT_EQ(dataKey, u"ctp_savedata.xml#g#-01#00000#");
-  EXPECT_EQ(pictureKey, temp.Path("snapshot.png#g#-01#00001#"));
-  ASSERT_TRUE(builder.Write(true, temp.Path("save001.sav"), pw, nullptr, nullptr, nullptr));
+  EXPECT_EQ(pictureKey, m_temp.Path("snapshot.png#g#-01#00001#"));
+  ASSERT_TRUE(builder.Write(true, m_temp.Path("save001.sav"), pw, nullptr, nullptr, nullptr));
 
-  const std::vector<uint8_t> file = ReadBytes(temp.Native("save001.sav"));
+  const std::vector<uint8_t> file = ReadBytes(m_temp.Native("save001.sav"));
   ASSERT_GE(file.size(), 54u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "COR5");
-  EXPECT_EQ(Be32(file, 4), 2u);
+  EXPECT_EQ(LoadBE32(file.data() + 4), 2u);
   const std::vector<uint8_t> block = Unscrambled(file, 8, 46, pw);
   EXPECT_EQ(std::string(block.begin(), block.begin() + 3), "HDR");
   EXPECT_EQ(std::string(block.end() - 3, block.end()), "END");
   // Members stay in the order added: the data first, at offset 54.
-  EXPECT_EQ(Be32(block, 3), NameHash32(u"ctp_savedata.xml"));
-  EXPECT_EQ(Be32(block, 3 + 8 + 4), 54u);
-  EXPECT_EQ(Be32(block, 3 + 8 + 12), 0x01u);
+  EXPECT_EQ(LoadBE32(block.data() + 3), NameHash32(u"ctp_savedata.xml"));
+  EXPECT_EQ(LoadBE32(block.data() + 3 + 8 + 4), 54u);
+  EXPECT_EQ(LoadBE32(block.data() + 3 + 8 + 12), 0x01u);
   EXPECT_EQ(builder.GetEntries()[0].offset, 54);
   EXPECT_EQ(builder.GetEntries()[1].offset, 54 + builder.GetEntries()[0].size);
   EXPECT_EQ(data.GetLength(), 11u);  // the caller's buffer is left as it was
 
   // The savegame container reads it back by index, even with no game mounted.
-  ASSERT_TRUE(OpenSavegameContainer(temp.Path("save001.sav"), pw));
+  ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("save001.sav"), pw));
   TMemoryFile m;
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
   TMemoryBuffer inflated;
@@ -104,16 +101,16 @@ TEST_F(TComposedFileBuilderTest, SavegameMembersKeepTheOrderAddedWhateverTheirHa
   data.AppendCString("DATA");
   picture.AppendCString("PICTURE");
   TComposedFile builder;
-  builder.Reset(-1, kContainerSavegame, true);
+  builder.Reset(kUnnumberedContainer, kContainerSavegame, true);
   WString key;
   ASSERT_TRUE(builder.AddBuffer(&data, kSavegameDataEntryName, key, 0));
   ASSERT_TRUE(builder.AddBuffer(&picture, pictureName, key, 0));
   const WString pw = GetSavegamePassword();
-  ASSERT_TRUE(builder.Write(true, temp.Path("order.sav"), pw, nullptr, nullptr, nullptr));
-  const std::vector<uint8_t> block = Unscrambled(ReadBytes(temp.Native("order.sav")), 8, 46, pw);
-  EXPECT_EQ(Be32(block, 3), dataHash);
-  EXPECT_EQ(Be32(block, 7), NameHash32(pictureName));
-  ASSERT_TRUE(OpenSavegameContainer(temp.Path("order.sav"), pw));
+  ASSERT_TRUE(builder.Write(true, m_temp.Path("order.sav"), pw, nullptr, nullptr, nullptr));
+  const std::vector<uint8_t> block = Unscrambled(ReadBytes(m_temp.Native("order.sav")), 8, 46, pw);
+  EXPECT_EQ(LoadBE32(block.data() + 3), dataHash);
+  EXPECT_EQ(LoadBE32(block.data() + 7), NameHash32(pictureName));
+  ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("order.sav"), pw));
   TMemoryFile m;
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
   EXPECT_EQ(MemoryText(m), "DATA");
@@ -122,22 +119,22 @@ TEST_F(TComposedFileBuilderTest, SavegameMembersKeepTheOrderAddedWhateverTheirHa
 }
 
 TEST_F(TComposedFileBuilderTest, AddingAFileTwiceStoresItOnce) {
-  WriteText(temp.Native("a.png"), "A");
+  WriteText(m_temp.Native("a.png"), "A");
   TComposedFile builder;
   builder.Reset(3, kContainerScene, false);
   TPathKeyMap map(16);
   WString k1, k2, k3;
-  ASSERT_TRUE(builder.AddFile(temp.Path("a.png"), k1, &map, 0));
-  ASSERT_TRUE(builder.AddFile(temp.Path("a.png"), k2, &map, 0));
+  ASSERT_TRUE(builder.AddFile(m_temp.Path("a.png"), k1, &map, 0));
+  ASSERT_TRUE(builder.AddFile(m_temp.Path("a.png"), k2, &map, 0));
   EXPECT_EQ(k1, k2);
   EXPECT_EQ(builder.GetEntries().size(), 1u);
   EXPECT_EQ(map.Count(), 1);
-  EXPECT_EQ(k1, temp.Path("a.png#s#003#00000#"));
+  EXPECT_EQ(k1, m_temp.Path("a.png#s#003#00000#"));
   TLogCapture log;
-  EXPECT_FALSE(builder.AddFile(temp.Path("missing.png"), k3, &map, 0));
-  EXPECT_TRUE(log.Contains("Failed to load file '" + temp.Native("missing.png") + "'. File was not added."));
+  EXPECT_FALSE(builder.AddFile(m_temp.Path("missing.png"), k3, &map, 0));
+  EXPECT_TRUE(log.Contains("Failed to load file '" + m_temp.Native("missing.png") + "'. File was not added."));
   EXPECT_FALSE(builder.AddFile(u"", k3, &map, 0));
-  EXPECT_TRUE(builder.AddFile(temp.Path("later.png"), k3, &map, 0x20));  // size taken when written
+  EXPECT_TRUE(builder.AddFile(m_temp.Path("later.png"), k3, &map, 0x20));  // size taken when written
   std::vector<WString> list;
   EXPECT_FALSE(builder.AddContainerFile(u"folder/", list));
   EXPECT_TRUE(log.Contains("Invalid file path 'folder/'. Composed file was not added."));
@@ -149,31 +146,31 @@ TEST_F(TComposedFileBuilderTest, AddingAFileTwiceStoresItOnce) {
 // entries and those of an extra container without a table.
 TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   const WString pw = GetGamePassword();
-  WriteText(temp.Native("pic.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(8, 'h') +
+  WriteText(m_temp.Native("pic.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(8, 'h') +
                                         std::string("\x00\x00\x01\x40\x00\x00\x00\xF0", 8) + "rest of picture");
-  WriteText(temp.Native("music.ogg"), std::string(100000, 'm'));
-  WriteText(temp.Native("speech.ogg"), "SPEECH");
-  WriteText(temp.Native("speech.ogg.tsv"), "t\t1\n");
-  WriteText(temp.Native("script.lua"), "print('hi')");
+  WriteText(m_temp.Native("music.ogg"), std::string(100000, 'm'));
+  WriteText(m_temp.Native("speech.ogg"), "SPEECH");
+  WriteText(m_temp.Native("speech.ogg.tsv"), "t\t1\n");
+  WriteText(m_temp.Native("script.lua"), "print('hi')");
 
   TComposedFile extra;
-  extra.ResetExtra(1, temp.Path("game.dat1"), false, false);
+  extra.ResetExtra(1, m_temp.Path("game.dat1"), false, kContainerExtra);
   WString key;
-  ASSERT_TRUE(extra.AddFile(temp.Path("music.ogg"), key, nullptr, 0x01));
-  EXPECT_EQ(key, temp.Path("music.ogg"));  // extra containers are found by name
-  ASSERT_TRUE(extra.AddFile(temp.Path("speech.ogg"), key, nullptr, 0x40));
-  ASSERT_TRUE(extra.Write(false, temp.Path("game.dat1"), pw, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(extra.AddFile(m_temp.Path("music.ogg"), key, nullptr, 0x01));
+  EXPECT_EQ(key, m_temp.Path("music.ogg"));  // extra containers are found by name
+  ASSERT_TRUE(extra.AddFile(m_temp.Path("speech.ogg"), key, nullptr, 0x40));
+  ASSERT_TRUE(extra.Write(false, m_temp.Path("game.dat1"), pw, nullptr, nullptr, nullptr));
 
   TMemoryBuffer project;
   project.AppendCString("<CorvantineAdventure/>");
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0x01 | 0x02));
-  ASSERT_TRUE(main.AddFile(temp.Path("pic.png"), key, nullptr, 0x08));
-  ASSERT_TRUE(main.AddFile(temp.Path("script.lua"), key, nullptr, 0x02));
+  ASSERT_TRUE(main.AddFile(m_temp.Path("pic.png"), key, nullptr, 0x08));
+  ASSERT_TRUE(main.AddFile(m_temp.Path("script.lua"), key, nullptr, 0x02));
   std::vector<TComposedFile*> all = {&main, &extra};
   TFile report;
-  ASSERT_TRUE(report.Create(temp.Path("report.txt")));
+  ASSERT_TRUE(report.Create(m_temp.Path("report.txt")));
   std::vector<Event*> seen;
   struct TSink : EventHandler {
     std::vector<int32_t> indexes;
@@ -182,27 +179,27 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
       return true;
     }
   } sink;
-  ASSERT_TRUE(main.Write(true, temp.Path("game.xyz"), pw, &report, &sink, &all));
+  ASSERT_TRUE(main.Write(true, m_temp.Path("game.xyz"), pw, &report, &sink, &all));
   report.Close();
   DrainPendingEvents();
   EXPECT_EQ(sink.indexes, (std::vector<int32_t>{0, 1, 2}));
-  const std::vector<uint8_t> reportBytes = ReadBytes(temp.Native("report.txt"));
+  const std::vector<uint8_t> reportBytes = ReadBytes(m_temp.Native("report.txt"));
   const std::string reportText(reportBytes.begin(), reportBytes.end());
   EXPECT_NE(reportText.find("Container '"), std::string::npos);
   EXPECT_NE(reportText.find(std::string(79, '-') + "\r\n"), std::string::npos);
   EXPECT_NE(reportText.find(std::string(80, '-') + "\r\n"), std::string::npos);
 
   // The picture's size words are scrambled in the container with its stem.
-  const std::vector<uint8_t> mainBytes = ReadBytes(temp.Native("game.cor"));
+  const std::vector<uint8_t> mainBytes = ReadBytes(m_temp.Native("game.cor"));
   ASSERT_FALSE(mainBytes.empty());
   const TComposedEntry& picEntry = main.GetEntries()[1];
-  EXPECT_NE(Be32(mainBytes, static_cast<size_t>(picEntry.offset + 16)), 0x140u);
+  EXPECT_NE(LoadBE32(mainBytes.data() + static_cast<size_t>(picEntry.offset + 16)), 0x140u);
 
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
   EXPECT_TRUE(AreContainersMounted());
   EXPECT_EQ(GetHashedTableHashes().size(), 5u);
   EXPECT_TRUE(std::is_sorted(GetHashedTableHashes().begin(), GetHashedTableHashes().end()));
-  MountExtraContainers(pw, {temp.Path("game.dat1"), temp.Path("game.cor")});
+  MountExtraContainers(pw, {m_temp.Path("game.dat1"), m_temp.Path("game.cor")});
 
   TFile f;
   ASSERT_TRUE(f.OpenFromContainers(u"game.ceb"));
@@ -212,50 +209,51 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
             "<CorvantineAdventure/>");
 
   // Any spelling of the separators finds the same entry.
-  WString picName = temp.Path("pic.png");
+  WString picName = m_temp.Path("pic.png");
   std::replace(picName.begin(), picName.end(), u'/', u'\\');
   TFile pic;
   ASSERT_TRUE(pic.OpenFromContainers(picName));
   EXPECT_TRUE(pic.IsPngHeaderScrambled());
   ASSERT_TRUE(pic.ReadDecoded(decoded));
-  EXPECT_EQ(ReadBytes(temp.Native("pic.png")), std::vector<uint8_t>(decoded.GetData(), decoded.GetData() + decoded.GetLength()));
+  EXPECT_EQ(ReadBytes(m_temp.Native("pic.png")),
+            std::vector<uint8_t>(decoded.GetData(), decoded.GetData() + decoded.GetLength()));
 
   TFile music;
-  ASSERT_TRUE(music.OpenFromContainers(temp.Path("music.ogg")));
+  ASSERT_TRUE(music.OpenFromContainers(m_temp.Path("music.ogg")));
   EXPECT_TRUE(music.IsCompressed());
   music.SetUncompressedSize(100000);
   ASSERT_TRUE(music.ReadDecoded(decoded));
   EXPECT_EQ(decoded.GetLength(), 100000u);
   WString containerPath;
-  ASSERT_TRUE(GetContainerPath(temp.Path("music.ogg"), containerPath));
-  EXPECT_EQ(containerPath, temp.Path("game.dat1"));
+  ASSERT_TRUE(GetContainerPath(m_temp.Path("music.ogg"), containerPath));
+  EXPECT_EQ(containerPath, m_temp.Path("game.dat1"));
 
   TMemoryFile m;
-  ASSERT_TRUE(LoadMemoryFile(m, temp.Path("speech.ogg")));
+  ASSERT_TRUE(LoadMemoryFile(m, m_temp.Path("speech.ogg")));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.GetBuffer()), m.GetSize() - 1), std::string("SPEECH") + '\0' + "t\t1\n");
   uint32_t flags = 0;
-  ASSERT_TRUE(GetEntryFlags(temp.Path("speech.ogg"), flags));
+  ASSERT_TRUE(GetEntryFlags(m_temp.Path("speech.ogg"), flags));
   EXPECT_EQ(flags, 0x40u);
-  ASSERT_TRUE(LoadMemoryFile(m, temp.Path("script.lua")));
+  ASSERT_TRUE(LoadMemoryFile(m, m_temp.Path("script.lua")));
   TFile script;
-  ASSERT_TRUE(script.OpenFromContainers(temp.Path("script.lua")));
+  ASSERT_TRUE(script.OpenFromContainers(m_temp.Path("script.lua")));
   ASSERT_TRUE(script.ReadDecoded(decoded));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()), "print('hi')");
 
-  EXPECT_TRUE(FileExistsInGame(temp.Path("script.lua")));
-  EXPECT_FALSE(FileExistsInGame(temp.Path("nothing.lua")));
+  EXPECT_TRUE(FileExistsInGame(m_temp.Path("script.lua")));
+  EXPECT_FALSE(FileExistsInGame(m_temp.Path("nothing.lua")));
   TLogCapture log;
-  EXPECT_FALSE(LoadMemoryFile(m, temp.Path("nothing.lua")));
-  EXPECT_TRUE(log.Contains("Could not open file '" + temp.Native("nothing.lua") + "'"));
+  EXPECT_FALSE(LoadMemoryFile(m, m_temp.Path("nothing.lua")));
+  EXPECT_TRUE(log.Contains("Could not open file '" + m_temp.Native("nothing.lua") + "'"));
 
   // The savegame of a hashed game keeps its own table.
   TMemoryBuffer save;
   save.AppendCString("S");
   TComposedFile sg;
-  sg.Reset(-1, kContainerSavegame, true);
+  sg.Reset(kUnnumberedContainer, kContainerSavegame, true);
   ASSERT_TRUE(sg.AddBuffer(&save, kSavegameDataEntryName, key, 0));
-  ASSERT_TRUE(sg.Write(true, temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
-  ASSERT_TRUE(OpenSavegameContainer(temp.Path("s.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(sg.Write(true, m_temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("s.sav"), GetSavegamePassword()));
   EXPECT_EQ(GetHashedTableHashes().size(), 5u);
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
   EXPECT_EQ(MemoryText(m), "S");
@@ -281,22 +279,22 @@ TEST_F(TComposedFileBuilderTest, PngHeaderFlagOnBuffersReadsBack) {
   const WString pw = GetGamePassword();
   std::vector<TMemoryBuffer> buffers(std::size(cases));
   TComposedFile main;
-  main.Reset(-1, kContainerMain, true);
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   for (size_t i = 0; i < std::size(cases); ++i) {
     buffers[i].Append(cases[i].bytes.data(), cases[i].bytes.size());
     ASSERT_TRUE(main.AddBuffer(&buffers[i], cases[i].name, key, cases[i].flags));
   }
-  ASSERT_TRUE(main.Write(true, temp.Path("game.cor"), pw, nullptr, nullptr, nullptr));
-  const std::vector<uint8_t> file = ReadBytes(temp.Native("game.cor"));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  ASSERT_TRUE(main.Write(true, m_temp.Path("game.cor"), pw, nullptr, nullptr, nullptr));
+  const std::vector<uint8_t> file = ReadBytes(m_temp.Native("game.cor"));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(WStringToUtf8(WString(c.name)));
     const TComposedEntry& e = main.GetEntries()[i];
     EXPECT_EQ((e.flags & 0x08) != 0, c.wordsScrambled);
     if (c.wordsScrambled) {
-      EXPECT_NE(Be32(file, static_cast<size_t>(e.offset + 16)), 0x140u);
+      EXPECT_NE(LoadBE32(file.data() + static_cast<size_t>(e.offset + 16)), 0x140u);
     }
     TFile f;
     ASSERT_TRUE(f.OpenFromContainers(c.name));
@@ -322,40 +320,40 @@ TEST_F(TComposedFileBuilderTest, DuplicateHashesAreReportedAndTheLastAddedComesF
   first.AppendCString("first");
   second.AppendCString("second");
   TComposedFile builder;
-  builder.Reset(-1, kContainerMain, true);
+  builder.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   builder.AddBuffer(&first, FormatWString(u"n%d", a), key, 0);
   builder.AddBuffer(&second, FormatWString(u"n%d", b), key, 0);
   TFile report;
-  ASSERT_TRUE(report.Create(temp.Path("r.txt")));
-  ASSERT_TRUE(builder.Write(true, temp.Path("dup.cor"), u"PW", &report, nullptr, nullptr));
+  ASSERT_TRUE(report.Create(m_temp.Path("r.txt")));
+  ASSERT_TRUE(builder.Write(true, m_temp.Path("dup.cor"), u"PW", &report, nullptr, nullptr));
   report.Close();
-  const std::vector<uint8_t> r = ReadBytes(temp.Native("r.txt"));
+  const std::vector<uint8_t> r = ReadBytes(m_temp.Native("r.txt"));
   EXPECT_NE(std::string(r.begin(), r.end()).find(WStringToUtf8(FormatWString(u"n%d has duplicated hash", b))),
             std::string::npos);
-  const std::vector<uint8_t> file = ReadBytes(temp.Native("dup.cor"));
+  const std::vector<uint8_t> file = ReadBytes(m_temp.Native("dup.cor"));
   const std::vector<uint8_t> block = Unscrambled(file, 8, 46, u"PW");
-  const uint32_t firstOffset = Be32(block, 3 + 8 + 4);
+  const uint32_t firstOffset = LoadBE32(block.data() + 3 + 8 + 4);
   EXPECT_EQ(firstOffset, static_cast<uint32_t>(builder.GetEntries()[1].offset));
 }
 
 TEST_F(TComposedFileBuilderTest, FailedEntriesKeepTheirPlaceWithSizeZero) {
   TComposedFile builder;
-  builder.Reset(-1, kContainerMain, true);
+  builder.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
-  WriteText(temp.Native("gone.png"), "x");
-  ASSERT_TRUE(builder.AddFile(temp.Path("gone.png"), key, nullptr, 0));
-  ::remove(temp.Native("gone.png").c_str());
+  WriteText(m_temp.Native("gone.png"), "x");
+  ASSERT_TRUE(builder.AddFile(m_temp.Path("gone.png"), key, nullptr, 0));
+  ::remove(m_temp.Native("gone.png").c_str());
   TMemoryBuffer ok;
   ok.AppendCString("ok");
   builder.AddBuffer(&ok, u"ok.txt", key, 0);
   TLogCapture log;
-  ASSERT_TRUE(builder.Write(true, temp.Path("f.cor"), u"PW", nullptr, nullptr, nullptr));
-  EXPECT_TRUE(log.Contains("Failed to paste file '" + temp.Native("gone.png") + "' into composed file"));
+  ASSERT_TRUE(builder.Write(true, m_temp.Path("f.cor"), u"PW", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(log.Contains("Failed to paste file '" + m_temp.Native("gone.png") + "' into composed file"));
   EXPECT_EQ(builder.GetEntries()[0].size, 0);
   EXPECT_EQ(builder.GetEntries()[1].size, 2);
   // An output below a plain file cannot be created: false, no message needed.
-  EXPECT_FALSE(builder.Write(true, temp.Path("f.cor/inner.cor"), u"PW", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(builder.Write(true, m_temp.Path("f.cor/inner.cor"), u"PW", nullptr, nullptr, nullptr));
 }
 
 TEST(TPathKeyMapTest, BucketsByNameHash) {

@@ -1,3 +1,5 @@
+// Tests of reading composed containers built byte by byte: passwords,
+// failure paths, damaged tables, part and extra containers.
 #include "files/TComposedFile.h"
 
 #include <gtest/gtest.h>
@@ -5,13 +7,12 @@
 #include <atomic>
 #include <thread>
 
-#include "FilesTestSupport.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -80,14 +81,15 @@ class TComposedFileTest : public ::testing::Test {
     SetMissingContainerHandler(nullptr);
     SetAvailableAgainHandler(nullptr);
   }
-  TTempFolder temp;
+  TTempFolder m_temp;
 };
 
 TEST_F(TComposedFileTest, ReadsAContainerAssembledByteByByte) {
   const WString password = GetGamePassword();
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("first")}, {Text("second entry"), 0x02, 0}, {Text("")}}, password));
+  WriteBytes(m_temp.Native("game.cor"),
+             MakeCor3({{Text("first")}, {Text("second entry"), 0x02, 0}, {Text("")}}, password));
   TComposedFile c;
-  ASSERT_TRUE(c.Open(temp.Path("game.cor"), password, -1));
+  ASSERT_TRUE(c.Open(m_temp.Path("game.cor"), password, kUnnumberedContainer));
   ASSERT_EQ(c.GetEntryCount(), 3);
   const int64_t dataStart = 8 + 16 * 3 + 6;
   EXPECT_EQ(c.GetEntry(0)->offset, dataStart);
@@ -114,10 +116,10 @@ TEST_F(TComposedFileTest, ReadsAContainerAssembledByteByByte) {
 }
 
 TEST_F(TComposedFileTest, WrongPasswordIsAnInvalidHeader) {
-  WriteBytes(temp.Native("g.cor"), MakeCor3({{Text("a")}}, u"RIGHT"));
+  WriteBytes(m_temp.Native("g.cor"), MakeCor3({{Text("a")}}, u"RIGHT"));
   TLogCapture log;
   TComposedFile c;
-  EXPECT_FALSE(c.Open(temp.Path("g.cor"), u"WRONG", -1));
+  EXPECT_FALSE(c.Open(m_temp.Path("g.cor"), u"WRONG", kUnnumberedContainer));
   EXPECT_TRUE(log.Contains("Invalid header."));
 }
 
@@ -164,7 +166,7 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(temp.Native("c.cor"), c.bytes);
+    WriteBytes(m_temp.Native("c.cor"), c.bytes);
     int missing = 0;
     WString reason;
     SetMissingContainerHandler([&](TComposedFile*, const WString& r) {
@@ -173,27 +175,27 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
     });
     TLogCapture log;
     TComposedFile container;
-    EXPECT_FALSE(container.Open(temp.Path("c.cor"), pw, -1));
+    EXPECT_FALSE(container.Open(m_temp.Path("c.cor"), pw, kUnnumberedContainer));
     EXPECT_TRUE(log.Contains(c.message)) << log.Text();
-    EXPECT_TRUE(log.Contains(temp.Native("c.cor")));
+    EXPECT_TRUE(log.Contains(m_temp.Native("c.cor")));
     EXPECT_EQ(missing, c.missingHandler ? 1 : 0);
     if (c.missingHandler) {
       EXPECT_EQ(reason, u"not found");
     }
     EXPECT_EQ(container.GetEntryCount(), 0);
   }
-  WriteBytes(temp.Native("ok.cor"), good);
+  WriteBytes(m_temp.Native("ok.cor"), good);
   TComposedFile ok;
-  EXPECT_TRUE(ok.Open(temp.Path("ok.cor"), pw, -1));
+  EXPECT_TRUE(ok.Open(m_temp.Path("ok.cor"), pw, kUnnumberedContainer));
 }
 
 TEST_F(TComposedFileTest, ShortEntryDataIsAFailure) {
   std::vector<uint8_t> bytes = MakeCor3({{Text("0123456789")}}, u"");
-  WriteBytes(temp.Native("t.cor"), bytes);
+  WriteBytes(m_temp.Native("t.cor"), bytes);
   TComposedFile c;
-  ASSERT_TRUE(c.Open(temp.Path("t.cor"), u"", -1));
+  ASSERT_TRUE(c.Open(m_temp.Path("t.cor"), u"", kUnnumberedContainer));
   bytes.resize(bytes.size() - 4);  // the file shrinks after its table was read
-  WriteBytes(temp.Native("t.cor"), bytes);
+  WriteBytes(m_temp.Native("t.cor"), bytes);
   TLogCapture log;
   TMemoryFile m;
   EXPECT_FALSE(c.LoadEntry(m, u"t", 0));
@@ -209,10 +211,10 @@ TEST_F(TComposedFileTest, DamagedHashedTableServesNothing) {
   const WString pw = GetGamePassword();
   const std::vector<uint8_t> project = Text("<CorvantineAdventure/>");
   const uint32_t dataStart = 8 + 20 + 6;
-  WriteBytes(temp.Native("game.cor"),
+  WriteBytes(m_temp.Native("game.cor"),
              MakeCor5(ResourceNameHash(u"game.ceb"), dataStart, static_cast<uint32_t>(project.size()), "HDR", "END",
                       project, pw));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
   ASSERT_EQ(GetHashedTableRecords().size(), 1u);
 
   // Savegames whose own table is damaged, each long enough to hold the
@@ -231,9 +233,9 @@ TEST_F(TComposedFileTest, DamagedHashedTableServesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(temp.Native("s.sav"), c.bytes);
+    WriteBytes(m_temp.Native("s.sav"), c.bytes);
     TLogCapture log;
-    EXPECT_FALSE(OpenSavegameContainer(temp.Path("s.sav"), spw));
+    EXPECT_FALSE(OpenSavegameContainer(m_temp.Path("s.sav"), spw));
     EXPECT_FALSE(GetSavegameContainer()->IsHashed());
     TMemoryFile m;
     EXPECT_FALSE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
@@ -249,19 +251,19 @@ TEST_F(TComposedFileTest, DamagedHashedTableServesNothing) {
 
 TEST_F(TComposedFileTest, EmptyHashedContainer) {
   std::vector<uint8_t> bytes = {'C', 'O', 'R', '5', 0xFF, 0xFF, 0xFF, 0xFF};
-  WriteBytes(temp.Native("e.cor"), bytes);
+  WriteBytes(m_temp.Native("e.cor"), bytes);
   TComposedFile c;
-  EXPECT_TRUE(c.Open(temp.Path("e.cor"), u"", -1));
+  EXPECT_TRUE(c.Open(m_temp.Path("e.cor"), u"", kUnnumberedContainer));
   EXPECT_TRUE(c.IsHashed());
   EXPECT_EQ(c.GetEntryCount(), 0);
 }
 
 TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("project")}}, u"PW"));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  WriteBytes(m_temp.Native("game.cor"), MakeCor3({{Text("project")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), u"PW"));
   TPartContainerCounts parts;
   parts.sceneCount = 2;
-  parts.scenePath = temp.Path("game.cs");
+  parts.scenePath = m_temp.Path("game.cs");
   MountPartContainers(u"PW", parts);
   int missing = 0, back = 0;
   SetMissingContainerHandler([&](TComposedFile*, const WString&) { ++missing; });
@@ -273,7 +275,7 @@ TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
   EXPECT_EQ(missing, 2);
   EXPECT_EQ(log.Count("game.cs001'. Could not open."), 2);
   EXPECT_TRUE(log.Contains("Could not open file 'bg.png#s#001#00000#' in container"));
-  WriteBytes(temp.Native("game.cs001"), MakeCor3({{Text("background")}}, u"PW"));
+  WriteBytes(m_temp.Native("game.cs001"), MakeCor3({{Text("background")}}, u"PW"));
   ASSERT_TRUE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));
   EXPECT_EQ(MemoryText(m), "background");
   EXPECT_EQ(back, 1);
@@ -282,27 +284,27 @@ TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
 
 TEST_F(TComposedFileTest, Cor3GameWithNumberedPartContainers) {
   const WString pw = GetGamePassword();
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("icon")}, {Text("<project/>")}}, pw));
-  WriteBytes(temp.Native("game.cs000"), MakeCor3({{Text("scene0-a")}, {Text("scene0-b")}}, pw));
-  WriteBytes(temp.Native("game.cs001"), MakeCor3({{Text("scene1-a")}}, pw));
-  WriteBytes(temp.Native("game.cc"), MakeCor3({{Text("hero")}}, pw));
-  WriteBytes(temp.Native("game.ci000"), MakeCor3({{Text("if0")}}, pw));
-  WriteBytes(temp.Native("game.ci001"), MakeCor3({{Text("if1")}}, pw));
-  WriteBytes(temp.Native("game.co"), MakeCor3({{Text("gamedata")}}, pw));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), pw));
+  WriteBytes(m_temp.Native("game.cor"), MakeCor3({{Text("icon")}, {Text("<project/>")}}, pw));
+  WriteBytes(m_temp.Native("game.cs000"), MakeCor3({{Text("scene0-a")}, {Text("scene0-b")}}, pw));
+  WriteBytes(m_temp.Native("game.cs001"), MakeCor3({{Text("scene1-a")}}, pw));
+  WriteBytes(m_temp.Native("game.cc"), MakeCor3({{Text("hero")}}, pw));
+  WriteBytes(m_temp.Native("game.ci000"), MakeCor3({{Text("if0")}}, pw));
+  WriteBytes(m_temp.Native("game.ci001"), MakeCor3({{Text("if1")}}, pw));
+  WriteBytes(m_temp.Native("game.co"), MakeCor3({{Text("gamedata")}}, pw));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
   EXPECT_TRUE(AreContainersMounted());
   TPartContainerCounts parts;
   parts.gameCount = 1;
-  parts.gamePath = temp.Path("game.co");
+  parts.gamePath = m_temp.Path("game.co");
   parts.sceneCount = 2;
-  parts.scenePath = temp.Path("game.cs");
+  parts.scenePath = m_temp.Path("game.cs");
   parts.characterCount = 1;
-  parts.characterPath = temp.Path("game.cc");
+  parts.characterPath = m_temp.Path("game.cc");
   parts.interfaceCount = 2;
-  parts.interfacePath = temp.Path("game.ci");
+  parts.interfacePath = m_temp.Path("game.ci");
   MountPartContainers(pw, parts);
 
-  const WString project = temp.Path("game.cor") + WString(u"#") + kMainContainerKeyLetter + u"#-01#00001#";
+  const WString project = m_temp.Path("game.cor") + WString(u"#") + kMainContainerKeyLetter + u"#-01#00001#";
   struct Case {
     WString name;
     std::string content;
@@ -340,10 +342,10 @@ TEST_F(TComposedFileTest, Cor3GameWithNumberedPartContainers) {
 }
 
 TEST_F(TComposedFileTest, OlderKeysNameExtraContainers) {
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
-  WriteBytes(temp.Native("one.dat"), MakeCor3({{Text("e0")}, {Text("e1")}, {Text("e2")}}, u"PW"));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
-  MountExtraContainers(u"PW", {temp.Path("one.dat"), temp.Path("game.cor")});
+  WriteBytes(m_temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  WriteBytes(m_temp.Native("one.dat"), MakeCor3({{Text("e0")}, {Text("e1")}, {Text("e2")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), u"PW"));
+  MountExtraContainers(u"PW", {m_temp.Path("one.dat"), m_temp.Path("game.cor")});
   TMemoryFile m;
   ASSERT_TRUE(LoadMemoryFile(m, u"x.png#001#000002#"));
   EXPECT_EQ(MemoryText(m), "e2");
@@ -357,9 +359,9 @@ TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
   const std::vector<uint8_t> good = MakeCor3({{Text("alpha")}, {Text("beta"), 0x01, 1000}}, u"PW");
   TLogCapture log;
   auto exercise = [&](const std::vector<uint8_t>& bytes) {
-    WriteBytes(temp.Native("d.cor"), bytes);
+    WriteBytes(m_temp.Native("d.cor"), bytes);
     TComposedFile c;
-    c.Open(temp.Path("d.cor"), u"PW", -1);
+    c.Open(m_temp.Path("d.cor"), u"PW", kUnnumberedContainer);
     for (int32_t i = -1; i < 3; ++i) {
       TMemoryFile m;
       c.LoadEntry(m, u"d", i);
@@ -444,40 +446,40 @@ TEST_F(TComposedFileTest, MovieHeadIsUnscrambledWhileReading) {
   head.ApplyPasswordScramble(GetMoviePassword());
   std::vector<uint8_t> disk(head.GetData(), head.GetData() + 300);
   disk.insert(disk.end(), plain.begin() + 300, plain.end());
-  WriteBytes(temp.Native("game.cv002"), disk);
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  WriteBytes(m_temp.Native("game.cv002"), disk);
+  WriteBytes(m_temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), u"PW"));
   TPartContainerCounts parts;
   parts.movieCount = 3;
-  parts.moviePath = temp.Path("game.cv");
+  parts.moviePath = m_temp.Path("game.cv");
   MountPartContainers(u"PW", parts);
 
   TFile f;
   WString path;
   ASSERT_TRUE(OpenMovieFile(u"intro.ogv#m#002#00000#", f, &path));
-  EXPECT_EQ(path, temp.Path("game.cv002"));
+  EXPECT_EQ(path, m_temp.Path("game.cv002"));
   TMemoryBuffer all;
   f.ReadAll(all, 0);
   EXPECT_EQ(std::vector<uint8_t>(all.GetData(), all.GetData() + all.GetLength()), plain);
   f.Close();
-  EXPECT_EQ(ReadBytes(temp.Native("game.cv002")), disk);
+  EXPECT_EQ(ReadBytes(m_temp.Native("game.cv002")), disk);
   WString cpath;
   ASSERT_TRUE(GetContainerPath(u"intro.ogv#m#002#00000#", cpath));
-  EXPECT_EQ(cpath, temp.Path("game.cv002"));
+  EXPECT_EQ(cpath, m_temp.Path("game.cv002"));
   EXPECT_FALSE(OpenMovieFile(u"intro.ogv#s#002#00000#", f));
 }
 
 TEST_F(TComposedFileTest, ContainersAreReadFromTwoThreadsOnce) {
   std::vector<TRawEntry> entries;
   for (int i = 0; i < 50; ++i) entries.push_back({Text("entry" + std::to_string(i))});
-  WriteBytes(temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
-  WriteBytes(temp.Native("game.cs"), MakeCor3(entries, u"PW"));
-  ASSERT_TRUE(MountMainContainer(temp.Path("game.cor"), u"PW"));
+  WriteBytes(m_temp.Native("game.cor"), MakeCor3({{Text("p")}}, u"PW"));
+  WriteBytes(m_temp.Native("game.cs"), MakeCor3(entries, u"PW"));
+  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), u"PW"));
   TPartContainerCounts parts;
   parts.sceneCount = 2;  // lazily read
-  parts.scenePath = temp.Path("game.cs");
-  WriteBytes(temp.Native("game.cs000"), MakeCor3(entries, u"PW"));
-  WriteBytes(temp.Native("game.cs001"), MakeCor3(entries, u"PW"));
+  parts.scenePath = m_temp.Path("game.cs");
+  WriteBytes(m_temp.Native("game.cs000"), MakeCor3(entries, u"PW"));
+  WriteBytes(m_temp.Native("game.cs001"), MakeCor3(entries, u"PW"));
   MountPartContainers(u"PW", parts);
   std::atomic<int> failures{0};
   auto worker = [&] {

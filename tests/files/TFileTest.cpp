@@ -1,13 +1,14 @@
+// Tests of TFile and TCedFile: entry windows, versions, writing with
+// compression and scrambling, chunks and the scrambled head.
 #include "files/TFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "FilesTestSupport.h"
 #include "files/TMemoryBuffer.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -17,24 +18,24 @@ std::vector<uint8_t> Bytes(const TMemoryBuffer& b) {
 
 class TFileTest : public ::testing::Test {
  protected:
-  TTempFolder temp;
+  TTempFolder m_temp;
 };
 
 TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
   std::vector<uint8_t> bytes = Pattern(1100);
-  WriteBytes(temp.Native("c.bin"), bytes);
+  WriteBytes(m_temp.Native("c.bin"), bytes);
   TFile f;
-  ASSERT_TRUE(f.OpenEntry(temp.Path("c.bin"), u"pw", 1000, 10));
+  ASSERT_TRUE(f.OpenEntry(m_temp.Path("c.bin"), u"pw", 1000, 10));
   uint8_t buffer[16];
   EXPECT_EQ(f.Read(buffer, 16), 10);
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 10), std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 1010));
   EXPECT_EQ(f.Read(buffer, 16), 0);
   EXPECT_TRUE(f.Eof());
 
-  EXPECT_TRUE(f.Seek(0, 2));
+  EXPECT_TRUE(f.Seek(0, wxFile::fromEnd));
   EXPECT_EQ(f.GetPosition(), 10);
-  EXPECT_TRUE(f.Seek(4, 0));
-  EXPECT_TRUE(f.Seek(2, 1));
+  EXPECT_TRUE(f.Seek(4, wxFile::fromStart));
+  EXPECT_TRUE(f.Seek(2, wxFile::fromCurrent));
   uint8_t b = 0;
   EXPECT_TRUE(f.ReadByte(b));
   EXPECT_EQ(b, bytes[1006]);
@@ -45,7 +46,7 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
   EXPECT_FALSE(f.ReadUInt32BE(w32));  // only one byte is left in the window
 
   TMemoryBuffer all;
-  f.Seek(0, 0);
+  f.Seek(0, wxFile::fromStart);
   EXPECT_EQ(f.ReadAll(all, 0), 10);
   EXPECT_EQ(Bytes(all), std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 1010));
   EXPECT_EQ(f.GetPassword(), u"pw");
@@ -54,9 +55,9 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
 // Absolute 64-bit seeks stay inside the window, also beyond 4 GiB (a sparse file).
 TEST_F(TFileTest, SeekToClampsToTheWindowAndReachesPast4GiB) {
   std::vector<uint8_t> bytes = Pattern(1100);
-  WriteBytes(temp.Native("c.bin"), bytes);
+  WriteBytes(m_temp.Native("c.bin"), bytes);
   TFile f;
-  ASSERT_TRUE(f.OpenEntry(temp.Path("c.bin"), u"", 1000, 10));
+  ASSERT_TRUE(f.OpenEntry(m_temp.Path("c.bin"), u"", 1000, 10));
   uint8_t b = 0;
   struct Case {
     int64_t to, position;
@@ -76,13 +77,13 @@ TEST_F(TFileTest, SeekToClampsToTheWindowAndReachesPast4GiB) {
 
   const int64_t far = (int64_t{5} << 30) + 3;
   {
-    std::FILE* out = std::fopen(temp.Native("sparse.bin").c_str(), "wb");
+    std::FILE* out = std::fopen(m_temp.Native("sparse.bin").c_str(), "wb");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(fseeko(out, far, SEEK_SET), 0);
     std::fputc(0x5A, out);
     std::fclose(out);
   }
-  ASSERT_TRUE(f.Open(temp.Path("sparse.bin")));
+  ASSERT_TRUE(f.Open(m_temp.Path("sparse.bin")));
   EXPECT_EQ(f.GetLength(), far + 1);
   EXPECT_TRUE(f.SeekTo(far));
   ASSERT_TRUE(f.ReadByte(b));
@@ -92,19 +93,19 @@ TEST_F(TFileTest, SeekToClampsToTheWindowAndReachesPast4GiB) {
 TEST_F(TFileTest, ClosedFileReadsNothing) {
   TFile f;
   uint8_t b;
-  EXPECT_FALSE(f.Seek(0, 0));
+  EXPECT_FALSE(f.Seek(0, wxFile::fromStart));
   EXPECT_EQ(f.Read(&b, 1), 0);
   EXPECT_EQ(f.GetPosition(), 0);
   EXPECT_TRUE(f.Eof());
-  EXPECT_FALSE(f.Open(temp.Path("missing.bin")));
-  EXPECT_FALSE(f.OpenEntry(temp.Path("c.bin"), u"", -5, 3));
+  EXPECT_FALSE(f.Open(m_temp.Path("missing.bin")));
+  EXPECT_FALSE(f.OpenEntry(m_temp.Path("c.bin"), u"", -5, 3));
 }
 
 TEST_F(TFileTest, DetectBinaryRewindsToTheEntryStart) {
   std::vector<uint8_t> bytes = {'x', 'x', 'C', 'B', 'I', 'N', 1, 2};
-  WriteBytes(temp.Native("p.bin"), bytes);
+  WriteBytes(m_temp.Native("p.bin"), bytes);
   TCedFile f;
-  ASSERT_TRUE(f.OpenEntry(temp.Path("p.bin"), u"", 2, 6));
+  ASSERT_TRUE(f.OpenEntry(m_temp.Path("p.bin"), u"", 2, 6));
   f.DetectBinary();
   EXPECT_TRUE(f.IsBinary());
   EXPECT_EQ(f.GetPosition(), 0);
@@ -113,7 +114,7 @@ TEST_F(TFileTest, DetectBinaryRewindsToTheEntryStart) {
   EXPECT_EQ(b, 'C');
 
   TCedFile plain;
-  ASSERT_TRUE(plain.OpenEntry(temp.Path("p.bin"), u"", 0, 8));
+  ASSERT_TRUE(plain.OpenEntry(m_temp.Path("p.bin"), u"", 0, 8));
   plain.DetectBinary();
   EXPECT_FALSE(plain.IsBinary());
 }
@@ -126,7 +127,7 @@ TEST_F(TFileTest, VersionRanges) {
     bool expected;
   } cases[] = {{5, -1, true}, {0, 5, false}, {0, 6, true}, {6, -1, false}, {5, 5, false}};
   for (const Case& c : cases) EXPECT_EQ(f.IsVersionInRange(c.from, c.to), c.expected) << c.from << "," << c.to;
-  ASSERT_TRUE(f.Create(temp.Path("w.bin")));
+  ASSERT_TRUE(f.Create(m_temp.Path("w.bin")));
   EXPECT_TRUE(f.IsVersionInRange(203, -1));  // writing counts the write version
   EXPECT_FALSE(f.IsVersionInRange(5, 203));
 }
@@ -136,7 +137,7 @@ TEST_F(TFileTest, WriteBufferCompressesThenScrambles) {
   TMemoryBuffer b;
   b.Append(text.data(), text.size());
   TFile out;
-  ASSERT_TRUE(out.Create(temp.Path("wb.bin")));
+  ASSERT_TRUE(out.Create(m_temp.Path("wb.bin")));
   int64_t stored = -1;
   ASSERT_TRUE(out.WriteBuffer(b, u"secret", 3, &stored));
   EXPECT_EQ(stored, static_cast<int64_t>(b.GetLength()));
@@ -145,7 +146,7 @@ TEST_F(TFileTest, WriteBufferCompressesThenScrambles) {
   ASSERT_TRUE(out.Close());
 
   TFile in;
-  ASSERT_TRUE(in.OpenEntry(temp.Path("wb.bin"), u"secret", 0, stored));
+  ASSERT_TRUE(in.OpenEntry(m_temp.Path("wb.bin"), u"secret", 0, stored));
   in.SetFlags(3);
   in.SetUncompressedSize(5000);
   TMemoryBuffer decoded;
@@ -164,13 +165,13 @@ TEST_F(TFileTest, AppendFileRoundTripsEveryForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     const std::vector<uint8_t> source = Pattern(c.size, c.flags + 7);
-    WriteBytes(temp.Native("src.png"), source);
+    WriteBytes(m_temp.Native("src.png"), source);
     TFile out;
-    ASSERT_TRUE(out.Create(temp.Path("out.bin")));
+    ASSERT_TRUE(out.Create(m_temp.Path("out.bin")));
     const uint8_t lead[5] = {9, 9, 9, 9, 9};
     ASSERT_TRUE(out.WriteBytes(lead, 5));
     int64_t stored = static_cast<int64_t>(c.size);
-    ASSERT_TRUE(out.AppendFile(temp.Path("src.png"), u"PW", c.flags & ~0x08u, &stored));
+    ASSERT_TRUE(out.AppendFile(m_temp.Path("src.png"), u"PW", c.flags & ~0x08u, &stored));
     const int64_t written = out.GetPosition() - 5;
     ASSERT_TRUE(out.Close());
     if ((c.flags & (0x01 | 0x10)) == 0) {
@@ -178,7 +179,7 @@ TEST_F(TFileTest, AppendFileRoundTripsEveryForm) {
     } else {
       EXPECT_EQ(written, stored);
     }
-    const std::vector<uint8_t> raw = ReadBytes(temp.Native("out.bin"));
+    const std::vector<uint8_t> raw = ReadBytes(m_temp.Native("out.bin"));
     if (c.flags == 0x04 && c.size > 300) {
       // Only the head is scrambled.
       EXPECT_NE(std::vector<uint8_t>(raw.begin() + 5, raw.begin() + 305),
@@ -187,7 +188,7 @@ TEST_F(TFileTest, AppendFileRoundTripsEveryForm) {
                 std::vector<uint8_t>(source.begin() + 300, source.end()));
     }
     TFile in;
-    ASSERT_TRUE(in.OpenEntry(temp.Path("out.bin"), u"PW", 5, written));
+    ASSERT_TRUE(in.OpenEntry(m_temp.Path("out.bin"), u"PW", 5, written));
     in.SetFlags(c.flags & ~0x08u);
     in.SetUncompressedSize(static_cast<int64_t>(c.size));
     TMemoryBuffer decoded;
@@ -199,13 +200,13 @@ TEST_F(TFileTest, AppendFileRoundTripsEveryForm) {
 TEST_F(TFileTest, ChunkedEntryOfTwentyMebibytesHasThreeChunks) {
   std::vector<uint8_t> source(20 * 1024 * 1024);
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>((i / 4096) * 7);
-  WriteBytes(temp.Native("big.bin"), source);
+  WriteBytes(m_temp.Native("big.bin"), source);
   TFile out;
-  ASSERT_TRUE(out.Create(temp.Path("chunks.bin")));
+  ASSERT_TRUE(out.Create(m_temp.Path("chunks.bin")));
   int64_t stored = 0;
-  ASSERT_TRUE(out.AppendFile(temp.Path("big.bin"), u"", 0x10, &stored));
+  ASSERT_TRUE(out.AppendFile(m_temp.Path("big.bin"), u"", 0x10, &stored));
   ASSERT_TRUE(out.Close());
-  const std::vector<uint8_t> raw = ReadBytes(temp.Native("chunks.bin"));
+  const std::vector<uint8_t> raw = ReadBytes(m_temp.Native("chunks.bin"));
   ASSERT_EQ(static_cast<int64_t>(raw.size()), stored);
   std::vector<uint32_t> rawLengths;
   size_t at = 0;
@@ -237,9 +238,9 @@ TEST_F(TFileTest, DamagedChunksAreRefused) {
   PutBE32(b, 100);
   PutBE32(b, 0x7FFFFFF0);
   for (const auto& bytes : {a, b}) {
-    WriteBytes(temp.Native("bad.bin"), bytes);
+    WriteBytes(m_temp.Native("bad.bin"), bytes);
     TFile in;
-    ASSERT_TRUE(in.Open(temp.Path("bad.bin")));
+    ASSERT_TRUE(in.Open(m_temp.Path("bad.bin")));
     in.SetFlags(0x10);
     TMemoryBuffer out;
     TLogCapture log;
@@ -248,14 +249,14 @@ TEST_F(TFileTest, DamagedChunksAreRefused) {
 }
 
 TEST_F(TFileTest, TimingsCompanionFollowsAZeroByte) {
-  WriteText(temp.Native("speech.ogg"), "OGGDATA");
-  WriteText(temp.Native("speech.ogg.tsv"), "0\t1\n");
+  WriteText(m_temp.Native("speech.ogg"), "OGGDATA");
+  WriteText(m_temp.Native("speech.ogg.tsv"), "0\t1\n");
   TFile out;
-  ASSERT_TRUE(out.Create(temp.Path("o.bin")));
+  ASSERT_TRUE(out.Create(m_temp.Path("o.bin")));
   int64_t stored = 0;
-  ASSERT_TRUE(out.AppendFile(temp.Path("speech.ogg"), u"", 0x40, &stored));
+  ASSERT_TRUE(out.AppendFile(m_temp.Path("speech.ogg"), u"", 0x40, &stored));
   ASSERT_TRUE(out.Close());
-  const std::vector<uint8_t> raw = ReadBytes(temp.Native("o.bin"));
+  const std::vector<uint8_t> raw = ReadBytes(m_temp.Native("o.bin"));
   const std::string expected = std::string("OGGDATA") + '\0' + "0\t1\n";
   EXPECT_EQ(std::string(raw.begin(), raw.end()), expected);
 }
@@ -267,28 +268,28 @@ TEST_F(TFileTest, HeadScrambleIsUndoneWhileReading) {
   head.ApplyPasswordScramble(u"MOVIE");
   std::vector<uint8_t> disk(head.GetData(), head.GetData() + 300);
   disk.insert(disk.end(), plain.begin() + 300, plain.end());
-  WriteBytes(temp.Native("m.cv000"), disk);
+  WriteBytes(m_temp.Native("m.cv000"), disk);
 
   TFile f;
-  ASSERT_TRUE(f.Open(temp.Path("m.cv000")));
+  ASSERT_TRUE(f.Open(m_temp.Path("m.cv000")));
   f.SetHeadScramble(u"MOVIE");
   std::vector<uint8_t> got;
   uint8_t piece[77];
   int64_t n;
   while ((n = f.Read(piece, sizeof piece)) > 0) got.insert(got.end(), piece, piece + n);
   EXPECT_EQ(got, plain);
-  f.Seek(290, 0);
+  f.Seek(290, wxFile::fromStart);
   TMemoryBuffer rest;
   f.ReadAll(rest, 20);
   EXPECT_EQ(Bytes(rest), std::vector<uint8_t>(plain.begin() + 290, plain.begin() + 310));
   f.Close();
-  EXPECT_EQ(ReadBytes(temp.Native("m.cv000")), disk);  // the file itself is untouched
+  EXPECT_EQ(ReadBytes(m_temp.Native("m.cv000")), disk);  // the file itself is untouched
 }
 
 // A file object opened again carries nothing of the entry it had open.
 TEST_F(TFileTest, ReopeningForgetsTheEntryData) {
   const std::vector<uint8_t> bytes = Pattern(100, 4);
-  WriteBytes(temp.Native("plain.bin"), bytes);
+  WriteBytes(m_temp.Native("plain.bin"), bytes);
   struct Case {
     const char* what;
     bool entry;
@@ -296,10 +297,10 @@ TEST_F(TFileTest, ReopeningForgetsTheEntryData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFile f;
-    ASSERT_TRUE(f.OpenEntry(temp.Path("plain.bin"), u"PW", 0, 50));
+    ASSERT_TRUE(f.OpenEntry(m_temp.Path("plain.bin"), u"PW", 0, 50));
     f.SetFlags(0x01 | 0x02);
     f.SetUncompressedSize(1000);
-    ASSERT_TRUE(c.entry ? f.OpenEntry(temp.Path("plain.bin"), u"", 0, 100) : f.Open(temp.Path("plain.bin")));
+    ASSERT_TRUE(c.entry ? f.OpenEntry(m_temp.Path("plain.bin"), u"", 0, 100) : f.Open(m_temp.Path("plain.bin")));
     EXPECT_EQ(f.GetFlags(), 0u);
     EXPECT_EQ(f.GetUncompressedSize(), 0);
     EXPECT_EQ(f.GetPassword(), u"");
@@ -311,13 +312,13 @@ TEST_F(TFileTest, ReopeningForgetsTheEntryData) {
 
 TEST_F(TFileTest, CopyToCopiesTheWindow) {
   std::vector<uint8_t> bytes = Pattern(5000, 9);
-  WriteBytes(temp.Native("c.bin"), bytes);
+  WriteBytes(m_temp.Native("c.bin"), bytes);
   TFile f;
-  ASSERT_TRUE(f.OpenEntry(temp.Path("c.bin"), u"", 100, 4000));
-  f.Seek(50, 0);
-  ASSERT_TRUE(f.CopyTo(temp.Path("copy.bin")));
-  EXPECT_EQ(ReadBytes(temp.Native("copy.bin")), std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 4100));
-  EXPECT_FALSE(f.CopyTo(temp.Path("no/such/folder/copy.bin")));
+  ASSERT_TRUE(f.OpenEntry(m_temp.Path("c.bin"), u"", 100, 4000));
+  f.Seek(50, wxFile::fromStart);
+  ASSERT_TRUE(f.CopyTo(m_temp.Path("copy.bin")));
+  EXPECT_EQ(ReadBytes(m_temp.Native("copy.bin")), std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 4100));
+  EXPECT_FALSE(f.CopyTo(m_temp.Path("no/such/folder/copy.bin")));
 }
 
 TEST(TFileNames, SetNameAndFileStem) {

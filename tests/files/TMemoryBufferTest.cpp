@@ -1,3 +1,5 @@
+// Tests of TMemoryBuffer: growth, big-endian words, allocation, zlib round
+// trips and failures, and the password scramble.
 #include "files/TMemoryBuffer.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
 #include "files/Digest.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 

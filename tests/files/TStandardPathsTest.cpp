@@ -1,61 +1,49 @@
+// Tests of the player's folders: the per-user folder from the game's names
+// and the local-directory option.
 #include "files/TStandardPaths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include "FilesTestSupport.h"
 #include "base/Paths.h"
-
-using namespace files_test;
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class TStandardPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = getenv("XDG_DATA_HOME");
-    if (old != nullptr) m_oldData = old;
-    m_hadData = old != nullptr;
-    setenv("XDG_DATA_HOME", temp.Native("data").c_str(), 1);
     TStandardPaths::ResetSettings();
-    local = GetLocalAppDataDir();
+    m_local = GetLocalAppDataDir();
   }
-  void TearDown() override {
-    TStandardPaths::ResetSettings();
-    if (m_hadData) {
-      setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
-  TTempFolder temp;
-  WString local;
+  void TearDown() override { TStandardPaths::ResetSettings(); }
 
- private:
-  std::string m_oldData;
-  bool m_hadData = false;
+  TTempFolder m_temp;
+  TScopedEnv m_dataHome{"XDG_DATA_HOME", m_temp.Native("data")};
+  WString m_local;
 };
 
 TEST_F(TStandardPathsTest, PerUserFolderFromTheGameNames) {
   TStandardPaths paths;
   TStandardPaths::SetProductFolders(u"Acme", u"Quest", u"game.ceb");
   const WString folder = paths.GetUserConfigDir();
-  EXPECT_EQ(folder, local + u"/Acme/Quest/");
+  EXPECT_EQ(folder, m_local + u"/Acme/Quest/");
   EXPECT_TRUE(DirectoryExists(folder));
   EXPECT_EQ(paths.GetLogDir(), folder);
   EXPECT_EQ(paths.GetSavegameDir(), folder + u"Savegames");
 
   TStandardPaths::SetProductFolders(u"", u"", u"game.ceb");
-  EXPECT_EQ(paths.GetUserConfigDir(), local + u"/CorvantineStudio/game.ceb/");
+  EXPECT_EQ(paths.GetUserConfigDir(), m_local + u"/CorvantineStudio/game.ceb/");
 
   TStandardPaths::SetEditorMode(true);
-  EXPECT_EQ(paths.GetUserConfigDir(), local + u"/Corvantine Editor/");
+  EXPECT_EQ(paths.GetUserConfigDir(), m_local + u"/Corvantine Editor/");
   TStandardPaths::SetEditorMode(false);
 
-  TStandardPaths::SetUserFolderOverride(temp.Path("saves"));
-  EXPECT_EQ(paths.GetUserConfigDir(), temp.Path("saves") + u"/");
-  TStandardPaths::SetUserFolderOverride(temp.Path("saves2\\"));
-  EXPECT_EQ(paths.GetUserConfigDir(), temp.Path("saves2\\"));
+  TStandardPaths::SetUserFolderOverride(m_temp.Path("saves"));
+  EXPECT_EQ(paths.GetUserConfigDir(), m_temp.Path("saves") + u"/");
+  TStandardPaths::SetUserFolderOverride(m_temp.Path("saves2\\"));
+  EXPECT_EQ(paths.GetUserConfigDir(), m_temp.Path("saves2\\"));
 }
 
 TEST_F(TStandardPathsTest, NamesFromTheGameFileStayInsideTheFolder) {
@@ -69,7 +57,7 @@ TEST_F(TStandardPathsTest, NamesFromTheGameFileStayInsideTheFolder) {
   TStandardPaths paths;
   TStandardPaths::SetProductFolders(u"../..", u"/etc", u"game.ceb");
   const WString folder = paths.GetUserConfigDir();
-  EXPECT_EQ(folder, local + u"/_/_etc/");
+  EXPECT_EQ(folder, m_local + u"/_/_etc/");
   EXPECT_EQ(folder.find(u".."), WString::npos);
 }
 

@@ -1,11 +1,10 @@
+// Tests of TUtf8Buffer: sizes, copies and moves, comparisons and
+// conversions.
 #include "files/TUtf8Buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "files/TPolygonList.h"
-#include "files/TextConversions.h"
 
 namespace {
 
@@ -90,37 +89,12 @@ TEST(TUtf8BufferTest, Comparisons) {
 TEST(TUtf8BufferTest, Conversions) {
   TUtf8Buffer path("a\\b/c.png");
   EXPECT_EQ(path.ToWString(), u"a\\b/c.png");
-  EXPECT_EQ(path.ToWStringWithSlashes(1), u"a/b/c.png");
-  EXPECT_EQ(path.ToWStringWithSlashes(0), u"a\\b/c.png");
+  EXPECT_EQ(path.ToWStringWithSlashes(), u"a/b/c.png");
+  EXPECT_EQ(path.ToWString(), u"a\\b/c.png");
   EXPECT_EQ(path.ToCanonicalPath(), u"a\\b\\c.png");
   EXPECT_EQ(TUtf8Buffer("ab").ToStdString().size(), 3u);
   EXPECT_EQ(TUtf8Buffer().ToStdString().size(), 0u);
   EXPECT_EQ(TUtf8Buffer("-42").ToLong(), -42);
-}
-
-TEST(TextConversionsTest, NumbersAndRanges) {
-  EXPECT_EQ(IntToWString(-5), u"-5");
-  EXPECT_EQ(UIntToWString(4000000000u), u"4000000000");
-  const char text[] = "2.5xyz";
-  EXPECT_FLOAT_EQ(RangeToFloat(text, text + 3), 2.5f);
-  EXPECT_EQ(RangeToFloat(text, text), 0.0f);
-  const char digits[] = "123456";
-  EXPECT_EQ(RangeToUInt(digits, digits + 3), 123u);
-  EXPECT_EQ(RangeToWString(digits, digits + 2), u"12");
-  EXPECT_EQ(StringRefToWString(nullptr, 4), u"");
-}
-
-TEST(TPolygonListTest, OwnsItsPolygons) {
-  TPolygonList list;
-  list.AppendCopy({TPoint(1, 2), TPoint(3, 4)});
-  list.Append(new TPolygonList::TPolygon{TPoint(5, 6)});
-  list.Append(nullptr);
-  ASSERT_EQ(list.Size(), 2u);
-  list.EraseAt(0);
-  EXPECT_EQ(list[0][0], TPoint(5, 6));
-  list.EraseAt(5);
-  list.Destroy();
-  EXPECT_TRUE(list.Empty());
 }
 
 }  // namespace

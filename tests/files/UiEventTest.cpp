@@ -1,3 +1,5 @@
+// Tests of the UI event queue: order, destroyed targets, queueing while
+// draining and from other threads.
 #include "files/UiEvent.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the player's command line: its table, defaults, switches and
+// values with their warnings.
 #include "game/CommandLine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of "config.ini": every key, edge values, bad lines, and the volume
+// write-back that keeps every other byte.
 #include "game/ConfigIni.h"
 
 #include <gtest/gtest.h>
@@ -5,33 +7,34 @@
 
 #include <string>
 
+#include "support/FileHelpers.h"
 #include "support/LogCapture.h"
-#include "PlayerProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class ConfigIniTest : public ::testing::Test {
  protected:
-  void SetUp() override { mFolder = MakeTempFolder() + "/"; }
-  void TearDown() override { RemoveTree(mFolder); }
 
   // Writes the text as config.ini and reads it into fresh settings.
   bool Read(const std::string& text, TStartupSettings& settings, WString* password = nullptr,
             bool programFolder = true) {
-    WriteWholeFile(mFolder + "config.ini", text);
-    return ReadConfigIni(Utf8StdStringToWString(mFolder + "config.ini"),
+    WriteText(m_folder + "config.ini", text);
+    return ReadConfigIni(Utf8StdStringToWString(m_folder + "config.ini"),
                          MakeConfigTargets(settings, password, programFolder));
   }
-  WString Folder() const { return Utf8StdStringToWString(mFolder); }
+  WString Folder() const { return Utf8StdStringToWString(m_folder); }
 
-  std::string mFolder;
+  TTempFolder m_temp{"corplayer-test"};
+  const std::string m_folder = m_temp.Native() + "/";
 };
 
 TEST_F(ConfigIniTest, MissingFileIsReportedAndChangesNothing) {
   TLogCapture log;
   TStartupSettings settings;
-  EXPECT_FALSE(ReadConfigIni(Utf8StdStringToWString(mFolder + "none.ini"), MakeConfigTargets(settings, nullptr, true)));
-  EXPECT_TRUE(log.Contains("No config.ini in " + mFolder + "none.ini")) << log.Text();
+  EXPECT_FALSE(
+      ReadConfigIni(Utf8StdStringToWString(m_folder + "none.ini"), MakeConfigTargets(settings, nullptr, true)));
+  EXPECT_TRUE(log.Contains("No config.ini in " + m_folder + "none.ini")) << log.Text();
   EXPECT_EQ(settings.volumes[kMusicVolume], 100);
 }
 
@@ -45,7 +48,7 @@ TEST_F(ConfigIniTest, ReadsEveryKey) {
                    "UseTextureCompression = Enabled\nLockCursor = enabled\nResolution = 1024x768\n"
                    "LogLevel = Warning\nDevice = OGL\r\n",
                    s, &password));
-  EXPECT_TRUE(log.Contains("Loading from " + mFolder + "config.ini")) << log.Text();
+  EXPECT_TRUE(log.Contains("Loading from " + m_folder + "config.ini")) << log.Text();
   EXPECT_EQ(s.gameFile, u"game2.ceb");
   EXPECT_EQ(password, u"PW1");
   EXPECT_EQ(s.language, u"French");
@@ -149,19 +152,19 @@ TEST_F(ConfigIniTest, PerUserFileNamesNeitherGameNorPassword) {
 }
 
 TEST_F(ConfigIniTest, VolumeWriteBackKeepsOtherLines) {
-  WriteWholeFile(mFolder + "config.ini",
+  WriteText(m_folder + "config.ini",
                  "# my settings\nFile = game.ceb\nMusicVolume = 10\n musicvolume = 3\nmusicvolume=20\nPassword = X\n");
-  chmod((mFolder + "config.ini").c_str(), 0640);
+  chmod((m_folder + "config.ini").c_str(), 0640);
   const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
   TLogCapture log;
   ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
-  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"),
+  EXPECT_EQ(ReadText(m_folder + "config.ini"),
             "# my settings\nFile = game.ceb\n musicvolume = 3\nPassword = X\nMusicVolume = 40\nSoundVolume = 50\n"
             "SpeechVolume = 60\nMovieVolume = 70\nGlobalVolume = 80\n");
-  EXPECT_FALSE(PathExists(mFolder + "config.tmp"));
-  EXPECT_FALSE(PathExists(mFolder + "config.tmp2"));
+  EXPECT_FALSE(PathExists(m_folder + "config.tmp"));
+  EXPECT_FALSE(PathExists(m_folder + "config.tmp2"));
   struct stat info;
-  ASSERT_EQ(stat((mFolder + "config.ini").c_str(), &info), 0);
+  ASSERT_EQ(stat((m_folder + "config.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_FALSE(log.Contains("Password")) << log.Text();
 }
@@ -170,31 +173,31 @@ TEST_F(ConfigIniTest, VolumeWriteBackKeepsBytesThatAreNotUtf8) {
   // A path in a legacy code page, a zero byte and a last line without its
   // line feed all come back byte for byte.
   static const char kOld[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nSoundVolume = 9\nLanguage = x";
-  WriteWholeFile(mFolder + "config.ini", std::string(kOld, sizeof kOld - 1));
+  WriteText(m_folder + "config.ini", std::string(kOld, sizeof kOld - 1));
   const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(WriteConfigVolumesInFolder(Folder(), volumes));
   static const char kNew[] = "File = C:\\Spiele\\\xDC" "ber.cor\n# a\0b\nLanguage = x\nMusicVolume = 1\n"
                              "SoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n";
-  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"), std::string(kNew, sizeof kNew - 1));
+  EXPECT_EQ(ReadText(m_folder + "config.ini"), std::string(kNew, sizeof kNew - 1));
 }
 
 TEST_F(ConfigIniTest, VolumeWriteBackCreatesFolderAndFile) {
-  std::string folder = mFolder + "a/b/";
+  std::string folder = m_folder + "a/b/";
   const int volumes[kVolumeCount] = {1, 2, 3, 4, 5};
   ASSERT_TRUE(WriteConfigVolumesInFolder(Utf8StdStringToWString(folder), volumes));
-  EXPECT_EQ(ReadWholeFile(folder + "config.ini"),
+  EXPECT_EQ(ReadText(folder + "config.ini"),
             "MusicVolume = 1\nSoundVolume = 2\nSpeechVolume = 3\nMovieVolume = 4\nGlobalVolume = 5\n");
 }
 
 TEST_F(ConfigIniTest, FailedWriteLeavesTheOldFile) {
   const std::string old = "File = game.ceb\nMusicVolume = 10\n";
-  WriteWholeFile(mFolder + "config.ini", old);
+  WriteText(m_folder + "config.ini", old);
   // A folder where the temporary file must go: it cannot be created.
-  mkdir((mFolder + "config.tmp").c_str(), 0700);
+  mkdir((m_folder + "config.tmp").c_str(), 0700);
   const int volumes[kVolumeCount] = {40, 50, 60, 70, 80};
   TLogCapture log;
   EXPECT_FALSE(WriteConfigVolumesInFolder(Folder(), volumes));
-  EXPECT_EQ(ReadWholeFile(mFolder + "config.ini"), old);
+  EXPECT_EQ(ReadText(m_folder + "config.ini"), old);
   EXPECT_TRUE(log.Contains("config.ini left unchanged")) << log.Text();
 }
 

@@ -1,3 +1,5 @@
+// Tests of the field list tool: one heading per table and one line per
+// field.
 #include <gtest/gtest.h>
 
 #include <sstream>

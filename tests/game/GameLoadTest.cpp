@@ -1,3 +1,5 @@
+// Tests of the start-up settings with the per-user folder in a temporary
+// folder: the user config, the volumes and LoadGame.
 #include "game/GameLoad.h"
 
 #include <gtest/gtest.h>
@@ -5,50 +7,37 @@
 
 #include <string>
 
-#include "support/LogCapture.h"
-#include "PlayerProcess.h"
 #include "base/Paths.h"
 #include "files/Passwords.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/PlayerState.h"
 #include "game/ConfigIni.h"
+#include "support/FileHelpers.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // Points the per-user folders into a temporary folder for one test.
 class UserFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    mRoot = MakeTempFolder();
-    const char* old = getenv("XDG_DATA_HOME");
-    mHadOld = old != nullptr;
-    if (old) mOld = old;
-    setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
-    TStandardPaths::ResetSettings();
-  }
-  void TearDown() override {
-    if (mHadOld) {
-      setenv("XDG_DATA_HOME", mOld.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-    TStandardPaths::ResetSettings();
-    RemoveTree(mRoot);
-  }
+  void SetUp() override { TStandardPaths::ResetSettings(); }
+  void TearDown() override { TStandardPaths::ResetSettings(); }
   std::string UserConfigFile() const {
     return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
   }
 
-  std::string mRoot;
-  std::string mOld;
-  bool mHadOld = false;
+  TTempFolder m_temp{"corplayer-test"};
+  const std::string m_root = m_temp.Native();
+  TScopedEnv m_dataHome{"XDG_DATA_HOME", m_root};
 };
 
 TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
   std::string file = UserConfigFile();
-  ASSERT_EQ(file.rfind(mRoot, 0), 0u) << file;
-  WriteWholeFile(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
+  ASSERT_EQ(file.rfind(m_root, 0), 0u) << file;
+  WriteText(file, "File = other.ceb\nMusicVolume = 33\nLogLevel = Warning\n");
   TLogCapture log;
   TStartupSettings settings;
   settings.gameFile = u"game.ceb";
@@ -61,7 +50,7 @@ TEST_F(UserFolderTest, UserConfigIsReadWithoutGameFileAndItsLogLevelApplies) {
 
 TEST_F(UserFolderTest, VolumesAreWrittenIntoTheUserConfig) {
   WriteConfigVolumes(10, 20, 30, 40, 50);
-  EXPECT_EQ(ReadWholeFile(UserConfigFile()),
+  EXPECT_EQ(ReadText(UserConfigFile()),
             "MusicVolume = 10\nSoundVolume = 20\nSpeechVolume = 30\nMovieVolume = 40\nGlobalVolume = 50\n");
 }
 

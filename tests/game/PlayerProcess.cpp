@@ -1,87 +1,40 @@
+// The sandbox that runs the real corplayer: its folders, its copy of the
+// player, its environment and the run itself.
 #include "PlayerProcess.h"
 
 #include <fcntl.h>
-#include <ftw.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #ifndef CORPLAYER_PATH
 #error "CORPLAYER_PATH must name the corplayer binary"
 #endif
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string EngineForm(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-bool PathExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-std::string MakeTempFolder() {
-  char pattern[] = "/tmp/corplayer-test-XXXXXX";
-  char* made = mkdtemp(pattern);
-  if (!made) return std::string();
-  char resolved[PATH_MAX];
-  return realpath(made, resolved) ? std::string(resolved) : std::string(made);
-}
-
-static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return remove(path);
-}
-
-void RemoveTree(const std::string& path) {
-  if (!path.empty()) nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-TPlayerSandbox::TPlayerSandbox() : mRoot(MakeTempFolder()) {
-  for (const char* sub : {"/bin", "/work", "/home", "/config", "/data", "/cache", "/state", "/run"}) {
-    mkdir((mRoot + sub).c_str(), 0700);
+TPlayerSandbox::TPlayerSandbox() {
+  for (const char* sub : {"bin", "work", "home", "config", "data", "cache", "state", "run"}) {
+    mkdir(m_folder.Native(sub).c_str(), 0700);
   }
   // The player's own copy: its folder is the program folder it reads
   // "config.ini" from and looks for the crash reporter in.
-  std::ifstream in(CORPLAYER_PATH, std::ios::binary);
-  std::ofstream out(PlayerPath(), std::ios::binary);
-  out << in.rdbuf();
-  out.close();
+  WriteBytes(PlayerPath(), ReadBytes(CORPLAYER_PATH));
   chmod(PlayerPath().c_str(), 0755);
 }
 
-TPlayerSandbox::~TPlayerSandbox() {
-  RemoveTree(mRoot);
-}
-
 std::vector<std::string> TPlayerSandbox::Environment(const std::vector<std::string>& extraEnv) const {
+  const std::string& root = Root();
   std::vector<std::string> env = {
-      "HOME=" + mRoot + "/home",
-      "XDG_CONFIG_HOME=" + mRoot + "/config",
-      "XDG_DATA_HOME=" + mRoot + "/data",
-      "XDG_CACHE_HOME=" + mRoot + "/cache",
-      "XDG_STATE_HOME=" + mRoot + "/state",
-      "XDG_RUNTIME_DIR=" + mRoot + "/run",
-      "TMPDIR=" + mRoot + "/cache",
+      "HOME=" + root + "/home",
+      "XDG_CONFIG_HOME=" + root + "/config",
+      "XDG_DATA_HOME=" + root + "/data",
+      "XDG_CACHE_HOME=" + root + "/cache",
+      "XDG_STATE_HOME=" + root + "/state",
+      "XDG_RUNTIME_DIR=" + root + "/run",
+      "TMPDIR=" + root + "/cache",
       "USER=tester",
       "LOGNAME=tester",
       "SDL_VIDEODRIVER=offscreen",
@@ -110,8 +63,8 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   for (std::string& e : env) envPointers.push_back(e.data());
   envPointers.push_back(nullptr);
 
-  std::string outPath = mRoot + "/cache/stdout.txt";
-  std::string errPath = mRoot + "/cache/stderr.txt";
+  std::string outPath = m_folder.Native("cache/stdout.txt");
+  std::string errPath = m_folder.Native("cache/stderr.txt");
   std::string work = WorkDir();
   fflush(nullptr);
   pid_t child = fork();
@@ -132,29 +85,22 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
-  run.out = ReadWholeFile(outPath);
-  run.err = ReadWholeFile(errPath);
+  run.out = ReadText(outPath);
+  run.err = ReadText(errPath);
   return run;
-}
-
-static std::vector<std::string>* gFound = nullptr;
-static std::string gFindName;
-
-static int CollectEntry(const char* path, const struct stat*, int type, struct FTW* ftw) {
-  if (type == FTW_F && gFindName == path + ftw->base) gFound->push_back(path);
-  return 0;
 }
 
 std::vector<std::string> TPlayerSandbox::FindFiles(const std::string& name) const {
   std::vector<std::string> found;
-  gFound = &found;
-  gFindName = name;
-  nftw(mRoot.c_str(), CollectEntry, 16, FTW_PHYS);
-  gFound = nullptr;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(Root(), ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().filename() == name) found.push_back(it->path().string());
+  }
   return found;
 }
 
 std::string TPlayerSandbox::ReadMessagesLog() const {
   std::vector<std::string> logs = FindFiles("messages.log");
-  return logs.empty() ? std::string() : ReadWholeFile(logs.front());
+  return logs.empty() ? std::string() : ReadText(logs.front());
 }

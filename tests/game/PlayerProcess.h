@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "support/FileHelpers.h"
+#include "support/TempFolder.h"
+
 struct TPlayerRun {
   int exitCode = -1;  // exit status, or -1 when ended by a signal
   int signal = 0;     // the signal that ended it, or 0
@@ -16,14 +19,13 @@ struct TPlayerRun {
 class TPlayerSandbox {
  public:
   TPlayerSandbox();
-  ~TPlayerSandbox();
   TPlayerSandbox(const TPlayerSandbox&) = delete;
   TPlayerSandbox& operator=(const TPlayerSandbox&) = delete;
 
-  const std::string& Root() const { return mRoot; }
-  std::string BinDir() const { return mRoot + "/bin"; }
-  std::string WorkDir() const { return mRoot + "/work"; }
-  std::string RuntimeDir() const { return mRoot + "/run"; }
+  const std::string& Root() const { return m_folder.Native(); }
+  std::string BinDir() const { return m_folder.Native("bin"); }
+  std::string WorkDir() const { return m_folder.Native("work"); }
+  std::string RuntimeDir() const { return m_folder.Native("run"); }
   std::string PlayerPath() const { return BinDir() + "/corplayer"; }
 
   // extraEnv entries are "NAME=value"; a later entry replaces an earlier one.
@@ -37,14 +39,5 @@ class TPlayerSandbox {
   std::string ReadMessagesLog() const;
 
  private:
-  std::string mRoot;
+  TTempFolder m_folder{"corplayer-test"};
 };
-
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
-bool PathExists(const std::string& path);
-// A POSIX path as the engine writes it in log lines ("\" separators).
-std::string EngineForm(std::string path);
-// A fresh temporary folder (mkdtemp, resolved) and its removal.
-std::string MakeTempFolder();
-void RemoveTree(const std::string& path);

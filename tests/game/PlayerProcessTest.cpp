@@ -9,6 +9,7 @@
 #include "PlayerProcess.h"
 #include "base/SingleInstanceMutex.h"
 #include "game/SingleInstanceName.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(PlayerProcess, WithoutGameTheLoadFailsWithItsMessage) {
 
 TEST(PlayerProcess, ProgramFolderConfigNamesTheGameUnlessAFileIsGiven) {
   TPlayerSandbox sandbox;
-  WriteWholeFile(sandbox.BinDir() + "/config.ini", "File = \"/games/my quest.ceb\"\nColour = red\n");
+  WriteText(sandbox.BinDir() + "/config.ini", "File = \"/games/my quest.ceb\"\nColour = red\n");
   {
     TPlayerRun run = sandbox.Run({});
     std::string log = sandbox.ReadMessagesLog();
@@ -69,7 +70,7 @@ TEST(PlayerProcess, LogFileOptionMovesTheLog) {
   TPlayerSandbox sandbox;
   std::string logFile = sandbox.Root() + "/cache/mine.log";
   TPlayerRun run = sandbox.Run({"-lf", logFile, "-ll", "verbose"});
-  std::string mine = ReadWholeFile(logFile);
+  std::string mine = ReadText(logFile);
   EXPECT_TRUE(Has(mine, "Invalid value for command line parameter 'loglevel'.")) << mine;
   EXPECT_TRUE(Has(mine, "Init failed, could not load game")) << mine;
   std::string messages = sandbox.ReadMessagesLog();
@@ -79,7 +80,7 @@ TEST(PlayerProcess, LogFileOptionMovesTheLog) {
 TEST(PlayerProcess, SecondInstanceIsRefused) {
   TPlayerSandbox sandbox;
   // Hold the lock the player would take, as a running player does.
-  setenv("XDG_RUNTIME_DIR", sandbox.RuntimeDir().c_str(), 1);
+  TScopedEnv runtimeDir("XDG_RUNTIME_DIR", sandbox.RuntimeDir());
   {
     TSingleInstanceMutex holder(MakeSingleInstanceName(u"tester", Utf8StdStringToWString(sandbox.PlayerPath())));
     ASSERT_FALSE(holder.AlreadyExists());
@@ -92,29 +93,27 @@ TEST(PlayerProcess, SecondInstanceIsRefused) {
     EXPECT_FALSE(Has(other.err, "already running")) << other.err;
     EXPECT_TRUE(Has(other.err, "Init failed")) << other.err;
   }
-  unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(PlayerProcess, SecondInstanceKeepsTheRunningPlayersLog) {
   TPlayerSandbox sandbox;
-  setenv("XDG_RUNTIME_DIR", sandbox.RuntimeDir().c_str(), 1);
+  TScopedEnv runtimeDir("XDG_RUNTIME_DIR", sandbox.RuntimeDir());
   sandbox.Run({});
   std::vector<std::string> logs = sandbox.FindFiles("messages.log");
   ASSERT_EQ(logs.size(), 1u);
-  WriteWholeFile(logs[0], "line of the running player\n");
+  WriteText(logs[0], "line of the running player\n");
   {
     TSingleInstanceMutex holder(MakeSingleInstanceName(u"tester", Utf8StdStringToWString(sandbox.PlayerPath())));
     ASSERT_FALSE(holder.AlreadyExists());
     TPlayerRun run = sandbox.Run({});
     EXPECT_EQ(run.exitCode, kFailureExit);
-    std::string log = ReadWholeFile(logs[0]);
+    std::string log = ReadText(logs[0]);
     EXPECT_EQ(log.rfind("line of the running player\n", 0), 0u) << log;
     EXPECT_TRUE(Has(log, "Application is already running!")) << log;
   }
   // A player that runs alone starts its log afresh.
   sandbox.Run({});
-  EXPECT_FALSE(Has(ReadWholeFile(logs[0]), "line of the running player")) << ReadWholeFile(logs[0]);
-  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_FALSE(Has(ReadText(logs[0]), "line of the running player")) << ReadText(logs[0]);
 }
 
 TEST(PlayerProcess, SdlFailureIsReported) {
@@ -129,7 +128,7 @@ TEST(PlayerProcess, FieldListGoesToDocsFolder) {
   TPlayerSandbox sandbox;
   TPlayerRun run = sandbox.Run({"-doc"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::string list = ReadWholeFile(sandbox.WorkDir() + "/docs/fields.lst");
+  std::string list = ReadText(sandbox.WorkDir() + "/docs/fields.lst");
   EXPECT_EQ(list.rfind("Table: -1 game\n\n", 0), 0u) << list.substr(0, 200);
   EXPECT_TRUE(Has(list, " 928 ")) << list.substr(0, 200);
   EXPECT_TRUE(Has(list, "GameLimitFramerate LimitFramerate\n"));
@@ -152,7 +151,7 @@ TEST(PlayerProcess, CrashWritesDumpAndLogLine) {
     EXPECT_EQ(run.signal, c.signal);
     // Before the game load the dump folder is empty: the dump goes to the
     // working directory, and no reporter is started.
-    std::string dump = ReadWholeFile(sandbox.WorkDir() + "/crplayer.dmp");
+    std::string dump = ReadText(sandbox.WorkDir() + "/crplayer.dmp");
     EXPECT_TRUE(Has(dump, "Signal: " + std::to_string(c.signal) + " (" + c.name + ")")) << dump;
     EXPECT_TRUE(Has(dump, "Backtrace:\n")) << dump;
     std::string log = sandbox.ReadMessagesLog();

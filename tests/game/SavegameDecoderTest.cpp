@@ -1,3 +1,5 @@
+// Tests of the savegame decoder: the text files it writes, unreadable
+// savegames, self-holding tables, and the player's -dec.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,21 +31,18 @@ TCorObjRef Variable(TCorvantineGame& game, const char* name, int type, const cha
 
 class SavegameDecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override { mFolder = MakeTempFolder(); }
-  void TearDown() override {
-    UnmountAllContainers();
-    RemoveTree(mFolder);
-  }
+  void TearDown() override { UnmountAllContainers(); }
 
   std::string WriteSavegame(TCorvantineGame& game) {
-    std::string path = mFolder + "/save001.sav";
+    std::string path = m_folder + "/save001.sav";
     WString key;
     EXPECT_TRUE(WriteSavegameFile(game, MakeWideString(path.c_str()), key));
     UnmountAllContainers();
     return path;
   }
 
-  std::string mFolder;
+  TTempFolder m_temp{"corplayer-test"};
+  const std::string m_folder = m_temp.Native();
 };
 
 TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
@@ -70,22 +69,22 @@ TEST_F(SavegameDecoderTest, WritesConditionsValuesVariablesAndXml) {
 
   // Savegames keep the names of their own objects only; conditions and
   // values are named by the game file.
-  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "=true\n=false\n\n\nValues\n\n=plenty\n=3\n");
-  EXPECT_EQ(ReadWholeFile(path + ".lua"),
+  EXPECT_EQ(ReadText(path + ".cc.txt"), "=true\n=false\n\n\nValues\n\n=plenty\n=3\n");
+  EXPECT_EQ(ReadText(path + ".lua"),
             // A nested table opens on its item's line.
             "bag=\n{\n  a=  {\n    x=\"y\"\n  }\n  b=2\n}\ngreeting=\"say \"hi\"\"\nzeta=9\n");
-  std::string xml = ReadWholeFile(path + ".xml");
+  std::string xml = ReadText(path + ".xml");
   EXPECT_NE(xml.find("<SaveGame version=\"203\">"), std::string::npos) << xml.substr(0, 200);
   EXPECT_NE(xml.find("ConditionValue=\"T\""), std::string::npos);
   EXPECT_NE(xml.find("name=\"greeting\""), std::string::npos);
 }
 
 TEST_F(SavegameDecoderTest, UnreadableSavegameGivesFilesWithoutObjects) {
-  std::string path = mFolder + "/broken.sav";
-  WriteWholeFile(path, "not a savegame");
+  std::string path = m_folder + "/broken.sav";
+  WriteText(path, "not a savegame");
   DecodeSavegame(MakeWideString(path.c_str()));
-  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "\n\nValues\n\n");
-  EXPECT_EQ(ReadWholeFile(path + ".lua"), "");
+  EXPECT_EQ(ReadText(path + ".cc.txt"), "\n\nValues\n\n");
+  EXPECT_EQ(ReadText(path + ".lua"), "");
 }
 
 TEST_F(SavegameDecoderTest, TableThatHoldsItselfIsNotFollowed) {
@@ -94,7 +93,7 @@ TEST_F(SavegameDecoderTest, TableThatHoldsItselfIsNotFollowed) {
   loop.SetLinks(SchemaId::ScriptVariableItems, {loop}, false);
   std::string path = WriteSavegame(game);
   DecodeSavegame(MakeWideString(path.c_str()));
-  EXPECT_EQ(ReadWholeFile(path + ".lua"), "loop=\n{\n  loop=\n}\n");
+  EXPECT_EQ(ReadText(path + ".lua"), "loop=\n{\n  loop=\n}\n");
 }
 
 TEST_F(SavegameDecoderTest, PlayerDecodesAndGoesOnLoading) {
@@ -104,9 +103,9 @@ TEST_F(SavegameDecoderTest, PlayerDecodesAndGoesOnLoading) {
   std::string path = WriteSavegame(game);
   TPlayerRun run = sandbox.Run({"-dec", path});
   EXPECT_EQ(run.exitCode, 255);  // no game to load after decoding
-  EXPECT_EQ(ReadWholeFile(path + ".cc.txt"), "=true\n\n\nValues\n\n");
+  EXPECT_EQ(ReadText(path + ".cc.txt"), "=true\n\n\nValues\n\n");
   EXPECT_TRUE(PathExists(path + ".lua"));
-  EXPECT_NE(ReadWholeFile(path + ".xml").find("<SaveGame version=\"203\">"), std::string::npos);
+  EXPECT_NE(ReadText(path + ".xml").find("<SaveGame version=\"203\">"), std::string::npos);
   EXPECT_NE(sandbox.ReadMessagesLog().find("Init failed, could not load game"), std::string::npos);
 }
 

@@ -1,3 +1,5 @@
+// Tests of the single-instance name: the user first, then the path with
+// its separators as dashes.
 #include "game/SingleInstanceName.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the operating-system name: the distribution's name, else the
+// kernel's.
 #include "game/platform/SystemName.h"
 
 #include <gtest/gtest.h>

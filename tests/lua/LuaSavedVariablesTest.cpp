@@ -16,7 +16,7 @@ namespace {
 class LuaSavedVariablesTest : public TLuaTest {
  protected:
   LuaSavedVariablesTest() : folder("lua-saved") {
-    TStandardPaths::SetUserFolderOverride(MakeWideString((folder.Root() + "/").c_str()));
+    TStandardPaths::SetUserFolderOverride(MakeWideString((folder.Native() + "/").c_str()));
   }
   ~LuaSavedVariablesTest() override {
     UnmountAllContainers();
@@ -28,20 +28,20 @@ class LuaSavedVariablesTest : public TLuaTest {
   void SaveAndRestore() {
     SaveLuaVariables(game);
     WString key;
-    const WString path = MakeWideString((folder.Root() + "/save001.sav").c_str());
+    const WString path = MakeWideString((folder.Native() + "/save001.sav").c_str());
     ASSERT_TRUE(WriteSavegameFile(game, path, key));
     game.ClearSavegameTable(T::ScriptVariables);
     CloseLuaState();
     SetupLuaEnvironment(&loaded, WString(), WString());
     L = GetLuaState();
     ASSERT_TRUE(OpenSavegameContainer(path, GetSavegamePassword()));
-    ASSERT_TRUE(LoadAndUpgrade(loaded, key, GetSavegamePassword()));
+    ASSERT_TRUE(LoadAndUpgrade(loaded, key));
     RestoreLuaVariables(loaded);
   }
 
   int VariableCount(TCorvantine& registry) { return registry.GetTableObjectCount(T::ScriptVariables); }
 
-  TPrivateTempFolder folder;
+  TTempFolder folder;
   TCorvantineGame loaded;
 };
 

@@ -11,7 +11,7 @@
 using namespace picture_test;
 
 TEST(PictureFormatTest, MagicBytesThenExtension) {
-  TPrivateTempFolder temp("corv-pictures");
+  TTempFolder temp("corv-pictures");
   ASSERT_TRUE(temp.Valid());
   struct Case {
     const char* name;
@@ -35,7 +35,7 @@ TEST(PictureFormatTest, MagicBytesThenExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = temp.Root() + "/" + c.name;
+    const std::string path = temp.Native() + "/" + c.name;
     ASSERT_TRUE(WriteBytes(path, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())));
     TFile file;
     ASSERT_TRUE(file.Open(Utf8StdStringToWString(path)));

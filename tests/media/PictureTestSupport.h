@@ -17,29 +17,13 @@
 // libjpeg's header needs FILE first.
 #include <jpeglib.h>
 
+#include "support/FileHelpers.h"
 #include "support/TempFolder.h"
 #include "base/WString.h"
 #include "media/pictures/TPicturePreloader.h"
 #include "render/TRenderer.h"
 
 namespace picture_test {
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    uint8_t chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 // RGBA of pixel (x, y) of a test pattern with every value used.
 struct TRgba {

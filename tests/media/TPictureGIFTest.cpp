@@ -16,7 +16,7 @@ namespace {
 
 class TPictureGIFTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(WriteBytes(Native(name), bytes)); }
   static std::vector<TRgba> Table(int n, int seed) {
@@ -26,7 +26,7 @@ class TPictureGIFTest : public ::testing::Test {
   }
   static uint32_t Colour(const TRgba& c) { return uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16); }
 
-  TPrivateTempFolder temp{"corv-gif"};
+  TTempFolder temp{"corv-gif"};
 };
 
 }  // namespace

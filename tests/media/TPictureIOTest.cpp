@@ -18,7 +18,7 @@ namespace {
 
 class TPictureIOTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   // The path as the engine keeps and logs it.
   std::string EnginePath(const std::string& name) const {
@@ -33,7 +33,7 @@ class TPictureIOTest : public ::testing::Test {
     ASSERT_TRUE(WriteBytes(Native(name), std::vector<uint8_t>(text.begin(), text.end())));
   }
 
-  TPrivateTempFolder temp{"corv-picture-io"};
+  TTempFolder temp{"corv-picture-io"};
   TTestRenderer renderer{1};
 };
 

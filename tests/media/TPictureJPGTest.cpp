@@ -17,11 +17,11 @@ namespace {
 
 class TPictureJPGTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(WriteBytes(Native(name), bytes)); }
 
-  TPrivateTempFolder temp{"corv-jpeg"};
+  TTempFolder temp{"corv-jpeg"};
 };
 
 // Four flat 16 x 16 blocks (one per chroma MCU) of distinct colours.

@@ -15,7 +15,7 @@ namespace {
 
 class TPicturePCXTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(WriteBytes(Native(name), bytes)); }
 
@@ -25,7 +25,7 @@ class TPicturePCXTest : public ::testing::Test {
     return palette;
   }
 
-  TPrivateTempFolder temp{"corv-pcx"};
+  TTempFolder temp{"corv-pcx"};
 };
 
 }  // namespace

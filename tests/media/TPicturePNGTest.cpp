@@ -24,7 +24,7 @@ namespace {
 
 class TPicturePNGTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     EXPECT_TRUE(WriteBytes(Native(name), bytes));
@@ -40,7 +40,7 @@ class TPicturePNGTest : public ::testing::Test {
     return TRgba{at[0], at[1], at[2], at[3]};
   }
 
-  TPrivateTempFolder temp{"corv-png"};
+  TTempFolder temp{"corv-png"};
 };
 
 std::vector<uint8_t> Packed(const std::vector<int>& samples, int bitDepth) {

@@ -19,7 +19,7 @@ namespace {
 
 class TPicturePreloaderTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void WritePng(const std::string& name, int width, int height) {
     ASSERT_TRUE(WriteBytes(Native(name), EncodeRgbaPng(width, height, PatternPixels(width, height))));
@@ -33,7 +33,7 @@ class TPicturePreloaderTest : public ::testing::Test {
     for (TLoadablePicture* p : Queue().TakeDecoded()) p->UploadTexture(false);
   }
 
-  TPrivateTempFolder temp{"corv-preloader"};
+  TTempFolder temp{"corv-preloader"};
   TTestRenderer renderer{1};
 };
 

@@ -11,13 +11,13 @@ namespace {
 
 class TPictureSVGTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(WriteBytes(Native(name), std::vector<uint8_t>(text.begin(), text.end())));
   }
 
-  TPrivateTempFolder temp{"corv-svg"};
+  TTempFolder temp{"corv-svg"};
 };
 
 const char* kHalfRed =

@@ -25,7 +25,7 @@ std::vector<uint8_t> VisiblePattern(int width, int height) {
 
 class TPictureWebPTest : public ::testing::Test {
  protected:
-  std::string Native(const std::string& name) const { return temp.Root() + "/" + name; }
+  std::string Native(const std::string& name) const { return temp.Native() + "/" + name; }
   WString Path(const std::string& name) const { return Utf8StdStringToWString(Native(name)); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) { ASSERT_TRUE(WriteBytes(Native(name), bytes)); }
   bool Header(const std::string& name, int& width, int& height) {
@@ -45,7 +45,7 @@ class TPictureWebPTest : public ::testing::Test {
     return b;
   }
 
-  TPrivateTempFolder temp{"corv-webp"};
+  TTempFolder temp{"corv-webp"};
 };
 
 }  // namespace

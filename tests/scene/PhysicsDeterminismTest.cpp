@@ -188,10 +188,10 @@ uint64_t RunChild(const std::string& output) {
 }
 
 TEST(PhysicsDeterminismProcessTest, TwoFreshProcessesGiveTheCommittedHash) {
-  TPrivateTempFolder folder("corv-determinism");
+  TTempFolder folder("corv-determinism");
   ASSERT_TRUE(folder.Valid());
-  const uint64_t first = RunChild(folder.Root() + "/first");
-  const uint64_t second = RunChild(folder.Root() + "/second");
+  const uint64_t first = RunChild(folder.Native() + "/first");
+  const uint64_t second = RunChild(folder.Native() + "/second");
   ASSERT_NE(first, 0u);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first, kCommittedHash) << "hash 0x" << std::hex << first;

@@ -66,9 +66,9 @@ TEST_F(TDeviceTest, DummyDriverOpensTheAskedFormatAndDrainsTheSources) {
 // SDL's disk driver writes what the device plays: the mix itself, 32-bit
 // float stereo, panned as asked.
 TEST_F(TDeviceTest, DiskDriverCapturesTheMix) {
-  TPrivateTempFolder folder("corv-sound");
+  TTempFolder folder("corv-sound");
   ASSERT_TRUE(folder.Valid());
-  const std::string file = folder.Root() + "/capture.raw";
+  const std::string file = folder.Native() + "/capture.raw";
   const std::string driver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

@@ -12,15 +12,15 @@
 class TLogCapture {
  public:
   // Logs at `level` while alive (everything by default).
-  explicit TLogCapture(int level = LOG_MAX) : fPreviousLevel(gLogLevel) {
-    fTarget.stream = std::tmpfile();
-    fPrevious = SetLogFile(&fTarget);
+  explicit TLogCapture(int level = LOG_MAX) : m_previousLevel(gLogLevel) {
+    m_target.stream = std::tmpfile();
+    m_previous = SetLogFile(&m_target);
     SetLogLevel(level);
   }
   ~TLogCapture() {
-    SetLogFile(fPrevious);
-    SetLogLevel(fPreviousLevel);
-    if (fTarget.stream) std::fclose(fTarget.stream);
+    SetLogFile(m_previous);
+    SetLogLevel(m_previousLevel);
+    if (m_target.stream) std::fclose(m_target.stream);
   }
   TLogCapture(const TLogCapture&) = delete;
   TLogCapture& operator=(const TLogCapture&) = delete;
@@ -28,12 +28,12 @@ class TLogCapture {
   // Everything written so far.
   std::string Text() const {
     std::string text;
-    if (!fTarget.stream) return text;
-    std::fflush(fTarget.stream);
-    std::rewind(fTarget.stream);
+    if (!m_target.stream) return text;
+    std::fflush(m_target.stream);
+    std::rewind(m_target.stream);
     char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, fTarget.stream)) > 0;) text.append(chunk, n);
-    std::fseek(fTarget.stream, 0, SEEK_END);
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, m_target.stream)) > 0;) text.append(chunk, n);
+    std::fseek(m_target.stream, 0, SEEK_END);
     return text;
   }
   // The whole lines written so far, without their line ends.
@@ -56,7 +56,7 @@ class TLogCapture {
   }
 
  private:
-  TLogTarget fTarget;
-  TLogTarget* fPrevious = nullptr;
-  int fPreviousLevel;
+  TLogTarget m_target;
+  TLogTarget* m_previous = nullptr;
+  int m_previousLevel;
 };

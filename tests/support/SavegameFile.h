@@ -15,7 +15,7 @@ inline bool WriteSavegameFile(TCorvantine& registry, const WString& path, WStrin
   TXMLStringWriter data;
   if (!registry.SaveToWriter(data)) return false;
   TComposedFile archive;
-  archive.Reset(-1, kContainerSavegame, true);
+  archive.Reset(kUnnumberedContainer, kContainerSavegame, true);
   // The binary data compresses itself: the entry is stored as it is.
   if (!archive.AddBuffer(&data.GetBuffer(), kSavegameDataEntryName, key, 0)) return false;
   return archive.Write(true, path, GetSavegamePassword(), nullptr, nullptr, nullptr);

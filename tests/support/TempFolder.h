@@ -1,32 +1,61 @@
 // Test helper: a private folder made under the system's temporary folder
-// (mkdtemp) and removed with everything in it when the helper ends. When the
-// folder cannot be made, Root() is empty and nothing is removed.
+// (mkdtemp, its path resolved) and removed with everything in it when the
+// helper ends, so also when a failed assertion ends the test early.
 #pragma once
 
+#include <limits.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-class TPrivateTempFolder {
- public:
-  // prefix: the start of the folder's name ("XXXXXX" is added).
-  explicit TPrivateTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (const char* made = mkdtemp(pattern.data())) fRoot = made;
-  }
-  ~TPrivateTempFolder() {
-    std::error_code ignored;
-    if (!fRoot.empty()) std::filesystem::remove_all(fRoot, ignored);
-  }
-  TPrivateTempFolder(const TPrivateTempFolder&) = delete;
-  TPrivateTempFolder& operator=(const TPrivateTempFolder&) = delete;
+#include "base/WString.h"
+#include "support/FileHelpers.h"
 
-  bool Valid() const { return !fRoot.empty(); }
-  // The folder itself, in POSIX form.
-  const std::string& Root() const { return fRoot; }
+class TTempFolder {
+ public:
+  // prefix: the start of the folder's name ("-XXXXXX" is added). A folder
+  // that cannot be made ends the test program: a test must never write to
+  // paths outside its own folder.
+  explicit TTempFolder(const char* prefix = "corv-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    if (made == nullptr) {
+      std::perror("TTempFolder: mkdtemp");
+      std::abort();
+    }
+    char resolved[PATH_MAX];
+    m_root = realpath(made, resolved) ? resolved : made;
+  }
+  ~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  bool Valid() const { return !m_root.empty(); }
+  // The folder, or a path below it, in POSIX form.
+  const std::string& Native() const { return m_root; }
+  std::string Native(const std::string& relative) const { return m_root + "/" + relative; }
+  // The same as engine text: Path keeps the "/" separators, Engine turns
+  // them into "\".
+  WString Path(const std::string& relative) const { return Utf8StdStringToWString(Native(relative)); }
+  WString Engine(const std::string& relative = std::string()) const {
+    return Utf8StdStringToWString(EngineForm(relative.empty() ? m_root : Native(relative)));
+  }
+
+  // Files below the folder; WriteFile makes the folders on the way.
+  bool WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(Native(relative)).parent_path(), ignored);
+    return WriteText(Native(relative), bytes);
+  }
+  std::string ReadFile(const std::string& relative) const { return ReadText(Native(relative)); }
+  bool Exists(const std::string& relative) const { return PathExists(Native(relative)); }
 
  private:
-  std::string fRoot;
+  std::string m_root;
 };

@@ -171,7 +171,7 @@ bool Run(TJpegJob& job, bool fromFile, const TJpegOutput* output, int& width, in
 }
 
 bool RunFile(TFile& file, const TJpegOutput* output, int& width, int& height) {
-  file.Seek(0, 0);
+  file.Seek(0, wxFile::fromStart);
   auto* job = new TJpegJob();
   Prepare(*job, &file, nullptr, 0);
   const bool ok = Run(*job, true, output, width, height);

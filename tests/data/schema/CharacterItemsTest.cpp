@@ -1,3 +1,5 @@
+// Tests of a character's items: adding, finding and removing them, and
+// scrolling the item interfaces.
 #include "data/schema/CharacterItems.h"
 
 #include <gtest/gtest.h>
@@ -12,56 +14,58 @@ namespace {
 
 class CharacterItemsTest : public testing::Test {
  protected:
-  CharacterItemsTest() { character = Create(game, T::Characters, game.GetGameObjectRef(), F::GameCharacterLinks); }
+  CharacterItemsTest() {
+    m_character = Create(m_game, T::Characters, m_game.GetGameObjectRef(), F::GameCharacterLinks);
+  }
 
-  TCorObjRef Item() { return Create(game, T::Objects, game.GetGameObjectRef(), F::GameItems); }
+  TCorObjRef Item() { return Create(m_game, T::Objects, m_game.GetGameObjectRef(), F::GameItems); }
 
   // An item interface of the character with slots item buttons and one other.
   TCorObjRef ItemInterface(int slots, int step) {
-    TCorObjRef ui = Create(game, T::Interfaces, game.GetGameObjectRef(), F::GameInterfaces);
+    TCorObjRef ui = Create(m_game, T::Interfaces, m_game.GetGameObjectRef(), F::GameInterfaces);
     for (int i = 0; i < slots; ++i) {
-      Create(game, T::Buttons, ui, F::InterfaceButtons).SetInt(F::ButtonType, 0);
+      Create(m_game, T::Buttons, ui, F::InterfaceButtons).SetInt(F::ButtonType, 0);
     }
-    Create(game, T::Buttons, ui, F::InterfaceButtons);  // type 4: no item slot
+    Create(m_game, T::Buttons, ui, F::InterfaceButtons);  // type 4: no item slot
     ui.SetInt(F::InterfaceScrollStepSize, step);
     ui.SetInt(F::InterfaceItemsScrollPosition, 0);
-    character.SetLink(F::CharacterInterfaces, ui, false);
+    m_character.SetLink(F::CharacterInterfaces, ui, false);
     return ui;
   }
 
   std::vector<TObjectKey> Carried() {
     std::vector<TCorObjRef> items;
-    character.GetLinks(F::CharacterItems, 0, items);
+    m_character.GetLinks(F::CharacterItems, TLinkOrder::Stored, items);
     std::vector<TObjectKey> keys;
     for (const TCorObjRef& i : items) keys.push_back(i.GetKey());
     return keys;
   }
 
-  TCorvantineGame game;
-  TCorObjRef character;
+  TCorvantineGame m_game;
+  TCorObjRef m_character;
 };
 
 }  // namespace
 
 TEST_F(CharacterItemsTest, AddHasRemove) {
   TCorObjRef a = Item(), b = Item(), c = Item();
-  EXPECT_FALSE(CharacterHasItem(character, a));
-  EXPECT_TRUE(CharacterAddItem(character, a, false));
-  EXPECT_TRUE(CharacterAddItem(character, b, false));
-  EXPECT_TRUE(CharacterAddItem(character, c, false));
-  EXPECT_FALSE(CharacterAddItem(character, b, false));
-  EXPECT_TRUE(CharacterHasItem(character, b));
+  EXPECT_FALSE(CharacterHasItem(m_character, a));
+  EXPECT_TRUE(CharacterAddItem(m_character, a, false));
+  EXPECT_TRUE(CharacterAddItem(m_character, b, false));
+  EXPECT_TRUE(CharacterAddItem(m_character, c, false));
+  EXPECT_FALSE(CharacterAddItem(m_character, b, false));
+  EXPECT_TRUE(CharacterHasItem(m_character, b));
   EXPECT_EQ(Carried(), (std::vector<TObjectKey>{a.GetKey(), b.GetKey(), c.GetKey()}));
-  EXPECT_TRUE(CharacterRemoveItem(character, b));
-  EXPECT_FALSE(CharacterRemoveItem(character, b));
+  EXPECT_TRUE(CharacterRemoveItem(m_character, b));
+  EXPECT_FALSE(CharacterRemoveItem(m_character, b));
   EXPECT_EQ(Carried(), (std::vector<TObjectKey>{a.GetKey(), c.GetKey()}));
-  EXPECT_FALSE(CharacterHasItem(character, b));
+  EXPECT_FALSE(CharacterHasItem(m_character, b));
 }
 
 TEST_F(CharacterItemsTest, AddItemsSkipsCarriedAndRepeated) {
   TCorObjRef a = Item(), b = Item(), c = Item();
-  CharacterAddItem(character, b, false);
-  CharacterAddItems(character, {a, b, c, a});
+  CharacterAddItem(m_character, b, false);
+  CharacterAddItems(m_character, {a, b, c, a});
   EXPECT_EQ(Carried(), (std::vector<TObjectKey>{b.GetKey(), a.GetKey(), c.GetKey()}));
 }
 
@@ -72,15 +76,15 @@ TEST_F(CharacterItemsTest, DuplicateNeitherWritesNorScrolls) {
   } counter;
   TCorObjRef ui = ItemInterface(1, 1);
   TCorObjRef a = Item(), b = Item();
-  CharacterAddItem(character, a, true);
-  CharacterAddItem(character, b, true);
+  CharacterAddItem(m_character, a, true);
+  CharacterAddItem(m_character, b, true);
   EXPECT_EQ(ui.GetInt(F::InterfaceItemsScrollPosition), 1);
   ui.SetInt(F::InterfaceItemsScrollPosition, 0);
-  character.AttachRuntimeObject(&counter, false);
-  EXPECT_FALSE(CharacterAddItem(character, b, true));
+  m_character.AttachRuntimeObject(&counter, false);
+  EXPECT_FALSE(CharacterAddItem(m_character, b, true));
   EXPECT_EQ(counter.changes, 0);
   EXPECT_EQ(ui.GetInt(F::InterfaceItemsScrollPosition), 0);
-  character.DetachRuntimeObject(&counter);
+  m_character.DetachRuntimeObject(&counter);
 }
 
 TEST_F(CharacterItemsTest, ScrollingMovesInWholeSteps) {
@@ -96,11 +100,11 @@ TEST_F(CharacterItemsTest, ScrollingMovesInWholeSteps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    character.SetLinks(F::CharacterItems, {}, false);
-    character.SetLinks(F::CharacterInterfaces, {}, false);
+    m_character.SetLinks(F::CharacterItems, {}, false);
+    m_character.SetLinks(F::CharacterInterfaces, {}, false);
     TCorObjRef ui = ItemInterface(4, c.step);
     for (size_t i = 0; i < c.positions.size(); ++i) {
-      ASSERT_TRUE(CharacterAddItem(character, Item(), true));
+      ASSERT_TRUE(CharacterAddItem(m_character, Item(), true));
       EXPECT_EQ(ui.GetInt(F::InterfaceItemsScrollPosition), c.positions[i]) << "item " << i + 1;
     }
   }
@@ -109,13 +113,13 @@ TEST_F(CharacterItemsTest, ScrollingMovesInWholeSteps) {
 TEST_F(CharacterItemsTest, NoScrollWithoutFlagOrSlots) {
   TCorObjRef ui = ItemInterface(0, 1);
   TCorObjRef slotted = ItemInterface(1, 1);
-  for (int i = 0; i < 3; ++i) CharacterAddItem(character, Item(), false);
+  for (int i = 0; i < 3; ++i) CharacterAddItem(m_character, Item(), false);
   EXPECT_EQ(slotted.GetInt(F::InterfaceItemsScrollPosition), 0);
-  CharacterAddItem(character, Item(), true);
+  CharacterAddItem(m_character, Item(), true);
   EXPECT_EQ(ui.GetInt(F::InterfaceItemsScrollPosition), 0);
   EXPECT_EQ(slotted.GetInt(F::InterfaceItemsScrollPosition), 3);
   // The position never moves back.
   slotted.SetInt(F::InterfaceItemsScrollPosition, 10);
-  CharacterAddItem(character, Item(), true);
+  CharacterAddItem(m_character, Item(), true);
   EXPECT_EQ(slotted.GetInt(F::InterfaceItemsScrollPosition), 10);
 }

@@ -1,3 +1,5 @@
+// Tests of condition evaluation: variables, combinations and negations,
+// cycles, depth and the work budget.
 #include "data/schema/ConditionEvaluation.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,14 @@ namespace {
 class ConditionTest : public testing::Test {
  protected:
   TCorObjRef Variable(bool value) {
-    TCorObjRef c = CreateNamed(game, T::Conditions, "var");
+    TCorObjRef c = CreateNamed(m_game, T::Conditions, "var");
     c.SetBool(F::ConditionIsVariable, true);
     c.SetBool(F::ConditionValue, value);
     return c;
   }
   TCorObjRef Combination(const char* name, int op, const std::vector<TCorObjRef>& subs,
                          const std::vector<bool>& negate = {}, bool returnNegate = false) {
-    TCorObjRef c = CreateNamed(game, T::Conditions, name);
+    TCorObjRef c = CreateNamed(m_game, T::Conditions, name);
     c.SetBool(F::ConditionIsVariable, false);
     c.SetInt(F::ConditionOperator, op);
     SetSubs(c, subs, negate);
@@ -33,7 +35,7 @@ class ConditionTest : public testing::Test {
   }
   static std::string Id(const TCorObjRef& c) { return std::to_string(c.GetKey().objectId); }
 
-  TCorvantineGame game;
+  TCorvantineGame m_game;
 };
 
 }  // namespace

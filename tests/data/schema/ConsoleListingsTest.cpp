@@ -1,3 +1,5 @@
+// Tests of the console listings of scenes, characters, conditions and
+// values.
 #include "data/schema/ConsoleListings.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
+// Tests of the engine's random generator: its sequence and its state per
+// thread.
 #include "data/schema/EngineRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "data/schema/SchemaIds.h"
 
 TEST(EngineRandom, LinearCongruentialSequence) {
   EngineRandomSeed(1);
@@ -31,16 +31,4 @@ TEST(EngineRandom, EachThreadHasItsOwnState) {
   }).join();
   EXPECT_EQ(other, 18467);
   EXPECT_EQ(EngineRandom(), 41);  // untouched by the other thread
-}
-
-TEST(SchemaIds, NamesAndTables) {
-  static_assert(SchemaId::GameLimitFramerate == 928);
-  static_assert(SchemaId::CorvantineAdventureMax == 929);
-  static_assert(SchemaId::Text == 209);
-  static_assert(SchemaId::CommentSetEntries == 557);
-  static_assert(SchemaTable::CommentSetEntries == 27);
-  static_assert(SchemaTable::Loadings == 21);
-  static_assert(SchemaTable::Game == -1);
-  static_assert(SchemaTable::Components == 43);
-  SUCCEED();
 }

@@ -1,9 +1,10 @@
+// Tests of the game and savegame loads: upgrades of old data, every file
+// format, progress events and the current folder.
 #include "data/schema/GameLoad.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,6 @@ class TProgressLog : public EventHandler {
 
 const std::vector<std::string> kAllSteps = {"ProgressLoad", "ProgressUpdateVersion", "ProgressLoadFinalizing"};
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // Game data of an old version as that editor wrote it: a first character, a
 // scene with its music at 50 per cent, an action part of the old kind 1 and
 // an animation with the old random-order flag.
@@ -78,10 +74,10 @@ class GameLoadTest : public ::testing::Test {
     // Another test's save may have left the current folder in a temporary
     // folder that is gone by now.
     std::error_code ec;
-    fSavedDirectory = fs::current_path(ec);
+    m_savedDirectory = fs::current_path(ec);
     if (ec) {
-      fSavedDirectory = fs::temp_directory_path();
-      fs::current_path(fSavedDirectory, ec);
+      m_savedDirectory = fs::temp_directory_path();
+      fs::current_path(m_savedDirectory, ec);
     }
     UnmountAllContainers();
   }
@@ -89,26 +85,29 @@ class GameLoadTest : public ::testing::Test {
     DrainPendingEvents();
     UnmountAllContainers();
     std::error_code ec;
-    fs::current_path(fSavedDirectory, ec);
+    fs::current_path(m_savedDirectory, ec);
   }
 
   // Loads with an event target and collects the events queued for it.
-  bool Load(TCorvantineGame& game, const WString& path, int mode, bool changeDirectory = true) {
-    const bool result = LoadGameWithProgress(game, path, GetGamePassword(), mode, changeDirectory, nullptr, &fEvents);
+  bool Load(TCorvantineGame& game, const WString& path, TLoadPass pass, bool changeDirectory = true) {
+    const bool result = LoadGameWithProgress(game, path, pass, changeDirectory, nullptr, &m_events);
     DrainPendingEvents();
     return result;
   }
 
-  // The start-up road: the file is read once with mode 0 (for an XML file
-  // that reads the loading screens), then loaded with mode 1.
+  // The start-up road: the file is read once with the first pass (for an
+  // XML file that reads the loading screens), then loaded with the rest.
   bool OpenThenLoad(TCorvantineGame& game, const std::string& name) {
-    if (!game.LoadFile(fDir.WPath(name), WString(), 0, 0, nullptr, nullptr, nullptr)) return false;
-    return Load(game, fDir.WPath(name), 1);
+    if (!game.LoadFile(m_dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::First, nullptr, nullptr,
+                       nullptr)) {
+      return false;
+    }
+    return Load(game, m_dir.Path(name), TLoadPass::Rest);
   }
 
-  projtest::TTempFolder fDir;
-  TProgressLog fEvents;
-  fs::path fSavedDirectory;
+  TTempFolder m_dir;
+  TProgressLog m_events;
+  fs::path m_savedDirectory;
 };
 
 void ExpectCurrentAndUnmodified(TCorvantineGame& game) {
@@ -118,10 +117,10 @@ void ExpectCurrentAndUnmodified(TCorvantineGame& game) {
 }
 
 TEST_F(GameLoadTest, OldXmlIsUpgradedAndItsLegacyValuesAreDropped) {
-  WriteText(fDir.Path("game.xml"), OldGameXml(99));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(99));
   TCorvantineGame game;
   ASSERT_TRUE(OpenThenLoad(game, "game.xml"));
-  EXPECT_EQ(fEvents.steps, kAllSteps);
+  EXPECT_EQ(m_events.steps, kAllSteps);
   ExpectCurrentAndUnmodified(game);
   std::vector<TCorObjRef> parts, animations, scenes;
   game.GetTableObjects(T::ActionParts, parts, false);
@@ -145,13 +144,13 @@ TEST_F(GameLoadTest, LegacyGameValuesReachTheUpgradeOnTheStartUpRoad) {
   std::string xml = OldGameXml(170);
   const std::string game = R"(<Game name="" id="1" order="1" lastModified="-1")";
   xml.replace(xml.find(game), game.size(), game + R"( GameRightMouseClick="2")");
-  WriteText(fDir.Path("game.xml"), xml);
+  WriteText(m_dir.Native("game.xml"), xml);
   TCorvantineGame registry;
   ASSERT_TRUE(OpenThenLoad(registry, "game.xml"));
   TCorObjRef right = registry.GetGameObjectRef().GetLink(F::GameRightClickAction);
   ASSERT_FALSE(right.IsEmpty());
   std::vector<TCorObjRef> parts;
-  right.GetLinks(F::ActionActionParts, 0, parts);
+  right.GetLinks(F::ActionActionParts, TLinkOrder::Stored, parts);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].GetInt(F::ActionPartCommand), 45);
   EXPECT_EQ(parts[0].GetInt(F::ActionPartInt), 2);
@@ -165,37 +164,37 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
   hero.SetName(TUtf8Buffer("Hero"));
   source.GetGameObjectRef().SetLink(F::GameFirstCharacter, hero, false);
   source.CreateObject(T::Scenes, source.GetGameObjectRef(), F::GameSceneLinks, false);
-  ASSERT_TRUE(source.SaveToFile(fDir.WPath("game.xml"), nullptr));
-  ASSERT_TRUE(source.SaveToFile(fDir.WPath("game.ceb"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(m_dir.Path("game.xml"), nullptr));
+  ASSERT_TRUE(source.SaveToFile(m_dir.Path("game.ceb"), nullptr));
   // A game's entries are named relative to its folder, as the build adds them.
   std::error_code ec;
-  fs::current_path(fDir.Root(), ec);
+  fs::current_path(m_dir.Native(), ec);
   ASSERT_FALSE(ec);
   TComposedFile container;
-  container.Reset(-1, kContainerMain, true);
+  container.Reset(kUnnumberedContainer, kContainerMain, true);
   WString key;
   ASSERT_TRUE(container.AddFile(u"game.xml", key, nullptr, kEntryChunked | kEntryScrambled));
-  ASSERT_TRUE(container.Write(true, fDir.WPath("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(container.Write(true, m_dir.Path("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
 
   struct TForm {
     const char* name;
     WString path;
     bool changeDirectory;
   };
-  const TForm forms[] = {{"XML", fDir.WPath("game.xml"), true},
-                         {"CBIN", fDir.WPath("game.ceb"), true},
+  const TForm forms[] = {{"XML", m_dir.Path("game.xml"), true},
+                         {"CBIN", m_dir.Path("game.ceb"), true},
                          {"container entry", key, false}};
   for (const TForm& form : forms) {
     SCOPED_TRACE(form.name);
     if (!form.changeDirectory) {
-      fs::remove(fDir.Path("game.xml"));
-      ASSERT_TRUE(MountMainContainer(fDir.WPath("game.cor"), GetGamePassword()));
+      fs::remove(m_dir.Native("game.xml"));
+      ASSERT_TRUE(MountMainContainer(m_dir.Path("game.cor"), GetGamePassword()));
 
     }
-    fEvents.steps.clear();
+    m_events.steps.clear();
     TCorvantineGame game;
-    ASSERT_TRUE(Load(game, form.path, 2, form.changeDirectory));
-    EXPECT_EQ(fEvents.steps, kAllSteps);
+    ASSERT_TRUE(Load(game, form.path, TLoadPass::All, form.changeDirectory));
+    EXPECT_EQ(m_events.steps, kAllSteps);
     ExpectCurrentAndUnmodified(game);
     TCorObjRef first = game.GetGameObjectRef().GetLink(F::GameFirstCharacter);
     EXPECT_EQ(std::string(first.GetNameBuffer().CStr()), "Hero");
@@ -203,37 +202,37 @@ TEST_F(GameLoadTest, EveryFileFormatLoads) {
 }
 
 TEST_F(GameLoadTest, NoEventTargetSendsNoEvents) {
-  WriteText(fDir.Path("game.xml"), OldGameXml(150));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(150));
   TCorvantineGame game;
-  ASSERT_TRUE(LoadGameWithProgress(game, fDir.WPath("game.xml"), WString(), 2, true, nullptr, nullptr));
+  ASSERT_TRUE(LoadGameWithProgress(game, m_dir.Path("game.xml"), TLoadPass::All, true, nullptr, nullptr));
   EXPECT_EQ(GetPendingEventCount(), 0u);
   ExpectCurrentAndUnmodified(game);
 }
 
 TEST_F(GameLoadTest, AReaderFailureSendsOnlyTheFirstEvent) {
   TLogCapture log;
-  WriteText(fDir.Path("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
+  WriteText(m_dir.Native("game.xml"), "<CorvantineAdventure version=\"150\"><Scenes><Scene id=");
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), 2));
-  EXPECT_EQ(fEvents.steps, std::vector<std::string>{"ProgressLoad"});
+  EXPECT_FALSE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
+  EXPECT_EQ(m_events.steps, std::vector<std::string>{"ProgressLoad"});
   EXPECT_NE(log.Text().find("Failed to load ced file"), std::string::npos);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
 }
 
 TEST_F(GameLoadTest, Version98IsRefusedAfterAllThreeEvents) {
   TLogCapture log;
-  WriteText(fDir.Path("game.xml"), OldGameXml(98));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(98));
   TCorvantineGame game;
   game.SetModified(true);
-  EXPECT_FALSE(Load(game, fDir.WPath("game.xml"), 2));
-  EXPECT_EQ(fEvents.steps, kAllSteps);
+  EXPECT_FALSE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
+  EXPECT_EQ(m_events.steps, kAllSteps);
   EXPECT_EQ(game.GetSchemaVersion(), 203);
   EXPECT_FALSE(game.IsModified());
   EXPECT_NE(log.Text().find("only games in Version >= 99 are supported"), std::string::npos);
 }
 
 TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
-  WriteText(fDir.Path("game.xml"), OldGameXml(150, false));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(150, false));
   {
     TLogCapture log;
     TCorvantineGame game;
@@ -242,36 +241,36 @@ TEST_F(GameLoadTest, LoadMode2SkipsTheValidation) {
     EXPECT_EQ(game.GetSchemaVersion(), 203);
   }
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   ExpectCurrentAndUnmodified(game);
 }
 
 TEST_F(GameLoadTest, ChangeDirectoryMakesTheGameFolderCurrent) {
-  WriteText(fDir.Path("game.xml"), OldGameXml(203));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(203));
   TCorvantineGame game;
-  ASSERT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  ASSERT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   std::error_code ec;
-  EXPECT_EQ(fs::weakly_canonical(fs::current_path(ec), ec), fs::weakly_canonical(fDir.Root(), ec));
+  EXPECT_EQ(fs::weakly_canonical(fs::current_path(ec), ec), fs::weakly_canonical(m_dir.Native(), ec));
   // Without the change the bare name is found in the current folder.
   TCorvantineGame again;
-  EXPECT_TRUE(LoadGameWithProgress(again, u"elsewhere\\game.xml", WString(), 2, false, nullptr, nullptr));
+  EXPECT_TRUE(LoadGameWithProgress(again, u"elsewhere\\game.xml", TLoadPass::All, false, nullptr, nullptr));
 }
 
 TEST_F(GameLoadTest, AMissingFileWithChangeDirectoryFailsWithoutEvents) {
   TLogCapture log;
   TCorvantineGame game;
-  EXPECT_FALSE(Load(game, fDir.WPath("missing.xml"), 2));
-  EXPECT_TRUE(fEvents.steps.empty());
+  EXPECT_FALSE(Load(game, m_dir.Path("missing.xml"), TLoadPass::All));
+  EXPECT_TRUE(m_events.steps.empty());
   std::error_code ec;
-  EXPECT_EQ(fs::current_path(ec), fSavedDirectory);
+  EXPECT_EQ(fs::current_path(ec), m_savedDirectory);
   EXPECT_NE(log.Text().find("not found"), std::string::npos);
 }
 
 TEST_F(GameLoadTest, ANewerFileLoadsWithAWarning) {
   TLogCapture log;
-  WriteText(fDir.Path("game.xml"), OldGameXml(204));
+  WriteText(m_dir.Native("game.xml"), OldGameXml(204));
   TCorvantineGame game;
-  EXPECT_TRUE(Load(game, fDir.WPath("game.xml"), 2));
+  EXPECT_TRUE(Load(game, m_dir.Path("game.xml"), TLoadPass::All));
   EXPECT_NE(log.Text().find("game.xml has data-format version 204, newer than 203"), std::string::npos);
   ExpectCurrentAndUnmodified(game);
 }
@@ -283,21 +282,21 @@ TEST_F(GameLoadTest, SavegamesLoadOverTheGameAndGetTheirRuntimeFields) {
   TCorObjRef running = source.CreateObject(T::ActiveTexts, TCorObjRef(), -1, false);
   running.SetInt(F::TextAlignment, 2);
   WString key;
-  ASSERT_TRUE(WriteSavegameFile(source, fDir.WPath("save001.sav"), key));
-  ASSERT_TRUE(OpenSavegameContainer(fDir.WPath("save001.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(WriteSavegameFile(source, m_dir.Path("save001.sav"), key));
+  ASSERT_TRUE(OpenSavegameContainer(m_dir.Path("save001.sav"), GetSavegamePassword()));
 
   TCorvantineGame game;
   game.SetModified(false);
-  ASSERT_TRUE(LoadAndUpgrade(game, key, GetSavegamePassword()));
+  ASSERT_TRUE(LoadAndUpgrade(game, key));
   std::vector<TCorObjRef> texts;
   game.GetTableObjects(T::ActiveTexts, texts, false);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].GetInt(F::TextAlignment), 2);  // version 203: no rule runs
-  EXPECT_FALSE(LoadAndUpgrade(game, u"no-such-savegame", WString()));
+  EXPECT_FALSE(LoadAndUpgrade(game, u"no-such-savegame"));
 }
 
 TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
-  WriteText(fDir.Path("save.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+  WriteText(m_dir.Native("save.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <SaveGame version="154">
   <ActiveTexts newId="1" versionedId="-1" tableId="24">
     <ActiveText name="" id="0" order="0" lastModified="-1" TextAlignment="2"/>
@@ -305,7 +304,7 @@ TEST_F(GameLoadTest, AnOldXmlSavegameGetsTheAlignmentOfNewerOnes) {
 </SaveGame>
 )");
   TCorvantineGame game;
-  ASSERT_TRUE(LoadAndUpgrade(game, fDir.WPath("save.xml"), WString()));
+  ASSERT_TRUE(LoadAndUpgrade(game, m_dir.Path("save.xml")));
   std::vector<TCorObjRef> texts;
   game.GetTableObjects(T::ActiveTexts, texts, false);
   ASSERT_EQ(texts.size(), 1u);

@@ -1,3 +1,5 @@
+// Tests of the generated name dictionary: every id once and in order,
+// unique names, known ids and the range.
 #include "data/schema/NameDictionary.h"
 
 #include <gtest/gtest.h>

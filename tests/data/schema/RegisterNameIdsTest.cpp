@@ -1,3 +1,4 @@
+// Tests that the format's and the schema's XML names are registered.
 #include "data/schema/RegisterNameIds.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the savegame upgrade: the runtime fields of newer savegames,
+// and empty tables.
 #include "data/schema/SavegameUpgrade.h"
 
 #include <gtest/gtest.h>

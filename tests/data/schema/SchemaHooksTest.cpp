@@ -17,7 +17,7 @@ namespace {
 
 int LinkCount(const TCorObjRef& ref, int field) {
   std::vector<TCorObjRef> links;
-  ref.GetLinks(field, 0, links);
+  ref.GetLinks(field, TLinkOrder::Stored, links);
   return static_cast<int>(links.size());
 }
 
@@ -38,11 +38,11 @@ TEST(SchemaHooks, NewGameDefaults) {
   TCorObjRef loading = g.GetLink(F::GameLoading);
   EXPECT_EQ(loading.GetKey().tableIndex, T::Loadings);
   std::vector<TCorObjRef> languages;
-  ASSERT_TRUE(g.GetLinks(F::GameLanguages, 0, languages));
+  ASSERT_TRUE(g.GetLinks(F::GameLanguages, TLinkOrder::Stored, languages));
   ASSERT_EQ(languages.size(), 1u);
   EXPECT_TRUE(g.GetLink(F::GameStandardLanguage).Equals(languages[0]));
   std::vector<TCorObjRef> classes;
-  g.GetLinks(F::GameInterfaceClasses, 0, classes);
+  g.GetLinks(F::GameInterfaceClasses, TLinkOrder::Stored, classes);
   std::vector<std::u16string> classNames;
   for (const TCorObjRef& c : classes) classNames.push_back(c.GetStringW(F::InterfaceClassName));
   EXPECT_EQ(classNames, (std::vector<std::u16string>{u"MainInterface", u"Inventory", u"SecondaryInterface",
@@ -125,7 +125,7 @@ TEST(SchemaHooks, NewCharacterComesWithOutfitAndAnimations) {
   TCorObjRef character = Create(game, T::Characters, game.GetGameObjectRef(), F::GameCharacterLinks, true);
   EXPECT_EQ(character.GetLink(F::CharacterName).GetKey().tableIndex, T::Texts);
   std::vector<TCorObjRef> outfits;
-  character.GetLinks(F::CharacterOutfits, 0, outfits);
+  character.GetLinks(F::CharacterOutfits, TLinkOrder::Stored, outfits);
   ASSERT_EQ(outfits.size(), 1u);
   EXPECT_TRUE(character.GetLink(F::CharacterCurrentOutfit).Equals(outfits[0]));
   const TCorObjRef& outfit = outfits[0];
@@ -133,7 +133,7 @@ TEST(SchemaHooks, NewCharacterComesWithOutfitAndAnimations) {
   const std::vector<int> directions{270, 90, 180, 0};
   for (int list : {F::OutfitWalkAnimations, F::OutfitStandingAnimations}) {
     std::vector<TCorObjRef> animations;
-    outfit.GetLinks(list, 0, animations);
+    outfit.GetLinks(list, TLinkOrder::Stored, animations);
     ASSERT_EQ(animations.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(NameOf(animations[i]), names[i]);
@@ -298,7 +298,7 @@ TEST(SchemaHooks, NewInterfaceTakesTheFirstInterfaceClass) {
   TCorvantineGame game;
   TCorObjRef g = game.GetGameObjectRef();
   std::vector<TCorObjRef> classes;
-  g.GetLinks(F::GameInterfaceClasses, 0, classes);
+  g.GetLinks(F::GameInterfaceClasses, TLinkOrder::Stored, classes);
   TCorObjRef interfaceRef = Create(game, T::Interfaces, g, F::GameInterfaces);
   EXPECT_TRUE(interfaceRef.GetLink(F::InterfaceInterfaceClass).Equals(classes.front()));
   g.SetLinks(F::GameInterfaceClasses, {}, false);

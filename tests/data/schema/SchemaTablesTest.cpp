@@ -1,3 +1,5 @@
+// Tests of the generated schema tables: the table list, saved-object
+// fields, registration order, field ids and version windows.
 #include "data/schema/SchemaTables.h"
 
 #include "data/schema/NameDictionary.h"

@@ -17,12 +17,12 @@ namespace schema_test {
 // A text runtime stand-in: the text of a Texts object is its object name.
 class TNameAsTextHooks : public TTextLanguageHooks {
  public:
-  TNameAsTextHooks() { fPrevious = InstallTextLanguageHooks(this); }
-  ~TNameAsTextHooks() override { InstallTextLanguageHooks(fPrevious); }
+  TNameAsTextHooks() { m_previous = InstallTextLanguageHooks(this); }
+  ~TNameAsTextHooks() override { InstallTextLanguageHooks(m_previous); }
   WString TextInCurrentLanguage(const TCorObjRef& text) override { return text.GetNameBuffer().ToWString(); }
 
  private:
-  TTextLanguageHooks* fPrevious = nullptr;
+  TTextLanguageHooks* m_previous = nullptr;
 };
 
 inline TCorObjRef Create(TCorvantineGame& game, int table, const TCorObjRef& parent, int field, bool reset = false) {

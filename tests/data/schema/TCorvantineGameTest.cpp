@@ -1,3 +1,5 @@
+// Tests of the game registry: its tables, the field directory, older
+// schemas and the renumbering and naming after a load.
 #include "data/schema/TCorvantineGame.h"
 
 #include <gtest/gtest.h>
@@ -218,13 +220,13 @@ TEST(TCorvantineGame, PostLoadRenumbersOutfitAnimationsByDirection) {
     walk[i].Get()->SetOrder(orders[i]);
   }
   std::vector<TCorObjRef> listBefore;
-  outfit.GetLinks(F::OutfitWalkAnimations, 0, listBefore);
+  outfit.GetLinks(F::OutfitWalkAnimations, TLinkOrder::Stored, listBefore);
   EXPECT_TRUE(game.PostLoad());
   EXPECT_EQ(walk[1].GetOrder(), 0);  // direction 0
   EXPECT_EQ(walk[2].GetOrder(), 1);  // direction 90, order 1
   EXPECT_EQ(walk[0].GetOrder(), 2);  // direction 90, order 5
   std::vector<TCorObjRef> listAfter;
-  outfit.GetLinks(F::OutfitWalkAnimations, 0, listAfter);
+  outfit.GetLinks(F::OutfitWalkAnimations, TLinkOrder::Stored, listAfter);
   ASSERT_EQ(listAfter.size(), listBefore.size());  // the list itself is unchanged
   for (size_t i = 0; i < listAfter.size(); ++i) EXPECT_TRUE(listAfter[i].Equals(listBefore[i]));
 }

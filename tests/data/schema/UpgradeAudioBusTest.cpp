@@ -1,3 +1,5 @@
+// Tests of the audio-bus settings rewrite: the current form and the
+// refused deep nesting.
 #include "data/schema/UpgradeAudioBus.h"
 
 #include <gtest/gtest.h>

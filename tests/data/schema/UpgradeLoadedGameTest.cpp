@@ -1,3 +1,5 @@
+// Tests of the game-data upgrade: the rules of every version, populated
+// games, refused versions, validation and warnings.
 #include "data/schema/UpgradeLoadedGame.h"
 
 #include <gtest/gtest.h>

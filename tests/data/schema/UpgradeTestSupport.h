@@ -16,39 +16,39 @@ namespace upgrade_test {
 
 class TOldGame {
  public:
-  explicit TOldGame(int version) : fVersion(version) {
+  explicit TOldGame(int version) : m_version(version) {
     // Emptied while the structures are those of 203, as a load does before
     // its reader sets up the schema of the file.
-    fGame.ClearContents();
-    fGame.SetupSchema(version);
-    fGame.GetGameObject()->CreateExtraBlock();
+    m_game.ClearContents();
+    m_game.SetupSchema(version);
+    m_game.GetGameObject()->CreateExtraBlock();
   }
   ~TOldGame() { BackToCurrentVersion(); }
 
   // What a finished load does: legacy values go, the schema is 203 again.
   void BackToCurrentVersion() {
-    if (fGame.GetSchemaVersion() == TCorvantineGame::kDataFormatVersion) return;
-    fGame.GetGameObject()->FreeExtraBlock();
-    for (TTable* table : fGame.GetTablesInOrder()) table->FreeExtraBlocks();
-    fGame.SetupSchema(TCorvantineGame::kDataFormatVersion);
+    if (m_game.GetSchemaVersion() == TCorvantineGame::kDataFormatVersion) return;
+    m_game.GetGameObject()->FreeExtraBlock();
+    for (TTable* table : m_game.GetTablesInOrder()) table->FreeExtraBlocks();
+    m_game.SetupSchema(TCorvantineGame::kDataFormatVersion);
   }
 
-  TCorvantineGame& Registry() { return fGame; }
-  int Version() const { return fVersion; }
-  TCorObjRef Game() { return fGame.GetGameObjectRef(); }
+  TCorvantineGame& Registry() { return m_game; }
+  int Version() const { return m_version; }
+  TCorObjRef Game() { return m_game.GetGameObjectRef(); }
 
   // A new object under parent in its list or link field (no parent: none),
   // remembered under key when one is given.
   TCorObjRef New(int table, const TCorObjRef& parent, int field, const char* key = nullptr) {
-    TCorObjRef object = fGame.CreateObject(table, parent, field, false);
-    if (key) fNamed[key] = object;
+    TCorObjRef object = m_game.CreateObject(table, parent, field, false);
+    if (key) m_named[key] = object;
     return object;
   }
-  TCorObjRef& operator[](const std::string& key) { return fNamed[key]; }
+  TCorObjRef& operator[](const std::string& key) { return m_named[key]; }
 
   std::vector<TCorObjRef> Objects(int table) {
     std::vector<TCorObjRef> objects;
-    fGame.GetTableObjects(table, objects, false);
+    m_game.GetTableObjects(table, objects, false);
     return objects;
   }
 
@@ -59,14 +59,14 @@ class TOldGame {
   }
 
  private:
-  TCorvantineGame fGame;
-  int fVersion;
-  std::map<std::string, TCorObjRef> fNamed;
+  TCorvantineGame m_game;
+  int m_version;
+  std::map<std::string, TCorObjRef> m_named;
 };
 
 inline std::vector<TCorObjRef> Links(const TCorObjRef& object, int field, bool sorted = false) {
   std::vector<TCorObjRef> links;
-  object.GetLinks(field, sorted ? 1 : 0, links);
+  object.GetLinks(field, sorted ? TLinkOrder::ByOrder : TLinkOrder::Stored, links);
   return links;
 }
 

@@ -1,0 +1,150 @@
+// XML reading with RapidXML and the text conventions the XML reader and
+// writer share: numbers, truth values and separators in attribute texts,
+// malformed and deeply nested documents as false results, files.
+#include "files/XmlReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/Log.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+TEST(XmlTextTest, DecimalInts) {
+  EXPECT_EQ(ParseDecimalInt("-12"), -12);
+  EXPECT_EQ(ParseDecimalInt(""), 0);
+  EXPECT_EQ(ParseDecimalInt("1x"), 82);
+  EXPECT_EQ(ParseDecimalInt("-2147483648"), -2147483647 - 1);
+  EXPECT_EQ(ParseDecimalInt(nullptr), 0);
+  // Overflowing digits wrap instead of being undefined.
+  (void)ParseDecimalInt("99999999999999999999");
+}
+
+TEST(XmlTextTest, BoolTexts) {
+  struct Case {
+    const char* text;
+    bool expected;
+  } cases[] = {{"T", true}, {"t", true}, {"T ", false}, {"F", false}, {"1", false}, {"true", false}, {"", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseBoolText(c.text, c.text + std::strlen(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(XmlTextTest, ForwardSlashes) {
+  char text[] = "a\\b\\c.png";
+  ToForwardSlashes(text);
+  EXPECT_STREQ(text, "a/b/c.png");
+}
+
+TEST(XmlReadingTest, ParsesEntitiesAndCharacterReferences) {
+  char text[] = "<r a=\"&amp;&#x263A;\" b='&lt;&gt;&quot;&apos;&zz'>x</r>";
+  TXmlDocument doc;
+  ASSERT_TRUE(ParseXmlInPlace(doc, text));
+  TXmlNode* root = doc.first_node();
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->first_attribute("a")->value(), "&\xE2\x98\xBA");
+  EXPECT_STREQ(root->first_attribute("b")->value(), "<>\"'&zz");
+  EXPECT_STREQ(root->value(), "x");
+}
+
+TEST(XmlReadingTest, MalformedTextIsAFalseResultNotAnException) {
+  const char* inputs[] = {"<r", "<r a=1/>", "<r a=\"&#x110000;\"/>", "", "<>"};
+  for (const char* input : inputs) {
+    std::string copy(input);
+    TXmlDocument doc;
+    std::string error;
+    long offset = -2;
+    bool ok = ParseXmlInPlace(doc, copy.data(), &error, &offset);
+    if (std::strlen(input) == 0) {
+      EXPECT_TRUE(ok);  // an empty text is an empty document
+      continue;
+    }
+    EXPECT_FALSE(ok) << input;
+    EXPECT_FALSE(error.empty()) << input;
+    EXPECT_GE(offset, 0) << input;
+  }
+}
+
+TEST(XmlReadingTest, DamagedDocumentsNeverCrash) {
+  const std::string valid =
+      "<?xml version=\"1.0\"?><CorvantineAdventure version=\"203\"><Game name=\"a&amp;b\"><p x=\"1\" "
+      "y=\"2\"/><![CDATA[x]]><!-- c --></Game></CorvantineAdventure>";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const char alphabet[] = "<>/=\"'&;#x!?-[]a \0";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = valid;
+    int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0:
+          text[at] = alphabet[next() % (sizeof alphabet - 1)];
+          break;
+        case 1:
+          text.erase(at, 1 + next() % 8);
+          break;
+        default:
+          text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]);
+          break;
+      }
+      if (text.empty()) text.push_back('<');
+    }
+    TXmlDocument doc;
+    (void)ParseXmlInPlace(doc, text.data());
+  }
+}
+
+TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  TXmlDocument doc;
+  std::string error;
+  EXPECT_FALSE(ParseXmlInPlace(doc, deep.data(), &error));
+  EXPECT_EQ(error, "elements nested too deeply");
+
+  // Quotes count only around attribute values: element names may hold them,
+  // and a quote there must not hide the levels that follow from the count.
+  for (const char* opener : {"<x\">", "<x=\">", "<x a='1' b\"=\"2\">"}) {
+    std::string hidden = opener;
+    for (int i = 0; i < 200000; ++i) hidden += "<a>";
+    TXmlDocument refused;
+    error.clear();
+    EXPECT_FALSE(ParseXmlInPlace(refused, hidden.data(), &error)) << opener;
+  }
+
+  // Self-closing tags, quoted '>' and comments do not count as levels.
+  std::string wide = "<r><!-- <a><a> --><![CDATA[<b><b>]]>";
+  for (int i = 0; i < 5000; ++i) wide += "<a x=\"/>\" y='>'/>";
+  for (int i = 0; i < 900; ++i) wide += "<b>";
+  for (int i = 0; i < 900; ++i) wide += "</b>";
+  wide += "</r>";
+  TXmlDocument ok;
+  EXPECT_TRUE(ParseXmlInPlace(ok, wide.data()));
+}
+
+TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
+  EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
+  int saved = gLogLevel;
+  gLogLevel = -1;
+  EXPECT_EQ(LoadXMLDocument(u"/tmp"), nullptr);  // a folder opens but is no file
+  gLogLevel = saved;
+}
+
+TEST(XmlReadingTest, LoadXMLDocumentReportsParseErrors) {
+  TTempFolder temp;
+  const std::string file = temp.Native("out.xml");
+  ASSERT_TRUE(WriteText(file, "<a><b></a"));
+  int saved = gLogLevel;
+  gLogLevel = -1;
+  EXPECT_EQ(LoadXMLDocument(MakeWideString(file.c_str())), nullptr);
+  gLogLevel = saved;
+}
+
+}  // namespace
