@@ -8,6 +8,7 @@
 #include <cstring>
 
 TRenderer* g_renderer = nullptr;
+TMutex g_renderLock;
 
 TRenderer::TRenderer(const TRendererOptions& options) : m_spriteCache(*this), m_options(options) {
   m_textureMemory.data = static_cast<uint8_t*>(std::malloc(kTextureMemoryBlockSize));
@@ -68,3 +69,22 @@ void TRenderer::DestroyTexture(TRenderTexture* texture) {
 void TRenderer::DrawLine(const TLinePoint&, const TLinePoint&, uint32_t, float) {}
 
 TShader* TRenderer::GetValidGameShader(int) const { return nullptr; }
+
+bool TRenderer::Init(const TPoint& /*surfaceSize*/, TPoint& /*renderSize*/, TRect& /*viewport*/) { return true; }
+
+void TRenderer::BeginFrame(bool /*useClearColour*/, int /*target*/) {}
+
+void TRenderer::EndFrame(bool /*present*/, bool /*applyPasses*/) {}
+
+int TRenderer::GetRenderWidth() const { return 0; }
+
+int TRenderer::GetRenderHeight() const { return 0; }
+
+TVideoFrame* TRenderer::CreateVideoFrame(int /*width*/, int /*height*/, bool /*fit*/) { return nullptr; }
+
+void TRenderer::ConvertVideoFrame(TVideoFrame* /*frame*/, const uint8_t* /*yuv*/) {}
+
+void TRenderer::DrawVideoFrame(TVideoFrame* /*frame*/, const uint8_t* /*rgb*/, float /*x*/, float /*y*/,
+                               float /*width*/, float /*height*/, uint32_t /*colour*/) {}
+
+void TRenderer::DestroyVideoFrame(TVideoFrame* /*frame*/) {}

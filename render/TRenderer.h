@@ -20,6 +20,9 @@
 #include "render/TSpriteCache.h"
 
 class TShader;
+// A movie picture on the GPU (its textures, target and rectangle); the
+// renderer's own record, held by the movie player.
+struct TVideoFrame;
 
 struct TLinePoint {
   float x = 0;
@@ -87,6 +90,32 @@ class TRenderer {
 
   const std::vector<TPendingScaledTexture>& GetPendingScaledTextures() const { return m_pendingScaled; }
 
+  // The window's renderer (surface size, render size in and out, viewport
+  // out). Waits for the renderer on the graphics device: true, nothing set up.
+  bool Init(const TPoint& surfaceSize, TPoint& renderSize, TRect& viewport);
+  // A frame on a target (0: the current one, 1..8 the extra targets),
+  // cleared with the clear colour when asked; the end composes it onto the
+  // window and presents it when asked. Callers hold g_renderLock between
+  // the two. Wait for the renderer on the graphics device: nothing is drawn.
+  void BeginFrame(bool useClearColour, int target);
+  void EndFrame(bool present, bool applyPasses);
+  // The render size of the current target (0 until the renderer draws).
+  int GetRenderWidth() const;
+  int GetRenderHeight() const;
+
+  // Movie pictures: a frame for a video of width x height, fitted to the
+  // render target when asked; a YUV 4:2:0 picture (Y, then U and V planes)
+  // converted into it, or RGB24 rows uploaded by the draw (rgb null: the
+  // frame as it is) at x, y, width, height (x -1: its place; width -1: its
+  // size, -2: fitted), tinted by a colour 0xAABBGGRR. Wait for the renderer
+  // on the graphics device: no frame is made (null) and nothing is drawn.
+  TVideoFrame* CreateVideoFrame(int width, int height, bool fit);
+  void ConvertVideoFrame(TVideoFrame* frame, const uint8_t* yuv);
+  void DrawVideoFrame(TVideoFrame* frame, const uint8_t* rgb, float x, float y, float width, float height,
+                      uint32_t colour);
+  // Null is allowed.
+  void DestroyVideoFrame(TVideoFrame* frame);
+
   // A line in screen pixels; colour with red in the low byte.
   void DrawLine(const TLinePoint& from, const TLinePoint& to, uint32_t colour, float alpha);
   // The n-th game shader (1-based) when it exists and reports itself valid,
@@ -103,3 +132,6 @@ class TRenderer {
 
 // The one renderer; null before start-up has made it and after shutdown.
 extern TRenderer* g_renderer;
+// Held by the frame painter for a whole frame and by every other thread
+// while it touches textures (the movie player around the frames it paints).
+extern TMutex g_renderLock;

@@ -434,6 +434,9 @@ bool TPictureIO::IsTransparentAt(const TPoint& point) const {
   return (row[bx >> 3] & (1u << (bx & 7))) != 0;
 }
 
+void TPictureIO::DrawTransformed(const TMatrix3& /*transform*/, float /*alpha*/, int32_t /*colour*/, float /*scale*/,
+                                 TShader* /*shader*/) {}
+
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {
   TPictureFormat* format = webp ? static_cast<TPictureFormat*>(new TPictureWebP())
                                 : static_cast<TPictureFormat*>(new TPicturePNG());

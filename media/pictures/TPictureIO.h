@@ -21,6 +21,8 @@ class TFile;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
+class TShader;
+struct TMatrix3;
 
 // How LoadFile and EnsureTexture load.
 enum class TPictureLoadMode : int {
@@ -88,6 +90,12 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture {
   // without texture or mask and outside the picture. A mirrored picture
   // tests the mirrored column.
   bool IsTransparentAt(const TPoint& point) const;
+
+  // --- drawing ---
+  // Draws the picture at its own position and size through the transform,
+  // with the alpha, a tint (-1: none), a scale and a custom shader (or
+  // null). Waits for the renderer on the graphics device: nothing is drawn.
+  void DrawTransformed(const TMatrix3& transform, float alpha, int32_t colour, float scale, TShader* shader);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

@@ -39,7 +39,9 @@ constexpr ALenum AL_NO_ERROR = 0;
 constexpr ALCenum ALC_NO_ERROR = 0;
 
 constexpr ALenum AL_SOURCE_RELATIVE = 0x0202;
+constexpr ALenum AL_PITCH = 0x1003;      // accepted and ignored: sources play at their rate
 constexpr ALenum AL_POSITION = 0x1004;
+constexpr ALenum AL_DIRECTION = 0x1005;  // accepted and ignored, as AL_VELOCITY
 constexpr ALenum AL_VELOCITY = 0x1006;
 constexpr ALenum AL_LOOPING = 0x1007;
 constexpr ALenum AL_BUFFER = 0x1009;
@@ -52,6 +54,7 @@ constexpr ALenum AL_PAUSED = 0x1013;
 constexpr ALenum AL_STOPPED = 0x1014;
 constexpr ALenum AL_BUFFERS_QUEUED = 0x1015;
 constexpr ALenum AL_BUFFERS_PROCESSED = 0x1016;
+constexpr ALenum AL_ROLLOFF_FACTOR = 0x1021;  // accepted and ignored: there is no distance model
 constexpr ALenum AL_BYTE_OFFSET = 0x1026;
 constexpr ALenum AL_SIZE = 0x2004;
 

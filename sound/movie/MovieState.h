@@ -204,7 +204,7 @@ struct TMovieState {
   std::atomic<bool> quit{false};
   std::atomic<int> step{0};
   std::atomic<bool> loop{false};
-  std::atomic<bool> readStarted{false};  // the read thread has opened its input (or failed)
+  std::atomic<bool> readStarted{false};  // the read thread has opened its streams (or failed)
   bool realtime = false;
 
   // Inputs: written by the read thread before it opens the streams.
