@@ -319,8 +319,11 @@ void MovieTogglePause(TMovieState* state) {
   TMutexLocker lock(state->clockMutex);
   if (state->paused) {
     state->frameTimer += MovieNow() - state->videoClock.lastUpdated;
+    // The value is taken while the clock is still frozen, so it resumes
+    // where it stopped.
+    const double video = MovieClockGet(state, state->videoClock);
     if (state->readPauseReturn != AVERROR(ENOSYS)) state->videoClock.paused = false;
-    MovieClockSet(state, state->videoClock, MovieClockGet(state, state->videoClock), state->videoClock.serial);
+    MovieClockSet(state, state->videoClock, video, state->videoClock.serial);
   }
   MovieClockSet(state, state->externalClock, MovieClockGet(state, state->externalClock),
                 state->externalClock.serial);

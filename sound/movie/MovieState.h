@@ -425,8 +425,3 @@ void MovieRedrawPicture(TMovieState* state);
 void MovieDrawSubtitle(TMovieState* state, const AVSubtitleRect& rect);
 void MovieDrawCurrentSubtitle(TMovieState* state, double picturePts);
 void MovieDestroyVideoFrame(TMovieState* state);
-
-// Settings shared by every player: the sound interface that an Open without
-// one keeps.
-TSoundInterface* MovieLastSoundInterface();
-void MovieSetLastSoundInterface(TSoundInterface* soundInterface);

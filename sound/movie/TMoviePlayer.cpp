@@ -22,6 +22,7 @@ extern "C" {
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "render/TRenderer.h"
+#include "sound/TSoundInterface.h"
 #include "sound/manager/AudioDevice.h"
 #include "sound/movie/MovieState.h"
 
@@ -41,7 +42,6 @@ void RemovePlayer(TMoviePlayer* player) {
 }
 
 std::atomic<bool> g_moviePauseAllowed{true};
-std::atomic<TSoundInterface*> g_lastSoundInterface{nullptr};
 
 std::string LanguageSetting(const WString& language) {
   std::string utf8 = WStringToUtf8(language);
@@ -71,10 +71,6 @@ const std::vector<TMoviePlayer*>& GetOpenMoviePlayers() { return Players(); }
 void SetMoviePauseAllowed(bool allowed) { g_moviePauseAllowed = allowed; }
 
 bool IsMoviePauseAllowed() { return g_moviePauseAllowed; }
-
-TSoundInterface* MovieLastSoundInterface() { return g_lastSoundInterface; }
-
-void MovieSetLastSoundInterface(TSoundInterface* soundInterface) { g_lastSoundInterface = soundInterface; }
 
 TMoviePlayer::TMoviePlayer() { Players().push_back(this); }
 
@@ -106,8 +102,9 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
   TMovieState* state = m_state;
   state->audioObject = audioObject;
   m_blackScreenAfterClose = blackScreenAfterClose;
-  if (soundInterface != nullptr) MovieSetLastSoundInterface(soundInterface);
-  state->soundInterface = MovieLastSoundInterface();
+  // Without one of its own the movie plays through the published manager,
+  // which its owner withdraws before deleting it.
+  state->soundInterface = soundInterface != nullptr ? soundInterface : GetSoundInterface();
   state->fontManager = fontManager;
   state->subtitleFont = subtitleFont;
   state->pausePicture = pausePicture;

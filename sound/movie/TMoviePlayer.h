@@ -38,14 +38,14 @@ class TMoviePlayer {
   // Nothing to prepare; openers call it between CreateState and Open.
   void PrepareOpen() {}
   // Starts the read thread on the movie (a name the game's containers or
-  // the disk resolve, or a numbered protected movie when `encrypted`).
-  // A null sound interface keeps the one of the previous Open. The subtitle
-  // position (-1, -1) is the default one; an empty subtitle language shows
-  // no subtitles, an empty audio language takes the best audio stream;
-  // `initialSize` is the size GetWidth and GetHeight report until the first
-  // picture; `audioObject` names the audio bus object for the sound (empty:
-  // the game's movie bus). Always true: a movie that cannot be read ends at
-  // the next Update or DrawFrame.
+  // the disk resolve, or a numbered protected movie when `encrypted`). A
+  // null sound interface plays through the published one
+  // (GetSoundInterface). The subtitle position (-1, -1) is the default one;
+  // an empty subtitle language shows no subtitles, an empty audio language
+  // takes the best audio stream; `initialSize` is the size GetWidth and
+  // GetHeight report until the first picture; `audioObject` names the audio
+  // bus object for the sound (empty: the game's movie bus). Always true: a
+  // movie that cannot be read ends at the next Update or DrawFrame.
   bool Open(const WString& fileName, TSoundInterface* soundInterface, TFontManager* fontManager,
             const TPoint& subtitlePosition, const WString& subtitleLanguage, const WString& audioLanguage,
             bool encrypted, const TPoint& initialSize, bool blackScreenAfterClose, TPictureIO* pausePicture,
