@@ -6,6 +6,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 # The OpenAL layer's sample-rate conversion (FFmpeg 5.1).
 pkg_check_modules(SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample libavutil)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
 if(CORV_TESTS)
   find_package(GTest REQUIRED)
 endif()

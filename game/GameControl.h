@@ -1,14 +1,29 @@
 // TGameControl: the one game-control object of a running player, reached
 // through g_gameControl. So far it holds the object-field and Lua-global
-// tweens that scripts start, and advances them frame by frame; the rest of
-// the game control comes with the game load.
+// tweens that scripts and action parts start, and advances them frame by
+// frame. The services that the running actions call (characters, the
+// current scene, texts, dialogs, movies, savegames by number, the quit
+// request) come with the game load and the input services; until then they
+// find nothing and do nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/Geometry.h"
 #include "base/Tween.h"
+#include "base/WString.h"
+#include "data/TCorObjRef.h"
 #include "game/Tweens.h"
+
+class TCorvantineGame;
+class TCursorControl;
+class TGCharacter;
+class TGInterface;
+class TGScene;
+class TSceneControl;
+struct TCommandState;
 
 class TGameControl {
  public:
@@ -32,12 +47,75 @@ class TGameControl {
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
+  // ---- services of the running actions --------------------------------
+  TCorvantineGame* GetGameRegistry();
+  TGScene* GetCurrentScene();
+  TSceneControl* GetSceneControl();
+  TCursorControl* GetCursorControl();
+  TCommandState* GetCommandState();
+  // Every runtime character, in creation order.
+  const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+  // Null for an empty reference or a character without a runtime object.
+  TGCharacter* FindCharacter(const TCorObjRef& character);
+  // As FindCharacter, but the current character instead of null.
+  TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character);
+  TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) { return FindCharacterOrCurrent(character); }
+  // The entity of the runtime object of a data object; kNoEntity for none.
+  uint32_t FindEntityId(const TCorObjRef& object);
+  // A copy of the shown interfaces, in showing order.
+  std::vector<TGInterface*> GetShownInterfaces();
+
+  bool IsCharacterSpeaking(const TCorObjRef& character);
+  // False while a modal text is shown or a dialog is open.
+  bool IsFreeOfTextAndDialog();
+  // The modal text is that text and is active.
+  bool IsModalTextOf(const TCorObjRef& text);
+  bool IsMoviePlaying();
+
+  // value: the text alignment.
+  void ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                         const TPoint& position);
+  void AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
+                        const TPoint& position);
+  // Replaces the owner's earlier background text.
+  void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
+                         const TPoint& position, bool sceneRelative);
+  // Stops and deletes the running text of that text row.
+  void RemoveText(const TCorObjRef& text);
+  // Deletes the first background text of the owner.
+  void DeleteObjectText(const TCorObjRef& owner);
+  void SkipCurrentText();
+  void StartDialog(const TCorObjRef& dialog);
+  void EndDialog();
+
+  // Makes the character current and shows the scene (its CharacterScene
+  // when the scene reference is empty).
+  void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
+  // Every walking character arrives at once; the scroll jumps to
+  // GameScrollToPoint.
+  void FinishAllWalks();
+  void ScrollToPointNow();
+  void ResetCommandState();
+
+  // soundMode: 0 and 1 pause all sounds (1 resumes them after the movie),
+  // 2 leaves them, 3 stops them. True when the movie opened.
+  bool PlayMovie(const WString& path, int soundMode);
+  void RequestQuit();
+
+  // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
+  // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
+  bool LoadSavegameNumber(int n);
+  void SaveSavegameNumber(int n);
+  void DeleteSavegameSlot(int n);
+  bool SavegameExists(int n);
+
  private:
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
 
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
+  std::vector<TGCharacter*> m_characters;
 };
 
 extern TGameControl* g_gameControl;

@@ -11,8 +11,6 @@
 WString g_logFilePath;
 FILE* g_logFile = nullptr;
 TLogTarget* g_logTarget = nullptr;
-SDL_Window* g_window = nullptr;
-void* g_glContext = nullptr;
 WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -7,14 +7,11 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
-
-struct SDL_Window;
+#include "graphicslib/GraphicsSubSystem.h"  // g_window, g_glContext
 
 extern WString g_logFilePath;     // the current log file
 extern FILE* g_logFile;           // its stream, closed by Shutdown
 extern TLogTarget* g_logTarget;   // the cell installed in the log
-extern SDL_Window* g_window;
-extern void* g_glContext;         // SDL_GLContext
 extern WString g_gamePassword;    // the game file's password
 extern WString g_windowTitle;
 extern uint32_t g_windowFlags;

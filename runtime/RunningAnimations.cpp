@@ -3,3 +3,8 @@
 #include "runtime/RunningAnimations.h"
 
 void HideAnimation(TGAnimation*, uint32_t) {}
+TGAnimation* AddRunningAnimation(const TCorObjRef&, uint32_t, bool, float, int) { return nullptr; }
+bool IsAnimationActive(const TCorObjRef&) { return false; }
+void HideAnimationObject(const TCorObjRef&) {}
+void PreloadAnimation(const TCorObjRef&) {}
+void UnloadAnimation(const TCorObjRef&) {}

@@ -1,12 +1,27 @@
-// The list of running animations as the entity callbacks reach it. Adding,
-// starting and owner counting come with the running animations; until then
-// hiding an animation does nothing.
+// The list of running animations as the entity callbacks and the action
+// parts reach it. Adding, starting, preloading and owner counting come with
+// the running animations; until then nothing runs, so no animation is
+// active, none can be added and hiding one does nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "data/TCorObjRef.h"
 
 class TGAnimation;
 
 // Hides the animation for one owner entity; with no owner left it stops
 // showing.
 void HideAnimation(TGAnimation* animation, uint32_t ownerEntity);
+
+// Starts (or shows again) the animation of a data row for an owner entity
+// (kNoEntity for none) at size percent; startFrame -1 is the first frame.
+// The running animation, or null.
+TGAnimation* AddRunningAnimation(const TCorObjRef& animation, uint32_t ownerEntity, bool reverse, float size,
+                                 int startFrame);
+// AnimationActive of the animation's entry; false when it does not run.
+bool IsAnimationActive(const TCorObjRef& animation);
+// Ends the animation's entry, or hides a preloaded one.
+void HideAnimationObject(const TCorObjRef& animation);
+void PreloadAnimation(const TCorObjRef& animation);
+void UnloadAnimation(const TCorObjRef& animation);

@@ -9,3 +9,5 @@ float TGAnimation::GetSize() const { return 100.0f; }
 TModel3D* TGAnimation::GetModel() const { return nullptr; }
 bool TGAnimation::HasSkeleton() const { return false; }
 TRect TGAnimation::GetSkeletonBounds() const { return TRect(); }
+TCorObjRef TGAnimation::GetDataObject() const { return TCorObjRef(); }
+void TGAnimation::SetStartedByUser(bool) {}

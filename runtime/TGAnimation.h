@@ -1,9 +1,10 @@
 // A running animation as the entity systems read it: its place, its current
-// frame picture and what else it may show. Playback comes with the running
-// animations; until then an animation shows nothing.
+// frame picture, what else it may show and its data object. Playback comes
+// with the running animations; until then an animation shows nothing.
 #pragma once
 
 #include "base/Geometry.h"
+#include "data/TCorObjRef.h"
 
 class TModel3D;
 class TPictureIO;
@@ -24,4 +25,9 @@ class TGAnimation {
   // The screen rectangle covered by the skeleton; empty without one.
   bool HasSkeleton() const;
   TRect GetSkeletonBounds() const;
+  // The animation's data object (its Animations row); empty for none.
+  TCorObjRef GetDataObject() const;
+  // Marks an animation that a script or an action part started (it is kept
+  // in savegames).
+  void SetStartedByUser(bool startedByUser);
 };

@@ -29,14 +29,17 @@ int32_t TSoundInterface::PlaySound(const WString& file, const TCorObjRef& owner,
                                    bool loop, int32_t kind, int32_t fadeMs, int32_t startOffsetMs) {
   if (m_disabled) return -1;
   if (kind != kSoundKindMusic) {
-    return LoadAndPlaySound(file, owner, volumeDb, balance, loop, kind == kSoundKindWalk, 0, kind, startOffsetMs);
+    TSoundPlayFlags flags = loop ? TSoundPlayFlags::Loop : TSoundPlayFlags::None;
+    if (kind == kSoundKindWalk) flags = flags | TSoundPlayFlags::KeepLoaded;
+    return LoadAndPlaySound(file, owner, volumeDb, balance, flags, 0, kind, startOffsetMs);
   }
   // The music that plays goes on, whatever the other arguments ask.
   if (CutAtHash(file) == CutAtHash(m_musicName)) return -1;
   if (m_musicId != -1) FadeSound(m_musicId, fadeMs, -100, false);
   m_musicName = file;
-  m_musicId = LoadAndPlaySound(m_musicName, owner, volumeDb, balance, true, false, fadeMs, kSoundKindMusic,
-                               startOffsetMs);
+  // Music always loops, whatever the caller asked.
+  m_musicId =
+      LoadAndPlaySound(m_musicName, owner, volumeDb, balance, TSoundPlayFlags::Loop, fadeMs, kSoundKindMusic, startOffsetMs);
   return m_musicId;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/TSignalSlot.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
@@ -25,6 +26,11 @@ inline constexpr int kSoundKindEffect = 1;
 inline constexpr int kSoundKindSpeech = 2;
 inline constexpr int kSoundKindWalk = 3;
 inline constexpr int kSoundKindMovie = 4;
+
+// How LoadAndPlaySound plays a file: looping, and kept loaded after a stop
+// (walk sounds).
+enum class TSoundPlayFlags : uint8_t { None = 0, Loop = 1, KeepLoaded = 2 };
+CORV_FLAGS(TSoundPlayFlags)
 
 // Signal codes the interface answers.
 inline constexpr int kSignalIsFilePlaying = 4096;
@@ -73,8 +79,7 @@ class TSoundInterface : public TSignalSlot {
   virtual void StopAllSounds() = 0;
   // The sound id, -1 on failure.
   virtual int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balance,
-                                   bool loop, bool keepLoaded, int32_t fadeInMs, int32_t kind,
-                                   int32_t startOffsetMs) = 0;
+                                   TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t startOffsetMs) = 0;
   virtual bool StopSound(int32_t id) = 0;
   virtual void StopSoundByFile(const WString& file) = 0;
   virtual bool ToggleSoundPause(int32_t id) = 0;

@@ -13,8 +13,11 @@ mkdir -p "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked" "$out/artifa
 for picture in png webp jpeg pcx gif; do mkdir -p "$out/corpus/$picture"; done
 "$out/fuzz/fuzz_picture_seeds" "$out/corpus/png" "$out/corpus/webp" "$out/corpus/jpeg" "$out/corpus/pcx" \
   "$out/corpus/gif"
+mkdir -p "$out/corpus/shaderbinary"
+printf 'CSBIN\nglsl;vs;22;position;2;4;POSITION;15;void main() {}\nhlsl4;ps;15;#c;0;4;#size;4;2;x\n' \
+  >"$out/corpus/shaderbinary/seed.csbin"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary; do
   echo "== fuzz_$target for ${seconds}s"
   "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values.
+// values, no action-part hook or function.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -16,6 +16,20 @@ void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
+void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
+bool TNemraRuntimeHooks::CallActionPartHook(void*, const TCorObjRef&) { return false; }
+bool TNemraRuntimeHooks::CallRegisteredActionPart(void*, const TCorObjRef&, const TCorObjRef&) { return false; }
+void* TNemraRuntimeHooks::FindActionPartFunction(const std::string&, bool& coroutine) {
+  coroutine = false;
+  return nullptr;
+}
+bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
+  result = 0;
+  return false;
+}
+void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
+bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
+void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

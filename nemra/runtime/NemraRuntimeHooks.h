@@ -1,8 +1,9 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
-// game data: the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points. Until
-// the runtime installs its hooks no class is compiled, so every lookup finds
-// nothing.
+// game data (the compiled class of a name, the script wrapper of a data
+// object, constructor calls and the runtime's own strings and points) and
+// when it runs action parts (hooks, registered parts, compiled parts and
+// their coroutines). Until the runtime installs its hooks no class is
+// compiled, so every lookup finds nothing.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,34 @@ class TNemraRuntimeHooks {
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
   virtual void FreeValue(void* value);
+
+  // Action parts. Every call into script code runs under the runtime's
+  // failure guard; a failure counts as a false result.
+  // The hook registered for an action-part kind (RegisterActionPartHook),
+  // null when none.
+  virtual void* FindActionPartHook(int kind);
+  // Calls the hook with the part's wrapper: true when the hook handled the
+  // part.
+  virtual bool CallActionPartHook(void* hook, const TCorObjRef& part);
+  // Calls a registered action part (RegisterActionPart) with the wrappers
+  // of the action's active copy and of the part: true while it runs (the
+  // action waits and calls it again next frame).
+  virtual bool CallRegisteredActionPart(void* function, const TCorObjRef& activeAction, const TCorObjRef& part);
+  // The member of the class of compiled action parts with that name
+  // ("__ap" and the part's object id), null when there is none or it is no
+  // function; coroutine tells whether calling it makes a coroutine.
+  virtual void* FindActionPartFunction(const std::string& name, bool& coroutine);
+  // Calls a function that is no coroutine function: false when it failed,
+  // else result is its value (not 0 = true).
+  virtual bool CallActionPartFunction(void* function, int64_t& result);
+  // Calls a coroutine function: the new coroutine with one reference for
+  // the caller, null when the call failed.
+  virtual void* StartActionPartCoroutine(void* function);
+  // Resumes a coroutine once: true while it still runs, false when it has
+  // ended or failed.
+  virtual bool ResumeCoroutine(void* coroutine);
+  // Drops one reference of a script object; null is ignored.
+  virtual void ReleaseScriptObject(void* object);
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.

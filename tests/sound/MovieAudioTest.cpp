@@ -33,7 +33,7 @@ class TMovieSoundManager : public TSoundInterface {
   void ResumeAudioBusses(bool) override {}
   void PauseAudioBusses(bool) override {}
   void StopAllSounds() override {}
-  int32_t LoadAndPlaySound(const WString&, const TCorObjRef&, int32_t, int32_t, bool, bool, int32_t, int32_t,
+  int32_t LoadAndPlaySound(const WString&, const TCorObjRef&, int32_t, int32_t, TSoundPlayFlags, int32_t, int32_t,
                            int32_t) override {
     return -1;
   }

@@ -1,0 +1,12 @@
+// Red of the texel is fill, green is border.
+#ifdef GL_ES
+precision highp float;
+#endif
+uniform vec4 color;
+uniform vec4 borderColor;
+uniform sampler2D texel;
+varying vec2 v_uv;
+void main() {
+  vec4 c = texture2D(texel, v_uv);
+  gl_FragColor = c.r * color + c.g * borderColor;
+}

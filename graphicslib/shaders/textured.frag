@@ -1,0 +1,10 @@
+// The texel times the (premultiplied) colour.
+#ifdef GL_ES
+precision highp float;
+#endif
+uniform vec4 color;
+uniform sampler2D texel;
+varying vec2 v_uv;
+void main() {
+  gl_FragColor = texture2D(texel, v_uv) * color;
+}

@@ -1,0 +1,117 @@
+// The one table of OpenGL entry points the back end calls through. It is
+// filled from GLEW when the device initialises; tests may replace entries
+// with wrappers (counting calls, forcing results) and put them back.
+// Module-level binding caches shared by every GL object live here too: one
+// GL context exists, and they describe its state.
+#pragma once
+
+#include <GL/glew.h>
+
+struct TGLEntryPoints {
+  // OpenGL 1.1
+  void(GLAPIENTRY* BindTexture)(GLenum, GLuint);
+  void(GLAPIENTRY* BlendFunc)(GLenum, GLenum);
+  void(GLAPIENTRY* Clear)(GLbitfield);
+  void(GLAPIENTRY* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
+  void(GLAPIENTRY* DeleteTextures)(GLsizei, const GLuint*);
+  void(GLAPIENTRY* Disable)(GLenum);
+  void(GLAPIENTRY* DrawArrays)(GLenum, GLint, GLsizei);
+  void(GLAPIENTRY* DrawElements)(GLenum, GLsizei, GLenum, const void*);
+  void(GLAPIENTRY* Enable)(GLenum);
+  void(GLAPIENTRY* FrontFace)(GLenum);
+  void(GLAPIENTRY* GenTextures)(GLsizei, GLuint*);
+  GLenum(GLAPIENTRY* GetError)();
+  void(GLAPIENTRY* GetFloatv)(GLenum, GLfloat*);
+  void(GLAPIENTRY* GetIntegerv)(GLenum, GLint*);
+  const GLubyte*(GLAPIENTRY* GetString)(GLenum);
+  void(GLAPIENTRY* PixelStorei)(GLenum, GLint);
+  void(GLAPIENTRY* ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+  void(GLAPIENTRY* Scissor)(GLint, GLint, GLsizei, GLsizei);
+  void(GLAPIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+  void(GLAPIENTRY* TexParameterf)(GLenum, GLenum, GLfloat);
+  void(GLAPIENTRY* TexParameterfv)(GLenum, GLenum, const GLfloat*);
+  void(GLAPIENTRY* TexParameteri)(GLenum, GLenum, GLint);
+  void(GLAPIENTRY* TexSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
+  void(GLAPIENTRY* Viewport)(GLint, GLint, GLsizei, GLsizei);
+  // Textures, buffers, blending (1.3 to 2.0)
+  PFNGLACTIVETEXTUREPROC ActiveTexture;
+  PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate;
+  PFNGLCOMPRESSEDTEXIMAGE2DPROC CompressedTexImage2D;
+  PFNGLBINDBUFFERPROC BindBuffer;
+  PFNGLBUFFERDATAPROC BufferData;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers;
+  PFNGLGENBUFFERSPROC GenBuffers;
+  PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
+  PFNGLDISABLEVERTEXATTRIBARRAYPROC DisableVertexAttribArray;
+  PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
+  // Programs (2.0)
+  PFNGLCREATESHADERPROC CreateShader;
+  PFNGLSHADERSOURCEPROC ShaderSource;
+  PFNGLCOMPILESHADERPROC CompileShader;
+  PFNGLGETSHADERIVPROC GetShaderiv;
+  PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog;
+  PFNGLCREATEPROGRAMPROC CreateProgram;
+  PFNGLATTACHSHADERPROC AttachShader;
+  PFNGLBINDATTRIBLOCATIONPROC BindAttribLocation;
+  PFNGLLINKPROGRAMPROC LinkProgram;
+  PFNGLGETPROGRAMIVPROC GetProgramiv;
+  PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog;
+  PFNGLDELETEPROGRAMPROC DeleteProgram;
+  PFNGLDELETESHADERPROC DeleteShader;
+  PFNGLISSHADERPROC IsShader;
+  PFNGLISPROGRAMPROC IsProgram;
+  PFNGLUSEPROGRAMPROC UseProgram;
+  PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
+  PFNGLGETATTRIBLOCATIONPROC GetAttribLocation;
+  PFNGLUNIFORM1IPROC Uniform1i;
+  PFNGLUNIFORM1FPROC Uniform1f;
+  PFNGLUNIFORM2FPROC Uniform2f;
+  PFNGLUNIFORM3FPROC Uniform3f;
+  PFNGLUNIFORM4FPROC Uniform4f;
+  PFNGLUNIFORM2FVPROC Uniform2fv;
+  PFNGLUNIFORM3FVPROC Uniform3fv;
+  PFNGLUNIFORM4FVPROC Uniform4fv;
+  PFNGLUNIFORMMATRIX3FVPROC UniformMatrix3fv;
+  PFNGLUNIFORMMATRIX4FVPROC UniformMatrix4fv;
+  // Framebuffers, blits, mipmaps, vertex arrays (3.0 or ARB_framebuffer_object)
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
+  PFNGLGENERATEMIPMAPPROC GenerateMipmap;
+  PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
+  PFNGLBINDVERTEXARRAYPROC BindVertexArray;
+  PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays;
+  // Optional (3.0 / 3.2): null where the driver lacks them
+  PFNGLTRANSFORMFEEDBACKVARYINGSPROC TransformFeedbackVaryings;
+  PFNGLTEXIMAGE2DMULTISAMPLEPROC TexImage2DMultisample;
+};
+
+extern TGLEntryPoints g_gl;
+
+// Fills g_gl from GLEW (glewInit must have run on the current context).
+// False, with the first missing required entry point named in *missing,
+// when the driver lacks one.
+bool LoadGLEntryPoints(const char** missing);
+
+// What the back end last told GL; valid while every bind goes through it.
+// Invariant: while unit 0 is active, unit0Texture is unit 0's GL_TEXTURE_2D
+// binding. Reset when a device initialises (a new context binds nothing).
+struct TGLBindingCache {
+  int activeUnit = 0;
+  GLuint unit0Texture = 0;
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+  GLint currentProgram = -1;  // GLShader::Bind's program
+};
+
+extern TGLBindingCache g_glCache;
+
+// Binds texture name on unit through the cache (only unit 0 is cached).
+void GLBindTextureCached(int unit, GLuint name);
+// Selects unit 0 when another unit is active.
+void GLSelectUnit0();
+// Forgets a texture name the back end deletes.
+void GLForgetTexture(GLuint name);

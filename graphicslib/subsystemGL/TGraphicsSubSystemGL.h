@@ -1,0 +1,149 @@
+// The OpenGL back end of the graphics device: TGraphicsSubSystemGL with its
+// render targets, textures and buffers (shaders: GLShader.h). It draws with
+// the context that start-up made current for g_window, through the entry
+// points of GLEntryPoints.h, and skips binds its caches show are in place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphicslib/GraphicsSubSystem.h"
+
+constexpr uint32_t kNoGLName = 0xFFFFFFFFu;  // an object not created (-1)
+constexpr int kDeclaredAttribSlots = 7;      // locations SetVertexAttrib applies
+
+class TGraphicsSubSystemGL;
+
+class TFramebufferGL : public TFramebuffer {
+ public:
+  explicit TFramebufferGL(TGraphicsSubSystemGL* device) : m_device(device) {}
+  ~TFramebufferGL() override;
+  bool IsValid() const override { return m_framebuffer != kNoGLName; }
+  void CreateMultisampled(TFramebufferFlags flags, int width, int height) override;
+  void Create(TFramebufferFlags flags, int width, int height) override;
+  void BindAsTarget() override;
+  void BindTexture(int unit) override;
+  void BindDepthTexture(int unit) override;
+  void BlitTo(TFramebuffer* target) override;
+  void GenerateMipmaps() override;
+  void ReadPixels(void* dst, int x, int y, int w, int h) override;
+  void ReadAllPixels(void* dst) override;
+  TTexture* TakeTexture() override;
+
+  uint32_t FramebufferName() const { return m_framebuffer; }
+  uint32_t ColourTextureName() const { return m_colour; }
+
+ private:
+  void DeleteAll();
+  void CheckStatus(bool multisampled);
+
+  TGraphicsSubSystemGL* m_device;
+  uint32_t m_framebuffer = kNoGLName;
+  uint32_t m_colour = kNoGLName;
+  uint32_t m_depth = kNoGLName;
+  uint32_t m_depthStencil = kNoGLName;
+  bool m_integer = false;
+  bool m_multisampled = false;
+};
+
+class TTextureGL : public TTexture {
+ public:
+  TTextureGL() = default;
+  // Takes over an existing GL texture (TFramebuffer::TakeTexture).
+  TTextureGL(uint32_t name, int width, int height);
+  ~TTextureGL() override;
+  void Create(TTextureFlags flags, int bytesPerPixel, int width, int height) override;
+  void CreateFloat(int width, int height) override;
+  void Bind(int unit) override;
+  void Upload(int x, int y, int w, int h, const void* pixels) override;
+  void UploadAll(const void* pixels) override;
+  void SetAddressing(int mode, float red, float green, float blue, float alpha) override;
+  void SetMipmapFilter(bool nearestMip) override;
+  void GenerateMipmaps() override;
+  bool IsValid() const override { return m_texture != kNoGLName; }
+
+  uint32_t TextureName() const { return m_texture; }
+
+ private:
+  uint32_t m_texture = kNoGLName;
+  int32_t m_bytesPerPixel = 0;
+  bool m_float = false;
+  bool m_compressed = false;
+};
+
+class TBufferGL : public TBuffer {
+ public:
+  explicit TBufferGL(TBufferKind kind);
+  ~TBufferGL() override;
+  void Upload(int sizeBytes, const void* data) override;
+  void Upload(int sizeBytes, const float* data) override { Upload(sizeBytes, static_cast<const void*>(data)); }
+  void Upload(int sizeBytes, const uint32_t* data) override { Upload(sizeBytes, static_cast<const void*>(data)); }
+  void Bind() override;
+
+  uint32_t BufferName() const { return m_buffer; }
+
+ private:
+  bool m_index;
+  uint32_t m_buffer = 0;
+};
+
+class TGraphicsSubSystemGL : public TGraphicsSubSystem {
+ public:
+  TGraphicsSubSystemGL();  // no GL call
+  ~TGraphicsSubSystemGL() override;
+
+  TFramebuffer* CreateFramebuffer() override;
+  TTexture* CreateTexture() override;
+  TShader* CreateShader() override;
+  TBuffer* CreateBuffer(TBufferKind kind, TBufferStorage storage, int sizeBytes) override;
+  TFramebuffer* GetCurrentFramebuffer() override;
+  int GetMaxTextureSize() override;
+  std::string GetReservedText() override { return std::string(); }
+  // GLEW on the current context (under EGL GLEW reports that it found no GLX
+  // display while its entry points work: accepted), OpenGL 2.0 and
+  // framebuffer objects required; swap interval 0 then 1; blending on for
+  // good, culling off, unpack alignment 1, one vertex-array object bound.
+  bool InitDevice() override;
+  void BeginFrame() override {}
+  void EndFrame() override;
+  void SetVertexAttrib(int location, int components, int stride, int offset, int type) override;
+  void SetVertexAttribs(const TVertexAttrib* a, const TVertexAttrib* b, const TVertexAttrib* c) override;
+  void SetVertexAttribs(const TVertexAttrib* a, const TVertexAttrib* b) override;
+  void SetVertexAttribs(const TVertexAttrib* a) override;
+  void DrawTriangles(int first, int count) override;
+  void DrawLines(int first, int count) override;
+  void DrawLineLoop(int first, int count) override;
+  void DrawIndexedTriangles(int firstIndex, int indexCount) override;
+  void DrawIndexedLines(int firstIndex, int indexCount) override;
+  void BindScreen() override;
+  void UnbindTexture(int unit) override;
+  void SetClearColor(float red, float green, float blue, float alpha) override;
+  void Clear(bool depth) override;
+  void SetBlendFunc(int src, int dst, int srcAlpha, int dstAlpha) override;
+  void ReadPixels(int x, int y, int w, int h, uint8_t* dst) override;
+  void SetSurfaceSize(int width, int height, bool fullscreen) override;
+  void EnableScissor(int x, int y, int w, int h) override;
+  void DisableScissor() override;
+  void SetDepthTest(bool on) override;
+  void SetCulling(bool on) override;
+  void SetViewport(int x, int y, int w, int h) override;
+  void SetBlending(bool) override {}
+  std::string GetDeviceInfo() override;
+
+  // TFramebufferGL::BindAsTarget reports itself here.
+  void SetCurrentFramebuffer(TFramebufferGL* framebuffer) { m_currentFramebuffer = framebuffer; }
+  // A deleted render target stops being the current one.
+  void ForgetFramebuffer(TFramebufferGL* framebuffer);
+
+ private:
+  void SetRecords(const TVertexAttrib* const* records, int count);
+  void ApplyDeclarations();
+  void SetArrayEnabled(int index, bool on);
+  bool ArrayEnabled(int index) const;
+
+  TFramebufferGL* m_currentFramebuffer = nullptr;
+  bool m_declarationsDirty = false;
+  std::vector<uint32_t> m_enabledArrays;  // bit i: generic array i enabled in GL
+  std::vector<TVertexAttrib> m_declared;  // by location; enabled marks a declaration
+  uint32_t m_vertexArray = 0;
+};

@@ -1,0 +1,5 @@
+// The interface button before buttons exist.
+
+#include "runtime/TButton.h"
+
+void TButton::ShowActiveSprite(bool) {}

@@ -1,0 +1,5 @@
+// The runtime interface before interfaces exist.
+
+#include "runtime/TGInterface.h"
+
+TCorObjRef TGInterface::GetDataObject() const { return TCorObjRef(); }

@@ -1,0 +1,150 @@
+// Test helper: an offscreen SDL window with an OpenGL context (Mesa's
+// llvmpipe under the test runner's SDL_VIDEODRIVER=offscreen) and an
+// initialised OpenGL device installed as gGraphicsSubSystem, g_window and
+// g_glContext while it lives; read-backs of the bound target and colour
+// comparisons within a tolerance. Binaries using it run with
+// ASAN_OPTIONS=detect_leaks=0 (Mesa leaks at exit).
+//
+//   TGLHarness gl(32, 32);
+//   ASSERT_TRUE(gl.Ready()) << gl.Error();
+//   gl.Device().SetClearColor(1, 0, 0, 1);
+//   gl.Device().Clear(false);
+//   EXPECT_TRUE(RgbaNear(gl.Pixel(0, 0), TRgba{255, 0, 0, 255}));
+#pragma once
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
+
+struct TRgba {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 0;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TRgba& c) {
+  return out << '(' << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a) << ')';
+}
+
+// Every channel of got within tolerance of want.
+inline ::testing::AssertionResult RgbaNear(const TRgba& got, const TRgba& want, int tolerance = 1) {
+  const int d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
+  for (int v : d) {
+    if (v > tolerance || v < -tolerance) {
+      return ::testing::AssertionFailure() << "got " << got << ", want " << want << " within " << tolerance;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class TGLHarness {
+ public:
+  // A window (and screen surface) of width x height pixels.
+  explicit TGLHarness(int width = 64, int height = 64) : m_width(width), m_height(height) {
+    m_previousDevice = gGraphicsSubSystem;
+    m_previousWindow = g_window;
+    m_previousContext = g_glContext;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      m_error = std::string("SDL video: ") + SDL_GetError();
+      return;
+    }
+    m_videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_window = SDL_CreateWindow("corv-test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (m_window == nullptr) {
+      m_error = std::string("window: ") + SDL_GetError();
+      return;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (m_context == nullptr) {
+      m_error = std::string("GL context: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    g_window = m_window;
+    g_glContext = m_context;
+    m_device = std::make_unique<TGraphicsSubSystemGL>();
+    gGraphicsSubSystem = m_device.get();
+    if (!m_device->InitDevice()) {
+      m_error = "InitDevice failed";
+      return;
+    }
+    m_device->SetSurfaceSize(width, height, false);
+    m_device->BindScreen();
+    m_ready = true;
+  }
+
+  ~TGLHarness() {
+    m_device.reset();
+    gGraphicsSubSystem = m_previousDevice;
+    g_window = m_previousWindow;
+    g_glContext = m_previousContext;
+    if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
+    if (m_window != nullptr) SDL_DestroyWindow(m_window);
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  TGLHarness(const TGLHarness&) = delete;
+  TGLHarness& operator=(const TGLHarness&) = delete;
+
+  bool Ready() const { return m_ready; }
+  const std::string& Error() const { return m_error; }
+  TGraphicsSubSystemGL& Device() { return *m_device; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  // w x h RGBA pixels of the bound target from (x, y), rows bottom first.
+  std::vector<uint8_t> ReadRgba(int x, int y, int w, int h) const {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+  TRgba Pixel(int x, int y) const {
+    const std::vector<uint8_t> p = ReadRgba(x, y, 1, 1);
+    return TRgba{p[0], p[1], p[2], p[3]};
+  }
+
+  // The first GL error since the last call (GL_NO_ERROR for none); drains the rest.
+  static GLenum TakeGLError() {
+    GLenum first = glGetError();
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return first;
+  }
+
+ private:
+  int m_width;
+  int m_height;
+  bool m_ready = false;
+  bool m_videoStarted = false;
+  std::string m_error;
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_context = nullptr;
+  std::unique_ptr<TGraphicsSubSystemGL> m_device;
+  TGraphicsSubSystem* m_previousDevice = nullptr;
+  SDL_Window* m_previousWindow = nullptr;
+  void* m_previousContext = nullptr;
+};
+
+// Pixel at (x, y) of a bottom-first RGBA image of the given width.
+inline TRgba RgbaAt(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+  const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+  return TRgba{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
