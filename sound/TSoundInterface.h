@@ -10,6 +10,7 @@
 // Main thread only, except HandleSignal with code 4097 (reads Muted).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -149,7 +150,7 @@ class TSoundInterface : public TSignalSlot {
 
  protected:
   bool m_disabled = false;
-  bool m_muted = false;
+  std::atomic<bool> m_muted{false};  // read by the movies' audio threads (signal 4097)
   TStopwatch m_frameClock;  // milliseconds between two Update calls
   int32_t m_musicId = -1;
   WString m_musicName;  // as asked for, suffix included

@@ -73,7 +73,7 @@ int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
 
 int InterruptCallback(void* opaque) { return static_cast<TMovieState*>(opaque)->abortRequest ? 1 : 0; }
 
-void LogUtf8(int level, const char16_t* format, const char* text) {
+void MovieLog(int level, const char16_t* format, const char* text) {
   if (gLogLevel >= level) LogMessage(level, format, Utf8StdStringToWString(text != nullptr ? text : ""));
 }
 
@@ -118,7 +118,7 @@ AVDictionary* FilterCodecOptions(AVDictionary* options, AVCodecID codecId, AVFor
     if (colon != std::string::npos) {
       const int match = avformat_match_stream_specifier(input, stream, key.c_str() + colon + 1);
       if (match < 0) {
-        LogUtf8(LOG_ERROR, u"Invalid stream specifier: %s.", key.c_str() + colon + 1);
+        MovieLog(LOG_ERROR, u"Invalid stream specifier: %s.", key.c_str() + colon + 1);
         av_dict_free(&result);
         return nullptr;
       }
@@ -246,7 +246,7 @@ int MovieOpenStreamComponent(TMovieState* state, int streamIndex) {
     }
     const AVDictionaryEntry* left = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     if (left != nullptr) {
-      LogUtf8(LOG_ERROR, u"Option %s not found.", left->key);
+      MovieLog(LOG_ERROR, u"Option %s not found.", left->key);
       av_dict_free(&options);
       avcodec_free_context(&codec);
       return AVERROR_OPTION_NOT_FOUND;
@@ -276,7 +276,7 @@ int MovieOpenStreamComponent(TMovieState* state, int streamIndex) {
       MovieDecoderStart(state->audioDecoder, [state] { MovieAudioDecodeThread(state); });
       // The sound starts with its stream, whether or not pictures follow.
       state->audioThread = std::make_unique<TMovieThread>([state] { MovieAudioOutputThread(state); });
-      state->audioThreadStarted = state->audioThread->Run("ffmpeg AL") != nullptr;
+      if (state->audioThread->Run("ffmpeg AL") == nullptr) state->audioThread.reset();
       return state->audioHwBufferSize;
     }
     case AVMEDIA_TYPE_VIDEO:
@@ -391,7 +391,7 @@ int TReadThread::OpenInput() {
     return AVERROR(ENOMEM);
   }
   if (!opened) {
-    LogUtf8(LOG_ERROR, u"Could not open file %s", state->fileName);
+    MovieLog(LOG_ERROR, u"Could not open file %s", state->fileName);
     avformat_free_context(input);
     return AVERROR(EINVAL);
   }
@@ -416,12 +416,12 @@ int TReadThread::OpenInput() {
   // avformat_open_input frees the context when it fails.
   if (avformat_open_input(&input, "", nullptr, &options) < 0) {
     av_dict_free(&options);
-    LogUtf8(LOG_WARNING, u"Could not open video file '%s'", state->fileName);
+    MovieLog(LOG_WARNING, u"Could not open video file '%s'", state->fileName);
     return -1;
   }
   const AVDictionaryEntry* left = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
   if (left != nullptr) {
-    LogUtf8(LOG_ERROR, u"Option %s not found.", left->key);
+    MovieLog(LOG_ERROR, u"Option %s not found.", left->key);
     av_dict_free(&options);
     avformat_close_input(&input);
     return AVERROR_OPTION_NOT_FOUND;
@@ -436,13 +436,12 @@ int TReadThread::OpenInput() {
     found = avformat_find_stream_info(input, nullptr);
   }
   if (found < 0) {
-    LogUtf8(LOG_ERROR, u"Could not find codec parameters '%s'", state->fileName);
+    MovieLog(LOG_ERROR, u"Could not find codec parameters '%s'", state->fileName);
     return -1;
   }
   if (input->pb != nullptr) input->pb->eof_reached = 0;
   state->inputDuration = input->duration;
   state->inputStartTime = input->start_time;
-  state->input = input;
   return 0;
 }
 
@@ -506,7 +505,7 @@ int TReadThread::SetUpAndRead() {
   ChooseAndOpenStreams(input);
   state->readStarted = true;
   if (state->videoStream < 0 && state->audioStream < 0) {
-    LogUtf8(LOG_ERROR, u"%s: could not open codecs", state->fileName);
+    MovieLog(LOG_ERROR, u"%s: could not open codecs", state->fileName);
     return -1;
   }
   if (state->infiniteBuffer < 0 && state->realtime) state->infiniteBuffer = 1;
@@ -521,7 +520,7 @@ void TReadThread::Seek(AVFormatContext* input) {
   const int64_t minimum = relative > 0 ? target - relative + 2 : INT64_MIN;
   const int64_t maximum = relative < 0 ? target - relative - 2 : INT64_MAX;
   if (avformat_seek_file(input, -1, minimum, target, maximum, flags) < 0) {
-    LogUtf8(LOG_ERROR, u"%s: error while seeking", input->url);
+    MovieLog(LOG_ERROR, u"%s: error while seeking", input->url);
   } else {
     if (state->audioStream >= 0) {
       MoviePacketQueueFlush(state->audioPackets);
@@ -640,7 +639,6 @@ void TReadThread::Finish(int result) {
   if (state->audioStream >= 0) MovieCloseStreamComponent(state, state->audioStream);
   if (state->videoStream >= 0) MovieCloseStreamComponent(state, state->videoStream);
   if (state->subtitleStream >= 0) MovieCloseStreamComponent(state, state->subtitleStream);
-  state->input = nullptr;
   for (AVFormatContext*& input : state->inputs) avformat_close_input(&input);
   state->inputs.clear();
   if (state->io != nullptr) {
@@ -659,7 +657,6 @@ void TReadThread::Finish(int result) {
 
 TMovieState* MovieStreamOpen(TMovieState* state, const char* fileName) {
   av_strlcpy(state->fileName, fileName, sizeof state->fileName);
-  state->audioThreadStarted = false;
   bool ready = MovieFrameQueueInit(state->pictures, state->videoPackets, kMoviePictureSlots, true) &&
                MovieFrameQueueInit(state->subtitles, state->subtitlePackets, kMovieSubtitleSlots, false) &&
                MovieFrameQueueInit(state->samples, state->audioPackets, kMovieSampleSlots, true);

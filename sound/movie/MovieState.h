@@ -189,12 +189,11 @@ struct TMovieState {
   // Threads and the flags they share.
   std::unique_ptr<TMovieThread> readThread;
   std::unique_ptr<TMovieThread> audioThread;
-  std::atomic<bool> audioThreadStarted{false};
   std::atomic<bool> abortRequest{false};
   std::atomic<bool> forceRefresh{false};
   std::atomic<bool> paused{false};
   bool lastPaused = false;  // read thread
-  int readPauseReturn = 0;  // read thread, read by MovieTogglePause
+  std::atomic<int> readPauseReturn{0};  // of av_read_pause, read by MovieTogglePause
   std::atomic<bool> queueAttachmentsRequest{false};
   std::atomic<bool> seekRequest{false};
   std::atomic<int> seekFlags{0};
@@ -205,11 +204,10 @@ struct TMovieState {
   std::atomic<int> step{0};
   std::atomic<bool> loop{false};
   std::atomic<bool> readStarted{false};  // the read thread has opened its streams (or failed)
-  bool realtime = false;
+  std::atomic<bool> realtime{false};
 
   // Inputs: written by the read thread before it opens the streams.
   std::vector<AVFormatContext*> inputs;
-  std::atomic<AVFormatContext*> input{nullptr};  // the first one, while open
   TFile* file = nullptr;
   AVIOContext* io = nullptr;
   std::atomic<int64_t> fileSize{0};
@@ -271,11 +269,11 @@ struct TMovieState {
   TMovieAudioLevels levels;  // the last pass's
 
   // Video.
-  int showMode = 0;  // video
+  std::atomic<int> showMode{0};  // video
   double frameTimer = 0.0;
-  double maxFrameDuration = 0.0;
+  std::atomic<double> maxFrameDuration{0.0};
   SwsContext* scaler = nullptr;
-  int frameDropsEarly = 0;
+  std::atomic<int> frameDropsEarly{0};
   int frameDropsLate = 0;
   std::atomic<int> width{0};
   std::atomic<int> height{0};
@@ -284,7 +282,7 @@ struct TMovieState {
 
   // Options.
   int wantedStream[AVMEDIA_TYPE_NB];
-  int seekByBytes = -1;
+  std::atomic<int> seekByBytes{-1};
   bool showStatus = true;
   int64_t startTime = AV_NOPTS_VALUE;
   int64_t duration = AV_NOPTS_VALUE;

@@ -367,7 +367,10 @@ void MovieRedrawPicture(TMovieState* state) {
                                state->drawHeight, PackColor(state->color));
     RestoreBlend();
   }
-  if (state->videoStream >= 0) MovieDrawCurrentSubtitle(state, MovieFrameQueuePeekLast(state->pictures)->pts);
+  // The subtitle of the picture last shown (the queue keeps it); none before the first.
+  if (state->videoStream >= 0 && state->pictures.readIndexShown) {
+    MovieDrawCurrentSubtitle(state, MovieFrameQueuePeekLast(state->pictures)->pts);
+  }
   state->frameDisplayed = true;
 }
 
