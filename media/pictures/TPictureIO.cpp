@@ -6,6 +6,7 @@
 // [SECTION] Construction and load states
 // [SECTION] Loading
 // [SECTION] Textures
+// [SECTION] Screenshots
 // [SECTION] Preloader steps
 // [SECTION] Hit tests and saving
 #include "media/pictures/TPictureIO.h"
@@ -13,6 +14,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
@@ -45,16 +48,12 @@ std::vector<TPictureIO*>& LoadedPictures() {
 
 TPictureLoadQueue* GetQueue() { return g_renderer != nullptr ? &g_renderer->GetLoadQueue() : nullptr; }
 
-bool IsScaledVectorPath(const WString& path) {
-  const size_t at = path.find(u".svg");
-  return at != WString::npos && at + 4 == path.size();
-}
-
 }  // namespace
 
 void InstallPictureHandlers() {
   SetAvailableAgainHandler([] { TPictureIO::ResetLoadedPictures(); });
   InstallPicturePreloaders();
+  SetScreenPictureFactory([]() -> TScreenPicture* { return new TPictureIO(); });
 }
 
 TMutex& GetPictureLock() {
@@ -304,14 +303,11 @@ bool TPictureIO::UploadTexture(bool keepPixels) {
     if (!keepPixels && TryCachedTexture()) {
       result = true;
     } else if (g_renderer != nullptr) {
+      // A vector picture is rasterised at its scale already (TPictureSVG):
+      // its pixels become the texture as they are, never scaled again.
       TRenderTexture* texture = nullptr;
-      if (m_scale != 1.0f && IsScaledVectorPath(GetPath())) {
-        result = g_renderer->QueueScaledTexture(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
-                                                GetBytesPerPixel(), GetStride(), m_scale);
-      } else {
-        result = g_renderer->CreateTextureFromPixels(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
-                                                     GetBytesPerPixel(), GetStride(), m_keepBorders);
-      }
+      result = g_renderer->CreateTextureFromPixels(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
+                                                   GetBytesPerPixel(), GetStride(), m_keepBorders);
       // A texture without areas is kept all the same (it draws nothing),
       // but only a made one is cached.
       DropTexture();
@@ -375,6 +371,35 @@ void TPictureIO::CreateEmptyTexture(int width, int height, int bytesPerPixel) {
 }
 
 int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_texture->GetByteSize() : 0; }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Screenshots
+// ---------------------------------------------------------------------------
+void TPictureIO::ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) {
+  constexpr bool kRgbOrder = true;
+  constexpr bool kBottomUp = true;
+  AttachPixels(pixels, width, height, false, kRgbOrder, kBottomUp);
+  SetExternalBlock(block);
+}
+
+void TPictureIO::LeaveBlock(const TMemoryBlock* block) {
+  if (block == nullptr || GetExternalBlock() != block) return;
+  SetExternalBlock(nullptr);
+  if (GetPixels() == nullptr || OwnsPixels()) return;
+  const int64_t bytes = PixelBytes();
+  auto* copy = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
+  if (copy == nullptr) {
+    LOG_ERR(u"Could not keep the screenshot of %dx%d pixels", GetPixelWidth(), GetPixelHeight());
+    FreePixels();
+    return;
+  }
+  std::memcpy(copy, GetPixels(), size_t(bytes));
+  const bool rgbOrder = IsRgbOrder();
+  const bool bottomUp = IsBottomUp();
+  SetPixelLayout(copy, GetPixelWidth(), GetPixelHeight(), GetBytesPerPixel(), true);
+  SetRgbOrder(rgbOrder);
+  SetBottomUp(bottomUp);
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Preloader steps

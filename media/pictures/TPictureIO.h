@@ -16,6 +16,7 @@
 #include "base/Mutex.h"
 #include "media/pictures/TPictureMEM.h"
 #include "render/LoadablePicture.h"
+#include "render/ScreenPicture.h"
 
 class TFile;
 class TPictureFormat;
@@ -37,11 +38,11 @@ TMutex& GetPictureLock();
 TMutex& GetPictureListLock();
 
 // What start-up installs before the renderer exists: the container layer's
-// available-again handler (ResetLoadedPictures) and the preloader factory of
-// the renderer's load queue.
+// available-again handler (ResetLoadedPictures), the preloader factory of
+// the renderer's load queue and the renderer's screenshot pictures.
 void InstallPictureHandlers();
 
-class TPictureIO : public TPictureMEM, public TLoadablePicture {
+class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPicture {
  public:
   TPictureIO() = default;
   // TPictureIOFromSprite: hitMask set, then Assign from the sprite.
@@ -75,13 +76,19 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture {
   WString GetCacheKey() const;
   bool TryCachedTexture() override;
   // Back to an empty picture that keeps its path.
-  void Unload();
+  void Unload() override;
   // Drops the texture only.
   void ReleaseTexture();
   // A texture from pixels the caller keeps owning. Always true.
   bool UploadExternalPixels(uint8_t* pixels, int width, int height, int bytesPerPixel);
   // An empty texture of that size (no pixels, no hit mask).
   void CreateEmptyTexture(int width, int height, int bytesPerPixel);
+
+  // --- screenshots ---
+  // Shows RGB pixels (rows bottom first) that lie in the renderer's block.
+  void ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) override;
+  // A picture showing pixels of `block` takes a copy of its own.
+  void LeaveBlock(const TMemoryBlock* block) override;
 
   // --- textures and hit tests ---
   TRenderTexture* GetTexture() const { return m_texture; }

@@ -19,7 +19,7 @@ extern "C" {
 #include "base/Log.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "render/TRenderer.h"
 #include "sound/movie/MovieState.h"
 #include "sound/movie/MovieText.h"
@@ -43,14 +43,18 @@ void CopyI420(const AVFrame* frame, uint8_t* out) {
     std::memcpy(out + static_cast<size_t>(y) * width, frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0],
                 static_cast<size_t>(width));
   }
+  // Y, then U and V of (width / 2) x (height / 2) samples; V starts a
+  // quarter of the luma size after U, where the renderer reads it.
   const int chromaWidth = width / 2;
   const int chromaHeight = height / 2;
-  uint8_t* u = out + static_cast<size_t>(width) * height;
-  uint8_t* v = u + static_cast<size_t>(chromaWidth) * chromaHeight;
+  const size_t lumaBytes = static_cast<size_t>(width) * height;
+  uint8_t* u = out + lumaBytes;
+  uint8_t* v = u + lumaBytes / 4;
   for (int y = 0; y < chromaHeight; ++y) {
-    const ptrdiff_t row = static_cast<ptrdiff_t>(y) * frame->linesize[1];
-    std::memcpy(u + static_cast<size_t>(y) * chromaWidth, frame->data[1] + row, static_cast<size_t>(chromaWidth));
-    std::memcpy(v + static_cast<size_t>(y) * chromaWidth, frame->data[2] + row, static_cast<size_t>(chromaWidth));
+    std::memcpy(u + static_cast<size_t>(y) * chromaWidth, frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1],
+                static_cast<size_t>(chromaWidth));
+    std::memcpy(v + static_cast<size_t>(y) * chromaWidth, frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2],
+                static_cast<size_t>(chromaWidth));
   }
 }
 
@@ -110,11 +114,24 @@ uint32_t PackColor(const TColor& color) {
          (static_cast<uint32_t>(color.g) << 8) | color.r;
 }
 
-// Blend factors of the device for drawing the picture, and back to the
-// renderer's normal blending afterwards. They wait for the graphics device.
-void SetCopyBlend() {}
-void SetPictureBlend(int /*blend*/) {}
-void RestoreBlend() {}
+// The device's blend factors for the picture: 0 copies it, 1 adds it, 2
+// multiplies the frame below by it; afterwards the renderer's standing
+// premultiplied blend (one, one minus source alpha) again.
+void SetPictureBlend(int blend) {
+  if (gGraphicsSubSystem == nullptr) return;
+  const int destination = blend == 1 ? kBlendOne : blend == 2 ? kBlendSrcColor : kBlendZero;
+  gGraphicsSubSystem->SetBlendFunc(kBlendOne, destination, 0, 0);
+}
+
+void RestoreBlend() {
+  if (gGraphicsSubSystem != nullptr) gGraphicsSubSystem->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
+}
+
+void PrepareDevice() {
+  if (gGraphicsSubSystem == nullptr) return;
+  gGraphicsSubSystem->SetBlendFunc(kBlendOne, kBlendZero, 0, 0);
+  gGraphicsSubSystem->DisableScissor();
+}
 
 bool DrawsIntoOwnFrame(const TMovieState* state) { return !state->externalDraw; }
 
@@ -334,7 +351,7 @@ void MovieDisplayPicture(TMovieState* state) {
   }
   state->frameDisplayed = true;
   ++state->displayedPictures;
-  SetCopyBlend();
+  PrepareDevice();
   EnsureVideoFrame(state, picture->width, picture->height);
   if (g_renderer != nullptr && state->videoFrame != nullptr) {
     if (picture->i420) g_renderer->ConvertVideoFrame(state->videoFrame, picture->picture);
@@ -354,7 +371,7 @@ void MovieDisplayPicture(TMovieState* state) {
   }
   MovieDrawCurrentSubtitle(state, picture->pts);
   if (ownFrame) {
-    if (g_renderer != nullptr) g_renderer->EndFrame(true, true);
+    if (g_renderer != nullptr) g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
     state->lastPresentTicks = SDL_GetTicks();
     g_renderLock.Unlock();
   }

@@ -21,6 +21,7 @@ extern "C" {
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "render/TRenderer.h"
 #include "sound/TSoundInterface.h"
 #include "sound/manager/AudioDevice.h"
@@ -53,7 +54,7 @@ void PresentClearedFrame() {
   TMutexLocker lock(g_renderLock);
   if (g_renderer == nullptr) return;
   g_renderer->BeginFrame(true, 0);
-  g_renderer->EndFrame(true, true);
+  g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
 
 // Frees the state after its threads are gone.
@@ -331,7 +332,8 @@ constexpr int kPreviewWidth = 854;
 constexpr int kPreviewHeight = 510;
 SDL_Window* g_previewWindow = nullptr;
 SDL_GLContext g_previewContext = nullptr;
-TRenderer* g_previewRenderer = nullptr;  // made for the preview when there was none
+// The renderer and OpenGL device made for the preview when there were none.
+TRenderer* g_previewRenderer = nullptr;
 
 }  // namespace
 
@@ -360,6 +362,10 @@ bool TMoviePlayer::OpenPreviewWindow() {
   }
   SDL_GL_SetSwapInterval(1);
   if (g_renderer == nullptr) {
+    // Stand-alone: the preview's own device and renderer on its window.
+    g_window = g_previewWindow;
+    g_glContext = g_previewContext;
+    if (gGraphicsSubSystem == nullptr) gGraphicsSubSystem = new TGraphicsSubSystemGL();
     TRendererOptions options;
     options.windowSize = TPoint(kPreviewWidth, kPreviewHeight);
     g_previewRenderer = new TRenderer(options);
@@ -377,8 +383,11 @@ bool TMoviePlayer::OpenPreviewWindow() {
 void TMoviePlayer::ClosePreviewWindow() {
   if (g_previewRenderer != nullptr) {
     if (g_renderer == g_previewRenderer) g_renderer = nullptr;
-    delete g_previewRenderer;
+    delete g_previewRenderer;  // and the device it owns
     g_previewRenderer = nullptr;
+    gGraphicsSubSystem = nullptr;
+    if (g_window == g_previewWindow) g_window = nullptr;
+    if (g_glContext == g_previewContext) g_glContext = nullptr;
   }
   if (g_previewContext != nullptr) SDL_GL_DeleteContext(g_previewContext);
   g_previewContext = nullptr;

@@ -41,7 +41,7 @@ TShownPicture Inspect(const MovieFrame& picture, bool fullRange) {
     const int size = picture.width * picture.height;
     double y = picture.picture[0];
     const double u = picture.picture[size] - 128.0;
-    const double v = picture.picture[size + (picture.width / 2) * (picture.height / 2)] - 128.0;
+    const double v = picture.picture[size + size / 4] - 128.0;
     double scale = 1.0;
     double chroma = 1.0;
     if (!fullRange) {
