@@ -37,7 +37,7 @@ void FfmpegLog(int level, const char* format, ...) {
 // Returns the sample count a frame should have so that the audio clock
 // follows the master clock (only when the audio clock is not the master).
 int SynchronizeAudio(TMovieState* state, int samples) {
-  if (MovieMasterSyncType(state) == 0) return samples;
+  if (MovieMasterSyncType(state) == TMovieSync::Audio) return samples;
   int wanted = samples;
   const double diff = MovieClockGet(state, state->audioClock) - MovieMasterClock(state);
   if (!std::isnan(diff) && std::fabs(diff) < 10.0) {

@@ -160,7 +160,7 @@ void MovieVideoDecodeThread(TMovieState* state) {
     const double pts = frame->pts == AV_NOPTS_VALUE ? NAN : av_q2d(timeBase) * static_cast<double>(frame->pts);
     frame->sample_aspect_ratio = av_guess_sample_aspect_ratio(input, stream, frame);
     // Early drop: a picture already late against the master clock.
-    if (state->frameDrop > 0 || (state->frameDrop != 0 && MovieMasterSyncType(state) != 1)) {
+    if (state->frameDrop > 0 || (state->frameDrop != 0 && MovieMasterSyncType(state) != TMovieSync::Video)) {
       if (frame->pts != AV_NOPTS_VALUE) {
         const double diff = pts - MovieMasterClock(state);
         int clockSerial;

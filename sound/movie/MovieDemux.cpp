@@ -468,7 +468,7 @@ void TReadThread::ChooseAndOpenStreams(AVFormatContext* input) {
       }
     }
   }
-  state->showMode = 0;
+  state->showVideo = true;
   if (chosen[AVMEDIA_TYPE_AUDIO] >= 0) MovieOpenStreamComponent(state, chosen[AVMEDIA_TYPE_AUDIO]);
   if (chosen[AVMEDIA_TYPE_VIDEO] >= 0) MovieOpenStreamComponent(state, chosen[AVMEDIA_TYPE_VIDEO]);
   if (chosen[AVMEDIA_TYPE_SUBTITLE] >= 0) MovieOpenStreamComponent(state, chosen[AVMEDIA_TYPE_SUBTITLE]);

@@ -308,10 +308,12 @@ void MovieSyncClockToSlave(TMovieState* state, MovieClock& clock, MovieClock& sl
   }
 }
 
-int MovieMasterSyncType(TMovieState* state) { return state->audioStream >= 0 ? 0 : 2; }
+TMovieSync MovieMasterSyncType(TMovieState* state) {
+  return state->audioStream >= 0 ? TMovieSync::Audio : TMovieSync::External;
+}
 
 double MovieMasterClock(TMovieState* state) {
-  return MovieMasterSyncType(state) == 0 ? MovieClockGet(state, state->audioClock)
+  return MovieMasterSyncType(state) == TMovieSync::Audio ? MovieClockGet(state, state->audioClock)
                                          : MovieClockGet(state, state->externalClock);
 }
 

@@ -242,7 +242,6 @@ struct TMovieState {
   std::atomic<bool> videoIsAttachedPicture{false};
 
   // Audio output (the "ffmpeg AL" thread, after the read thread set it up).
-  int syncType = 0;  // audio master
   double audioClockValue = 0.0;  // pts at the end of the last converted frame
   int audioClockSerial = -1;
   double audioDiffCum = 0.0;
@@ -269,7 +268,7 @@ struct TMovieState {
   TMovieAudioLevels levels;  // the last pass's
 
   // Video.
-  std::atomic<int> showMode{0};  // video
+  std::atomic<bool> showVideo{true};  // the refresh draws pictures
   double frameTimer = 0.0;
   std::atomic<double> maxFrameDuration{0.0};
   SwsContext* scaler = nullptr;
@@ -374,9 +373,10 @@ void MovieClockSetAt(TMovieState* state, MovieClock& clock, double pts, int seri
 void MovieClockSet(TMovieState* state, MovieClock& clock, double pts, int serial);
 void MovieClockSetSpeed(TMovieState* state, MovieClock& clock, double speed);
 void MovieSyncClockToSlave(TMovieState* state, MovieClock& clock, MovieClock& slave);
-// 0 audio, 1 video, 2 external: the audio clock while an audio stream is
+// The clock the others follow: the audio clock while an audio stream is
 // open, else the external one (the player always syncs to audio).
-int MovieMasterSyncType(TMovieState* state);
+enum class TMovieSync { Audio, Video, External };
+TMovieSync MovieMasterSyncType(TMovieState* state);
 double MovieMasterClock(TMovieState* state);
 void MovieTogglePause(TMovieState* state);
 

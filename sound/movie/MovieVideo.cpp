@@ -119,7 +119,9 @@ uint32_t PackColor(const TColor& color) {
 // premultiplied blend (one, one minus source alpha) again.
 void SetPictureBlend(int blend) {
   if (gGraphicsSubSystem == nullptr) return;
-  const int destination = blend == 1 ? kBlendOne : blend == 2 ? kBlendSrcColor : kBlendZero;
+  const int destination = blend == kMovieBlendAdd        ? kBlendOne
+                          : blend == kMovieBlendMultiply ? kBlendSrcColor
+                                                         : kBlendZero;
   gGraphicsSubSystem->SetBlendFunc(kBlendOne, destination, 0, 0);
 }
 
@@ -226,7 +228,7 @@ double MovieFrameDuration(TMovieState* state, const MovieFrame& picture, const M
 }
 
 double MovieComputeTargetDelay(TMovieState* state, double delay) {
-  if (MovieMasterSyncType(state) == 1) return delay;
+  if (MovieMasterSyncType(state) == TMovieSync::Video) return delay;
   const double diff = MovieClockGet(state, state->videoClock) - MovieMasterClock(state);
   const double threshold = std::max(kSyncThresholdMin, std::min(kSyncThresholdMax, delay));
   if (!std::isnan(diff) && std::fabs(diff) < state->maxFrameDuration) {
@@ -242,7 +244,7 @@ double MovieComputeTargetDelay(TMovieState* state, double delay) {
 }
 
 void MovieVideoRefresh(TMovieState* state) {
-  if (!state->paused && MovieMasterSyncType(state) == 2 && state->realtime) CheckExternalClockSpeed(state);
+  if (!state->paused && MovieMasterSyncType(state) == TMovieSync::External && state->realtime) CheckExternalClockSpeed(state);
 
   if (state->videoStream < 0 && state->audioStream >= 0) {
     double audioPts;
@@ -285,7 +287,7 @@ void MovieVideoRefresh(TMovieState* state) {
           const MovieFrame* next = MovieFrameQueuePeekNext(pictures);
           const double duration = MovieFrameDuration(state, *picture, *next);
           const bool dropping =
-              redisplay || state->frameDrop > 0 || (state->frameDrop != 0 && MovieMasterSyncType(state) != 1);
+              redisplay || state->frameDrop > 0 || (state->frameDrop != 0 && MovieMasterSyncType(state) != TMovieSync::Video);
           if (state->step == 0 && dropping && now > frameTimer + duration) {
             if (!redisplay) ++state->frameDropsLate;
             MovieFrameQueueNext(pictures);

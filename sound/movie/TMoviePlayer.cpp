@@ -167,7 +167,7 @@ bool TMoviePlayer::Step(bool draw) {
           break;
         case kMovieEventRefresh:
           if (state->quit) return false;
-          if (state->showMode != -1 && (!state->paused || state->forceRefresh)) MovieVideoRefresh(state);
+          if (state->showVideo && (!state->paused || state->forceRefresh)) MovieVideoRefresh(state);
           break;
         case kMovieEventQuit:
           MovieStreamClose(state);

@@ -18,6 +18,12 @@
 #include "data/TCorObjRef.h"
 
 union SDL_Event;
+
+// How the picture meets the frame it is drawn into: replacing it, added to
+// it, or added to it multiplied by the picture (the values scripts store).
+constexpr int kMovieBlendCopy = 0;
+constexpr int kMovieBlendAdd = 1;
+constexpr int kMovieBlendMultiply = 2;
 class TFontManager;
 class TPictureIO;
 class TSoundInterface;
@@ -79,7 +85,8 @@ class TMoviePlayer {
   float GetDuration() const;
   // The audio clock in seconds while a video stream is open, else 0.
   float GetTime() const;
-  // 0 copies the picture, 1 adds it, 2 multiplies by its colour.
+  // kMovieBlendCopy, kMovieBlendAdd or kMovieBlendMultiply (any other
+  // value copies); GetBlend is true for all but copying.
   bool GetBlend() const;
   void SetBlend(int blend);
   TColor GetColor() const;

@@ -145,9 +145,9 @@ TEST(MovieQueueTest, ClocksFollowTheirQueueSerialAndFreezeWhenPaused) {
   EXPECT_NEAR(MovieClockGet(&state, state.videoClock), before, 0.02) << "resumes where it stopped";
 
   // Without an audio stream the external clock is the master.
-  EXPECT_EQ(MovieMasterSyncType(&state), 2);
+  EXPECT_EQ(MovieMasterSyncType(&state), TMovieSync::External);
   state.audioStream = 1;
-  EXPECT_EQ(MovieMasterSyncType(&state), 0);
+  EXPECT_EQ(MovieMasterSyncType(&state), TMovieSync::Audio);
 }
 
 // With the audio clock as master, a video ahead of it waits twice as long

@@ -125,9 +125,9 @@ TEST_F(TMovieDrawingTest, BlendModesCombineWithTheFrame) {
     int blend;
     TFixtureColor expected;  // over a (100, 100, 100) background
   } cases[] = {
-      {0, {60, 100, 40}},
-      {1, {160, 200, 140}},
-      {2, {60 + 100 * 60 / 255, 100 + 100 * 100 / 255, 40 + 100 * 40 / 255}},
+      {kMovieBlendCopy, {60, 100, 40}},
+      {kMovieBlendAdd, {160, 200, 140}},
+      {kMovieBlendMultiply, {60 + 100 * 60 / 255, 100 + 100 * 100 / 255, 40 + 100 * 40 / 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blend);
