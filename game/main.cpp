@@ -20,6 +20,8 @@
 #include "game/SingleInstanceName.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
+#include "nemra/runtime/SoundGenerators.h"
+#include "sound/buses/AudioBusUpgrade.h"
 
 #ifdef CORPLAYER_TEST_HOOKS
 #include <signal.h>
@@ -85,6 +87,11 @@ int main(int argc, char** argv) {
   SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
   SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
   atexit(SDL_Quit);
+
+  // Old game data has its audio-bus settings rewritten by the sound code;
+  // generator buses make their objects through the script runtime.
+  soundengine::InstallAudioBusUpgrade();
+  InstallSoundGenerators();
 
   int windowSize[2] = {1280, 720};
   int gameSize[2] = {0, 0};

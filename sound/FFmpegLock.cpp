@@ -1,8 +1,8 @@
-// The engine-wide FFmpeg lock, made on first use.
-
+// The FFmpeg lock: created on first use and never destroyed, so a movie
+// thread that ends during exit still finds it.
 #include "sound/FFmpegLock.h"
 
 TMutex& FFmpegMutex() {
-  static TMutex mutex;
-  return mutex;
+  static TMutex* mutex = new TMutex();
+  return *mutex;
 }

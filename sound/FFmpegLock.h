@@ -1,6 +1,6 @@
-// The one engine-wide lock of the FFmpeg calls that are not thread-safe:
-// stream information and the opening and closing of codecs, for the movie
-// player and the FFmpeg audio source alike.
+// The one process-wide lock over the FFmpeg calls that are not thread-safe:
+// stream information and the opening and closing of codecs. The sound
+// sources and the movie player take it around those calls.
 #pragma once
 
 #include "base/Mutex.h"

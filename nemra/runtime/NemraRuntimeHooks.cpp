@@ -16,6 +16,8 @@ void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
+void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
+const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
 void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
 bool TNemraRuntimeHooks::CallActionPartHook(void*, const TCorObjRef&) { return false; }
 bool TNemraRuntimeHooks::CallRegisteredActionPart(void*, const TCorObjRef&, const TCorObjRef&) { return false; }

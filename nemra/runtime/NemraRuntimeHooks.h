@@ -64,6 +64,13 @@ class TNemraRuntimeHooks {
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
   virtual void FreeValue(void* value);
+  // Calls the object's first operation after its destructor (a generator's
+  // generate operation) with a float array object and a sample count; the
+  // caller holds the failure guard around the call.
+  virtual void CallGenerate(void* object, void* floatArray, int count);
+  // The element type that the runtime's float array objects carry in their
+  // header; null without a runtime.
+  virtual const void* FloatArrayType();
 
   // Action parts. Every call into script code runs under the runtime's
   // failure guard; a failure counts as a false result.
