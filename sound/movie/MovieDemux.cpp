@@ -183,7 +183,6 @@ void SetupAudioOutput(TMovieState* state, const AVCodecContext* codec) {
   state->audioDiffAvgCount = 0;
   state->audioDiffThreshold =
       target.bytesPerSecond > 0 ? static_cast<double>(state->audioHwBufferSize) / target.bytesPerSecond : 0.0;
-  state->audioUnsupported = false;
 }
 
 }  // namespace

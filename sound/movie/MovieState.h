@@ -258,7 +258,6 @@ struct TMovieState {
   TMovieAudioFormat audioSource;
   TMovieAudioFormat audioTarget;
   SwrContext* resampler = nullptr;
-  bool audioUnsupported = false;  // a sample format no resampler takes
   double audioCallbackTime = 0.0;
   uint8_t* outputBuffers[2] = {nullptr, nullptr};
   int lastOutput = 0;
@@ -291,7 +290,6 @@ struct TMovieState {
   int decoderReorderPts = -1;
   int frameDrop = -1;
   int infiniteBuffer = -1;
-  double rdftSpeed = 0.02;
 
   // Drawing (main thread).
   bool externalDraw = false;
@@ -306,8 +304,6 @@ struct TMovieState {
   int blend = 0;
   TColor color{255, 255, 255, 255};
   TCorObjRef audioObject;
-  uint32_t lastPresentTicks = 0;
-  int displayedPictures = 0;  // pictures shown since Open
 
   // What Open was given.
   TSoundInterface* soundInterface = nullptr;

@@ -14,8 +14,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <SDL.h>
-
 #include "base/Log.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
@@ -352,7 +350,6 @@ void MovieDisplayPicture(TMovieState* state) {
     if (g_renderer != nullptr) g_renderer->BeginFrame(true, 0);
   }
   state->frameDisplayed = true;
-  ++state->displayedPictures;
   PrepareDevice();
   EnsureVideoFrame(state, picture->width, picture->height);
   if (g_renderer != nullptr && state->videoFrame != nullptr) {
@@ -374,7 +371,6 @@ void MovieDisplayPicture(TMovieState* state) {
   MovieDrawCurrentSubtitle(state, picture->pts);
   if (ownFrame) {
     if (g_renderer != nullptr) g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
-    state->lastPresentTicks = SDL_GetTicks();
     g_renderLock.Unlock();
   }
 }
