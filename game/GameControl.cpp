@@ -109,6 +109,7 @@ TGameControl::~TGameControl() {
   delete m_gameClientSDK;
   m_gameClientSDK = nullptr;
   m_shownInterfaces.clear();
+  m_moviePlayer.Close();
 
   SetMissingContainerHandler(nullptr);
   m_characterIndex.Free();

@@ -43,7 +43,7 @@
 #include "runtime/EComponent.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
-#include "sound/TMoviePlayer.h"
+#include "sound/movie/TMoviePlayer.h"
 
 class TCorvantineGame;
 class TCursorControl;

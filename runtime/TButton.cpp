@@ -21,7 +21,7 @@
 #include "scene/EntitySetters.h"
 #include "scene/ObjectActivity.h"
 #include "graphicslib/Shader.h"
-#include "sound/TMoviePlayer.h"
+#include "sound/movie/TMoviePlayer.h"
 
 namespace F = SchemaId;
 
@@ -278,23 +278,27 @@ void TButton::CreateMovie() {
   if (m_moviePath.empty() || !g_gameControl || !g_gameControl->AreMoviesEnabled()) return;
   const TCorvantine* data = GetOwner();
   const TCorObjRef game = data ? data->GetGameObjectRef() : TCorObjRef();
-  TMovieOpenSettings settings;
-  settings.subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
-  settings.subtitleLanguage = game.GetStringW(F::GameVideoSubtitleLanguage);
-  settings.audioLanguage = game.GetStringW(F::GameVideoAudioLanguage);
+  const TPoint subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
+  const WString subtitleLanguage = game.GetStringW(F::GameVideoSubtitleLanguage);
+  const WString audioLanguage = game.GetStringW(F::GameVideoAudioLanguage);
   TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
   if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
-  settings.subtitleFontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
-  settings.audioBus = m_movieAudioBus;
+  const int32_t subtitleFontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
   if (WStringStartsWith(m_moviePath, kCorPathPrefix)) m_moviePath.erase(0, 8);
   WString path = m_moviePath;
   NormalizePathSeparators(path);
   auto* player = new TMoviePlayer();
-  // RMovie is added whether or not the movie opened; the drawing drops it
-  // once the player reports its end or failure.
-  player->Open(path, settings);
-  player->SetBlend(m_movieBlend);
-  player->SetLooping(m_movieLoop);
+  // The button draws the pictures itself (an external player). RMovie is
+  // added whether or not the movie opened; the drawing drops it once the
+  // player reports its end or failure. Button movies show no subtitles
+  // until the game control owns the font manager.
+  if (player->CreateState(true)) {
+    player->PrepareOpen();
+    player->Open(path, nullptr, nullptr, subtitlePosition, subtitleLanguage, audioLanguage,
+                 false, TPoint{-1, -1}, false, nullptr, subtitleFontId, m_movieAudioBus);
+  }
+  player->SetBlend(m_movieBlend ? kMovieBlendAdd : kMovieBlendCopy);
+  player->SetLoop(m_movieLoop);
   TEntityRegistry& registry = GetEntityRegistry();
   // One movie an entity: an earlier player goes first (its destroy callback
   // frees it).

@@ -11,7 +11,7 @@
 #include "files/Passwords.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-#include "support/Cor3File.h"
+#include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

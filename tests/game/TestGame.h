@@ -22,7 +22,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
-#include "support/Cor3File.h"
+#include "support/ContainerBytes.h"
 #include "support/FileHelpers.h"
 
 class TTestGame {

@@ -13,7 +13,7 @@
 #include "scene/EntityComponents.h"
 #include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
-#include "sound/TMoviePlayer.h"
+#include "sound/movie/TMoviePlayer.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -216,7 +216,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
     TButton button(buttonRow, nullptr);
     button.SetupComponents();
     ASSERT_TRUE(registry.Has<RMovie>(button.GetEntity()));
-    EXPECT_EQ(registry.Get<RMovie>(button.GetEntity()).player->GetPath(), c.opened);
+    EXPECT_EQ(registry.Get<RMovie>(button.GetEntity()).player->GetFileName(), c.opened);
     EXPECT_TRUE(registry.Has<ERenderable>(button.GetEntity()));
     button.SetActive(false);
     EXPECT_FALSE(registry.Has<RMovie>(button.GetEntity()));

@@ -1,7 +1,6 @@
-// Test helper: a version-3 composed container ("COR3") assembled byte by
-// byte, as the builder no longer writes them: magic, count, the scrambled
-// block "HDR" + records {offset from the data start, size, uncompressed,
-// flags} + "END", then the entry data.
+// Test helper: a version-3 composed container assembled byte by byte (the
+// older form whose entries are found by their keys), for tests that mount a
+// game's containers.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,8 @@ struct TRawEntry {
   uint32_t uncompressed = 0;
 };
 
+// Magic, count, the scrambled block "HDR" + records {offset from the data
+// start, size, uncompressed, flags} + "END", then the entry data.
 inline std::vector<uint8_t> MakeCor3(const std::vector<TRawEntry>& entries, const WString& password) {
   std::vector<uint8_t> block = {'H', 'D', 'R'};
   uint32_t offset = 0;
