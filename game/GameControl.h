@@ -366,12 +366,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TGameClientSDK* m_gameClientSDK = nullptr;
   TLoadingScreenInfo m_loadingScreen;
   float m_scrollSpeed = 0.0f;
-  bool m_smoothScrolling = true;
   bool m_holdUpdate = false;
   bool m_quitRequested = false;
-  bool m_discardPendingMouse = false;
   TPoint m_cursorPosition;
-  bool m_cursorInEdgeZone = true;
   bool m_moviesEnabled = true;
   TGCharacter* m_scrollCharacter = nullptr;
   TSceneControl m_sceneControl;
