@@ -9,3 +9,4 @@ void HideAnimationObject(const TCorObjRef&) {}
 void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
+void ClearRunningAnimations() {}

@@ -1,8 +1,8 @@
 // The list of running animations as the entity callbacks, the action parts,
-// items, buttons and interfaces reach it. Adding, starting, preloading and
-// owner counting come with the running animations; until then nothing runs,
-// so no animation is active, none can be added, hiding one does nothing and
-// no entity becomes an owner.
+// items, buttons, interfaces and the game control reach it. Adding,
+// starting, preloading and owner counting come with the running animations;
+// until then nothing runs, so no animation is active, none can be added,
+// hiding or clearing does nothing and no entity becomes an owner.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +29,5 @@ void UnloadAnimation(const TCorObjRef& animation);
 // Makes the entity an owner of every playing animation whose owner object is
 // the entity's data object, and tells it so (AnimationAttachedEvent).
 void AttachAnimationOwner(uint32_t entity);
+// Deletes every running animation.
+void ClearRunningAnimations();

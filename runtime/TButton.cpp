@@ -275,7 +275,7 @@ void TButton::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
 // ---- the movie -------------------------------------------------------------------
 
 void TButton::CreateMovie() {
-  if (m_moviePath.empty() || !g_gameControl || !g_gameControl->IsMoviePlaybackOn()) return;
+  if (m_moviePath.empty() || !g_gameControl || !g_gameControl->AreMoviesEnabled()) return;
   const TCorvantine* data = GetOwner();
   const TCorObjRef game = data ? data->GetGameObjectRef() : TCorObjRef();
   const TPoint subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
