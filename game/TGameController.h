@@ -9,4 +9,9 @@ class TGameController {
   virtual ~TGameController() = default;
   TGameController(const TGameController&) = delete;
   TGameController& operator=(const TGameController&) = delete;
+
+  // Opens the game controller at the SDL device index: its joystick
+  // instance id, -1 when it could not be opened.
+  int AddController(int deviceIndex);
+  void CloseController(int instanceId);
 };

@@ -13,6 +13,8 @@ class TEosSDK {
   TEosSDK& operator=(const TEosSDK&) = delete;
 
   bool IsLoaded() const { return m_loaded; }
+  // The platform's per-frame tick; waits for the EOS layer.
+  void Tick() {}
 
   // Tests: wrappers made from now on count as loaded.
   static void SetLoadedForTests(bool loaded);

@@ -11,4 +11,6 @@ class TGalaxySDK {
   TGalaxySDK& operator=(const TGalaxySDK&) = delete;
 
   bool IsLoaded() const { return false; }
+  // Galaxy's per-frame data processing; nothing while not loaded.
+  void ProcessData() {}
 };

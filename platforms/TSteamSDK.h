@@ -12,4 +12,6 @@ class TSteamSDK {
 
   // The library is loaded and the client runs.
   bool IsActive() const { return false; }
+  // Steam's per-frame callback processing; nothing while not active.
+  void RunCallbacks() {}
 };

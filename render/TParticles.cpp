@@ -6,3 +6,5 @@
 TParticles::~TParticles() = default;
 
 void TParticles::Update() {}
+
+void TParticles::Draw(const TMatrix3&, float) {}

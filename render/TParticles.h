@@ -3,6 +3,8 @@
 // holds nothing and advancing it does nothing.
 #pragma once
 
+#include "graphicslib/Matrix.h"
+
 class TParticles {
  public:
   TParticles() = default;
@@ -11,4 +13,6 @@ class TParticles {
   ~TParticles();
   // Advances the system by the time since its last update (at most 0.05 s).
   void Update();
+  // Draws the particles through the entity's transform.
+  void Draw(const TMatrix3& transform, float alpha);
 };

@@ -5,13 +5,26 @@
 
 #include <cstdint>
 
+#include "base/WString.h"
+#include "graphicslib/Matrix.h"
 #include "runtime/TSText.h"
 #include "scene/TSparseSet.h"
+
+// The Lua functions that scripts registered for "textStarted" and
+// "textStopped" (empty for none); the on-screen texts call them.
+extern WString g_textStartedHandler;
+extern WString g_textStoppedHandler;
 
 class TGText : public TSText {
  public:
   uint32_t GetEntity() const { return m_entity; }
   void AttachEntity(uint32_t entity) { m_entity = entity; }
+  // Draws the text's lines through the entity's transform. The drawing
+  // comes with the on-screen texts; until then nothing is drawn.
+  void Render(const TMatrix3& transform, float alpha) {
+    (void)transform;
+    (void)alpha;
+  }
   // The text forgets its entity when it was this one.
   void ForgetEntity(uint32_t entity) {
     if (m_entity == entity) m_entity = kNoEntity;

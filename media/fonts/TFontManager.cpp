@@ -3,6 +3,12 @@
 
 #include "media/fonts/TFontManager.h"
 
+bool g_textMatrixEnabled = false;
+
 void TFontManager::LoadFonts(const std::vector<TCorObjRef>&) {}
+void TFontManager::UpdateFonts() {}
+void TFontManager::SelectFont(const TCorObjRef&, bool) {}
+TPoint TFontManager::MeasureText(const WString&) { return TPoint(); }
+void TFontManager::DrawText(const TMatrix3&, const WString&, int, const TPoint&, float, bool) {}
 
 void TFontManager::HandleSignal(const TSignalMessage& /*message*/, TSignalMessage& reply) { reply.code = 0; }
