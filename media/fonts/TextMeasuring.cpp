@@ -249,12 +249,16 @@ int64_t TFreetypeFont::GetCaretX(const std::string& text, size_t start, size_t l
     } else if (run.direction != kRunLineBreaks) {
       if (edges != nullptr) edges->push_back(int(x));
       if (n >= i) break;
+      size_t passed = 0;
       for (char16_t unit : run.text) {
         x += float(GetGlyph(unit)->advance + m_letterSpacing);
         ++n;
+        ++passed;
         if (n >= i) break;
       }
       if (edges != nullptr) edges->push_back(int(x));
+      // The caret inside this run: later runs would count from the wrong character.
+      if (passed < run.text.size()) break;
     }
   }
   return int64_t(x);
