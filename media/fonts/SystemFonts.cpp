@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,10 +59,20 @@ std::string FirstListedFont(const std::string& name) {
   return *std::min_element(found.begin(), found.end());
 }
 
+// fontconfig's configuration, loaded by the first lookup, is given back at exit.
+bool InitFontconfig() {
+  static const bool ready = [] {
+    if (FcInit() == FcFalse) return false;
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  return ready;
+}
+
 }  // namespace
 
 std::string FindSystemFontFile(const std::string& name) {
-  if (FcInit() == FcFalse) return std::string();
+  if (!InitFontconfig()) return std::string();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
