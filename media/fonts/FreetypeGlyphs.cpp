@@ -287,8 +287,13 @@ TGlyphInfo* TFreetypeFont::FixSpaceOrTab(TFreetypeFont& tables, uint32_t codePoi
 }
 
 TGlyphInfo* TFreetypeFont::GetGlyph(uint32_t codePoint) {
+  if (codePoint < 128 && m_loaded && m_asciiGlyphs[codePoint] != nullptr) return m_asciiGlyphs[codePoint];
   while (m_loaded) {
-    if (const uint32_t* index = m_charMap.Find(codePoint)) return &m_glyphs.GetOrAdd(*index);
+    if (const uint32_t* index = m_charMap.Find(codePoint)) {
+      TGlyphInfo* record = &m_glyphs.GetOrAdd(*index);
+      if (codePoint < 128) m_asciiGlyphs[codePoint] = record;
+      return record;
+    }
     if (m_fallback != nullptr) {
       if (const uint32_t* index = m_fallback->m_charMap.Find(codePoint)) {
         return &m_glyphs.GetOrAdd(*index | kFallbackGlyphKey);

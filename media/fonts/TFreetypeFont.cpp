@@ -11,6 +11,8 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "base/Paths.h"
@@ -187,11 +189,13 @@ hb_font_t* TFreetypeFont::ShapingFont() {
 void TFreetypeFont::ClearTables() {
   m_charMap.Clear();
   m_glyphs.Clear();
+  std::fill(std::begin(m_asciiGlyphs), std::end(m_asciiGlyphs), nullptr);
   // Their glyphs rendered for this font lie on this font's page.
   for (TFreetypeFont* other : {m_fallback, m_alternate}) {
     if (other != nullptr) {
       other->m_charMap.Clear();
       other->m_glyphs.Clear();
+      std::fill(std::begin(other->m_asciiGlyphs), std::end(other->m_asciiGlyphs), nullptr);
     }
   }
 }

@@ -217,6 +217,9 @@ class TFreetypeFont {
   std::string m_fontPath;
   hb_font_t* m_shapingFont = nullptr;
   struct SharedFontFile* m_sharedFile = nullptr;
+  // The records of ASCII code points found through the character map, in
+  // front of the two hash lookups; emptied with the tables.
+  TGlyphInfo* m_asciiGlyphs[128] = {};
 };
 
 // ---------------------------------------------------------------------------

@@ -172,8 +172,38 @@ int TFreetypeFont::GetRangeWidth(const char* begin, const char* end) {
   return std::max(m, w);
 }
 
+namespace {
+
+// Bytes after which a text no longer measures as its code points: Arabic
+// lead bytes (0xD8 to 0xDD) make right-to-left runs, sequences beyond the
+// Basic Multilingual Plane (0xF0 and up) count two UTF-16 units in runs,
+// and runs end at a NUL.
+bool EndsPlainMeasuring(unsigned char byte) { return byte == 0 || (byte >= 0xD8 && byte <= 0xDD) || byte >= 0xF0; }
+
+}  // namespace
+
 int TFreetypeFont::GetShapedTextWidth(const char* begin, const char* end) {
   if (!m_loaded || begin == nullptr || end <= begin) return 0;
+  // Text without those bytes is left to right throughout: its runs measure
+  // exactly as its code points do, without splitting it.
+  {
+    int width = 0;
+    const int spacing = m_letterSpacing;
+    const char* cursor = begin;
+    while (cursor < end) {
+      const auto byte = static_cast<unsigned char>(*cursor);
+      if (byte < 0x80 && byte != 0) {
+        const TGlyphInfo* glyph = m_asciiGlyphs[byte];
+        if (glyph == nullptr) glyph = GetGlyph(byte);
+        width += glyph->advance + spacing;
+        ++cursor;
+        continue;
+      }
+      if (EndsPlainMeasuring(byte)) break;
+      width += GetGlyph(uint32_t(NextUtf8CodePoint(cursor, end)))->advance + spacing;
+    }
+    if (cursor >= end) return width;
+  }
   const std::vector<TextRun> runs = SplitDirectionRuns(WidenRange(begin, end));
   if (runs.size() == 1 && runs[0].direction != kRunRightToLeft) {
     int width = 0;
