@@ -22,7 +22,7 @@ TEST(SystemFontsTest, NamesFindTheirFiles) {
       {"dejavu sans mono", "DejaVuSansMono.ttf"},  // letter case is ignored
       {"DejaVu", "DejaVuSans.ttf"},                // the best match begins with the name
       // No family of that name: the first font whose full name begins with it.
-      {"DejaVu Sans Mono Bold Obl", "DejaVuSansMono-BoldOblique.ttf"},
+      {"DejaVu Sans Mono Bo", "DejaVuSansMono-Bold.ttf"},
   };
   for (const TCase& c : cases) EXPECT_EQ(FileName(FindSystemFontFile(c.name)), c.file) << c.name;
 }
