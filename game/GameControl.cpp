@@ -22,6 +22,7 @@
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "media/fonts/TFontManager.h"
+#include "runtime/TextFonts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -42,6 +43,31 @@
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+
+// The text runtime's fonts: the game control's font manager.
+class TFontManagerTextFonts : public TTextFonts {
+ public:
+  explicit TFontManagerTextFonts(TFontManager* manager) : m_manager(manager) {}
+  void SelectFont(const TCorObjRef& font, bool create) override { m_manager->SelectFont(font, create); }
+  int GetLineHeight() override { return m_manager->GetLineHeight(); }
+  TPoint MeasureText(const WString& text) override {
+    TTextSize size;
+    m_manager->MeasureText(text, size);
+    return TPoint(size.width, size.height);
+  }
+  void WrapLines(std::vector<WString>& texts, int width) override { m_manager->WrapLines(texts, width); }
+  void DrawText(const TMatrix3& transform, const WString& text, int alignment, const TPoint& position, float alpha,
+                bool untransformedPosition) override {
+    m_manager->DrawText(transform, text, alignment, position, alpha, untransformedPosition);
+  }
+
+ private:
+  TFontManager* m_manager;
+};
+
+}  // namespace
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
@@ -67,6 +93,8 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
   m_moviesEnabled = true;
   // The sound manager comes with the sound engine; until then there is none.
   m_fontManager = new TFontManager();
+  m_textFonts = new TFontManagerTextFonts(m_fontManager);
+  m_previousTextFonts = InstallTextFonts(m_textFonts);
   m_gameClientSDK = new TGameClientSDK();
 
   InstallEntityCallbacks();
@@ -101,6 +129,9 @@ TGameControl::~TGameControl() {
   m_cursorControl = nullptr;
   delete m_gameControllers;
   m_gameControllers = nullptr;
+  InstallTextFonts(m_previousTextFonts);
+  delete m_textFonts;
+  m_textFonts = nullptr;
   delete m_fontManager;
   m_fontManager = nullptr;
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);

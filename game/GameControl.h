@@ -49,6 +49,7 @@ class TCorvantineGame;
 class TCursorControl;
 class TDialogBox;
 class TFontManager;
+class TTextFonts;
 class TGameClientSDK;
 class TGameController;
 class TGCharacter;
@@ -363,6 +364,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TLoadingControl* m_loadingControl = nullptr;
   TSoundInterface* m_soundManager = nullptr;  // none yet: stays null
   TFontManager* m_fontManager = nullptr;
+  // The text runtime reaches the font manager through these while the game
+  // control lives; the fonts installed before come back afterwards.
+  TTextFonts* m_textFonts = nullptr;
+  TTextFonts* m_previousTextFonts = nullptr;
   TGameClientSDK* m_gameClientSDK = nullptr;
   TLoadingScreenInfo m_loadingScreen;
   float m_scrollSpeed = 0.0f;
