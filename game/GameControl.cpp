@@ -4,7 +4,12 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "game/TGameController.h"
+#include "platforms/TGameClientSDK.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TextLanguages.h"
 
@@ -14,7 +19,10 @@ TGameControl* g_gameControl = nullptr;
 
 // The game database's text lookups answer from the text runtime while a game
 // control exists.
-TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()) {
+TGameControl::TGameControl()
+    : m_dialogBox(std::make_unique<TDialogBox>()),
+      m_gameController(std::make_unique<TGameController>()),
+      m_gameClientSDK(std::make_unique<TGameClientSDK>()) {
   g_gameControl = this;
   InstallTextLanguageRuntime();
 }
@@ -52,4 +60,20 @@ void TGameControl::EndDialog() {
   if (!m_dialogBox->IsShown()) return;
   m_dialogBox->Close();
   if (m_registry) m_registry->GetGameObjectRef().ClearLink(F::GameDialog, true);
+}
+
+// Loading the file in place of the running game comes with the game load.
+bool TGameControl::ReplaceGame(const WString& path, bool start) {
+  (void)start;
+  WString folder = m_gamePath;
+  NormalizePathSeparators(folder);
+  const size_t separator = folder.rfind(u'\\');
+  folder.resize(separator == WString::npos ? 0 : separator + 1);
+  WString file = folder + u"/" + path;
+  NormalizePathSeparators(file);
+  if (!FileExists(file)) {
+    LOG_ERR(u"game file does not exists %s", file);
+    return false;
+  }
+  return true;
 }

@@ -2,8 +2,10 @@
 // through g_gameControl. So far it holds the object-field and Lua-global
 // tweens that scripts and action parts start, and advances them frame by
 // frame, the one dialog choice box with the opening and closing of dialogs,
-// the command state, the movie switch, and what runtime objects read of the
-// game (its registry, size and current character). The other services that
+// the command state, the movie switch, the game controllers, the store
+// wrappers, the cursor position, the script handler lists, and what runtime
+// objects read of the game (its registry, size and current character). The
+// other services that
 // the running actions and runtime objects call (characters, the current
 // scene, texts, movies, savegames by number, arranging interfaces, the
 // hover, the quit request) come with the game load and the input services;
@@ -26,6 +28,8 @@ class EComponent;
 class TCorvantineGame;
 class TDialogBox;
 class TCursorControl;
+class TGameClientSDK;
+class TGameController;
 class TGCharacter;
 class TGInterface;
 class TGScene;
@@ -66,6 +70,51 @@ class TGameControl {
   // The game's width and height (GameWindowResolution); 0 x 0 without a game.
   TPoint GetGameSize() const;
   TCommandState* GetCommandState() { return &m_commandState; }
+  // The game file that runs (a path in the engine's form); the game load
+  // sets it when it opens the file.
+  const WString& GetGamePath() const { return m_gamePath; }
+  void SetGamePath(const WString& path) { m_gamePath = path; }
+  // Loads the file at the path (relative to the running game file's folder)
+  // in place of the running game; start enters its scene and starts its
+  // start action. A missing file: the error "game file does not exists %s"
+  // and false. So far only the path is checked: loading it comes with the
+  // game load.
+  bool ReplaceGame(const WString& path, bool start);
+
+  // ---- owned objects -------------------------------------------------------
+  // The open game controllers (never null while the game control exists).
+  TGameController* GetGameController() const { return m_gameController.get(); }
+  // The store wrappers (never null while the game control exists).
+  TGameClientSDK* GetGameClientSDK() const { return m_gameClientSDK.get(); }
+  // The cursor in game coordinates, as the mouse handling last stored it.
+  TPoint* GetCursorPosition() { return &m_cursorPosition; }
+
+  // ---- script handlers (ScriptHandlers.cpp) --------------------------------
+  // The Lua functions (by name) that the main loop calls: every frame, on
+  // mouse events whose code a handler lists, on key input, on engine events
+  // and on entering or leaving action areas. A name is added once: adding
+  // a listed name changes nothing (a mouse handler keeps its first codes).
+  // Removing takes the first entry of that name; false when none has it.
+  void AddMainLoopHandler(const std::string& name);
+  void AddMouseEventHandler(const WString& name, const std::vector<int32_t>& codes);
+  void AddKeyEventHandler(const WString& name);
+  void AddEngineEventHandler(const WString& name);
+  void AddActionAreaHandler(const std::string& name);
+  bool RemoveMainLoopHandler(const std::string& name);
+  bool RemoveMouseEventHandler(const WString& name);
+  bool RemoveKeyEventHandler(const WString& name);
+  bool RemoveEngineEventHandler(const WString& name);
+  bool RemoveActionAreaHandler(const std::string& name);
+  struct TMouseEventHandler {
+    WString name;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<std::string>& GetMainLoopHandlers() const { return m_mainLoopHandlers; }
+  const std::vector<TMouseEventHandler>& GetMouseEventHandlers() const { return m_mouseEventHandlers; }
+  const std::vector<WString>& GetKeyEventHandlers() const { return m_keyEventHandlers; }
+  // UTF-8, as the engine events carry their names.
+  const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
+  const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
 
   // ---- services of the running actions --------------------------------
   TGScene* GetCurrentScene();
@@ -160,6 +209,15 @@ class TGameControl {
   TCommandState m_commandState;
   EComponent* m_objectUnderSetup = nullptr;
   bool m_moviePlayback = true;
+  WString m_gamePath;
+  std::unique_ptr<TGameController> m_gameController;
+  std::unique_ptr<TGameClientSDK> m_gameClientSDK;
+  TPoint m_cursorPosition;
+  std::vector<std::string> m_mainLoopHandlers;
+  std::vector<TMouseEventHandler> m_mouseEventHandlers;
+  std::vector<WString> m_keyEventHandlers;
+  std::vector<std::string> m_engineEventHandlers;
+  std::vector<std::string> m_actionAreaHandlers;
 };
 
 extern TGameControl* g_gameControl;

@@ -14,6 +14,7 @@ TLogTarget* g_logTarget = nullptr;
 WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+TRect g_viewport;
 
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/WString.h"
 #include "graphicslib/GraphicsSubSystem.h"  // g_window, g_glContext
@@ -15,6 +16,7 @@ extern TLogTarget* g_logTarget;   // the cell installed in the log
 extern WString g_gamePassword;    // the game file's password
 extern WString g_windowTitle;
 extern uint32_t g_windowFlags;
+extern TRect g_viewport;          // the game picture inside the window (GameViewport)
 
 // Opens a log file with "w+" (truncating; "a" appending when truncate is
 // false) and makes the log write into it; the previous file is closed.

@@ -81,8 +81,19 @@ TEST(CommandFrameworkStartTest, InitLuaStateOpensTheLibrariesAndRecordsTheGlobal
 }
 
 TEST(CommandFrameworkStartTest, InitAndShutdown) {
-  // The commands so far, in their order of registration.
-  const char* const names[] = {"getObject", "getTime", "startObjectTween", "startTween"};
+  // Every command, in the order of registration.
+  const char* const names[] = {
+      "getObject", "getTime", "startAction", "stopAction", "startAnimation", "stopAnimation", "getVolume",
+      "setVolume", "getCursorPos", "setCursorPos", "createScreenshot", "registerEventHandler",
+      "unregisterEventHandler", "registerHookFunction", "initGameClient", "getGameClientStat", "setGameClientStat",
+      "resetGameClientStats", "getGameClientAchievement", "setGameClientAchievement", "startDefaultBrowser",
+      "getProperty", "startSound", "stopSound", "getSoundId", "getSoundProperty", "setSoundProperty",
+      "toggleSoundPause", "setWindowTitle", "getWindowBrightness", "setWindowBrightness", "replaceGame",
+      "startObjectTween", "startTween", "shaderCompile", "shaderUniform", "shaderSetOptions", "isPointInsidePolygon",
+      "toggleWindowMode", "getWindowMode", "setWindowSize", "startHapticRumble", "stopHapticRumble",
+      "startHapticEffect", "stopHapticEffect", "createHapticEffectConstant", "createHapticEffectPeriodic",
+      "createHapticEffectCondition", "createHapticEffectRamp", "createHapticEffectLeftRight", "createEvent"};
+  static_assert(std::size(names) == 51);
   TCorvantineGame game;
   InitLuaState(&game, WString(), WString());
   lua_State* L = GetLuaState();
