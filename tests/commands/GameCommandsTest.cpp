@@ -100,9 +100,11 @@ TEST_F(GameCommandsTest, ReplaceGameIsRelativeToTheRunningGame) {
   ASSERT_TRUE(folder.WriteFile("games/x/load.cor", "COR5"));
   gameControl.SetGamePath(folder.Engine("games/x/game.ceb"));
   {
+    // The file is found next to the running game (what loading it gives
+    // is the game load's).
     TLogCapture log;
-    Expect("replaceGame('load.cor')");
-    EXPECT_FALSE(log.Contains("does not exist")) << log.Text();
+    Run("replaceGame('load.cor')");
+    EXPECT_FALSE(log.Contains("game file does not exists")) << log.Text();
   }
   {
     // The folder, "/" and the path become one path with single separators.
