@@ -54,8 +54,15 @@ void AddPathPoint(void* buffer, double x, double y) {
   static_cast<TPathBuffer*>(buffer)->AddPoint(TPointD{x, y}, nullptr, 0);
 }
 
-void SubdivideCubicBezier(const TPointD* points, int depth, double angleTolerance, double cuspLimit,
-                          double distanceToleranceSquared, TPathPointCallback callback, void* user) {
+namespace {
+
+// Splits one flattening may make: a curve that never gets flat enough
+// (coordinates far beyond any picture) would otherwise split into 2^32
+// pieces before the depth limit stops it.
+constexpr int kSplitBudget = 1 << 16;
+
+void Subdivide(const TPointD* points, int depth, double angleTolerance, double cuspLimit,
+               double distanceToleranceSquared, TPathPointCallback callback, void* user, int& budget) {
   TPointD p1 = points[0], p2 = points[1], p3 = points[2], p4 = points[3];
   const double A = angleTolerance;
   const double C = cuspLimit;
@@ -158,10 +165,23 @@ void SubdivideCubicBezier(const TPointD* points, int depth, double angleToleranc
     }
 
     // Split: the first half recursively, the second by the loop.
+    if (--budget < 0) return;
     const TPointD firstHalf[4] = {p1, p12, p123, p1234};
-    SubdivideCubicBezier(firstHalf, depth + 1, angleTolerance, cuspLimit, distanceToleranceSquared, callback, user);
+    Subdivide(firstHalf, depth + 1, angleTolerance, cuspLimit, distanceToleranceSquared, callback, user, budget);
     p1 = p1234, p2 = p234, p3 = p34;
   }
+}
+
+}  // namespace
+
+void SubdivideCubicBezier(const TPointD* points, int depth, double angleTolerance, double cuspLimit,
+                          double distanceToleranceSquared, TPathPointCallback callback, void* user) {
+  for (int i = 0; i < 4; ++i) {
+    // Not a curve: nothing between its ends.
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;
+  }
+  int budget = kSplitBudget;
+  Subdivide(points, depth, angleTolerance, cuspLimit, distanceToleranceSquared, callback, user, budget);
 }
 
 void FlattenCubicBezier(const TPointD* points, double approximationScale, double angleTolerance,

@@ -79,7 +79,8 @@ void FlattenBezierPath(const TPointD* controlPoints, int count, TPathBuffer& buf
 void FlattenCubicBezier(const TPointD* points, double approximationScale, double angleTolerance,
                         double cuspLimit, TPathPointCallback callback, void* user);
 // The recursive subdivision of one curve (iterating on every second half),
-// at most 32 levels deep.
+// at most 32 levels deep and 65536 splits; a curve with a control point
+// that is not a finite number emits nothing.
 void SubdivideCubicBezier(const TPointD* points, int depth, double angleTolerance, double cuspLimit,
                           double distanceToleranceSquared, TPathPointCallback callback, void* user);
 // The subdivision callback: buffer is a TPathBuffer.

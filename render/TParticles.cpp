@@ -143,15 +143,18 @@ void TParticles::Update() {
   int32_t spawned = 0;
   const uint64_t pictures = std::max<uint64_t>(1, m_images.size());
   for (TParticle& p : m_particles) {
-    const bool free = p.age == -1.0f;
-    if (free || p.age >= p.life) {
-      if (spawned < count && m_alive < m_maximum) {
-        if (free) ++m_alive;
-        ++spawned;
-        Spawn(p);
-      } else if (!free) {
+    if (p.age == -1.0f || p.age >= p.life) {
+      // A dead record is freed first, so it makes room for its own reuse:
+      // at the maximum the dying records are reborn instead of new records
+      // being appended while freed ones stay unused.
+      if (p.age != -1.0f) {
         p.age = -1.0f;
         --m_alive;
+      }
+      if (spawned < count && m_alive < m_maximum) {
+        ++m_alive;
+        ++spawned;
+        Spawn(p);
       }
       continue;
     }

@@ -8,9 +8,10 @@
 // Update: dt = the time since the last update (at most 0.05 s); the
 // emitter's time advances, numberOfEmitted x (dt in 60ths of a second) is
 // added to the emission accumulator, and its whole part is the number of
-// births of this update. Free (age -1) and dead (age >= life) records are
-// reused for births first, then new records are appended; records are never
-// removed. Main thread only.
+// births of this update. Dead records (age >= life) are freed (age -1); free
+// records are reused for births first, then new records are appended, at
+// most creationRate births an update and maximum records in use. Records
+// are never removed. Main thread only.
 #pragma once
 
 #include <cstdint>
