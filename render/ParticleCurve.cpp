@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "base/Log.h"
@@ -40,7 +41,10 @@ float ParticleRandom(float x) {
     result = XorShift64Star(next);
   } while (!g_particleRandomState.compare_exchange_weak(current, next, std::memory_order_relaxed));
   const double unit = std::min(double(result) * 0x1p-64, kBelowOne);
-  return float(unit * double(x));
+  const float value = float(unit * double(x));
+  // Rounding to float may reach x itself; callers index with the result,
+  // so the range stays half-open.
+  return value < x || !(x > 0.0f) ? value : std::nextafter(x, 0.0f);
 }
 
 void SeedParticleRandom(uint64_t seed) { g_particleRandomState.store(SeedState(seed), std::memory_order_relaxed); }
