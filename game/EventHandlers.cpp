@@ -1,9 +1,15 @@
-// The event-handler registry: the handler lists' add and remove operations,
-// the registry text of GameRegisteredEventHandlers (written before a
-// savegame, read back after one was loaded) and the runtime state written
-// into the game data before a save.
+// The event-handler registry's savegame form: the registry text of
+// GameRegisteredEventHandlers (written before a savegame, read back after
+// one was loaded), and the runtime state written into the game data before
+// a save. The text:
 //
-// [SECTION] Adding and removing handlers
+//   mainLoop:a,b;mouseEvent:name|1|4,other|2;keyEvent:k;engineEvent:e;
+//   actionArea:x;animationStarted:s;animationStopped:t;textStarted:u;
+//   textStopped:v;objtweens:(6,12)#339#0#100#1000#0#250#5#50|
+//
+// An objtweens record: (table index,object id)#field#x from#x to#duration#
+// easing#elapsed#y from#y to, ended by "|"; looping tweens are not saved.
+//
 // [SECTION] The registry text
 // [SECTION] Reading the text back
 // [SECTION] The runtime state before a save
@@ -20,63 +26,13 @@
 #include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
+#include "runtime/ScriptHookNames.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TSText.h"
-#include "scene/TGText.h"
 #include "scene/TMSavegame.h"
 
 namespace F = SchemaId;
-
-// ---------------------------------------------------------------------------
-// [SECTION] Adding and removing handlers
-// ---------------------------------------------------------------------------
-
-namespace {
-
-template <class Name>
-void AddUnique(std::vector<Name>& list, const Name& name) {
-  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-}
-
-template <class Name>
-bool RemoveFirst(std::vector<Name>& list, const Name& name) {
-  const auto it = std::find(list.begin(), list.end(), name);
-  if (it == list.end()) return false;
-  list.erase(it);
-  return true;
-}
-
-}  // namespace
-
-void TGameControl::AddMainLoopHandler(const std::string& name) { AddUnique(m_mainLoopHandlers, name); }
-void TGameControl::AddKeyEventHandler(const WString& name) { AddUnique(m_keyEventHandlers, name); }
-void TGameControl::AddEngineEventHandler(const std::string& name) { AddUnique(m_engineEventHandlers, name); }
-void TGameControl::AddActionAreaHandler(const std::string& name) { AddUnique(m_actionAreaHandlers, name); }
-
-void TGameControl::AddMouseEventHandler(const WString& name, const std::vector<int>& kinds) {
-  for (const TMouseEventHandler& handler : m_mouseEventHandlers) {
-    if (handler.name == name) return;
-  }
-  m_mouseEventHandlers.push_back({name, kinds});
-}
-
-bool TGameControl::RemoveMainLoopHandler(const std::string& name) { return RemoveFirst(m_mainLoopHandlers, name); }
-bool TGameControl::RemoveKeyEventHandler(const WString& name) { return RemoveFirst(m_keyEventHandlers, name); }
-bool TGameControl::RemoveEngineEventHandler(const WString& name) {
-  return RemoveFirst(m_engineEventHandlers, WStringToUtf8(name));
-}
-bool TGameControl::RemoveActionAreaHandler(const std::string& name) {
-  return RemoveFirst(m_actionAreaHandlers, name);
-}
-
-bool TGameControl::RemoveMouseEventHandler(const WString& name) {
-  const auto it = std::find_if(m_mouseEventHandlers.begin(), m_mouseEventHandlers.end(),
-                               [&](const TMouseEventHandler& handler) { return handler.name == name; });
-  if (it == m_mouseEventHandlers.end()) return false;
-  m_mouseEventHandlers.erase(it);
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // [SECTION] The registry text
@@ -115,7 +71,7 @@ WString TGameControl::BuildEventHandlerText() const {
     if (i > 0) text.push_back(u',');
     text += m_mouseEventHandlers[i].name;
     text.push_back(u'|');
-    const std::vector<int>& kinds = m_mouseEventHandlers[i].kinds;
+    const std::vector<int>& kinds = m_mouseEventHandlers[i].codes;
     for (size_t k = 0; k < kinds.size(); ++k) {
       if (k > 0) text.push_back(u'|');
       AppendInt(text, kinds[k]);
@@ -127,10 +83,10 @@ WString TGameControl::BuildEventHandlerText() const {
   AppendList(text, m_engineEventHandlers);
   text += u";actionArea:";
   AppendList(text, m_actionAreaHandlers);
-  text += u";animationStarted:" + g_animationStartedHandler;
-  text += u";animationStopped:" + g_animationStoppedHandler;
-  text += u";textStarted:" + g_textStartedHandler;
-  text += u";textStopped:" + g_textStoppedHandler;
+  text += u";animationStarted:" + GetAnimationStartedHandler();
+  text += u";animationStopped:" + GetAnimationStoppedHandler();
+  text += u";textStarted:" + GetTextStartedHandler();
+  text += u";textStopped:" + GetTextStoppedHandler();
   text += u";objtweens:";
   for (const TFieldTween& tween : m_objectTweens) {
     // A looping tween never ends; one whose object is gone is dropped by
@@ -239,17 +195,17 @@ void TGameControl::RestoreEventHandlers() {
         const std::vector<WString> parts = SplitWString(handler, u'|');
         if (parts.empty()) continue;
         TMouseEventHandler entry{parts[0], {}};
-        for (size_t i = 1; i < parts.size(); ++i) entry.kinds.push_back(ReadInt(parts[i]));
-        if (!entry.kinds.empty()) m_mouseEventHandlers.push_back(std::move(entry));
+        for (size_t i = 1; i < parts.size(); ++i) entry.codes.push_back(ReadInt(parts[i]));
+        if (!entry.codes.empty()) m_mouseEventHandlers.push_back(std::move(entry));
       }
     } else if (event == u"animationStarted") {
-      g_animationStartedHandler = value;
+      SetAnimationStartedHandler(value);
     } else if (event == u"animationStopped") {
-      g_animationStoppedHandler = value;
+      SetAnimationStoppedHandler(value);
     } else if (event == u"textStarted") {
-      g_textStartedHandler = value;
+      SetTextStartedHandler(value);
     } else if (event == u"textStopped") {
-      g_textStoppedHandler = value;
+      SetTextStoppedHandler(value);
     } else if (event == u"objtweens") {
       m_objectTweens.clear();
       for (const WString& record : SplitWString(value, u'|')) {

@@ -28,6 +28,7 @@
 #include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaRun.h"
 #include "media/fonts/TFontManager.h"
+#include "media/fonts/TextSettings.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
@@ -89,7 +90,7 @@ void TGameControl::Paint(bool present) {
   TFrameLock lock(present);
   TRenderer* renderer = g_renderer;
   bool actionTextDrawn = false;
-  g_textMatrixEnabled = true;
+  g_sceneDrawing = true;
   const bool clear = true;
   if (present && renderer != nullptr) renderer->BeginFrame(clear, kMainTarget);
 
@@ -133,7 +134,7 @@ void TGameControl::Paint(bool present) {
       m_cursorControl->DrawWaitCursor();
     }
   }
-  g_textMatrixEnabled = false;
+  g_sceneDrawing = false;
 
   const int visibility = game.GetInt(F::GameOverlayVisibility);
   if (visibility != 0 && renderer != nullptr) {
@@ -188,7 +189,7 @@ void TGameControl::SplitShader() {
   }
   const bool clear = false;
   if (g_renderer != nullptr) g_renderer->BeginFrame(clear, kMainTarget);
-  g_textMatrixEnabled = false;
+  g_sceneDrawing = false;
 }
 
 void TGameControl::DrawActionText() {
@@ -200,7 +201,9 @@ void TGameControl::DrawActionText() {
   if (m_cursorControl != nullptr) m_cursorControl->Draw();
   WString text;
   BuildActionText(m_commandState, text);
-  const TPoint size = m_fontManager->MeasureText(text);
+  TTextSize measured;
+  m_fontManager->MeasureText(text, measured);
+  const TPoint size(measured.width, measured.height);
   TPoint position;
   const int where = game.GetInt(F::GameDrawActionText);
   if (where == kDrawActionTextAtCursor && m_cursorControl != nullptr) {

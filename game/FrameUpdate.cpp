@@ -171,9 +171,9 @@ void TGameControl::MainLoop() {
   for (void* plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
 
   if (m_gameClientSDK != nullptr) {
-    if (m_gameClientSDK->GetSteam()->IsActive()) m_gameClientSDK->GetSteam()->RunCallbacks();
-    if (m_gameClientSDK->GetGalaxy()->IsLoaded()) m_gameClientSDK->GetGalaxy()->ProcessData();
-    if (m_gameClientSDK->GetEos()->IsLoaded()) m_gameClientSDK->GetEos()->Tick();
+    if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunCallbacks();
+    if (m_gameClientSDK->GetGalaxy().IsLoaded()) m_gameClientSDK->GetGalaxy().ProcessData();
+    if (m_gameClientSDK->GetEos().IsLoaded()) m_gameClientSDK->GetEos().Tick();
   }
 
   UpdateScreenShake(dt);

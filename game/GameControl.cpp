@@ -16,15 +16,19 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "files/TComposedFile.h"
-#include "lua/host/LuaHookCalls.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
+#include "runtime/TextFonts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -46,6 +50,31 @@
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+
+// The text runtime's fonts: the game control's font manager.
+class TFontManagerTextFonts : public TTextFonts {
+ public:
+  explicit TFontManagerTextFonts(TFontManager* manager) : m_manager(manager) {}
+  void SelectFont(const TCorObjRef& font, bool create) override { m_manager->SelectFont(font, create); }
+  int GetLineHeight() override { return m_manager->GetLineHeight(); }
+  TPoint MeasureText(const WString& text) override {
+    TTextSize size;
+    m_manager->MeasureText(text, size);
+    return TPoint(size.width, size.height);
+  }
+  void WrapLines(std::vector<WString>& texts, int width) override { m_manager->WrapLines(texts, width); }
+  void DrawText(const TMatrix3& transform, const WString& text, int alignment, const TPoint& position, float alpha,
+                bool untransformedPosition) override {
+    m_manager->DrawText(transform, text, alignment, position, alpha, untransformedPosition);
+  }
+
+ private:
+  TFontManager* m_manager;
+};
+
+}  // namespace
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
@@ -71,6 +100,8 @@ TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialo
   m_moviesEnabled = true;
   // The sound manager comes with the sound engine; until then there is none.
   m_fontManager = new TFontManager();
+  m_textFonts = new TFontManagerTextFonts(m_fontManager);
+  m_previousTextFonts = InstallTextFonts(m_textFonts);
   m_gameClientSDK = new TGameClientSDK();
 
   InstallEntityCallbacks();
@@ -104,6 +135,9 @@ TGameControl::~TGameControl() {
   m_cursorControl = nullptr;
   delete m_gameControllers;
   m_gameControllers = nullptr;
+  InstallTextFonts(m_previousTextFonts);
+  delete m_textFonts;
+  m_textFonts = nullptr;
   delete m_fontManager;
   m_fontManager = nullptr;
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);

@@ -41,10 +41,10 @@
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/PaintControl.h"
 #include "game/EngineEvents.h"
-#include "game/EventHandlers.h"
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
+#include "render/RenderTypes.h"
 #include "runtime/EComponent.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
@@ -58,6 +58,7 @@ union SDL_Event;
 struct SDL_ControllerButtonEvent;
 class TDialogBox;
 class TFontManager;
+class TTextFonts;
 class TGameClientSDK;
 class TGameController;
 class TGCharacter;
@@ -99,12 +100,6 @@ void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind
 // game load leaves both to it while the EOS library is loaded); false on
 // failure, after its own error lines.
 using TCreateRendererFunction = std::function<bool()>;
-
-// A point of floats (the scroll motion).
-struct TPointF {
-  float x = 0.0f;
-  float y = 0.0f;
-};
 
 // Signal codes of the game control's signal entry (beside
 // kPaintSignalProgress): one frame's update, and one frame painted into the
@@ -155,7 +150,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSoundInterface* GetSoundManager() const { return m_soundManager; }
   TFontManager* GetFontManager() const { return m_fontManager; }
   TCursorControl* GetCursorControl() const { return m_cursorControl; }
-  TGameController* GetGameControllers() const { return m_gameControllers; }
+  TGameController* GetGameController() const { return m_gameControllers; }
   TGameClientSDK* GetGameClientSDK() const { return m_gameClientSDK; }
   TLoadingControl* GetLoadingControl() const { return m_loadingControl; }
   TSceneControl* GetSceneControl() { return &m_sceneControl; }
@@ -169,6 +164,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
   // ---- state -----------------------------------------------------------------
   const WString& GetGamePath() const { return m_gamePath; }
+  // Tests run a game control without opening a game file.
+  void SetGamePath(const WString& path) { m_gamePath = path; }
   // The game's size: from the game-data load on UpdateGameSize's (the
   // window's size while WidescreenMode widens it), before that the
   // registry's GameWindowResolution.
@@ -218,6 +215,33 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // while this is on (on after construction; "nv" turns it off).
   void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
   bool AreMoviesEnabled() const { return m_moviesEnabled; }
+
+  // ---- script handlers (ScriptHandlers.cpp) --------------------------------
+  // The Lua functions (by name) that the main loop calls: every frame, on
+  // mouse events whose code a handler lists, on key input, on engine events
+  // and on entering or leaving action areas. A name is added once: adding
+  // a listed name changes nothing (a mouse handler keeps its first codes).
+  // Removing takes the first entry of that name; false when none has it.
+  void AddMainLoopHandler(const std::string& name);
+  void AddMouseEventHandler(const WString& name, const std::vector<int32_t>& codes);
+  void AddKeyEventHandler(const WString& name);
+  void AddEngineEventHandler(const WString& name);
+  void AddActionAreaHandler(const std::string& name);
+  bool RemoveMainLoopHandler(const std::string& name);
+  bool RemoveMouseEventHandler(const WString& name);
+  bool RemoveKeyEventHandler(const WString& name);
+  bool RemoveEngineEventHandler(const WString& name);
+  bool RemoveActionAreaHandler(const std::string& name);
+  struct TMouseEventHandler {
+    WString name;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<std::string>& GetMainLoopHandlers() const { return m_mainLoopHandlers; }
+  const std::vector<TMouseEventHandler>& GetMouseEventHandlers() const { return m_mouseEventHandlers; }
+  const std::vector<WString>& GetKeyEventHandlers() const { return m_keyEventHandlers; }
+  // UTF-8, as the engine events carry their names.
+  const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
+  const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
 
   // ---- characters and interfaces --------------------------------------------
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
@@ -439,25 +463,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
 
   // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
-  // The handler lists of "registerEventHandler": a name already listed
-  // (whole, case-sensitive) is not added again, and a mouse handler keeps
-  // the kinds it was first registered with. Remove takes out the first
-  // entry of that name; false when there was none.
-  void AddMainLoopHandler(const std::string& name);
-  void AddKeyEventHandler(const WString& name);
-  void AddEngineEventHandler(const std::string& name);
-  void AddActionAreaHandler(const std::string& name);
-  void AddMouseEventHandler(const WString& name, const std::vector<int>& kinds);
-  bool RemoveMainLoopHandler(const std::string& name);
-  bool RemoveKeyEventHandler(const WString& name);
-  bool RemoveEngineEventHandler(const WString& name);
-  bool RemoveActionAreaHandler(const std::string& name);
-  bool RemoveMouseEventHandler(const WString& name);
-  const std::vector<std::string>& GetMainLoopHandlers() const { return m_mainLoopHandlers; }
-  const std::vector<WString>& GetKeyEventHandlers() const { return m_keyEventHandlers; }
-  const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
-  const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
-  const std::vector<TMouseEventHandler>& GetMouseEventHandlers() const { return m_mouseEventHandlers; }
+  // The handler lists are the script handlers' above.
   // The registry and the object tweens as the text GameRegisteredEventHandlers holds.
   WString BuildEventHandlerText() const;
   // Stores that text in GameRegisteredEventHandlers (quietly).
@@ -519,6 +525,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TLoadingControl* m_loadingControl = nullptr;
   TSoundInterface* m_soundManager = nullptr;  // none yet: stays null
   TFontManager* m_fontManager = nullptr;
+  // The text runtime reaches the font manager through these while the game
+  // control lives; the fonts installed before come back afterwards.
+  TTextFonts* m_textFonts = nullptr;
+  TTextFonts* m_previousTextFonts = nullptr;
   TGameClientSDK* m_gameClientSDK = nullptr;
   TLoadingScreenInfo m_loadingScreen;
   float m_scrollSpeed = 0.0f;

@@ -113,7 +113,7 @@ void TGameControl::CreateInterfaces() {
 void TGameControl::LoadFonts() {
   std::vector<TCorObjRef> fonts;
   m_gameRegistry->GetTableObjects(T::Fonts, fonts, true);
-  if (m_fontManager != nullptr) m_fontManager->LoadFonts(fonts);
+  if (m_fontManager != nullptr) m_fontManager->AddFonts(fonts);
 }
 
 void TGameControl::BuildKeyActions() {

@@ -16,6 +16,7 @@
 #include "base/Paths.h"
 #include "base/RemoteFiles.h"
 #include "commands/framework/CommandFramework.h"
+#include "data/PlayerActive.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -175,6 +176,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   if (out) *out = settings;
 
   TGameControl* control = new TGameControl();
+  // From now on the game runs: fonts make no fallback faces.
+  SetPlayerActive(true);
   // Back-links are not kept while the game runs; objects made from now on
   // start without a name.
   TCorvantine::SetBackLinksOff(true);
@@ -227,7 +230,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   options.resizeable = settings.resizeable;
   options.textureCompression = settings.textureCompression;
   options.windowSize = TPoint(settings.windowSize[0], settings.windowSize[1]);
-  const bool eosLoaded = control->GetGameClientSDK()->GetEos()->IsLoaded();
+  const bool eosLoaded = control->GetGameClientSDK()->GetEos().IsLoaded();
   if (!eosLoaded) g_renderer = new TRenderer(options);
 
   if (TSoundInterface* sound = control->GetSoundManager()) {

@@ -117,13 +117,13 @@ void TInputReceiver::ControllerButtonUp(const SDL_ControllerButtonEvent& event, 
 }
 
 int TInputReceiver::AddController(int deviceIndex) {
-  if (g_gameControl == nullptr || g_gameControl->GetGameControllers() == nullptr) return -1;
-  return g_gameControl->GetGameControllers()->AddController(deviceIndex);
+  if (g_gameControl == nullptr || g_gameControl->GetGameController() == nullptr) return -1;
+  return g_gameControl->GetGameController()->AddController(deviceIndex);
 }
 
 void TInputReceiver::CloseController(int instanceId) {
-  if (g_gameControl != nullptr && g_gameControl->GetGameControllers() != nullptr) {
-    g_gameControl->GetGameControllers()->CloseController(instanceId);
+  if (g_gameControl != nullptr && g_gameControl->GetGameController() != nullptr) {
+    g_gameControl->GetGameController()->CloseController(instanceId);
   }
 }
 

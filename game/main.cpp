@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
   for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    if (TGameController* controllers = g_gameControl->GetGameControllers()) controllers->AddController(index);
+    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
   }
   // The pass that sees the quit shuts the player down, writing the volumes
   // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those

@@ -1,7 +1,12 @@
-// The Steam wrapper: loads the platform library when it is present beside the
-// player. The Steam layer comes with the store platforms; until then the
-// library is never loaded.
+// The Steam wrapper: achievements, int statistics and the overlay's web
+// page, usable while IsActive. Loading the Steam library comes with the
+// store platforms; until then the wrapper is never active and every call
+// answers as a failed one.
 #pragma once
+
+#include <cstdint>
+
+#include "base/WString.h"
 
 class TSteamSDK {
  public:
@@ -10,8 +15,20 @@ class TSteamSDK {
   TSteamSDK(const TSteamSDK&) = delete;
   TSteamSDK& operator=(const TSteamSDK&) = delete;
 
-  // The library is loaded and the client runs.
-  bool IsActive() const { return false; }
-  // Steam's per-frame callback processing; nothing while not active.
-  void RunCallbacks() {}
+  // The library is loaded and its user statistics were obtained.
+  virtual bool IsActive();
+  // Steam's callback processing, once per frame while active.
+  virtual void RunCallbacks();
+  // The achieved flag; false when it cannot be read.
+  virtual bool GetAchievement(const WString& apiName);
+  // The int statistic; -1 when it cannot be read.
+  virtual int32_t GetStat(const WString& apiName);
+  // Each stores the statistics after a successful change and gives the
+  // store's answer; false when the change failed.
+  virtual bool SetAchievement(const WString& apiName);
+  virtual bool ClearAchievement(const WString& apiName);
+  virtual bool SetStat(const WString& apiName, int32_t value);
+  virtual bool ResetStats(bool achievementsToo);
+  // Shows the page in the Steam overlay; false without the overlay.
+  virtual bool OpenOverlayWebPage(const WString& url);
 };

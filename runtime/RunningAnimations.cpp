@@ -12,6 +12,3 @@ void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
 void UpdateRunningAnimations(int) {}
 void StoreRunningAnimationsState() {}
-
-WString g_animationStartedHandler;
-WString g_animationStoppedHandler;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "base/WString.h"
 #include "data/TCorObjRef.h"
 
 class TGAnimation;
@@ -38,8 +37,3 @@ void UpdateRunningAnimations(int elapsedMs);
 // Before a savegame is written: each running animation stores its state
 // (AnimationCalledTime) and is marked as saved or temporary.
 void StoreRunningAnimationsState();
-
-// The Lua functions that scripts registered for "animationStarted" and
-// "animationStopped" (empty for none); the running animations call them.
-extern WString g_animationStartedHandler;
-extern WString g_animationStoppedHandler;

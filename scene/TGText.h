@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
-#include "base/WString.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TSText.h"
 #include "scene/TSparseSet.h"
-
-// The Lua functions that scripts registered for "textStarted" and
-// "textStopped" (empty for none); the on-screen texts call them.
-extern WString g_textStartedHandler;
-extern WString g_textStoppedHandler;
 
 class TGText : public TSText {
  public:
