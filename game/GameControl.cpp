@@ -248,6 +248,25 @@ void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&)
   }
 }
 
+void TGameControl::AttachGameBehaviour(void* behaviour) {
+  if (behaviour == nullptr) return;
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
+  ScriptObjectIncRef(behaviour);
+  m_gameBehaviours.push_back(behaviour);
+}
+
+void TGameControl::RemoveGameBehaviour(void* behaviour) {
+  for (size_t i = 0; i < m_gameBehaviours.size();) {
+    if (m_gameBehaviours[i] != behaviour) {
+      ++i;
+      continue;
+    }
+    m_gameBehaviours.erase(m_gameBehaviours.begin() + static_cast<ptrdiff_t>(i));
+    ScriptObjectDecRef(behaviour);
+  }
+}
+
 void TGameControl::AdoptSoundManager(TSoundInterface* manager) {
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
   delete m_soundManager;

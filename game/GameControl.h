@@ -183,6 +183,12 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
   const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  // The game as the receiver of a script's AttachBehaviour: the behaviour's
+  // Awake runs under the guard, it gets one reference and joins the list.
+  // Remove takes every entry of it out, releasing one reference each; none
+  // of its operations runs.
+  void AttachGameBehaviour(void* behaviour);
+  void RemoveGameBehaviour(void* behaviour);
   const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
   const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
