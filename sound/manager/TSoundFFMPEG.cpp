@@ -116,6 +116,10 @@ int32_t TSoundFFMPEG::LoadAndPlaySound(const WString& file, const TCorObjRef& ow
   AudioMixer* output = ChooseOutputMixer(owner, kind);
 
   auto prepare = [&](TFFMPEGSoundItem& item) {
+    // A kept sound played again starts afresh: no pause mark of the game and
+    // no fade factor left from before its stop.
+    item.m_pausedByGame = false;
+    item.m_fadeFactor = 1.0f;
     item.m_paused = false;
     item.m_stopped = false;
     item.m_retired = false;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../BusTestSupport.h"
-#include "../OpenALFixture.h"
+#include "sound/BusTestSupport.h"
+#include "sound/OpenALFixture.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "sound/buses/AudioMixer.h"

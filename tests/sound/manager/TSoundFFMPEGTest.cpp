@@ -43,6 +43,10 @@ TEST_F(TSoundFFMPEGTest, EffectsTakeTheNextIdsAndWalkSoundsContinue) {
   EXPECT_EQ(walk, first + 2);
   EXPECT_TRUE(Item(walk)->m_keepLoaded);
   Feed(12);
+  // Faded down and paused by the game before its stop.
+  sound->FadeSound(walk, 0, -20, false);
+  sound->Update();
+  sound->PauseSound(walk, true);
   EXPECT_TRUE(sound->StopSound(walk));
   const int position = Item(walk)->m_player->GetPosition();
   EXPECT_GT(position, 100);
@@ -52,6 +56,10 @@ TEST_F(TSoundFFMPEGTest, EffectsTakeTheNextIdsAndWalkSoundsContinue) {
   EXPECT_FALSE(Item(walk)->m_stopped);
   EXPECT_GE(Item(walk)->m_player->GetPosition(), position);
   EXPECT_TRUE(sound->IsSoundPlaying(walk));
+  // Played afresh: at its own level, and not held by the earlier pause.
+  EXPECT_EQ(Item(walk)->m_fadeFactor, 1.0f);
+  EXPECT_EQ(Item(walk)->m_player->m_volume, 1.0f);
+  EXPECT_FALSE(Item(walk)->m_pausedByGame);
   // An effect of the same file is a new item every time.
   EXPECT_EQ(Play(hit), walk + 1);
 }
