@@ -1,9 +1,10 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
 // game data (the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points) and
-// when it runs action parts (hooks, registered parts, compiled parts and
-// their coroutines). Until the runtime installs its hooks no class is
-// compiled, so every lookup finds nothing.
+// object, constructor calls and the runtime's own strings and points), when
+// it runs action parts (hooks, registered parts, compiled parts and their
+// coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
+// hooks no class is compiled, so every lookup finds nothing and no
+// behaviour exists.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ inline constexpr int kNemraKindEnum = 10;
 inline constexpr int kNemraKindString = 11;
 inline constexpr int kNemraKindClass = 12;
 inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
 struct TNemraParameter {
@@ -34,6 +36,7 @@ struct TNemraParameter {
   int kind = 0;
   std::string structName;       // kind struct: "path", "point", ...
   bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+  std::string elementStructName;  // kind array: the struct name of its elements ("path"), else empty
 };
 
 struct TNemraClassInfo {
@@ -63,6 +66,9 @@ class TNemraRuntimeHooks {
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
+  // A new array of wide strings (one reference for the caller, released with
+  // ScriptObjectDecRef).
+  virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
   // Calls the object's first operation after its destructor (a generator's
   // generate operation) with a float array object and a sample count; the
@@ -99,6 +105,29 @@ class TNemraRuntimeHooks {
   virtual bool ResumeCoroutine(void* coroutine);
   // Drops one reference of a script object; null is ignored.
   virtual void ReleaseScriptObject(void* object);
+
+  // Behaviours (script objects that CreateComponentBehaviour makes for
+  // buttons, interfaces and scene objects). Calls the operation in a slot of
+  // the behaviour's class (the TBehaviourSlot values); seconds is the
+  // update's elapsed time. The caller holds the failure guard.
+  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  // True when the behaviour's class overrides the named member of the named
+  // base class ("Render" of "ButtonBehaviour") with one of its own.
+  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  // A script plug-in's Load operation; false when it refused. The caller
+  // holds the failure guard around the call.
+  virtual bool CallPluginLoad(void* plugin);
+};
+
+// The slots of the behaviour base classes' operations, shared by
+// "ButtonBehaviour" and "InterfaceBehaviour".
+enum TBehaviourSlot : int {
+  kBehaviourAwake = 1,
+  kBehaviourDestroy = 2,
+  kBehaviourMouseEvent = 3,
+  kBehaviourRender = 4,
+  kBehaviourUpdate = 5,
+  kBehaviourFixedUpdate = 6,
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.

@@ -46,6 +46,7 @@ constexpr ALenum AL_OUT_OF_MEMORY = 0xA005;
 
 constexpr ALenum AL_SOURCE_RELATIVE = 0x0202;
 constexpr ALenum AL_POSITION = 0x1004;
+constexpr ALenum AL_DIRECTION = 0x1005;  // accepted and ignored, as AL_VELOCITY
 constexpr ALenum AL_VELOCITY = 0x1006;
 constexpr ALenum AL_LOOPING = 0x1007;
 constexpr ALenum AL_BUFFER = 0x1009;

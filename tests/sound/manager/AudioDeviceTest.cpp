@@ -54,8 +54,9 @@ TEST_F(TAudioDeviceTest, WhenNoAttemptOpensTheEngineRunsWithoutSound) {
     EnsureOpenAL();
     const uint32_t took = SDL_GetTicks() - start;
     EXPECT_EQ(log.Count(c.message), 3) << log.Text();
-    // Two waits of 200 ms between the three attempts.
-    EXPECT_GE(took, 400u);
+    // Two waits of 200 ms between the three attempts (the tick count drops
+    // its fractions of a millisecond).
+    EXPECT_GE(took, 398u);
     EXPECT_FALSE(IsAudioDeviceOpen());
     // Later calls do not try again.
     EnsureOpenAL();
