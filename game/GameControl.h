@@ -361,7 +361,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TCursorControl* m_cursorControl = nullptr;
   TGameController* m_gameControllers = nullptr;
   TLoadingControl* m_loadingControl = nullptr;
-  TSoundInterface* m_soundManager = nullptr;  // none yet: stays null
+  TSoundInterface* m_soundManager = nullptr;  // the TSoundFFMPEG it owns
   TFontManager* m_fontManager = nullptr;
   TGameClientSDK* m_gameClientSDK = nullptr;
   TLoadingScreenInfo m_loadingScreen;

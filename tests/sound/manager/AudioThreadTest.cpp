@@ -294,6 +294,7 @@ class TAudioThreadTest : public TOpenALTest {
   void SetUp() override {
     TOpenALTest::SetUp();
     ASSERT_STREQ(getenv("SDL_AUDIODRIVER"), "dummy");
+    CloseOpenAL();
     SetAudioOutput(TAudioOutput::kSdlDevice);
   }
   void TearDown() override {

@@ -58,6 +58,8 @@ class TManagerTest : public TOpenALTest {
  protected:
   void SetUp() override {
     TOpenALTest::SetUp();
+    // A holder another test left open (or failed) would not open again.
+    CloseOpenAL();
     clock.Set(1000);
     sound = std::make_unique<TSoundFFMPEG>(TAudioThreadMode::Manual);
   }
