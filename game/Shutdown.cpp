@@ -12,7 +12,8 @@
 #include "game/PlayerState.h"
 #include "nemra/runtime/NemraApi.h"
 #include "render/TRenderer.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/AudioDevice.h"
+#include "sound/manager/TSoundInterface.h"
 
 void Shutdown(bool writeBackVolumes) {
   // The debugging link sends its last profiling data and closes first.
@@ -28,6 +29,9 @@ void Shutdown(bool writeBackVolumes) {
     delete control;
     g_gameControl = nullptr;
   }
+  // The shared audio device closes once the sound manager is gone and
+  // before SDL_Quit (run at exit), not in whatever order static objects go.
+  CloseOpenAL();
   ShutdownCommands();
   delete registry;
 
