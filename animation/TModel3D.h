@@ -9,4 +9,6 @@ class TModel3D {
   // The model's screen rectangle, its reference point projected into the
   // frame rectangle.
   TRect GetScreenPosition(const TRect& frame) const { return frame; }
+  // Whether the model shown in the frame rectangle covers the point.
+  bool HitTest(const TPoint&, const TRect&) const { return false; }
 };

@@ -1,8 +1,12 @@
 // TGameControl: the one game-control object of a running player, reached
 // through g_gameControl. So far it holds the object-field and Lua-global
 // tweens that scripts and action parts start, and advances them frame by
-// frame. The services that the running actions call (characters, the
-// current scene, texts, dialogs, movies, savegames by number, the quit
+// frame; the game registry, the embedded scene control, cursor control and
+// command state; the runtime characters it is given; the movie switch and
+// the position of the last mouse event; and it finds the entity of a data
+// object among the current scene, its objects and the characters. The other
+// services that the running actions and the scene call (texts, dialogs,
+// movies, savegames by number, interfaces, scrolling, the hover, the quit
 // request) come with the game load and the input services; until then they
 // find nothing and do nothing.
 #pragma once
@@ -15,15 +19,16 @@
 #include "base/Tween.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "game/TCursorControl.h"
+#include "game/TSceneControl.h"
 #include "game/Tweens.h"
+#include "scene/CommandState.h"
 
 class TCorvantineGame;
-class TCursorControl;
+class TFontManager;
 class TGCharacter;
 class TGInterface;
 class TGScene;
-class TSceneControl;
-struct TCommandState;
 
 class TGameControl {
  public:
@@ -47,20 +52,44 @@ class TGameControl {
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
+  // ---- the game ------------------------------------------------------------
+  // The game registry (the game load sets it; null before).
+  void SetGameRegistry(TCorvantineGame* registry) { m_registry = registry; }
+  TCorvantineGame* GetGameRegistry() { return m_registry; }
+  // The game's width and height (GameWindowResolution); 0 x 0 without a game.
+  TPoint GetGameSize() const;
+  // The position of the last mouse event dispatched, in game coordinates.
+  const TPoint& GetCursorPosition() const { return m_cursorPosition; }
+  void SetCursorPosition(const TPoint& position) { m_cursorPosition = position; }
+  // Button and scene-object movies start only while it is on (on after
+  // construction; the "nv" switch turns it off).
+  void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
+  bool AreMoviesEnabled() const { return m_moviesEnabled; }
+  // Null until the fonts exist.
+  TFontManager* GetFontManager() const { return nullptr; }
+
   // ---- services of the running actions --------------------------------
-  TCorvantineGame* GetGameRegistry();
-  TGScene* GetCurrentScene();
-  TSceneControl* GetSceneControl();
-  TCursorControl* GetCursorControl();
-  TCommandState* GetCommandState();
+  // The runtime scene of the scene control; null for none.
+  TGScene* GetCurrentScene() { return m_sceneControl.GetCurrentScene(); }
+  TSceneControl* GetSceneControl() { return &m_sceneControl; }
+  TCursorControl* GetCursorControl() { return &m_cursorControl; }
+  TCommandState* GetCommandState() { return &m_commandState; }
   // Every runtime character, in creation order.
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+  // Appends a runtime character (the game load makes them; not owned here).
+  void AddCharacter(TGCharacter* character) { m_characters.push_back(character); }
+  void RemoveCharacter(TGCharacter* character);
   // Null for an empty reference or a character without a runtime object.
   TGCharacter* FindCharacter(const TCorObjRef& character);
   // As FindCharacter, but the current character instead of null.
   TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character);
   TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) { return FindCharacterOrCurrent(character); }
-  // The entity of the runtime object of a data object; kNoEntity for none.
+  // The runtime character of GameCurrentCharacter, null for none.
+  TGCharacter* GetCurrentCharacter();
+  // The entity of the runtime object of a data object: the current scene,
+  // one of its scene objects, a runtime character, and last the object
+  // under construction (its components are being set up); kNoEntity for
+  // none. Interfaces, their buttons and the cursor join with them.
   uint32_t FindEntityId(const TCorObjRef& object);
   // A copy of the shown interfaces, in showing order.
   std::vector<TGInterface*> GetShownInterfaces();
@@ -80,6 +109,9 @@ class TGameControl {
   // Replaces the owner's earlier background text.
   void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
                          const TPoint& position, bool sceneRelative);
+  // Gives the first running text whose owner is an object of the current
+  // scene to that object's entity.
+  void AttachObjectTexts();
   // Stops and deletes the running text of that text row.
   void RemoveText(const TCorObjRef& text);
   // Deletes the first background text of the owner.
@@ -96,6 +128,13 @@ class TGameControl {
   void FinishAllWalks();
   void ScrollToPointNow();
   void ResetCommandState();
+  // Scrolls the current scene to the current character when it stands on it.
+  void ScrollToCurrentCharacter();
+  // Positions the shown interfaces.
+  void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
+  // Re-evaluates what lies under the last cursor position; false when that
+  // position is not valid.
+  bool RefreshHover();
 
   // soundMode: 0 and 1 pause all sounds (1 resumes them after the movie),
   // 2 leaves them, 3 stops them. True when the movie opened.
@@ -115,7 +154,13 @@ class TGameControl {
 
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TGCharacter*> m_characters;
+  std::vector<TGCharacter*> m_characters;  // not owned
+  TCorvantineGame* m_registry = nullptr;
+  TSceneControl m_sceneControl;
+  TCursorControl m_cursorControl;
+  TCommandState m_commandState;
+  TPoint m_cursorPosition;
+  bool m_moviesEnabled = true;
 };
 
 extern TGameControl* g_gameControl;

@@ -1,5 +1,8 @@
-// The cursor control before cursors exist.
+// The cursor control before cursors exist: only the held item is kept.
 
 #include "game/TCursorControl.h"
 
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}
+void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
+void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
+void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }

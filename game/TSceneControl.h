@@ -1,10 +1,25 @@
-// The scene control as the action parts reach it: queued scene changes,
-// whether one is in progress, and the pending placement of a character.
-// The queue and the change itself come with the scene control; until then
-// nothing is queued and no change is ever in progress.
+// The scene control as the action parts and the scenes reach it: queued
+// scene changes, whether one is in progress, the pending placement of a
+// character, the runtime scene shown and what a scene's view set-up reads
+// of the change before it. The queue and the change itself (creating,
+// entering, leaving and deleting runtime scenes) come with the scene
+// control; until then nothing is queued, no change is ever in progress and
+// the current scene is the one its owner sets.
 #pragma once
 
+#include "base/Geometry.h"
 #include "data/TCorObjRef.h"
+
+class TGScene;
+
+// What TGScene::SetUpView reads and writes of the scene change.
+struct TSceneViewState {
+  bool previousWasMenu = false;      // the scene left was a menu
+  TPoint previousScroll;             // its scroll position
+  TPoint lastNonMenuScroll;          // the scroll position of the last non-menu scene
+  TPoint requestedScroll{-1, -1};    // for the next scene; (-1, -1) for none
+  TCorObjRef lastNonMenuScene;       // the data object of the last non-menu scene
+};
 
 class TSceneControl {
  public:
@@ -16,4 +31,13 @@ class TSceneControl {
   void QueueCharacterToObject(const TCorObjRef& character, const TCorObjRef& object, bool fade, int direction);
   bool IsChanging() const;
   void ClearPendingPlacement();
+
+  // The runtime scene shown; null for none.
+  TGScene* GetCurrentScene() const { return m_currentScene; }
+  void SetCurrentScene(TGScene* scene) { m_currentScene = scene; }
+  TSceneViewState& GetViewState() { return m_viewState; }
+
+ private:
+  TGScene* m_currentScene = nullptr;  // not owned
+  TSceneViewState m_viewState;
 };

@@ -8,3 +8,7 @@ bool IsAnimationActive(const TCorObjRef&) { return false; }
 void HideAnimationObject(const TCorObjRef&) {}
 void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
+void AttachAnimationOwner(uint32_t) {}
+void UpdateRunningAnimations(int) {}
+void StopAnimationsForMenu() {}
+void ContinueAnimationsAfterMenu() {}

@@ -1,7 +1,8 @@
 // The list of running animations as the entity callbacks and the action
 // parts reach it. Adding, starting, preloading and owner counting come with
 // the running animations; until then nothing runs, so no animation is
-// active, none can be added and hiding one does nothing.
+// active, none can be added, hiding one does nothing and no entity becomes
+// an owner.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,12 @@ bool IsAnimationActive(const TCorObjRef& animation);
 void HideAnimationObject(const TCorObjRef& animation);
 void PreloadAnimation(const TCorObjRef& animation);
 void UnloadAnimation(const TCorObjRef& animation);
+// Makes the entity an owner of every playing animation whose owner object is
+// the entity's data object, and tells it so (AnimationAttachedEvent).
+void AttachAnimationOwner(uint32_t entity);
+// Advances every running animation by elapsedMs (0: the first frames are
+// taken at once).
+void UpdateRunningAnimations(int elapsedMs);
+// Around a menu scene: the running animations stop, and go on afterwards.
+void StopAnimationsForMenu();
+void ContinueAnimationsAfterMenu();

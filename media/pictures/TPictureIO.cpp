@@ -459,6 +459,17 @@ bool TPictureIO::IsTransparentAt(const TPoint& point) const {
   return (row[bx >> 3] & (1u << (bx & 7))) != 0;
 }
 
+void TPictureIO::DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale,
+                                 TShader* shader) {
+  if (!EnsureTexture(TPictureLoadMode::kCachedTexture) || g_renderer == nullptr) return;
+  // 0x00BBGGRR: red, green, blue in byte order.
+  const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour >> 16), 0};
+  g_renderer->DrawTextureTransformed(m_texture, transform, static_cast<float>(GetPosition().x),
+                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale,
+                                     alpha, IsMirrored(), bytes, shader, m_blend);
+}
+
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {
   TPictureFormat* format = webp ? static_cast<TPictureFormat*>(new TPictureWebP())
                                 : static_cast<TPictureFormat*>(new TPicturePNG());

@@ -22,6 +22,8 @@ class TFile;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
+class TShader;
+struct TMatrix3;
 
 // How LoadFile and EnsureTexture load.
 enum class TPictureLoadMode : int {
@@ -95,6 +97,13 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   // without texture or mask and outside the picture. A mirrored picture
   // tests the mirrored column.
   bool IsTransparentAt(const TPoint& point) const;
+
+  // --- drawing ---
+  // Makes sure the texture exists, then draws the picture at its own
+  // position and size through the transform: scale, alpha, a colour
+  // 0x00BBGGRR (white for all bits set) and a custom shader or null.
+  // Nothing without a texture or a renderer.
+  void DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale, TShader* shader);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values, no action-part hook or function.
+// values, no action-part hook or function, no behaviour.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -30,6 +30,10 @@ bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
 void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
 bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
 void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
+void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
+bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

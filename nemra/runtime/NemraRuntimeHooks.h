@@ -1,9 +1,10 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
 // game data (the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points) and
-// when it runs action parts (hooks, registered parts, compiled parts and
-// their coroutines). Until the runtime installs its hooks no class is
-// compiled, so every lookup finds nothing.
+// object, constructor calls and the runtime's own strings and points), when
+// it runs action parts (hooks, registered parts, compiled parts and their
+// coroutines) and when it calls behaviours. Until the runtime installs its
+// hooks no class is compiled, so every lookup finds nothing and no
+// behaviour exists.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "base/WString.h"
 
 class TCorObjRef;
+class b2Contact;
 
 // Kinds of the script type descriptor.
 inline constexpr int kNemraKindBool = 4;
@@ -41,6 +43,15 @@ struct TNemraClassInfo {
   // The constructor's parameters, the object itself first.
   std::vector<TNemraParameter> constructorParameters;
   bool constructorCompiled = false;
+};
+
+// The record a behaviour's "MouseEvent" receives: kind 0 when the mouse
+// enters the entity, 1 when it leaves; the position of the last mouse event
+// in game coordinates.
+struct TBehaviourMouseEvent {
+  int32_t kind = 0;
+  TPoint position;
+  int32_t button = 0;
 };
 
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
@@ -92,7 +103,54 @@ class TNemraRuntimeHooks {
   virtual bool ResumeCoroutine(void* coroutine);
   // Drops one reference of a script object; null is ignored.
   virtual void ReleaseScriptObject(void* object);
+
+  // Behaviours (script objects that CreateComponentBehaviour makes for
+  // buttons, interfaces, scene objects, characters and scenes). Each call
+  // runs the operation in a slot of the behaviour's base class (the slot
+  // enums below); the caller holds the failure guard. seconds is the
+  // update's elapsed time.
+  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  // True when the behaviour's class overrides the named member of the named
+  // base class ("Render" of "ButtonBehaviour") with one of its own.
+  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  // The mouse-event operation with its record, and the contact operations
+  // with the physics world's contact.
+  virtual void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event);
+  virtual void CallBehaviourContact(void* behaviour, int slot, b2Contact* contact);
 };
+
+// The slots of the behaviour base classes' operations, after the
+// destructor: "ButtonBehaviour" and "InterfaceBehaviour" share these.
+enum TBehaviourSlot : int {
+  kBehaviourAwake = 1,
+  kBehaviourDestroy = 2,
+  kBehaviourMouseEvent = 3,
+  kBehaviourRender = 4,
+  kBehaviourUpdate = 5,
+  kBehaviourFixedUpdate = 6,
+};
+// "ObjectBehaviour".
+enum TObjectBehaviourSlot : int {
+  kObjectBehaviourAwake = 1,
+  kObjectBehaviourDestroy = 2,
+  kObjectBehaviourFixedUpdate = 3,
+  kObjectBehaviourUpdate = 4,
+  kObjectBehaviourRender = 5,
+  kObjectBehaviourMouseEvent = 6,
+  kObjectBehaviourContact = 7,
+  kObjectBehaviourContactEnd = 8,
+};
+// "SceneBehaviour".
+enum TSceneBehaviourSlot : int {
+  kSceneBehaviourBeginScene = 1,
+  kSceneBehaviourEndScene = 2,
+  kSceneBehaviourMouseEvent = 3,
+  kSceneBehaviourRender = 4,
+  kSceneBehaviourUpdate = 5,
+  kSceneBehaviourFixedUpdate = 6,
+};
+// "CharacterBehaviour": Awake, OnDestroy, OnStateChange, MouseEvent, ...
+inline constexpr int kCharacterBehaviourMouseEvent = 4;
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
 // Returns the hooks installed before, null for the defaults.
