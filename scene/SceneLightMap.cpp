@@ -25,6 +25,9 @@ namespace {
 int64_t g_lightMapFadeTick = -1;
 // A long frame (a load) advances the cross-fade by at most this.
 constexpr int64_t kMaxFadeStepMs = 50;
+TMillisecondClock g_fadeClock = nullptr;
+
+int64_t FadeTicks() { return static_cast<int64_t>(g_fadeClock ? g_fadeClock() : SDL_GetTicks64()); }
 
 // The pixel at the position scaled into the map, clamped to its edges.
 uint32_t SampleLightMap(const TPictureIO& map, float scaleX, float scaleY, const TPoint& position, float brightness) {
@@ -40,6 +43,13 @@ uint32_t ToByte(double channel) {
 }
 
 }  // namespace
+
+TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock) {
+  TMillisecondClock previous = g_fadeClock;
+  g_fadeClock = clock;
+  g_lightMapFadeTick = -1;
+  return previous;
+}
 
 TPictureIO* TGScene::GetLightMap() const { return m_lightMap ? &m_lightMap->picture : nullptr; }
 
@@ -127,7 +137,7 @@ uint32_t TGScene::GetLightColor(const TCorObjRef& object, const TPoint& position
 
 void TGScene::AdvanceLightMapFade() {
   if (m_lightMapFadeTime <= 0) return;
-  const int64_t now = SDL_GetTicks64();
+  const int64_t now = FadeTicks();
   const int64_t step = g_lightMapFadeTick == -1 ? 0 : std::min(now - g_lightMapFadeTick, kMaxFadeStepMs);
   g_lightMapFadeTick = now;
   m_lightMapFadeElapsed += static_cast<int>(std::max<int64_t>(step, 0));

@@ -215,6 +215,11 @@ class THScene : public TGScene, public TEventHandlerInterface {
   TEventHandlerInterface* GetListener() override { return this; }
 };
 
+// The millisecond clock of the light-map cross-fade (SDL's ticks unless set;
+// null puts SDL's back). Returns the clock set before, null for SDL's.
+using TMillisecondClock = uint64_t (*)();
+TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock);
+
 // The data objects of the current scene's active, interactable children
 // (the script property "ActiveObjects" of the script class "Scene"), taken
 // from the last EParent entry to the first.

@@ -231,7 +231,8 @@ void TObject::OnAnimationAttached(TObject& object, const AnimationAttachedEvent&
   TGAnimation* animation = event.animation;
   if (!animation) return;
   TEntityRegistry& registry = GetEntityRegistry();
-  if (animation->GetDataObject().Equals(object.GetLink(F::ObjectAnimation))) {
+  const TCorObjRef own = object.GetLink(F::ObjectAnimation);
+  if (!own.IsEmpty() && animation->GetDataObject().Equals(own)) {
     if (object.m_ownAnimation && object.m_ownAnimation != animation) {
       HideAnimation(object.m_ownAnimation, object.m_entity);
     }
