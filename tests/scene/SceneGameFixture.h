@@ -32,6 +32,7 @@
 #include "scene/EPhysicsSystem.h"
 #include "scene/EntityComponents.h"
 #include "scene/ComponentBehaviour.h"
+#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
