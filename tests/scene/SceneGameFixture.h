@@ -169,6 +169,8 @@ class TSceneGameTest : public testing::Test {
   TCorObjRef NewScene(const char* name = "scene") {
     TCorObjRef scene = game.CreateObject(T::Scenes, Game(), F::GameSceneLinks, false);
     scene.SetName(TUtf8Buffer(name));
+    // What a game load gives every scene.
+    scene.SetInt(F::SceneBrightness, 100, kSetQuiet);
     return scene;
   }
   TCorObjRef NewObject(TCorObjRef& scene, const char* name = "object") {
