@@ -3,8 +3,8 @@
 // its runtime state and its arrival-pending flag. Walking, turning,
 // animation choice, items and comments come with the characters; until then
 // the per-frame hook does nothing, a character keeps the state it is given
-// (2, standing, at first) and plays nothing, it is never within reach of
-// another, and the other operations below change nothing.
+// (2, standing, at first) and plays nothing, and the other operations below
+// change nothing.
 #pragma once
 
 #include <vector>
@@ -34,7 +34,10 @@ class TGCharacter : public EComponent, public TCorObjRef {
   bool IsArrivalPending() const { return m_arrivalPending; }
   void SetArrivalPending(bool pending) { m_arrivalPending = pending; }
   // Whether the other character (its data object) stands close enough to
-  // this one: for an action aimed at this character, or for following.
+  // this one on the same scene: for following within CharacterFollowReach-
+  // Distance scaled by both sizes; for an action aimed at this character on
+  // CharacterActionDestPosition when set, else within 50 (|dx| + |dy|). The
+  // way system's borders and the frame width come with the characters.
   bool IsWithinReach(const TCorObjRef& other, bool follow) const;
   // Walks to another character for an action of the interaction kind aimed
   // at it.
