@@ -1,10 +1,10 @@
-// The scene control as the action parts and the scenes reach it: queued
-// scene changes, whether one is in progress, the pending placement of a
-// character, the runtime scene shown and what a scene's view set-up reads
-// of the change before it. The queue and the change itself (creating,
-// entering, leaving and deleting runtime scenes) come with the scene
-// control; until then nothing is queued, no change is ever in progress and
-// the current scene is the one its owner sets.
+// The scene control embedded in the game control: the current scene's data
+// object, the queue of scene changes, the runtime scene shown and what a
+// scene's view set-up reads of the change before it. The queue and the
+// change itself (creating, entering, leaving and deleting runtime scenes)
+// come with the scene control; until then it keeps the current scene's data
+// object and the runtime scene its owner sets, a change queues nothing and
+// none is ever in progress.
 #pragma once
 
 #include "base/Geometry.h"
@@ -14,15 +14,27 @@ class TGScene;
 
 // What TGScene::SetUpView reads and writes of the scene change.
 struct TSceneViewState {
-  bool previousWasMenu = false;      // the scene left was a menu
-  TPoint previousScroll;             // its scroll position
-  TPoint lastNonMenuScroll;          // the scroll position of the last non-menu scene
-  TPoint requestedScroll{-1, -1};    // for the next scene; (-1, -1) for none
-  TCorObjRef lastNonMenuScene;       // the data object of the last non-menu scene
+  bool previousWasMenu = false;    // the scene left was a menu
+  TPoint previousScroll;           // its scroll position
+  TPoint lastNonMenuScroll;        // the scroll position of the last non-menu scene
+  TPoint requestedScroll{-1, -1};  // for the next scene; (-1, -1) for none
+  TCorObjRef lastNonMenuScene;     // the data object of the last non-menu scene
 };
 
 class TSceneControl {
  public:
+  TSceneControl() = default;
+  TSceneControl(const TSceneControl&) = delete;
+  TSceneControl& operator=(const TSceneControl&) = delete;
+
+  // Makes the Scenes row the current scene without changing to it.
+  void SetSceneObject(const TCorObjRef& scene) { m_sceneObject = scene; }
+  const TCorObjRef& GetSceneObject() const { return m_sceneObject; }
+  // The runtime scene shown; null for none.
+  TGScene* GetCurrentScene() const { return m_currentScene; }
+  void SetCurrentScene(TGScene* scene) { m_currentScene = scene; }
+  TSceneViewState& GetViewState() { return m_viewState; }
+
   // Nothing for an empty scene.
   void ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic);
   // A change to the object's scene that places the character (empty: the
@@ -32,12 +44,8 @@ class TSceneControl {
   bool IsChanging() const;
   void ClearPendingPlacement();
 
-  // The runtime scene shown; null for none.
-  TGScene* GetCurrentScene() const { return m_currentScene; }
-  void SetCurrentScene(TGScene* scene) { m_currentScene = scene; }
-  TSceneViewState& GetViewState() { return m_viewState; }
-
  private:
+  TCorObjRef m_sceneObject;
   TGScene* m_currentScene = nullptr;  // not owned
   TSceneViewState m_viewState;
 };

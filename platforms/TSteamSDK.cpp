@@ -1,8 +1,6 @@
-// The Steam wrapper before the store platforms exist: no wrapper, nothing
-// deleted remotely.
+// The Steam wrapper before the store platforms exist: nothing is deleted
+// remotely.
 
 #include "platforms/TSteamSDK.h"
 
 bool TSteamSDK::DeleteRemoteFile(const WString&) { return false; }
-
-TSteamSDK* GetSteamSDK() { return nullptr; }

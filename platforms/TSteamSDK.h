@@ -1,6 +1,6 @@
 // The Steam wrapper: loads the platform library when it is present beside the
 // player. The Steam layer comes with the store platforms; until then the
-// library is never loaded, so Steam is never active and no wrapper exists.
+// library is never loaded, so Steam is never active and deletes nothing.
 #pragma once
 
 #include "base/WString.h"
@@ -18,6 +18,3 @@ class TSteamSDK {
   // steam cloud failed" (a warning) when Steam refuses.
   bool DeleteRemoteFile(const WString& path);
 };
-
-// The one Steam wrapper; null while there is none.
-TSteamSDK* GetSteamSDK();

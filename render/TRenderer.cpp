@@ -35,6 +35,7 @@ std::vector<std::vector<TRenderPass>> RenderPassLists;
 
 TRenderer* g_renderer = nullptr;
 TMutex g_renderLock;
+bool g_useGlobalMatrix = true;
 
 namespace {
 

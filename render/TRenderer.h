@@ -149,6 +149,9 @@ extern TRenderer* g_renderer;
 // The recursive lock the frame painter holds across a frame, and texture
 // creation, the preloaders and the movie player while they touch textures.
 extern TMutex g_renderLock;
+// The global matrix switch that character and text drawing consult: true at
+// start; an interface drawn without a matrix turns it off while it draws.
+extern bool g_useGlobalMatrix;
 
 class TRenderer {
  public:

@@ -1,5 +1,4 @@
-// EComponent: subscription and the small shared operations on an entity;
-// the object under construction.
+// EComponent: subscription and the small shared operations on an entity.
 
 #include "runtime/EComponent.h"
 
@@ -20,24 +19,3 @@ void EComponent::MakeRenderable() { GetEntityRegistry().AddTag<ERenderable>(m_en
 RColor& EComponent::GetColor() { return GetEntityRegistry().Get<RColor>(m_entity); }
 
 void EComponent::RemoveAnimations() { GetEntityRegistry().Remove<RAnimations>(m_entity); }
-
-namespace {
-EComponent* g_objectUnderConstruction = nullptr;
-TCorObjRef g_objectUnderConstructionData;
-}  // namespace
-
-void SetObjectUnderConstruction(EComponent* object, const TCorObjRef& dataObject) {
-  g_objectUnderConstruction = object;
-  g_objectUnderConstructionData = object ? dataObject : TCorObjRef();
-}
-
-void ClearObjectUnderConstruction() { SetObjectUnderConstruction(nullptr, TCorObjRef()); }
-
-EComponent* GetObjectUnderConstruction() { return g_objectUnderConstruction; }
-
-uint32_t FindEntityUnderConstruction(const TCorObjRef& object) {
-  if (!g_objectUnderConstruction || object.IsEmpty() || !g_objectUnderConstructionData.Equals(object)) {
-    return kNoEntity;
-  }
-  return g_objectUnderConstruction->GetEntity();
-}

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-#include "data/TCorObjRef.h"
 #include "scene/EntityComponents.h"
 
 class EComponent {
@@ -38,13 +37,3 @@ class EComponent {
  protected:
   uint32_t m_entity = kNoEntity;  // set once by the derived constructor
 };
-
-// ObjectUnderConstruction: the one runtime object (a scene object or a
-// button) whose components are being set up, with its data object; none at
-// other times. Entity look-ups by data object consult it last, so calls made
-// while the components are built already find the new object's entity.
-void SetObjectUnderConstruction(EComponent* object, const TCorObjRef& dataObject);
-void ClearObjectUnderConstruction();
-EComponent* GetObjectUnderConstruction();
-// Its entity when its data object equals object; kNoEntity otherwise.
-uint32_t FindEntityUnderConstruction(const TCorObjRef& object);

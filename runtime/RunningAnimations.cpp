@@ -9,6 +9,7 @@ void HideAnimationObject(const TCorObjRef&) {}
 void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
+void ClearRunningAnimations() {}
 void UpdateRunningAnimations(int) {}
 void StopAnimationsForMenu() {}
 void ContinueAnimationsAfterMenu() {}

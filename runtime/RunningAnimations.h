@@ -1,8 +1,8 @@
-// The list of running animations as the entity callbacks and the action
-// parts reach it. Adding, starting, preloading and owner counting come with
-// the running animations; until then nothing runs, so no animation is
-// active, none can be added, hiding one does nothing and no entity becomes
-// an owner.
+// The list of running animations as the entity callbacks, the action parts,
+// items, buttons, interfaces and the game control reach it. Adding,
+// starting, preloading and owner counting come with the running animations;
+// until then nothing runs, so no animation is active, none can be added,
+// hiding or clearing does nothing and no entity becomes an owner.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ void UnloadAnimation(const TCorObjRef& animation);
 // Makes the entity an owner of every playing animation whose owner object is
 // the entity's data object, and tells it so (AnimationAttachedEvent).
 void AttachAnimationOwner(uint32_t entity);
+// Deletes every running animation.
+void ClearRunningAnimations();
 // Advances every running animation by elapsedMs (0: the first frames are
 // taken at once).
 void UpdateRunningAnimations(int elapsedMs);

@@ -15,6 +15,10 @@ constexpr int64_t kDefaultReach = 50;
 }  // namespace
 
 void TGCharacter::OnEntityUpdate() {}
+void TGCharacter::Update(int) {}
+void TGCharacter::ApplyOutfit() {}
+void TGCharacter::SetScenePosition(const TCorObjRef&, const TPoint&, int) {}
+void TGCharacter::CollectInterfaces() {}
 bool TGCharacter::IsBusy() const { return m_state != 0 && m_state != 2; }
 TPoint TGCharacter::GetPosition() const { return GetPoint(SchemaId::CharacterPosition); }
 void TGCharacter::StopWalk() {}
@@ -49,3 +53,6 @@ void TGCharacter::RefreshAnimation() {}
 TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef&, int, bool, int) { return nullptr; }
 void TGCharacter::RebuildWaySystem(const TCorObjRef&, bool) {}
 void TGCharacter::GiveAllItemsTo(TGCharacter*) {}
+
+THCharacter::THCharacter(const TCorObjRef& row, const TCorObjRef&) : TGCharacter(row) {}
+void THCharacter::OnFieldChanged(int, TCorvantineObject*) {}

@@ -1,8 +1,10 @@
-// The runtime character as the entity frame update, the action parts and
-// the object interaction reach it: an entity, the character's data object,
-// its runtime state and its arrival-pending flag. Walking, turning,
-// animation choice, items and comments come with the characters; until then
-// the per-frame hook does nothing, a character keeps the state it is given
+// The runtime character as the entity frame update, the action parts, the
+// game control and the object interaction reach it: an entity, the
+// character's data object (a Characters row), the interfaces that belong to
+// it, its runtime state and its arrival-pending flag. Walking, outfits,
+// placing on a scene, turning, animation choice, comments and behaviours
+// come with the characters; until then the per-frame hooks do nothing, a
+// character has no entity and no interfaces, keeps the state it is given
 // (2, standing, at first) and plays nothing, and the other operations below
 // change nothing.
 #pragma once
@@ -11,14 +13,31 @@
 
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
+#include "data/TEventHandlerInterface.h"
 #include "runtime/EComponent.h"
 
 class TGAnimation;
+class TGInterface;
 
 class TGCharacter : public EComponent, public TCorObjRef {
  public:
+  TGCharacter() = default;
+  explicit TGCharacter(const TCorObjRef& row) : TCorObjRef(row) {}
+
   // The character's per-frame entity hook (animation choice and lip sync).
   void OnEntityUpdate();
+  // The per-frame update of walking and animations (dt in milliseconds).
+  void Update(int elapsedMs);
+
+  // Applies CharacterCurrentOutfit, CharacterCurrentCommentSet and
+  // CharacterWalkingSound.
+  void ApplyOutfit();
+  // Puts the character on the scene (a Scenes row) at the position, facing
+  // the direction in degrees.
+  void SetScenePosition(const TCorObjRef& scene, const TPoint& position, int direction);
+  // Rebuilds the list of the runtime interfaces that belong to the character.
+  void CollectInterfaces();
+  const std::vector<TGInterface*>& GetInterfaces() const { return m_interfaces; }
 
   // 2 standing, 3 walking, 4 talking, 5 turning.
   int GetState() const { return m_state; }
@@ -64,8 +83,19 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // The character's script behaviours.
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
 
+ protected:
+  std::vector<TGInterface*> m_interfaces;  // not owned
+
  private:
   std::vector<void*> m_behaviours;
   int m_state = 2;
   bool m_arrivalPending = false;
+};
+
+// The runtime character that listens to the field changes of its row.
+class THCharacter : public TGCharacter, public TEventHandlerInterface {
+ public:
+  // scene: the Scenes row that holds the character's start object.
+  THCharacter(const TCorObjRef& row, const TCorObjRef& scene);
+  void OnFieldChanged(int fieldId, TCorvantineObject* linked) override;
 };

@@ -26,6 +26,7 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/LuaReports.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"
@@ -112,7 +113,7 @@ void CallMouseEvent(const std::vector<void*>& behaviours, int slot, int eventKin
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
-  if (g_gameControl) event.position = g_gameControl->GetCursorPosition();
+  if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<void*> copy = behaviours;
   for (void* behaviour : copy) {
@@ -167,7 +168,7 @@ void ClearCurrentObject(TCommandState& state) {
   GameObject().ClearLink(F::GameCurrentObject, true);
 }
 
-void ResetCurrentObject(TCommandState& state) {
+void ResetCurrentObject(TCommandState& state, uint32_t) {
   TCorObjRef game = GameObject();
   if (state.savedObject != kNoEntity) {
     state.savedObject = kNoEntity;
@@ -231,7 +232,7 @@ TCorObjRef GetEntityObjectRef(uint32_t entity) {
 
 TGCharacter* GetCurrentCharacterOnScene() {
   if (!g_gameControl) return nullptr;
-  TGCharacter* character = g_gameControl->GetCurrentCharacter();
+  TGCharacter* character = g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter));
   TGScene* scene = g_gameControl->GetCurrentScene();
   if (!character || !scene) return nullptr;
   return character->GetLink(F::CharacterScene).Equals(*scene) ? character : nullptr;
@@ -253,14 +254,15 @@ void GetInteractionFilter(const TCommandState&, TInteractionFilter& filter) {
   }
   if (use != kUseOnAll && use != kUseOnCharacters) return;
   if (command.GetBool(F::ButtonUseOnCurrentCharacter)) return;
-  if (TGCharacter* current = g_gameControl ? g_gameControl->GetCurrentCharacter() : nullptr) {
+  TGCharacter* current = g_gameControl ? g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
+  if (current) {
     filter.skipEntity = current->GetEntity();
   }
 }
 
 // [SECTION] Action text
-WString BuildActionText(TCommandState& state) {
-  WString text;
+void BuildActionText(TCommandState& state, WString& text) {
+  text.clear();
   if (!IsMenuScene()) {
     const TCorObjRef game = GameObject();
     const TCorObjRef command = game.GetLink(F::GameActiveCommand);
@@ -281,7 +283,7 @@ WString BuildActionText(TCommandState& state) {
   }
   if (!state.actionTextHook.empty()) {
     TArgValue position;
-    position.SetPoint(g_gameControl ? g_gameControl->GetCursorPosition() : TPoint());
+    position.SetPoint(g_gameControl ? *g_gameControl->GetCursorPosition() : TPoint());
     TArgValue sofar;
     sofar.SetString(text);
     TArgValue result;
@@ -290,7 +292,6 @@ WString BuildActionText(TCommandState& state) {
     const std::string hook = WStringToUtf8(state.actionTextHook);
     if (CallLuaHook(hook.c_str(), {&position, &sofar}, {&result})) text = result.GetString();
   }
-  return text;
 }
 
 // [SECTION] Used item

@@ -38,14 +38,6 @@ inline constexpr int kInteractionMiddleClick = 7;
 inline constexpr int kInteractionWheelUp = 8;
 inline constexpr int kInteractionWheelDown = 9;
 
-// ButtonType values.
-inline constexpr int kButtonPlaceholder = 0;
-inline constexpr int kButtonScrollUp = 1;
-inline constexpr int kButtonScrollDown = 2;
-inline constexpr int kButtonCommand = 3;
-inline constexpr int kButtonActionArea = 4;
-inline constexpr int kButtonCommandGroup = 5;
-inline constexpr int kButtonCommandInGroup = 6;
 // ButtonCommandType values.
 inline constexpr int kCommandCombined = 1;
 inline constexpr int kCommandGive = 2;
@@ -96,9 +88,9 @@ void SetCurrentObject(TCommandState& state, uint32_t entity);
 // No object under the cursor; GameCurrentObject emptied.
 void ClearCurrentObject(TCommandState& state);
 // Forgets the saved and the current object (GameSavedObject and
-// GameCurrentObject emptied): called whenever a scene object, button or
-// item is destroyed.
-void ResetCurrentObject(TCommandState& state);
+// GameCurrentObject emptied, told) whatever the entity: called whenever a
+// scene object, button or item is destroyed.
+void ResetCurrentObject(TCommandState& state, uint32_t entity);
 // saved := current; GameSavedObject := the current entity's data object.
 void SaveCurrentObject(TCommandState& state);
 // saved := the entity of GameSavedObject (after a savegame was loaded).
@@ -122,7 +114,7 @@ void GetInteractionFilter(const TCommandState& state, TInteractionFilter& filter
 // (empty parts left out; only the hook's part in a menu scene). A
 // registered "getActionText" hook gets the cursor position and the text and
 // may return another.
-WString BuildActionText(TCommandState& state);
+void BuildActionText(TCommandState& state, WString& text);
 
 // ---- the used item -----------------------------------------------------------
 // GameUsedItem := item; picked puts it on the cursor.

@@ -110,13 +110,13 @@ void TObject::BuildTransform(const TJson& settings) {
 }
 
 void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorObjRef>& links) {
-  SetObjectUnderConstruction(this, *this);
-  if (g_gameControl) {
-    g_gameControl->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
-                                     LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
-                                     JsonFlag(settings, "r"));
-  }
-  ClearObjectUnderConstruction();
+  if (!g_gameControl) return;
+  // The text's owner lookups find this object before the scene lists it.
+  g_gameControl->SetObjectUnderSetup(this);
+  g_gameControl->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+                                   LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
+                                   JsonFlag(settings, "r"));
+  g_gameControl->SetObjectUnderSetup(nullptr);
 }
 
 void TObject::BuildParticles(const TJson& settings, const std::vector<TCorObjRef>& links) {
@@ -168,9 +168,9 @@ void TObject::BuildBehaviour(const TCorObjRef& component) {
   void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  SetObjectUnderConstruction(this, *this);
+  if (g_gameControl) g_gameControl->SetObjectUnderSetup(this);
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kObjectBehaviourAwake, 0.0f); });
-  ClearObjectUnderConstruction();
+  if (g_gameControl) g_gameControl->SetObjectUnderSetup(nullptr);
   m_behaviours.push_back(behaviour);
   TEntityRegistry& registry = GetEntityRegistry();
   if (hooks.BehaviourOverrides(behaviour, "ObjectBehaviour", "Render")) registry.AddTag<RObjBehRender>(m_entity);

@@ -21,7 +21,7 @@ void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) 
   TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
   player.Open(settings.path, GetSoundInterface(), fonts, settings.subtitlePosition, settings.subtitleLanguage,
               settings.audioLanguage, false, TPoint(), false, nullptr, settings.subtitleFont, settings.audioLink);
-  player.SetBlend(settings.blend ? 1 : 0);
+  player.SetBlend(settings.blend ? kMovieBlendAdd : kMovieBlendCopy);
   player.SetLoop(settings.loop);
 }
 

@@ -17,6 +17,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "runtime/ActionParts.h"

@@ -25,6 +25,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 #include "runtime/EComponent.h"
+#include "runtime/TGInterface.h"
 
 class TGCharacter;
 class TMSavegame;
@@ -45,12 +46,7 @@ inline constexpr int kSnoopFadingOut = 3;
 // The sort key of the scene's particle entity among the scene's children.
 inline constexpr float kParticleEntitySortKey = 1000.0f;
 
-// The bucket of an object key: (object id + table index) modulo the count.
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return (static_cast<uint32_t>(key.objectId) + static_cast<uint32_t>(key.tableIndex)) % bucketCount;
-  }
-};
+// TObjectKeyBucket: (object id + table index) modulo the bucket count.
 using TObjectEntityMap = TBucketHashMap<TObjectKey, uint32_t, TObjectKeyBucket>;
 inline constexpr uint32_t kObjectEntityBuckets = 128;
 

@@ -30,7 +30,7 @@
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TFontManager.h"
-#include "platforms/TSteamSDK.h"
+#include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "scene/TGScene.h"
 
@@ -235,7 +235,9 @@ void TMSavegame::SetLoaded(bool loaded) {
   int width = 0;
   if (TFontManager* fonts = Fonts()) {
     fonts->SelectFont(font, true);
-    width = fonts->MeasureText(m_caption).x;
+    TTextSize size;
+    fonts->MeasureText(m_caption, size);
+    width = size.width;
   }
   m_captionOffsetX = (m_snapshotWidth >> 1) - (width >> 1);
   m_snapshot.EnsureTexture(TPictureLoadMode::kCachedTexture);
@@ -263,7 +265,8 @@ void TMSavegame::DrawName(const TMatrix3& transform) {
   TFontManager* fonts = Fonts();
   if (font.IsEmpty() || !fonts) return;
   fonts->SelectFont(font, true);
-  fonts->DrawText(transform, m_caption, 0, m_captionPosition, 1.0f, 0);
+  constexpr bool kTransformInFont = false;
+  fonts->DrawText(transform, m_caption, 0, m_captionPosition, 1.0f, kTransformInFont);
 }
 
 void TMSavegame::SetLayout(const TRect& area) {
@@ -286,6 +289,8 @@ bool AnySavegameExists() {
 
 bool TMSavegame::DeleteFile() {
   const WString path = GetFilePath();
-  if (TSteamSDK* steam = GetSteamSDK(); steam && steam->IsActive()) steam->DeleteRemoteFile(path);
+  TGameClientSDK* platforms = g_gameControl ? g_gameControl->GetGameClientSDK() : nullptr;
+  TSteamSDK* steam = platforms ? platforms->GetSteam() : nullptr;
+  if (steam && steam->IsActive()) steam->DeleteRemoteFile(path);
   return RemoveFile(path);
 }

@@ -320,7 +320,7 @@ TObject::~TObject() {
   GetEntityRegistry().DestroyEntity(entity);
   if (m_ownAnimation) HideAnimation(m_ownAnimation, entity);
   m_ownAnimation = nullptr;
-  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState());
+  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), entity);
   for (TGAnimation* animation : m_animations) HideAnimation(animation, entity);
   m_animations.clear();
 }

@@ -10,6 +10,7 @@
 // Main thread only, except HandleSignal with code 4097 (reads Muted).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,15 @@ inline constexpr int kSignalPlay = 4104;
 inline constexpr int kSignalStopFile = 4111;
 inline constexpr int kSignalFrameStep = 4112;
 inline constexpr int kSignalAudioAvailable = 4114;
+
+// A copy of one mixer's effective levels (linear gain, pan -1..1, low- and
+// high-pass amounts 0..100), for threads that must not walk the mixers.
+struct TMixerLevels {
+  float gain = 1.0f;
+  float pan = 0.0f;
+  float lowPass = 0.0f;
+  float highPass = 0.0f;
+};
 
 class TSoundInterface : public TSignalSlot {
  public:
@@ -104,6 +114,16 @@ class TSoundInterface : public TSignalSlot {
   virtual void Update() = 0;
   virtual bool IsAudioAvailable() = 0;
   virtual void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) = 0;
+  // The levels of the mixer that the manager chooses for an owner and kind
+  // (an empty owner: the kind's default bus), copied under the manager's
+  // lock; callable from any thread (a movie's audio thread). False, levels
+  // untouched, without a mixer. Waits for the sound manager: no mixer yet.
+  virtual bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) {
+    (void)owner;
+    (void)kind;
+    (void)levels;
+    return false;
+  }
 
   // The one entry for playing a file: -1 while disabled; music (kind 0)
   // goes on unchanged when the same file (up to "#") plays as music, else
@@ -130,7 +150,7 @@ class TSoundInterface : public TSignalSlot {
 
  protected:
   bool m_disabled = false;
-  bool m_muted = false;
+  std::atomic<bool> m_muted{false};  // read by the movies' audio threads (signal 4097)
   TStopwatch m_frameClock;  // milliseconds between two Update calls
   int32_t m_musicId = -1;
   WString m_musicName;  // as asked for, suffix included

@@ -2,7 +2,7 @@
 // game data (the compiled class of a name, the script wrapper of a data
 // object, constructor calls and the runtime's own strings and points), when
 // it runs action parts (hooks, registered parts, compiled parts and their
-// coroutines) and when it calls behaviours. Until the runtime installs its
+// coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
 // hooks no class is compiled, so every lookup finds nothing and no
 // behaviour exists.
 #pragma once
@@ -29,6 +29,7 @@ inline constexpr int kNemraKindEnum = 10;
 inline constexpr int kNemraKindString = 11;
 inline constexpr int kNemraKindClass = 12;
 inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
 struct TNemraParameter {
@@ -36,6 +37,7 @@ struct TNemraParameter {
   int kind = 0;
   std::string structName;       // kind struct: "path", "point", ...
   bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+  std::string elementStructName;  // kind array: the struct name of its elements ("path"), else empty
 };
 
 struct TNemraClassInfo {
@@ -74,7 +76,17 @@ class TNemraRuntimeHooks {
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
+  // A new array of wide strings (one reference for the caller, released with
+  // ScriptObjectDecRef).
+  virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
+  // Calls the object's first operation after its destructor (a generator's
+  // generate operation) with a float array object and a sample count; the
+  // caller holds the failure guard around the call.
+  virtual void CallGenerate(void* object, void* floatArray, int count);
+  // The element type that the runtime's float array objects carry in their
+  // header; null without a runtime.
+  virtual const void* FloatArrayType();
 
   // Action parts. Every call into script code runs under the runtime's
   // failure guard; a failure counts as a false result.
@@ -105,10 +117,10 @@ class TNemraRuntimeHooks {
   virtual void ReleaseScriptObject(void* object);
 
   // Behaviours (script objects that CreateComponentBehaviour makes for
-  // buttons, interfaces, scene objects, characters and scenes). Each call
-  // runs the operation in a slot of the behaviour's base class (the slot
-  // enums below); the caller holds the failure guard. seconds is the
-  // update's elapsed time.
+  // buttons, interfaces, scene objects, characters and scenes). Calls the
+  // operation in a slot of the behaviour's class (the slot enums below);
+  // seconds is the update's elapsed time. The caller holds the failure
+  // guard.
   virtual void CallBehaviour(void* behaviour, int slot, float seconds);
   // True when the behaviour's class overrides the named member of the named
   // base class ("Render" of "ButtonBehaviour") with one of its own.
@@ -117,10 +129,13 @@ class TNemraRuntimeHooks {
   // with the physics world's contact.
   virtual void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event);
   virtual void CallBehaviourContact(void* behaviour, int slot, b2Contact* contact);
+  // A script plug-in's Load operation; false when it refused. The caller
+  // holds the failure guard around the call.
+  virtual bool CallPluginLoad(void* plugin);
 };
 
-// The slots of the behaviour base classes' operations, after the
-// destructor: "ButtonBehaviour" and "InterfaceBehaviour" share these.
+// The slots of the behaviour base classes' operations, shared by
+// "ButtonBehaviour" and "InterfaceBehaviour".
 enum TBehaviourSlot : int {
   kBehaviourAwake = 1,
   kBehaviourDestroy = 2,

@@ -26,6 +26,12 @@ class TNamedTexts : public TTextLanguageHooks {
 };
 
 enum class TItem { None, Key, PickedKey };
+
+WString Text(TCommandState& state) {
+  WString text = u"stale";
+  BuildActionText(state, text);
+  return text;
+}
 enum class TFixture { None, Key, Any };
 
 class TCommandStateTest : public TSceneGameTest {
@@ -484,23 +490,23 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
   TCommandState& state = *control.GetCommandState();
   state.currentObject = DoorEntity();
   SetCommand(use, TItem::Key);
-  EXPECT_EQ(BuildActionText(state), u"use key with door");
+  EXPECT_EQ(Text(state), u"use key with door");
   SetCommand(look, TItem::Key);
-  EXPECT_EQ(BuildActionText(state), u"look door") << "without a conjunction the item is left out";
+  EXPECT_EQ(Text(state), u"look door") << "without a conjunction the item is left out";
   state.savedObject = CurrentScene()->FindObjectEntity(window);
-  EXPECT_EQ(BuildActionText(state), u"look window") << "the saved object is named";
+  EXPECT_EQ(Text(state), u"look window") << "the saved object is named";
   state.savedObject = kNoEntity;
 
   ASSERT_TRUE(RunLuaString("function caption(p, t) return t .. '@' .. p.x end", "test"));
   state.actionTextHook = u"caption";
-  control.SetCursorPosition(TPoint(12, 34));
-  EXPECT_EQ(BuildActionText(state), u"look door@12");
+  *control.GetCursorPosition() = TPoint(12, 34);
+  EXPECT_EQ(Text(state), u"look door@12");
   ASSERT_TRUE(RunLuaString("function caption() return {} end", "test"));
-  EXPECT_EQ(BuildActionText(state), u"look door") << "a wrong result keeps the text";
+  EXPECT_EQ(Text(state), u"look door") << "a wrong result keeps the text";
   // A menu shows only what the hook makes of nothing.
   room.SetBool(F::SceneIsMenu, true);
   ASSERT_TRUE(RunLuaString("function caption(p, t) return '[' .. t .. ']' end", "test"));
-  EXPECT_EQ(BuildActionText(state), u"[]");
+  EXPECT_EQ(Text(state), u"[]");
   state.actionTextHook.clear();
   state.currentObject = kNoEntity;
 }

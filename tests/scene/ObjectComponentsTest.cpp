@@ -35,7 +35,7 @@ TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrder
   ASSERT_EQ(object.GetBehaviours().size(), 2u);
   // Awake ran with the object under construction, which ends with it.
   EXPECT_EQ(behaviours.underConstruction, (std::vector<EComponent*>{&object, &object}));
-  EXPECT_EQ(GetObjectUnderConstruction(), nullptr);
+  EXPECT_EQ(control.GetObjectUnderSetup(), nullptr);
   EXPECT_TRUE(registry.Has<TObjectBehaviour>(object.GetEntity()));
   EXPECT_FALSE(registry.Has<RObjBehRender>(object.GetEntity()));
 }

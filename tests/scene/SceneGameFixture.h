@@ -21,6 +21,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
 #include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/ast/NameTable.h"
@@ -97,7 +98,7 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
 
  private:
   void Call(void* behaviour, const std::string& what) {
-    underConstruction.push_back(GetObjectUnderConstruction());
+    underConstruction.push_back(g_gameControl ? g_gameControl->GetObjectUnderSetup() : nullptr);
     const std::string entry = static_cast<TBehaviour*>(behaviour)->name + ":" + what;
     calls.push_back(entry);
     if (failing.count(entry)) throw 1;
@@ -151,7 +152,6 @@ class TSceneGameTest : public testing::Test {
   ~TSceneGameTest() override {
     while (!m_scenes.empty()) LeaveCurrentScene();
     m_objects.clear();
-    m_characters.clear();
     ClearRunningActions();
     RemoveFinishedActions();
     InstallScriptHooks(m_previousGuard);
@@ -235,11 +235,11 @@ class TSceneGameTest : public testing::Test {
     c.SetName(TUtf8Buffer(name));
     return c;
   }
-  // A runtime character registered with the game control.
+  // A runtime character of the game control (which deletes it).
   TTestCharacter& AddRuntimeCharacter(const TCorObjRef& row) {
-    m_characters.push_back(std::make_unique<TTestCharacter>(row));
-    control.AddCharacter(m_characters.back().get());
-    return *m_characters.back();
+    auto* character = new TTestCharacter(row);
+    control.AddCharacter(character);
+    return *character;
   }
   // A scene object living outside a scene, under no parent.
   TObject& MakeObject(const TCorObjRef& row) {
@@ -285,7 +285,6 @@ class TSceneGameTest : public testing::Test {
  private:
   std::vector<std::unique_ptr<THScene>> m_scenes;
   std::vector<std::unique_ptr<TObject>> m_objects;
-  std::vector<std::unique_ptr<TTestCharacter>> m_characters;
   TSoundInterface* m_previousSound = nullptr;
   TNemraRuntimeHooks* m_previousNemra = nullptr;
   TScriptHooks* m_previousGuard = nullptr;

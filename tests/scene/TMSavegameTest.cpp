@@ -18,6 +18,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TStandardPaths.h"
 #include "media/PictureTestSupport.h"
+#include "media/fonts/TFontManager.h"
 #include "scene/SceneGameFixture.h"
 #include "scene/TMSavegame.h"
 #include "support/FileHelpers.h"
@@ -243,16 +244,22 @@ TEST_F(TSavegameTest, ShownSlotsReadTheirCaptionOnlyWithASavegameFont) {
   EXPECT_TRUE(plain.IsLoaded());
   EXPECT_TRUE(plain.GetCaption().empty()) << "no SceneSavegameFont";
 
-  menu.SetLink(F::SceneSavegameFont, game.CreateObject(T::Fonts, TCorObjRef(), -1, true), false);
+  TCorObjRef font = game.CreateObject(T::Fonts, TCorObjRef(), -1, true);
+  menu.SetLink(F::SceneSavegameFont, font, false);
   TMSavegame shown(false, 3, 40, 30, &game);
   shown.SetLoaded(true);
   EXPECT_EQ(shown.GetCaption(), u"Attic");
   EXPECT_EQ(shown.GetScene(), attic.GetKey());
-  EXPECT_EQ(shown.GetCaptionOffsetX(), 20);
+  // The caption is centred under the snapshot in the slot's font.
+  TTextSize size;
+  control.GetFontManager()->SelectFont(font, true);
+  control.GetFontManager()->MeasureText(u"Attic", size);
+  const int offset = 20 - (size.width >> 1);
+  EXPECT_EQ(shown.GetCaptionOffsetX(), offset);
   Game().SetInt(F::GameSaveNameOffsetY, 6);
   shown.SetLayout(TRect(100, 50, 40, 30));
   EXPECT_EQ(shown.GetSnapshot().GetPosition(), TPoint(100, 50));
-  EXPECT_EQ(shown.GetCaptionPosition(), TPoint(120, 85));
+  EXPECT_EQ(shown.GetCaptionPosition(), TPoint(100 + offset, 85));
   shown.SetLoaded(false);
   EXPECT_FALSE(shown.IsLoaded());
   EXPECT_TRUE(shown.GetSnapshot().IsEmpty()) << "the snapshot's path is dropped";
