@@ -3,7 +3,10 @@
 // character skipped, and the entities never returned.
 #include <gtest/gtest.h>
 
+#include "media/PictureTestSupport.h"
 #include "runtime/TGAnimation.h"
+#include "scene/EntitySetters.h"
+#include "support/TempFolder.h"
 #include "scene/SceneGameFixture.h"
 
 using namespace scene_test;
@@ -137,6 +140,54 @@ TEST_F(TSceneHitTestTest, TheActiveCommandDecidesWhatCanBeHit) {
   registry.Remove<EInteractWithAnimation>(hero.GetEntity());
   registry.Remove<EInteractWithAnimation>(other.GetEntity());
   EXPECT_EQ(scene.FindEntityAt(TPoint(0, 0)), kNoEntity);
+}
+
+TEST_F(TSceneHitTestTest, TransparentPartsOfACharactersFrameAreNotHit) {
+  picture_test::TTestRenderer renderer;
+  // 16 x 16: the left half transparent, the right half opaque.
+  std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) pixels[(size_t(y) * 16 + x) * 4 + 3] = 0;
+  }
+  TTempFolder folder("corv-mask");
+  const std::vector<uint8_t> png = picture_test::EncodeRgbaPng(16, 16, pixels);
+  folder.WriteFile("frame.png", std::string(png.begin(), png.end()));
+  TCorObjRef behind = Square("behind", -100, -100, 400);
+  THScene& scene = EnterScene(row);
+  registry.Get<EParent>(EntityOf(behind)).sortKey = 0.0f;
+  TTestCharacter& hero = Character("hero", 1.0f);
+  // An animation of the character's outfit: its frames carry hit masks.
+  std::vector<TCorObjRef> outfits;
+  hero.GetLinks(F::CharacterOutfits, TLinkOrder::Stored, outfits);
+  ASSERT_FALSE(outfits.empty());
+  TCorObjRef data = game.CreateObject(T::Animations, outfits[0], F::OutfitTalkAnimations, false);
+  TSprite frame;
+  frame.SetPath(TUtf8Buffer(folder.Engine("frame.png")));
+  data.SetSprites(F::AnimationSprites, {frame});
+  TGAnimation animation(game.CreateActiveObject(T::ActiveAnimations, data), data);
+  animation.Start(false, 100.0f);
+  animation.Update(true);
+  ASSERT_NE(animation.GetFramePicture(), nullptr);
+  ASSERT_TRUE(animation.GetFramePicture()->EnsureTexture(TPictureLoadMode::kCachedTexture));
+  registry.Emplace<RAnimation>(hero.GetEntity(), RAnimation{&animation});
+  const TRect rect = GetEntityAnimationRect(hero.GetEntity());
+  ASSERT_EQ(rect.width, 16);
+  Command(kUseOnAll, true);
+  EXPECT_EQ(scene.FindEntityAt(TPoint(rect.x + 12, rect.y + 8)), hero.GetEntity());
+  EXPECT_EQ(scene.FindEntityAt(TPoint(rect.x + 3, rect.y + 8)), EntityOf(behind)) << "through the transparent half";
+  // At half the size the mask is read at the picture's own scale.
+  animation.SetPosition(animation.GetFramePosition(), 50.0f);
+  const TRect half = GetEntityAnimationRect(hero.GetEntity());
+  EXPECT_EQ(half.width, 8);
+  EXPECT_EQ(scene.FindEntityAt(TPoint(half.x + 6, half.y + 4)), hero.GetEntity());
+  EXPECT_EQ(scene.FindEntityAt(TPoint(half.x + 1, half.y + 4)), EntityOf(behind));
+  // A size of 0 leaves a rectangle of one point, which the saturating
+  // division keeps inside the mask.
+  animation.SetPosition(animation.GetFramePosition(), 0.0f);
+  const TRect none = GetEntityAnimationRect(hero.GetEntity());
+  scene.FindEntityAt(TPoint(none.x, none.y));
+  registry.Remove<RAnimation>(hero.GetEntity());
+  LeaveCurrentScene();
 }
 
 }  // namespace
