@@ -48,6 +48,11 @@ TCorObjRef GameObject() {
   return registry ? registry->GetGameObjectRef() : TCorObjRef();
 }
 
+// The runtime character of GameCurrentCharacter.
+TGCharacter* CurrentCharacter() {
+  return g_gameControl ? g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
+}
+
 TCursorControl* Cursors() { return g_gameControl ? g_gameControl->GetCursorControl() : nullptr; }
 
 bool IsMenuScene() {
@@ -232,7 +237,7 @@ TCorObjRef GetEntityObjectRef(uint32_t entity) {
 
 TGCharacter* GetCurrentCharacterOnScene() {
   if (!g_gameControl) return nullptr;
-  TGCharacter* character = g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter));
+  TGCharacter* character = CurrentCharacter();
   TGScene* scene = g_gameControl->GetCurrentScene();
   if (!character || !scene) return nullptr;
   return character->GetLink(F::CharacterScene).Equals(*scene) ? character : nullptr;
@@ -254,8 +259,7 @@ void GetInteractionFilter(const TCommandState&, TInteractionFilter& filter) {
   }
   if (use != kUseOnAll && use != kUseOnCharacters) return;
   if (command.GetBool(F::ButtonUseOnCurrentCharacter)) return;
-  TGCharacter* current = g_gameControl ? g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
-  if (current) {
+  if (TGCharacter* current = CurrentCharacter()) {
     filter.skipEntity = current->GetEntity();
   }
 }

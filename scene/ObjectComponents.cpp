@@ -147,7 +147,9 @@ void TObject::BuildShader(rapidjson::Document& settings, const std::vector<TCorO
     return;
   }
   if (!settings.IsObject()) settings.SetObject();
-  if (!JsonHas(settings, "U")) settings.AddMember("U", rapidjson::Value(rapidjson::kObjectType), settings.GetAllocator());
+  if (!JsonHas(settings, "U")) {
+    settings.AddMember("U", rapidjson::Value(rapidjson::kObjectType), settings.GetAllocator());
+  }
   const TJson* uniforms = JsonMember(settings, "U");
   TShader* shader = m_shader;
   for (const TShaderConstantRecord& record : pixel.constants) {

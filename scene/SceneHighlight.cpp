@@ -58,7 +58,9 @@ void TGScene::UpdateSnoopFade(int elapsedMs) {
   TEntityRegistry& registry = GetEntityRegistry();
   if (m_snoopValue != m_snoopTarget) {
     // Frame times below 0 do not turn the fade back.
-    if (elapsedMs > 0) m_snoopElapsed = elapsedMs > m_snoopDuration - m_snoopElapsed ? m_snoopDuration : m_snoopElapsed + elapsedMs;
+    if (elapsedMs > 0) {
+      m_snoopElapsed = elapsedMs > m_snoopDuration - m_snoopElapsed ? m_snoopDuration : m_snoopElapsed + elapsedMs;
+    }
     if (m_snoopDuration > 0 && m_snoopElapsed < m_snoopDuration) {
       m_snoopValue = static_cast<float>(m_snoopElapsed) / static_cast<float>(m_snoopDuration) *
                          (m_snoopTarget - m_snoopStart) +

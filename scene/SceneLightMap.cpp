@@ -112,7 +112,8 @@ uint32_t TGScene::GetLightColor(const TCorObjRef& object, const TPoint& position
   if (m_lightMapFadeTime != 0 && previous && !previous->IsEmpty()) {
     const uint32_t old =
         SampleLightMap(*previous, m_previousLightMapScaleX, m_previousLightMapScaleY, position, factor);
-    colour = BlendColor(old, colour, static_cast<float>(m_lightMapFadeElapsed) / static_cast<float>(m_lightMapFadeTime));
+    const float share = static_cast<float>(m_lightMapFadeElapsed) / static_cast<float>(m_lightMapFadeTime);
+    colour = BlendColor(old, colour, share);
   }
   const std::string& callback = g_luaLightmapCallbackName;
   if (callback.empty()) return colour;

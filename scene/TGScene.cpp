@@ -189,13 +189,11 @@ void TGScene::SetUpView() {
   if (view.requestedScroll == TPoint(-1, -1)) {
     if (g_gameControl) g_gameControl->ScrollToCurrentCharacter();
   } else {
-    const float x = static_cast<float>(view.requestedScroll.x);
-    const float y = static_cast<float>(view.requestedScroll.y);
-    const float right = static_cast<float>(area.x) + static_cast<float>(area.width) - static_cast<float>(scroll.viewWidth);
-    const float bottom =
-        static_cast<float>(area.y) + static_cast<float>(area.height) - static_cast<float>(scroll.viewHeight);
-    scroll.scrollX = std::max(static_cast<float>(area.x), std::min(x, right));
-    scroll.scrollY = std::max(static_cast<float>(area.y), std::min(y, bottom));
+    const auto f = [](int32_t v) { return static_cast<float>(v); };
+    const float right = f(area.x) + f(area.width) - f(scroll.viewWidth);
+    const float bottom = f(area.y) + f(area.height) - f(scroll.viewHeight);
+    scroll.scrollX = std::max(f(area.x), std::min(f(view.requestedScroll.x), right));
+    scroll.scrollY = std::max(f(area.y), std::min(f(view.requestedScroll.y), bottom));
     view.requestedScroll = TPoint(-1, -1);
   }
 

@@ -284,7 +284,8 @@ bool AnySavegameExists() {
   TDirectory directory;
   WString name;
   const WString& folder = GetSavegameFolder();
-  return DirectoryExists(folder) && directory.Open(folder) && directory.GetFirst(name, u"savegame*.*", TDirectory::kFiles);
+  return DirectoryExists(folder) && directory.Open(folder) &&
+         directory.GetFirst(name, u"savegame*.*", TDirectory::kFiles);
 }
 
 bool TMSavegame::DeleteFile() {

@@ -64,7 +64,9 @@ TObject::TObject(const TCorObjRef& dataObject) : TCorObjRef(dataObject) {
   SetEntityInteractionPolygon(m_entity, *this, polygon);
 
   registry.Emplace<EWalkPosition>(m_entity, EWalkPosition{WalkPositionOf(*this)});
-  if (EParent* parent = registry.TryGet<EParent>(m_entity)) parent->sortKey = static_cast<float>(GetInt(F::ObjectCenter));
+  if (EParent* parent = registry.TryGet<EParent>(m_entity)) {
+    parent->sortKey = static_cast<float>(GetInt(F::ObjectCenter));
+  }
 
   const int scrollX = GetInt(F::ObjectScrollFactorX);
   const int scrollY = GetInt(F::ObjectScrollFactorY);

@@ -22,7 +22,9 @@ class TSceneHighlightTest : public TSceneGameTest {
       registry.Emplace<RSnoop>(object->GetEntity(), RSnoop{0.0f, TPoint(1, 2), &m_animation});
     }
   }
-  float SnoopOf(const TGScene& scene, size_t i) { return registry.Get<RSnoop>(scene.GetObjects()[i]->GetEntity()).value; }
+  float SnoopOf(const TGScene& scene, size_t i) {
+    return registry.Get<RSnoop>(scene.GetObjects()[i]->GetEntity()).value;
+  }
   TCorObjRef row;
 
  private:

@@ -19,7 +19,8 @@ class TSceneHitTestTest : public TSceneGameTest {
   // An object with the square (x, y) .. (x + size, y + size) as polygon.
   TCorObjRef Square(const char* name, int x, int y, int size) {
     TCorObjRef object = NewObject(row, name);
-    object.SetPoints(F::ObjectPolygon, {TPoint(x, y), TPoint(x + size, y), TPoint(x + size, y + size), TPoint(x, y + size)});
+    object.SetPoints(F::ObjectPolygon,
+                     {TPoint(x, y), TPoint(x + size, y), TPoint(x + size, y + size), TPoint(x, y + size)});
     return object;
   }
   uint32_t EntityOf(const TCorObjRef& object) { return CurrentScene()->FindObjectEntity(object); }
