@@ -15,6 +15,9 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "files/TComposedFile.h"

@@ -136,7 +136,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSoundInterface* GetSoundManager() const { return m_soundManager; }
   TFontManager* GetFontManager() const { return m_fontManager; }
   TCursorControl* GetCursorControl() const { return m_cursorControl; }
-  TGameController* GetGameControllers() const { return m_gameControllers; }
+  TGameController* GetGameController() const { return m_gameControllers; }
   TGameClientSDK* GetGameClientSDK() const { return m_gameClientSDK; }
   TLoadingControl* GetLoadingControl() const { return m_loadingControl; }
   TSceneControl* GetSceneControl() { return &m_sceneControl; }
@@ -150,6 +150,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
   // ---- state -----------------------------------------------------------------
   const WString& GetGamePath() const { return m_gamePath; }
+  // Tests run a game control without opening a game file.
+  void SetGamePath(const WString& path) { m_gamePath = path; }
   // The game's size: from the game-data load on UpdateGameSize's (the
   // window's size while WidescreenMode widens it), before that the
   // registry's GameWindowResolution.
@@ -178,6 +180,33 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // while this is on (on after construction; "nv" turns it off).
   void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
   bool AreMoviesEnabled() const { return m_moviesEnabled; }
+
+  // ---- script handlers (ScriptHandlers.cpp) --------------------------------
+  // The Lua functions (by name) that the main loop calls: every frame, on
+  // mouse events whose code a handler lists, on key input, on engine events
+  // and on entering or leaving action areas. A name is added once: adding
+  // a listed name changes nothing (a mouse handler keeps its first codes).
+  // Removing takes the first entry of that name; false when none has it.
+  void AddMainLoopHandler(const std::string& name);
+  void AddMouseEventHandler(const WString& name, const std::vector<int32_t>& codes);
+  void AddKeyEventHandler(const WString& name);
+  void AddEngineEventHandler(const WString& name);
+  void AddActionAreaHandler(const std::string& name);
+  bool RemoveMainLoopHandler(const std::string& name);
+  bool RemoveMouseEventHandler(const WString& name);
+  bool RemoveKeyEventHandler(const WString& name);
+  bool RemoveEngineEventHandler(const WString& name);
+  bool RemoveActionAreaHandler(const std::string& name);
+  struct TMouseEventHandler {
+    WString name;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<std::string>& GetMainLoopHandlers() const { return m_mainLoopHandlers; }
+  const std::vector<TMouseEventHandler>& GetMouseEventHandlers() const { return m_mouseEventHandlers; }
+  const std::vector<WString>& GetKeyEventHandlers() const { return m_keyEventHandlers; }
+  // UTF-8, as the engine events carry their names.
+  const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
+  const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
 
   // ---- characters and interfaces --------------------------------------------
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
@@ -405,6 +434,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   EComponent* m_objectUnderSetup = nullptr;
   TMutex m_engineEventLock;
   std::vector<TEngineEventEntry> m_engineEvents;
+  std::vector<std::string> m_mainLoopHandlers;
+  std::vector<TMouseEventHandler> m_mouseEventHandlers;
+  std::vector<WString> m_keyEventHandlers;
+  std::vector<std::string> m_engineEventHandlers;
+  std::vector<std::string> m_actionAreaHandlers;
 };
 
 extern TGameControl* g_gameControl;

@@ -162,7 +162,7 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
   game = m_gameRegistry->GetGameObjectRef();
 
   if (g_renderer == nullptr && createRenderer) {
-    if (m_gameClientSDK != nullptr && m_gameClientSDK->GetEos()->IsLoaded()) {
+    if (m_gameClientSDK != nullptr && m_gameClientSDK->GetEos().IsLoaded()) {
       // The platform is set up by the game's own scripts before the window.
       std::vector<TCorObjRef> scripts;
       game.GetSortedLinks(F::GameScriptLinks, scripts);

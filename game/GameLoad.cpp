@@ -230,7 +230,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   options.resizeable = settings.resizeable;
   options.textureCompression = settings.textureCompression;
   options.windowSize = TPoint(settings.windowSize[0], settings.windowSize[1]);
-  const bool eosLoaded = control->GetGameClientSDK()->GetEos()->IsLoaded();
+  const bool eosLoaded = control->GetGameClientSDK()->GetEos().IsLoaded();
   if (!eosLoaded) g_renderer = new TRenderer(options);
 
   if (TSoundInterface* sound = control->GetSoundManager()) {

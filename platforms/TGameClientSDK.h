@@ -1,6 +1,9 @@
-// The holder of the three store wrappers that the game control owns. Each
-// wrapper is made at once and loads its library when it is present.
+// TGameClientSDK: the store holder that the game control owns, with its
+// three wrappers in the order Steam, GOG Galaxy, Epic Online Services. All
+// three always exist; whether a platform is usable is asked of its wrapper.
 #pragma once
+
+#include <memory>
 
 #include "platforms/TEosSDK.h"
 #include "platforms/TGalaxySDK.h"
@@ -8,19 +11,23 @@
 
 class TGameClientSDK {
  public:
-  // Makes Steam, Galaxy and EOS, in this order.
   TGameClientSDK();
-  // Deletes Steam, Galaxy and EOS, in this order, loaded or not.
-  virtual ~TGameClientSDK();
+  ~TGameClientSDK();
   TGameClientSDK(const TGameClientSDK&) = delete;
   TGameClientSDK& operator=(const TGameClientSDK&) = delete;
 
-  TSteamSDK* GetSteam() const { return m_steam; }
-  TGalaxySDK* GetGalaxy() const { return m_galaxy; }
-  TEosSDK* GetEos() const { return m_eos; }
+  TSteamSDK& GetSteam() { return *m_steam; }
+  TGalaxySDK& GetGalaxy() { return *m_galaxy; }
+  TEosSDK& GetEos() { return *m_eos; }
+
+  // Puts a wrapper in place of the one held (tests give recording ones); a
+  // null one leaves the held one.
+  void SetSteam(std::unique_ptr<TSteamSDK> steam);
+  void SetGalaxy(std::unique_ptr<TGalaxySDK> galaxy);
+  void SetEos(std::unique_ptr<TEosSDK> eos);
 
  private:
-  TSteamSDK* m_steam = nullptr;
-  TGalaxySDK* m_galaxy = nullptr;
-  TEosSDK* m_eos = nullptr;
+  std::unique_ptr<TSteamSDK> m_steam;
+  std::unique_ptr<TGalaxySDK> m_galaxy;
+  std::unique_ptr<TEosSDK> m_eos;
 };

@@ -1,7 +1,10 @@
-// The Steam wrapper: loads the platform library when it is present beside the
-// player. The Steam layer comes with the store platforms; until then the
-// library is never loaded, so Steam is never active and deletes nothing.
+// The Steam wrapper: achievements, int statistics, the overlay's web page
+// and savegames in remote storage, usable while IsActive. Loading the Steam library comes with the
+// store platforms; until then the wrapper is never active and every call
+// answers as a failed one.
 #pragma once
+
+#include <cstdint>
 
 #include "base/WString.h"
 
@@ -12,9 +15,21 @@ class TSteamSDK {
   TSteamSDK(const TSteamSDK&) = delete;
   TSteamSDK& operator=(const TSteamSDK&) = delete;
 
-  // The library is loaded and the client runs.
-  bool IsActive() const { return false; }
+  // The library is loaded and its user statistics were obtained.
+  virtual bool IsActive();
+  // The achieved flag; false when it cannot be read.
+  virtual bool GetAchievement(const WString& apiName);
+  // The int statistic; -1 when it cannot be read.
+  virtual int32_t GetStat(const WString& apiName);
+  // Each stores the statistics after a successful change and gives the
+  // store's answer; false when the change failed.
+  virtual bool SetAchievement(const WString& apiName);
+  virtual bool ClearAchievement(const WString& apiName);
+  virtual bool SetStat(const WString& apiName, int32_t value);
+  virtual bool ResetStats(bool achievementsToo);
+  // Shows the page in the Steam overlay; false without the overlay.
+  virtual bool OpenOverlayWebPage(const WString& url);
   // Deletes the file from Steam remote storage; logs "Delete savegame from
   // steam cloud failed" (a warning) when Steam refuses.
-  bool DeleteRemoteFile(const WString& path);
+  virtual bool DeleteRemoteFile(const WString& path);
 };

@@ -291,7 +291,6 @@ bool AnySavegameExists() {
 bool TMSavegame::DeleteFile() {
   const WString path = GetFilePath();
   TGameClientSDK* platforms = g_gameControl ? g_gameControl->GetGameClientSDK() : nullptr;
-  TSteamSDK* steam = platforms ? platforms->GetSteam() : nullptr;
-  if (steam && steam->IsActive()) steam->DeleteRemoteFile(path);
+  if (platforms && platforms->GetSteam().IsActive()) platforms->GetSteam().DeleteRemoteFile(path);
   return RemoveFile(path);
 }

@@ -30,11 +30,11 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   auto* control = new TGameControl();
   EXPECT_EQ(g_gameControl, control);
   EXPECT_NE(control->GetCursorControl(), nullptr);
-  EXPECT_NE(control->GetGameControllers(), nullptr);
+  EXPECT_NE(control->GetGameController(), nullptr);
   EXPECT_NE(control->GetLoadingControl(), nullptr);
   EXPECT_NE(control->GetFontManager(), nullptr);
   ASSERT_NE(control->GetGameClientSDK(), nullptr);
-  EXPECT_FALSE(control->GetGameClientSDK()->GetEos()->IsLoaded());
+  EXPECT_FALSE(control->GetGameClientSDK()->GetEos().IsLoaded());
   // No sound engine yet: the pointer stays null.
   EXPECT_EQ(control->GetSoundManager(), nullptr);
   EXPECT_TRUE(control->AreMoviesEnabled());
@@ -60,7 +60,7 @@ TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
   TEosSDK::SetLoadedForTests(true);
   {
     TGameControl control;
-    EXPECT_TRUE(control.GetGameClientSDK()->GetEos()->IsLoaded());
+    EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
   }
   TEosSDK::SetLoadedForTests(false);
 }

@@ -17,6 +17,7 @@
 #include "files/TComposedFile.h"
 #include "files/TComposedFileBuilder.h"
 #include "files/TStandardPaths.h"
+#include "platforms/TGameClientSDK.h"
 #include "media/PictureTestSupport.h"
 #include "media/fonts/TFontManager.h"
 #include "scene/SceneGameFixture.h"
@@ -184,7 +185,21 @@ TEST_F(TSavegameTest, TheCaptionIsTheSceneTextAndTheLocalTime) {
   InstallTextLanguageHooks(previous);
 }
 
-TEST_F(TSavegameTest, DeletingRemovesTheFile) {
+// Steam while it runs: remote deletes are recorded and refused.
+class TRecordingSteam : public TSteamSDK {
+ public:
+  explicit TRecordingSteam(std::vector<WString>& deleted) : m_deleted(deleted) {}
+  bool IsActive() override { return true; }
+  bool DeleteRemoteFile(const WString& path) override {
+    m_deleted.push_back(path);
+    return false;
+  }
+
+ private:
+  std::vector<WString>& m_deleted;
+};
+
+TEST_F(TSavegameTest, DeletingRemovesTheFileAndItsCopyInSteam) {
   Touch("savegame06.dat");
   TMSavegame savegame(false, 6, 0, 0, &game);
   EXPECT_TRUE(savegame.DeleteFile());
@@ -192,6 +207,13 @@ TEST_F(TSavegameTest, DeletingRemovesTheFile) {
   TLogCapture log;
   EXPECT_FALSE(savegame.DeleteFile());
   EXPECT_NE(log.Text().find("couldn't unlink"), std::string::npos);
+
+  std::vector<WString> deleted;
+  ASSERT_NE(control.GetGameClientSDK(), nullptr);
+  control.GetGameClientSDK()->SetSteam(std::make_unique<TRecordingSteam>(deleted));
+  Touch("savegame06.dat");
+  EXPECT_TRUE(savegame.DeleteFile()) << "Steam's refusal does not count";
+  EXPECT_EQ(deleted, std::vector<WString>{savegame.GetFilePath()});
 }
 
 // A savegame container built by hand: the saved data and a WebP snapshot of
