@@ -8,7 +8,7 @@
 #include "data/TCorvantine.h"
 #include "game/GameControl.h"
 #include "lua/host/TArgValue.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 #include "scene/TObject.h"
 

@@ -31,7 +31,7 @@
 #include "scene/TGText.h"
 #include "scene/TMSavegame.h"
 #include "scene/TObject.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

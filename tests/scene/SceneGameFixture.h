@@ -37,7 +37,7 @@
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace scene_test {
 
