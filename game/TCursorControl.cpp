@@ -1,4 +1,5 @@
-// The cursor control before cursors exist: nothing is kept or drawn.
+// The cursor control before cursors exist: only the held item and the
+// interactive flag are kept; nothing is drawn.
 
 #include "game/TCursorControl.h"
 
@@ -7,6 +8,9 @@ void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
 void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
 void TCursorControl::ClearCursors() {}
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}
+void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
+void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
+void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }
 void TCursorControl::SetActive() {}
 void TCursorControl::SetInactive() {}
 void TCursorControl::Draw() {}

@@ -1,8 +1,9 @@
 // The cursor control that the game control owns: the game's cursors, the
-// buttons bound to cursors, the wait cursor, the cursor shown and whether
-// the player may interact (the interactive flag). Cursor pictures,
-// switching, the active and inactive animations and drawing come with the
-// cursor control; until then it keeps only the interactive flag.
+// buttons bound to cursors, the wait cursor, the cursor shown, the item held
+// on it and whether the player may interact (the interactive flag). Cursor
+// pictures, switching, the active and inactive animations and drawing come
+// with the cursor control; until then it keeps only the held item and the
+// interactive flag.
 #pragma once
 
 #include "base/Geometry.h"
@@ -24,6 +25,14 @@ class TCursorControl {
   void ClearCursors();
   // Makes a Cursors or Buttons row the current cursor, keeping its state.
   void SwitchCursor(const TCorObjRef& cursor);
+  // Makes the cursor (a Cursors or Buttons row) current; kind 0 is the
+  // plain cursor.
+  void SelectCursor(int kind, const TCorObjRef& cursor);
+  // The item shown on the cursor; an empty reference removes it.
+  void SetHeldItem(const TCorObjRef& item);
+  // Removes the item from the cursor and shows the command state's cursor.
+  void ClearHeldItem();
+  const TCorObjRef& GetHeldItem() const { return m_heldItem; }
 
   // On while no modal text is current and GameHideCursor is off, off while
   // a scene change runs; on at start.
@@ -39,5 +48,6 @@ class TCursorControl {
   TPoint GetTextAnchor() const;
 
  private:
+  TCorObjRef m_heldItem;
   bool m_interactive = true;
 };
