@@ -112,6 +112,35 @@ TEST(GameStart, ALoadedGameRunsUntilTerminated) {
   const std::string log = GameLog(sandbox);
   EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
   EXPECT_FALSE(HasErrorLine(log)) << log;
+  // The quit wrote the sound manager's volumes back.
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  for (const char* key : {"MusicVolume = ", "SoundVolume = ", "SpeechVolume = ", "MovieVolume = ", "GlobalVolume = "}) {
+    EXPECT_TRUE(Has(config, key)) << key << "\n" << config;
+  }
+}
+
+// The game's own quit (the start action's "quit") ends the run with exit 0;
+// the volumes go back into the game's "config.ini", whose other lines stay.
+TEST(GameStart, TheGamesQuitEndsTheRunAndWritesTheVolumesBack) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  game.QuitAtStart();
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nLogLevel = Max\n");
+  TRunOptions options;
+  options.timeoutMs = 60000;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
+  EXPECT_TRUE(Has(config, "MusicVolume = 40")) << config;
+  int volumeLines = 0;
+  for (size_t at = config.find("Volume = "); at != std::string::npos; at = config.find("Volume = ", at + 1)) {
+    ++volumeLines;
+  }
+  EXPECT_EQ(volumeLines, 5) << config;
 }
 
 // The game's per-user "config.ini" applies: a log level of errors only
