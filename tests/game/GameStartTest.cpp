@@ -119,6 +119,19 @@ TEST(GameStart, ALoadedGameRunsUntilTerminated) {
   }
 }
 
+// With a fixed frame time (the end-to-end test mode) the game runs the same.
+TEST(GameStart, AFixedFrameTimeRunsUntilTerminated) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  TRunOptions options;
+  options.signalAfterMs = 1500;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {"CORPLAYER_TEST_FRAME_MS=20"}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(HasErrorLine(GameLog(sandbox))) << GameLog(sandbox);
+}
+
 // The game's own quit (the start action's "quit") ends the run with exit 0;
 // the volumes go back into the game's "config.ini", whose other lines stay.
 TEST(GameStart, TheGamesQuitEndsTheRunAndWritesTheVolumesBack) {

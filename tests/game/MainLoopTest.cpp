@@ -411,6 +411,25 @@ TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
 }
 
+// The fixed frame time of end-to-end runs: each pass is one step of game
+// time, and sleeping takes none.
+TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
+  SetFrameClock(nullptr);
+  SetFixedFrameTime(20);
+  ASSERT_TRUE(IsFrameTimeFixed());
+  const uint64_t start = FrameTicks();
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  FrameSleep(500);
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  PaceFrame(30, false);
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 40u);
+  SetFixedFrameTime(0);
+  EXPECT_FALSE(IsFrameTimeFixed());
+  SetFrameClock(&time.clock);
+}
+
 TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
   struct TCase {
     const char* name;
