@@ -188,7 +188,6 @@ enum TGameBehaviourSlot : int {
   kGameBehaviourControllerEvent = 8,
   kGameBehaviourSceneChanged = 9,
 };
-inline constexpr int kObjectBehaviourRender = kGameBehaviourRender;
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
 // Returns the hooks installed before, null for the defaults.
