@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/WString.h"
 #include "data/LuaValues.h"
@@ -139,6 +140,11 @@ void TGameControl::UpdateNemraTweens(float dt) {
 }
 
 void TGameControl::UpdateObjectTweens(float dt) {
+  // A table's fields keep their kinds: the kind of the last (table, field)
+  // serves the next tween on the same, as most tweens of a frame are.
+  int cachedTable = INT_MIN;
+  int cachedField = -1;
+  int cachedKind = -1;
   for (size_t i = 0; i < m_objectTweens.size();) {
     TFieldTween& entry = m_objectTweens[i];
     entry.x.Advance(dt);
@@ -148,7 +154,16 @@ void TGameControl::UpdateObjectTweens(float dt) {
     const double x = entry.x.value;
     const double y = entry.y.value;
     const bool finished = entry.x.IsFinished() && entry.y.IsFinished();
-    const int kind = target.IsEmpty() ? -1 : target.GetFieldKind(fieldId);
+    int kind = -1;
+    if (!target.IsEmpty()) {
+      const int table = target.GetKey().tableIndex;
+      if (table != cachedTable || fieldId != cachedField) {
+        cachedTable = table;
+        cachedField = fieldId;
+        cachedKind = target.GetFieldKind(fieldId);
+      }
+      kind = cachedKind;
+    }
     const bool writable = kind == FK_INT || kind == FK_FLOAT || kind == FK_POINT;
     if (!writable || finished) {
       EraseAt(m_objectTweens, i);
