@@ -7,3 +7,4 @@ void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
 void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
 void TCursorControl::ClearCursors() {}
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}
+TCorObjRef TCursorControl::GetCurrentCursorRef() const { return TCorObjRef(); }

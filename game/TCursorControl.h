@@ -22,4 +22,6 @@ class TCursorControl {
   void ClearCursors();
   // Makes a Cursors or Buttons row the current cursor, keeping its state.
   void SwitchCursor(const TCorObjRef& cursor);
+  // The data object of the current cursor entry; empty without one.
+  TCorObjRef GetCurrentCursorRef() const;
 };

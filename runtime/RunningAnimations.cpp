@@ -10,3 +10,8 @@ void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
+
+const std::vector<TGAnimation*>& GetRunningAnimationList() {
+  static const std::vector<TGAnimation*> none;
+  return none;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/TCorObjRef.h"
 
@@ -31,3 +32,5 @@ void UnloadAnimation(const TCorObjRef& animation);
 void AttachAnimationOwner(uint32_t entity);
 // Deletes every running animation.
 void ClearRunningAnimations();
+// The running animations, in order.
+const std::vector<TGAnimation*>& GetRunningAnimationList();

@@ -7,6 +7,7 @@ void TGCharacter::Update(int) {}
 void TGCharacter::ApplyOutfit() {}
 void TGCharacter::SetScenePosition(const TCorObjRef&, const TPoint&, int) {}
 void TGCharacter::CollectInterfaces() {}
+void TGCharacter::SayRandomComment(const TCorObjRef&) {}
 int TGCharacter::GetState() const { return 2; }
 bool TGCharacter::IsBusy() const { return false; }
 void TGCharacter::StopWalk() {}

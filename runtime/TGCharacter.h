@@ -35,6 +35,9 @@ class TGCharacter : public EComponent, public TCorObjRef {
   void SetScenePosition(const TCorObjRef& scene, const TPoint& position, int direction);
   // Rebuilds the list of the runtime interfaces that belong to the character.
   void CollectInterfaces();
+  // Says a random comment of the comment set for the command (the default
+  // group when the set has none for it).
+  void SayRandomComment(const TCorObjRef& command);
   const std::vector<TGInterface*>& GetInterfaces() const { return m_interfaces; }
 
   // 2 standing, 3 walking, 4 talking, 5 turning.

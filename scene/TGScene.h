@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "data/TCorObjRef.h"
 #include "runtime/EComponent.h"
+#include "scene/TMSavegame.h"
 
 class TGScene : public EComponent {
  public:
@@ -27,6 +30,12 @@ class TGScene : public EComponent {
   void SetLightMapFadeTime(int ms);
   // Moves the savegame list by its scroll step, backwards when back is set.
   void ScrollSavegames(bool back);
+  // A menu scene's savegame slots (none until the savegame menu exists),
+  // the selected one (stored unchecked) and the first one shown.
+  const std::vector<std::unique_ptr<TMSavegame>>& GetSavegames() const { return m_savegames; }
+  void SetSelectedSavegame(int index) { m_selectedSavegame = index; }
+  int GetSelectedSavegameIndex() const { return m_selectedSavegame; }
+  int GetFirstVisibleSavegame() const { return m_firstVisibleSavegame; }
   // Starts fading the object highlight in (show) or out over durationMs.
   void SetSnoop(bool show, int durationMs);
   // One step of the highlight fade.
@@ -34,4 +43,7 @@ class TGScene : public EComponent {
 
  protected:
   TCorObjRef m_dataObject;
+  std::vector<std::unique_ptr<TMSavegame>> m_savegames;
+  int m_selectedSavegame = -1;
+  int m_firstVisibleSavegame = 0;
 };

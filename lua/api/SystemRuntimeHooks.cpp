@@ -23,7 +23,7 @@ void TSystemRuntimeHooks::SelectDialogOption() {}
 TCorObjRef TSystemRuntimeHooks::GetCurrentCursor() { return TCorObjRef(); }
 void TSystemRuntimeHooks::SwitchCursor(const TCorObjRef&) {}
 int32_t TSystemRuntimeHooks::GetSavegameCount() { return 0; }
-int32_t TSystemRuntimeHooks::GetSelectedSavegame() { return 0; }
+int32_t TSystemRuntimeHooks::GetSelectedSavegame() { return -1; }
 void TSystemRuntimeHooks::SetSelectedSavegame(int32_t) {}
 int32_t TSystemRuntimeHooks::GetSavegameScrollPosition() { return 0; }
 void TSystemRuntimeHooks::SayRandomComment(const TCorObjRef&, const TCorObjRef&) {}

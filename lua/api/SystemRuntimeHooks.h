@@ -67,8 +67,9 @@ class TSystemRuntimeHooks {
   // The data object of the current cursor entry; empty without one.
   virtual TCorObjRef GetCurrentCursor();
   virtual void SwitchCursor(const TCorObjRef& cursor);
-  // The current scene's savegame list, its selected index (stored
-  // unchecked) and its scroll position; 0 without a scene.
+  // The current scene's savegame count, its selected index (stored
+  // unchecked; -1 for none) and its scroll position; 0 (-1) without a
+  // scene.
   virtual int32_t GetSavegameCount();
   virtual int32_t GetSelectedSavegame();
   virtual void SetSelectedSavegame(int32_t index);
