@@ -202,7 +202,8 @@ int SetCallback(lua_State* L, TCurlEasy* easy, CURLoption option) {
   for (const TCallbackOption& entry : kCallbacks) {
     if (option == entry.data) {
       SetSlot(L, easy, entry.slot + 1, 3);
-      return 0;
+      lua_pushboolean(L, 1);
+      return 1;
     }
     if (option != entry.function) continue;
     if (!lua_isnil(L, 3)) luaL_checktype(L, 3, LUA_TFUNCTION);
@@ -228,7 +229,9 @@ int SetCallback(lua_State* L, TCurlEasy* easy, CURLoption option) {
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, on ? 0L : 1L);
         break;
     }
-    return 0;
+    // As every other option set: true.
+    lua_pushboolean(L, 1);
+    return 1;
   }
   return luaL_argerror(L, 2, "this callback option is not supported");
 }

@@ -226,16 +226,20 @@ int FileWrite(lua_State* L) {
   luaL_Stream* stream = ToStream(L, 1);
   wxFile* file = OurFile(stream);
   if (file == nullptr) return g_standardWrite(L);
-  // One value per call: the second argument only.
+  // One value per call: the second argument only. The last argument is
+  // given back as it came (a number stays a number: its text form is made
+  // on a copy).
+  const int last = lua_gettop(L);
   size_t length = 0;
   const char* bytes = nullptr;
   if (lua_type(L, 2) == LUA_TNUMBER) {
-    bytes = lua_tolstring(L, 2, &length);
+    lua_pushvalue(L, 2);
+    bytes = lua_tolstring(L, -1, &length);
   } else {
     bytes = luaL_checklstring(L, 2, &length);
   }
   file->Write(bytes, (int32_t)std::min<size_t>(length, INT32_MAX));
-  lua_pushvalue(L, lua_gettop(L));
+  lua_pushvalue(L, last);
   return 1;
 }
 

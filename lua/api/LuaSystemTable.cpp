@@ -43,7 +43,7 @@
 #include "lua/objects/LuaObject.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 
 namespace {

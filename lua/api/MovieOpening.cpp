@@ -9,7 +9,7 @@
 #include "lua/api/SystemRuntimeHooks.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/TArgValue.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 
 namespace F = SchemaId;

@@ -20,7 +20,7 @@
 #include "LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "lua/api/SystemRuntimeHooks.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace lua_test {
 
