@@ -1,8 +1,8 @@
-// The Steam wrapper: achievements, int statistics, the overlay's web page
-// and the interfaces the steam script table asks, usable while IsActive.
-// Loading the Steam library comes with the store platforms; until then the
-// wrapper is never active, holds no interface and every call answers as a
-// failed one.
+// The Steam wrapper: achievements, int statistics, the overlay's web page,
+// savegames in remote storage and the interfaces the steam script table
+// asks, usable while IsActive. Loading the Steam library comes with the
+// store platforms; until then the wrapper is never active, holds no
+// interface and every call answers as a failed one.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,9 @@ class TSteamSDK {
   virtual bool ResetStats(bool achievementsToo);
   // Shows the page in the Steam overlay; false without the overlay.
   virtual bool OpenOverlayWebPage(const WString& url);
+  // Deletes the file from Steam remote storage; logs "Delete savegame from
+  // steam cloud failed" (a warning) when Steam refuses.
+  virtual bool DeleteRemoteFile(const WString& path);
 
   // The interfaces the set-up obtained (not owned); all null until the
   // library is loaded. Tests put their own in place.

@@ -10,6 +10,9 @@ void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
+void UpdateRunningAnimations(int) {}
+void StopAnimationsForMenu() {}
+void ContinueAnimationsAfterMenu() {}
 
 const std::vector<TGAnimation*>& GetRunningAnimationList() {
   static const std::vector<TGAnimation*> none;
