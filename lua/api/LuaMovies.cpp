@@ -14,6 +14,7 @@
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
 #include "lua/api/LuaArgs.h"
+#include "lua/api/LuaSystemTable.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/api/MovieOpening.h"
 #include "lua/api/SystemRuntimeHooks.h"
@@ -143,18 +144,6 @@ int MovieNewIndex(lua_State* L) {
   return 0;
 }
 
-// The Lua call stack at this point, as debug.traceback() gives it.
-WString LuaTraceback(lua_State* L) {
-  WString text;
-  const int top = lua_gettop(L);
-  if (lua_getglobal(L, "debug") == LUA_TTABLE && lua_getfield(L, -1, "traceback") == LUA_TFUNCTION &&
-      lua_pcall(L, 0, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING) {
-    Utf8ToWString(text, lua_tostring(L, -1));
-  }
-  lua_settop(L, top);
-  return text;
-}
-
 }  // namespace
 
 void FillMovieMetatable(lua_State* L) { luaL_setfuncs(L, kMovieFunctions, 0); }
@@ -168,7 +157,7 @@ int GraphicsMovieOpen(lua_State* L) {
   size_t length = 0;
   const char* path = luaL_checklstring(L, 1, &length);
   OpenScriptMovie(**slot, std::string(path, length));
-  (*slot)->m_callStack = LuaTraceback(L);
+  (*slot)->m_callStack = Utf8StdStringToWString(GetLuaTraceback(L));
   return 1;
 }
 

@@ -27,6 +27,7 @@
 #include "base/WString.h"
 #include "base/platform/SystemName.h"
 #include "data/TCorvantine.h"
+#include "data/hooks/LuaState.h"
 #include "data/schema/ConditionEvaluation.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/FrameStatistics.h"
@@ -526,6 +527,22 @@ TDisplayModeSource* SetDisplayModeSource(TDisplayModeSource* source) {
   TDisplayModeSource* previous = g_displayModes == &g_sdlDisplayModes ? nullptr : g_displayModes;
   g_displayModes = source != nullptr ? source : &g_sdlDisplayModes;
   return previous;
+}
+
+std::string GetLuaTraceback() { return GetLuaTraceback(GetLuaState()); }
+
+std::string GetLuaTraceback(lua_State* L) {
+  if (L == nullptr) return std::string();
+  std::string text;
+  const int top = lua_gettop(L);
+  if (lua_getglobal(L, "debug") == LUA_TTABLE && lua_getfield(L, -1, "traceback") == LUA_TFUNCTION &&
+      lua_pcall(L, 0, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    text.assign(bytes, length);
+  }
+  lua_settop(L, top);
+  return text;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // The system table's own parts that other code and tests reach: the
-// directory of its functions and the source of the display modes that
-// "getDisplayModes" lists.
+// directory of its functions, the source of the display modes that
+// "getDisplayModes" lists, and the Lua traceback of the engine's state.
 #pragma once
 
 #include <SDL.h>
+
+#include <string>
 
 #include "base/HashMap.h"
 
@@ -28,3 +30,10 @@ class TDisplayModeSource {
 // Installs a source (not owned), null SDL's; returns the previous one (null
 // for SDL's).
 TDisplayModeSource* SetDisplayModeSource(TDisplayModeSource* source);
+
+// What debug.traceback() gives on the engine's Lua state (called protected;
+// the stack is left as it was), UTF-8; empty without a Lua state or when
+// "debug.traceback" is not a function. The second form asks the given
+// thread (a coroutine that is running, say).
+std::string GetLuaTraceback();
+std::string GetLuaTraceback(lua_State* L);

@@ -307,5 +307,23 @@ TEST(MachineInfo, ProcessorAndMemoryTexts) {
   EXPECT_EQ(memory.pagefileFreeMiB, 0);  // overcommitted: nothing left
 }
 
+TEST_F(SystemTable, TracebackOfTheEngineState) {
+  lua_pushcfunction(L, [](lua_State* state) {
+    lua_pushstring(state, GetLuaTraceback().c_str());
+    return 1;
+  });
+  lua_setglobal(L, "traceback");
+  Expect(R"(
+    local function inner() return traceback() end
+    local text = inner()
+    assert(text:find("^stack traceback:") and text:find("inner"), text)
+  )");
+  EXPECT_EQ(lua_gettop(L), 0);
+  // Without debug.traceback there is nothing to tell.
+  Expect("debug = nil");
+  EXPECT_EQ(GetLuaTraceback(), "");
+  EXPECT_EQ(GetLuaTraceback(nullptr), "");
+}
+
 }  // namespace
 }  // namespace lua_test
