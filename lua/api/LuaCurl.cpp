@@ -112,27 +112,23 @@ bool CallSlot(TCurlEasy* easy, int functionSlot, int argCount, int resultCount) 
   return false;
 }
 
-size_t WriteCallback(char* data, size_t size, size_t count, void* context) {
-  auto* easy = static_cast<TCurlEasy*>(context);
-  const size_t n = size * count;
-  lua_pushlstring(easy->performing, data, n);
-  if (!CallSlot(easy, kWriteFunction, 1, 1)) return 0;
-  // Nothing returned counts as everything taken.
+// Hands received bytes (a body chunk or a header line) to the slot's
+// function; nothing returned counts as everything taken.
+size_t HandBytes(TCurlEasy* easy, int functionSlot, const char* data, size_t n) {
   lua_State* L = easy->performing;
+  lua_pushlstring(L, data, n);
+  if (!CallSlot(easy, functionSlot, 1, 1)) return 0;
   const size_t taken = lua_isnoneornil(L, -1) ? n : (size_t)lua_tointeger(L, -1);
   lua_pop(L, 1);
   return taken;
 }
 
+size_t WriteCallback(char* data, size_t size, size_t count, void* context) {
+  return HandBytes(static_cast<TCurlEasy*>(context), kWriteFunction, data, size * count);
+}
+
 size_t HeaderCallback(char* data, size_t size, size_t count, void* context) {
-  auto* easy = static_cast<TCurlEasy*>(context);
-  const size_t n = size * count;
-  lua_pushlstring(easy->performing, data, n);
-  if (!CallSlot(easy, kHeaderFunction, 1, 1)) return 0;
-  lua_State* L = easy->performing;
-  const size_t taken = lua_isnoneornil(L, -1) ? n : (size_t)lua_tointeger(L, -1);
-  lua_pop(L, 1);
-  return taken;
+  return HandBytes(static_cast<TCurlEasy*>(context), kHeaderFunction, data, size * count);
 }
 
 size_t ReadCallback(char* buffer, size_t size, size_t count, void* context) {

@@ -100,71 +100,50 @@ int SteamGetControllers(lua_State* L) {
   return 1;
 }
 
-int SteamGetStringForActionOrigin(lua_State* L) {
+// The calls of the input interface that differ only in what they ask.
+using TOriginText = const char* (TSteamInput::*)(int32_t origin);
+using TActionOrigins = int (TSteamInput::*)(uint64_t controller, uint64_t actionSet, uint64_t action,
+                                            int32_t* origins);
+using THandleByName = uint64_t (TSteamInput::*)(const char* name);
+
+int PushOriginText(lua_State* L, TOriginText query) {
   TSteamInput* input = SteamInput();
   if (input == nullptr) return 0;
-  PushText(L, input->GetStringForActionOrigin((int32_t)luaL_checkinteger(L, 1)));
+  PushText(L, (input->*query)((int32_t)luaL_checkinteger(L, 1)));
   return 1;
 }
 
-int SteamGetGlyphForActionOrigin(lua_State* L) {
-  TSteamInput* input = SteamInput();
-  if (input == nullptr) return 0;
-  PushText(L, input->GetGlyphForActionOrigin((int32_t)luaL_checkinteger(L, 1)));
-  return 1;
-}
-
-int SteamGetDigitalActionOrigins(lua_State* L) {
+int PushActionOrigins(lua_State* L, TActionOrigins query) {
   TSteamInput* input = SteamInput();
   if (input == nullptr) return 0;
   const uint64_t controller = CheckHandle(L, 1);
   const uint64_t actionSet = CheckHandle(L, 2);
   const uint64_t action = CheckHandle(L, 3);
   int32_t origins[kSteamMaxOrigins] = {};
-  const int count = std::clamp(input->GetDigitalActionOrigins(controller, actionSet, action, origins), 0,
-                               kSteamMaxOrigins);
+  const int count = std::clamp((input->*query)(controller, actionSet, action, origins), 0, kSteamMaxOrigins);
   PushOrigins(L, origins, count);
   return 1;
 }
 
-int SteamGetAnalogActionOrigins(lua_State* L) {
+int PushHandleByName(lua_State* L, THandleByName query) {
   TSteamInput* input = SteamInput();
   if (input == nullptr) return 0;
-  const uint64_t controller = CheckHandle(L, 1);
-  const uint64_t actionSet = CheckHandle(L, 2);
-  const uint64_t action = CheckHandle(L, 3);
-  int32_t origins[kSteamMaxOrigins] = {};
-  const int count = std::clamp(input->GetAnalogActionOrigins(controller, actionSet, action, origins), 0,
-                               kSteamMaxOrigins);
-  PushOrigins(L, origins, count);
+  PushHandle(L, (input->*query)(luaL_checkstring(L, 1)));
   return 1;
 }
+
+int SteamGetStringForActionOrigin(lua_State* L) { return PushOriginText(L, &TSteamInput::GetStringForActionOrigin); }
+int SteamGetGlyphForActionOrigin(lua_State* L) { return PushOriginText(L, &TSteamInput::GetGlyphForActionOrigin); }
+int SteamGetDigitalActionOrigins(lua_State* L) { return PushActionOrigins(L, &TSteamInput::GetDigitalActionOrigins); }
+int SteamGetAnalogActionOrigins(lua_State* L) { return PushActionOrigins(L, &TSteamInput::GetAnalogActionOrigins); }
+int SteamGetDigitalActionHandle(lua_State* L) { return PushHandleByName(L, &TSteamInput::GetDigitalActionHandle); }
+int SteamGetAnalogActionHandle(lua_State* L) { return PushHandleByName(L, &TSteamInput::GetAnalogActionHandle); }
+int SteamGetActionSetHandle(lua_State* L) { return PushHandleByName(L, &TSteamInput::GetActionSetHandle); }
 
 int SteamGetCurrentActionSet(lua_State* L) {
   TSteamInput* input = SteamInput();
   if (input == nullptr) return 0;
   PushHandle(L, input->GetCurrentActionSet(CheckHandle(L, 1)));
-  return 1;
-}
-
-int SteamGetDigitalActionHandle(lua_State* L) {
-  TSteamInput* input = SteamInput();
-  if (input == nullptr) return 0;
-  PushHandle(L, input->GetDigitalActionHandle(luaL_checkstring(L, 1)));
-  return 1;
-}
-
-int SteamGetAnalogActionHandle(lua_State* L) {
-  TSteamInput* input = SteamInput();
-  if (input == nullptr) return 0;
-  PushHandle(L, input->GetAnalogActionHandle(luaL_checkstring(L, 1)));
-  return 1;
-}
-
-int SteamGetActionSetHandle(lua_State* L) {
-  TSteamInput* input = SteamInput();
-  if (input == nullptr) return 0;
-  PushHandle(L, input->GetActionSetHandle(luaL_checkstring(L, 1)));
   return 1;
 }
 
