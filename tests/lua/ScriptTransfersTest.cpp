@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "SystemTestSupport.h"
@@ -148,6 +149,20 @@ TEST_F(ScriptTransfers, RefusedStartsNeverCallBack) {
   ASSERT_TRUE(PumpUntilDone());
   EXPECT_EQ(record.calls, 1);
   EXPECT_EQ(record.received, "");
+}
+
+TEST_F(ScriptTransfers, AFailedFileWriteStopsTheTransfer) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TCallbackRecord record;
+  const std::string full = "/dev/full";
+  TLogCapture log;
+  ASSERT_TRUE(StartScriptTransfer(m_server.Url("/big"), &full, Callback(record)));
+  ASSERT_TRUE(PumpUntilDone());
+  EXPECT_TRUE(log.Contains("the file could not be written")) << log.Text();
+  EXPECT_TRUE(log.Contains("curl code 23")) << log.Text();
+  // The script is still called back.
+  EXPECT_EQ(record.calls, 1);
+  EXPECT_EQ(m_hooks.references, 0);
 }
 
 TEST_F(ScriptTransfers, CallbacksMayStartTransfers) {
