@@ -1,7 +1,9 @@
 // Tests of the game control's lists that setDelay and startCallbackTween
 // fill: callback tweens called every frame with their eased value and
 // dropped at the end, on a false answer or on an error; delayed Lua texts
-// and functions run once when their time has come.
+// and functions run once when their time has come. And the game control's
+// other answers to the system services: the shown text panes, the savegame
+// menu and the movie without a scene or a movie.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -9,6 +11,7 @@
 #include "GameControlTestSupport.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "lua/api/LuaSystemTables.h"
 #include "lua/host/LuaEnvironment.h"
 #include "support/LogCapture.h"
 
@@ -111,6 +114,32 @@ TEST_F(LuaCallbackLists, DelaysRunOnceWhenDue) {
   m_control->UpdateTweens(16);
   EXPECT_TRUE(log.Contains("delayed failure")) << log.Text();
   EXPECT_TRUE(m_control->GetLuaCodeTimers().empty());
+}
+
+TEST_F(LuaCallbackLists, ScriptsReachTheGameControl) {
+  lua_pushcfunction(L, GraphicsCreateTextScrollPane);
+  lua_setglobal(L, "newPane");
+  ASSERT_EQ(luaL_dostring(L, R"(
+    startCallbackTween(100, function() end)
+    setDelay(5, "x = 1")
+    setDelay(5, function() end)
+    a = newPane(); b = newPane()
+    a:show(); b:show(); a:show()
+  )"), LUA_OK) << lua_tostring(L, -1);
+  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 1u);
+  EXPECT_EQ(m_control->GetLuaCodeTimers().size(), 1u);
+  EXPECT_EQ(m_control->GetLuaFunctionTimers().size(), 1u);
+  EXPECT_EQ(m_control->GetTextScrollPanes().size(), 2u);
+  ASSERT_EQ(luaL_dostring(L, "a:destroy()"), LUA_OK) << lua_tostring(L, -1);
+  EXPECT_EQ(m_control->GetTextScrollPanes().size(), 1u);
+  // Without a scene there is no savegame menu; without a movie nothing plays.
+  ASSERT_EQ(luaL_dostring(L, R"(
+    system.selectedSavegame = 99
+    assert(system.selectedSavegame == -1 and system.savegamesCount == 0 and system.savegamesScrollPos == 0)
+    assert(system.isVideoPlaying == false)
+    system.skipVideo(); system.pauseVideo(); system.resumeVideo()
+    system.pauseCurrentActions(); system.resumeAllActions()
+  )"), LUA_OK) << lua_tostring(L, -1);
 }
 
 }  // namespace
