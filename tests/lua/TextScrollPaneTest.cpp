@@ -10,14 +10,6 @@
 namespace lua_test {
 namespace {
 
-class TextScrollPanes : public TPaneLuaTest {
- protected:
-  TextScrollPanes() { Prepare(); }
-  ~TextScrollPanes() override { Release(); }
-
-  TRecordingRenderer m_renderer{TRecordingOptions(), TPoint(200, 200), TPoint(200, 200)};
-};
-
 // rect (10, 10, 100, 50), padding 5: inner (15, 15, 90, 40). Entries: three
 // lines, one without a usable font, one line after 4 pixels: 52 high.
 constexpr char kThreeEntries[] = R"(
@@ -28,6 +20,22 @@ constexpr char kThreeEntries[] = R"(
   pane:addText(second, nofont, 0xFFFFFF, 0, 0, "", {x = 0, y = 0})
   pane:addText(third, mono, 0xFFFFFF, 0, 4, "", {x = 0, y = 0}, 2)
 )";
+
+class TextScrollPanes : public TPaneLuaTest {
+ protected:
+  TextScrollPanes() { Prepare(); }
+  ~TextScrollPanes() override { Release(); }
+
+  // The pane "pane" of kThreeEntries with its texts.
+  void ThreeEntries() {
+    Text("first", u"A<br/>B<br/>A");
+    Text("second", u"AAAA");
+    Text("third", u"B");
+    Expect(kThreeEntries);
+  }
+
+  TRecordingRenderer m_renderer{TRecordingOptions(), TPoint(200, 200), TPoint(200, 200)};
+};
 
 TEST_F(TextScrollPanes, FieldsAndFunctions) {
   Text("first", u"AB");
@@ -104,10 +112,7 @@ TEST_F(TextScrollPanes, ShownOnceUntilDeleted) {
 }
 
 TEST_F(TextScrollPanes, LayoutAndClamping) {
-  Text("first", u"A<br/>B<br/>A");
-  Text("second", u"AAAA");
-  Text("third", u"B");
-  Expect(kThreeEntries);
+  ThreeEntries();
   TextScrollPane* pane = Pane("pane");
   ASSERT_NE(pane, nullptr);
   pane->Layout();
@@ -152,11 +157,8 @@ TEST_F(TextScrollPanes, LayoutAndClamping) {
 }
 
 TEST_F(TextScrollPanes, WheelButtonsPagingAndDragging) {
-  Text("first", u"A<br/>B<br/>A");
-  Text("second", u"AAAA");
-  Text("third", u"B");
   Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
-  Expect(kThreeEntries);
+  ThreeEntries();
   Expect("pane.scroll = thumb");
   TextScrollPane* pane = Pane("pane");
   ASSERT_NE(pane, nullptr);
