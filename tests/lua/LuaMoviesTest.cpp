@@ -8,6 +8,7 @@
 #include "lua/api/LuaSystemTables.h"
 #include "sound/MovieFixtureWriter.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedEnv.h"
 
 namespace lua_test {
 namespace {
@@ -43,6 +44,8 @@ class LuaMovies : public TSystemLuaTest {
     return slot != nullptr ? *slot : nullptr;
   }
 
+  // The players' sound goes nowhere.
+  TScopedEnv m_audioDriver{"SDL_AUDIODRIVER", "dummy"};
   TTempFolder m_folder;
   std::string m_moviePath;
 };
