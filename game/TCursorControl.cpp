@@ -16,3 +16,4 @@ void TCursorControl::SetInactive() {}
 void TCursorControl::Draw() {}
 void TCursorControl::DrawWaitCursor() {}
 TPoint TCursorControl::GetTextAnchor() const { return TPoint(); }
+TCorObjRef TCursorControl::GetCurrentCursorRef() const { return TCorObjRef(); }

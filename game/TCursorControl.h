@@ -33,6 +33,8 @@ class TCursorControl {
   // Removes the item from the cursor and shows the command state's cursor.
   void ClearHeldItem();
   const TCorObjRef& GetHeldItem() const { return m_heldItem; }
+  // The data object of the current cursor entry; empty without one.
+  TCorObjRef GetCurrentCursorRef() const;
 
   // On while no modal text is current and GameHideCursor is off, off while
   // a scene change runs; on at start.

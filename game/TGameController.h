@@ -147,6 +147,9 @@ class TGameController {
   // then nothing opens.
   int AddController(int deviceIndex);
   void CloseController(int instanceId);
+  // The SDL handles of the open controllers, in opening order (null for
+  // the tests' controllers).
+  std::vector<SDL_GameController*> GetOpenControllers() const;
 
   // ---- haptic effects -----------------------------------------------------
   // Each builds its family's zeroed SDL record with the kind's type flag
