@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,8 +34,13 @@ using namespace corv_bench;
 using TClock = std::chrono::steady_clock;
 
 constexpr int kRootId = SchemaId::CorvantineAdventure;
-// Rounds per case; each round times the floor and the load once.
-constexpr int kRounds = 15;
+// Rounds per case, each timing the floor and the load once: 15, or
+// CORV_LOAD_ROUNDS (more for steadier medians or for a profiler).
+int Rounds() {
+  const char* text = std::getenv("CORV_LOAD_ROUNDS");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : 15;
+}
 
 int64_t CountObjects(const TCorvantine& game) {
   int64_t n = 0;
@@ -183,19 +189,19 @@ void BM_GameDataLoad(benchmark::State& state, TLoadCase c) {
 }
 
 BENCHMARK_CAPTURE(BM_GameDataLoad, CbinFromMemory, TLoadCase::CbinFromMemory)
-    ->Iterations(kRounds)
+    ->Iterations(Rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameDataLoad, CbinLoadFile, TLoadCase::CbinLoadFile)
-    ->Iterations(kRounds)
+    ->Iterations(Rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameDataLoad, XmlFromMemory, TLoadCase::XmlFromMemory)
-    ->Iterations(kRounds)
+    ->Iterations(Rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameDataLoad, XmlLoadFile, TLoadCase::XmlLoadFile)
-    ->Iterations(kRounds)
+    ->Iterations(Rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
