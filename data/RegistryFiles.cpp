@@ -2,7 +2,9 @@
 // reader by the file's first bytes and finishes the registry (parents,
 // back-link order); SaveToFile writes XML or "CBIN" through a temporary file
 // and keeps the previous file as a backup.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/File.h"
 #include "base/Log.h"
@@ -100,23 +102,47 @@ void TCorvantine::AddPendingParent(const TObjectKey& parent, const TObjectKey& c
 }
 
 void TCorvantine::SetupParents() {
-  for (const TPendingParent& entry : m_pendingParents) {
+  // A parent link that would make the child its own ancestor is refused: the
+  // tree walks over parents must end. The walk up from an entry's parent is
+  // the same for the entries that follow with that parent (the children of
+  // one object come together): an accepted entry changes only its child's
+  // parent key, and a child on the walk is refused. So the keys met on the
+  // last walk are kept and compared again.
+  TObjectKey walkedFrom;
+  bool walked = false;
+  bool tooDeep = false;
+  std::vector<TObjectKey> ancestry;  // the parent, then each parent key met
+  // The children lie all over the tables: each is fetched a few entries
+  // before it is needed, so that the waits for memory overlap.
+  constexpr size_t kFetchAhead = 24;
+  auto prefetch = [this](const TObjectKey& key) {
+    if (const TTable* table = GetTable(key.tableIndex)) table->PrefetchObject(key.objectId);
+  };
+  for (size_t i = 0; i < std::min(kFetchAhead, m_pendingParents.size()); ++i) prefetch(m_pendingParents[i].child);
+  for (size_t i = 0; i < m_pendingParents.size(); ++i) {
+    const TPendingParent& entry = m_pendingParents[i];
+    if (i + kFetchAhead < m_pendingParents.size()) prefetch(m_pendingParents[i + kFetchAhead].child);
     TCorvantineObject* child = FindObject(entry.child);
     if (!child || child->IsEmpty()) continue;
-    // A parent link that would make the child its own ancestor is refused:
-    // the tree walks over parents must end.
-    bool refused = entry.parent == entry.child;
-    TObjectKey key = entry.parent;
-    for (int depth = 0; !refused && !key.IsEmpty(); ++depth) {
-      if (depth >= kMaxParentDepth) {
-        refused = true;
-        break;
+    if (!walked || entry.parent != walkedFrom) {
+      walked = true;
+      walkedFrom = entry.parent;
+      tooDeep = false;
+      ancestry.clear();
+      ancestry.push_back(entry.parent);
+      TObjectKey key = entry.parent;
+      for (int depth = 0; !key.IsEmpty(); ++depth) {
+        if (depth >= kMaxParentDepth) {
+          tooDeep = true;
+          break;
+        }
+        const TCorvantineObject* ancestor = FindObject(key);
+        if (!ancestor) break;
+        key = ancestor->GetParentKey();
+        ancestry.push_back(key);
       }
-      const TCorvantineObject* ancestor = FindObject(key);
-      if (!ancestor) break;
-      key = ancestor->GetParentKey();
-      if (key == entry.child) refused = true;
     }
+    const bool refused = tooDeep || std::find(ancestry.begin(), ancestry.end(), entry.child) != ancestry.end();
     if (refused) {
       LOG_ERR(u"Refused parent link from (%d, %d) to (%d, %d): it would close a cycle of parents",
               entry.parent.objectId, entry.parent.tableIndex, entry.child.objectId, entry.child.tableIndex);

@@ -114,6 +114,13 @@ TCorvantineObject* TCorvantineObject::Create(int objectId, int order, int tableI
   return new (memory) TCorvantineObject(objectId, order, tableIndex, owner, structure);
 }
 
+TCorvantineObject* TCorvantineObject::CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
+                                                   int tableIndex, TCorvantine* owner, TTableStructure* structure) {
+  const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
+  void* memory = ::operator new(sizeof(TCorvantineObject) + inlineSize + 8);
+  return new (memory) TCorvantineObject(objectId, order, lastModified, std::move(name), tableIndex, owner, structure);
+}
+
 TCorvantineObject* TCorvantineObject::CreatePlaceholder(bool anyObject, TCorvantine* owner,
                                                         const TTableStructure* structure) {
   const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
@@ -136,14 +143,33 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TC
       m_stampAndFlags(0x00FFFFFFu),
       m_scriptWrapper(nullptr) {
   if (!TCorvantine::AreBackLinksOff()) m_name.AssignCStr(kDefaultObjectName);
+  InitFieldValues();
+}
+
+TCorvantineObject::TCorvantineObject(int objectId, int order, int lastModified, TUtf8Buffer&& name, int tableIndex,
+                                     TCorvantine* owner, TTableStructure* structure)
+    : m_key(objectId, tableIndex),
+      m_order(order),
+      m_owner(owner),
+      m_refCount(1),
+      m_parentFieldId(-1),
+      m_luaRef(0),
+      m_name(std::move(name)),
+      m_extraBlock(nullptr),
+      m_structure(structure),
+      m_stampAndFlags(static_cast<uint32_t>(lastModified) & 0x00FFFFFFu),
+      m_scriptWrapper(nullptr) {
+  InitFieldValues();
+}
+
+void TCorvantineObject::InitFieldValues() {
+  const TTableStructure* structure = m_structure;
   if (!structure) return;
   m_inlineSize = structure->GetInlineSize();
   if (structure->GetExtraSize() > 0) m_extraBlock = NewExtraBlock(*structure, m_extraSize);
-  for (int i = 0; i < structure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = structure->FieldAt(i);
-    if (d.extra != 0) continue;  // the new block's values are set up already
-    if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
-  }
+  // Every inline field lies within the inline size, so the structure's image
+  // of initial values sets them all (the extra block's are set up already).
+  if (m_inlineSize > 0) std::memcpy(InlineArea(), structure->GetInitialInlineValues(), m_inlineSize);
 }
 
 TCorvantineObject::TCorvantineObject(bool anyObject, TCorvantine* owner)
@@ -396,12 +422,9 @@ void TCorvantineObject::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
 // Storage
 // ---------------------------------------------------------------------------
 
-uint8_t* TCorvantineObject::FieldStorage(const TFieldDescriptor& d) const {
+uint8_t* TCorvantineObject::ExtraFieldStorage(const TFieldDescriptor& d) const {
   if (d.offset < 0) return nullptr;
-  // A structure rebuilt for another version may describe more storage than
-  // this object was made with; such a field has no storage here.
   const uint64_t end = static_cast<uint64_t>(d.offset) + static_cast<uint64_t>(FieldKindSize(d.kind));
-  if (d.extra == 0) return end <= m_inlineSize ? InlineArea() + d.offset : nullptr;
   if (m_extraBlock && end <= m_extraSize && ExtraBlockHolds(m_extraBlock, m_extraSize, d.offset, d.kind)) {
     return m_extraBlock + d.offset;
   }

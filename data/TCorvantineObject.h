@@ -16,13 +16,14 @@
 #include "base/Flags.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
+#include "data/TFieldDescriptor.h"
+#include "data/TFieldKind.h"
 
 class TCorvantine;
 class TCorObjRef;
 class TEventHandlerInterface;
 class TProjectFileWriter;
 class TTableStructure;
-struct TFieldDescriptor;
 
 // Field ids that the object model itself knows.
 constexpr int kFieldValueInt = 328;        // "ValueInt"
@@ -80,6 +81,10 @@ class TCorvantineObject {
   // bytes. The count starts at 1: the table's reference.
   static TCorvantineObject* Create(int objectId, int order, int tableIndex, TCorvantine* owner,
                                    TTableStructure* structure);
+  // The same for a project reader, with the header read from the file: the
+  // name is taken over (no default name is made first).
+  static TCorvantineObject* CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
+                                         int tableIndex, TCorvantine* owner, TTableStructure* structure);
   // The registry's empty object and any-object placeholder: key (-1, -1), no
   // structure kept; the structure only sizes the allocation.
   static TCorvantineObject* CreatePlaceholder(bool anyObject, TCorvantine* owner,
@@ -156,7 +161,14 @@ class TCorvantineObject {
   // ---- storage ----------------------------------------------------------
   // The address of a field's value, or null (an extra field after its block
   // was freed).
-  uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const;
+  uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const {
+    if (descriptor.extra != 0) return ExtraFieldStorage(descriptor);
+    if (descriptor.offset < 0) return nullptr;
+    // A structure rebuilt for another version may describe more storage than
+    // this object was made with; such a field has no storage here.
+    const uint64_t end = static_cast<uint64_t>(descriptor.offset) + static_cast<uint64_t>(FieldKindSize(descriptor.kind));
+    return end <= m_inlineSize ? InlineArea() + descriptor.offset : nullptr;
+  }
   void CreateExtraBlock();
   void FreeExtraBlock();
   bool HasExtraBlock() const { return m_extraBlock != nullptr; }
@@ -251,6 +263,10 @@ class TCorvantineObject {
 
  private:
   TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner, TTableStructure* structure);
+  TCorvantineObject(int objectId, int order, int lastModified, TUtf8Buffer&& name, int tableIndex,
+                    TCorvantine* owner, TTableStructure* structure);
+  void InitFieldValues();
+  uint8_t* ExtraFieldStorage(const TFieldDescriptor& descriptor) const;
   TCorvantineObject(bool anyObject, TCorvantine* owner);
   virtual ~TCorvantineObject();
   TCorvantineObject(const TCorvantineObject&) = delete;

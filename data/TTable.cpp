@@ -38,7 +38,8 @@ void TTable::TIdIndex::Grow() {
   old.swap(m_slots);
   const size_t capacity = old.empty() ? 16 : old.size() * 2;
   m_slots.assign(capacity, TSlot{kFree, 0});
-  m_shift = 32 - std::countr_zero(capacity);
+  m_bits = std::countr_zero(capacity);
+  m_mask = static_cast<uint32_t>(capacity - 1);
   const size_t mask = capacity - 1;
   for (const TSlot& slot : old) {
     if (slot.id == kFree) continue;
@@ -270,21 +271,38 @@ TCorvantineObject* TTable::CreateActiveObject(const TObjectKey& savedKey) {
 // creation starts again from 0 and looks for a free id.
 static int IdAfter(int objectId) { return objectId >= kMaxObjectId ? kMaxObjectId + 1 : objectId + 1; }
 
-TCorvantineObject* TTable::AddLoadedObject(int objectId) {
-  // A negative or repeated id would leave the list and the id index
-  // disagreeing, and a later removal would free the wrong entry.
+namespace {
+
+// Files list their objects by ascending id: an id above every listed one is
+// appended without a lookup. A negative or repeated id would leave the list
+// and the id index disagreeing, and a later removal would free the wrong entry.
+bool AcceptLoadedId(const TTable& table, int objectId, int highestId) {
   if (objectId < 0) {
-    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, m_index);
-    return nullptr;
+    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, table.GetIndex());
+    return false;
   }
-  // Files list their objects by ascending id: an id above every listed one
-  // is appended without a lookup.
-  if (objectId <= m_highestId && FindObject(TObjectKey(objectId, m_index))) {
-    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, m_index);
-    return nullptr;
+  if (objectId <= highestId && table.FindObject(TObjectKey(objectId, table.GetIndex()))) {
+    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, table.GetIndex());
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+TCorvantineObject* TTable::AddLoadedObject(int objectId) {
+  if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
   TCorvantineObject* object =
       TCorvantineObject::Create(objectId, GetObjectCount(), m_index, m_owner, m_structure);
+  Enlist(object);
+  RaiseNextId(objectId);
+  return object;
+}
+
+TCorvantineObject* TTable::AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name) {
+  if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
+  TCorvantineObject* object =
+      TCorvantineObject::CreateLoaded(objectId, order, lastModified, std::move(name), m_index, m_owner, m_structure);
   Enlist(object);
   RaiseNextId(objectId);
   return object;
@@ -347,6 +365,13 @@ bool TTable::FindListedPlace(int objectId, int& place) const {
     return true;
   }
   return false;
+}
+
+void TTable::PrefetchObject(int objectId) const {
+  int found = -1;
+  if (m_idIndex.Find(objectId, found) && found >= 0 && static_cast<size_t>(found) < m_objects.size()) {
+    __builtin_prefetch(m_objects[static_cast<size_t>(found)]);
+  }
 }
 
 bool TTable::FindPositionById(const TObjectKey& key, int& position) const {

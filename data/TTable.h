@@ -51,6 +51,8 @@ class TTable {
   // an error line); an id below the last one is inserted at its sorted place;
   // the next id is raised past it.
   TCorvantineObject* AddLoadedObject(int objectId);
+  // The same with the header read from the file (the name is taken over).
+  TCorvantineObject* AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name);
   // Null when an object with the key's id exists.
   TCorvantineObject* InsertObject(const TObjectKey& key, int order);
   TCorvantineObject* AddCopyOf(const TCorvantineObject& source, const TObjectKey& parentKey, int parentFieldId);
@@ -58,6 +60,9 @@ class TTable {
 
   // ---- finding objects --------------------------------------------------
   TCorvantineObject* FindObject(const TObjectKey& key) const;
+  // Asks the processor to fetch the object's header ahead of a FindObject
+  // soon after (long walks over many tables' objects wait on memory).
+  void PrefetchObject(int objectId) const;
   bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
   bool GetObjectAt(int position, TCorvantineObject*& out) const;
   bool FindPositionById(const TObjectKey& key, int& position) const;
@@ -99,8 +104,11 @@ class TTable {
 
  private:
   // objectId -> place in m_objects: open addressing with linear probing over
-  // a power-of-two table at most half full, Fibonacci-hashed ids (sequential
-  // ids spread evenly). Places shift when objects are inserted before the end.
+  // a power-of-two table at most half full. An id below the table's size is
+  // its own home slot, so the ascending, nearly gapless ids of a table fill
+  // it in order and are found in the order they were listed; higher bits are
+  // folded in for larger ids. Places shift when objects are inserted before
+  // the end.
   class TIdIndex {
    public:
     bool Find(int id, int& position) const;
@@ -117,12 +125,16 @@ class TTable {
       int position;
     };
     static constexpr int kFree = INT32_MIN;  // no object id is INT32_MIN
-    size_t Home(int id) const { return (static_cast<uint32_t>(id) * 2654435769u) >> m_shift; }
+    size_t Home(int id) const {
+      const uint64_t v = static_cast<uint32_t>(id);
+      return static_cast<size_t>((v ^ (v >> m_bits) ^ (v >> (2 * m_bits))) & m_mask);
+    }
     void Grow();
 
     std::vector<TSlot> m_slots;
     int m_count = 0;
-    int m_shift = 32;
+    uint32_t m_mask = 0;
+    int m_bits = 0;  // log2 of the slot count
   };
 
   // Places a new object in the id-sorted list and the indexes.

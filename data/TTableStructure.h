@@ -79,6 +79,9 @@ class TTableStructure {
   int FieldCount() const { return static_cast<int>(m_fields.size()); }
   const TFieldDescriptor& FieldAt(int index) const { return *m_fields[static_cast<size_t>(index)]; }
   uint32_t GetInlineSize() const { return m_inlineSize; }
+  // The inline storage of a new object: every inline field at its initial
+  // value, GetInlineSize() bytes; a new object starts as a copy of it.
+  const uint8_t* GetInitialInlineValues() const { return m_initialValues.data(); }
   uint32_t GetExtraSize() const { return m_extraSize; }
   int GetLoadVersion() const { return m_loadVersion; }
   int GetCurrentVersion() const { return m_currentVersion; }
@@ -112,6 +115,7 @@ class TTableStructure {
 
   std::vector<std::unique_ptr<TFieldDescriptor>> m_fields;
   std::vector<const TFieldDescriptor*> m_selection;
+  std::vector<uint8_t> m_initialValues;  // GetInitialInlineValues
   uint32_t m_inlineSize = 0;
   uint32_t m_extraSize = 0;
   int m_loadVersion = 0;
