@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
@@ -28,36 +29,71 @@ constexpr int kTextNameId = 209;  // "Text" as the schema registers it again
 WString Wide(const char* text, size_t length) { return Utf8StdStringToWString(std::string(text, length)); }
 WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_size()); }
 
-const TXmlAttribute* FindAttribute(const TXmlNode* node, int id) {
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    if (XmlNameToId(a->name(), a->name_size()) == id) return a;
+// The ids of an element's attributes, each name looked up once, in document
+// order: an element's values are read by id, several ids per element.
+class TNodeAttributes {
+ public:
+  explicit TNodeAttributes(const TXmlNode* node) {
+    for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+      const TEntry entry{XmlNameToId(a->name(), a->name_size()), a};
+      if (m_count < kInline) {
+        m_inline[m_count] = entry;
+      } else {
+        m_more.push_back(entry);
+      }
+      ++m_count;
+    }
   }
-  return nullptr;
-}
+  TNodeAttributes(const TNodeAttributes&) = delete;
+  TNodeAttributes& operator=(const TNodeAttributes&) = delete;
 
-int IntAttribute(const TXmlNode* node, int id, int missing) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+  int Count() const { return m_count; }
+  int IdAt(int i) const { return Entry(i).id; }
+  const TXmlAttribute* At(int i) const { return Entry(i).attribute; }
+  // The first attribute of that id, or null.
+  const TXmlAttribute* Find(int id) const {
+    for (int i = 0; i < m_count; ++i) {
+      if (Entry(i).id == id) return Entry(i).attribute;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct TEntry {
+    int id;
+    const TXmlAttribute* attribute;
+  };
+  static constexpr int kInline = 32;
+  const TEntry& Entry(int i) const { return i < kInline ? m_inline[i] : m_more[static_cast<size_t>(i - kInline)]; }
+
+  TEntry m_inline[kInline];
+  std::vector<TEntry> m_more;
+  int m_count = 0;
+};
+
+int IntAttribute(const TNodeAttributes& attributes, int id, int missing) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : missing;
 }
 
-bool BoolAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+bool BoolAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a && ParseBoolText(a->value(), a->value() + a->value_size());
 }
 
-float FloatAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+float FloatAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a ? std::strtof(a->value(), nullptr) : 0.0f;
 }
 
-TUtf8Buffer TextAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+TUtf8Buffer TextAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   if (!a) return TUtf8Buffer();
   return TUtf8Buffer(a->value(), a->value() + a->value_size());
 }
 
-TUtf8Buffer PathAttribute(const TXmlNode* node, int id) {
-  TUtf8Buffer path = TextAttribute(node, id);
+TUtf8Buffer PathAttribute(const TNodeAttributes& attributes, int id) {
+  TUtf8Buffer path = TextAttribute(attributes, id);
   if (path.IsSet()) ToForwardSlashes(path.Data());
   return path;
 }
@@ -65,26 +101,26 @@ TUtf8Buffer PathAttribute(const TXmlNode* node, int id) {
 // A wide difference: right - left + 1 must not overflow for any ints.
 int Extent(int low, int high) { return static_cast<int>(static_cast<int64_t>(high) - low + 1); }
 
-void ReadPoint(const TXmlNode* node, TPoint& p) {
-  p.x = IntAttribute(node, XML_X, -1);
-  p.y = IntAttribute(node, XML_Y, -1);
+void ReadPoint(const TNodeAttributes& a, TPoint& p) {
+  p.x = IntAttribute(a, XML_X, -1);
+  p.y = IntAttribute(a, XML_Y, -1);
 }
 
-void ReadRect(const TXmlNode* node, TRect& r) {
-  const int top = IntAttribute(node, XML_TOP, 0);
-  const int left = IntAttribute(node, XML_LEFT, 0);
-  const int bottom = IntAttribute(node, XML_BOTTOM, 0);
-  const int right = IntAttribute(node, XML_RIGHT, 0);
+void ReadRect(const TNodeAttributes& a, TRect& r) {
+  const int top = IntAttribute(a, XML_TOP, 0);
+  const int left = IntAttribute(a, XML_LEFT, 0);
+  const int bottom = IntAttribute(a, XML_BOTTOM, 0);
+  const int right = IntAttribute(a, XML_RIGHT, 0);
   r.x = left;
   r.y = top;
   if (right >= left) r.width = Extent(left, right);
   if (bottom >= top) r.height = Extent(top, bottom);
 }
 
-void ReadSpriteHead(const TXmlNode* node, TSprite& sprite) {
-  sprite.SetName(TextAttribute(node, XML_NAME));
-  sprite.SetPause(IntAttribute(node, XML_PAUSE, 0));
-  sprite.SetPath(PathAttribute(node, XML_PATH));
+void ReadSpriteHead(const TNodeAttributes& a, TSprite& sprite) {
+  sprite.SetName(TextAttribute(a, XML_NAME));
+  sprite.SetPause(IntAttribute(a, XML_PAUSE, 0));
+  sprite.SetPath(PathAttribute(a, XML_PATH));
   sprite.SetPosition(TPoint{0, 0});
 }
 
@@ -94,11 +130,11 @@ struct TLinkAttributes {
   bool any;
 };
 
-TLinkAttributes ReadLinkAttributes(const TXmlNode* node) {
+TLinkAttributes ReadLinkAttributes(const TNodeAttributes& a) {
   TLinkAttributes l;
-  l.key = TObjectKey(IntAttribute(node, XML_ID, -1), IntAttribute(node, XML_TABLE_ID, -2));
-  l.parent = BoolAttribute(node, XML_PARENT_LINK);
-  l.any = BoolAttribute(node, XML_LINK_ANY);
+  l.key = TObjectKey(IntAttribute(a, XML_ID, -1), IntAttribute(a, XML_TABLE_ID, -2));
+  l.parent = BoolAttribute(a, XML_PARENT_LINK);
+  l.any = BoolAttribute(a, XML_LINK_ANY);
   return l;
 }
 
@@ -110,9 +146,10 @@ void SendProgress(TXMLReadContext& c, int tableIndex) {
 void SetError(TXMLReadContext& c) { c.error = true; }
 
 // Scalar fields carried as attributes of an object element.
-void ReadFieldAttributes(const TXmlNode* node, TXMLReadContext& c) {
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    const int id = XmlNameToId(a->name(), a->name_size());
+void ReadFieldAttributes(const TNodeAttributes& attributes, TXMLReadContext& c) {
+  for (int i = 0; i < attributes.Count(); ++i) {
+    const TXmlAttribute* a = attributes.At(i);
+    const int id = attributes.IdAt(i);
     if (id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED) continue;
     const TFieldDescriptor* d = id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
     if (!d) {
@@ -135,8 +172,8 @@ void RegisterLink(TXMLReadContext& c, const TLink& link) {
 }
 
 // A link field's element (the opening one or a child that overwrites it).
-void ReadLinkField(const TXmlNode* node, TXMLReadContext& c) {
-  const TLinkAttributes l = ReadLinkAttributes(node);
+void ReadLinkField(const TNodeAttributes& attributes, TXMLReadContext& c) {
+  const TLinkAttributes l = ReadLinkAttributes(attributes);
   TLink link;
   {
     TValueRef<TLink> held = ValueAsLink(c.fieldStorage);
@@ -155,24 +192,25 @@ void ReadLinkField(const TXmlNode* node, TXMLReadContext& c) {
 // (opening) or one of its children (an item of a list).
 void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
   uint8_t* s = c.fieldStorage;
+  const TNodeAttributes attributes(node);
   switch (c.fieldKind) {
     case FK_POINT: {
       TValueRef<TPoint> p = ValueAsPoint(s);
-      ReadPoint(node, *p);
+      ReadPoint(attributes, *p);
       break;
     }
     case FK_RECT: {
       TValueRef<TRect> r = ValueAsRect(s);
-      ReadRect(node, *r);
+      ReadRect(attributes, *r);
       break;
     }
     case FK_LINK:
-      ReadLinkField(node, c);
+      ReadLinkField(attributes, c);
       break;
     case FK_SPRITE:
       if (opening) {
         TValueRef<TSprite> sprite = ValueAsSprite(s);
-        ReadSpriteHead(node, *sprite);
+        ReadSpriteHead(attributes, *sprite);
         c.spriteNode = node;
         c.spriteIndex = -1;
         c.state = ReadSprite;
@@ -195,14 +233,14 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
   switch (c.fieldKind) {
     case FK_RECTLIST: {
       TRect r{0, 0, 0, 0};
-      ReadRect(node, r);
+      ReadRect(attributes, r);
       ValueAsRectList(s)->PushBack(r);
       break;
     }
     case FK_SPRITELIST: {
       TValueRef<TSpriteList> list = ValueAsSpriteList(s);
       list->PushBack(TSprite());
-      ReadSpriteHead(node, (*list)[list->Size() - 1]);
+      ReadSpriteHead(attributes, (*list)[list->Size() - 1]);
       c.spriteIndex = static_cast<int>(list->Size() - 1);
       c.spriteNode = node;
       c.state = ReadSprite;
@@ -210,14 +248,15 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
     }
     case FK_POINTLIST: {
       TPoint p;
-      ReadPoint(node, p);
+      ReadPoint(attributes, p);
       ValueAsPointList(s)->PushBack(p);
       break;
     }
     case FK_STRINGLIST: {
       TUtf8Buffer text;
-      for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-        const int id = XmlNameToId(a->name(), a->name_size());
+      for (int i = 0; i < attributes.Count(); ++i) {
+        const TXmlAttribute* a = attributes.At(i);
+        const int id = attributes.IdAt(i);
         if (id == XML_TEXT || id == XML_PATH) {
           text.AssignRange(a->value(), a->value() + a->value_size());
           break;
@@ -227,16 +266,16 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
       break;
     }
     case FK_INTLIST:
-      ValueAsIntList(s)->PushBack(IntAttribute(node, XML_INT, 0));
+      ValueAsIntList(s)->PushBack(IntAttribute(attributes, XML_INT, 0));
       break;
     case FK_PATHLIST:
-      ValueAsPathList(s)->PushBack(PathAttribute(node, XML_PATH));
+      ValueAsPathList(s)->PushBack(PathAttribute(attributes, XML_PATH));
       break;
     case FK_FLOATLIST:
-      ValueAsFloatList(s)->PushBack(FloatAttribute(node, XML_FLOAT));
+      ValueAsFloatList(s)->PushBack(FloatAttribute(attributes, XML_FLOAT));
       break;
     case FK_LINKLIST: {
-      const TLinkAttributes l = ReadLinkAttributes(node);
+      const TLinkAttributes l = ReadLinkAttributes(attributes);
       TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.key, c.fieldId, l.parent);
       ValueAsLinkList(s)->PushBack(link);
       break;
@@ -244,16 +283,16 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
     case FK_TEXTLIST: {
       TTextEntry entry;
       entry.languageId = -1;
-      const TXmlAttribute* text = FindAttribute(node, kTextNameId);
-      if (!text) text = FindAttribute(node, XML_TEXT_UPPER);
+      const TXmlAttribute* text = attributes.Find(kTextNameId);
+      if (!text) text = attributes.Find(XML_TEXT_UPPER);
       if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size());
-      entry.soundFile = TextAttribute(node, XML_PATH);
-      entry.languageId = IntAttribute(node, XML_INT, -1);
+      entry.soundFile = TextAttribute(attributes, XML_PATH);
+      entry.languageId = IntAttribute(attributes, XML_INT, -1);
       ValueAsTextList(s)->PushBack(std::move(entry));
       break;
     }
     case FK_BOOLLIST: {
-      const TXmlAttribute* a = FindAttribute(node, XML_VALUE);
+      const TXmlAttribute* a = attributes.Find(XML_VALUE);
       const bool value = a && a->value_size() == 1 && a->value()[0] == 'T';
       ValueAsBoolList(s)->PushBack(value);
       break;
@@ -327,9 +366,10 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
     stopLevel = true;
     return;
   }
-  const TXmlAttribute* versionAttribute = FindAttribute(node, XML_VERSION);
-  const int projectType = IntAttribute(node, XML_PROJECT_TYPE, -1);
-  const int revision = IntAttribute(node, XML_REVISION, -1);
+  const TNodeAttributes attributes(node);
+  const TXmlAttribute* versionAttribute = attributes.Find(XML_VERSION);
+  const int projectType = IntAttribute(attributes, XML_PROJECT_TYPE, -1);
+  const int revision = IntAttribute(attributes, XML_REVISION, -1);
   if (!versionAttribute) {
     LOG_ERR(u"%sMissing file version.", kPrefix);
     SetError(c);
@@ -361,8 +401,9 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       SetError(c);
       c.object = nullptr;
     } else {
-      ReadFieldAttributes(node, c);
-      const int stamp = IntAttribute(node, XML_LAST_MODIFIED, -1);
+      const TNodeAttributes attributes(node);
+      ReadFieldAttributes(attributes, c);
+      const int stamp = IntAttribute(attributes, XML_LAST_MODIFIED, -1);
       if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
     }
   }
@@ -404,8 +445,9 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     refuse();
     return;
   }
-  const int tableId = IntAttribute(node, XML_TABLE_ID, -2);
-  const int versionedId = IntAttribute(node, XML_VERSIONED_ID, -1);
+  const TNodeAttributes attributes(node);
+  const int tableId = IntAttribute(attributes, XML_TABLE_ID, -2);
+  const int versionedId = IntAttribute(attributes, XML_VERSIONED_ID, -1);
   if (tableId != index) {
     LOG_ERR(u"%sTable %s has invalid identifier. Expected identifier %d but found %d.", kPrefix,
             table->GetEnumName(), index, tableId);
@@ -429,8 +471,10 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   c.objectElementId = id;
   TUtf8Buffer name;
   int objectId = -1, order = -1, stamp = -1;
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    const int aid = XmlNameToId(a->name(), a->name_size());
+  const TNodeAttributes attributes(node);
+  for (int i = 0; i < attributes.Count(); ++i) {
+    const TXmlAttribute* a = attributes.At(i);
+    const int aid = attributes.IdAt(i);
     const char* b = a->value();
     const char* e = b + a->value_size();
     if (aid == XML_NAME) name.AssignRange(b, e);
@@ -440,13 +484,12 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   }
   TCorvantineObject* object = nullptr;
   if (!c.isSavegame || c.table->IsSavegameOnly()) {
-    object = c.table->AddLoadedObject(objectId);
-    if (object) object->SetLoadedHeader(objectId, order, stamp, name);
+    object = c.table->AddLoadedObject(objectId, order, stamp, std::move(name));
   } else {
     object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
   }
   c.object = object;
-  if (object) ReadFieldAttributes(node, c);
+  if (object) ReadFieldAttributes(attributes, c);
   c.state = ReadFields;
 }
 
@@ -486,7 +529,8 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
 
 void ReadSpriteChild(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (id == XML_POSITION) {
-    TPoint p{IntAttribute(node, XML_X, 0), IntAttribute(node, XML_Y, 0)};
+    const TNodeAttributes attributes(node);
+    TPoint p{IntAttribute(attributes, XML_X, 0), IntAttribute(attributes, XML_Y, 0)};
     if (c.spriteIndex < 0) {
       ValueAsSprite(c.fieldStorage)->SetPosition(p);
     } else {

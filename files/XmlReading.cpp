@@ -49,24 +49,44 @@ namespace {
 
 constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
-// The parser's character classes (space, element name, attribute name).
-bool IsXmlSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool IsNodeNameChar(char c) { return c != 0 && !IsXmlSpace(c) && c != '/' && c != '>' && c != '?'; }
-bool IsAttributeNameChar(char c) {
-  return c != 0 && !IsXmlSpace(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!';
-}
+// The parser's character classes (space, element name, attribute name), as
+// one table of flag bits.
+constexpr uint8_t kSpace = 1;
+constexpr uint8_t kNodeName = 2;
+constexpr uint8_t kAttributeName = 4;
+
+constexpr bool IsXmlSpaceChar(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+struct TCharClasses {
+  uint8_t flags[256] = {};
+  constexpr TCharClasses() {
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      uint8_t f = 0;
+      if (IsXmlSpaceChar(c)) f |= kSpace;
+      if (c != 0 && !IsXmlSpaceChar(c) && c != '/' && c != '>' && c != '?') f |= kNodeName;
+      if (c != 0 && !IsXmlSpaceChar(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!') {
+        f |= kAttributeName;
+      }
+      flags[i] = f;
+    }
+  }
+};
+constexpr TCharClasses kCharClasses;
+
+bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned char>(c)] & flag) != 0; }
 
 // RapidXML descends once per nesting level, so a file of a few hundred
 // thousand nested elements would exhaust the stack. The formats nest a
-// handful of levels; this scan measures the depth without parsing.
+// handful of levels; this scan measures the depth without parsing. Text
+// between tags and quoted values are passed over with strchrnul (the scan
+// ends at the first zero, as the parser does).
 bool NestingWithin(const char* text, int limit) {
   int depth = 0;
   const char* p = text;
-  while (*p) {
-    if (*p != '<') {
-      ++p;
-      continue;
-    }
+  for (;;) {
+    p = strchrnul(p, '<');
+    if (!*p) return true;
     if (std::strncmp(p, "<!--", 4) == 0) {
       const char* end = std::strstr(p + 4, "-->");
       if (!end) return true;  // the parser reports the broken comment
@@ -97,18 +117,18 @@ bool NestingWithin(const char* text, int limit) {
     // may hide '>' and "/>". Anything else the parser refuses at that point,
     // so the tag counts as a level and the scan goes on after it.
     ++p;
-    while (IsNodeNameChar(*p)) ++p;
+    while (Is(*p, kNodeName)) ++p;
     for (;;) {
-      while (IsXmlSpace(*p)) ++p;
-      if (!IsAttributeNameChar(*p)) break;
-      while (IsAttributeNameChar(*p)) ++p;
-      while (IsXmlSpace(*p)) ++p;
+      while (Is(*p, kSpace)) ++p;
+      if (!Is(*p, kAttributeName)) break;
+      while (Is(*p, kAttributeName)) ++p;
+      while (Is(*p, kSpace)) ++p;
       if (*p != '=') break;
       ++p;
-      while (IsXmlSpace(*p)) ++p;
+      while (Is(*p, kSpace)) ++p;
       if (*p != '"' && *p != '\'') break;
       const char quote = *p++;
-      while (*p && *p != quote) ++p;
+      p = strchrnul(p, quote);
       if (*p) ++p;
     }
     if (p[0] == '/' && p[1] == '>') {
@@ -118,7 +138,6 @@ bool NestingWithin(const char* text, int limit) {
     if (*p == '>') ++p;
     if (++depth > limit) return false;
   }
-  return true;
 }
 
 }  // namespace
