@@ -92,14 +92,6 @@ void TTableStructure::AddField(const TFieldDescriptor& d) {
   m_fields.push_back(std::move(field));
 }
 
-const TFieldDescriptor* TTableStructure::FindField(int id) const {
-  const TFieldIdEntry* entry = m_idMap ? m_idMap->Find(id) : nullptr;
-  if (entry == nullptr || entry->present != 1 || entry->tableIndex != m_tableIndex) return nullptr;
-  if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(m_fields.size())) return nullptr;
-  const TFieldDescriptor* d = m_fields[static_cast<size_t>(entry->localIndex)].get();
-  return d->id == id ? d : nullptr;
-}
-
 void TTableStructure::LogInvalidField(int id) const {
   LOG_WARN(u"Tried to access invalid field. Field %s (id: %d) does not exist in table %s (id: %d).", GetXmlNameW(id),
            id, GetXmlNameW(m_objectNameId), m_objectNameId);

@@ -60,7 +60,13 @@ class TTableStructure {
   // -1 when absent (with the warning when log is true).
   int GetFieldKind(int id, bool log) const;
   // Null when absent; never logs.
-  const TFieldDescriptor* FindField(int id) const;
+  const TFieldDescriptor* FindField(int id) const {
+    const TFieldIdEntry* entry = m_idMap ? m_idMap->Find(id) : nullptr;
+    if (entry == nullptr || entry->present != 1 || entry->tableIndex != m_tableIndex) return nullptr;
+    if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(m_fields.size())) return nullptr;
+    const TFieldDescriptor* d = m_fields[static_cast<size_t>(entry->localIndex)].get();
+    return d->id == id ? d : nullptr;
+  }
   // The field's linkTable by a walk of the fields; -2 when there is none.
   int GetLinkTable(int id) const;
 

@@ -12,32 +12,35 @@
 namespace {
 
 // The ids by name: open addressing over a power-of-two table kept at most a
-// quarter full. A name's home slot comes from its length and its first and
-// last eight bytes (two loads, whatever its length), which tell the format's
-// and the schema's names apart nearly always; the slot's name is then
-// compared in full. No name is hashed byte by byte.
+// quarter full. A name is summed up by its length and two words, its first
+// and last eight bytes (overlapping halves of four for shorter names, three
+// of its bytes below four): fixed loads, whatever its length. The words give
+// the home slot and, for names of up to sixteen bytes, which cover the whole
+// name, are the comparison itself; longer names compare their middle too.
+// No name is hashed byte by byte.
 class TNameTable {
  public:
   int Find(const char* name, size_t length) const {
     if (m_slots.empty()) return -1;
-    for (size_t i = Home(name, length);; i = (i + 1) & m_mask) {
+    const TShape shape = ShapeOf(name, length);
+    for (size_t i = Home(shape); ; i = (i + 1) & m_mask) {
       const TSlot& slot = m_slots[i];
       if (!slot.name) return -1;
-      if (slot.length == length && std::memcmp(slot.name, name, length) == 0) return slot.id;
+      if (Same(slot, shape, name)) return slot.id;
     }
   }
   // A name put again takes the new id.
   void Put(const char* name, int id) {
-    const size_t length = std::strlen(name);
+    const TShape shape = ShapeOf(name, std::strlen(name));
     if ((m_count + 1) * 4 > m_slots.size()) Grow();
-    size_t i = Home(name, length);
+    size_t i = Home(shape);
     for (; m_slots[i].name; i = (i + 1) & m_mask) {
-      if (m_slots[i].length == length && std::memcmp(m_slots[i].name, name, length) == 0) {
+      if (Same(m_slots[i], shape, name)) {
         m_slots[i].id = id;
         return;
       }
     }
-    m_slots[i] = TSlot{name, length, id};
+    m_slots[i] = TSlot{shape, name, id};
     ++m_count;
   }
   void Clear() {
@@ -47,9 +50,14 @@ class TNameTable {
   }
 
  private:
-  struct TSlot {
-    const char* name = nullptr;
+  struct TShape {
+    uint64_t head = 0;
+    uint64_t tail = 0;
     size_t length = 0;
+  };
+  struct TSlot {
+    TShape shape;
+    const char* name = nullptr;
     int id = -1;
   };
 
@@ -59,21 +67,29 @@ class TNameTable {
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  // Fixed-size loads only (overlapping for short names): no byte loop.
-  size_t Home(const char* name, size_t length) const {
-    uint64_t head = 0;
-    uint64_t tail = 0;
+  static TShape ShapeOf(const char* name, size_t length) {
+    TShape shape;
+    shape.length = length;
     if (length >= 8) {
-      head = Load<uint64_t>(name);
-      tail = Load<uint64_t>(name + length - 8);
+      shape.head = Load<uint64_t>(name);
+      shape.tail = Load<uint64_t>(name + length - 8);
     } else if (length >= 4) {
-      head = Load<uint32_t>(name);
-      tail = Load<uint32_t>(name + length - 4);
+      shape.head = Load<uint32_t>(name);
+      shape.tail = Load<uint32_t>(name + length - 4);
     } else if (length > 0) {
-      head = static_cast<unsigned char>(name[0]) | (uint64_t{static_cast<unsigned char>(name[length / 2])} << 8);
-      tail = static_cast<unsigned char>(name[length - 1]);
+      shape.head = static_cast<unsigned char>(name[0]) | (uint64_t{static_cast<unsigned char>(name[length / 2])} << 8);
+      shape.tail = static_cast<unsigned char>(name[length - 1]);
     }
-    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
+    return shape;
+  }
+  static bool Same(const TSlot& slot, const TShape& shape, const char* name) {
+    if (slot.shape.length != shape.length || slot.shape.head != shape.head || slot.shape.tail != shape.tail) {
+      return false;
+    }
+    return shape.length <= 16 || std::memcmp(slot.name + 8, name + 8, shape.length - 16) == 0;
+  }
+  size_t Home(const TShape& shape) const {
+    const uint64_t mixed = (shape.head * 0x9E3779B97F4A7C15ull) ^ (shape.tail * 0xC2B2AE3D27D4EB4Full) ^ shape.length;
     return static_cast<size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 32) & m_mask;
   }
   void Grow() {
@@ -83,7 +99,7 @@ class TNameTable {
     m_mask = m_slots.size() - 1;
     for (const TSlot& slot : old) {
       if (!slot.name) continue;
-      size_t i = Home(slot.name, slot.length);
+      size_t i = Home(slot.shape);
       while (m_slots[i].name) i = (i + 1) & m_mask;
       m_slots[i] = slot;
     }
@@ -98,17 +114,14 @@ struct TXmlNameRegistry {
   std::vector<const char*> names;  // id N is entry N - 1
   TNameTable ids;                  // the registered literals themselves
   bool formatNamesDone = false;
-
-  TXmlNameRegistry() { names.reserve(1000); }
 };
 
-TXmlNameRegistry& Registry() {
-  static TXmlNameRegistry registry;
-  return registry;
-}
+// Constant-initialised: ready before any code runs, and a lookup needs no
+// guard of a first use.
+constinit TXmlNameRegistry g_xmlNames;
 
-// Built before the program's entry (and safely on an earlier first use).
-[[maybe_unused]] TXmlNameRegistry& g_xmlNameRegistryAtStartup = Registry();
+TXmlNameRegistry& Registry() { return g_xmlNames; }
+
 
 const char* const kFormatNames[] = {
     "x",           "y",           "top",         "left",      "bottom",        "right",
