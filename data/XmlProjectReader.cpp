@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,85 @@ constexpr int kTextNameId = 209;  // "Text" as the schema registers it again
 WString Wide(const char* text, size_t length) { return Utf8StdStringToWString(std::string(text, length)); }
 WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_size()); }
 
-// The ids of an element's attributes, each name looked up once, in document
+}  // namespace
+
+// The names met at each place of the document: the writer repeats its names
+// in the same order for every object of a table and every link, so the name
+// at a place (after a given sibling, or first under a given parent; after a
+// given attribute of a given element) is nearly always the one met there last
+// time. It is compared byte for byte with that one, which then gives its id;
+// only a different name is looked up in the registry. The names compared are
+// the document's own, which outlive the walk.
+struct TXmlNameMemo {
+  struct TEntry {
+    const char* name = nullptr;
+    size_t length = 0;
+    int id = -1;
+  };
+  static constexpr size_t kPlaces = 4096;
+  TEntry places[kPlaces];
+
+  // Two overlapping words from each end for names of up to sixteen bytes.
+  template <class T>
+  static bool SameEnds(const char* a, const char* b, size_t n) {
+    T a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(T));
+    std::memcpy(&b0, b, sizeof(T));
+    std::memcpy(&a1, a + n - sizeof(T), sizeof(T));
+    std::memcpy(&b1, b + n - sizeof(T), sizeof(T));
+    return a0 == b0 && a1 == b1;
+  }
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return SameEnds<uint64_t>(a, b, n);
+    if (n >= 4) return SameEnds<uint32_t>(a, b, n);
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  int Find(size_t place, const char* name, size_t length) {
+    TEntry& e = places[place & (kPlaces - 1)];
+    if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
+    e.name = name;
+    e.length = length;
+    e.id = XmlNameToId(name, length);
+    return e.id;
+  }
+  // The places of element names: after a sibling, or first under a parent.
+  static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
+  static size_t FirstUnder(int id) { return (static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u) + 1u; }
+  // The places of attribute names: in an element, after an attribute.
+  static size_t Attribute(int elementId, int previousId) {
+    return 2048u + ((static_cast<uint32_t>(elementId) * 31u + static_cast<uint32_t>(previousId) * 7u) & 2047u);
+  }
+};
+
+namespace {
+
+int ElementNameId(TXMLReadContext& c, size_t place, const TXmlNode* node) {
+  return c.names ? c.names->Find(place, node->name(), node->name_size()) : XmlNameToId(node->name(), node->name_size());
+}
+
+// The ids of an element's attributes, each name resolved once, in document
 // order: an element's values are read by id, several ids per element.
 class TNodeAttributes {
  public:
-  explicit TNodeAttributes(const TXmlNode* node) {
+  TNodeAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c) {
+    int previous = -1;
     for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-      const TEntry entry{XmlNameToId(a->name(), a->name_size()), a};
-      if (m_count < kInline) {
-        m_inline[m_count] = entry;
+      const int id = c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, previous), a->name(), a->name_size())
+                             : XmlNameToId(a->name(), a->name_size());
+      previous = id;
+      if (m_count == kInline) {
+        m_more.assign(m_inline, m_inline + kInline);
+        m_entries = m_more.data();
+      }
+      if (m_count >= kInline) {
+        m_more.push_back(TEntry{id, a});
+        m_entries = m_more.data();
       } else {
-        m_more.push_back(entry);
+        m_inline[m_count] = TEntry{id, a};
       }
       ++m_count;
     }
@@ -48,12 +117,12 @@ class TNodeAttributes {
   TNodeAttributes& operator=(const TNodeAttributes&) = delete;
 
   int Count() const { return m_count; }
-  int IdAt(int i) const { return Entry(i).id; }
-  const TXmlAttribute* At(int i) const { return Entry(i).attribute; }
+  int IdAt(int i) const { return m_entries[i].id; }
+  const TXmlAttribute* At(int i) const { return m_entries[i].attribute; }
   // The first attribute of that id, or null.
   const TXmlAttribute* Find(int id) const {
     for (int i = 0; i < m_count; ++i) {
-      if (Entry(i).id == id) return Entry(i).attribute;
+      if (m_entries[i].id == id) return m_entries[i].attribute;
     }
     return nullptr;
   }
@@ -64,10 +133,10 @@ class TNodeAttributes {
     const TXmlAttribute* attribute;
   };
   static constexpr int kInline = 32;
-  const TEntry& Entry(int i) const { return i < kInline ? m_inline[i] : m_more[static_cast<size_t>(i - kInline)]; }
 
   TEntry m_inline[kInline];
   std::vector<TEntry> m_more;
+  TEntry* m_entries = m_inline;
   int m_count = 0;
 };
 
@@ -190,9 +259,9 @@ void ReadLinkField(const TNodeAttributes& attributes, TXMLReadContext& c) {
 
 // The value carried by an element of the open field: the field's own element
 // (opening) or one of its children (an item of a list).
-void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
+void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool opening) {
   uint8_t* s = c.fieldStorage;
-  const TNodeAttributes attributes(node);
+  const TNodeAttributes attributes(node, id, c);
   switch (c.fieldKind) {
     case FK_POINT: {
       TValueRef<TPoint> p = ValueAsPoint(s);
@@ -329,13 +398,10 @@ void ReserveList(TXMLReadContext& c, int count) {
 
 void CloseField(TXMLReadContext& c) {
   if (c.fieldKind == FK_LINKLIST && c.fieldStorage && c.object) {
-    TLinkList copy;
-    {
-      TValueRef<TLinkList> list = ValueAsLinkList(c.fieldStorage);
-      copy.Assign(*list);
-    }
-    for (const TLink& link : copy) RegisterLink(c, link);
-    copy.Destroy();
+    // A look at the list without taking it over: registering a link touches
+    // only the registry's lists, never this one.
+    const TLinkList links = LoadStored<TLinkList>(c.fieldStorage);
+    for (const TLink& link : links) RegisterLink(c, link);
   }
   c.fieldNode = nullptr;
   c.fieldId = -1;
@@ -366,7 +432,7 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
     stopLevel = true;
     return;
   }
-  const TNodeAttributes attributes(node);
+  const TNodeAttributes attributes(node, id, c);
   const TXmlAttribute* versionAttribute = attributes.Find(XML_VERSION);
   const int projectType = IntAttribute(attributes, XML_PROJECT_TYPE, -1);
   const int revision = IntAttribute(attributes, XML_REVISION, -1);
@@ -401,7 +467,7 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       SetError(c);
       c.object = nullptr;
     } else {
-      const TNodeAttributes attributes(node);
+      const TNodeAttributes attributes(node, id, c);
       ReadFieldAttributes(attributes, c);
       const int stamp = IntAttribute(attributes, XML_LAST_MODIFIED, -1);
       if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
@@ -445,7 +511,7 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     refuse();
     return;
   }
-  const TNodeAttributes attributes(node);
+  const TNodeAttributes attributes(node, id, c);
   const int tableId = IntAttribute(attributes, XML_TABLE_ID, -2);
   const int versionedId = IntAttribute(attributes, XML_VERSIONED_ID, -1);
   if (tableId != index) {
@@ -471,7 +537,7 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   c.objectElementId = id;
   TUtf8Buffer name;
   int objectId = -1, order = -1, stamp = -1;
-  const TNodeAttributes attributes(node);
+  const TNodeAttributes attributes(node, id, c);
   for (int i = 0; i < attributes.Count(); ++i) {
     const TXmlAttribute* a = attributes.At(i);
     const int aid = attributes.IdAt(i);
@@ -516,20 +582,20 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     c.fieldId = id;
     c.fieldKind = d->kind;
     c.fieldStorage = storage;
-    ReadFieldElement(node, c, true);
+    ReadFieldElement(node, id, c, true);
     if (IsListKind(c.fieldKind)) {
       const int children = CountChildElements(node);
       if (children > 0) ReserveList(c, children);
     }
   } else if (c.fieldStorage) {
-    ReadFieldElement(node, c, false);
+    ReadFieldElement(node, id, c, false);
   }
   return true;
 }
 
 void ReadSpriteChild(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (id == XML_POSITION) {
-    const TNodeAttributes attributes(node);
+    const TNodeAttributes attributes(node, id, c);
     TPoint p{IntAttribute(attributes, XML_X, 0), IntAttribute(attributes, XML_Y, 0)};
     if (c.spriteIndex < 0) {
       ValueAsSprite(c.fieldStorage)->SetPosition(p);
@@ -605,11 +671,15 @@ void EndElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   }
 }
 
-// One element: returns false when the walk of this level ends.
-bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
+void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c);
+
+// One element at the place given for its name: returns false when the walk
+// of this level ends. nameId becomes the id of its name as looked up.
+bool ReadElement(const TXmlNode* node, size_t place, int& nameId, TXMLReadContext& c) {
   if (c.skip) return false;
   int id = -1;
-  if (node->type() == rapidxml::node_element) id = XmlNameToId(node->name(), node->name_size());
+  if (node->type() == rapidxml::node_element) id = ElementNameId(c, place, node);
+  nameId = id;
   if (id == -1 && c.isSavegame && c.state == ReadObjects) id = SavegameObjectName(NodeName(node));
   if (id == -1 && c.isSavegame && c.state == ReadTables) {
     int savedId = -1;
@@ -666,17 +736,31 @@ bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
 
   if (visitChildren && node->first_node()) {
     ++c.depth;
-    ReadProjectXmlNode(node->first_node(), c);
+    ReadNodes(node->first_node(), nameId, c);
     --c.depth;
   }
   EndElement(node, id, c);
   return true;
 }
 
+void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c) {
+  size_t place = TXmlNameMemo::FirstUnder(parentId);
+  for (const TXmlNode* n = node; n; n = n->next_sibling()) {
+    int nameId = -1;
+    if (!ReadElement(n, place, nameId, c)) return;
+    place = TXmlNameMemo::AfterSibling(nameId);
+  }
+}
+
 }  // namespace
 
 void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
-  for (const TXmlNode* n = node; n; n = n->next_sibling()) {
-    if (!ReadElement(n, context)) return;
+  // The outermost call keeps the names met for the whole walk.
+  std::unique_ptr<TXmlNameMemo> names;
+  if (!context.names) {
+    names = std::make_unique<TXmlNameMemo>();
+    context.names = names.get();
   }
+  ReadNodes(node, -1, context);
+  if (names) context.names = nullptr;
 }

@@ -9,6 +9,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
 
@@ -76,24 +80,89 @@ constexpr TCharClasses kCharClasses;
 
 bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned char>(c)] & flag) != 0; }
 
+#if defined(__SSE2__)
+// The first byte from p that ends a name: a node name ends at a zero, blank,
+// '/', '>' or '?', an attribute name also at '<', '=' or '!'. Sixteen bytes
+// are compared at a time, for every byte up to ' ' (zero, the blanks and the
+// other control characters, which are stepped over one by one) and the rest
+// of the stops. No load reaches into a page beyond the one that holds the
+// text's zero, which ends every name: the first sixteen bytes are read from p
+// only when they lie in p's page, and the loads after that are aligned (the
+// bytes of the first block before p masked off). The address sanitizer would
+// take the bytes around the text's ends that the loads see for overflows.
+template <bool kAttribute>
+__attribute__((no_sanitize("address"))) const char* FirstNameStop(const char* p) {
+  auto stops = [](__m128i v) {
+    __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+    if (kAttribute) {
+      // '<', '=', '>' and '?' are 0x3C..0x3F.
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
+                                         _mm_set1_epi8(0x3C)));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('!')));
+    } else {
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+    }
+    return static_cast<uint32_t>(_mm_movemask_epi8(m));
+  };
+  // Sixteen bytes from p when they lie in p's page: most names end there.
+  if ((reinterpret_cast<uintptr_t>(p) & 4095u) <= 4096u - 16u) {
+    const uint32_t first = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (first != 0) return p + __builtin_ctz(first);
+  }
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 15u;
+  const char* block = p - offset;
+  uint32_t mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) & (0xFFFFu << offset);
+  while (mask == 0) {
+    block += 16;
+    mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block)));
+  }
+  return block + __builtin_ctz(mask);
+}
+
+template <bool kAttribute>
+const char* SkipName(const char* p) {
+  const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
+  for (;;) {
+    p = FirstNameStop<kAttribute>(p);
+    if (!Is(*p, flag)) return p;
+    ++p;  // a control character that is not a blank
+  }
+}
+#else
+template <bool kAttribute>
+const char* SkipName(const char* p) {
+  const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
+  while (Is(*p, flag)) ++p;
+  return p;
+}
+#endif
+
+// The first c or zero from p: the runs between tags and in quoted values are
+// a few bytes long.
+const char* SkipTo(const char* p, char c) {
+  while (*p != c && *p) ++p;
+  return p;
+}
+
 // RapidXML descends once per nesting level, so a file of a few hundred
 // thousand nested elements would exhaust the stack. The formats nest a
-// handful of levels; this scan measures the depth without parsing. Text
-// between tags and quoted values are passed over with strchrnul (the scan
-// ends at the first zero, as the parser does).
+// handful of levels; this scan measures the depth without parsing, in one
+// pass that ends at the first zero, as the parser does.
 bool NestingWithin(const char* text, int limit) {
   int depth = 0;
   const char* p = text;
   for (;;) {
-    p = strchrnul(p, '<');
+    p = SkipTo(p, '<');
     if (!*p) return true;
-    if (std::strncmp(p, "<!--", 4) == 0) {
+    if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
       const char* end = std::strstr(p + 4, "-->");
       if (!end) return true;  // the parser reports the broken comment
       p = end + 3;
       continue;
     }
-    if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+    if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
       const char* end = std::strstr(p + 9, "]]>");
       if (!end) return true;
       p = end + 3;
@@ -117,18 +186,18 @@ bool NestingWithin(const char* text, int limit) {
     // may hide '>' and "/>". Anything else the parser refuses at that point,
     // so the tag counts as a level and the scan goes on after it.
     ++p;
-    while (Is(*p, kNodeName)) ++p;
+    p = SkipName<false>(p);
     for (;;) {
       while (Is(*p, kSpace)) ++p;
       if (!Is(*p, kAttributeName)) break;
-      while (Is(*p, kAttributeName)) ++p;
+      p = SkipName<true>(p);
       while (Is(*p, kSpace)) ++p;
       if (*p != '=') break;
       ++p;
       while (Is(*p, kSpace)) ++p;
       if (*p != '"' && *p != '\'') break;
       const char quote = *p++;
-      p = strchrnul(p, quote);
+      p = SkipTo(p, quote);
       if (*p) ++p;
     }
     if (p[0] == '/' && p[1] == '>') {
