@@ -12,6 +12,7 @@
 
 #include "base/WString.h"
 #include "data/LoadPass.h"
+#include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
 #include "data/TFieldIdMap.h"
 
@@ -114,6 +115,8 @@ class TCorvantine {
   // The field-id map shared by the structures; AddTable and the constructor
   // bind it to each structure, SetupSchema allocates it.
   TFieldIdMap& GetFieldIdMap() { return m_fieldIdMap; }
+  // Where the objects that the project readers make take their memory.
+  TObjectPool& GetObjectPool() { return m_objectPool; }
 
   // ---- copies -----------------------------------------------------------
   void MarkTableEnds();
@@ -191,6 +194,7 @@ class TCorvantine {
   std::string TableName(int index, bool log, int which) const;
 
   TFieldIdMap m_fieldIdMap;
+  TObjectPool m_objectPool;
   int m_instanceNumber;
   int m_currentVersion;
   int m_schemaVersion = 0;

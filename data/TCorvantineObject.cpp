@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "data/TEventHandlerInterface.h"
@@ -117,8 +118,14 @@ TCorvantineObject* TCorvantineObject::Create(int objectId, int order, int tableI
 TCorvantineObject* TCorvantineObject::CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
                                                    int tableIndex, TCorvantine* owner, TTableStructure* structure) {
   const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
-  void* memory = ::operator new(sizeof(TCorvantineObject) + inlineSize + 8);
-  return new (memory) TCorvantineObject(objectId, order, lastModified, std::move(name), tableIndex, owner, structure);
+  const size_t bytes = sizeof(TCorvantineObject) + inlineSize + 8;
+  void* memory = owner ? owner->GetObjectPool().Allocate(bytes) : nullptr;
+  const bool pooled = memory != nullptr;
+  if (!pooled) memory = ::operator new(bytes);
+  auto* object =
+      new (memory) TCorvantineObject(objectId, order, lastModified, std::move(name), tableIndex, owner, structure);
+  if (pooled) object->SetFlags(object->GetFlags() | kObjectPooled);
+  return object;
 }
 
 TCorvantineObject* TCorvantineObject::CreatePlaceholder(bool anyObject, TCorvantine* owner,
@@ -199,8 +206,14 @@ TCorvantineObject::~TCorvantineObject() {
 }
 
 void TCorvantineObject::DeletingDestructor(bool freeMemory) {
+  const bool pooled = (GetFlags() & kObjectPooled) != 0;
   this->~TCorvantineObject();
-  if (freeMemory) ::operator delete(static_cast<void*>(this));
+  if (!freeMemory) return;
+  if (pooled) {
+    TObjectPool::Free(static_cast<void*>(this));
+  } else {
+    ::operator delete(static_cast<void*>(this));
+  }
 }
 
 void TCorvantineObject::AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }

@@ -36,6 +36,8 @@ constexpr uint8_t kObjectTemporary = 2;
 constexpr uint8_t kObjectAnyObject = 8;
 // Set while Remove runs, so that the table leaves the object's exit to it.
 constexpr uint8_t kObjectLeaving = 16;
+// The object's memory belongs to its registry's object pool.
+constexpr uint8_t kObjectPooled = 32;
 
 // Set modes of the setters: store and notify; store and notify only when the
 // value changes; store only when it changes and notify nobody.
@@ -82,7 +84,8 @@ class TCorvantineObject {
   static TCorvantineObject* Create(int objectId, int order, int tableIndex, TCorvantine* owner,
                                    TTableStructure* structure);
   // The same for a project reader, with the header read from the file: the
-  // name is taken over (no default name is made first).
+  // name is taken over (no default name is made first), and the memory comes
+  // from the owner's object pool.
   static TCorvantineObject* CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
                                          int tableIndex, TCorvantine* owner, TTableStructure* structure);
   // The registry's empty object and any-object placeholder: key (-1, -1), no

@@ -367,13 +367,6 @@ bool TTable::FindListedPlace(int objectId, int& place) const {
   return false;
 }
 
-void TTable::PrefetchObject(int objectId) const {
-  int found = -1;
-  if (m_idIndex.Find(objectId, found) && found >= 0 && static_cast<size_t>(found) < m_objects.size()) {
-    __builtin_prefetch(m_objects[static_cast<size_t>(found)]);
-  }
-}
-
 bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
   CompactIfHoles();
   return FindListedPlace(key.objectId, position);

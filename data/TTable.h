@@ -60,9 +60,6 @@ class TTable {
 
   // ---- finding objects --------------------------------------------------
   TCorvantineObject* FindObject(const TObjectKey& key) const;
-  // Asks the processor to fetch the object's header ahead of a FindObject
-  // soon after (long walks over many tables' objects wait on memory).
-  void PrefetchObject(int objectId) const;
   bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
   bool GetObjectAt(int position, TCorvantineObject*& out) const;
   bool FindPositionById(const TObjectKey& key, int& position) const;
