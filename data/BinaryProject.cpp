@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Log.h"
 #include "data/FieldValue.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -306,8 +307,8 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   return true;
 }
 
-bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
-                 unsigned* versionOut, EventHandler* progressTarget) {
+bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
+                         unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
@@ -359,6 +360,16 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
     firstTable = false;
   }
   return true;
+}
+
+
+bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
+                 unsigned* versionOut, EventHandler* progressTarget) {
+  // The reader rewrites link lists in place.
+  ForgetAllLinkedOrders();
+  const bool ok = ReadPayloadSections(registry, payload, savegame, pass, versionOut, progressTarget);
+  ForgetAllLinkedOrders();
+  return ok;
 }
 
 }  // namespace

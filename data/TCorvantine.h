@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/LinkedOrderCache.h"
 #include "data/LoadPass.h"
 #include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
@@ -117,6 +118,8 @@ class TCorvantine {
   TFieldIdMap& GetFieldIdMap() { return m_fieldIdMap; }
   // Where the objects that the project readers make take their memory.
   TObjectPool& GetObjectPool() { return m_objectPool; }
+  // The highest order values remembered per link list (GetMaxLinkedOrder).
+  TLinkedOrderCache& GetLinkedOrderCache() const { return m_linkedOrders; }
 
   // ---- copies -----------------------------------------------------------
   void MarkTableEnds();
@@ -195,6 +198,7 @@ class TCorvantine {
 
   TFieldIdMap m_fieldIdMap;
   TObjectPool m_objectPool;
+  mutable TLinkedOrderCache m_linkedOrders;
   int m_instanceNumber;
   int m_currentVersion;
   int m_schemaVersion = 0;

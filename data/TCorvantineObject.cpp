@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/LinkedOrderCache.h"
 #include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
@@ -357,7 +358,13 @@ bool TCorvantineObject::Equals(const TCorvantineObject& other) const {
   return m_key.objectId == other.m_key.objectId && m_key.tableIndex == other.m_key.tableIndex;
 }
 
+void TCorvantineObject::SetOrder(int order) {
+  m_order = order;
+  ForgetAllLinkedOrders();
+}
+
 void TCorvantineObject::SetLoadedHeader(int objectId, int order, int lastModified, const TUtf8Buffer& name) {
+  ForgetAllLinkedOrders();
   m_key.objectId = objectId;
   m_order = order;
   m_stampAndFlags = (m_stampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(lastModified) & 0x00FFFFFFu);
@@ -502,6 +509,7 @@ bool TCorvantineObject::ProcessSelectedFields(TFieldAction action, TProjectFileW
 }
 
 void TCorvantineObject::ResetToDefaults() {
+  ForgetAllLinkedOrders();  // the link lists are emptied in place
   m_name.AssignCStr(kDefaultObjectName);
   ProcessSelectedFields(TFieldAction::Reset, nullptr);
   ClearListeners();

@@ -116,7 +116,7 @@ class TCorvantineObject {
   const TObjectKey& GetKey() const { return m_key; }
   bool IsEmpty() const { return m_key.objectId == -1; }
   int GetOrder() const { return m_order; }
-  void SetOrder(int order) { m_order = order; }
+  void SetOrder(int order);
   const TObjectKey& GetParentKey() const { return m_parentKey; }
   void SetParentKey(const TObjectKey& key) { m_parentKey = key; }
   int GetParentFieldId() const { return m_parentFieldId; }
@@ -230,6 +230,9 @@ class TCorvantineObject {
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
   TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
+  // The highest order value of the objects the link list links to (-1 for
+  // none); remembered by the registry per list, so that adding children one
+  // after another does not walk the siblings each time.
   int GetMaxLinkedOrder(int fieldId) const;
 
   bool SetValue(int fieldId, const void* value, int kind, int setMode);

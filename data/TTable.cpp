@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "base/Log.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TProjectFileWriter.h"
 #include "data/TTableStructure.h"
@@ -38,8 +39,7 @@ void TTable::TIdIndex::Grow() {
   old.swap(m_slots);
   const size_t capacity = old.empty() ? 16 : old.size() * 2;
   m_slots.assign(capacity, TSlot{kFree, 0});
-  m_bits = std::countr_zero(capacity);
-  m_mask = static_cast<uint32_t>(capacity - 1);
+  m_shift = 32 - std::countr_zero(capacity);
   const size_t mask = capacity - 1;
   for (const TSlot& slot : old) {
     if (slot.id == kFree) continue;
@@ -215,6 +215,7 @@ int TTable::NextFreeId() {
   if (m_nextId > kMaxObjectId || m_nextId < 0) {
     LOG_INF(u"table %d index resetted", m_index);
     m_nextId = 0;
+    ForgetAllLinkedOrders();  // ids come round again
     // The index is rebuilt at once rather than left empty: the list still
     // holds every object.
     RebuildIdIndex();
@@ -292,6 +293,7 @@ bool AcceptLoadedId(const TTable& table, int objectId, int highestId) {
 
 TCorvantineObject* TTable::AddLoadedObject(int objectId) {
   if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
+  ForgetAllLinkedOrders();  // a link to this key may have been missing so far
   TCorvantineObject* object =
       TCorvantineObject::Create(objectId, GetObjectCount(), m_index, m_owner, m_structure);
   Enlist(object);
@@ -301,6 +303,7 @@ TCorvantineObject* TTable::AddLoadedObject(int objectId) {
 
 TCorvantineObject* TTable::AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name) {
   if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
+  ForgetAllLinkedOrders();
   TCorvantineObject* object =
       TCorvantineObject::CreateLoaded(objectId, order, lastModified, std::move(name), m_index, m_owner, m_structure);
   Enlist(object);
@@ -314,6 +317,7 @@ TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
     return nullptr;
   }
   if (FindObject(key)) return nullptr;
+  ForgetAllLinkedOrders();
   if (key.objectId >= m_nextId) m_nextId = IdAfter(key.objectId);
   TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, m_index, m_owner, m_structure);
   Enlist(object);
@@ -576,6 +580,7 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
 }
 
 void TTable::Clear() {
+  ForgetAllLinkedOrders();  // ids start again from 0
   m_nextId = 0;
   m_versionedId = -1;
   m_highestId = -1;

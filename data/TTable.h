@@ -101,11 +101,11 @@ class TTable {
 
  private:
   // objectId -> place in m_objects: open addressing with linear probing over
-  // a power-of-two table at most half full. An id below the table's size is
-  // its own home slot, so the ascending, nearly gapless ids of a table fill
-  // it in order and are found in the order they were listed; higher bits are
-  // folded in for larger ids. Places shift when objects are inserted before
-  // the end.
+  // a power-of-two table at most half full. Ids are Fibonacci-hashed: the
+  // ascending, nearly gapless ids of a table then spread evenly, and no long
+  // runs of taken slots form (which a lookup of an absent id, or a removal's
+  // backward shift, would walk to their end). Places shift when objects are
+  // inserted before the end.
   class TIdIndex {
    public:
     bool Find(int id, int& position) const;
@@ -122,16 +122,12 @@ class TTable {
       int position;
     };
     static constexpr int kFree = INT32_MIN;  // no object id is INT32_MIN
-    size_t Home(int id) const {
-      const uint64_t v = static_cast<uint32_t>(id);
-      return static_cast<size_t>((v ^ (v >> m_bits) ^ (v >> (2 * m_bits))) & m_mask);
-    }
+    size_t Home(int id) const { return (static_cast<uint32_t>(id) * 2654435769u) >> m_shift; }
     void Grow();
 
     std::vector<TSlot> m_slots;
     int m_count = 0;
-    uint32_t m_mask = 0;
-    int m_bits = 0;  // log2 of the slot count
+    int m_shift = 32;  // 32 - log2 of the slot count
   };
 
   // Places a new object in the id-sorted list and the indexes.

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -755,12 +756,17 @@ void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c) {
 }  // namespace
 
 void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
-  // The outermost call keeps the names met for the whole walk.
+  // The outermost call keeps the names met for the whole walk; the walk
+  // rewrites link lists in place, so no remembered highest order survives it.
   std::unique_ptr<TXmlNameMemo> names;
   if (!context.names) {
     names = std::make_unique<TXmlNameMemo>();
     context.names = names.get();
+    ForgetAllLinkedOrders();
   }
   ReadNodes(node, -1, context);
-  if (names) context.names = nullptr;
+  if (names) {
+    context.names = nullptr;
+    ForgetAllLinkedOrders();
+  }
 }
