@@ -352,3 +352,99 @@ TEST(BinaryProjectTest, AnOlderVersionSwitchesTheSchemaAndFillsTheExtraBlock) {
   r.ReleaseExtraBlocks();
   EXPECT_FALSE(thing->HasExtraBlock());
 }
+
+// A project file repeating an object id: the second object is refused with
+// the XML reader's line (its values are read and dropped), not merged into
+// the first. The Rest pass of a start-up load fills the loading screens that
+// the First pass made once more (without a second refusal or a second set of
+// back-links); a savegame still fills the project's object as often as it
+// names it.
+TEST(BinaryProjectTest, ARepeatedObjectIdIsRefusedOutsideSavegames) {
+  auto writeThings = [](TPayload& p) {
+    WriteBinaryTagTree(p.w, Tree({13, 14, kThingNumber, kThingTarget}));
+    p.w.WriteUInt32(kCbinSectionMarker);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(203);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(5);  // the game's number
+    p.w.WriteUInt32(kCbinSectionMarker);
+    p.w.WriteInt32(-1);
+    p.w.WriteInt32(3);
+    for (int number : {11, 22}) {
+      p.w.WriteInt32(4);  // the same id twice
+      p.w.WriteInt32(number);
+      p.w.WriteInt32(number);
+      p.w.WriteInt32(9);  // a link to thing 9, from each
+      p.w.WriteInt32(kThings);
+      p.w.WriteByte(0);
+      p.w.WriteByte(0);
+    }
+    p.w.WriteInt32(9);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(33);
+    p.w.WriteInt32(-1);
+    p.w.WriteInt32(-1);
+    p.w.WriteByte(0);
+    p.w.WriteByte(0);
+  };
+  {
+    TPayload p;
+    writeThings(p);
+    TTestRegistry r;
+    TLogCapture log(LOG_ERROR);
+    ASSERT_TRUE(Read(r, p.File()));
+    EXPECT_EQ(log.Count("Refused object with duplicate id 4 in table 1"), 1);
+    EXPECT_EQ(r.Table(kThings).GetObjectCount(), 2);
+    TCorvantineObject* four = r.FindObject(TObjectKey(4, kThings));
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->GetInt(kThingNumber), 11);
+    EXPECT_EQ(four->GetOrder(), 11);
+    EXPECT_EQ(r.FindObject(TObjectKey(9, kThings))->GetInt(kThingNumber), 33);  // read after the refused one
+    EXPECT_EQ(r.GetAllBackLinks().size(), 1u);
+  }
+  {
+    TPayload p;
+    writeThings(p);
+    TTestRegistry r;
+    TCorvantineObject* four = r.Table(kThings).InsertObject(TObjectKey(4, kThings), 0);
+    TLogCapture log(LOG_ERROR);
+    ASSERT_TRUE(Read(r, p.File(), true));
+    EXPECT_EQ(log.Count("Refused"), 0);
+    EXPECT_EQ(four->GetInt(kThingNumber), 22);  // filled by both rows, the last one last
+  }
+
+  // A loadings section that comes first, with a repeated id, read in two passes.
+  TPayload p;
+  TBinaryTag root(100);
+  root.Add(116).Add(kGameNumber);
+  TBinaryTag& loadings = root.Add(351);
+  for (int c : {12, 13, 14, 55, kLoadingField}) loadings.Add(c);
+  WriteBinaryTagTree(p.w, root);
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(203);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(8);  // game number
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(-1);
+  p.w.WriteInt32(2);
+  for (int value : {55, 66}) {
+    p.w.WriteString(TUtf8Buffer("Title"));
+    p.w.WriteInt32(4);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(value);
+  }
+  TLoadingsRegistry r;
+  TLogCapture log(LOG_ERROR);
+  const std::vector<uint8_t> file = p.File();
+  ASSERT_TRUE(Read(r, file, false, TLoadPass::First));
+  EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
+  EXPECT_EQ(log.Count("Refused object with duplicate id 4 in table 21"), 1);
+  ASSERT_TRUE(ReadBinaryProjectBytes(r, nullptr, 0, false, TLoadPass::Rest, nullptr));
+  EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
+  EXPECT_EQ(log.Count("Refused"), 1);
+  EXPECT_EQ(r.FindObject(TObjectKey(4, kLoadingsTableIndex))->GetInt(kLoadingField), 55);
+}
