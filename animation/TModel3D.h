@@ -1,12 +1,37 @@
-// A 3D model shown by an animation. Projection comes with the model renderer;
-// until then a model covers nothing.
+// A 3D model instance shown by an animation: one animation of a model file
+// that the model cache has loaded, drawn into a picture of its own. Loading,
+// playing and projection come with the model renderer; until then no model
+// is ever made (the cache does not exist), and a model covers nothing.
 #pragma once
 
 #include "base/Geometry.h"
 
+class TSprite;
+
 class TModel3D {
  public:
+  TModel3D() = default;
+  TModel3D(const TModel3D&) = delete;
+  TModel3D& operator=(const TModel3D&) = delete;
+  virtual ~TModel3D() = default;
+
   // The model's screen rectangle, its reference point projected into the
   // frame rectangle.
   TRect GetScreenPosition(const TRect& frame) const { return frame; }
+
+  // The speed the model plays at for a setting: the setting when above 0,
+  // else the model's own rate, else 15 (frames a second).
+  double GetEffectiveSpeed(double speed) const;
+  // frame count / speed x 1000, rounded; a speed of 0 or below takes the
+  // model's own rate (15 when that is 0).
+  int GetDurationMs(double speed) const;
+  int GetFrameCount() const;
+  // The model's renderer shows this instance's animation.
+  bool IsCurrentAnimation() const;
+  // Switches the model's renderer to this instance's animation.
+  void SelectAnimation();
+  // The picture the model renders into.
+  TSprite* GetSprite() const;
+  // The model's anchor point in frame space.
+  TPoint GetReferencePoint() const;
 };

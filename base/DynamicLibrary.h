@@ -1,7 +1,11 @@
 // Optional libraries loaded at run time (the store platforms' libraries
 // beside the player, libraries that must already be in the process). The
 // handle is the system loader's, owned by the caller; null is "not loaded".
+// Modules built into the player register under a library name and answer
+// for it as if that library were loaded.
 #pragma once
+
+#include <vector>
 
 #include "base/WString.h"
 
@@ -22,3 +26,18 @@ TLibraryFunction GetLibrarySymbol(TLibraryHandle handle, const WString& name, bo
 TLibraryFunction GetLibrarySymbol(TLibraryHandle handle, const WString& name);
 // 0 on success (the loader's result).
 int FreeDynamicLibrary(TLibraryHandle handle);
+
+// [SECTION] In-process modules
+// A name registered here (compared without regard to ASCII case, as library
+// names are on the platforms that ship them) counts as loaded and as already
+// loaded: LoadDynamicLibrary gives a handle of the module, GetLibrarySymbol
+// answers from its symbols, FreeDynamicLibrary keeps it. Other names take the
+// loader's path. Handles stay valid after the module is unregistered; they
+// then find no symbols.
+struct TInProcessSymbol {
+  WString name;
+  TLibraryFunction function;
+};
+// Registering a name again replaces its symbols.
+void RegisterInProcessLibrary(const WString& name, const std::vector<TInProcessSymbol>& symbols);
+void UnregisterInProcessLibrary(const WString& name);

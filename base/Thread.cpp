@@ -13,9 +13,9 @@ int wxThread::ThreadFunction(void* self) {
   return 0;
 }
 
-SDL_Thread* wxThread::Run() {
+SDL_Thread* wxThread::Run(const char* name) {
   assert(m_handle == nullptr && "wxThread::Run called twice without Wait");
-  m_handle = SDL_CreateThread(&wxThread::ThreadFunction, "wxThread", this);
+  m_handle = SDL_CreateThread(&wxThread::ThreadFunction, name, this);
   return m_handle;
 }
 

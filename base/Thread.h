@@ -23,8 +23,9 @@ class wxThread {
 
   // Does nothing; callers call it before Run.
   void Create() {}
-  // Starts the thread (named "wxThread"); null when SDL cannot create it.
-  SDL_Thread* Run();
+  // Starts the thread under the given name (what debuggers and profilers
+  // show); null when SDL cannot create it.
+  SDL_Thread* Run(const char* name = "wxThread");
   // Blocks until Entry has returned and releases SDL's thread record;
   // returns at once when Run failed or was never called.
   void Wait();

@@ -331,10 +331,13 @@ bool TCorvantineObject::GetLinks(int fieldId, TLinkOrder order, std::vector<TCor
   }
   if (order == TLinkOrder::ByOrder) {
     // Empty entries sort last and are never dereferenced.
-    std::stable_sort(out.begin(), out.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
+    auto before = [](const TCorObjRef& a, const TCorObjRef& b) {
       if (!a.Get() || !b.Get()) return a.Get() != nullptr && b.Get() == nullptr;
       return CompareObjectsByOrder(a.Get(), b.Get());
-    });
+    };
+    // Lists are mostly stored in order already (the interpreter fetches an
+    // action's parts every frame); the sort would leave them as they are.
+    if (!std::is_sorted(out.begin(), out.end(), before)) std::stable_sort(out.begin(), out.end(), before);
   }
   return !out.empty();
 }

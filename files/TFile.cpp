@@ -154,6 +154,13 @@ bool TFile::Seek(uint32_t offset, wxFile::SeekOrigin origin) {
   return true;
 }
 
+bool TFile::SeekTo(int64_t position) {
+  if (!IsOpened()) return false;
+  m_position = std::max<int64_t>(0, position);
+  if (m_length >= 0) m_position = std::min(m_position, m_length);
+  return m_handle.Seek(m_baseOffset + m_position, wxFile::fromStart);
+}
+
 bool TFile::Eof() {
   if (!IsOpened()) return true;
   if (m_length >= 0 && m_position >= m_length) return true;

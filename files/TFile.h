@@ -55,6 +55,9 @@ class TFile {
   bool ReadUInt32BE(uint32_t& value);
   // fromEnd counts back from the end of the window.
   bool Seek(uint32_t offset, wxFile::SeekOrigin origin);
+  // To an absolute position in the window, clamped to [0, length] (64-bit,
+  // for movies and other large streams).
+  bool SeekTo(int64_t position);
   int64_t GetPosition() const { return m_mode != kClosed ? m_position : 0; }
   int64_t GetLength() const { return m_length; }
   bool Eof();

@@ -3,3 +3,10 @@
 #include "runtime/RunningAnimations.h"
 
 void HideAnimation(TGAnimation*, uint32_t) {}
+TGAnimation* AddRunningAnimation(const TCorObjRef&, uint32_t, bool, float, int) { return nullptr; }
+bool IsAnimationActive(const TCorObjRef&) { return false; }
+void HideAnimationObject(const TCorObjRef&) {}
+void PreloadAnimation(const TCorObjRef&) {}
+void UnloadAnimation(const TCorObjRef&) {}
+void AttachAnimationOwner(uint32_t) {}
+void ClearRunningAnimations() {}

@@ -1,11 +1,12 @@
-// A running animation before playback exists: nothing is shown.
+// A running animation's mark of a start by a script, and its skeleton
+// bounds before the skeletal animation exists (a skeleton covers nothing).
 
 #include "runtime/TGAnimation.h"
 
-void TGAnimation::SetPosition(const TPoint&, float) {}
-TPoint TGAnimation::GetFramePosition() const { return TPoint(); }
-TPictureIO* TGAnimation::GetFramePicture() const { return nullptr; }
-float TGAnimation::GetSize() const { return 100.0f; }
-TModel3D* TGAnimation::GetModel() const { return nullptr; }
-bool TGAnimation::HasSkeleton() const { return false; }
+#include "data/schema/SchemaIds.h"
+
 TRect TGAnimation::GetSkeletonBounds() const { return TRect(); }
+
+void TGAnimation::SetStartedByUser(bool startedByUser) {
+  SetBool(SchemaId::AnimationStartedByUser, startedByUser, kSetQuiet);
+}

@@ -1,27 +1,29 @@
-// A running animation as the entity systems read it: its place, its current
-// frame picture and what else it may show. Playback comes with the running
-// animations; until then an animation shows nothing.
+// A running animation: the playback layer (TCAnimation) as the entity
+// systems read it, its place, its current frame picture and what else it may
+// show. Owners, the start hook, frame actions and sounds come with the
+// running animations; until then an animation only plays.
 #pragma once
 
 #include "base/Geometry.h"
+#include "runtime/TCAnimation.h"
 
 class TModel3D;
 class TPictureIO;
 
-class TGAnimation {
+class TGAnimation : public TCAnimation {
  public:
-  // Places the animation; scale -1 keeps its size.
-  void SetPosition(const TPoint& position, float scale);
+  // An animation of no data row: it shows nothing.
+  TGAnimation() : TCAnimation(TCorObjRef(), TCorObjRef()) {}
+  TGAnimation(const TCorObjRef& activeCopy, const TCorObjRef& dataObject) : TCAnimation(activeCopy, dataObject) {}
+
   // The top-left of the current frame in game coordinates; (0, 0) without a
   // frame picture.
-  TPoint GetFramePosition() const;
-  // Null when the current frame's picture is not loaded.
-  TPictureIO* GetFramePicture() const;
-  // AnimationSize, a percentage.
-  float GetSize() const;
-  // The 3D model shown, null for none.
-  TModel3D* GetModel() const;
+  TPoint GetFramePosition() const { return GetFrameTopLeft(); }
+  // Null without a current frame.
+  TPictureIO* GetFramePicture() const { return GetCurrentPicture(); }
   // The screen rectangle covered by the skeleton; empty without one.
-  bool HasSkeleton() const;
   TRect GetSkeletonBounds() const;
+  // Marks an animation that a script or an action part started (it is kept
+  // in savegames): AnimationStartedByUser of the active copy.
+  void SetStartedByUser(bool startedByUser);
 };

@@ -11,7 +11,7 @@
 
 #include "base/Geometry.h"
 #include "data/PolygonGeometry.h"
-#include "render/TMatrix3.h"
+#include "graphicslib/Matrix.h"
 #include "scene/TEntityRegistry.h"
 
 class b2Body;

@@ -27,7 +27,7 @@
 #include "scene/TGText.h"
 #include "scene/TGWaySystem.h"
 #include "scene/b2DrawCor.h"
-#include "sound/TMoviePlayer.h"
+#include "sound/movie/TMoviePlayer.h"
 
 // [SECTION] Helpers
 namespace {

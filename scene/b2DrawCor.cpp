@@ -12,7 +12,9 @@
 
 namespace {
 void RendererLine(const TLinePoint& from, const TLinePoint& to, uint32_t colour, float alpha) {
-  if (g_renderer) g_renderer->DrawLine(from, to, colour, alpha);
+  if (!g_renderer) return;
+  g_renderer->DrawLine(TPoint(SaturatingFloatToInt(from.x), SaturatingFloatToInt(from.y)),
+                       TPoint(SaturatingFloatToInt(to.x), SaturatingFloatToInt(to.y)), colour, alpha);
 }
 
 TDebugLineSink g_lineSink = &RendererLine;

@@ -1,6 +1,7 @@
 // The physics debug drawing: Box2D's debug-draw interface turned into lines
 // in screen pixels (50 per metre; no scroll or entity transform), each sent
-// through one line sink, by default the renderer's DrawLine.
+// through one line sink, by default the renderer's DrawLine (at whole
+// pixels).
 #pragma once
 
 #include <box2d/box2d.h>
@@ -12,6 +13,12 @@
 // Shapes, joints and centres of mass; bounding boxes in addition.
 inline constexpr uint32_t kPhysicsDebugFlags = b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_centerOfMassBit;
 inline constexpr uint32_t kPhysicsDebugFlagsWithAabbs = kPhysicsDebugFlags | b2Draw::e_aabbBit;
+
+// A line end in screen pixels.
+struct TLinePoint {
+  float x = 0;
+  float y = 0;
+};
 
 // colour: red in the low byte, then green, then blue.
 using TDebugLineSink = void (*)(const TLinePoint& from, const TLinePoint& to, uint32_t colour, float alpha);

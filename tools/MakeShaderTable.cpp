@@ -1,21 +1,25 @@
 // Host program of the build: reads graphicslib/shaders/manifest.txt and the
 // GLSL sources it names, checks that each stage declares exactly the inputs
-// and constants the manifest lists, writes each program's CSBIN text with
-// its "glsl" entries and emits BuiltinShaderTable with the texts
-// zlib-compressed, in manifest order.
+// and constants the manifest lists, translates each program's stages with
+// the shader cross-compiler into its CSBIN text and emits BuiltinShaderTable
+// with the texts zlib-compressed, in manifest order.
+//
+// Per stage the text holds "glsl" (the GLSL ES 1.00 translation), "hlsl3"
+// and "hlsl4" (HLSL 3.0 and 4.0, compiled by the player's compiler module)
+// and "pssl" (the PSSL translation as text, in the entry form of compiled
+// code: the text and a line feed). Programs whose names begin with "3d_"
+// list the pixel stage first.
 //
 // Usage: MakeShaderTable <manifest> <output.cpp>
 //
 // Manifest: blocks of lines, "#" starts a comment.
 //   shader <name>                 a new program (table order)
 //   vs <file> / ps <file>         its stage sources, relative to the manifest
-//   in <name> <components> <componentBytes> <semantic>   one vertex input
+//   in <name> <components> <componentBytes> <semantic>   one vertex input,
+//       as the "hlsl4" vertex layout names it
 //   vc <constants...> / pc <constants...>   the stage's constants as layouts
 //       name them: "_t_" + sampler, "name[N]" for arrays, and
 //       "name[N]{member,...}" for an array of structures
-// The vertex layout of a "glsl" entry is its input records; the pixel
-// layout is empty. Programs whose names begin with "3d_" list the pixel
-// stage first.
 #include <zlib.h>
 
 #include <cctype>
@@ -28,6 +32,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "base/DynamicLibrary.h"
+#include "base/Log.h"
+#include "graphicslib/crosscompiler/D3DCompilerModule.h"
+#include "graphicslib/crosscompiler/GlslangProcess.h"
+#include "graphicslib/crosscompiler/ShaderCrossCompiler.h"
+#include "graphicslib/crosscompiler/platform/PsslCompilerApi.h"
 
 namespace {
 
@@ -192,9 +203,94 @@ bool CheckStage(const TProgram& p, const std::string& stage, const std::string& 
   return true;
 }
 
-void AppendEntry(std::string& csbin, const std::string& stage, const std::string& layout, const std::string& code) {
-  csbin += "glsl;" + stage + ";" + std::to_string(layout.size()) + ";" + layout;
-  csbin += std::to_string(code.size()) + ";" + code;
+// [SECTION] The PSSL texts
+// The set carries PSSL as text. A module under the PSSL compiler's name whose
+// "program" is the text it is served makes the cross-compiler write that
+// text in the entry form of compiled code.
+struct TPsslTextOutput : TPsslOutput {
+  std::string text;
+};
+
+const TPsslOutput* PsslTextRun(const TPsslOptions* options, const TPsslCallbackList* callbacks) {
+  auto* output = new TPsslTextOutput;
+  const TPsslSourceFile* file = callbacks->openFile(options->mainSourceFile, nullptr, options, callbacks->user, nullptr);
+  if (file) {
+    output->text.assign(file->text, file->size);
+    callbacks->releaseFile(file, options, callbacks->user);
+  }
+  output->programData = reinterpret_cast<const uint8_t*>(output->text.data());
+  output->programSize = static_cast<uint32_t>(output->text.size());
+  return output;
+}
+
+uint32_t PsslTextDestroyOutput(const TPsslOutput* output) {
+  delete static_cast<const TPsslTextOutput*>(output);
+  return 0;
+}
+
+uint32_t PsslTextInitializeOptions(TPsslOptions* options, uint32_t version) {
+  *options = TPsslOptions();
+  options->optionsVersion = version;
+  return 0;
+}
+
+uint32_t PsslTextInitializeCallbackList(TPsslCallbackList* callbacks, int32_t) {
+  *callbacks = TPsslCallbackList();
+  return 0;
+}
+
+void RegisterCompilerModules() {
+  RegisterD3DCompilerModule();
+  RegisterInProcessLibrary(
+      kPsslCompilerLibrary,
+      {{kPsslRunName, reinterpret_cast<TLibraryFunction>(&PsslTextRun)},
+       {kPsslDestroyOutputName, reinterpret_cast<TLibraryFunction>(&PsslTextDestroyOutput)},
+       {kPsslInitializeOptionsName, reinterpret_cast<TLibraryFunction>(&PsslTextInitializeOptions)},
+       {kPsslInitializeCallbackListName, reinterpret_cast<TLibraryFunction>(&PsslTextInitializeCallbackList)}});
+}
+
+// [SECTION] Translation
+struct TEntryLanguage {
+  TranslationTarget target;
+  const char* name;
+};
+constexpr TEntryLanguage kEntryLanguages[] = {{TranslationTarget::GlslEs100, "glsl"},
+                                              {TranslationTarget::Hlsl30, "hlsl3"},
+                                              {TranslationTarget::Hlsl40, "hlsl4"},
+                                              {TranslationTarget::Pssl, "pssl"}};
+
+// Appends the four entries of one stage.
+bool AppendStageEntries(std::string& csbin, const TProgram& p, glslang::TIntermediate& stage, bool vertex) {
+  for (const TEntryLanguage& language : kEntryLanguages) {
+    TShaderInfoSink sink;
+    const std::string entry =
+        OutputTranslatedShader(stage, sink, language.target, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+    if (entry.empty()) {
+      return Fail(p.name + (vertex ? " vs " : " ps ") + language.name + ": " + sink.info.c_str() + "\n" +
+                  sink.debug.c_str());
+    }
+    csbin += entry;
+  }
+  return true;
+}
+
+// The "hlsl4" vertex layout starts with the input records; they are the
+// manifest's inputs.
+bool CheckInputRecords(const TProgram& p, glslang::TIntermediate& vertex) {
+  std::string wanted;
+  for (const TInput& input : p.inputs) {
+    wanted += input.name + ";" + std::to_string(input.components) + ";" + std::to_string(input.componentBytes) +
+              ";" + input.semantic + ";";
+  }
+  TShaderInfoSink sink;
+  const std::string entry = OutputTranslatedShader(vertex, sink, TranslationTarget::Hlsl40,
+                                                   TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  // "hlsl4;vs;" L ";" then the layout, whose inputs end at its "#".
+  const size_t lengthEnd = entry.find(';', 9);
+  const size_t hash = entry.find('#', lengthEnd);
+  if (lengthEnd == std::string::npos || hash == std::string::npos) return Fail(p.name + ": no hlsl4 vertex layout");
+  const std::string inputs = entry.substr(lengthEnd + 1, hash - lengthEnd - 1);
+  return inputs == wanted || Fail(p.name + ": the hlsl4 inputs are " + inputs + ", the manifest says " + wanted);
 }
 
 bool ReadManifest(const std::string& path, std::vector<TProgram>& programs) {
@@ -248,6 +344,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: MakeShaderTable <manifest> <output.cpp>\n";
     return 2;
   }
+  SetLogLevel(LOG_ERROR);
+  RegisterCompilerModules();
   const std::string manifest = argv[1];
   const std::string folder = manifest.substr(0, manifest.find_last_of('/') + 1);
   std::vector<TProgram> programs;
@@ -268,19 +366,17 @@ int main(int argc, char** argv) {
     if (!ReadFile(folder + p.pixelFile, pixel)) return Fail("cannot read " + folder + p.pixelFile), 1;
     if (!CheckStage(p, "vs", vertex, p.vertexConstants, true)) return 1;
     if (!CheckStage(p, "ps", pixel, p.pixelConstants, false)) return 1;
-    std::string layout;
-    for (const TInput& input : p.inputs) {
-      layout += input.name + ";" + std::to_string(input.components) + ";" + std::to_string(input.componentBytes) +
-                ";" + input.semantic + ";";
+    TGlslProgram linked;
+    if (!linked.AddStage(EShLangVertex, vertex) || !linked.AddStage(EShLangFragment, pixel) || !linked.Link()) {
+      return Fail(p.name + ": " + linked.InfoLog()), 1;
     }
+    glslang::TIntermediate& vertexStage = *linked.Intermediate(EShLangVertex);
+    glslang::TIntermediate& pixelStage = *linked.Intermediate(EShLangFragment);
+    if (!CheckInputRecords(p, vertexStage)) return 1;
     std::string csbin = "CSBIN\n";
-    if (p.name.rfind("3d_", 0) == 0) {
-      AppendEntry(csbin, "ps", "", pixel);
-      AppendEntry(csbin, "vs", layout, vertex);
-    } else {
-      AppendEntry(csbin, "vs", layout, vertex);
-      AppendEntry(csbin, "ps", "", pixel);
-    }
+    const bool pixelFirst = p.name.rfind("3d_", 0) == 0;
+    if (!AppendStageEntries(csbin, p, pixelFirst ? pixelStage : vertexStage, !pixelFirst)) return 1;
+    if (!AppendStageEntries(csbin, p, pixelFirst ? vertexStage : pixelStage, pixelFirst)) return 1;
     uLongf room = compressBound(uLong(csbin.size()));
     std::vector<unsigned char> packed(room);
     if (compress2(packed.data(), &room, reinterpret_cast<const Bytef*>(csbin.data()), uLong(csbin.size()),

@@ -24,8 +24,13 @@ mkdir "$out/schema"
 python3 "$root/tools/gen_schema.py" "$out/schema"
 compare "$out/schema" "$root/data/schema" NameDictionary.cpp SchemaTables.cpp SchemaIds.h
 
+mkdir "$out/movie"
+python3 "$root/tools/gen_language_codes.py" "$out/movie"
+compare "$out/movie" "$root/sound/movie" LanguageCodes.cpp
+
 if [ "$status" -ne 0 ]; then
-  echo "check-generated: edit the generator's input (tools/schema.txt) and rerun tools/gen_schema.py" >&2
+  echo "check-generated: edit the generator's input (tools/schema.txt, or iso-codes for the language codes)" \
+    "and rerun its generator (tools/gen_schema.py, tools/gen_language_codes.py)" >&2
   exit 1
 fi
-echo "check-generated: data/schema/ matches tools/schema.txt"
+echo "check-generated: data/schema/ matches tools/schema.txt, sound/movie/LanguageCodes.cpp iso-codes"

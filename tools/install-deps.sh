@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libglew-dev libgl-dev libegl-dev libglu1-mesa-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
-  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg iso-codes
   liblua5.4-dev lua5.4 lua-socket-dev lua-filesystem-dev lua-rex-pcre2-dev lua-sql-sqlite3-dev
   libpcre2-dev libsqlite3-dev libutf8proc-dev binutils
   libpcre3-dev libasmjit-dev antlr4 libantlr4-runtime-dev glslang-dev glslang-tools

@@ -5,6 +5,7 @@
 #include "data/hooks/HookSlot.h"
 
 WString TTextLanguageHooks::TextInCurrentLanguage(const TCorObjRef&) { return WString(); }
+int TTextLanguageHooks::CurrentLanguageId() { return -1; }
 
 namespace {
 constinit THookSlot<TTextLanguageHooks> g_textLanguageHooks;

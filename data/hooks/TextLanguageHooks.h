@@ -1,6 +1,7 @@
-// What the game database asks of the timed-text code: the text of a Texts
-// object in the current language. The text runtime owns the current language
-// and installs its hooks; until then no language has been chosen, so every
+// What the game database and the action parts ask of the timed-text code:
+// the text of a Texts object in the current language, and which language
+// that is. The text runtime owns the current language and installs its
+// hooks; until then no language has been chosen (the id is -1), so every
 // text reads as empty (callers such as ObjectNameText then fall back to the
 // object's own name).
 #pragma once
@@ -13,6 +14,8 @@ class TTextLanguageHooks {
  public:
   virtual ~TTextLanguageHooks() = default;
   virtual WString TextInCurrentLanguage(const TCorObjRef& text);
+  // The object id of the current language (a Languages row); -1 for none.
+  virtual int CurrentLanguageId();
 };
 
 // Installs the text runtime's hooks (not owned). Null puts back the default
@@ -23,3 +26,5 @@ TTextLanguageHooks& GetTextLanguageHooks();
 inline WString GetTextInCurrentLanguage(const TCorObjRef& text) {
   return GetTextLanguageHooks().TextInCurrentLanguage(text);
 }
+
+inline int GetCurrentLanguageId() { return GetTextLanguageHooks().CurrentLanguageId(); }

@@ -1,15 +1,13 @@
-// The settings text of an audio bus in its current form, as the sound
-// subsystem reads it: compact JSON with "'" in place of the double quote,
-// an array of node objects each naming its "type"; a node refers to a game
-// object by a member "key" holding [table index, object id].
+// The depth-bounded JSON parse that every settings text goes through, and
+// the upgrade rule of audio-bus settings, which the sound code carries out
+// through data/hooks/AudioBusHooks.h.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include <rapidjson/document.h>
 
-#include "data/TCorObjRef.h"
+class TCorvantine;
 
 // Settings and component data nest a few levels; text nested deeper than
 // this is refused before parsing, so writing it again never recurses far.
@@ -19,19 +17,7 @@ inline constexpr int kMaxJsonDepth = 256;
 // JSON or nests deeper than kMaxJsonDepth.
 bool ParseBoundedJson(const std::string& text, rapidjson::Document& document);
 
-// The settings a bus of that type has when its text is empty; empty for an
-// unknown type.
-std::string DefaultAudioBusSettings(int busType);
-
-// Parses settings (either quote form) and writes them again in the current
-// form; keys receives the object keys the nodes refer to, each once, in
-// order. False when the text is not JSON of an object or an array of
-// objects.
-bool NormalizeAudioBusSettings(const std::string& settings, int busType, std::string& out,
-                               std::vector<TObjectKey>& keys);
-
-// Writes the bus's AudioBusSettings again in the current form and
-// AudioBusLinkedObjects from the keys found (missing objects left out), both
-// notifying. A bus whose settings cannot be read, or of an unknown type,
-// keeps them; false then.
-bool RewriteAudioBusSettings(TCorObjRef bus);
+// Data below version 194: every AudioBusses object's settings are written
+// again in the current form with the objects they refer to (the installed
+// audio-bus hooks do the work).
+void UpgradeAudioBusSettings(TCorvantine& registry);

@@ -130,9 +130,7 @@ void Below191(TCorvantine& r) {
 
 // ---- below 194 to below 203 ---------------------------------------------------
 
-void Below194(TCorvantine& r) {
-  for (TCorObjRef& bus : TableObjects(r, T::AudioBusses)) RewriteAudioBusSettings(bus);
-}
+void Below194(TCorvantine& r) { UpgradeAudioBusSettings(r); }
 
 void Below196(TCorvantine& r) { r.GetGameObjectRef().SetInt(F::GameLeftClickBehaviour, 1, kNotify); }
 

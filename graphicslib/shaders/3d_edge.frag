@@ -9,8 +9,10 @@ uniform vec4 contourColor;
 uniform sampler2D _texture;
 varying vec2 v_uv;
 
-vec4 At(float x, float y) {
-  return texture2D(_texture, v_uv + vec2(x, y));
+// The coordinate comes as a parameter: helper functions see no stage inputs
+// in the HLSL translations.
+vec4 At(vec2 uv, float x, float y) {
+  return texture2D(_texture, uv + vec2(x, y));
 }
 
 void main() {
@@ -18,8 +20,8 @@ void main() {
   vec4 e = vec4(0.0);
   if (s.x >= 1.0 && s.x <= size - 1.0 && s.y >= 1.0 && s.y <= size - 1.0) {
     float o = offset;
-    e = 8.0 * At(0.0, 0.0) - (At(-o, -o) + At(o, -o) + At(-o, o) + At(o, o) + At(-o, 0.0) + At(o, 0.0) +
-                              At(0.0, -o) + At(0.0, o));
+    e = 8.0 * At(v_uv, 0.0, 0.0) - (At(v_uv, -o, -o) + At(v_uv, o, -o) + At(v_uv, -o, o) + At(v_uv, o, o) +
+                                    At(v_uv, -o, 0.0) + At(v_uv, o, 0.0) + At(v_uv, 0.0, -o) + At(v_uv, 0.0, o));
   }
   gl_FragColor = length(e.rgb) > threshold ? contourColor : vec4(0.0);
 }

@@ -17,26 +17,21 @@ vec4 Sample(vec2 t, float i, float j) {
   return texture2D(texel, t + vec2(i, j) / resolution);
 }
 
-// One row of four samples, weighed along x; their sum is added to total.
-vec4 Row(vec2 t, vec2 f, float j, inout vec4 total) {
-  vec4 s0 = Sample(t, -1.0, j);
-  vec4 s1 = Sample(t, 0.0, j);
-  vec4 s2 = Sample(t, 1.0, j);
-  vec4 s3 = Sample(t, 2.0, j);
-  total += s0 + s1 + s2 + s3;
-  return Weigh(f.x, s0, s1, s2, s3);
+// One row of four samples, weighed along x, and their plain sum (no out
+// parameters: the translations do not keep them).
+vec4 Row(vec2 t, vec2 f, float j) {
+  return Weigh(f.x, Sample(t, -1.0, j), Sample(t, 0.0, j), Sample(t, 1.0, j), Sample(t, 2.0, j));
+}
+
+vec4 RowSum(vec2 t, float j) {
+  return Sample(t, -1.0, j) + Sample(t, 0.0, j) + Sample(t, 1.0, j) + Sample(t, 2.0, j);
 }
 
 void main() {
   vec2 f = fract(v_uv * resolution);
   vec2 t = floor(v_uv * resolution) / resolution;
-  vec4 total = vec4(0.0);
-  vec4 r0 = Row(t, f, -1.0, total);
-  vec4 r1 = Row(t, f, 0.0, total);
-  vec4 r2 = Row(t, f, 1.0, total);
-  vec4 r3 = Row(t, f, 2.0, total);
-  vec4 e = Weigh(f.y, r0, r1, r2, r3);
-  vec4 m = total / 16.0;
+  vec4 e = Weigh(f.y, Row(t, f, -1.0), Row(t, f, 0.0), Row(t, f, 1.0), Row(t, f, 2.0));
+  vec4 m = (RowSum(t, -1.0) + RowSum(t, 0.0) + RowSum(t, 1.0) + RowSum(t, 2.0)) / 16.0;
   vec4 result = e + (e - m) * 0.6;
   gl_FragColor = result * color;
 }

@@ -14,17 +14,14 @@ vec3 Weighted(vec3 a) {
   return t * t * t;
 }
 
-// Keeps the best colour so far and, in second place, the best before it.
-void Consider(vec3 src, vec3 colour, inout float best0, inout float best1, inout vec3 d0, inout vec3 d1) {
-  vec3 d = Weighted(src) - Weighted(colour);
-  float err = dot(d, d);
-  if (err < best0) {
-    best1 = best0;
-    d1 = d0;
-    best0 = err;
-    d0 = colour;
-  }
+float Error(vec3 a, vec3 b) {
+  vec3 d = Weighted(a) - Weighted(b);
+  return dot(d, d);
 }
+
+// Keeps the best colour so far and, in second place, the best before it. The
+// state stays in main's locals: the translations keep no out parameters.
+#define CONSIDER(r, g, b) colour = vec3(r, g, b); err = Error(src, colour); if (err < best0) { best1 = best0; d1 = d0; best0 = err; d0 = colour; }
 
 float Hash(vec2 p) {
   return fract(10000.0 * sin(17.0 * p.x + 0.1 * p.y) * (0.1 + abs(sin(13.0 * p.y + p.x))));
@@ -37,22 +34,24 @@ void main() {
   float best1 = 1000.0;
   vec3 d0 = vec3(0.0);
   vec3 d1 = vec3(0.0);
-  Consider(src, vec3(0.078431, 0.047059, 0.109804), best0, best1, d0, d1);
-  Consider(src, vec3(0.266667, 0.141176, 0.203922), best0, best1, d0, d1);
-  Consider(src, vec3(0.188235, 0.203922, 0.427451), best0, best1, d0, d1);
-  Consider(src, vec3(0.305882, 0.290196, 0.305882), best0, best1, d0, d1);
-  Consider(src, vec3(0.521569, 0.298039, 0.188235), best0, best1, d0, d1);
-  Consider(src, vec3(0.203922, 0.396078, 0.141176), best0, best1, d0, d1);
-  Consider(src, vec3(0.815686, 0.274510, 0.282353), best0, best1, d0, d1);
-  Consider(src, vec3(0.458824, 0.443137, 0.380392), best0, best1, d0, d1);
-  Consider(src, vec3(0.349020, 0.490196, 0.807843), best0, best1, d0, d1);
-  Consider(src, vec3(0.823529, 0.490196, 0.172549), best0, best1, d0, d1);
-  Consider(src, vec3(0.521569, 0.584314, 0.631373), best0, best1, d0, d1);
-  Consider(src, vec3(0.427451, 0.666667, 0.172549), best0, best1, d0, d1);
-  Consider(src, vec3(0.823529, 0.666667, 0.600000), best0, best1, d0, d1);
-  Consider(src, vec3(0.427451, 0.760784, 0.792157), best0, best1, d0, d1);
-  Consider(src, vec3(0.854902, 0.831373, 0.368627), best0, best1, d0, d1);
-  Consider(src, vec3(0.870588, 0.933333, 0.839216), best0, best1, d0, d1);
+  vec3 colour;
+  float err;
+  CONSIDER(0.078431, 0.047059, 0.109804)
+  CONSIDER(0.266667, 0.141176, 0.203922)
+  CONSIDER(0.188235, 0.203922, 0.427451)
+  CONSIDER(0.305882, 0.290196, 0.305882)
+  CONSIDER(0.521569, 0.298039, 0.188235)
+  CONSIDER(0.203922, 0.396078, 0.141176)
+  CONSIDER(0.815686, 0.274510, 0.282353)
+  CONSIDER(0.458824, 0.443137, 0.380392)
+  CONSIDER(0.349020, 0.490196, 0.807843)
+  CONSIDER(0.823529, 0.490196, 0.172549)
+  CONSIDER(0.521569, 0.584314, 0.631373)
+  CONSIDER(0.427451, 0.666667, 0.172549)
+  CONSIDER(0.823529, 0.666667, 0.600000)
+  CONSIDER(0.427451, 0.760784, 0.792157)
+  CONSIDER(0.854902, 0.831373, 0.368627)
+  CONSIDER(0.870588, 0.933333, 0.839216)
   best0 = sqrt(best0);
   best1 = sqrt(best1);
   float threshold = Hash(c * 2.0 + fract(sin(vec2(floor(time), floor(time * 1.7))))) * 0.75 + best1 / (best0 + best1);

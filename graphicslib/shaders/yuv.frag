@@ -1,5 +1,7 @@
 // Planar YUV 4:2:0 to RGB. Each plane texel packs four consecutive samples
-// of one row; the sample is the component at the pixel's column modulo 4.
+// of one row; the luma plane is ceil(size.x / 4) texels wide and the chroma
+// planes ceil(size.x / 8), so texels are addressed from the pixel's column
+// (any width; for widths divisible by 8 this is the texel under v_uv).
 #ifdef GL_ES
 precision highp float;
 #endif
@@ -18,11 +20,13 @@ float Component(vec4 t, float i) {
 }
 
 void main() {
-  float p1 = floor(mod(v_uv.x * size.x, 4.0));
-  float p2 = floor(mod(v_uv.x * uvSize.x, 4.0));
-  float Y = Component(texture2D(texy, v_uv), p1);
-  float U = Component(texture2D(texu, v_uv), p2) - 0.5;
-  float V = Component(texture2D(texv, v_uv), p2) - 0.5;
+  float column = floor(v_uv.x * size.x);
+  float chromaColumn = floor(v_uv.x * uvSize.x);
+  vec2 lumaAt = vec2((floor(column / 4.0) + 0.5) / ceil(size.x * 0.25), v_uv.y);
+  vec2 chromaAt = vec2((floor(chromaColumn / 4.0) + 0.5) / ceil(size.x * 0.125), v_uv.y);
+  float Y = Component(texture2D(texy, lumaAt), mod(column, 4.0));
+  float U = Component(texture2D(texu, chromaAt), mod(chromaColumn, 4.0)) - 0.5;
+  float V = Component(texture2D(texv, chromaAt), mod(chromaColumn, 4.0)) - 0.5;
   float r = (Y + 1.403 * V - 0.06641) * 1.071134;
   float g = (Y - 0.344 * U - 0.714 * V - 0.05859) * 1.062236;
   float b = (Y + 1.770 * U - 0.06641) * 1.071134;

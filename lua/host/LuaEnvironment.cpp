@@ -222,6 +222,16 @@ void SetLuaStackTop(int top) {
   if (lua_State* L = GetLuaState()) lua_settop(L, top);
 }
 
+bool LuaStackTopIsBoolean() {
+  lua_State* L = GetLuaState();
+  return L != nullptr && lua_gettop(L) > 0 && lua_type(L, -1) == LUA_TBOOLEAN;
+}
+
+bool LuaStackTopTruth() {
+  lua_State* L = GetLuaState();
+  return L != nullptr && lua_gettop(L) > 0 && lua_toboolean(L, -1) != 0;
+}
+
 void SetLuaGlobalObject(const char* name, const TCorObjRef& object) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return;

@@ -40,6 +40,11 @@ bool IsBuiltinGlobalName(const WString& name);
 // set it (the main loop empties the stack at the start of every pass).
 int LuaStackTop();
 void SetLuaStackTop(int top);
+// Whether the value on top of the stack is a boolean (false for an empty
+// stack or no state), and its truth (false and nil are false, every other
+// value true).
+bool LuaStackTopIsBoolean();
+bool LuaStackTopTruth();
 // Sets the global name to the object's engine value (the empty object for
 // an empty handle). Nothing without a state.
 void SetLuaGlobalObject(const char* name, const TCorObjRef& object);

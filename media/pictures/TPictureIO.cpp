@@ -6,6 +6,7 @@
 // [SECTION] Construction and load states
 // [SECTION] Loading
 // [SECTION] Textures
+// [SECTION] Screenshots
 // [SECTION] Preloader steps
 // [SECTION] Hit tests and saving
 #include "media/pictures/TPictureIO.h"
@@ -13,6 +14,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/Log.h"
@@ -45,16 +48,12 @@ std::vector<TPictureIO*>& LoadedPictures() {
 
 TPictureLoadQueue* GetQueue() { return g_renderer != nullptr ? &g_renderer->GetLoadQueue() : nullptr; }
 
-bool IsScaledVectorPath(const WString& path) {
-  const size_t at = path.find(u".svg");
-  return at != WString::npos && at + 4 == path.size();
-}
-
 }  // namespace
 
 void InstallPictureHandlers() {
   SetAvailableAgainHandler([] { TPictureIO::ResetLoadedPictures(); });
   InstallPicturePreloaders();
+  SetScreenPictureFactory([]() -> TScreenPicture* { return new TPictureIO(); });
 }
 
 TMutex& GetPictureLock() {
@@ -304,14 +303,11 @@ bool TPictureIO::UploadTexture(bool keepPixels) {
     if (!keepPixels && TryCachedTexture()) {
       result = true;
     } else if (g_renderer != nullptr) {
+      // A vector picture is rasterised at its scale already (TPictureSVG):
+      // its pixels become the texture as they are, never scaled again.
       TRenderTexture* texture = nullptr;
-      if (m_scale != 1.0f && IsScaledVectorPath(GetPath())) {
-        result = g_renderer->QueueScaledTexture(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
-                                                GetBytesPerPixel(), GetStride(), m_scale);
-      } else {
-        result = g_renderer->CreateTextureFromPixels(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
-                                                     GetBytesPerPixel(), GetStride(), m_keepBorders);
-      }
+      result = g_renderer->CreateTextureFromPixels(texture, GetPixels(), GetPixelWidth(), GetPixelHeight(),
+                                                   GetBytesPerPixel(), GetStride(), m_keepBorders);
       // A texture without areas is kept all the same (it draws nothing),
       // but only a made one is cached.
       DropTexture();
@@ -356,6 +352,30 @@ void TPictureIO::Unload() {
   FreePixels();
 }
 
+bool TPictureIO::DecodeRgba(const WString& path, std::vector<uint8_t>& rgba, int& width, int& height) {
+  const bool premultiply = IsPremultiplied();
+  SetPremultiply(false);
+  bool decoded = LoadFile(path, TPictureLoadMode::kDecodeOnly) && GetPixels() != nullptr;
+  if (decoded) {
+    const int w = GetPixelWidth();
+    const int h = GetPixelHeight();
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    uint8_t* to = rgba.data();
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* at = GetRow(y);
+      for (int x = 0; x < w; ++x, to += 4) {
+        to[3] = 255;
+        at = ReadPixel(at, to[0], to[1], to[2], to[3]);
+      }
+    }
+    width = w;
+    height = h;
+  }
+  Unload();
+  SetPremultiply(premultiply);
+  return decoded;
+}
+
 bool TPictureIO::UploadExternalPixels(uint8_t* pixels, int width, int height, int bytesPerPixel) {
   SetSize(width, height);
   SetPixelLayout(pixels, width, height, bytesPerPixel, false);
@@ -375,6 +395,35 @@ void TPictureIO::CreateEmptyTexture(int width, int height, int bytesPerPixel) {
 }
 
 int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_texture->GetByteSize() : 0; }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Screenshots
+// ---------------------------------------------------------------------------
+void TPictureIO::ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) {
+  constexpr bool kRgbOrder = true;
+  constexpr bool kBottomUp = true;
+  AttachPixels(pixels, width, height, false, kRgbOrder, kBottomUp);
+  SetExternalBlock(block);
+}
+
+void TPictureIO::LeaveBlock(const TMemoryBlock* block) {
+  if (block == nullptr || GetExternalBlock() != block) return;
+  SetExternalBlock(nullptr);
+  if (GetPixels() == nullptr || OwnsPixels()) return;
+  const int64_t bytes = PixelBytes();
+  auto* copy = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
+  if (copy == nullptr) {
+    LOG_ERR(u"Could not keep the screenshot of %dx%d pixels", GetPixelWidth(), GetPixelHeight());
+    FreePixels();
+    return;
+  }
+  std::memcpy(copy, GetPixels(), size_t(bytes));
+  const bool rgbOrder = IsRgbOrder();
+  const bool bottomUp = IsBottomUp();
+  SetPixelLayout(copy, GetPixelWidth(), GetPixelHeight(), GetBytesPerPixel(), true);
+  SetRgbOrder(rgbOrder);
+  SetBottomUp(bottomUp);
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Preloader steps
@@ -432,6 +481,17 @@ bool TPictureIO::IsTransparentAt(const TPoint& point) const {
   const uint8_t* row = m_texture->GetHitMask() + int64_t(point.y / 4) * m_texture->GetHitMaskStride();
   const int bx = x / 4;
   return (row[bx >> 3] & (1u << (bx & 7))) != 0;
+}
+
+void TPictureIO::DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale,
+                                 TShader* shader) {
+  if (!EnsureTexture(TPictureLoadMode::kCachedTexture) || g_renderer == nullptr) return;
+  // 0x00BBGGRR: red, green, blue in byte order.
+  const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour >> 16), 0};
+  g_renderer->DrawTextureTransformed(m_texture, transform, static_cast<float>(GetPosition().x),
+                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale,
+                                     alpha, IsMirrored(), bytes, shader, m_blend);
 }
 
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {

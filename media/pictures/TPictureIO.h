@@ -16,11 +16,14 @@
 #include "base/Mutex.h"
 #include "media/pictures/TPictureMEM.h"
 #include "render/LoadablePicture.h"
+#include "render/ScreenPicture.h"
 
 class TFile;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
+class TShader;
+struct TMatrix3;
 
 // How LoadFile and EnsureTexture load.
 enum class TPictureLoadMode : int {
@@ -35,11 +38,11 @@ TMutex& GetPictureLock();
 TMutex& GetPictureListLock();
 
 // What start-up installs before the renderer exists: the container layer's
-// available-again handler (ResetLoadedPictures) and the preloader factory of
-// the renderer's load queue.
+// available-again handler (ResetLoadedPictures), the preloader factory of
+// the renderer's load queue and the renderer's screenshot pictures.
 void InstallPictureHandlers();
 
-class TPictureIO : public TPictureMEM, public TLoadablePicture {
+class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPicture {
  public:
   TPictureIO() = default;
   // TPictureIOFromSprite: hitMask set, then Assign from the sprite.
@@ -73,7 +76,10 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture {
   WString GetCacheKey() const;
   bool TryCachedTexture() override;
   // Back to an empty picture that keeps its path.
-  void Unload();
+  void Unload() override;
+  // Decodes without premultiplying or making a texture, copies the pixels
+  // out as RGBA rows from the top (3-byte pictures with alpha 255), unloads.
+  bool DecodeRgba(const WString& path, std::vector<uint8_t>& rgba, int& width, int& height) override;
   // Drops the texture only.
   void ReleaseTexture();
   // A texture from pixels the caller keeps owning. Always true.
@@ -81,13 +87,27 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture {
   // An empty texture of that size (no pixels, no hit mask).
   void CreateEmptyTexture(int width, int height, int bytesPerPixel);
 
+  // --- screenshots ---
+  // Shows RGB pixels (rows bottom first) that lie in the renderer's block.
+  void ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) override;
+  // A picture showing pixels of `block` takes a copy of its own.
+  void LeaveBlock(const TMemoryBlock* block) override;
+
   // --- textures and hit tests ---
   TRenderTexture* GetTexture() const { return m_texture; }
+  TRenderTexture* GetRenderTexture() const override { return m_texture; }
   int GetTextureMemorySize() const;
   // True where the hit mask marks the point's 4 x 4 block transparent; false
   // without texture or mask and outside the picture. A mirrored picture
   // tests the mirrored column.
   bool IsTransparentAt(const TPoint& point) const;
+
+  // --- drawing ---
+  // Makes sure the texture exists, then draws the picture at its own
+  // position and size through the transform: scale, alpha, a colour
+  // 0x00BBGGRR (white for all bits set) and a custom shader or null.
+  // Nothing without a texture or a renderer.
+  void DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale, TShader* shader);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

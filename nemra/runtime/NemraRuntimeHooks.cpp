@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values.
+// values, no action-part hook or function, no behaviour or plug-in.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -15,7 +15,27 @@ void* TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_
 void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
+void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
+void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
+const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
+void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
+bool TNemraRuntimeHooks::CallActionPartHook(void*, const TCorObjRef&) { return false; }
+bool TNemraRuntimeHooks::CallRegisteredActionPart(void*, const TCorObjRef&, const TCorObjRef&) { return false; }
+void* TNemraRuntimeHooks::FindActionPartFunction(const std::string&, bool& coroutine) {
+  coroutine = false;
+  return nullptr;
+}
+bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
+  result = 0;
+  return false;
+}
+void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
+bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
+void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
+void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
+bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

@@ -1,8 +1,10 @@
 // What the engine asks of the Nemra runtime when it makes script objects from
-// game data: the compiled class of a name, the script wrapper of a data
-// object, constructor calls and the runtime's own strings and points. Until
-// the runtime installs its hooks no class is compiled, so every lookup finds
-// nothing.
+// game data (the compiled class of a name, the script wrapper of a data
+// object, constructor calls and the runtime's own strings and points), when
+// it runs action parts (hooks, registered parts, compiled parts and their
+// coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
+// hooks no class is compiled, so every lookup finds nothing and no
+// behaviour exists.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ inline constexpr int kNemraKindEnum = 10;
 inline constexpr int kNemraKindString = 11;
 inline constexpr int kNemraKindClass = 12;
 inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
 struct TNemraParameter {
@@ -33,6 +36,7 @@ struct TNemraParameter {
   int kind = 0;
   std::string structName;       // kind struct: "path", "point", ...
   bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+  std::string elementStructName;  // kind array: the struct name of its elements ("path"), else empty
 };
 
 struct TNemraClassInfo {
@@ -62,7 +66,68 @@ class TNemraRuntimeHooks {
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
+  // A new array of wide strings (one reference for the caller, released with
+  // ScriptObjectDecRef).
+  virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
+  // Calls the object's first operation after its destructor (a generator's
+  // generate operation) with a float array object and a sample count; the
+  // caller holds the failure guard around the call.
+  virtual void CallGenerate(void* object, void* floatArray, int count);
+  // The element type that the runtime's float array objects carry in their
+  // header; null without a runtime.
+  virtual const void* FloatArrayType();
+
+  // Action parts. Every call into script code runs under the runtime's
+  // failure guard; a failure counts as a false result.
+  // The hook registered for an action-part kind (RegisterActionPartHook),
+  // null when none.
+  virtual void* FindActionPartHook(int kind);
+  // Calls the hook with the part's wrapper: true when the hook handled the
+  // part.
+  virtual bool CallActionPartHook(void* hook, const TCorObjRef& part);
+  // Calls a registered action part (RegisterActionPart) with the wrappers
+  // of the action's active copy and of the part: true while it runs (the
+  // action waits and calls it again next frame).
+  virtual bool CallRegisteredActionPart(void* function, const TCorObjRef& activeAction, const TCorObjRef& part);
+  // The member of the class of compiled action parts with that name
+  // ("__ap" and the part's object id), null when there is none or it is no
+  // function; coroutine tells whether calling it makes a coroutine.
+  virtual void* FindActionPartFunction(const std::string& name, bool& coroutine);
+  // Calls a function that is no coroutine function: false when it failed,
+  // else result is its value (not 0 = true).
+  virtual bool CallActionPartFunction(void* function, int64_t& result);
+  // Calls a coroutine function: the new coroutine with one reference for
+  // the caller, null when the call failed.
+  virtual void* StartActionPartCoroutine(void* function);
+  // Resumes a coroutine once: true while it still runs, false when it has
+  // ended or failed.
+  virtual bool ResumeCoroutine(void* coroutine);
+  // Drops one reference of a script object; null is ignored.
+  virtual void ReleaseScriptObject(void* object);
+
+  // Behaviours (script objects that CreateComponentBehaviour makes for
+  // buttons, interfaces and scene objects). Calls the operation in a slot of
+  // the behaviour's class (the TBehaviourSlot values); seconds is the
+  // update's elapsed time. The caller holds the failure guard.
+  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  // True when the behaviour's class overrides the named member of the named
+  // base class ("Render" of "ButtonBehaviour") with one of its own.
+  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  // A script plug-in's Load operation; false when it refused. The caller
+  // holds the failure guard around the call.
+  virtual bool CallPluginLoad(void* plugin);
+};
+
+// The slots of the behaviour base classes' operations, shared by
+// "ButtonBehaviour" and "InterfaceBehaviour".
+enum TBehaviourSlot : int {
+  kBehaviourAwake = 1,
+  kBehaviourDestroy = 2,
+  kBehaviourMouseEvent = 3,
+  kBehaviourRender = 4,
+  kBehaviourUpdate = 5,
+  kBehaviourFixedUpdate = 6,
 };
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.

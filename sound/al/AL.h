@@ -37,9 +37,16 @@ constexpr ALCboolean ALC_TRUE = 1;
 constexpr ALenum AL_NONE = 0;
 constexpr ALenum AL_NO_ERROR = 0;
 constexpr ALCenum ALC_NO_ERROR = 0;
+// The error codes of the interface (this layer never raises them).
+constexpr ALenum AL_INVALID_NAME = 0xA001;
+constexpr ALenum AL_INVALID_ENUM = 0xA002;
+constexpr ALenum AL_INVALID_VALUE = 0xA003;
+constexpr ALenum AL_INVALID_OPERATION = 0xA004;
+constexpr ALenum AL_OUT_OF_MEMORY = 0xA005;
 
 constexpr ALenum AL_SOURCE_RELATIVE = 0x0202;
 constexpr ALenum AL_POSITION = 0x1004;
+constexpr ALenum AL_DIRECTION = 0x1005;  // accepted and ignored, as AL_VELOCITY
 constexpr ALenum AL_VELOCITY = 0x1006;
 constexpr ALenum AL_LOOPING = 0x1007;
 constexpr ALenum AL_BUFFER = 0x1009;
@@ -54,6 +61,11 @@ constexpr ALenum AL_BUFFERS_QUEUED = 0x1015;
 constexpr ALenum AL_BUFFERS_PROCESSED = 0x1016;
 constexpr ALenum AL_BYTE_OFFSET = 0x1026;
 constexpr ALenum AL_SIZE = 0x2004;
+// Source parameters that callers set and the layer ignores (no distance
+// model, no pitch: streams are resampled before they are queued).
+constexpr ALenum AL_PITCH = 0x1003;
+constexpr ALenum AL_REFERENCE_DISTANCE = 0x1020;
+constexpr ALenum AL_ROLLOFF_FACTOR = 0x1021;
 
 // Buffer formats: the four that alBufferData accepts, and AL_FORMAT_MONO8,
 // which it refuses.
@@ -87,6 +99,9 @@ constexpr ALenum AL_FILTER_NULL = 0x0000;
 // alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot id, send index, filter):
 // connects a send to a slot (slot 0 disconnects); the filter is ignored.
 constexpr ALenum AL_AUXILIARY_SEND_FILTER = 0x20006;
+// Accepted and ignored: sends have no automatic filter gain.
+constexpr ALenum AL_AUXILIARY_SEND_FILTER_GAIN_AUTO = 0x2000B;
+constexpr ALenum AL_AUXILIARY_SEND_FILTER_GAINHF_AUTO = 0x2000C;
 // The engine's own: alSource3i(source, AL_AUXILIARY_SEND_GAIN, send index,
 // gain in millionths, unused) sets one send's wet gain.
 constexpr ALenum AL_AUXILIARY_SEND_GAIN = 0x2000D;

@@ -1,5 +1,5 @@
-// Tests of run-time libraries: file names, loading and symbol look-up, and
-// libraries that must already be loaded.
+// Tests of run-time libraries: file names, loading and symbol look-up,
+// libraries that must already be loaded, and modules built into the process.
 #include "base/DynamicLibrary.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,53 @@ TEST(DynamicLibrary, AlreadyLoadedOnlyFindsLoadedLibraries) {
     }
   }
   GTEST_SKIP() << "no unloaded library found to test with";
+}
+
+int FortyTwo() { return 42; }
+int Seven() { return 7; }
+
+TEST(DynamicLibrary, InProcessModulesAnswerForTheirName) {
+  const auto fortyTwo = reinterpret_cast<TLibraryFunction>(&FortyTwo);
+  RegisterInProcessLibrary(u"corv_Test_Module.dll", {{u"Answer", fortyTwo}, {u"Empty", nullptr}});
+
+  // Loaded and already loaded alike, whatever the ASCII case of the name.
+  for (int flags : {2, kLibraryAlreadyLoaded}) {
+    TLibraryHandle handle = nullptr;
+    ASSERT_TRUE(LoadDynamicLibrary(handle, u"CORV_test_module.DLL", flags));
+    ASSERT_NE(handle, nullptr);
+    bool found = false;
+    auto answer = reinterpret_cast<int (*)()>(GetLibrarySymbol(handle, u"Answer", &found));
+    EXPECT_TRUE(found);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(GetLibrarySymbol(handle, u"answer", &found), nullptr) << "symbol names are exact";
+    EXPECT_FALSE(found);
+    EXPECT_EQ(GetLibrarySymbol(handle, u"Empty", &found), nullptr);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(FreeDynamicLibrary(handle), 0);
+    EXPECT_EQ(GetLibrarySymbol(handle, u"Answer"), fortyTwo) << "freeing keeps the module";
+  }
+
+  // Registering again replaces the symbols behind the same handle.
+  TLibraryHandle first = nullptr;
+  ASSERT_TRUE(LoadDynamicLibrary(first, u"corv_test_module.dll"));
+  RegisterInProcessLibrary(u"corv_test_module.dll", {{u"Answer", reinterpret_cast<TLibraryFunction>(&Seven)}});
+  TLibraryHandle second = nullptr;
+  ASSERT_TRUE(LoadDynamicLibrary(second, u"corv_test_module.dll"));
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(GetLibrarySymbol(first, u"Answer"))(), 7);
+
+  // Unregistered: the name takes the loader's path again (and fails), and an
+  // old handle finds nothing.
+  UnregisterInProcessLibrary(u"corv_test_module.dll");
+  TLibraryHandle gone = nullptr;
+  EXPECT_FALSE(LoadDynamicLibrary(gone, u"corv_test_module.dll", kLibraryAlreadyLoaded));
+  EXPECT_FALSE(LoadDynamicLibrary(gone, u"corv_test_module.dll"));
+  EXPECT_EQ(gone, nullptr);
+  bool found = true;
+  EXPECT_EQ(GetLibrarySymbol(first, u"Answer", &found), nullptr);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(FreeDynamicLibrary(first), 0);
 }
 
 }  // namespace

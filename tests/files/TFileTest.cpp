@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "files/TMemoryBuffer.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -48,6 +50,44 @@ TEST_F(TFileTest, EntryWindowClipsReadsAndSeeks) {
   EXPECT_EQ(f.ReadAll(all, 0), 10);
   EXPECT_EQ(Bytes(all), std::vector<uint8_t>(bytes.begin() + 1000, bytes.begin() + 1010));
   EXPECT_EQ(f.GetPassword(), u"pw");
+}
+
+// Absolute 64-bit seeks stay inside the window, also beyond 4 GiB (a sparse file).
+TEST_F(TFileTest, SeekToClampsToTheWindowAndReachesPast4GiB) {
+  std::vector<uint8_t> bytes = Pattern(1100);
+  WriteBytes(m_temp.Native("c.bin"), bytes);
+  TFile f;
+  ASSERT_TRUE(f.OpenEntry(m_temp.Path("c.bin"), u"", 1000, 10));
+  uint8_t b = 0;
+  struct Case {
+    int64_t to, position;
+  } cases[] = {{4, 4}, {-5, 0}, {99, 10}, {10, 10}, {9, 9}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(f.SeekTo(c.to));
+    EXPECT_EQ(f.GetPosition(), c.position) << c.to;
+    if (c.position < 10) {
+      ASSERT_TRUE(f.ReadByte(b));
+      EXPECT_EQ(b, bytes[1000 + c.position]);
+    } else {
+      EXPECT_FALSE(f.ReadByte(b));
+    }
+  }
+  f.Close();
+  EXPECT_FALSE(f.SeekTo(0));
+
+  const int64_t far = (int64_t{5} << 30) + 3;
+  {
+    std::FILE* out = std::fopen(m_temp.Native("sparse.bin").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(fseeko(out, far, SEEK_SET), 0);
+    std::fputc(0x5A, out);
+    std::fclose(out);
+  }
+  ASSERT_TRUE(f.Open(m_temp.Path("sparse.bin")));
+  EXPECT_EQ(f.GetLength(), far + 1);
+  EXPECT_TRUE(f.SeekTo(far));
+  ASSERT_TRUE(f.ReadByte(b));
+  EXPECT_EQ(b, 0x5A);
 }
 
 TEST_F(TFileTest, ClosedFileReadsNothing) {

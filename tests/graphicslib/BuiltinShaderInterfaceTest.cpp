@@ -116,10 +116,15 @@ TEST(BuiltinShaderInterfaceTest, EachProgramDeclaresItsInterface) {
       EXPECT_EQ(Constants(vertex.code), std::set<std::string>(vc.begin(), vc.end())) << program;
       EXPECT_EQ(Constants(pixel.code), std::set<std::string>(pc.begin(), pc.end())) << program;
 
-      // The inputs, in order, with their sizes in the layout and the source.
+      // The inputs, in order, with their sizes in the layouts and the source.
+      // The "hlsl4" layout marks the colours that arrive as four bytes; GLSL
+      // ES 1.00 takes every input as floats.
+      TShaderBinaryEntry hlsl;
+      ASSERT_TRUE(ReadShaderBinaryEntry(text, program.c_str(), "hlsl4", "vs", hlsl));
       const TGlslDeclarations declared = ScanGlslDeclarations(vertex.code);
       const std::vector<std::string> inputs = Words(interface.inputs);
       ASSERT_EQ(vertex.inputs.size(), inputs.size()) << program;
+      ASSERT_EQ(hlsl.inputs.size(), inputs.size()) << program;
       ASSERT_EQ(declared.attributes.size(), inputs.size()) << program;
       for (size_t i = 0; i < inputs.size(); ++i) {
         const std::string name = inputs[i].substr(0, inputs[i].find(':'));
@@ -127,11 +132,15 @@ TEST(BuiltinShaderInterfaceTest, EachProgramDeclaresItsInterface) {
         const int components = inputs[i][name.size() + 1] - '0';
         EXPECT_EQ(vertex.inputs[i].name, name) << program;
         EXPECT_EQ(vertex.inputs[i].components, components) << program << " " << name;
-        EXPECT_EQ(vertex.inputs[i].componentBytes, bytes ? 1 : 4) << program << " " << name;
+        EXPECT_EQ(vertex.inputs[i].componentBytes, 4) << program << " " << name;
+        EXPECT_EQ(hlsl.inputs[i].name, name) << program;
+        EXPECT_EQ(hlsl.inputs[i].components, components) << program << " " << name;
+        EXPECT_EQ(hlsl.inputs[i].componentBytes, bytes ? 1 : 4) << program << " " << name;
         EXPECT_EQ(declared.attributes[i].name, name) << program;
         EXPECT_EQ(GlslTypeComponents(declared.attributes[i].type), components) << program << " " << name;
       }
       EXPECT_EQ(vertex.inputs.front().semantic, "POSITION") << program;
+      EXPECT_EQ(hlsl.inputs.front().semantic, "POSITION") << program;
     }
   }
   EXPECT_EQ(int(covered.size()), kBuiltinShaderCount);

@@ -285,9 +285,11 @@ TEST(TGraphicsSubSystemRecordingTest, OtherLanguagesAnswerFromTheLayouts) {
   EXPECT_EQ(shader.AttributeNames(), std::vector<std::string>{"position"});
   EXPECT_NE(shader.GetUniformLocation("_t_texel"), -1);
   EXPECT_NE(shader.GetUniformLocation("mvp_mat"), -1);
-  TLogCapture log(LOG_ERROR - 1);
-  TRecordingShader glslOnly(&device);
-  EXPECT_FALSE(glslOnly.LoadFile("textured.bin"));  // the built-ins carry "glsl" only
+  // The built-ins carry "hlsl4" entries too.
+  TRecordingShader builtin(&device);
+  ASSERT_TRUE(builtin.LoadFile("textured.bin"));
+  EXPECT_EQ(builtin.AttributeNames(), (std::vector<std::string>{"position", "uv"}));
+  EXPECT_NE(builtin.GetUniformLocation("depth"), -1);
 }
 
 }  // namespace

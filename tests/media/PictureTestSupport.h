@@ -21,6 +21,7 @@
 #include "support/TempFolder.h"
 #include "base/WString.h"
 #include "media/pictures/TPicturePreloader.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "render/TRenderer.h"
 
 namespace picture_test {
@@ -311,24 +312,33 @@ inline std::vector<uint8_t> EncodePcx(const TPcxSpec& spec) {
   return out;
 }
 
-// g_renderer for one test, with the picture preloaders installed.
+// g_renderer for one test on the recording device (textures get pages, and
+// their uploads are kept), with the picture preloaders installed.
 class TTestRenderer {
  public:
   explicit TTestRenderer(int preloaderThreads = 1) {
     InstallPicturePreloaders();
+    m_previousDevice = gGraphicsSubSystem;
+    gGraphicsSubSystem = &m_device;
     TRendererOptions options;
     options.preloaderThreads = preloaderThreads;
+    options.ownsDevice = false;
     m_renderer = std::make_unique<TRenderer>(options);
     g_renderer = m_renderer.get();
   }
   ~TTestRenderer() {
     m_renderer->ClearSpriteCache();
     g_renderer = nullptr;
+    m_renderer.reset();
+    gGraphicsSubSystem = m_previousDevice;
   }
   TRenderer& operator*() { return *m_renderer; }
   TRenderer* operator->() { return m_renderer.get(); }
+  TGraphicsSubSystemRecording& Device() { return m_device; }
 
  private:
+  TGraphicsSubSystemRecording m_device;
+  TGraphicsSubSystem* m_previousDevice = nullptr;
   std::unique_ptr<TRenderer> m_renderer;
 };
 

@@ -190,7 +190,7 @@ TEST_F(TPictureIOTest, ExternalPixelsAndEmptyTextures) {
   EXPECT_EQ(empty.GetTexture()->GetHitMask(), nullptr);
 }
 
-TEST_F(TPictureIOTest, SvgScaleChoosesTheTexturePath) {
+TEST_F(TPictureIOTest, SvgAtAScaleIsRasterisedOnce) {
   WriteText("shape.svg",
             "<svg xmlns='http://www.w3.org/2000/svg' width='30.5' height='20'>"
             "<rect width='30.5' height='20' fill='#ff0000'/></svg>");
@@ -199,17 +199,15 @@ TEST_F(TPictureIOTest, SvgScaleChoosesTheTexturePath) {
   ASSERT_TRUE(scaled.LoadFile(Path("shape.svg"), TPictureLoadMode::kCachedTexture));
   EXPECT_EQ(scaled.GetWidth(), 62);
   EXPECT_EQ(scaled.GetHeight(), 40);
-  ASSERT_EQ(renderer->GetPendingScaledTextures().size(), 1u);
-  const TPendingScaledTexture& pending = renderer->GetPendingScaledTextures()[0];
-  EXPECT_EQ(pending.texture, scaled.GetTexture());
-  EXPECT_EQ(pending.width, 62);
-  EXPECT_EQ(pending.height, 40);
-  EXPECT_FLOAT_EQ(pending.scale, 2.0f);
+  // The pixels are at the scale already: the texture takes them as they
+  // are, not scaled a second time on the device.
+  EXPECT_TRUE(renderer->GetPendingScaledTextures().empty());
+  ASSERT_NE(scaled.GetTexture(), nullptr);
+  EXPECT_EQ(scaled.GetTexture()->GetWidth(), 62);
+  // The rectangle ends at 61 pixels: the transparent last column is trimmed.
+  EXPECT_EQ(scaled.GetTexture()->GetByteSize(), 61 * 40 * 4);
   TPictureIO plain(TSprite(Path("shape.svg")), false);
   ASSERT_TRUE(plain.LoadFile(Path("shape.svg"), TPictureLoadMode::kCachedTexture));
   EXPECT_EQ(plain.GetWidth(), 31);
-  EXPECT_EQ(renderer->GetPendingScaledTextures().size(), 1u) << "scale 1.0 goes through the plain texture";
-  scaled.Unload();
-  renderer->ClearSpriteCache();
-  EXPECT_TRUE(renderer->GetPendingScaledTextures().empty()) << "a destroyed texture leaves the queue";
+  EXPECT_NE(plain.GetTexture(), scaled.GetTexture()) << "the scale is part of the cache key";
 }

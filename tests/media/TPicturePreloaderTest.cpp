@@ -145,6 +145,7 @@ TEST_F(TPicturePreloaderTest, StressOfRandomOperations) {
   // Several threads for this run.
   TRendererOptions options;
   options.preloaderThreads = 4;
+  options.ownsDevice = false;
   TRenderer* single = g_renderer;
   auto many = std::make_unique<TRenderer>(options);
   g_renderer = many.get();

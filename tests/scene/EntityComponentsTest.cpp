@@ -12,7 +12,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "render/TParticles.h"
 #include "scene/EntitySetters.h"
-#include "sound/TMoviePlayer.h"
+#include "sound/movie/TMoviePlayer.h"
 
 using namespace scene_test;
 

@@ -964,32 +964,22 @@ const TCase kCases[] = {
        EXPECT_EQ(g["k5"].GetInt(F::ActionPartInt), 50);
        EXPECT_EQ(g.Game().GetInt(F::GameLeftClickBehaviour), 1);  // 196
      }},
-    {193, "194: audio-bus settings in the current form with their objects",
+    {193, "194: without the sound code audio-bus settings and their objects stay",
      [](TOldGame& g) {
-       g.New(T::AudioBusses, kNone, -1, "mix").SetInt(F::AudioBusType, 0);
        TCorObjRef value = g.New(T::Values, kNone, -1, "value");
        TCorObjRef sound = g.New(T::AudioBusses, kNone, -1, "sound");
        sound.SetInt(F::AudioBusType, 3);
-       sound.SetString(F::AudioBusSettings,
-                       FormatWString(u"{'file': 'a.ogg', 'key': [20, %d]}", value.GetKey().objectId) +
-                           u"");
-       TCorObjRef broken = g.New(T::AudioBusses, kNone, -1, "broken");
-       broken.SetInt(F::AudioBusType, 1);
-       broken.SetString(F::AudioBusSettings, u"[{'type':");
-       TCorObjRef missing = g.New(T::AudioBusses, kNone, -1, "missing");
-       missing.SetInt(F::AudioBusType, 6);
-       missing.SetString(F::AudioBusSettings, u"[{'type':'effect','key':[20,9999]}]");
+       sound.SetString(F::AudioBusSettings, FormatWString(u"[{'type':'switch','sid':%d}]", value.GetKey().objectId));
+       sound.SetLinks(F::AudioBusLinkedObjects, {value}, false);
+       g.New(T::AudioBusses, kNone, -1, "empty").SetInt(F::AudioBusType, 0);
      },
      [](TOldGame& g) {
-       EXPECT_EQ(g["mix"].GetStringW(F::AudioBusSettings), u"[{'type':'mix'}]");
        EXPECT_EQ(g["sound"].GetStringW(F::AudioBusSettings),
-                 FormatWString(u"[{'file':'a.ogg','key':[20,%d],'type':'sound'}]", g["value"].GetKey().objectId));
+                 FormatWString(u"[{'type':'switch','sid':%d}]", g["value"].GetKey().objectId));
        std::vector<TCorObjRef> linked = Links(g["sound"], F::AudioBusLinkedObjects);
        ASSERT_EQ(linked.size(), 1u);
        EXPECT_TRUE(linked[0].Equals(g["value"]));
-       EXPECT_EQ(g["broken"].GetStringW(F::AudioBusSettings), u"[{'type':");
-       EXPECT_EQ(g["missing"].GetStringW(F::AudioBusSettings), u"[{'type':'effect','key':[20,9999]}]");
-       EXPECT_EQ(g["missing"].GetListCount(F::AudioBusLinkedObjects), 0);
+       EXPECT_EQ(g["empty"].GetStringW(F::AudioBusSettings), u"");
      }},
     {197, "198: an object's particle system becomes a component",
      [](TOldGame& g) {

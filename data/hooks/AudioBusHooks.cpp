@@ -1,0 +1,15 @@
+// The audio-bus hooks before the sound code installs its own: settings stay
+// as they are.
+#include "data/hooks/AudioBusHooks.h"
+
+#include "data/hooks/HookSlot.h"
+
+bool TAudioBusHooks::UpgradeAudioBus(const TCorObjRef&) { return false; }
+
+namespace {
+constinit THookSlot<TAudioBusHooks> g_audioBusHooks;
+}  // namespace
+
+TAudioBusHooks* InstallAudioBusHooks(TAudioBusHooks* hooks) { return g_audioBusHooks.Install(hooks); }
+
+TAudioBusHooks& GetAudioBusHooks() { return g_audioBusHooks.Get(); }

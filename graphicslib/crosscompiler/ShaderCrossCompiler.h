@@ -1,0 +1,51 @@
+// The shader cross-compiler: one parsed and linked GLSL stage written again
+// for a target shading language, with the layout string that names its
+// vertex inputs and constants, and for the HLSL and PSSL targets compiled by
+// the compiler module of that language, as one tagged shader-binary entry.
+//
+//   linked stage ─▶ compiler modules found ─▶ declarations (layout comments,
+//   constant block, samplers, input and output structures) ─▶ bodies
+//   (THLSLTraverser) ─▶ text, or entry "<tag>;<stage>;L;<layout>P;<payload>"
+//
+// Process-wide state (type words, compiler entry points, the PSSL source):
+// one translation at a time.
+#pragma once
+
+#include <glslang/Include/InfoSink.h>
+
+#include <string>
+
+#include "graphicslib/crosscompiler/TranslationTarget.h"
+
+namespace glslang {
+class TIntermediate;
+}
+
+// glslang's info sink with the disassembly of compiled HLSL beside its info
+// and debug texts. The translated source is written into the debug text.
+struct TShaderInfoSink : TInfoSink {
+  std::string disassembly;
+};
+
+enum class TTranslateFlags : unsigned {
+  kNone = 0,
+  kTree = 1,     // write the tree (without it only glslang's summary is written)
+  kCompile = 2,  // compile (or wrap) the text into a tagged entry
+};
+constexpr TTranslateFlags operator|(TTranslateFlags a, TTranslateFlags b) {
+  return static_cast<TTranslateFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasFlag(TTranslateFlags flags, TTranslateFlags flag) {
+  return (static_cast<unsigned>(flags) & static_cast<unsigned>(flag)) != 0;
+}
+
+// The tagged entry with kCompile when compilation succeeds, the bare text
+// without it, and an empty string on every failure (no compiler module, a
+// target outside the six, no tree, a compile error; the messages are in the
+// sink and on standard output).
+std::string OutputTranslatedShader(glslang::TIntermediate& intermediate, TShaderInfoSink& sink,
+                                   TranslationTarget target, TTranslateFlags flags);
+
+// The tag an entry of this target carries ("glsl;", "hlsl3;", "hlsl4;",
+// "pssl;", "metal;"), or an empty text for an unknown target.
+const char* TranslationTargetTag(TranslationTarget target);

@@ -1,0 +1,42 @@
+// What dialog choices, interfaces and texts use of the game's fonts: make
+// the font of a Fonts row current, its line height, measuring, line
+// breaking and drawing with the current font. One small interface over the
+// font manager, so layouts can be tested with a font of fixed metrics.
+//
+// The font manager installs its implementation when it exists; until then
+// the installed fonts are the empty ones: no font is ever current, texts
+// measure 0 x 0, wrap into nothing new and draw nothing. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+
+class TCorObjRef;
+struct TMatrix3;
+
+class TTextFonts {
+ public:
+  virtual ~TTextFonts() = default;
+  // create: load a font that is not loaded yet; without it such a font
+  // leaves no font current.
+  virtual void SelectFont(const TCorObjRef& font, bool create);
+  // Of the current font; 0 when none is current.
+  virtual int GetLineHeight();
+  // Width and height in the current font; 0 x 0 when none is current.
+  virtual TPoint MeasureText(const WString& text);
+  // Replaces every text by the lines the current font breaks it into (at
+  // line feeds and carriage returns, and where the next character would
+  // pass the width); a text of fewer than two lines stays as it is.
+  virtual void WrapLines(std::vector<WString>& texts, int width);
+  // Draws a non-empty text at position through the transform (untransformed
+  // position: the position is not transformed, only the glyphs).
+  virtual void DrawText(const TMatrix3& transform, const WString& text, int alignment, const TPoint& position,
+                        float alpha, bool untransformedPosition);
+};
+
+// Installs the fonts (not owned); null puts back the empty ones. Returns the
+// fonts installed before (null for the empty ones).
+TTextFonts* InstallTextFonts(TTextFonts* fonts);
+TTextFonts& GetTextFonts();

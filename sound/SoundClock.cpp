@@ -1,0 +1,18 @@
+// The sound code's tick count.
+#include "sound/SoundClock.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+namespace {
+int64_t SdlTicks() { return static_cast<int64_t>(SDL_GetTicks64()); }
+std::atomic<TSoundClock> g_soundClock{nullptr};
+}  // namespace
+
+int64_t SoundTicksMs() {
+  TSoundClock clock = g_soundClock.load(std::memory_order_relaxed);
+  return clock ? clock() : SdlTicks();
+}
+
+TSoundClock SetSoundClock(TSoundClock clock) { return g_soundClock.exchange(clock); }

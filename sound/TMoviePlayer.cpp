@@ -1,7 +1,0 @@
-// The movie player's life before decoding exists: nothing is open.
-
-#include "sound/TMoviePlayer.h"
-
-TMoviePlayer::~TMoviePlayer() = default;
-
-void TMoviePlayer::Close() {}

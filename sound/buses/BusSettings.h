@@ -1,0 +1,59 @@
+// Reading and writing the JSON of bus, mixer and effect settings. Readers
+// never hand a value of another JSON kind to a getter of the wrong kind:
+// numbers convert between integer and real, every other kind reads as
+// missing, while the presence of a key (which decides what else is read)
+// counts whatever its kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "data/TCorObjRef.h"
+#include "sound/buses/AudioBus.h"
+
+class TCorvantine;
+
+namespace soundengine::settings {
+
+using TAllocator = rapidjson::Document::AllocatorType;
+
+bool Has(const rapidjson::Value& object, const char* key);
+// The number under key, else fallback (also for a value of another kind).
+int IntOr(const rapidjson::Value& object, const char* key, int fallback);
+double NumberOr(const rapidjson::Value& object, const char* key, double fallback);
+float FloatOr(const rapidjson::Value& object, const char* key, float fallback);
+// Only the literal true.
+bool IsTrue(const rapidjson::Value& object, const char* key);
+bool GetString(const rapidjson::Value& object, const char* key, std::string& out);
+// An array member, null when missing or of another kind.
+const rapidjson::Value* Array(const rapidjson::Value& object, const char* key);
+
+// A reference read from "sid" (an object id in table sidTable, looked up
+// with a log line when it names nothing) or else "sx" (an index into the
+// linked objects; out of range: empty). missingSx is the index a missing
+// "sx" reads as (-1: no object).
+TCorObjRef ReadReference(const rapidjson::Value& object, const std::vector<TCorObjRef>& linked,
+                         TCorvantine* registry, int sidTable, bool acceptSid, int missingSx);
+
+void ReadAutomation(const rapidjson::Value& object, const char* key, const std::vector<TCorObjRef>& linked,
+                    TCorvantine* registry, std::vector<AudioAutomation>& out);
+void WriteAutomation(rapidjson::Value& object, const char* key, const std::vector<AudioAutomation>& entries,
+                     std::vector<TObjectKey>& keys, TAllocator& allocator);
+
+void AddInt(rapidjson::Value& object, const char* key, int value, TAllocator& allocator);
+// A value that is not finite is written as 0.0: JSON has no form for it.
+void AddNumber(rapidjson::Value& object, const char* key, double value, TAllocator& allocator);
+void AddBool(rapidjson::Value& object, const char* key, bool value, TAllocator& allocator);
+void AddString(rapidjson::Value& object, const char* key, const std::string& value, TAllocator& allocator);
+
+// The compact text of a document (members in order, shortest doubles).
+std::string WriteCompact(const rapidjson::Value& document);
+// Stored text (apostrophes for quotes, backticks for apostrophes) into a
+// parsed document; false for text that does not parse.
+bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document);
+// JSON text into the stored form, in one pass.
+std::string ToStoredForm(const std::string& json);
+
+}  // namespace soundengine::settings

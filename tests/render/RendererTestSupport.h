@@ -1,0 +1,100 @@
+// Test helpers of the renderer's tests: a renderer on the recording device
+// installed as g_renderer (and the device as gGraphicsSubSystem) while it
+// lives, with the renderer's globals back at their start values afterwards,
+// and small readers of what the device recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "graphicslib/Shader.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
+#include "render/TRenderer.h"
+
+inline void ResetRendererGlobals() {
+  WidescreenMode = false;
+  RenderBufferCount = 0;
+  TransitionShaderIndex = -1;
+  RenderPassLists.clear();
+}
+
+class TRecordingRenderer {
+ public:
+  // The renderer initialised for the surface and render size.
+  explicit TRecordingRenderer(const TRecordingOptions& options = TRecordingOptions(), TPoint surface = TPoint(64, 48),
+                              TPoint render = TPoint(64, 48), TRendererOptions rendererOptions = TRendererOptions())
+      : m_device(options) {
+    ResetRendererGlobals();
+    m_previousDevice = gGraphicsSubSystem;
+    gGraphicsSubSystem = &m_device;
+    rendererOptions.ownsDevice = false;
+    m_renderer = std::make_unique<TRenderer>(rendererOptions);
+    g_renderer = m_renderer.get();
+    m_render = render;
+    m_initialised = m_renderer->Init(surface, m_render, m_viewport);
+  }
+  ~TRecordingRenderer() {
+    m_renderer.reset();
+    g_renderer = nullptr;
+    gGraphicsSubSystem = m_previousDevice;
+    ResetRendererGlobals();
+  }
+  TRecordingRenderer(const TRecordingRenderer&) = delete;
+  TRecordingRenderer& operator=(const TRecordingRenderer&) = delete;
+
+  TRenderer& operator*() { return *m_renderer; }
+  TRenderer* operator->() { return m_renderer.get(); }
+  TGraphicsSubSystemRecording& Device() { return m_device; }
+  bool Initialised() const { return m_initialised; }
+  const TRect& Viewport() const { return m_viewport; }
+  const TPoint& RenderSize() const { return m_render; }
+
+ private:
+  TGraphicsSubSystemRecording m_device;
+  TGraphicsSubSystem* m_previousDevice = nullptr;
+  std::unique_ptr<TRenderer> m_renderer;
+  TPoint m_render;
+  TRect m_viewport;
+  bool m_initialised = false;
+};
+
+// The draws recorded since `from`.
+inline std::vector<TRecordedDraw> DrawsSince(const TGraphicsSubSystemRecording& device, size_t from) {
+  const std::vector<TRecordedDraw>& draws = device.Draws();
+  return std::vector<TRecordedDraw>(draws.begin() + std::ptrdiff_t(std::min(from, draws.size())), draws.end());
+}
+
+// A uniform of a draw as a vector (empty when never set).
+inline std::vector<float> UniformOf(const TRecordedDraw& draw, const char* name) {
+  const std::vector<float>* values = draw.Uniform(name);
+  return values != nullptr ? *values : std::vector<float>();
+}
+
+// The packed 32-bit colours of a coloured vertex list (x, y, colour floats).
+inline uint32_t PackedAt(const std::vector<uint8_t>& bytes, size_t vertex) {
+  uint32_t packed = 0;
+  std::memcpy(&packed, bytes.data() + vertex * 12 + 8, 4);
+  return packed;
+}
+
+// The floats of a draw's vertex bytes.
+inline std::vector<float> VertexFloats(const TRecordedDraw& draw) {
+  std::vector<float> floats(draw.vertexBytes.size() / 4);
+  std::memcpy(floats.data(), draw.vertexBytes.data(), floats.size() * 4);
+  return floats;
+}
+
+// A solid RGBA picture of w x h with one colour.
+inline std::vector<uint8_t> SolidRgba(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = r;
+    pixels[i + 1] = g;
+    pixels[i + 2] = b;
+    pixels[i + 3] = a;
+  }
+  return pixels;
+}

@@ -1,0 +1,265 @@
+// The movie's sound: the levels its source takes from the sound manager and
+// the movie mixer, the shelf filters of the mixer's low- and high-pass, the
+// buffers it queues on the OpenAL layer, and the tone that reaches the
+// device (captured with SDL's disk driver).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <vector>
+
+#include "sound/MovieTestSupport.h"
+#include "sound/manager/TSoundInterface.h"
+#include "sound/al/ALState.h"
+#include "support/ScopedEnv.h"
+
+namespace {
+
+// A sound manager that answers only what the movie asks: muted (signal 4097)
+// and the movie mixer's levels.
+class TMovieSoundManager : public TSoundInterface {
+ public:
+  void SetMuted(bool muted) override { m_muted = muted; }
+  void ResumeSound(int32_t, bool) override {}
+  void ResumeSoundsOfType(int32_t, bool) override {}
+  void PauseSound(int32_t, bool) override {}
+  void PauseSoundsOfType(int32_t, bool) override {}
+  void ResumeAll(bool) override {}
+  void PauseAll(bool) override {}
+  void ResumeAudioBusses(bool) override {}
+  void PauseAudioBusses(bool) override {}
+  void StopAllSounds() override {}
+  int32_t LoadAndPlaySound(const WString&, const TCorObjRef&, int32_t, int32_t, TSoundPlayFlags, int32_t, int32_t,
+                           int32_t) override {
+    return -1;
+  }
+  bool StopSound(int32_t) override { return false; }
+  void StopSoundByFile(const WString&) override {}
+  bool ToggleSoundPause(int32_t) override { return false; }
+  int32_t GetSoundIdByFile(const WString&) override { return -1; }
+  WString GetSoundFile(int32_t) override { return WString(); }
+  bool SetSoundPropertiesById(int32_t, int32_t, int32_t, bool, int32_t) override { return false; }
+  bool SetSoundPropertiesByFile(const WString&, int32_t, int32_t, bool, int32_t) override { return false; }
+  bool IsSoundPlaying(int32_t) override { return false; }
+  bool IsSoundPlayingByFile(const WString&) override { return false; }
+  bool IsSoundPaused(int32_t) override { return false; }
+  int32_t GetSoundVolumeById(int32_t) override { return -1; }
+  int32_t GetSoundBalance(int32_t) override { return 0; }
+  int32_t GetSoundOffset(int32_t) override { return -1; }
+  int32_t GetSoundDuration(int32_t) override { return -1; }
+  float GetSoundFloatValue(int32_t) override { return 0.0f; }
+  bool GetSoundLoop(int32_t) override { return false; }
+  void PlayAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
+  void StopAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
+  void SyncAudioBusses(const std::vector<TCorObjRef>&) override {}
+  void UpdateAudioBusses() override {}
+  void SetupAudioMixer(TCorvantine*) override {}
+  void RerouteSounds() override {}
+  void FadeSound(int32_t, int32_t, int32_t, bool) override {}
+  void FadeAllSounds(int32_t, int32_t) override {}
+  void DumpLoadedSounds(std::vector<WString>&) override {}
+  void Update() override {}
+  bool IsAudioAvailable() override { return true; }
+  void ApplyVolumes(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+  bool GetOutputMixerLevels(const TCorObjRef&, int32_t kind, TMixerLevels& levels) override {
+    m_askedKind = kind;
+    if (!m_hasMixer) return false;
+    levels = m_levels;
+    return true;
+  }
+
+  bool m_hasMixer = false;
+  TMixerLevels m_levels;
+  std::atomic<int> m_askedKind{-1};
+};
+
+class TMovieAudioTest : public TMovieTest {};
+
+TEST_F(TMovieAudioTest, LevelsComeFromTheMovieMixer) {
+  TMovieSoundManager manager;
+  TMovieState state;
+  EXPECT_FALSE(MovieAudioLevels(&state).setPosition) << "without a manager the position stays as it is";
+  EXPECT_EQ(MovieAudioLevels(&state).gain, 1.0f);
+
+  state.soundInterface = &manager;
+  TMovieAudioLevels levels = MovieAudioLevels(&state);
+  EXPECT_EQ(manager.m_askedKind, kSoundKindMovie);
+  EXPECT_EQ(levels.gain, 1.0f) << "no mixer: full gain, centred";
+  EXPECT_EQ(levels.pan, 0.0f);
+  EXPECT_TRUE(levels.setPosition);
+
+  manager.m_hasMixer = true;
+  struct Case {
+    TMixerLevels mixer;
+    bool muted;
+    float gain, pan;
+  } cases[] = {
+      {{0.5f, 0.25f, 10.0f, 20.0f}, false, 0.5f, 0.25f},
+      {{0.5f, 2.0f, 0.0f, 0.0f}, false, 0.5f, 1.0f},
+      {{0.5f, -3.0f, 0.0f, 0.0f}, false, 0.5f, -1.0f},
+      {{0.8f, 0.0f, 0.0f, 0.0f}, true, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    manager.m_levels = c.mixer;
+    manager.SetMuted(c.muted);
+    levels = MovieAudioLevels(&state);
+    EXPECT_EQ(levels.muted, c.muted);
+    EXPECT_EQ(levels.gain, c.gain);
+    EXPECT_EQ(levels.pan, c.pan);
+    EXPECT_EQ(levels.lowPass, c.mixer.lowPass);
+    EXPECT_EQ(levels.highPass, c.mixer.highPass);
+  }
+}
+
+// The magnitude of one frequency in a block (one DFT bin).
+double Magnitude(const std::vector<float>& samples, int channels, double frequency, double rate) {
+  std::complex<double> sum;
+  const size_t frames = samples.size() / channels;
+  for (size_t i = 0; i < frames; ++i) {
+    sum += static_cast<double>(samples[i * channels]) * std::polar(1.0, -2 * M_PI * frequency * i / rate);
+  }
+  return std::abs(sum) * 2 / static_cast<double>(frames);
+}
+
+TEST_F(TMovieAudioTest, ShelvesFollowTheMixersLowAndHighPass) {
+  float high = 0, low = 0;
+  MovieShelfGains(0, 100, high, low);
+  EXPECT_FLOAT_EQ(high, static_cast<float>(1 - std::sqrt(100.0 / 101.0)));
+  EXPECT_FLOAT_EQ(low, 1.0f);
+  MovieShelfGains(25, 0, high, low);
+  EXPECT_FLOAT_EQ(high, 1.0f);
+  EXPECT_FLOAT_EQ(low, static_cast<float>(1 - std::sqrt(25.0 / 101.0)));
+
+  std::vector<float> tones(2 * 10240);
+  for (size_t i = 0; i < 10240; ++i) {
+    const float v = static_cast<float>(0.25 * std::sin(2 * M_PI * 100 * i / 48000.0) +
+                                       0.25 * std::sin(2 * M_PI * 8000 * i / 48000.0));
+    tones[2 * i] = tones[2 * i + 1] = v;
+  }
+  struct Case {
+    float highPass, lowPass;
+    double low100, high8000;  // expected magnitudes of the two tones, +-0.03
+  } cases[] = {
+      {0, 0, 0.25, 0.25},      // unchanged
+      {0, 50, 0.25, 0.25 * std::pow(1 - std::sqrt(50 / 101.0), 2)},  // the high shelf takes the treble
+      {50, 0, 0.25 * std::pow(1 - std::sqrt(50 / 101.0), 2), 0.25},  // the low shelf takes the bass
+  };
+  for (const Case& c : cases) {
+    TMovieState state;
+    std::vector<float> samples = tones;
+    // In 512-frame pieces, as the audio thread filters them.
+    for (size_t at = 0; at < samples.size(); at += 1024) {
+      MovieFilterSamples(&state, samples.data() + at, 512, 2, c.highPass, c.lowPass);
+    }
+    const std::vector<float> tail(samples.begin() + 9600, samples.end());  // after the filters settle
+    EXPECT_NEAR(Magnitude(tail, 2, 100, 48000), c.low100, 0.03) << c.highPass << " " << c.lowPass;
+    EXPECT_NEAR(Magnitude(tail, 2, 8000, 48000), c.high8000, 0.03) << c.highPass << " " << c.lowPass;
+    if (c.highPass == 0 && c.lowPass == 0) {
+      EXPECT_EQ(samples, tones) << "no filter touches the samples";
+    }
+  }
+}
+
+// The source gets two 4096-byte buffers of 48 kHz float samples, and takes
+// its gain and pan from the manager on every pass.
+TEST_F(TMovieAudioTest, TheSourceStreamsTwoBuffersAndFollowsTheManager) {
+  TMovieSoundManager manager;
+  manager.m_hasMixer = true;
+  manager.m_levels = {0.5f, 2.0f, 0.0f, 0.0f};
+  TFixtureMovie movie = H264Aac(1.0);
+  const WString path = Write("levels.mp4", movie);
+  TMoviePlayer player;
+  ASSERT_TRUE(player.CreateState(false));
+  player.Open(path, &manager, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
+              TCorObjRef());
+  ASSERT_TRUE(WaitForStreams(player));
+  // The movie's source is the only one: it appears with the audio stream.
+  AudioSource* source = nullptr;
+  const uint32_t start = SDL_GetTicks();
+  while (source == nullptr && SDL_GetTicks() - start < 3000) {
+    player.Update();
+    TAlLock lock;
+    for (size_t i = 0; i < AlState().sources.Size(); ++i) {
+      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) source = AlState().sources.At(i);
+    }
+  }
+  ASSERT_NE(source, nullptr);
+  for (int i = 0; i < 5; ++i) player.Update();
+  {
+    TAlLock lock;
+    EXPECT_EQ(source->gain, 0.5f);
+    EXPECT_EQ(source->pan, 1.0f) << "a pan of 2.0 is used as 1.0";
+    EXPECT_LE(source->queue.size(), 2u);
+    for (int32_t index : source->queue) {
+      const AudioBuffer* buffer = AlState().buffers.At(static_cast<size_t>(index));
+      ASSERT_NE(buffer, nullptr);
+      EXPECT_EQ(buffer->frequency, 48000);
+      EXPECT_EQ(buffer->size, 4096);
+      EXPECT_EQ(buffer->channels, 2);
+    }
+  }
+  manager.SetMuted(true);
+  SDL_Delay(40);
+  {
+    TAlLock lock;
+    EXPECT_EQ(source->gain, 0.0f) << "muted, the movie plays on silently";
+  }
+  player.Close();
+}
+
+// Through SDL's disk driver: what the device plays has its peak at 1 kHz.
+TEST_F(TMovieAudioTest, TheToneReachesTheDevice) {
+  // The fixture's device is replaced by one on the disk driver.
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(m_context);
+  m_context = nullptr;
+  const std::string file = m_folder.Native() + "/capture.raw";
+  ALCcontext* context = nullptr;
+  {
+    TScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    TScopedEnv output("SDL_DISKAUDIOFILE", file);
+    TScopedEnv delay("SDL_DISKAUDIODELAY", "5");
+    context = alcCreateContext(m_device, nullptr);
+  }
+  ASSERT_NE(context, nullptr);
+  m_context = context;
+  TFixtureMovie movie;
+  movie.container = "mp4";
+  movie.withVideo = false;
+  movie.audio.push_back(TFixtureAudio());
+  const WString path = Write("tone.mp4", movie);
+  TMoviePlayer player;
+  OpenPlain(player, path);
+  PlayToEnd(player);
+  alcDestroyContext(m_context);
+  m_context = nullptr;
+
+  std::vector<float> captured;
+  if (FILE* f = fopen(file.c_str(), "rb")) {
+    float frame[2];
+    while (fread(frame, sizeof frame, 1, f) == 1) captured.insert(captured.end(), frame, frame + 2);
+    fclose(f);
+  }
+  ASSERT_GT(captured.size(), 2u * 24000) << "at least half a second was played";
+  // The loudest part: 0.25 s around the middle of what was captured.
+  const size_t middle = captured.size() / 4 * 2;
+  const std::vector<float> piece(captured.begin() + static_cast<long>(middle - 12000),
+                                 captured.begin() + static_cast<long>(middle + 12000));
+  double best = 0;
+  int peak = 0;
+  for (int f = 200; f <= 4000; f += 50) {
+    const double m = Magnitude(piece, 2, f, 48000);
+    if (m > best) {
+      best = m;
+      peak = f;
+    }
+  }
+  EXPECT_EQ(peak, 1000);
+  EXPECT_GT(best, 0.2) << "the tone's amplitude is 0.5";
+}
+
+}  // namespace
