@@ -22,11 +22,9 @@
 #include "data/BinaryProject.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TTable.h"
-#include "data/TXMLWriter.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/CbinFile.h"
-#include "files/TMemoryBuffer.h"
 
 namespace {
 
@@ -64,16 +62,9 @@ struct TLargeSavedGame {
     BuildLargeGame(game, TLargeGameShape());
     objects = CountObjects(game);
     backLinks = static_cast<int64_t>(game.GetAllBackLinks().size());
-    TXMLStringWriter writer;
-    writer.SetSavegame(false);
-    if (!game.Write(writer, nullptr, false) || !writer.Close()) return;
-    const TMemoryBuffer& text = writer.GetBuffer();
-    xml.assign(text.GetData(), text.GetData() + text.GetLength());
-    if (!WriteBinaryProject(game, cbinPath, nullptr, false, nullptr)) return;
-    cbin = ReadBytes(temp.Native("game.ceb"));
-    if (cbin.size() < kCbinHeaderSize) return;
+    if (!WriteStoredForms(game, temp, xml, cbin) || cbin.size() < kCbinHeaderSize) return;
     payloadSize = LoadLE32(cbin.data() + 8);
-    ok = !xml.empty() && game.SaveToFile(xmlPath, nullptr);
+    ok = true;
   }
 };
 

@@ -10,15 +10,19 @@
 
 #include "base/Geometry.h"
 #include "base/WString.h"
+#include "data/BinaryProject.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantineObject.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
 #include "data/TTextEntry.h"
 #include "data/TTableStructure.h"
+#include "data/TXMLWriter.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/TUtf8Buffer.h"
+#include "support/FileHelpers.h"
+#include "support/TempFolder.h"
 
 namespace corv_bench {
 
@@ -162,6 +166,21 @@ inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
     }
   }
   return created;
+}
+
+// The game's two stored forms: its XML text (TXMLStringWriter's) and the bytes
+// of the "CBIN" file written as "game.ceb" in temp; the game is also saved as
+// XML as "game.xml" there. False when a writer failed or a form is empty.
+inline bool WriteStoredForms(TCorvantineGame& game, const TTempFolder& temp, std::vector<uint8_t>& xml,
+                             std::vector<uint8_t>& cbin) {
+  TXMLStringWriter writer;
+  writer.SetSavegame(false);
+  if (!game.Write(writer, nullptr, false) || !writer.Close()) return false;
+  const TMemoryBuffer& text = writer.GetBuffer();
+  xml.assign(text.GetData(), text.GetData() + text.GetLength());
+  if (!WriteBinaryProject(game, temp.Path("game.ceb"), nullptr, false, nullptr)) return false;
+  cbin = ReadBytes(temp.Native("game.ceb"));
+  return !xml.empty() && !cbin.empty() && game.SaveToFile(temp.Path("game.xml"), nullptr);
 }
 
 }  // namespace corv_bench

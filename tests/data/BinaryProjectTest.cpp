@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,37 @@ TBinaryTag Tree(const std::vector<int>& thingColumns, int thingTable = 103) {
 
 bool Read(TTestRegistry& r, std::vector<uint8_t> file, bool savegame = false, TLoadPass pass = TLoadPass::All) {
   return ReadBinaryProjectBytes(r, file.data(), file.size(), savegame, pass, nullptr);
+}
+
+// A file whose first section after the game object's is the loadings table:
+// a loading "Title" of id 4 per value of its field (so from the second on, a
+// repeated id). declareScenes adds the scenes table to the tag tree, with no
+// section of its own.
+std::vector<uint8_t> LoadingsFirstFile(std::initializer_list<int> fieldValues, bool declareScenes) {
+  TPayload p;
+  TBinaryTag root(100);
+  root.Add(116).Add(kGameNumber);
+  TBinaryTag& loadings = root.Add(351);
+  for (int c : {12, 13, 14, 55, kLoadingField}) loadings.Add(c);
+  if (declareScenes) root.Add(101).Add(13);
+  WriteBinaryTagTree(p.w, root);
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(203);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(8);  // game number
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(-1);
+  p.w.WriteInt32(static_cast<int>(fieldValues.size()));
+  for (int value : fieldValues) {
+    p.w.WriteString(TUtf8Buffer("Title"));
+    p.w.WriteInt32(4);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(value);  // the loading's field
+  }
+  return p.File();
 }
 
 }  // namespace
@@ -251,33 +283,8 @@ TEST(BinaryProjectTest, ModeZeroReadsTheLoadingsOnlyWhereTheirSectionIsFirst) {
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 1);
 
   // A payload whose first section is the loadings: the first pass reads it.
-  TPayload p;
-  TBinaryTag root(100);
-  root.Add(116).Add(kGameNumber);
-  TBinaryTag& loadings = root.Add(351);
-  loadings.Add(12);
-  loadings.Add(13);
-  loadings.Add(14);
-  loadings.Add(55);
-  loadings.Add(kLoadingField);
-  root.Add(101).Add(13);
-  WriteBinaryTagTree(p.w, root);
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(203);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(8);  // game number
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(-1);
-  p.w.WriteInt32(1);
-  p.w.WriteString(TUtf8Buffer("Title"));
-  p.w.WriteInt32(4);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(55);  // the loading's field
   TLoadingsRegistry first;
-  ASSERT_TRUE(Read(first, p.File(), false, TLoadPass::First));
+  ASSERT_TRUE(Read(first, LoadingsFirstFile({55}, true), false, TLoadPass::First));
   TCorvantineObject* title = first.FindObject(TObjectKey(4, kLoadingsTableIndex));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetInt(kLoadingField), 55);
@@ -415,31 +422,9 @@ TEST(BinaryProjectTest, ARepeatedObjectIdIsRefusedOutsideSavegames) {
   }
 
   // A loadings section that comes first, with a repeated id, read in two passes.
-  TPayload p;
-  TBinaryTag root(100);
-  root.Add(116).Add(kGameNumber);
-  TBinaryTag& loadings = root.Add(351);
-  for (int c : {12, 13, 14, 55, kLoadingField}) loadings.Add(c);
-  WriteBinaryTagTree(p.w, root);
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(203);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(8);  // game number
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(-1);
-  p.w.WriteInt32(2);
-  for (int value : {55, 66}) {
-    p.w.WriteString(TUtf8Buffer("Title"));
-    p.w.WriteInt32(4);
-    p.w.WriteInt32(0);
-    p.w.WriteInt32(0);
-    p.w.WriteInt32(value);
-  }
   TLoadingsRegistry r;
   TLogCapture log(LOG_ERROR);
-  const std::vector<uint8_t> file = p.File();
+  const std::vector<uint8_t> file = LoadingsFirstFile({55, 66}, false);
   ASSERT_TRUE(Read(r, file, false, TLoadPass::First));
   EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
   EXPECT_EQ(log.Count("Refused object with duplicate id 4 in table 21"), 1);
