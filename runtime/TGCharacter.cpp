@@ -12,6 +12,7 @@ bool TGCharacter::IsBusy() const { return false; }
 void TGCharacter::StopWalk() {}
 bool TGCharacter::IsPlayingScriptAnimation() const { return false; }
 TGAnimation* TGCharacter::GetCurrentAnimation() const { return nullptr; }
+TRect TGCharacter::GetAnimationRect() const { return TRect(); }
 void TGCharacter::StopAnimationKind(int) {}
 void TGCharacter::RefreshAnimation() {}
 TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef&, int, bool, int) { return nullptr; }
