@@ -10,7 +10,7 @@
 #include "base/Paths.h"
 #include "commands/framework/TArgSyntax.h"
 #include "data/TCorObjRef.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 // [SECTION] Gains and shared syntax
 // [SECTION] startSound, stopSound, toggleSoundPause, getSoundId

@@ -44,7 +44,7 @@
 #include "scene/SceneCaches.h"
 #include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundFFMPEG.h"
 
 namespace F = SchemaId;
 
@@ -97,7 +97,10 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
   m_gameControllers = new TGameController();
   m_loadingControl = new TLoadingControl();
   m_moviesEnabled = true;
-  // The sound manager comes with the sound engine; until then there is none.
+  // The one sound manager (it opens the shared audio device and starts the
+  // audio thread), published for everything that plays sound.
+  m_soundManager = new TSoundFFMPEG();
+  SetSoundInterface(m_soundManager);
   m_fontManager = new TFontManager();
   m_textFonts = new TFontManagerTextFonts(m_fontManager);
   m_previousTextFonts = InstallTextFonts(m_textFonts);

@@ -397,7 +397,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TCursorControl* m_cursorControl = nullptr;
   TGameController* m_gameControllers = nullptr;
   TLoadingControl* m_loadingControl = nullptr;
-  TSoundInterface* m_soundManager = nullptr;  // none yet: stays null
+  TSoundInterface* m_soundManager = nullptr;  // the TSoundFFMPEG it owns
   TFontManager* m_fontManager = nullptr;
   // The text runtime reaches the font manager through these while the game
   // control lives; the fonts installed before come back afterwards.

@@ -25,7 +25,7 @@
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

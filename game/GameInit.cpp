@@ -15,7 +15,7 @@
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
 #include "scene/SceneCaches.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

@@ -36,7 +36,7 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "scene/TMSavegame.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

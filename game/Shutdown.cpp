@@ -11,7 +11,8 @@
 #include "game/PlayerState.h"
 #include "nemra/runtime/NemraApi.h"
 #include "render/TRenderer.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/AudioDevice.h"
+#include "sound/manager/TSoundInterface.h"
 
 // The remote debugging link, which would send its last profiling data
 // first, comes with the developer tools.
@@ -27,6 +28,9 @@ void Shutdown(bool writeBackVolumes) {
     delete control;
     g_gameControl = nullptr;
   }
+  // The shared audio device closes once the sound manager is gone and
+  // before SDL_Quit (run at exit), not in whatever order static objects go.
+  CloseOpenAL();
   ShutdownCommands();
   delete registry;
 

@@ -6,7 +6,7 @@
 #include "graphicslib/Matrix.h"
 #include "render/RenderTypes.h"
 #include "render/TRenderer.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace {
 constexpr int32_t kMusicVolume = 100;

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "CommandTestSupport.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 using namespace command_test;
 

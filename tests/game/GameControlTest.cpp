@@ -19,6 +19,7 @@
 #include "runtime/TGCharacter.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "scene/TEntityRegistry.h"
+#include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 
 namespace F = SchemaId;
@@ -36,8 +37,9 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   EXPECT_NE(control->GetFontManager(), nullptr);
   ASSERT_NE(control->GetGameClientSDK(), nullptr);
   EXPECT_FALSE(control->GetGameClientSDK()->GetEos().IsLoaded());
-  // No sound engine yet: the pointer stays null.
-  EXPECT_EQ(control->GetSoundManager(), nullptr);
+  // The one sound manager, published for everything that plays sound.
+  ASSERT_NE(control->GetSoundManager(), nullptr);
+  EXPECT_EQ(GetSoundInterface(), control->GetSoundManager());
   EXPECT_TRUE(control->AreMoviesEnabled());
   EXPECT_FALSE(control->IsRestoring());
   EXPECT_EQ(control->GetSceneControlView(), nullptr);
@@ -51,6 +53,7 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   // Destruction with no game loaded (and without the registry) completes.
   delete control;
   EXPECT_EQ(g_gameControl, nullptr);
+  EXPECT_EQ(GetSoundInterface(), nullptr);
   EXPECT_FALSE(GetEntityRegistry().IsAlive(entity));
   // The registry still exists: it is the shutdown's.
   EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
