@@ -13,3 +13,6 @@ void ClearRunningAnimations() {}
 TGAnimation* FindRunningAnimation(const TCorObjRef&) { return nullptr; }
 TGAnimation* FindRunningAnimationByData(const TCorObjRef&) { return nullptr; }
 TGAnimation* AddRunningAnimationInstance(const TCorObjRef&, bool, float) { return nullptr; }
+void UpdateRunningAnimations(int) {}
+void StopAnimationsForMenu() {}
+void ContinueAnimationsAfterMenu() {}

@@ -40,3 +40,9 @@ TGAnimation* FindRunningAnimationByData(const TCorObjRef& object);
 // Always a new running instance of the data row, started (reverse, size
 // percent); null when it cannot start.
 TGAnimation* AddRunningAnimationInstance(const TCorObjRef& animation, bool reverse, float size);
+// Advances every running animation by elapsedMs (0: the first frames are
+// taken at once).
+void UpdateRunningAnimations(int elapsedMs);
+// Around a menu scene: the running animations stop, and go on afterwards.
+void StopAnimationsForMenu();
+void ContinueAnimationsAfterMenu();

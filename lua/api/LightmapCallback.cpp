@@ -1,5 +1,5 @@
-// The light-map callback name, empty at start.
+// The light-map callback's name, empty until a script sets one.
 
 #include "lua/api/LightmapCallback.h"
 
-std::string g_lightmapCallback;
+std::string g_luaLightmapCallbackName;

@@ -93,7 +93,7 @@ void ResetGraphicsState() {
   g_fontShaderIndizes.clear();
   g_textMatrix.clear();
   g_sceneMatrix1.clear();
-  g_lightmapCallback.clear();
+  g_luaLightmapCallbackName.clear();
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ int GraphicsShaderAttrib(lua_State* L) {
 int GraphicsLightmapCallback(lua_State* L) {
   size_t length = 0;
   const char* name = luaL_checklstring(L, 1, &length);
-  g_lightmapCallback.assign(name, length);
+  g_luaLightmapCallbackName.assign(name, length);
   return 0;
 }
 

@@ -39,7 +39,7 @@ class LuaGraphicsShadersTest : public TGraphicsTest {
   }
   ~LuaGraphicsShadersTest() override {
     g_sceneMatrix1.clear();
-    g_lightmapCallback.clear();
+    g_luaLightmapCallbackName.clear();
   }
   TRecordingShader& Shader() { return *static_cast<TRecordingShader*>(UserShaders.at(size_t(number) - 1)); }
   std::vector<float> Values(const char* name) {
@@ -222,7 +222,7 @@ TEST_F(LuaGraphicsShadersTest, StateFieldsTakeTheirOwnKindsOnly) {
   Expect("graphics.textMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1}");
   EXPECT_EQ(g_textMatrix.size(), 9u);
   Expect("graphics.lightmapCallback('tint')");
-  EXPECT_EQ(g_lightmapCallback, "tint");
+  EXPECT_EQ(g_luaLightmapCallbackName, "tint");
   ExpectError("graphics.font = graphics.createBuffer(false, 1)", "Corvantine.TCorvantineObject");
 }
 
