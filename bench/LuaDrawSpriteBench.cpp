@@ -5,20 +5,18 @@
 // times the C++ one. Runs on SDL's offscreen driver (Mesa llvmpipe) unless
 // SDL_VIDEODRIVER names another.
 #include <GL/glew.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "BenchSupport.h"
+#include "GLBenchSupport.h"
 #include "data/hooks/LuaState.h"
 #include "data/schema/TCorvantineGame.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
-#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "lua/api/LuaGraphics.h"
 #include "lua/host/LuaEnvironment.h"
 #include "media/pictures/TPictureIO.h"
@@ -41,24 +39,7 @@ const char* const kLuaFrame =
 // 32 x 32 PNG, and the picture each side draws.
 struct TSpriteBench {
   TSpriteBench() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window = SDL_CreateWindow("bench", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return;
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
-    g_window = window;
-    g_glContext = context;
-    device = std::make_unique<TGraphicsSubSystemGL>();
-    gGraphicsSubSystem = device.get();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(kSide, kSide);
-    TRect viewport;
-    if (!renderer->Init(TPoint(kSide, kSide), render, viewport)) return;
-
+    if (!gl.ready) return;
     TPictureIO source;
     source.SetSize(32, 32);
     if (!source.AllocatePixels(true)) return;
@@ -90,12 +71,6 @@ struct TSpriteBench {
   ~TSpriteBench() {
     CloseLuaState();
     picture.Unload();
-    renderer.reset();
-    g_renderer = nullptr;
-    device.reset();
-    gGraphicsSubSystem = nullptr;
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
   }
 
   // The transform drawSprite makes of the Lua sprite's fields.
@@ -115,12 +90,10 @@ struct TSpriteBench {
     return product;
   }
 
+  corv_bench::TGLBench gl{kSide};
+  TRenderer* renderer = gl.renderer.get();
   TTempFolder folder{"corv-bench"};
   std::string path;
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::unique_ptr<TGraphicsSubSystemGL> device;
-  std::unique_ptr<TRenderer> renderer;
   TPictureIO picture;
   TCorvantineGame game;
   lua_State* L = nullptr;

@@ -157,23 +157,23 @@ int GraphicsBindCurrentTexture(lua_State* L) {
   return 0;
 }
 
-int GraphicsShaderCallback(lua_State* L) {
+namespace {
+
+// (shader number, function name): the name into the script shader's
+// callback member; nothing for a number that names no shader.
+int SetShaderCallbackName(lua_State* L, std::string TShader::*callback) {
   TShader* shader = ScriptShader(CheckIntArg(L, 1));
   if (shader == nullptr) return 0;
   size_t length = 0;
   const char* name = luaL_checklstring(L, 2, &length);
-  shader->m_useCallback.assign(name, length);
+  (shader->*callback).assign(name, length);
   return 0;
 }
 
-int GraphicsShaderDrawCallback(lua_State* L) {
-  TShader* shader = ScriptShader(CheckIntArg(L, 1));
-  if (shader == nullptr) return 0;
-  size_t length = 0;
-  const char* name = luaL_checklstring(L, 2, &length);
-  shader->m_drawCallback.assign(name, length);
-  return 0;
-}
+}  // namespace
+
+int GraphicsShaderCallback(lua_State* L) { return SetShaderCallbackName(L, &TShader::m_useCallback); }
+int GraphicsShaderDrawCallback(lua_State* L) { return SetShaderCallbackName(L, &TShader::m_drawCallback); }
 
 int GraphicsShaderUse(lua_State* L) {
   TShader* shader = ScriptShader(CheckIntArg(L, 1));

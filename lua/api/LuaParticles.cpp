@@ -91,30 +91,35 @@ void ReadStringList(lua_State* L, int index, std::vector<std::string>& out) {
 // [SECTION] The property reader
 // ---------------------------------------------------------------------------
 
+// The member of the emitter under the key in a table of names and members;
+// null for a key the table does not hold.
+template <typename TValue>
+struct TEmitterMember {
+  const char* name;
+  TValue Emitter::*member;
+};
+
+template <typename TValue, size_t N>
+TValue* FindMember(const TEmitterMember<TValue> (&members)[N], Emitter& emitter, const char* key) {
+  for (const TEmitterMember<TValue>& entry : members) {
+    if (Is(key, entry.name)) return &(emitter.*entry.member);
+  }
+  return nullptr;
+}
+
 TParticleRangeCurve* RangeCurve(Emitter& emitter, const char* key) {
-  struct TEntry {
-    const char* name;
-    TParticleRangeCurve Emitter::*curve;
-  };
-  static const TEntry kRanges[] = {
+  static const TEmitterMember<TParticleRangeCurve> kRanges[] = {
       {"emissionDirection", &Emitter::m_emissionDirection}, {"visibility", &Emitter::m_visibility},
       {"velocity", &Emitter::m_velocity},                   {"weight", &Emitter::m_weight},
       {"life", &Emitter::m_life},                           {"size", &Emitter::m_size},
       {"rotation", &Emitter::m_rotation},                   {"angularVelocity", &Emitter::m_angularVelocity},
       {"motionRandomness", &Emitter::m_motionRandomness},   {"spin", &Emitter::m_spin},
   };
-  for (const TEntry& entry : kRanges) {
-    if (Is(key, entry.name)) return &(emitter.*entry.curve);
-  }
-  return nullptr;
+  return FindMember(kRanges, emitter, key);
 }
 
 TParticleCurve* SingleCurve(Emitter& emitter, const char* key) {
-  struct TEntry {
-    const char* name;
-    TParticleCurve Emitter::*curve;
-  };
-  static const TEntry kCurves[] = {
+  static const TEmitterMember<TParticleCurve> kCurves[] = {
       {"velocityOverLife", &Emitter::m_velocityOverLife},
       {"angularVelocityOverLife", &Emitter::m_angularVelocityOverLife},
       {"motionRandomnessOverLife", &Emitter::m_motionRandomnessOverLife},
@@ -124,27 +129,17 @@ TParticleCurve* SingleCurve(Emitter& emitter, const char* key) {
       {"numberOfEmitted", &Emitter::m_numberOfEmitted},
       {"visibilityOverLife", &Emitter::m_visibilityOverLife},
   };
-  for (const TEntry& entry : kCurves) {
-    if (Is(key, entry.name)) return &(emitter.*entry.curve);
-  }
-  return nullptr;
+  return FindMember(kCurves, emitter, key);
 }
 
 float* EmitterScalar(Emitter& emitter, const char* key) {
-  struct TEntry {
-    const char* name;
-    float Emitter::*value;
-  };
-  static const TEntry kScalars[] = {
+  static const TEmitterMember<float> kScalars[] = {
       {"length", &Emitter::m_length},   {"angle", &Emitter::m_angle},
       {"radius", &Emitter::m_radius},   {"innerRadius", &Emitter::m_innerRadius},
       {"sizeX", &Emitter::m_sizeX},     {"sizeY", &Emitter::m_sizeY},
       {"duration", &Emitter::m_duration}, {"directionToRotationOffset", &Emitter::m_directionToRotationOffset},
   };
-  for (const TEntry& entry : kScalars) {
-    if (Is(key, entry.name)) return &(emitter.*entry.value);
-  }
-  return nullptr;
+  return FindMember(kScalars, emitter, key);
 }
 
 // A number's property of the system itself; false for any other key.

@@ -117,6 +117,9 @@ class LuaGraphicsGLTest : public TGraphicsTest {
   bool m_ready = false;
 };
 
+// The box's place and size as one comparable list.
+std::vector<int> Place(const TBox& box) { return {box.left, box.top, box.Width(), box.Height()}; }
+
 bool IsRed(const TRgba& c) { return c.r > 200 && c.g < 40 && c.b < 40; }
 bool IsBlue(const TRgba& c) { return c.b > 200 && c.r < 40 && c.g < 40; }
 bool IsLit(const TRgba& c) { return c.a > 100; }
@@ -127,11 +130,7 @@ TEST_F(LuaGraphicsGLTest, BoxesGradientsLinesAndClears) {
   Frame("graphics.drawBox(8, 8, 20, 10, 0x0000FF, 0.5)");
   EXPECT_TRUE(RgbaNear(At(15, 12), TRgba{128, 0, 0, 128}, 2)) << "premultiplied: " << At(15, 12);
   EXPECT_TRUE(RgbaNear(At(30, 12), TRgba{0, 0, 0, 0}, 0)) << "outside";
-  const TBox box = BoxOf(IsLit);
-  EXPECT_EQ(box.left, 8);
-  EXPECT_EQ(box.top, 8);
-  EXPECT_EQ(box.Width(), 20);
-  EXPECT_EQ(box.Height(), 10);
+  EXPECT_EQ(Place(BoxOf(IsLit)), (std::vector<int>{8, 8, 20, 10}));
 
   Frame("graphics.drawGradient(0, 0, 64, 64, 0x0000FF, 0xFF0000)");
   EXPECT_TRUE(IsRed(At(30, 0))) << At(30, 0);
@@ -159,31 +158,17 @@ TEST_F(LuaGraphicsGLTest, SpritesTurnAboutTheirRotationCentre) {
   SetGlobalString("path", Png("bar.png", 16, 8, [](int, int) { return 0xFF0000FFu; }));
   Expect("s = graphics.loadFromFile(path)");
   Frame("s.position = {x = 20, y = 20} graphics.drawSprite(s)");
-  TBox box = BoxOf(IsRed);
-  EXPECT_EQ(box.left, 20);
-  EXPECT_EQ(box.top, 20);
-  EXPECT_EQ(box.Width(), 16);
-  EXPECT_EQ(box.Height(), 8);
+  EXPECT_EQ(Place(BoxOf(IsRed)), (std::vector<int>{20, 20, 16, 8}));
 
   Frame("s.position = {x = -40, y = 30} s.rotation = -math.pi / 2 graphics.drawSprite(s)");
-  box = BoxOf(IsRed);
-  EXPECT_EQ(box.left, 30) << "about the origin";
-  EXPECT_EQ(box.top, 24);
-  EXPECT_EQ(box.Width(), 8);
-  EXPECT_EQ(box.Height(), 16);
+  EXPECT_EQ(Place(BoxOf(IsRed)), (std::vector<int>{30, 24, 8, 16})) << "about the origin";
 
   Frame("s.position = {x = 20, y = 20} s.rotationCenter = {x = 28, y = 24} graphics.drawSprite(s)");
-  box = BoxOf(IsRed);
-  EXPECT_EQ(box.left, 24) << "about the sprite's middle";
-  EXPECT_EQ(box.top, 16);
-  EXPECT_EQ(box.Width(), 8);
-  EXPECT_EQ(box.Height(), 16);
+  EXPECT_EQ(Place(BoxOf(IsRed)), (std::vector<int>{24, 16, 8, 16})) << "about the sprite's middle";
 
   Frame("s.rotation = 0 s.scale = 2 s.rotationCenter = {x = 20, y = 20} graphics.drawSprite(s, 0.5)");
-  box = BoxOf([](const TRgba& c) { return c.r > 100; });
-  EXPECT_EQ(box.left, 20) << "scaled away from the centre";
-  EXPECT_EQ(box.Width(), 32);
-  EXPECT_EQ(box.Height(), 16);
+  EXPECT_EQ(Place(BoxOf([](const TRgba& c) { return c.r > 100; })), (std::vector<int>{20, 20, 32, 16}))
+      << "scaled away from the centre";
   EXPECT_TRUE(RgbaNear(At(30, 25), TRgba{128, 0, 0, 128}, 2)) << At(30, 25);
 }
 
@@ -197,11 +182,7 @@ TEST_F(LuaGraphicsGLTest, NineSliceCornersKeepTheirSize) {
   Expect("s = graphics.loadFromFile(path)");
   Frame("graphics.drawSpriteWithNineRect(s, {x = 4, y = 6, width = 40, height = 24},"
         " {x = 4, y = 4, width = 4, height = 4})");
-  const TBox all = BoxOf(IsLit);
-  EXPECT_EQ(all.left, 4);
-  EXPECT_EQ(all.top, 6);
-  EXPECT_EQ(all.Width(), 40);
-  EXPECT_EQ(all.Height(), 24);
+  EXPECT_EQ(Place(BoxOf(IsLit)), (std::vector<int>{4, 6, 40, 24}));
   const auto green = [](const TRgba& c) { return c.g > 200 && c.r < 40 && c.b < 40; };
   int corners = 0;
   for (int y = 0; y < kSize; ++y) {
@@ -219,10 +200,7 @@ TEST_F(LuaGraphicsGLTest, NineSliceCornersKeepTheirSize) {
   Frame("graphics.drawSpriteWithNineRect(s, {x = 10, y = 10, width = 6, height = 6},"
         " {x = 4, y = 4, width = 4, height = 4})");
   EXPECT_EQ(BoxOf([](const TRgba& c) { return c.b > 100; }).Width(), 0) << "no middle";
-  const TBox squeezed = BoxOf(IsLit);
-  EXPECT_EQ(squeezed.left, 10);
-  EXPECT_EQ(squeezed.Width(), 6);
-  EXPECT_EQ(squeezed.Height(), 6);
+  EXPECT_EQ(Place(BoxOf(IsLit)), (std::vector<int>{10, 10, 6, 6})) << "the corners squeezed into it";
 
   ExpectError("graphics.drawSpriteWithNineRect(s, {x = 1, y = 1, width = 2}, {x = 0, y = 0, width = 0, height = 0})",
               "destRect invalid");
