@@ -333,6 +333,12 @@ TEST_F(LuaParticlesTest, SeveralPicturesArePackedIntoOneAtlas) {
   }
   EXPECT_EQ(uploads, 2);
 
+  system = Build("{images = {'" + a + "', '" + a + "'}}");
+  ASSERT_NE(system, nullptr);
+  ASSERT_NE(system->GetCustomTexture(), nullptr);
+  EXPECT_EQ(system->GetCustomTexture()->m_width, 256) << "two 100 x 100 pictures";
+  EXPECT_EQ(system->m_images.size(), 2u);
+
   system = Build("{images = {}}");
   ASSERT_NE(system, nullptr);
   ASSERT_NE(system->GetCustomTexture(), nullptr);
