@@ -22,8 +22,11 @@ uint32_t FixedClock() { return g_now; }
 
 class LuaParticlesTest : public TGraphicsTest {
  protected:
-  LuaParticlesTest() {
-    UseRecordingRenderer();
+  // A device whose textures are at most maxTextureSize pixels a side.
+  explicit LuaParticlesTest(int maxTextureSize = TRecordingOptions().maxTextureSize) {
+    TRecordingOptions options;
+    options.maxTextureSize = maxTextureSize;
+    UseRecordingRenderer(options);
     InstallPictureHandlers();
     SetParticleClock(&FixedClock);
   }
@@ -55,6 +58,11 @@ class LuaParticlesTest : public TGraphicsTest {
   static std::vector<float> Values(const TParticleCurve& curve) { return curve.values; }
 
   TTempFolder folder;
+};
+
+class LuaParticlesSmallDeviceTest : public LuaParticlesTest {
+ protected:
+  LuaParticlesSmallDeviceTest() : LuaParticlesTest(128) {}
 };
 
 using Floats = std::vector<float>;
@@ -206,33 +214,54 @@ TEST_F(LuaParticlesTest, UnknownFieldsAreLoggedByName) {
 }
 
 // "length" is an emitter field: at the top level it applies only when the
-// traversal has already made the emitter. Tables of different sizes put the
-// two keys in both orders.
+// traversal has already made the emitter. Lua seeds its string hashes per
+// state, so fresh states (and tables of other sizes, filled in either order)
+// put the two keys in both orders.
 TEST_F(LuaParticlesTest, ATopLevelEmitterFieldAppliesOnlyAfterTheEmitter) {
+  const char* const kCode =
+      "local pads, lengthFirst = ...\n"
+      "local d = {}\n"
+      "if lengthFirst then d.length = 9 end\n"
+      "d.emitter = {emitterType = 'line'}\n"
+      "d.length = 9\n"
+      "for i = 1, pads do d['pad' .. i] = 0 end\n"
+      "local first\n"
+      "for k in pairs(d) do\n"
+      "  if k == 'length' or k == 'emitter' then first = k break end\n"
+      "end\n"
+      "return particleSystem:new(d), first == 'length'\n";
   bool seenBefore = false;
   bool seenAfter = false;
-  for (int pads = 0; pads < 40 && !(seenBefore && seenAfter); ++pads) {
-    TLogCapture log;
-    Expect("d = {length = 9, emitter = {emitterType = \"line\"}}\n"
-           "for i = 1, " + std::to_string(pads) + " do d['pad' .. i] = 0 end\n"
-           "for k in pairs(d) do if k == 'length' then lengthFirst = true break end\n"
-           "  if k == 'emitter' then lengthFirst = false break end end\n"
-           "p = particleSystem:new(d)");
-    lua_getglobal(L, "lengthFirst");
-    const bool lengthFirst = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    TParticles* system = SystemOf("p");
-    ASSERT_NE(system, nullptr);
-    ASSERT_NE(system->GetEmitter(), nullptr);
-    if (lengthFirst) {
-      seenBefore = true;
-      EXPECT_TRUE(log.Contains("no field length in particle system"));
-      EXPECT_EQ(system->GetEmitter()->m_length, 0);
-    } else {
-      seenAfter = true;
-      EXPECT_FALSE(log.Contains("no field length"));
-      EXPECT_EQ(system->GetEmitter()->m_length, 9);
+  for (int state = 0; state < 50 && !(seenBefore && seenAfter); ++state) {
+    lua_State* S = luaL_newstate();
+    luaL_openlibs(S);
+    RegisterParticleLuaType(S);
+    for (int pads = 0; pads < 8; ++pads) {
+      for (const bool insertLengthFirst : {true, false}) {
+        TLogCapture log;
+        ASSERT_EQ(luaL_loadstring(S, kCode), LUA_OK);
+        lua_pushinteger(S, pads);
+        lua_pushboolean(S, insertLengthFirst);
+        ASSERT_EQ(lua_pcall(S, 2, 2, 0), LUA_OK) << lua_tostring(S, -1);
+        const bool lengthFirst = lua_toboolean(S, -1) != 0;
+        auto* value = static_cast<TLuaParticlesValue*>(luaL_testudata(S, -2, kParticlesTypeName));
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(value->particles, nullptr);
+        ASSERT_NE(value->particles->GetEmitter(), nullptr);
+        const float length = value->particles->GetEmitter()->m_length;
+        lua_pop(S, 2);
+        if (lengthFirst) {
+          seenBefore = true;
+          EXPECT_TRUE(log.Contains("no field length in particle system"));
+          EXPECT_EQ(length, 0);
+        } else {
+          seenAfter = true;
+          EXPECT_FALSE(log.Contains("no field length"));
+          EXPECT_EQ(length, 9);
+        }
+      }
     }
+    lua_close(S);
   }
   EXPECT_TRUE(seenBefore && seenAfter) << "both orders were tried";
 }
@@ -423,4 +452,20 @@ TEST_F(LuaParticlesTest, DrawAndUpdateDrawReachTheDevice) {
   EXPECT_GT(afterDraw, before);
   Expect("p:updateDraw()");
   EXPECT_GT(Device().Draws().size(), afterDraw);
+}
+
+TEST_F(LuaParticlesSmallDeviceTest, PicturesBeyondTheLargestTextureMakeNoAtlas) {
+  const std::string a = Png("a.png", 100, 100);
+  TLogCapture log;
+  TParticles* system = Build("{images = {'" + a + "', '" + a + "'}}");
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(log.Contains("The particle pictures do not fit into a texture of 128x128"));
+  EXPECT_EQ(system->GetCustomTexture(), nullptr);
+  EXPECT_TRUE(system->m_images.empty());
+  EXPECT_EQ(system->m_picturePaths.size(), 2u) << "the text form keeps them";
+
+  system = Build("{images = {'" + a + "'}}");
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->GetCustomTexture(), nullptr);
+  EXPECT_EQ(system->m_images.size(), 1u) << "one picture fits";
 }
