@@ -61,14 +61,6 @@ TPoint ReadPointKeyByKey(lua_State* L, int table) {
   return point;
 }
 
-void PushPoint(lua_State* L, int x, int y) {
-  lua_createtable(L, 0, 2);
-  lua_pushinteger(L, x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, y);
-  lua_setfield(L, -2, "y");
-}
-
 int SpriteNew(lua_State* L) {
   PushNewSpriteUserdata(L);
   return 1;
@@ -114,7 +106,7 @@ int SpriteIndex(lua_State* L) {
   const TPictureIO* picture = sprite->picture;
   if (std::strcmp(key, "position") == 0) {
     const TPoint position = picture != nullptr ? picture->GetPosition() : TPoint(0, 0);
-    PushPoint(L, position.x, position.y);
+    PushIntPoint(L, position.x, position.y);
   } else if (std::strcmp(key, "rotation") == 0) {
     lua_pushnumber(L, sprite->rotation);
   } else if (std::strcmp(key, "scale") == 0 || std::strcmp(key, "scaleX") == 0) {
@@ -124,7 +116,7 @@ int SpriteIndex(lua_State* L) {
   } else if (std::strcmp(key, "shaderSet") == 0) {
     lua_pushinteger(L, sprite->shaderSet);
   } else if (std::strcmp(key, "rotationCenter") == 0) {
-    PushPoint(L, sprite->rotationCenterX, sprite->rotationCenterY);
+    PushIntPoint(L, sprite->rotationCenterX, sprite->rotationCenterY);
   } else if (std::strcmp(key, "width") == 0) {
     lua_pushnumber(L, picture != nullptr ? picture->GetWidth() : 0);
   } else if (std::strcmp(key, "height") == 0) {

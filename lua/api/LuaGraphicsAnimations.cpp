@@ -55,26 +55,6 @@ TScriptAnimation* FindByActiveObject(TCorvantineObject* value) {
   return GetGraphicsRuntimeHooks().FindRunningAnimation(TCorObjRef(value));
 }
 
-void PushIntRect(lua_State* L, const TRect& rect) {
-  lua_createtable(L, 0, 4);
-  lua_pushinteger(L, rect.x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, rect.y);
-  lua_setfield(L, -2, "y");
-  lua_pushinteger(L, rect.width);
-  lua_setfield(L, -2, "width");
-  lua_pushinteger(L, rect.height);
-  lua_setfield(L, -2, "height");
-}
-
-void PushIntPoint(lua_State* L, int x, int y) {
-  lua_createtable(L, 0, 2);
-  lua_pushinteger(L, x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, y);
-  lua_setfield(L, -2, "y");
-}
-
 // The object a character stands for, or the object itself; the raw object
 // (null for an empty one), which the registry keeps alive.
 TCorvantineObject* CurrentAnimationObject(TCorvantineObject* value) {
@@ -167,7 +147,7 @@ int GraphicsGetAnimationInnerSize(lua_State* L) {
   TCorvantineObject* object = *CheckObjectArg(L, 1, true);
   TRect rect;
   if (!AnimationInnerRect(object, rect)) return 0;
-  PushIntRect(L, rect);
+  PushIntRect(L, rect.x, rect.y, rect.width, rect.height);
   return 1;
 }
 

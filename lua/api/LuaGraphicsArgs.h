@@ -1,6 +1,6 @@
-// Argument readers shared by the graphics table's functions: integers are
-// Lua numbers truncated toward zero (never a "no integer representation"
-// error for 2.5), saturated to the int range.
+// Argument readers and result tables shared by the graphics table's
+// functions: integers are Lua numbers truncated toward zero (never a "no
+// integer representation" error for 2.5), saturated to the int range.
 #pragma once
 
 #include <lua.hpp>
@@ -33,4 +33,26 @@ inline uint32_t OptColourArg(lua_State* L, int index, uint32_t fallback) {
 inline uint32_t CheckColourArg(lua_State* L, int index) {
   luaL_checknumber(L, index);
   return OptColourArg(L, index, 0);
+}
+
+// A new table {x =, y =} of integers on the stack.
+inline void PushIntPoint(lua_State* L, int x, int y) {
+  lua_createtable(L, 0, 2);
+  lua_pushinteger(L, x);
+  lua_setfield(L, -2, "x");
+  lua_pushinteger(L, y);
+  lua_setfield(L, -2, "y");
+}
+
+// A new table {x =, y =, width =, height =} of integers on the stack.
+inline void PushIntRect(lua_State* L, int x, int y, int width, int height) {
+  lua_createtable(L, 0, 4);
+  lua_pushinteger(L, x);
+  lua_setfield(L, -2, "x");
+  lua_pushinteger(L, y);
+  lua_setfield(L, -2, "y");
+  lua_pushinteger(L, width);
+  lua_setfield(L, -2, "width");
+  lua_pushinteger(L, height);
+  lua_setfield(L, -2, "height");
 }

@@ -97,14 +97,6 @@ void TextForm(const TSprite& sprite) {
   g_text = WStringToUtf8(text);
 }
 
-void PushPoint(lua_State* L, const TPoint& point) {
-  lua_createtable(L, 0, 2);
-  lua_pushinteger(L, point.x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, point.y);
-  lua_setfield(L, -2, "y");
-}
-
 // A collected value has no sprite: every method then acts on an empty one.
 const TSprite& SpriteOf(TSprite* sprite) {
   static const TSprite kEmpty;
@@ -142,7 +134,7 @@ int SpriteGetPath(lua_State* L) {
 int SpriteGetSize(lua_State* L) {
   TSprite* sprite = CheckSpriteArg(L, 1);
   const TSpriteTexture texture = FindSpriteTexture(SpriteOf(sprite));
-  PushPoint(L, texture.size);
+  PushIntPoint(L, texture.size.x, texture.size.y);
   return 1;
 }
 
@@ -150,15 +142,7 @@ int SpriteGetInnerRect(lua_State* L) {
   TSprite* sprite = CheckSpriteArg(L, 1);
   const TSpriteTexture texture = FindSpriteTexture(SpriteOf(sprite));
   if (!texture.hasRect) return 0;
-  lua_createtable(L, 0, 4);
-  lua_pushinteger(L, texture.rect.x);
-  lua_setfield(L, -2, "x");
-  lua_pushinteger(L, texture.rect.y);
-  lua_setfield(L, -2, "y");
-  lua_pushinteger(L, texture.rect.width);
-  lua_setfield(L, -2, "width");
-  lua_pushinteger(L, texture.rect.height);
-  lua_setfield(L, -2, "height");
+  PushIntRect(L, texture.rect.x, texture.rect.y, texture.rect.width, texture.rect.height);
   return 1;
 }
 
@@ -177,7 +161,7 @@ int SpriteSetPosition(lua_State* L) {
 
 int SpriteGetPosition(lua_State* L) {
   TSprite* sprite = CheckSpriteArg(L, 1);
-  PushPoint(L, SpriteOf(sprite).GetPosition());
+  PushIntPoint(L, SpriteOf(sprite).GetPosition().x, SpriteOf(sprite).GetPosition().y);
   return 1;
 }
 
