@@ -16,3 +16,8 @@ TGAnimation* AddRunningAnimationInstance(const TCorObjRef&, bool, float) { retur
 void UpdateRunningAnimations(int) {}
 void StopAnimationsForMenu() {}
 void ContinueAnimationsAfterMenu() {}
+
+const std::vector<TGAnimation*>& GetRunningAnimationList() {
+  static const std::vector<TGAnimation*> none;
+  return none;
+}

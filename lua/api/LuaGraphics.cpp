@@ -4,7 +4,6 @@
 
 #include <lua.hpp>
 
-#include "base/RemoteFiles.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
@@ -161,7 +160,7 @@ void RegisterGraphicsLuaTypes(lua_State* L) {
   lua_settop(L, 0);
   ResetGraphicsState();
   InstallLuaRenderHooks();
-  if (IsFileServing()) InstallNetLuaIo(L);
+  InstallLuaFileLayer(L);
 
   TGraphicsFunctionMap& map = GetGraphicsFunctionMap();
   for (const luaL_Reg* entry = kGraphicsFunctions; entry->name != nullptr; ++entry) {
@@ -182,7 +181,7 @@ void RegisterGraphicsLuaTypes(lua_State* L) {
   lua_setglobal(L, "graphics");
 
   RegisterCallbackTweenFunction(L);
-  RegisterSystemTables(L);
+  RegisterSystemLuaTables(L);
   RegisterDelayFunction(L);
   lua_settop(L, 0);
 }
