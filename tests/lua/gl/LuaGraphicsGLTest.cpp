@@ -32,16 +32,7 @@ struct TBox {
 class LuaGraphicsGLTest : public TGraphicsTest {
  protected:
   LuaGraphicsGLTest() {
-    if (!gl.Ready()) return;
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kSize, kSize);
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(kSize, kSize);
-    TRect viewport;
-    m_ready = renderer->Init(TPoint(kSize, kSize), render, viewport);
+    if (gl.Ready()) renderer = MakeSquareRenderer(kSize, m_ready);
   }
   ~LuaGraphicsGLTest() override {
     // Sprites hold textures of the renderer: the Lua state goes first.
