@@ -6,6 +6,7 @@
 #include "data/schema/TCorvantineGame.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
 #include "runtime/TextLanguages.h"
 
 namespace F = SchemaId;
@@ -20,6 +21,8 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()) {
 }
 
 TGameControl::~TGameControl() {
+  m_restoring = true;
+  DeleteCharacters();
   if (g_gameControl != this) return;
   g_gameControl = nullptr;
   InstallTextLanguageHooks(nullptr);
@@ -53,3 +56,28 @@ void TGameControl::EndDialog() {
   m_dialogBox->Close();
   if (m_registry) m_registry->GetGameObjectRef().ClearLink(F::GameDialog, true);
 }
+
+void TGameControl::AddCharacter(TGCharacter* character) {
+  if (character) m_characters.push_back(character);
+}
+
+void TGameControl::DeleteCharacters() {
+  std::vector<TGCharacter*> characters;
+  characters.swap(m_characters);
+  for (TGCharacter* character : characters) delete character;
+}
+
+TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) {
+  if (character.IsEmpty()) return nullptr;
+  for (TGCharacter* runtime : m_characters) {
+    if (runtime->Equals(character)) return runtime;
+  }
+  return nullptr;
+}
+
+TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) {
+  TGCharacter* found = FindCharacter(character);
+  return found ? found : GetCurrentCharacter();
+}
+
+TGCharacter* TGameControl::GetCurrentCharacter() { return FindCharacter(GetCurrentCharacterObject()); }

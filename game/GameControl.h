@@ -73,10 +73,30 @@ class TGameControl {
   TCursorControl* GetCursorControl();
   // Every runtime character, in creation order.
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+  // Takes the runtime character (appended); the game control deletes its
+  // characters when it ends, or with DeleteCharacters.
+  void AddCharacter(TGCharacter* character);
+  void DeleteCharacters();
   // Null for an empty reference or a character without a runtime object.
   TGCharacter* FindCharacter(const TCorObjRef& character);
   // As FindCharacter, but the current character instead of null.
   TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character);
+  // The runtime character of GameCurrentCharacter; null for none.
+  TGCharacter* GetCurrentCharacter();
+  // True while a savegame is loaded and while the game control ends.
+  bool IsRestoring() const { return m_restoring; }
+  void SetRestoring(bool restoring) { m_restoring = restoring; }
+  // The runtime interfaces of the game (built with the game load).
+  const std::vector<TGInterface*>& GetInterfaceObjects() const { return m_interfaceObjects; }
+  // Tells the script handlers of action-area events ("ENTER" or "LEAVE",
+  // the area, the character); waits for the event-handler registry.
+  void ActionAreaEvent(bool entered, const TCorObjRef& area, const TCorObjRef& character);
+  // Scrolls the scene after the character when it is the scroll character;
+  // waits for the scrolling of the input services.
+  void ScrollToCharacter(const TCorObjRef& character);
+  // Shows the current character's interfaces instead of the shown ones;
+  // waits for the interface services.
+  void ShowCharacterInterfaces();
   TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) { return FindCharacterOrCurrent(character); }
   // The entity of the runtime object of a data object; kNoEntity for none.
   uint32_t FindEntityId(const TCorObjRef& object);
@@ -154,12 +174,14 @@ class TGameControl {
 
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TGCharacter*> m_characters;
+  std::vector<TGCharacter*> m_characters;  // owned
+  std::vector<TGInterface*> m_interfaceObjects;
   TCorvantineGame* m_registry = nullptr;
   std::unique_ptr<TDialogBox> m_dialogBox;
   TCommandState m_commandState;
   EComponent* m_objectUnderSetup = nullptr;
   bool m_moviePlayback = true;
+  bool m_restoring = false;
 };
 
 extern TGameControl* g_gameControl;

@@ -7,8 +7,6 @@
 TGScene* TGameControl::GetCurrentScene() { return nullptr; }
 TSceneControl* TGameControl::GetSceneControl() { return nullptr; }
 TCursorControl* TGameControl::GetCursorControl() { return nullptr; }
-TGCharacter* TGameControl::FindCharacter(const TCorObjRef&) { return nullptr; }
-TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef&) { return nullptr; }
 uint32_t TGameControl::FindEntityId(const TCorObjRef&) { return kNoEntity; }
 std::vector<TGInterface*> TGameControl::GetShownInterfaces() { return {}; }
 bool TGameControl::IsCharacterSpeaking(const TCorObjRef&) { return false; }
@@ -34,3 +32,6 @@ void TGameControl::DeleteSavegameSlot(int) {}
 bool TGameControl::SavegameExists(int) { return false; }
 void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
 bool TGameControl::RefreshHover() { return false; }
+void TGameControl::ActionAreaEvent(bool, const TCorObjRef&, const TCorObjRef&) {}
+void TGameControl::ScrollToCharacter(const TCorObjRef&) {}
+void TGameControl::ShowCharacterInterfaces() {}

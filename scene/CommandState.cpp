@@ -1,5 +1,5 @@
-// The command state's operations: forgetting the current and saved objects;
-// the others before object interaction exists.
+// The command state's operations: forgetting the current and saved objects
+// and dropping the used item; the others before object interaction exists.
 
 #include "scene/CommandState.h"
 
@@ -29,3 +29,16 @@ void ResetCurrentObject(TCommandState& state, uint32_t) {
 }
 
 void BuildActionText(TCommandState&, WString& text) { text.clear(); }
+
+// The cursor's own item goes with the cursor control.
+void ClearUsedItem() {
+  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  if (!registry) return;
+  TCorObjRef game = registry->GetGameObjectRef();
+  game.ClearLink(F::GameUsedItem, true);
+  game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
+}
+
+void StoreDestinationCommand(TCommandState&, int) {}
+void ExecuteDestinationCommand(TCommandState&, uint32_t) {}
+void ExecuteDestinationCommandOnArrival(TCommandState&, TGCharacter*, const TCorObjRef&) {}

@@ -1,7 +1,7 @@
 // The command state (the entities of the object under the cursor and of the
 // saved object, and the action-text hook) and the used item, as the action
 // parts and the runtime objects reach them. Forgetting the current and saved
-// objects works; the interactions that set them, the used item on the cursor
+// objects and dropping the used item work; the interactions that set them, the used item on the cursor
 // and the action text come with the object interaction, and until then
 // those operations do nothing (the action text is empty).
 #pragma once
@@ -11,6 +11,8 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "scene/TSparseSet.h"
+
+class TGCharacter;
 
 struct TCommandState {
   uint32_t currentObject = kNoEntity;
@@ -34,3 +36,13 @@ void ReleaseUsedItemIf(const TCorObjRef& item);
 void ResetCurrentObject(TCommandState& state, uint32_t entity);
 // The current action text (a registered Lua hook may replace it).
 void BuildActionText(TCommandState& state, WString& text);
+// GameUsedItem emptied, the cursor's item removed, GameUsedItemPicked false.
+void ClearUsedItem();
+// Remembers the active command, the used item and the interaction kind for
+// the end of a walk (the GameDestination fields).
+void StoreDestinationCommand(TCommandState& state, int interactionKind);
+// Runs the stored command on the entity (a character the walk reached).
+void ExecuteDestinationCommand(TCommandState& state, uint32_t entity);
+// Runs the stored command on the object's entity in the current scene when
+// the arriving character is the current one on the scene.
+void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriving, const TCorObjRef& object);

@@ -1,12 +1,20 @@
-// The runtime scene as the action parts reach it: its entity (which holds
-// RSceneScroll), the light-map fade, the savegame list and the object
-// highlight. Building, entering and drawing scenes come with the scenes;
-// until then these operations do nothing.
+// The runtime scene as the action parts and the characters reach it: its
+// entity (which holds RSceneScroll), its data object (a Scenes row), the
+// characters that stand on it, the light-map fade, the savegame list and
+// the object highlight. Building, entering and drawing scenes come with the
+// scenes; until then the light-map, savegame and highlight operations do
+// nothing.
 #pragma once
 
+#include <vector>
+
+#include "base/Geometry.h"
+#include "data/TCorObjRef.h"
 #include "runtime/EComponent.h"
 
-class TGScene : public EComponent {
+class TGCharacter;
+
+class TGScene : public EComponent, public TCorObjRef {
  public:
   // The next light-map change cross-fades over ms; its clock restarts.
   void SetLightMapFadeTime(int ms);
@@ -16,4 +24,20 @@ class TGScene : public EComponent {
   void SetSnoop(bool show, int durationMs);
   // One step of the highlight fade.
   void UpdateSnoopFade(int elapsedMs);
+
+  // ---- characters on the scene (scene/SceneCharacters.cpp) -----------------
+  // The characters whose CharacterScene is this scene become children of its
+  // entity, drawn and updated with it; the others are taken off screen
+  // (those of the previous scene stay during a transition).
+  void RefreshCharacters();
+  // Puts the character (empty or unknown: the current one) on targetScene
+  // at position, facing direction (-1: keep it); a position of (0, 0) or
+  // (-1, -1) is this scene's first object's place when that has one.
+  void PlaceCharacter(const TCorObjRef& character, const TPoint& position, int direction,
+                      const TCorObjRef& targetScene);
+  // In the order of the game control's characters.
+  const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+
+ private:
+  std::vector<TGCharacter*> m_characters;  // not owned
 };

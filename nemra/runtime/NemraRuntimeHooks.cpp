@@ -34,6 +34,9 @@ bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
 void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
 bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+void TNemraRuntimeHooks::CallTextTextHandlers(const TCorObjRef&) {}
+void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>&, const std::vector<int>&,
+                                                const TPoint&, int, float, bool&) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 
