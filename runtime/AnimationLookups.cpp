@@ -24,12 +24,6 @@ int64_t EntryMemory(const TGAnimation& entry) {
   return bytes;
 }
 
-WString MemoryText(int64_t bytes) {
-  if (bytes <= 9999) return FormatWString(u"%d bytes", static_cast<int>(bytes));
-  if (bytes <= 9999999) return FormatWString(u"%d KB", static_cast<int>(bytes / 1024));
-  return FormatWString(u"%d MB", static_cast<int>(bytes / 1048576));
-}
-
 const char16_t* KindText(const TGAnimation& entry) {
   const TCorObjRef parent = entry.DataObject().GetParent();
   switch (parent.GetKey().tableIndex) {
@@ -56,6 +50,12 @@ const char16_t* KindText(const TGAnimation& entry) {
 bool NameIs(const TCorObjRef& object, const std::string& utf8) { return object.GetNameBuffer().EqualsCStr(utf8.c_str()); }
 
 }  // namespace
+
+WString FormatAnimationMemory(int64_t bytes) {
+  if (bytes <= 9999) return FormatWString(u"%d bytes", static_cast<int>(bytes));
+  if (bytes <= 9999999) return FormatWString(u"%d KB", static_cast<int>(bytes / 1024));
+  return FormatWString(u"%d MB", static_cast<int>(std::min<int64_t>(bytes / 1048576, 2147483647)));
+}
 
 TGAnimation* FindRunningAnimationByData(const TCorObjRef& object) {
   const TObjectKey key = object.GetKey();
@@ -152,7 +152,7 @@ void DescribeRunningAnimation(const TGAnimation& entry, std::vector<WString>& li
   auto yesNo = [](bool b) { return WString(b ? u"true" : u"false"); };
   lines.push_back(FormatWString(u"active: %s, stopped: %s, preloaded: %s", yesNo(entry.GetBool(F::AnimationActive)),
                                 yesNo(entry.IsAwaitingStart()), yesNo(entry.IsPreloaded())));
-  lines.push_back(u"Animation size in graphics memory: " + MemoryText(EntryMemory(entry)));
+  lines.push_back(u"Animation size in graphics memory: " + FormatAnimationMemory(EntryMemory(entry)));
   lines.push_back(WString(u"Animation type: ") + KindText(entry));
   const TPoint position = entry.GetPoint(F::AnimationCurrentPosition);
   lines.push_back(FormatWString(u"%d %d", position.x, position.y));

@@ -43,6 +43,8 @@ TCorObjRef FindSceneObjectAnimationByName(const TCorObjRef& scene, const WString
 // description with an empty line after it; preloadedOnly: only preloaded
 // entries that are no cursor's.
 void DumpRunningAnimations(std::vector<WString>& lines, bool preloadedOnly);
+// "%d bytes" up to 9999, "%d KB" up to 9,999,999, else "%d MB".
+WString FormatAnimationMemory(int64_t bytes);
 // Six lines: the names and ids, picture and loop, the flags, the memory,
 // the kind of animation and the position.
 void DescribeRunningAnimation(const TGAnimation& entry, std::vector<WString>& lines);

@@ -230,9 +230,12 @@ void UnloadAnimation(const TCorObjRef& animation) {
 
 namespace {
 
+// The stopped hook runs when a playing entry stops: hiding one that does not
+// play (a hook hiding its own animation again) calls no hook.
 void HideEntry(TGAnimation* entry) {
+  const bool wasActive = IsActive(entry);
   entry->SetBool(F::AnimationActive, false, kSetQuiet);
-  CallHook(g_stoppedHook, "AnimationStoppedHook", entry->GetActiveCopy());
+  if (wasActive) CallHook(g_stoppedHook, "AnimationStoppedHook", entry->GetActiveCopy());
   if (!IsListed(entry)) return;  // the hook's own doing
   if (entry->IsPreloaded()) {
     ANIMATION_INFO(u"Preloaded animation hidden: \"%s\" (Id: %d)", NameOf(entry), DataId(entry));
