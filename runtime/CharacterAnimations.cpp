@@ -68,7 +68,12 @@ void TGCharacter::SetOutfit(const TCorObjRef& outfit) {
     if (!m_currentAnimation) SetAnimState(kAnimationKindNone);
   }
   m_currentOutfit = outfit;
-  ClearOutfitData();
+  // A script's animation plays on into the new outfit.
+  if (FirstKind() == kAnimationKindScript) {
+    ClearOutfitLists();
+  } else {
+    ClearOutfitData();
+  }
   struct TList {
     int field;
     std::vector<TCorObjRef>* animations;
@@ -106,6 +111,10 @@ void TGCharacter::SetOutfit(const TCorObjRef& outfit) {
 
 void TGCharacter::ClearOutfitData() {
   StopAnimationKind(kAnimationKindNone);
+  ClearOutfitLists();
+}
+
+void TGCharacter::ClearOutfitLists() {
   m_walkAnimations.clear();
   m_talkAnimations.clear();
   m_standingAnimations.clear();

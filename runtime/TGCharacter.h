@@ -217,6 +217,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // removed).
   void DropCurrentAnimation();
   void DropLayeredAnimations();
+  // The outfit's animation and direction lists and turns are emptied.
+  void ClearOutfitLists();
   void RunBehaviours(int slot, float seconds);
   int WalkingSoundOffset() const;
   int WalkingSoundBalance() const;
