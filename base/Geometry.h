@@ -1,7 +1,8 @@
-// The engine's integer geometry values: TPoint (every pair of two ints:
-// positions, sizes, offsets, object keys), TRect (position and size) and
-// TColor (four colour bytes). Plain values; their layout is stored inline in
-// game-data objects, so it must not change.
+// The engine's geometry values: TPoint (every pair of two ints: positions,
+// sizes, offsets, object keys), TRect (position and size), TColor (four
+// colour bytes) and TPointD (a point in double precision, for way-system
+// triangulations and stroked paths). Plain values; the layout of the integer
+// ones is stored inline in game-data objects, so it must not change.
 //
 // Edge rules: a rectangle's right and bottom edges are inclusive
 // (x + width - 1), but Contains also accepts the column x + width and the row
@@ -41,6 +42,12 @@ struct TPoint {
   void Subtract(const TPoint& o);
   void ScaleBy(float f);
   void DivideBy(float f);
+};
+
+// A point in double-precision pixels.
+struct TPointD {
+  double x = 0.0;
+  double y = 0.0;
 };
 
 struct TRect {

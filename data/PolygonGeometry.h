@@ -15,12 +15,6 @@ using TPolygon = std::vector<TPoint>;
 
 inline constexpr TPoint kDividingPoint{-10000, -10000};
 
-// A corner of a way system's triangulation.
-struct TPointD {
-  double x = 0.0;
-  double y = 0.0;
-};
-
 // A triangle of a way system's triangulation; the area is cached on the
 // first containment test.
 struct WayTriangle {

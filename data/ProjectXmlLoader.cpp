@@ -67,7 +67,7 @@ bool ParseShared() {
 
 bool Walk(TCorvantine& registry, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut,
           TPaintControl* signalReceiver, EventHandler* progressTarget) {
-  if (signalReceiver) signalReceiver->Signal(256, 0, 12);
+  if (signalReceiver) signalReceiver->Signal(kPaintSignalProgress, 0, 12);
   TXMLReadContext context;
   context.registry = &registry;
   context.isSavegame = savegame;

@@ -1,83 +1,461 @@
-// The game control's construction and destruction, what runtime objects read
-// of the game, and the opening and closing of dialogs.
+// The game control's life (construction and destruction in their fixed
+// orders), its signal and paint entry points, the engine-event queue's
+// entry, and the small operations on its characters, interfaces and key
+// actions.
+//
+// [SECTION] Construction and destruction
+// [SECTION] Signals and the loading screen
+// [SECTION] Engine events
+// [SECTION] Characters and interfaces
+// [SECTION] Key actions
+
 #include "game/GameControl.h"
+
+#include <algorithm>
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "base/File.h"
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "runtime/TDialogBox.h"
+#include "files/TComposedFile.h"
+#include "game/PlayerState.h"
+#include "game/TCursorControl.h"
+#include "game/TGameController.h"
+#include "media/fonts/TFontManager.h"
+#include "runtime/TextFonts.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "platforms/TGameClientSDK.h"
+#include "render/TRenderer.h"
+#include "runtime/RunningActions.h"
+#include "runtime/RunningAnimations.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGInterface.h"
+#include "runtime/TSText.h"
 #include "runtime/TextLanguages.h"
+#include "scene/EntityEvents.h"
+#include "scene/EntityFrameUpdate.h"
+#include "scene/ActionAreas.h"
+#include "scene/SceneCaches.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "sound/manager/TSoundFFMPEG.h"
 
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
 
-// The game database's text lookups answer from the text runtime while a game
-// control exists.
-TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()) {
+namespace {
+
+// The text runtime's fonts: the game control's font manager.
+class TFontManagerTextFonts : public TTextFonts {
+ public:
+  explicit TFontManagerTextFonts(TFontManager* manager) : m_manager(manager) {}
+  void SelectFont(const TCorObjRef& font, bool create) override { m_manager->SelectFont(font, create); }
+  int GetLineHeight() override { return m_manager->GetLineHeight(); }
+  TPoint MeasureText(const WString& text) override {
+    TTextSize size;
+    m_manager->MeasureText(text, size);
+    return TPoint(size.width, size.height);
+  }
+  void WrapLines(std::vector<WString>& texts, int width) override { m_manager->WrapLines(texts, width); }
+  void DrawText(const TMatrix3& transform, const WString& text, int alignment, const TPoint& position, float alpha,
+                bool untransformedPosition) override {
+    m_manager->DrawText(transform, text, alignment, position, alpha, untransformedPosition);
+  }
+
+ private:
+  TFontManager* m_manager;
+};
+
+}  // namespace
+
+namespace {
+constexpr uint32_t kCharacterIndexBuckets = 128;
+constexpr int kMainRenderTarget = 0;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Construction and destruction
+// ---------------------------------------------------------------------------
+
+TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_characterIndex(kCharacterIndexBuckets) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  m_entity = registry.CreateEntity();
+  // The game's behaviours get their fixed update through the game control's
+  // own entity.
+  const int kind = SubscriberKind<TGameControl>();
+  registry.SetEntityHandler<&TGameControl::OnFixedUpdate>(kind);
+  RegisterEvent(kind);
+
+  m_cursorControl = new TCursorControl();
+  m_gameControllers = new TGameController();
+  m_loadingControl = new TLoadingControl();
+  m_moviesEnabled = true;
+  // The one sound manager (it opens the shared audio device and starts the
+  // audio thread), published for everything that plays sound.
+  m_soundManager = new TSoundFFMPEG();
+  SetSoundInterface(m_soundManager);
+  m_fontManager = new TFontManager();
+  m_textFonts = new TFontManagerTextFonts(m_fontManager);
+  m_previousTextFonts = InstallTextFonts(m_textFonts);
+  m_gameClientSDK = new TGameClientSDK();
+
+  InstallEntityCallbacks();
+  m_gameRegistry = new TCorvantineGame();
+  m_modalText = nullptr;
+
   g_gameControl = this;
+  // The game database's text lookups answer from the text runtime while a
+  // game control exists.
   InstallTextLanguageRuntime();
+  InstallTextDescription(*m_gameRegistry);
+  m_shuttingDown = false;
+  SetMissingContainerHandler([](TComposedFile* container, const WString& reason) {
+    if (g_gameControl == nullptr) return;
+    const WString path = container != nullptr ? container->GetPath() : WString();
+    g_gameControl->PushEngineEvent("ComposedFileMissing", WStringToUtf8(path) + ";" + WStringToUtf8(reason));
+  });
 }
 
 TGameControl::~TGameControl() {
-  m_restoring = true;
-  DeleteCharacters();
-  if (g_gameControl != this) return;
-  g_gameControl = nullptr;
-  InstallTextLanguageHooks(nullptr);
+  TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
+  if (m_listening && !game.IsEmpty()) game.DetachRuntimeObject(this);
+  m_listening = false;
+
+  delete m_loadingControl;
+  m_loadingControl = nullptr;
+  m_shuttingDown = true;
+
+  ClearGameRuntime();
+  FreeSceneActionAreas();
+
+  delete m_cursorControl;
+  m_cursorControl = nullptr;
+  delete m_gameControllers;
+  m_gameControllers = nullptr;
+  InstallTextFonts(m_previousTextFonts);
+  delete m_textFonts;
+  m_textFonts = nullptr;
+  delete m_fontManager;
+  m_fontManager = nullptr;
+  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
+  delete m_soundManager;
+  m_soundManager = nullptr;
+  delete m_gameClientSDK;
+  m_gameClientSDK = nullptr;
+  m_shownInterfaces.clear();
+  m_moviePlayer.Close();
+
+  SetMissingContainerHandler(nullptr);
+  m_characterIndex.Free();
+  if (m_ownsRegistry) delete m_gameRegistry;
+  m_gameRegistry = nullptr;
+  GetEntityRegistry().DestroyEntity(m_entity);
+  if (g_gameControl == this) {
+    g_gameControl = nullptr;
+    InstallTextLanguageHooks(nullptr);
+  }
+}
+
+TCorvantineGame* TGameControl::TakeGameRegistry() {
+  TCorvantineGame* registry = m_gameRegistry;
+  m_gameRegistry = nullptr;
+  m_ownsRegistry = false;
+  return registry;
 }
 
 void TGameControl::SetGameRegistry(TCorvantineGame* registry) {
-  m_registry = registry;
-  if (registry) InstallTextDescription(*registry);
-}
-
-TCorObjRef TGameControl::GetCurrentCharacterObject() const {
-  if (!m_registry) return TCorObjRef();
-  return m_registry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
+  if (m_ownsRegistry) delete m_gameRegistry;
+  m_gameRegistry = registry;
+  m_ownsRegistry = false;
+  if (registry != nullptr) InstallTextDescription(*registry);
 }
 
 TPoint TGameControl::GetGameSize() const {
-  if (!m_registry) return TPoint();
-  return m_registry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
+  if (m_gameSizeSet) return m_gameSize;
+  if (m_gameRegistry == nullptr) return TPoint();
+  return m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
+}
+
+TCorObjRef TGameControl::GetCurrentCharacterObject() const {
+  if (m_gameRegistry == nullptr) return TCorObjRef();
+  return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
 }
 
 // The cursor changes (to the character's dialog cursor and back to the
 // active command's) come with the cursor control.
 void TGameControl::StartDialog(const TCorObjRef& dialog) {
-  if (m_dialogBox->IsShown() || !m_registry) return;
-  m_registry->GetGameObjectRef().SetLink(F::GameDialog, dialog, true);
+  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
+  const bool notify = true;
+  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
   m_dialogBox->Build(dialog);
 }
 
 void TGameControl::EndDialog() {
   if (!m_dialogBox->IsShown()) return;
   m_dialogBox->Close();
-  if (m_registry) m_registry->GetGameObjectRef().ClearLink(F::GameDialog, true);
+  const bool notify = true;
+  if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameDialog, notify);
 }
 
-void TGameControl::AddCharacter(TGCharacter* character) {
-  if (character) m_characters.push_back(character);
+void TGameControl::ClearTexts() {
+  delete m_modalText;
+  m_modalText = nullptr;
+  for (TSText* text : m_runningTexts) delete text;
+  m_runningTexts.clear();
+  for (TSText* text : m_ownerTexts) delete text;
+  m_ownerTexts.clear();
 }
 
-void TGameControl::DeleteCharacters() {
-  std::vector<TGCharacter*> characters;
-  characters.swap(m_characters);
-  for (TGCharacter* character : characters) delete character;
+void TGameControl::ClearGameRuntime() {
+  ClearRunningAnimations();
+  ClearRunningActions();
+  ClearTexts();
+
+  m_currentCharacter = nullptr;
+  m_scrollCharacter = nullptr;
+  for (TGCharacter* character : m_characters) delete character;
+  m_characters.clear();
+  m_characterIndex.Clear();
+
+  m_keyActions.clear();
+  m_hoverList.clear();
+
+  m_shownInterfaces.clear();
+  for (THInterface* interfaceObject : m_interfaceObjects) delete interfaceObject;
+  m_interfaceObjects.clear();
+  ClearSceneObjectCache();
+
+  // Behaviours and plug-ins of the game hold script references; they go
+  // while the script runtime still exists.
+  for (void* behaviour : m_gameBehaviours) ScriptObjectDecRef(behaviour);
+  m_gameBehaviours.clear();
+  for (void* plugin : m_scriptPlugins) ScriptObjectDecRef(plugin);
+  m_scriptPlugins.clear();
 }
 
-TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) {
+void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&) {
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  // A behaviour may attach or remove behaviours: walk a copy.
+  const std::vector<void*> behaviours = control.m_gameBehaviours;
+  for (void* behaviour : behaviours) {
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
+  }
+}
+
+void TGameControl::OnFieldChanged(int, TCorvantineObject*) {}
+
+void TGameControl::ListenToGameObject() {
+  if (m_listening || m_gameRegistry == nullptr) return;
+  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (game.IsEmpty()) return;
+  game.AttachRuntimeObject(this, false);
+  m_listening = true;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Signals and the loading screen
+// ---------------------------------------------------------------------------
+
+void TGameControl::HandleSignal(const TSignalMessage& message, TSignalMessage& reply) {
+  reply.code = 0;
+  if (message.code == kPaintSignalProgress) PaintLoadingProgress(message.value1, message.value2);
+}
+
+void TGameControl::Signal(int code, int first, int second) {
+  if (code == kPaintSignalProgress) PaintLoadingProgress(first, second);
+}
+
+void TGameControl::PaintLoadingProgress(int done, int total) {
+  if (g_renderer == nullptr || m_loadingControl == nullptr) return;
+  m_loadingControl->SetProgress(done, total);
+  const bool clear = true;
+  g_renderer->BeginFrame(clear, kMainRenderTarget);
+  m_loadingControl->Paint();
+  g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
+}
+
+void TGameControl::SetLoadingScreenInfo(const TCorObjRef& loading) {
+  m_loadingScreen.background = loading.GetSprite(F::LoadingSprite);
+  m_loadingScreen.status = loading.GetSprite(F::LoadingStatusSprite);
+  m_loadingScreen.statusOffset = m_loadingScreen.status.GetPosition();
+  m_loadingScreen.reveal = !loading.GetBool(F::LoadingStatusCover);
+  m_loadingScreen.music = loading.GetPath(F::LoadingMusic);
+}
+
+void TGameControl::ShowLoadingScreen() {
+  if (m_loadingControl == nullptr) return;
+  m_loadingScreen.gameWidth = m_gameSize.x;
+  m_loadingScreen.gameHeight = m_gameSize.y;
+  m_loadingControl->Setup(m_loadingScreen, m_soundManager);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Engine events
+// ---------------------------------------------------------------------------
+
+void TGameControl::PushEngineEvent(const std::string& name, const std::string& data) {
+  TMutexLocker lock(m_engineEventLock);
+  m_engineEvents.push_back(TEngineEventEntry{name, data});
+}
+
+std::vector<TEngineEventEntry> TGameControl::TakeEngineEvents() {
+  TMutexLocker lock(m_engineEventLock);
+  std::vector<TEngineEventEntry> events;
+  events.swap(m_engineEvents);
+  return events;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Characters and interfaces
+// ---------------------------------------------------------------------------
+
+TGCharacter* TGameControl::FindCharacter(const TCorObjRef& character) const {
   if (character.IsEmpty()) return nullptr;
-  for (TGCharacter* runtime : m_characters) {
-    if (runtime->Equals(character)) return runtime;
+  const int* index = m_characterIndex.Find(character.GetKey().objectId);
+  if (index == nullptr || *index < 0 || static_cast<size_t>(*index) >= m_characters.size()) return nullptr;
+  TGCharacter* found = m_characters[*index];
+  // The index is by object id alone: a row of another table with the same
+  // id is no character.
+  return found->Equals(character) ? found : nullptr;
+}
+
+TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) const {
+  TGCharacter* found = FindCharacter(character);
+  return found != nullptr ? found : m_currentCharacter;
+}
+
+std::vector<TGInterface*> TGameControl::GetInterfaceObjects() const {
+  return std::vector<TGInterface*>(m_interfaceObjects.begin(), m_interfaceObjects.end());
+}
+
+TGInterface* TGameControl::FindShownInterface(const TCorObjRef& interfaceRow) const {
+  for (TGInterface* shown : m_shownInterfaces) {
+    if (shown->Equals(interfaceRow)) return shown;
   }
   return nullptr;
 }
 
-TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) {
-  TGCharacter* found = FindCharacter(character);
-  return found ? found : GetCurrentCharacter();
+uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
+  if (TGScene* scene = GetCurrentScene()) {
+    if (scene->GetDataObject().Equals(object)) return scene->GetEntity();
+    const uint32_t entity = scene->FindObjectEntity(object);
+    if (entity != kNoEntity) return entity;
+  }
+  if (!object.IsEmpty() && object.GetKey().tableIndex == SchemaTable::Characters) {
+    TGCharacter* character = FindCharacter(object);
+    if (character != nullptr && character->GetEntity() != kNoEntity) return character->GetEntity();
+  }
+  for (TGInterface* shown : m_shownInterfaces) {
+    if (shown->Equals(object)) return shown->GetEntity();
+    const uint32_t button = shown->GetButtonEntity(object);
+    if (button != kNoEntity) return button;
+  }
+  // Runtime objects that set their entity up hold their data object.
+  if (const auto* building = dynamic_cast<const TCorObjRef*>(m_objectUnderSetup); building && building->Equals(object)) {
+    return m_objectUnderSetup->GetEntity();
+  }
+  return kNoEntity;
 }
 
-TGCharacter* TGameControl::GetCurrentCharacter() { return FindCharacter(GetCurrentCharacterObject()); }
+void TGameControl::RefreshShownInterfaces() {
+  static const std::vector<TGInterface*> kNone;
+  const std::vector<TGInterface*>& own = m_currentCharacter ? m_currentCharacter->GetInterfaces() : kNone;
+  for (TGInterface* shown : m_shownInterfaces) {
+    if (std::find(own.begin(), own.end(), shown) == own.end()) shown->DeactivateAll();
+  }
+  m_shownInterfaces.clear();
+  for (TGInterface* interfaceObject : own) {
+    const bool refreshHover = false;
+    interfaceObject->Refresh(refreshHover);
+    m_shownInterfaces.push_back(interfaceObject);
+  }
+}
+
+void TGameControl::RefreshCharacterInterfaces() {
+  for (TGCharacter* character : m_characters) character->CollectInterfaces();
+}
+
+void TGameControl::ApplyCharacterCommand() {
+  if (m_currentCharacter == nullptr) return;
+  for (TGInterface* interfaceObject : m_currentCharacter->GetInterfaces()) {
+    const TCorObjRef command = interfaceObject->GetLink(F::InterfaceActiveCommand);
+    if (command.IsEmpty()) continue;
+    const bool notify = true;
+    if (m_currentCharacter->GetLink(F::CharacterActiveCommand).Equals(command)) {
+      m_gameRegistry->GetGameObjectRef().SetLink(F::GameActiveCommand, command, notify);
+    } else {
+      m_currentCharacter->SetLink(F::CharacterActiveCommand, command, notify);
+    }
+    return;
+  }
+}
+
+void TGameControl::UpdateGameSize() {
+  if (m_gameRegistry == nullptr) return;
+  const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
+  // While the render size follows the window's shape, it is the game load's.
+  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSizeSet = true;
+  SetSize(m_gameSize.x, m_gameSize.y);
+}
+
+void TGameControl::RunStartAction() {
+  if (m_gameRegistry == nullptr) return;
+  const TCorObjRef start = m_gameRegistry->GetGameObjectRef().GetLink(F::GameStartAction);
+  if (start.IsEmpty()) return;
+  AddRunningAction(start);
+  const bool skipMode = false;
+  ExecuteRunningActions(0, skipMode);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Key actions
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The key codes a game action's ActionExecutionType can name (SDL key codes
+// and the controller buttons).
+bool IsListedKeyCode(int code) {
+  switch (code) {
+    case 32: case 13: case 27: case 8: case 44: case 46: case 43: case 45: return true;
+    default: break;
+  }
+  if (code >= 1073741882 && code <= 1073741893) return true;  // F1 to F12
+  if (code >= 1073741903 && code <= 1073741906) return true;  // right, left, down, up
+  if (code >= '0' && code <= '9') return true;
+  if (code >= 'a' && code <= 'z') return true;
+  return code >= kControllerButtonBase && code <= kControllerButtonBase + 14;
+}
+
+bool IsControllerButton(int code) { return code >= kControllerButtonBase && code <= kControllerButtonBase + 14; }
+
+}  // namespace
+
+void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind) {
+  keyCode = executionType;
+  eventKind = IsControllerButton(executionType) ? kControllerButtonPressed : kKeyEventPressed;
+  // Only a release of a listed key is one; 10065 stays a press of 10065.
+  if (executionType > kKeyReleaseOffset && IsListedKeyCode(executionType - kKeyReleaseOffset)) {
+    keyCode = executionType - kKeyReleaseOffset;
+    eventKind = IsControllerButton(keyCode) ? kControllerButtonReleased : kKeyEventReleased;
+  }
+}
+
+void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
+  for (const TKeyAction& entry : m_keyActions) {
+    if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
+    if (!entry.skipsText) {
+      const bool duringDialog = m_gameRegistry->GetGameObjectRef().GetBool(F::GameExecuteActionsDuringDialog);
+      if (m_dialogBox->IsShown() && !duringDialog) return;
+      if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return;
+    }
+    AddRunningAction(entry.action);
+    return;
+  }
+}

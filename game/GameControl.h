@@ -1,114 +1,310 @@
 // TGameControl: the one game-control object of a running player, reached
-// through g_gameControl. So far it holds the object-field and Lua-global
-// tweens that scripts and action parts start, and advances them frame by
-// frame, the one dialog choice box with the opening and closing of dialogs,
-// the command state, the movie switch, and what runtime objects read of the
-// game (its registry, size and current character). The other services that
-// the running actions and runtime objects call (characters, the current
-// scene, texts, movies, savegames by number, arranging interfaces, the
-// hover, the quit request) come with the game load and the input services;
-// until then they find nothing and do nothing.
+// through g_gameControl. The game load creates it before the game file is
+// opened and the shutdown deletes it. It creates and owns the runtime
+// subsystem objects (cursor control, game controllers, loading control,
+// sound manager, font manager, store wrappers), embeds the scene control and
+// the full-screen movie player, creates the game registry (which the
+// shutdown takes over and deletes), and holds the runtime lists of a game:
+// characters, interfaces, key actions, behaviours, plug-ins, tweens.
+//
+// Its four bases give it four entry points: it owns an entity, answers
+// signal messages, is the paint control that a load reports its progress
+// to, and listens to the game object's field changes.
+//
+// [SECTION] Key actions
+// [SECTION] TGameControl: life, signals, accessors (GameControl.cpp)
+// [SECTION] Game file and game data (GameFile.cpp)
+// [SECTION] Game initialisation and queries (GameInit.cpp)
+// [SECTION] Services of other parts (GameControlServices.cpp)
+// [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
+// [SECTION] Tweens (Tweens.cpp)
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Geometry.h"
+#include "base/HashMap.h"
+#include "base/Mutex.h"
+#include "base/TSignalSlot.h"
 #include "base/Tween.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/TEventHandlerInterface.h"
+#include "data/hooks/PaintControl.h"
+#include "game/EngineEvents.h"
+#include "game/TLoadingControl.h"
+#include "game/TSceneControl.h"
 #include "game/Tweens.h"
+#include "runtime/EComponent.h"
 #include "scene/CommandState.h"
+#include "scene/EntityEvents.h"
+#include "sound/movie/TMoviePlayer.h"
 
-class EComponent;
 class TCorvantineGame;
-class TDialogBox;
 class TCursorControl;
+class TDialogBox;
+class TFontManager;
+class TTextFonts;
+class TGameClientSDK;
+class TGameController;
 class TGCharacter;
 class TGInterface;
 class TGScene;
-class TSceneControl;
+class THInterface;
+class TMSavegame;
+class TSoundInterface;
+class TSText;
 
-class TGameControl {
+// [SECTION] Key actions
+
+// Event kinds of the key-action table: the key handler's kinds.
+inline constexpr int kKeyEventPressed = 1;
+inline constexpr int kKeyEventReleased = 2;
+inline constexpr int kControllerButtonPressed = 4;
+inline constexpr int kControllerButtonReleased = 5;
+// Controller button n has the key code kControllerButtonBase + n.
+inline constexpr int kControllerButtonBase = 1000001;
+// An ActionExecutionType of a listed key code plus this names its release.
+inline constexpr int kKeyReleaseOffset = 10000;
+
+// One row of the key-action table: the action a key or controller button
+// starts.
+struct TKeyAction {
+  int32_t keyCode = 0;
+  // The action skips the current text (part 107) or highlights objects
+  // (part 153 with ActionPartInt 1): it may start while a text or a dialog
+  // is shown.
+  bool skipsText = false;
+  int32_t eventKind = kKeyEventPressed;
+  TCorObjRef action;  // an Actions row
+};
+
+// The key code and event kind that an ActionExecutionType names.
+void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind);
+
+// Creates the renderer and the window when the game-data load has to (the
+// game load leaves both to it while the EOS library is loaded); false on
+// failure, after its own error lines.
+using TCreateRendererFunction = std::function<bool()>;
+
+// [SECTION] TGameControl
+
+class TGameControl : public EComponent, public TSignalSlot, public TPaintControl, public TEventHandlerInterface {
  public:
   // The new object becomes g_gameControl and installs the text runtime's
-  // language lookups; its end clears both.
+  // language lookups (its registry's Texts describe their rows in the
+  // current language).
   TGameControl();
-  ~TGameControl();
+  // Deletes what it owns, in a fixed order. The game registry is the
+  // shutdown's, which takes it first (TakeGameRegistry) and deletes it after
+  // the game control; one that nobody took goes with the game control.
+  // g_gameControl and the language lookups are cleared.
+  ~TGameControl() override;
   TGameControl(const TGameControl&) = delete;
   TGameControl& operator=(const TGameControl&) = delete;
 
-  // Ignored for an empty target; a running tween of the same object and
-  // field is removed first (one tween per object field).
-  void AddObjectTween(const TFieldTween& tween);
-  // A running tween of the same name (exact bytes) is removed first.
-  void AddLuaGlobalTween(const TTween& tween, const std::string& name);
+  // ---- entry points of the bases -------------------------------------------
+  // Sets the reply's code to 0. kPaintSignalProgress (value1 done, value2
+  // total) paints one frame of the loading screen; every other code does
+  // nothing yet (the main loop's pass and paint come with the main loop).
+  void HandleSignal(const TSignalMessage& message, TSignalMessage& reply) override;
+  // The loaders' progress: kPaintSignalProgress paints one loading frame.
+  void Signal(int code, int first, int second) override;
+  // Changes of the game object's fields. Their effects come with the game's
+  // field changes; until then nothing follows a change.
+  void OnFieldChanged(int fieldId, TCorvantineObject* linked) override;
+  // Subscribes the game control to the game object's field changes (once).
+  void ListenToGameObject();
+  // Queues an engine event; any thread. The main loop takes them.
+  void PushEngineEvent(const std::string& name, const std::string& data);
+  std::vector<TEngineEventEntry> TakeEngineEvents();
 
-  // One frame of the tweens, dt in milliseconds: the object tweens, then the
-  // Lua-global tweens. Finished tweens and tweens whose object is gone or
-  // whose field is no int, float or point field are dropped.
-  void UpdateTweens(float dt);
-
-  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
-  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
-
-  // ---- the game ------------------------------------------------------------
-  // The game registry (the game load sets it; null before); its Texts table
-  // describes its rows in the current language from then on.
+  // ---- owned and embedded objects ------------------------------------------
+  TCorvantineGame* GetGameRegistry() const { return m_gameRegistry; }
+  // Hands the registry to the caller (the shutdown), which deletes it after
+  // deleting the game control.
+  TCorvantineGame* TakeGameRegistry();
+  // Works on an outside registry instead (tests of the runtime objects): the
+  // game control's own is deleted, the outside one stays its owner's.
   void SetGameRegistry(TCorvantineGame* registry);
-  TCorvantineGame* GetGameRegistry() { return m_registry; }
-  const TCorvantineGame* GetGameRegistry() const { return m_registry; }
+  // Null while there is no sound manager.
+  TSoundInterface* GetSoundManager() const { return m_soundManager; }
+  TFontManager* GetFontManager() const { return m_fontManager; }
+  TCursorControl* GetCursorControl() const { return m_cursorControl; }
+  TGameController* GetGameController() const { return m_gameControllers; }
+  TGameClientSDK* GetGameClientSDK() const { return m_gameClientSDK; }
+  TLoadingControl* GetLoadingControl() const { return m_loadingControl; }
+  TSceneControl* GetSceneControl() { return &m_sceneControl; }
+  // The scene painter; null until a game was initialised.
+  TSceneControl* GetSceneControlView() const { return m_sceneControlView; }
+  TGScene* GetCurrentScene() const { return m_sceneControl.GetCurrentScene(); }
+  // The one dialog choice box; a dialog is shown while it holds one.
+  TDialogBox& GetDialogBox() { return *m_dialogBox; }
+  TCommandState* GetCommandState() { return &m_commandState; }
+  TMoviePlayer* GetMoviePlayer() { return &m_moviePlayer; }
+
+  // ---- state -----------------------------------------------------------------
+  const WString& GetGamePath() const { return m_gamePath; }
+  // Tests run a game control without opening a game file.
+  void SetGamePath(const WString& path) { m_gamePath = path; }
+  // The game's size: from the game-data load on UpdateGameSize's (the
+  // window's size while WidescreenMode widens it), before that the
+  // registry's GameWindowResolution.
+  TPoint GetGameSize() const;
+  void GetGameSize(int& width, int& height) const {
+    const TPoint size = GetGameSize();
+    width = size.x;
+    height = size.y;
+  }
   // The data object of the current character (GameCurrentCharacter); empty
   // without one.
   TCorObjRef GetCurrentCharacterObject() const;
-  // The game's width and height (GameWindowResolution); 0 x 0 without a game.
-  TPoint GetGameSize() const;
-  TCommandState* GetCommandState() { return &m_commandState; }
+  TPoint* GetCursorPosition() { return &m_cursorPosition; }
+  float GetScrollSpeed() const { return m_scrollSpeed; }
+  const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
+  const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
+  const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
+  const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
+  const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
+  bool IsQuitRequested() const { return m_quitRequested; }
+  // While set, the next frame's update waits until the frame was painted.
+  void HoldUpdateUntilPainted() { m_holdUpdate = true; }
+  bool IsUpdateHeld() const { return m_holdUpdate; }
+  // Full-screen movies and the movies of buttons and scene objects play only
+  // while this is on (on after construction; "nv" turns it off).
+  void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
+  bool AreMoviesEnabled() const { return m_moviesEnabled; }
 
-  // ---- services of the running actions --------------------------------
-  TGScene* GetCurrentScene();
-  TSceneControl* GetSceneControl();
-  TCursorControl* GetCursorControl();
-  // Every runtime character, in creation order.
+  // ---- script handlers (ScriptHandlers.cpp) --------------------------------
+  // The Lua functions (by name) that the main loop calls: every frame, on
+  // mouse events whose code a handler lists, on key input, on engine events
+  // and on entering or leaving action areas. A name is added once: adding
+  // a listed name changes nothing (a mouse handler keeps its first codes).
+  // Removing takes the first entry of that name; false when none has it.
+  void AddMainLoopHandler(const std::string& name);
+  void AddMouseEventHandler(const WString& name, const std::vector<int32_t>& codes);
+  void AddKeyEventHandler(const WString& name);
+  void AddEngineEventHandler(const WString& name);
+  void AddActionAreaHandler(const std::string& name);
+  bool RemoveMainLoopHandler(const std::string& name);
+  bool RemoveMouseEventHandler(const WString& name);
+  bool RemoveKeyEventHandler(const WString& name);
+  bool RemoveEngineEventHandler(const WString& name);
+  bool RemoveActionAreaHandler(const std::string& name);
+  struct TMouseEventHandler {
+    WString name;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<std::string>& GetMainLoopHandlers() const { return m_mainLoopHandlers; }
+  const std::vector<TMouseEventHandler>& GetMouseEventHandlers() const { return m_mouseEventHandlers; }
+  const std::vector<WString>& GetKeyEventHandlers() const { return m_keyEventHandlers; }
+  // UTF-8, as the engine events carry their names.
+  const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
+  const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
+  // A character entered (or left) an action area: every "actionArea"
+  // handler, in list order, is called with "ENTER" (or "LEAVE"), the area and
+  // the object.
+  void ActionAreaEvent(bool enter, const TCorObjRef& area, const TCorObjRef& object);
+
+  // ---- characters and interfaces --------------------------------------------
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
-  // Takes the runtime character (appended); the game control deletes its
-  // characters when it ends, or with DeleteCharacters.
+  // Appends a runtime character, owned from then on (BuildCharacters makes
+  // the game's).
   void AddCharacter(TGCharacter* character);
-  void DeleteCharacters();
-  // Null for an empty reference or a character without a runtime object.
-  TGCharacter* FindCharacter(const TCorObjRef& character);
+  TGCharacter* GetCurrentCharacter() const { return m_currentCharacter; }
+  TGCharacter* GetScrollCharacter() const { return m_scrollCharacter; }
+  // Null for an empty reference and for an object that is no runtime
+  // character.
+  TGCharacter* FindCharacter(const TCorObjRef& character) const;
   // As FindCharacter, but the current character instead of null.
-  TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character);
-  // The runtime character of GameCurrentCharacter; null for none.
-  TGCharacter* GetCurrentCharacter();
-  // True while a savegame is loaded and while the game control ends.
-  bool IsRestoring() const { return m_restoring; }
-  void SetRestoring(bool restoring) { m_restoring = restoring; }
-  // The runtime interfaces of the game (built with the game load).
-  const std::vector<TGInterface*>& GetInterfaceObjects() const { return m_interfaceObjects; }
-  // Tells the script handlers of action-area events ("ENTER" or "LEAVE",
-  // the area, the character); waits for the event-handler registry.
-  void ActionAreaEvent(bool entered, const TCorObjRef& area, const TCorObjRef& character);
-  // Scrolls the scene after the character when it is the scroll character;
-  // waits for the scrolling of the input services.
-  void ScrollToCharacter(const TCorObjRef& character);
-  // Shows the current character's interfaces instead of the shown ones;
-  // waits for the interface services.
-  void ShowCharacterInterfaces();
-  TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) { return FindCharacterOrCurrent(character); }
-  // The entity of the runtime object of a data object; kNoEntity for none.
-  uint32_t FindEntityId(const TCorObjRef& object);
-  // A copy of the shown interfaces, in showing order.
-  std::vector<TGInterface*> GetShownInterfaces();
+  TGCharacter* FindCharacterOrCurrent(const TCorObjRef& character) const;
+  TGCharacter* ResolveCharacterOrCurrent(const TCorObjRef& character) const {
+    return FindCharacterOrCurrent(character);
+  }
+  // Copies of the lists.
+  std::vector<TGInterface*> GetShownInterfaces() const { return m_shownInterfaces; }
+  std::vector<TGInterface*> GetInterfaceObjects() const;
+  // The first shown interface whose data object is the reference; null.
+  TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const;
+  // The entity of the runtime object of a data object: the current scene, a
+  // scene object of it, a runtime character, a shown interface or one of its
+  // buttons, the object whose components are being set up, in this order;
+  // kNoEntity when nothing matches.
+  uint32_t FindEntityId(const TCorObjRef& object) const;
+  // The runtime object whose components are being set up: looking up the
+  // entity of its data object finds it before its owner lists it.
+  void SetObjectUnderSetup(EComponent* object) { m_objectUnderSetup = object; }
+  EComponent* GetObjectUnderSetup() const { return m_objectUnderSetup; }
+  // The shown interfaces become those of the current character: the others
+  // are deactivated, the character's own activated.
+  void RefreshShownInterfaces();
+  void RefreshCharacterInterfaces();
+  // The first interface of the current character with an active command
+  // decides: the same command as the character's becomes the game's, another
+  // becomes the character's.
+  void ApplyCharacterCommand();
+  // gameSize := GameWindowResolution (the window's size while the aspect
+  // ratio is unlocked), and the paint area follows.
+  void UpdateGameSize();
+  // The first key action of the key and kind starts, unless a text or a
+  // dialog holds it back.
+  void TriggerKeyAction(int keyCode, int eventKind);
+  // GameStartAction, when set, starts and runs one step.
+  void RunStartAction();
 
-  bool IsCharacterSpeaking(const TCorObjRef& character);
-  // False while a modal text is shown or a dialog is open.
-  bool IsFreeOfTextAndDialog();
-  // The modal text is that text and is active.
-  bool IsModalTextOf(const TCorObjRef& text);
-  bool IsMoviePlaying();
+  // ---- the loading screen ----------------------------------------------------
+  // Takes the picture, cover flag and music of a Loadings row.
+  void SetLoadingScreenInfo(const TCorObjRef& loading);
+  // Sets the loading control up for the game size (nothing without one).
+  void ShowLoadingScreen();
+
+  // [SECTION] Game file and game data (GameFile.cpp)
+  // Finds the game file (a relative path: in the working folder when it is
+  // there, else in the program folder), recognises it by its first four
+  // bytes ("COR5", "COR3": mounted with their part containers; "CBIN", XML:
+  // read directly; anything else: handed on by name), reads it once and
+  // takes the loading screen from it. The game's folder becomes the current
+  // one. On success path is the name to hand the loaders and password the
+  // file's password (empty for no container).
+  bool OpenGameFile(WString& path, WString& password, bool readLoadingScreen);
+  // Reads the game data again with progress and the upgrade of older data,
+  // applies the renderer, size, language, cursor and scroll settings and
+  // initialises the game. createRenderer runs only when no renderer exists.
+  bool LoadGameData(const WString& path, const WString& password, WString language, bool showLoadingScreen,
+                    TCreateRendererFunction createRenderer);
+  // Throws the running game away (its runtime lists first) and loads the
+  // file (relative to the current game's folder) in its place, keeping its
+  // language; start enters its first scene and starts its start action.
+  bool ReplaceGame(const WString& path, bool start);
+
+  // [SECTION] Game initialisation and queries (GameInit.cpp)
+  bool InitGame();
+  // Characters from the Characters rows, each on its start object's scene;
+  // the game's first character becomes the current one. False (logged) for
+  // a game without characters or without its first character.
+  bool BuildCharacters();
+  void CreateInterfaces();
+  void LoadFonts();
+  void BuildKeyActions();
+  // Stops every sound and changes to the current scene.
+  void EnterCurrentScene();
+  void ResetCommandState();
+
+  bool IsRestoring() const { return m_shuttingDown; }
+  bool IsFreeOfTextAndDialog() const;
+  bool IsCharacterSpeaking(const TCorObjRef& character) const;
+  bool IsModalTextOf(const TCorObjRef& owner) const;
+  bool IsMoviePlaying() const { return m_moviePlaying; }
+
+  // [SECTION] Services of other parts (GameControlServices.cpp)
+  // What the input, text, movie, savegame and scrolling services of the game
+  // control bring; until they exist these find nothing and do nothing.
 
   // value: the text alignment.
   void ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
@@ -123,13 +319,11 @@ class TGameControl {
   // Deletes the first background text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
   void SkipCurrentText();
-  TDialogBox& GetDialogBox() { return *m_dialogBox; }
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
   void StartDialog(const TCorObjRef& dialog);
   // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
-
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
@@ -137,51 +331,117 @@ class TGameControl {
   // GameScrollToPoint.
   void FinishAllWalks();
   void ScrollToPointNow();
-  void ResetCommandState();
-
-  // soundMode: 0 and 1 pause all sounds (1 resumes them after the movie),
-  // 2 leaves them, 3 stops them. True when the movie opened.
+  // The current scene scrolls to the current character when it stands on it.
+  void ScrollToCurrentCharacter();
+  // The scene scrolls after the character when it is the scroll character.
+  void ScrollToCharacter(const TCorObjRef& character);
+  // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
+  // resumes them after the movie), 2 leaves them, 3 stops them. True when it
+  // opened.
   bool PlayMovie(const WString& path, int soundMode);
-  void RequestQuit();
-
+  // Loads savegame or bookmark data over the game.
+  bool LoadSavegame(TMSavegame& savegame);
   // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
   // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
   bool LoadSavegameNumber(int n);
   void SaveSavegameNumber(int n);
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
-
-  // ---- interfaces, hover, components --------------------------------------
+  // The main loop ends after the frame (IsQuitRequested).
+  void RequestQuit() { m_quitRequested = true; }
   // Positions the shown interfaces and gives interfaces with item slots the
   // current character's items.
   void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed);
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
-  // The runtime object whose components are being set up: looking up the
-  // entity of its data object finds it before its owner lists it.
-  void SetObjectUnderSetup(EComponent* object) { m_objectUnderSetup = object; }
-  EComponent* GetObjectUnderSetup() const { return m_objectUnderSetup; }
 
-  // Button and scene-object movies start only while it is on (on after
-  // construction; the "nv" switch turns it off).
-  void SetMoviePlayback(bool on) { m_moviePlayback = on; }
-  bool IsMoviePlaybackOn() const { return m_moviePlayback; }
+  // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
+  // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra
+  // scripts, the game's and the interfaces' behaviours, in this order;
+  // failures are logged and skipped.
+  void LoadScriptsAndPlugins();
+
+  // [SECTION] Tweens (Tweens.cpp)
+  // Ignored for an empty target; a running tween of the same object and
+  // field is removed first (one tween per object field).
+  void AddObjectTween(const TFieldTween& tween);
+  // A running tween of the same name (exact bytes) is removed first.
+  void AddLuaGlobalTween(const TTween& tween, const std::string& name);
+  // One frame of the tweens, dt in milliseconds: the object tweens, then the
+  // Lua-global tweens. Finished tweens and tweens whose object is gone or
+  // whose field is no int, float or point field are dropped.
+  void UpdateTweens(float dt);
+  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
+  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
  private:
+  void PaintLoadingProgress(int done, int total);
+  // What a game leaves in the runtime: texts, running actions and
+  // animations, characters, key actions, hover list, interfaces,
+  // behaviours, plug-ins and the scene caches.
+  void ClearGameRuntime();
+  void ClearTexts();
+  void LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts);
+  void StartGameBehaviours();
+  static void OnFixedUpdate(TGameControl& control, const FixedUpdateEvent& event);
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
 
+  std::vector<void*> m_gameBehaviours;  // script objects, one reference each
+  TMoviePlayer m_moviePlayer;           // full-screen and intro movies
+  bool m_moviePlaying = false;
+  TCorvantineGame* m_gameRegistry = nullptr;  // created here, deleted by the shutdown
+  bool m_ownsRegistry = true;
+  TCommandState m_commandState;
+  TPoint m_gameSize;
+  bool m_gameSizeSet = false;
+  TSceneControl* m_sceneControlView = nullptr;
+  std::list<THInterface*> m_interfaceObjects;  // owned
+  std::vector<TGInterface*> m_shownInterfaces;
+  TCursorControl* m_cursorControl = nullptr;
+  TGameController* m_gameControllers = nullptr;
+  TLoadingControl* m_loadingControl = nullptr;
+  TSoundInterface* m_soundManager = nullptr;  // the TSoundFFMPEG it owns
+  TFontManager* m_fontManager = nullptr;
+  // The text runtime reaches the font manager through these while the game
+  // control lives; the fonts installed before come back afterwards.
+  TTextFonts* m_textFonts = nullptr;
+  TTextFonts* m_previousTextFonts = nullptr;
+  TGameClientSDK* m_gameClientSDK = nullptr;
+  TLoadingScreenInfo m_loadingScreen;
+  float m_scrollSpeed = 0.0f;
+  bool m_holdUpdate = false;
+  bool m_quitRequested = false;
+  TPoint m_cursorPosition;
+  bool m_moviesEnabled = true;
+  TGCharacter* m_scrollCharacter = nullptr;
+  TSceneControl m_sceneControl;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TGCharacter*> m_characters;  // owned
-  std::vector<TGInterface*> m_interfaceObjects;
-  TCorvantineGame* m_registry = nullptr;
+  TGCharacter* m_currentCharacter = nullptr;
+  std::vector<TGCharacter*> m_characters;           // owned
+  TBucketHashMap<int32_t, int> m_characterIndex;    // object id -> index in m_characters
+  TSText* m_modalText = nullptr;
+  std::vector<TSText*> m_runningTexts;
+  std::vector<TSText*> m_ownerTexts;
   std::unique_ptr<TDialogBox> m_dialogBox;
-  TCommandState m_commandState;
+  TPoint m_lastHoverPosition;
+  TPoint m_pendingHoverPosition;
+  std::vector<TCorObjRef> m_hoverList;
+  std::vector<TKeyAction> m_keyActions;
+  std::vector<void*> m_scriptPlugins;  // script objects, one reference each
+  WString m_gamePath;
+  bool m_shuttingDown = false;
+  bool m_listening = false;
   EComponent* m_objectUnderSetup = nullptr;
-  bool m_moviePlayback = true;
-  bool m_restoring = false;
+  TMutex m_engineEventLock;
+  std::vector<TEngineEventEntry> m_engineEvents;
+  std::vector<std::string> m_mainLoopHandlers;
+  std::vector<TMouseEventHandler> m_mouseEventHandlers;
+  std::vector<WString> m_keyEventHandlers;
+  std::vector<std::string> m_engineEventHandlers;
+  std::vector<std::string> m_actionAreaHandlers;
 };
 
 extern TGameControl* g_gameControl;

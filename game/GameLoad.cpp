@@ -1,5 +1,13 @@
-// The start-up settings from the defaults, the command line and the
-// program-folder "config.ini"; the game open waits for the game control.
+// The game load in its fixed order: the start-up settings, the game control
+// and the game file, the game's own folders and log, the graphics back end,
+// Lua, the renderer and the window, the game data, and the start of the
+// game.
+//
+// [SECTION] Settings
+// [SECTION] Window size
+// [SECTION] The start scene
+// [SECTION] LoadGame
+
 #include "game/GameLoad.h"
 
 #include <SDL.h>
@@ -7,13 +15,45 @@
 #include "base/File.h"
 #include "base/Paths.h"
 #include "base/RemoteFiles.h"
+#include "commands/framework/CommandFramework.h"
+#include "data/PlayerActive.h"
+#include "data/TCorvantine.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "files/Passwords.h"
+#include "files/Stopwatch.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/ConfigIni.h"
+#include "game/GameControl.h"
+#include "game/GameWindow.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
+#include "game/Version.h"
 #include "game/platform/CrashHandler.h"
+#include "nemra/runtime/NemraApi.h"
+#include "platforms/TGameClientSDK.h"
+#include "render/TRenderer.h"
+#include "runtime/RunningActions.h"
+#include "scene/TMSavegame.h"
+#include "sound/manager/TSoundInterface.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+namespace {
+
+constexpr int kIntroSoundMode = 3;  // the intro stops every sound
+constexpr int kMainRenderTarget = 0;
+constexpr int kSettleStepMs = 5000;
+constexpr int kSettleRounds = 200;
+constexpr int kSettleSleepMs = 10;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Settings
+// ---------------------------------------------------------------------------
 
 void ReadProgramConfig(TStartupSettings& settings) {
   if (!settings.gameFile.empty()) return;
@@ -39,15 +79,88 @@ void ConfigureCrashReporter() {
   }
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Window size
+// ---------------------------------------------------------------------------
+
+void ChooseWindowSize(const TStartupSettings& settings, const int gameSize[2], int desktopWidth, int desktopHeight,
+                      int windowSize[2]) {
+  windowSize[0] = settings.windowSize[0];
+  windowSize[1] = settings.windowSize[1];
+  if (settings.resolutionMode != kResolutionExplicit) {
+    windowSize[0] = gameSize[0];
+    windowSize[1] = gameSize[1];
+  }
+  if (!settings.fullScreen || desktopHeight <= 0) return;
+  const bool wide = static_cast<float>(desktopWidth) / static_cast<float>(desktopHeight) > 1.5f;
+  if (settings.resolutionMode == kResolutionDesktop || (settings.resolutionMode == kResolutionAuto && wide)) {
+    windowSize[0] = desktopWidth;
+    windowSize[1] = desktopHeight;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The start scene
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void ChangeToStartScene(TGameControl& control, const WString& name) {
+  if (g_renderer != nullptr) {
+    const bool clear = true;
+    g_renderer->BeginFrame(clear, kMainRenderTarget);
+    g_renderer->EndFrame(TEndFrame::Present);
+  }
+  // The start action's parts run first, as long as they settle soon.
+  for (int round = 1; !GetRunningActionList().empty(); ++round) {
+    const bool skipMode = false;
+    ExecuteRunningActions(kSettleStepMs, skipMode);
+    RemoveFinishedActions();
+    SDL_Delay(kSettleSleepMs);
+    if (round >= kSettleRounds) {
+      const std::vector<TGAction*>& remaining = GetRunningActionList();
+      if (!remaining.empty()) {
+        LOG_WARN(u"Change to scene took longer because the action '%s' failed to become idle.",
+                 remaining.front()->GetDataObject().GetName());
+      }
+      break;
+    }
+  }
+
+  TCorObjRef scene;
+  if (!control.GetGameRegistry()->FindObjectByName(T::Scenes, name, scene) || scene.IsEmpty()) return;
+  const TCorObjRef testCharacter = scene.GetLink(F::SceneTestCharacter);
+  const bool fade = false;
+  if (!testCharacter.IsEmpty()) control.SetCurrentCharacter(testCharacter, fade, scene);
+  std::vector<TCorObjRef> objects;
+  scene.GetLinks(F::SceneObjects, TLinkOrder::Stored, objects);
+  for (const TCorObjRef& object : objects) {
+    const TPoint position = object.GetPoint(F::ObjectPosition);
+    if (position.x > 0 && position.y > 0) {
+      const int keepDirection = -1;
+      control.GetSceneControl()->QueueCharacterToObject(TCorObjRef(), object, fade, keepDirection);
+      return;
+    }
+  }
+  const bool keepMusic = false;
+  control.GetSceneControl()->ChangeScene(scene, fade, keepMusic);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] LoadGame
+// ---------------------------------------------------------------------------
+
 bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLineParser& parser,
               TStartupSettings* out) {
   (void)argv;
-  (void)gameSize;
   TStartupSettings settings;
   settings.windowSize[0] = windowSize[0];
   settings.windowSize[1] = windowSize[1];
   SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
   g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  g_windowTitle = u"Corvantine Player";
   SetLogLevel(LOG_INFO);
 
   ApplyCommandLine(parser, argc, settings, &g_gamePassword, [](const WString& path) { DecodeSavegame(path); });
@@ -59,18 +172,131 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   ReadProgramConfig(settings);
   SetGamePassword(g_gamePassword);  // what the containers open the game with
   SetLogLevel(settings.logLevel);
-  windowSize[0] = settings.windowSize[0];
-  windowSize[1] = settings.windowSize[1];
+  g_startScene = settings.startScene;
   if (out) *out = settings;
+
+  TGameControl* control = new TGameControl();
+  // From now on the game runs: fonts make no fallback faces.
+  SetPlayerActive(true);
+  // Back-links are not kept while the game runs; objects made from now on
+  // start without a name.
+  TCorvantine::SetBackLinksOff(true);
+  TStopwatch stopwatch;
 
   if (settings.networkFiles) {
     // Game files come from the editor (once a debugging link is connected).
     SetFileServing(true);
     settings.gameFile = u"<cor>";
   }
-  // The game control (and with it the opening of the game file, the per-user
-  // settings, the log's move into the game's folder and the crash reporter)
-  // is not part of this player yet, so the game file cannot be opened.
-  LOG_ERR(u"Loading game from file '%s' failed!", settings.gameFile);
-  return false;
+  WString path = settings.gameFile;
+  WString password;
+  if (!control->OpenGameFile(path, password, true)) {
+    LOG_ERR(u"Loading game from file '%s' failed!", settings.gameFile);
+    return false;
+  }
+  const int preloadTime = stopwatch.ElapsedMs();
+  stopwatch.Restart();
+
+  // The game's names choose its own per-user folders.
+  TCorvantineGame* registry = control->GetGameRegistry();
+  TCorObjRef game = registry->GetGameObjectRef();
+  const WString gameName = game.GetStringW(F::GameGameName);
+  g_windowTitle = !gameName.empty() ? gameName : GetFileTitle(control->GetGamePath());
+  TStandardPaths::SetProductFolders(game.GetStringW(F::GameCompanyName), gameName,
+                                    GetFileName(control->GetGamePath()));
+  InitSavegameFolder();
+  TStandardPaths paths;
+  SetCrashDumpFolder(paths.GetLogDir());
+  ConfigureCrashReporter();
+  if (!settings.givenLogFile) OpenLogFile(MakeCanonicalPath(paths.GetLogDir() + u"/messages.log"));
+
+  LOG_INF(u"Engine Version: %s (Build %d from Build date: %s)", kEngineVersionW, kBuildNumber, kBuildDateW);
+  LOG_INF(u"Time needed for preloading game: %ld msec", preloadTime);
+  ReadUserConfig(settings);
+  if (out) *out = settings;
+
+  if (!settings.fullScreen && settings.givenResolution && settings.resolutionMode != kResolutionExplicit) {
+    LOG_WARN(u"The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is ignored.");
+  }
+  ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
+
+  InitLuaState(registry, paths.GetUserConfigDir(), paths.GetDataDir(true));
+  RegisterEngineApi(registry);
+
+  TRendererOptions options;
+  options.nearestNeighbor = game.GetBool(F::GameNearestNeighborInterpolation);
+  options.preloaderThreads = game.GetInt(F::GamePreloadPicThreads);
+  options.fullscreen = settings.fullScreen;
+  options.resizeable = settings.resizeable;
+  options.textureCompression = settings.textureCompression;
+  options.windowSize = TPoint(settings.windowSize[0], settings.windowSize[1]);
+  const bool eosLoaded = control->GetGameClientSDK()->GetEos().IsLoaded();
+  if (!eosLoaded) g_renderer = new TRenderer(options);
+
+  if (TSoundInterface* sound = control->GetSoundManager()) {
+    sound->SetVolumes(settings.volumes[kMusicVolume], settings.volumes[kSoundVolume], settings.volumes[kSpeechVolume],
+                      settings.volumes[kMovieVolume], settings.volumes[kGlobalVolume]);
+    if (settings.soundOff) sound->SetDisabled(true);
+  }
+  if (settings.moviesOff) control->SetMoviesEnabled(false);
+
+  const TPoint resolution = game.GetPoint(F::GameWindowResolution);
+  g_gameSize[0] = resolution.x;
+  g_gameSize[1] = resolution.y;
+  g_viewport = TRect(0, 0, resolution.x, resolution.y);
+  g_holdTime = game.GetInt(F::GameHoldTime);
+  SDL_DisplayMode desktop{};
+  if (settings.fullScreen) {
+    g_windowFlags |= SDL_WINDOW_FULLSCREEN;
+    SDL_GetDesktopDisplayMode(0, &desktop);
+  }
+  ChooseWindowSize(settings, g_gameSize, desktop.w, desktop.h, windowSize);
+  if (settings.resizeable) g_windowFlags |= SDL_WINDOW_RESIZABLE;
+  // SDL makes no OpenGL context for a window without the flag.
+  if (GetDeviceKind() == TDeviceKind::OpenGL) g_windowFlags |= SDL_WINDOW_OPENGL;
+
+  const TPoint window(windowSize[0], windowSize[1]);
+  const TPoint gamePicture(g_gameSize[0], g_gameSize[1]);
+  const int brightness = settings.brightness;
+  if (!eosLoaded && !CreateGameWindow(window, gamePicture, brightness)) {
+    LOG_ERR(u"Unable to open screen surface.");
+    return false;
+  }
+  if (settings.lockCursor) SDL_SetRelativeMouseMode(SDL_TRUE);
+  SDL_DisableScreenSaver();
+  SDL_ShowCursor(SDL_DISABLE);
+
+  if (g_renderer != nullptr) g_renderer->GetLoadQueue().Pause();
+  TCreateRendererFunction createRenderer = [options, window, gamePicture, brightness] {
+    g_renderer = new TRenderer(options);
+    if (CreateGameWindow(window, gamePicture, brightness)) return true;
+    LOG_ERR(u"Unable to open screen surface.");
+    return false;
+  };
+  if (!control->LoadGameData(path, password, settings.language, true, createRenderer)) return false;
+  if (g_renderer != nullptr) g_renderer->GetLoadQueue().Resume();
+  if (TSoundInterface* sound = control->GetSoundManager()) sound->SetupAudioMixer(registry);
+  LOG_INF(u"Time needed for loading game: %ld msec", stopwatch.ElapsedMs());
+
+  control->ListenToGameObject();
+  game = registry->GetGameObjectRef();
+  const WString intro = game.GetPath(F::GameIntro);
+  if (settings.intro && !intro.empty()) {
+    control->PlayMovie(intro, kIntroSoundMode);
+    control->HoldUpdateUntilPainted();
+  }
+
+  if (settings.savegame < 0) {
+    control->EnterCurrentScene();
+    control->RunStartAction();
+  } else {
+    const bool bookmark = false;
+    TMSavegame savegame(bookmark, settings.savegame, -1, -1, registry);
+    control->LoadSavegame(savegame);
+  }
+  if (!g_startScene.empty()) ChangeToStartScene(*control, g_startScene);
+
+  gameSize[0] = g_gameSize[0];
+  gameSize[1] = g_gameSize[1];
+  return true;
 }

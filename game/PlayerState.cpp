@@ -14,6 +14,10 @@ TLogTarget* g_logTarget = nullptr;
 WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+int g_gameSize[2] = {0, 0};
+TRect g_viewport;
+int g_holdTime = 0;
+WString g_startScene;
 
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
@@ -22,7 +26,8 @@ bool OpenLogFile(const WString& path, bool truncate) {
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};
-  delete SetLogFile(target);
+  TLogTarget* previous = SetLogFile(target);
+  if (previous == g_logTarget) delete previous;  // another's target is not ours to delete
   SetCrashLogStream(stream);
   if (g_logFile) fclose(g_logFile);
   g_logFile = stream;
@@ -32,9 +37,15 @@ bool OpenLogFile(const WString& path, bool truncate) {
 }
 
 void CloseLogFile() {
-  delete SetLogFile(nullptr);
+  // Only the target this file installed is taken away: a target installed
+  // over it (a capture of the log) stays.
+  if (g_logTarget != nullptr) {
+    TLogTarget* installed = SetLogFile(nullptr);
+    if (installed != g_logTarget) SetLogFile(installed);
+    delete g_logTarget;
+    g_logTarget = nullptr;
+  }
   SetCrashLogStream(nullptr);
-  g_logTarget = nullptr;
   if (g_logFile) {
     fclose(g_logFile);
     g_logFile = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/WString.h"
 #include "graphicslib/GraphicsSubSystem.h"  // g_window, g_glContext
@@ -14,7 +15,11 @@ extern FILE* g_logFile;           // its stream, closed by Shutdown
 extern TLogTarget* g_logTarget;   // the cell installed in the log
 extern WString g_gamePassword;    // the game file's password
 extern WString g_windowTitle;
-extern uint32_t g_windowFlags;
+extern uint32_t g_windowFlags;    // SDL window flags of the game window
+extern int g_gameSize[2];         // the game's resolution, GameWindowResolution
+extern TRect g_viewport;          // the game picture inside the window
+extern int g_holdTime;            // ms a left button is held to count as a hold
+extern WString g_startScene;      // "sc": the scene to change to once running
 
 // Opens a log file with "w+" (truncating; "a" appending when truncate is
 // false) and makes the log write into it; the previous file is closed.

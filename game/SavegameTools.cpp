@@ -182,9 +182,8 @@ bool DumpFieldList(TCorvantine& registry, const WString& path) {
   return file.Close() && ok;
 }
 
-bool WriteFieldListFile() {
-  TCorvantineGame registry;
-  return DumpFieldList(registry, MakeCanonicalPath(GetCurrentDirectoryString() + u"\\docs\\fields.lst"));
+bool WriteFieldListFile(TCorvantine& registry, const WString& folder) {
+  return DumpFieldList(registry, MakeCanonicalPath(folder + u"\\docs\\fields.lst"));
 }
 
 void DecodeSavegame(const WString& savegamePath) {

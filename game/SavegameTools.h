@@ -14,6 +14,6 @@ void DecodeSavegame(const WString& savegamePath);
 WString FormatFieldList(TCorvantine& registry);
 // Writes the field list to the file (folders created); false on failure.
 bool DumpFieldList(TCorvantine& registry, const WString& path);
-// "doc": the field list of the current schema into "docs/fields.lst" under
-// the working directory.
-bool WriteFieldListFile();
+// "doc": the field list of the registry's schema into "docs/fields.lst" under
+// the folder.
+bool WriteFieldListFile(TCorvantine& registry, const WString& folder);

@@ -1,21 +1,57 @@
-// The shutdown sequence of what exists in this build: the log file and the
-// window.
+// The shutdown sequence.
+
 #include "game/Shutdown.h"
 
 #include <SDL.h>
 
+#include "commands/framework/CommandFramework.h"
+#include "data/schema/TCorvantineGame.h"
+#include "game/ConfigIni.h"
+#include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "nemra/runtime/NemraApi.h"
+#include "render/TRenderer.h"
+#include "sound/manager/AudioDevice.h"
+#include "sound/manager/TSoundInterface.h"
 
-// Of the objects shutdown releases, only those that exist in this build are
-// here: the remote debugging link, the game control with its sound manager
-// (whose volumes are written back), the script commands, the game registry,
-// the renderer and the Nemra runtime arrive with their own subsystems, and
-// their steps join this sequence at their places then.
+// The remote debugging link, which would send its last profiling data
+// first, comes with the developer tools.
 void Shutdown(bool writeBackVolumes) {
-  (void)writeBackVolumes;  // the volumes come from the sound manager
+  TCorvantineGame* registry = nullptr;
+  if (TGameControl* control = g_gameControl) {
+    TSoundInterface* sound = control->GetSoundManager();
+    if (sound != nullptr && writeBackVolumes) {
+      WriteConfigVolumes(sound->GetMusicVolume(), sound->GetSoundVolume(), sound->GetSpeechVolume(),
+                         sound->GetMovieVolume(), sound->GetGlobalVolume());
+    }
+    registry = control->TakeGameRegistry();
+    delete control;
+    g_gameControl = nullptr;
+  }
+  // The shared audio device closes once the sound manager is gone and
+  // before SDL_Quit (run at exit), not in whatever order static objects go.
+  CloseOpenAL();
+  ShutdownCommands();
+  delete registry;
+
+  if (g_renderer != nullptr) {
+    g_renderer->ClearSpriteCache();
+    delete g_renderer;
+    g_renderer = nullptr;
+  }
+  // The device goes with the renderer; one the renderer never took is
+  // deleted here.
+  delete gGraphicsSubSystem;
+  gGraphicsSubSystem = nullptr;
+
   CloseLogFile();
-  if (g_window) {
+  if (g_glContext != nullptr) {
+    SDL_GL_DeleteContext(g_glContext);
+    g_glContext = nullptr;
+  }
+  if (g_window != nullptr) {
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
   }
+  ReleaseNemraRuntime();
 }

@@ -1,5 +1,9 @@
-// The cursor control before cursors exist.
+// The cursor control before cursors exist: nothing is kept.
 
 #include "game/TCursorControl.h"
 
+void TCursorControl::AddCursor(const TCorObjRef&) {}
+void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
+void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
+void TCursorControl::ClearCursors() {}
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}

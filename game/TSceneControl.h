@@ -1,7 +1,8 @@
-// The scene control as the action parts reach it: queued scene changes,
-// whether one is in progress, and the pending placement of a character.
-// The queue and the change itself come with the scene control; until then
-// nothing is queued and no change is ever in progress.
+// The scene control embedded in the game control: the current scene's data
+// object and the queue of scene changes. The queue, the runtime scenes and
+// the change itself come with the scene control; until then it keeps the
+// current scene's data object, no runtime scene exists, a change queues
+// nothing and none is ever in progress.
 #pragma once
 
 #include "base/Geometry.h"
@@ -11,6 +12,16 @@ class TGScene;
 
 class TSceneControl {
  public:
+  TSceneControl() = default;
+  TSceneControl(const TSceneControl&) = delete;
+  TSceneControl& operator=(const TSceneControl&) = delete;
+
+  // Makes the Scenes row the current scene without changing to it.
+  void SetSceneObject(const TCorObjRef& scene) { m_sceneObject = scene; }
+  const TCorObjRef& GetSceneObject() const { return m_sceneObject; }
+  // The runtime scene shown; null for none.
+  TGScene* GetCurrentScene() const;
+
   // Nothing for an empty scene.
   void ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic);
   // A change to the object's scene that places the character (empty: the
@@ -28,4 +39,7 @@ class TSceneControl {
   bool IsTransitionRunning() const;
   TGScene* GetPreviousScene() const;
   void ClearPendingPlacement();
+
+ private:
+  TCorObjRef m_sceneObject;
 };

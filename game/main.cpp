@@ -11,8 +11,10 @@
 #include "base/Paths.h"
 #include "base/Process.h"
 #include "base/SingleInstanceMutex.h"
+#include "data/schema/TCorvantineGame.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "game/GameControl.h"
 #include "game/GameLoad.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
@@ -20,6 +22,7 @@
 #include "game/SingleInstanceName.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
+#include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/SoundGenerators.h"
 #include "sound/buses/AudioBusUpgrade.h"
 
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
   // Windows marks the process DPI-aware here; SDL asks for high-DPI windows
   // per window on Linux (SDL_WINDOW_ALLOW_HIGHDPI), so nothing is needed.
   InstallCrashHandler(u"crplayer");
+  // A container that reads again lets the pictures that failed load again.
+  InstallPictureHandlers();
 
   // The lock is taken before the log opens: a second start must not
   // truncate the log of the player that runs (it would go on writing behind
@@ -96,14 +101,10 @@ int main(int argc, char** argv) {
   int windowSize[2] = {1280, 720};
   int gameSize[2] = {0, 0};
   TStartupSettings settings;
+  // The load makes the game's folder the current one; "doc" writes where the
+  // player started.
+  const WString startFolder = GetCurrentDirectoryString();
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
-  if (settings.fieldListDump) {
-    // The field list needs only the schema, so it is written even when no
-    // game could be loaded.
-    int code = WriteFieldListFile() ? 0 : -1;
-    Shutdown(false);
-    exit(code);
-  }
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
     ShowMessageBox(u"Init failed",
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
     Shutdown(false);
     return -1;
   }
+  if (settings.fieldListDump) {
+    const int code = WriteFieldListFile(*g_gameControl->GetGameRegistry(), startFolder) ? 0 : -1;
+    Shutdown(false);
+    exit(code);
+  }
 
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
   // The controllers, the main loop and its quit (which writes the volumes
-  // back) come with the game control; until then a loaded game ends here.
+  // back) come with the main loop; until then a loaded game ends here.
   Shutdown(true);
   return 0;
 }

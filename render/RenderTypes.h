@@ -1,8 +1,14 @@
-// Small value types of the drawing operations: a float rectangle and the
-// intersection of two integer rectangles.
+// Small value types of the drawing operations: a float point, a float
+// rectangle and the intersection of two integer rectangles.
 #pragma once
 
 #include "base/Geometry.h"
+
+// A point in float pixels.
+struct TPointF {
+  float x = 0;
+  float y = 0;
+};
 
 // A rectangle in float pixels (position and size).
 struct TRectF {

@@ -1,7 +1,7 @@
 // The renderer's drawing primitives: textures tile by tile (clipped to a
 // source rectangle, or whole tiles scaled), filled and gradient rectangles,
 // outlines, lines and triangles, each through the next buffer of the vertex
-// ring, and the vertex batch that turns a run of glyphs or lines into one
+// ring, stroked polygon outlines, and the vertex batch that turns a run of glyphs or lines into one
 // upload and one draw.
 //
 // [SECTION] Helpers
@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "graphicslib/Shader.h"
+#include "render/PolylineStroker.h"
 #include "render/ShaderDrawCallback.h"
 #include "render/TRenderer.h"
+#include "render/TVertexHolder.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Helpers
@@ -413,6 +415,27 @@ void TRenderer::DrawTriangle(const TPoint& a, const TPoint& b, const TPoint& c, 
   NextVertexBuffer()->Upload(int(sizeof(v)), v);
   BindPlainLayout(nullptr);
   gGraphicsSubSystem->DrawTriangles(0, 3);
+}
+
+void TRenderer::DrawPolygonOutline(const std::vector<TPoint>& points) {
+  if (!m_initialised || points.empty()) return;
+  std::vector<TPointD> closed;
+  closed.reserve(points.size() + 1);
+  for (const TPoint& p : points) closed.push_back(TPointD{double(p.x), double(p.y)});
+  closed.push_back(closed.front());
+  const std::vector<TColorF> colours(closed.size(), TColorF{0.7f, 0.7f, 0.7f, 1.0f});
+  const std::vector<double> widths(closed.size(), 5.0);
+  TVertexHolder* holder = TVertexHolder::Create();
+  TTessellationOptions tessellation;
+  tessellation.collectOnly = true;
+  tessellation.target = holder;
+  TStrokeOptions options;
+  options.tessellation = &tessellation;
+  options.jointKind = kJointBevel;
+  options.capKind = kCapRound;
+  StrokePolylineVarying(closed.data(), colours.data(), widths.data(), int(closed.size()), &options);
+  holder->Draw();
+  TVertexHolder::Delete(holder);
 }
 
 // ---------------------------------------------------------------------------

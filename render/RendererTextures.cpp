@@ -12,6 +12,7 @@
 
 #include "base/Log.h"
 #include "graphicslib/Shader.h"
+#include "render/GpuCompressDXT5.h"
 #include "render/TRenderer.h"
 
 // ---------------------------------------------------------------------------
@@ -35,10 +36,9 @@ bool TRenderer::CreateTexturePage(int width, int height, int bytesPerTexel, TTex
     height = RoundUpTo4(height);
   }
   TTexture* texture = gGraphicsSubSystem->CreateTexture();
-  // The padded areas of compression are kept; the DXT5 encoder of the
-  // graphics card arrives later, so the texels stay plain RGBA until then.
-  texture->Create(m_nearestNeighbor ? TTextureFlags::NearestMin | TTextureFlags::NearestMag : TTextureFlags::None,
-                  bytesPerTexel, width, height);
+  TTextureFlags flags = m_nearestNeighbor ? TTextureFlags::NearestMin | TTextureFlags::NearestMag : TTextureFlags::None;
+  if (m_textureCompression) flags = flags | TTextureFlags::Compressed;
+  texture->Create(flags, bytesPerTexel, width, height);
   DestroyPageTexture(page);
   page.texture = new TPageTexture{texture, width, height, bytesPerTexel};
   return true;
@@ -133,7 +133,7 @@ bool TRenderer::UploadTile(TRenderTexture& texture, const TRenderTile& tile, con
   const bool whole = tile.srcX0 == 0 && tile.srcY0 == 0 && tw == width && th == height && padColumns == 0 &&
                      padRows == 0 && stride == width * 4;
   if (whole) {
-    gpu->Upload(tile.pageX0, tile.pageY0, uploadWidth, uploadHeight, pixels);
+    PutTileTexels(*page, gpu, tile, uploadWidth, uploadHeight, pixels);
     return true;
   }
   EnsureScratch(int64_t(th + 4) * (tw + 4) * 4);
@@ -148,8 +148,20 @@ bool TRenderer::UploadTile(TRenderTexture& texture, const TRenderTile& tile, con
     std::memcpy(to, pixels + int64_t(sourceRow) * stride + int64_t(tile.srcX0) * 4, size_t(copyWidth) * 4);
   }
   std::memset(m_scratch + size_t(th) * rowBytes, 0, size_t(padRows) * rowBytes);
-  gpu->Upload(tile.pageX0, tile.pageY0, uploadWidth, uploadHeight, m_scratch);
+  PutTileTexels(*page, gpu, tile, uploadWidth, uploadHeight, m_scratch);
   return true;
+}
+
+void TRenderer::PutTileTexels(TTexturePage& page, TTexture* gpu, const TRenderTile& tile, int width, int height,
+                              const uint8_t* texels) {
+  if (!m_textureCompression) {
+    gpu->Upload(tile.pageX0, tile.pageY0, width, height, texels);
+    return;
+  }
+  // A compressed page holds one tile: its blocks replace the whole level.
+  page.texture->width = width;
+  page.texture->height = height;
+  CompressTextureDXT5OnGpu(*this, texels, width, height, gpu);
 }
 
 bool TRenderer::CreateTextureFromPixels(TRenderTexture*& out, const uint8_t* pixels, int width, int height,

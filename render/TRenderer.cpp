@@ -21,7 +21,9 @@
 #include "base/Log.h"
 #include "devtools/profiler/DevStatistics.h"
 #include "graphicslib/Shader.h"
+#include "render/GpuCompressDXT5.h"
 #include "render/ScreenPicture.h"
+#include "render/TParticles.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Globals
@@ -108,6 +110,9 @@ TRenderer::TRenderer(const TRendererOptions& options)
 TRenderer::~TRenderer() {
   // Textures first: destroying them gives their areas back to the pages.
   m_spriteCache.Clear();
+  // The device objects kept across calls go before the device does.
+  ReleaseParticleDrawing();
+  ReleaseDXT5Compressor();
   for (TShader* shader : UserShaders) delete shader;
   UserShaders.clear();
   delete m_quadIndicesBuffer;
@@ -183,6 +188,8 @@ bool TRenderer::InitGraphics(const TPoint&, TPoint&, TRect&) {
   }
   for (TFramebuffer*& target : m_extraTargets) target = device->CreateFramebuffer();
   m_maxTextureSize = device->GetMaxTextureSize();
+  // The compressor's scratch texture takes at most 8192 texels a side.
+  if (m_textureCompression) m_maxTextureSize = std::min(m_maxTextureSize, kMaxCompressedSide);
   SetPageMaxSize(m_maxTextureSize);
   for (TBuffer*& buffer : m_vertexRing) {
     buffer = device->CreateBuffer(TBufferKind::Vertex, TBufferStorage::OnFirstUpload, kVertexBufferBytes);

@@ -99,7 +99,9 @@ struct TRendererOptions {
   int preloaderThreads = 1;      // at least one thread starts
   bool fullscreen = false;       // start in fullscreen (read back by the movie player)
   bool resizeable = false;
-  bool textureCompression = false;  // page areas padded to multiples of 4
+  // Pages padded to multiples of 4 and compressed to DXT5 on the graphics
+  // card; the maximum texture size is then at most 8192.
+  bool textureCompression = false;
   TPoint windowSize;                // the window's size in windowed mode
   bool ownsDevice = true;           // the destructor deletes gGraphicsSubSystem
 };
@@ -293,6 +295,9 @@ class TRenderer {
   void DrawRect(const TRect& rect, uint32_t colour, float alpha);
   void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha);
   void DrawTriangle(const TPoint& a, const TPoint& b, const TPoint& c, uint32_t colour, float alpha);
+  // The closed polygon as a grey (0.7) anti-aliased outline 5 pixels wide
+  // with bevel joints; the first point closes it with round caps.
+  void DrawPolygonOutline(const std::vector<TPoint>& points);
 
   void BeginBatch();
   void EndBatch();
@@ -318,8 +323,9 @@ class TRenderer {
   // [SECTION] TRenderer: textures and pages
   // ---------------------------------------------------------------------------
 
-  // The page's GPU texture (w, h rounded up to multiples of 4 with texture
-  // compression). False for texels other than 3 or 4 bytes (logged).
+  // The page's GPU texture (with texture compression w, h rounded up to
+  // multiples of 4 and the texels DXT5). False for texels other than 3 or 4
+  // bytes (logged).
   bool CreateTexturePage(int width, int height, int bytesPerTexel, TTexturePage& page);
   // The texture of a picture (reference count 1, the picture's size) stored
   // in out first; 3-byte pixels become opaque RGBA; pixels null leaves the
@@ -417,6 +423,10 @@ class TRenderer {
   void DrawPageQuad(TTexture* texture, float x0, float y0, float x1, float y1, float alpha);
   bool UploadTile(TRenderTexture& texture, const TRenderTile& tile, const uint8_t* pixels, int width, int height,
                   int stride);
+  // Uploads or, with texture compression, compresses a tile's tightly
+  // packed RGBA rows into its page texture.
+  void PutTileTexels(TTexturePage& page, TTexture* gpu, const TRenderTile& tile, int width, int height,
+                     const uint8_t* texels);
   void EnsureScratch(int64_t bytes);
   void ScalePendingTexture(TPendingScaledTexture& entry);
 

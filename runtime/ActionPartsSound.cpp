@@ -8,7 +8,7 @@
 #include "game/GameControl.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace action_parts {
 namespace {

@@ -22,7 +22,7 @@
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
 #include "scene/EntityComponents.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

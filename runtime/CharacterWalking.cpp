@@ -31,7 +31,7 @@
 #include "scene/CommandState.h"
 #include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

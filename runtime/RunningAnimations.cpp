@@ -22,6 +22,7 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningHookName.h"
+#include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "scene/EntityEvents.h"
 #include "scene/TEntityRegistry.h"
@@ -34,8 +35,6 @@ namespace {
 
 std::vector<TGAnimation*> g_animations;
 int g_listHolds = 0;
-WString g_startedHook;
-WString g_stoppedHook;
 
 bool Trace() { return (g_traceFlags & kTraceAnimations) != 0; }
 
@@ -235,7 +234,7 @@ namespace {
 void HideEntry(TGAnimation* entry) {
   const bool wasActive = IsActive(entry);
   entry->SetBool(F::AnimationActive, false, kSetQuiet);
-  if (wasActive) CallHook(g_stoppedHook, "AnimationStoppedHook", entry->GetActiveCopy());
+  if (wasActive) CallHook(GetAnimationStoppedHandler(), "AnimationStoppedHook", entry->GetActiveCopy());
   if (!IsListed(entry)) return;  // the hook's own doing
   if (entry->IsPreloaded()) {
     ANIMATION_INFO(u"Preloaded animation hidden: \"%s\" (Id: %d)", NameOf(entry), DataId(entry));
@@ -305,7 +304,7 @@ void UpdateRunningAnimations(int elapsedMs) {
       if (entry->IsPreloaded()) entry->ReleaseOwners();
       const TCorObjRef action = entry->DataObject().GetLink(F::AnimationAction);
       if (!action.IsEmpty()) AddRunningAction(action);
-      CallHook(g_stoppedHook, "AnimationStoppedHook", entry->GetActiveCopy());
+      CallHook(GetAnimationStoppedHandler(), "AnimationStoppedHook", entry->GetActiveCopy());
     }
   }
   if (IsHeld()) return;  // an outer walk removes them
@@ -407,11 +406,7 @@ void ClearRunningAnimations() { DeleteAll(); }
 
 // [SECTION] Hooks
 
-void SetAnimationStartedHook(const WString& name) { g_startedHook = name; }
-void SetAnimationStoppedHook(const WString& name) { g_stoppedHook = name; }
-WString GetAnimationStartedHook() { return g_startedHook; }
-WString GetAnimationStoppedHook() { return g_stoppedHook; }
 
 void RunAnimationStartedHook(const TCorObjRef& activeCopy) {
-  CallHook(g_startedHook, "AnimationStartedHook", activeCopy);
+  CallHook(GetAnimationStartedHandler(), "AnimationStartedHook", activeCopy);
 }

@@ -75,11 +75,8 @@ void ClearRunningAnimations();
 
 const std::vector<TGAnimation*>& GetRunningAnimationList();
 
-// The Lua functions called with the active copy when an animation starts
-// and when it ends or is hidden; empty for none.
-void SetAnimationStartedHook(const WString& name);
-void SetAnimationStoppedHook(const WString& name);
-WString GetAnimationStartedHook();
-WString GetAnimationStoppedHook();
-// Calls the started hook (TGAnimation::Start) with the list held.
+// The started and stopped handlers (runtime/ScriptHookNames.h) are called
+// with the active copy when an animation starts and when it ends or is
+// hidden.
+// Calls the started handler (TGAnimation::Start) with the list held.
 void RunAnimationStartedHook(const TCorObjRef& activeCopy);

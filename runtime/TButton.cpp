@@ -275,7 +275,7 @@ void TButton::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
 // ---- the movie -------------------------------------------------------------------
 
 void TButton::CreateMovie() {
-  if (m_moviePath.empty() || !g_gameControl || !g_gameControl->IsMoviePlaybackOn()) return;
+  if (m_moviePath.empty() || !g_gameControl || !g_gameControl->AreMoviesEnabled()) return;
   const TCorvantine* data = GetOwner();
   const TCorObjRef game = data ? data->GetGameObjectRef() : TCorObjRef();
   const TPoint subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
@@ -290,11 +290,11 @@ void TButton::CreateMovie() {
   auto* player = new TMoviePlayer();
   // The button draws the pictures itself (an external player). RMovie is
   // added whether or not the movie opened; the drawing drops it once the
-  // player reports its end or failure. Button movies show no subtitles
-  // until the game control owns the font manager.
+  // player reports its end or failure. Subtitles go to the game control's
+  // font manager.
   if (player->CreateState(true)) {
     player->PrepareOpen();
-    player->Open(path, nullptr, nullptr, subtitlePosition, subtitleLanguage, audioLanguage,
+    player->Open(path, nullptr, g_gameControl->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
                  false, TPoint{-1, -1}, false, nullptr, subtitleFontId, m_movieAudioBus);
   }
   player->SetBlend(m_movieBlend ? kMovieBlendAdd : kMovieBlendCopy);

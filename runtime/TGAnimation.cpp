@@ -24,7 +24,7 @@
 #include "runtime/RunningAnimations.h"
 #include "scene/EntityEvents.h"
 #include "scene/TEntityRegistry.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

@@ -25,6 +25,7 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/RunningHookName.h"
+#include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
 #include "scene/EntityComponents.h"
@@ -32,7 +33,7 @@
 #include "scene/EntitySetters.h"
 #include "scene/SceneCharacters.h"
 #include "scene/TGScene.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -44,8 +45,6 @@ namespace {
 constexpr int kCharacterBehaviourDestroy = 2;
 constexpr int kCharacterBehaviourUpdate = 6;
 constexpr int kCharacterBehaviourFixedUpdate = 7;
-
-WString g_animationIndexHook;
 
 }  // namespace
 
@@ -142,7 +141,7 @@ TGCharacter::~TGCharacter() {
 
 // [SECTION] Data and placement
 
-void TGCharacter::InitFromData() {
+void TGCharacter::ApplyOutfit() {
   SetOutfit(GetLink(F::CharacterCurrentOutfit));
   SetCommentSet(GetLink(F::CharacterCurrentCommentSet));
   m_walkingSound = GetPath(F::CharacterWalkingSound);
@@ -218,19 +217,17 @@ void TGCharacter::SetEntityActive(bool active) {
 
 // [SECTION] Direction index
 
-void TGCharacter::SetAnimationIndexHook(const WString& name) { g_animationIndexHook = name; }
-WString TGCharacter::GetAnimationIndexHook() { return g_animationIndexHook; }
 
 int TGCharacter::GetDirectionIndex(int angle, int animationState) {
   if (animationState == kAnimationKindNone) animationState = GetInt(F::CharacterAnimState);
-  if (!g_animationIndexHook.empty()) {
+  if (!GetCharacterDirectionHook().empty()) {
     TArgValue object, state, degrees, result;
     object.SetObjectRef(*this);
     state.SetInt(animationState);
     degrees.SetInt(angle);
     result.Reset(kArgInt);
     NameRunningHook("CharacterDirectionHook");
-    if (CallLuaHook(WStringToUtf8(g_animationIndexHook).c_str(), {&object, &state, &degrees}, {&result}) &&
+    if (CallLuaHook(WStringToUtf8(GetCharacterDirectionHook()).c_str(), {&object, &state, &degrees}, {&result}) &&
         result.GetInt() != -1) {
       return result.GetInt();
     }
@@ -467,7 +464,7 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
     case F::CharacterInterfaces: {
       CollectInterfaces();
       if (!g_gameControl || !Equals(Game().GetLink(F::GameCurrentCharacter))) break;
-      g_gameControl->ShowCharacterInterfaces();
+      g_gameControl->RefreshShownInterfaces();
       const TCorObjRef command = GetLink(F::CharacterActiveCommand);
       const bool commandInOwnInterface =
           !command.IsEmpty() && std::any_of(m_interfaces.begin(), m_interfaces.end(), [&](TGInterface* i) {

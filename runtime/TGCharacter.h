@@ -93,7 +93,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // ---- data ------------------------------------------------------------------
   // The outfit, the comment set, the walking sound and the random delay from
   // the data fields (once, after creation).
-  void InitFromData();
+  void ApplyOutfit();
   // The runtime state from the data fields after a savegame was loaded.
   void RestoreFromData();
   // Puts the character on a scene at a point facing direction (-1: keep
@@ -108,12 +108,9 @@ class TGCharacter : public EComponent, public TCorObjRef {
   void CollectScalePoints() { m_waySystem.CollectScalePoints(); }
   // The index of the animation for a direction within the list of the
   // animation state (2 talk, 3 standing, else walk; 0: CharacterAnimState),
-  // -1 for an empty list. A "getCharacterAnimationIndex" hook may answer
-  // instead.
+  // -1 for an empty list. The character direction hook
+  // (runtime/ScriptHookNames.h) may answer instead.
   int GetDirectionIndex(int angle, int animationState);
-  // For every character: the Lua function of "getCharacterAnimationIndex".
-  static void SetAnimationIndexHook(const WString& name);
-  static WString GetAnimationIndexHook();
 
   // ---- interfaces, items, comments, behaviours ---------------------------
   void CollectInterfaces();

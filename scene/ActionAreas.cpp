@@ -34,7 +34,7 @@ std::vector<TActionAreaList*>& OwnedLists() {
 // while no runtime scene is shown.
 TCorObjRef CurrentSceneObject(const TCorObjRef& anyObject) {
   if (g_gameControl) {
-    if (TGScene* scene = g_gameControl->GetCurrentScene()) return *scene;
+    if (TGScene* scene = g_gameControl->GetCurrentScene()) return scene->GetDataObject();
   }
   const TCorvantine* registry = anyObject.GetOwner();
   return registry ? registry->GetGameObjectRef().GetLink(F::GameCurrentScene) : TCorObjRef();

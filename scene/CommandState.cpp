@@ -1,5 +1,5 @@
 // The command state's operations: forgetting the current and saved objects
-// and dropping the used item; the others before object interaction exists.
+// and clearing the used item; the others before object interaction exists.
 
 #include "scene/CommandState.h"
 
@@ -9,15 +9,32 @@
 
 namespace F = SchemaId;
 
+namespace {
+TCorObjRef GameObject() {
+  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  return registry ? registry->GetGameObjectRef() : TCorObjRef();
+}
+}  // namespace
+
 void SaveCurrentObject(TCommandState&) {}
 void MakeSavedObjectCurrent(TCommandState&) {}
+void ClearCurrentObject(TCommandState& state) {
+  state.currentObject = kNoEntity;
+  GameObject().ClearLink(F::GameCurrentObject, true);
+}
+
 void SetUsedItem(const TCorObjRef&, bool) {}
+
+void ClearUsedItem() {
+  TCorObjRef game = GameObject();
+  game.ClearLink(F::GameUsedItem, true);
+  game.SetBool(F::GameUsedItemPicked, false);
+}
 void ReleaseUsedItem(bool) {}
 void ReleaseUsedItemIf(const TCorObjRef&) {}
 
 void ResetCurrentObject(TCommandState& state, uint32_t) {
-  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
-  TCorObjRef game = registry ? registry->GetGameObjectRef() : TCorObjRef();
+  TCorObjRef game = GameObject();
   if (state.savedObject != kNoEntity) {
     state.savedObject = kNoEntity;
     game.ClearLink(F::GameSavedObject, true);
@@ -29,15 +46,6 @@ void ResetCurrentObject(TCommandState& state, uint32_t) {
 }
 
 void BuildActionText(TCommandState&, WString& text) { text.clear(); }
-
-// The cursor's own item goes with the cursor control.
-void ClearUsedItem() {
-  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
-  if (!registry) return;
-  TCorObjRef game = registry->GetGameObjectRef();
-  game.ClearLink(F::GameUsedItem, true);
-  game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
-}
 
 void StoreDestinationCommand(TCommandState&, int) {}
 void ExecuteDestinationCommand(TCommandState&, uint32_t) {}

@@ -1,9 +1,10 @@
 // The command state (the entities of the object under the cursor and of the
 // saved object, and the action-text hook) and the used item, as the action
-// parts and the runtime objects reach them. Forgetting the current and saved
-// objects and dropping the used item work; the interactions that set them, the used item on the cursor
-// and the action text come with the object interaction, and until then
-// those operations do nothing (the action text is empty).
+// parts, the runtime objects and the game control reach them. Forgetting the
+// current and saved objects and clearing the used item work; the
+// interactions that set them, the used item on the cursor and the action
+// text come with the object interaction, and until then those operations do
+// nothing (the action text is empty).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,13 @@ struct TCommandState {
 void SaveCurrentObject(TCommandState& state);
 // Makes the saved object the object under the cursor again.
 void MakeSavedObjectCurrent(TCommandState& state);
+// No object under the cursor; GameCurrentObject cleared (told).
+void ClearCurrentObject(TCommandState& state);
 // GameUsedItem := item; picked puts it on the cursor.
 void SetUsedItem(const TCorObjRef& item, bool picked);
+// GameUsedItem and GameUsedItemPicked cleared (told); the command cursor
+// comes back with the cursor control.
+void ClearUsedItem();
 // Drops the used item (only when it is held on the cursor with onlyIfPicked).
 void ReleaseUsedItem(bool onlyIfPicked);
 // ReleaseUsedItem(false) when the used item is that item.
@@ -36,8 +42,6 @@ void ReleaseUsedItemIf(const TCorObjRef& item);
 void ResetCurrentObject(TCommandState& state, uint32_t entity);
 // The current action text (a registered Lua hook may replace it).
 void BuildActionText(TCommandState& state, WString& text);
-// GameUsedItem emptied, the cursor's item removed, GameUsedItemPicked false.
-void ClearUsedItem();
 // Remembers the active command, the used item and the interaction kind for
 // the end of a walk (the GameDestination fields).
 void StoreDestinationCommand(TCommandState& state, int interactionKind);

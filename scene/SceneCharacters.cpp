@@ -32,7 +32,9 @@ void PlaceOn(TGScene* scene, TGCharacter* character, const TCorObjRef& targetSce
 }
 
 void RefreshWhenShown(TGScene* scene, const TCorObjRef& targetScene, const TCorObjRef& previousScene) {
-  if (scene && !scene->IsEmpty() && (targetScene.Equals(*scene) || previousScene.Equals(*scene))) {
+  if (scene == nullptr) return;
+  const TCorObjRef& shown = scene->GetDataObject();
+  if (!shown.IsEmpty() && (targetScene.Equals(shown) || previousScene.Equals(shown))) {
     scene->RefreshCharacters();
   }
 }
@@ -45,11 +47,12 @@ void TGScene::RefreshCharacters() {
   TEntityRegistry& registry = GetEntityRegistry();
   TSceneControl* control = g_gameControl->GetSceneControl();
   TGScene* previous = control && control->IsTransitionRunning() ? control->GetPreviousScene() : nullptr;
+  const TCorObjRef& self = GetDataObject();
   for (TGCharacter* character : g_gameControl->GetCharacters()) {
     const uint32_t entity = character->GetEntity();
     const TCorObjRef scene = character->GetLink(F::CharacterScene);
     EParent* parent = registry.TryGet<EParent>(entity);
-    if (!IsEmpty() && scene.Equals(*this)) {
+    if (!self.IsEmpty() && scene.Equals(self)) {
       registry.AddTag<ERenderable>(entity);
       registry.AddTag<ECharacterOnScene>(entity);
       if (parent) {
@@ -63,7 +66,7 @@ void TGScene::RefreshCharacters() {
       continue;
     }
     // The previous scene keeps its characters until the transition ends.
-    if (previous && !previous->IsEmpty() && scene.Equals(*previous)) continue;
+    if (previous && !previous->GetDataObject().IsEmpty() && scene.Equals(previous->GetDataObject())) continue;
     registry.Remove<ERenderable>(entity);
     registry.Remove<ECharacterOnScene>(entity);
     if (character->IsWalkingSoundPlaying()) character->StopWalkingSound();
@@ -82,7 +85,7 @@ void TGScene::PlaceCharacter(const TCorObjRef& character, const TPoint& position
   TPoint place = position;
   if (place == TPoint(-1, -1) || place == TPoint(0, 0)) {
     std::vector<TCorObjRef> objects;
-    GetLinks(F::SceneObjects, TLinkOrder::ByOrder, objects);
+    GetDataObject().GetLinks(F::SceneObjects, TLinkOrder::ByOrder, objects);
     if (!objects.empty() && objects.front().GetKey().objectId != -1) {
       const TPoint at = objects.front().GetPoint(F::ObjectPosition);
       if (at.x > 0 && at.y > 0) place = at;

@@ -1,11 +1,13 @@
-// The runtime scene as the action parts and the characters reach it: its
-// entity (which holds RSceneScroll), its data object (a Scenes row), the
-// characters that stand on it, the light-map fade, the savegame list and
-// the object highlight. Building, entering and drawing scenes come with the
-// scenes; until then the light-map, savegame and highlight operations do
-// nothing.
+// The runtime scene as the action parts, the game control and the characters
+// reach it: its data object (a Scenes row), its entity (which holds
+// RSceneScroll), the entities of its scene objects, the characters that
+// stand on it, the light-map fade, the savegame list and the object
+// highlight. Building, entering and drawing scenes come with the scenes;
+// until then a scene holds no objects and the light-map, savegame and
+// highlight operations do nothing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -14,8 +16,18 @@
 
 class TGCharacter;
 
-class TGScene : public EComponent, public TCorObjRef {
+class TGScene : public EComponent {
  public:
+  TGScene() = default;
+  explicit TGScene(const TCorObjRef& row) : m_dataObject(row) {}
+  virtual ~TGScene() = default;
+
+  const TCorObjRef& GetDataObject() const { return m_dataObject; }
+  // The scene's SceneIsMenu.
+  bool IsMenu() const;
+  // The entity of the scene object with that data object; kNoEntity when none.
+  uint32_t FindObjectEntity(const TCorObjRef& object) const;
+
   // The next light-map change cross-fades over ms; its clock restarts.
   void SetLightMapFadeTime(int ms);
   // Moves the savegame list by its scroll step, backwards when back is set.
@@ -37,6 +49,9 @@ class TGScene : public EComponent, public TCorObjRef {
                       const TCorObjRef& targetScene);
   // In the order of the game control's characters.
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+
+ protected:
+  TCorObjRef m_dataObject;
 
  private:
   std::vector<TGCharacter*> m_characters;  // not owned

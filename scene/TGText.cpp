@@ -20,12 +20,13 @@
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningHookName.h"
+#include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TextFonts.h"
 #include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -34,11 +35,6 @@ namespace T = SchemaTable;
 namespace {
 
 std::vector<TGText*> g_runningTexts;
-WString g_textStartedHandler;
-WString g_textStoppedHandler;
-WString g_textTextHook;
-WString g_textPositionHook;
-WString g_textRenderHook;
 
 const WString kLineBreakTag = u"<br/>";
 
@@ -64,13 +60,6 @@ TCorObjRef GameOf(const TCorObjRef& object) {
 
 const std::vector<TGText*>& GetRunningTexts() { return g_runningTexts; }
 
-void SetTextStartedHandlerName(const WString& name) { g_textStartedHandler = name; }
-void SetTextStoppedHandlerName(const WString& name) { g_textStoppedHandler = name; }
-WString GetTextStartedHandlerName() { return g_textStartedHandler; }
-WString GetTextStoppedHandlerName() { return g_textStoppedHandler; }
-void SetTextTextHook(const WString& name) { g_textTextHook = name; }
-void SetTextPositionHook(const WString& name) { g_textPositionHook = name; }
-void SetTextRenderHook(const WString& name) { g_textRenderHook = name; }
 
 // [SECTION] Construction
 
@@ -135,9 +124,9 @@ void TGText::Start(TGCharacter* speaker, const TCorObjRef& owner, int alignment,
   } else {
     ClearLink(F::TextOwner, true);
   }
-  if (GetBool(F::TextActive) && !g_textStartedHandler.empty()) {
+  if (GetBool(F::TextActive) && !GetTextStartedHandler().empty()) {
     NameRunningHook("TextStartedHook");
-    CallLuaHookWithObject(WStringToUtf8(g_textStartedHandler).c_str(), *this);
+    CallLuaHookWithObject(WStringToUtf8(GetTextStartedHandler()).c_str(), *this);
   }
   if (!speaker || m_speaker != speaker) return;
   TGAnimation* current = speaker->GetCurrentAnimation();
@@ -153,12 +142,12 @@ void TGText::ShowNextPart() {
   // A text that ended with its last part takes no new text.
   if (!GetBool(F::TextActive)) return;
   GetNemraRuntimeHooks().CallTextTextHandlers(*this);
-  if (!g_textTextHook.empty()) {
+  if (!GetTextTextHook().empty()) {
     TArgValue object, result;
     object.SetObjectRef(*this);
     result.Reset(kArgString);
     NameRunningHook("TextTextHook");
-    if (CallLuaHook(WStringToUtf8(g_textTextHook).c_str(), {&object}, {&result})) {
+    if (CallLuaHook(WStringToUtf8(GetTextTextHook()).c_str(), {&object}, {&result})) {
       SetString(F::TextCurrentText, result.GetString(), kSetIfChanged);
     }
   }
@@ -190,12 +179,12 @@ void TGText::LayoutLines() {
 }
 
 void TGText::UpdatePosition() {
-  if (!g_textPositionHook.empty()) {
+  if (!GetTextPositionHook().empty()) {
     TArgValue object, result;
     object.SetObjectRef(*this);
     result.Reset(kArgBool);
     NameRunningHook("TextPositionHook");
-    if (CallLuaHook(WStringToUtf8(g_textPositionHook).c_str(), {&object}, {&result}) && result.GetBool()) return;
+    if (CallLuaHook(WStringToUtf8(GetTextPositionHook()).c_str(), {&object}, {&result}) && result.GetBool()) return;
   }
   if (!m_speaker) return;
   m_placedAtSpeaker = true;
@@ -259,7 +248,7 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
   const int alignment = GetInt(F::TextAlignment);
   bool handled = false;
   GetNemraRuntimeHooks().CallTextRenderHandlers(*this, m_lines, m_lineWidths, position, alignment, alpha, handled);
-  if (!g_textRenderHook.empty()) {
+  if (!GetTextRenderHook().empty()) {
     std::vector<TUtf8Buffer> lines;
     for (const WString& line : m_lines) lines.emplace_back(line);
     TArgValue object, lineList, widthList, place, align, opacity, result;
@@ -271,7 +260,7 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
     opacity.SetFloat(alpha);
     result.Reset(kArgBool);
     NameRunningHook("TextRenderHook");
-    if (CallLuaHook(WStringToUtf8(g_textRenderHook).c_str(), {&object, &lineList, &widthList, &place, &align, &opacity},
+    if (CallLuaHook(WStringToUtf8(GetTextRenderHook()).c_str(), {&object, &lineList, &widthList, &place, &align, &opacity},
                     {&result})) {
       handled = result.GetBool();
     }
@@ -283,9 +272,9 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
 // [SECTION] Stopping and savegames
 
 void TGText::StopText() {
-  if (GetBool(F::TextActive) && !g_textStoppedHandler.empty()) {
+  if (GetBool(F::TextActive) && !GetTextStoppedHandler().empty()) {
     NameRunningHook("TextStoppedHook");
-    CallLuaHookWithObject(WStringToUtf8(g_textStoppedHandler).c_str(), *this);
+    CallLuaHookWithObject(WStringToUtf8(GetTextStoppedHandler()).c_str(), *this);
   }
   TSText::Stop();
   if (TGCharacter* speaker = m_speaker) {

@@ -115,14 +115,3 @@ void PauseAllTexts();
 void ResumeTalkingAll();
 // The speakers on the scene that are not busy talk again.
 void ResumeTalkingOnScene(const TCorObjRef& scene);
-
-// The Lua functions of the text hooks, empty for none: the handlers of
-// "textStarted" and "textStopped" (registerEventHandler) and the hooks
-// "textText", "setTextPosition" and "textRender" (registerHookFunction).
-void SetTextStartedHandlerName(const WString& name);
-void SetTextStoppedHandlerName(const WString& name);
-WString GetTextStartedHandlerName();
-WString GetTextStoppedHandlerName();
-void SetTextTextHook(const WString& name);
-void SetTextPositionHook(const WString& name);
-void SetTextRenderHook(const WString& name);

@@ -7,8 +7,16 @@
 #include <string>
 
 #include "base/Log.h"
+#include "commands/EventCommands.h"
+#include "commands/GameClientCommands.h"
+#include "commands/GameCommands.h"
+#include "commands/HapticCommands.h"
 #include "commands/ObjectCommands.h"
+#include "commands/PropertyCommands.h"
+#include "commands/ShaderCommands.h"
+#include "commands/SoundCommands.h"
 #include "commands/TweenCommands.h"
+#include "commands/WindowCommands.h"
 #include "commands/framework/TCommandQueue.h"
 #include "data/hooks/LuaState.h"
 #include "lua/host/LuaEnvironment.h"
@@ -25,11 +33,57 @@ TNameHashMap<TArgSyntax*> g_commandRegistry(kCommandRegistryBuckets);
 namespace {
 
 // The commands of the game, in their order of registration (after
-// "getObject" and "getTime"); the engine's other commands take their places
-// in this list as they arrive.
-const TCommandDefinition* const kGameCommands[] = {
-    &kStartObjectTweenCommand,
-    &kStartTweenCommand,
+// "getObject" and "getTime").
+constexpr TCommandDefinition kGameCommands[] = {
+    CommandDefinitionOf<CmdStartAction>(),
+    CommandDefinitionOf<CmdStopAction>(),
+    CommandDefinitionOf<CmdStartAnimation>(),
+    CommandDefinitionOf<CmdStopAnimation>(),
+    CommandDefinitionOf<CmdGetVolume>(),
+    CommandDefinitionOf<CmdSetVolume>(),
+    CommandDefinitionOf<CmdGetCursorPos>(),
+    CommandDefinitionOf<CmdSetCursorPos>(),
+    CommandDefinitionOf<CmdCreateScreenshot>(),
+    CommandDefinitionOf<CmdRegisterEventHandler>(),
+    CommandDefinitionOf<CmdUnregisterEventHandler>(),
+    CommandDefinitionOf<CmdRegisterHookFunction>(),
+    CommandDefinitionOf<CmdInitGameClient>(),
+    CommandDefinitionOf<CmdGetGameClientStat>(),
+    CommandDefinitionOf<CmdSetGameClientStat>(),
+    CommandDefinitionOf<CmdResetGameClientStats>(),
+    CommandDefinitionOf<CmdGetGameClientAchievement>(),
+    CommandDefinitionOf<CmdSetGameClientAchievement>(),
+    CommandDefinitionOf<CmdStartDefaultBrowser>(),
+    CommandDefinitionOf<CmdGetProperty>(),
+    CommandDefinitionOf<CmdStartSound>(),
+    CommandDefinitionOf<CmdStopSound>(),
+    CommandDefinitionOf<CmdGetSoundId>(),
+    CommandDefinitionOf<CmdGetSoundProperty>(),
+    CommandDefinitionOf<CmdSetSoundProperty>(),
+    CommandDefinitionOf<CmdToggleSoundPause>(),
+    CommandDefinitionOf<CmdSetWindowTitle>(),
+    CommandDefinitionOf<CmdGetWindowBrightness>(),
+    CommandDefinitionOf<CmdSetWindowBrightness>(),
+    CommandDefinitionOf<CmdReplaceGame>(),
+    CommandDefinitionOf<CmdStartObjectTween>(),
+    CommandDefinitionOf<CmdStartTween>(),
+    CommandDefinitionOf<CmdShaderCompile>(),
+    CommandDefinitionOf<CmdShaderUniform>(),
+    CommandDefinitionOf<CmdShaderSetOptions>(),
+    CommandDefinitionOf<CmdIsPointInsidePolygon>(),
+    CommandDefinitionOf<CmdToggleWindowMode>(),
+    CommandDefinitionOf<CmdGetWindowMode>(),
+    CommandDefinitionOf<CmdSetWindowSize>(),
+    CommandDefinitionOf<CmdStartHapticRumble>(),
+    CommandDefinitionOf<CmdStopHapticRumble>(),
+    CommandDefinitionOf<CmdStartHapticEffect>(),
+    CommandDefinitionOf<CmdStopHapticEffect>(),
+    CommandDefinitionOf<CmdCreateHapticEffectConstant>(),
+    CommandDefinitionOf<CmdCreateHapticEffectPeriodic>(),
+    CommandDefinitionOf<CmdCreateHapticEffectCondition>(),
+    CommandDefinitionOf<CmdCreateHapticEffectRamp>(),
+    CommandDefinitionOf<CmdCreateHapticEffectLeftRight>(),
+    CommandDefinitionOf<CmdCreateEvent>(),
 };
 
 }  // namespace
@@ -138,7 +192,7 @@ void InitLuaState(TCorvantine* registry, const WString& appDir, const WString& r
   OpenLuaUtf8Library(L);
   luaopen_rex_pcre2(L);
   OpenLuaFileSystem(L);
-  for (const TCommandDefinition* command : kGameCommands) RegisterCommand(L, *command);
+  for (const TCommandDefinition& command : kGameCommands) RegisterCommand(L, command);
   lua_settop(L, 0);
   RecordBuiltinGlobalNames();
 }

@@ -34,6 +34,15 @@ struct TCommandDefinition {
   void (*buildSyntax)(TArgSyntax& syntax);
 };
 
+// The definition of a command class (a TCommand with a static kName and a
+// static BuildSyntax).
+template <class TCmd>
+int RunCommandFromLua(lua_State* L);
+template <class TCmd>
+constexpr TCommandDefinition CommandDefinitionOf() {
+  return TCommandDefinition{TCmd::kName, RunCommandFromLua<TCmd>, TCmd::BuildSyntax};
+}
+
 // Enters the syntax under the name; the registry owns it from then on.
 // False for a null syntax, and, with an error line, for a name in use (the
 // registry keeps its entry and the caller keeps the syntax).

@@ -1,8 +1,8 @@
 // The paint hook of the two controls that draw whole screens (the game
-// control and the loading control), as the loaders see it: the loading
-// screen passes one in so that a long load can keep its window painted. Both
-// operations do nothing by default; the loading control overrides only the
-// second. The game load gives both controls the game's render size.
+// control and the loading control), as the loaders see it: a long load hands
+// the game control in, whose progress signal paints one loading frame. Both
+// operations do nothing by default; the drawing itself belongs to the
+// derived classes. The game load gives both controls the game's render size.
 #pragma once
 
 // One paint request; the default state asks for nothing in particular.
@@ -10,6 +10,9 @@ struct TPaintRecord {
   int code = 0;
   int value = 0;
 };
+
+// The loaders' repaint request with the share of the load done so far.
+inline constexpr int kPaintSignalProgress = 256;
 
 class TPaintControl {
  public:
@@ -19,7 +22,7 @@ class TPaintControl {
     (void)first;
     (void)second;
   }
-  // A signal to the loading screen: the XML loader sends code 256 (repaint)
+  // A signal to the paint control: the XML loader sends kPaintSignalProgress
   // with the values 0 and 12 before it walks the document.
   virtual void Signal(int code, int first, int second) {
     (void)code;

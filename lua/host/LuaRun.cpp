@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
@@ -34,8 +35,8 @@ bool RunLuaFile(const WString& path) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
   const int handler = PushLuaMessageHandler(L);
-  const std::string utf8 = WStringToUtf8(path);
-  if (luaL_loadfilex(L, utf8.c_str(), nullptr) != LUA_OK) {
+  // Lua opens the file itself: it needs the system's form of the path.
+  if (luaL_loadfilex(L, SystemPathOf(path).c_str(), nullptr) != LUA_OK) {
     const WString error = PopErrorText(L);
     LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", path, error);
     lua_remove(L, handler);

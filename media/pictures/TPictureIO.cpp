@@ -352,6 +352,30 @@ void TPictureIO::Unload() {
   FreePixels();
 }
 
+bool TPictureIO::DecodeRgba(const WString& path, std::vector<uint8_t>& rgba, int& width, int& height) {
+  const bool premultiply = IsPremultiplied();
+  SetPremultiply(false);
+  bool decoded = LoadFile(path, TPictureLoadMode::kDecodeOnly) && GetPixels() != nullptr;
+  if (decoded) {
+    const int w = GetPixelWidth();
+    const int h = GetPixelHeight();
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    uint8_t* to = rgba.data();
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* at = GetRow(y);
+      for (int x = 0; x < w; ++x, to += 4) {
+        to[3] = 255;
+        at = ReadPixel(at, to[0], to[1], to[2], to[3]);
+      }
+    }
+    width = w;
+    height = h;
+  }
+  Unload();
+  SetPremultiply(premultiply);
+  return decoded;
+}
+
 bool TPictureIO::UploadExternalPixels(uint8_t* pixels, int width, int height, int bytesPerPixel) {
   SetSize(width, height);
   SetPixelLayout(pixels, width, height, bytesPerPixel, false);

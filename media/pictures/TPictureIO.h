@@ -77,6 +77,9 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   bool TryCachedTexture() override;
   // Back to an empty picture that keeps its path.
   void Unload() override;
+  // Decodes without premultiplying or making a texture, copies the pixels
+  // out as RGBA rows from the top (3-byte pictures with alpha 255), unloads.
+  bool DecodeRgba(const WString& path, std::vector<uint8_t>& rgba, int& width, int& height) override;
   // Drops the texture only.
   void ReleaseTexture();
   // A texture from pixels the caller keeps owning. Always true.
@@ -92,6 +95,7 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
 
   // --- textures and hit tests ---
   TRenderTexture* GetTexture() const { return m_texture; }
+  TRenderTexture* GetRenderTexture() const override { return m_texture; }
   int GetTextureMemorySize() const;
   // True where the hit mask marks the point's 4 x 4 block transparent; false
   // without texture or mask and outside the picture. A mirrored picture

@@ -1,5 +1,5 @@
 // The runtime hooks before the Nemra runtime exists: no class, no wrapper, no
-// values, no action-part hook or function, no behaviour.
+// values, no action-part hook or function, no behaviour or plug-in.
 
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -15,6 +15,7 @@ void* TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_
 void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
+void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return nullptr; }
 void TNemraRuntimeHooks::FreeValue(void*) {}
 void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
 const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
@@ -37,6 +38,7 @@ bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { r
 void TNemraRuntimeHooks::CallTextTextHandlers(const TCorObjRef&) {}
 void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>&, const std::vector<int>&,
                                                 const TPoint&, int, float, bool&) {}
+bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

@@ -2,7 +2,7 @@
 // game data (the compiled class of a name, the script wrapper of a data
 // object, constructor calls and the runtime's own strings and points), when
 // it runs action parts (hooks, registered parts, compiled parts and their
-// coroutines) and when it calls behaviours. Until the runtime installs its
+// coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
 // hooks no class is compiled, so every lookup finds nothing and no
 // behaviour exists.
 #pragma once
@@ -28,6 +28,7 @@ inline constexpr int kNemraKindEnum = 10;
 inline constexpr int kNemraKindString = 11;
 inline constexpr int kNemraKindClass = 12;
 inline constexpr int kNemraKindStruct = 13;
+inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
 struct TNemraParameter {
@@ -35,6 +36,7 @@ struct TNemraParameter {
   int kind = 0;
   std::string structName;       // kind struct: "path", "point", ...
   bool gameTableClass = false;  // kind class: the script class of a game table other than the game's own
+  std::string elementStructName;  // kind array: the struct name of its elements ("path"), else empty
 };
 
 struct TNemraClassInfo {
@@ -64,6 +66,9 @@ class TNemraRuntimeHooks {
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
+  // A new array of wide strings (one reference for the caller, released with
+  // ScriptObjectDecRef).
+  virtual void* NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
   // Calls the object's first operation after its destructor (a generator's
   // generate operation) with a float array object and a sample count; the
@@ -119,6 +124,9 @@ class TNemraRuntimeHooks {
   virtual void CallTextRenderHandlers(const TCorObjRef& text, const std::vector<WString>& lines,
                                       const std::vector<int>& widths, const TPoint& position, int alignment,
                                       float alpha, bool& handled);
+  // A script plug-in's Load operation; false when it refused. The caller
+  // holds the failure guard around the call.
+  virtual bool CallPluginLoad(void* plugin);
 };
 
 // The slots of the behaviour base classes' operations, shared by

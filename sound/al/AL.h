@@ -37,6 +37,12 @@ constexpr ALCboolean ALC_TRUE = 1;
 constexpr ALenum AL_NONE = 0;
 constexpr ALenum AL_NO_ERROR = 0;
 constexpr ALCenum ALC_NO_ERROR = 0;
+// The error codes of the interface (this layer never raises them).
+constexpr ALenum AL_INVALID_NAME = 0xA001;
+constexpr ALenum AL_INVALID_ENUM = 0xA002;
+constexpr ALenum AL_INVALID_VALUE = 0xA003;
+constexpr ALenum AL_INVALID_OPERATION = 0xA004;
+constexpr ALenum AL_OUT_OF_MEMORY = 0xA005;
 
 constexpr ALenum AL_SOURCE_RELATIVE = 0x0202;
 constexpr ALenum AL_POSITION = 0x1004;

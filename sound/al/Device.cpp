@@ -55,7 +55,7 @@ bool GetAudioDeviceFormat(TAudioDeviceFormat& format) {
   return true;
 }
 
-ALCdevice* alcOpenDevice(const ALCchar*) { return &g_device; }
+ALCdevice* alcOpenDevice(const ALCchar*) { return g_output == TAudioOutput::kUnavailable ? nullptr : &g_device; }
 
 ALCboolean alcCloseDevice(ALCdevice*) { return ALC_TRUE; }
 

@@ -1,13 +1,16 @@
 // Where the mix goes: the SDL audio device that alcCreateContext opens, or no
 // device at all, in which case the caller renders blocks itself by calling
 // MixerAudioCallback (sound/al/Mixer.h) - deterministic, for tests and tools.
+// A machine without any audio device can be played as well: alcOpenDevice
+// then finds none.
 #pragma once
 
 #include <cstdint>
 
-enum class TAudioOutput { kSdlDevice, kNoDevice };
+enum class TAudioOutput { kSdlDevice, kNoDevice, kUnavailable };
 
-// Takes effect at the next alcCreateContext; kSdlDevice until changed.
+// Takes effect at the next alcOpenDevice (kUnavailable) or alcCreateContext;
+// kSdlDevice until changed.
 void SetAudioOutput(TAudioOutput output);
 
 struct TAudioDeviceFormat {

@@ -127,8 +127,11 @@ bool SetUpFormat(AudioSource& s, const AudioBuffer& b) {
     }
     av_channel_layout_uninit(&layout);
   }
-  if (!s.ring.Allocate(static_cast<uint32_t>(capacity))) {
-    LOG_ERR(u"Audio source: no memory for a ring of %d bytes", static_cast<int32_t>(capacity));
+  // Whole floats: a ring of any other size would, after its first wrap,
+  // hand the mixer floats at unaligned addresses (a mono ring at 44100 Hz).
+  const uint32_t ringBytes = static_cast<uint32_t>(capacity) / 4 * 4;
+  if (!s.ring.Allocate(ringBytes)) {
+    LOG_ERR(u"Audio source: no memory for a ring of %d bytes", static_cast<int32_t>(ringBytes));
     swr_free(&converter);
     return false;
   }

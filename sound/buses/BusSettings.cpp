@@ -167,7 +167,7 @@ void ReadAutomation(const rapidjson::Value& object, const char* key, const std::
     entry.targetIndex = IntOr(e, "tid", 0);
     entry.targetParameter = IntOr(e, "t", 0);
     entry.mode = IntOr(e, "m", 0);
-    ReadFloats(e, "c", entry.curve.positions);
+    ReadFloats(e, "c", entry.curve.keys);
     ReadFloats(e, "cv", entry.curve.values);
     out.push_back(std::move(entry));
   }
@@ -182,7 +182,7 @@ void WriteAutomation(rapidjson::Value& object, const char* key, const std::vecto
     AddInt(e, "tid", entry.targetIndex, allocator);
     AddInt(e, "t", entry.targetParameter, allocator);
     AddInt(e, "m", entry.mode, allocator);
-    AddFloats(e, "c", entry.curve.positions, allocator);
+    AddFloats(e, "c", entry.curve.keys, allocator);
     AddFloats(e, "cv", entry.curve.values, allocator);
     list.PushBack(e, allocator);
   }

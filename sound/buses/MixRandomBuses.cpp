@@ -162,10 +162,10 @@ void RandomBus::PickNext() {
     std::vector<int>& recent = history.picks[m_objectId];
     if (m_random) {
       const float range = static_cast<float>(children) - 0.001f;
-      k = static_cast<int>(RandomFloat(range));
+      k = static_cast<int>(ParticleRandom(range));
       while (static_cast<int>(recent.size()) > std::max(m_noRepeatCount, 0)) recent.erase(recent.begin());
       // At most children - 1 entries stay, so some index is always free.
-      while (std::find(recent.begin(), recent.end(), k) != recent.end()) k = static_cast<int>(RandomFloat(range));
+      while (std::find(recent.begin(), recent.end(), k) != recent.end()) k = static_cast<int>(ParticleRandom(range));
     } else {
       k = recent.empty() ? 0 : recent.back() + 1;
       if (k >= children || k < 0) k = 0;
@@ -177,8 +177,8 @@ void RandomBus::PickNext() {
   std::unique_ptr<AudioBus> instance(child ? child->Clone() : nullptr);
   if (!instance) return;  // an empty slot plays as silence
   instance->m_parent = this;
-  if (m_pitchRange != 0.0) instance->m_pitch = static_cast<float>((RandomFloat(2.0f) - 1.0f) * m_pitchRange);
-  if (m_volumeRange != 0.0) instance->m_volume = static_cast<float>(-RandomFloat(1.0f) * m_volumeRange);
+  if (m_pitchRange != 0.0) instance->m_pitch = static_cast<float>((ParticleRandom(2.0f) - 1.0f) * m_pitchRange);
+  if (m_volumeRange != 0.0) instance->m_volume = static_cast<float>(-ParticleRandom(1.0f) * m_volumeRange);
   m_instances.push_back(std::move(instance));
 }
 

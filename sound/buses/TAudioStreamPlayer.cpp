@@ -213,8 +213,11 @@ bool TAudioStreamPlayer::Update() {
 bool TAudioStreamPlayer::Play() {
   const ALint state = SourceInt(m_source, AL_SOURCE_STATE);
   if (m_state != TPlayerState::kPaused && state == AL_PLAYING) return true;
-  if (state != AL_INITIAL && SourceInt(m_source, AL_BUFFERS_QUEUED) > 0 &&
-      SourceInt(m_source, AL_BUFFERS_PROCESSED) > 0) {
+  // A source that still holds queued buffers resumes with them, whether or
+  // not one has been played out: filling and queueing the two buffers again
+  // would overwrite queued data and queue each buffer twice (a paused source
+  // whose ring is full reports none processed).
+  if (state != AL_INITIAL && SourceInt(m_source, AL_BUFFERS_QUEUED) > 0) {
     alSourcePlay(m_source);
     return true;
   }

@@ -16,7 +16,7 @@ extern "C" {
 #include <SDL.h>
 
 #include "base/Log.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/al/AL.h"
 #include "sound/movie/MovieState.h"
 

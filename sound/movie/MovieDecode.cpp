@@ -191,7 +191,13 @@ void MovieSubtitleDecodeThread(TMovieState* state) {
     MovieFrame* slot = MovieFrameQueuePeekWritable(state->subtitles);
     if (slot == nullptr) break;
     const int got = MovieDecoderDecodeFrame(state, state->subtitleDecoder, nullptr, &slot->subtitle);
-    if (got < 0) break;
+    if (got < 0) {
+      // An abort can come right after a subtitle was decoded into the slot,
+      // which is then never pushed: its rectangles go here (a slot that holds
+      // none is all zeros, and freeing it frees nothing).
+      avsubtitle_free(&slot->subtitle);
+      break;
+    }
     if (got == 0) continue;
     if (slot->subtitle.format == 1) {
       // Text: kept for drawing. Bitmap subtitles are decoded and dropped.

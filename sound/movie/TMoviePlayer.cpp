@@ -23,7 +23,7 @@ extern "C" {
 #include "files/MemoryFile.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "render/TRenderer.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/manager/AudioDevice.h"
 #include "sound/movie/MovieState.h"
 
@@ -178,9 +178,11 @@ bool TMoviePlayer::Step(bool draw) {
       }
     }
     if (!state->frameDisplayed && draw) MovieRedrawPicture(state);
-    if (!state->frameDisplayed && !draw && state->readStarted && state->videoStream < 0 && !state->quit) {
+    if (!state->frameDisplayed && !draw && state->readStarted && state->videoStream < 0 && state->audioStream >= 0 &&
+        !state->quit) {
       // Nothing to show (a movie without pictures): a cleared frame paces
-      // the caller while the sound plays.
+      // the caller while the sound plays. A movie that opened no stream at
+      // all is ending: its quit event follows.
       PresentClearedFrame();
       state->frameDisplayed = true;
     }

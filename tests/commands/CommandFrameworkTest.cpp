@@ -1,5 +1,7 @@
 #include "commands/framework/CommandFramework.h"
 
+#include <vector>
+
 #include "CommandTestSupport.h"
 #include "commands/framework/TCommandQueue.h"
 #include "lua/host/LuaLibraries.h"
@@ -81,8 +83,19 @@ TEST(CommandFrameworkStartTest, InitLuaStateOpensTheLibrariesAndRecordsTheGlobal
 }
 
 TEST(CommandFrameworkStartTest, InitAndShutdown) {
-  // The commands so far, in their order of registration.
-  const char* const names[] = {"getObject", "getTime", "startObjectTween", "startTween"};
+  // Every command, in the order of registration.
+  const char* const names[] = {
+      "getObject", "getTime", "startAction", "stopAction", "startAnimation", "stopAnimation", "getVolume",
+      "setVolume", "getCursorPos", "setCursorPos", "createScreenshot", "registerEventHandler",
+      "unregisterEventHandler", "registerHookFunction", "initGameClient", "getGameClientStat", "setGameClientStat",
+      "resetGameClientStats", "getGameClientAchievement", "setGameClientAchievement", "startDefaultBrowser",
+      "getProperty", "startSound", "stopSound", "getSoundId", "getSoundProperty", "setSoundProperty",
+      "toggleSoundPause", "setWindowTitle", "getWindowBrightness", "setWindowBrightness", "replaceGame",
+      "startObjectTween", "startTween", "shaderCompile", "shaderUniform", "shaderSetOptions", "isPointInsidePolygon",
+      "toggleWindowMode", "getWindowMode", "setWindowSize", "startHapticRumble", "stopHapticRumble",
+      "startHapticEffect", "stopHapticEffect", "createHapticEffectConstant", "createHapticEffectPeriodic",
+      "createHapticEffectCondition", "createHapticEffectRamp", "createHapticEffectLeftRight", "createEvent"};
+  static_assert(std::size(names) == 51);
   TCorvantineGame game;
   InitLuaState(&game, WString(), WString());
   lua_State* L = GetLuaState();
@@ -113,6 +126,44 @@ TEST(CommandFrameworkStartTest, InitAndShutdown) {
   EXPECT_EQ(FindCommandSyntax(u"getObject"), nullptr);
   EXPECT_EQ(GetLuaState(), nullptr);
   ShutdownCommands();  // nothing left to end
+}
+
+TEST(CommandFrameworkStartTest, SinceVersionsOfTheCommands) {
+  const struct {
+    const char* version;
+    std::vector<const char*> commands;
+  } table[] = {
+      {"3.3", {"getCursorPos", "setCursorPos"}},
+      {"3.6", {"registerEventHandler"}},
+      {"3.7", {"createScreenshot"}},
+      {"4.0", {"getSoundId", "getSoundProperty", "getWindowBrightness", "replaceGame", "setSoundProperty",
+               "setWindowBrightness", "setWindowTitle", "shaderCompile", "shaderUniform", "startObjectTween",
+               "startSound", "startTween", "stopSound", "toggleSoundPause", "unregisterEventHandler"}},
+      {"4.0.2", {"shaderSetOptions"}},
+      {"4.1", {"getGameClientAchievement", "getGameClientStat", "getWindowMode", "initGameClient",
+               "resetGameClientStats", "setGameClientAchievement", "setGameClientStat", "setWindowSize",
+               "toggleWindowMode"}},
+      {"4.2", {"getProperty", "isPointInsidePolygon"}},
+      {"4.3", {"createEvent", "createHapticEffectCondition", "createHapticEffectConstant",
+               "createHapticEffectLeftRight", "createHapticEffectPeriodic", "createHapticEffectRamp",
+               "startDefaultBrowser", "startHapticEffect", "startHapticRumble", "stopHapticEffect",
+               "stopHapticRumble"}},
+      {"", {"getVolume", "registerHookFunction", "setVolume", "startAction", "startAnimation", "stopAction",
+            "stopAnimation", "getObject", "getTime"}},
+  };
+  TCorvantineGame game;
+  InitLuaState(&game, WString(), WString());
+  int count = 0;
+  for (const auto& row : table) {
+    for (const char* name : row.commands) {
+      const TArgSyntax* syntax = FindCommandSyntax(Utf8StdStringToWString(name));
+      ASSERT_NE(syntax, nullptr) << name;
+      EXPECT_EQ(WStringToUtf8(syntax->GetSinceVersion()), row.version) << name;
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, g_commandRegistry.Count());
+  ShutdownCommands();
 }
 
 TEST_F(CommandFrameworkTest, ResultsAndErrors) {

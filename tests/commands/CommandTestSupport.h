@@ -47,6 +47,11 @@ class TCommandTest : public testing::Test {
     EXPECT_EQ(m_error, text) << code;
   }
   const std::string& error() const { return m_error; }
+  // A Lua global string of the bytes.
+  void SetGlobalString(const char* name, const std::string& bytes) {
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    lua_setglobal(L, name);
+  }
 
   TCorObjRef Scene(const char* name) {
     TCorObjRef scene = game.CreateObject(T::Scenes, game.GetGameObjectRef(), F::GameSceneLinks, false);

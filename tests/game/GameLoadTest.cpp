@@ -1,8 +1,12 @@
 // Tests of the start-up settings with the per-user folder in a temporary
-// folder: the user config, the volumes and LoadGame.
+// folder (the user config, the volumes), of the window size the settings
+// give, and of LoadGame in the test process with a game: the window, the
+// back end, the deferred window of EOS, the start options.
 #include "game/GameLoad.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 #include <stdlib.h>
 
 #include <string>
@@ -13,10 +17,21 @@
 #include "game/CommandLine.h"
 #include "game/PlayerState.h"
 #include "game/ConfigIni.h"
+#include "game/GameControl.h"
+#include "game/GameWindow.h"
+#include "game/Shutdown.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
+#include "platforms/TEosSDK.h"
+#include "render/TRenderer.h"
+#include "data/hooks/LuaState.h"
+#include "TestGame.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
 
 namespace {
 
@@ -71,8 +86,197 @@ TEST_F(UserFolderTest, LoadGameFixesTheSettingsAndTheGamePassword) {
   EXPECT_EQ(gLogLevel, LOG_ERROR);
   EXPECT_TRUE(log.Contains("Loading game from file 'my.ceb' failed!")) << log.Text();
   EXPECT_FALSE(log.Contains("SECRET")) << log.Text();
+  Shutdown(false);
   ResetPasswordsToDefaults();
   g_gamePassword = kDefaultGamePassword;
+}
+
+TEST(WindowSize, TheModesAndTheDesktopGiveTheWindowSize) {
+  struct TCase {
+    const char* name;
+    bool fullScreen;
+    int mode;
+    int desktopWidth;
+    int width;
+    int height;
+  };
+  // Game 640 x 480, an explicit size of 800 x 600, desktops x 768.
+  const TCase cases[] = {
+      {"windowed", false, kResolutionAuto, 1024, 640, 480},
+      {"windowed desktop", false, kResolutionDesktop, 1024, 640, 480},
+      {"windowed explicit", false, kResolutionExplicit, 1024, 800, 600},
+      {"full, 4:3 desktop", true, kResolutionAuto, 1024, 640, 480},
+      {"full, wide desktop", true, kResolutionAuto, 1366, 1366, 768},
+      {"full, game mode", true, kResolutionGame, 1366, 640, 480},
+      {"full, desktop mode", true, kResolutionDesktop, 1024, 1024, 768},
+      {"full, explicit", true, kResolutionExplicit, 1366, 800, 600},
+  };
+  for (const TCase& c : cases) {
+    TStartupSettings settings;
+    settings.fullScreen = c.fullScreen;
+    settings.resolutionMode = c.mode;
+    settings.windowSize[0] = 800;
+    settings.windowSize[1] = 600;
+    const int game[2] = {640, 480};
+    int window[2] = {0, 0};
+    ChooseWindowSize(settings, game, c.desktopWidth, 768, window);
+    EXPECT_EQ(window[0], c.width) << c.name;
+    EXPECT_EQ(window[1], c.height) << c.name;
+  }
+}
+
+// LoadGame with a game in the test process, SDL's video offscreen, the log
+// left where the test has it ("-lf").
+class LoadGameTest : public UserFolderTest {
+ protected:
+  void SetUp() override {
+    UserFolderTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(m_game.SaveCor5(m_temp.Native("game.ceb")));
+  }
+  void TearDown() override {
+    Shutdown(false);
+    SetGraphicsBackEnds(nullptr);
+    TEosSDK::SetLoadedForTests(false);
+    UnmountAllContainers();
+    ResetPasswordsToDefaults();
+    g_gamePassword = kDefaultGamePassword;
+    TCorvantine::SetBackLinksOff(false);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    UserFolderTest::TearDown();
+  }
+  bool Load(std::vector<std::string> options, const std::string& file = "game.ceb") {
+    std::vector<std::string> args = {"corplayer", "-lf", m_temp.Native("test.log")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(m_temp.Native(file));
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    TCmdLineParser parser;
+    if (!ParseCommandLine((int)argv.size(), argv.data(), parser)) return false;
+    m_windowSize[0] = 1280;
+    m_windowSize[1] = 720;
+    return LoadGame(m_windowSize, m_gameSize, (int)argv.size(), argv.data(), parser, &m_settings);
+  }
+
+  TTestGame m_game;
+  TCurrentFolder m_folder{m_temp.Native()};
+  int m_windowSize[2] = {0, 0};
+  int m_gameSize[2] = {0, 0};
+  TStartupSettings m_settings;
+};
+
+TEST_F(LoadGameTest, TheGameRunsInAnOpenGLWindowOfItsSize) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool fullScreen;
+    int width;
+    int height;
+    bool warns;
+  };
+  // The offscreen desktop is 1024 x 768.
+  const TCase cases[] = {
+      {"defaults", {}, true, 640, 480, false},
+      {"-w", {"-w"}, false, 640, 480, false},
+      {"-w -r 800x600", {"-w", "-r", "800x600"}, false, 800, 600, false},
+      {"-r desktop", {"-r", "desktop"}, true, 1024, 768, false},
+      {"-w -r desktop", {"-w", "-r", "desktop"}, false, 640, 480, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLogCapture log;
+    ASSERT_TRUE(Load(c.options)) << log.Text();
+    ASSERT_NE(g_window, nullptr);
+    const uint32_t flags = SDL_GetWindowFlags(g_window);
+    EXPECT_NE(flags & SDL_WINDOW_OPENGL, 0u);
+    EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN) != 0, c.fullScreen);
+    EXPECT_EQ(m_windowSize[0], c.width);
+    EXPECT_EQ(m_windowSize[1], c.height);
+    EXPECT_EQ(m_gameSize[0], 640);
+    EXPECT_EQ(m_gameSize[1], 480);
+    if (!c.fullScreen) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(g_window, &width, &height);
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    }
+    EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Quest");
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
+    EXPECT_NE(g_glContext, nullptr);
+    EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
+    EXPECT_EQ(log.Contains("The command line parameter 'resolution' can only be used in fullscreen mode. "
+                           "Parameter is ignored."),
+              c.warns);
+    ASSERT_NE(g_gameControl, nullptr);
+    EXPECT_EQ(g_gameControl->GetCharacters().size(), 1u);
+    Shutdown(false);
+    EXPECT_EQ(g_gameControl, nullptr);
+    EXPECT_EQ(g_window, nullptr);
+    EXPECT_EQ(g_renderer, nullptr);
+    UnmountAllContainers();
+  }
+}
+
+TEST_F(LoadGameTest, AGameWithoutNameIsTitledAfterItsFile) {
+  m_game.Game().SetString(F::GameGameName, u"");
+  ASSERT_TRUE(m_game.SaveCor5(m_temp.Native("my.quest.ceb")));
+  ASSERT_TRUE(Load({"-w"}, "my.quest.ceb"));
+  EXPECT_STREQ(SDL_GetWindowTitle(g_window), "my.quest");
+}
+
+// With the EOS library the game's "EOS" scripts run first, then the
+// game-data load makes the renderer and the window.
+TEST_F(LoadGameTest, WithEosTheGameDataLoadMakesTheWindow) {
+  TCorObjRef eos = m_game.Add(T::Scripts, m_game.Game(), F::GameScriptLinks, "EOS");
+  eos.SetString(F::ScriptScript, u"eosRan = 1<br/>eosRan = eosRan + 1");
+  eos.SetInt(F::ScriptType, 2);
+  ASSERT_TRUE(m_game.SaveCor5(m_temp.Native("game.ceb")));
+  TEosSDK::SetLoadedForTests(true);
+  ASSERT_TRUE(Load({"-w"}));
+  EXPECT_NE(g_renderer, nullptr);
+  ASSERT_NE(g_window, nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
+  lua_State* L = GetLuaState();
+  lua_getglobal(L, "eosRan");
+  EXPECT_EQ(lua_tointeger(L, -1), 2);
+  lua_pop(L, 1);
+}
+
+// Every back end failing: the window lines, then "Unable to open screen
+// surface."; the shutdown releases what was made.
+TEST_F(LoadGameTest, WithoutAWorkingBackEndTheScreenCannotOpen) {
+  struct TFailing : TGraphicsBackEnds {
+    TGraphicsSubSystem* Create(TDeviceKind) override {
+      TRecordingOptions options;
+      options.initSucceeds = false;
+      return new TGraphicsSubSystemRecording(options);
+    }
+  } failing;
+  SetGraphicsBackEnds(&failing);
+  for (bool eos : {false, true}) {
+    SCOPED_TRACE(eos);
+    TEosSDK::SetLoadedForTests(eos);
+    TLogCapture log;
+    EXPECT_FALSE(Load({"-w"}));
+    EXPECT_TRUE(log.Contains("problem with initialization of graphics interface: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("Unable to open screen surface.")) << log.Text();
+    Shutdown(false);
+    UnmountAllContainers();
+  }
+}
+
+TEST_F(LoadGameTest, StartOptionsLoadTheGame) {
+  m_game.Game().SetLink(F::GameStartAction, m_game.AddAction("start", 0), false);
+  ASSERT_TRUE(m_game.SaveCor5(m_temp.Native("game.ceb")));
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-w", "-s", "0"}, std::vector<std::string>{"-w", "-sc", "Hall"},
+        std::vector<std::string>{"-w", "-sc", "Nowhere"}, std::vector<std::string>{"-w", "-nv"}}) {
+    TLogCapture log;
+    ASSERT_TRUE(Load(options)) << options[1];
+    EXPECT_EQ(g_gameControl->AreMoviesEnabled(), options[1] != "-nv");
+    Shutdown(false);
+    UnmountAllContainers();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlayerProcess.h"
+#include "TestGame.h"
 #include "base/SingleInstanceMutex.h"
 #include "game/SingleInstanceName.h"
 #include "support/ScopedEnv.h"
@@ -124,9 +125,12 @@ TEST(PlayerProcess, SdlFailureIsReported) {
   EXPECT_TRUE(Has(sandbox.ReadMessagesLog(), "Unable to open SDL: "));
 }
 
+// The loaded game ("game.ceb" beside the player) gives the field list.
 TEST(PlayerProcess, FieldListGoesToDocsFolder) {
   TPlayerSandbox sandbox;
-  TPlayerRun run = sandbox.Run({"-doc"});
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.BinDir() + "/game.ceb"));
+  TPlayerRun run = sandbox.Run({"-doc", "-w"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::string list = ReadText(sandbox.WorkDir() + "/docs/fields.lst");
   EXPECT_EQ(list.rfind("Table: -1 game\n\n", 0), 0u) << list.substr(0, 200);

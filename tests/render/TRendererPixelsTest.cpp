@@ -7,47 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "FakeScreenPicture.h"
 #include "RendererTestSupport.h"
-#include "render/ScreenPicture.h"
 
 namespace {
 
-// A screen picture that records what it is given; copies when it leaves a block.
-class TFakeScreenPicture : public TScreenPicture {
- public:
-  void ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) override {
-    m_pixels = pixels;
-    m_width = width;
-    m_height = height;
-    m_block = block;
-  }
-  void LeaveBlock(const TMemoryBlock* block) override {
-    if (m_block != block || m_pixels == nullptr) return;
-    m_copy.assign(m_pixels, m_pixels + size_t(m_width) * size_t(m_height) * 3);
-    m_pixels = m_copy.data();
-    m_block = nullptr;
-  }
-  void Unload() override {
-    m_pixels = nullptr;
-    m_block = nullptr;
-    m_copy.clear();
-    ++m_unloads;
-  }
-
-  uint8_t* m_pixels = nullptr;
-  int m_width = 0;
-  int m_height = 0;
-  TMemoryBlock* m_block = nullptr;
-  std::vector<uint8_t> m_copy;
-  int m_unloads = 0;
-};
-
-TScreenPicture* MakeFake() { return new TFakeScreenPicture(); }
-
 class TRendererPixelsTest : public ::testing::Test {
  protected:
-  TRendererPixelsTest() { SetScreenPictureFactory(&MakeFake); }
-  ~TRendererPixelsTest() override { SetScreenPictureFactory(nullptr); }
+  TFakePictures pictures;
 };
 
 // Fills the recording screen: each pixel's red is its column, green its row

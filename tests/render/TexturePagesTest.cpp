@@ -174,7 +174,10 @@ TEST(TexturePagesTest, CompressionPadsPagesToMultiplesOfFour) {
   EXPECT_EQ(tile.pageX1, 32);
   EXPECT_EQ(tile.pageY1, 20);
   EXPECT_EQ(GetTexturePageList()[size_t(tile.pageIndex)]->textureWidth, 32.0f);
-  EXPECT_EQ(PageTexture(tile.pageIndex)->Pixels().size(), size_t(32) * 20 * 4);
+  // The page holds the DXT5 blocks of the whole padded tile.
+  EXPECT_TRUE(HasFlag(PageTexture(tile.pageIndex)->Flags(), TTextureFlags::Compressed));
+  EXPECT_EQ(PageTexture(tile.pageIndex)->LevelWidth(), 32);
+  EXPECT_EQ(PageTexture(tile.pageIndex)->Pixels().size(), size_t(32 / 4) * (20 / 4) * 16);
   c->DestroyTexture(texture);
 }
 

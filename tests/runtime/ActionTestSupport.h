@@ -22,7 +22,7 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 
 namespace action_test {

@@ -221,12 +221,6 @@ TEST_F(CharacterAnimationsTest, ReleasesAndTheRectangle) {
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300), 0);
   TGAnimation* shown = c->GetCurrentAnimation();
   ASSERT_NE(shown, nullptr);
-  // A release while restoring keeps CharacterAnimState.
-  control->SetRestoring(true);
-  GetEntityRegistry().SendEvent(c->GetEntity(), AnimationReleasedEvent{shown});
-  EXPECT_EQ(c->GetCurrentAnimation(), nullptr);
-  EXPECT_EQ(hero.GetInt(F::CharacterAnimState), kAnimationKindStanding);
-  control->SetRestoring(false);
   // An animation attached by its running entry becomes the shown one.
   GetEntityRegistry().SendEvent(c->GetEntity(), AnimationAttachedEvent{shown});
   EXPECT_EQ(c->GetCurrentAnimation(), shown);

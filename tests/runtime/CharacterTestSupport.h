@@ -23,6 +23,7 @@
 #include "lua/host/LuaRun.h"
 #include "runtime/EComponent.h"
 #include "runtime/RunningAnimations.h"
+#include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "scene/EntityComponents.h"
@@ -72,7 +73,7 @@ class TOwner : public EComponent {
 class TShownScene : public TGScene {
  public:
   explicit TShownScene(const TCorObjRef& scene) {
-    TCorObjRef::operator=(scene);
+    m_dataObject = scene;
     m_entity = GetEntityRegistry().CreateEntity();
     GetEntityRegistry().Emplace<RSceneScroll>(m_entity);
     GetEntityRegistry().Emplace<RTransform>(m_entity);
@@ -146,9 +147,9 @@ class TCharacterGameTest : public testing::Test {
     ClearRunningAnimations();
     ClearRunningActions();
     RemoveFinishedActions();
-    SetAnimationStartedHook(WString());
-    SetAnimationStoppedHook(WString());
-    TGCharacter::SetAnimationIndexHook(WString());
+    SetAnimationStartedHandler(WString());
+    SetAnimationStoppedHandler(WString());
+    SetCharacterDirectionHook(WString());
     SetSoundInterface(m_previousSound);
     g_traceFlags = 0;
     CloseLuaState();
@@ -214,7 +215,7 @@ class TCharacterGameTest : public testing::Test {
   THCharacter* NewCharacter(TCorObjRef& row, const TCorObjRef& scene, const TPoint& position, int direction = 270) {
     auto* c = new THCharacter(row, scene);
     control->AddCharacter(c);
-    c->InitFromData();
+    c->ApplyOutfit();
     c->SetScenePosition(scene, position, direction);
     return c;
   }

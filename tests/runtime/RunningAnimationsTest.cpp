@@ -147,9 +147,9 @@ TEST_F(RunningAnimationsTest, TheUpdateEndsAnimationsRunsTheirActionAndCallsTheH
   Lua("started = 0; stopped = 0; lastName = ''\n"
       "function onStart(a) started = started + 1 end\n"
       "function onStop(a) stopped = stopped + 1; lastName = a:getName() end");
-  SetAnimationStartedHook(u"onStart");
-  SetAnimationStoppedHook(u"onStop");
-  EXPECT_EQ(GetAnimationStartedHook(), u"onStart");
+  SetAnimationStartedHandler(u"onStart");
+  SetAnimationStoppedHandler(u"onStop");
+  EXPECT_EQ(GetAnimationStartedHandler(), u"onStart");
   TCorObjRef data = NewAnimation(object, F::ObjectAnimations, "Wave", 2, 100, 1);
   TCorObjRef action = game.CreateObject(T::Actions, Game(), F::GameActions, true);
   data.SetLink(F::AnimationAction, action, false);
@@ -191,7 +191,7 @@ TEST_F(RunningAnimationsTest, HooksAndOwnersThatChangeTheListOnlyEndEntries) {
   // the update walks the list: both end, nothing is deleted under the walk.
   lua_register(GetLuaState(), "hideBoth", HideFromScript);
   Lua("function onStop(a) hideBoth() end");
-  SetAnimationStoppedHook(u"onStop");
+  SetAnimationStoppedHandler(u"onStop");
   TCorObjRef first = NewAnimation(object, F::ObjectAnimations, "First", 1, 100, 1);
   TCorObjRef second = NewAnimation(object, F::ObjectAnimations, "Second", 3);
   TCorObjRef third = NewAnimation(object, F::ObjectAnimations, "Third", 3);
@@ -213,7 +213,7 @@ TEST_F(RunningAnimationsTest, HooksAndOwnersThatChangeTheListOnlyEndEntries) {
   owner.onReleased = [&](TGAnimation* a) {
     if (a == released) HideAnimation(other, owner.GetEntity());
   };
-  SetAnimationStoppedHook(WString());
+  SetAnimationStoppedHandler(WString());
   UpdateRunningAnimations(100);  // "First" ends and is deleted, its owner hides "Fourth"
   EXPECT_EQ(owner.Released(released), 1);
   EXPECT_FALSE(IsAnimationActive(fourth));
@@ -232,7 +232,7 @@ TEST_F(RunningAnimationsTest, HooksAndOwnersThatChangeTheListOnlyEndEntries) {
     return 0;
   });
   Lua("function onStart(a) unloadSecond() end");
-  SetAnimationStartedHook(u"onStart");
+  SetAnimationStartedHandler(u"onStart");
   EXPECT_EQ(AddRunningAnimation(second, kNoEntity, false, 100.0f, -1), nullptr);
   UpdateRunningAnimations(0);
   EXPECT_EQ(GetRunningAnimationList().size(), 1u);

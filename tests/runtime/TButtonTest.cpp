@@ -222,7 +222,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
     EXPECT_FALSE(registry.Has<RMovie>(button.GetEntity()));
   }
   // Movies switched off: nothing opens.
-  control.SetMoviePlayback(false);
+  control.SetMoviesEnabled(false);
   TCorObjRef buttonRow = New(T::Buttons);
   TCorObjRef component = New(T::Components, buttonRow, F::ButtonComponents);
   component.SetInt(F::ComponentType, kComponentMovie);

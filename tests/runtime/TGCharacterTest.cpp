@@ -58,8 +58,6 @@ TEST_F(TGCharacterTest, TheEntityAndTheStartFields) {
   EXPECT_EQ(c->GetState(), 2);
   EXPECT_FALSE(c->IsBusy());
   EXPECT_EQ(control->FindCharacter(hero), c);
-  EXPECT_EQ(control->GetCurrentCharacter(), c);
-  EXPECT_EQ(control->FindCharacterOrCurrent(TCorObjRef()), c);
   EXPECT_EQ(OppositeDirection(270), 90);
   EXPECT_EQ(OppositeDirection(10), 190);
 
@@ -72,7 +70,7 @@ TEST_F(TGCharacterTest, TheEntityAndTheStartFields) {
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), 90);
 
   // A deleted character leaves nothing on its entity that reaches it.
-  control->DeleteCharacters();
+  control.reset();  // the game control deletes its characters
   EXPECT_FALSE(r.Has<TGCharacter*>(e));
   EXPECT_FALSE(r.Has<TGWaySystem*>(e));
   EXPECT_TRUE(r.Get<EEvents>(e).subscriptions.empty());
@@ -103,7 +101,7 @@ TEST_F(TGCharacterTest, TheDirectionIndexTakesTheNearestRun) {
   // The script hook answers first; -1 leaves the choice to the engine.
   Lua("calls = 0\nfunction pick(c, state, angle) calls = calls + 1\n"
       "  if angle == 95 then return 7 end\n  return -1 end");
-  TGCharacter::SetAnimationIndexHook(u"pick");
+  SetCharacterDirectionHook(u"pick");
   EXPECT_EQ(c->GetDirectionIndex(95, kAnimationKindWalk), 7);
   EXPECT_EQ(c->GetDirectionIndex(135, kAnimationKindWalk), 2);
   EXPECT_EQ(LuaInt("calls"), 2);
@@ -254,7 +252,7 @@ TEST_F(TGCharacterTest, BehavioursRunForTheEntitysUpdatesAndEnd) {
   c->AddBehaviour(&behaviour);
   GetEntityRegistry().SendEvent(c->GetEntity(), UpdateEvent{0.25f});
   GetEntityRegistry().SendEvent(c->GetEntity(), FixedUpdateEvent{});
-  control->DeleteCharacters();
+  control.reset();  // the game control deletes its characters
   EXPECT_EQ(runtime.calls, (std::vector<std::pair<int, float>>{{6, 0.25f}, {7, 0.0f}, {2, 0.0f}}));
   EXPECT_EQ(runtime.released, 1);
   InstallNemraRuntimeHooks(previous);

@@ -113,7 +113,7 @@ TEST_F(ContainerBusTest, MixAutomationOfChildrenAndItself) {
 }
 
 TEST_F(ContainerBusTest, RandomPicksWithoutRepeats) {
-  SeedRandomFloat(12345);
+  SeedParticleRandom(12345);
   RandomBus random;
   random.m_objectId = 9001;
   for (const char* name : {"0", "1", "2"}) Add(random, Child(name, 1000));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sound/MovieTestSupport.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 #include "sound/al/ALState.h"
 #include "support/ScopedEnv.h"
 

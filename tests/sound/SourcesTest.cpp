@@ -77,14 +77,16 @@ TEST_F(TSourcesTest, FirstBufferFixesTheConvertedSizeAndATenBufferRing) {
     int bytesPerBuffer;
     uint32_t capacity;
   };
-  // All in 32-bit float, truncated at the end; 16-bit data is sized by what it
-  // becomes (twice its bytes in float).
+  // All in 32-bit float, truncated at the end to whole floats; 16-bit data is
+  // sized by what it becomes (twice its bytes in float).
   const TCase cases[] = {
       {AL_FORMAT_STEREO_FLOAT32, 8192, 44100, 8916, 89164},
       {AL_FORMAT_STEREO_FLOAT32, 8192, 48000, 8192, 81920},
       {AL_FORMAT_MONO_FLOAT32, 4096, 24000, 8192, 81920},
       {AL_FORMAT_STEREO16, 4096, 44100, 8916, 89164},
       {AL_FORMAT_MONO16, 2048, 48000, 4096, 40960},
+      // 44582.3 bytes, down to whole floats.
+      {AL_FORMAT_MONO_FLOAT32, 4096, 44100, 4458, 44580},
   };
   static const uint8_t data[8192] = {};
   for (const TCase& c : cases) {

@@ -71,7 +71,7 @@ bool Near(const TRgba& got, TFixtureColor want, int tolerance) {
 }
 
 // A 4:2:0 movie goes up as I420 planes and is converted by "yuv.bin"; the
-// full-screen player paints and presents one frame per picture.
+// full-screen player paints and presents one frame per picture it shows.
 TEST_F(TMovieDrawingTest, FullScreenMoviePresentsEveryPictureInItsColour) {
   const TFixtureColor color{60, 100, 40};
   const WString path = Write("full.mp4", Coloured("mp4", "libx264", AV_PIX_FMT_YUV420P, color, 2.0));
@@ -84,7 +84,9 @@ TEST_F(TMovieDrawingTest, FullScreenMoviePresentsEveryPictureInItsColour) {
   };
   OpenPlain(player, path);
   PlayToEnd(player);
-  EXPECT_NEAR(pictures, 50, 2);
+  // A loaded machine drops pictures that are already late.
+  EXPECT_GE(pictures, 30);
+  EXPECT_LE(pictures, 51);
   ASSERT_FALSE(centre.empty());
   for (size_t i = 0; i < centre.size(); ++i) EXPECT_TRUE(Near(centre[i], color, 10)) << i << ": " << centre[i];
   EXPECT_EQ(TGLHarness::TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));

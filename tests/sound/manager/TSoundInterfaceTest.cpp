@@ -2,7 +2,7 @@
 // volumes, stopping the music and the signal messages, over a manager that
 // records the virtual operations it is asked for.
 
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -7,18 +7,20 @@
 // Sounds are named by sound id (-1: none) or by file; a file name is cut at
 // its first "#", so "music.ogg#2" and "music.ogg" name the same sound.
 // Kinds: 0 background music, 1 sound effect, 2 speech, 3 walk sound, 4 movie.
-// Main thread only, except HandleSignal with code 4097 (reads Muted).
+// Main thread only, except HandleSignal with code 4097 (reads Muted) and
+// GetOutputMixerLevels, which the movies' audio threads call.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/Flags.h"
 #include "base/TSignalSlot.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
-#include "files/Stopwatch.h"
+#include "sound/SoundClock.h"
 
 class TCorvantine;
 
@@ -55,6 +57,10 @@ struct TMixerLevels {
   float lowPass = 0.0f;
   float highPass = 0.0f;
 };
+
+// The file name by which the sound engine knows a sound: the name up to its
+// first "#" ("music.ogg#2" and "music.ogg" are one sound).
+std::u16string_view CutSoundFileName(const WString& file);
 
 class TSoundInterface : public TSignalSlot {
  public:
@@ -114,10 +120,14 @@ class TSoundInterface : public TSignalSlot {
   virtual void Update() = 0;
   virtual bool IsAudioAvailable() = 0;
   virtual void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) = 0;
+  // The main-thread feed of the bus graphs that run script code (generator
+  // buses), once a frame right after UpdateAudioBusses; a manager without
+  // bus players has nothing to do.
+  virtual void RetireFinishedBusPlayers() {}
   // The levels of the mixer that the manager chooses for an owner and kind
   // (an empty owner: the kind's default bus), copied under the manager's
   // lock; callable from any thread (a movie's audio thread). False, levels
-  // untouched, without a mixer. Waits for the sound manager: no mixer yet.
+  // untouched, without a mixer.
   virtual bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) {
     (void)owner;
     (void)kind;
@@ -151,7 +161,7 @@ class TSoundInterface : public TSignalSlot {
  protected:
   bool m_disabled = false;
   std::atomic<bool> m_muted{false};  // read by the movies' audio threads (signal 4097)
-  TStopwatch m_frameClock;  // milliseconds between two Update calls
+  TSoundStopwatch m_frameClock;      // milliseconds between two Update calls
   int32_t m_musicId = -1;
   WString m_musicName;  // as asked for, suffix included
   int32_t m_soundVolume = 100;

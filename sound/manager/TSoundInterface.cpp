@@ -1,21 +1,20 @@
 // The shared part of every sound manager: the background-music rule, the
 // five volumes, the signal messages and the published manager.
 
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace {
 
 TSoundInterface* g_soundInterface = nullptr;
 
-// The name up to its first "#".
-std::u16string_view CutAtHash(const WString& file) {
-  const size_t at = file.find(u'#');
-  return std::u16string_view(file).substr(0, at == WString::npos ? file.size() : at);
-}
-
 bool InVolumeRange(int32_t value) { return static_cast<uint32_t>(value) <= 100; }
 
 }  // namespace
+
+std::u16string_view CutSoundFileName(const WString& file) {
+  const size_t at = file.find(u'#');
+  return std::u16string_view(file).substr(0, at == WString::npos ? file.size() : at);
+}
 
 TSoundInterface* SetSoundInterface(TSoundInterface* manager) {
   TSoundInterface* previous = g_soundInterface;
@@ -34,7 +33,7 @@ int32_t TSoundInterface::PlaySound(const WString& file, const TCorObjRef& owner,
     return LoadAndPlaySound(file, owner, volumeDb, balance, flags, 0, kind, startOffsetMs);
   }
   // The music that plays goes on, whatever the other arguments ask.
-  if (CutAtHash(file) == CutAtHash(m_musicName)) return -1;
+  if (CutSoundFileName(file) == CutSoundFileName(m_musicName)) return -1;
   if (m_musicId != -1) FadeSound(m_musicId, fadeMs, -100, false);
   m_musicName = file;
   // Music always loops, whatever the caller asked.

@@ -1,0 +1,32 @@
+// The Steam wrapper: achievements, int statistics and the overlay's web
+// page, usable while IsActive. Loading the Steam library comes with the
+// store platforms; until then the wrapper is never active and every call
+// answers as a failed one.
+#pragma once
+
+#include <cstdint>
+
+#include "base/WString.h"
+
+class TSteamSDK {
+ public:
+  TSteamSDK() = default;
+  virtual ~TSteamSDK() = default;
+  TSteamSDK(const TSteamSDK&) = delete;
+  TSteamSDK& operator=(const TSteamSDK&) = delete;
+
+  // The library is loaded and its user statistics were obtained.
+  virtual bool IsActive();
+  // The achieved flag; false when it cannot be read.
+  virtual bool GetAchievement(const WString& apiName);
+  // The int statistic; -1 when it cannot be read.
+  virtual int32_t GetStat(const WString& apiName);
+  // Each stores the statistics after a successful change and gives the
+  // store's answer; false when the change failed.
+  virtual bool SetAchievement(const WString& apiName);
+  virtual bool ClearAchievement(const WString& apiName);
+  virtual bool SetStat(const WString& apiName, int32_t value);
+  virtual bool ResetStats(bool achievementsToo);
+  // Shows the page in the Steam overlay; false without the overlay.
+  virtual bool OpenOverlayWebPage(const WString& url);
+};

@@ -1,0 +1,5 @@
+// The per-scene object lists before scenes exist: nothing to drop.
+
+#include "scene/SceneCaches.h"
+
+void ClearSceneObjectCache() {}

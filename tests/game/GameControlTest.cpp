@@ -1,0 +1,244 @@
+// Tests of the game control object: what it owns from construction to
+// destruction, its signals, the character look-ups, the key-action table
+// and the command state.
+#include "game/GameControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameControlTestSupport.h"
+#include "TestGame.h"
+#include "data/schema/SchemaIds.h"
+#include "files/TComposedFile.h"
+#include "game/TCursorControl.h"
+#include "game/TGameController.h"
+#include "media/fonts/TFontManager.h"
+#include "platforms/TGameClientSDK.h"
+#include "runtime/TGCharacter.h"
+#include "scene/TEntityRegistry.h"
+#include "sound/manager/TSoundInterface.h"
+#include "support/LogCapture.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+namespace {
+
+TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
+  EXPECT_EQ(g_gameControl, nullptr);
+  auto* control = new TGameControl();
+  EXPECT_EQ(g_gameControl, control);
+  EXPECT_NE(control->GetCursorControl(), nullptr);
+  EXPECT_NE(control->GetGameController(), nullptr);
+  EXPECT_NE(control->GetLoadingControl(), nullptr);
+  EXPECT_NE(control->GetFontManager(), nullptr);
+  ASSERT_NE(control->GetGameClientSDK(), nullptr);
+  EXPECT_FALSE(control->GetGameClientSDK()->GetEos().IsLoaded());
+  // The one sound manager, published for everything that plays sound.
+  ASSERT_NE(control->GetSoundManager(), nullptr);
+  EXPECT_EQ(GetSoundInterface(), control->GetSoundManager());
+  EXPECT_TRUE(control->AreMoviesEnabled());
+  EXPECT_FALSE(control->IsRestoring());
+  EXPECT_EQ(control->GetSceneControlView(), nullptr);
+  const uint32_t entity = control->GetEntity();
+  EXPECT_TRUE(GetEntityRegistry().IsAlive(entity));
+
+  TCorvantineGame* registry = control->GetGameRegistry();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(control->TakeGameRegistry(), registry);
+  EXPECT_EQ(control->GetGameRegistry(), nullptr);
+  // Destruction with no game loaded (and without the registry) completes.
+  delete control;
+  EXPECT_EQ(g_gameControl, nullptr);
+  EXPECT_EQ(GetSoundInterface(), nullptr);
+  EXPECT_FALSE(GetEntityRegistry().IsAlive(entity));
+  // The registry still exists: it is the shutdown's.
+  EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
+  delete registry;
+}
+
+TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
+  TEosSDK::SetLoadedForTests(true);
+  {
+    TGameControl control;
+    EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
+  }
+  TEosSDK::SetLoadedForTests(false);
+}
+
+// A container that cannot be opened becomes the engine event
+// "ComposedFileMissing" with its path and the reason.
+TEST_F(GameControlTest, AMissingContainerQueuesItsEngineEvent) {
+  TLogCapture log;
+  EXPECT_FALSE(MountMainContainer(m_temp.Path("gone.cor"), u"PW"));
+  const std::vector<TEngineEventEntry> events = m_control->TakeEngineEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "ComposedFileMissing");
+  EXPECT_EQ(events[0].data, m_temp.Native("gone.cor") + ";not found");
+}
+
+TEST_F(GameControlTest, SignalsAnswerZeroAndProgressNeedsARenderer) {
+  TSignalMessage message;
+  TSignalMessage reply;
+  for (int code : {0x100, 0x1011, 0x2002, 7}) {
+    message.code = code;
+    message.value1 = 3;
+    message.value2 = 12;
+    reply.code = 99;
+    m_control->HandleSignal(message, reply);
+    EXPECT_EQ(reply.code, 0) << code;
+  }
+  // Without a renderer the loading control is not touched.
+  EXPECT_EQ(m_control->GetLoadingControl()->GetClipRect().width, 0);
+  m_control->Signal(kPaintSignalProgress, 0, 12);
+}
+
+TEST_F(GameControlTest, CharacterLookUps) {
+  TTestGame game;
+  TCorObjRef sidekick = game.AddCharacter("Sidekick", game.door);
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  TGCharacter* current = m_control->GetCurrentCharacter();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetName(), u"Hero");
+  EXPECT_EQ(m_control->GetScrollCharacter(), current);
+
+  TCorvantineGame& registry = *m_control->GetGameRegistry();
+  TCorObjRef loadedSidekick;
+  ASSERT_TRUE(registry.FindObjectByName(T::Characters, u"Sidekick", loadedSidekick));
+  TGCharacter* found = m_control->FindCharacter(loadedSidekick);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetName(), u"Sidekick");
+  EXPECT_EQ(m_control->FindCharacterOrCurrent(loadedSidekick), found);
+
+  // An empty reference, and a row of another table with a character's id.
+  TCorObjRef scene;
+  ASSERT_TRUE(registry.FindObjectByName(T::Scenes, u"Hall", scene));
+  const TCorObjRef notCharacters[] = {TCorObjRef(), scene};
+  for (const TCorObjRef& other : notCharacters) {
+    EXPECT_EQ(m_control->FindCharacter(other), nullptr);
+    EXPECT_EQ(m_control->FindCharacterOrCurrent(other), current);
+    EXPECT_EQ(m_control->ResolveCharacterOrCurrent(other), current);
+  }
+  // A character's entity, and nothing else that matches.
+  EXPECT_NE(found->GetEntity(), kNoEntity);
+  EXPECT_EQ(m_control->FindEntityId(loadedSidekick), found->GetEntity());
+  EXPECT_EQ(m_control->FindEntityId(scene), kNoEntity);
+
+  // The game's fields follow the first character.
+  TCorObjRef gameObject = registry.GetGameObjectRef();
+  EXPECT_TRUE(gameObject.GetLink(F::GameCurrentCharacter).Equals(*current));
+  EXPECT_TRUE(gameObject.GetLink(F::GameScrollCharacter).Equals(*current));
+  EXPECT_TRUE(gameObject.GetLink(F::GameCurrentScene).Equals(scene));
+  EXPECT_EQ(m_control->GetSceneControlView(), m_control->GetSceneControl());
+  EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(-1, -1));
+  EXPECT_EQ(m_control->GetPendingHoverPosition(), TPoint(-1, -1));
+  (void)sidekick;
+}
+
+TEST(KeyActions, ExecutionTypesName) {
+  struct TCase {
+    int type;
+    int32_t code;
+    int32_t kind;
+  };
+  const TCase cases[] = {
+      {32, 32, kKeyEventPressed},
+      {10032, 32, kKeyEventReleased},
+      {65, 65, kKeyEventPressed},        // not a listed key, still a row
+      {10065, 10065, kKeyEventPressed},  // 65 is not listed: no release
+      {10097, 97, kKeyEventReleased},    // "a"
+      {1073741882 + 10000, 1073741882, kKeyEventReleased},  // F1
+      {1000001, 1000001, kControllerButtonPressed},
+      {1000015, 1000015, kControllerButtonPressed},
+      {1010001, 1000001, kControllerButtonReleased},
+      {1010015, 1000015, kControllerButtonReleased},
+      {1000016, 1000016, kKeyEventPressed},
+      {0, 0, kKeyEventPressed},
+  };
+  for (const TCase& c : cases) {
+    int32_t code = -1;
+    int32_t kind = -1;
+    DecodeExecutionType(c.type, code, kind);
+    EXPECT_EQ(code, c.code) << c.type;
+    EXPECT_EQ(kind, c.kind) << c.type;
+  }
+}
+
+TEST_F(GameControlTest, EveryGameActionGetsAKeyRowWithItsTextSkipping) {
+  TTestGame game;
+  game.AddAction("space up", 10032);
+  game.AddAction("skip", 'q', {1, 107});
+  game.AddAction("highlight", 'h', {153}, 1);
+  game.AddAction("highlight off", 'o', {153}, 0);
+  game.AddAction("no key", 65);
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  const std::vector<TKeyAction>& rows = m_control->GetKeyActions();
+  ASSERT_EQ(rows.size(), 5u);
+  struct TWant {
+    const char* name;
+    int32_t code;
+    int32_t kind;
+    bool skipsText;
+  };
+  const TWant want[] = {{"space up", 32, kKeyEventReleased, false},
+                        {"skip", 'q', kKeyEventPressed, true},
+                        {"highlight", 'h', kKeyEventPressed, true},
+                        {"highlight off", 'o', kKeyEventPressed, false},
+                        {"no key", 65, kKeyEventPressed, false}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(WStringToUtf8(rows[i].action.GetName()), want[i].name);
+    EXPECT_EQ(rows[i].keyCode, want[i].code);
+    EXPECT_EQ(rows[i].eventKind, want[i].kind);
+    EXPECT_EQ(rows[i].skipsText, want[i].skipsText);
+  }
+  // Every initialisation builds the table afresh.
+  m_control->BuildKeyActions();
+  EXPECT_EQ(m_control->GetKeyActions().size(), 5u);
+}
+
+TEST_F(GameControlTest, TheInitialisationSetsTheScrollDefaults) {
+  TTestGame game;
+  TCorObjRef g = game.Game();
+  g.SetBool(F::GameScrollCenterCharacter, false);
+  g.SetBool(F::GameScrollTo, true);
+  g.SetPoint(F::GameScrollPosition, TPoint(5, 6));
+  g.SetInt(F::GameScrollDirectionHorizontal, 1);
+  g.SetInt(F::GameScrollDirectionVertical, -1);
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  TCorObjRef loaded = m_control->GetGameRegistry()->GetGameObjectRef();
+  EXPECT_TRUE(loaded.GetBool(F::GameScrollCenterCharacter));
+  EXPECT_FALSE(loaded.GetBool(F::GameScrollTo));
+  EXPECT_EQ(loaded.GetPoint(F::GameScrollPosition), TPoint(0, 0));
+  EXPECT_EQ(loaded.GetInt(F::GameScrollDirectionHorizontal), 0);
+  EXPECT_EQ(loaded.GetInt(F::GameScrollDirectionVertical), 0);
+}
+
+TEST_F(GameControlTest, ResettingTheCommandStateClearsTheSavedObject) {
+  TTestGame game;
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  TCorObjRef loaded = m_control->GetGameRegistry()->GetGameObjectRef();
+  TCorObjRef door;
+  ASSERT_TRUE(m_control->GetGameRegistry()->FindObjectByName(T::Objects, u"Door", door));
+  loaded.SetLink(F::GameSavedObject, door, false);
+  m_control->GetCommandState()->currentObject = 7;
+  m_control->ResetCommandState();
+  EXPECT_TRUE(loaded.GetLink(F::GameSavedObject).IsEmpty());
+  EXPECT_EQ(m_control->GetCommandState()->currentObject, kNoEntity);
+}
+
+// Without texts or a dialog the game is free and nobody speaks.
+TEST_F(GameControlTest, TextAndDialogQueriesWithoutTexts) {
+  EXPECT_TRUE(m_control->IsFreeOfTextAndDialog());
+  EXPECT_FALSE(m_control->IsCharacterSpeaking(TCorObjRef()));
+  EXPECT_FALSE(m_control->IsModalTextOf(TCorObjRef()));
+  EXPECT_FALSE(m_control->IsMoviePlaying());
+}
+
+}  // namespace

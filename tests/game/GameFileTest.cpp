@@ -1,0 +1,276 @@
+// Tests of the game file and the game data through the game control: the
+// formats by their first bytes, relative paths, the loading screen, the two
+// reads, the language, the failures and the replacement of a running game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameControlTestSupport.h"
+#include "TestGame.h"
+#include "data/hooks/TextLanguageHooks.h"
+#include "runtime/TextLanguages.h"
+#include "files/TStandardPaths.h"
+#include "runtime/TGCharacter.h"
+#include "support/LogCapture.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+namespace {
+
+using GameFileTest = GameControlTest;
+
+bool EndsWith(const WString& text, const WString& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(GameFileTest, EveryFormatIsRecognisedByItsFirstBytesAndLoads) {
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(m_temp.Native("cor5.ceb")));
+  ASSERT_TRUE(game.SaveCor3(m_temp.Native("cor3.ceb"), 12));
+  ASSERT_TRUE(game.Save(m_temp.Native("bare.ceb")));
+  ASSERT_TRUE(game.Save(m_temp.Native("game.xml")));
+  struct TCase {
+    const char* file;
+    WString name;  // what the loaders get, or its end for a container entry
+    bool composed;
+  };
+  const TCase cases[] = {
+      {"cor5.ceb", u"game.ceb", true},
+      {"cor3.ceb", u"#p#-01#00012#", true},  // 12 fillers, then the data: index 12
+      {"bare.ceb", m_temp.Engine("bare.ceb"), false},
+      {"game.xml", m_temp.Engine("game.xml"), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    UnmountAllContainers();
+    DeleteControl();
+    m_control = std::make_unique<TGameControl>();
+    WString name = m_temp.Path(c.file);
+    WString password;
+    ASSERT_TRUE(m_control->OpenGameFile(name, password, true));
+    EXPECT_TRUE(EndsWith(name, c.name)) << WStringToUtf8(name);
+    EXPECT_EQ(AreContainersMounted(), c.composed);
+    EXPECT_EQ(password.empty(), !c.composed);
+    EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine(c.file));
+    EXPECT_EQ(GetCurrentDirectoryString(), m_temp.Engine());
+    ASSERT_TRUE(m_control->LoadGameData(name, password, WString(), false, TCreateRendererFunction()));
+    ASSERT_EQ(m_control->GetCharacters().size(), 1u);
+    EXPECT_EQ(m_control->GetCurrentCharacter(), m_control->GetCharacters()[0]);
+    EXPECT_EQ(m_control->GetCurrentCharacter()->GetName(), u"Hero");
+    int width = 0, height = 0;
+    m_control->GetGameSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+  }
+}
+
+// A short file or an unknown magic goes to the loaders under its own name,
+// with no container mounted; a missing file fails at once.
+TEST_F(GameFileTest, ShortFilesAndOtherMagicsGoToTheLoadersByName) {
+  m_temp.WriteFile("short.ceb", "COR");
+  m_temp.WriteFile("other.ceb", "ZZZZ and more");
+  m_temp.WriteFile("empty.ceb", "");
+  for (const char* file : {"short.ceb", "other.ceb", "empty.ceb"}) {
+    SCOPED_TRACE(file);
+    TLogCapture log;
+    WString name = m_temp.Path(file);
+    WString password = u"left over";
+    EXPECT_FALSE(m_control->OpenGameFile(name, password, true));
+    EXPECT_EQ(name, m_temp.Path(file));
+    EXPECT_TRUE(password.empty());
+    EXPECT_FALSE(AreContainersMounted());
+  }
+  WString missing = m_temp.Path("missing.ceb");
+  WString password;
+  EXPECT_FALSE(m_control->OpenGameFile(missing, password, true));
+  WString none;
+  EXPECT_FALSE(m_control->OpenGameFile(none, password, true));
+}
+
+// An empty COR3 container names entry 0; it holds no game data.
+TEST_F(GameFileTest, EmptyCor3ContainerNamesEntryZero) {
+  ASSERT_TRUE(WriteBytes(m_temp.Native("empty.cor"), MakeCor3({}, GetGamePassword())));
+  TLogCapture log;
+  WString name = m_temp.Path("empty.cor");
+  WString password;
+  EXPECT_FALSE(m_control->OpenGameFile(name, password, true));
+  EXPECT_TRUE(EndsWith(name, u"#p#-01#00000#")) << WStringToUtf8(name);
+}
+
+// A relative game path names the file in the working folder when it is
+// there, else the one in the program folder.
+TEST_F(GameFileTest, RelativePathsLookInTheWorkingFolderThenTheProgramFolder) {
+  TTestGame game;
+  ASSERT_TRUE(game.Save(m_temp.Native("here.ceb")));
+  TLogCapture log;
+  WString name = u"here.ceb";
+  WString password;
+  ASSERT_TRUE(m_control->OpenGameFile(name, password, true));
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("here.ceb"));
+
+  WString elsewhere = u"nowhere.ceb";
+  EXPECT_FALSE(m_control->OpenGameFile(elsewhere, password, true));
+  const WString programFolder = MakeCanonicalPath(TStandardPaths().GetDataDir(false) + u"/nowhere.ceb");
+  EXPECT_EQ(m_control->GetGamePath(), programFolder);
+  EXPECT_TRUE(log.Contains("m_gamePath: " + WStringToUtf8(programFolder))) << log.Text();
+}
+
+TEST_F(GameFileTest, TheLoadingScreenIsReadWhenAsked) {
+  TTestGame game;
+  TCorObjRef first = game.Add(T::Loadings, game.Game(), F::GameLoading, "first");
+  TSprite background(u"loading\\back.png");
+  TSprite status(u"loading\\bar.png");
+  status.SetPosition(TPoint(12, 400));
+  first.SetSprite(F::LoadingSprite, background);
+  first.SetSprite(F::LoadingStatusSprite, status);
+  first.SetBool(F::LoadingStatusCover, true);
+  first.SetPath(F::LoadingMusic, u"music\\wait.ogg");
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+
+  WString name = m_temp.Path("game.ceb");
+  WString password;
+  ASSERT_TRUE(m_control->OpenGameFile(name, password, false));
+  EXPECT_TRUE(m_control->GetLoadingScreenInfo().music.empty());
+  ASSERT_TRUE(m_control->OpenGameFile(name, password, true));
+  const TLoadingScreenInfo& info = m_control->GetLoadingScreenInfo();
+  EXPECT_EQ(info.background.GetPath(), background.GetPath());
+  EXPECT_EQ(info.status.GetPath(), status.GetPath());
+  EXPECT_EQ(info.statusOffset, TPoint(12, 400));
+  EXPECT_FALSE(info.reveal);
+  EXPECT_EQ(info.music, MakeCanonicalPath(u"music\\wait.ogg"));
+}
+
+// What the game initialisation refuses, with the validation of the load
+// passed (a game without scenes needs no first character there).
+TEST_F(GameFileTest, GamesWithoutCharactersOrFirstCharacterFailToInitialise) {
+  struct TCase {
+    const char* name;
+    bool withCharacter;
+    const char* line;
+  };
+  const TCase cases[] = {
+      {"no character", false, "There must be at least one character for a valid game."},
+      {"no first character", true, "An active character must be defined for a valid game."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCorvantineGame registry;
+    TCorObjRef game = registry.GetGameObjectRef();
+    game.SetPoint(F::GameWindowResolution, TPoint(320, 200));
+    if (c.withCharacter) registry.CreateObject(T::Characters, game, F::GameCharacterLinks, false);
+    ASSERT_TRUE(registry.SaveToFile(m_temp.Path("game.ceb"), nullptr));
+    DeleteControl();
+    m_control = std::make_unique<TGameControl>();
+    TLogCapture log;
+    EXPECT_FALSE(OpenAndLoad(m_temp.Native("game.ceb")));
+    EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+    EXPECT_TRUE(log.Contains("Failed to initialize game.")) << log.Text();
+    EXPECT_FALSE(log.Contains("Error loading game data")) << log.Text();
+  }
+}
+
+// The first read takes any version; the second refuses data older than 99.
+TEST_F(GameFileTest, RefusedGameDataNamesTheGameFile) {
+  m_temp.WriteFile("game.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<CorvantineAdventure projectType="-1" revision="-1" version="98">
+  <Game name="" id="1" order="1" lastModified="-1"/>
+</CorvantineAdventure>
+)");
+  TLogCapture log;
+  EXPECT_FALSE(OpenAndLoad(m_temp.Native("game.xml")));
+  EXPECT_TRUE(log.Contains("Error loading game data from file '" + EngineForm(m_temp.Native("game.xml")) + "'"))
+      << log.Text();
+  EXPECT_FALSE(log.Contains("Failed to initialize game.")) << log.Text();
+}
+
+// The name of the text runtime's current language, "" for none.
+WString CurrentLanguageName(TGameControl& control) {
+  std::vector<TCorObjRef> languages;
+  control.GetGameRegistry()->GetTableObjects(T::Languages, languages, false);
+  for (const TCorObjRef& language : languages) {
+    if (language.GetKey().objectId == GetCurrentLanguageId()) return language.GetName();
+  }
+  return WString();
+}
+
+TEST_F(GameFileTest, TheLanguageIsTheNamedOneOrTheStandardOneOrTheFirst) {
+  TTestGame game;
+  game.Add(T::Languages, game.Game(), F::GameLanguages, "English");
+  game.Add(T::Languages, game.Game(), F::GameLanguages, "German");
+  TCorObjRef french = game.Add(T::Languages, game.Game(), F::GameLanguages, "French");
+  struct TCase {
+    const char* name;
+    WString asked;
+    WString chosen;
+  };
+  const TCase cases[] = {
+      {"asked for", u"German", u"German"},
+      {"standard language", WString(), u"French"},
+      // A new game's own standard language is the table's first row.
+      {"no row matches", u"Klingon", u"Unnamed"},
+  };
+  game.Game().SetLink(F::GameStandardLanguage, french, false);
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteControl();
+    ResetTextLanguages();
+    m_control = std::make_unique<TGameControl>();
+    EXPECT_TRUE(OpenAndLoad(m_temp.Native("game.ceb"), c.asked));
+    EXPECT_EQ(CurrentLanguageName(*m_control), c.chosen);
+  }
+}
+
+TEST_F(GameFileTest, ScrollSpeedIsPerMillisecond) {
+  TTestGame game;
+  game.Game().SetInt(F::GameScrollSpeed, 250);
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  EXPECT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.25f);
+}
+
+TEST_F(GameFileTest, ReplacingWithAMissingFileLeavesTheGameRunning) {
+  TTestGame game;
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  TLogCapture log;
+  EXPECT_FALSE(m_control->ReplaceGame(u"sequel.ceb", true));
+  EXPECT_TRUE(log.Contains("game file does not exists " + EngineForm(m_temp.Native("sequel.ceb")))) << log.Text();
+  EXPECT_EQ(m_control->GetCharacters().size(), 1u);
+  EXPECT_NE(m_control->GetCurrentCharacter(), nullptr);
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("game.ceb"));
+}
+
+// The replaced game's runtime objects go first: only the new game's
+// characters and key actions remain, and its language is the old game's.
+TEST_F(GameFileTest, ReplacingAGameDropsTheOldRuntimeAndKeepsTheLanguage) {
+  TTestGame first;
+  first.AddCharacter("Sidekick", first.door);
+  first.AddAction("old key", 'x');
+  TCorObjRef german = first.Add(T::Languages, first.Game(), F::GameLanguages, "German");
+  first.Game().SetLink(F::GameStandardLanguage, german, false);
+  ASSERT_TRUE(first.Save(m_temp.Native("first.ceb")));
+  TTestGame sequel;
+  sequel.Add(T::Languages, sequel.Game(), F::GameLanguages, "English");
+  sequel.Add(T::Languages, sequel.Game(), F::GameLanguages, "German");
+  ASSERT_TRUE(sequel.Save(m_temp.Native("sequel.ceb")));
+
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("first.ceb")));
+  ASSERT_EQ(m_control->GetCharacters().size(), 2u);
+  ASSERT_EQ(m_control->GetKeyActions().size(), 1u);
+
+  ResetTextLanguages();
+  ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.ceb"));
+  ASSERT_EQ(m_control->GetCharacters().size(), 1u);
+  EXPECT_EQ(m_control->GetCharacters()[0]->GetName(), u"Hero");
+  EXPECT_EQ(m_control->GetCurrentCharacter(), m_control->GetCharacters()[0]);
+  EXPECT_TRUE(m_control->GetKeyActions().empty());
+  EXPECT_EQ(CurrentLanguageName(*m_control), u"German");
+  EXPECT_EQ(m_control->FindCharacter(*m_control->GetCharacters()[0]), m_control->GetCharacters()[0]);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The real corplayer loading games headless: every game-file form, the log
+// moving into the game's folder, the game's own "config.ini", the failure
+// roads and the field list of a loaded game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PlayerProcess.h"
+#include "TestGame.h"
+
+namespace {
+
+constexpr int kFailureExit = 255;  // main returns -1
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The lines of the log, in order, that contain each of the parts in order.
+::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = log.find(part, at);
+    if (found == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << part << "\n" << log;
+    at = found + part.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The error lines (the log marks no level, so the known error texts).
+bool HasErrorLine(const std::string& log) {
+  for (const char* text : {"failed", "Failed", "Error", "error", "Unable", "problem", "missing"}) {
+    if (Has(log, text)) return true;
+  }
+  return false;
+}
+
+// The log in the game's own per-user folder (company, then game name).
+std::string GameLog(const TPlayerSandbox& sandbox) { return ReadText(sandbox.Root() + "/data/Acme/Quest/messages.log"); }
+
+TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
+  TPlayerRun run = sandbox.Run({"game.ceb"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(InOrder(log, {"Engine Version: 5.2 (Build 1234 from Build date: May 24 2023)",
+                            "Time needed for preloading game: ", "Using GL Subsystem as fallback",
+                            "Interfaces loaded. Needed time: ", "Scripts loaded. Needed time: ",
+                            "Time needed for loading game: "}));
+  EXPECT_FALSE(HasErrorLine(log)) << log;
+  // The game's own config.ini was read there ("File" names nothing there).
+  EXPECT_TRUE(Has(log, "Loading from " + EngineForm(sandbox.Root() + "/data/Acme/Quest/config.ini"))) << log;
+  EXPECT_FALSE(Has(log, "other.ceb")) << log;
+  // The log of the start stays behind with what came before the move.
+  const std::string first = ReadText(sandbox.Root() + "/data/CorvantineStudio/messages.log");
+  EXPECT_FALSE(Has(first, "Engine Version")) << first;
+}
+
+TEST(GameStart, EveryFormOfGameFileLoads) {
+  struct TCase {
+    const char* name;
+    int form;
+  };
+  const TCase cases[] = {{"COR5", 0}, {"COR3", 1}, {"CBIN", 2}, {"XML", 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    const std::string file = sandbox.WorkDir() + (c.form == 3 ? "/game.xml" : "/game.ceb");
+    const bool saved = c.form == 0   ? game.SaveCor5(file)
+                       : c.form == 1 ? game.SaveCor3(file, 3)
+                                     : game.Save(file);
+    ASSERT_TRUE(saved);
+    TPlayerRun run = sandbox.Run({"-w", file.substr(file.rfind('/') + 1)});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(InOrder(log, {"Using GL Subsystem as fallback", "Time needed for loading game: "}));
+    EXPECT_FALSE(HasErrorLine(log)) << log;
+  }
+}
+
+TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
+  TPlayerSandbox sandbox;
+  WriteText(sandbox.WorkDir() + "/broken.ceb", "ZZZZ this is no game");
+  for (const char* file : {"missing.ceb", "broken.ceb"}) {
+    SCOPED_TRACE(file);
+    TPlayerRun run = sandbox.Run({file});
+    EXPECT_EQ(run.exitCode, kFailureExit);
+    const std::string log = sandbox.ReadMessagesLog();
+    EXPECT_TRUE(Has(log, std::string("Loading game from file '") + file + "' failed!")) << log;
+    EXPECT_TRUE(Has(run.err, "Init failed")) << run.err;
+  }
+}
+
+// The game's per-user "config.ini" applies: a log level of errors only
+// keeps the load's info lines out.
+TEST(GameStart, TheGamesOwnConfigApplies) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "LogLevel = Error\nPassword = WRONG\n");
+  TPlayerRun run = sandbox.Run({"-w", "game.ceb"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(Has(log, "Engine Version")) << log;
+  EXPECT_FALSE(Has(log, "Time needed for loading game")) << log;
+  EXPECT_FALSE(Has(log, "WRONG")) << log;
+}
+
+// The field list of the loaded game goes where the player started, not into
+// the game's folder; without a game nothing is written.
+TEST(GameStart, TheFieldListOfALoadedGameGoesToTheStartFolder) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  std::filesystem::create_directories(sandbox.WorkDir() + "/games");
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/games/game.ceb"));
+  TPlayerRun run = sandbox.Run({"-doc", "-w", "games/game.ceb"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string list = ReadText(sandbox.WorkDir() + "/docs/fields.lst");
+  EXPECT_EQ(list.rfind("Table: -1 game\n\n", 0), 0u) << list.substr(0, 200);
+  EXPECT_FALSE(PathExists(sandbox.WorkDir() + "/games/docs"));
+
+  TPlayerSandbox empty;
+  TPlayerRun failed = empty.Run({"-doc"});
+  EXPECT_EQ(failed.exitCode, kFailureExit);
+  EXPECT_FALSE(PathExists(empty.WorkDir() + "/docs/fields.lst"));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Tests of the graphics back end's choice and of the game window: one case
+// per device value, the fallback from Direct3D 11 to Direct3D 9 to OpenGL
+// with stand-in Direct3D devices, a last back end that fails, and the
+// window's flags, title and OpenGL context. SDL runs offscreen (llvmpipe).
+#include "game/GameWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/PlayerState.h"
+#include "game/StartupSettings.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
+#include "render/TRenderer.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// A back end that only records the window it was started in.
+class TStandInDevice : public TGraphicsSubSystemRecording {
+ public:
+  TStandInDevice(TDeviceKind kind, bool starts, std::vector<std::pair<TDeviceKind, uint32_t>>* starts_log)
+      : TGraphicsSubSystemRecording(Options(starts)), m_kind(kind), m_log(starts_log) {}
+  bool InitDevice() override {
+    m_log->push_back({m_kind, g_window ? SDL_GetWindowID(g_window) : 0});
+    return TGraphicsSubSystemRecording::InitDevice();
+  }
+
+ private:
+  static TRecordingOptions Options(bool starts) {
+    TRecordingOptions options;
+    options.initSucceeds = starts;
+    return options;
+  }
+  TDeviceKind m_kind;
+  std::vector<std::pair<TDeviceKind, uint32_t>>* m_log;
+};
+
+// Direct3D 11 reported, stand-ins for both Direct3D back ends (starting or
+// not), and OpenGL the real one unless it is to fail too.
+class TStandInBackEnds : public TGraphicsBackEnds {
+ public:
+  bool direct3D11 = true;
+  bool direct3DStarts = false;
+  bool openGLFails = false;
+  std::vector<std::pair<TDeviceKind, uint32_t>> starts;
+
+  bool IsDirect3D11Available() override { return direct3D11; }
+  TGraphicsSubSystem* Create(TDeviceKind kind) override {
+    if (kind == TDeviceKind::OpenGL && !openGLFails) return new TGraphicsSubSystemGL();
+    return new TStandInDevice(kind, kind != TDeviceKind::OpenGL && direct3DStarts, &starts);
+  }
+};
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    g_windowTitle = u"Quest";
+    g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    g_renderer = new TRenderer(TRendererOptions());
+  }
+  void TearDown() override {
+    SetGraphicsBackEnds(nullptr);
+    delete g_renderer;
+    g_renderer = nullptr;
+    delete gGraphicsSubSystem;
+    gGraphicsSubSystem = nullptr;
+    if (g_glContext) SDL_GL_DeleteContext(g_glContext);
+    g_glContext = nullptr;
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The flag that the game load adds for OpenGL, then the window.
+  bool Open(int brightness = 100) {
+    if (GetDeviceKind() == TDeviceKind::OpenGL) g_windowFlags |= SDL_WINDOW_OPENGL;
+    return CreateGameWindow(TPoint(320, 240), TPoint(320, 240), brightness);
+  }
+};
+
+TEST_F(GameWindowTest, EveryDeviceValueEndsOnOpenGLHere) {
+  struct TCase {
+    const char* name;
+    int device;
+    bool compression;
+    std::vector<std::string> lines;
+  };
+  const TCase cases[] = {
+      {"automatic", kDeviceAuto, false, {"Using GL Subsystem as fallback"}},
+      {"gl", kDeviceOpenGL, false, {"Using GL Subsystem"}},
+      {"dx9", kDeviceDX9, false, {"Using DX9 Subsystem", "Cant load DX9, falling back to GL"}},
+      {"dx11", kDeviceDX11, false, {"Using DX11 Subsystem", "Cant load DX11, falling back to GL"}},
+      {"metal", kDeviceMetal, false, {"Cant load Metal, falling back to GL"}},
+      {"tc with dx11", kDeviceDX11, true, {"Using GL Subsystem"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLogCapture log;
+    ChooseGraphicsBackEnd(c.device, c.compression);
+    EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
+    EXPECT_NE(dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem), nullptr);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines()) lines.push_back(line.substr(line.find(": ") + 2));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(GameWindowTest, WithDirect3DPresentItsBackEndsAreChosen) {
+  TStandInBackEnds backEnds;
+  backEnds.direct3DStarts = true;
+  SetGraphicsBackEnds(&backEnds);
+  struct TCase {
+    int device;
+    bool compression;
+    TDeviceKind kind;
+    const char* line;
+  };
+  const TCase cases[] = {{kDeviceAuto, false, TDeviceKind::Direct3D11, "Using DX11 Subsystem"},
+                         {kDeviceDX11, false, TDeviceKind::Direct3D11, "Using DX11 Subsystem"},
+                         {kDeviceDX9, false, TDeviceKind::Direct3D9, "Using DX9 Subsystem"},
+                         {kDeviceOpenGL, false, TDeviceKind::OpenGL, "Using GL Subsystem"},
+                         {kDeviceAuto, true, TDeviceKind::OpenGL, "Using GL Subsystem"}};
+  for (const TCase& c : cases) {
+    TLogCapture log;
+    ChooseGraphicsBackEnd(c.device, c.compression);
+    EXPECT_EQ(GetDeviceKind(), c.kind) << c.device;
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+  }
+  // A Direct3D 9 device that starts keeps its window; nothing falls back.
+  ChooseGraphicsBackEnd(kDeviceDX9, false);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D9);
+  EXPECT_EQ(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
+}
+
+// Direct3D 11 fails, Direct3D 9 fails in the same window, OpenGL gets a new
+// window with the OpenGL flag and ends as the device.
+TEST_F(GameWindowTest, FailingDirect3DFallsBackToOpenGLInANewWindow) {
+  TStandInBackEnds backEnds;
+  SetGraphicsBackEnds(&backEnds);
+  ChooseGraphicsBackEnd(kDeviceAuto, false);
+  ASSERT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11);
+  TLogCapture log;
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(log.Contains("DX11 failed to initialize, trying DX9")) << log.Text();
+  EXPECT_TRUE(log.Contains("DX9 failed to initialize, trying GL")) << log.Text();
+  ASSERT_EQ(backEnds.starts.size(), 2u);
+  EXPECT_EQ(backEnds.starts[0].first, TDeviceKind::Direct3D11);
+  EXPECT_EQ(backEnds.starts[1].first, TDeviceKind::Direct3D9);
+  EXPECT_EQ(backEnds.starts[0].second, backEnds.starts[1].second);
+  ASSERT_NE(g_window, nullptr);
+  EXPECT_NE(SDL_GetWindowID(g_window), backEnds.starts[0].second);
+  EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
+  EXPECT_NE(dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem), nullptr);
+  EXPECT_NE(g_glContext, nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
+}
+
+TEST_F(GameWindowTest, ALastBackEndThatFailsEndsWithTheGraphicsLines) {
+  TStandInBackEnds backEnds;
+  backEnds.openGLFails = true;
+  SetGraphicsBackEnds(&backEnds);
+  for (int device : {kDeviceOpenGL, kDeviceDX11}) {
+    SCOPED_TRACE(device);
+    ChooseGraphicsBackEnd(device, false);
+    TLogCapture log;
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(log.Contains("problem with initialization of graphics interface: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("Make sure graphics driver is up-to-date.")) << log.Text();
+    if (g_glContext) SDL_GL_DeleteContext(g_glContext);
+    g_glContext = nullptr;
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+  }
+}
+
+TEST_F(GameWindowTest, TheOpenGLWindowHasItsTitleSizeAndCurrentContext) {
+  ChooseGraphicsBackEnd(kDeviceAuto, false);
+  TLogCapture log;
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(log.Contains("brightness")) << log.Text();
+  EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Quest");
+  EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(g_window, &width, &height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  EXPECT_NE(g_glContext, nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
+}
+
+// A brightness other than 100 is asked for; the window stays either way.
+TEST_F(GameWindowTest, ABrightnessThatCannotBeSetKeepsTheWindow) {
+  ChooseGraphicsBackEnd(kDeviceOpenGL, false);
+  TLogCapture log;
+  ASSERT_TRUE(Open(50));
+  if (SDL_GetWindowBrightness(g_window) != 0.5f) EXPECT_TRUE(log.Contains("Unable to set brightness: ")) << log.Text();
+}
+
+TEST_F(GameWindowTest, AWindowThatCannotOpenIsReported) {
+  ChooseGraphicsBackEnd(kDeviceOpenGL, false);
+  TLogCapture log;
+  g_windowFlags |= SDL_WINDOW_OPENGL | SDL_WINDOW_VULKAN;  // SDL refuses both at once
+  EXPECT_FALSE(CreateGameWindow(TPoint(320, 240), TPoint(320, 240), 100));
+  EXPECT_TRUE(log.Contains("problem with SDL_SetVideoMode (320, 240): ")) << log.Text();
+  EXPECT_TRUE(log.Contains(". Make sure your screen color depth is set to 32 bit.")) << log.Text();
+}
+
+}  // namespace

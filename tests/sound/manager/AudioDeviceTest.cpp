@@ -1,0 +1,193 @@
+// The shared audio device: three attempts when it cannot be opened, the
+// engine then without sound output, the OpenAL error lines, and a sound
+// played through the manager as SDL's disk driver captures it.
+#include "sound/manager/AudioDevice.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "ManagerTestSupport.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace manager_test;
+
+class TAudioDeviceTest : public TOpenALTest {
+ protected:
+  void SetUp() override {
+    TOpenALTest::SetUp();
+    CloseOpenAL();
+    m_driver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+  }
+  void TearDown() override {
+    CloseOpenAL();
+    setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
+    SetAudioOutput(TAudioOutput::kNoDevice);
+    soundengine::SoundFileCache::Clear();
+    TOpenALTest::TearDown();
+  }
+
+  std::string m_driver;
+};
+
+TEST_F(TAudioDeviceTest, WhenNoAttemptOpensTheEngineRunsWithoutSound) {
+  struct TCase {
+    const char* what;
+    TAudioOutput output;
+    const char* driver;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"no device", TAudioOutput::kUnavailable, "dummy", "Failed to create the audio device"},
+      {"no SDL driver", TAudioOutput::kSdlDevice, "no-such-driver", "Failed to create the audio context"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAudioOutput(c.output);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    TLogCapture log;
+    const uint32_t start = SDL_GetTicks();
+    EnsureOpenAL();
+    const uint32_t took = SDL_GetTicks() - start;
+    EXPECT_EQ(log.Count(c.message), 3) << log.Text();
+    // Two waits of 200 ms between the three attempts (the tick count drops
+    // its fractions of a millisecond).
+    EXPECT_GE(took, 398u);
+    EXPECT_FALSE(IsAudioDeviceOpen());
+    // Later calls do not try again.
+    EnsureOpenAL();
+    EXPECT_EQ(log.Count(c.message), 3);
+
+    TSoundFFMPEG sound(TAudioThreadMode::Manual);
+    EXPECT_FALSE(sound.IsAudioAvailable());
+    EXPECT_EQ(log.Count(c.message), 3);
+    // What timed texts ask before they speak.
+    for (int code : {kSignalAudioAvailable, kSignalFrameStep}) {
+      TSignalMessage ask;
+      ask.code = code;
+      TSignalMessage reply;
+      sound.HandleSignal(ask, reply);
+      EXPECT_EQ(reply.code, kSignalAudioAvailable);
+      EXPECT_EQ(reply.value1, 0);
+    }
+    sound.SetVolumes(-1, -1, -1, -1, 30);
+    EXPECT_FLOAT_EQ(g_masterGain.load(), 1.0f) << "no listener without a device";
+    CloseOpenAL();
+  }
+  // Closed, the next use opens again.
+  SetAudioOutput(TAudioOutput::kNoDevice);
+  EnsureOpenAL();
+  EXPECT_TRUE(IsAudioDeviceOpen());
+  CloseOpenAL();
+  CloseOpenAL();
+  EXPECT_FALSE(IsAudioDeviceOpen());
+}
+
+TEST_F(TAudioDeviceTest, OpenALErrorLines) {
+  struct TCase {
+    int code;
+    const char* line;
+  };
+  const TCase cases[] = {
+      {0xA001, "An internal OpenAL call failed in Play (12) AL_INVALID_NAME , an unacceptable name has been specified"},
+      {0xA002,
+       "An internal OpenAL call failed in Play (12) AL_INVALID_ENUM , an unacceptable value has been specified for an "
+       "enumerated argument"},
+      {0xA003, "An internal OpenAL call failed in Play (12) AL_INVALID_VALUE , a numeric argument is out of range"},
+      {0xA004,
+       "An internal OpenAL call failed in Play (12) AL_INVALID_OPERATION , the specified operation is not allowed in "
+       "the current state"},
+      {0xA005,
+       "An internal OpenAL call failed in Play (12) AL_OUT_OF_MEMORY , there is not enough memory left to execute the "
+       "command"},
+      {0xA006, "An internal OpenAL call failed in Play (12)  , "},
+  };
+  for (const TCase& c : cases) {
+    TLogCapture log;
+    ReportAlError(c.code, "Play", 12);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << c.code;
+    EXPECT_EQ(lines[0].substr(lines[0].find(": ") + 2), c.line);
+  }
+  TLogCapture log;
+  ReportAlError(0, "Play", 12);
+  CheckAlError("Play", 12);
+  EXPECT_EQ(log.Text(), "");
+}
+
+// The peak of the spectrum between 100 Hz and 5 kHz in 50 Hz steps.
+double PeakFrequency(const std::vector<float>& samples, int rate) {
+  double best = 0.0, bestFrequency = 0.0;
+  for (double f = 100.0; f <= 5000.0; f += 50.0) {
+    double re = 0.0, im = 0.0;
+    for (size_t n = 0; n < samples.size(); ++n) {
+      re += samples[n] * std::cos(2.0 * M_PI * f * n / rate);
+      im += samples[n] * std::sin(2.0 * M_PI * f * n / rate);
+    }
+    const double power = re * re + im * im;
+    if (power > best) {
+      best = power;
+      bestFrequency = f;
+    }
+  }
+  return bestFrequency;
+}
+
+TEST_F(TAudioDeviceTest, ASoundPlayedAtTheLeftLandsInTheCapturedMix) {
+  TTempFolder folder("corv-sound-capture");
+  const std::string capture = folder.Native("capture.raw");
+  ASSERT_TRUE(WriteBytes(folder.Native("tone.wav"), SineWave(1000.0, 400)));
+  SetAudioOutput(TAudioOutput::kSdlDevice);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+  {
+    TSoundFFMPEG sound;
+    ASSERT_TRUE(sound.IsAudioAvailable());
+    const int32_t id =
+        sound.PlaySound(folder.Engine("tone.wav"), TCorObjRef(), 0, -100, false, kSoundKindEffect, 0, 0);
+    ASSERT_NE(id, -1);
+    for (int i = 0; i < 300 && !sound.Items().empty(); ++i) {
+      sound.Update();
+      SDL_Delay(10);
+    }
+    EXPECT_TRUE(sound.Items().empty()) << "the sound ended and was deleted";
+  }
+  CloseOpenAL();
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  std::vector<float> left, right;
+  if (FILE* f = fopen(capture.c_str(), "rb")) {
+    float frame[2];
+    while (fread(frame, sizeof frame, 1, f) == 1) {
+      left.push_back(frame[0]);
+      right.push_back(frame[1]);
+    }
+    fclose(f);
+  }
+  // The loud part of the left channel: from its first to its last sample
+  // above a tenth of the tone's level.
+  size_t first = left.size(), last = 0;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (std::fabs(left[i]) < 0.05f) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  ASSERT_LT(first, last) << left.size() << " frames captured";
+  // 400 ms at 48000 Hz, give or take what gaps the feed may have left.
+  EXPECT_GT(last - first, 9600u);
+  const std::vector<float> tone(left.begin() + static_cast<std::ptrdiff_t>(first),
+                                left.begin() + static_cast<std::ptrdiff_t>(std::min(last, first + 4800)));
+  EXPECT_EQ(PeakFrequency(tone, 48000), 1000.0);
+  double leftEnergy = 0.0, rightEnergy = 0.0;
+  for (size_t i = first; i <= last; ++i) {
+    leftEnergy += left[i] * left[i];
+    rightEnergy += right[i] * right[i];
+  }
+  EXPECT_GT(leftEnergy, 100.0 * rightEnergy + 1e-9);
+}
+
+}  // namespace
