@@ -314,6 +314,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Replaces the owner's earlier background text.
   void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
                          const TPoint& position, bool sceneRelative);
+  // The first running text whose owner is an object of the current scene
+  // goes to that object's entity.
+  void AttachObjectTexts();
   // Stops and deletes the running text of that text row.
   void RemoveText(const TCorObjRef& text);
   // Deletes the first background text of the owner.

@@ -9,6 +9,7 @@ void TGameControl::ShowCharacterText(const TCorObjRef&, TGCharacter*, int, const
 void TGameControl::AddCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
 void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, const TCorObjRef&, const TPoint&,
                                      bool) {}
+void TGameControl::AttachObjectTexts() {}
 void TGameControl::RemoveText(const TCorObjRef&) {}
 void TGameControl::DeleteObjectText(const TCorObjRef&) {}
 void TGameControl::SkipCurrentText() {}

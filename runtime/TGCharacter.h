@@ -101,6 +101,12 @@ class TGCharacter : public EComponent, public TCorObjRef {
   void SetScenePosition(const TCorObjRef& scene, const TPoint& point, int direction);
   TPoint GetPosition() const { return m_position; }
   int GetState() const { return m_state; }
+  // The runtime state and CharacterState (quietly); the walking and turning
+  // set it themselves.
+  void SetState(int state) {
+    m_state = state;
+    WriteState();
+  }
   bool IsBusy() const { return m_state != kCharacterNoState && m_state != kCharacterStanding; }
   // CharacterPosition := the position (before a savegame is written).
   void StorePosition();
@@ -125,6 +131,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   void SayRandomComment(const TCorObjRef& command);
   // A script behaviour (one reference, released at the end).
   void AddBehaviour(void* behaviour) { m_behaviours.push_back(behaviour); }
+  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
 
   // ---- walking (runtime/CharacterWalking.cpp) --------------------------------
   // Starts a walk; target becomes the reachable end.
@@ -192,6 +199,9 @@ class TGCharacter : public EComponent, public TCorObjRef {
   TGWaySystem& GetWaySystem() { return m_waySystem; }
   bool IsWaySystemValid() const { return m_waySystemValid; }
   bool IsArrivalPending() const { return m_arrivalPending; }
+  // The object interaction reached the destination while the character
+  // still turns: the end of the turn runs the destination command.
+  void SetArrivalPending(bool pending) { m_arrivalPending = pending; }
   int GetAnimationIndex() const { return m_animationIndex; }
   int GetRandomDelay() const { return m_randomDelay; }
   const std::vector<TCommentGroup>& GetCommentGroups() const { return m_commentGroups; }

@@ -26,6 +26,7 @@
 #include "runtime/TextFonts.h"
 #include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
+#include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -328,7 +329,9 @@ void ResumeTalkingAll() {
   }
 }
 
-void ResumeTalkingOnScene(const TCorObjRef& scene) {
+void ResumeTalkingOnScene(TGScene* shown) {
+  if (shown == nullptr) return;
+  const TCorObjRef& scene = shown->GetDataObject();
   for (TGText* text : std::vector<TGText*>(g_runningTexts)) {
     TGCharacter* speaker = text->GetSpeaker();
     if (speaker && !speaker->IsBusy() && speaker->GetLink(F::CharacterScene).Equals(scene)) {

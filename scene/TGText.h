@@ -21,6 +21,7 @@
 
 struct TMatrix3;
 class TGCharacter;
+class TGScene;
 
 class TGText : public TSText {
  public:
@@ -113,5 +114,5 @@ const std::vector<TGText*>& GetRunningTexts();
 void PauseAllTexts();
 // Leaving it: the paused texts go on, their speakers that are not busy talk.
 void ResumeTalkingAll();
-// The speakers on the scene that are not busy talk again.
-void ResumeTalkingOnScene(const TCorObjRef& scene);
+// The speakers on the scene (null: none) that are not busy talk again.
+void ResumeTalkingOnScene(TGScene* scene);

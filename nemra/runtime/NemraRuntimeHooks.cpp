@@ -38,6 +38,8 @@ bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { r
 void TNemraRuntimeHooks::CallTextTextHandlers(const TCorObjRef&) {}
 void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>&, const std::vector<int>&,
                                                 const TPoint&, int, float, bool&) {}
+void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }

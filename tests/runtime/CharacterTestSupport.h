@@ -69,16 +69,11 @@ class TOwner : public EComponent {
   std::function<void(TGAnimation*)> onReleased;
 };
 
-// The shown scene: a TGScene with an entity and its scroll component.
+// The shown scene: a runtime scene (with its entity and scroll component)
+// that is not entered.
 class TShownScene : public TGScene {
  public:
-  explicit TShownScene(const TCorObjRef& scene) {
-    m_dataObject = scene;
-    m_entity = GetEntityRegistry().CreateEntity();
-    GetEntityRegistry().Emplace<RSceneScroll>(m_entity);
-    GetEntityRegistry().Emplace<RTransform>(m_entity);
-  }
-  ~TShownScene() override { GetEntityRegistry().DestroyEntity(m_entity); }
+  explicit TShownScene(const TCorObjRef& scene) { SetDataObject(scene); }
 };
 
 // A model whose duration and frames the test sets; it records what it is
