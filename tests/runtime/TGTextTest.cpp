@@ -1,0 +1,245 @@
+// On-screen texts: lines from "<br/>" and wrapping, the place beside or
+// above the speaker inside the view, the five Lua hooks, pausing and
+// resuming around menus, and the speaker talking and standing again.
+
+#include "scene/TGText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphicslib/Matrix.h"
+#include "runtime/CharacterTestSupport.h"
+#include "runtime/PlaybackTestSupport.h"
+#include "runtime/ScriptHookNames.h"
+#include "runtime/TextLanguages.h"
+
+namespace character_test {
+namespace {
+
+using playback_test::TFixedFont;
+
+class TGTextTest : public TCharacterGameTest {
+ protected:
+  TGTextTest() {
+    ResetTextLanguages();
+    language = game.CreateObject(T::Languages, TCorObjRef(), -1, true);
+    SetCurrentLanguage(language);
+    Game().SetInt(F::GameTextSpeed, 100);
+    room = NewScene("room");
+    Show(room);
+    font = game.CreateObject(T::Fonts, Game(), F::GameFontLinks, true);
+    fonts.loaded.push_back(font);
+    hero = NewSpeakerRow("hero");
+  }
+  // A character speaking in the font, standing and talking in four
+  // directions.
+  TCorObjRef NewSpeakerRow(const char* name) {
+    TCorObjRef row = NewCharacterRow(name);
+    row.SetLink(F::CharacterFont, font, false);
+    TCorObjRef outfit = NewOutfit(row);
+    FourDirections(outfit, F::OutfitStandingAnimations, "stand");
+    FourDirections(outfit, F::OutfitTalkAnimations, "talk");
+    row.SetLink(F::CharacterCurrentOutfit, outfit, false);
+    return row;
+  }
+  ~TGTextTest() override {
+    SetTextStartedHandler(WString());
+    SetTextStoppedHandler(WString());
+    SetTextTextHook(WString());
+    SetTextPositionHook(WString());
+    SetTextRenderHook(WString());
+  }
+
+  TCorObjRef NewText(const std::string& utf8) {
+    TCorObjRef text = game.CreateObject(T::Texts, Game(), F::GameTexts, false);
+    TTextEntry entry;
+    entry.text = TUtf8Buffer(utf8.c_str());
+    entry.languageId = language.GetKey().objectId;
+    text.SetTexts(F::TextTextLanguages, {entry});
+    return text;
+  }
+  // A running text without a speaker at position.
+  std::unique_ptr<THText> Free(const std::string& utf8, const TPoint& position = TPoint(100, 100)) {
+    const TCorObjRef text = NewText(utf8);
+    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0,
+                                    font, position, false, true, false);
+  }
+  std::unique_ptr<THText> Spoken(TGCharacter* speaker, const std::string& utf8, bool background = false) {
+    const TCorObjRef text = NewText(utf8);
+    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, speaker, TCorObjRef(), 2,
+                                    TCorObjRef(), TPoint(), background, true, false);
+  }
+
+  TFixedFont fonts;
+  TCorObjRef language, room, font, hero;
+  TMatrix3 identity;
+};
+
+TEST_F(TGTextTest, LineBreaksAndWrappingMakeTheLines) {
+  auto text = Free("Hello<br/>World");
+  EXPECT_EQ(text->GetLines(), (std::vector<WString>{u"Hello", u"World"}));
+  EXPECT_EQ(text->GetLineWidths(), (std::vector<int>{40, 40}));
+
+  // The font's automatic line width wraps a long line further.
+  font.SetBool(F::FontAutoLineBreak, true);
+  font.SetInt(F::FontLineWidth, 32);
+  auto wrapped = Free("abcdefgh<br/>xy");
+  EXPECT_EQ(wrapped->GetLines(), (std::vector<WString>{u"abcd", u"efgh", u"xy"}));
+  EXPECT_EQ(wrapped->GetLineWidths(), (std::vector<int>{32, 32, 16}));
+
+  // Drawn as laid out, one line height apart, at TextPosition.
+  text->Render(identity, 1.0f);
+  ASSERT_EQ(fonts.draws.size(), 2u);
+  EXPECT_EQ(fonts.draws[0].text, u"Hello");
+  EXPECT_EQ(fonts.draws[1].text, u"World");
+  EXPECT_EQ(fonts.draws[0].position, TPoint(100, 100));
+}
+
+TEST_F(TGTextTest, TheTextStandsAboveOrBesideTheSpeakerInsideTheView) {
+  struct TCase {
+    const char* name;
+    TPoint at;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {"room above: centred over the speaker", TPoint(400, 300), "Hi there"},
+      {"no room above: beside it, on the side with more room", TPoint(600, 5), "Hi there"},
+      {"near the left edge: moved right into the view", TPoint(4, 300), "A longer sentence"},
+      {"near the right edge: moved left into the view", TPoint(796, 300), "A longer sentence"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCorObjRef row = NewSpeakerRow(c.name);
+    THCharacter* speaker = NewCharacter(row, room, c.at, 270);
+    auto text = Spoken(speaker, c.text);
+    text->UpdatePosition();
+    EXPECT_TRUE(text->IsPlacedAtSpeaker());
+    ASSERT_EQ(text->GetLines().size(), 1u);
+    const TRect a = speaker->GetAnimationRect();
+    const int w = TFixedFont::kCharWidth * static_cast<int>(std::string(c.text).size());
+    const int h = TFixedFont::kLineHeight;
+    // The view is the game's 800 x 600 at scroll (0, 0).
+    int x = 0, y = 0;
+    if (a.y - h < 0) {
+      x = a.x > 799 - (a.x + a.width - 1) ? a.x - w : a.x + a.width - 1;
+      y = a.y;
+    } else {
+      x = a.x + a.width / 2 - w / 2;
+      y = a.y - h;
+    }
+    x = x < 0 ? 0 : (x + w - 1 > 799 ? 799 - w : x);
+    EXPECT_EQ(text->GetPoint(F::TextPosition), TPoint(x + w / 2, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 800);
+  }
+}
+
+TEST_F(TGTextTest, TheSpeakerTalksAndStandsAgain) {
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  auto text = Spoken(speaker, "Hello");
+  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_TRUE(text->GetLink(F::TextOwner).Equals(hero));
+  EXPECT_TRUE(text->GetLink(F::TextFont).Equals(font));
+  text->Stop();
+  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(text->GetSpeaker(), nullptr);
+  EXPECT_TRUE(text->GetLink(F::TextOwner).IsEmpty());
+}
+
+TEST_F(TGTextTest, ScriptHooksChangePlaceAndDrawTheText) {
+  Lua(R"(
+    started, stopped = 0, 0
+    function onStarted(t) started = started + 1 end
+    function onStopped(t) stopped = stopped + 1 end
+    function replace(t) return "Changed<br/>text" end
+    function place(t) return placeAnswer end
+    function draw(t, lines, widths, pos, align, alpha) drawnLines = #lines return drawAnswer end
+  )");
+  SetTextStartedHandler(u"onStarted");
+  SetTextStoppedHandler(u"onStopped");
+  SetTextTextHook(u"replace");
+  SetTextPositionHook(u"place");
+  SetTextRenderHook(u"draw");
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  auto text = Spoken(speaker, "Original");
+  EXPECT_EQ(LuaInt("started"), 1);
+  // The text hook's string is the part shown, laid out again.
+  EXPECT_EQ(text->GetStringW(F::TextCurrentText), u"Changed<br/>text");
+  EXPECT_EQ(text->GetLines(), (std::vector<WString>{u"Changed", u"text"}));
+
+  // The position hook answering true leaves TextPosition as it is.
+  Lua("placeAnswer = true");
+  text->SetPoint(F::TextPosition, TPoint(7, 8), kSetQuiet);
+  text->UpdatePosition();
+  EXPECT_EQ(text->GetPoint(F::TextPosition), TPoint(7, 8));
+  EXPECT_FALSE(text->IsPlacedAtSpeaker());
+  // False lets the engine place it.
+  Lua("placeAnswer = false");
+  text->UpdatePosition();
+  EXPECT_NE(text->GetPoint(F::TextPosition), TPoint(7, 8));
+  EXPECT_TRUE(text->IsPlacedAtSpeaker());
+
+  // The render hook answering true draws instead of the engine.
+  Lua("drawAnswer = true");
+  text->Render(identity, 1.0f);
+  EXPECT_EQ(LuaInt("drawnLines"), 2);
+  EXPECT_TRUE(fonts.draws.empty());
+  Lua("drawAnswer = false");
+  text->Render(identity, 1.0f);
+  EXPECT_EQ(fonts.draws.size(), 2u);
+
+  text.reset();
+  EXPECT_EQ(LuaInt("stopped"), 1);
+}
+
+TEST_F(TGTextTest, AFailingHookChangesNothing) {
+  Lua("function broken(t) error('no') end");
+  SetTextTextHook(u"broken");
+  SetTextPositionHook(u"broken");
+  SetTextRenderHook(u"broken");
+  auto text = Free("Kept");
+  EXPECT_EQ(text->GetStringW(F::TextCurrentText), u"Kept");
+  text->UpdatePosition();
+  EXPECT_EQ(text->GetPoint(F::TextPosition), TPoint(100, 100));
+  text->Render(identity, 1.0f);
+  ASSERT_EQ(fonts.draws.size(), 1u);
+  EXPECT_EQ(fonts.draws[0].text, u"Kept");
+}
+
+TEST_F(TGTextTest, MenusPauseTheTextsAndTheSpeakersTalkAgain) {
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  auto text = Spoken(speaker, "Hello");
+  auto other = Free("Sign");
+  ASSERT_EQ(GetRunningTexts().size(), 2u);
+  PauseAllTexts();
+  EXPECT_TRUE(text->IsPaused());
+  EXPECT_TRUE(other->IsPaused());
+  text->Render(identity, 1.0f);
+  other->Render(identity, 1.0f);
+  EXPECT_TRUE(fonts.draws.empty());
+
+  // The speaker stopped talking while the menu was shown.
+  speaker->SetStanding();
+  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  ResumeTalkingAll();
+  EXPECT_FALSE(text->IsPaused());
+  EXPECT_FALSE(other->IsPaused());
+  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+
+  // A text whose speaker is on another scene is not drawn.
+  fonts.draws.clear();
+  Show(NewScene("elsewhere"));
+  text->Render(identity, 1.0f);
+  EXPECT_TRUE(fonts.draws.empty());
+}
+
+TEST_F(TGTextTest, ATextMovedByAScriptIsNoLongerKeptOnScreen) {
+  auto text = Free("Moved");
+  EXPECT_FALSE(text->IsPositionFromData());
+  text->SetPoint(F::TextPosition, TPoint(900, 700), kSetIfChanged);
+  EXPECT_TRUE(text->IsPositionFromData());
+}
+
+}  // namespace
+}  // namespace character_test
