@@ -308,6 +308,13 @@ TEST_F(CharacterWalkingTest, OverlappingActionAreasEnterAndLeaveOneByOne) {
   area("A", Rect(0, 200, 300, 400), inA, outA);
   area("B", Rect(200, 200, 600, 400), inB, outB);
   BuildSceneActionAreas(game);
+  // The script handlers hear of every area entered and left, with the area
+  // and the character.
+  Lua(R"(
+    heard = ""
+    function onArea(kind, area, who) if area ~= nil and who ~= nil then heard = heard .. kind .. " " end end
+  )");
+  control->AddActionAreaHandler("onArea");
   TCorObjRef outfit = NewOutfit(hero);
   hero.SetLink(F::CharacterCurrentOutfit, outfit, false);
   TGCharacter* c = NewCharacter(hero, room, TPoint(250, 300));
@@ -321,6 +328,10 @@ TEST_F(CharacterWalkingTest, OverlappingActionAreasEnterAndLeaveOneByOne) {
   EXPECT_TRUE(IsActionRunning(outA));
   EXPECT_FALSE(IsActionRunning(outB));
   EXPECT_FALSE(IsActionRunning(inB));
+  lua_State* L = GetLuaState();
+  lua_getglobal(L, "heard");
+  EXPECT_STREQ(lua_tostring(L, -1), "ENTER ENTER LEAVE ");
+  lua_pop(L, 1);
 }
 
 TEST_F(CharacterWalkingTest, TheWalkingSoundFollowsSizeAndPlace) {
