@@ -12,10 +12,9 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
-#include <unordered_map>
-#include <unordered_set>
 
 
 namespace {
@@ -33,7 +32,7 @@ int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
 // > 0 when d lies strictly inside the circle through the counter-clockwise
 // triangle a, b, c. Exact for corners within kMaxTriangulationCoordinate.
-bool InCircle(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d) {
+bool InCircleExact(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d) {
   const __int128 adx = int64_t(a.x) - d.x, ady = int64_t(a.y) - d.y;
   const __int128 bdx = int64_t(b.x) - d.x, bdy = int64_t(b.y) - d.y;
   const __int128 cdx = int64_t(c.x) - d.x, cdy = int64_t(c.y) - d.y;
@@ -42,6 +41,26 @@ bool InCircle(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d
   const __int128 cd = cdx * cdx + cdy * cdy;
   const __int128 det = adx * (bdy * cd - bd * cdy) - ady * (bdx * cd - bd * cdx) + ad * (bdx * cdy - bdy * cdx);
   return det > 0;
+}
+
+// The same test in doubles where their rounding cannot change the sign (the
+// error bound of Shewchuk's adaptive in-circle test, stage A); the exact
+// form decides the rest.
+bool InCircle(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d) {
+  const double adx = double(a.x) - d.x, ady = double(a.y) - d.y;
+  const double bdx = double(b.x) - d.x, bdy = double(b.y) - d.y;
+  const double cdx = double(c.x) - d.x, cdy = double(c.y) - d.y;
+  const double bc = bdx * cdy - cdx * bdy, ca = cdx * ady - adx * cdy, ab = adx * bdy - bdx * ady;
+  const double al = adx * adx + ady * ady, bl = bdx * bdx + bdy * bdy, cl = cdx * cdx + cdy * cdy;
+  const double det = al * bc + bl * ca + cl * ab;
+  const double permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * al +
+                           (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * bl +
+                           (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * cl;
+  constexpr double kEpsilon = 1.0 / 9007199254740992.0;  // 2^-53
+  constexpr double kBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
+  if (det > kBound * permanent) return true;
+  if (-det > kBound * permanent) return false;
+  return InCircleExact(a, b, c, d);
 }
 
 bool OnSegment(const TPoint& a, const TPoint& b, const TPoint& p) {
@@ -310,29 +329,52 @@ class TFlipper {
 
   const TPoint& P(int32_t i) const { return m_c.corners[static_cast<size_t>(i)]; }
 
+  // The contours' corners are numbered contour by contour, so a border edge
+  // joins two neighbours of one contour (or its last and first corner).
   void BuildConstraints() {
-    m_constrained.reserve(m_c.corners.size() * 2);
+    m_contourOf.assign(m_c.corners.size(), -1);
     for (size_t k = 0; k + 1 < m_c.starts.size(); ++k) {
-      const int32_t first = m_c.starts[k];
-      const int32_t end = m_c.starts[k + 1];
-      for (int32_t i = first; i < end; ++i) m_constrained.insert(EdgeKey(i, i + 1 < end ? i + 1 : first));
+      for (int32_t i = m_c.starts[k]; i < m_c.starts[k + 1]; ++i) {
+        m_contourOf[static_cast<size_t>(i)] = static_cast<int32_t>(k);
+      }
     }
   }
 
+  bool IsBorderEdge(int32_t a, int32_t b) const {
+    const int32_t k = m_contourOf[static_cast<size_t>(a)];
+    if (k < 0 || k != m_contourOf[static_cast<size_t>(b)]) return false;
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    const size_t contour = static_cast<size_t>(k);
+    return hi - lo == 1 || (lo == m_c.starts[contour] && hi == m_c.starts[contour + 1] - 1);
+  }
+
+  // The half edges sorted by their corner pair: the two sides of an inner
+  // edge end up next to each other.
   void BuildNeighbours() {
     m_n.assign(m_t.size(), {-1, -1, -1});
-    std::unordered_map<uint64_t, int32_t> open;  // edge -> triangle * 3 + k
-    open.reserve(m_t.size() * 2);
+    struct THalfEdge {
+      uint64_t key;
+      int32_t side;  // triangle * 3 + k
+    };
+    std::vector<THalfEdge> halves;
+    halves.reserve(m_t.size() * 3);
     for (size_t t = 0; t < m_t.size(); ++t) {
       for (int k = 0; k < 3; ++k) {
         const uint64_t key = EdgeKey(m_t[t][static_cast<size_t>(k)], m_t[t][static_cast<size_t>((k + 1) % 3)]);
-        auto [it, added] = open.emplace(key, static_cast<int32_t>(t * 3 + static_cast<size_t>(k)));
-        if (added) continue;
-        const int32_t other = it->second;
-        m_n[t][static_cast<size_t>(k)] = other / 3;
-        m_n[static_cast<size_t>(other / 3)][static_cast<size_t>(other % 3)] = static_cast<int32_t>(t);
-        open.erase(it);
+        halves.push_back({key, static_cast<int32_t>(t * 3 + static_cast<size_t>(k))});
       }
+    }
+    std::sort(halves.begin(), halves.end(), [](const THalfEdge& x, const THalfEdge& y) {
+      return x.key != y.key ? x.key < y.key : x.side < y.side;
+    });
+    for (size_t i = 0; i + 1 < halves.size(); ++i) {
+      if (halves[i].key != halves[i + 1].key) continue;
+      const int32_t one = halves[i].side;
+      const int32_t other = halves[i + 1].side;
+      m_n[static_cast<size_t>(one / 3)][static_cast<size_t>(one % 3)] = other / 3;
+      m_n[static_cast<size_t>(other / 3)][static_cast<size_t>(other % 3)] = one / 3;
+      ++i;
     }
   }
 
@@ -361,7 +403,7 @@ class TFlipper {
     const int k1 = EdgeIndex(t1, e.from, e.to);
     if (k1 < 0) return;  // flipped away meanwhile
     const int32_t t2 = m_n[static_cast<size_t>(t1)][static_cast<size_t>(k1)];
-    if (t2 < 0 || m_constrained.count(EdgeKey(e.from, e.to)) != 0) return;
+    if (t2 < 0 || IsBorderEdge(e.from, e.to)) return;
     const int k2 = EdgeIndex(t2, e.to, e.from);
     if (k2 < 0) return;
     const TTriangle& tri1 = m_t[static_cast<size_t>(t1)];
@@ -402,7 +444,7 @@ class TFlipper {
   const TContours& m_c;
   std::vector<TTriangle>& m_t;
   std::vector<std::array<int32_t, 3>> m_n;
-  std::unordered_set<uint64_t> m_constrained;
+  std::vector<int32_t> m_contourOf;  // corner -> contour
 };
 
 }  // namespace

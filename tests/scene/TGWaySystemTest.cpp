@@ -161,10 +161,11 @@ class TWaySystemTest : public testing::Test {
         if (shared != 2) continue;
         TPoint p0 = a[0], p1 = a[1], p2 = a[2];
         if (Orient(p0, p1, p2) < 0) std::swap(p1, p2);
-        const double adx = p0.x - other.x, ady = p0.y - other.y;
-        const double bdx = p1.x - other.x, bdy = p1.y - other.y;
-        const double cdx = p2.x - other.x, cdy = p2.y - other.y;
-        const double det = adx * (bdy * (cdx * cdx + cdy * cdy) - (bdx * bdx + bdy * bdy) * cdy) -
+        // In 128-bit integers: exact for every coordinate a way system takes.
+        const __int128 adx = p0.x - other.x, ady = p0.y - other.y;
+        const __int128 bdx = p1.x - other.x, bdy = p1.y - other.y;
+        const __int128 cdx = p2.x - other.x, cdy = p2.y - other.y;
+        const __int128 det = adx * (bdy * (cdx * cdx + cdy * cdy) - (bdx * bdx + bdy * bdy) * cdy) -
                            ady * (bdx * (cdx * cdx + cdy * cdy) - (bdx * bdx + bdy * bdy) * cdx) +
                            (adx * adx + ady * ady) * (bdx * cdy - bdy * cdx);
         // A shared edge that is a border edge may stay.
@@ -183,7 +184,7 @@ class TWaySystemTest : public testing::Test {
           }
         }
         if (!borderEdge) {
-          EXPECT_LE(det, 0) << "edge (" << e0.x << "," << e0.y << ")-(" << e1.x << "," << e1.y << ")";
+          EXPECT_TRUE(det <= 0) << "edge (" << e0.x << "," << e0.y << ")-(" << e1.x << "," << e1.y << ")";
         }
       }
     }
@@ -236,6 +237,38 @@ TEST_F(TWaySystemTest, ManyHolesAndTwoAreasAndANestedPolygon) {
   ASSERT_TRUE(way.Build(NewWaySystem(polygons)));
   ExpectSoundTriangulation(way, area, [](const TPoint& p) { return p.x >= 1239 && p.x <= 1261 && p.y >= 989 && p.y <= 1011; });
   for (WayTriangle& t : way.GetTriangles()) EXPECT_FALSE(TriangleContainsPoint(t, TPointD{1250, 998}));
+}
+
+// Round floors whose corners lie nearly on one circle put the in-circle
+// test on its edge: small ones and ones at the largest coordinates.
+TEST_F(TWaySystemTest, RoundFloorsWithRoundHolesStayDelaunay) {
+  for (const double scale : {1.0, 8000.0}) {
+    SCOPED_TRACE(scale);
+    auto ring = [&](double cx, double cy, double r, int n) {
+      std::vector<TPoint> points;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        points.push_back(TPoint(int(std::lround(scale * (cx + r * std::cos(a)))),
+                                int(std::lround(scale * (cy + r * std::sin(a))))));
+      }
+      return points;
+    };
+    TPolys polygons{ring(2500, 2500, 2000, 400)};
+    double area = PolygonArea(polygons[0]);
+    for (int h = 0; h < 8; ++h) {
+      const double a = 2 * M_PI * h / 8;
+      polygons.push_back(ring(2500 + 1100 * std::cos(a), 2500 + 1100 * std::sin(a), 250, 12));
+      area -= PolygonArea(polygons.back());
+    }
+    TGWaySystem way;
+    ASSERT_TRUE(way.Build(NewWaySystem(polygons)));
+    ExpectLocallyDelaunay(way);
+    double covered = 0;
+    for (const WayTriangle& t : way.GetTriangles()) {
+      covered += std::fabs(double(Orient(Corner(t.p0), Corner(t.p1), Corner(t.p2)))) / 2;
+    }
+    EXPECT_NEAR(covered, area, area * 1e-12);
+  }
 }
 
 TEST_F(TWaySystemTest, IrregularPolygonsAreLoggedAndLeftWithoutTriangles) {
