@@ -1,6 +1,7 @@
 // On-screen texts: lines from "<br/>" and wrapping, the place beside or
-// above the speaker inside the view, the five Lua hooks, pausing and
-// resuming around menus, and the speaker talking and standing again.
+// above the speaker inside the view, the five Lua hooks and the Nemra
+// handlers, pausing and resuming around menus, the speaker talking and
+// standing again, and a text restored from a savegame.
 
 #include "scene/TGText.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "graphicslib/Matrix.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/CharacterTestSupport.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
@@ -239,6 +241,59 @@ TEST_F(TGTextTest, ATextMovedByAScriptIsNoLongerKeptOnScreen) {
   EXPECT_FALSE(text->IsPositionFromData());
   text->SetPoint(F::TextPosition, TPoint(900, 700), kSetIfChanged);
   EXPECT_TRUE(text->IsPositionFromData());
+}
+
+TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
+  struct TRuntime : TNemraRuntimeHooks {
+    int parts = 0;
+    bool draw = false;
+    std::vector<WString> lines;
+    void CallTextTextHandlers(const TCorObjRef&) override { ++parts; }
+    void CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>& l, const std::vector<int>&,
+                                const TPoint&, int, float, bool& handled) override {
+      lines = l;
+      handled = draw;
+    }
+  } runtime;
+  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  auto text = Free("One<pt>Two");
+  EXPECT_EQ(runtime.parts, 1);
+  text->Render(identity, 1.0f);
+  EXPECT_EQ(runtime.lines, (std::vector<WString>{u"One"}));
+  EXPECT_EQ(fonts.draws.size(), 1u);
+  runtime.draw = true;
+  text->Advance();
+  EXPECT_EQ(runtime.parts, 2);
+  text->Render(identity, 1.0f);
+  EXPECT_EQ(runtime.lines, (std::vector<WString>{u"Two"}));
+  EXPECT_EQ(fonts.draws.size(), 1u) << "the handler drew it";
+  text.reset();
+  InstallNemraRuntimeHooks(previous);
+}
+
+TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  const TCorObjRef source = NewText("Saved<br/>speech");
+  TCorObjRef row = game.CreateActiveObject(T::ActiveTexts, source);
+  {
+    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), false, true, false);
+    before.Update(120);
+    before.SaveElapsedTime();
+    EXPECT_EQ(row.GetInt(F::TextTimeElapsed), 120);
+  }
+  // The row as a savegame brings it back.
+  row = game.CreateActiveObject(T::ActiveTexts, source);
+  row.SetString(F::TextCurrentText, u"Saved<br/>speech", kSetQuiet);
+  row.SetInt(F::TextTimeElapsed, 120, kSetQuiet);
+  row.SetLink(F::TextOwner, hero, false);
+  row.SetLink(F::TextFont, font, false);
+  THText after(row, source, true, false);
+  after.RestoreAfterLoad();
+  EXPECT_EQ(after.GetSpeaker(), speaker);
+  EXPECT_EQ(after.GetElapsed(), 120);
+  EXPECT_FALSE(after.IsPaused());
+  EXPECT_FALSE(after.IsPlacedAtSpeaker());
+  EXPECT_EQ(after.GetLines(), (std::vector<WString>{u"Saved", u"speech"}));
 }
 
 }  // namespace
