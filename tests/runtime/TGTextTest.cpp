@@ -296,5 +296,80 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   EXPECT_EQ(after.GetLines(), (std::vector<WString>{u"Saved", u"speech"}));
 }
 
+// The game control's texts: the modal text, running speech and owner texts.
+TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  const TCorObjRef chatter = NewText("Chatter");
+  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  EXPECT_TRUE(control->IsCharacterSpeaking(hero));
+  ASSERT_EQ(GetRunningTexts().size(), 1u);
+  // A second running text for a speaker who speaks adds nothing.
+  control->AddCharacterText(NewText("More"), speaker, 0, TCorObjRef(), TPoint());
+  EXPECT_EQ(GetRunningTexts().size(), 1u);
+
+  const TCorObjRef line = NewText("Listen");
+  control->ShowCharacterText(line, speaker, 2, TCorObjRef(), TPoint());
+  ASSERT_EQ(GetRunningTexts().size(), 1u) << "the running text went";
+  EXPECT_TRUE(GetRunningTexts()[0]->GetTextObject().Equals(line));
+  EXPECT_FALSE(control->IsFreeOfTextAndDialog());
+  EXPECT_TRUE(control->IsModalTextOf(hero));
+  const TCorObjRef current = Game().GetLink(F::GameCurrentText);
+  EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
+  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  // Also the running speech of the modal speaker adds nothing.
+  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  EXPECT_EQ(GetRunningTexts().size(), 1u);
+
+  // Skipping the last part ends it; the speaker stands again.
+  control->SkipCurrentText();
+  EXPECT_TRUE(GetRunningTexts().empty());
+  EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
+  EXPECT_TRUE(control->IsFreeOfTextAndDialog());
+  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+}
+
+TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
+  control->ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
+  EXPECT_TRUE(GetRunningTexts().empty());
+  EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
+
+  const TCorObjRef line = NewText("Wait");
+  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  ASSERT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty());
+  Game().SetBool(F::GameHideCursor, true);
+  control->SkipCurrentText();
+  EXPECT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty()) << "a hidden cursor holds the skip back";
+  Game().SetBool(F::GameAlwaysAllowSkipText, true);
+  control->SkipCurrentText();
+  EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
+
+  // Removing a text by its row.
+  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  control->RemoveText(line);
+  EXPECT_TRUE(GetRunningTexts().empty());
+  EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
+}
+
+TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
+  THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
+  const uint32_t entity = owner->GetEntity();
+  control->AddBackgroundText(NewText("Open"), hero, 0, font, TPoint(5, 5), false);
+  ASSERT_EQ(GetRunningTexts().size(), 1u);
+  TGText* first = GetRunningTexts()[0];
+  EXPECT_EQ(first->GetEntity(), entity);
+  control->AddBackgroundText(NewText("Closed"), hero, 0, font, TPoint(5, 5), false);
+  ASSERT_EQ(GetRunningTexts().size(), 1u);
+  TGText* second = GetRunningTexts()[0];
+  EXPECT_EQ(second->GetStringW(F::TextCurrentText), u"Closed");
+  EXPECT_TRUE(second->GetLink(F::TextOwner).Equals(hero));
+  EXPECT_EQ(second->GetEntity(), entity);
+  ASSERT_TRUE(GetEntityRegistry().Has<RText>(entity));
+  EXPECT_EQ(GetEntityRegistry().Get<RText>(entity).text, second);
+  EXPECT_TRUE(GetEntityRegistry().Has<ERenderable>(entity));
+  control->DeleteObjectText(hero);
+  EXPECT_TRUE(GetRunningTexts().empty());
+  EXPECT_FALSE(GetEntityRegistry().Has<RText>(entity)) << "the deleted text takes its RText away";
+}
+
 }  // namespace
 }  // namespace character_test
