@@ -47,7 +47,9 @@ const char16_t* KindText(const TGAnimation& entry) {
   }
 }
 
-bool NameIs(const TCorObjRef& object, const std::string& utf8) { return object.GetNameBuffer().EqualsCStr(utf8.c_str()); }
+bool NameIs(const TCorObjRef& object, const std::string& utf8) {
+  return object.GetNameBuffer().EqualsCStr(utf8.c_str());
+}
 
 }  // namespace
 
@@ -182,7 +184,8 @@ void DrawRunningAnimationPreview(int entryNumber, const TPoint& point, uint32_t 
     lines.push_back(u"Invalid Animation");
     return;
   }
-  if (g_renderer) g_renderer->FillRect(TRect(point.x - 1, point.y - 1, kPreviewSize + 2, kPreviewSize + 2), colour, alpha);
+  const TRect frame(point.x - 1, point.y - 1, kPreviewSize + 2, kPreviewSize + 2);
+  if (g_renderer) g_renderer->FillRect(frame, colour, alpha);
   const TGAnimation& entry = *list[static_cast<size_t>(entryNumber)];
   const std::vector<TPictureIO*>& frames = entry.GetFramePictures();
   TPictureIO* picture = nullptr;

@@ -388,7 +388,9 @@ void TGCharacter::OnAnimationReleased(TGAnimation* animation) {
   for (size_t i = m_layeredAnimations.size(); i-- > 0;) {
     if (m_layeredAnimations[i] != animation) continue;
     m_layeredAnimations.erase(m_layeredAnimations.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i + 1 < m_animationKinds.size()) m_animationKinds.erase(m_animationKinds.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    if (i + 1 < m_animationKinds.size()) {
+      m_animationKinds.erase(m_animationKinds.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    }
   }
 }
 
@@ -408,8 +410,8 @@ void TGCharacter::ResetRandomAnimationTimer() {
 void TGCharacter::PlayRandomAnimation() {
   std::vector<TCorObjRef> randoms;
   m_currentOutfit.GetLinks(F::OutfitRandomAnimations, TLinkOrder::ByOrder, randoms);
-  const int direction =
-      ValidIndex(m_animationIndex, m_standingDirections) ? m_standingDirections[static_cast<size_t>(m_animationIndex)] : -1;
+  const bool standing = ValidIndex(m_animationIndex, m_standingDirections);
+  const int direction = standing ? m_standingDirections[static_cast<size_t>(m_animationIndex)] : -1;
   std::vector<TCorObjRef> candidates;
   for (const TCorObjRef& animation : randoms) {
     const int own = animation.GetInt(F::AnimationDirection);

@@ -281,7 +281,8 @@ void TGCharacter::WalkStep() {
       const TCorObjRef actionCharacter = GetLink(F::CharacterActionCharacter);
       if (!actionCharacter.IsEmpty() && g_gameControl) {
         TGCharacter* other = g_gameControl->FindCharacter(actionCharacter);
-        if (other && other->GetPoint(F::CharacterActionDestPosition) != kNoPoint && other->IsWithinReach(*this, false)) {
+        if (other && other->GetPoint(F::CharacterActionDestPosition) != kNoPoint &&
+            other->IsWithinReach(*this, false)) {
           if (TCommandState* state = CommandState()) ExecuteDestinationCommand(*state, other->GetEntity());
         }
       }

@@ -164,7 +164,8 @@ void TGText::LayoutLines() {
   const TCorObjRef font = GetLink(F::TextFont);
   fonts.SelectFont(font, true);
   m_lines.push_back(WithLineFeeds(GetStringW(F::TextCurrentText)));
-  const int width = font.GetBool(F::FontAutoLineBreak) ? font.GetInt(F::FontLineWidth) : std::numeric_limits<int>::max();
+  const int width =
+      font.GetBool(F::FontAutoLineBreak) ? font.GetInt(F::FontLineWidth) : std::numeric_limits<int>::max();
   // A lone line with line feeds is broken at them too.
   fonts.WrapLines(m_lines, width);
   std::vector<WString> broken;
@@ -261,8 +262,8 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
     opacity.SetFloat(alpha);
     result.Reset(kArgBool);
     NameRunningHook("TextRenderHook");
-    if (CallLuaHook(WStringToUtf8(GetTextRenderHook()).c_str(), {&object, &lineList, &widthList, &place, &align, &opacity},
-                    {&result})) {
+    const TArgList args = {&object, &lineList, &widthList, &place, &align, &opacity};
+    if (CallLuaHook(WStringToUtf8(GetTextRenderHook()).c_str(), args, {&result})) {
       handled = result.GetBool();
     }
   }

@@ -579,7 +579,8 @@ bool TGWaySystem::FindBorderVertexPath(const TPoint& start, const TPoint& target
   }
   std::vector<TPoint> reversed;
   for (int32_t slot = nodes[targetSlot].previous; slot > 0; slot = nodes[static_cast<size_t>(slot)].previous) {
-    reversed.push_back(TPoint(Truncate(nodes[static_cast<size_t>(slot)].x), Truncate(nodes[static_cast<size_t>(slot)].y)));
+    const TNode& node = nodes[static_cast<size_t>(slot)];
+    reversed.push_back(TPoint(Truncate(node.x), Truncate(node.y)));
   }
   m_path.assign(reversed.rbegin(), reversed.rend());
   return true;

@@ -267,7 +267,9 @@ TEST_F(AnimationFramesTest, DescriptionsAndLookups) {
   TCorObjRef item = NewObject(scene, "key");
   item.SetBool(F::ObjectIsItem, true);
   TCorObjRef shine = NewAnimation(item, F::ObjectAnimations, "Shine", 2);
-  for (auto [row, text] : {std::pair{walk, u"walk animation"}, {idle, u"random animation"}, {shine, u"item animation"}}) {
+  const std::pair<TCorObjRef, const char16_t*> kinds[] = {
+      {walk, u"walk animation"}, {idle, u"random animation"}, {shine, u"item animation"}};
+  for (auto [row, text] : kinds) {
     TGAnimation* entry = AddRunningAnimation(row, kNoEntity, false, 100.0f, -1);
     lines.clear();
     DescribeRunningAnimation(*entry, lines);
@@ -282,7 +284,8 @@ TEST_F(AnimationFramesTest, DescriptionsAndLookups) {
   EXPECT_EQ(lines, std::vector<WString>{u"Running Animations:"});
 
   EXPECT_EQ(GetRunningAnimationCount(), 4);
-  EXPECT_TRUE(FindActiveAnimationByDataId(walk.GetKey().objectId).Equals(FindRunningAnimationByData(walk)->GetActiveCopy()));
+  const TCorObjRef walking = FindRunningAnimationByData(walk)->GetActiveCopy();
+  EXPECT_TRUE(FindActiveAnimationByDataId(walk.GetKey().objectId).Equals(walking));
   EXPECT_TRUE(FindActiveAnimationByName("Yawn").Equals(FindRunningAnimationByData(idle)->GetActiveCopy()));
   EXPECT_TRUE(FindActiveAnimationByName("yawn").IsEmpty());  // case matters
   std::vector<TCorObjRef> copies;

@@ -367,7 +367,8 @@ TEST_F(RunningAnimationsTest, SavegamesKeepScriptStartedAndPreloadedAnimations) 
   EXPECT_EQ(back->GetElapsed(), 40);
   EXPECT_EQ(back->GetFramePicture(), back->GetFramePictures()[static_cast<size_t>(scriptIndex)]);
   EXPECT_FALSE(back->IsAwaitingStart());
-  EXPECT_EQ(CountMessage(log, "Failed to load animation: \"Lost\" (active id: " + std::to_string(lost.GetKey().objectId) +
+  const std::string lostId = std::to_string(lost.GetKey().objectId);
+  EXPECT_EQ(CountMessage(log, "Failed to load animation: \"Lost\" (active id: " + lostId +
                                   "). Could not find original animation."),
             1);
   EXPECT_EQ(far.GetInt(F::AnimationCurrentSpriteIndex), -1);

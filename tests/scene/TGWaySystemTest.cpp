@@ -235,7 +235,8 @@ TEST_F(TWaySystemTest, ManyHolesAndTwoAreasAndANestedPolygon) {
   area += 100 * 300;
   TGWaySystem way;
   ASSERT_TRUE(way.Build(NewWaySystem(polygons)));
-  ExpectSoundTriangulation(way, area, [](const TPoint& p) { return p.x >= 1239 && p.x <= 1261 && p.y >= 989 && p.y <= 1011; });
+  ExpectSoundTriangulation(way, area,
+                           [](const TPoint& p) { return p.x >= 1239 && p.x <= 1261 && p.y >= 989 && p.y <= 1011; });
   for (WayTriangle& t : way.GetTriangles()) EXPECT_FALSE(TriangleContainsPoint(t, TPointD{1250, 998}));
 }
 
