@@ -221,9 +221,11 @@ void TGameControl::ClearTexts() {
 }
 
 void TGameControl::ClearGameRuntime() {
+  // The texts go first: a text that ends makes its speaker stand, which
+  // starts a standing animation the list clearing then takes away.
+  ClearTexts();
   ClearRunningAnimations();
   ClearRunningActions();
-  ClearTexts();
 
   m_currentCharacter = nullptr;
   m_scrollCharacter = nullptr;

@@ -328,6 +328,17 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_EQ(speaker->GetState(), kCharacterStanding);
 }
 
+TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
+  THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
+  control->ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
+  ASSERT_EQ(speaker->GetState(), kCharacterTalking);
+  // The text's end makes the speaker stand (a new standing animation)
+  // while the game control ends.
+  control.reset();
+  EXPECT_TRUE(GetRunningAnimationList().empty());
+  EXPECT_TRUE(GetRunningTexts().empty());
+}
+
 TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
   control->ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
   EXPECT_TRUE(GetRunningTexts().empty());
