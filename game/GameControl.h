@@ -344,9 +344,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
-  // Every walking character arrives at once; the scroll jumps to
-  // GameScrollToPoint.
+  // Every walking character arrives at once (GameInit.cpp).
   void FinishAllWalks();
+  // The scroll jumps to GameScrollToPoint.
   void ScrollToPointNow();
   // The current scene scrolls to the current character when it stands on it.
   void ScrollToCurrentCharacter();

@@ -6,7 +6,6 @@
 #include "game/GameControl.h"
 
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
-void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
 void TGameControl::ScrollToCurrentCharacter() {}
 void TGameControl::ScrollToCharacter(const TCorObjRef&) {}

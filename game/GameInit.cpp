@@ -72,6 +72,10 @@ void TGameControl::AddCharacter(TGCharacter* character) {
   m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
 }
 
+void TGameControl::FinishAllWalks() {
+  for (TGCharacter* character : m_characters) character->FinishWalk();
+}
+
 bool TGameControl::BuildCharacters() {
   std::vector<TCorObjRef> rows;
   m_gameRegistry->GetTableObjects(T::Characters, rows, false);

@@ -436,5 +436,25 @@ TEST_F(CharacterWalkingTest, FinishingAWalkPutsTheCharacterAtItsEnd) {
   EXPECT_TRUE(hero.GetLink(F::CharacterDestinationObject).IsEmpty());
 }
 
+TEST_F(CharacterWalkingTest, ASkippedCutsceneFinishesEveryWalk) {
+  TCorObjRef outfit = NewOutfit(hero);
+  hero.SetLink(F::CharacterCurrentOutfit, outfit, false);
+  TCorObjRef other = NewCharacterRow("other");
+  TCorObjRef otherOutfit = NewOutfit(other);
+  other.SetLink(F::CharacterCurrentOutfit, otherOutfit, false);
+  TGCharacter* a = NewCharacter(hero, room, TPoint(100, 300));
+  TGCharacter* b = NewCharacter(other, room, TPoint(500, 300));
+  hero.SetPoint(F::CharacterDestination, TPoint(300, 300), true);
+  other.SetPoint(F::CharacterDestination, TPoint(450, 310), true);
+  Frame(20);
+  ASSERT_EQ(a->GetState(), kCharacterWalking);
+  ASSERT_EQ(b->GetState(), kCharacterWalking);
+  control->FinishAllWalks();
+  EXPECT_EQ(a->GetPosition(), TPoint(300, 300));
+  EXPECT_EQ(b->GetPosition(), TPoint(450, 310));
+  EXPECT_EQ(a->GetState(), kCharacterStanding);
+  EXPECT_EQ(b->GetState(), kCharacterStanding);
+}
+
 }  // namespace
 }  // namespace character_test
