@@ -54,4 +54,10 @@ class BonesSystem {
   }
   // The screen rectangle the skeleton's pose covers.
   virtual TRect GetBounds() { return TRect(); }
+  // Shows the named attachment in the named slot of the skeleton (UTF-8
+  // names); a system without slots does nothing.
+  virtual void SetAttachment(const char* slot, const char* attachment) {
+    (void)slot;
+    (void)attachment;
+  }
 };

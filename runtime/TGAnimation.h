@@ -72,7 +72,7 @@ class TGAnimation : public TCAnimation {
 
   // ---- drawing ---------------------------------------------------------------
   // The skeleton, the 3D model's frame or the current picture through the
-  // transform: alpha, tint 0x00BBGGRR, the model's direction and a custom
+  // transform: alpha, tint 0x00BBGGRR, the model's direction (-1: its own) and a custom
   // shader (null for none). Pictures two frames ahead are moved up in the
   // load queue.
   void Draw(const TMatrix3& transform, float alpha, uint32_t tint, int modelDirection, TShader* shader);
