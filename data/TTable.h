@@ -1,5 +1,6 @@
-// One table of a registry: its objects in ascending id, found by id through a
-// hash index over that list and by name through an index built on first use.
+// One table of a registry: its objects in ascending id, found by id at their
+// place while the ids run gapless from the first one and through a hash index
+// over that list otherwise, and by name through an index built on first use.
 // The table holds one reference on every object it lists. Order values, not
 // list positions, rank an object among its siblings.
 //
