@@ -1,4 +1,5 @@
-// The cursor control before cursors exist: only the held item is kept.
+// The cursor control before cursors exist: only the held item and the
+// interactive flag are kept; nothing is drawn.
 
 #include "game/TCursorControl.h"
 
@@ -10,4 +11,9 @@ void TCursorControl::SwitchCursor(const TCorObjRef&) {}
 void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
 void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
 void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }
+void TCursorControl::SetActive() {}
+void TCursorControl::SetInactive() {}
+void TCursorControl::Draw() {}
+void TCursorControl::DrawWaitCursor() {}
+TPoint TCursorControl::GetTextAnchor() const { return TPoint(); }
 TCorObjRef TCursorControl::GetCurrentCursorRef() const { return TCorObjRef(); }

@@ -82,6 +82,10 @@ int TGameController::AddController(SDL_GameController* controller, std::unique_p
   return m_controllers.back().number;
 }
 
+int TGameController::AddController(int) { return -1; }
+
+void TGameController::CloseController(int) {}
+
 void TGameController::RemoveController(int number) {
   for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
     if (it->number == number) {

@@ -141,6 +141,12 @@ class TGameController {
   // its pairs.
   void RemoveController(int number);
   int GetControllerCount() const { return int(m_controllers.size()); }
+  // The main loop's controller events: opens the controller at the SDL
+  // device index (its joystick instance id, -1 when none opened) and closes
+  // the one of an instance id. They wait for the controllers' input; until
+  // then nothing opens.
+  int AddController(int deviceIndex);
+  void CloseController(int instanceId);
   // The SDL handles of the open controllers, in opening order (null for
   // the tests' controllers).
   std::vector<SDL_GameController*> GetOpenControllers() const;

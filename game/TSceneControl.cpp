@@ -1,6 +1,10 @@
-// The scene control before scene changes exist.
+// The scene control before scene changes exist: painting draws the runtime
+// scene that its owner set.
 
 #include "game/TSceneControl.h"
+
+#include "scene/EntityDrawing.h"
+#include "scene/TGScene.h"
 
 void TSceneControl::ChangeScene(const TCorObjRef&, bool, bool) {}
 void TSceneControl::QueueCharacterToObject(const TCorObjRef&, const TCorObjRef&, bool, int) {}
@@ -10,3 +14,10 @@ void TSceneControl::QueueCharacterToPosition(const TCorObjRef&, const TCorObjRef
 TCorObjRef TSceneControl::GetPendingScene() const { return TCorObjRef(); }
 bool TSceneControl::IsTransitionRunning() const { return false; }
 TGScene* TSceneControl::GetPreviousScene() const { return nullptr; }
+
+void TSceneControl::DrawScenes() {
+  if (m_currentScene != nullptr) DrawEntity(m_currentScene->GetEntity());
+}
+
+void TSceneControl::UpdateFade() {}
+bool TSceneControl::GetSaveState(TCorObjRef&, TPoint&) const { return false; }

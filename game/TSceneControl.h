@@ -1,10 +1,12 @@
 // The scene control embedded in the game control: the current scene's data
-// object, the queue of scene changes, the runtime scene shown and what a
-// scene's view set-up reads of the change before it. The queue and the
-// change itself (creating, entering, leaving and deleting runtime scenes)
-// come with the scene control; until then it keeps the current scene's data
-// object and the runtime scene its owner sets, a change queues nothing and
-// none is ever in progress.
+// object, the queue of scene changes, the runtime scene shown, what a
+// scene's view set-up reads of the change before it, the painting of the
+// scenes and the transition that ends a frame during a change. The queue and
+// the change itself (creating, entering, leaving and deleting runtime
+// scenes, the transition) come with the scene control; until then it keeps
+// the current scene's data object and the runtime scene its owner sets, a
+// change queues nothing, none is ever in progress, and painting draws the
+// runtime scene's entity.
 #pragma once
 
 #include "base/Geometry.h"
@@ -52,6 +54,15 @@ class TSceneControl {
   bool IsTransitionRunning() const;
   TGScene* GetPreviousScene() const;
   void ClearPendingPlacement();
+
+  // The current scene (and, during a transition, the other one).
+  void DrawScenes();
+  // The transition's step, which ends the frame's scene pass.
+  void UpdateFade();
+  // What a savegame keeps of the scenes: the scene and its scroll position
+  // (while a menu is shown, the last game scene's). False when there is no
+  // runtime scene to take them from.
+  bool GetSaveState(TCorObjRef& scene, TPoint& scroll) const;
 
  private:
   TCorObjRef m_sceneObject;

@@ -14,12 +14,15 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "game/FrameClock.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
+#include "game/MainLoop.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
+#include "game/TGameController.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
 #include "media/pictures/TPictureIO.h"
@@ -44,6 +47,14 @@ static void CrashOnRequest() {
   } else if (strcmp(kind, "fpe") == 0) {
     raise(SIGFPE);
   }
+}
+
+// Debug builds only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
+// ms of game time without sleeping, so an end-to-end run is the same on a
+// fast and a loaded machine.
+static void FixFrameTimeOnRequest() {
+  const char* step = getenv("CORPLAYER_TEST_FRAME_MS");
+  if (step != nullptr) SetFixedFrameTime(atoi(step));
 }
 #endif
 
@@ -120,13 +131,21 @@ int main(int argc, char** argv) {
     exit(code);
   }
 
+#ifdef CORPLAYER_TEST_HOOKS
+  FixFrameTimeOnRequest();
+#endif
+  StartMainLoop();
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
-  // The controllers, the main loop and its quit (which writes the volumes
-  // back) come with the main loop; until then a loaded game ends here.
-  Shutdown(true);
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
+  }
+  // The pass that sees the quit shuts the player down, writing the volumes
+  // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those
+  // signals into a quit event.
+  while (g_running) RunMainLoopIteration();
   return 0;
 }

@@ -410,3 +410,5 @@ void ClearRunningAnimations() { DeleteAll(); }
 void RunAnimationStartedHook(const TCorObjRef& activeCopy) {
   CallHook(GetAnimationStartedHandler(), "AnimationStartedHook", activeCopy);
 }
+
+void StoreRunningAnimationsState() {}
