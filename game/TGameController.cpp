@@ -1,5 +1,5 @@
-// The game controllers' haptic effects, rumble and stick values, and the SDL
-// haptic device of a controller.
+// The game controllers: opening and closing them, their haptic effects,
+// rumble and stick values.
 #include "game/TGameController.h"
 
 #include <cstdlib>
@@ -8,62 +8,26 @@
 #include "base/Log.h"
 #include "base/NumberCast.h"
 
-// [SECTION] The SDL haptic device
 // [SECTION] Open controllers
 // [SECTION] Effect records
 // [SECTION] Effects and rumble
 // [SECTION] Sticks
 
 // ---------------------------------------------------------------------------
-// [SECTION] The SDL haptic device
-
-namespace {
-
-class TSdlHapticDevice : public THapticDevice {
- public:
-  TSdlHapticDevice(SDL_GameController* controller, SDL_Haptic* haptic) : m_controller(controller), m_haptic(haptic) {}
-  ~TSdlHapticDevice() override { SDL_HapticClose(m_haptic); }
-  TSdlHapticDevice(const TSdlHapticDevice&) = delete;
-  TSdlHapticDevice& operator=(const TSdlHapticDevice&) = delete;
-
-  const char* GetName() override {
-    const char* name = SDL_GameControllerName(m_controller);
-    return name != nullptr ? name : "";
-  }
-  unsigned int Query() override { return SDL_HapticQuery(m_haptic); }
-  int GetAxisCount() override { return SDL_HapticNumAxes(m_haptic); }
-  int NewEffect(SDL_HapticEffect& effect) override { return SDL_HapticNewEffect(m_haptic, &effect); }
-  int UpdateEffect(int effect, SDL_HapticEffect& data) override {
-    return SDL_HapticUpdateEffect(m_haptic, effect, &data);
-  }
-  int RunEffect(int effect, uint32_t iterations) override { return SDL_HapticRunEffect(m_haptic, effect, iterations); }
-  int StopEffect(int effect) override { return SDL_HapticStopEffect(m_haptic, effect); }
-  int StopAll() override { return SDL_HapticStopAll(m_haptic); }
-
- private:
-  SDL_GameController* m_controller;
-  SDL_Haptic* m_haptic;
-};
-
-}  // namespace
-
-std::unique_ptr<THapticDevice> OpenControllerHaptic(SDL_GameController* controller) {
-  if (controller == nullptr) return nullptr;
-  SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-  if (joystick == nullptr || SDL_JoystickIsHaptic(joystick) != 1) return nullptr;
-  SDL_Haptic* haptic = SDL_HapticOpenFromJoystick(joystick);
-  if (haptic == nullptr) return nullptr;
-  return std::make_unique<TSdlHapticDevice>(controller, haptic);
-}
-
-// ---------------------------------------------------------------------------
 // [SECTION] Open controllers
 
-TGameController::~TGameController() = default;
+TGameController::~TGameController() {
+  for (TController& entry : m_controllers) {
+    entry.haptic.reset();
+    if (entry.controller != nullptr) SDL_GameControllerClose(entry.controller);
+  }
+}
 
-int TGameController::AddController(SDL_GameController* controller, std::unique_ptr<THapticDevice> haptic) {
+int TGameController::ListController(SDL_GameController* controller, int instanceId,
+                                    std::unique_ptr<THapticDevice> haptic) {
   TController entry;
   entry.number = m_nextNumber++;
+  entry.instanceId = instanceId;
   entry.controller = controller;
   entry.haptic = std::move(haptic);
   if (entry.haptic) {
@@ -74,6 +38,60 @@ int TGameController::AddController(SDL_GameController* controller, std::unique_p
   }
   m_controllers.push_back(std::move(entry));
   return m_controllers.back().number;
+}
+
+int TGameController::AddController(SDL_GameController* controller, std::unique_ptr<THapticDevice> haptic) {
+  int instanceId = -1;
+  if (controller != nullptr) instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  return ListController(controller, instanceId, std::move(haptic));
+}
+
+namespace {
+
+WString ControllerName(SDL_GameController* controller) {
+  const char* name = controller != nullptr ? SDL_GameControllerName(controller) : nullptr;
+  return Utf8StdStringToWString(name != nullptr ? name : "");
+}
+
+}  // namespace
+
+int TGameController::AddController(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) != SDL_TRUE) return -1;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return -1;
+  const int instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  for (const TController& entry : m_controllers) {
+    // SDL counts the opens of one device: the second is given back.
+    if (entry.controller != nullptr && entry.instanceId == instanceId) {
+      SDL_GameControllerClose(controller);
+      return instanceId;
+    }
+  }
+  LOG_INF(u"Added controller: %s", ControllerName(controller));
+  std::unique_ptr<THapticDevice> haptic = OpenControllerHaptic(controller);
+  if (haptic) {
+    LOG_INF(u"Haptic Effects: %d", haptic->GetEffectCapacity());
+    LOG_INF(u"Haptic Query: %d", int(haptic->Query()));
+  }
+  ListController(controller, instanceId, std::move(haptic));
+  return instanceId;
+}
+
+void TGameController::CloseController(int instanceId) {
+  for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
+    if (it->controller == nullptr || it->instanceId != instanceId) continue;
+    it->haptic.reset();
+    LOG_INF(u"Closed controller: %s", ControllerName(it->controller));
+    SDL_GameControllerClose(it->controller);
+    m_controllers.erase(it);
+    return;
+  }
+}
+
+std::vector<int> TGameController::GetInstanceIds() const {
+  std::vector<int> ids;
+  for (const TController& entry : m_controllers) ids.push_back(entry.instanceId);
+  return ids;
 }
 
 void TGameController::RemoveController(int number) {
