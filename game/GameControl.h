@@ -12,12 +12,16 @@
 // to, and listens to the game object's field changes.
 //
 // [SECTION] Key actions
+// [SECTION] Handler lists and tween entries
 // [SECTION] TGameControl: life, signals, accessors (GameControl.cpp)
+// [SECTION] The frame: update and painting (FrameUpdate.cpp, FramePaint.cpp)
+// [SECTION] Engine events and field changes (EngineEventHandling.cpp, FieldChanges.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
-// [SECTION] Tweens (Tweens.cpp)
+// [SECTION] Tweens and timers (Tweens.cpp)
+// [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
 #pragma once
 
 #include <cstdint>
@@ -40,6 +44,7 @@
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
+#include "render/RenderTypes.h"
 #include "runtime/EComponent.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
@@ -47,6 +52,10 @@
 
 class TCorvantineGame;
 class TCursorControl;
+class TPictureIO;
+class TextScrollPane;
+union SDL_Event;
+struct SDL_ControllerButtonEvent;
 class TDialogBox;
 class TFontManager;
 class TTextFonts;
@@ -92,6 +101,12 @@ void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind
 // failure, after its own error lines.
 using TCreateRendererFunction = std::function<bool()>;
 
+// Signal codes of the game control's signal entry (beside
+// kPaintSignalProgress): one frame's update, and one frame painted into the
+// current target.
+inline constexpr int kSignalFrameUpdate = 0x1011;
+inline constexpr int kSignalPaintInto = 0x2002;
+
 // [SECTION] TGameControl
 
 class TGameControl : public EComponent, public TSignalSlot, public TPaintControl, public TEventHandlerInterface {
@@ -110,19 +125,18 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
   // ---- entry points of the bases -------------------------------------------
   // Sets the reply's code to 0. kPaintSignalProgress (value1 done, value2
-  // total) paints one frame of the loading screen; every other code does
-  // nothing yet (the main loop's pass and paint come with the main loop).
+  // total) paints one frame of the loading screen, kSignalFrameUpdate runs
+  // the per-frame update, kSignalPaintInto paints a frame into the current
+  // target (Paint without presenting); every other code does nothing.
   void HandleSignal(const TSignalMessage& message, TSignalMessage& reply) override;
   // The loaders' progress: kPaintSignalProgress paints one loading frame.
   void Signal(int code, int first, int second) override;
-  // Changes of the game object's fields. Their effects come with the game's
-  // field changes; until then nothing follows a change.
+  // A change of a game field takes effect (FieldChanges.cpp).
   void OnFieldChanged(int fieldId, TCorvantineObject* linked) override;
   // Subscribes the game control to the game object's field changes (once).
   void ListenToGameObject();
-  // Queues an engine event; any thread. The main loop takes them.
+  // Queues an engine event; any thread. The per-frame update delivers it.
   void PushEngineEvent(const std::string& name, const std::string& data);
-  std::vector<TEngineEventEntry> TakeEngineEvents();
 
   // ---- owned and embedded objects ------------------------------------------
   TCorvantineGame* GetGameRegistry() const { return m_gameRegistry; }
@@ -169,13 +183,40 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
   const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  // The game as the receiver of a script's AttachBehaviour: the behaviour's
+  // Awake runs under the guard, it gets one reference and joins the list.
+  // Remove takes every entry of it out, releasing one reference each; none
+  // of its operations runs.
+  void AttachGameBehaviour(void* behaviour);
+  void RemoveGameBehaviour(void* behaviour);
   const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
   const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
   bool IsQuitRequested() const { return m_quitRequested; }
-  // While set, the next frame's update waits until the frame was painted.
+  // While set, the per-frame update does nothing until a frame was painted
+  // normally (the intro movie's end).
   void HoldUpdateUntilPainted() { m_holdUpdate = true; }
   bool IsUpdateHeld() const { return m_holdUpdate; }
+  // The next mouse kind the main loop would dispatch is dropped (a scene
+  // change that finished); Take returns the request and clears it.
+  void DiscardPendingMouseInput() { m_discardPendingMouse = true; }
+  bool TakeDiscardPendingMouseInput() {
+    const bool discard = m_discardPendingMouse;
+    m_discardPendingMouse = false;
+    return discard;
+  }
+  const TPoint& GetQuakeOffset() const { return m_quakeOffset; }
+  // The scroll motion: the target the view moves to, the time and the
+  // direction of the scroll under way.
+  const TPointF& GetScrollTarget() const { return m_scrollTarget; }
+  float GetScrollElapsed() const { return m_scrollElapsed; }
+  const TPointF& GetScrollDirection() const { return m_scrollDirection; }
+  // The script-made text scroll panes, in the order they were shown.
+  std::vector<TextScrollPane*>& GetTextScrollPanes() { return m_textScrollPanes; }
+  // Takes over a sound manager: deleted with the game control, published for
+  // everything that plays sound. The game control makes its own with the
+  // sound manager; until then tests give it one.
+  void AdoptSoundManager(TSoundInterface* manager);
   // Full-screen movies and the movies of buttons and scene objects play only
   // while this is on (on after construction; "nv" turns it off).
   void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
@@ -294,6 +335,32 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool IsCharacterSpeaking(const TCorObjRef& character) const;
   bool IsModalTextOf(const TCorObjRef& owner) const;
   bool IsMoviePlaying() const { return m_moviePlaying; }
+  // Closes a playing full-screen movie; the next frame's movie step ends it.
+  void StopFullScreenMovie();
+  // The movies of scene objects: those playing pause, marked as paused by
+  // the focus loss; Resume resumes only the marked ones.
+  void PauseObjectMovies();
+  void ResumeObjectMovies();
+
+  // [SECTION] The frame: update and painting (FrameUpdate.cpp, FramePaint.cpp)
+  // One frame of the game: the engine events, scrolling, animations,
+  // characters, texts, actions, sound, texture uploads, tweens and timers,
+  // script hooks, plug-ins, store callbacks, the screen shake, the entity
+  // systems and the game's behaviours, by the time since the last frame.
+  void MainLoop();
+  // Paints a frame in layer order; present locks g_renderLock, begins, ends
+  // and shows the frame, without it the frame goes into the current target.
+  // While a full-screen movie plays (present only), its step paints instead.
+  void Paint(bool present);
+  // The full-screen movie's frame step; true while it goes on.
+  bool UpdateFullScreenMovie();
+  // The shown interfaces, unless a menu scene hides them.
+  void DrawInterfaces();
+
+  // [SECTION] Engine events and field changes
+  // Calls every "engineEvent" handler, in registration order, with the
+  // event's name and data.
+  void EngineEventHandler(const std::string& name, const std::string& data);
 
   // [SECTION] Services of other parts (GameControlServices.cpp)
   // What the input, text, movie, savegame and scrolling services of the game
@@ -344,6 +411,27 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
+  // What lies under the cursor at the position becomes the current object.
+  bool UpdateHover(const TPoint& position);
+  // The input entries of the main loop: one mouse kind with the cursor's
+  // game position; keys, text and controller events (kind, text, key code,
+  // modifiers, repeat, value); an SDL event a playing full-screen movie may
+  // take (true when it did).
+  void MouseEventDispatch(int kind, const TPoint& position);
+  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
+  void ControllerAxisEvent(int axis, int value, int instanceId);
+  void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);
+  void ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId);
+  bool OfferEventToMovie(const SDL_Event& event);
+  // The scroll steps of a frame: following the character or a scroll to a
+  // point, and the scroll at the screen edges.
+  void UpdateSceneScroll(int elapsedMs);
+  void UpdateEdgeScroll(int elapsedMs);
+  // The scroll follows the character again (or the current one for empty).
+  void ResetScrollFollow(const TCorObjRef& character);
+  // Draws the running texts and the modal text; true when the modal text was
+  // drawn.
+  bool DrawTexts();
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra
@@ -351,18 +439,48 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // failures are logged and skipped.
   void LoadScriptsAndPlugins();
 
-  // [SECTION] Tweens (Tweens.cpp)
+  // [SECTION] Tweens and timers (Tweens.cpp)
   // Ignored for an empty target; a running tween of the same object and
   // field is removed first (one tween per object field).
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
-  // One frame of the tweens, dt in milliseconds: the object tweens, then the
-  // Lua-global tweens. Finished tweens and tweens whose object is gone or
-  // whose field is no int, float or point field are dropped.
+  // The lists take over the Lua registry reference or the caller's script
+  // reference on the callable.
+  void AddLuaFunctionTween(const TTween& tween, int luaRef);
+  void AddNemraTween(const TTween& tween, void* callable);
+  void AddLuaCodeTimer(double milliseconds, const std::string& code);
+  void AddLuaFunctionTimer(double milliseconds, int luaRef);
+  // Takes a reference of its own on the callable.
+  void AddNemraTimer(double milliseconds, void* callable);
+  // One frame of the tweens and then the timers, dt in milliseconds, in the
+  // order Lua-function tweens, script tweens, object tweens, Lua-global
+  // tweens, Lua-code timers, script timers, Lua-function timers. Finished
+  // tweens, fired timers, failed Lua-function tweens and object tweens
+  // whose object is gone or whose field is no int, float or point field are
+  // dropped, their references released.
   void UpdateTweens(float dt);
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
+  const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
+  const std::vector<TCallbackTween<void*>>& GetNemraTweens() const { return m_nemraTweens; }
+  const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
+  const std::vector<TTimerEntry<void*>>& GetNemraTimers() const { return m_nemraTimers; }
+  const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
+
+  // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
+  // The handler lists are the script handlers' above.
+  // The registry and the object tweens as the text GameRegisteredEventHandlers holds.
+  WString BuildEventHandlerText() const;
+  // Stores that text in GameRegisteredEventHandlers (quietly).
+  void StoreEventHandlers();
+  // Rebuilds the lists and the object tweens from GameRegisteredEventHandlers.
+  void RestoreEventHandlers();
+  // Writes what runs into the game data before a savegame is written: the
+  // savegame's name, scene and scroll, the dialog, the texts' times, the
+  // running actions and animations, the characters' positions, the
+  // registry and the Lua save functions' values.
+  void StoreRuntimeState();
 
  private:
   void PaintLoadingProgress(int done, int total);
@@ -374,17 +492,37 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts);
   void StartGameBehaviours();
   static void OnFixedUpdate(TGameControl& control, const FixedUpdateEvent& event);
+  void UpdateLuaFunctionTweens(float dt);
+  void UpdateNemraTweens(float dt);
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
+  void UpdateLuaCodeTimers(double dt);
+  void UpdateNemraTimers(double dt);
+  void UpdateLuaFunctionTimers(double dt);
+  void ReleaseTweensAndTimers();
+  // The frame's steps (FrameUpdate.cpp, FramePaint.cpp).
+  void UpdateCursorActivity();
+  void UpdateScreenShake(int elapsedMs);
+  void UploadDecodedPictures();
+  void RunMainLoopHandlers();
+  void RunDrawStage(int stage);
+  void SplitShader();
+  void DrawActionText();
 
+  std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
   std::vector<void*> m_gameBehaviours;  // script objects, one reference each
+  int m_movieSoundMode = 0;             // of the full-screen movie (PlayMovie)
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
   bool m_moviePlaying = false;
+  TPictureIO* m_moviePauseScreen = nullptr;  // owned while the movie plays
   TCorvantineGame* m_gameRegistry = nullptr;  // created here, deleted by the shutdown
   bool m_ownsRegistry = true;
   TCommandState m_commandState;
   TPoint m_gameSize;
   bool m_gameSizeSet = false;
+  std::vector<TMouseEventHandler> m_mouseEventHandlers;
+  std::vector<WString> m_keyEventHandlers;
+  std::vector<std::string> m_engineEventHandlers;  // UTF-8
   TSceneControl* m_sceneControlView = nullptr;
   std::list<THInterface*> m_interfaceObjects;  // owned
   std::vector<TGInterface*> m_shownInterfaces;
@@ -401,13 +539,21 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TLoadingScreenInfo m_loadingScreen;
   float m_scrollSpeed = 0.0f;
   bool m_holdUpdate = false;
+  int m_quakeTimer = 0;  // ms since the shake offset last changed
+  TPoint m_quakeOffset;
   bool m_quitRequested = false;
+  bool m_discardPendingMouse = false;
   TPoint m_cursorPosition;
   bool m_moviesEnabled = true;
   TGCharacter* m_scrollCharacter = nullptr;
   TSceneControl m_sceneControl;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
+  std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
+  std::vector<TCallbackTween<void*>> m_nemraTweens;         // script callables, one reference each
   std::vector<TFieldTween> m_objectTweens;
+  std::vector<TTimerEntry<void*>> m_nemraTimers;            // script callables, one reference each
+  std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
+  std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
   TGCharacter* m_currentCharacter = nullptr;
   std::vector<TGCharacter*> m_characters;           // owned
   TBucketHashMap<int32_t, int> m_characterIndex;    // object id -> index in m_characters
@@ -415,22 +561,21 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TSText*> m_runningTexts;
   std::vector<TSText*> m_ownerTexts;
   std::unique_ptr<TDialogBox> m_dialogBox;
+  float m_scrollElapsed = 0.0f;
+  TPointF m_scrollDirection;
+  TPointF m_scrollTarget;
   TPoint m_lastHoverPosition;
   TPoint m_pendingHoverPosition;
   std::vector<TCorObjRef> m_hoverList;
   std::vector<TKeyAction> m_keyActions;
+  std::vector<std::string> m_mainLoopHandlers;    // UTF-8
+  std::vector<std::string> m_actionAreaHandlers;  // UTF-8
   std::vector<void*> m_scriptPlugins;  // script objects, one reference each
   WString m_gamePath;
   bool m_shuttingDown = false;
   bool m_listening = false;
   EComponent* m_objectUnderSetup = nullptr;
-  TMutex m_engineEventLock;
-  std::vector<TEngineEventEntry> m_engineEvents;
-  std::vector<std::string> m_mainLoopHandlers;
-  std::vector<TMouseEventHandler> m_mouseEventHandlers;
-  std::vector<WString> m_keyEventHandlers;
-  std::vector<std::string> m_engineEventHandlers;
-  std::vector<std::string> m_actionAreaHandlers;
+  int m_lastTextureCount = 0;  // the sprite cache's count at the last trim
 };
 
 extern TGameControl* g_gameControl;

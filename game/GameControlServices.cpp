@@ -1,7 +1,8 @@
 // The game control's services that other parts of the player bring (texts,
 // the current character, walks and scrolling, full-screen movies,
-// savegames, the interfaces' arrangement and the hover). Until they exist
-// nothing is found, shown, played, loaded or moved.
+// savegames, the interfaces' arrangement, the hover, the mouse, key and
+// controller input). Until they exist nothing is found, shown, played,
+// loaded, moved or dispatched.
 
 #include "game/GameControl.h"
 
@@ -23,3 +24,14 @@ void TGameControl::DeleteSavegameSlot(int) {}
 bool TGameControl::SavegameExists(int) { return false; }
 void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
 bool TGameControl::RefreshHover() { return false; }
+bool TGameControl::UpdateHover(const TPoint&) { return false; }
+void TGameControl::MouseEventDispatch(int, const TPoint&) {}
+void TGameControl::KeyEventHandler(int, const WString&, int, uint16_t, bool, int) {}
+void TGameControl::ControllerAxisEvent(int, int, int) {}
+void TGameControl::ControllerButtonDown(const SDL_ControllerButtonEvent&, int) {}
+void TGameControl::ControllerButtonUp(const SDL_ControllerButtonEvent&, int) {}
+bool TGameControl::OfferEventToMovie(const SDL_Event&) { return false; }
+void TGameControl::UpdateSceneScroll(int) {}
+void TGameControl::UpdateEdgeScroll(int) {}
+void TGameControl::ResetScrollFollow(const TCorObjRef&) {}
+bool TGameControl::DrawTexts() { return false; }

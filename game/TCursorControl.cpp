@@ -1,4 +1,4 @@
-// The cursor control before cursors exist: nothing is kept.
+// The cursor control before cursors exist: nothing is kept or drawn.
 
 #include "game/TCursorControl.h"
 
@@ -7,3 +7,8 @@ void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
 void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
 void TCursorControl::ClearCursors() {}
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}
+void TCursorControl::SetActive() {}
+void TCursorControl::SetInactive() {}
+void TCursorControl::Draw() {}
+void TCursorControl::DrawWaitCursor() {}
+TPoint TCursorControl::GetTextAnchor() const { return TPoint(); }

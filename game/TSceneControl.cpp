@@ -7,3 +7,6 @@ void TSceneControl::ChangeScene(const TCorObjRef&, bool, bool) {}
 void TSceneControl::QueueCharacterToObject(const TCorObjRef&, const TCorObjRef&, bool, int) {}
 bool TSceneControl::IsChanging() const { return false; }
 void TSceneControl::ClearPendingPlacement() {}
+void TSceneControl::DrawScenes() {}
+void TSceneControl::UpdateFade() {}
+bool TSceneControl::GetSaveState(TCorObjRef&, TPoint&) const { return false; }

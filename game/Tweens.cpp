@@ -1,5 +1,11 @@
-// The game control's object-field and Lua-global tweens: adding them and
-// advancing them by the frame time.
+// The game control's tweens and timers: adding them and advancing them by
+// the frame time, in the fixed order of the frame's tween section.
+//
+// Every walk settles an entry (kept or removed) before its value or call
+// goes out where it can: the write reaches field listeners and Lua, a call
+// runs script code, and either may add entries to the list being walked.
+// Tweens appended that way are advanced in the same pass when the walk
+// reaches them; timers appended by a timer's code wait for the next frame.
 #include "game/GameControl.h"
 
 #include <lua.hpp>
@@ -10,8 +16,28 @@
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
 #include "data/hooks/LuaState.h"
+#include "data/hooks/ScriptHooks.h"
 #include "lua/host/LuaProtected.h"
+#include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+
+namespace {
+
+// Empties the engine's Lua stack before a call; false without a Lua state.
+bool ResetLuaStack() {
+  lua_State* L = GetLuaState();
+  if (L == nullptr) return false;
+  lua_settop(L, 0);
+  return true;
+}
+
+template <class Entry>
+void EraseAt(std::vector<Entry>& list, size_t i) {
+  list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+}
+
+}  // namespace
 
 void TGameControl::AddObjectTween(const TFieldTween& tween) {
   if (tween.target.IsEmpty()) return;
@@ -26,15 +52,72 @@ void TGameControl::AddLuaGlobalTween(const TTween& tween, const std::string& nam
   m_luaGlobalTweens.push_back({tween, name});
 }
 
-void TGameControl::UpdateTweens(float dt) {
-  UpdateObjectTweens(dt);
-  UpdateLuaGlobalTweens(dt);
+void TGameControl::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
+
+void TGameControl::AddNemraTween(const TTween& tween, void* callable) { m_nemraTweens.push_back({tween, callable}); }
+
+void TGameControl::AddLuaCodeTimer(double milliseconds, const std::string& code) {
+  m_luaCodeTimers.push_back({milliseconds, code});
 }
 
-// Both walks settle an entry (kept or removed) before its value is written:
-// the write reaches field listeners and Lua, which may start, replace or
-// remove tweens of the same list. Tweens appended that way are advanced in
-// the same pass when the walk reaches them.
+void TGameControl::AddLuaFunctionTimer(double milliseconds, int luaRef) {
+  m_luaFunctionTimers.push_back({milliseconds, luaRef});
+}
+
+void TGameControl::AddNemraTimer(double milliseconds, void* callable) {
+  ScriptObjectIncRef(callable);
+  m_nemraTimers.push_back({milliseconds, callable});
+}
+
+void TGameControl::UpdateTweens(float dt) {
+  UpdateLuaFunctionTweens(dt);
+  UpdateNemraTweens(dt);
+  UpdateObjectTweens(dt);
+  UpdateLuaGlobalTweens(dt);
+  UpdateLuaCodeTimers(dt);
+  UpdateNemraTimers(dt);
+  UpdateLuaFunctionTimers(dt);
+}
+
+void TGameControl::UpdateLuaFunctionTweens(float dt) {
+  for (size_t i = 0; i < m_luaFunctionTweens.size();) {
+    TCallbackTween<int>& entry = m_luaFunctionTweens[i];
+    entry.tween.Advance(dt);
+    const int ref = entry.target;
+    const double value = entry.tween.value;
+    // A function that fails, or returns false to say it is done, goes.
+    bool raised = false;
+    bool goesOn = true;
+    if (ResetLuaStack()) {
+      lua_pushnumber(GetLuaState(), value);
+      goesOn = RunLuaReference(ref, 1, &raised);
+    }
+    // The call may have appended entries: index the list again.
+    if (raised || !goesOn || m_luaFunctionTweens[i].tween.IsFinished()) {
+      FreeLuaRegistryRef(ref);
+      EraseAt(m_luaFunctionTweens, i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void TGameControl::UpdateNemraTweens(float dt) {
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  for (size_t i = 0; i < m_nemraTweens.size();) {
+    TCallbackTween<void*>& entry = m_nemraTweens[i];
+    entry.tween.Advance(dt);
+    void* callable = entry.target;
+    const float value = static_cast<float>(entry.tween.value);
+    RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable, value); });
+    if (m_nemraTweens[i].tween.IsFinished()) {
+      EraseAt(m_nemraTweens, i);
+      ScriptObjectDecRef(callable);
+    } else {
+      ++i;
+    }
+  }
+}
 
 void TGameControl::UpdateObjectTweens(float dt) {
   for (size_t i = 0; i < m_objectTweens.size();) {
@@ -49,7 +132,7 @@ void TGameControl::UpdateObjectTweens(float dt) {
     const int kind = target.IsEmpty() ? -1 : target.GetFieldKind(fieldId);
     const bool writable = kind == FK_INT || kind == FK_FLOAT || kind == FK_POINT;
     if (!writable || finished) {
-      m_objectTweens.erase(m_objectTweens.begin() + (ptrdiff_t)i);
+      EraseAt(m_objectTweens, i);
     } else {
       ++i;
     }
@@ -69,13 +152,11 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
     const double value = entry.tween.value;
     const std::string name = entry.name;
     if (entry.tween.IsFinished()) {
-      m_luaGlobalTweens.erase(m_luaGlobalTweens.begin() + (ptrdiff_t)i);
+      EraseAt(m_luaGlobalTweens, i);
     } else {
       ++i;
     }
-    lua_State* L = GetLuaState();
-    if (L == nullptr) continue;
-    lua_settop(L, 0);
+    if (!ResetLuaStack()) continue;
     if (name.find('.') != std::string::npos) {
       // The buffer form of the formatter keeps the six decimals of "%f".
       const WString wideName = Utf8StdStringToWString(name);
@@ -85,10 +166,76 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
       RunLuaStringKeepResults(WStringToUtf8(statement));
     } else {
       // Protected: a script may give the globals a raising __newindex.
-      RunProtected(L, u"Setting a tweened Lua global", 0, [&](lua_State* state) {
+      RunProtected(GetLuaState(), u"Setting a tweened Lua global", 0, [&](lua_State* state) {
         lua_pushnumber(state, value);
         lua_setglobal(state, name.c_str());
       });
     }
   }
+}
+
+// The timers: only the entries there when the walk begins count down; an
+// expired entry leaves its list before it runs, so what it runs may add
+// timers (for the next frame) and a failure cannot leave it listed.
+
+void TGameControl::UpdateLuaCodeTimers(double dt) {
+  size_t count = m_luaCodeTimers.size();
+  for (size_t i = 0; i < count;) {
+    m_luaCodeTimers[i].remaining -= dt;
+    if (m_luaCodeTimers[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    const std::string code = std::move(m_luaCodeTimers[i].target);
+    EraseAt(m_luaCodeTimers, i);
+    --count;
+    if (ResetLuaStack()) RunLuaStringKeepResults(code);
+  }
+}
+
+void TGameControl::UpdateNemraTimers(double dt) {
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  size_t count = m_nemraTimers.size();
+  for (size_t i = 0; i < count;) {
+    m_nemraTimers[i].remaining -= dt;
+    if (m_nemraTimers[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    void* callable = m_nemraTimers[i].target;
+    EraseAt(m_nemraTimers, i);
+    --count;
+    RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable); });
+    ScriptObjectDecRef(callable);
+  }
+}
+
+void TGameControl::UpdateLuaFunctionTimers(double dt) {
+  size_t count = m_luaFunctionTimers.size();
+  for (size_t i = 0; i < count;) {
+    m_luaFunctionTimers[i].remaining -= dt;
+    if (m_luaFunctionTimers[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    const int ref = m_luaFunctionTimers[i].target;
+    EraseAt(m_luaFunctionTimers, i);
+    --count;
+    if (ResetLuaStack()) RunLuaReference(ref, 0);
+    FreeLuaRegistryRef(ref);
+  }
+}
+
+void TGameControl::ReleaseTweensAndTimers() {
+  for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
+  m_luaFunctionTweens.clear();
+  for (const TCallbackTween<void*>& entry : m_nemraTweens) ScriptObjectDecRef(entry.target);
+  m_nemraTweens.clear();
+  m_objectTweens.clear();
+  m_luaGlobalTweens.clear();
+  m_luaCodeTimers.clear();
+  for (const TTimerEntry<void*>& entry : m_nemraTimers) ScriptObjectDecRef(entry.target);
+  m_nemraTimers.clear();
+  for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
+  m_luaFunctionTimers.clear();
 }

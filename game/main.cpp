@@ -16,10 +16,12 @@
 #include "game/CommandLine.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
+#include "game/MainLoop.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
+#include "game/TGameController.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
 #include "media/pictures/TPictureIO.h"
@@ -120,13 +122,18 @@ int main(int argc, char** argv) {
     exit(code);
   }
 
+  StartMainLoop();
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
-  // The controllers, the main loop and its quit (which writes the volumes
-  // back) come with the main loop; until then a loaded game ends here.
-  Shutdown(true);
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
+  }
+  // The pass that sees the quit shuts the player down, writing the volumes
+  // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those
+  // signals into a quit event.
+  while (g_running) RunMainLoopIteration();
   return 0;
 }

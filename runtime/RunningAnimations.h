@@ -1,8 +1,9 @@
 // The list of running animations as the entity callbacks, the action parts,
 // items, buttons, interfaces and the game control reach it. Adding,
-// starting, preloading and owner counting come with the running animations;
-// until then nothing runs, so no animation is active, none can be added,
-// hiding or clearing does nothing and no entity becomes an owner.
+// starting, preloading, advancing and owner counting come with the running
+// animations; until then nothing runs, so no animation is active, none can
+// be added, hiding, advancing or clearing does nothing and no entity becomes
+// an owner.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,8 @@ void UnloadAnimation(const TCorObjRef& animation);
 void AttachAnimationOwner(uint32_t entity);
 // Deletes every running animation.
 void ClearRunningAnimations();
+// Advances every running animation by the frame time (milliseconds).
+void UpdateRunningAnimations(int elapsedMs);
+// Before a savegame is written: each running animation stores its state
+// (AnimationCalledTime) and is marked as saved or temporary.
+void StoreRunningAnimationsState();

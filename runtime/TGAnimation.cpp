@@ -1,5 +1,6 @@
-// A running animation's mark of a start by a script, and its skeleton
-// bounds before the skeletal animation exists (a skeleton covers nothing).
+// A running animation's mark of a start by a script, what it has to draw,
+// and its skeleton bounds and drawing before they exist (a skeleton covers
+// nothing, nothing is drawn).
 
 #include "runtime/TGAnimation.h"
 
@@ -10,3 +11,7 @@ TRect TGAnimation::GetSkeletonBounds() const { return TRect(); }
 void TGAnimation::SetStartedByUser(bool startedByUser) {
   SetBool(SchemaId::AnimationStartedByUser, startedByUser, kSetQuiet);
 }
+
+bool TGAnimation::HasDrawable() const { return HasSkeleton() || HasModel() || GetCurrentPicture() != nullptr; }
+
+void TGAnimation::Draw(const TMatrix3&, float, uint32_t, int, TShader*) {}

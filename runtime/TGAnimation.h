@@ -4,11 +4,15 @@
 // running animations; until then an animation only plays.
 #pragma once
 
+#include <cstdint>
+
 #include "base/Geometry.h"
+#include "graphicslib/Matrix.h"
 #include "runtime/TCAnimation.h"
 
 class TModel3D;
 class TPictureIO;
+class TShader;
 
 class TGAnimation : public TCAnimation {
  public:
@@ -26,4 +30,11 @@ class TGAnimation : public TCAnimation {
   // Marks an animation that a script or an action part started (it is kept
   // in savegames): AnimationStartedByUser of the active copy.
   void SetStartedByUser(bool startedByUser);
+  // It has something to draw: a skeleton, a 3D model or a current frame
+  // picture.
+  bool HasDrawable() const;
+  // Draws the current frame through the transform (colour 0x00BBGGRR;
+  // direction orients models, -1 for none). The drawing comes with the
+  // animation drawing; until then nothing is drawn.
+  void Draw(const TMatrix3& transform, float alpha, uint32_t colour, int direction, TShader* shader);
 };

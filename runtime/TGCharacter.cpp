@@ -2,11 +2,17 @@
 
 #include "runtime/TGCharacter.h"
 
+#include "data/schema/SchemaIds.h"
+
 void TGCharacter::OnEntityUpdate() {}
 void TGCharacter::Update(int) {}
 void TGCharacter::ApplyOutfit() {}
 void TGCharacter::SetScenePosition(const TCorObjRef&, const TPoint&, int) {}
 void TGCharacter::CollectInterfaces() {}
+void TGCharacter::WalkTo(TPoint&, TWalkOptions) {}
+void TGCharacter::SetStickWalking(bool) {}
+void TGCharacter::StorePosition() {}
+int TGCharacter::GetDrawDirection() const { return IsEmpty() ? -1 : GetInt(SchemaId::CharacterDirection); }
 int TGCharacter::GetState() const { return 2; }
 bool TGCharacter::IsBusy() const { return false; }
 void TGCharacter::StopWalk() {}

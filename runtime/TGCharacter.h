@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
@@ -16,6 +17,12 @@
 
 class TGAnimation;
 class TGInterface;
+
+// How TGCharacter::WalkTo walks: keeping the destination object, straight
+// to the target without the way points' route, searching the walkable area
+// for the nearest reachable target.
+enum class TWalkOptions : uint8_t { None = 0, KeepDestinationObject = 1, DirectRoute = 2, SearchArea = 4 };
+CORV_FLAGS(TWalkOptions)
 
 class TGCharacter : public EComponent, public TCorObjRef {
  public:
@@ -36,6 +43,18 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // Rebuilds the list of the runtime interfaces that belong to the character.
   void CollectInterfaces();
   const std::vector<TGInterface*>& GetInterfaces() const { return m_interfaces; }
+
+  // Starts a walk to the target, which becomes the reachable end.
+  void WalkTo(TPoint& target, TWalkOptions options);
+  // Marks the next walks as driven by a controller stick.
+  void SetStickWalking(bool stick);
+  // The direction the entity drawing orients the character by:
+  // CharacterDirection (-1 without a data object); the model's angle while
+  // it turns comes with the characters.
+  int GetDrawDirection() const;
+
+  // Stores the position in CharacterPosition (quietly), before a save.
+  void StorePosition();
 
   // 2 standing, 3 walking, 4 talking, 5 turning.
   int GetState() const;

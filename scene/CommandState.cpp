@@ -1,11 +1,13 @@
-// The command state's operations: forgetting the current and saved objects
-// and clearing the used item; the others before object interaction exists.
+// The command state's operations: forgetting, storing and restoring the
+// current and saved objects and clearing the used item; the others before
+// object interaction exists.
 
 #include "scene/CommandState.h"
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
+#include "scene/TEntityRegistry.h"
 
 namespace F = SchemaId;
 
@@ -46,3 +48,18 @@ void ResetCurrentObject(TCommandState& state, uint32_t) {
 }
 
 void BuildActionText(TCommandState&, WString& text) { text.clear(); }
+
+void SetCurrentObject(TCommandState& state, uint32_t entity) { state.currentObject = entity; }
+
+bool IsObjectIdUsable(const TCommandState& state) {
+  if (state.currentObject == kNoEntity) return false;
+  TCorvantineObject* const* object = GetEntityRegistry().TryGet<TCorvantineObject*>(state.currentObject);
+  if (object == nullptr || *object == nullptr) return true;
+  const TCorObjRef row(*object);
+  return !(row.GetKey().tableIndex == SchemaTable::Buttons && row.GetInt(F::ButtonType) == 0);
+}
+
+void RestoreSavedObject(TCommandState& state) {
+  const TCorObjRef saved = GameObject().GetLink(F::GameSavedObject);
+  state.savedObject = saved.IsEmpty() || g_gameControl == nullptr ? kNoEntity : g_gameControl->FindEntityId(saved);
+}

@@ -1,7 +1,8 @@
 // The command state (the entities of the object under the cursor and of the
 // saved object, and the action-text hook) and the used item, as the action
 // parts, the runtime objects and the game control reach them. Forgetting the
-// current and saved objects and clearing the used item work; the
+// current and saved objects, restoring the saved one, storing the current
+// one and clearing the used item work; the
 // interactions that set them, the used item on the cursor and the action
 // text come with the object interaction, and until then those operations do
 // nothing (the action text is empty).
@@ -40,3 +41,12 @@ void ReleaseUsedItemIf(const TCorObjRef& item);
 void ResetCurrentObject(TCommandState& state, uint32_t entity);
 // The current action text (a registered Lua hook may replace it).
 void BuildActionText(TCommandState& state, WString& text);
+// Makes the entity the object under the cursor (kNoEntity: none). The leave
+// and enter interactions of the old and the new object come with the object
+// interaction.
+void SetCurrentObject(TCommandState& state, uint32_t entity);
+// False for no object and for a button whose ButtonType is 0.
+bool IsObjectIdUsable(const TCommandState& state);
+// saved := the entity of GameSavedObject's object (kNoEntity when empty or
+// not found); the current object stays.
+void RestoreSavedObject(TCommandState& state);

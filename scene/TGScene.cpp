@@ -10,3 +10,6 @@ void TGScene::SetLightMapFadeTime(int) {}
 void TGScene::ScrollSavegames(bool) {}
 void TGScene::SetSnoop(bool, int) {}
 void TGScene::UpdateSnoopFade(int) {}
+void TGScene::DrawSavegameSnapshots() {}
+void TGScene::DrawSavegameNames() {}
+uint32_t TGScene::GetLightColor(const TCorObjRef&, const TPoint&) const { return 0xFFFFFF; }

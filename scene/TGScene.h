@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 #include "runtime/EComponent.h"
 
@@ -31,6 +32,14 @@ class TGScene : public EComponent {
   void SetSnoop(bool show, int durationMs);
   // One step of the highlight fade.
   void UpdateSnoopFade(int elapsedMs);
+
+  // A menu scene's savegame pictures (after a step of the light-map
+  // cross-fade) and their captions, drawn with the scene's entities.
+  void DrawSavegameSnapshots();
+  void DrawSavegameNames();
+  // The light map's colour (0x00BBGGRR) for the object at the position; a
+  // grey of the scene's brightness without a light map.
+  uint32_t GetLightColor(const TCorObjRef& object, const TPoint& position) const;
 
  protected:
   TCorObjRef m_dataObject;

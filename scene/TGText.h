@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "graphicslib/Matrix.h"
 #include "runtime/TSText.h"
 #include "scene/TSparseSet.h"
 
@@ -12,6 +13,12 @@ class TGText : public TSText {
  public:
   uint32_t GetEntity() const { return m_entity; }
   void AttachEntity(uint32_t entity) { m_entity = entity; }
+  // Draws the text's lines through the entity's transform. The drawing
+  // comes with the on-screen texts; until then nothing is drawn.
+  void Render(const TMatrix3& transform, float alpha) {
+    (void)transform;
+    (void)alpha;
+  }
   // The text forgets its entity when it was this one.
   void ForgetEntity(uint32_t entity) {
     if (m_entity == entity) m_entity = kNoEntity;

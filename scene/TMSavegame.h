@@ -6,11 +6,16 @@
 
 #include "base/WString.h"
 
+class TCorObjRef;
 class TCorvantine;
 
 // Re-reads the per-user savegame folder from the standard paths (once the
 // game's names are known).
 void InitSavegameFolder();
+
+// The title a savegame gets: the scene's name, a blank and the local date
+// and time ("Hall 5.3.2024, 9:05h").
+WString SavegameNameForScene(const TCorObjRef& scene);
 
 class TMSavegame {
  public:

@@ -1,7 +1,7 @@
 // The developer tools' process-wide switches that code far below the tools
-// reads: the trace bits, the physics bounding-box display and the name of the
-// engine entry that is running script code. The console and the developer
-// window write them; until they exist everything stays off.
+// reads: the trace bits, the physics debug drawing and its bounding boxes,
+// and the name of the engine entry that is running script code. The console
+// and the developer window write them; until they exist everything stays off.
 #pragma once
 
 // Trace bits of the log: animations, actions, pictures. All off at start.
@@ -12,6 +12,9 @@ extern int g_traceFlags;
 
 // The physics debug drawing adds bounding boxes while this is set.
 extern bool g_showAabbs;
+
+// The frame painter draws the physics world's debug picture while this is set.
+extern bool g_physicsDebugDraw;
 
 // Records the name of the hook or Lua function being run (a constant string:
 // the pointer is kept, not the text); error reports show it.

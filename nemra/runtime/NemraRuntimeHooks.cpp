@@ -36,6 +36,9 @@ void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
 bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
+void TNemraRuntimeHooks::CallPluginFrame(void*) {}
+void TNemraRuntimeHooks::InvokeCallable(void*) {}
+void TNemraRuntimeHooks::InvokeCallable(void*, float) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

@@ -117,6 +117,14 @@ class TNemraRuntimeHooks {
   // A script plug-in's Load operation; false when it refused. The caller
   // holds the failure guard around the call.
   virtual bool CallPluginLoad(void* plugin);
+  // A script plug-in's per-frame operation. The caller holds the guard.
+  virtual void CallPluginFrame(void* plugin);
+
+  // Script callables (the callbacks of tweens, timers, draw lists and movie
+  // ends, and waiting coroutines): their invoke operation, without an
+  // argument or with a tween's value. The caller decides on the guard.
+  virtual void InvokeCallable(void* callable);
+  virtual void InvokeCallable(void* callable, float value);
 };
 
 // The slots of the behaviour base classes' operations, shared by
@@ -129,6 +137,21 @@ enum TBehaviourSlot : int {
   kBehaviourUpdate = 5,
   kBehaviourFixedUpdate = 6,
 };
+
+// The slots of "GameBehaviour"'s operations; "ObjectBehaviour" has the
+// first five in the same slots.
+enum TGameBehaviourSlot : int {
+  kGameBehaviourAwake = 1,
+  kGameBehaviourDestroy = 2,
+  kGameBehaviourFixedUpdate = 3,
+  kGameBehaviourUpdate = 4,
+  kGameBehaviourRender = 5,
+  kGameBehaviourMouseEvent = 6,
+  kGameBehaviourKeyboardEvent = 7,
+  kGameBehaviourControllerEvent = 8,
+  kGameBehaviourSceneChanged = 9,
+};
+inline constexpr int kObjectBehaviourRender = kGameBehaviourRender;
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
 // Returns the hooks installed before, null for the defaults.

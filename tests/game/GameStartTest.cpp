@@ -41,6 +41,7 @@ std::string GameLog(const TPlayerSandbox& sandbox) { return ReadText(sandbox.Roo
 TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
   TPlayerSandbox sandbox;
   TTestGame game;
+  game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
   std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
   WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
@@ -70,6 +71,7 @@ TEST(GameStart, EveryFormOfGameFileLoads) {
     SCOPED_TRACE(c.name);
     TPlayerSandbox sandbox;
     TTestGame game;
+    game.QuitAtStart();
     const std::string file = sandbox.WorkDir() + (c.form == 3 ? "/game.xml" : "/game.ceb");
     const bool saved = c.form == 0   ? game.SaveCor5(file)
                        : c.form == 1 ? game.SaveCor3(file, 3)
@@ -96,11 +98,28 @@ TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
   }
 }
 
+// A loaded game runs until it is told to end: SIGTERM arrives as a quit, and
+// the player shuts down and exits 0.
+TEST(GameStart, ALoadedGameRunsUntilTerminated) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  TRunOptions options;
+  options.signalAfterMs = 1500;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
+  EXPECT_FALSE(HasErrorLine(log)) << log;
+}
+
 // The game's per-user "config.ini" applies: a log level of errors only
 // keeps the load's info lines out.
 TEST(GameStart, TheGamesOwnConfigApplies) {
   TPlayerSandbox sandbox;
   TTestGame game;
+  game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
   std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
   WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "LogLevel = Error\nPassword = WRONG\n");
