@@ -13,7 +13,7 @@
 #include "scene/EntityComponents.h"
 #include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

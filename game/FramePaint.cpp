@@ -37,7 +37,7 @@
 #include "runtime/TGInterface.h"
 #include "scene/EPhysicsSystem.h"
 #include "scene/TGScene.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

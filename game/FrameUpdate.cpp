@@ -46,7 +46,7 @@
 #include "runtime/TSText.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

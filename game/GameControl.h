@@ -18,7 +18,7 @@
 // [SECTION] Engine events and field changes (EngineEventHandling.cpp, FieldChanges.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
-// [SECTION] Services of other parts (GameControlServices.cpp)
+// [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)

@@ -26,10 +26,6 @@ void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
 bool TGameControl::RefreshHover() { return false; }
 bool TGameControl::UpdateHover(const TPoint&) { return false; }
 void TGameControl::MouseEventDispatch(int, const TPoint&) {}
-void TGameControl::KeyEventHandler(int, const WString&, int, uint16_t, bool, int) {}
-void TGameControl::ControllerAxisEvent(int, int, int) {}
-void TGameControl::ControllerButtonDown(const SDL_ControllerButtonEvent&, int) {}
-void TGameControl::ControllerButtonUp(const SDL_ControllerButtonEvent&, int) {}
 bool TGameControl::OfferEventToMovie(const SDL_Event&) { return false; }
 void TGameControl::UpdateSceneScroll(int) {}
 void TGameControl::UpdateEdgeScroll(int) {}

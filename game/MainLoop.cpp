@@ -29,7 +29,7 @@
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
-#include "sound/TSoundInterface.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
+#include "game/MainLoop.h"
 
 // [SECTION] Open controllers
 // [SECTION] Effect records
@@ -368,21 +369,27 @@ int32_t AxisMouseSpeed(int32_t value, int32_t threshold, int32_t acceleration) {
 }  // namespace
 
 void TGameController::SetAxisMouseMove(const TPoint& axis, int32_t threshold, int32_t acceleration) {
-  m_mouseSpeed.x = AxisMouseSpeed(axis.x, threshold, acceleration);
-  m_mouseSpeed.y = AxisMouseSpeed(axis.y, threshold, acceleration);
+  g_virtualMouseDelta.x = AxisMouseSpeed(axis.x, threshold, acceleration);
+  g_virtualMouseDelta.y = AxisMouseSpeed(axis.y, threshold, acceleration);
 }
 
 void TGameController::SetAxisCharacterMove(const TPoint& axis, int32_t threshold) {
+  TPoint& walk = g_walkStick.vector;
   if (std::llabs(int64_t(axis.x)) > int64_t(threshold)) {
-    m_walk.x = axis.x;
+    walk.x = axis.x;
   } else {
-    if (m_walk.x != 0 && m_walk.y == 0) m_walkStop = true;
-    m_walk.x = 0;
+    if (walk.x != 0 && walk.y == 0) g_walkStick.released = true;
+    walk.x = 0;
   }
   if (std::llabs(int64_t(axis.y)) > int64_t(threshold)) {
-    m_walk.y = axis.y;
+    walk.y = axis.y;
   } else {
-    if (m_walk.y != 0 && m_walk.x == 0) m_walkStop = true;
-    m_walk.y = 0;
+    if (walk.y != 0 && walk.x == 0) g_walkStick.released = true;
+    walk.y = 0;
   }
 }
+
+const TPoint& TGameController::GetMouseSpeed() const { return g_virtualMouseDelta; }
+const TPoint& TGameController::GetWalkValues() const { return g_walkStick.vector; }
+bool TGameController::IsWalkStopRequested() const { return g_walkStick.released; }
+void TGameController::ClearWalkStop() { g_walkStick.released = false; }

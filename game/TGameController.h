@@ -177,10 +177,12 @@ class TGameController {
   // and, when it was not while the vertical value is 0, the walk stops;
   // then y the same way against the new horizontal value.
   void SetAxisCharacterMove(const TPoint& axis, int32_t threshold);
-  const TPoint& GetMouseSpeed() const { return m_mouseSpeed; }
-  const TPoint& GetWalkValues() const { return m_walk; }
-  bool IsWalkStopRequested() const { return m_walkStop; }
-  void ClearWalkStop() { m_walkStop = false; }
+  // The values live in the main loop's g_virtualMouseDelta and g_walkStick,
+  // which it reads on every shown pass.
+  const TPoint& GetMouseSpeed() const;
+  const TPoint& GetWalkValues() const;
+  bool IsWalkStopRequested() const;
+  void ClearWalkStop();
 
  private:
   struct TController {
@@ -203,7 +205,4 @@ class TGameController {
   std::vector<TController> m_controllers;  // in opening order
   std::vector<TEffectPair> m_effects;
   int m_nextNumber = 1;
-  TPoint m_mouseSpeed;
-  TPoint m_walk;
-  bool m_walkStop = false;
 };

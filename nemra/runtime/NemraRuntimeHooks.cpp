@@ -37,6 +37,8 @@ void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
 bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 void TNemraRuntimeHooks::CallPluginFrame(void*) {}
+void TNemraRuntimeHooks::CallBehaviourKeyEvent(void*, int, const TBehaviourKeyEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourControllerEvent(void*, int, const TBehaviourControllerEvent&) {}
 void TNemraRuntimeHooks::InvokeCallable(void*) {}
 void TNemraRuntimeHooks::InvokeCallable(void*, float) {}
 

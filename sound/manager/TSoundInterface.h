@@ -113,9 +113,6 @@ class TSoundInterface : public TSignalSlot {
   virtual void SyncAudioBusses(const std::vector<TCorObjRef>& buses) = 0;
   // The main thread's step of the audio-bus players, once per frame.
   virtual void UpdateAudioBusses() = 0;
-  // Moves the finished bus players from the active list to the release
-  // list, right after UpdateAudioBusses. Waits for the sound manager.
-  virtual void RetireFinishedBusPlayers() {}
   virtual void SetupAudioMixer(TCorvantine* registry) = 0;
   virtual void RerouteSounds() = 0;
   virtual void FadeSound(int32_t id, int32_t durationMs, int32_t targetDb, bool normalize) = 0;
