@@ -255,7 +255,7 @@ void TGameControl::StoreRuntimeState() {
   const bool quietLink = false;
   if (m_currentCharacter != nullptr) {
     const TCorObjRef scene = m_currentCharacter->GetLink(F::CharacterScene);
-    game.SetString(F::GameSaveGameName, SavegameNameForScene(scene), kSetIfChanged);
+    game.SetString(F::GameSaveGameName, MakeSavegameName(scene), kSetIfChanged);
   }
   // The field listener would change the scene: the link is written untold.
   TCorObjRef scene;

@@ -189,7 +189,7 @@ void TGameControl::MainLoop() {
 void TGameControl::UpdateCursorActivity() {
   if (m_cursorControl == nullptr) return;
   const bool dialogActive = m_dialogBox->IsShown() && m_dialogBox->HasActiveOption();
-  if (dialogActive || IsObjectIdUsable(m_commandState)) {
+  if (dialogActive || IsObjectIdUsable(m_commandState.currentObject)) {
     m_cursorControl->SetActive();
   } else {
     m_cursorControl->SetInactive();

@@ -1,4 +1,4 @@
-// The cursor control before cursors exist: nothing is kept or drawn.
+// The cursor control before cursors exist: only the held item is kept.
 
 #include "game/TCursorControl.h"
 
@@ -12,3 +12,6 @@ void TCursorControl::SetInactive() {}
 void TCursorControl::Draw() {}
 void TCursorControl::DrawWaitCursor() {}
 TPoint TCursorControl::GetTextAnchor() const { return TPoint(); }
+void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
+void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
+void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }

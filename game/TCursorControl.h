@@ -1,8 +1,7 @@
 // The cursor control that the game control owns: the game's cursors, the
-// buttons bound to cursors, the wait cursor, the cursor shown and whether
-// the player may interact (the interactive flag). Cursor pictures,
-// switching, the active and inactive animations and drawing come with the
-// cursor control; until then it keeps only the interactive flag.
+// buttons bound to cursors, the wait cursor, the cursor shown and the item
+// held on it. Cursor pictures, switching and drawing come with the cursor
+// control; until then it keeps only the held item.
 #pragma once
 
 #include "base/Geometry.h"
@@ -37,7 +36,16 @@ class TCursorControl {
   void DrawWaitCursor();
   // Where the action text at the cursor starts, in game pixels.
   TPoint GetTextAnchor() const;
+  // Makes the cursor (a Cursors or Buttons row) current; kind 0 is the
+  // plain cursor.
+  void SelectCursor(int kind, const TCorObjRef& cursor);
+  // The item shown on the cursor; an empty reference removes it.
+  void SetHeldItem(const TCorObjRef& item);
+  // Removes the item from the cursor and shows the command state's cursor.
+  void ClearHeldItem();
+  const TCorObjRef& GetHeldItem() const { return m_heldItem; }
 
  private:
   bool m_interactive = true;
+  TCorObjRef m_heldItem;
 };

@@ -12,3 +12,5 @@ void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
 void UpdateRunningAnimations(int) {}
 void StoreRunningAnimationsState() {}
+void StopAnimationsForMenu() {}
+void ContinueAnimationsAfterMenu() {}
