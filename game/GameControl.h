@@ -18,7 +18,8 @@
 // [SECTION] Engine events and field changes (EngineEventHandling.cpp, FieldChanges.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
-// [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp)
+// [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp, MouseInput.cpp,
+//           TextsAndDialogs.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -106,6 +107,10 @@ using TCreateRendererFunction = std::function<bool()>;
 // current target.
 inline constexpr int kSignalFrameUpdate = 0x1011;
 inline constexpr int kSignalPaintInto = 0x2002;
+
+// The interaction kind a mouse kind gives the active command (0 for kinds
+// that give none).
+int CommandEventOfMouseKind(int kind);
 
 // [SECTION] TGameControl
 
@@ -385,6 +390,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Deletes the first background text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
   void SkipCurrentText();
+  // The modal text goes (GameCurrentText cleared, told when it changes).
+  void DeleteCurrentText();
+  // The modal text's next part when it is active; when it ends with that it
+  // goes. False when there was no active modal text.
+  bool AdvanceModalText();
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
   void StartDialog(const TCorObjRef& dialog);
@@ -419,8 +429,20 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
-  // What lies under the cursor at the position becomes the current object.
+  // What lies under the cursor at the position becomes the current object
+  // (the interfaces under it first, else the scene's object), and the
+  // interfaces the cursor left start their InterfaceLeaveAction. The
+  // position is kept even while the player may not interact; false then,
+  // and nothing else changes.
   bool UpdateHover(const TPoint& position);
+  // The game's reaction to a click, a hold's release or a wheel step: the
+  // modal text's next part while the player may not interact, the dialog
+  // choices while they are shown, else (unless the current character's
+  // animation blocks) the game's mouse actions, the active command on the
+  // object under the cursor and the walk to the clicked point.
+  void HandleClick(const TPoint& position, int kind);
+  // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
+  bool AreInterfacesHidden() const;
   // The input entries of the main loop: one mouse kind with the cursor's
   // game position; keys, text and controller events (kind, text, key code,
   // modifiers, repeat, value); an SDL event a playing full-screen movie may
@@ -492,6 +514,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
  private:
   void PaintLoadingProgress(int done, int total);
+  // A new ActiveTexts row for the text with its TextOwner, and its timed
+  // text begun (speech: it may play its speech); null for an empty text.
+  TSText* StartText(const TCorObjRef& text, const TCorObjRef& owner, bool background, bool speech);
   // What a game leaves in the runtime: texts, running actions and
   // animations, characters, key actions, hover list, interfaces,
   // behaviours, plug-ins and the scene caches.

@@ -6,14 +6,7 @@
 
 #include "game/GameControl.h"
 
-void TGameControl::ShowCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
-void TGameControl::AddCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
-void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, const TCorObjRef&, const TPoint&,
-                                     bool) {}
 void TGameControl::AttachObjectTexts() {}
-void TGameControl::RemoveText(const TCorObjRef&) {}
-void TGameControl::DeleteObjectText(const TCorObjRef&) {}
-void TGameControl::SkipCurrentText() {}
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
@@ -25,10 +18,6 @@ void TGameControl::SaveSavegameNumber(int) {}
 void TGameControl::DeleteSavegameSlot(int) {}
 bool TGameControl::SavegameExists(int) { return false; }
 void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
-bool TGameControl::RefreshHover() { return false; }
-bool TGameControl::UpdateHover(const TPoint&) { return false; }
-void TGameControl::MouseEventDispatch(int, const TPoint&) {}
-bool TGameControl::OfferEventToMovie(const SDL_Event&) { return false; }
 void TGameControl::UpdateSceneScroll(int) {}
 void TGameControl::UpdateEdgeScroll(int) {}
 void TGameControl::ResetScrollFollow(const TCorObjRef&) {}

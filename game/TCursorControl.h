@@ -34,6 +34,9 @@ class TCursorControl {
   void SetInactive();
   void Draw();
   void DrawWaitCursor();
+  // The cursor's position in game pixels (the last hover update's).
+  void SetPosition(const TPoint& position) { m_position = position; }
+  const TPoint& GetPosition() const { return m_position; }
   // Where the action text at the cursor starts, in game pixels.
   TPoint GetTextAnchor() const;
   // Makes the cursor (a Cursors or Buttons row) current; kind 0 is the
@@ -47,5 +50,6 @@ class TCursorControl {
 
  private:
   bool m_interactive = true;
+  TPoint m_position;
   TCorObjRef m_heldItem;
 };

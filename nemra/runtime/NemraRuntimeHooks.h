@@ -93,13 +93,20 @@ struct TNemraClassInfo {
   bool constructorCompiled = false;
 };
 
-// The record a behaviour's "MouseEvent" receives: kind 0 when the mouse
-// enters the entity, 1 when it leaves; the position of the last mouse event
-// in game coordinates.
+// The record a behaviour's "MouseEvent" receives ("MouseEvent"): what
+// happened (MouseOver when the mouse enters the entity, MouseOut when it
+// leaves, the other mouse types for the clicks, moves and wheel steps), the
+// position of the mouse event in game coordinates.
+inline constexpr int32_t kMouseButtonLeft = 0;
+inline constexpr int32_t kMouseButtonRight = 1;
+inline constexpr int32_t kMouseButtonMiddle = 2;
 struct TBehaviourMouseEvent {
-  int32_t kind = 0;
+  int32_t kind = 0;  // a TBehaviourEventType
   TPoint position;
-  int32_t button = 0;
+  int32_t button = kMouseButtonLeft;
+  // The entity of the object under the cursor (-1 for none); 0 for the
+  // game's behaviours.
+  int32_t entity = -1;
 };
 
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
