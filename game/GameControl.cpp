@@ -190,22 +190,6 @@ TCorObjRef TGameControl::GetCurrentCharacterObject() const {
   return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
 }
 
-// The cursor changes (to the character's dialog cursor and back to the
-// active command's) come with the cursor control.
-void TGameControl::StartDialog(const TCorObjRef& dialog) {
-  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
-  const bool notify = true;
-  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
-  m_dialogBox->Build(dialog);
-}
-
-void TGameControl::EndDialog() {
-  if (!m_dialogBox->IsShown()) return;
-  m_dialogBox->Close();
-  const bool notify = true;
-  if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameDialog, notify);
-}
-
 void TGameControl::ClearTexts() {
   delete m_modalText;
   m_modalText = nullptr;

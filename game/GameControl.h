@@ -390,6 +390,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Deletes the first background text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
   void SkipCurrentText();
+  // The modal text (null for none), the running character texts and the
+  // background texts, in start order.
+  TSText* GetModalText() const { return m_modalText; }
+  const std::vector<TSText*>& GetRunningTexts() const { return m_runningTexts; }
+  const std::vector<TSText*>& GetOwnerTexts() const { return m_ownerTexts; }
   // The modal text goes (GameCurrentText cleared, told when it changes).
   void DeleteCurrentText();
   // The modal text's next part when it is active; when it ends with that it

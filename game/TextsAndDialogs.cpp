@@ -128,7 +128,8 @@ void TGameControl::StartDialog(const TCorObjRef& dialog) {
   if (m_currentCharacter != nullptr && m_cursorControl != nullptr) {
     m_cursorControl->SwitchCursor(m_currentCharacter->GetLink(F::CharacterDialogCursor));
   }
-  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, true);
+  const bool notify = true;
+  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
   m_dialogBox->Build(dialog);
 }
 
@@ -136,7 +137,8 @@ void TGameControl::EndDialog() {
   if (!m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
   m_dialogBox->Close();
   TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  game.SetLink(F::GameDialog, TCorObjRef(), true);
+  const bool notify = true;
+  game.ClearLink(F::GameDialog, notify);
   const TCorObjRef command = game.GetLink(F::GameActiveCommand);
   if (!command.IsEmpty() && m_cursorControl != nullptr) m_cursorControl->SelectCursor(0, command);
 }

@@ -16,6 +16,7 @@
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
 #include "runtime/RunningActions.h"
+#include "runtime/TextLanguages.h"
 
 namespace input_test {
 
@@ -69,6 +70,20 @@ class InputTest : public GameControlTest {
     return behaviour;
   }
   bool Runs(const TCorObjRef& action) { return IsActionRunning(action); }
+  // A Texts row (the door's name) with the text in the current language.
+  TCorObjRef MakeText(const std::string& utf8) {
+    if (m_language.IsEmpty()) {
+      ResetTextLanguages();
+      m_language = game.Add(SchemaTable::Languages, game.Game(), SchemaId::GameLanguages, "English");
+      SetCurrentLanguage(m_language);
+    }
+    TCorObjRef text = game.Add(SchemaTable::Texts, game.door, SchemaId::ObjectName, nullptr);
+    TTextEntry entry;
+    entry.text = TUtf8Buffer(utf8.c_str());
+    entry.languageId = m_language.GetKey().objectId;
+    text.SetTexts(SchemaId::TextTextLanguages, {entry});
+    return text;
+  }
 
   TTestGame game;
   TInputNemra nemra;
@@ -76,6 +91,7 @@ class InputTest : public GameControlTest {
 
  private:
   std::vector<std::unique_ptr<std::string>> m_behaviourNames;
+  TCorObjRef m_language;
 };
 
 }  // namespace input_test

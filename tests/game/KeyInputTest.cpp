@@ -161,3 +161,24 @@ TEST_F(KeyInputTest, KeyActionsDuringACutsceneOrAHiddenCursorNeedATextToSkip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyInputTest, AModalTextHoldsBackPlainKeyActionsAndLetsTheSkipKeyRunInACutscene) {
+  const TCorObjRef skip = game.AddAction("skip", 'q', {kSkipTextPart});
+  const TCorObjRef plain = game.AddAction("plain", 'p');
+  m_control->BuildKeyActions();
+  m_control->ShowCharacterText(MakeText("Hello"), nullptr, 0, TCorObjRef(), TPoint());
+  ASSERT_NE(m_control->GetModalText(), nullptr);
+  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
+  EXPECT_FALSE(Runs(plain));
+  const TCorObjRef cutscene = game.AddAction("cutscene", 0);
+  game.Game().SetLink(F::GameCutsceneAction, cutscene, false);
+  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  EXPECT_FALSE(Runs(skip)) << "GameAlwaysAllowSkipText is off";
+  game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
+  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  EXPECT_TRUE(Runs(skip));
+}
+
+}  // namespace
