@@ -94,19 +94,15 @@ WString TGameControl::BuildEventHandlerText() const {
     if (tween.x.loop || tween.target.IsEmpty()) continue;
     const TObjectKey key = tween.target.GetKey();
     text += FormatWString(u"(%d,%d)#%d#", key.tableIndex, key.objectId, tween.fieldId);
-    AppendNumber(text, tween.x.from);
-    text.push_back(u'#');
-    AppendNumber(text, tween.x.to);
-    text.push_back(u'#');
-    AppendNumber(text, tween.x.duration);
-    text.push_back(u'#');
+    for (double number : {tween.x.from, tween.x.to, tween.x.duration}) {
+      AppendNumber(text, number);
+      text.push_back(u'#');
+    }
     AppendInt(text, GetEasingNumber(tween.x.easing));
-    text.push_back(u'#');
-    AppendNumber(text, tween.x.elapsed);
-    text.push_back(u'#');
-    AppendNumber(text, tween.y.from);
-    text.push_back(u'#');
-    AppendNumber(text, tween.y.to);
+    for (double number : {tween.x.elapsed, tween.y.from, tween.y.to}) {
+      text.push_back(u'#');
+      AppendNumber(text, number);
+    }
     text.push_back(u'|');
   }
   return text;

@@ -106,14 +106,14 @@ void TGameControl::Paint(bool present) {
 
   const TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   const int mode = game.GetInt(F::GameShaderExclude);
-  if (mode == kShaderExcludeInterfaces) SplitShader();
+  if (mode == kShaderExcludeInterfaces) SplitShader(present);
   DrawInterfaces();
   // A pane may be taken out while another draws: by index.
   for (size_t i = 0; i < m_textScrollPanes.size(); ++i) {
     TextScrollPane* pane = m_textScrollPanes[i];
     if (pane != nullptr && pane->GetOwner().IsEmpty()) pane->Draw();
   }
-  if (mode == kShaderExcludeTextsAndCursor) SplitShader();
+  if (mode == kShaderExcludeTextsAndCursor) SplitShader(present);
 
   if (!DrawTexts()) {
     if (m_dialogBox->IsShown()) {
@@ -126,7 +126,7 @@ void TGameControl::Paint(bool present) {
     }
   }
   RunDrawStage(kDrawStageAfterInterfaces);
-  if (mode == kShaderExcludeCursor) SplitShader();
+  if (mode == kShaderExcludeCursor) SplitShader(present);
   if (!actionTextDrawn && m_cursorControl != nullptr) {
     if (m_cursorControl->IsInteractive()) {
       m_cursorControl->Draw();
@@ -145,10 +145,14 @@ void TGameControl::Paint(bool present) {
   TDeveloperToolHooks& tools = GetDeveloperToolHooks();
   tools.DrawDebugAreas();
 
-  if (m_sceneControl.IsChanging() && mode == kShaderExcludeNothing) {
-    m_sceneControl.UpdateFade();
-  } else if (present && renderer != nullptr) {
-    renderer->EndFrame(mode == kShaderExcludeNothing ? TEndFrame::ApplyPasses : TEndFrame::None);
+  // A paint into the caller's target leaves the frame's end and the
+  // transition's step to the frame that is shown.
+  if (present) {
+    if (m_sceneControl.IsChanging() && mode == kShaderExcludeNothing) {
+      m_sceneControl.UpdateFade();
+    } else if (renderer != nullptr) {
+      renderer->EndFrame(mode == kShaderExcludeNothing ? TEndFrame::ApplyPasses : TEndFrame::None);
+    }
   }
   if (renderer != nullptr) renderer->UpdateProjection(0, 0);
   tools.DrawConsole();
@@ -181,7 +185,11 @@ void TGameControl::RunDrawStage(int stage) {
   }
 }
 
-void TGameControl::SplitShader() {
+// Into the caller's target (present false) nothing is ended or begun: what
+// follows is drawn into the same target, only without the text matrix.
+void TGameControl::SplitShader(bool present) {
+  g_sceneDrawing = false;
+  if (!present) return;
   if (m_sceneControl.IsChanging()) {
     m_sceneControl.UpdateFade();
   } else if (g_renderer != nullptr) {
@@ -189,7 +197,6 @@ void TGameControl::SplitShader() {
   }
   const bool clear = false;
   if (g_renderer != nullptr) g_renderer->BeginFrame(clear, kMainTarget);
-  g_sceneDrawing = false;
 }
 
 void TGameControl::DrawActionText() {

@@ -544,7 +544,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UploadDecodedPictures();
   void RunMainLoopHandlers();
   void RunDrawStage(int stage);
-  void SplitShader();
+  // Ends the scene pass and begins a plain one (only for a shown frame).
+  void SplitShader(bool present);
   void DrawActionText();
 
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned

@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/WString.h"
 #include "data/LuaValues.h"
@@ -35,6 +36,25 @@ bool ResetLuaStack() {
 template <class Entry>
 void EraseAt(std::vector<Entry>& list, size_t i) {
   list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+}
+
+// Counts the entries there when the walk begins down by dt; an expired one
+// leaves the list before fire gets its target, so what fire runs may add
+// timers (counted from the next frame) and a failure cannot leave it listed.
+template <class Target, class Fire>
+void RunExpiredTimers(std::vector<TTimerEntry<Target>>& list, double dt, Fire fire) {
+  size_t count = list.size();
+  for (size_t i = 0; i < count;) {
+    list[i].remaining -= dt;
+    if (list[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    Target target = std::move(list[i].target);
+    EraseAt(list, i);
+    --count;
+    fire(target);
+  }
 }
 
 }  // namespace
@@ -120,6 +140,11 @@ void TGameControl::UpdateNemraTweens(float dt) {
 }
 
 void TGameControl::UpdateObjectTweens(float dt) {
+  // A table's fields keep their kinds: the kind of the last (table, field)
+  // serves the next tween on the same, as most tweens of a frame are.
+  int cachedTable = INT_MIN;
+  int cachedField = -1;
+  int cachedKind = -1;
   for (size_t i = 0; i < m_objectTweens.size();) {
     TFieldTween& entry = m_objectTweens[i];
     entry.x.Advance(dt);
@@ -129,7 +154,16 @@ void TGameControl::UpdateObjectTweens(float dt) {
     const double x = entry.x.value;
     const double y = entry.y.value;
     const bool finished = entry.x.IsFinished() && entry.y.IsFinished();
-    const int kind = target.IsEmpty() ? -1 : target.GetFieldKind(fieldId);
+    int kind = -1;
+    if (!target.IsEmpty()) {
+      const int table = target.GetKey().tableIndex;
+      if (table != cachedTable || fieldId != cachedField) {
+        cachedTable = table;
+        cachedField = fieldId;
+        cachedKind = target.GetFieldKind(fieldId);
+      }
+      kind = cachedKind;
+    }
     const bool writable = kind == FK_INT || kind == FK_FLOAT || kind == FK_POINT;
     if (!writable || finished) {
       EraseAt(m_objectTweens, i);
@@ -174,56 +208,25 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
   }
 }
 
-// The timers: only the entries there when the walk begins count down; an
-// expired entry leaves its list before it runs, so what it runs may add
-// timers (for the next frame) and a failure cannot leave it listed.
-
 void TGameControl::UpdateLuaCodeTimers(double dt) {
-  size_t count = m_luaCodeTimers.size();
-  for (size_t i = 0; i < count;) {
-    m_luaCodeTimers[i].remaining -= dt;
-    if (m_luaCodeTimers[i].remaining > 0) {
-      ++i;
-      continue;
-    }
-    const std::string code = std::move(m_luaCodeTimers[i].target);
-    EraseAt(m_luaCodeTimers, i);
-    --count;
+  RunExpiredTimers(m_luaCodeTimers, dt, [](const std::string& code) {
     if (ResetLuaStack()) RunLuaStringKeepResults(code);
-  }
+  });
 }
 
 void TGameControl::UpdateNemraTimers(double dt) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  size_t count = m_nemraTimers.size();
-  for (size_t i = 0; i < count;) {
-    m_nemraTimers[i].remaining -= dt;
-    if (m_nemraTimers[i].remaining > 0) {
-      ++i;
-      continue;
-    }
-    void* callable = m_nemraTimers[i].target;
-    EraseAt(m_nemraTimers, i);
-    --count;
+  RunExpiredTimers(m_nemraTimers, dt, [&hooks](void* callable) {
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable); });
     ScriptObjectDecRef(callable);
-  }
+  });
 }
 
 void TGameControl::UpdateLuaFunctionTimers(double dt) {
-  size_t count = m_luaFunctionTimers.size();
-  for (size_t i = 0; i < count;) {
-    m_luaFunctionTimers[i].remaining -= dt;
-    if (m_luaFunctionTimers[i].remaining > 0) {
-      ++i;
-      continue;
-    }
-    const int ref = m_luaFunctionTimers[i].target;
-    EraseAt(m_luaFunctionTimers, i);
-    --count;
+  RunExpiredTimers(m_luaFunctionTimers, dt, [](int ref) {
     if (ResetLuaStack()) RunLuaReference(ref, 0);
     FreeLuaRegistryRef(ref);
-  }
+  });
 }
 
 void TGameControl::ReleaseTweensAndTimers() {

@@ -14,6 +14,7 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "game/FrameClock.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
 #include "game/MainLoop.h"
@@ -46,6 +47,14 @@ static void CrashOnRequest() {
   } else if (strcmp(kind, "fpe") == 0) {
     raise(SIGFPE);
   }
+}
+
+// Debug builds only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
+// ms of game time without sleeping, so an end-to-end run is the same on a
+// fast and a loaded machine.
+static void FixFrameTimeOnRequest() {
+  const char* step = getenv("CORPLAYER_TEST_FRAME_MS");
+  if (step != nullptr) SetFixedFrameTime(atoi(step));
 }
 #endif
 
@@ -122,6 +131,9 @@ int main(int argc, char** argv) {
     exit(code);
   }
 
+#ifdef CORPLAYER_TEST_HOOKS
+  FixFrameTimeOnRequest();
+#endif
   StartMainLoop();
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {

@@ -111,7 +111,6 @@ class TSoundInterface : public TSignalSlot {
   virtual void PlayAudioBus(const TCorObjRef& bus, int32_t fadeCurve, int32_t fadeInMs) = 0;
   virtual void StopAudioBus(const TCorObjRef& bus, int32_t fadeCurve, int32_t fadeOutMs) = 0;
   virtual void SyncAudioBusses(const std::vector<TCorObjRef>& buses) = 0;
-  // The main thread's step of the audio-bus players, once per frame.
   virtual void UpdateAudioBusses() = 0;
   virtual void SetupAudioMixer(TCorvantine* registry) = 0;
   virtual void RerouteSounds() = 0;

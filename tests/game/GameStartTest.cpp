@@ -99,19 +99,55 @@ TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
 }
 
 // A loaded game runs until it is told to end: SIGTERM arrives as a quit, and
-// the player shuts down and exits 0.
+// the player shuts down, writes the sound manager's volumes back and exits
+// 0; also with a fixed frame time (the end-to-end test mode).
 TEST(GameStart, ALoadedGameRunsUntilTerminated) {
+  const struct {
+    const char* name;
+    std::vector<std::string> env;
+  } cases[] = {{"SDL's clock", {}}, {"a fixed frame time", {"CORPLAYER_TEST_FRAME_MS=20"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    TRunOptions options;
+    options.signalAfterMs = 1500;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, c.env, options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
+    EXPECT_FALSE(HasErrorLine(log)) << log;
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    for (const char* key : {"MusicVolume = ", "SoundVolume = ", "SpeechVolume = ", "MovieVolume = ", "GlobalVolume = "}) {
+      EXPECT_TRUE(Has(config, key)) << key << "\n" << config;
+    }
+  }
+}
+
+// The game's own quit (the start action's "quit") ends the run with exit 0;
+// the volumes go back into the game's "config.ini", whose other lines stay.
+TEST(GameStart, TheGamesQuitEndsTheRunAndWritesTheVolumesBack) {
   TPlayerSandbox sandbox;
   TTestGame game;
+  game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nLogLevel = Max\n");
   TRunOptions options;
-  options.signalAfterMs = 1500;
+  options.timeoutMs = 60000;
   const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
   EXPECT_EQ(run.signal, 0) << run.err;
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string log = GameLog(sandbox);
-  EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
-  EXPECT_FALSE(HasErrorLine(log)) << log;
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
+  EXPECT_TRUE(Has(config, "MusicVolume = 40")) << config;
+  int volumeLines = 0;
+  for (size_t at = config.find("Volume = "); at != std::string::npos; at = config.find("Volume = ", at + 1)) {
+    ++volumeLines;
+  }
+  EXPECT_EQ(volumeLines, 5) << config;
 }
 
 // The game's per-user "config.ini" applies: a log level of errors only

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -17,6 +18,9 @@
 #include "game/PlayerState.h"
 #include "lua/api/SystemFlags.h"
 #include "render/TRenderer.h"
+#include "support/FileHelpers.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 using namespace frame_test;
 namespace F = SchemaId;
@@ -284,11 +288,13 @@ TEST_F(MainLoopTest, AltReturnTogglesFullScreenAndReachesTheKeyHandler) {
   SDL_DestroyWindow(window);
 }
 
-// The focus with a game control: its sound and the pause flags.
+// The focus with a game control: its sound and the pause flags. A quit
+// writes the volumes into the per-user folder, here a temporary one.
 class MainLoopFocusTest : public MainLoopTest {
  protected:
   void SetUp() override {
     MainLoopTest::SetUp();
+    TStandardPaths::ResetSettings();
     control = std::make_unique<TGameControl>();
     sound = new TPausingSound();
     control->AdoptSoundManager(sound);
@@ -298,7 +304,17 @@ class MainLoopFocusTest : public MainLoopTest {
     control.reset();
     delete registry;
     MainLoopTest::TearDown();
+    TStandardPaths::ResetSettings();
   }
+  // The first config.ini below the per-user folder; empty when there is none.
+  std::string ConfigIni() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.Native("data"))) {
+      if (entry.path().filename() == "config.ini") return ReadText(entry.path().string());
+    }
+    return std::string();
+  }
+  TTempFolder temp{"corv-mainloop"};
+  TScopedEnv dataHome{"XDG_DATA_HOME", temp.Native("data")};
   std::unique_ptr<TGameControl> control;
   TPausingSound* sound = nullptr;  // the control's
 };
@@ -371,6 +387,47 @@ TEST_F(MainLoopFocusTest, AQuitRequestEndsTheLoop) {
   EXPECT_EQ(g_gameControl, nullptr);
   control = std::make_unique<TGameControl>();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+}
+
+// A closed window or a SIGTERM arrives as SDL's quit event: the pass ends
+// the loop, shuts the player down and writes the volumes back.
+TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  TGameControl* owned = control.release();
+  (void)owned;  // the shutdown deletes it
+  Pass();
+  EXPECT_FALSE(g_running);
+  EXPECT_EQ(g_gameControl, nullptr);
+  const std::string config = ConfigIni();
+  for (const char* key : {"MusicVolume = ", "SoundVolume = ", "SpeechVolume = ", "MovieVolume = ", "GlobalVolume = "}) {
+    EXPECT_NE(config.find(key), std::string::npos) << key << "\n" << config;
+  }
+  // A pass after the quit does nothing.
+  Pass();
+  EXPECT_TRUE(receiver.mouse.empty());
+  control = std::make_unique<TGameControl>();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+}
+
+// The fixed frame time of end-to-end runs: each pass is one step of game
+// time, and sleeping takes none.
+TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
+  SetFrameClock(nullptr);
+  SetFixedFrameTime(20);
+  ASSERT_TRUE(IsFrameTimeFixed());
+  const uint64_t start = FrameTicks();
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  FrameSleep(500);
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  PaceFrame(30, false);
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 40u);
+  SetFixedFrameTime(0);
+  EXPECT_FALSE(IsFrameTimeFixed());
+  SetFrameClock(&time.clock);
 }
 
 TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
