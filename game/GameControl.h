@@ -19,7 +19,7 @@
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp, MouseInput.cpp,
-//           TextsAndDialogs.cpp)
+//           TextsAndDialogs.cpp, Savegames.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -424,6 +424,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
   bool LoadSavegameNumber(int n);
   void SaveSavegameNumber(int n);
+  // Writes the runtime state into the game data and the game data into the
+  // savegame's file.
+  void SaveSavegame(TMSavegame& savegame);
+  // The runtime rebuilt from loaded savegame data: texts cleared, the
+  // current character, dialog, running actions, saved object, shown
+  // interfaces and handlers taken from it, its scene entered again at its
+  // scroll position.
+  void RestoreAfterLoad();
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
   // The main loop ends after the frame (IsQuitRequested).

@@ -12,11 +12,6 @@ void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
 void TGameControl::ScrollToCurrentCharacter() {}
 bool TGameControl::PlayMovie(const WString&, int) { return false; }
-bool TGameControl::LoadSavegame(TMSavegame&) { return false; }
-bool TGameControl::LoadSavegameNumber(int) { return false; }
-void TGameControl::SaveSavegameNumber(int) {}
-void TGameControl::DeleteSavegameSlot(int) {}
-bool TGameControl::SavegameExists(int) { return false; }
 void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
 void TGameControl::UpdateSceneScroll(int) {}
 void TGameControl::UpdateEdgeScroll(int) {}
