@@ -3,6 +3,7 @@
 // target (no frame begun, ended or shown), and, on OpenGL, the overlay's
 // pixels.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
+#include "data/hooks/LuaState.h"
 #include "lua/api/DrawFunctions.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
 #include "render/RendererTestSupport.h"
@@ -112,6 +114,23 @@ TEST_F(FramePaintTest, TheSceneShaderStopsAfterTheLayerTheGameNames) {
     EXPECT_EQ(DrawNames(DrawsSince(r.Device(), from)), c.want);
     EXPECT_EQ(r.Device().State().framesPresented, presented + 1);
   }
+}
+
+// At each stage the Lua draw code runs before the scripts' draw functions.
+TEST_F(FramePaintTest, LuaDrawCodeRunsBeforeTheScriptsAtItsStage) {
+  TRecordingRenderer r;
+  ASSERT_TRUE(r.Initialised());
+  InitLuaState(&game.registry, m_temp.Path("config"), m_temp.Path(""));
+  lua_register(GetLuaState(), "fillOverlay", [](lua_State*) -> int {
+    g_renderer->FillRect(TRect(0, 0, 64, 48), kOverlayColour, 0.5f);
+    return 0;
+  });
+  DrawAtEveryStage();
+  AddLuaDrawCode("fillOverlay()", kDrawStageAfterScene);
+  AddLuaDrawCode("fillOverlay()", kDrawStageAfterScene);  // listed once
+  const size_t from = r.Device().Draws().size();
+  m_control->Paint(false);
+  EXPECT_EQ(DrawNames(DrawsSince(r.Device(), from)), (std::vector<std::string>{"before", "overlay", "after", "late"}));
 }
 
 // Also with a shader split: the caller's target stays bound to the end.
