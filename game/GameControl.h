@@ -19,7 +19,7 @@
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp, MouseInput.cpp,
-//           TextsAndDialogs.cpp, Savegames.cpp)
+//           TextsAndDialogs.cpp, Savegames.cpp, InterfacesAndCharacter.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -111,6 +111,32 @@ inline constexpr int kSignalPaintInto = 0x2002;
 // The interaction kind a mouse kind gives the active command (0 for kinds
 // that give none).
 int CommandEventOfMouseKind(int kind);
+
+// InterfaceDisplacement values.
+inline constexpr int kDisplaceTop = 0;
+inline constexpr int kDisplaceBottom = 1;
+inline constexpr int kDisplaceLeft = 2;
+inline constexpr int kDisplaceRight = 3;
+inline constexpr int kDisplaceAbsolute = 4;
+inline constexpr int kDisplaceRelative = 5;
+
+// What the arrangement knows of one shown interface.
+struct TInterfacePlacement {
+  int displacement = kDisplaceTop;
+  int reserved = 0;  // InterfaceSize: the band it takes; 0 or less its own size
+  int width = 0;
+  int height = 0;
+  TPoint offset;   // InterfaceOffset: the position, or a relative one's hot spot
+  TPoint current;  // where it is now
+  bool followsCursor = false;  // a relative interface just made visible
+};
+
+// The positions of the interfaces in order: Top ones stack down from the
+// top, Bottom ones up from the bottom of what is left, Left ones along the
+// left edge; Right and Absolute ones at their offsets; Relative ones at the
+// cursor minus the hot spot (or where they are), kept inside the game.
+std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& interfaces, const TPoint& gameSize,
+                                    const TPoint& cursor);
 
 // [SECTION] TGameControl
 

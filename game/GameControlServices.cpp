@@ -7,12 +7,9 @@
 #include "game/GameControl.h"
 
 void TGameControl::AttachObjectTexts() {}
-void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
-void TGameControl::ScrollToCurrentCharacter() {}
 bool TGameControl::PlayMovie(const WString&, int) { return false; }
-void TGameControl::ArrangeInterfaces(bool, TGInterface*) {}
 void TGameControl::UpdateSceneScroll(int) {}
 void TGameControl::UpdateEdgeScroll(int) {}
 void TGameControl::ResetScrollFollow(const TCorObjRef&) {}

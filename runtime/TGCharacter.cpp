@@ -26,6 +26,7 @@ int TGCharacter::GetDrawDirection() const { return IsEmpty() ? -1 : GetInt(Schem
 bool TGCharacter::IsBusy() const { return m_state != 0 && m_state != 2; }
 TPoint TGCharacter::GetPosition() const { return GetPoint(SchemaId::CharacterPosition); }
 void TGCharacter::StopWalk() {}
+void TGCharacter::ResetRandomAnimationTimer() {}
 bool TGCharacter::IsWithinReach(const TCorObjRef& other, bool follow) const {
   if (other.IsEmpty() || !GetLink(SchemaId::CharacterScene).Equals(other.GetLink(SchemaId::CharacterScene))) {
     return false;

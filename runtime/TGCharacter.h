@@ -55,6 +55,9 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // it turns comes with the characters.
   int GetDrawDirection() const;
 
+  // The random animation waits its full time again (when the character is
+  // made current or stops being so). Waits for the characters' animations.
+  void ResetRandomAnimationTimer();
   // Stores the position in CharacterPosition (quietly), before a save.
   void StorePosition();
 
