@@ -19,7 +19,7 @@
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp, MouseInput.cpp,
-//           TextsAndDialogs.cpp, Savegames.cpp, InterfacesAndCharacter.cpp)
+//           TextsAndDialogs.cpp, Savegames.cpp, InterfacesAndCharacter.cpp, SceneScroll.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -498,6 +498,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UpdateEdgeScroll(int elapsedMs);
   // The scroll follows the character again (or the current one for empty).
   void ResetScrollFollow(const TCorObjRef& character);
+  // The scroll position and the target of the scroll motion at once.
+  void SetScrollPosition(float x, float y);
   // Draws the running texts and the modal text; true when the modal text was
   // drawn.
   bool DrawTexts();
@@ -635,6 +637,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TSText*> m_ownerTexts;
   std::unique_ptr<TDialogBox> m_dialogBox;
   float m_scrollElapsed = 0.0f;
+  bool m_smoothScrolling = false;
+  // Holds the character following while the cursor rests at an edge; on
+  // until the first edge-scroll step.
+  bool m_cursorInEdgeZone = true;
   TPointF m_scrollDirection;
   TPointF m_scrollTarget;
   TPoint m_lastHoverPosition;

@@ -8,9 +8,5 @@
 
 void TGameControl::AttachObjectTexts() {}
 void TGameControl::FinishAllWalks() {}
-void TGameControl::ScrollToPointNow() {}
 bool TGameControl::PlayMovie(const WString&, int) { return false; }
-void TGameControl::UpdateSceneScroll(int) {}
-void TGameControl::UpdateEdgeScroll(int) {}
-void TGameControl::ResetScrollFollow(const TCorObjRef&) {}
 bool TGameControl::DrawTexts() { return false; }
