@@ -19,7 +19,8 @@
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp, KeyInput.cpp, MouseInput.cpp,
-//           TextsAndDialogs.cpp, Savegames.cpp, InterfacesAndCharacter.cpp, SceneScroll.cpp)
+//           TextsAndDialogs.cpp, Savegames.cpp, InterfacesAndCharacter.cpp, SceneScroll.cpp,
+//           FullScreenMovies.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -444,6 +445,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // resumes them after the movie), 2 leaves them, 3 stops them. True when it
   // opened.
   bool PlayMovie(const WString& path, int soundMode);
+  // The full-screen movie pauses or goes on; nothing without one.
+  void PauseMovie();
+  void ResumeMovie();
+  // GameVideoSubtitleFont, else GameActionTextFont.
+  TCorObjRef GetMovieSubtitleFont() const;
   // Loads savegame or bookmark data over the game.
   bool LoadSavegame(TMSavegame& savegame);
   // n >= 0: a bookmark number; -1 the selected slot of the menu scene;

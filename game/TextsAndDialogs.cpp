@@ -23,6 +23,7 @@ namespace T = SchemaTable;
 // [SECTION] Starting texts
 // [SECTION] Skipping and deleting
 // [SECTION] Dialogs
+// [SECTION] Owner texts on scene objects and drawing
 
 // ---------------------------------------------------------------------------
 // [SECTION] Starting texts
@@ -141,4 +142,29 @@ void TGameControl::EndDialog() {
   game.ClearLink(F::GameDialog, notify);
   const TCorObjRef command = game.GetLink(F::GameActiveCommand);
   if (!command.IsEmpty() && m_cursorControl != nullptr) m_cursorControl->SelectCursor(0, command);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Owner texts on scene objects and drawing
+
+void TGameControl::AttachObjectTexts() {
+  // The on-screen texts bind a text to the entity that shows it; until they
+  // exist a text stays unbound.
+}
+
+bool TGameControl::DrawTexts() {
+  // Running texts that ended go first; the scan starts again after each.
+  for (auto it = m_runningTexts.begin(); it != m_runningTexts.end();) {
+    if ((*it)->GetBool(F::TextActive)) {
+      ++it;
+      continue;
+    }
+    TSText* ended = *it;
+    m_runningTexts.erase(it);
+    ended->Stop();
+    delete ended;
+    it = m_runningTexts.begin();
+  }
+  // Drawing comes with the on-screen texts' render hook.
+  return m_modalText != nullptr && m_modalText->GetBool(F::TextActive);
 }
