@@ -23,6 +23,7 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "files/TComposedFile.h"
+#include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -112,6 +113,9 @@ TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialo
   m_modalText = nullptr;
 
   g_gameControl = this;
+  // The Lua API's system services answer from this control while it lives.
+  m_systemServices = std::make_unique<TLuaSystemServices>(*this);
+  m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
   InstallTextLanguageRuntime();
@@ -124,6 +128,11 @@ TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialo
 }
 
 TGameControl::~TGameControl() {
+  // Scripts run during the teardown see no game control behind the system
+  // services.
+  InstallSystemRuntimeHooks(m_previousSystemServices);
+  m_textScrollPanes.clear();
+  ReleaseTweensAndTimers();
   TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   if (m_listening && !game.IsEmpty()) game.DetachRuntimeObject(this);
   m_listening = false;

@@ -70,6 +70,7 @@ class THInterface;
 class TMSavegame;
 class TSoundInterface;
 class TSText;
+class TSystemRuntimeHooks;
 
 // [SECTION] Key actions
 
@@ -243,8 +244,6 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const TPointF& GetScrollTarget() const { return m_scrollTarget; }
   float GetScrollElapsed() const { return m_scrollElapsed; }
   const TPointF& GetScrollDirection() const { return m_scrollDirection; }
-  // The script-made text scroll panes, in the order they were shown.
-  std::vector<TextScrollPane*>& GetTextScrollPanes() { return m_textScrollPanes; }
   // Takes over a sound manager: deleted with the game control, published for
   // everything that plays sound. The game control makes its own with the
   // sound manager; until then tests give it one.
@@ -545,6 +544,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const std::vector<TTimerEntry<void*>>& GetNemraTimers() const { return m_nemraTimers; }
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
 
+  // ---- text scroll panes ---------------------------------------------------
+  // The shown panes in the order they were shown (not owned: each is its
+  // script's; a pane leaves the list when it is deleted).
+  std::vector<TextScrollPane*>& GetTextScrollPanes() { return m_textScrollPanes; }
+
   // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
   // The handler lists are the script handlers' above.
   // The registry and the object tweens as the text GameRegisteredEventHandlers holds.
@@ -635,6 +639,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TTimerEntry<void*>> m_nemraTimers;            // script callables, one reference each
   std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
   std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
+  // The system services of the Lua API while this control lives, and what
+  // was installed before.
+  std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
+  TSystemRuntimeHooks* m_previousSystemServices = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   std::vector<TGCharacter*> m_characters;           // owned
   TBucketHashMap<int32_t, int> m_characterIndex;    // object id -> index in m_characters

@@ -91,7 +91,7 @@ void TCursorControl::ClearCursors() {
   m_waitCursor.Reset();
 }
 
-TCorObjRef TCursorControl::GetCurrentCursor() const {
+TCorObjRef TCursorControl::GetCurrentCursorRef() const {
   const TEntry* entry = Current();
   return entry != nullptr ? entry->cursor : TCorObjRef();
 }

@@ -51,7 +51,7 @@ class TCursorControl : public EComponent {
   // SelectCursor keeping the current state.
   void SwitchCursor(const TCorObjRef& cursor);
   // The current Cursors row; empty for none.
-  TCorObjRef GetCurrentCursor() const;
+  TCorObjRef GetCurrentCursorRef() const;
   int GetCursorCount() const { return int(m_entries.size()); }
 
   // On while no modal text is current and GameHideCursor is off, off while

@@ -89,6 +89,12 @@ void TGameController::CloseController(int instanceId) {
   }
 }
 
+std::vector<SDL_GameController*> TGameController::GetOpenControllers() const {
+  std::vector<SDL_GameController*> handles;
+  for (const TController& entry : m_controllers) handles.push_back(entry.controller);
+  return handles;
+}
+
 std::vector<int> TGameController::GetInstanceIds() const {
   std::vector<int> ids;
   for (const TController& entry : m_controllers) ids.push_back(entry.instanceId);

@@ -14,3 +14,8 @@ void UpdateRunningAnimations(int) {}
 void StoreRunningAnimationsState() {}
 void StopAnimationsForMenu() {}
 void ContinueAnimationsAfterMenu() {}
+
+const std::vector<TGAnimation*>& GetRunningAnimationList() {
+  static const std::vector<TGAnimation*> none;
+  return none;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/TCorObjRef.h"
 
@@ -41,3 +42,5 @@ void ContinueAnimationsAfterMenu();
 // Before a savegame is written: each running animation stores its state
 // (AnimationCalledTime) and is marked as saved or temporary.
 void StoreRunningAnimationsState();
+// The running animations, in order.
+const std::vector<TGAnimation*>& GetRunningAnimationList();

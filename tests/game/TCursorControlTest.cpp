@@ -45,7 +45,7 @@ TEST_F(TCursorControlTest, EachCursorRowGetsOneEntryWithLoopingNamedAnimations) 
   EXPECT_EQ(active.GetInt(F::AnimationNumberOfLoops), 0);
   EXPECT_EQ(active.GetName(), u"Arrow (active)");
   EXPECT_EQ(arrow.GetLink(F::CursorInactiveAnimation).GetName(), u"Arrow (inactive)");
-  EXPECT_TRUE(cursors->GetCurrentCursor().IsEmpty());
+  EXPECT_TRUE(cursors->GetCurrentCursorRef().IsEmpty());
 }
 
 TEST_F(TCursorControlTest, SelectingByRowAndByButton) {
@@ -60,16 +60,16 @@ TEST_F(TCursorControlTest, SelectingByRowAndByButton) {
   cursors->AddButtonCursor(lost, button);  // no entry: ignored
 
   cursors->SelectCursor(kCursorActive, arrow);
-  EXPECT_TRUE(cursors->GetCurrentCursor().Equals(arrow));
+  EXPECT_TRUE(cursors->GetCurrentCursorRef().Equals(arrow));
   EXPECT_TRUE(cursors->IsActive());
   cursors->SwitchCursor(button);  // arrow is current: hand lists the button too
-  EXPECT_TRUE(cursors->GetCurrentCursor().Equals(hand));
+  EXPECT_TRUE(cursors->GetCurrentCursorRef().Equals(hand));
   EXPECT_TRUE(cursors->IsActive()) << "the state is kept";
   cursors->SetInactive();
   cursors->SetInactive();
   EXPECT_FALSE(cursors->IsActive());
   cursors->SelectCursor(kCursorActive, lost);
-  EXPECT_TRUE(cursors->GetCurrentCursor().IsEmpty()) << "a row without an entry leaves none current";
+  EXPECT_TRUE(cursors->GetCurrentCursorRef().IsEmpty()) << "a row without an entry leaves none current";
   cursors->SetActive();
   EXPECT_FALSE(cursors->IsActive());
 }
