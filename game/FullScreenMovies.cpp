@@ -13,16 +13,6 @@
 
 namespace F = SchemaId;
 
-namespace {
-
-// PlayMovie's sound modes.
-constexpr int kMovieSoundPause = 0;
-constexpr int kMovieSoundPauseAndResume = 1;
-constexpr int kMovieSoundStop = 3;
-constexpr int kMainTarget = 0;
-
-}  // namespace
-
 TCorObjRef TGameControl::GetMovieSubtitleFont() const {
   if (m_gameRegistry == nullptr) return TCorObjRef();
   const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
@@ -38,7 +28,7 @@ bool TGameControl::PlayMovie(const WString& path, int soundMode) {
   m_moviePlayer.CreateState(external);
   if (g_renderer != nullptr) {
     const bool clear = true;
-    g_renderer->BeginFrame(clear, kMainTarget);
+    g_renderer->BeginFrame(clear, kRenderTargetMain);
     m_sceneControl.DrawScenes();
     DrawInterfaces();
   }

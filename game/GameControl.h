@@ -110,6 +110,13 @@ using TCreateRendererFunction = std::function<bool()>;
 inline constexpr int kSignalFrameUpdate = 0x1011;
 inline constexpr int kSignalPaintInto = 0x2002;
 
+// PlayMovie's sound modes: sounds paused (and resumed after the movie),
+// left alone, or stopped.
+inline constexpr int kMovieSoundPause = 0;
+inline constexpr int kMovieSoundPauseAndResume = 1;
+inline constexpr int kMovieSoundKeep = 2;
+inline constexpr int kMovieSoundStop = 3;
+
 // The interaction kind a mouse kind gives the active command (0 for kinds
 // that give none).
 int CommandEventOfMouseKind(int kind);

@@ -39,9 +39,6 @@ constexpr int kTransitionFromBlack = 1;
 constexpr int kTransitionToBlack = 2;
 constexpr int kTransitionTunnelOut = 11;
 constexpr int kTransitionTunnelIn = 12;
-constexpr int kRenderTargetMain = 0;
-constexpr int kRenderTargetOld = 1;
-constexpr int kRenderTargetNew = 2;
 
 TCorObjRef GameObject() {
   TCorvantineGame* registry = g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
