@@ -104,6 +104,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
   void GiveAllItemsTo(TGCharacter* other);
   // The character's script behaviours.
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
 
  protected:
   std::vector<TGInterface*> m_interfaces;  // not owned
