@@ -21,7 +21,6 @@ class SavegamesTest : public GameControlTest {
   void Start(const std::string& file, bool composed) {
     ASSERT_TRUE(composed ? game.SaveCor5(m_temp.Native(file)) : game.Save(m_temp.Native(file)));
     ASSERT_TRUE(OpenAndLoad(m_temp.Native(file)));
-    ASSERT_TRUE(m_control->InitGame());
     m_control->EnterCurrentScene();
     InitLuaState(m_control->GetGameRegistry(), m_temp.Path("config"), m_temp.Path(""));
     ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
@@ -88,6 +87,21 @@ TEST_F(SavegamesTest, ASavegameOfAGameFileOutsideTheFolderLeavesTheGameAsItIs) {
   EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(4) + ";");
   EXPECT_EQ(m_control->GetCharacters().size(), characters);
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("quest.cor"));
+}
+
+TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirst) {
+  TTestGame sequel;
+  sequel.AddCharacter("Sidekick", sequel.door);
+  ASSERT_TRUE(sequel.SaveCor5(m_temp.Native("sequel.cor")));
+  Start("quest.cor", true);
+  ASSERT_EQ(m_control->GetCharacters().size(), 1u);
+  const WString own = Game().GetPath(F::GameComposedFile);
+  Game().SetPath(F::GameComposedFile, u"sequel.cor");
+  m_control->SaveSavegameNumber(5);
+  Game().SetPath(F::GameComposedFile, own);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(5));
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.cor"));
+  EXPECT_EQ(m_control->GetCharacters().size(), 2u) << "the sequel's characters, not started";
 }
 
 }  // namespace
