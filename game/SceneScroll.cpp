@@ -198,11 +198,3 @@ void TGameControl::ScrollToPointNow() {
   if (game.GetBool(F::GameScrollCenterCharacter)) ScrollToCurrentCharacter();
   game.SetBool(F::GameScrollTo, false, kSetQuiet);
 }
-
-void TGameControl::SetScrollPosition(float x, float y) {
-  if (RSceneScroll* s = SceneScroll(GetCurrentScene())) {
-    s->scrollX = x;
-    s->scrollY = y;
-  }
-  m_scrollTarget = TPointF(x, y);
-}

@@ -8,10 +8,11 @@
 
 TRect TGAnimation::GetSkeletonBounds() const { return TRect(); }
 
+void TGAnimation::Draw(const TMatrix3&, float, int, int, TShader*) {}
+
 void TGAnimation::SetStartedByUser(bool startedByUser) {
   SetBool(SchemaId::AnimationStartedByUser, startedByUser, kSetQuiet);
 }
 
 bool TGAnimation::HasDrawable() const { return HasSkeleton() || HasModel() || GetCurrentPicture() != nullptr; }
 
-void TGAnimation::Draw(const TMatrix3&, float, uint32_t, int, TShader*) {}

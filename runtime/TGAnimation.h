@@ -13,6 +13,7 @@
 class TModel3D;
 class TPictureIO;
 class TShader;
+struct TMatrix3;
 
 class TGAnimation : public TCAnimation {
  public:
@@ -33,8 +34,9 @@ class TGAnimation : public TCAnimation {
   // It has something to draw: a skeleton, a 3D model or a current frame
   // picture.
   bool HasDrawable() const;
-  // Draws the current frame through the transform (colour 0x00BBGGRR;
-  // direction orients models, -1 for none). The drawing comes with the
-  // animation drawing; until then nothing is drawn.
-  void Draw(const TMatrix3& transform, float alpha, uint32_t colour, int direction, TShader* shader);
+  // Draws the current frame (picture, model or skeleton) at the animation's
+  // position through the transform; tint 0x00BBGGRR, direction -1 for the
+  // model's own, shader null for none. Drawing comes with the running
+  // animations; until then nothing is drawn.
+  void Draw(const TMatrix3& transform, float alpha, int tint, int direction, TShader* shader);
 };
