@@ -24,7 +24,7 @@
 #include "devtools/profiler/Profiler.h"
 #include "game/FrameClock.h"
 #include "game/TCursorControl.h"
-#include "lua/api/DrawFunctions.h"
+#include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaRun.h"
 #include "media/fonts/TFontManager.h"
@@ -165,11 +165,7 @@ void TGameControl::Paint(bool present) {
 // Lua draw code first, then the scripts' draw functions, each by index
 // while the lists may change under the calls.
 void TGameControl::RunDrawStage(int stage) {
-  const std::vector<std::string>& code = GetLuaDrawCode(stage);
-  for (size_t i = 0; i < code.size(); ++i) {
-    const std::string chunk = code[i];
-    RunLuaString(chunk, chunk);
-  }
+  RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<void*>& functions = GetScriptDrawFunctions(stage);
   for (size_t i = 0; i < functions.size(); ++i) {

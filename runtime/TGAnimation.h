@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "base/Geometry.h"
-#include "graphicslib/Matrix.h"
 #include "runtime/TCAnimation.h"
 
 class TModel3D;

@@ -9,7 +9,7 @@
 #include "data/TCorvantineObject.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
-#include "lua/api/ShaderCallback.h"
+#include "lua/api/LuaRenderHooks.h"
 #include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"

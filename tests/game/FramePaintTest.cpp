@@ -12,7 +12,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
-#include "lua/api/DrawFunctions.h"
+#include "lua/api/LuaDrawFunctions.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
 #include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
@@ -41,7 +41,7 @@ class FramePaintTest : public GameControlTest {
   }
   void TearDown() override {
     ClearScriptDrawFunctions();
-    ClearLuaDrawCode();
+    ClearLuaDrawFunctions();
     m_control->SetGameRegistry(nullptr);
     GameControlTest::TearDown();
   }
@@ -126,8 +126,8 @@ TEST_F(FramePaintTest, LuaDrawCodeRunsBeforeTheScriptsAtItsStage) {
     return 0;
   });
   DrawAtEveryStage();
-  AddLuaDrawCode("fillOverlay()", kDrawStageAfterScene);
-  AddLuaDrawCode("fillOverlay()", kDrawStageAfterScene);  // listed once
+  AddLuaDrawFunction("fillOverlay()", kDrawStageAfterScene);
+  AddLuaDrawFunction("fillOverlay()", kDrawStageAfterScene);  // listed once
   const size_t from = r.Device().Draws().size();
   m_control->Paint(false);
   EXPECT_EQ(DrawNames(DrawsSince(r.Device(), from)), (std::vector<std::string>{"before", "overlay", "after", "late"}));

@@ -38,13 +38,18 @@ bool HasErrorLine(const std::string& log) {
 // The log in the game's own per-user folder (company, then game name).
 std::string GameLog(const TPlayerSandbox& sandbox) { return ReadText(sandbox.Root() + "/data/Acme/Quest/messages.log"); }
 
+// The game's own per-user "config.ini", written before the run.
+void WriteGameConfig(const TPlayerSandbox& sandbox, const std::string& text) {
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", text);
+}
+
 TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
   TPlayerSandbox sandbox;
   TTestGame game;
   game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
-  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
+  WriteGameConfig(sandbox, "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
   TPlayerRun run = sandbox.Run({"game.ceb"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = GameLog(sandbox);
@@ -133,8 +138,7 @@ TEST(GameStart, TheGamesQuitEndsTheRunAndWritesTheVolumesBack) {
   TTestGame game;
   game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
-  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nLogLevel = Max\n");
+  WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
   TRunOptions options;
   options.timeoutMs = 60000;
   const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
@@ -157,8 +161,7 @@ TEST(GameStart, TheGamesOwnConfigApplies) {
   TTestGame game;
   game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
-  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "LogLevel = Error\nPassword = WRONG\n");
+  WriteGameConfig(sandbox, "LogLevel = Error\nPassword = WRONG\n");
   TPlayerRun run = sandbox.Run({"-w", "game.ceb"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = GameLog(sandbox);
