@@ -45,6 +45,7 @@
 #include "scene/EntityComponents.h"
 #include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
+#include "scene/ActionAreas.h"
 #include "scene/SceneCaches.h"
 #include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
@@ -146,6 +147,7 @@ TGameControl::~TGameControl() {
   m_shuttingDown = true;
 
   ClearGameRuntime();
+  FreeSceneActionAreas();
 
   delete m_cursorControl;
   m_cursorControl = nullptr;
@@ -216,12 +218,15 @@ void TGameControl::ClearTexts() {
 }
 
 void TGameControl::ClearGameRuntime() {
+  // The texts go first: a text that ends makes its speaker stand, which
+  // starts a standing animation the list clearing then takes away.
+  ClearTexts();
   ClearRunningAnimations();
   ClearRunningActions();
-  ClearTexts();
 
   m_currentCharacter = nullptr;
   m_scrollCharacter = nullptr;
+  m_sceneControl.ForgetCharacters();
   for (TGCharacter* character : m_characters) delete character;
   m_characters.clear();
   m_characterIndex.Clear();

@@ -160,19 +160,31 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
 // ---------------------------------------------------------------------------
 // [SECTION] Scrolling to the character
 
-void TGameControl::ScrollToCurrentCharacter() {
-  if (m_gameRegistry == nullptr || m_currentCharacter == nullptr) return;
+void TGameControl::ScrollToCurrentCharacter() { CentreViewOn(m_currentCharacter); }
+
+void TGameControl::ScrollToCharacter(const TCorObjRef& character) {
+  if (m_gameRegistry == nullptr || character.IsEmpty()) return;
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (!game.GetLink(F::GameScrollCharacter).Equals(character)) return;
   TGScene* scene = GetCurrentScene();
-  if (scene == nullptr || !m_currentCharacter->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
+  if (scene == nullptr || scene->IsMenu()) return;
+  // Without centring, the frame's follow brings the character into view.
+  if (game.GetBool(F::GameScrollCenterCharacter)) CentreViewOn(FindCharacter(character));
+}
+
+void TGameControl::CentreViewOn(TGCharacter* character) {
+  if (m_gameRegistry == nullptr || character == nullptr) return;
+  TGScene* scene = GetCurrentScene();
+  if (scene == nullptr || !character->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
   RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
   if (scroll == nullptr) return;
-  const TPoint position = m_currentCharacter->GetPosition();
+  const TPoint position = character->GetPosition();
   if (position != TPoint(-1, -1)) {
     const TRect& area = scroll->scrollArea;
     int x = position.x - (scroll->viewWidth >> 1);
     x = std::max(std::min(x, area.x + area.width - scroll->viewWidth), area.x);
     scroll->scrollX = float(x);
-    const TRect rect = GetEntityAnimationRect(m_currentCharacter->GetEntity());
+    const TRect rect = GetEntityAnimationRect(character->GetEntity());
     const bool hasRect = !(rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0) && rect.height > 0;
     int y = hasRect ? rect.y + rect.height / 2 - (scroll->viewHeight >> 1) : position.y - (scroll->viewHeight >> 1);
     y = std::max(std::min(y, area.y + area.height - scroll->viewHeight), area.y);

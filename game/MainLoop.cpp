@@ -407,7 +407,7 @@ void WalkByStick(TGameControl& control) {
   const TPoint position = character->GetPoint(F::CharacterPosition);
   TPoint target(position.x + step(g_walkStick.vector.x), position.y + step(g_walkStick.vector.y));
   character->SetStickWalking(true);
-  character->WalkTo(target, TWalkOptions::DirectRoute | TWalkOptions::SearchArea);
+  character->WalkTo(target, TWalkFlags::NoWayPointRoute | TWalkFlags::AreaSearch);
 }
 
 void DispatchMouse(TGameControl* control) {

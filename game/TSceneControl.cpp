@@ -115,6 +115,12 @@ void TSceneControl::QueueCharacterToScene(const TCorObjRef& character, const TCo
   EnqueueSceneChange(request);
 }
 
+void TSceneControl::QueueCharacterToPosition(const TCorObjRef& character, const TCorObjRef& scene,
+                                             const TPoint& position, int direction) {
+  const bool fade = true;
+  QueueCharacterToScene(character, scene, fade, position, direction);
+}
+
 void TSceneControl::EnqueueSceneChange(const TSceneChangeRequest& request) {
   m_queue.push_back(request);
   RunQueue();
@@ -127,6 +133,8 @@ void TSceneControl::RunQueue() {
   while (!m_changing && !m_queue.empty()) ProcessSceneChange();
   m_runningQueue = false;
 }
+
+TCorObjRef TSceneControl::GetPendingScene() const { return m_queue.empty() ? TCorObjRef() : m_queue.front().scene; }
 
 void TSceneControl::ClearPendingPlacement() {
   const size_t first = m_changing ? 1 : 0;
@@ -258,6 +266,12 @@ void TSceneControl::FinishSceneChange() {
     g_gameControl->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
   }
   m_queue.erase(m_queue.begin());
+}
+
+void TSceneControl::ForgetCharacters() {
+  for (TGScene* scene : {m_currentScene, m_ownedScene.get(), m_oldScene.get()}) {
+    if (scene != nullptr) scene->GetCharactersOnScene().clear();
+  }
 }
 
 void TSceneControl::CompleteSceneChange() {

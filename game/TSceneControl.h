@@ -74,9 +74,21 @@ class TSceneControl {
   void EnqueueSceneChange(const TSceneChangeRequest& request);
   bool IsChanging() const { return m_changing; }
   int GetQueuedCount() const { return int(m_queue.size()); }
+  // The same for a character whose CharacterScene was set: a change with
+  // the game's fade.
+  void QueueCharacterToPosition(const TCorObjRef& character, const TCorObjRef& scene, const TPoint& position,
+                                int direction);
+  // The scene of the change in progress or queued next; empty for none.
+  TCorObjRef GetPendingScene() const;
+  // The old scene is still drawn beside the new one: it keeps its characters.
+  bool IsTransitionRunning() const { return m_keepOldScene && m_oldScene != nullptr; }
+  TGScene* GetPreviousScene() const { return m_oldScene.get(); }
   // The queued changes that have not started place no character (a skipped
   // cutscene moved it already).
   void ClearPendingPlacement();
+  // The scenes held let go of their characters, which are about to be
+  // deleted (the game's runtime is cleared).
+  void ForgetCharacters();
   // Finishes a running change at once (switching first in its fade-out).
   void CompleteSceneChange();
   // The scroll position the next entered scene takes (after a savegame load).

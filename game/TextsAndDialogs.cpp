@@ -1,10 +1,12 @@
 // The game control's texts and dialogs: the modal text the player waits
 // for (GameCurrentText), the running character texts that do not block,
-// one background text per owner, skipping and deleting them, and starting
-// and ending a dialog's choices.
+// one owner text per owner shown on the owner's entity, skipping and
+// deleting them, drawing the texts no entity draws, and starting and ending
+// a dialog's choices.
 //
-// Each text gets its own ActiveTexts row, which holds its run-time state and
-// its TextOwner (the speaking character's or the owner's data object).
+// Each text is a THText on its own ActiveTexts row, which holds its run-time
+// state and its TextOwner (the speaking character's or the owner's data
+// object).
 
 #include <algorithm>
 
@@ -12,10 +14,13 @@
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
+#include "graphicslib/Matrix.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TSText.h"
-#include "sound/manager/TSoundInterface.h"
+#include "scene/EntityComponents.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "scene/TGText.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -25,55 +30,86 @@ namespace T = SchemaTable;
 // [SECTION] Dialogs
 // [SECTION] Owner texts on scene objects and drawing
 
+namespace {
+
+// The entity's RText draws the text from now on; a text the entity drew
+// before forgets it.
+void AttachTextToEntity(uint32_t entity, TGText* text) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  if (!registry.IsAlive(entity)) return;
+  if (RText* shown = registry.TryGet<RText>(entity)) {
+    if (shown->text != nullptr) shown->text->ForgetEntity(entity);
+    shown->text = text;
+  } else {
+    registry.Emplace<RText>(entity, RText{text});
+  }
+  registry.AddTag<ERenderable>(entity);
+  if (text != nullptr) text->SetEntity(entity);
+}
+
+// Every text of the game control is a TGText (a THText).
+TGText* AsText(TSText* text) { return static_cast<TGText*>(text); }
+
+// Deletes the first text of the list that matches and takes it out; the
+// text stops as it goes.
+template <class Match>
+bool DeleteFirst(std::vector<TSText*>& texts, Match match) {
+  const auto it = std::find_if(texts.begin(), texts.end(), match);
+  if (it == texts.end()) return false;
+  TSText* text = *it;
+  texts.erase(it);
+  delete text;
+  return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // [SECTION] Starting texts
 
-TSText* TGameControl::StartText(const TCorObjRef& text, const TCorObjRef& owner, bool background, bool speech) {
-  if (m_gameRegistry == nullptr || text.IsEmpty()) return nullptr;
-  TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
-  if (row.IsEmpty()) return nullptr;
-  row.SetLink(F::TextOwner, owner, false);
-  row.SetBool(F::TextBackground, background, kSetQuiet);
-  TSText* shown = new TSText(row, text, speech ? m_soundManager : nullptr, true);
-  shown->Begin(m_gameRegistry->GetGameObjectRef().GetInt(F::GameTextOutput), 0, owner);
-  return shown;
-}
-
-void TGameControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int, const TCorObjRef&,
-                                     const TPoint&) {
-  const TCorObjRef speaker = character != nullptr ? TCorObjRef(*character) : TCorObjRef();
+void TGameControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+                                     const TCorObjRef& font, const TPoint& position) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
   if (character != nullptr) {
-    auto it = std::find_if(m_runningTexts.begin(), m_runningTexts.end(),
-                           [&](const TSText* running) { return running->GetLink(F::TextOwner).Equals(speaker); });
-    if (it != m_runningTexts.end()) {
-      TSText* running = *it;
-      m_runningTexts.erase(it);
-      running->Stop();
-      delete running;
-    }
+    DeleteFirst(m_runningTexts, [&](TSText* t) { return AsText(t)->GetSpeaker() == character; });
   }
   DeleteCurrentText();
-  m_modalText = StartText(text, speaker, false, true);
-  if (m_modalText == nullptr) return;
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = false, timed = true, screenSpace = false;
+  m_modalText = new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position,
+                           background, timed, screenSpace);
   if (m_modalText->GetBool(F::TextActive)) {
-    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, *m_modalText, true);
+    const bool notify = true;
+    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
   } else {
     delete m_modalText;
     m_modalText = nullptr;
   }
 }
 
-void TGameControl::AddCharacterText(const TCorObjRef& text, TGCharacter* character, int, const TCorObjRef&,
-                                    const TPoint&) {
-  const TCorObjRef speaker = character != nullptr ? TCorObjRef(*character) : TCorObjRef();
-  if (character != nullptr && IsCharacterSpeaking(speaker)) return;
-  if (TSText* started = StartText(text, speaker, true, true)) m_runningTexts.push_back(started);
+void TGameControl::AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+                                    const TCorObjRef& font, const TPoint& position) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (character != nullptr && IsCharacterSpeaking(*character)) return;
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = true, timed = true, screenSpace = false;
+  m_runningTexts.push_back(new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font,
+                                      position, background, timed, screenSpace));
 }
 
-void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int, const TCorObjRef&,
-                                     const TPoint&, bool) {
+void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value,
+                                     const TCorObjRef& font, const TPoint& position, bool sceneRelative) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
   DeleteObjectText(owner);
-  if (TSText* started = StartText(text, owner, true, false)) m_ownerTexts.push_back(started);
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = true, timed = false;
+  auto* shown = new THText(row, text, nullptr, owner, value, font, position, background, timed, sceneRelative);
+  m_ownerTexts.push_back(shown);
+  const uint32_t entity = FindEntityId(owner);
+  if (entity != kNoEntity) AttachTextToEntity(entity, shown);
 }
 
 // ---------------------------------------------------------------------------
@@ -84,7 +120,8 @@ void TGameControl::DeleteCurrentText() {
   delete m_modalText;
   m_modalText = nullptr;
   if (m_gameRegistry != nullptr) {
-    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, TCorObjRef(), true);
+    const bool notify = true;
+    m_gameRegistry->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
   }
 }
 
@@ -103,22 +140,13 @@ void TGameControl::SkipCurrentText() {
 }
 
 void TGameControl::RemoveText(const TCorObjRef& text) {
-  auto it = std::find_if(m_runningTexts.begin(), m_runningTexts.end(),
-                         [&](const TSText* running) { return running->GetTextObject().Equals(text); });
-  if (it == m_runningTexts.end()) return;
-  TSText* running = *it;
-  m_runningTexts.erase(it);
-  running->Stop();
-  delete running;
+  if (text.IsEmpty()) return;
+  DeleteFirst(m_runningTexts, [&](TSText* t) { return t->GetTextObject().Equals(text); });
+  if (m_modalText != nullptr && m_modalText->GetTextObject().Equals(text)) DeleteCurrentText();
 }
 
 void TGameControl::DeleteObjectText(const TCorObjRef& owner) {
-  auto it = std::find_if(m_ownerTexts.begin(), m_ownerTexts.end(),
-                         [&](const TSText* shown) { return shown->GetLink(F::TextOwner).Equals(owner); });
-  if (it == m_ownerTexts.end()) return;
-  TSText* shown = *it;
-  m_ownerTexts.erase(it);
-  delete shown;
+  DeleteFirst(m_ownerTexts, [&](TSText* t) { return t->GetLink(F::TextOwner).Equals(owner); });
 }
 
 // ---------------------------------------------------------------------------
@@ -148,8 +176,16 @@ void TGameControl::EndDialog() {
 // [SECTION] Owner texts on scene objects and drawing
 
 void TGameControl::AttachObjectTexts() {
-  // The on-screen texts bind a text to the entity that shows it; until they
-  // exist a text stays unbound.
+  TGScene* scene = GetCurrentScene();
+  if (scene == nullptr) return;
+  for (TSText* text : m_ownerTexts) {
+    const TCorObjRef owner = text->GetLink(F::TextOwner);
+    if (owner.IsEmpty() || owner.GetKey().tableIndex != T::Objects) continue;
+    const uint32_t entity = scene->FindObjectEntity(owner);
+    if (entity == kNoEntity) continue;
+    AttachTextToEntity(entity, AsText(text));
+    return;
+  }
 }
 
 bool TGameControl::DrawTexts() {
@@ -161,10 +197,22 @@ bool TGameControl::DrawTexts() {
     }
     TSText* ended = *it;
     m_runningTexts.erase(it);
-    ended->Stop();
     delete ended;
     it = m_runningTexts.begin();
   }
-  // Drawing comes with the on-screen texts' render hook.
-  return m_modalText != nullptr && m_modalText->GetBool(F::TextActive);
+  // Texts bound to an entity are drawn with it; the others go through the
+  // scene's transform (its scroll), so speech stays beside its speaker.
+  TMatrix3 transform;
+  if (TGScene* scene = GetCurrentScene()) {
+    if (const RTransform* own = GetEntityRegistry().TryGet<RTransform>(scene->GetEntity())) transform = own->matrix;
+  }
+  const float alpha = 1.0f;
+  // A text's render hook may remove texts: by index.
+  for (size_t i = 0; i < m_runningTexts.size(); ++i) {
+    TGText* text = AsText(m_runningTexts[i]);
+    if (text->GetEntity() == kNoEntity && text->GetBool(F::TextActive)) text->Render(transform, alpha);
+  }
+  if (m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return false;
+  AsText(m_modalText)->Render(transform, alpha);
+  return true;
 }

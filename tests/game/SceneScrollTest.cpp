@@ -1,8 +1,10 @@
 // Scene scrolling: edge scrolling by dt x speed without smoothing, stopping
 // at once outside the zone, nothing while quitting, the position written
-// truncated toward zero, and a scroll to the point already reached ending in
-// the same frame.
+// truncated toward zero, a scroll to the point already reached ending in
+// the same frame, and the view centred on the scroll character moved from
+// outside.
 #include "InputTestSupport.h"
+#include "runtime/TGCharacter.h"
 #include "scene/EntityComponents.h"
 #include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
@@ -73,6 +75,25 @@ TEST_F(SceneScrollTest, AScrollToThePointReachedEndsInTheSameFrame) {
   EXPECT_FALSE(game.Game().GetBool(F::GameScrollTo));
   EXPECT_TRUE(scroll->scrollOnEdges) << "the scene's SceneScrollOnEdges comes back";
   EXPECT_EQ(Written(), TPoint(100, 0));
+}
+
+TEST_F(SceneScrollTest, MovingTheScrollCharacterCentresTheViewOnItWhenCentringIsOn) {
+  m_control->SetCurrentCharacter(game.hero, false, game.hall);
+  TGCharacter* hero = m_control->FindCharacter(game.hero);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(hero->GetLink(F::CharacterScene).Equals(game.hall));
+  scroll->scrollX = 0.0f;
+  game.Game().SetBool(F::GameScrollCenterCharacter, false);
+  TCorObjRef(game.hero).SetPoint(F::CharacterPosition, TPoint(1000, 300));
+  EXPECT_FLOAT_EQ(scroll->scrollX, 0.0f) << "without centring the frame's follow moves the view";
+  game.Game().SetBool(F::GameScrollCenterCharacter, true);
+  TCorObjRef(game.hero).SetPoint(F::CharacterPosition, TPoint(1200, 300));
+  EXPECT_FLOAT_EQ(scroll->scrollX, float(1200 - scroll->viewWidth / 2));
+  EXPECT_EQ(Written().x, 1200 - scroll->viewWidth / 2);
+  // Another character moving leaves the view.
+  game.Game().SetLink(F::GameScrollCharacter, TCorObjRef(), false);
+  TCorObjRef(game.hero).SetPoint(F::CharacterPosition, TPoint(400, 300));
+  EXPECT_FLOAT_EQ(scroll->scrollX, float(1200 - scroll->viewWidth / 2));
 }
 
 }  // namespace

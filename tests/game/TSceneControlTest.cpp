@@ -2,12 +2,15 @@
 // quick sound fade, fade effects switch and finish in the fade steps (effect
 // 3 at half the delay), queued changes run one after the other, the music
 // rule of SceneContinueMusic, the wait cursor during a change and the click
-// dropped after it, and a long chain of queued changes.
+// dropped after it, the pending scene and the scene kept during a
+// transition, a character placed by the change, and a long chain of queued
+// changes.
 #include "game/TSceneControl.h"
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
 #include "game/TCursorControl.h"
+#include "runtime/TGCharacter.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;
@@ -115,6 +118,38 @@ TEST_F(TSceneControlTest, SceneContinueMusicKeepsTheOldMusicUnlessKeepMusicIsSet
   const bool keepMusic = true;
   scenes->ChangeScene(cellar, false, keepMusic);
   EXPECT_EQ(cellar.GetPath(F::SceneBackgroundMusic), u"cellar.ogg");
+}
+
+TEST_F(TSceneControlTest, TheCharactersSeeThePendingSceneAndTheSceneKeptDuringATransition) {
+  scenes->ChangeScene(game.hall, false, false);
+  EXPECT_TRUE(scenes->GetPendingScene().IsEmpty());
+  EXPECT_FALSE(scenes->IsTransitionRunning());
+  Fade(5, 100);
+  scenes->ChangeScene(cellar, true, false);
+  EXPECT_TRUE(scenes->GetPendingScene().Equals(cellar));
+  ASSERT_TRUE(scenes->IsTransitionRunning()) << "effect 5 draws the hall beside the cellar";
+  ASSERT_NE(scenes->GetPreviousScene(), nullptr);
+  EXPECT_TRUE(scenes->GetPreviousScene()->GetDataObject().Equals(game.hall));
+  Step(0);
+  Step(100);
+  EXPECT_FALSE(scenes->IsChanging());
+  EXPECT_FALSE(scenes->IsTransitionRunning());
+  EXPECT_EQ(scenes->GetPreviousScene(), nullptr);
+  EXPECT_TRUE(scenes->GetPendingScene().IsEmpty());
+}
+
+TEST_F(TSceneControlTest, ACharacterQueuedToAPositionIsPlacedInTheNewScene) {
+  ASSERT_TRUE(m_control->BuildCharacters());
+  game.Game().SetLink(F::GameCurrentCharacter, game.hero, false);
+  scenes->ChangeScene(game.hall, false, false);
+  Fade(0, 0);
+  scenes->QueueCharacterToPosition(TCorObjRef(), cellar, TPoint(40, 50), 90);
+  EXPECT_TRUE(Shown().Equals(cellar));
+  TGCharacter* hero = m_control->FindCharacter(game.hero);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(hero->GetLink(F::CharacterScene).Equals(cellar));
+  EXPECT_EQ(hero->GetPosition(), TPoint(40, 50));
+  EXPECT_EQ(hero->GetInt(F::CharacterDirection), 90);
 }
 
 TEST_F(TSceneControlTest, ALongChainOfChangesRunsWithoutNesting) {
