@@ -268,7 +268,7 @@ void TGameControl::StoreRuntimeState() {
   for (TSText* text : m_runningTexts) storeElapsed(text);
   for (TSText* text : m_ownerTexts) storeElapsed(text);
   PrepareRunningActionsForSave();
-  StoreRunningAnimationsState();
+  PrepareRunningAnimationsForSave();
   for (TGCharacter* character : m_characters) character->StorePosition();
   StoreEventHandlers();
   SaveLuaVariables(*m_gameRegistry);

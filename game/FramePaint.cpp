@@ -54,12 +54,9 @@ constexpr int kShaderExcludeCursor = 3;
 constexpr int kDrawNoActionText = 0;
 constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
-// MovieSoundMode: 1 resumes the sounds after the movie.
-constexpr int kMovieSoundPauseAndResume = 1;
 
 constexpr int kProfilePaint = 3;
 constexpr int kMainThreadLane = -1;
-constexpr int kMainTarget = 0;
 constexpr int kAlignLeft = 0;
 
 // Holds g_renderLock for a presented frame only.
@@ -92,7 +89,7 @@ void TGameControl::Paint(bool present) {
   bool actionTextDrawn = false;
   g_sceneDrawing = true;
   const bool clear = true;
-  if (present && renderer != nullptr) renderer->BeginFrame(clear, kMainTarget);
+  if (present && renderer != nullptr) renderer->BeginFrame(clear, kRenderTargetMain);
 
   RunDrawStage(kDrawStageBeforeScene);
   m_sceneControl.DrawScenes();
@@ -192,7 +189,7 @@ void TGameControl::SplitShader(bool present) {
     g_renderer->EndFrame(TEndFrame::ApplyPasses);
   }
   const bool clear = false;
-  if (g_renderer != nullptr) g_renderer->BeginFrame(clear, kMainTarget);
+  if (g_renderer != nullptr) g_renderer->BeginFrame(clear, kRenderTargetMain);
 }
 
 void TGameControl::DrawActionText() {

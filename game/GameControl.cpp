@@ -208,22 +208,6 @@ TCorObjRef TGameControl::GetCurrentCharacterObject() const {
   return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
 }
 
-// The cursor changes (to the character's dialog cursor and back to the
-// active command's) come with the cursor control.
-void TGameControl::StartDialog(const TCorObjRef& dialog) {
-  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
-  const bool notify = true;
-  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
-  m_dialogBox->Build(dialog);
-}
-
-void TGameControl::EndDialog() {
-  if (!m_dialogBox->IsShown()) return;
-  m_dialogBox->Close();
-  const bool notify = true;
-  if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameDialog, notify);
-}
-
 void TGameControl::ClearTexts() {
   delete m_modalText;
   m_modalText = nullptr;
@@ -242,6 +226,7 @@ void TGameControl::ClearGameRuntime() {
 
   m_currentCharacter = nullptr;
   m_scrollCharacter = nullptr;
+  m_sceneControl.ForgetCharacters();
   for (TGCharacter* character : m_characters) delete character;
   m_characters.clear();
   m_characterIndex.Clear();
@@ -452,6 +437,7 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
 void TGameControl::SetScrollPosition(float x, float y) {
   m_scrollX = x;
   m_scrollY = y;
+  m_scrollTarget = TPointF(x, y);
   TGScene* scene = GetCurrentScene();
   if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
   if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {

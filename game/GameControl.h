@@ -18,8 +18,9 @@
 // [SECTION] Engine events and field changes (EngineEventHandling.cpp, FieldChanges.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
-// [SECTION] Texts (GameTexts.cpp)
-// [SECTION] Services of other parts (GameControlServices.cpp)
+// [SECTION] Texts and dialogs (TextsAndDialogs.cpp)
+// [SECTION] Services of other parts (KeyInput.cpp, MouseInput.cpp, Savegames.cpp,
+//           InterfacesAndCharacter.cpp, SceneScroll.cpp, FullScreenMovies.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens and timers (Tweens.cpp)
 // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
@@ -110,6 +111,43 @@ using TCreateRendererFunction = std::function<bool()>;
 inline constexpr int kSignalFrameUpdate = 0x1011;
 inline constexpr int kSignalPaintInto = 0x2002;
 
+// PlayMovie's sound modes: sounds paused (and resumed after the movie),
+// left alone, or stopped.
+inline constexpr int kMovieSoundPause = 0;
+inline constexpr int kMovieSoundPauseAndResume = 1;
+inline constexpr int kMovieSoundKeep = 2;
+inline constexpr int kMovieSoundStop = 3;
+
+// The interaction kind a mouse kind gives the active command (0 for kinds
+// that give none).
+int CommandEventOfMouseKind(int kind);
+
+// InterfaceDisplacement values.
+inline constexpr int kDisplaceTop = 0;
+inline constexpr int kDisplaceBottom = 1;
+inline constexpr int kDisplaceLeft = 2;
+inline constexpr int kDisplaceRight = 3;
+inline constexpr int kDisplaceAbsolute = 4;
+inline constexpr int kDisplaceRelative = 5;
+
+// What the arrangement knows of one shown interface.
+struct TInterfacePlacement {
+  int displacement = kDisplaceTop;
+  int reserved = 0;  // InterfaceSize: the band it takes; 0 or less its own size
+  int width = 0;
+  int height = 0;
+  TPoint offset;   // InterfaceOffset: the position, or a relative one's hot spot
+  TPoint current;  // where it is now
+  bool followsCursor = false;  // a relative interface just made visible
+};
+
+// The positions of the interfaces in order: Top ones stack down from the
+// top, Bottom ones up from the bottom of what is left, Left ones along the
+// left edge; Right and Absolute ones at their offsets; Relative ones at the
+// cursor minus the hot spot (or where they are), kept inside the game.
+std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& interfaces, const TPoint& gameSize,
+                                    const TPoint& cursor);
+
 // [SECTION] TGameControl
 
 class TGameControl : public EComponent, public TSignalSlot, public TPaintControl, public TEventHandlerInterface {
@@ -184,7 +222,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
   float GetScrollSpeed() const { return m_scrollSpeed; }
   // Writes the first two values of the current scene's RSceneScroll and
-  // keeps the position here.
+  // keeps the position here; the scroll motion's target becomes it too.
   void SetScrollPosition(float x, float y);
   float GetScrollX() const { return m_scrollX; }
   float GetScrollY() const { return m_scrollY; }
@@ -375,7 +413,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // event's name and data.
   void EngineEventHandler(const std::string& name, const std::string& data);
 
-  // [SECTION] Texts (GameTexts.cpp)
+  // [SECTION] Texts and dialogs (TextsAndDialogs.cpp)
   // Every text gets a new ActiveTexts row and is a THText. The modal text
   // (the character speech the player waits for, GameCurrentText while it is
   // active) replaces the one before and the speaker's running text; running
@@ -401,20 +439,28 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // The modal text's next part, unless the cursor is hidden and skipping is
   // not always allowed; a text that ends goes.
   void SkipCurrentText();
-
-  // [SECTION] Services of other parts (GameControlServices.cpp)
-  // What the input, movie, savegame and scrolling services of the game
-  // control bring; until they exist these find nothing and do nothing.
+  // The modal text (null for none), the running character texts and the
+  // background texts, in start order.
+  TSText* GetModalText() const { return m_modalText; }
+  const std::vector<TSText*>& GetRunningTexts() const { return m_runningTexts; }
+  const std::vector<TSText*>& GetOwnerTexts() const { return m_ownerTexts; }
+  // The modal text goes (GameCurrentText cleared, told when it changes).
+  void DeleteCurrentText();
+  // The modal text's next part when it is active; when it ends with that it
+  // goes. False when there was no active modal text.
+  bool AdvanceModalText();
 
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
   void StartDialog(const TCorObjRef& dialog);
   // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
+
+  // [SECTION] Services of other parts
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
-  // Every walking character arrives at once (GameInit.cpp).
+  // Every walking character arrives at once.
   void FinishAllWalks();
   // The scroll jumps to GameScrollToPoint.
   void ScrollToPointNow();
@@ -426,12 +472,25 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // resumes them after the movie), 2 leaves them, 3 stops them. True when it
   // opened.
   bool PlayMovie(const WString& path, int soundMode);
+  // The full-screen movie pauses or goes on; nothing without one.
+  void PauseMovie();
+  void ResumeMovie();
+  // GameVideoSubtitleFont, else GameActionTextFont.
+  TCorObjRef GetMovieSubtitleFont() const;
   // Loads savegame or bookmark data over the game.
   bool LoadSavegame(TMSavegame& savegame);
   // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
   // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
   bool LoadSavegameNumber(int n);
   void SaveSavegameNumber(int n);
+  // Writes the runtime state into the game data and the game data into the
+  // savegame's file.
+  void SaveSavegame(TMSavegame& savegame);
+  // The runtime rebuilt from loaded savegame data: texts cleared, the
+  // current character, dialog, running actions, saved object, shown
+  // interfaces and handlers taken from it, its scene entered again at its
+  // scroll position.
+  void RestoreAfterLoad();
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
   // The main loop ends after the frame (IsQuitRequested).
@@ -442,8 +501,20 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
-  // What lies under the cursor at the position becomes the current object.
+  // What lies under the cursor at the position becomes the current object
+  // (the interfaces under it first, else the scene's object), and the
+  // interfaces the cursor left start their InterfaceLeaveAction. The
+  // position is kept even while the player may not interact; false then,
+  // and nothing else changes.
   bool UpdateHover(const TPoint& position);
+  // The game's reaction to a click, a hold's release or a wheel step: the
+  // modal text's next part while the player may not interact, the dialog
+  // choices while they are shown, else (unless the current character's
+  // animation blocks) the game's mouse actions, the active command on the
+  // object under the cursor and the walk to the clicked point.
+  void HandleClick(const TPoint& position, int kind);
+  // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
+  bool AreInterfacesHidden() const;
   // The input entries of the main loop: one mouse kind with the cursor's
   // game position; keys, text and controller events (kind, text, key code,
   // modifiers, repeat, value); an SDL event a playing full-screen movie may
@@ -460,6 +531,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UpdateEdgeScroll(int elapsedMs);
   // The scroll follows the character again (or the current one for empty).
   void ResetScrollFollow(const TCorObjRef& character);
+  // The view centred on the character (the middle of its animation
+  // vertically) when it stands on the current scene.
+  void CentreViewOn(TGCharacter* character);
   // Draws the running texts and the modal text; true when the modal text was
   // drawn.
   bool DrawTexts();
@@ -609,6 +683,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TSText*> m_ownerTexts;
   std::unique_ptr<TDialogBox> m_dialogBox;
   float m_scrollElapsed = 0.0f;
+  bool m_smoothScrolling = false;
+  // Holds the character following while the cursor rests at an edge; on
+  // until the first edge-scroll step.
+  bool m_cursorInEdgeZone = true;
   TPointF m_scrollDirection;
   TPointF m_scrollTarget;
   TPoint m_lastHoverPosition;

@@ -20,6 +20,7 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "game/FrameClock.h"
+#include "runtime/TDialogBox.h"
 
 union SDL_Event;
 struct SDL_ControllerButtonEvent;
@@ -32,12 +33,18 @@ inline constexpr int kMouseLeftDown = 3;
 inline constexpr int kMouseLeftUp = 4;
 inline constexpr int kMouseLeftHold = 5;
 inline constexpr int kMouseLeftHolding = 6;
+inline constexpr int kMouseRightDoubleClick = 7;
 inline constexpr int kMouseRightDown = 8;
 inline constexpr int kMouseRightUp = 9;
 inline constexpr int kMouseMiddleDown = 10;
 inline constexpr int kMouseMiddleUp = 11;
-inline constexpr int kMouseWheelUp = 12;
-inline constexpr int kMouseWheelDown = 13;
+// kMouseWheelUp (12) and kMouseWheelDown (13) are the dialog box's.
+// Kinds the pass does not produce; scripts may.
+inline constexpr int kMouseMultiGesture = 14;
+inline constexpr int kMouseDollarGesture = 15;
+inline constexpr int kMouseTouchDown = 16;
+inline constexpr int kMouseTouchUp = 17;
+inline constexpr int kMouseTouchMove = 18;
 // The key kinds of the key handler (eEvtKeyDown ...).
 inline constexpr int kKeyDown = 1;
 inline constexpr int kKeyUp = 2;

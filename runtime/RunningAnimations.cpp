@@ -410,5 +410,3 @@ void ClearRunningAnimations() { DeleteAll(); }
 void RunAnimationStartedHook(const TCorObjRef& activeCopy) {
   CallHook(GetAnimationStartedHandler(), "AnimationStartedHook", activeCopy);
 }
-
-void StoreRunningAnimationsState() {}

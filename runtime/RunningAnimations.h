@@ -74,10 +74,6 @@ void LoadRunningAnimations(TCorvantine& registry);
 void ClearRunningAnimations();
 
 const std::vector<TGAnimation*>& GetRunningAnimationList();
-// Before a savegame is written: each running animation stores its state
-// (AnimationCalledTime) and is marked as saved or temporary. Waits for the
-// savegames; until then nothing is stored.
-void StoreRunningAnimationsState();
 
 // The started and stopped handlers (runtime/ScriptHookNames.h) are called
 // with the active copy when an animation starts and when it ends or is

@@ -1,9 +1,13 @@
 // What the main loop and the frame painter ask of the developer tools, which
 // sit above them: the remote debugging link's messages and frame profiles,
 // the developer window's share of the SDL events and its frame, and the
-// developer console's drawing. The tools install their hooks; until then
+// developer console's keys and drawing. The tools install their hooks; until then
 // the defaults do nothing, take no event and keep no link.
 #pragma once
+
+#include <cstdint>
+
+#include "base/WString.h"
 
 union SDL_Event;
 
@@ -21,6 +25,16 @@ class TDeveloperToolHooks {
   // took it.
   virtual bool FilterEvent(const SDL_Event& event) {
     (void)event;
+    return false;
+  }
+  // Every key, text and controller event of the game is offered to the
+  // console first (the key handler's kind, text, key code and modifiers);
+  // true when the console took it.
+  virtual bool HandleKey(int kind, const WString& text, int keyCode, uint16_t modifiers) {
+    (void)kind;
+    (void)text;
+    (void)keyCode;
+    (void)modifiers;
     return false;
   }
   // The console's debug areas, drawn into the game picture.

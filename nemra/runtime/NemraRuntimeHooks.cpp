@@ -42,6 +42,8 @@ void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMou
 void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 void TNemraRuntimeHooks::CallPluginFrame(void*) {}
+void TNemraRuntimeHooks::CallBehaviourKeyEvent(void*, int, const TBehaviourKeyEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourControllerEvent(void*, int, const TBehaviourControllerEvent&) {}
 void TNemraRuntimeHooks::InvokeCallable(void*) {}
 void TNemraRuntimeHooks::InvokeCallable(void*, float) {}
 
