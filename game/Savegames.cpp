@@ -16,7 +16,9 @@
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
+#include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
+#include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "scene/EntityComponents.h"
@@ -158,9 +160,12 @@ void TGameControl::RestoreAfterLoad() {
   if (!dialog.IsEmpty()) m_dialogBox->Build(dialog);
 
   LoadRunningAction();
+  LoadRunningAnimations();
   RestoreSavedObject(m_commandState);
   RefreshShownInterfaces();
   RestoreEventHandlers();
+  // The script globals that SaveSavegame stored come back with the game.
+  RestoreLuaVariables(*m_gameRegistry);
   m_shuttingDown = false;
 
   m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
@@ -190,7 +195,6 @@ void TGameControl::SaveSavegame(TMSavegame& savegame) {
   if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
     LOG_ERR(u"SaveGame: could not write %s", savegame.GetFilePath());
   }
-  DeleteTemporaryFiles();
   if (TGScene* scene = GetCurrentScene()) {
     m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
   }

@@ -64,6 +64,21 @@ TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
   EXPECT_FALSE(scroll->scrollOnEdges) << "the saved GameScrollTo holds edge scrolling";
 }
 
+TEST_F(SavegamesTest, ScriptGlobalsComeBackWithTheSavegame) {
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  lua_State* L = GetLuaState();
+  ASSERT_EQ(luaL_dostring(L, "kept = 42 notes = {door = 'open'}"), LUA_OK);
+  m_control->SaveSavegameNumber(4);
+  ASSERT_EQ(luaL_dostring(L, "kept = 0 notes = nil"), LUA_OK);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(4));
+  ASSERT_EQ(luaL_dostring(L, "return kept, notes and notes.door"), LUA_OK);
+  EXPECT_EQ(lua_tointeger(L, -2), 42);
+  ASSERT_NE(lua_tostring(L, -1), nullptr);
+  EXPECT_STREQ(lua_tostring(L, -1), "open");
+  lua_pop(L, 2);
+}
+
 TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {
   Start("quest.ceb", false);
   EXPECT_FALSE(m_control->LoadSavegameNumber(7));
