@@ -1,0 +1,176 @@
+// The demo game "The Key to the Hall": its files and its game data, made the
+// way the editor makes a game, through the game registry, whose creation
+// hooks give every new object its defaults; this file only sets what
+// differs from them. Read it top down as a small tour of a game's data.
+//
+// [SECTION] Files: pictures, sounds
+// [SECTION] Helpers
+// [SECTION] The game: settings, font, start-up script
+// [SECTION] The hall: background, key, the hero's start
+// [SECTION] The hero: outfit and stand animation
+#include "DemoGame.h"
+
+#include "base/Geometry.h"
+#include "data/TCorvantineObject.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/TUtf8Buffer.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Files: pictures, sounds
+// ---------------------------------------------------------------------------
+
+const std::vector<TDemoPicture>& DemoPictures() {
+  static const std::vector<TDemoPicture> pictures = {
+      {"art/hall.svg", "pictures/hall.png"},
+      {"art/key.svg", "pictures/key.png"},
+      {"art/hero-stand-1.svg", "pictures/hero-stand-1.png"},
+      {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
+  };
+  return pictures;
+}
+
+const std::vector<TDemoSound>& DemoSounds() {
+  // The hall's music: a slow arpeggio of A minor that loops after four
+  // seconds (every note has died away by then, so the loop has no click).
+  // The pick-up chime: two quick rising notes, for the key once the verbs
+  // can take it.
+  static const std::vector<TDemoSound> sounds = {
+      {"music/hall.wav",
+       4.0,
+       {{0.0, 1.6, 220.00, 0.25},
+        {0.5, 1.6, 261.63, 0.20},
+        {1.0, 1.6, 329.63, 0.20},
+        {1.5, 1.6, 440.00, 0.15},
+        {2.0, 1.6, 329.63, 0.20},
+        {2.4, 1.5, 261.63, 0.20}}},
+      {"sounds/pickup.wav", 0.5, {{0.0, 0.25, 880.0, 0.5}, {0.12, 0.35, 1318.5, 0.4}}},
+  };
+  return sounds;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Helpers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The game data names files by their path inside the game, with '\'.
+WString GamePath(const char* entry) {
+  WString path = Utf8StdStringToWString(entry);
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
+  return path;
+}
+
+TSprite Sprite(const char* entry, TPoint position = TPoint(0, 0)) {
+  TSprite sprite(GamePath(entry));
+  sprite.SetPosition(position);
+  return sprite;
+}
+
+// A new object of the table, listed (or linked) in parent's field.
+TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name) {
+  const bool ready = true;
+  TCorObjRef row = registry.CreateObject(table, parent, parentField, ready);
+  if (name != nullptr) row.SetName(TUtf8Buffer(name));
+  return row;
+}
+
+// The name players see, as a text of the object's own (one language).
+void SetShownName(TCorvantineGame& registry, TCorObjRef& object, const char* shown) {
+  TCorObjRef text = Add(registry, T::Texts, object, F::ObjectName, nullptr);
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(shown);
+  text.SetTexts(F::TextTextLanguages, {entry});
+}
+
+// A direction as the engine counts them: degrees, 270 facing the player.
+constexpr int kFacingPlayer = 270;
+// The stand animation blinks: eyes open for 2.4 s, shut for 0.16 s.
+constexpr int kEyesOpenMs = 2400;
+constexpr int kBlinkMs = 160;
+
+}  // namespace
+
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) {
+  const bool notify = false;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The game: settings, font, start-up script
+  // -------------------------------------------------------------------------
+  TCorObjRef game = registry.GetGameObjectRef();
+  game.SetString(F::GameGameName, u"The Key to the Hall");
+  game.SetString(F::GameCompanyName, u"Corvantine Demo");
+  game.SetPoint(F::GameWindowResolution, TPoint(kDemoWidth, kDemoHeight));
+
+  // DejaVu Sans through FreeType, for every text the game shows.
+  TCorObjRef font = Add(registry, T::Fonts, game, F::GameFontLinks, "Default");
+  font.SetBool(F::FontTrueTypeFont, true);
+  font.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
+  font.SetFloat(F::FontSize, 20.0f);
+  font.SetInt(F::FontColor, 0xFFFFFF);
+  font.SetBool(F::FontBorder, true);
+  font.SetInt(F::FontBorderColor, 0x000000);
+  font.SetFloat(F::FontBorderSize, 1.5f);
+
+  // The start-up script is a Lua definition script: it runs once the game
+  // data has loaded.
+  constexpr int kLuaDefinitionScript = 1;
+  TCorObjRef script = Add(registry, T::Scripts, game, F::GameScriptLinks, "Startup");
+  script.SetInt(F::ScriptType, kLuaDefinitionScript);
+  script.SetStringBuffer(F::ScriptScript, TUtf8Buffer(startupScript.c_str()));
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hall: background, key, the hero's start
+  // -------------------------------------------------------------------------
+  TCorObjRef hall = Add(registry, T::Scenes, game, F::GameSceneLinks, "Hall");
+  hall.SetSprite(F::SceneSprite, Sprite("pictures/hall.png"));
+  hall.SetPath(F::SceneBackgroundMusic, GamePath("music/hall.wav"));
+  game.SetLink(F::GameFirstScene, hall, notify);
+
+  // The key lies on the floor left of the rug. Its picture is a sprite row
+  // of its own; the polygon is what the mouse hits.
+  TCorObjRef key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
+  key.SetPoint(F::ObjectPosition, TPoint(380, 410));
+  TCorObjRef keySprite = Add(registry, T::Sprites, key, F::ObjectSprite, nullptr);
+  keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 410)));
+  key.SetPoints(F::ObjectPolygon, {TPoint(380, 410), TPoint(428, 410), TPoint(428, 434), TPoint(380, 434)});
+  key.SetBool(F::ObjectIsItem, true);
+  SetShownName(registry, key, "key");
+
+  // Where the hero stands when the game begins: an object without a
+  // picture whose position and direction the character takes.
+  TCorObjRef heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
+  heroStart.SetPoint(F::ObjectPosition, TPoint(200, 440));
+  heroStart.SetInt(F::ObjectDirection, kFacingPlayer);
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hero: outfit and stand animation
+  // -------------------------------------------------------------------------
+  TCorObjRef hero = Add(registry, T::Characters, game, F::GameCharacterLinks, "Hero");
+  hero.SetLink(F::CharacterStartObject, heroStart, notify);
+  hero.SetLink(F::CharacterFont, font, notify);
+  game.SetLink(F::GameFirstCharacter, hero, notify);
+
+  TCorObjRef outfit = Add(registry, T::Outfits, hero, F::CharacterOutfits, "Everyday");
+  hero.SetLink(F::CharacterCurrentOutfit, outfit, notify);
+
+  // Standing, facing the player: eyes open, then a short blink. The centre
+  // is the point between the feet, which stands on the character's position.
+  TCorObjRef stand = Add(registry, T::Animations, outfit, F::OutfitStandingAnimations, "StandFront");
+  stand.SetInt(F::AnimationDirection, kFacingPlayer);
+  stand.SetPoint(F::AnimationCenter, TPoint(32, 144));
+  stand.SetBool(F::AnimationUseIndividualPause, true);
+  TSprite open = Sprite("pictures/hero-stand-1.png");
+  open.SetPause(kEyesOpenMs);
+  TSprite shut = Sprite("pictures/hero-stand-2.png");
+  shut.SetPause(kBlinkMs);
+  stand.SetSprites(F::AnimationSprites, {open, shut});
+}
