@@ -20,6 +20,7 @@
 #include "game/SavegameTools.h"
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
+#include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
 #include "media/pictures/TPictureIO.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
   // The load makes the game's folder the current one; "doc" writes where the
   // player started.
   const WString startFolder = GetCurrentDirectoryString();
+#ifdef CORPLAYER_TEST_HOOKS
+  StartTestMode(startFolder);
+#endif
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
@@ -112,6 +116,9 @@ int main(int argc, char** argv) {
                    u"more info view messages.log.");
     OpenWithDesktop(g_logFilePath);
     Shutdown(false);
+#ifdef CORPLAYER_TEST_HOOKS
+    EndTestMode();
+#endif
     return -1;
   }
   if (settings.fieldListDump) {
@@ -125,8 +132,14 @@ int main(int argc, char** argv) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
+#ifdef CORPLAYER_TEST_HOOKS
+  TestModeGameStarted();
+#endif
   // The controllers, the main loop and its quit (which writes the volumes
   // back) come with the main loop; until then a loaded game ends here.
   Shutdown(true);
+#ifdef CORPLAYER_TEST_HOOKS
+  EndTestMode();
+#endif
   return 0;
 }
