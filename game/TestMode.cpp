@@ -42,7 +42,7 @@ struct TStepShape {
   const char* kind;
   size_t words;
 };
-constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"click", 2},
+constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1}, {"click", 2},
                                       {"key", 1},   {"screenshot", 1}, {"quit", 0}};
 
 bool IsNumber(const std::string& word) {
@@ -299,6 +299,9 @@ void RunSteps(TStepTime when) {
                                    (known ? " = " + text : " unknown"));
     } else if (step.kind == "lua") {
       g_testMode.results.push_back(prefix + "lua " + step.words[0] + " = " + LuaGlobalText(step.words[0]));
+    } else if (step.kind == "file") {
+      const bool found = FileExists(Utf8StdStringToWString(step.words[0]));
+      g_testMode.results.push_back(prefix + "file " + step.words[0] + (found ? " found" : " missing"));
     } else if (step.kind == "screenshot") {
       const WString path = ResultPath(step.words[0]);
       const bool saved = SaveScreenshot(path);

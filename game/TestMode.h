@@ -14,6 +14,7 @@
 //   N value Game <Field>            the game object's field
 //   N value <Table>:<Name> <Field>  a named row's field (Scenes:Hall ...)
 //   N lua <global>                  a Lua global
+//   N file <path>                   whether the game's files hold it
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N key <SDL key name>            a key pressed and released
 //   N screenshot <file.png>         the frame as painted, as PNG
@@ -23,6 +24,7 @@
 // folder the player started in), one line each:
 //   "frame N value Game GameCurrentScene = Hall"
 //   "frame N lua demoStartupRan = true"
+//   "frame N file pictures\hall.png found" (or "missing")
 //   "frame N screenshot <path>" or "frame N screenshot failed"
 //   "error <log line>"  every line logged as an error while the mode was on
 //   "ended after frame N"
@@ -38,7 +40,7 @@ inline constexpr unsigned kTestModeRandomSeed = 20261219;
 
 struct TTestStep {
   int frame = 0;
-  std::string kind;                // "value", "lua", "click", "key", "screenshot", "quit"
+  std::string kind;                // "value", "lua", "file", "click", "key", "screenshot", "quit"
   std::vector<std::string> words;  // the arguments
 };
 
