@@ -18,6 +18,8 @@ class TModel3D {
   // The model's screen rectangle, its reference point projected into the
   // frame rectangle.
   TRect GetScreenPosition(const TRect& frame) const { return frame; }
+  // Whether the model shown in the frame rectangle covers the point.
+  bool HitTest(const TPoint&, const TRect&) const { return false; }
 
   // The speed the model plays at for a setting: the setting when above 0,
   // else the model's own rate, else 15 (frames a second).

@@ -95,3 +95,16 @@ void TRect::Normalize() {
     width = WrapSub(0, width);
   }
 }
+
+uint32_t BlendColor(uint32_t a, uint32_t b, float f) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float from = static_cast<float>((a >> shift) & 0xFF);
+    const float to = static_cast<float>((b >> shift) & 0xFF);
+    const float mixed = from * (1.0f - f) + to * f;
+    // NaN and values outside a byte are cut into 0..255 before the cast.
+    const float clamped = mixed >= 0.0f ? (mixed <= 255.0f ? mixed : 255.0f) : 0.0f;
+    out |= static_cast<uint32_t>(clamped) << shift;
+  }
+  return out;
+}

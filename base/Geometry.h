@@ -1,8 +1,9 @@
 // The engine's geometry values: TPoint (every pair of two ints: positions,
 // sizes, offsets, object keys), TRect (position and size), TColor (four
 // colour bytes) and TPointD (a point in double precision, for way-system
-// triangulations and stroked paths). Plain values; the layout of the integer
-// ones is stored inline in game-data objects, so it must not change.
+// triangulations and stroked paths), and the blend of two packed colours.
+// Plain values; the layout of the integer ones is stored inline in game-data
+// objects, so it must not change.
 //
 // Edge rules: a rectangle's right and bottom edges are inclusive
 // (x + width - 1), but Contains also accepts the column x + width and the row
@@ -127,3 +128,7 @@ struct TColor {
 static_assert(sizeof(TPoint) == 8, "TPoint is stored inline as two int32");
 static_assert(sizeof(TRect) == 16, "TRect is stored inline as four int32");
 static_assert(sizeof(TColor) == 4, "TColor is four bytes");
+
+// Per byte of two 32-bit colours: a x (1 - f) + b x f, truncated towards
+// zero (f outside 0..1 extrapolates; each result is cut into 0..255).
+uint32_t BlendColor(uint32_t a, uint32_t b, float f);

@@ -210,6 +210,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
   // ---- characters and interfaces --------------------------------------------
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
+  // Appends a runtime character, owned from then on (BuildCharacters makes
+  // the game's).
+  void AddCharacter(TGCharacter* character);
   TGCharacter* GetCurrentCharacter() const { return m_currentCharacter; }
   TGCharacter* GetScrollCharacter() const { return m_scrollCharacter; }
   // Null for an empty reference and for an object that is no runtime
@@ -307,6 +310,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Replaces the owner's earlier background text.
   void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
                          const TPoint& position, bool sceneRelative);
+  // The first running text whose owner is an object of the current scene
+  // goes to that object's entity.
+  void AttachObjectTexts();
   // Stops and deletes the running text of that text row.
   void RemoveText(const TCorObjRef& text);
   // Deletes the first background text of the owner.
@@ -324,6 +330,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // GameScrollToPoint.
   void FinishAllWalks();
   void ScrollToPointNow();
+  // The current scene scrolls to the current character when it stands on it.
+  void ScrollToCurrentCharacter();
   // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
   // resumes them after the movie), 2 leaves them, 3 stops them. True when it
   // opened.

@@ -9,12 +9,14 @@ void TGameControl::ShowCharacterText(const TCorObjRef&, TGCharacter*, int, const
 void TGameControl::AddCharacterText(const TCorObjRef&, TGCharacter*, int, const TCorObjRef&, const TPoint&) {}
 void TGameControl::AddBackgroundText(const TCorObjRef&, const TCorObjRef&, int, const TCorObjRef&, const TPoint&,
                                      bool) {}
+void TGameControl::AttachObjectTexts() {}
 void TGameControl::RemoveText(const TCorObjRef&) {}
 void TGameControl::DeleteObjectText(const TCorObjRef&) {}
 void TGameControl::SkipCurrentText() {}
 void TGameControl::SetCurrentCharacter(const TCorObjRef&, bool, const TCorObjRef&) {}
 void TGameControl::FinishAllWalks() {}
 void TGameControl::ScrollToPointNow() {}
+void TGameControl::ScrollToCurrentCharacter() {}
 bool TGameControl::PlayMovie(const WString&, int) { return false; }
 bool TGameControl::LoadSavegame(TMSavegame&) { return false; }
 bool TGameControl::LoadSavegameNumber(int) { return false; }

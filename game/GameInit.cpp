@@ -66,6 +66,12 @@ bool TGameControl::InitGame() {
   return true;
 }
 
+void TGameControl::AddCharacter(TGCharacter* character) {
+  if (character == nullptr) return;
+  m_characters.push_back(character);
+  m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
+}
+
 bool TGameControl::BuildCharacters() {
   std::vector<TCorObjRef> rows;
   m_gameRegistry->GetTableObjects(T::Characters, rows, false);

@@ -1,4 +1,4 @@
-// The cursor control before cursors exist: nothing is kept.
+// The cursor control before cursors exist: only the held item is kept.
 
 #include "game/TCursorControl.h"
 
@@ -7,3 +7,6 @@ void TCursorControl::AddButtonCursor(const TCorObjRef&, const TCorObjRef&) {}
 void TCursorControl::SetWaitCursor(const TCorObjRef&) {}
 void TCursorControl::ClearCursors() {}
 void TCursorControl::SwitchCursor(const TCorObjRef&) {}
+void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
+void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
+void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }

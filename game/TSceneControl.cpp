@@ -2,7 +2,6 @@
 
 #include "game/TSceneControl.h"
 
-TGScene* TSceneControl::GetCurrentScene() const { return nullptr; }
 void TSceneControl::ChangeScene(const TCorObjRef&, bool, bool) {}
 void TSceneControl::QueueCharacterToObject(const TCorObjRef&, const TCorObjRef&, bool, int) {}
 bool TSceneControl::IsChanging() const { return false; }

@@ -1,13 +1,25 @@
 // The scene control embedded in the game control: the current scene's data
-// object and the queue of scene changes. The queue, the runtime scenes and
-// the change itself come with the scene control; until then it keeps the
-// current scene's data object, no runtime scene exists, a change queues
-// nothing and none is ever in progress.
+// object, the queue of scene changes, the runtime scene shown and what a
+// scene's view set-up reads of the change before it. The queue and the
+// change itself (creating, entering, leaving and deleting runtime scenes)
+// come with the scene control; until then it keeps the current scene's data
+// object and the runtime scene its owner sets, a change queues nothing and
+// none is ever in progress.
 #pragma once
 
+#include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 
 class TGScene;
+
+// What TGScene::SetUpView reads and writes of the scene change.
+struct TSceneViewState {
+  bool previousWasMenu = false;    // the scene left was a menu
+  TPoint previousScroll;           // its scroll position
+  TPoint lastNonMenuScroll;        // the scroll position of the last non-menu scene
+  TPoint requestedScroll{-1, -1};  // for the next scene; (-1, -1) for none
+  TCorObjRef lastNonMenuScene;     // the data object of the last non-menu scene
+};
 
 class TSceneControl {
  public:
@@ -19,7 +31,9 @@ class TSceneControl {
   void SetSceneObject(const TCorObjRef& scene) { m_sceneObject = scene; }
   const TCorObjRef& GetSceneObject() const { return m_sceneObject; }
   // The runtime scene shown; null for none.
-  TGScene* GetCurrentScene() const;
+  TGScene* GetCurrentScene() const { return m_currentScene; }
+  void SetCurrentScene(TGScene* scene) { m_currentScene = scene; }
+  TSceneViewState& GetViewState() { return m_viewState; }
 
   // Nothing for an empty scene.
   void ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic);
@@ -32,4 +46,6 @@ class TSceneControl {
 
  private:
   TCorObjRef m_sceneObject;
+  TGScene* m_currentScene = nullptr;  // not owned
+  TSceneViewState m_viewState;
 };

@@ -17,3 +17,5 @@ bool TSteamSDK::SetStat(const WString&, int32_t) { return false; }
 bool TSteamSDK::ResetStats(bool) { return false; }
 
 bool TSteamSDK::OpenOverlayWebPage(const WString&) { return false; }
+
+bool TSteamSDK::DeleteRemoteFile(const WString&) { return false; }

@@ -1,5 +1,5 @@
-// The Steam wrapper: achievements, int statistics and the overlay's web
-// page, usable while IsActive. Loading the Steam library comes with the
+// The Steam wrapper: achievements, int statistics, the overlay's web page
+// and savegames in remote storage, usable while IsActive. Loading the Steam library comes with the
 // store platforms; until then the wrapper is never active and every call
 // answers as a failed one.
 #pragma once
@@ -29,4 +29,7 @@ class TSteamSDK {
   virtual bool ResetStats(bool achievementsToo);
   // Shows the page in the Steam overlay; false without the overlay.
   virtual bool OpenOverlayWebPage(const WString& url);
+  // Deletes the file from Steam remote storage; logs "Delete savegame from
+  // steam cloud failed" (a warning) when Steam refuses.
+  virtual bool DeleteRemoteFile(const WString& path);
 };

@@ -10,3 +10,6 @@ void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
+void UpdateRunningAnimations(int) {}
+void StopAnimationsForMenu() {}
+void ContinueAnimationsAfterMenu() {}

@@ -31,3 +31,9 @@ void UnloadAnimation(const TCorObjRef& animation);
 void AttachAnimationOwner(uint32_t entity);
 // Deletes every running animation.
 void ClearRunningAnimations();
+// Advances every running animation by elapsedMs (0: the first frames are
+// taken at once).
+void UpdateRunningAnimations(int elapsedMs);
+// Around a menu scene: the running animations stop, and go on afterwards.
+void StopAnimationsForMenu();
+void ContinueAnimationsAfterMenu();

@@ -1,10 +1,12 @@
-// The runtime character as the entity frame update, the action parts and the
-// game control reach it: an entity, the character's data object (a
-// Characters row) and the interfaces that belong to it. Walking, outfits,
-// placing on a scene, turning, animation choice and items come with the
-// characters; until then the per-frame hooks do nothing, a character has no
-// entity and no interfaces, stands (state 2) and plays nothing, and the
-// operations below change nothing.
+// The runtime character as the entity frame update, the action parts, the
+// game control and the object interaction reach it: an entity, the
+// character's data object (a Characters row), the interfaces that belong to
+// it, its runtime state and its arrival-pending flag. Walking, outfits,
+// placing on a scene, turning, animation choice, comments and behaviours
+// come with the characters; until then the per-frame hooks do nothing, a
+// character has no entity and no interfaces, keeps the state it is given
+// (2, standing, at first) and plays nothing, and the other operations below
+// change nothing.
 #pragma once
 
 #include <vector>
@@ -38,10 +40,32 @@ class TGCharacter : public EComponent, public TCorObjRef {
   const std::vector<TGInterface*>& GetInterfaces() const { return m_interfaces; }
 
   // 2 standing, 3 walking, 4 talking, 5 turning.
-  int GetState() const;
+  int GetState() const { return m_state; }
+  // The runtime state (the walking and turning write it).
+  void SetState(int state) { m_state = state; }
   // The state is neither 0 nor 2.
   bool IsBusy() const;
+  // CharacterPosition.
+  TPoint GetPosition() const;
   void StopWalk();
+  // The destination object was reached while the character was still
+  // turning; the end of the turn runs its destination command.
+  bool IsArrivalPending() const { return m_arrivalPending; }
+  void SetArrivalPending(bool pending) { m_arrivalPending = pending; }
+  // Whether the other character (its data object) stands close enough to
+  // this one on the same scene: for following within CharacterFollowReach-
+  // Distance scaled by both sizes; for an action aimed at this character on
+  // CharacterActionDestPosition when set, else within 50 (|dx| + |dy|). The
+  // way system's borders and the frame width come with the characters.
+  bool IsWithinReach(const TCorObjRef& other, bool follow) const;
+  // Walks to another character for an action of the interaction kind aimed
+  // at it.
+  void WalkToCharacter(TGCharacter* other, int interactionKind);
+  // Moves the item from this character's items to the other's (without
+  // scrolling); false for an empty other character or item.
+  bool GiveItemTo(TGCharacter* other, const TCorObjRef& item);
+  // Says one of the character's comments for the command.
+  void SayRandomComment(const TCorObjRef& command);
   // The current animation was started by a script or an action part.
   bool IsPlayingScriptAnimation() const;
   // The animation shown for the entity, null for none.
@@ -56,9 +80,16 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // Every item that the other does not carry yet goes to the other; this
   // character's list ends empty.
   void GiveAllItemsTo(TGCharacter* other);
+  // The character's script behaviours.
+  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
 
  protected:
   std::vector<TGInterface*> m_interfaces;  // not owned
+
+ private:
+  std::vector<void*> m_behaviours;
+  int m_state = 2;
+  bool m_arrivalPending = false;
 };
 
 // The runtime character that listens to the field changes of its row.

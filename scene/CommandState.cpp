@@ -1,37 +1,177 @@
-// The command state's operations: forgetting the current and saved objects
-// and clearing the used item; the others before object interaction exists.
+// The command state and the object interaction.
+//
+// An interaction runs in three passes over the target's actions: pass 1 for
+// the requested kinds, pass 2 (double click and hold) as a left click, and
+// pass 3 on the actions of the used item with the target as their fixture.
+// Then, when nothing ran, an item is picked up, the character comments or
+// walks to the target, and the active command returns to its interface's
+// standard command as GameCommandBehaviour says.
+//
+// [SECTION] Helpers            [SECTION] Current and saved object
+// [SECTION] Action text        [SECTION] Used item
+// [SECTION] Matching           [SECTION] Interactions
 
 #include "scene/CommandState.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "data/PolygonGeometry.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/TextLanguageHooks.h"
+#include "data/schema/ActionOperations.h"
+#include "data/schema/InterfaceOperations.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaTables.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/LuaReports.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
+#include "lua/host/LuaHookCalls.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "runtime/RunningActions.h"
+#include "runtime/TButton.h"
+#include "runtime/TGCharacter.h"
+#include "runtime/TGInterface.h"
+#include "scene/EntitySetters.h"
+#include "scene/TGScene.h"
+#include "scene/TObject.h"
 
 namespace F = SchemaId;
+namespace T = SchemaTable;
 
+// [SECTION] Helpers
 namespace {
+
 TCorObjRef GameObject() {
   TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
   return registry ? registry->GetGameObjectRef() : TCorObjRef();
 }
+
+// The runtime character of GameCurrentCharacter.
+TGCharacter* CurrentCharacter() {
+  return g_gameControl ? g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
+}
+
+TCursorControl* Cursors() { return g_gameControl ? g_gameControl->GetCursorControl() : nullptr; }
+
+bool IsMenuScene() {
+  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  return scene && scene->IsMenu();
+}
+
+// Writes the link and tells the listeners even when it does not change.
+void SetLinkAlways(TCorObjRef& object, int fieldId, const TCorObjRef& target) {
+  if (object.GetLink(fieldId).Equals(target)) {
+    object.NotifyFieldChanged(fieldId);
+  } else {
+    object.SetLink(fieldId, target, true);
+  }
+}
+
+// The data object of the entity, or empty; the registry's empty object
+// counts as empty.
+TCorObjRef DataObjectOf(uint32_t entity) {
+  if (entity == kNoEntity) return TCorObjRef();
+  return TCorObjRef(GetEntityObject(entity));
+}
+
+void SetCurrentObjectField(uint32_t entity) {
+  TCorObjRef game = GameObject();
+  const TCorObjRef data = DataObjectOf(entity);
+  if (data.IsEmpty()) {
+    game.ClearLink(F::GameCurrentObject, true);
+  } else {
+    game.SetLink(F::GameCurrentObject, data, true);
+  }
+}
+
+bool IsKindOneOf(int kind, std::initializer_list<int> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+TInteractionRequest HoverRequest(int kind) {
+  TInteractionRequest request;
+  request.kind = kind;
+  request.character = GetCurrentCharacterOnScene();
+  return request;
+}
+
+TInteractionRequest ActiveRequest(int kind) {
+  const TCorObjRef game = GameObject();
+  TInteractionRequest request;
+  request.usedItem = game.GetLink(F::GameUsedItem);
+  request.usedItemPicked = game.GetBool(F::GameUsedItemPicked);
+  request.kind = kind;
+  request.command = game.GetLink(F::GameActiveCommand);
+  request.character = GetCurrentCharacterOnScene();
+  return request;
+}
+
+void SendMouseEvents(int eventKind, uint32_t entity) {
+  SendObjectMouseEvent(eventKind, entity);
+  SendButtonMouseEvent(eventKind, entity);
+  SendCharacterMouseEvent(eventKind, entity);
+}
+
+void CallMouseEvent(const std::vector<void*>& behaviours, int slot, int eventKind) {
+  if (behaviours.empty()) return;
+  TBehaviourMouseEvent event;
+  event.kind = eventKind;
+  if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  const std::vector<void*> copy = behaviours;
+  for (void* behaviour : copy) {
+    RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
+  }
+}
+
 }  // namespace
 
-void SaveCurrentObject(TCommandState&) {}
-void MakeSavedObjectCurrent(TCommandState&) {}
+void SendObjectMouseEvent(int eventKind, uint32_t entity) {
+  TObject** object = GetEntityRegistry().TryGet<TObject*>(entity);
+  if (object && *object) CallMouseEvent((*object)->GetBehaviours(), kObjectBehaviourMouseEvent, eventKind);
+}
+
+void SendButtonMouseEvent(int eventKind, uint32_t entity) {
+  TButton** button = GetEntityRegistry().TryGet<TButton*>(entity);
+  if (button && *button) CallMouseEvent((*button)->GetBehaviours(), kBehaviourMouseEvent, eventKind);
+}
+
+void SendCharacterMouseEvent(int eventKind, uint32_t entity) {
+  TGCharacter** character = GetEntityRegistry().TryGet<TGCharacter*>(entity);
+  if (character && *character) {
+    CallMouseEvent((*character)->GetBehaviours(), kCharacterBehaviourMouseEvent, eventKind);
+  }
+}
+
+// [SECTION] Current and saved object
+void SetCurrentObject(TCommandState& state, uint32_t entity) {
+  if (entity == state.currentObject) return;
+  const uint32_t previous = state.currentObject;
+  if (previous != kNoEntity) {
+    const TCorvantineObject* data = GetEntityObject(previous);
+    if (data && data->GetOwner()) {
+      RunObjectInteraction(state, previous, HoverRequest(kInteractionLeave));
+      SendMouseEvents(kMouseEventLeave, previous);
+    }
+  }
+  if (entity == kNoEntity) {
+    state.currentObject = kNoEntity;
+    GameObject().ClearLink(F::GameCurrentObject, true);
+    return;
+  }
+  RunObjectInteraction(state, entity, HoverRequest(kInteractionEnter));
+  SendMouseEvents(kMouseEventEnter, entity);
+  // The entity first: the game object's listener then finds it current.
+  state.currentObject = entity;
+  SetCurrentObjectField(entity);
+}
+
 void ClearCurrentObject(TCommandState& state) {
   state.currentObject = kNoEntity;
   GameObject().ClearLink(F::GameCurrentObject, true);
 }
-
-void SetUsedItem(const TCorObjRef&, bool) {}
-
-void ClearUsedItem() {
-  TCorObjRef game = GameObject();
-  game.ClearLink(F::GameUsedItem, true);
-  game.SetBool(F::GameUsedItemPicked, false);
-}
-void ReleaseUsedItem(bool) {}
-void ReleaseUsedItemIf(const TCorObjRef&) {}
 
 void ResetCurrentObject(TCommandState& state, uint32_t) {
   TCorObjRef game = GameObject();
@@ -45,4 +185,510 @@ void ResetCurrentObject(TCommandState& state, uint32_t) {
   }
 }
 
-void BuildActionText(TCommandState&, WString& text) { text.clear(); }
+void SaveCurrentObject(TCommandState& state) {
+  state.savedObject = state.currentObject;
+  TCorObjRef game = GameObject();
+  SetLinkAlways(game, F::GameSavedObject, DataObjectOf(state.currentObject));
+}
+
+void RestoreSavedObject(TCommandState& state) {
+  const TCorObjRef saved = GameObject().GetLink(F::GameSavedObject);
+  state.savedObject = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+}
+
+void MakeSavedObjectCurrent(TCommandState& state) {
+  if (state.currentObject != kNoEntity &&
+      (state.currentObject != state.savedObject || state.savedObject == kNoEntity)) {
+    RunObjectInteraction(state, state.currentObject, HoverRequest(kInteractionLeave));
+  }
+  state.currentObject = state.savedObject;
+  SetCurrentObjectField(state.currentObject);
+  if (state.currentObject != kNoEntity) {
+    RunObjectInteraction(state, state.currentObject, ActiveRequest(kInteractionLeftClick));
+  }
+}
+
+int GetCurrentObjectId(const TCommandState& state) { return static_cast<int>(state.currentObject); }
+
+bool HasNoCurrentObject(const TCommandState& state) {
+  return state.currentObject == kNoEntity || GetEntityObjectRef(state.currentObject).GetKey().objectId == -1;
+}
+
+bool IsCurrentObjectPlainWalkable(const TCommandState& state) {
+  const TCorObjRef object = GetEntityObjectRef(state.currentObject);
+  if (object.GetKey().tableIndex != T::Objects) return false;
+  if (!object.GetBool(F::ObjectIsWalkable) || object.GetBool(F::ObjectIsItem)) return false;
+  const TCorObjRef game = GameObject();
+  return IsStandardCommandOfInterface(game.GetLink(F::GameActiveCommand)) && !game.GetBool(F::GameUsedItemPicked);
+}
+
+bool IsObjectIdUsable(uint32_t entity) {
+  if (entity == kNoEntity) return false;
+  const TCorObjRef object = DataObjectOf(entity);
+  return !(object.GetKey().tableIndex == T::Buttons && object.GetInt(F::ButtonType) == kButtonPlaceholder);
+}
+
+TCorObjRef GetEntityObjectRef(uint32_t entity) {
+  TCorObjRef object = DataObjectOf(entity);
+  if (!object.IsEmpty()) return object;
+  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  return registry ? registry->GetEmptyObjectRef() : TCorObjRef();
+}
+
+TGCharacter* GetCurrentCharacterOnScene() {
+  if (!g_gameControl) return nullptr;
+  TGCharacter* character = CurrentCharacter();
+  TGScene* scene = g_gameControl->GetCurrentScene();
+  if (!character || !scene) return nullptr;
+  return character->GetLink(F::CharacterScene).Equals(*scene) ? character : nullptr;
+}
+
+void GetInteractionFilter(const TCommandState&, TInteractionFilter& filter) {
+  filter = TInteractionFilter();
+  const TCorObjRef command = GameObject().GetLink(F::GameActiveCommand);
+  if (command.IsEmpty()) {
+    filter.testAreas = true;
+    return;
+  }
+  const int use = command.GetInt(F::ButtonUse);
+  switch (use) {
+    case kUseOnObjects: filter.testAreas = true; return;
+    case kUseOnCharacters: filter.testPictures = true; break;
+    // Use on all, and any other value, tries both.
+    default: filter.testAreas = filter.testPictures = true; break;
+  }
+  if (use != kUseOnAll && use != kUseOnCharacters) return;
+  if (command.GetBool(F::ButtonUseOnCurrentCharacter)) return;
+  if (TGCharacter* current = CurrentCharacter()) {
+    filter.skipEntity = current->GetEntity();
+  }
+}
+
+// [SECTION] Action text
+void BuildActionText(TCommandState& state, WString& text) {
+  text.clear();
+  if (!IsMenuScene()) {
+    const TCorObjRef game = GameObject();
+    const TCorObjRef command = game.GetLink(F::GameActiveCommand);
+    const WString name = ButtonNameText(command);
+    if (!name.empty()) text += name + u" ";
+    const TCorObjRef item = game.GetLink(F::GameUsedItem);
+    if (!item.IsEmpty()) {
+      const WString conjunction = ButtonConjunctionText(command);
+      if (!conjunction.empty()) text += ObjectNameText(item) + u" " + conjunction + u" ";
+    }
+    const uint32_t target = state.savedObject != kNoEntity ? state.savedObject : state.currentObject;
+    const TCorObjRef object = DataObjectOf(target);
+    if (object.GetKey().tableIndex == T::Characters) {
+      text += GetTextInCurrentLanguage(object.GetLink(F::CharacterName));
+    } else if (object.GetKey().tableIndex == T::Objects) {
+      text += GetTextInCurrentLanguage(object.GetLink(F::ObjectName));
+    }
+  }
+  if (!state.actionTextHook.empty()) {
+    TArgValue position;
+    position.SetPoint(g_gameControl ? *g_gameControl->GetCursorPosition() : TPoint());
+    TArgValue sofar;
+    sofar.SetString(text);
+    TArgValue result;
+    result.Reset(kArgString);
+    SetCurrentLuaHookName("GetActionTextHook");
+    const std::string hook = WStringToUtf8(state.actionTextHook);
+    if (CallLuaHook(hook.c_str(), {&position, &sofar}, {&result})) text = result.GetString();
+  }
+}
+
+// [SECTION] Used item
+void SetUsedItem(const TCorObjRef& item, bool picked) {
+  TCorObjRef game = GameObject();
+  TCursorControl* cursors = Cursors();
+  game.SetLink(F::GameUsedItem, item, true);
+  if (picked && !item.IsEmpty()) {
+    game.SetBool(F::GameUsedItemPicked, true, kSetIfChanged);
+    if (cursors) cursors->SetHeldItem(item);
+    return;
+  }
+  game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
+  if (!cursors) return;
+  if (picked) {
+    cursors->SetHeldItem(TCorObjRef());
+  } else {
+    cursors->ClearHeldItem();
+  }
+}
+
+void ReleaseUsedItem(bool onlyIfPicked) {
+  TCorObjRef game = GameObject();
+  const bool picked = game.GetBool(F::GameUsedItemPicked);
+  if (onlyIfPicked && !picked) return;
+  game.ClearLink(F::GameUsedItem, true);
+  if (!picked) return;
+  if (TCursorControl* cursors = Cursors()) cursors->ClearHeldItem();
+  game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
+}
+
+void ReleaseUsedItemIf(const TCorObjRef& item) {
+  if (GameObject().GetLink(F::GameUsedItem).Equals(item)) ReleaseUsedItem(false);
+}
+
+void ClearUsedItem() {
+  TCorObjRef game = GameObject();
+  game.ClearLink(F::GameUsedItem, true);
+  if (TCursorControl* cursors = Cursors()) cursors->ClearHeldItem();
+  game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
+}
+
+// [SECTION] Matching
+namespace {
+
+// The requested kinds of an interaction and the flags that come with them.
+void CollectRequestedKinds(uint32_t entity, const TInteractionRequest& request, bool noWalk, std::vector<int>& kinds,
+                           TInteractionMatch& match) {
+  kinds.clear();
+  match = TInteractionMatch();
+  const bool menu = IsMenuScene();
+  const TCorObjRef game = GameObject();
+  match.atTarget = noWalk || (request.character && IsCharacterAtTarget(entity, *request.character));
+  auto sendFrom = [&](int field) {
+    if (!menu) match.sendCharacter = game.GetInt(field) != 0;
+  };
+  const bool hasItem = !request.usedItem.IsEmpty();
+  switch (request.kind) {
+    case kInteractionLeftClick:
+      kinds.push_back(7);
+      if (!menu) {
+        if (hasItem && !request.usedItemPicked) {
+          kinds.insert(kinds.end(), {11, 21, 19, 22});
+        } else if (hasItem) {
+          kinds.insert(kinds.end(), {3, 25, 20, 26});
+        } else {
+          kinds.insert(kinds.end(), {10, 18});
+        }
+        match.comment = match.atTarget;
+      }
+      sendFrom(F::GameLeftClickBehaviour);
+      if (hasItem && request.usedItemPicked) match.itemPicked = true;
+      break;
+    case kInteractionRightClick:
+      if (!menu) kinds.push_back(0);
+      kinds.push_back(16);
+      sendFrom(F::GameRightClickBehaviour);
+      break;
+    case kInteractionDoubleClick:
+      if (!menu) kinds.push_back(12);
+      kinds.push_back(13);
+      sendFrom(F::GameLeftClickBehaviour);
+      break;
+    case kInteractionHold:
+      if (!menu) kinds.push_back(14);
+      kinds.push_back(15);
+      sendFrom(F::GameLeftHoldBehaviour);
+      break;
+    case kInteractionEnter: kinds.push_back(1); break;
+    case kInteractionLeave: kinds.push_back(2); break;
+    case kInteractionMiddleClick:
+      if (!menu) kinds.push_back(33);
+      kinds.push_back(34);
+      sendFrom(F::GameMiddleClickBehaviour);
+      break;
+    case kInteractionWheelUp: kinds.push_back(35); break;
+    case kInteractionWheelDown: kinds.push_back(36); break;
+    default: break;
+  }
+  if (menu || (!hasItem && IsStandardCommandOfInterface(request.command))) match.comment = false;
+}
+
+// The action names the command itself, or a command group that holds it.
+bool CommandMatches(const TCorObjRef& actionCommand, const TCorObjRef& command) {
+  if (command.IsEmpty() || actionCommand.IsEmpty()) return false;
+  if (ButtonHasSpecialType(actionCommand) && actionCommand.Equals(command)) return true;
+  std::vector<TCorObjRef> group;
+  actionCommand.GetLinks(F::ButtonGroup, TLinkOrder::Stored, group);
+  return std::any_of(group.begin(), group.end(), [&](const TCorObjRef& b) { return b.Equals(command); });
+}
+
+bool MatchesKind(int kind, int type, bool commandMatch, bool fixtureMatches, bool none) {
+  switch (kind) {
+    case 3:
+    case 20:
+    case 25:
+    case 26:
+    case 27:
+    case 28: return type == kind && fixtureMatches;
+    case 10: return type == 6 && commandMatch && none;
+    case 11: return type == 6 && commandMatch && fixtureMatches;
+    case 18: return type == 17 && commandMatch && none;
+    case 19: return type == 17 && commandMatch && fixtureMatches;
+    case 21:
+    case 22:
+    case 23:
+    case 24: return type == kind && commandMatch && fixtureMatches;
+    default: return type == kind;
+  }
+}
+
+void AlignCharacter(TGCharacter& character, uint32_t entity) {
+  character.StopWalk();
+  const EWalkPosition* walk = GetEntityRegistry().TryGet<EWalkPosition>(entity);
+  const TPoint to = walk ? walk->position : TPoint();
+  const TPoint from = character.GetPosition();
+  character.SetInt(F::CharacterDirection,
+                   DirectionToAngle(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y)),
+                   kSetIfChanged);
+}
+
+void TryObjectActions(uint32_t entity, const std::vector<TCorObjRef>& actions, const std::vector<int>& kinds,
+                      const TInteractionRequest& request, TInteractionMatch& match, bool noWalk) {
+  match.executeNow = false;
+  match.walkMatch = false;
+  const bool align = GameObject().GetBool(F::GameAlignCharacterOnImExecution);
+  for (const TCorObjRef& action : actions) {
+    const TCorObjRef fixture = action.GetLink(F::ActionFixture);
+    const bool any = fixture.IsAnyObject();
+    const bool none = fixture.IsEmpty() && !any;
+    const bool fixtureMatches = any || (!fixture.IsEmpty() && fixture.Equals(request.usedItem));
+    const int type = action.GetInt(F::ActionExecutionType);
+    const bool commandMatch = CommandMatches(action.GetLink(F::ActionCommand), request.command);
+    bool ended = false;
+    for (int kind : kinds) {
+      if (!MatchesKind(kind, type, commandMatch, fixtureMatches, none)) continue;
+      if (kind >= 21 && kind <= 28 && any) match.anyObject = true;
+      if (match.atTarget) {
+        match.executeNow = true;
+        ended = true;
+      } else if (IsListedExecutionType(kind)) {
+        match.executeNow = true;
+        match.sendCharacter = false;
+        ended = true;
+      } else if (!any) {
+        match.walkMatch = true;
+        ended = true;
+      }
+      if (request.character && !noWalk && align && IsKindOneOf(kind, {13, 15, 16, 18, 19, 20, 34})) {
+        AlignCharacter(*request.character, entity);
+      }
+      if (match.executeNow) AddRunningAction(action);
+      break;
+    }
+    if (ended) return;
+  }
+}
+
+std::vector<TCorObjRef> ActionsOf(const TCorObjRef& target) {
+  std::vector<TCorObjRef> actions;
+  switch (target.GetKey().tableIndex) {
+    case T::Buttons: target.GetSortedLinks(F::ButtonActions, actions); break;
+    case T::Characters: target.GetSortedLinks(F::CharacterActions, actions); break;
+    case T::Objects: target.GetSortedLinks(F::ObjectActions, actions); break;
+    default: break;
+  }
+  return actions;
+}
+
+// Pass 3 asks the used item's actions for these kinds.
+std::vector<int> ItemPassKinds(const std::vector<int>& kinds) {
+  std::vector<int> out;
+  for (int kind : kinds) {
+    switch (kind) {
+      case 3: out.insert(out.end(), {27, 25}); break;
+      case 20: out.insert(out.end(), {28, 26}); break;
+      case 11: out.insert(out.end(), {23, 21}); break;
+      case 19: out.insert(out.end(), {24, 22}); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+int64_t ScrolledPosition(int position, int step, bool up) {
+  return up ? int64_t(position) - step : int64_t(position) + step;
+}
+
+}  // namespace
+
+bool IsCharacterAtTarget(uint32_t entity, const TCorObjRef& character) {
+  const TCorObjRef target = DataObjectOf(entity);
+  if (target.GetKey().tableIndex == T::Characters) {
+    TGCharacter* runtime = g_gameControl ? g_gameControl->FindCharacter(target) : nullptr;
+    return runtime && runtime->IsWithinReach(character, false);
+  }
+  const EWalkPosition* walk = GetEntityRegistry().TryGet<EWalkPosition>(entity);
+  if (!walk) return true;
+  return character.GetPoint(F::CharacterPosition) == walk->position;
+}
+
+// [SECTION] Interactions
+void ExecuteActiveCommand(TCommandState& state, int kind) {
+  const TInteractionRequest request = ActiveRequest(kind);
+  if (state.currentObject != kNoEntity) RunObjectInteraction(state, state.currentObject, request);
+}
+
+void ExecuteDestinationCommand(TCommandState& state, uint32_t entity) {
+  if (entity == kNoEntity) return;
+  const TCorObjRef game = GameObject();
+  TInteractionRequest request;
+  request.usedItem = game.GetLink(F::GameDestinationItem);
+  request.usedItemPicked = game.GetBool(F::GameDestinationItemPicked);
+  request.kind = game.GetInt(F::GameDestinationEvent);
+  request.command = game.GetLink(F::GameDestinationCommand);
+  request.character = GetCurrentCharacterOnScene();
+  RunObjectInteraction(state, entity, request);
+}
+
+void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriving, const TCorObjRef& object) {
+  TGCharacter* current = GetCurrentCharacterOnScene();
+  if (!current || !arriving || !current->Equals(*arriving)) return;
+  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  const uint32_t entity = scene ? scene->FindObjectEntity(object) : kNoEntity;
+  if (entity == kNoEntity) return;
+  ExecuteDestinationCommand(state, entity);
+}
+
+void StoreDestinationCommand(TCommandState&, int kind) {
+  TCorObjRef game = GameObject();
+  game.SetLink(F::GameDestinationCommand, game.GetLink(F::GameActiveCommand), true);
+  game.SetLink(F::GameDestinationItem, game.GetLink(F::GameUsedItem), true);
+  game.SetBool(F::GameDestinationItemPicked, game.GetBool(F::GameUsedItemPicked), kSetQuiet);
+  game.SetInt(F::GameDestinationEvent, kind, kSetQuiet);
+}
+
+void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteractionRequest& request) {
+  if (entity == kNoEntity) return;
+  // A handle of its own: the interaction's actions may delete the entity.
+  TCorObjRef target = DataObjectOf(entity);
+  if (target.IsEmpty()) return;
+  const int table = target.GetKey().tableIndex;
+  const int kind = request.kind;
+  TCorObjRef game = GameObject();
+  const bool clickKind = IsKindOneOf(kind, {kInteractionLeftClick, kInteractionDoubleClick, kInteractionHold});
+  bool marked = false;
+  bool scrollButton = false;
+  bool noWalk = false;
+
+  if (table == T::Buttons) {
+    const int type = target.GetInt(F::ButtonType);
+    TCorObjRef owner = target.GetParent();
+    if (type == kButtonScrollUp || type == kButtonScrollDown) {
+      if (clickKind) {
+        const int64_t position = ScrolledPosition(owner.GetInt(F::InterfaceItemsScrollPosition),
+                                                  owner.GetInt(F::InterfaceScrollStepSize), type == kButtonScrollUp);
+        owner.SetInt(F::InterfaceItemsScrollPosition,
+                     static_cast<int>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)), kSetIfChanged);
+      }
+      if (kind != kInteractionEnter && kind != kInteractionLeave) return;
+      scrollButton = true;
+    } else if (type == kButtonCommand && clickKind) {
+      owner.SetLink(F::InterfaceActiveCommand, target, true);
+    } else if (type == kButtonPlaceholder || type == kButtonActionArea) {
+      marked = true;
+      noWalk = true;
+    }
+  }
+  const bool isItem = table == T::Objects && target.GetBool(F::ObjectIsItem);
+  if (isItem) {
+    noWalk = true;
+    if (g_gameControl) {
+      for (TGInterface* shown : g_gameControl->GetShownInterfaces()) {
+        const uint32_t slot = shown ? shown->FindPlaceholderOfItem(entity) : kNoEntity;
+        if (slot == kNoEntity) continue;
+        RunObjectInteraction(state, slot, request);
+        break;
+      }
+    }
+  }
+
+  std::vector<int> kinds;
+  TInteractionMatch match;
+  CollectRequestedKinds(entity, request, noWalk, kinds, match);
+
+  TGCharacter* acting = request.character;
+  if (kind != kInteractionEnter && kind != kInteractionLeave && !noWalk && acting && match.atTarget) {
+    if (table == T::Characters && !target.Equals(*acting)) {
+      const TPoint from = acting->GetPoint(F::CharacterPosition);
+      const TPoint to = target.GetPoint(F::CharacterPosition);
+      acting->SetInt(F::CharacterDirection,
+                     DirectionToAngle(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y)),
+                     kSetIfChanged);
+    } else if (table == T::Objects && target.GetInt(F::ObjectDirection) != -1) {
+      acting->SetInt(F::CharacterDirection, target.GetInt(F::ObjectDirection), kSetIfChanged);
+    }
+    if (acting->GetState() == 5) {
+      // The stored command runs when the turn is over.
+      acting->SetArrivalPending(true);
+      acting->SetLink(table == T::Characters ? F::CharacterActionCharacter : F::CharacterDestinationObject, target,
+                      true);
+      StoreDestinationCommand(state, kind);
+      return;
+    }
+  }
+
+  const TCorObjRef commandBefore = game.GetLink(F::GameActiveCommand);
+  const std::vector<TCorObjRef> actions = ActionsOf(target);
+  TryObjectActions(entity, actions, kinds, request, match, noWalk);
+  if ((kind == kInteractionDoubleClick || kind == kInteractionHold) && !match.executeNow && !match.walkMatch) {
+    TInteractionRequest asClick = request;
+    asClick.kind = kInteractionLeftClick;
+    CollectRequestedKinds(entity, asClick, noWalk, kinds, match);
+    TryObjectActions(entity, actions, kinds, asClick, match, noWalk);
+  }
+  if (!match.executeNow && !match.walkMatch && !request.usedItem.IsEmpty() && !marked && !scrollButton) {
+    const std::vector<int> itemKinds = ItemPassKinds(kinds);
+    if (!itemKinds.empty()) {
+      TInteractionRequest onItem = request;
+      onItem.usedItem = target;
+      TryObjectActions(entity, ActionsOf(request.usedItem), itemKinds, onItem, match, noWalk);
+    }
+  }
+  const bool commandChanged = !game.GetLink(F::GameActiveCommand).Equals(commandBefore);
+  if (marked || scrollButton || IsMenuScene()) return;
+
+  const TCorObjRef& command = request.command;
+  if (isItem && !match.executeNow && request.usedItem.IsEmpty() && clickKind) {
+    const bool picked = game.GetBool(F::GameDraggableItems) && command.GetBool(F::ButtonDraggable);
+    if (picked) {
+      if (TCursorControl* cursors = Cursors()) cursors->SetHeldItem(target);
+    }
+    const int commandType = command.GetInt(F::ButtonCommandType);
+    if (commandType == kCommandCombined || commandType == kCommandGive || picked) {
+      game.SetLink(F::GameUsedItem, target, true);
+      game.SetBool(F::GameUsedItemPicked, picked, kSetIfChanged);
+      return;
+    }
+  }
+  if (table == T::Buttons) return;
+
+  if (!match.executeNow) {
+    if (match.comment) {
+      // Giving: the used item goes to the target character when it is
+      // another character that can carry items.
+      TGCharacter* receiver = table == T::Characters && g_gameControl ? g_gameControl->FindCharacter(target) : nullptr;
+      const bool give = (command.GetInt(F::ButtonCommandType) == kCommandGive || match.itemPicked) &&
+                        !request.usedItem.IsEmpty() && acting && receiver && receiver != acting &&
+                        target.GetListCount(F::CharacterInterfaces) > 0;
+      if (!(give && acting->GiveItemTo(receiver, request.usedItem)) && acting) acting->SayRandomComment(command);
+    } else if (match.sendCharacter && !match.atTarget && acting) {
+      if (table == T::Characters) {
+        acting->WalkToCharacter(g_gameControl ? g_gameControl->FindCharacter(target) : nullptr, kind);
+      } else {
+        acting->SetLink(F::CharacterDestinationObject, target, true);
+        StoreDestinationCommand(state, kind);
+      }
+    }
+  }
+
+  if (commandChanged) return;
+  const bool resetApplies = (match.executeNow && match.sendCharacter) || (!match.executeNow && match.comment);
+  if (!resetApplies) return;
+  if (!request.usedItem.IsEmpty() && !request.usedItemPicked) game.ClearLink(F::GameUsedItem, true);
+  const int behaviour = game.GetInt(F::GameCommandBehaviour);
+  const bool reset = match.executeNow ? (behaviour == kCommandResetAlways || behaviour == kCommandResetOnSuccess)
+                                      : (behaviour == kCommandResetAlways && !match.anyObject);
+  if (!reset) return;
+  TCorObjRef owner = command.GetParent();
+  owner.SetLink(F::InterfaceActiveCommand, owner.GetLink(F::InterfaceStandardCommand), true);
+  if (request.usedItemPicked && game.GetBool(F::GameUsedItemPicked)) {
+    game.ClearLink(F::GameUsedItem, true);
+    if (TCursorControl* cursors = Cursors()) cursors->ClearHeldItem();
+    game.SetBool(F::GameUsedItemPicked, false, kSetIfChanged);
+  }
+}

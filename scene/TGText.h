@@ -1,12 +1,15 @@
-// An on-screen text as the entity systems reach it: the timed text and the
-// entity that shows it. Placement, lines and drawing come with the on-screen
-// texts.
+// An on-screen text as the entity systems and the scenes reach it: the timed
+// text and the entity that shows it, and the pausing of running texts around
+// menus. Placement, lines, drawing and the running texts come with the
+// on-screen texts; until then there is no running text to pause or resume.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/TSText.h"
 #include "scene/TSparseSet.h"
+
+class TGScene;
 
 class TGText : public TSText {
  public:
@@ -20,3 +23,11 @@ class TGText : public TSText {
  private:
   uint32_t m_entity = kNoEntity;
 };
+
+// Around a menu scene: every running text pauses, and its speaker talks
+// again afterwards.
+void PauseAllTexts();
+void ResumeTalkingAll();
+// Speakers of running texts who stand on the scene and are not busy start
+// talking again.
+void ResumeTalkingOnScene(TGScene* scene);

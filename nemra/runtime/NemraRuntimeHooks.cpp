@@ -35,6 +35,8 @@ bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
 void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
 bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }

@@ -16,6 +16,7 @@
 #include "base/WString.h"
 
 class TCorObjRef;
+class b2Contact;
 
 // Kinds of the script type descriptor.
 inline constexpr int kNemraKindBool = 4;
@@ -44,6 +45,15 @@ struct TNemraClassInfo {
   // The constructor's parameters, the object itself first.
   std::vector<TNemraParameter> constructorParameters;
   bool constructorCompiled = false;
+};
+
+// The record a behaviour's "MouseEvent" receives: kind 0 when the mouse
+// enters the entity, 1 when it leaves; the position of the last mouse event
+// in game coordinates.
+struct TBehaviourMouseEvent {
+  int32_t kind = 0;
+  TPoint position;
+  int32_t button = 0;
 };
 
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
@@ -107,13 +117,18 @@ class TNemraRuntimeHooks {
   virtual void ReleaseScriptObject(void* object);
 
   // Behaviours (script objects that CreateComponentBehaviour makes for
-  // buttons, interfaces and scene objects). Calls the operation in a slot of
-  // the behaviour's class (the TBehaviourSlot values); seconds is the
-  // update's elapsed time. The caller holds the failure guard.
+  // buttons, interfaces, scene objects, characters and scenes). Calls the
+  // operation in a slot of the behaviour's class (the slot enums below);
+  // seconds is the update's elapsed time. The caller holds the failure
+  // guard.
   virtual void CallBehaviour(void* behaviour, int slot, float seconds);
   // True when the behaviour's class overrides the named member of the named
   // base class ("Render" of "ButtonBehaviour") with one of its own.
   virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  // The mouse-event operation with its record, and the contact operations
+  // with the physics world's contact.
+  virtual void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event);
+  virtual void CallBehaviourContact(void* behaviour, int slot, b2Contact* contact);
   // A script plug-in's Load operation; false when it refused. The caller
   // holds the failure guard around the call.
   virtual bool CallPluginLoad(void* plugin);
@@ -129,6 +144,28 @@ enum TBehaviourSlot : int {
   kBehaviourUpdate = 5,
   kBehaviourFixedUpdate = 6,
 };
+// "ObjectBehaviour".
+enum TObjectBehaviourSlot : int {
+  kObjectBehaviourAwake = 1,
+  kObjectBehaviourDestroy = 2,
+  kObjectBehaviourFixedUpdate = 3,
+  kObjectBehaviourUpdate = 4,
+  kObjectBehaviourRender = 5,
+  kObjectBehaviourMouseEvent = 6,
+  kObjectBehaviourContact = 7,
+  kObjectBehaviourContactEnd = 8,
+};
+// "SceneBehaviour".
+enum TSceneBehaviourSlot : int {
+  kSceneBehaviourBeginScene = 1,
+  kSceneBehaviourEndScene = 2,
+  kSceneBehaviourMouseEvent = 3,
+  kSceneBehaviourRender = 4,
+  kSceneBehaviourUpdate = 5,
+  kSceneBehaviourFixedUpdate = 6,
+};
+// "CharacterBehaviour": Awake, OnDestroy, OnStateChange, MouseEvent, ...
+inline constexpr int kCharacterBehaviourMouseEvent = 4;
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
 // Returns the hooks installed before, null for the defaults.

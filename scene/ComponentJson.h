@@ -1,0 +1,53 @@
+// The settings of a Components row as scene objects and scenes read them:
+// ComponentData is JSON written with single quotes (every one becomes a
+// double quote before parsing, also inside string values), parsed
+// iteratively so deep nesting in game data cannot exhaust the stack, and
+// read by member name with a type check on every member. A member that is
+// missing or of another type reads as 0, false, an empty string or (0, 0).
+// ComponentLinks is addressed by position; an index outside the list
+// (negative ones too) reads as an empty reference.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+#include "data/TCorObjRef.h"
+
+// ComponentType values that scene objects and scenes build.
+inline constexpr int kComponentTypeTransform = 0;
+inline constexpr int kComponentTypeBackgroundText = 1;
+inline constexpr int kComponentTypeParticles = 2;
+inline constexpr int kComponentTypeBody = 3;
+inline constexpr int kComponentTypeShader = 7;
+inline constexpr int kComponentTypeMovie = 9;
+inline constexpr int kComponentTypeBoxFixture = 100;
+inline constexpr int kComponentTypeCircleFixture = 101;
+inline constexpr int kComponentTypeEdgeFixtures = 102;
+
+using TJson = rapidjson::Value;
+
+// False (nothing said) when the text, after the quote replacement, is not
+// valid JSON.
+bool ParseComponentData(const TCorObjRef& component, rapidjson::Document& document);
+// ComponentLinks in stored order, a missing target kept as an empty
+// reference so that positions match the stored list.
+std::vector<TCorObjRef> ComponentLinksOf(const TCorObjRef& component);
+
+// Null unless object is an object that has the member.
+const TJson* JsonMember(const TJson& object, const char* name);
+bool JsonHas(const TJson& object, const char* name);
+double JsonNumber(const TJson& object, const char* name);
+// A number truncated towards zero, saturating at the int range.
+int JsonInt(const TJson& object, const char* name);
+// True only for the JSON value true.
+bool JsonFlag(const TJson& object, const char* name);
+// An object with the numbers "x" and "y", each truncated to int.
+TPoint JsonPoint(const TJson& object, const char* name);
+WString JsonString(const TJson& object, const char* name);
+
+// The entry at index, or an empty reference outside the list.
+TCorObjRef LinkAt(const std::vector<TCorObjRef>& links, int index);

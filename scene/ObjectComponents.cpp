@@ -1,0 +1,180 @@
+// The components of a scene object's ObjectComponents, built at the end of
+// its construction in ComponentType order: transforms first, the background
+// text, particles, bodies before fixtures, the custom shader, script
+// behaviours, the movie, and all fixtures last. Physics kinds are in
+// ObjectBody.cpp, the movie in ObjectMovie.cpp.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "data/hooks/LuaState.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "game/GameControl.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/Shader.h"
+#include "graphicslib/ShaderBinary.h"
+#include "lua/api/LuaParticles.h"
+#include "lua/host/LuaEnvironment.h"
+#include "lua/host/LuaRun.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "render/TParticles.h"
+#include "scene/ComponentBehaviour.h"
+#include "scene/ObjectComponents.h"
+#include "scene/TObject.h"
+
+namespace F = SchemaId;
+
+namespace {
+// The type of a float constant in a shader binary's layout.
+constexpr int kConstantFloat = 1;
+}  // namespace
+
+void ObjectShaderTimeUpdater(TShader& shader) {
+  shader.SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f);
+}
+
+TParticles* MakeParticleSystemFromSettings(const std::string& settings) {
+  lua_State* L = GetLuaState();
+  if (!L || settings.empty()) return nullptr;
+  const int top = LuaStackTop();
+  TParticles* particles = nullptr;
+  // Only a "Corvantine.TParticles" value that holds a system counts; the
+  // value then holds none, so the entity alone owns the system.
+  if (RunLuaStringKeepResults("return particleSystem:new(" + settings + ")")) {
+    particles = TakeLuaParticleSystem(L, -1);
+  }
+  SetLuaStackTop(top);
+  return particles;
+}
+
+void SortComponentsByType(std::vector<TCorObjRef>& components) {
+  std::stable_sort(components.begin(), components.end(), [](const TCorObjRef& a, const TCorObjRef& b) {
+    return a.GetInt(F::ComponentType) < b.GetInt(F::ComponentType);
+  });
+}
+
+void TObject::BuildComponents() {
+  std::vector<TCorObjRef> components;
+  GetSortedLinks(F::ObjectComponents, components);
+  SortComponentsByType(components);
+  m_bodyPosition = GetPoint(F::ObjectOffset);
+  m_bodyAngle = 0.0f;
+  m_buildBody = nullptr;
+  for (const TCorObjRef& component : components) {
+    if (component.IsEmpty()) continue;
+    if (!BuildComponent(component)) break;
+  }
+  m_buildBody = nullptr;
+}
+
+bool TObject::BuildComponent(const TCorObjRef& component) {
+  const std::vector<TCorObjRef> links = ComponentLinksOf(component);
+  rapidjson::Document settings;
+  if (!ParseComponentData(component, settings)) return true;
+  const int type = component.GetInt(F::ComponentType);
+  switch (type) {
+    case kComponentTypeTransform: BuildTransform(settings); return true;
+    case kComponentTypeBackgroundText: BuildBackgroundText(settings, links); return true;
+    case kComponentTypeParticles: BuildParticles(settings, links); return true;
+    case kComponentTypeBody: BuildBody(settings); return true;
+    case kComponentTypeShader: BuildShader(settings, links); return true;
+    case kComponentTypeBehaviour: BuildBehaviour(component); return true;
+    case kComponentTypeMovie: return BuildMovie(settings, links);
+    case kComponentTypeBoxFixture:
+    case kComponentTypeCircleFixture:
+    case kComponentTypeEdgeFixtures: BuildFixture(type, settings); return true;
+    default: return true;
+  }
+}
+
+void TObject::BuildTransform(const TJson& settings) {
+  // Each write tells the object itself (OnFieldChanged), which updates the
+  // transform and the walk position.
+  const TPoint position = JsonPoint(settings, "pos");
+  SetPoint(F::ObjectOffset, position, kSetIfChanged);
+  m_bodyPosition = position;
+  SetPoint(F::ObjectRotationCenter, TPoint(), kSetIfChanged);
+  const float rotation = static_cast<float>(JsonNumber(settings, "rot"));
+  SetFloat(F::ObjectRotation, rotation, kSetIfChanged);
+  m_bodyAngle = rotation;
+  if (JsonHas(settings, "sc")) SetFloat(F::ObjectScale, static_cast<float>(JsonNumber(settings, "sc")), kSetIfChanged);
+  if (JsonHas(settings, "scx")) {
+    SetFloat(F::ObjectScaleX, static_cast<float>(JsonNumber(settings, "scx")), kSetIfChanged);
+  }
+  if (JsonHas(settings, "scy")) {
+    SetFloat(F::ObjectScaleY, static_cast<float>(JsonNumber(settings, "scy")), kSetIfChanged);
+  }
+}
+
+void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorObjRef>& links) {
+  if (!g_gameControl) return;
+  // The text's owner lookups find this object before the scene lists it.
+  g_gameControl->SetObjectUnderSetup(this);
+  g_gameControl->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+                                   LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
+                                   JsonFlag(settings, "r"));
+  g_gameControl->SetObjectUnderSetup(nullptr);
+}
+
+void TObject::BuildParticles(const TJson& settings, const std::vector<TCorObjRef>& links) {
+  const std::string text = LinkAt(links, JsonInt(settings, "pt")).GetStr(F::ParticleContainerSettings).CStr();
+  if (text.empty()) return;
+  TEntityRegistry& registry = GetEntityRegistry();
+  // The destroy callback deletes the system the entity had.
+  registry.Remove<RParticles>(m_entity);
+  if (TParticles* particles = MakeParticleSystemFromSettings(text)) {
+    registry.Emplace<RParticles>(m_entity, RParticles{particles});
+  }
+  MakeRenderable();
+}
+
+void TObject::BuildShader(rapidjson::Document& settings, const std::vector<TCorObjRef>& links) {
+  const TCorObjRef row = LinkAt(links, JsonInt(settings, "sh"));
+  if (m_shader || row.IsEmpty() || !gGraphicsSubSystem) return;
+  m_shader = gGraphicsSubSystem->CreateShader();
+  if (!m_shader) return;
+  const std::string name = row.GetNameBuffer().CStr();
+  const std::string compiled = row.GetStr(F::ShaderCompiled).CStr();
+  m_shader->LoadBinary(DecompressShaderBinary(compiled), name.c_str());
+  const std::string binary = DecompressShaderBinary(compiled);
+  TShaderBinaryEntry pixel;
+  TShaderBinaryEntry vertex;
+  if (!ReadShaderBinaryEntry(binary, name.c_str(), "hlsl4", "ps", pixel) ||
+      !ReadShaderBinaryEntry(binary, name.c_str(), "hlsl4", "vs", vertex)) {
+    return;
+  }
+  if (!settings.IsObject()) settings.SetObject();
+  if (!JsonHas(settings, "U")) {
+    settings.AddMember("U", rapidjson::Value(rapidjson::kObjectType), settings.GetAllocator());
+  }
+  const TJson* uniforms = JsonMember(settings, "U");
+  TShader* shader = m_shader;
+  for (const TShaderConstantRecord& record : pixel.constants) {
+    if (record.name == "time" && record.type == kConstantFloat) {
+      shader->m_beforeDraw = [shader] { ObjectShaderTimeUpdater(*shader); };
+    }
+    // The colour comes from the entity's RColor when it is drawn.
+    if (record.type == 0 || record.name == "color") continue;
+    const TJson* value = uniforms ? JsonMember(*uniforms, record.name.c_str()) : nullptr;
+    if (value && value->IsNumber() && record.type == kConstantFloat) {
+      shader->SetFloat(record.name.c_str(), static_cast<float>(value->GetDouble()));
+    }
+  }
+  GetEntityRegistry().Emplace<TShader*>(m_entity, shader);
+}
+
+void TObject::BuildBehaviour(const TCorObjRef& component) {
+  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  if (!behaviour) return;
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  if (g_gameControl) g_gameControl->SetObjectUnderSetup(this);
+  RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kObjectBehaviourAwake, 0.0f); });
+  if (g_gameControl) g_gameControl->SetObjectUnderSetup(nullptr);
+  m_behaviours.push_back(behaviour);
+  TEntityRegistry& registry = GetEntityRegistry();
+  if (hooks.BehaviourOverrides(behaviour, "ObjectBehaviour", "Render")) registry.AddTag<RObjBehRender>(m_entity);
+  registry.AddTag<TObjectBehaviour>(m_entity);
+}

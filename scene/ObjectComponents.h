@@ -1,0 +1,23 @@
+// What the component building of scene objects shares with the scene: the
+// time uniform of object shaders, particle systems made from settings text,
+// and the ComponentType order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/TCorObjRef.h"
+
+class TParticles;
+class TShader;
+
+// The beforeDraw callback of an object shader with a float uniform "time":
+// sets it to SDL's millisecond ticks / 1000.
+void ObjectShaderTimeUpdater(TShader& shader);
+// Runs "return particleSystem:new(<settings>)" in Lua and takes the system
+// out of the "Corvantine.TParticles" value it returns (which then holds
+// none); null for an empty text, without a Lua state, or when the chunk
+// fails or returns anything else. The Lua stack is left as found.
+TParticles* MakeParticleSystemFromSettings(const std::string& settings);
+// Ascending ComponentType; equal types keep their order.
+void SortComponentsByType(std::vector<TCorObjRef>& components);

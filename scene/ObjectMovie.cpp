@@ -1,0 +1,110 @@
+// Movies on scene objects: the movie component, the set-up of a player, the
+// component movie on activation and the script's movies.
+
+#include "scene/ObjectMovies.h"
+
+#include "base/Paths.h"
+#include "data/schema/SchemaIds.h"
+#include "data/TCorvantine.h"
+#include "game/GameControl.h"
+#include "lua/host/TArgValue.h"
+#include "sound/manager/TSoundInterface.h"
+#include "sound/movie/TMoviePlayer.h"
+#include "scene/TObject.h"
+
+namespace F = SchemaId;
+
+namespace {
+
+void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) {
+  player.CreateState(false);
+  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  player.Open(settings.path, GetSoundInterface(), fonts, settings.subtitlePosition, settings.subtitleLanguage,
+              settings.audioLanguage, false, TPoint(), false, nullptr, settings.subtitleFont, settings.audioLink);
+  player.SetBlend(settings.blend ? kMovieBlendAdd : kMovieBlendCopy);
+  player.SetLoop(settings.loop);
+}
+
+TObjectMovieOpener g_movieOpener = nullptr;
+
+}  // namespace
+
+TObjectMovieOpener SetObjectMovieOpener(TObjectMovieOpener opener) {
+  TObjectMovieOpener previous = g_movieOpener;
+  g_movieOpener = opener;
+  return previous;
+}
+
+TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& path, bool blend, bool loop,
+                                    const TCorObjRef& audioLink) {
+  TObjectMovieSettings settings;
+  TCorvantine* registry = object.GetOwner();
+  const TCorObjRef game = registry ? registry->GetGameObjectRef() : TCorObjRef();
+  settings.subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
+  settings.subtitleLanguage = game.GetStringW(F::GameVideoSubtitleLanguage);
+  settings.audioLanguage = game.GetStringW(F::GameVideoAudioLanguage);
+  TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
+  if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
+  settings.subtitleFont = font.IsEmpty() ? -1 : font.GetKey().objectId;
+  settings.path = StripCorPathPrefix(path);
+  NormalizePathSeparators(settings.path);
+  settings.audioLink = audioLink;
+  settings.blend = blend;
+  settings.loop = loop;
+  auto* player = new TMoviePlayer();
+  (g_movieOpener ? g_movieOpener : &OpenWithPlayer)(*player, settings);
+  return player;
+}
+
+bool TObject::BuildMovie(const TJson& settings, const std::vector<TCorObjRef>& links) {
+  m_moviePath = JsonString(settings, "m");
+  // An empty movie ends the building: later components are not built.
+  if (m_moviePath.empty()) return false;
+  m_movieOffset = JsonPoint(settings, "o");
+  m_movieLoop = JsonHas(settings, "l") ? JsonFlag(settings, "l") : true;
+  m_movieBlend = JsonFlag(settings, "a");
+  m_movieScale = static_cast<float>(JsonNumber(settings, "s"));
+  if (JsonHas(settings, "b")) {
+    const int index = JsonInt(settings, "b");
+    if (index >= 0 && static_cast<size_t>(index) < links.size()) m_movieAudioLink = links[static_cast<size_t>(index)];
+  }
+  if (IsActive()) CreateMovie();
+  return true;
+}
+
+void TObject::CreateMovie() {
+  if (m_moviePath.empty()) return;
+  if (g_gameControl && !g_gameControl->AreMoviesEnabled()) return;
+  // The stored path keeps its shortened form from now on.
+  m_moviePath = StripCorPathPrefix(m_moviePath);
+  TMoviePlayer* player = OpenObjectMoviePlayer(*this, m_moviePath, m_movieBlend, m_movieLoop, m_movieAudioLink);
+  // An entity shows one movie: a second one replaces the first (whose
+  // destroy callback closes it).
+  TEntityRegistry& registry = GetEntityRegistry();
+  registry.Remove<RMovie>(m_entity);
+  registry.Emplace<RMovie>(m_entity, RMovie{player, static_cast<float>(m_movieOffset.x),
+                                            static_cast<float>(m_movieOffset.y), m_movieScale});
+  MakeRenderable();
+}
+
+void PlayObjectMovie(const TCorObjRef& object, const WString& path, bool blend, float scale, const TPoint& offset,
+                     bool loop) {
+  if (path.empty() || !g_gameControl) return;
+  const uint32_t entity = g_gameControl->FindEntityId(object);
+  if (entity == kNoEntity) return;
+  TEntityRegistry& registry = GetEntityRegistry();
+  // The destroy callback closes and deletes the movie shown before, with
+  // its completion callbacks.
+  registry.Remove<RMovie>(entity);
+  TMoviePlayer* player = OpenObjectMoviePlayer(object, path, blend, loop, TCorObjRef());
+  registry.Emplace<RMovie>(entity, RMovie{player, static_cast<float>(offset.x), static_cast<float>(offset.y), scale});
+  registry.AddTag<ERenderable>(entity);
+}
+
+TMoviePlayer* ObjectMovieNative(const TCorObjRef& object) {
+  if (!g_gameControl) return nullptr;
+  const uint32_t entity = g_gameControl->FindEntityId(object);
+  if (entity == kNoEntity) return nullptr;
+  const RMovie* movie = GetEntityRegistry().TryGet<RMovie>(entity);
+  return movie ? movie->player : nullptr;
+}

@@ -1,0 +1,212 @@
+// The components of a scene object: built in ComponentType order from their
+// single-quoted JSON, transforms written into the object's fields, particle
+// systems taken over from Lua, custom shaders with their uniforms and time
+// callback, and script behaviours with their tags.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "graphicslib/ShaderBinary.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
+#include "scene/ObjectComponents.h"
+#include "scene/SceneGameFixture.h"
+
+using namespace scene_test;
+
+namespace {
+
+class TObjectComponentsTest : public TSceneGameTest {
+ protected:
+  TObjectComponentsTest() : scene(NewScene()), row(NewObject(scene)) {}
+  TCorObjRef scene;
+  TCorObjRef row;
+};
+
+TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrderWithinAType) {
+  behaviours.classes = {"Late", "Early"};
+  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Late'}");
+  AddComponent(row, kComponentTypeTransform, "{'pos':{'x':7,'y':9}}");
+  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Early'}");
+  TObject& object = MakeObject(row);
+  // The transform ran first: the behaviours were made on a moved object.
+  EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(7, 9));
+  const std::string awake = std::to_string(kObjectBehaviourAwake);
+  EXPECT_EQ(behaviours.calls, (std::vector<std::string>{"Late:" + awake, "Early:" + awake}));
+  ASSERT_EQ(object.GetBehaviours().size(), 2u);
+  // Awake ran with the object under construction, which ends with it.
+  EXPECT_EQ(behaviours.underConstruction, (std::vector<EComponent*>{&object, &object}));
+  EXPECT_EQ(control.GetObjectUnderSetup(), nullptr);
+  EXPECT_TRUE(registry.Has<TObjectBehaviour>(object.GetEntity()));
+  EXPECT_FALSE(registry.Has<RObjBehRender>(object.GetEntity()));
+}
+
+TEST_F(TObjectComponentsTest, TextThatIsNoJsonIsSkippedAndTheRestIsBuilt) {
+  AddComponent(row, kComponentTypeTransform, "{'pos':");
+  AddComponent(row, kComponentTypeTransform, "");
+  AddComponent(row, kComponentTypeTransform, "{'rot':1.5}");
+  MakeObject(row);
+  EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.5f);
+}
+
+TEST_F(TObjectComponentsTest, TransformsWriteOffsetRotationAndTheScalesTheyName) {
+  struct TCase {
+    const char* json;
+    TPoint offset;
+    float rotation;
+    float scaleX;
+    float scaleY;
+  };
+  const TCase cases[] = {
+      {"{'pos':{'x':10,'y':-4},'rot':0.25,'sc':2}", TPoint(10, -4), 0.25f, 2.0f, 2.0f},
+      {"{'scx':3,'scy':0.5}", TPoint(), 0.0f, 3.0f, 0.5f},
+      // Missing position and rotation read as (0,0) and 0; the scales stay.
+      {"{}", TPoint(), 0.0f, 1.5f, 1.5f},
+      // Members of the wrong type read as missing.
+      {"{'pos':'left','rot':'up'}", TPoint(), 0.0f, 1.5f, 1.5f},
+      {"{'pos':{'x':1e30,'y':-1e30}}", TPoint(INT32_MAX, INT32_MIN), 0.0f, 1.5f, 1.5f},
+  };
+  for (const TCase& c : cases) {
+    TCorObjRef object = NewObject(scene, c.json);
+    object.SetPoint(F::ObjectOffset, TPoint(99, 99));
+    object.SetPoint(F::ObjectRotationCenter, TPoint(5, 5));
+    object.SetFloat(F::ObjectRotation, 9.0f);
+    object.SetFloat(F::ObjectScaleX, 1.5f);
+    object.SetFloat(F::ObjectScaleY, 1.5f);
+    AddComponent(object, kComponentTypeTransform, c.json);
+    TObject& runtime = MakeObject(object);
+    EXPECT_EQ(object.GetPoint(F::ObjectOffset), c.offset) << c.json;
+    EXPECT_EQ(object.GetPoint(F::ObjectRotationCenter), TPoint()) << c.json;
+    EXPECT_FLOAT_EQ(object.GetFloat(F::ObjectRotation), c.rotation) << c.json;
+    EXPECT_FLOAT_EQ(object.GetFloat(F::ObjectScaleX), c.scaleX) << c.json;
+    EXPECT_FLOAT_EQ(object.GetFloat(F::ObjectScaleY), c.scaleY) << c.json;
+    // The object followed its own fields.
+    EXPECT_EQ(registry.Get<EWalkPosition>(runtime.GetEntity()).position,
+              TPoint::Sum(object.GetPoint(F::ObjectPosition), c.offset))
+        << c.json;
+  }
+}
+
+TEST_F(TObjectComponentsTest, ParticleSystemsAreTakenOnlyFromParticleValuesThatHoldOne) {
+  InstallFakeParticleSystem(GetLuaState());
+  struct TCase {
+    const char* settings;
+    bool particles;
+  } cases[] = {{"true", true}, {"false", false}, {"nil", false}, {"0) and 42 or (0", false}, {")(", false}};
+  for (const TCase& c : cases) {
+    TCorObjRef object = NewObject(scene, c.settings);
+    TCorObjRef container = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+    container.SetString(F::ParticleContainerSettings, Utf8StdStringToWString(c.settings));
+    AddComponent(object, kComponentTypeParticles, "{'pt':0}", {container});
+    const int top = LuaStackTop();
+    TObject& runtime = MakeObject(object);
+    EXPECT_EQ(LuaStackTop(), top) << c.settings;
+    const RParticles* particles = registry.TryGet<RParticles>(runtime.GetEntity());
+    EXPECT_EQ(particles != nullptr && particles->particles != nullptr, c.particles) << c.settings;
+    EXPECT_TRUE(registry.Has<ERenderable>(runtime.GetEntity())) << c.settings;
+  }
+}
+
+TEST_F(TObjectComponentsTest, AnEmptyParticleSettingLeavesTheSystemTheEntityHas) {
+  InstallFakeParticleSystem(GetLuaState());
+  TCorObjRef full = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+  full.SetString(F::ParticleContainerSettings, u"true");
+  TCorObjRef empty = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {full});
+  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {empty});
+  // An index outside the links (negative too) names no container.
+  AddComponent(row, kComponentTypeParticles, "{'pt':-1}", {full});
+  TObject& object = MakeObject(row);
+  ASSERT_TRUE(registry.Has<RParticles>(object.GetEntity()));
+  EXPECT_NE(registry.Get<RParticles>(object.GetEntity()).particles, nullptr);
+}
+
+// A shader row whose hlsl4 entries declare the uniforms (name;offset;type).
+TCorObjRef ShaderRow(TCorvantineGame& game, const std::string& pixelLayout) {
+  const std::string vs = "position;2;4;POSITION;#mvp_mat;0;#size;16;";
+  const std::string text = "CSBIN\nhlsl4;vs;" + std::to_string(vs.size()) + ";" + vs + "2;x\n" + "hlsl4;ps;" +
+                           std::to_string(pixelLayout.size()) + ";" + pixelLayout + "2;y\n";
+  TCorObjRef row = game.CreateObject(T::Shaders, TCorObjRef(), -1, true);
+  row.SetName(TUtf8Buffer("wobble"));
+  row.SetString(F::ShaderCompiled, Utf8StdStringToWString(CompressShaderBinary(text)));
+  return row;
+}
+
+class TObjectShaderTest : public TObjectComponentsTest {
+ protected:
+  TObjectShaderTest() {
+    TRecordingOptions options;
+    options.language = "hlsl4";
+    device = std::make_unique<TGraphicsSubSystemRecording>(options);
+    m_previous = gGraphicsSubSystem;
+    gGraphicsSubSystem = device.get();
+  }
+  ~TObjectShaderTest() override {
+    DeleteObjects();
+    gGraphicsSubSystem = m_previous;
+  }
+  std::unique_ptr<TGraphicsSubSystemRecording> device;
+
+ private:
+  TGraphicsSubSystem* m_previous = nullptr;
+};
+
+TEST_F(TObjectShaderTest, FloatUniformsComeFromUAndTimeFromTheCallback) {
+  TCorObjRef shader = ShaderRow(game, "#time;0;1;speed;4;1;amount;8;0;color;12;4;glow;16;1;#size;20;");
+  // "color" is the entity's colour and an untyped uniform is left alone.
+  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':2.5,'amount':3,'color':7,'glow':'x'}}", {shader});
+  TObject& object = MakeObject(row);
+  auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(registry.Get<TShader*>(object.GetEntity()), object.GetShader());
+  ASSERT_NE(recorded->Uniform("speed"), nullptr);
+  EXPECT_EQ(recorded->Uniform("speed")->values, std::vector<float>{2.5f});
+  EXPECT_EQ(recorded->Uniform("amount"), nullptr);
+  EXPECT_EQ(recorded->Uniform("color"), nullptr);
+  EXPECT_EQ(recorded->Uniform("glow"), nullptr);
+  ASSERT_TRUE(object.GetShader()->m_beforeDraw);
+  const uint64_t before = SDL_GetTicks64();
+  object.GetShader()->m_beforeDraw();
+  ASSERT_NE(recorded->Uniform("time"), nullptr);
+  const float time = recorded->Uniform("time")->values.front();
+  EXPECT_GE(time, static_cast<float>(before) / 1000.0f - 0.001f);
+  EXPECT_LE(time, static_cast<float>(SDL_GetTicks64()) / 1000.0f + 0.001f);
+}
+
+TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {
+  TCorObjRef first = ShaderRow(game, "#speed;0;1;#size;4;");
+  TCorObjRef second = ShaderRow(game, "#speed;0;1;#size;4;");
+  // Without "U" the uniforms keep their values; an index beyond the links
+  // names no row; no time uniform, no callback.
+  AddComponent(row, kComponentTypeShader, "{'sh':3}", {first});
+  AddComponent(row, kComponentTypeShader, "{'sh':0}", {first});
+  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':1}}", {second});
+  TObject& object = MakeObject(row);
+  auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->Uniform("speed"), nullptr);
+  EXPECT_FALSE(object.GetShader()->m_beforeDraw);
+}
+
+TEST_F(TObjectShaderTest, AShaderWithoutBothDirect3DEntriesIsNotPutOnTheEntity) {
+  TCorObjRef shader = game.CreateObject(T::Shaders, TCorObjRef(), -1, true);
+  shader.SetString(F::ShaderCompiled, Utf8StdStringToWString(CompressShaderBinary("CSBIN\nglsl;ps;0;2;y\n")));
+  AddComponent(row, kComponentTypeShader, "{'sh':0}", {shader});
+  TObject& object = MakeObject(row);
+  EXPECT_NE(object.GetShader(), nullptr);
+  EXPECT_FALSE(registry.Has<TShader*>(object.GetEntity()));
+}
+
+TEST_F(TObjectComponentsTest, BehavioursThatReplaceRenderTagTheEntityAndUnknownClassesAreSkipped) {
+  behaviours.classes = {"Painter"};
+  behaviours.renderers = {"Painter"};
+  behaviours.failing = {"Painter:" + std::to_string(kObjectBehaviourAwake)};
+  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Missing'}");
+  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Painter'}");
+  TObject& object = MakeObject(row);
+  // A failing Awake ends that call only: the behaviour is kept.
+  ASSERT_EQ(object.GetBehaviours().size(), 1u);
+  EXPECT_TRUE(registry.Has<RObjBehRender>(object.GetEntity()));
+  EXPECT_TRUE(registry.Has<TObjectBehaviour>(object.GetEntity()));
+}
+
+}  // namespace
