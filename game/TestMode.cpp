@@ -27,6 +27,7 @@
 #include "data/schema/EngineRandom.h"
 #include "data/schema/NameDictionary.h"
 #include "data/schema/TCorvantineGame.h"
+#include "files/TFile.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
@@ -300,7 +301,10 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "lua") {
       g_testMode.results.push_back(prefix + "lua " + step.words[0] + " = " + LuaGlobalText(step.words[0]));
     } else if (step.kind == "file") {
-      const bool found = FileExists(Utf8StdStringToWString(step.words[0]));
+      // As the game's code opens its files: a container entry, else from disk.
+      TFile file;
+      const bool found = file.OpenFromContainers(Utf8StdStringToWString(step.words[0]));
+      file.Close();
       g_testMode.results.push_back(prefix + "file " + step.words[0] + (found ? " found" : " missing"));
     } else if (step.kind == "screenshot") {
       const WString path = ResultPath(step.words[0]);
