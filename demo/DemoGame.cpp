@@ -8,6 +8,7 @@
 // [SECTION] The game: settings, font, start-up script
 // [SECTION] The hall: background, key, the hero's start
 // [SECTION] The hero: outfit and stand animation
+// [SECTION] The verb bar: Look, Use, Take
 #include "DemoGame.h"
 
 #include "base/Geometry.h"
@@ -31,6 +32,8 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/key.svg", "pictures/key.png"},
       {"art/hero-stand-1.svg", "pictures/hero-stand-1.png"},
       {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
+      {"art/verbs.svg", "pictures/verbs.png"},
+      {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
   };
   return pictures;
 }
@@ -83,9 +86,10 @@ TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, i
   return row;
 }
 
-// The name players see, as a text of the object's own (one language).
-void SetShownName(TCorvantineGame& registry, TCorObjRef& object, const char* shown) {
-  TCorObjRef text = Add(registry, T::Texts, object, F::ObjectName, nullptr);
+// The name players see, as a text of the row's own (one language) in its
+// name field.
+void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown) {
+  TCorObjRef text = Add(registry, T::Texts, row, nameField, nullptr);
   TTextEntry entry;
   entry.text = TUtf8Buffer(shown);
   text.SetTexts(F::TextTextLanguages, {entry});
@@ -96,6 +100,20 @@ constexpr int kFacingPlayer = 270;
 // The stand animation blinks: eyes open for 2.4 s, shut for 0.16 s.
 constexpr int kEyesOpenMs = 2400;
 constexpr int kBlinkMs = 160;
+
+// The verb bar lies along the bottom; the scene shows above it.
+constexpr int kVerbBarTop = kDemoHeight - 56;
+struct TVerb {
+  const char* name;
+  const char* shown;
+  int left;  // of its panel in the bar (demo/art/verbs.svg)
+};
+constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take", "Take", 440}};
+constexpr int kVerbWidth = 160;
+constexpr int kVerbHeight = 40;
+constexpr int kVerbTop = kVerbBarTop + 8;
+// A button that chooses the command (the verb) of the next click.
+constexpr int kCommandButton = 3;
 
 }  // namespace
 
@@ -138,17 +156,17 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   // The key lies on the floor left of the rug. Its picture is a sprite row
   // of its own; the polygon is what the mouse hits.
   TCorObjRef key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
-  key.SetPoint(F::ObjectPosition, TPoint(380, 410));
+  key.SetPoint(F::ObjectPosition, TPoint(380, 380));
   TCorObjRef keySprite = Add(registry, T::Sprites, key, F::ObjectSprite, nullptr);
-  keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 410)));
-  key.SetPoints(F::ObjectPolygon, {TPoint(380, 410), TPoint(428, 410), TPoint(428, 434), TPoint(380, 434)});
+  keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 380)));
+  key.SetPoints(F::ObjectPolygon, {TPoint(380, 380), TPoint(428, 380), TPoint(428, 404), TPoint(380, 404)});
   key.SetBool(F::ObjectIsItem, true);
-  SetShownName(registry, key, "key");
+  SetShownName(registry, key, F::ObjectName, "key");
 
   // Where the hero stands when the game begins: an object without a
   // picture whose position and direction the character takes.
   TCorObjRef heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
-  heroStart.SetPoint(F::ObjectPosition, TPoint(200, 440));
+  heroStart.SetPoint(F::ObjectPosition, TPoint(200, 400));
   heroStart.SetInt(F::ObjectDirection, kFacingPlayer);
 
   // -------------------------------------------------------------------------
@@ -173,4 +191,27 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   TSprite shut = Sprite("pictures/hero-stand-2.png");
   shut.SetPause(kBlinkMs);
   stand.SetSprites(F::AnimationSprites, {open, shut});
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The verb bar: Look, Use, Take
+  // -------------------------------------------------------------------------
+  // One interface, the hero's, always shown. Its picture carries the verbs'
+  // labels; each verb is a command button whose active picture is the
+  // highlight frame over its panel. Look is the command a click starts with.
+  TCorObjRef verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
+  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
+  verbs.SetBool(F::InterfaceShowAlways, true);
+  for (const TVerb& verb : kVerbs) {
+    TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
+    button.SetInt(F::ButtonType, kCommandButton);
+    SetShownName(registry, button, F::ButtonName, verb.shown);
+    TCorObjRef highlight = Add(registry, T::Sprites, button, F::ButtonActiveSprite, nullptr);
+    highlight.SetSprite(F::SpriteSprite, Sprite("pictures/verb-highlight.png", TPoint(verb.left, kVerbTop)));
+    const int right = verb.left + kVerbWidth;
+    const int bottom = kVerbTop + kVerbHeight;
+    button.SetPoints(F::ButtonPolygon,
+                     {TPoint(verb.left, kVerbTop), TPoint(right, kVerbTop), TPoint(right, bottom), TPoint(verb.left, bottom)});
+    if (verb.left == kVerbs[0].left) verbs.SetLink(F::InterfaceStandardCommand, button, notify);
+  }
+  hero.SetLinks(F::CharacterInterfaces, {verbs}, notify);
 }

@@ -148,7 +148,10 @@ int main() {
   Check(has("frame 0 lua demoStartupRan = true"), "the start-up script ran");
   Check(has("frame 0 lua demo = (table)"), "the start-up script left its table");
 
-  for (const char* file : {"pictures\\hall.png", "pictures\\key.png", "pictures\\hero-stand-1.png", "music\\hall.wav",
+  Check(has("frame 0 value Interfaces:Verbs InterfaceVisible = true"), "the verb bar is shown");
+  Check(has("frame 0 value Interfaces:Verbs InterfaceActiveCommand = Look"), "the verb bar starts with Look");
+  for (const char* file : {"pictures\\hall.png", "pictures\\key.png", "pictures\\hero-stand-1.png", "pictures\\verbs.png",
+                           "music\\hall.wav",
                            "fonts\\DejaVuSans.ttf"}) {
     Check(has("frame 0 file " + std::string(file) + " found"), std::string("the game's files hold ") + file);
   }
