@@ -52,7 +52,8 @@ void LogMessage(int level, const char16_t* format, const A&... args) {
   }
 }
 
-// The format holds one "%s" (two for the last form) that takes the widened text.
+// The format holds one "%s" (two for the last form) that takes the widened text;
+// nothing is widened when the level does not allow the line.
 void LogUtf8Message(int level, const WString& format, std::string text);
 void LogWithUtf8Arg(int level, const WString& format, const char* text);
 void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b);

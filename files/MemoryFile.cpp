@@ -196,6 +196,16 @@ WString MakeTempFilePath(const WString& name, const WString& suffix) {
   return path;
 }
 
+void DeleteTemporaryFile(const WString& path) {
+  WString native = path;
+  std::replace(native.begin(), native.end(), u'\\', u'/');
+  std::vector<std::string>& files = TemporaryFiles();
+  const auto it = std::find(files.begin(), files.end(), WStringToUtf8(native));
+  if (it == files.end()) return;
+  files.erase(it);
+  RemoveFile(path);
+}
+
 void DeleteTemporaryFiles() {
   for (const std::string& path : TemporaryFiles()) {
     WString wide = Utf8StdStringToWString(path);

@@ -42,4 +42,7 @@ bool StripEntryKey(const WString& name, WString& diskPath);
 // 0700) named name + "." + suffix; the file is created there exclusively, so
 // the path names a fresh, empty file of ours. Empty on failure.
 WString MakeTempFilePath(const WString& name, const WString& suffix);
+// Deletes one temporary file that MakeTempFilePath made (any other path is
+// left alone); the other temporary files stay.
+void DeleteTemporaryFile(const WString& path);
 void DeleteTemporaryFiles();

@@ -145,7 +145,9 @@ void TGScene::SetUpView() {
   m_background.Assign(GetSprite(F::SceneSprite));
   m_background.EnsureTexture(TPictureLoadMode::kCachedTexture);
   LoadLightMap();
-  const float brightness = static_cast<float>(GetInt(F::SceneBrightness)) / 100.0f;
+  // A stored value outside 0..100 (an old or hand-edited game) is read as its
+  // nearest bound, as a change of the field is.
+  const float brightness = static_cast<float>(std::clamp(GetInt(F::SceneBrightness), 0, 100)) / 100.0f;
   registry.Emplace<RBrightness>(m_entity, RBrightness{brightness});
 
   RSceneScroll& scroll = registry.Get<RSceneScroll>(m_entity);

@@ -169,7 +169,7 @@ bool TMSavegame::Write(TBufferedProjectFileWriter& writer) {
     snapshotPath = MakeTempFilePath(FormatWString(u"ctp_savepic%ld", static_cast<long>(m_number)), u"webp");
     if (snapshotPath.empty() || !WriteSnapshot(snapshotPath, m_snapshotWidth, m_snapshotHeight)) {
       LOG_WARN(u"SaveGame: Saving snapshot failed");
-      DeleteTemporaryFiles();
+      if (!snapshotPath.empty()) DeleteTemporaryFile(snapshotPath);
       return false;
     }
   }
@@ -194,10 +194,12 @@ bool TMSavegame::Write(TBufferedProjectFileWriter& writer) {
   if (!written) {
     if (FileExists(temporary)) RemoveFile(temporary);
     LOG_WARN(u"SaveGame: Write to disk failed");
-    DeleteTemporaryFiles();
+    if (!snapshotPath.empty()) DeleteTemporaryFile(snapshotPath);
     return false;
   }
-  DeleteTemporaryFiles();
+  // Only the snapshot goes: other temporary files (movies and files taken
+  // out of the containers) may still be in use.
+  if (!snapshotPath.empty()) DeleteTemporaryFile(snapshotPath);
   DropSnapshotCacheEntry();
   SetLoaded(false);
   SetLoaded(true);

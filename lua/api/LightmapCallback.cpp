@@ -1,4 +1,5 @@
-// The light-map callback's name, empty until a script sets one.
+// The light-map callback's name (a global Lua function that may rewrite the
+// tint of each light-map sample), empty until a script sets one.
 
 #include "lua/api/LightmapCallback.h"
 

@@ -115,7 +115,7 @@ int LuaEnginePrint(lua_State* L) {
     luaL_addvalue(&buffer);
   }
   luaL_pushresult(&buffer);
-  if (gLogLevel >= LOG_INFO) LogWithUtf8Arg(LOG_INFO, u"%s", lua_tostring(L, -1));
+  LogWithUtf8Arg(LOG_INFO, u"%s", lua_tostring(L, -1));
   return 0;
 }
 

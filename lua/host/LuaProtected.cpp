@@ -34,11 +34,8 @@ bool RunProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBo
   lua_insert(L, top + 1);
   const int status = lua_pcall(L, argCount, 0, 0);
   if (status != LUA_OK) {
-    if (gLogLevel >= LOG_ERROR) {
-      const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
-      WString format = WString(what) + u" failed: %s";
-      LogWithUtf8Arg(LOG_ERROR, format, message);
-    }
+    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+    LogWithUtf8Arg(LOG_ERROR, WString(what) + u" failed: %s", message);
   }
   lua_settop(L, top);
   return status == LUA_OK;

@@ -634,7 +634,7 @@ int Debug(lua_State* L) {
     lua_concat(L, lua_gettop(L) - arg);
   }
   lua_concat(L, lua_gettop(L) - arg);
-  if (gLogLevel >= LOG_INFO && lua_isstring(L, -1)) LogWithUtf8Arg(LOG_INFO, u"%s", lua_tostring(L, -1));
+  if (lua_isstring(L, -1)) LogWithUtf8Arg(LOG_INFO, u"%s", lua_tostring(L, -1));
   return 1;
 }
 

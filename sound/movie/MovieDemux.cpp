@@ -74,7 +74,7 @@ int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
 int InterruptCallback(void* opaque) { return static_cast<TMovieState*>(opaque)->abortRequest ? 1 : 0; }
 
 void MovieLog(int level, const char16_t* format, const char* text) {
-  if (gLogLevel >= level) LogMessage(level, format, Utf8StdStringToWString(text != nullptr ? text : ""));
+  CORV_LOG(level, format, Utf8StdStringToWString(text != nullptr ? text : ""));
 }
 
 // [SECTION] Streams
@@ -492,10 +492,8 @@ int TReadThread::SetUpAndRead() {
     int64_t timestamp = state->startTime;
     if (input->start_time != AV_NOPTS_VALUE) timestamp += input->start_time;
     if (avformat_seek_file(input, -1, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
-      if (gLogLevel >= LOG_ERROR) {
-        LogMessage(LOG_ERROR, u"%s: could not seek to position %0.3f", Utf8StdStringToWString(state->fileName),
-                   static_cast<double>(timestamp) / AV_TIME_BASE);
-      }
+      LOG_ERR(u"%s: could not seek to position %0.3f", Utf8StdStringToWString(state->fileName),
+              static_cast<double>(timestamp) / AV_TIME_BASE);
     }
   }
   state->realtime = IsRealtime(input);

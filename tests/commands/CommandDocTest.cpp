@@ -1,3 +1,6 @@
+// Tests of the commands' documentation: the syntax lines, type texts and the
+// syntax log a command writes when it is called wrongly.
+
 #include "commands/framework/CommandDoc.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Tests of the script-command framework: the Lua state it opens, start and
+// shutdown, the versions of the commands, results and errors of a call.
+
 #include "commands/framework/CommandFramework.h"
 
 #include <vector>

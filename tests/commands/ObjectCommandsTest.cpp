@@ -1,3 +1,6 @@
+// Tests of the object commands (GetObject, GetTime, …) over a small game built
+// in code.
+
 #include "commands/ObjectCommands.h"
 
 #include <thread>

@@ -1,3 +1,6 @@
+// Tests of the argument parser: Lua values matched to a command's syntax,
+// mandatory flags, flag lookups and the shapes of table arguments.
+
 #include "commands/framework/TArgParser.h"
 
 #include <functional>

@@ -1,3 +1,6 @@
+// Tests of argument syntaxes: the arguments with their documentation, the flag
+// names with their messages, and the type names.
+
 #include "commands/framework/TArgSyntax.h"
 
 #include <gtest/gtest.h>

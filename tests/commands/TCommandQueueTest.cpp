@@ -1,3 +1,6 @@
+// Tests of the undo and redo queue: empty queues, pushes after undos, groups
+// undone and redone as one.
+
 #include "commands/framework/TCommandQueue.h"
 
 #include <string>

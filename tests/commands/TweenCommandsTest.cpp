@@ -1,3 +1,6 @@
+// Tests of the tween commands: the field kinds they drive, their options and
+// the easing names they refuse.
+
 #include "commands/TweenCommands.h"
 
 #include "CommandTestSupport.h"

@@ -113,6 +113,22 @@ TEST_F(MemoryFileTest, TemporaryFilesArePrivateAndExclusive) {
   EXPECT_NE(stat(pathAgain.c_str(), &st), 0);
 }
 
+TEST_F(MemoryFileTest, OneTemporaryFileGoesAndTheOthersStay) {
+  const WString first = MakeTempFilePath(u"first", u"webp");
+  const WString second = MakeTempFilePath(u"second", u"ogv");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(m_temp.WriteFile("keep.txt", "x"));
+  const WString outside = m_temp.Engine("keep.txt");
+  DeleteTemporaryFile(first);
+  DeleteTemporaryFile(outside);  // not ours: left alone
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_TRUE(FileExists(second));
+  EXPECT_TRUE(FileExists(outside));
+  DeleteTemporaryFiles();
+  EXPECT_FALSE(FileExists(second));
+}
+
 TEST_F(MemoryFileTest, ExtractEntryToTempFile) {
   // A savegame container with one entry, assembled by hand (empty password).
   std::vector<uint8_t> file = {'C', 'O', 'R', '3'};

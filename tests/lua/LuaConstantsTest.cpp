@@ -1,3 +1,6 @@
+// Tests of the constants the Lua host registers: their values, float subtypes
+// and names.
+
 #include "lua/host/LuaConstants.h"
 
 #include "LuaTestSupport.h"

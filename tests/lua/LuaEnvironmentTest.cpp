@@ -1,3 +1,6 @@
+// Tests of the Lua environment: schema and table globals, folder globals,
+// print to the log, the preloaded modules.
+
 #include "lua/host/LuaEnvironment.h"
 
 #include "LuaTestSupport.h"

@@ -1,3 +1,6 @@
+// Tests of typed hook calls: arguments and results, the messages of wrong
+// results, number conversions, missing and raising hooks.
+
 #include "lua/host/LuaHookCalls.h"
 
 #include "LuaTestSupport.h"

@@ -1,3 +1,6 @@
+// Tests of game objects as Lua values: one value per object, fields by name,
+// the rules of setting values, the engine tables.
+
 #include "lua/objects/LuaObject.h"
 
 #include "LuaTestSupport.h"

@@ -1,3 +1,5 @@
+// Tests of running Lua code: references to results, named and unnamed strings.
+
 #include "lua/host/LuaRun.h"
 
 #include "LuaTestSupport.h"

@@ -1,3 +1,6 @@
+// Tests of the Lua globals kept in savegames: values surviving a savegame,
+// self references, raising metatables, merges into existing tables.
+
 #include "lua/host/LuaSavedVariables.h"
 
 #include "LuaTestSupport.h"

@@ -1,3 +1,5 @@
+// Tests of the Unicode utf8 module: code-point functions and patterns.
+
 #include "LuaTestSupport.h"
 
 using namespace lua_test;

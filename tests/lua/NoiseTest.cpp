@@ -1,3 +1,5 @@
+// Tests of the noise functions scripts use: zeros at integers, period and range.
+
 #include "lua/api/Noise.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Tests of object texts: key texts, paths that resolve and paths that fail,
+// names in brackets and empty links.
+
 #include "lua/objects/ObjectText.h"
 
 #include "LuaTestSupport.h"

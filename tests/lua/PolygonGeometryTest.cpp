@@ -1,3 +1,6 @@
+// Tests of the polygon geometry scripts use: splitting and joining polygon
+// lists, bounds, point containment and segments.
+
 #include "data/PolygonGeometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Tests of tagged values: path prefixes, getters of other types, resets and
+// object references.
+
 #include "lua/host/TArgValue.h"
 
 #include "LuaTestSupport.h"

@@ -71,6 +71,18 @@ TEST_F(TSceneLightMapTest, WithoutALightMapTheTintIsTheBrightnessGrey) {
   EXPECT_EQ(scene.GetLightColor(object, TPoint(10, 10)), 0xFFFFFFFFu);
 }
 
+TEST_F(TSceneLightMapTest, AStoredBrightnessOutsideItsRangeTintsAsItsBound) {
+  const struct {
+    int stored;
+    uint32_t tint;
+  } cases[] = {{150, 0xFFFFFFFFu}, {-20, 0xFF000000u}};
+  for (const auto& c : cases) {
+    row.SetInt(F::SceneBrightness, c.stored);
+    THScene& scene = EnterScene(row);
+    EXPECT_EQ(scene.GetLightColor(object, TPoint(10, 10)), c.tint) << c.stored;
+  }
+}
+
 TEST_F(TSceneLightMapTest, PositionsAreScaledIntoTheMapAndClampedToItsEdges) {
   SetBackground(192, 108);
   row.SetPath(F::SceneLightMap, WritePicture("light.png", 48, 27, &Coordinates));

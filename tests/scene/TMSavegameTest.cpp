@@ -123,11 +123,17 @@ TEST_F(TSavegameTest, ABookmarkHoldsTheSavedDataAndReadsBack) {
 
 TEST_F(TSavegameTest, ASavegameWithoutAScreenshotKeepsTheOldFile) {
   Touch("savegame02.dat");
+  // A temporary file of someone else (a movie taken out of a container) outlives the save.
+  const WString other = MakeTempFilePath(u"movie", u"ogv");
+  ASSERT_FALSE(other.empty());
   TMSavegame savegame(false, 2, 32, 24, &game);
   TLogCapture log;
   EXPECT_FALSE(savegame.Write(*SavedData(u"new")));
   EXPECT_NE(log.Text().find("SaveGame: Saving snapshot failed"), std::string::npos);
   EXPECT_EQ(ReadText(Native(savegame)), "x");
+  EXPECT_TRUE(FileExists(other));
+  DeleteTemporaryFile(other);
+  EXPECT_FALSE(FileExists(other));
 }
 
 TEST_F(TSavegameTest, AFailedBuildKeepsTheOldFile) {
