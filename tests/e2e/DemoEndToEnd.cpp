@@ -165,6 +165,13 @@ int main() {
       std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.compare(0, 12, "ended after ") == 0; });
   Check(ended, "the test mode wrote all its results");
 
+  // "-doc" writes the loaded game's field list under the folder the player
+  // started in, and ends.
+  const TPlayerRun doc = sandbox.Run({"-w", "-doc"});
+  const std::string fields = ReadText(sandbox.WorkDir() + "/docs/fields.lst");
+  Check(doc.exitCode == 0 && Contains(fields, " GameCurrentScene CurrentScene\n"),
+        "corplayer -doc writes the demo's field list", "exit code " + std::to_string(doc.exitCode));
+
   std::printf("%d passed, %d failed\n", g_passed, g_failed);
   if (g_failed > 0) {
     std::printf("--- results\n%s--- player output\n%s%s", text.c_str(), run.out.c_str(), run.err.c_str());
