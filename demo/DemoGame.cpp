@@ -97,8 +97,9 @@ void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, con
 
 // A direction as the engine counts them: degrees, 270 facing the player.
 constexpr int kFacingPlayer = 270;
-// The stand animation blinks: eyes open for 2.4 s, shut for 0.16 s.
-constexpr int kEyesOpenMs = 2400;
+// The stand animation blinks: eyes open for 4 s, shut for 0.16 s. The
+// end-to-end screenshots are taken well inside the first 4 s.
+constexpr int kEyesOpenMs = 4000;
 constexpr int kBlinkMs = 160;
 
 // The verb bar lies along the bottom; the scene shows above it.

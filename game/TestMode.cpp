@@ -196,6 +196,9 @@ struct TTestMode {
   WString resultsPath;
   WString resultsFolder;
   std::vector<std::string> results;
+  // The screenshots of this frame have been taken (a pass may show more
+  // than one frame; the first counts).
+  bool screenshotsTaken = false;
 };
 TTestMode g_testMode;
 
@@ -281,17 +284,22 @@ WString ResultPath(const std::string& name) {
   return IsAbsolutePath(given) ? MakeCanonicalPath(given) : MakeCanonicalPath(g_testMode.resultsFolder + u"/" + given);
 }
 
-// Input steps run before their pass, so the pass handles the events; the
-// others after it, on what the pass did and painted.
-enum class TStepTime { BeforePass, AfterPass };
+// Input steps run before their pass, so the pass handles the events;
+// screenshots when the pass shows its frame (or after the pass, when it
+// showed none); the others after the pass, on what it did.
+enum class TStepTime { BeforePass, FrameShown, AfterPass };
+
+TStepTime TimeOf(const TTestStep& step) {
+  if (step.kind == "click" || step.kind == "key" || step.kind == "quit") return TStepTime::BeforePass;
+  if (step.kind == "screenshot") return TStepTime::FrameShown;
+  return TStepTime::AfterPass;
+}
 
 void RunSteps(TStepTime when) {
   const std::string prefix = "frame " + std::to_string(g_testMode.frame) + " ";
   bool ran = false;
   for (const TTestStep& step : g_testMode.steps) {
-    if (step.frame != g_testMode.frame) continue;
-    const bool input = step.kind == "click" || step.kind == "key" || step.kind == "quit";
-    if (input != (when == TStepTime::BeforePass)) continue;
+    if (step.frame != g_testMode.frame || TimeOf(step) != when) continue;
     ran = true;
     if (step.kind == "value") {
       std::string text;
@@ -327,6 +335,17 @@ void RunSteps(TStepTime when) {
   if (ran) WriteResults();
 }
 
+void TakeScreenshotsOfFrame() {
+  if (g_testMode.screenshotsTaken) return;
+  g_testMode.screenshotsTaken = true;
+  RunSteps(TStepTime::FrameShown);
+}
+
+// Frames shown while the game loads come before frame 0 and count for none.
+void OnFrameShown() {
+  if (g_testMode.on && g_testMode.frame >= 1) TakeScreenshotsOfFrame();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -349,7 +368,7 @@ bool StartTestMode(const WString& startFolder) {
   g_testMode.resultsPath = IsAbsolutePath(given) ? MakeCanonicalPath(given) : MakeCanonicalPath(startFolder + u"/" + given);
   g_testMode.resultsFolder = g_testMode.resultsPath;
   ReplaceFileName(g_testMode.resultsFolder, WString());
-  g_testMode.frame = 0;
+  g_testMode.frame = -1;
   g_testMode.results.clear();
   g_testMode.on = true;
   {
@@ -357,6 +376,7 @@ bool StartTestMode(const WString& startFolder) {
     g_errorLines.clear();
   }
   SetLogErrorObserver(&RecordErrorLine);
+  SetFrameShownHook(&OnFrameShown);
   EngineRandomSeed(kTestModeRandomSeed);
   // The fixed 16 ms frame time comes with the main loop's frame clock.
   LOG_INF(u"Test mode: %d steps from '%s', results in '%s'", static_cast<int>(g_testMode.steps.size()),
@@ -370,6 +390,8 @@ bool IsTestModeOn() { return g_testMode.on; }
 void TestModeGameStarted() {
   if (!g_testMode.on) return;
   g_testMode.frame = 0;
+  g_testMode.screenshotsTaken = false;
+  TakeScreenshotsOfFrame();
   RunSteps(TStepTime::AfterPass);
   // Input of frame 0 is handled by the first pass.
   RunSteps(TStepTime::BeforePass);
@@ -378,16 +400,20 @@ void TestModeGameStarted() {
 void TestModeBeforePass() {
   if (!g_testMode.on) return;
   ++g_testMode.frame;
+  g_testMode.screenshotsTaken = false;
   RunSteps(TStepTime::BeforePass);
 }
 
 void TestModeAfterPass() {
-  if (g_testMode.on) RunSteps(TStepTime::AfterPass);
+  if (!g_testMode.on) return;
+  TakeScreenshotsOfFrame();
+  RunSteps(TStepTime::AfterPass);
 }
 
 void EndTestMode() {
   if (!g_testMode.on) return;
   SetLogErrorObserver(nullptr);
+  SetFrameShownHook(nullptr);
   g_testMode.results.push_back("ended after frame " + std::to_string(g_testMode.frame));
   WriteResults();
   g_testMode.on = false;

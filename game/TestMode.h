@@ -9,7 +9,10 @@
 // A script has one step a line, "<frame> <step> [arguments]" ('#' starts a
 // comment). Frame 0 is the game just started, before the first pass of the
 // main loop (its input is handled by the first pass); frame N is the N-th
-// pass: its input is queued before the pass, the rest runs after it.
+// pass: its input is queued before the pass, its screenshots are taken
+// right before its frame is shown (the renderer's frame-shown hook), the
+// rest runs after it. The fixed frame time comes with the main loop, whose
+// frame clock an end-to-end run fixes at 16 ms a pass.
 //
 //   N value Game <Field>            the game object's field
 //   N value <Table>:<Name> <Field>  a named row's field (Scenes:Hall ...)
@@ -64,7 +67,8 @@ bool IsTestModeOn();
 // wait for the main loop's passes.
 void TestModeGameStarted();
 // Around each pass of the main loop: before, the pass's input events are
-// queued; after, its screenshots and values are taken.
+// queued; after, its values are taken (and its screenshots, when the pass
+// showed no frame).
 void TestModeBeforePass();
 void TestModeAfterPass();
 // Writes the results, the last frame and the error lines, and ends the mode.
