@@ -143,16 +143,22 @@ int main() {
   const std::string text = ReadText(results);
   const std::vector<std::string> lines = Lines(text);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  Check(has("frame 0 value Game GameCurrentScene = Hall"), "the first scene, the hall, is entered");
-  Check(has("frame 0 value Game GameCurrentCharacter = Hero"), "the hero is the current character");
-  Check(has("frame 0 lua demoStartupRan = true"), "the start-up script ran");
-  Check(has("frame 0 lua demo = (table)"), "the start-up script left its table");
-
-  Check(has("frame 0 value Interfaces:Verbs InterfaceVisible = true"), "the verb bar is shown");
-  Check(has("frame 0 value Interfaces:Verbs InterfaceActiveCommand = Look"), "the verb bar starts with Look");
-  for (const char* file : {"pictures\\hall.png", "pictures\\key.png", "pictures\\hero-stand-1.png", "pictures\\verbs.png",
-                           "music\\hall.wav",
-                           "fonts\\DejaVuSans.ttf"}) {
+  // What the test mode read back at the start, and what each line shows.
+  struct TExpectedLine {
+    const char* line;
+    const char* what;
+  };
+  const TExpectedLine started[] = {
+      {"frame 0 value Game GameCurrentScene = Hall", "the first scene, the hall, is entered"},
+      {"frame 0 value Game GameCurrentCharacter = Hero", "the hero is the current character"},
+      {"frame 0 lua demoStartupRan = true", "the start-up script ran"},
+      {"frame 0 lua demo = (table)", "the start-up script left its table"},
+      {"frame 0 value Interfaces:Verbs InterfaceVisible = true", "the verb bar is shown"},
+      {"frame 0 value Interfaces:Verbs InterfaceActiveCommand = Look", "the verb bar starts with Look"},
+  };
+  for (const TExpectedLine& expected : started) Check(has(expected.line), expected.what);
+  for (const char* file : {"pictures\\hall.png", "pictures\\key.png", "pictures\\hero-stand-1.png",
+                           "pictures\\verbs.png", "music\\hall.wav", "fonts\\DejaVuSans.ttf"}) {
     Check(has("frame 0 file " + std::string(file) + " found"), std::string("the game's files hold ") + file);
   }
 
