@@ -7,11 +7,13 @@
 // [SECTION] Helpers
 // [SECTION] The game: settings, font, start-up script
 // [SECTION] The hall: background, key, the hero's start
+// [SECTION] The hall's floor: where characters walk
 // [SECTION] The hero: outfit and stand animation
 // [SECTION] The verb bar: Look, Use, Take
 #include "DemoGame.h"
 
 #include "base/Geometry.h"
+#include "data/PolygonGeometry.h"
 #include "data/TCorvantineObject.h"
 #include "data/TSprite.h"
 #include "data/TTextEntry.h"
@@ -169,6 +171,39 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   TCorObjRef heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
   heroStart.SetPoint(F::ObjectPosition, TPoint(200, 400));
   heroStart.SetInt(F::ObjectDirection, kFacingPlayer);
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hall's floor: where characters walk
+  // -------------------------------------------------------------------------
+  // One border polygon: the floor between the skirting board and the verb
+  // bar. A second polygon whose first corner lies inside it is a hole: the
+  // rug in front of the door, which walks go around. Two way points at the
+  // back and the front of the floor are scale points: a character at the
+  // back is drawn at 80 %.
+  TCorObjRef floor = Add(registry, T::WaySystems, hall, F::SceneWaySystems, "Floor");
+  std::vector<TPoint> border = {TPoint(10, 312), TPoint(630, 312), TPoint(630, 420), TPoint(10, 420)};
+  border.push_back(kDividingPoint);
+  for (const TPoint& corner : {TPoint(500, 330), TPoint(570, 338), TPoint(594, 360), TPoint(570, 382), TPoint(500, 390),
+                               TPoint(430, 382), TPoint(406, 360), TPoint(430, 338)}) {
+    border.push_back(corner);
+  }
+  floor.SetPoints(F::WaySystemBorder, border);
+  struct TScalePoint {
+    const char* name;
+    TPoint position;
+    int size;  // percent of the character's own size
+  };
+  const TScalePoint scalePoints[] = {{"Back", TPoint(200, 316), 80}, {"Front", TPoint(200, 416), 100}};
+  std::vector<TCorObjRef> wayPoints;
+  for (const TScalePoint& point : scalePoints) {
+    TCorObjRef wayPoint = Add(registry, T::Points, floor, F::WaySystemPoints, point.name);
+    wayPoint.SetPoint(F::PointPosition, point.position);
+    wayPoint.SetInt(F::PointSize, point.size);
+    wayPoints.push_back(wayPoint);
+  }
+  wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, notify);
+  wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, notify);
+  hall.SetLink(F::SceneCurrentWaySystem, floor, notify);
 
   // -------------------------------------------------------------------------
   // [SECTION] The hero: outfit and stand animation
