@@ -2,6 +2,7 @@
 // running lists, game control and store wrappers they call.
 #include "commands/GameCommands.h"
 
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Process.h"
 #include "commands/framework/TArgSyntax.h"
@@ -20,6 +21,25 @@
 namespace {
 
 TUrlOpener g_urlOpener = &OpenWithShell;
+
+// Scripts come with the game file: only a web address is handed on, so a
+// script cannot have the desktop open a local file or program.
+bool IsWebAddress(const WString& url) {
+  const auto startsWith = [&url](const char16_t* prefix) {
+    const WString p(prefix);
+    if (url.size() <= p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const char16_t c = url[i] >= u'A' && url[i] <= u'Z' ? static_cast<char16_t>(url[i] + 32) : url[i];
+      if (c != p[i]) return false;
+    }
+    return true;
+  };
+  if (!startsWith(u"http://") && !startsWith(u"https://")) return false;
+  for (char16_t c : url) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
 
 void PushObject(const TCorObjRef& object) {
   g_commandResult.SetObjectRef(object);
@@ -170,6 +190,12 @@ bool CmdStartDefaultBrowser::Run() {
 }
 
 bool CmdStartDefaultBrowser::Execute() {
+  if (!IsWebAddress(m_url)) {
+    LOG_WARN(u"startDefaultBrowser: '%s' is not an http or https address; not opened", m_url);
+    g_commandResult.SetBool(false);
+    g_commandResult.PushToLua();
+    return true;
+  }
   // Every present platform is asked; the last answer counts.
   bool shown = false;
   if (g_gameControl != nullptr && g_gameControl->GetGameClientSDK() != nullptr) {

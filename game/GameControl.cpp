@@ -21,6 +21,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "files/TComposedFile.h"
+#include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -108,6 +109,9 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
   m_modalText = nullptr;
 
   g_gameControl = this;
+  // The Lua API's system services answer from this control while it lives.
+  m_systemServices = std::make_unique<TLuaSystemServices>(*this);
+  m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
   InstallTextLanguageRuntime();
@@ -121,6 +125,11 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
 }
 
 TGameControl::~TGameControl() {
+  // Scripts run during the teardown see no game control behind the system
+  // services.
+  InstallSystemRuntimeHooks(m_previousSystemServices);
+  m_textScrollPanes.clear();
+  ReleaseTweensAndTimers();
   TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   if (m_listening && !game.IsEmpty()) game.DetachRuntimeObject(this);
   m_listening = false;

@@ -59,6 +59,8 @@ class THInterface;
 class TMSavegame;
 class TSoundInterface;
 class TSText;
+class TSystemRuntimeHooks;
+class TextScrollPane;
 
 // [SECTION] Key actions
 
@@ -365,10 +367,24 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
-  // One frame of the tweens, dt in milliseconds: the object tweens, then the
-  // Lua-global tweens. Finished tweens and tweens whose object is gone or
-  // whose field is no int, float or point field are dropped.
+  // The lists take over the registry references.
+  void AddLuaFunctionTween(const TTween& tween, int luaRef);
+  void AddLuaCodeTimer(double milliseconds, const std::string& code);
+  void AddLuaFunctionTimer(double milliseconds, int luaRef);
+  // One frame of the tweens and timers, dt in milliseconds: the Lua-function
+  // tweens, the object tweens, the Lua-global tweens, the Lua-code timers,
+  // the Lua-function timers. Finished tweens, a Lua function that fails or
+  // answers false, and tweens whose object is gone or whose field is no
+  // int, float or point field are dropped; a timer runs once.
   void UpdateTweens(float dt);
+  const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
+  const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
+  const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
+
+  // ---- text scroll panes ---------------------------------------------------
+  // The shown panes in the order they were shown (not owned: each is its
+  // script's; a pane leaves the list when it is deleted).
+  std::vector<TextScrollPane*>& GetTextScrollPanes() { return m_textScrollPanes; }
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
 
@@ -382,8 +398,12 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts);
   void StartGameBehaviours();
   static void OnFixedUpdate(TGameControl& control, const FixedUpdateEvent& event);
+  void UpdateLuaFunctionTweens(float dt);
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
+  void UpdateLuaCodeTimers(double dt);
+  void UpdateLuaFunctionTimers(double dt);
+  void ReleaseTweensAndTimers();
 
   std::vector<void*> m_gameBehaviours;  // script objects, one reference each
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
@@ -414,8 +434,16 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool m_moviesEnabled = true;
   TGCharacter* m_scrollCharacter = nullptr;
   TSceneControl m_sceneControl;
+  std::vector<TCallbackTween<int>> m_luaFunctionTweens;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TFieldTween> m_objectTweens;
+  std::vector<TTimerEntry<std::string>> m_luaCodeTimers;
+  std::vector<TTimerEntry<int>> m_luaFunctionTimers;
+  std::vector<TextScrollPane*> m_textScrollPanes;
+  // The system services of the Lua API while this control lives, and what
+  // was installed before.
+  std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
+  TSystemRuntimeHooks* m_previousSystemServices = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   std::vector<TGCharacter*> m_characters;           // owned
   TBucketHashMap<int32_t, int> m_characterIndex;    // object id -> index in m_characters

@@ -10,3 +10,4 @@ void TCursorControl::SwitchCursor(const TCorObjRef&) {}
 void TCursorControl::SelectCursor(int, const TCorObjRef&) {}
 void TCursorControl::SetHeldItem(const TCorObjRef& item) { m_heldItem = item; }
 void TCursorControl::ClearHeldItem() { m_heldItem.Reset(); }
+TCorObjRef TCursorControl::GetCurrentCursorRef() const { return TCorObjRef(); }

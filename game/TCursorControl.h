@@ -30,6 +30,8 @@ class TCursorControl {
   // Removes the item from the cursor and shows the command state's cursor.
   void ClearHeldItem();
   const TCorObjRef& GetHeldItem() const { return m_heldItem; }
+  // The data object of the current cursor entry; empty without one.
+  TCorObjRef GetCurrentCursorRef() const;
 
  private:
   TCorObjRef m_heldItem;

@@ -61,6 +61,12 @@ std::unique_ptr<THapticDevice> OpenControllerHaptic(SDL_GameController* controll
 
 TGameController::~TGameController() = default;
 
+std::vector<SDL_GameController*> TGameController::GetOpenControllers() const {
+  std::vector<SDL_GameController*> handles;
+  for (const TController& entry : m_controllers) handles.push_back(entry.controller);
+  return handles;
+}
+
 int TGameController::AddController(SDL_GameController* controller, std::unique_ptr<THapticDevice> haptic) {
   TController entry;
   entry.number = m_nextNumber++;

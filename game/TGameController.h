@@ -141,6 +141,9 @@ class TGameController {
   // its pairs.
   void RemoveController(int number);
   int GetControllerCount() const { return int(m_controllers.size()); }
+  // The SDL handles of the open controllers, in opening order (null for
+  // the tests' controllers).
+  std::vector<SDL_GameController*> GetOpenControllers() const;
 
   // ---- haptic effects -----------------------------------------------------
   // Each builds its family's zeroed SDL record with the kind's type flag

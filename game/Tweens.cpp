@@ -1,5 +1,11 @@
-// The game control's object-field and Lua-global tweens: adding them and
-// advancing them by the frame time.
+// The game control's tweens and timers: adding them and advancing them by
+// the frame time, in the fixed order of the frame's tween section.
+//
+// Every walk settles an entry (kept or removed) before its value or call
+// goes out where it can: the write reaches field listeners and Lua, a call
+// runs script code, and either may add entries to the list being walked.
+// Tweens appended that way are advanced in the same pass when the walk
+// reaches them; timers appended by a timer's code wait for the next frame.
 #include "game/GameControl.h"
 
 #include <lua.hpp>
@@ -11,6 +17,7 @@
 #include "data/TFieldKind.h"
 #include "data/hooks/LuaState.h"
 #include "lua/host/LuaProtected.h"
+#include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
 
 void TGameControl::AddObjectTween(const TFieldTween& tween) {
@@ -26,15 +33,58 @@ void TGameControl::AddLuaGlobalTween(const TTween& tween, const std::string& nam
   m_luaGlobalTweens.push_back({tween, name});
 }
 
-void TGameControl::UpdateTweens(float dt) {
-  UpdateObjectTweens(dt);
-  UpdateLuaGlobalTweens(dt);
+void TGameControl::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
+
+void TGameControl::AddLuaCodeTimer(double milliseconds, const std::string& code) {
+  m_luaCodeTimers.push_back({milliseconds, code});
 }
 
-// Both walks settle an entry (kept or removed) before its value is written:
-// the write reaches field listeners and Lua, which may start, replace or
-// remove tweens of the same list. Tweens appended that way are advanced in
-// the same pass when the walk reaches them.
+void TGameControl::AddLuaFunctionTimer(double milliseconds, int luaRef) {
+  m_luaFunctionTimers.push_back({milliseconds, luaRef});
+}
+
+void TGameControl::UpdateTweens(float dt) {
+  UpdateLuaFunctionTweens(dt);
+  UpdateObjectTweens(dt);
+  UpdateLuaGlobalTweens(dt);
+  UpdateLuaCodeTimers(dt);
+  UpdateLuaFunctionTimers(dt);
+}
+
+namespace {
+
+// Empties the engine's Lua stack before a call; false without a Lua state.
+bool ResetLuaStack() {
+  lua_State* L = GetLuaState();
+  if (L == nullptr) return false;
+  lua_settop(L, 0);
+  return true;
+}
+
+}  // namespace
+
+void TGameControl::UpdateLuaFunctionTweens(float dt) {
+  for (size_t i = 0; i < m_luaFunctionTweens.size();) {
+    m_luaFunctionTweens[i].tween.Advance(dt);
+    const int ref = m_luaFunctionTweens[i].target;
+    const double value = m_luaFunctionTweens[i].tween.value;
+    // A function that fails (it would fail every frame) or answers false
+    // goes; so does a finished tween.
+    bool raised = false;
+    bool goesOn = true;
+    if (ResetLuaStack()) {
+      lua_pushnumber(GetLuaState(), value);
+      goesOn = RunLuaReference(ref, 1, &raised);
+    }
+    // The call may have appended entries: index the list again.
+    if (raised || !goesOn || m_luaFunctionTweens[i].tween.IsFinished()) {
+      FreeLuaRegistryRef(ref);
+      m_luaFunctionTweens.erase(m_luaFunctionTweens.begin() + (ptrdiff_t)i);
+    } else {
+      ++i;
+    }
+  }
+}
 
 void TGameControl::UpdateObjectTweens(float dt) {
   for (size_t i = 0; i < m_objectTweens.size();) {
@@ -91,4 +141,49 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
       });
     }
   }
+}
+
+// The timers: only the entries there when the walk begins count down; an
+// expired entry leaves its list before it runs, so what it runs may add
+// timers (for the next frame) and a failure cannot leave it listed.
+
+void TGameControl::UpdateLuaCodeTimers(double dt) {
+  size_t count = m_luaCodeTimers.size();
+  for (size_t i = 0; i < count;) {
+    m_luaCodeTimers[i].remaining -= dt;
+    if (m_luaCodeTimers[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    const std::string code = std::move(m_luaCodeTimers[i].target);
+    m_luaCodeTimers.erase(m_luaCodeTimers.begin() + (ptrdiff_t)i);
+    --count;
+    if (ResetLuaStack()) RunLuaStringKeepResults(code);
+  }
+}
+
+void TGameControl::UpdateLuaFunctionTimers(double dt) {
+  size_t count = m_luaFunctionTimers.size();
+  for (size_t i = 0; i < count;) {
+    m_luaFunctionTimers[i].remaining -= dt;
+    if (m_luaFunctionTimers[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    const int ref = m_luaFunctionTimers[i].target;
+    m_luaFunctionTimers.erase(m_luaFunctionTimers.begin() + (ptrdiff_t)i);
+    --count;
+    if (ResetLuaStack()) RunLuaReference(ref, 0);
+    FreeLuaRegistryRef(ref);
+  }
+}
+
+void TGameControl::ReleaseTweensAndTimers() {
+  for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
+  m_luaFunctionTweens.clear();
+  m_objectTweens.clear();
+  m_luaGlobalTweens.clear();
+  m_luaCodeTimers.clear();
+  for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
+  m_luaFunctionTimers.clear();
 }

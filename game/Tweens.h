@@ -1,6 +1,8 @@
-// The game control's tween entries: an int, float or point field of a game
-// object eased by one or two curves, and a Lua global (or a dotted path)
-// eased by one curve. The game control advances them every frame.
+// The game control's tween and timer entries: an int, float or point field
+// of a game object eased by one or two curves, a Lua global (or a dotted
+// path) eased by one curve, a curve whose values go to a Lua function (its
+// registry reference), and a timer that runs Lua code or a Lua function once
+// its milliseconds have run out. The game control advances them every frame.
 #pragma once
 
 #include <string>
@@ -20,4 +22,18 @@ struct TFieldTween {
 struct TLuaGlobalTween {
   TTween tween;
   std::string name;  // UTF-8; a name with "." is assigned by a Lua statement
+};
+
+// Target: an int Lua registry reference.
+template <class Target>
+struct TCallbackTween {
+  TTween tween;
+  Target target;
+};
+
+// Target: UTF-8 Lua code or an int Lua registry reference.
+template <class Target>
+struct TTimerEntry {
+  double remaining = 0;  // milliseconds
+  Target target;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/WString.h"
+#include "platforms/GalaxyInterfaces.h"
 
 class TGalaxySDK {
  public:
@@ -33,4 +34,12 @@ class TGalaxySDK {
   virtual bool ResetStats();
   // Shows the page in the Galaxy overlay once it is initialised.
   virtual bool OpenOverlayWebPage(const WString& url);
+
+  // The apps interface from the library's Apps entry point (not owned); null
+  // while that entry point is not resolved. Tests put their own in place.
+  TGalaxyApps* GetApps() const { return m_apps; }
+  void SetApps(TGalaxyApps* apps) { m_apps = apps; }
+
+ private:
+  TGalaxyApps* m_apps = nullptr;
 };

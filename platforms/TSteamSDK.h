@@ -1,12 +1,14 @@
-// The Steam wrapper: achievements, int statistics, the overlay's web page
-// and savegames in remote storage, usable while IsActive. Loading the Steam library comes with the
-// store platforms; until then the wrapper is never active and every call
-// answers as a failed one.
+// The Steam wrapper: achievements, int statistics, the overlay's web page,
+// savegames in remote storage and the interfaces the steam script table
+// asks, usable while IsActive. Loading the Steam library comes with the
+// store platforms; until then the wrapper is never active, holds no
+// interface and every call answers as a failed one.
 #pragma once
 
 #include <cstdint>
 
 #include "base/WString.h"
+#include "platforms/SteamInterfaces.h"
 
 class TSteamSDK {
  public:
@@ -32,4 +34,12 @@ class TSteamSDK {
   // Deletes the file from Steam remote storage; logs "Delete savegame from
   // steam cloud failed" (a warning) when Steam refuses.
   virtual bool DeleteRemoteFile(const WString& path);
+
+  // The interfaces the set-up obtained (not owned); all null until the
+  // library is loaded. Tests put their own in place.
+  const TSteamInterfaces& GetInterfaces() const { return m_interfaces; }
+  void SetInterfaces(const TSteamInterfaces& interfaces) { m_interfaces = interfaces; }
+
+ private:
+  TSteamInterfaces m_interfaces;
 };

@@ -271,6 +271,11 @@ class TRenderer {
   // Only while windowed: stores and applies the size, centred. True.
   bool SetWindowSize(int width, int height);
   const TPoint& GetWindowSize() const { return m_windowSize; }
+  // The screen: the render size of the first render target ((0, 0) before
+  // there is one).
+  TPoint GetScreenSize() const {
+    return m_targets.empty() ? TPoint() : TPoint(m_targets[0].renderWidth, m_targets[0].renderHeight);
+  }
 
   // ---------------------------------------------------------------------------
   // [SECTION] TRenderer: drawing

@@ -13,3 +13,8 @@ void ClearRunningAnimations() {}
 void UpdateRunningAnimations(int) {}
 void StopAnimationsForMenu() {}
 void ContinueAnimationsAfterMenu() {}
+
+const std::vector<TGAnimation*>& GetRunningAnimationList() {
+  static const std::vector<TGAnimation*> none;
+  return none;
+}

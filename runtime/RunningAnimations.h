@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/TCorObjRef.h"
 
@@ -37,3 +38,5 @@ void UpdateRunningAnimations(int elapsedMs);
 // Around a menu scene: the running animations stop, and go on afterwards.
 void StopAnimationsForMenu();
 void ContinueAnimationsAfterMenu();
+// The running animations, in order.
+const std::vector<TGAnimation*>& GetRunningAnimationList();

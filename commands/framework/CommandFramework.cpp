@@ -19,6 +19,8 @@
 #include "commands/WindowCommands.h"
 #include "commands/framework/TCommandQueue.h"
 #include "data/hooks/LuaState.h"
+#include "lua/api/LuaCurl.h"
+#include "lua/api/LuaGraphics.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaLibraries.h"
 #include "lua/objects/LuaObject.h"
@@ -188,8 +190,10 @@ void InitLuaState(TCorvantine* registry, const WString& appDir, const WString& r
   RegisterObjectCommands(L);
   SetObjectToFunction(CorObjTo);
   g_commandQueue = new TCommandQueue();
+  RegisterGraphicsLuaTypes(L);
   // The openers leave their tables on the stack; the stack is emptied below.
   OpenLuaUtf8Library(L);
+  OpenLuaCurl(L);
   luaopen_rex_pcre2(L);
   OpenLuaFileSystem(L);
   for (const TCommandDefinition& command : kGameCommands) RegisterCommand(L, command);

@@ -89,11 +89,12 @@ void CopyErrorText(const WString& text, char (&buffer)[kLuaErrorCapacity]);
 // Sets up the engine's Lua state for the registry ("localAppDir" and
 // "localResourcesDir" from the two folders), registers "getObject" and
 // "getTime", installs the body of the object method "to", creates the empty
-// command queue, runs the openers of utf8, rex-pcre2 and LuaFileSystem
-// (global "lfs"), registers the other commands, empties the stack and
-// records the built-in global names. The game load calls it once; state
-// left by an earlier call is shut down first. (The graphics types and the
-// curl binding join here when they exist.)
+// command queue, registers the graphics-side types (RegisterGraphicsLuaTypes:
+// among them the system tables, delays, tweens and digests), runs the
+// openers of utf8, curl (global "curl"), rex-pcre2 and LuaFileSystem (global
+// "lfs"), registers the other commands, empties the stack and records the
+// built-in global names. The game load calls it once; state left by an
+// earlier call is shut down first.
 void InitLuaState(TCorvantine* registry, const WString& appDir, const WString& resourcesDir);
 // Clears g_commandResult, discards and deletes the queued commands from the
 // last to the first, deletes the queue and every syntax, closes the Lua

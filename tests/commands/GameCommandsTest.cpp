@@ -125,6 +125,25 @@ TEST_F(GameCommandsTest, BrowserWithoutPlatformsOpensTheDesktop) {
   EXPECT_EQ(g_openedUrls, (std::vector<WString>{u"https://example.com/a b"}));
 }
 
+TEST_F(GameCommandsTest, BrowserOpensOnlyWebAddresses) {
+  TStoreLog log;
+  InstallStores(*gameControl.GetGameClientSDK(), log, TStoreAnswers(), Absent(), Absent());
+  for (const char* url : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "http://", "http://a\\nb",
+                          "steam://run/1", "ftp://example.com"}) {
+    SCOPED_TRACE(url);
+    g_openedUrls.clear();
+    log.calls.clear();
+    TLogCapture capture;
+    EXPECT_EQ(Eval("startDefaultBrowser('" + std::string(url) + "')"), "false");
+    EXPECT_TRUE(capture.Contains("is not an http or https address")) << capture.Text();
+    EXPECT_TRUE(g_openedUrls.empty());
+    EXPECT_TRUE(log.calls.empty());
+  }
+  g_openedUrls.clear();
+  EXPECT_EQ(Eval("startDefaultBrowser('HTTPS://Example.com/')"), "true");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"steam Overlay HTTPS://Example.com/"}));
+}
+
 TEST_F(GameCommandsTest, BrowserTakesTheLastPlatformsAnswer) {
   TStoreLog log;
   TStoreAnswers shows;
@@ -136,12 +155,12 @@ TEST_F(GameCommandsTest, BrowserTakesTheLastPlatformsAnswer) {
     bool desktop;
   } cases[] = {
       // Steam shows it.
-      {shows, Absent(), Absent(), {"steam Overlay u"}, false},
+      {shows, Absent(), Absent(), {"steam Overlay https://u"}, false},
       // Galaxy's overlay is not ready: the desktop opens it although Steam showed it.
-      {shows, refuses, Absent(), {"steam Overlay u", "galaxy Overlay u"}, true},
-      {refuses, shows, Absent(), {"steam Overlay u", "galaxy Overlay u"}, false},
+      {shows, refuses, Absent(), {"steam Overlay https://u", "galaxy Overlay https://u"}, true},
+      {refuses, shows, Absent(), {"steam Overlay https://u", "galaxy Overlay https://u"}, false},
       // Epic has no overlay: with Epic present the desktop always opens it.
-      {shows, shows, TStoreAnswers(), {"steam Overlay u", "galaxy Overlay u", "eos Overlay u"}, true},
+      {shows, shows, TStoreAnswers(), {"steam Overlay https://u", "galaxy Overlay https://u", "eos Overlay https://u"}, true},
       {Absent(), Absent(), Absent(), {}, true},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -150,7 +169,7 @@ TEST_F(GameCommandsTest, BrowserTakesTheLastPlatformsAnswer) {
     InstallStores(*gameControl.GetGameClientSDK(), log, c.steam, c.galaxy, c.eos);
     log.calls.clear();
     g_openedUrls.clear();
-    EXPECT_EQ(Eval("startDefaultBrowser('u')"), "true");
+    EXPECT_EQ(Eval("startDefaultBrowser('https://u')"), "true");
     EXPECT_EQ(log.calls, c.asked);
     EXPECT_EQ(g_openedUrls.size(), c.desktop ? 1u : 0u);
   }

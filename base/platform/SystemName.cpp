@@ -1,6 +1,6 @@
 // The operating-system name from os-release (else the kernel's name and
 // release from uname) with the word size.
-#include "game/platform/SystemName.h"
+#include "base/platform/SystemName.h"
 
 #include <sys/utsname.h>
 

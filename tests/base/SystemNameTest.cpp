@@ -1,6 +1,6 @@
 // Tests of the operating-system name: the distribution's name, else the
 // kernel's.
-#include "game/platform/SystemName.h"
+#include "base/platform/SystemName.h"
 
 #include <gtest/gtest.h>
 
