@@ -1,20 +1,28 @@
-// A game built in memory through the registry's own operations: scenes with
+// Games built in memory through the registry's own operations: scenes with
 // scene objects, each object with a value, names and a few fields of every
-// common kind set, so that writers and readers see realistic rows.
+// common kind set, so that writers and readers see realistic rows; and a
+// game of about 50,000 objects over many tables, with texts, paths, strings,
+// owned children, links and the back-links they make.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "base/WString.h"
+#include "data/BinaryProject.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantineObject.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
+#include "data/TTextEntry.h"
 #include "data/TTableStructure.h"
+#include "data/TXMLWriter.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/TUtf8Buffer.h"
+#include "support/FileHelpers.h"
+#include "support/TempFolder.h"
 
 namespace corv_bench {
 
@@ -64,6 +72,115 @@ inline int BuildGame(TCorvantineGame& game, const TGameShape& shape) {
     }
   }
   return created;
+}
+
+struct TLargeGameShape {
+  int scenes = 100;
+  int objectsPerScene = 40;  // each: a value, a text, a condition, actions
+  int actionsPerObject = 2;
+  int partsPerAction = 3;
+  int characters = 25;
+  int valuesPerCharacter = 40;
+};
+
+// Fills a new game with the large shape: every scene object owns a value, a
+// condition and its actions (which own their parts) and names a text of two
+// languages; the actions and their parts link back to objects, characters
+// and conditions, so that a load rebuilds tens of thousands of back-links.
+// Returns the number of objects created.
+inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
+  namespace T = SchemaTable;
+  namespace F = SchemaId;
+  game.ResetToNewGame();
+  int created = 0;
+  TCorObjRef gameRef = game.GetGameObjectRef();
+  std::vector<TObjectKey> characters;
+  for (int c = 0; c < shape.characters; ++c) {
+    TCorObjRef character = game.CreateObject(T::Characters, gameRef, F::GameCharacterLinks, false);
+    character.Get()->SetName(TUtf8Buffer(FormatWString(u"Character %d", c)));
+    characters.push_back(character.GetKey());
+    ++created;
+    for (int v = 0; v < shape.valuesPerCharacter; ++v) {
+      TCorObjRef value = game.CreateObject(T::Values, character, F::CharacterValues, false);
+      value.Get()->SetName(TUtf8Buffer(FormatWString(u"Mood %d", v)));
+      value.Get()->SetInt(F::ValueInt, v * 3, kSetQuiet);
+      value.Get()->SetString(F::ValueString, u"gelassen", kSetQuiet);
+      ++created;
+    }
+  }
+  for (int s = 0; s < shape.scenes; ++s) {
+    TCorObjRef scene = game.CreateObject(T::Scenes, gameRef, F::GameSceneLinks, false);
+    scene.Get()->SetName(TUtf8Buffer(FormatWString(u"Scene %d", s)));
+    scene.Get()->SetPath(F::SceneBackgroundMusic, FormatWString(u"music\\scene%d.ogg", s), kSetQuiet);
+    ++created;
+    std::vector<TObjectKey> sceneObjects;
+    for (int o = 0; o < shape.objectsPerScene; ++o) {
+      TCorObjRef object = game.CreateObject(T::Objects, scene, F::SceneObjects, false);
+      TCorvantineObject* obj = object.Get();
+      obj->SetName(TUtf8Buffer(FormatWString(u"Object %d of scene %d", o, s)));
+      obj->SetPoint(F::ObjectPosition, TPoint(o * 10, s * 3), kSetQuiet);
+      obj->SetInt(F::ObjectDirection, o % 8, kSetQuiet);
+      obj->SetBool(F::ObjectIsItem, o % 5 == 0, kSetQuiet);
+      sceneObjects.push_back(object.GetKey());
+
+      TCorObjRef text = game.CreateObject(T::Texts, TCorObjRef(), -1, false);
+      text.Get()->SetName(TUtf8Buffer(FormatWString(u"Name of object %d of scene %d", o, s)));
+      std::vector<TTextEntry> languages(2);
+      languages[0].text = TUtf8Buffer(FormatWString(u"Ein Türschild, rostig und schief (%d)", o));
+      languages[0].soundFile = TUtf8Buffer(FormatWString(u"speech\\de\\obj%d_%d.ogg", s, o));
+      languages[0].languageId = 0;
+      languages[1].text = TUtf8Buffer(FormatWString(u"A door sign, rusty and crooked (%d)", o));
+      languages[1].soundFile = TUtf8Buffer(FormatWString(u"speech\\en\\obj%d_%d.ogg", s, o));
+      languages[1].languageId = 1;
+      text.Get()->SetTexts(F::TextTextLanguages, languages, kSetQuiet);
+      obj->SetLink(F::ObjectName, text.GetKey(), false);
+
+      TCorObjRef value = game.CreateObject(T::Values, object, F::ObjectValues, false);
+      value.Get()->SetName(TUtf8Buffer(FormatWString(u"Value %d", o)));
+      value.Get()->SetInt(F::ValueInt, o, kSetQuiet);
+
+      TCorObjRef condition = game.CreateObject(T::Conditions, object, F::ObjectConditions, false);
+      condition.Get()->SetName(TUtf8Buffer(FormatWString(u"Visible %d", o)));
+      condition.Get()->SetBool(F::ConditionValue, o % 2 == 0, kSetQuiet);
+      obj->SetLink(F::ObjectCondition, condition.GetKey(), false);
+      created += 4;
+
+      for (int a = 0; a < shape.actionsPerObject; ++a) {
+        TCorObjRef action = game.CreateObject(T::Actions, object, F::ObjectActions, false);
+        action.Get()->SetName(TUtf8Buffer(a == 0 ? u"Look" : u"Use"));
+        action.Get()->SetInt(F::ActionExecutionType, a, kSetQuiet);
+        action.Get()->SetLink(F::ActionFixture, characters[static_cast<size_t>((s + o) % shape.characters)], false);
+        ++created;
+        for (int p = 0; p < shape.partsPerAction; ++p) {
+          TCorObjRef part = game.CreateObject(T::ActionParts, action, F::ActionActionParts, false);
+          TCorvantineObject* pt = part.Get();
+          pt->SetName(TUtf8Buffer(FormatWString(u"Step %d", p)));
+          pt->SetInt(F::ActionPartCommand, 10 + p, kSetQuiet);
+          pt->SetPath(F::ActionPartPath, FormatWString(u"sounds\\step%d.wav", (o + p) % 17), kSetQuiet);
+          pt->SetString(F::ActionPartString, u"Das ist abgeschlossen.", kSetQuiet);
+          pt->SetLink(F::ActionPartLink, sceneObjects[static_cast<size_t>((o * 7 + p) % sceneObjects.size())], false);
+          if (p % 2 == 0) pt->SetLink(F::ActionPartAltLink, condition.GetKey(), false);
+          ++created;
+        }
+      }
+    }
+  }
+  return created;
+}
+
+// The game's two stored forms: its XML text (TXMLStringWriter's) and the bytes
+// of the "CBIN" file written as "game.ceb" in temp; the game is also saved as
+// XML as "game.xml" there. False when a writer failed or a form is empty.
+inline bool WriteStoredForms(TCorvantineGame& game, const TTempFolder& temp, std::vector<uint8_t>& xml,
+                             std::vector<uint8_t>& cbin) {
+  TXMLStringWriter writer;
+  writer.SetSavegame(false);
+  if (!game.Write(writer, nullptr, false) || !writer.Close()) return false;
+  const TMemoryBuffer& text = writer.GetBuffer();
+  xml.assign(text.GetData(), text.GetData() + text.GetLength());
+  if (!WriteBinaryProject(game, temp.Path("game.ceb"), nullptr, false, nullptr)) return false;
+  cbin = ReadBytes(temp.Native("game.ceb"));
+  return !xml.empty() && !cbin.empty() && game.SaveToFile(temp.Path("game.xml"), nullptr);
 }
 
 }  // namespace corv_bench

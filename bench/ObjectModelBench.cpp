@@ -193,19 +193,26 @@ void BM_CreateChildObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateChildObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Every object of a table of N removed one at a time, oldest first (every
-// removal moves the rest of the table) or newest first (as running texts,
-// actions and animations come and go).
+// Every object of a table of N removed one at a time, oldest first, newest
+// first (as running texts, actions and animations come and go) or in a random
+// order; the time per object should not grow with N in any order.
 void BM_RemoveObjects(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const bool newestFirst = state.range(1) != 0;
+  const int order = static_cast<int>(state.range(1));  // 0 oldest first, 1 newest first, 2 random
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<TCorvantineGame>();
     game->ResetToNewGame();
     std::vector<TCorvantineObject*> objects;
     for (int i = 0; i < count; ++i) objects.push_back(game->CreateObject(T::Values, TCorObjRef(), -1, false).Get());
-    if (newestFirst) std::reverse(objects.begin(), objects.end());
+    if (order == 1) std::reverse(objects.begin(), objects.end());
+    if (order == 2) {
+      uint32_t seed = 12345;
+      for (size_t i = objects.size(); i > 1; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(objects[i - 1], objects[(seed >> 8) % i]);
+      }
+    }
     state.ResumeTiming();
     for (TCorvantineObject* o : objects) game->RemoveObject(o, TRemoveFlags::Release);
     state.PauseTiming();
@@ -215,13 +222,15 @@ void BM_RemoveObjects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RemoveObjects)
-    ->ArgNames({"n", "newest_first"})
+    ->ArgNames({"n", "order"})
     ->Args({100, 0})
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({100, 1})
     ->Args({1000, 1})
     ->Args({10000, 1})
+    ->Args({1000, 2})
+    ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond);
 
 // A curve of 20 points: built once, then queried at any fraction.

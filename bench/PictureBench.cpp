@@ -19,10 +19,10 @@ namespace {
 constexpr int kSide = 1024;
 
 // A photo-like picture: smooth gradients with noise and a varying alpha.
-const corv_bench::TTempFolder& Folder() {
-  static corv_bench::TTempFolder folder;
+const TTempFolder& Folder() {
+  static TTempFolder folder;  // a folder that cannot be made ends the program
   static bool written = false;
-  if (!written && folder.Ok()) {
+  if (!written) {
     written = true;
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
     std::mt19937 random(3);

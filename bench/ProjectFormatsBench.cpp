@@ -35,14 +35,7 @@ struct TSavedGame {
 
   TSavedGame() {
     objects = BuildGame(game, TGameShape());
-    TXMLStringWriter writer;
-    writer.SetSavegame(false);
-    if (!game.Write(writer, nullptr, false) || !writer.Close()) return;
-    const TMemoryBuffer& text = writer.GetBuffer();
-    xml.assign(text.GetData(), text.GetData() + text.GetLength());
-    if (!WriteBinaryProject(game, cbinPath, nullptr, false, nullptr)) return;
-    cbin = ReadBytes(temp.Native("game.ceb"));
-    ok = !xml.empty() && !cbin.empty() && game.SaveToFile(xmlPath, nullptr);
+    ok = WriteStoredForms(game, temp, xml, cbin);
   }
 };
 

@@ -3,11 +3,13 @@
 #include "data/BinaryProject.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "base/File.h"
 #include "base/Log.h"
 #include "data/FieldValue.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -190,10 +192,18 @@ void RegisterLinks(TCorvantine& registry, TCorvantineObject* object, const TFiel
 }
 
 // Every column must name a field of the structure: a section's length is not
-// recorded, so a value of unknown kind cannot be stepped over.
-bool CheckColumns(const TBinaryTag& tag, const TTableStructure& structure) {
+// recorded, so a value of unknown kind cannot be stepped over. The field
+// columns are resolved once per section, in their order.
+bool ResolveColumns(const TBinaryTag& tag, const TTableStructure& structure,
+                    std::vector<const TFieldDescriptor*>& columns) {
+  columns.clear();
+  columns.reserve(tag.children.size());
   for (const TBinaryTag& column : tag.children) {
-    if (IsHeaderColumn(column.id) || structure.FindField(column.id)) continue;
+    if (IsHeaderColumn(column.id)) continue;
+    if (const TFieldDescriptor* d = structure.FindField(column.id)) {
+      columns.push_back(d);
+      continue;
+    }
     structure.GetField(column.id);  // the structure's warning
     LOG_ERR(u"Failed to read binary project: column %d of table %d is not a field of its structure", column.id,
             tag.id);
@@ -204,12 +214,9 @@ bool CheckColumns(const TBinaryTag& tag, const TTableStructure& structure) {
 
 // The field values of one object (or of none: values then go to scratch) in
 // the columns' order.
-bool ReadColumns(TReadState& s, const TBinaryTag& tag, TTableStructure& structure, TCorvantineObject* object,
+bool ReadColumns(TReadState& s, const std::vector<const TFieldDescriptor*>& columns, TCorvantineObject* object,
                  bool preHandle, bool emptyLists, bool registerLinks) {
-  for (const TBinaryTag& column : tag.children) {
-    if (IsHeaderColumn(column.id)) continue;
-    const TFieldDescriptor* d = structure.FindField(column.id);
-    if (!d) return false;  // CheckColumns has reported it
+  for (const TFieldDescriptor* d : columns) {
     uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
     if (object && preHandle) PreHandleLinks(object, *d, storage, s.savegame, emptyLists);
     if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
@@ -226,22 +233,30 @@ bool ReadGameRecord(TReadState& s, const TBinaryTag& tag, EventHandler* progress
     LOG_ERR(u"Failed to read binary project: the registry has no game object structure");
     return false;
   }
-  if (!CheckColumns(tag, *structure)) return false;
+  std::vector<const TFieldDescriptor*> columns;
+  if (!ResolveColumns(tag, *structure, columns)) return false;
   int32_t lastModified = 0;
   if (s.marked) {
     if (!s.reader.ReadInt32(lastModified)) return EndsEarly(s.reader);
     game->SetLastModified(lastModified);
   }
   const bool firstPass = s.pass != TLoadPass::Rest;
-  if (!ReadColumns(s, tag, *structure, game, firstPass, firstPass, firstPass)) return false;
+  if (!ReadColumns(s, columns, game, firstPass, firstPass, firstPass)) return false;
   // The header keeps the stamp just read.
   game->SetLoadedHeader(1, 1, lastModified, TUtf8Buffer());
   if (!s.savegame) structure->CallReadyHook(game);
   return true;
 }
 
+// How a table section meets the objects already in the registry: a project
+// file makes every object (an id already listed is refused); a savegame fills
+// the project's objects of the tables it shares with the project; the Rest
+// pass of a start-up load fills again the loading screens that the First pass
+// made, without registering their links a second time.
+enum class TSectionObjects : uint8_t { Create, FillSaved, FillAgain };
+
 bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHandler* progressTarget,
-                      bool registerLinks) {
+                      TSectionObjects mode) {
   SendProgress(progressTarget, u"ProgressLoad%s", index, 1);
   TTable* table = s.registry.GetTable(index);
   TTableStructure* structure = table ? table->GetStructure() : nullptr;
@@ -249,7 +264,8 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
     LOG_ERR(u"Failed to read binary project: table %d has no structure", index);
     return false;
   }
-  if (!CheckColumns(tag, *structure)) return false;
+  std::vector<const TFieldDescriptor*> columns;
+  if (!ResolveColumns(tag, *structure, columns)) return false;
   int32_t word = 0, versionedId = -1, count = 0;
   if (!s.reader.ReadInt32(word)) return EndsEarly(s.reader);
   if (static_cast<uint32_t>(word) == kCbinSectionMarker) {
@@ -265,6 +281,10 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   }
   const bool hasName = !tag.children.empty() && tag.children[0].id == XML_NAME;
   const bool hasStamp = tag.children.size() >= 4 && tag.children[3].id == XML_LAST_MODIFIED;
+  if (mode == TSectionObjects::FillSaved && table->IsSavegameOnly()) mode = TSectionObjects::Create;
+  const bool registerLinks = mode != TSectionObjects::FillAgain;
+  // The objects filled again: an id seen twice was refused by the First pass.
+  std::unordered_set<int32_t> filledAgain;
   for (int32_t i = 0; i < count; ++i) {
     TUtf8Buffer name;
     int32_t id = 0, order = 0, stamp = -1;
@@ -272,13 +292,13 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
         (hasStamp && !s.reader.ReadInt32(stamp))) {
       return EndsEarly(s.reader);
     }
-    const TObjectKey key(id, index);
+    // A new object is null (with its error line) for a bad or repeated id;
+    // its values are then read and dropped.
     TCorvantineObject* object = nullptr;
-    if (table->IsSavegameOnly() || !(object = s.registry.FindObject(key))) {
-      object = table->AddLoadedObject(id);  // null (with its error line) for a bad id
-      if (object) object->SetLoadedHeader(id, order, stamp, name);
-    }
-    if (!ReadColumns(s, tag, *structure, object, s.savegame, s.savegame, registerLinks)) return false;
+    const bool refusedBefore = mode == TSectionObjects::FillAgain && !filledAgain.insert(id).second;
+    if (mode != TSectionObjects::Create && !refusedBefore) object = table->FindObject(TObjectKey(id, index));
+    if (!object && !refusedBefore) object = table->AddLoadedObject(id, order, stamp, std::move(name));
+    if (!ReadColumns(s, columns, object, s.savegame, s.savegame, registerLinks)) return false;
     if (object) {
       if (!s.savegame) structure->CallReadyHook(object);
       if (id >= 0 && id < INT32_MAX) table->RaiseNextId(id);
@@ -287,8 +307,8 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   return true;
 }
 
-bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
-                 unsigned* versionOut, EventHandler* progressTarget) {
+bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
+                         unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
@@ -313,6 +333,7 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
 
   bool firstTable = true;
   if (pass == TLoadPass::First) g_loadingsReadInFirstPass = false;
+  const TSectionObjects creates = savegame ? TSectionObjects::FillSaved : TSectionObjects::Create;
   for (const TBinaryTag& tag : root.children) {
     const int id = tag.id;
     if (id == XML_VERSION || id == XML_PROJECT_TYPE || id == XML_REVISION) continue;
@@ -329,16 +350,26 @@ bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool saveg
       // Only a loadings section that comes first can be reached without
       // reading the sections before it.
       if (firstTable && index == kLoadingsTableIndex) {
-        if (!ReadTableSection(s, tag, index, progressTarget, true)) return false;
+        if (!ReadTableSection(s, tag, index, progressTarget, creates)) return false;
         g_loadingsReadInFirstPass = true;
       }
       break;
     }
     const bool again = pass == TLoadPass::Rest && index == kLoadingsTableIndex && g_loadingsReadInFirstPass;
-    if (!ReadTableSection(s, tag, index, progressTarget, !again)) return false;
+    if (!ReadTableSection(s, tag, index, progressTarget, again ? TSectionObjects::FillAgain : creates)) return false;
     firstTable = false;
   }
   return true;
+}
+
+
+bool ReadPayload(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
+                 unsigned* versionOut, EventHandler* progressTarget) {
+  // The reader rewrites link lists in place.
+  ForgetAllLinkedOrders();
+  const bool ok = ReadPayloadSections(registry, payload, savegame, pass, versionOut, progressTarget);
+  ForgetAllLinkedOrders();
+  return ok;
 }
 
 }  // namespace

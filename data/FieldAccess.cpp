@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
@@ -374,9 +375,24 @@ TCorvantineObject* TCorvantineObject::FindLinkedByNameNoCase(const WString& name
 
 int TCorvantineObject::GetMaxLinkedOrder(int fieldId) const {
   if (IsEmpty() || !m_owner) return 0;
+  void* storage = GetValue(fieldId, FK_LINKLIST);
+  const TLinkList links = ValueAsLinkList(storage).Get();
+  TLinkedOrderCache& remembered = m_owner->GetLinkedOrderCache();
   int highest = -1;
-  for (const TLink& link : LinkListField(*this, fieldId)) {
-    if (TCorvantineObject* target = LinkTarget(*m_owner, link)) highest = std::max(highest, target->m_order);
+  if (remembered.Find(*m_owner, m_key, fieldId, links.Data(), links.Size(), highest)) return highest;
+  TObjectKey holder;
+  bool missing = false;
+  for (const TLink& link : links) {
+    TCorvantineObject* target = LinkTarget(*m_owner, link);
+    if (!target) {
+      missing = missing || !link.target.IsEmpty();
+    } else if (target->m_order > highest) {
+      highest = target->m_order;
+      holder = link.target;
+    }
+  }
+  if (!missing && storage) {
+    remembered.Remember(m_key, fieldId, links.Data(), links.Size(), highest, holder);
   }
   return highest;
 }
@@ -551,9 +567,15 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
     if (!storage) return false;
     SetModified();
     MarkChanged();
+    const TLinkList before = LoadStored<TLinkList>(storage);
     {
       TValueRef<TLinkList> list = ValueAsLinkList(storage);
       list->PushBack(newLink);
+    }
+    if (owner) {
+      const TLinkList after = LoadStored<TLinkList>(storage);
+      owner->GetLinkedOrderCache().Added(*owner, self, fieldId, before.Data(), before.Size(), after.Data(),
+                                         after.Size(), key);
     }
     if (!parentLink && !key.IsEmpty() && owner) owner->AddBackLink(self, key, fieldId, true);
     ReleaseCachedLuaObject(self, fieldId);
@@ -610,6 +632,10 @@ bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, TRemoveFl
       }
     }
     if (!found) return false;
+    if (owner) {
+      const TLinkList after = LoadStored<TLinkList>(storage);
+      owner->GetLinkedOrderCache().Removed(self, fieldId, erased.target, after.Data(), after.Size());
+    }
     unlink(erased);
     ReleaseCachedLuaObject(self, fieldId);
     if (notify) NotifyFieldChanged(fieldId);
@@ -674,6 +700,7 @@ void TCorvantineObject::ClearLinks(int fieldId) {
     TValueRef<TLinkList> list = ValueAsLinkList(storage);
     if (!list->Empty()) list->EraseAt(0);
   }
+  if (m_owner) m_owner->GetLinkedOrderCache().Forget(m_key, fieldId);
   ReleaseCachedLuaObject(m_key, fieldId);
 }
 
@@ -731,8 +758,11 @@ void TCorvantineObject::CopyFieldValues(const TCorvantineObject& source, bool co
           if (!link.target.IsEmpty()) m_owner->AddBackLink(m_key, link.target, d.id, true);
         }
       }
-      TValueRef<TLinkList> list = ValueAsLinkList(target);
-      list->Assign(sourceLinks);
+      {
+        TValueRef<TLinkList> list = ValueAsLinkList(target);
+        list->Assign(sourceLinks);
+      }
+      if (m_owner) m_owner->GetLinkedOrderCache().Forget(m_key, d.id);
     } else {
       CopyStoredValue(d.kind, target, from);
     }
@@ -770,6 +800,7 @@ void TCorvantineObject::RemapLinks() {
       TLink link = LoadStored<TLink>(storage);
       StoreStored<TLink>(storage, remap(link, d.id) ? link : TLink());
     } else if (d.kind == FK_LINKLIST) {
+      m_owner->GetLinkedOrderCache().Forget(m_key, d.id);
       TValueRef<TLinkList> list = ValueAsLinkList(storage);
       for (size_t j = 0; j < list->Size();) {
         if (remap((*list)[j], d.id)) {

@@ -91,16 +91,17 @@ bool Walk(TCorvantine& registry, bool savegame, int rootId, TLoadPass pass, unsi
   }
 }
 
-bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, TProjectTextForm form, const WString& password,
-                 bool savegame, int rootId, TLoadPass pass, unsigned* versionOut, TPaintControl* signalReceiver,
-                 EventHandler* progressTarget) {
+// expectedSize: the length of the stored text when it is known (0 otherwise).
+bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, uint64_t expectedSize, TProjectTextForm form,
+                 const WString& password, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut,
+                 TPaintControl* signalReceiver, EventHandler* progressTarget) {
   if (pass > TLoadPass::All) return false;
   if (pass != TLoadPass::Rest) {
     ProjectXmlDocument().clear();
     const bool scrambled = HasFlag(form, TProjectTextForm::Scrambled);
     const bool textRead = HasFlag(form, TProjectTextForm::Chunked)
                            ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
-                           : ReadPlainText(read, scrambled, password, ProjectReadBuffer());
+                           : ReadPlainText(read, scrambled, password, ProjectReadBuffer(), expectedSize);
     if (!textRead || !ParseShared()) {
       ReleaseShared();
       return false;
@@ -116,14 +117,15 @@ bool LoadProjectXml(TCorvantine& registry, TCedFile& file, const WString& passwo
   TByteReadFn read = [&file](void* buffer, int64_t count) { return file.Read(buffer, count); };
   const TProjectTextForm form =
       FlagIf(file.IsChunked(), TProjectTextForm::Chunked) | FlagIf(file.IsScrambled(), TProjectTextForm::Scrambled);
-  return ReadAndWalk(registry, read, form, password, file.IsSavegame(), rootId, pass, versionOut, signalReceiver,
-                     progressTarget);
+  const int64_t left = file.GetLength() - file.GetPosition();
+  return ReadAndWalk(registry, read, left > 0 ? static_cast<uint64_t>(left) : 0, form, password, file.IsSavegame(),
+                     rootId, pass, versionOut, signalReceiver, progressTarget);
 }
 
 bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, TProjectTextForm form,
                          const WString& password, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut) {
-  return ReadAndWalk(registry, MakeMemoryByteSource(data, size), form, password, savegame, rootId, pass, versionOut,
-                     nullptr, nullptr);
+  return ReadAndWalk(registry, MakeMemoryByteSource(data, size), size, form, password, savegame, rootId, pass,
+                     versionOut, nullptr, nullptr);
 }
 
 bool LoadClipboardXml(TCorvantine& registry, const WString& text) {

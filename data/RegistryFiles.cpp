@@ -2,7 +2,9 @@
 // reader by the file's first bytes and finishes the registry (parents,
 // back-link order); SaveToFile writes XML or "CBIN" through a temporary file
 // and keeps the previous file as a backup.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/File.h"
 #include "base/Log.h"
@@ -99,25 +101,127 @@ void TCorvantine::AddPendingParent(const TObjectKey& parent, const TObjectKey& c
   m_pendingParents.push_back({parent, child, fieldId});
 }
 
+namespace {
+
+// The walk up from a parent over the parent keys, as SetupParents checks an
+// entry against it: the keys met (the parent, then each parent key found, up
+// to an empty key, a key of no object, or the depth limit) and whether the
+// limit ended it.
+struct TAncestry {
+  std::vector<TObjectKey> keys;
+  bool tooDeep = false;
+  bool endsMissing = false;  // the last key names no object
+
+  bool Holds(const TObjectKey& key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+};
+
+}  // namespace
+
 void TCorvantine::SetupParents() {
-  for (const TPendingParent& entry : m_pendingParents) {
-    TCorvantineObject* child = FindObject(entry.child);
-    if (!child || child->IsEmpty()) continue;
-    // A parent link that would make the child its own ancestor is refused:
-    // the tree walks over parents must end.
-    bool refused = entry.parent == entry.child;
-    TObjectKey key = entry.parent;
-    for (int depth = 0; !refused && !key.IsEmpty(); ++depth) {
+  // A parent link that would make the child its own ancestor is refused: the
+  // tree walks over parents must end. The walk of the last entry stays valid
+  // while later entries are applied: an accepted entry changes only its
+  // child's parent key, and a child met on the walk is refused. So entries
+  // that follow with the same parent (the children of one object come
+  // together) reuse it as it is, and a walk that meets one of its keys after
+  // the first step (a sibling's parent, say) takes the rest from it.
+  TObjectKey walkedFrom;
+  bool walked = false;
+  TAncestry last;
+  TAncestry next;
+  // from names fromObject (looked up already; null when it names none).
+  auto walk = [this](const TObjectKey& from, const TCorvantineObject* fromObject, const TAncestry* known,
+                     TAncestry& out) {
+    out.keys.clear();
+    out.tooDeep = false;
+    out.endsMissing = false;
+    out.keys.push_back(from);
+    TObjectKey key = from;
+    for (int depth = 0; !key.IsEmpty(); ++depth) {
       if (depth >= kMaxParentDepth) {
-        refused = true;
-        break;
+        out.tooDeep = true;
+        return;
       }
-      const TCorvantineObject* ancestor = FindObject(key);
-      if (!ancestor) break;
+      const TCorvantineObject* ancestor = depth == 0 ? fromObject : FindObject(key);
+      if (!ancestor) {
+        out.endsMissing = true;
+        return;
+      }
       key = ancestor->GetParentKey();
-      if (key == entry.child) refused = true;
+      out.keys.push_back(key);
+      if (!known || depth != 0 || known->tooDeep) continue;
+      // From here the walk would go as the known one from that key did, if
+      // it ends within the limit.
+      auto at = std::find(known->keys.begin(), known->keys.end(), key);
+      if (at == known->keys.end()) continue;
+      const size_t rest = static_cast<size_t>(known->keys.end() - at);  // keys from there, this one included
+      const size_t deepest = rest - (known->endsMissing ? 0 : 1);      // depth of the last key looked up
+      if (deepest >= static_cast<size_t>(kMaxParentDepth)) continue;
+      out.keys.insert(out.keys.end(), at + 1, known->keys.end());
+      out.endsMissing = known->endsMissing;
+      return;
     }
-    if (refused) {
+  };
+
+  // The children, and the parent of each run of entries, are looked up first,
+  // table by table (in each table mostly in ascending ids, as the readers
+  // registered them), so that the lookups walk each table's index and
+  // objects in order instead of jumping between tables; nothing below adds
+  // or removes objects. The entries are then applied in their own order,
+  // with the objects they touch fetched a few entries ahead.
+  const size_t count = m_pendingParents.size();
+  const size_t tables = m_tables.size();
+  auto bucketOf = [tables](int tableIndex) {
+    return tableIndex >= 0 && static_cast<size_t>(tableIndex) < tables ? static_cast<size_t>(tableIndex) + 1 : 0;
+  };
+  // Indices whose key (child or parent) key(i) names, ordered by table
+  // (bucket 0: the game and bad tables).
+  auto byTable = [&](const std::vector<uint32_t>& indices, auto key) {
+    std::vector<uint32_t> starts(tables + 2, 0);
+    for (uint32_t i : indices) ++starts[bucketOf(key(i).tableIndex) + 1];
+    for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    std::vector<uint32_t> ordered(indices.size());
+    for (uint32_t i : indices) ordered[starts[bucketOf(key(i).tableIndex)]++] = i;
+    return ordered;
+  };
+  std::vector<uint32_t> all(count);
+  std::vector<uint32_t> runs;  // the first entry of each run of one parent
+  for (size_t i = 0; i < count; ++i) {
+    all[i] = static_cast<uint32_t>(i);
+    if (i == 0 || m_pendingParents[i].parent != m_pendingParents[i - 1].parent) runs.push_back(static_cast<uint32_t>(i));
+  }
+  std::vector<TCorvantineObject*> children(count);
+  for (uint32_t i : byTable(all, [this](uint32_t i) { return m_pendingParents[i].child; })) {
+    TCorvantineObject* child = FindObject(m_pendingParents[i].child);
+    children[i] = child && !child->IsEmpty() ? child : nullptr;
+  }
+  std::vector<TCorvantineObject*> parents(count);
+  for (uint32_t i : byTable(runs, [this](uint32_t i) { return m_pendingParents[i].parent; })) {
+    parents[i] = FindObject(m_pendingParents[i].parent);
+  }
+  all.clear();
+  all.shrink_to_fit();
+
+  constexpr size_t kFetchAhead = 16;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kFetchAhead < count) {
+      __builtin_prefetch(children[i + kFetchAhead]);
+      __builtin_prefetch(parents[i + kFetchAhead]);
+    }
+    const TPendingParent& entry = m_pendingParents[i];
+    TCorvantineObject* child = children[i];
+    if (!child) continue;
+    if (!walked || entry.parent != walkedFrom) {
+      // The parent of a run was looked up at the run's first entry; a later
+      // entry of the run whose child was missing may start the walk.
+      size_t first = i;
+      while (first > 0 && m_pendingParents[first - 1].parent == entry.parent) --first;
+      walk(entry.parent, parents[first], walked ? &last : nullptr, next);
+      std::swap(last, next);
+      walked = true;
+      walkedFrom = entry.parent;
+    }
+    if (last.tooDeep || last.Holds(entry.child)) {
       LOG_ERR(u"Refused parent link from (%d, %d) to (%d, %d): it would close a cycle of parents",
               entry.parent.objectId, entry.parent.tableIndex, entry.child.objectId, entry.child.tableIndex);
       continue;

@@ -281,5 +281,6 @@ void TCorvantine::ClearContents() {
   m_backLinks.clear();
   m_sortedBackLinks = -1;
   m_copyPairs.clear();
+  m_linkedOrders.Clear();
   m_clearing = false;
 }

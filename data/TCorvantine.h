@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/LinkedOrderCache.h"
 #include "data/LoadPass.h"
+#include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
 #include "data/TFieldIdMap.h"
 
@@ -114,6 +116,10 @@ class TCorvantine {
   // The field-id map shared by the structures; AddTable and the constructor
   // bind it to each structure, SetupSchema allocates it.
   TFieldIdMap& GetFieldIdMap() { return m_fieldIdMap; }
+  // Where the objects that the project readers make take their memory.
+  TObjectPool& GetObjectPool() { return m_objectPool; }
+  // The highest order values remembered per link list (GetMaxLinkedOrder).
+  TLinkedOrderCache& GetLinkedOrderCache() const { return m_linkedOrders; }
 
   // ---- copies -----------------------------------------------------------
   void MarkTableEnds();
@@ -191,6 +197,8 @@ class TCorvantine {
   std::string TableName(int index, bool log, int which) const;
 
   TFieldIdMap m_fieldIdMap;
+  TObjectPool m_objectPool;
+  mutable TLinkedOrderCache m_linkedOrders;
   int m_instanceNumber;
   int m_currentVersion;
   int m_schemaVersion = 0;

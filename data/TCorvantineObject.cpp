@@ -9,6 +9,8 @@
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/LinkedOrderCache.h"
+#include "data/ObjectPool.h"
 #include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "data/TEventHandlerInterface.h"
@@ -114,6 +116,19 @@ TCorvantineObject* TCorvantineObject::Create(int objectId, int order, int tableI
   return new (memory) TCorvantineObject(objectId, order, tableIndex, owner, structure);
 }
 
+TCorvantineObject* TCorvantineObject::CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
+                                                   int tableIndex, TCorvantine* owner, TTableStructure* structure) {
+  const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
+  const size_t bytes = sizeof(TCorvantineObject) + inlineSize + 8;
+  void* memory = owner ? owner->GetObjectPool().Allocate(bytes) : nullptr;
+  const bool pooled = memory != nullptr;
+  if (!pooled) memory = ::operator new(bytes);
+  auto* object =
+      new (memory) TCorvantineObject(objectId, order, lastModified, std::move(name), tableIndex, owner, structure);
+  if (pooled) object->SetFlags(object->GetFlags() | kObjectPooled);
+  return object;
+}
+
 TCorvantineObject* TCorvantineObject::CreatePlaceholder(bool anyObject, TCorvantine* owner,
                                                         const TTableStructure* structure) {
   const size_t inlineSize = structure ? structure->GetInlineSize() : 0;
@@ -136,14 +151,33 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TC
       m_stampAndFlags(0x00FFFFFFu),
       m_scriptWrapper(nullptr) {
   if (!TCorvantine::AreBackLinksOff()) m_name.AssignCStr(kDefaultObjectName);
+  InitFieldValues();
+}
+
+TCorvantineObject::TCorvantineObject(int objectId, int order, int lastModified, TUtf8Buffer&& name, int tableIndex,
+                                     TCorvantine* owner, TTableStructure* structure)
+    : m_key(objectId, tableIndex),
+      m_order(order),
+      m_owner(owner),
+      m_refCount(1),
+      m_parentFieldId(-1),
+      m_luaRef(0),
+      m_name(std::move(name)),
+      m_extraBlock(nullptr),
+      m_structure(structure),
+      m_stampAndFlags(static_cast<uint32_t>(lastModified) & 0x00FFFFFFu),
+      m_scriptWrapper(nullptr) {
+  InitFieldValues();
+}
+
+void TCorvantineObject::InitFieldValues() {
+  const TTableStructure* structure = m_structure;
   if (!structure) return;
   m_inlineSize = structure->GetInlineSize();
   if (structure->GetExtraSize() > 0) m_extraBlock = NewExtraBlock(*structure, m_extraSize);
-  for (int i = 0; i < structure->FieldCount(); ++i) {
-    const TFieldDescriptor& d = structure->FieldAt(i);
-    if (d.extra != 0) continue;  // the new block's values are set up already
-    if (uint8_t* storage = FieldStorage(d)) FieldValueInit(d.kind, storage);
-  }
+  // Every inline field lies within the inline size, so the structure's image
+  // of initial values sets them all (the extra block's are set up already).
+  if (m_inlineSize > 0) std::memcpy(InlineArea(), structure->GetInitialInlineValues(), m_inlineSize);
 }
 
 TCorvantineObject::TCorvantineObject(bool anyObject, TCorvantine* owner)
@@ -173,8 +207,14 @@ TCorvantineObject::~TCorvantineObject() {
 }
 
 void TCorvantineObject::DeletingDestructor(bool freeMemory) {
+  const bool pooled = (GetFlags() & kObjectPooled) != 0;
   this->~TCorvantineObject();
-  if (freeMemory) ::operator delete(static_cast<void*>(this));
+  if (!freeMemory) return;
+  if (pooled) {
+    TObjectPool::Free(static_cast<void*>(this));
+  } else {
+    ::operator delete(static_cast<void*>(this));
+  }
 }
 
 void TCorvantineObject::AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -318,7 +358,13 @@ bool TCorvantineObject::Equals(const TCorvantineObject& other) const {
   return m_key.objectId == other.m_key.objectId && m_key.tableIndex == other.m_key.tableIndex;
 }
 
+void TCorvantineObject::SetOrder(int order) {
+  m_order = order;
+  ForgetAllLinkedOrders();
+}
+
 void TCorvantineObject::SetLoadedHeader(int objectId, int order, int lastModified, const TUtf8Buffer& name) {
+  ForgetAllLinkedOrders();
   m_key.objectId = objectId;
   m_order = order;
   m_stampAndFlags = (m_stampAndFlags & 0xFF000000u) | (static_cast<uint32_t>(lastModified) & 0x00FFFFFFu);
@@ -396,12 +442,9 @@ void TCorvantineObject::NotifyFieldChanged(int fieldId, const TObjectKey* key) {
 // Storage
 // ---------------------------------------------------------------------------
 
-uint8_t* TCorvantineObject::FieldStorage(const TFieldDescriptor& d) const {
+uint8_t* TCorvantineObject::ExtraFieldStorage(const TFieldDescriptor& d) const {
   if (d.offset < 0) return nullptr;
-  // A structure rebuilt for another version may describe more storage than
-  // this object was made with; such a field has no storage here.
   const uint64_t end = static_cast<uint64_t>(d.offset) + static_cast<uint64_t>(FieldKindSize(d.kind));
-  if (d.extra == 0) return end <= m_inlineSize ? InlineArea() + d.offset : nullptr;
   if (m_extraBlock && end <= m_extraSize && ExtraBlockHolds(m_extraBlock, m_extraSize, d.offset, d.kind)) {
     return m_extraBlock + d.offset;
   }
@@ -466,6 +509,7 @@ bool TCorvantineObject::ProcessSelectedFields(TFieldAction action, TProjectFileW
 }
 
 void TCorvantineObject::ResetToDefaults() {
+  ForgetAllLinkedOrders();  // the link lists are emptied in place
   m_name.AssignCStr(kDefaultObjectName);
   ProcessSelectedFields(TFieldAction::Reset, nullptr);
   ClearListeners();

@@ -16,13 +16,14 @@
 #include "base/Flags.h"
 #include "base/WString.h"
 #include "data/FieldValue.h"
+#include "data/TFieldDescriptor.h"
+#include "data/TFieldKind.h"
 
 class TCorvantine;
 class TCorObjRef;
 class TEventHandlerInterface;
 class TProjectFileWriter;
 class TTableStructure;
-struct TFieldDescriptor;
 
 // Field ids that the object model itself knows.
 constexpr int kFieldValueInt = 328;        // "ValueInt"
@@ -35,6 +36,8 @@ constexpr uint8_t kObjectTemporary = 2;
 constexpr uint8_t kObjectAnyObject = 8;
 // Set while Remove runs, so that the table leaves the object's exit to it.
 constexpr uint8_t kObjectLeaving = 16;
+// The object's memory belongs to its registry's object pool.
+constexpr uint8_t kObjectPooled = 32;
 
 // Set modes of the setters: store and notify; store and notify only when the
 // value changes; store only when it changes and notify nobody.
@@ -80,6 +83,11 @@ class TCorvantineObject {
   // bytes. The count starts at 1: the table's reference.
   static TCorvantineObject* Create(int objectId, int order, int tableIndex, TCorvantine* owner,
                                    TTableStructure* structure);
+  // The same for a project reader, with the header read from the file: the
+  // name is taken over (no default name is made first), and the memory comes
+  // from the owner's object pool.
+  static TCorvantineObject* CreateLoaded(int objectId, int order, int lastModified, TUtf8Buffer&& name,
+                                         int tableIndex, TCorvantine* owner, TTableStructure* structure);
   // The registry's empty object and any-object placeholder: key (-1, -1), no
   // structure kept; the structure only sizes the allocation.
   static TCorvantineObject* CreatePlaceholder(bool anyObject, TCorvantine* owner,
@@ -108,7 +116,7 @@ class TCorvantineObject {
   const TObjectKey& GetKey() const { return m_key; }
   bool IsEmpty() const { return m_key.objectId == -1; }
   int GetOrder() const { return m_order; }
-  void SetOrder(int order) { m_order = order; }
+  void SetOrder(int order);
   const TObjectKey& GetParentKey() const { return m_parentKey; }
   void SetParentKey(const TObjectKey& key) { m_parentKey = key; }
   int GetParentFieldId() const { return m_parentFieldId; }
@@ -156,7 +164,14 @@ class TCorvantineObject {
   // ---- storage ----------------------------------------------------------
   // The address of a field's value, or null (an extra field after its block
   // was freed).
-  uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const;
+  uint8_t* FieldStorage(const TFieldDescriptor& descriptor) const {
+    if (descriptor.extra != 0) return ExtraFieldStorage(descriptor);
+    if (descriptor.offset < 0) return nullptr;
+    // A structure rebuilt for another version may describe more storage than
+    // this object was made with; such a field has no storage here.
+    const uint64_t end = static_cast<uint64_t>(descriptor.offset) + static_cast<uint64_t>(FieldKindSize(descriptor.kind));
+    return end <= m_inlineSize ? InlineArea() + descriptor.offset : nullptr;
+  }
   void CreateExtraBlock();
   void FreeExtraBlock();
   bool HasExtraBlock() const { return m_extraBlock != nullptr; }
@@ -215,6 +230,9 @@ class TCorvantineObject {
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
   TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
+  // The highest order value of the objects the link list links to (-1 for
+  // none); remembered by the registry per list, so that adding children one
+  // after another does not walk the siblings each time.
   int GetMaxLinkedOrder(int fieldId) const;
 
   bool SetValue(int fieldId, const void* value, int kind, int setMode);
@@ -251,6 +269,10 @@ class TCorvantineObject {
 
  private:
   TCorvantineObject(int objectId, int order, int tableIndex, TCorvantine* owner, TTableStructure* structure);
+  TCorvantineObject(int objectId, int order, int lastModified, TUtf8Buffer&& name, int tableIndex,
+                    TCorvantine* owner, TTableStructure* structure);
+  void InitFieldValues();
+  uint8_t* ExtraFieldStorage(const TFieldDescriptor& descriptor) const;
   TCorvantineObject(bool anyObject, TCorvantine* owner);
   virtual ~TCorvantineObject();
   TCorvantineObject(const TCorvantineObject&) = delete;

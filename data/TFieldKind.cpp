@@ -34,6 +34,14 @@ constexpr int kKindSizes[kFieldKindCount] = {
 static_assert(kKindSizes[FK_SPRITE] == 64 && kKindSizes[FK_LINK] == 12 && kKindSizes[FK_BOOLLIST] == 32);
 static_assert(kKindSizes[FK_RECT] == 16 && kKindSizes[FK_POINT] == 8 && kKindSizes[FK_STRING] == 16);
 
+constexpr bool SizesAgree() {
+  for (int kind = 0; kind < kFieldKindCount; ++kind) {
+    if (kKindSizes[kind] != kFieldKindSizes[kind]) return false;
+  }
+  return true;
+}
+static_assert(SizesAgree(), "kFieldKindSizes must give the stored types' sizes");
+
 const char16_t* const kKindNames[kFieldKindCount] = {
     u"bool",       u"int",        u"string",     u"path",     u"float",      u"none",      u"rect list",
     u"sprite list", u"point list", u"string list", u"int list", u"path list", u"float list", u"point",
@@ -41,8 +49,6 @@ const char16_t* const kKindNames[kFieldKindCount] = {
 };
 
 }  // namespace
-
-int FieldKindSize(int kind) { return kind >= 0 && kind < kFieldKindCount ? kKindSizes[kind] : 0; }
 
 bool IsValidFieldKind(int kind) { return kind >= 0 && kind < kFieldKindCount && kind != FK_NONE_5 && kind != FK_NONE_19; }
 

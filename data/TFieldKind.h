@@ -29,8 +29,15 @@ enum TFieldKind : int {
 
 inline constexpr int kFieldKindCount = 21;
 
+// Bytes of each kind's stored form (TFieldKind.cpp checks them against the
+// stored types).
+inline constexpr unsigned char kFieldKindSizes[kFieldKindCount] = {
+    1, 4, 16, 16, 4, 0, 24, 24, 24, 24, 24, 24, 24, 8, 16, 64, 12, 24, 24, 0, 32,
+};
 // Bytes of the kind's stored form; 0 for 5, 19 and every code outside 0..20.
-int FieldKindSize(int kind);
+inline int FieldKindSize(int kind) {
+  return kind >= 0 && kind < kFieldKindCount ? kFieldKindSizes[kind] : 0;
+}
 // True for the codes 0..20 except the gaps 5 and 19.
 bool IsValidFieldKind(int kind);
 // True for the kinds whose value is a list (rect list ... bool list).

@@ -3,8 +3,11 @@
 #include "data/TTable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 
 #include "base/Log.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TProjectFileWriter.h"
 #include "data/TTableStructure.h"
@@ -18,55 +21,81 @@ bool NameLess(const TCorvantineObject* a, const TCorvantineObject* b) { return C
 // The id index
 // ---------------------------------------------------------------------------
 
-TTable::TIdIndex::TIdIndex() : m_buckets(kBuckets) {}
-
 bool TTable::TIdIndex::Find(int id, int& position) const {
-  for (const TEntry& e : m_buckets[Bucket(id)]) {
-    if (e.id == id) {
-      position = e.position;
+  if (m_count == 0) return false;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = Home(id);; i = (i + 1) & mask) {
+    const TSlot& slot = m_slots[i];
+    if (slot.id == id) {
+      position = slot.position;
       return true;
     }
+    if (slot.id == kFree) return false;
   }
-  return false;
+}
+
+void TTable::TIdIndex::Grow() {
+  std::vector<TSlot> old;
+  old.swap(m_slots);
+  const size_t capacity = old.empty() ? 16 : old.size() * 2;
+  m_slots.assign(capacity, TSlot{kFree, 0});
+  m_shift = 32 - std::countr_zero(capacity);
+  const size_t mask = capacity - 1;
+  for (const TSlot& slot : old) {
+    if (slot.id == kFree) continue;
+    size_t i = Home(slot.id);
+    while (m_slots[i].id != kFree) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
 }
 
 void TTable::TIdIndex::Set(int id, int position) {
-  std::vector<TEntry>& chain = m_buckets[Bucket(id)];
-  for (TEntry& e : chain) {
-    if (e.id == id) {
-      e.position = position;
+  if (static_cast<size_t>(m_count + 1) * 2 > m_slots.size()) Grow();
+  const size_t mask = m_slots.size() - 1;
+  size_t i = Home(id);
+  for (; m_slots[i].id != kFree; i = (i + 1) & mask) {
+    if (m_slots[i].id == id) {
+      m_slots[i].position = position;
       return;
     }
   }
-  chain.push_back({id, position});
+  m_slots[i] = TSlot{id, position};
   ++m_count;
 }
 
 void TTable::TIdIndex::Erase(int id) {
-  std::vector<TEntry>& chain = m_buckets[Bucket(id)];
-  for (size_t i = 0; i < chain.size(); ++i) {
-    if (chain[i].id == id) {
-      chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(i));
-      --m_count;
-      return;
-    }
+  if (m_count == 0) return;
+  const size_t mask = m_slots.size() - 1;
+  size_t hole = Home(id);
+  for (; m_slots[hole].id != id; hole = (hole + 1) & mask) {
+    if (m_slots[hole].id == kFree) return;
   }
+  // Backward-shift deletion: every entry of the run after the hole whose home
+  // does not lie between the hole and itself moves into the hole, so that no
+  // probe sequence is broken and no tombstones pile up.
+  for (size_t next = (hole + 1) & mask; m_slots[next].id != kFree; next = (next + 1) & mask) {
+    const size_t home = Home(m_slots[next].id);
+    const bool staysPut = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+    if (staysPut) continue;
+    m_slots[hole] = m_slots[next];
+    hole = next;
+  }
+  m_slots[hole].id = kFree;
+  --m_count;
 }
 
 void TTable::TIdIndex::ShiftFrom(int position, int delta) {
-  for (std::vector<TEntry>& chain : m_buckets) {
-    for (TEntry& e : chain) {
-      if (e.position >= position) e.position += delta;
-    }
+  for (TSlot& slot : m_slots) {
+    if (slot.id != kFree && slot.position >= position) slot.position += delta;
   }
 }
 
 void TTable::TIdIndex::Clear() {
-  // m_count counts the entries of all chains. An empty index returns at once:
-  // a registry clears each of its tables several times while it is set up
-  // and destroyed, and the walk over 4096 chains was most of that cost.
+  // A registry clears each of its tables several times while it is set up
+  // and destroyed: an empty index returns at once. The slots are kept for
+  // the load that usually follows.
   if (m_count == 0) return;
-  for (std::vector<TEntry>& chain : m_buckets) chain.clear();
+  for (TSlot& slot : m_slots) slot.id = kFree;
   m_count = 0;
 }
 
@@ -102,17 +131,21 @@ bool TTable::IsSavegameOnly() const { return m_structure && m_structure->GetMode
 
 namespace {
 
-// When an object is inserted or removed, the objects behind it move by one
-// place. Setting their index entries one by one costs about 8 ns each; one
-// walk over all 4096 buckets costs about 5 us plus 1.6 ns per object, however
-// few moved. The cheaper of the two is taken. (An emptied object, id -1, gets
-// no entry: lookups check the entry they find and fall back to the binary
-// search.)
-bool ReindexOneByOne(size_t moved, size_t objectCount) { return moved * 5 < 3200 + objectCount; }
+// When an object is inserted before the end, the objects behind it move by
+// one place. Setting their index entries one by one costs a hashed probe
+// each; one walk over the index's slots costs well under a nanosecond per
+// slot, however few moved. The cheaper of the two is taken. (An emptied
+// object, id -1, gets no entry: lookups check the entry they find.)
+bool ReindexOneByOne(size_t moved, size_t slots) { return moved * 16 < slots + 256; }
+
+// Holes are closed at the latest when they outnumber the objects (and there
+// are more than a few), so the list stays within twice its contents.
+bool TooManyHoles(size_t holes, size_t size) { return holes > 64 && holes * 2 > size; }
 
 }  // namespace
 
 int TTable::LowerBoundById(int objectId) const {
+  assert(m_holeCount == 0);
   int lo = 0;
   int hi = static_cast<int>(m_objects.size());
   while (lo < hi) {
@@ -128,12 +161,14 @@ int TTable::LowerBoundById(int objectId) const {
 
 void TTable::Enlist(TCorvantineObject* object) {
   const int id = object->GetKey().objectId;
+  // The last entry is never a hole.
   if (m_objects.empty() || m_objects.back()->GetKey().objectId < id) {
     m_objects.push_back(object);
     m_idIndex.Set(id, static_cast<int>(m_objects.size()) - 1);
   } else {
+    CompactIfHoles();
     const int position = LowerBoundById(id);
-    if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_objects.size())) {
+    if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_idIndex.Capacity())) {
       m_idIndex.ShiftFrom(position, 1);
       m_objects.insert(m_objects.begin() + position, object);
       m_idIndex.Set(id, position);
@@ -142,7 +177,25 @@ void TTable::Enlist(TCorvantineObject* object) {
       ReindexFrom(position);
     }
   }
+  if (id > m_highestId) m_highestId = id;
   if (m_nameIndexBuilt) m_pendingNames.push_back(object);
+}
+
+void TTable::Compact() const {
+  size_t out = m_firstHole;
+  for (size_t i = m_firstHole; i < m_objects.size(); ++i) {
+    TCorvantineObject* object = m_objects[i];
+    if (!object) continue;
+    if (out != i) {
+      m_objects[out] = object;
+      const int id = object->GetKey().objectId;
+      if (id >= 0) m_idIndex.Set(id, static_cast<int>(out));
+    }
+    ++out;
+  }
+  m_objects.resize(out);
+  m_holeCount = 0;
+  m_firstHole = 0;
 }
 
 void TTable::ReindexFrom(int position) {
@@ -153,6 +206,7 @@ void TTable::ReindexFrom(int position) {
 }
 
 void TTable::RebuildIdIndex() {
+  CompactIfHoles();
   m_idIndex.Clear();
   for (size_t i = 0; i < m_objects.size(); ++i) m_idIndex.Set(m_objects[i]->GetKey().objectId, static_cast<int>(i));
 }
@@ -161,6 +215,7 @@ int TTable::NextFreeId() {
   if (m_nextId > kMaxObjectId || m_nextId < 0) {
     LOG_INF(u"table %d index resetted", m_index);
     m_nextId = 0;
+    ForgetAllLinkedOrders();  // ids come round again
     // The index is rebuilt at once rather than left empty: the list still
     // holds every object.
     RebuildIdIndex();
@@ -217,19 +272,40 @@ TCorvantineObject* TTable::CreateActiveObject(const TObjectKey& savedKey) {
 // creation starts again from 0 and looks for a free id.
 static int IdAfter(int objectId) { return objectId >= kMaxObjectId ? kMaxObjectId + 1 : objectId + 1; }
 
-TCorvantineObject* TTable::AddLoadedObject(int objectId) {
-  // A negative or repeated id would leave the list and the id index
-  // disagreeing, and a later removal would free the wrong entry.
+namespace {
+
+// Files list their objects by ascending id: an id above every listed one is
+// appended without a lookup. A negative or repeated id would leave the list
+// and the id index disagreeing, and a later removal would free the wrong entry.
+bool AcceptLoadedId(const TTable& table, int objectId, int highestId) {
   if (objectId < 0) {
-    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, m_index);
-    return nullptr;
+    LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, table.GetIndex());
+    return false;
   }
-  if (FindObject(TObjectKey(objectId, m_index))) {
-    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, m_index);
-    return nullptr;
+  if (objectId <= highestId && table.FindObject(TObjectKey(objectId, table.GetIndex()))) {
+    LOG_ERR(u"Refused object with duplicate id %d in table %d", objectId, table.GetIndex());
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+TCorvantineObject* TTable::AddLoadedObject(int objectId) {
+  if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
+  ForgetAllLinkedOrders();  // a link to this key may have been missing so far
   TCorvantineObject* object =
-      TCorvantineObject::Create(objectId, static_cast<int>(m_objects.size()), m_index, m_owner, m_structure);
+      TCorvantineObject::Create(objectId, GetObjectCount(), m_index, m_owner, m_structure);
+  Enlist(object);
+  RaiseNextId(objectId);
+  return object;
+}
+
+TCorvantineObject* TTable::AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name) {
+  if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
+  ForgetAllLinkedOrders();
+  TCorvantineObject* object =
+      TCorvantineObject::CreateLoaded(objectId, order, lastModified, std::move(name), m_index, m_owner, m_structure);
   Enlist(object);
   RaiseNextId(objectId);
   return object;
@@ -241,6 +317,7 @@ TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
     return nullptr;
   }
   if (FindObject(key)) return nullptr;
+  ForgetAllLinkedOrders();
   if (key.objectId >= m_nextId) m_nextId = IdAfter(key.objectId);
   TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, m_index, m_owner, m_structure);
   Enlist(object);
@@ -273,24 +350,35 @@ void TTable::RaiseNextId(int objectId) {
 // Finding objects
 // ---------------------------------------------------------------------------
 
-bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
+bool TTable::FindListedPlace(int objectId, int& place) const {
   int found = -1;
-  if (m_idIndex.Find(key.objectId, found) && found >= 0 && found < GetObjectCount() &&
-      m_objects[static_cast<size_t>(found)]->GetKey().objectId == key.objectId) {
-    position = found;
-    return true;
+  if (m_idIndex.Find(objectId, found) && found >= 0 && static_cast<size_t>(found) < m_objects.size()) {
+    const TCorvantineObject* object = m_objects[static_cast<size_t>(found)];
+    if (object && object->GetKey().objectId == objectId) {
+      place = found;
+      return true;
+    }
   }
-  const int lo = LowerBoundById(key.objectId);
-  if (lo < GetObjectCount() && m_objects[static_cast<size_t>(lo)]->GetKey().objectId == key.objectId) {
-    position = lo;
+  // Every listed object with an id of its own has its exact entry; only the
+  // id that emptied objects carry (-1) is searched for in the list itself.
+  if (objectId >= 0) return false;
+  CompactIfHoles();
+  const int lo = LowerBoundById(objectId);
+  if (lo < GetObjectCount() && m_objects[static_cast<size_t>(lo)]->GetKey().objectId == objectId) {
+    place = lo;
     return true;
   }
   return false;
 }
 
+bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
+  CompactIfHoles();
+  return FindListedPlace(key.objectId, position);
+}
+
 TCorvantineObject* TTable::FindObject(const TObjectKey& key) const {
-  int position = 0;
-  return FindPositionById(key, position) ? m_objects[static_cast<size_t>(position)] : nullptr;
+  int place = 0;
+  return FindListedPlace(key.objectId, place) ? m_objects[static_cast<size_t>(place)] : nullptr;
 }
 
 bool TTable::FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const {
@@ -305,11 +393,13 @@ bool TTable::FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) c
 
 bool TTable::GetObjectAt(int position, TCorvantineObject*& out) const {
   if (position < 0 || position >= GetObjectCount()) return false;
+  CompactIfHoles();
   out = m_objects[static_cast<size_t>(position)];
   return true;
 }
 
 bool TTable::GetObjects(std::vector<TCorObjRef>& out, bool sorted) const {
+  CompactIfHoles();
   out.clear();
   out.reserve(m_objects.size());
   for (TCorvantineObject* object : m_objects) out.emplace_back(object);
@@ -336,6 +426,7 @@ int TTable::NameLowerBound(const TUtf8Buffer& name) const {
 
 void TTable::BringNameIndexUpToDate() {
   if (!m_nameIndexBuilt) {
+    CompactIfHoles();
     m_nameIndex = m_objects;
     std::stable_sort(m_nameIndex.begin(), m_nameIndex.end(), NameLess);
     m_nameIndexBuilt = true;
@@ -432,6 +523,7 @@ TCorvantineObject* TTable::GetActiveObject(const TObjectKey& savedKey) const {
     return nullptr;
   }
   for (TCorvantineObject* object : m_objects) {
+    if (!object) continue;
     const TCorvantineObject* saved = object->GetLinkTarget(m_savedObjectField);
     if (saved && saved->GetKey() == savedKey) return object;
   }
@@ -445,7 +537,9 @@ int64_t TTable::GetObjectMemorySize(const TObjectKey& key, bool) const {
 
 int64_t TTable::GetMemorySize() const {
   int64_t size = 0;
-  for (const TCorvantineObject* object : m_objects) size += object->GetMemorySize();
+  for (const TCorvantineObject* object : m_objects) {
+    if (object) size += object->GetMemorySize();
+  }
   return size;
 }
 
@@ -455,18 +549,26 @@ int64_t TTable::GetMemorySize() const {
 
 bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
   if (!object) return false;
-  int position = 0;
-  if (!FindPositionById(object->GetKey(), position) || m_objects[static_cast<size_t>(position)] != object) {
+  int place = 0;
+  if (!FindListedPlace(object->GetKey().objectId, place) || m_objects[static_cast<size_t>(place)] != object) {
     return false;
   }
   if (m_nameIndexBuilt) TakeOutOfNameIndex(object);
   const int id = object->GetKey().objectId;
   m_idIndex.Erase(id);
-  m_objects.erase(m_objects.begin() + position);
-  if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_objects.size())) {
-    m_idIndex.ShiftFrom(position + 1, -1);
-  } else {
-    ReindexFrom(position);
+  // The object leaves a hole; nothing behind it moves. Holes at the end go
+  // at once, so that the last entry is always an object.
+  m_objects[static_cast<size_t>(place)] = nullptr;
+  if (m_holeCount == 0 || static_cast<size_t>(place) < m_firstHole) m_firstHole = static_cast<size_t>(place);
+  ++m_holeCount;
+  while (!m_objects.empty() && !m_objects.back()) {
+    m_objects.pop_back();
+    --m_holeCount;
+  }
+  if (m_holeCount == 0) {
+    m_firstHole = 0;
+  } else if (TooManyHoles(m_holeCount, m_objects.size())) {
+    Compact();
   }
   if (release) {
     // An object that handles still hold leaves the model now (it is empty from
@@ -478,16 +580,22 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
 }
 
 void TTable::Clear() {
+  ForgetAllLinkedOrders();  // ids start again from 0
   m_nextId = 0;
   m_versionedId = -1;
+  m_highestId = -1;
   std::vector<TCorvantineObject*> objects;
   objects.swap(m_objects);
+  m_holeCount = 0;
+  m_firstHole = 0;
   m_idIndex.Clear();
   m_nameIndex.clear();
   m_pendingNames.clear();
   m_nameIndexBuilt = false;
   // Each object gives up the table's reference.
-  for (TCorvantineObject* object : objects) object->Remove(TRemoveFlags::None);
+  for (TCorvantineObject* object : objects) {
+    if (object) object->Remove(TRemoveFlags::None);
+  }
 }
 
 void TTable::ClearIfSavegameOnly() {
@@ -576,6 +684,7 @@ bool TTable::MoveObjectToBack(TCorvantineObject* object) {
 // ---------------------------------------------------------------------------
 
 void TTable::FixCopiedObjects(bool notify) {
+  CompactIfHoles();
   if (m_mark < 0 || m_mark >= GetObjectCount() || !m_owner) {
     m_mark = -1;
     return;
@@ -611,17 +720,21 @@ bool TTable::Write(TProjectFileWriter& writer) {
   writer.WriteIntAttribute(XML_TABLE_ID, m_index);
   writer.EndStartTag(true);
   for (TCorvantineObject* object : m_objects) {
-    if (!object->IsTemporary()) object->WriteXml(writer);
+    if (object && !object->IsTemporary()) object->WriteXml(writer);
   }
   writer.EndElement(m_dictionaryId);
   return true;
 }
 
 void TTable::FreeExtraBlocks() {
-  for (TCorvantineObject* object : m_objects) object->FreeExtraBlock();
+  for (TCorvantineObject* object : m_objects) {
+    if (object) object->FreeExtraBlock();
+  }
 }
 
 void TTable::CreateExtraBlocks() {
   if (!m_structure || m_structure->GetMode() != TFieldDescriptor::kBoth) return;
-  for (TCorvantineObject* object : m_objects) object->CreateExtraBlock();
+  for (TCorvantineObject* object : m_objects) {
+    if (object) object->CreateExtraBlock();
+  }
 }

@@ -1,9 +1,15 @@
 // One table of a registry: its objects in ascending id, found by id through a
-// 4096-bucket index over that list and by name through an index built on
-// first use. The table holds one reference on every object it lists. Order
-// values, not list positions, rank an object among its siblings.
+// hash index over that list and by name through an index built on first use.
+// The table holds one reference on every object it lists. Order values, not
+// list positions, rank an object among its siblings.
+//
+// A removal leaves a hole in the list instead of moving the objects behind
+// it; the holes are closed in one pass before the list is next read by
+// position or in order (or once they outnumber the objects), so removing
+// objects in any order costs the same per object.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +36,7 @@ class TTable {
   int GetDictionaryId() const { return m_dictionaryId; }
   const WString& GetEnumName() const { return m_enumName; }
   TTableStructure* GetStructure() const { return m_structure; }
-  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  int GetObjectCount() const { return static_cast<int>(m_objects.size() - m_holeCount); }
   bool GetTypeGroup(int& dictionaryId, TTableStructure*& structure) const;
   bool IsSavegameOnly() const;
   int GetSavedObjectField() const { return m_savedObjectField; }
@@ -45,6 +51,8 @@ class TTable {
   // an error line); an id below the last one is inserted at its sorted place;
   // the next id is raised past it.
   TCorvantineObject* AddLoadedObject(int objectId);
+  // The same with the header read from the file (the name is taken over).
+  TCorvantineObject* AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name);
   // Null when an object with the key's id exists.
   TCorvantineObject* InsertObject(const TObjectKey& key, int order);
   TCorvantineObject* AddCopyOf(const TCorvantineObject& source, const TObjectKey& parentKey, int parentFieldId);
@@ -92,32 +100,46 @@ class TTable {
   void CreateExtraBlocks();
 
  private:
-  // objectId -> position in m_objects, in 4096 buckets. Positions shift when
-  // objects are inserted or removed before the end.
+  // objectId -> place in m_objects: open addressing with linear probing over
+  // a power-of-two table at most half full. Ids are Fibonacci-hashed: the
+  // ascending, nearly gapless ids of a table then spread evenly, and no long
+  // runs of taken slots form (which a lookup of an absent id, or a removal's
+  // backward shift, would walk to their end). Places shift when objects are
+  // inserted before the end.
   class TIdIndex {
    public:
-    TIdIndex();
     bool Find(int id, int& position) const;
     void Set(int id, int position);  // adds, or replaces the id's entry
     void Erase(int id);
     void ShiftFrom(int position, int delta);  // every position >= position
     void Clear();
     int Count() const { return m_count; }
+    size_t Capacity() const { return m_slots.size(); }
 
    private:
-    struct TEntry {
+    struct TSlot {
       int id;
       int position;
     };
-    static size_t Bucket(int id) { return static_cast<uint32_t>(id) % kBuckets; }
-    static constexpr size_t kBuckets = 4096;
-    std::vector<std::vector<TEntry>> m_buckets;
+    static constexpr int kFree = INT32_MIN;  // no object id is INT32_MIN
+    size_t Home(int id) const { return (static_cast<uint32_t>(id) * 2654435769u) >> m_shift; }
+    void Grow();
+
+    std::vector<TSlot> m_slots;
     int m_count = 0;
+    int m_shift = 32;  // 32 - log2 of the slot count
   };
 
   // Places a new object in the id-sorted list and the indexes.
   void Enlist(TCorvantineObject* object);
-  int LowerBoundById(int objectId) const;
+  // Closes the holes that removals left; a const reader may call it.
+  void Compact() const;
+  void CompactIfHoles() const {
+    if (m_holeCount != 0) Compact();
+  }
+  int LowerBoundById(int objectId) const;  // over a list without holes
+  // The place in m_objects of the listed object with that id.
+  bool FindListedPlace(int objectId, int& place) const;
   void RebuildIdIndex();
   void ReindexFrom(int position);  // entries of the objects from position on
   void BringNameIndexUpToDate();
@@ -127,12 +149,20 @@ class TTable {
   bool GetSiblings(TCorvantineObject* object, std::vector<TCorObjRef>& siblings, int& position) const;
   bool SwapOrders(TCorvantineObject* a, TCorvantineObject* b);
 
-  TIdIndex m_idIndex;
+  // The list and its index change when holes are closed, which readers that
+  // are const to callers may do.
+  mutable TIdIndex m_idIndex;
   int m_index;
   int m_dictionaryId;
   WString m_enumName;
   TTableStructure* m_structure;
-  std::vector<TCorvantineObject*> m_objects;
+  // Ascending ids; null entries are holes (never the last entry).
+  mutable std::vector<TCorvantineObject*> m_objects;
+  mutable size_t m_holeCount = 0;
+  mutable size_t m_firstHole = 0;  // no hole before it
+  // No listed object has an id above it: a higher loaded id needs no
+  // duplicate check.
+  int m_highestId = -1;
   std::vector<TCorvantineObject*> m_nameIndex;
   std::vector<TCorvantineObject*> m_pendingNames;
   bool m_nameIndexBuilt = false;

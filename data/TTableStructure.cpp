@@ -3,6 +3,7 @@
 #include "data/TTableStructure.h"
 
 #include "base/Log.h"
+#include "data/FieldValue.h"
 #include "data/TFieldKind.h"
 #include "files/TFile.h"
 #include "files/XmlNames.h"
@@ -43,6 +44,7 @@ TTableStructure::~TTableStructure() = default;
 void TTableStructure::Reset(int loadVersion, int currentVersion) {
   m_fields.clear();
   m_selection.clear();
+  m_initialValues.clear();
   m_loadVersion = loadVersion;
   m_currentVersion = currentVersion;
   m_inlineSize = 0;
@@ -84,16 +86,10 @@ void TTableStructure::AddField(const TFieldDescriptor& d) {
     field->serialized = loadIn ? 1 : 0;
     field->offset = static_cast<int>(m_inlineSize);
     m_inlineSize += size;
+    m_initialValues.resize(m_inlineSize);
+    FieldValueInit(d.kind, m_initialValues.data() + field->offset);
   }
   m_fields.push_back(std::move(field));
-}
-
-const TFieldDescriptor* TTableStructure::FindField(int id) const {
-  const TFieldIdEntry* entry = m_idMap ? m_idMap->Find(id) : nullptr;
-  if (entry == nullptr || entry->present != 1 || entry->tableIndex != m_tableIndex) return nullptr;
-  if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(m_fields.size())) return nullptr;
-  const TFieldDescriptor* d = m_fields[static_cast<size_t>(entry->localIndex)].get();
-  return d->id == id ? d : nullptr;
 }
 
 void TTableStructure::LogInvalidField(int id) const {

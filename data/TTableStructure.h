@@ -60,7 +60,13 @@ class TTableStructure {
   // -1 when absent (with the warning when log is true).
   int GetFieldKind(int id, bool log) const;
   // Null when absent; never logs.
-  const TFieldDescriptor* FindField(int id) const;
+  const TFieldDescriptor* FindField(int id) const {
+    const TFieldIdEntry* entry = m_idMap ? m_idMap->Find(id) : nullptr;
+    if (entry == nullptr || entry->present != 1 || entry->tableIndex != m_tableIndex) return nullptr;
+    if (entry->localIndex < 0 || entry->localIndex >= static_cast<int>(m_fields.size())) return nullptr;
+    const TFieldDescriptor* d = m_fields[static_cast<size_t>(entry->localIndex)].get();
+    return d->id == id ? d : nullptr;
+  }
   // The field's linkTable by a walk of the fields; -2 when there is none.
   int GetLinkTable(int id) const;
 
@@ -79,6 +85,9 @@ class TTableStructure {
   int FieldCount() const { return static_cast<int>(m_fields.size()); }
   const TFieldDescriptor& FieldAt(int index) const { return *m_fields[static_cast<size_t>(index)]; }
   uint32_t GetInlineSize() const { return m_inlineSize; }
+  // The inline storage of a new object: every inline field at its initial
+  // value, GetInlineSize() bytes; a new object starts as a copy of it.
+  const uint8_t* GetInitialInlineValues() const { return m_initialValues.data(); }
   uint32_t GetExtraSize() const { return m_extraSize; }
   int GetLoadVersion() const { return m_loadVersion; }
   int GetCurrentVersion() const { return m_currentVersion; }
@@ -112,6 +121,7 @@ class TTableStructure {
 
   std::vector<std::unique_ptr<TFieldDescriptor>> m_fields;
   std::vector<const TFieldDescriptor*> m_selection;
+  std::vector<uint8_t> m_initialValues;  // GetInitialInlineValues
   uint32_t m_inlineSize = 0;
   uint32_t m_extraSize = 0;
   int m_loadVersion = 0;

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "data/FieldValueOps.h"
+#include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
@@ -28,36 +31,139 @@ constexpr int kTextNameId = 209;  // "Text" as the schema registers it again
 WString Wide(const char* text, size_t length) { return Utf8StdStringToWString(std::string(text, length)); }
 WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_size()); }
 
-const TXmlAttribute* FindAttribute(const TXmlNode* node, int id) {
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    if (XmlNameToId(a->name(), a->name_size()) == id) return a;
+}  // namespace
+
+// The names met at each place of the document: the writer repeats its names
+// in the same order for every object of a table and every link, so the name
+// at a place (after a given sibling, or first under a given parent; after a
+// given attribute of a given element) is nearly always the one met there last
+// time. It is compared byte for byte with that one, which then gives its id;
+// only a different name is looked up in the registry. The names compared are
+// the document's own, which outlive the walk.
+struct TXmlNameMemo {
+  struct TEntry {
+    const char* name = nullptr;
+    size_t length = 0;
+    int id = -1;
+  };
+  static constexpr size_t kPlaces = 4096;
+  TEntry places[kPlaces];
+
+  // Two overlapping words from each end for names of up to sixteen bytes.
+  template <class T>
+  static bool SameEnds(const char* a, const char* b, size_t n) {
+    T a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(T));
+    std::memcpy(&b0, b, sizeof(T));
+    std::memcpy(&a1, a + n - sizeof(T), sizeof(T));
+    std::memcpy(&b1, b + n - sizeof(T), sizeof(T));
+    return a0 == b0 && a1 == b1;
   }
-  return nullptr;
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return SameEnds<uint64_t>(a, b, n);
+    if (n >= 4) return SameEnds<uint32_t>(a, b, n);
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  int Find(size_t place, const char* name, size_t length) {
+    TEntry& e = places[place & (kPlaces - 1)];
+    if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
+    e.name = name;
+    e.length = length;
+    e.id = XmlNameToId(name, length);
+    return e.id;
+  }
+  // The places of element names: after a sibling, or first under a parent.
+  static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
+  static size_t FirstUnder(int id) { return (static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u) + 1u; }
+  // The places of attribute names: in an element, after an attribute.
+  static size_t Attribute(int elementId, int previousId) {
+    return 2048u + ((static_cast<uint32_t>(elementId) * 31u + static_cast<uint32_t>(previousId) * 7u) & 2047u);
+  }
+};
+
+namespace {
+
+int ElementNameId(TXMLReadContext& c, size_t place, const TXmlNode* node) {
+  return c.names ? c.names->Find(place, node->name(), node->name_size()) : XmlNameToId(node->name(), node->name_size());
 }
 
-int IntAttribute(const TXmlNode* node, int id, int missing) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+// The ids of an element's attributes, each name resolved once, in document
+// order: an element's values are read by id, several ids per element.
+class TNodeAttributes {
+ public:
+  TNodeAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c) {
+    int previous = -1;
+    for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+      const int id = c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, previous), a->name(), a->name_size())
+                             : XmlNameToId(a->name(), a->name_size());
+      previous = id;
+      if (m_count == kInline) {
+        m_more.assign(m_inline, m_inline + kInline);
+        m_entries = m_more.data();
+      }
+      if (m_count >= kInline) {
+        m_more.push_back(TEntry{id, a});
+        m_entries = m_more.data();
+      } else {
+        m_inline[m_count] = TEntry{id, a};
+      }
+      ++m_count;
+    }
+  }
+  TNodeAttributes(const TNodeAttributes&) = delete;
+  TNodeAttributes& operator=(const TNodeAttributes&) = delete;
+
+  int Count() const { return m_count; }
+  int IdAt(int i) const { return m_entries[i].id; }
+  const TXmlAttribute* At(int i) const { return m_entries[i].attribute; }
+  // The first attribute of that id, or null.
+  const TXmlAttribute* Find(int id) const {
+    for (int i = 0; i < m_count; ++i) {
+      if (m_entries[i].id == id) return m_entries[i].attribute;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct TEntry {
+    int id;
+    const TXmlAttribute* attribute;
+  };
+  static constexpr int kInline = 32;
+
+  TEntry m_inline[kInline];
+  std::vector<TEntry> m_more;
+  TEntry* m_entries = m_inline;
+  int m_count = 0;
+};
+
+int IntAttribute(const TNodeAttributes& attributes, int id, int missing) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : missing;
 }
 
-bool BoolAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+bool BoolAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a && ParseBoolText(a->value(), a->value() + a->value_size());
 }
 
-float FloatAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+float FloatAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   return a ? std::strtof(a->value(), nullptr) : 0.0f;
 }
 
-TUtf8Buffer TextAttribute(const TXmlNode* node, int id) {
-  const TXmlAttribute* a = FindAttribute(node, id);
+TUtf8Buffer TextAttribute(const TNodeAttributes& attributes, int id) {
+  const TXmlAttribute* a = attributes.Find(id);
   if (!a) return TUtf8Buffer();
   return TUtf8Buffer(a->value(), a->value() + a->value_size());
 }
 
-TUtf8Buffer PathAttribute(const TXmlNode* node, int id) {
-  TUtf8Buffer path = TextAttribute(node, id);
+TUtf8Buffer PathAttribute(const TNodeAttributes& attributes, int id) {
+  TUtf8Buffer path = TextAttribute(attributes, id);
   if (path.IsSet()) ToForwardSlashes(path.Data());
   return path;
 }
@@ -65,26 +171,26 @@ TUtf8Buffer PathAttribute(const TXmlNode* node, int id) {
 // A wide difference: right - left + 1 must not overflow for any ints.
 int Extent(int low, int high) { return static_cast<int>(static_cast<int64_t>(high) - low + 1); }
 
-void ReadPoint(const TXmlNode* node, TPoint& p) {
-  p.x = IntAttribute(node, XML_X, -1);
-  p.y = IntAttribute(node, XML_Y, -1);
+void ReadPoint(const TNodeAttributes& a, TPoint& p) {
+  p.x = IntAttribute(a, XML_X, -1);
+  p.y = IntAttribute(a, XML_Y, -1);
 }
 
-void ReadRect(const TXmlNode* node, TRect& r) {
-  const int top = IntAttribute(node, XML_TOP, 0);
-  const int left = IntAttribute(node, XML_LEFT, 0);
-  const int bottom = IntAttribute(node, XML_BOTTOM, 0);
-  const int right = IntAttribute(node, XML_RIGHT, 0);
+void ReadRect(const TNodeAttributes& a, TRect& r) {
+  const int top = IntAttribute(a, XML_TOP, 0);
+  const int left = IntAttribute(a, XML_LEFT, 0);
+  const int bottom = IntAttribute(a, XML_BOTTOM, 0);
+  const int right = IntAttribute(a, XML_RIGHT, 0);
   r.x = left;
   r.y = top;
   if (right >= left) r.width = Extent(left, right);
   if (bottom >= top) r.height = Extent(top, bottom);
 }
 
-void ReadSpriteHead(const TXmlNode* node, TSprite& sprite) {
-  sprite.SetName(TextAttribute(node, XML_NAME));
-  sprite.SetPause(IntAttribute(node, XML_PAUSE, 0));
-  sprite.SetPath(PathAttribute(node, XML_PATH));
+void ReadSpriteHead(const TNodeAttributes& a, TSprite& sprite) {
+  sprite.SetName(TextAttribute(a, XML_NAME));
+  sprite.SetPause(IntAttribute(a, XML_PAUSE, 0));
+  sprite.SetPath(PathAttribute(a, XML_PATH));
   sprite.SetPosition(TPoint{0, 0});
 }
 
@@ -94,11 +200,11 @@ struct TLinkAttributes {
   bool any;
 };
 
-TLinkAttributes ReadLinkAttributes(const TXmlNode* node) {
+TLinkAttributes ReadLinkAttributes(const TNodeAttributes& a) {
   TLinkAttributes l;
-  l.key = TObjectKey(IntAttribute(node, XML_ID, -1), IntAttribute(node, XML_TABLE_ID, -2));
-  l.parent = BoolAttribute(node, XML_PARENT_LINK);
-  l.any = BoolAttribute(node, XML_LINK_ANY);
+  l.key = TObjectKey(IntAttribute(a, XML_ID, -1), IntAttribute(a, XML_TABLE_ID, -2));
+  l.parent = BoolAttribute(a, XML_PARENT_LINK);
+  l.any = BoolAttribute(a, XML_LINK_ANY);
   return l;
 }
 
@@ -110,9 +216,10 @@ void SendProgress(TXMLReadContext& c, int tableIndex) {
 void SetError(TXMLReadContext& c) { c.error = true; }
 
 // Scalar fields carried as attributes of an object element.
-void ReadFieldAttributes(const TXmlNode* node, TXMLReadContext& c) {
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    const int id = XmlNameToId(a->name(), a->name_size());
+void ReadFieldAttributes(const TNodeAttributes& attributes, TXMLReadContext& c) {
+  for (int i = 0; i < attributes.Count(); ++i) {
+    const TXmlAttribute* a = attributes.At(i);
+    const int id = attributes.IdAt(i);
     if (id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED) continue;
     const TFieldDescriptor* d = id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
     if (!d) {
@@ -135,8 +242,8 @@ void RegisterLink(TXMLReadContext& c, const TLink& link) {
 }
 
 // A link field's element (the opening one or a child that overwrites it).
-void ReadLinkField(const TXmlNode* node, TXMLReadContext& c) {
-  const TLinkAttributes l = ReadLinkAttributes(node);
+void ReadLinkField(const TNodeAttributes& attributes, TXMLReadContext& c) {
+  const TLinkAttributes l = ReadLinkAttributes(attributes);
   TLink link;
   {
     TValueRef<TLink> held = ValueAsLink(c.fieldStorage);
@@ -153,26 +260,27 @@ void ReadLinkField(const TXmlNode* node, TXMLReadContext& c) {
 
 // The value carried by an element of the open field: the field's own element
 // (opening) or one of its children (an item of a list).
-void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
+void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool opening) {
   uint8_t* s = c.fieldStorage;
+  const TNodeAttributes attributes(node, id, c);
   switch (c.fieldKind) {
     case FK_POINT: {
       TValueRef<TPoint> p = ValueAsPoint(s);
-      ReadPoint(node, *p);
+      ReadPoint(attributes, *p);
       break;
     }
     case FK_RECT: {
       TValueRef<TRect> r = ValueAsRect(s);
-      ReadRect(node, *r);
+      ReadRect(attributes, *r);
       break;
     }
     case FK_LINK:
-      ReadLinkField(node, c);
+      ReadLinkField(attributes, c);
       break;
     case FK_SPRITE:
       if (opening) {
         TValueRef<TSprite> sprite = ValueAsSprite(s);
-        ReadSpriteHead(node, *sprite);
+        ReadSpriteHead(attributes, *sprite);
         c.spriteNode = node;
         c.spriteIndex = -1;
         c.state = ReadSprite;
@@ -195,14 +303,14 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
   switch (c.fieldKind) {
     case FK_RECTLIST: {
       TRect r{0, 0, 0, 0};
-      ReadRect(node, r);
+      ReadRect(attributes, r);
       ValueAsRectList(s)->PushBack(r);
       break;
     }
     case FK_SPRITELIST: {
       TValueRef<TSpriteList> list = ValueAsSpriteList(s);
       list->PushBack(TSprite());
-      ReadSpriteHead(node, (*list)[list->Size() - 1]);
+      ReadSpriteHead(attributes, (*list)[list->Size() - 1]);
       c.spriteIndex = static_cast<int>(list->Size() - 1);
       c.spriteNode = node;
       c.state = ReadSprite;
@@ -210,14 +318,15 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
     }
     case FK_POINTLIST: {
       TPoint p;
-      ReadPoint(node, p);
+      ReadPoint(attributes, p);
       ValueAsPointList(s)->PushBack(p);
       break;
     }
     case FK_STRINGLIST: {
       TUtf8Buffer text;
-      for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-        const int id = XmlNameToId(a->name(), a->name_size());
+      for (int i = 0; i < attributes.Count(); ++i) {
+        const TXmlAttribute* a = attributes.At(i);
+        const int id = attributes.IdAt(i);
         if (id == XML_TEXT || id == XML_PATH) {
           text.AssignRange(a->value(), a->value() + a->value_size());
           break;
@@ -227,16 +336,16 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
       break;
     }
     case FK_INTLIST:
-      ValueAsIntList(s)->PushBack(IntAttribute(node, XML_INT, 0));
+      ValueAsIntList(s)->PushBack(IntAttribute(attributes, XML_INT, 0));
       break;
     case FK_PATHLIST:
-      ValueAsPathList(s)->PushBack(PathAttribute(node, XML_PATH));
+      ValueAsPathList(s)->PushBack(PathAttribute(attributes, XML_PATH));
       break;
     case FK_FLOATLIST:
-      ValueAsFloatList(s)->PushBack(FloatAttribute(node, XML_FLOAT));
+      ValueAsFloatList(s)->PushBack(FloatAttribute(attributes, XML_FLOAT));
       break;
     case FK_LINKLIST: {
-      const TLinkAttributes l = ReadLinkAttributes(node);
+      const TLinkAttributes l = ReadLinkAttributes(attributes);
       TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.key, c.fieldId, l.parent);
       ValueAsLinkList(s)->PushBack(link);
       break;
@@ -244,16 +353,16 @@ void ReadFieldElement(const TXmlNode* node, TXMLReadContext& c, bool opening) {
     case FK_TEXTLIST: {
       TTextEntry entry;
       entry.languageId = -1;
-      const TXmlAttribute* text = FindAttribute(node, kTextNameId);
-      if (!text) text = FindAttribute(node, XML_TEXT_UPPER);
+      const TXmlAttribute* text = attributes.Find(kTextNameId);
+      if (!text) text = attributes.Find(XML_TEXT_UPPER);
       if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size());
-      entry.soundFile = TextAttribute(node, XML_PATH);
-      entry.languageId = IntAttribute(node, XML_INT, -1);
+      entry.soundFile = TextAttribute(attributes, XML_PATH);
+      entry.languageId = IntAttribute(attributes, XML_INT, -1);
       ValueAsTextList(s)->PushBack(std::move(entry));
       break;
     }
     case FK_BOOLLIST: {
-      const TXmlAttribute* a = FindAttribute(node, XML_VALUE);
+      const TXmlAttribute* a = attributes.Find(XML_VALUE);
       const bool value = a && a->value_size() == 1 && a->value()[0] == 'T';
       ValueAsBoolList(s)->PushBack(value);
       break;
@@ -290,13 +399,10 @@ void ReserveList(TXMLReadContext& c, int count) {
 
 void CloseField(TXMLReadContext& c) {
   if (c.fieldKind == FK_LINKLIST && c.fieldStorage && c.object) {
-    TLinkList copy;
-    {
-      TValueRef<TLinkList> list = ValueAsLinkList(c.fieldStorage);
-      copy.Assign(*list);
-    }
-    for (const TLink& link : copy) RegisterLink(c, link);
-    copy.Destroy();
+    // A look at the list without taking it over: registering a link touches
+    // only the registry's lists, never this one.
+    const TLinkList links = LoadStored<TLinkList>(c.fieldStorage);
+    for (const TLink& link : links) RegisterLink(c, link);
   }
   c.fieldNode = nullptr;
   c.fieldId = -1;
@@ -327,9 +433,10 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
     stopLevel = true;
     return;
   }
-  const TXmlAttribute* versionAttribute = FindAttribute(node, XML_VERSION);
-  const int projectType = IntAttribute(node, XML_PROJECT_TYPE, -1);
-  const int revision = IntAttribute(node, XML_REVISION, -1);
+  const TNodeAttributes attributes(node, id, c);
+  const TXmlAttribute* versionAttribute = attributes.Find(XML_VERSION);
+  const int projectType = IntAttribute(attributes, XML_PROJECT_TYPE, -1);
+  const int revision = IntAttribute(attributes, XML_REVISION, -1);
   if (!versionAttribute) {
     LOG_ERR(u"%sMissing file version.", kPrefix);
     SetError(c);
@@ -361,8 +468,9 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       SetError(c);
       c.object = nullptr;
     } else {
-      ReadFieldAttributes(node, c);
-      const int stamp = IntAttribute(node, XML_LAST_MODIFIED, -1);
+      const TNodeAttributes attributes(node, id, c);
+      ReadFieldAttributes(attributes, c);
+      const int stamp = IntAttribute(attributes, XML_LAST_MODIFIED, -1);
       if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
     }
   }
@@ -404,8 +512,9 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     refuse();
     return;
   }
-  const int tableId = IntAttribute(node, XML_TABLE_ID, -2);
-  const int versionedId = IntAttribute(node, XML_VERSIONED_ID, -1);
+  const TNodeAttributes attributes(node, id, c);
+  const int tableId = IntAttribute(attributes, XML_TABLE_ID, -2);
+  const int versionedId = IntAttribute(attributes, XML_VERSIONED_ID, -1);
   if (tableId != index) {
     LOG_ERR(u"%sTable %s has invalid identifier. Expected identifier %d but found %d.", kPrefix,
             table->GetEnumName(), index, tableId);
@@ -429,8 +538,10 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   c.objectElementId = id;
   TUtf8Buffer name;
   int objectId = -1, order = -1, stamp = -1;
-  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    const int aid = XmlNameToId(a->name(), a->name_size());
+  const TNodeAttributes attributes(node, id, c);
+  for (int i = 0; i < attributes.Count(); ++i) {
+    const TXmlAttribute* a = attributes.At(i);
+    const int aid = attributes.IdAt(i);
     const char* b = a->value();
     const char* e = b + a->value_size();
     if (aid == XML_NAME) name.AssignRange(b, e);
@@ -440,13 +551,12 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   }
   TCorvantineObject* object = nullptr;
   if (!c.isSavegame || c.table->IsSavegameOnly()) {
-    object = c.table->AddLoadedObject(objectId);
-    if (object) object->SetLoadedHeader(objectId, order, stamp, name);
+    object = c.table->AddLoadedObject(objectId, order, stamp, std::move(name));
   } else {
     object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
   }
   c.object = object;
-  if (object) ReadFieldAttributes(node, c);
+  if (object) ReadFieldAttributes(attributes, c);
   c.state = ReadFields;
 }
 
@@ -473,20 +583,21 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     c.fieldId = id;
     c.fieldKind = d->kind;
     c.fieldStorage = storage;
-    ReadFieldElement(node, c, true);
+    ReadFieldElement(node, id, c, true);
     if (IsListKind(c.fieldKind)) {
       const int children = CountChildElements(node);
       if (children > 0) ReserveList(c, children);
     }
   } else if (c.fieldStorage) {
-    ReadFieldElement(node, c, false);
+    ReadFieldElement(node, id, c, false);
   }
   return true;
 }
 
 void ReadSpriteChild(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (id == XML_POSITION) {
-    TPoint p{IntAttribute(node, XML_X, 0), IntAttribute(node, XML_Y, 0)};
+    const TNodeAttributes attributes(node, id, c);
+    TPoint p{IntAttribute(attributes, XML_X, 0), IntAttribute(attributes, XML_Y, 0)};
     if (c.spriteIndex < 0) {
       ValueAsSprite(c.fieldStorage)->SetPosition(p);
     } else {
@@ -561,11 +672,15 @@ void EndElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   }
 }
 
-// One element: returns false when the walk of this level ends.
-bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
+void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c);
+
+// One element at the place given for its name: returns false when the walk
+// of this level ends. nameId becomes the id of its name as looked up.
+bool ReadElement(const TXmlNode* node, size_t place, int& nameId, TXMLReadContext& c) {
   if (c.skip) return false;
   int id = -1;
-  if (node->type() == rapidxml::node_element) id = XmlNameToId(node->name(), node->name_size());
+  if (node->type() == rapidxml::node_element) id = ElementNameId(c, place, node);
+  nameId = id;
   if (id == -1 && c.isSavegame && c.state == ReadObjects) id = SavegameObjectName(NodeName(node));
   if (id == -1 && c.isSavegame && c.state == ReadTables) {
     int savedId = -1;
@@ -622,17 +737,36 @@ bool ReadElement(const TXmlNode* node, TXMLReadContext& c) {
 
   if (visitChildren && node->first_node()) {
     ++c.depth;
-    ReadProjectXmlNode(node->first_node(), c);
+    ReadNodes(node->first_node(), nameId, c);
     --c.depth;
   }
   EndElement(node, id, c);
   return true;
 }
 
+void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c) {
+  size_t place = TXmlNameMemo::FirstUnder(parentId);
+  for (const TXmlNode* n = node; n; n = n->next_sibling()) {
+    int nameId = -1;
+    if (!ReadElement(n, place, nameId, c)) return;
+    place = TXmlNameMemo::AfterSibling(nameId);
+  }
+}
+
 }  // namespace
 
 void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
-  for (const TXmlNode* n = node; n; n = n->next_sibling()) {
-    if (!ReadElement(n, context)) return;
+  // The outermost call keeps the names met for the whole walk; the walk
+  // rewrites link lists in place, so no remembered highest order survives it.
+  std::unique_ptr<TXmlNameMemo> names;
+  if (!context.names) {
+    names = std::make_unique<TXmlNameMemo>();
+    context.names = names.get();
+    ForgetAllLinkedOrders();
+  }
+  ReadNodes(node, -1, context);
+  if (names) {
+    context.names = nullptr;
+    ForgetAllLinkedOrders();
   }
 }

@@ -6,46 +6,6 @@
 
 #include "base/ByteOrder.h"
 
-bool TBinaryReader::Take(void* out, uint64_t count) {
-  if (m_failed || count > m_size - m_position) {
-    m_failed = true;
-    return false;
-  }
-  if (count > 0) std::memcpy(out, m_data + m_position, count);
-  m_position += count;
-  return true;
-}
-
-bool TBinaryReader::ReadByte(uint8_t& value) { return Take(&value, 1); }
-
-bool TBinaryReader::ReadInt16(int16_t& value) {
-  uint8_t b[2];
-  if (!Take(b, 2)) return false;
-  value = static_cast<int16_t>(LoadLE16(b));
-  return true;
-}
-
-bool TBinaryReader::ReadUInt32(uint32_t& value) {
-  uint8_t b[4];
-  if (!Take(b, 4)) return false;
-  value = LoadLE32(b);
-  return true;
-}
-
-bool TBinaryReader::ReadInt32(int32_t& value) {
-  uint32_t u = 0;
-  if (!ReadUInt32(u)) return false;
-  value = static_cast<int32_t>(u);
-  return true;
-}
-
-bool TBinaryReader::ReadFloat(float& value) {
-  uint32_t u = 0;
-  if (!ReadUInt32(u)) return false;
-  std::memcpy(&value, &u, 4);
-  return true;
-}
-
 bool TBinaryReader::ReadCount(int32_t& count, uint64_t minElementBytes) {
   int32_t n = 0;
   const uint64_t start = m_position;

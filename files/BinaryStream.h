@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "base/ByteOrder.h"
 #include "files/TMemoryBuffer.h"
 #include "files/TUtf8Buffer.h"
 
@@ -17,11 +19,32 @@ class TBinaryReader {
  public:
   TBinaryReader(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
 
-  bool ReadByte(uint8_t& value);
-  bool ReadInt16(int16_t& value);
-  bool ReadInt32(int32_t& value);
-  bool ReadUInt32(uint32_t& value);
-  bool ReadFloat(float& value);
+  // The element reads are inline: a project load makes millions of them.
+  bool ReadByte(uint8_t& value) { return Take(&value, 1); }
+  bool ReadInt16(int16_t& value) {
+    uint8_t b[2];
+    if (!Take(b, 2)) return false;
+    value = static_cast<int16_t>(LoadLE16(b));
+    return true;
+  }
+  bool ReadUInt32(uint32_t& value) {
+    uint8_t b[4];
+    if (!Take(b, 4)) return false;
+    value = LoadLE32(b);
+    return true;
+  }
+  bool ReadInt32(int32_t& value) {
+    uint32_t u = 0;
+    if (!ReadUInt32(u)) return false;
+    value = static_cast<int32_t>(u);
+    return true;
+  }
+  bool ReadFloat(float& value) {
+    uint32_t u = 0;
+    if (!ReadUInt32(u)) return false;
+    std::memcpy(&value, &u, 4);
+    return true;
+  }
   // A count of elements that each take at least minElementBytes: negative
   // counts and counts that cannot fit in the rest of the data fail.
   bool ReadCount(int32_t& count, uint64_t minElementBytes);
@@ -35,7 +58,15 @@ class TBinaryReader {
   void Fail() { m_failed = true; }
 
  private:
-  bool Take(void* out, uint64_t count);
+  bool Take(void* out, uint64_t count) {
+    if (m_failed || count > m_size - m_position) {
+      m_failed = true;
+      return false;
+    }
+    if (count > 0) std::memcpy(out, m_data + m_position, count);
+    m_position += count;
+    return true;
+  }
 
   const uint8_t* m_data;
   uint64_t m_size;

@@ -3,13 +3,18 @@
 #include "files/ChunkedText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/ByteOrder.h"
 #include "base/Log.h"
 
 namespace {
 
-constexpr int64_t kPlainPiece = 0x10000;  // 64 KiB reads; the buffer doubles as it fills
+constexpr int64_t kPlainPiece = 0x4000;  // 16 KiB: a read past the room the buffer has
+constexpr uint64_t kLargePiece = 0x800000;  // 8 MiB: the largest read into the buffer
+// A file length above this is not reserved at once (the buffer grows as the
+// text arrives).
+constexpr uint64_t kMaxExpectedText = 0x40000000;
 
 }  // namespace
 
@@ -59,21 +64,39 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
   }
 }
 
-bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text) {
+bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
+                   uint64_t expectedSize) {
   text.Clear();
+  // One byte of room is kept for the zero that the parser needs after the
+  // text; a text of the expected length then fills the buffer without growing
+  // it, and its end is found by a read into a small piece of its own.
+  if (expectedSize > 0 && expectedSize < kMaxExpectedText) text.Reserve(expectedSize + 1);
   for (;;) {
     const uint64_t have = text.GetLength();
-    const uint64_t want = have + kPlainPiece;
-    if (want > text.GetCapacity() && !text.Reserve(std::max<uint64_t>(want, 2 * text.GetCapacity()))) {
-      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
-      return false;
+    if (text.GetCapacity() > have + 1) {
+      const int64_t want = static_cast<int64_t>(std::min<uint64_t>(text.GetCapacity() - have - 1, kLargePiece));
+      const int64_t got = read(text.GetData() + have, want);
+      if (got < 0) {
+        LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+        return false;
+      }
+      if (got == 0) break;
+      text.SetLength(have + static_cast<uint64_t>(got));
+      continue;
     }
-    const int64_t got = read(text.GetData() + have, kPlainPiece);
+    uint8_t piece[kPlainPiece];
+    const int64_t got = read(piece, kPlainPiece);
     if (got < 0) {
       LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
       return false;
     }
     if (got == 0) break;
+    const uint64_t want = have + static_cast<uint64_t>(got) + 1;
+    if (!text.Reserve(std::max<uint64_t>(want, 2 * text.GetCapacity()))) {
+      LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
+      return false;
+    }
+    std::memcpy(text.GetData() + have, piece, static_cast<size_t>(got));
     text.SetLength(have + static_cast<uint64_t>(got));
   }
   if (scrambled && !text.ApplyPasswordScramble(password)) {

@@ -18,5 +18,10 @@ constexpr uint32_t kChunkChainEnd = 0xFFEEFFEE;
 // failure ("Invalid chunk, file is corrupt.", the two chunk-size texts, the
 // unscramble and uncompress texts).
 bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);
-// Replaces text by everything read, unscrambled when asked.
-bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);
+// Replaces text by everything read, unscrambled when asked. The buffer keeps a
+// byte of room after the text (for a parser's terminating zero). When the text
+// is expected to be about expectedSize bytes long (a file's length; 0 when not
+// known), the buffer is reserved once for it instead of growing, and read in
+// large pieces; any length still reads.
+bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
+                   uint64_t expectedSize = 0);

@@ -9,6 +9,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/Log.h"
 #include "base/platform/NativePath.h"
 
@@ -49,31 +53,116 @@ namespace {
 
 constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
-// The parser's character classes (space, element name, attribute name).
-bool IsXmlSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool IsNodeNameChar(char c) { return c != 0 && !IsXmlSpace(c) && c != '/' && c != '>' && c != '?'; }
-bool IsAttributeNameChar(char c) {
-  return c != 0 && !IsXmlSpace(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!';
+// The parser's character classes (space, element name, attribute name), as
+// one table of flag bits.
+constexpr uint8_t kSpace = 1;
+constexpr uint8_t kNodeName = 2;
+constexpr uint8_t kAttributeName = 4;
+
+constexpr bool IsXmlSpaceChar(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+struct TCharClasses {
+  uint8_t flags[256] = {};
+  constexpr TCharClasses() {
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      uint8_t f = 0;
+      if (IsXmlSpaceChar(c)) f |= kSpace;
+      if (c != 0 && !IsXmlSpaceChar(c) && c != '/' && c != '>' && c != '?') f |= kNodeName;
+      if (c != 0 && !IsXmlSpaceChar(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!') {
+        f |= kAttributeName;
+      }
+      flags[i] = f;
+    }
+  }
+};
+constexpr TCharClasses kCharClasses;
+
+bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned char>(c)] & flag) != 0; }
+
+#if defined(__SSE2__)
+// The first byte from p that ends a name: a node name ends at a zero, blank,
+// '/', '>' or '?', an attribute name also at '<', '=' or '!'. Sixteen bytes
+// are compared at a time, for every byte up to ' ' (zero, the blanks and the
+// other control characters, which are stepped over one by one) and the rest
+// of the stops. No load reaches into a page beyond the one that holds the
+// text's zero, which ends every name: the first sixteen bytes are read from p
+// only when they lie in p's page, and the loads after that are aligned (the
+// bytes of the first block before p masked off). The address sanitizer would
+// take the bytes around the text's ends that the loads see for overflows.
+template <bool kAttribute>
+__attribute__((no_sanitize("address"))) const char* FirstNameStop(const char* p) {
+  auto stops = [](__m128i v) {
+    __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+    if (kAttribute) {
+      // '<', '=', '>' and '?' are 0x3C..0x3F.
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
+                                         _mm_set1_epi8(0x3C)));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('!')));
+    } else {
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+    }
+    return static_cast<uint32_t>(_mm_movemask_epi8(m));
+  };
+  // Sixteen bytes from p when they lie in p's page: most names end there.
+  if ((reinterpret_cast<uintptr_t>(p) & 4095u) <= 4096u - 16u) {
+    const uint32_t first = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (first != 0) return p + __builtin_ctz(first);
+  }
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 15u;
+  const char* block = p - offset;
+  uint32_t mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) & (0xFFFFu << offset);
+  while (mask == 0) {
+    block += 16;
+    mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block)));
+  }
+  return block + __builtin_ctz(mask);
+}
+
+template <bool kAttribute>
+const char* SkipName(const char* p) {
+  const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
+  for (;;) {
+    p = FirstNameStop<kAttribute>(p);
+    if (!Is(*p, flag)) return p;
+    ++p;  // a control character that is not a blank
+  }
+}
+#else
+template <bool kAttribute>
+const char* SkipName(const char* p) {
+  const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
+  while (Is(*p, flag)) ++p;
+  return p;
+}
+#endif
+
+// The first c or zero from p: the runs between tags and in quoted values are
+// a few bytes long.
+const char* SkipTo(const char* p, char c) {
+  while (*p != c && *p) ++p;
+  return p;
 }
 
 // RapidXML descends once per nesting level, so a file of a few hundred
 // thousand nested elements would exhaust the stack. The formats nest a
-// handful of levels; this scan measures the depth without parsing.
+// handful of levels; this scan measures the depth without parsing, in one
+// pass that ends at the first zero, as the parser does.
 bool NestingWithin(const char* text, int limit) {
   int depth = 0;
   const char* p = text;
-  while (*p) {
-    if (*p != '<') {
-      ++p;
-      continue;
-    }
-    if (std::strncmp(p, "<!--", 4) == 0) {
+  for (;;) {
+    p = SkipTo(p, '<');
+    if (!*p) return true;
+    if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
       const char* end = std::strstr(p + 4, "-->");
       if (!end) return true;  // the parser reports the broken comment
       p = end + 3;
       continue;
     }
-    if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+    if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
       const char* end = std::strstr(p + 9, "]]>");
       if (!end) return true;
       p = end + 3;
@@ -97,18 +186,18 @@ bool NestingWithin(const char* text, int limit) {
     // may hide '>' and "/>". Anything else the parser refuses at that point,
     // so the tag counts as a level and the scan goes on after it.
     ++p;
-    while (IsNodeNameChar(*p)) ++p;
+    p = SkipName<false>(p);
     for (;;) {
-      while (IsXmlSpace(*p)) ++p;
-      if (!IsAttributeNameChar(*p)) break;
-      while (IsAttributeNameChar(*p)) ++p;
-      while (IsXmlSpace(*p)) ++p;
+      while (Is(*p, kSpace)) ++p;
+      if (!Is(*p, kAttributeName)) break;
+      p = SkipName<true>(p);
+      while (Is(*p, kSpace)) ++p;
       if (*p != '=') break;
       ++p;
-      while (IsXmlSpace(*p)) ++p;
+      while (Is(*p, kSpace)) ++p;
       if (*p != '"' && *p != '\'') break;
       const char quote = *p++;
-      while (*p && *p != quote) ++p;
+      p = SkipTo(p, quote);
       if (*p) ++p;
     }
     if (p[0] == '/' && p[1] == '>') {
@@ -118,7 +207,6 @@ bool NestingWithin(const char* text, int limit) {
     if (*p == '>') ++p;
     if (++depth > limit) return false;
   }
-  return true;
 }
 
 }  // namespace

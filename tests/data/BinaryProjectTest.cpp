@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,37 @@ TBinaryTag Tree(const std::vector<int>& thingColumns, int thingTable = 103) {
 
 bool Read(TTestRegistry& r, std::vector<uint8_t> file, bool savegame = false, TLoadPass pass = TLoadPass::All) {
   return ReadBinaryProjectBytes(r, file.data(), file.size(), savegame, pass, nullptr);
+}
+
+// A file whose first section after the game object's is the loadings table:
+// a loading "Title" of id 4 per value of its field (so from the second on, a
+// repeated id). declareScenes adds the scenes table to the tag tree, with no
+// section of its own.
+std::vector<uint8_t> LoadingsFirstFile(std::initializer_list<int> fieldValues, bool declareScenes) {
+  TPayload p;
+  TBinaryTag root(100);
+  root.Add(116).Add(kGameNumber);
+  TBinaryTag& loadings = root.Add(351);
+  for (int c : {12, 13, 14, 55, kLoadingField}) loadings.Add(c);
+  if (declareScenes) root.Add(101).Add(13);
+  WriteBinaryTagTree(p.w, root);
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(203);
+  p.w.WriteInt32(0);
+  p.w.WriteInt32(8);  // game number
+  p.w.WriteUInt32(kCbinSectionMarker);
+  p.w.WriteInt32(-1);
+  p.w.WriteInt32(static_cast<int>(fieldValues.size()));
+  for (int value : fieldValues) {
+    p.w.WriteString(TUtf8Buffer("Title"));
+    p.w.WriteInt32(4);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(value);  // the loading's field
+  }
+  return p.File();
 }
 
 }  // namespace
@@ -251,33 +283,8 @@ TEST(BinaryProjectTest, ModeZeroReadsTheLoadingsOnlyWhereTheirSectionIsFirst) {
   EXPECT_EQ(r.Table(kScenes).GetObjectCount(), 1);
 
   // A payload whose first section is the loadings: the first pass reads it.
-  TPayload p;
-  TBinaryTag root(100);
-  root.Add(116).Add(kGameNumber);
-  TBinaryTag& loadings = root.Add(351);
-  loadings.Add(12);
-  loadings.Add(13);
-  loadings.Add(14);
-  loadings.Add(55);
-  loadings.Add(kLoadingField);
-  root.Add(101).Add(13);
-  WriteBinaryTagTree(p.w, root);
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(203);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(8);  // game number
-  p.w.WriteUInt32(kCbinSectionMarker);
-  p.w.WriteInt32(-1);
-  p.w.WriteInt32(1);
-  p.w.WriteString(TUtf8Buffer("Title"));
-  p.w.WriteInt32(4);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(0);
-  p.w.WriteInt32(55);  // the loading's field
   TLoadingsRegistry first;
-  ASSERT_TRUE(Read(first, p.File(), false, TLoadPass::First));
+  ASSERT_TRUE(Read(first, LoadingsFirstFile({55}, true), false, TLoadPass::First));
   TCorvantineObject* title = first.FindObject(TObjectKey(4, kLoadingsTableIndex));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetInt(kLoadingField), 55);
@@ -351,4 +358,78 @@ TEST(BinaryProjectTest, AnOlderVersionSwitchesTheSchemaAndFillsTheExtraBlock) {
   EXPECT_EQ(thing->GetInt(kThingNumber), 8);
   r.ReleaseExtraBlocks();
   EXPECT_FALSE(thing->HasExtraBlock());
+}
+
+// A project file repeating an object id: the second object is refused with
+// the XML reader's line (its values are read and dropped), not merged into
+// the first. The Rest pass of a start-up load fills the loading screens that
+// the First pass made once more (without a second refusal or a second set of
+// back-links); a savegame still fills the project's object as often as it
+// names it.
+TEST(BinaryProjectTest, ARepeatedObjectIdIsRefusedOutsideSavegames) {
+  auto writeThings = [](TPayload& p) {
+    WriteBinaryTagTree(p.w, Tree({13, 14, kThingNumber, kThingTarget}));
+    p.w.WriteUInt32(kCbinSectionMarker);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(203);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(5);  // the game's number
+    p.w.WriteUInt32(kCbinSectionMarker);
+    p.w.WriteInt32(-1);
+    p.w.WriteInt32(3);
+    for (int number : {11, 22}) {
+      p.w.WriteInt32(4);  // the same id twice
+      p.w.WriteInt32(number);
+      p.w.WriteInt32(number);
+      p.w.WriteInt32(9);  // a link to thing 9, from each
+      p.w.WriteInt32(kThings);
+      p.w.WriteByte(0);
+      p.w.WriteByte(0);
+    }
+    p.w.WriteInt32(9);
+    p.w.WriteInt32(0);
+    p.w.WriteInt32(33);
+    p.w.WriteInt32(-1);
+    p.w.WriteInt32(-1);
+    p.w.WriteByte(0);
+    p.w.WriteByte(0);
+  };
+  {
+    TPayload p;
+    writeThings(p);
+    TTestRegistry r;
+    TLogCapture log(LOG_ERROR);
+    ASSERT_TRUE(Read(r, p.File()));
+    EXPECT_EQ(log.Count("Refused object with duplicate id 4 in table 1"), 1);
+    EXPECT_EQ(r.Table(kThings).GetObjectCount(), 2);
+    TCorvantineObject* four = r.FindObject(TObjectKey(4, kThings));
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->GetInt(kThingNumber), 11);
+    EXPECT_EQ(four->GetOrder(), 11);
+    EXPECT_EQ(r.FindObject(TObjectKey(9, kThings))->GetInt(kThingNumber), 33);  // read after the refused one
+    EXPECT_EQ(r.GetAllBackLinks().size(), 1u);
+  }
+  {
+    TPayload p;
+    writeThings(p);
+    TTestRegistry r;
+    TCorvantineObject* four = r.Table(kThings).InsertObject(TObjectKey(4, kThings), 0);
+    TLogCapture log(LOG_ERROR);
+    ASSERT_TRUE(Read(r, p.File(), true));
+    EXPECT_EQ(log.Count("Refused"), 0);
+    EXPECT_EQ(four->GetInt(kThingNumber), 22);  // filled by both rows, the last one last
+  }
+
+  // A loadings section that comes first, with a repeated id, read in two passes.
+  TLoadingsRegistry r;
+  TLogCapture log(LOG_ERROR);
+  const std::vector<uint8_t> file = LoadingsFirstFile({55, 66}, false);
+  ASSERT_TRUE(Read(r, file, false, TLoadPass::First));
+  EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
+  EXPECT_EQ(log.Count("Refused object with duplicate id 4 in table 21"), 1);
+  ASSERT_TRUE(ReadBinaryProjectBytes(r, nullptr, 0, false, TLoadPass::Rest, nullptr));
+  EXPECT_EQ(r.Table(kLoadingsTableIndex).GetObjectCount(), 1);
+  EXPECT_EQ(log.Count("Refused"), 1);
+  EXPECT_EQ(r.FindObject(TObjectKey(4, kLoadingsTableIndex))->GetInt(kLoadingField), 55);
 }

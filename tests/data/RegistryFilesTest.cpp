@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ProjectFilesTestSupport.h"
 #include "data/BinaryProject.h"
@@ -172,6 +173,180 @@ TEST(RegistryFilesTest, ParentLinksThatWouldCloseACycleAreRefused) {
   EXPECT_TRUE(a->GetParentKey().IsEmpty());
   EXPECT_EQ(log.Count("it would close a cycle of parents"), 2);
   EXPECT_TRUE(r.GetPendingParents().empty());
+}
+
+namespace {
+
+// SetupParents as a plain walk from each entry's parent, for comparison.
+void PlainSetupParents(TCorvantine& r, std::vector<TPendingParent> entries, std::vector<size_t>& refused) {
+  constexpr int kMaxDepth = 256;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TPendingParent& entry = entries[i];
+    TCorvantineObject* child = r.FindObject(entry.child);
+    if (!child || child->IsEmpty()) continue;
+    bool refuse = entry.parent == entry.child;
+    TObjectKey key = entry.parent;
+    for (int depth = 0; !refuse && !key.IsEmpty(); ++depth) {
+      if (depth >= kMaxDepth) {
+        refuse = true;
+        break;
+      }
+      const TCorvantineObject* ancestor = r.FindObject(key);
+      if (!ancestor) break;
+      key = ancestor->GetParentKey();
+      if (key == entry.child) refuse = true;
+    }
+    if (refuse) {
+      refused.push_back(i);
+      continue;
+    }
+    child->SetParentKey(entry.parent);
+    child->SetParentFieldId(entry.fieldId);
+  }
+}
+
+std::string Parents(TTestRegistry& r) {
+  std::string out;
+  for (int t : {kScenes, kThings}) {
+    for (int i = 0; i < r.Table(t).GetObjectCount(); ++i) {
+      TCorvantineObject* o = nullptr;
+      r.Table(t).GetObjectAt(i, o);
+      out += std::to_string(o->GetParentKey().objectId) + "," + std::to_string(o->GetParentKey().tableIndex) + "/" +
+             std::to_string(o->GetParentFieldId()) + " ";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Children looked up first, walks reused for a run of one parent and taken
+// over from the last walk where they meet it: the parents set and the links
+// refused are those of a plain walk per entry, over random forests with
+// repeated children, cycles, missing objects, parents set before the load
+// and chains longer than the depth limit.
+TEST(RegistryFilesTest, SetupParentsAgreesWithAPlainWalkPerEntry) {
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  for (int round = 0; round < 30; ++round) {
+    TTestRegistry plain;
+    TTestRegistry fast;
+    const bool deep = round % 5 == 4;
+    const int things = deep ? 300 : 20 + static_cast<int>(next() % 300);
+    for (TTestRegistry* r : {&plain, &fast}) {
+      for (int i = 0; i < 5; ++i) r->New(kScenes);
+      for (int i = 0; i < things; ++i) r->New(kThings);
+    }
+    auto randomKey = [&]() {
+      const uint32_t pick = next() % 100;
+      if (pick < 3) return TObjectKey(1, -1);                                  // the game
+      if (pick < 5) return TObjectKey(things + 7, kThings);                    // no object
+      if (pick < 15) return TObjectKey(static_cast<int>(next() % 5), kScenes);
+      return TObjectKey(static_cast<int>(next() % static_cast<uint32_t>(things)), kThings);
+    };
+    // Parents a savegame's project would have set already.
+    for (int i = 0; i < things / 4; ++i) {
+      const TObjectKey child(static_cast<int>(next() % static_cast<uint32_t>(things)), kThings);
+      const TObjectKey parent = randomKey();
+      for (TTestRegistry* r : {&plain, &fast}) r->FindObject(child)->SetParentKey(parent);
+    }
+    // A chain deeper than the limit in some rounds, and entries under its
+    // links one after another across the limit, each walk meeting the last.
+    std::vector<TPendingParent> entries;
+    if (deep) {
+      for (int i = 1; i < 265; ++i) {
+        for (TTestRegistry* r : {&plain, &fast}) {
+          r->FindObject(TObjectKey(i, kThings))->SetParentKey(TObjectKey(i - 1, kThings));
+        }
+      }
+      for (int i = 248; i < 265; ++i) entries.push_back({TObjectKey(i, kThings), TObjectKey(280 + i % 17, kThings), 1});
+    }
+    // Runs of children per parent, as a reader registers them.
+    while (entries.size() < static_cast<size_t>(things) * 2) {
+      const TObjectKey parent = randomKey();
+      const int run = 1 + static_cast<int>(next() % 6);
+      for (int k = 0; k < run; ++k) entries.push_back({parent, randomKey(), kThingParts});
+    }
+    std::vector<size_t> refusedPlain;
+    PlainSetupParents(plain, entries, refusedPlain);
+    for (const TPendingParent& e : entries) fast.AddPendingParent(e.parent, e.child, e.fieldId);
+    TLogCapture log(LOG_ERROR);
+    fast.SetupParents();
+    ASSERT_EQ(Parents(fast), Parents(plain)) << "round " << round;
+    EXPECT_EQ(log.Count("it would close a cycle of parents"), static_cast<int>(refusedPlain.size())) << round;
+  }
+}
+
+// The back-links are put in order by a radix sort of their targets; the
+// result is the comparison sort's, for targets of a few tables and close
+// ids, of far apart ids, and of any ints.
+TEST(RegistryFilesTest, SortLinksGivesTheOrderOfTheComparison) {
+  uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  for (int round = 0; round < 12; ++round) {
+    TTestRegistry r;
+    const size_t count = round % 3 == 0 ? 100 : 600 + next() % 3000;
+    for (size_t i = 0; i < count; ++i) {
+      TObjectKey target;
+      TObjectKey source(static_cast<int>(next() % 50), static_cast<int>(next() % 3));
+      switch (round % 4) {
+        case 0:
+        case 1: target = TObjectKey(static_cast<int>(next() % 2000), static_cast<int>(next() % 4)); break;
+        case 2: target = TObjectKey(static_cast<int>(next() % 8), static_cast<int>(next() % 2)); break;
+        default: target = TObjectKey(static_cast<int>(next()), static_cast<int>(next() % 7) - 3); break;
+      }
+      r.AddBackLink(source, target, 600 + static_cast<int>(next() % 4), false);
+      if (next() % 10 == 0) r.AddBackLink(source, target, 601, false);  // repeats
+    }
+    std::vector<TBackLink> expected = r.GetAllBackLinks();
+    std::stable_sort(expected.begin(), expected.end(), BackLinkLess);
+    r.SortLinks();
+    const std::vector<TBackLink>& sorted = r.GetAllBackLinks();
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      ASSERT_TRUE(sorted[i].source == expected[i].source && sorted[i].target == expected[i].target &&
+                  sorted[i].fieldId == expected[i].fieldId)
+          << "round " << round << " at " << i;
+    }
+  }
+}
+
+// Loaded objects live in their registry's object pool: removed one by one,
+// left to the registry's end, or held by handles past it (which then read as
+// empty), each gives its memory back once (the sanitizer build checks).
+TEST(RegistryFilesTest, LoadedObjectsMayLeaveInAnyOrderAndOutliveTheirRegistry) {
+  TTestRegistry source;
+  Populate(source);
+  for (int i = 0; i < 3000; ++i) source.New(kValues)->SetInt(kValueInt, i);
+  TTempFolder dir;
+  for (const char* name : {"game.ceb", "game.xml"}) {
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr)) << name;
+    std::vector<TCorObjRef> held;
+    {
+      TTestRegistry loaded;
+      ASSERT_TRUE(loaded.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr,
+                                  nullptr));
+      ASSERT_EQ(loaded.Table(kValues).GetObjectCount(), 3001) << name;
+      TTable& values = loaded.Table(kValues);
+      for (int i = 0; i < 3000; i += 7) {
+        TCorvantineObject* value = nullptr;
+        ASSERT_TRUE(values.GetObjectAt(i, value));
+        held.emplace_back(value);
+      }
+      // Every third one leaves now, the rest with the registry.
+      std::vector<TCorObjRef> all;
+      values.GetObjects(all, false);
+      for (size_t i = 0; i < all.size(); i += 3) loaded.RemoveObject(all[i].Get(), TRemoveFlags::Release);
+      EXPECT_EQ(values.GetObjectCount(), 3001 - static_cast<int>((all.size() + 2) / 3));
+    }
+    for (const TCorObjRef& ref : held) EXPECT_TRUE(ref.IsEmpty()) << name;
+  }
 }
 
 TEST(RegistryFilesTest, SaveToStringOfARegistryWithoutGameObjectIsEmpty) {

@@ -295,3 +295,161 @@ TEST_F(TTableTest, InsertionsAndRemovalsAnywhereInALargeTableKeepTheIndexInSync)
   }
   EXPECT_EQ(log.Count("not in sync"), 0);
 }
+
+// Removals leave holes that later reads close: in any order of removals, with
+// reads by position, by id and in order between them, the table answers as a
+// plain sorted list of the remaining objects does.
+TEST_F(TTableTest, RemovalsInAnyOrderAnswerAsAPlainSortedList) {
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 4; ++round) {
+    std::vector<int> model;  // ascending ids, as the list should hold them
+    for (int i = 0; i < 600; ++i) model.push_back(m_registry.New(kThings)->GetKey().objectId);
+    std::vector<int> order = model;
+    if (round == 1) std::reverse(order.begin(), order.end());
+    if (round >= 2) {
+      for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
+    }
+    for (size_t step = 0; step < order.size(); ++step) {
+      const int id = order[step];
+      ASSERT_TRUE(m_things.RemoveObject(m_things.FindObject(TObjectKey(id, kThings)), true)) << id;
+      model.erase(std::find(model.begin(), model.end(), id));
+      ASSERT_EQ(m_things.GetObjectCount(), static_cast<int>(model.size()));
+      EXPECT_EQ(m_things.FindObject(TObjectKey(id, kThings)), nullptr);
+      // Now and then a read by position, by id or in order, which closes the holes.
+      if (model.empty() || next() % 7 != 0) continue;
+      const size_t at = next() % model.size();
+      TCorvantineObject* object = nullptr;
+      ASSERT_TRUE(m_things.GetObjectAt(static_cast<int>(at), object));
+      EXPECT_EQ(object->GetKey().objectId, model[at]);
+      int position = -1;
+      EXPECT_TRUE(m_things.FindPositionById(TObjectKey(model[at], kThings), position));
+      EXPECT_EQ(position, static_cast<int>(at));
+      if (next() % 3 == 0) {
+        std::vector<TCorObjRef> all;
+        m_things.GetObjects(all, false);
+        ASSERT_EQ(all.size(), model.size());
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].GetKey().objectId, model[i]);
+      }
+    }
+    EXPECT_EQ(m_things.GetObjectCount(), 0);
+    // Ids keep counting on; the emptied table takes new objects at its end.
+    TCorvantineObject* after = m_registry.New(kThings);
+    TCorvantineObject* at = nullptr;
+    ASSERT_TRUE(m_things.GetObjectAt(0, at));
+    EXPECT_EQ(at, after);
+    EXPECT_TRUE(m_things.RemoveObject(after, true));
+  }
+}
+
+// The highest order of a link list is remembered per list; whatever happens
+// to the list, its targets and the tables in between, GetMaxLinkedOrder and
+// the order of a new child are what a walk over the siblings gives.
+TEST_F(TTableTest, RememberedHighestOrdersMatchTheWalkOverTheSiblings) {
+  TLogCapture log(LOG_MAX);
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  TCorvantineObject* scene = m_registry.New(kScenes, m_registry.GetGameObject(), kGameScenes);
+  TCorvantineObject* keeper = m_registry.New(kThings);  // holds ordinary links in a list
+  const TObjectKey sceneKey = scene->GetKey();
+  const TObjectKey keeperKey = keeper->GetKey();
+  auto walk = [this](const TObjectKey& key, int field) {
+    TCorvantineObject* parent = m_registry.FindObject(key);
+    std::vector<TCorObjRef> linked;
+    parent->GetLinks(field, TLinkOrder::Stored, linked);
+    int highest = -1;
+    for (const TCorObjRef& ref : linked) highest = std::max(highest, ref.Get()->GetOrder());
+    return highest;
+  };
+  auto randomThing = [&]() -> TCorvantineObject* {
+    const int count = m_things.GetObjectCount();
+    TCorvantineObject* object = nullptr;
+    m_things.GetObjectAt(static_cast<int>(next() % static_cast<uint32_t>(count)), object);
+    return object;
+  };
+  std::vector<int> removedIds;
+  for (int step = 0; step < 1500; ++step) {
+    TCorvantineObject* s = m_registry.FindObject(sceneKey);
+    TCorvantineObject* k = m_registry.FindObject(keeperKey);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(k, nullptr);
+    switch (next() % 12) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: {  // a new child: its order is one above the walk's highest
+        const int expected = walk(sceneKey, kSceneThings) + 1;
+        TCorvantineObject* child = m_registry.New(kThings, s, kSceneThings);
+        EXPECT_EQ(child->GetOrder(), expected) << "step " << step;
+        break;
+      }
+      case 4: {  // a child leaves with its link
+        std::vector<TCorObjRef> children;
+        if (!s->GetLinks(kSceneThings, TLinkOrder::Stored, children)) break;
+        TCorvantineObject* child = children[next() % children.size()].Get();
+        removedIds.push_back(child->GetKey().objectId);
+        m_registry.RemoveObject(child, TRemoveFlags::Release);
+        break;
+      }
+      case 5: {  // a child, often the one of the highest order, leaves its table only:
+                 // its link now names no object
+        std::vector<TCorObjRef> children;
+        if (!s->GetLinks(kSceneThings, TLinkOrder::ByOrder, children)) break;
+        TCorvantineObject* child =
+            next() % 2 ? children.back().Get() : children[next() % children.size()].Get();
+        if (child == k) break;
+        removedIds.push_back(child->GetKey().objectId);
+        m_things.RemoveObject(child, true);
+        break;
+      }
+      case 6:  // an order set from outside
+        if (TCorvantineObject* t = randomThing()) t->SetOrder(static_cast<int>(next() % 5000) - 100);
+        break;
+      case 7: {  // sibling moves
+        std::vector<TCorObjRef> children;
+        if (!s->GetLinks(kSceneThings, TLinkOrder::Stored, children)) break;
+        children[next() % children.size()].Get()->Move(static_cast<TMoveKind>(next() % 4));
+        break;
+      }
+      case 8:  // ordinary links come and go in another list
+        if (TCorvantineObject* t = randomThing()) {
+          if (t != k && next() % 2) {
+            k->SetLink(kThingFriends, t->GetKey(), false);
+          } else {
+            k->RemoveLink(kThingFriends, t->GetKey(), TRemoveFlags::None);
+          }
+        }
+        break;
+      case 9:  // a removed object's id is taken again, with any order
+        if (!removedIds.empty()) {
+          const int id = removedIds[next() % removedIds.size()];
+          m_things.InsertObject(TObjectKey(id, kThings), static_cast<int>(next() % 6000));
+        }
+        break;
+      case 10: {  // the link to the friend of the highest order goes, the friend stays
+        std::vector<TCorObjRef> friends;
+        if (next() % 8 == 0) {
+          k->ClearLinks(kThingFriends);
+        } else if (k->GetLinks(kThingFriends, TLinkOrder::ByOrder, friends)) {
+          k->RemoveLink(kThingFriends, friends.back().GetKey(), TRemoveFlags::None);
+        }
+        break;
+      }
+      default: {  // a list copied over another
+        TCorvantineObject* t = randomThing();
+        if (t && t != k && next() % 4 == 0) k->CopyFrom(*t, false);
+        break;
+      }
+    }
+    ASSERT_EQ(m_registry.FindObject(sceneKey)->GetMaxLinkedOrder(kSceneThings), walk(sceneKey, kSceneThings))
+        << "step " << step;
+    ASSERT_EQ(m_registry.FindObject(keeperKey)->GetMaxLinkedOrder(kThingFriends), walk(keeperKey, kThingFriends))
+        << "step " << step;
+  }
+}

@@ -233,3 +233,52 @@ TEST(XmlProjectReaderTest, ClipboardTextIsReadAsAProject) {
   EXPECT_FALSE(LoadClipboardXml(r, u"<CorvantineAdventure"));
   EXPECT_TRUE(log.Contains("Failed to read buffer from clipboard. Error: ")) << log.Text();
 }
+
+// The reader compares each name with the one met at its place last time
+// (after the same sibling, under the same parent, after the same attribute):
+// objects whose attributes and field elements come in other orders, under
+// names of equal length, or with names it does not know, read as they say.
+TEST(XmlProjectReaderTest, NamesThatChangeFromObjectToObjectReadAsTheySay) {
+  uint32_t seed = 31;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  std::string scenes;
+  struct TExpected {
+    int number;
+    bool flag;
+    int x;
+    int y;
+  };
+  std::vector<TExpected> expected;
+  for (int id = 0; id < 60; ++id) {
+    const TExpected e{static_cast<int>(next() % 1000), next() % 2 == 0, static_cast<int>(next() % 50),
+                      static_cast<int>(next() % 50)};
+    expected.push_back(e);
+    std::vector<std::string> attributes = {"T603=\"" + std::to_string(e.number) + "\"",
+                                           std::string("T602=\"") + (e.flag ? "T" : "F") + "\"",
+                                           "id=\"" + std::to_string(id) + "\""};
+    if (next() % 3 == 0) attributes.push_back("T607x=\"1\"");  // no such name: passed over
+    for (size_t i = attributes.size(); i > 1; --i) std::swap(attributes[i - 1], attributes[next() % i]);
+    std::vector<std::string> fields = {"<T614 x=\"" + std::to_string(e.x) + "\" y=\"" + std::to_string(e.y) + "\"/>",
+                                       "<T615 top=\"1\" left=\"2\" bottom=\"3\" right=\"4\"/>"};
+    if (next() % 2) std::swap(fields[0], fields[1]);
+    std::string scene = "<Scene";
+    for (const std::string& a : attributes) scene += " " + a;
+    scene += ">" + fields[0] + fields[1] + "</Scene>";
+    scenes += scene;
+  }
+  TTestRegistry r;
+  TLogCapture log(LOG_ERROR);
+  ASSERT_TRUE(Load(r, Project(Scenes(scenes)))) << log.Text();
+  for (int id = 0; id < 60; ++id) {
+    TCorvantineObject* scene = r.FindObject(TObjectKey(id, kScenes));
+    ASSERT_NE(scene, nullptr) << id;
+    EXPECT_EQ(scene->GetInt(kInt), expected[static_cast<size_t>(id)].number) << id;
+    EXPECT_EQ(scene->GetBool(kBool), expected[static_cast<size_t>(id)].flag) << id;
+    EXPECT_EQ(scene->GetPoint(kPoint), (TPoint{expected[static_cast<size_t>(id)].x, expected[static_cast<size_t>(id)].y}))
+        << id;
+    EXPECT_EQ(scene->GetRect(kRect), (TRect{2, 1, 3, 3})) << id;
+  }
+}

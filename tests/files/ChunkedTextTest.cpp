@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,4 +128,32 @@ TEST(ChunkedTextTest, PlainTextIsReadWholeAndUnscrambled) {
   TMemoryBuffer text;
   ASSERT_TRUE(ReadPlainText(MakeMemoryByteSource(scrambled.GetData(), scrambled.GetLength()), true, u"pw", text));
   EXPECT_EQ(AsString(text), xml);
+}
+
+// With the length the text is expected to have (a file's), right or wrong,
+// and reads that stop short of what was asked, the same bytes arrive, with a
+// byte of room left after them for the parser's zero.
+TEST(ChunkedTextTest, PlainTextReadsTheSameWhateverLengthWasExpected) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+  const uint64_t size = text.size();
+  for (uint64_t expected : {uint64_t{0}, size, size - 1, size + 1, size / 3, size * 4, uint64_t{1}}) {
+    for (int64_t step : {int64_t{0}, int64_t{999}}) {
+      uint64_t at = 0;
+      TByteReadFn read = [&](void* buffer, int64_t count) -> int64_t {
+        const int64_t n = std::min<int64_t>(step > 0 ? std::min(count, step) : count, static_cast<int64_t>(size - at));
+        std::memcpy(buffer, text.data() + at, static_cast<size_t>(n));
+        at += static_cast<uint64_t>(n);
+        return n;
+      };
+      TMemoryBuffer out;
+      ASSERT_TRUE(ReadPlainText(read, false, WString(), out, expected)) << expected;
+      EXPECT_EQ(AsString(out), text) << expected << " " << step;
+      EXPECT_GT(out.GetCapacity(), out.GetLength()) << expected << " " << step;
+    }
+  }
+  // A failing read is a failure.
+  TMemoryBuffer out;
+  TByteReadFn broken = [](void*, int64_t) -> int64_t { return -1; };
+  EXPECT_FALSE(ReadPlainText(broken, false, WString(), out, 100));
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "base/Log.h"
 
@@ -78,3 +81,46 @@ TEST_F(XmlNamesTest, OutOfOrderRegistrationFails) {
 }
 
 }  // namespace
+
+// Every registered name, of any length, is found; names that differ from one
+// in a single byte (at the ends, in the middle of a long name, or one byte
+// longer or shorter) find only a name registered so, as a plain map gives it.
+TEST_F(XmlNamesTest, LookupsAgreeWithAPlainMapOfTheRegisteredNames) {
+  static std::vector<std::string> texts;  // registered names are not copied
+  texts.clear();
+  texts.reserve(400);
+  for (int length = 1; length <= 40; ++length) {
+    for (int variant = 0; variant < 8; ++variant) {
+      std::string name(static_cast<size_t>(length), 'a');
+      for (int i = 0; i < length; ++i) name[static_cast<size_t>(i)] = static_cast<char>('A' + (i * 7 + variant) % 26);
+      texts.push_back(name);
+    }
+  }
+  std::map<std::string, int> plain;
+  for (int id = 1; id <= RegisteredXmlNameCount(); ++id) plain[GetXmlName(id)] = id;
+  int id = RegisteredXmlNameCount() + 1;
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(AddXMLName(text.c_str(), id));
+    plain[text] = id++;
+  }
+  auto expected = [&plain](const std::string& name) {
+    if (name.size() >= 3 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9') return 0;  // numeric: not compared
+    auto it = plain.find(name);
+    return it == plain.end() ? -1 : it->second;
+  };
+  for (const auto& [name, wanted] : plain) {
+    EXPECT_EQ(XmlNameToId(name.data(), name.size()), wanted) << name;
+    std::vector<std::string> near = {name + "x", name.substr(0, name.size() - 1)};
+    for (size_t at : {size_t{0}, name.size() / 2, name.size() - 1}) {
+      std::string changed = name;
+      changed[at] = static_cast<char>(changed[at] ^ 0x20);
+      near.push_back(changed);
+    }
+    for (const std::string& other : near) {
+      const int e = expected(other);
+      if (e == 0) continue;
+      EXPECT_EQ(XmlNameToId(other.data(), other.size()), e) << other;
+    }
+  }
+}
+

@@ -129,6 +129,122 @@ TEST(XmlReadingTest, DeepNestingIsRefusedNotRecursedInto) {
   EXPECT_TRUE(ParseXmlInPlace(ok, wide.data()));
 }
 
+namespace {
+
+// The nesting scan in its plain form, a byte at a time, for comparison.
+bool PlainNestingWithin(const char* text, int limit) {
+  auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  auto nodeNameChar = [&](char c) { return c != 0 && !space(c) && c != '/' && c != '>' && c != '?'; };
+  auto attributeNameChar = [&](char c) {
+    return c != 0 && !space(c) && c != '/' && c != '<' && c != '>' && c != '=' && c != '?' && c != '!';
+  };
+  int depth = 0;
+  const char* p = text;
+  while (*p) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    if (std::strncmp(p, "<!--", 4) == 0) {
+      const char* end = std::strstr(p + 4, "-->");
+      if (!end) return true;
+      p = end + 3;
+      continue;
+    }
+    if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+      const char* end = std::strstr(p + 9, "]]>");
+      if (!end) return true;
+      p = end + 3;
+      continue;
+    }
+    if (p[1] == '!' || p[1] == '?') {
+      const char* end = std::strchr(p + 2, '>');
+      if (!end) return true;
+      p = end + 1;
+      continue;
+    }
+    if (p[1] == '/') {
+      if (depth > 0) --depth;
+      const char* end = std::strchr(p + 2, '>');
+      if (!end) return true;
+      p = end + 1;
+      continue;
+    }
+    ++p;
+    while (nodeNameChar(*p)) ++p;
+    for (;;) {
+      while (space(*p)) ++p;
+      if (!attributeNameChar(*p)) break;
+      while (attributeNameChar(*p)) ++p;
+      while (space(*p)) ++p;
+      if (*p != '=') break;
+      ++p;
+      while (space(*p)) ++p;
+      if (*p != '"' && *p != '\'') break;
+      const char quote = *p++;
+      while (*p && *p != quote) ++p;
+      if (*p) ++p;
+    }
+    if (p[0] == '/' && p[1] == '>') {
+      p += 2;
+      continue;
+    }
+    if (*p == '>') ++p;
+    if (++depth > limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The scan that guards the parser's recursion takes names sixteen bytes at a
+// time; on documents built from pieces that open, close, hide or fake levels
+// (long and short names, control characters, quotes in names and values,
+// comments, sections, instructions), around the limit, it refuses exactly
+// what the plain scan refuses.
+TEST(XmlReadingTest, TheNestingGuardAgreesWithThePlainScan) {
+  const char* pieces[] = {
+      "<a>", "<Element_With_A_Long_Name_Of_Many_Bytes>", "<a b=\"1\">", "<a b=\"x>\" c='/>'>", "<a/>",
+      "<a b=\"2\"/>", "</a>", "</LongName>", "<!-- <a> -->", "<![CDATA[<a><a>]]>", "<?pi <a> ?>", "<!DOCTYPE x>",
+      "<a b c>", "<a/b/>", "<a\x01b c\x02d=\"v\">", "<a b\"=\"c\">", "<a = \"v\" >", "<a\tb\n=\r'v'\t>",
+      "<ThisAttributeNameIsLong_0123456789 ThisAttributeNameIsLong_0123456789=\"z\">", "text ", "\n\t\t",
+      "<a b='<a>'>", "<a b=\"\" c=\"\"/>", "<a!b>", "<a?>", "<a b=c>", "<", "<!", "<!-",
+      // A stop in an attribute name ends the tag there, so the '<' in the
+      // would-be value counts; a control character does not stop the name.
+      "<a b!=\"<c>\">", "<a b?=\"<c>\">", "<a b/=\"<c>\">", "<a b<=\"<c>\">", "<a b\x01=\"<c>\">",
+      "<a LongAttributeName\x1f_With_More=\"<c>\">", "<a\"b=\"<c>\">", "<a=b c=\"<c>\">", "<ab\x05c d=\"<c>\">",
+      "<a?/>", "<a>/>", "<ElementNameOfSeventeen?/>", "<a\x01/>",
+  };
+  const int count = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int refused = 0;
+  for (int round = 0; round < 240; ++round) {
+    std::string text;
+    // Mostly openers, so that the depth wanders about the limit.
+    const int length = 900 + static_cast<int>(next() % 600);
+    for (int i = 0; i < length; ++i) {
+      const int pick = static_cast<int>(next() % 100);
+      text += pick < 55 ? "<a>" : pieces[next() % static_cast<uint32_t>(count)];
+    }
+    const bool within = PlainNestingWithin(text.c_str(), kMaxXmlNesting);
+    TXmlDocument doc;
+    std::string error;
+    long offset = 0;
+    std::string copy = text;
+    const bool parsed = ParseXmlInPlace(doc, copy.data(), &error, &offset);
+    const bool refusedForDepth = !parsed && offset == -1 && error == "elements nested too deeply";
+    ASSERT_EQ(refusedForDepth, !within) << "round " << round;
+    refused += refusedForDepth ? 1 : 0;
+  }
+  // Both outcomes were met often.
+  EXPECT_GT(refused, 30);
+  EXPECT_LT(refused, 210);
+}
+
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
   EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
   int saved = gLogLevel;
