@@ -17,7 +17,8 @@
 //   N value Game <Field>            the game object's field
 //   N value <Table>:<Name> <Field>  a named row's field (Scenes:Hall ...)
 //   N lua <global>                  a Lua global
-//   N file <path>                   whether the game's files hold it
+//   N file <path>                   whether the game's files hold it (a
+//                                   missing file is also an error line)
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N key <SDL key name>            a key pressed and released
 //   N screenshot <file.png>         the frame as painted, as PNG
