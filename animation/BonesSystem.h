@@ -17,4 +17,10 @@ class BonesSystem {
   virtual float GetAnimationDuration(int handle) = 0;
   // Marks the handle free (nothing for -1 or a handle out of range).
   virtual void ReleaseHandle(int handle) = 0;
+  // Shows the named attachment in the named slot of the skeleton (UTF-8
+  // names); a system without slots does nothing.
+  virtual void SetAttachment(const char* slot, const char* attachment) {
+    (void)slot;
+    (void)attachment;
+  }
 };

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "GLBenchSupport.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
@@ -66,23 +67,8 @@ uint32_t BenchClock() { return g_now; }
 
 struct TParticlesBench {
   TParticlesBench() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window = SDL_CreateWindow("bench", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return;
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
-    g_window = window;
-    g_glContext = context;
-    device = std::make_unique<TGraphicsSubSystemGL>();
-    gGraphicsSubSystem = device.get();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(kSide, kSide);
-    TRect viewport;
-    if (!renderer->Init(TPoint(kSide, kSide), render, viewport)) return;
+    if (!gl.ready) return;
+    TGraphicsSubSystemGL* device = gl.device.get();
 
     // 10000 small particles on a box, alive for good.
     SetParticleClock(&BenchClock);
@@ -151,18 +137,10 @@ struct TParticlesBench {
   ~TParticlesBench() {
     system.reset();
     SetParticleClock(nullptr);
-    g_renderer = nullptr;
-    renderer.reset();
-    device.reset();
-    gGraphicsSubSystem = nullptr;
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
   }
 
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::unique_ptr<TGraphicsSubSystemGL> device;
-  std::unique_ptr<TRenderer> renderer;
+  corv_bench::TGLBench gl{kSide};
+  TRenderer* renderer = gl.renderer.get();
   std::unique_ptr<TParticles> system;
   std::vector<float> vertices;
   GLuint program = 0;

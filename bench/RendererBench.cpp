@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "GLBenchSupport.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
@@ -57,22 +58,7 @@ void QuadVertices(int i, float* v) {
 // loop's own program, buffers and texture.
 struct TRendererBench {
   TRendererBench() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window = SDL_CreateWindow("bench", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return;
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
-    g_window = window;
-    g_glContext = context;
-    device = std::make_unique<TGraphicsSubSystemGL>();
-    gGraphicsSubSystem = device.get();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    renderer = std::make_unique<TRenderer>(options);
-    TPoint render(kSide, kSide);
-    TRect viewport;
-    if (!renderer->Init(TPoint(kSide, kSide), render, viewport)) return;
+    if (!gl.ready) return;
     const std::vector<uint8_t> pixels(size_t(64) * 64 * 4, 200);
     if (!renderer->CreateTextureFromPixels(sprite, pixels.data(), 64, 64, 4, 256, true)) return;
 
@@ -102,11 +88,6 @@ struct TRendererBench {
   }
   ~TRendererBench() {
     if (renderer != nullptr && sprite != nullptr) renderer->DestroyTexture(sprite);
-    renderer.reset();
-    device.reset();
-    gGraphicsSubSystem = nullptr;
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
   }
 
   // The bare loops draw into the renderer's target with its blend.
@@ -124,10 +105,8 @@ struct TRendererBench {
     glEnableVertexAttribArray(1);
   }
 
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::unique_ptr<TGraphicsSubSystemGL> device;
-  std::unique_ptr<TRenderer> renderer;
+  corv_bench::TGLBench gl{kSide};
+  TRenderer* renderer = gl.renderer.get();
   TRenderTexture* sprite = nullptr;
   GLuint program = 0;
   GLint colourAt = -1;

@@ -21,6 +21,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "files/TComposedFile.h"
+#include "game/GraphicsLuaRuntime.h"
 #include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
@@ -37,6 +38,8 @@
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
 #include "runtime/TextLanguages.h"
+#include "lua/api/GraphicsRuntimeHooks.h"
+#include "scene/EntityComponents.h"
 #include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"
@@ -103,6 +106,8 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
   m_textFonts = new TFontManagerTextFonts(m_fontManager);
   m_previousTextFonts = InstallTextFonts(m_textFonts);
   m_gameClientSDK = new TGameClientSDK();
+  m_graphicsRuntime = NewGraphicsLuaRuntime(*this);
+  m_previousGraphicsRuntime = InstallGraphicsRuntimeHooks(m_graphicsRuntime);
 
   InstallEntityCallbacks();
   m_gameRegistry = new TCorvantineGame();
@@ -147,6 +152,9 @@ TGameControl::~TGameControl() {
   InstallTextFonts(m_previousTextFonts);
   delete m_textFonts;
   m_textFonts = nullptr;
+  InstallGraphicsRuntimeHooks(m_previousGraphicsRuntime);
+  delete m_graphicsRuntime;
+  m_graphicsRuntime = nullptr;
   delete m_fontManager;
   m_fontManager = nullptr;
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
@@ -367,6 +375,17 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
     return m_objectUnderSetup->GetEntity();
   }
   return kNoEntity;
+}
+
+void TGameControl::SetScrollPosition(float x, float y) {
+  m_scrollX = x;
+  m_scrollY = y;
+  TGScene* scene = GetCurrentScene();
+  if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
+  if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
+    scroll->scrollX = x;
+    scroll->scrollY = y;
+  }
 }
 
 void TGameControl::RefreshShownInterfaces() {

@@ -52,6 +52,7 @@ class TFontManager;
 class TTextFonts;
 class TGameClientSDK;
 class TGameController;
+class TGraphicsRuntimeHooks;
 class TGCharacter;
 class TGInterface;
 class TGScene;
@@ -168,6 +169,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TCorObjRef GetCurrentCharacterObject() const;
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
   float GetScrollSpeed() const { return m_scrollSpeed; }
+  // Writes the first two values of the current scene's RSceneScroll and
+  // keeps the position here.
+  void SetScrollPosition(float x, float y);
+  float GetScrollX() const { return m_scrollX; }
+  float GetScrollY() const { return m_scrollY; }
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
   const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
@@ -426,8 +432,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TTextFonts* m_textFonts = nullptr;
   TTextFonts* m_previousTextFonts = nullptr;
   TGameClientSDK* m_gameClientSDK = nullptr;
+  // What the graphics table reaches of the game while the game control
+  // lives; the hooks installed before come back afterwards.
+  TGraphicsRuntimeHooks* m_graphicsRuntime = nullptr;
+  TGraphicsRuntimeHooks* m_previousGraphicsRuntime = nullptr;
   TLoadingScreenInfo m_loadingScreen;
   float m_scrollSpeed = 0.0f;
+  float m_scrollX = 0.0f;
+  float m_scrollY = 0.0f;
   bool m_holdUpdate = false;
   bool m_quitRequested = false;
   TPoint m_cursorPosition;

@@ -125,6 +125,14 @@ void TParticles::Spawn(TParticle& particle) {
   particle.y += 0.5f;
 }
 
+void TParticles::WarmUp(int steps) {
+  constexpr uint32_t kWarmUpStepMs = 16;
+  for (int i = 0; i < steps; ++i) {
+    m_lastTick = g_particleClock() - kWarmUpStepMs;
+    Update();
+  }
+}
+
 void TParticles::Update() {
   const uint32_t now = g_particleClock();
   // Unsigned: the tick's wrap-around still gives the time between; a clock

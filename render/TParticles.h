@@ -88,6 +88,9 @@ class TParticles {
 
   // One simulation step (see the top of this file).
   void Update();
+  // steps updates that each simulate 16 ms, whatever the clock says (the
+  // warm-up a script's system gets when it is made).
+  void WarmUp(int steps);
   // The live particles through transform (then the renderer's projection)
   // with the particle shader, at most 1000 per draw, each draw in the next
   // buffer of the ring; alpha multiplies every particle's. Binds the custom

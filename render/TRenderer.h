@@ -219,6 +219,7 @@ class TRenderer {
   void SetClearColor(uint32_t colour);
   // Takes effect when framebuffers are next created.
   void SetNearestNeighbor(bool nearest) { m_nearestNeighbor = nearest; }
+  bool IsNearestNeighbor() const { return m_nearestNeighbor; }
   // The tunnel transition's centres (x -1: the middle of the render area; a
   // second centre with x -1 is not used) and blur width (negative: 1 % of
   // the render width).

@@ -10,6 +10,9 @@ void PreloadAnimation(const TCorObjRef&) {}
 void UnloadAnimation(const TCorObjRef&) {}
 void AttachAnimationOwner(uint32_t) {}
 void ClearRunningAnimations() {}
+TGAnimation* FindRunningAnimation(const TCorObjRef&) { return nullptr; }
+TGAnimation* FindRunningAnimationByData(const TCorObjRef&) { return nullptr; }
+TGAnimation* AddRunningAnimationInstance(const TCorObjRef&, bool, float) { return nullptr; }
 void UpdateRunningAnimations(int) {}
 void StopAnimationsForMenu() {}
 void ContinueAnimationsAfterMenu() {}

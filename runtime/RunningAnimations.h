@@ -32,6 +32,15 @@ void UnloadAnimation(const TCorObjRef& animation);
 void AttachAnimationOwner(uint32_t entity);
 // Deletes every running animation.
 void ClearRunningAnimations();
+// The running animation, instances included, whose active copy is the
+// object; null when none.
+TGAnimation* FindRunningAnimation(const TCorObjRef& object);
+// The first running animation, instances passed over, of the data row;
+// null when none.
+TGAnimation* FindRunningAnimationByData(const TCorObjRef& object);
+// Always a new running instance of the data row, started (reverse, size
+// percent); null when it cannot start.
+TGAnimation* AddRunningAnimationInstance(const TCorObjRef& animation, bool reverse, float size);
 // Advances every running animation by elapsedMs (0: the first frames are
 // taken at once).
 void UpdateRunningAnimations(int elapsedMs);

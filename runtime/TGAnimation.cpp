@@ -7,6 +7,8 @@
 
 TRect TGAnimation::GetSkeletonBounds() const { return TRect(); }
 
+void TGAnimation::Draw(const TMatrix3&, float, int, int, TShader*) {}
+
 void TGAnimation::SetStartedByUser(bool startedByUser) {
   SetBool(SchemaId::AnimationStartedByUser, startedByUser, kSetQuiet);
 }

@@ -9,6 +9,8 @@
 
 class TModel3D;
 class TPictureIO;
+class TShader;
+struct TMatrix3;
 
 class TGAnimation : public TCAnimation {
  public:
@@ -26,4 +28,9 @@ class TGAnimation : public TCAnimation {
   // Marks an animation that a script or an action part started (it is kept
   // in savegames): AnimationStartedByUser of the active copy.
   void SetStartedByUser(bool startedByUser);
+  // Draws the current frame (picture, model or skeleton) at the animation's
+  // position through the transform; tint 0x00BBGGRR, direction -1 for the
+  // model's own, shader null for none. Drawing comes with the running
+  // animations; until then nothing is drawn.
+  void Draw(const TMatrix3& transform, float alpha, int tint, int direction, TShader* shader);
 };

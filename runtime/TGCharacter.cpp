@@ -48,6 +48,7 @@ bool TGCharacter::GiveItemTo(TGCharacter* other, const TCorObjRef& item) {
 void TGCharacter::SayRandomComment(const TCorObjRef&) {}
 bool TGCharacter::IsPlayingScriptAnimation() const { return false; }
 TGAnimation* TGCharacter::GetCurrentAnimation() const { return nullptr; }
+TRect TGCharacter::GetAnimationRect() const { return TRect(); }
 void TGCharacter::StopAnimationKind(int) {}
 void TGCharacter::RefreshAnimation() {}
 TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef&, int, bool, int) { return nullptr; }

@@ -70,6 +70,9 @@ class TGCharacter : public EComponent, public TCorObjRef {
   bool IsPlayingScriptAnimation() const;
   // The animation shown for the entity, null for none.
   TGAnimation* GetCurrentAnimation() const;
+  // The screen rectangle of the current animation frame, scaled by
+  // CharacterSize / 100; empty without one.
+  TRect GetAnimationRect() const;
   // kind 0 hides every animation of the character.
   void StopAnimationKind(int kind);
   void RefreshAnimation();

@@ -268,7 +268,11 @@ void DestroyText(uint32_t e) {
 }
 
 void DestroyParticles(uint32_t e) {
-  RParticles& particles = GetEntityRegistry().Get<RParticles>(e);
+  TEntityRegistry& registry = GetEntityRegistry();
+  // The script value of the system goes first, so that no script is left
+  // holding the deleted system; a later system gets a value of its own.
+  registry.Remove<RParticlesLuaIndex>(e);
+  RParticles& particles = registry.Get<RParticles>(e);
   delete particles.particles;
   particles.particles = nullptr;
 }

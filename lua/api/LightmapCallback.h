@@ -1,5 +1,5 @@
 // The light-map callback that scripts set with the engine's Lua function
-// "lightmapCallback": the name of a global Lua function that may rewrite
+// "graphics.lightmapCallback": the name of a global Lua function that may rewrite
 // every light-map colour; an empty name switches it off.
 #pragma once
 

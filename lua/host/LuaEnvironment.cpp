@@ -14,6 +14,7 @@
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/LuaReports.h"
 #include "files/XmlNames.h"
+#include "lua/api/LuaParticles.h"
 #include "lua/api/LuaSpriteValue.h"
 #include "lua/host/LuaConstants.h"
 #include "lua/host/LuaLibraries.h"
@@ -168,6 +169,7 @@ void SetupLuaEnvironment(TCorvantine* registry, const WString& appDir, const WSt
   if (luaL_loadstring(L, "function debugfunc(err) debugerror(err) end") == LUA_OK) {
     lua_pcall(L, 0, LUA_MULTRET, 0);
   }
+  RegisterParticleLuaType(L);
   lua_settop(L, 0);
   RecordBuiltinGlobalNames();
 }

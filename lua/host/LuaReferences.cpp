@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "data/hooks/LuaState.h"
+#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 
 void FreeLuaRegistryRef(int luaRef) {
@@ -13,6 +14,11 @@ void FreeLuaRegistryRef(int luaRef) {
   luaL_unref(L, LUA_REGISTRYINDEX, luaRef);
 }
 
-// The particle-system Lua type arrives with the graphics table; until then no
-// script holds a particle system, and the reference is only freed.
-void ReleaseParticlesLuaObject(int luaRef) { FreeLuaRegistryRef(luaRef); }
+void ReleaseParticlesLuaObject(int luaRef) {
+  lua_State* L = GetLuaState();
+  if (L == nullptr || IsLuaStateClosing() || luaRef == LUA_NOREF || luaRef == LUA_REFNIL) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, luaRef);
+  ForgetLuaParticleSystem(L, -1);
+  lua_pop(L, 1);
+  luaL_unref(L, LUA_REGISTRYINDEX, luaRef);
+}

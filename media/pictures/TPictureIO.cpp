@@ -299,8 +299,11 @@ bool TPictureIO::TryCachedTexture() {
 
 bool TPictureIO::UploadTexture(bool keepPixels) {
   bool result = false;
+  // A picture without a file (pixels from memory) has no key of its own:
+  // two of them would share the cache entry of the empty path.
+  const bool cached = GetPathBuffer().IsSet();
   if (GetPixels() != nullptr) {
-    if (!keepPixels && TryCachedTexture()) {
+    if (!keepPixels && cached && TryCachedTexture()) {
       result = true;
     } else if (g_renderer != nullptr) {
       // A vector picture is rasterised at its scale already (TPictureSVG):
@@ -316,7 +319,7 @@ bool TPictureIO::UploadTexture(bool keepPixels) {
         uint8_t* mask = nullptr;
         int rowBytes = 0;
         if (m_hitMask && BuildHitMask(mask, rowBytes)) texture->SetHitMask(mask, rowBytes);
-        g_renderer->CacheTexture(GetCacheKey(), texture);
+        if (cached) g_renderer->CacheTexture(GetCacheKey(), texture);
       }
     }
   }

@@ -66,7 +66,8 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   // Makes sure the texture exists (waits for a preloader that has the
   // picture); true when it does afterwards.
   bool EnsureTexture(TPictureLoadMode mode);
-  // Texture from the decoded pixels, cached under GetCacheKey.
+  // Texture from the decoded pixels, cached under GetCacheKey when the
+  // picture has a path (one from memory is never looked up nor cached).
   bool UploadTexture(bool keepPixels) override;
   // Reads only the header while the size is still 0. Always true.
   bool ReadSize();

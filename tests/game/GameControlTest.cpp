@@ -17,6 +17,7 @@
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
+#include "lua/api/GraphicsRuntimeHooks.h"
 #include "scene/TEntityRegistry.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
@@ -57,6 +58,28 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   // The registry still exists: it is the shutdown's.
   EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
   delete registry;
+}
+
+// The graphics table reaches the game through the game control's runtime,
+// installed while the control lives.
+TEST(GameControlLife, TheGraphicsRuntimeLivesWithTheGameControl) {
+  {
+    TGameControl control;
+    TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
+    EXPECT_EQ(hooks.GetFontManager(), control.GetFontManager());
+    hooks.SetScrollPosition(12.5f, -3);
+    EXPECT_EQ(control.GetScrollX(), 12.5f);
+    EXPECT_EQ(control.GetScrollY(), -3.0f);
+    float x = 0;
+    float y = 0;
+    EXPECT_FALSE(hooks.GetScrollPosition(x, y)) << "no scene";
+    TObjectParticles particles;
+    EXPECT_FALSE(hooks.GetObjectParticles(control.GetGameRegistry()->GetGameObjectRef(), particles));
+    EXPECT_EQ(hooks.FindRunningAnimation(TCorObjRef()), nullptr);
+    TRect rect(1, 2, 3, 4);
+    EXPECT_FALSE(hooks.GetCharacterAnimationRect(TCorObjRef(), rect)) << "no character";
+  }
+  EXPECT_EQ(GetGraphicsRuntimeHooks().GetFontManager(), nullptr);
 }
 
 TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {

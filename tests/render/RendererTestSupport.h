@@ -21,6 +21,22 @@ inline void ResetRendererGlobals() {
   RenderPassLists.clear();
 }
 
+// A renderer whose window and render size are side x side on the device the
+// GL harness made (not owned), installed as g_renderer after the globals are
+// reset; false in ok when it does not initialise.
+inline std::unique_ptr<TRenderer> MakeSquareRenderer(int side, bool& ok) {
+  ResetRendererGlobals();
+  TRendererOptions options;
+  options.ownsDevice = false;
+  options.windowSize = TPoint(side, side);
+  auto renderer = std::make_unique<TRenderer>(options);
+  g_renderer = renderer.get();
+  TPoint render(side, side);
+  TRect viewport;
+  ok = renderer->Init(TPoint(side, side), render, viewport);
+  return renderer;
+}
+
 class TRecordingRenderer {
  public:
   // The renderer initialised for the surface and render size.

@@ -250,7 +250,9 @@ TEST_F(ButtonShaderTest, WithoutBothDirect3D11EntriesTheShaderIsKeptButNotDrawnW
   EXPECT_EQ(plain.GetCustomShader(), nullptr);
 }
 
-// A Lua state whose particleSystem:new makes "Corvantine.TParticles" values.
+// A Lua state with the engine's particle type: particleSystem:new makes
+// "Corvantine.TParticles" values, whose collection deletes a system no one
+// took.
 class ButtonParticlesTest : public ButtonComponentsTest {
  protected:
   void SetUp() override {
@@ -258,23 +260,6 @@ class ButtonParticlesTest : public ButtonComponentsTest {
     SetupLuaEnvironment(&game, WString(), WString());
     L = GetLuaState();
     ASSERT_NE(L, nullptr);
-    // Its collection deletes a system no one took.
-    luaL_newmetatable(L, "Corvantine.TParticles");
-    lua_pushcfunction(L, [](lua_State* s) -> int {
-      delete static_cast<TLuaParticlesValue*>(lua_touserdata(s, 1))->particles;
-      return 0;
-    });
-    lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushcfunction(L, [](lua_State* s) -> int {
-      auto* value = static_cast<TLuaParticlesValue*>(lua_newuserdatauv(s, sizeof(TLuaParticlesValue), 0));
-      value->particles = new TParticles();
-      luaL_setmetatable(s, "Corvantine.TParticles");
-      return 1;
-    });
-    lua_setfield(L, -2, "new");
-    lua_setglobal(L, "particleSystem");
     lua_settop(L, 0);
   }
   void TearDown() override { CloseLuaState(); }

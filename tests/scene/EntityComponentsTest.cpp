@@ -5,11 +5,15 @@
 #include "scene/EntityComponents.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <type_traits>
 
 #include "SceneTestSupport.h"
+#include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
+#include "lua/api/LuaParticles.h"
+#include "lua/host/LuaEnvironment.h"
 #include "render/TParticles.h"
 #include "scene/EntitySetters.h"
 #include "sound/movie/TMoviePlayer.h"
@@ -94,6 +98,34 @@ TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction)
     EXPECT_EQ(hooks.m_releases, 1);
   }
   InstallScriptHooks(previous);
+}
+
+// A script's value of an entity's particle system (graphics.getParticles)
+// never outlives the system: the system's end takes the value's index
+// component with it, which clears the value, and a later system of the
+// entity gets a value of its own.
+TEST_F(TEntityPayloadTest, AParticleSystemsScriptValueGoesWithIt) {
+  SetupLuaEnvironment(&game, WString(), WString());
+  lua_State* L = GetLuaState();
+  ASSERT_NE(L, nullptr);
+  for (bool destroyWhole : {false, true}) {
+    SCOPED_TRACE(destroyWhole ? "entity destroyed" : "system removed");
+    const uint32_t e = Create();
+    auto* system = new TParticles();
+    registry.Emplace<RParticles>(e, {system});
+    TLuaParticlesValue* value = PushParticlesValue(L, system, TParticlesOwnership::Borrowed);
+    lua_pushvalue(L, -1);
+    registry.Emplace<RParticlesLuaIndex>(e, {luaL_ref(L, LUA_REGISTRYINDEX)});
+    if (destroyWhole) {
+      registry.DestroyEntity(e);
+    } else {
+      registry.Remove<RParticles>(e);
+      EXPECT_FALSE(registry.Has<RParticlesLuaIndex>(e));
+    }
+    EXPECT_EQ(value->particles, nullptr);
+    lua_pop(L, 1);
+  }
+  CloseLuaState();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,7 +306,8 @@ inline void InstallFakeParticleSystem(lua_State* L) {
   lua_pop(L, 1);
   lua_newtable(L);
   lua_pushcfunction(L, [](lua_State* S) -> int {
-    auto* value = static_cast<TLuaParticlesValue*>(lua_newuserdatauv(S, sizeof(TLuaParticlesValue), 0));
+    // A whole value (it owns what it holds), as the real type makes it.
+    auto* value = new (lua_newuserdatauv(S, sizeof(TLuaParticlesValue), 0)) TLuaParticlesValue();
     value->particles = lua_toboolean(S, 2) ? new TParticles() : nullptr;
     luaL_setmetatable(S, "Corvantine.TParticles");
     return 1;

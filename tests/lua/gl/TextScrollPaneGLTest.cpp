@@ -22,15 +22,7 @@ class TextScrollPaneGL : public TPaneLuaTest {
  protected:
   TextScrollPaneGL() {
     if (!gl.Ready()) return;
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kSize, kSize);
-    m_renderer = std::make_unique<TRenderer>(options);
-    g_renderer = m_renderer.get();
-    TPoint render(kSize, kSize);
-    TRect viewport;
-    m_initialised = m_renderer->Init(TPoint(kSize, kSize), render, viewport);
+    m_renderer = MakeSquareRenderer(kSize, m_initialised);
     Prepare();
     Picture("bg", 8, 8, TColor(0, 0, 255, 255));
     Picture("thumb", 6, 10, TColor(0, 255, 0, 255));

@@ -20,15 +20,9 @@ class TGLRendererTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(gl.Ready()) << gl.Error();
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kSize, kSize);
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(kSize, kSize);
-    TRect viewport;
-    ASSERT_TRUE(renderer->Init(TPoint(kSize, kSize), render, viewport));
+    bool ok = false;
+    renderer = MakeSquareRenderer(kSize, ok);
+    ASSERT_TRUE(ok);
   }
   void TearDown() override {
     renderer.reset();

@@ -1,0 +1,263 @@
+// The graphics table's entries on running animations, characters, Spine
+// skeletons and the particle systems of scene objects, through the game's
+// graphics runtime (GraphicsRuntimeHooks.h). Each takes an engine object
+// first, checked and taken off the stack before the other arguments.
+//
+// [SECTION] Lookups
+// [SECTION] Characters and frames
+// [SECTION] Instances, drawing and skeletons
+// [SECTION] Particles
+#include <lua.hpp>
+
+#include <cmath>
+#include <string>
+
+#include "animation/BonesSystem.h"
+#include "base/Log.h"
+#include "data/schema/SchemaIds.h"
+#include "lua/api/GraphicsRuntimeHooks.h"
+#include "lua/api/LuaGraphicsArgs.h"
+#include "lua/api/LuaGraphicsFunctions.h"
+#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaObject.h"
+#include "media/pictures/TPictureIO.h"
+#include "render/TRenderTexture.h"
+
+namespace T = SchemaTable;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Lookups
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The text a lookup gives back, kept between calls so that pushing it has
+// no C++ object to unwind.
+std::string g_text;
+
+int TableOf(const TCorObjRef& object) { return object.IsEmpty() ? -1 : object.GetKey().tableIndex; }
+
+// A character stands for the active object of its current animation; an
+// ActiveAnimations row gives the running animation it is the active object
+// of, an Animations row the running animation of that data.
+TScriptAnimation* LookupAnimation(TCorvantineObject* value) {
+  TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
+  TCorObjRef object(value);
+  if (TableOf(object) == T::Characters) object = hooks.GetCharacterAnimationObject(object);
+  switch (TableOf(object)) {
+    case T::ActiveAnimations: return hooks.FindRunningAnimation(object);
+    case T::Animations: return hooks.FindRunningAnimationByData(object);
+    default: return nullptr;
+  }
+}
+
+TScriptAnimation* FindByActiveObject(TCorvantineObject* value) {
+  return GetGraphicsRuntimeHooks().FindRunningAnimation(TCorObjRef(value));
+}
+
+// The object a character stands for, or the object itself; the raw object
+// (null for an empty one), which the registry keeps alive.
+TCorvantineObject* CurrentAnimationObject(TCorvantineObject* value) {
+  TCorObjRef object(value);
+  if (TableOf(object) == T::Characters) object = GetGraphicsRuntimeHooks().GetCharacterAnimationObject(object);
+  return object.IsEmpty() ? nullptr : object.Get();
+}
+
+bool CharacterTextPosition(TCorvantineObject* value, TPoint& out) {
+  TCorObjRef character(value);
+  if (TableOf(character) != T::Characters) return false;
+  TRect rect;
+  if (!GetGraphicsRuntimeHooks().GetCharacterAnimationRect(character, rect)) return false;
+  out = TPoint(rect.x + static_cast<int>(std::floor(rect.width / 2.0)), rect.y);
+  return true;
+}
+
+// The path of the animation's current frame picture, as the game data holds
+// it, into g_text; false without one.
+bool CurrentSpritePath(TCorvantineObject* value) {
+  TScriptAnimation* animation = LookupAnimation(value);
+  TPictureIO* picture = animation != nullptr ? animation->GetFramePicture() : nullptr;
+  if (picture == nullptr) return false;
+  const TUtf8Buffer& path = picture->GetPathBuffer();
+  g_text.assign(path.IsSet() && path.Data() != nullptr ? path.CStr() : "");
+  return true;
+}
+
+bool AnimationSize(TCorvantineObject* value, TPoint& size) {
+  TScriptAnimation* animation = LookupAnimation(value);
+  if (animation == nullptr || animation->GetFramePicture() == nullptr) return false;
+  if (!animation->HasModel()) animation->EnsureFramePicture();
+  TPictureIO* picture = animation->GetFramePicture();
+  if (picture == nullptr) return false;
+  size = TPoint(picture->GetWidth(), picture->GetHeight());
+  return true;
+}
+
+// The source rectangle of the first tile of the frame picture's texture
+// (the visible content when transparent borders were dropped); the
+// texture is not loaded here.
+bool AnimationInnerRect(TCorvantineObject* value, TRect& rect) {
+  TScriptAnimation* animation = LookupAnimation(value);
+  TPictureIO* picture = animation != nullptr ? animation->GetFramePicture() : nullptr;
+  const TRenderTexture* texture = picture != nullptr ? picture->GetTexture() : nullptr;
+  if (texture == nullptr || texture->GetTiles().empty()) return false;
+  const TRenderTile* tile = texture->GetTiles().front();
+  rect = TRect(tile->srcX0, tile->srcY0, tile->srcX1 - tile->srcX0, tile->srcY1 - tile->srcY0);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Characters and frames
+// ---------------------------------------------------------------------------
+
+int GraphicsGetCharacterTextPosition(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  TPoint position;
+  if (!CharacterTextPosition(object, position)) return 0;
+  PushIntPoint(L, position.x, position.y);
+  return 1;
+}
+
+int GraphicsGetCurrentAnimation(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  PushObject(L, CurrentAnimationObject(object));
+  return 1;
+}
+
+int GraphicsGetCurrentSprite(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  if (!CurrentSpritePath(object)) return 0;
+  lua_pushlstring(L, g_text.data(), g_text.size());
+  return 1;
+}
+
+int GraphicsGetCurrentSpritePath(lua_State* L) { return GraphicsGetCurrentSprite(L); }
+
+int GraphicsGetAnimationSize(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  TPoint size;
+  if (!AnimationSize(object, size)) return 0;
+  PushIntPoint(L, size.x, size.y);
+  return 1;
+}
+
+int GraphicsGetAnimationInnerSize(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  TRect rect;
+  if (!AnimationInnerRect(object, rect)) return 0;
+  PushIntRect(L, rect.x, rect.y, rect.width, rect.height);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Instances, drawing and skeletons
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TCorvantineObject* StartInstance(TCorvantineObject* value, bool reverse, float size) {
+  const TCorObjRef active = GetGraphicsRuntimeHooks().StartAnimationInstance(TCorObjRef(value), reverse, size);
+  if (active.IsEmpty()) {
+    LOG_ERR(u"Can't start animation %s", TCorObjRef(value).GetName());
+    return nullptr;
+  }
+  return active.Get();
+}
+
+void DrawRunningAnimation(TCorvantineObject* value, float alpha, uint32_t colour) {
+  if (TScriptAnimation* animation = FindByActiveObject(value)) {
+    animation->Draw(alpha, colour);
+  } else {
+    LOG_ERR(u"graphics_drawAnimation: Animation %s not found", TCorObjRef(value).GetName());
+  }
+}
+
+void SetSpineSlot(TCorvantineObject* value, const char* slot, const char* attachment) {
+  TScriptAnimation* animation = FindByActiveObject(value);
+  BonesSystem* bones = animation != nullptr ? animation->GetBones() : nullptr;
+  if (bones != nullptr) bones->SetAttachment(slot, attachment);
+}
+
+}  // namespace
+
+int GraphicsInstantiateAnimation(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  const int reverse = OptIntArg(L, 1, 0);
+  const int size = OptIntArg(L, 2, 100);
+  TCorvantineObject* active = StartInstance(object, reverse == 1, static_cast<float>(size));
+  if (active == nullptr) return 0;
+  PushObject(L, active);
+  return 1;
+}
+
+int GraphicsDrawAnimation(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  const float alpha = OptFloatArg(L, 1, 1.0f);
+  const uint32_t colour = OptColourArg(L, 2, 0xFFFFFF);
+  DrawRunningAnimation(object, alpha, colour);
+  return 0;
+}
+
+int GraphicsSetSpineTime(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  const float seconds = CheckFloatArg(L, 1);
+  if (TScriptAnimation* animation = FindByActiveObject(object)) animation->SetSkeletonTime(seconds);
+  return 0;
+}
+
+int GraphicsSetSpineSlot(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  const char* slot = luaL_checkstring(L, 1);
+  const char* attachment = luaL_checkstring(L, 2);
+  SetSpineSlot(object, slot, attachment);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Particles
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What getParticles finds: a reference to push, a system to wrap, or
+// nothing.
+struct TParticlesLookup {
+  int luaRef = -1;
+  TParticles* particles = nullptr;
+};
+
+TParticlesLookup FindObjectParticles(TCorvantineObject* value) {
+  TParticlesLookup found;
+  const TCorObjRef object(value);
+  if (TableOf(object) != T::Objects) return found;
+  TObjectParticles components;
+  if (!GetGraphicsRuntimeHooks().GetObjectParticles(object, components)) return found;
+  if (components.hasLuaIndex) {
+    found.luaRef = components.luaRef;
+  } else {
+    found.particles = components.particles;
+  }
+  return found;
+}
+
+void RecordParticlesRef(TCorvantineObject* value, int luaRef) {
+  GetGraphicsRuntimeHooks().SetObjectParticlesLuaRef(TCorObjRef(value), luaRef);
+}
+
+}  // namespace
+
+int GraphicsGetParticles(lua_State* L) {
+  TCorvantineObject* object = *CheckObjectArg(L, 1, true);
+  TParticlesLookup found = FindObjectParticles(object);
+  if (found.particles != nullptr) {
+    // The component keeps the system; the value only shows it to scripts.
+    PushParticlesValue(L, found.particles, TParticlesOwnership::Borrowed);
+    found.luaRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    RecordParticlesRef(object, found.luaRef);
+  }
+  if (found.luaRef < 0) return 0;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, found.luaRef);
+  return 1;
+}
