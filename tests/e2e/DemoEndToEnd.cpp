@@ -157,6 +157,14 @@ int main() {
       {"frame 0 value Interfaces:Verbs InterfaceActiveCommand = Look", "the verb bar starts with Look"},
   };
   for (const TExpectedLine& expected : started) Check(has(expected.line), expected.what);
+  // The width depends on the font's own metrics: any text width will do.
+  const std::string widthLine = "frame 0 lua demoTitleWidth = ";
+  int titleWidth = 0;
+  for (const std::string& line : lines) {
+    if (line.compare(0, widthLine.size(), widthLine) == 0) titleWidth = std::atoi(line.c_str() + widthLine.size());
+  }
+  Check(titleWidth > 0 && titleWidth < 640, "the start-up script measured its title through the graphics table",
+        "width " + std::to_string(titleWidth));
   for (const char* file : {"pictures\\hall.png", "pictures\\key.png", "pictures\\hero-stand-1.png",
                            "pictures\\verbs.png", "music\\hall.wav", "fonts\\DejaVuSans.ttf"}) {
     Check(has("frame 0 file " + std::string(file) + " found"), std::string("the game's files hold ") + file);
