@@ -137,9 +137,10 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   font.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
   font.SetFloat(F::FontSize, 20.0f);
   font.SetInt(F::FontColor, 0xFFFFFF);
-  font.SetBool(F::FontBorder, true);
-  font.SetInt(F::FontBorderColor, 0x000000);
-  font.SetFloat(F::FontBorderSize, 1.5f);
+  // FreeType's faces carry no space of their own here: the space and the
+  // gap between letters are the font row's.
+  font.SetInt(F::FontSpaceWidth, 6);
+  font.SetInt(F::FontLetterSpacing, 1);
 
   // The start-up script is a Lua definition script: it runs once the game
   // data has loaded.
