@@ -137,8 +137,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   font.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
   font.SetFloat(F::FontSize, 20.0f);
   font.SetInt(F::FontColor, 0xFFFFFF);
-  // FreeType's faces carry no space of their own here: the space and the
-  // gap between letters are the font row's.
+  // The space and the gap between letters are the font row's own; without
+  // them the words of a text run together.
   font.SetInt(F::FontSpaceWidth, 6);
   font.SetInt(F::FontLetterSpacing, 1);
 
