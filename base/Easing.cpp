@@ -123,3 +123,8 @@ const char* GetEasingName(int number) {
   }
   return kEasings[number].name;
 }
+
+double EaseInOutSine(double t) {
+  if (t < 0.5) return (1.0 - std::cos(t * kPi)) / 2.0;
+  return 0.5 + std::cos((1.0 - t) * kPi) / 2.0;
+}

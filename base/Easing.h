@@ -67,3 +67,8 @@ TEasingFunction GetEasingFunction(int number);
 int GetEasingNumber(TEasingFunction function);
 // The published name ("BackIn" ...), or null outside 0..32.
 const char* GetEasingName(int number);
+
+// The sine ease of turning models: (1 - cos(t pi)) / 2 below 0.5, else
+// 0.5 + cos((1 - t) pi) / 2. t is not clamped: beyond 1 the value falls
+// again.
+double EaseInOutSine(double t);

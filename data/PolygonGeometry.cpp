@@ -215,10 +215,16 @@ bool TriangleContainsPoint(WayTriangle& triangle, const TPointD& p) {
     triangle.areaCached = true;
   }
   const double twice = 2.0 * triangle.area;
-  const double s = (p2.x * p0.y - p0.x * p2.y + (p2.y - p0.y) * p.x + (p0.x - p2.x) * p.y) / twice;
-  if (!(s >= 0.0)) return false;
-  const double t = (p1.y * p0.x - p1.x * p0.y + (p0.y - p1.y) * p.x + (p1.x - p0.x) * p.y) / twice;
-  return t >= 0.0 && 1.0 - s - t >= 0.0;
+  // s = sn / twice, t = tn / twice and 1 - s - t = (twice - sn - tn) / twice
+  // are compared through their numerators: for whole-number corners these
+  // are exact, so a point on an edge that two triangles share lies in both
+  // (the divided forms round such a point out of either).
+  const double sn = p2.x * p0.y - p0.x * p2.y + (p2.y - p0.y) * p.x + (p0.x - p2.x) * p.y;
+  const double tn = p1.y * p0.x - p1.x * p0.y + (p0.y - p1.y) * p.x + (p1.x - p0.x) * p.y;
+  const double rn = twice - sn - tn;
+  if (twice > 0.0) return sn >= 0.0 && tn >= 0.0 && rn >= 0.0;
+  if (twice < 0.0) return sn <= 0.0 && tn <= 0.0 && rn <= 0.0;
+  return false;
 }
 
 int DirectionToAngle(float dx, float dy) {

@@ -42,6 +42,7 @@
 #include "scene/EntityComponents.h"
 #include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
+#include "scene/ActionAreas.h"
 #include "scene/SceneCaches.h"
 #include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
@@ -144,6 +145,7 @@ TGameControl::~TGameControl() {
   m_shuttingDown = true;
 
   ClearGameRuntime();
+  FreeSceneActionAreas();
 
   delete m_cursorControl;
   m_cursorControl = nullptr;
@@ -227,9 +229,11 @@ void TGameControl::ClearTexts() {
 }
 
 void TGameControl::ClearGameRuntime() {
+  // The texts go first: a text that ends makes its speaker stand, which
+  // starts a standing animation the list clearing then takes away.
+  ClearTexts();
   ClearRunningAnimations();
   ClearRunningActions();
-  ClearTexts();
 
   m_currentCharacter = nullptr;
   m_scrollCharacter = nullptr;

@@ -15,6 +15,7 @@
 // [SECTION] TGameControl: life, signals, accessors (GameControl.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
+// [SECTION] Texts (GameTexts.cpp)
 // [SECTION] Services of other parts (GameControlServices.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
 // [SECTION] Tweens (Tweens.cpp)
@@ -215,6 +216,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // UTF-8, as the engine events carry their names.
   const std::vector<std::string>& GetEngineEventHandlers() const { return m_engineEventHandlers; }
   const std::vector<std::string>& GetActionAreaHandlers() const { return m_actionAreaHandlers; }
+  // A character entered (or left) an action area: every "actionArea"
+  // handler, in list order, is called with "ENTER" (or "LEAVE"), the area and
+  // the object.
+  void ActionAreaEvent(bool enter, const TCorObjRef& area, const TCorObjRef& object);
 
   // ---- characters and interfaces --------------------------------------------
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
@@ -306,26 +311,37 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool IsModalTextOf(const TCorObjRef& owner) const;
   bool IsMoviePlaying() const { return m_moviePlaying; }
 
-  // [SECTION] Services of other parts (GameControlServices.cpp)
-  // What the input, text, movie, savegame and scrolling services of the game
-  // control bring; until they exist these find nothing and do nothing.
-
-  // value: the text alignment.
+  // [SECTION] Texts (GameTexts.cpp)
+  // Every text gets a new ActiveTexts row and is a THText. The modal text
+  // (the character speech the player waits for, GameCurrentText while it is
+  // active) replaces the one before and the speaker's running text; running
+  // texts are speech that does not block, one per speaker; owner texts are
+  // one per owner, shown on its entity. value: the text alignment.
   void ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
                          const TPoint& position);
+  // Nothing when the character already speaks.
   void AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value, const TCorObjRef& font,
                         const TPoint& position);
-  // Replaces the owner's earlier background text.
+  // Replaces the owner's earlier text and binds the new one to the owner's
+  // entity when it has one.
   void AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value, const TCorObjRef& font,
                          const TPoint& position, bool sceneRelative);
-  // The first running text whose owner is an object of the current scene
+  // The first owner text whose owner is an object of the current scene
   // goes to that object's entity.
   void AttachObjectTexts();
-  // Stops and deletes the running text of that text row.
+  // Deletes the running text of that text row, and the modal text when it
+  // shows that row.
   void RemoveText(const TCorObjRef& text);
-  // Deletes the first background text of the owner.
+  // Deletes the first owner text of the owner.
   void DeleteObjectText(const TCorObjRef& owner);
+  // The modal text's next part, unless the cursor is hidden and skipping is
+  // not always allowed; a text that ends goes.
   void SkipCurrentText();
+
+  // [SECTION] Services of other parts (GameControlServices.cpp)
+  // What the input, movie, savegame and scrolling services of the game
+  // control bring; until they exist these find nothing and do nothing.
+
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
   void StartDialog(const TCorObjRef& dialog);
@@ -334,12 +350,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
-  // Every walking character arrives at once; the scroll jumps to
-  // GameScrollToPoint.
+  // Every walking character arrives at once (GameInit.cpp).
   void FinishAllWalks();
+  // The scroll jumps to GameScrollToPoint.
   void ScrollToPointNow();
   // The current scene scrolls to the current character when it stands on it.
   void ScrollToCurrentCharacter();
+  // The scene scrolls after the character when it is the scroll character.
+  void ScrollToCharacter(const TCorObjRef& character);
   // Plays a full-screen movie; soundMode 0 and 1 pause every sound (1
   // resumes them after the movie), 2 leaves them, 3 stops them. True when it
   // opened.

@@ -14,7 +14,7 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
-#include "scene/SceneCaches.h"
+#include "scene/ActionAreas.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -70,6 +70,10 @@ void TGameControl::AddCharacter(TGCharacter* character) {
   if (character == nullptr) return;
   m_characters.push_back(character);
   m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
+}
+
+void TGameControl::FinishAllWalks() {
+  for (TGCharacter* character : m_characters) character->FinishWalk();
 }
 
 bool TGameControl::BuildCharacters() {

@@ -7,6 +7,7 @@
 #include "graphicslib/Matrix.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "media/pictures/TPictureIO.h"
+#include "runtime/AnimationLookups.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"

@@ -53,7 +53,7 @@ void TLuaSystemServices::SetActionPaused(const TCorObjRef& activeAction, bool pa
 
 void TLuaSystemServices::SetAnimationPaused(const TCorObjRef& activeAnimation, bool paused) {
   for (TGAnimation* animation : GetRunningAnimationList()) {
-    if (animation->GetDataObject().Equals(activeAnimation)) animation->SetPaused(paused);
+    if (animation->GetActiveCopy().Equals(activeAnimation)) animation->SetPaused(paused);
   }
 }
 

@@ -1,8 +1,12 @@
-// The game control's lists of script handlers: Lua function names, each
-// listed once, in the order they were added.
+// The game control's lists of script handlers (Lua function names, each
+// listed once, in the order they were added) and the calls of the
+// action-area handlers.
+
 #include <algorithm>
 
 #include "game/GameControl.h"
+#include "lua/host/LuaHookCalls.h"
+#include "runtime/RunningHookName.h"
 
 namespace {
 
@@ -55,3 +59,16 @@ bool TGameControl::RemoveEngineEventHandler(const WString& name) {
 }
 
 bool TGameControl::RemoveActionAreaHandler(const std::string& name) { return RemoveFirst(m_actionAreaHandlers, name); }
+
+void TGameControl::ActionAreaEvent(bool enter, const TCorObjRef& area, const TCorObjRef& object) {
+  // A handler may register or remove handlers: walk a copy.
+  const std::vector<std::string> handlers = m_actionAreaHandlers;
+  for (const std::string& name : handlers) {
+    TArgValue kind, areaValue, objectValue;
+    kind.SetString(enter ? u"ENTER" : u"LEAVE");
+    areaValue.SetObjectRef(area);
+    objectValue.SetObjectRef(object);
+    NameRunningHook("ActionAreaEvent");
+    CallLuaHook(name.c_str(), {&kind, &areaValue, &objectValue}, {});
+  }
+}

@@ -41,7 +41,16 @@ class TSceneControl {
   // current one) at the object; direction -1 faces away from the object's
   // ObjectDirection.
   void QueueCharacterToObject(const TCorObjRef& character, const TCorObjRef& object, bool fade, int direction);
+  // A change to the scene that places the character (empty: the current
+  // one) at position facing direction (-1: keep it).
+  void QueueCharacterToPosition(const TCorObjRef& character, const TCorObjRef& scene, const TPoint& position,
+                                int direction);
   bool IsChanging() const;
+  // The scene of the change in progress or queued next; empty for none.
+  TCorObjRef GetPendingScene() const;
+  // A scene transition is drawn: the previous scene keeps its characters.
+  bool IsTransitionRunning() const;
+  TGScene* GetPreviousScene() const;
   void ClearPendingPlacement();
 
  private:

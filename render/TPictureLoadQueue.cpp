@@ -91,6 +91,12 @@ void TPictureLoadQueue::Prioritise(TLoadablePicture* picture) {
   m_work.Post();
 }
 
+void TPictureLoadQueue::SetPriority(TLoadablePicture* picture, int32_t priority) {
+  if (picture == nullptr) return;
+  TMutexLocker lock(m_pendingLock);
+  picture->SetPriority(priority);
+}
+
 TPictureLoadQueue::TPictureList TPictureLoadQueue::TakeDecoded() {
   TPictureList result;
   std::vector<TLoadablePicture*> dropped;

@@ -44,6 +44,9 @@ class TPictureLoadQueue {
   void EnqueueMany(std::vector<TLoadablePicture*>& pictures);
   // A pending picture becomes urgent and moves to the front.
   void Prioritise(TLoadablePicture* picture);
+  // Sets a picture's priority under the queue's lock, where the preloaders
+  // read it when they pick the next picture.
+  void SetPriority(TLoadablePicture* picture, int32_t priority);
   // Every decoded picture in decoding order, each in state 4; pictures
   // whose owner let go of them while they were decoded are deleted instead.
   TPictureList TakeDecoded();

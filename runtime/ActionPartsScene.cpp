@@ -29,8 +29,6 @@ using namespace action_parts;
 
 namespace {
 
-constexpr int kAnimationKindScript = 4;
-
 bool IsOutfitAnimation(const TCorObjRef& animation) {
   return animation.GetParent().GetKey().tableIndex == T::Outfits;
 }

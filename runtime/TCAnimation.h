@@ -81,6 +81,12 @@ class TCAnimation : public TSAnimation {
   // draws its model sprite instead).
   TSprite* GetCurrentSprite() const;
   TPictureIO* GetCurrentPicture() const { return m_currentPicture; }
+  // The frame picture at index becomes the current one (none for an index
+  // outside the pictures), whatever the run state: a savegame restore.
+  void RestoreCurrentPicture(int index) {
+    m_currentPicture = index >= 0 && index < static_cast<int>(m_frames.size()) ? m_frames[static_cast<size_t>(index)]
+                                                                                 : nullptr;
+  }
   TSprite* GetModelSprite() const { return m_modelSprite; }
   TCorObjRef GetDataObject() const { return m_dataObject; }
   const TCorObjRef& DataObject() const { return m_dataObject; }
@@ -100,6 +106,12 @@ class TCAnimation : public TSAnimation {
   TModel3D* GetModel() const { return m_model; }
   void SetModel(TModel3D* model);
   BonesSystem* GetSkeleton() const { return m_skeleton; }
+  // A skeleton made elsewhere (its cache, or a test's double) and the
+  // handle of this animation's track; released like one of the cache's.
+  void SetSkeleton(BonesSystem* skeleton, int handle) {
+    m_skeleton = skeleton;
+    m_skeletonHandle = handle;
+  }
   int GetSkeletonHandle() const { return m_skeletonHandle; }
   bool HasModel() const { return m_model != nullptr; }
   bool HasSkeleton() const { return m_skeleton != nullptr; }

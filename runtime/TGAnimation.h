@@ -1,22 +1,43 @@
-// A running animation: the playback layer (TCAnimation) as the entity
-// systems read it, its place, its current frame picture and what else it may
-// show. Owners, the start hook, frame actions and sounds come with the
-// running animations; until then an animation only plays.
+// A running animation: the playback layer (TCAnimation) with what the list
+// of running animations adds: the owner entities that show it (told by
+// entity events when they are released), the frame events of its data row
+// (a sound and an action per marked frame), the object it belongs to, the
+// start hook, and its drawing as a picture, a 3D model frame or a skeleton
+// pose. THAnimation also follows field changes of its active copy.
+//
+// Entries live in the running-animation list (runtime/RunningAnimations.h),
+// which owns them. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "base/Geometry.h"
+#include "data/TEventHandlerInterface.h"
 #include "runtime/TCAnimation.h"
 
+struct TMatrix3;
 class TModel3D;
 class TPictureIO;
 class TShader;
-struct TMatrix3;
 
 class TGAnimation : public TCAnimation {
  public:
   // An animation of no data row: it shows nothing.
   TGAnimation() : TCAnimation(TCorObjRef(), TCorObjRef()) {}
-  TGAnimation(const TCorObjRef& activeCopy, const TCorObjRef& dataObject) : TCAnimation(activeCopy, dataObject) {}
+  // Reads the frame events and the owner object of the data row.
+  TGAnimation(const TCorObjRef& activeCopy, const TCorObjRef& dataObject);
+  // Releases the owners (AnimationReleasedEvent to each), then the playback
+  // layer goes.
+  ~TGAnimation() override;
+
+  // The playback start, then the started hook with the active copy.
+  void Start(bool reverse, float size) override;
+  // False while preloaded, unless on the last loop with a frame shown and
+  // the data row not looping at random.
+  bool IsInFinalLoop() const override;
+  // Fires the frame events of the frame that is shown now.
+  void OnFrameChanged() override;
 
   // The top-left of the current frame in game coordinates; (0, 0) without a
   // frame picture.
@@ -28,9 +49,59 @@ class TGAnimation : public TCAnimation {
   // Marks an animation that a script or an action part started (it is kept
   // in savegames): AnimationStartedByUser of the active copy.
   void SetStartedByUser(bool startedByUser);
-  // Draws the current frame (picture, model or skeleton) at the animation's
-  // position through the transform; tint 0x00BBGGRR, direction -1 for the
-  // model's own, shader null for none. Drawing comes with the running
-  // animations; until then nothing is drawn.
-  void Draw(const TMatrix3& transform, float alpha, int tint, int direction, TShader* shader);
+  // Frame n (0-based) shows next; an n outside the frames keeps the
+  // frame. Then one forced advance, so the frame shows at once.
+  void SetStartFrame(int frame);
+  bool IsPreloaded() const;
+
+  // ---- owners --------------------------------------------------------------
+  const std::vector<uint32_t>& GetOwners() const { return m_owners; }
+  bool HasOwner(uint32_t entity) const;
+  // Appended when not an owner yet.
+  void AddOwner(uint32_t entity);
+  // Drops the first occurrence of the entity, nothing else.
+  void RemoveOwner(uint32_t entity);
+  // Empties the owners, then tells each owner that has subscribers, in
+  // owner order (AnimationReleasedEvent).
+  void ReleaseOwners();
+  // The data row's parent; for an outfit's animation the outfit's parent,
+  // the character.
+  const TCorObjRef& GetOwnerObject() const { return m_ownerObject; }
+  bool IsInstance() const { return m_instance; }
+  void SetInstance(bool instance) { m_instance = instance; }
+
+  // ---- drawing ---------------------------------------------------------------
+  // The skeleton, the 3D model's frame or the current picture through the
+  // transform: alpha, tint 0x00BBGGRR, the model's direction (-1: its own) and a custom
+  // shader (null for none). Pictures two frames ahead are moved up in the
+  // load queue.
+  void Draw(const TMatrix3& transform, float alpha, uint32_t tint, int modelDirection, TShader* shader);
+  // The skeleton's pose at the playing time; followers are animations whose
+  // tracks follow this one's time.
+  void DrawSkeleton(const TMatrix3& transform, float alpha, uint32_t tint, const std::vector<TGAnimation*>& followers);
+  // A skeleton, a 3D model or a current picture.
+  bool HasDrawable() const;
+  // Without a 3D model, the current picture gets its texture.
+  void EnsureCurrentTexture();
+
+ private:
+  // An owner that is a character on another scene, or a scene object of
+  // another scene, hears no frame sounds.
+  bool IsOwnerInView() const;
+  TPoint ModelTopLeft(const TPictureIO& picture) const;
+
+  std::vector<uint32_t> m_owners;
+  std::vector<TCorObjRef> m_propertyFrames;
+  TCorObjRef m_ownerObject;
+  bool m_instance = false;
+};
+
+// A running animation that follows its active copy: AnimationActive set
+// from outside starts it, a first or last frame outside the pictures is
+// pulled back in.
+class THAnimation : public TGAnimation, public TEventHandlerInterface {
+ public:
+  THAnimation(const TCorObjRef& activeCopy, const TCorObjRef& dataObject);
+  ~THAnimation() override;
+  void OnFieldChanged(int fieldId, TCorvantineObject* previous) override;
 };

@@ -73,6 +73,8 @@ class TSText : public TCorObjRef {
   bool IsPaused() const { return m_paused; }
   void SetPaused(bool paused) { m_paused = paused; }
   int GetElapsed() const { return m_elapsed; }
+  // The part's elapsed time as a savegame kept it.
+  void SetElapsed(int ms) { m_elapsed = ms; }
   const WString& GetSpeechFile() const { return m_speechFile; }
   bool IsSpeechOff() const { return m_speechOff; }
   bool IsTimed() const { return m_timed; }

@@ -1,6 +1,6 @@
 // What dialog choices, interfaces and texts use of the game's fonts: make
 // the font of a Fonts row current, its line height, measuring, line
-// breaking and drawing with the current font. One small interface over the
+// breaking and drawing (a text or a block of lines) with the current font. One small interface over the
 // font manager, so layouts can be tested with a font of fixed metrics.
 //
 // The font manager installs its implementation when it exists; until then
@@ -34,6 +34,16 @@ class TTextFonts {
   // position: the position is not transformed, only the glyphs).
   virtual void DrawText(const TMatrix3& transform, const WString& text, int alignment, const TPoint& position,
                         float alpha, bool untransformedPosition);
+  // The widest line's width and the lines' heights together, in the current
+  // font; 0 x 0 when none is current. Here: from MeasureText of each line.
+  virtual TPoint MeasureLines(const std::vector<WString>& lines);
+  // The lines one below the other from position (alignment 0 left, 1 right,
+  // 2 centred about it), with keepOnScreen each moved inside the screen.
+  // Here: DrawText of each line, one line height apart; widths and
+  // keepOnScreen wait for the font manager's own.
+  virtual void DrawLines(const TMatrix3& transform, const std::vector<WString>& lines, const std::vector<int>& widths,
+                         int alignment, const TPoint& position, float alpha, bool keepOnScreen,
+                         bool untransformedPosition);
 };
 
 // Installs the fonts (not owned); null puts back the empty ones. Returns the

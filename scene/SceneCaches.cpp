@@ -1,6 +1,5 @@
-// The per-scene caches before scenes exist: nothing to build or drop.
+// The per-scene object lists before scenes exist: nothing to drop.
 
 #include "scene/SceneCaches.h"
 
-void BuildSceneActionAreas() {}
 void ClearSceneObjectCache() {}

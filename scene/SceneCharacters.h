@@ -1,6 +1,9 @@
-// Characters put on a scene at once: at a position or at an object. The
-// placement itself comes with the characters on the scene; until then
-// nothing is placed.
+// Characters put on a scene at once: at a position or at an object. A
+// character that stays on its scene only moves (its CharacterPosition and
+// CharacterDirection are written, notified); one that changes scene is
+// placed there, the shown scene refreshes its characters when one enters or
+// leaves it, and the used item is dropped. The refresh itself and the
+// placement on one scene are TGScene's (scene/TGScene.h).
 #pragma once
 
 #include "base/Geometry.h"
@@ -8,10 +11,10 @@
 
 class TGScene;
 
-// Places the character in targetScene at position, facing direction (-1:
-// keep it), refreshing scene's characters when one enters or leaves it.
+// scene: the shown scene (null: none is shown). An empty or unknown
+// character moves the current one; direction -1 keeps the direction.
 void PlaceCharacterAtPosition(TGScene* scene, const TCorObjRef& character, const TCorObjRef& targetScene,
                               const TPoint& position, int direction);
-// Places the character at the object's position plus offset in the object's
-// scene. An empty object does nothing.
+// At the object's position (plus its offset on another scene) in the
+// object's scene. An empty object does nothing.
 void PlaceCharacterAtObject(TGScene* scene, const TCorObjRef& character, const TCorObjRef& object, int direction);

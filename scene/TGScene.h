@@ -145,8 +145,14 @@ class TGScene : public EComponent, public TTScene {
   void DrawSavegameNames();
 
   // [SceneCharacters.cpp] The characters whose CharacterScene is this scene
-  // join it (and the others leave).
+  // become children of its entity, drawn and updated with it; the others are
+  // taken off screen (those of the previous scene stay during a transition).
   void RefreshCharacters();
+  // Puts the character (empty or unknown: the current one) on targetScene
+  // at position, facing direction (-1: keep it); a position of (0, 0) or
+  // (-1, -1) is this scene's first object's place when that has one.
+  void PlaceCharacter(const TCorObjRef& character, const TPoint& position, int direction,
+                      const TCorObjRef& targetScene);
 
   // The scene behaviours' Update and FixedUpdate.
   static void OnUpdate(TGScene& scene, const UpdateEvent& event);

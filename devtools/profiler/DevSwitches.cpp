@@ -4,6 +4,7 @@
 
 int g_traceFlags = 0;
 bool g_showAabbs = false;
+TPoint g_walkTargetMarker(-1, -1);
 
 namespace {
 const char* g_currentHookName = "";

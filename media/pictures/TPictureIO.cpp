@@ -497,6 +497,15 @@ void TPictureIO::DrawTransformed(const TMatrix3& transform, float alpha, uint32_
                                      alpha, IsMirrored(), bytes, shader, m_blend);
 }
 
+void TPictureIO::DrawStretched(const TRect& rectangle, float alpha) {
+  if (!EnsureTexture(TPictureLoadMode::kCachedTexture) || g_renderer == nullptr) return;
+  const TMatrix3 identity;
+  g_renderer->DrawTexture(m_texture, identity, TRect(0, 0, GetWidth(), GetHeight()),
+                          TRectF(static_cast<float>(rectangle.x), static_cast<float>(rectangle.y),
+                                 static_cast<float>(rectangle.width), static_cast<float>(rectangle.height)),
+                          alpha, IsMirrored(), nullptr, nullptr, m_blend);
+}
+
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {
   TPictureFormat* format = webp ? static_cast<TPictureFormat*>(new TPictureWebP())
                                 : static_cast<TPictureFormat*>(new TPicturePNG());

@@ -109,6 +109,10 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   // 0x00BBGGRR (white for all bits set) and a custom shader or null.
   // Nothing without a texture or a renderer.
   void DrawTransformed(const TMatrix3& transform, float alpha, uint32_t colour, float scale, TShader* shader);
+  // Makes sure the texture exists, then draws the whole picture into the
+  // rectangle (render pixels, untransformed). Nothing without a texture or
+  // a renderer.
+  void DrawStretched(const TRect& rectangle, float alpha);
 
   // --- saving ---
   // PNG, or lossy WebP when webp is set.

@@ -35,6 +35,9 @@ bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
 void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
 void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
 bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+void TNemraRuntimeHooks::CallTextTextHandlers(const TCorObjRef&) {}
+void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>&, const std::vector<int>&,
+                                                const TPoint&, int, float, bool&) {}
 void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
 void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }

@@ -125,6 +125,16 @@ class TNemraRuntimeHooks {
   // True when the behaviour's class overrides the named member of the named
   // base class ("Render" of "ButtonBehaviour") with one of its own.
   virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+
+  // On-screen texts: the script handler objects that scripts register for a
+  // text's new part (called with the text's wrapper) and for its drawing
+  // (with the lines, the widths, the position, the alignment and the
+  // opacity; a handler that completes sets handled to its answer). Each
+  // call runs under the runtime's failure guard.
+  virtual void CallTextTextHandlers(const TCorObjRef& text);
+  virtual void CallTextRenderHandlers(const TCorObjRef& text, const std::vector<WString>& lines,
+                                      const std::vector<int>& widths, const TPoint& position, int alignment,
+                                      float alpha, bool& handled);
   // The mouse-event operation with its record, and the contact operations
   // with the physics world's contact.
   virtual void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event);

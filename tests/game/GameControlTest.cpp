@@ -145,8 +145,9 @@ TEST_F(GameControlTest, CharacterLookUps) {
     EXPECT_EQ(m_control->FindCharacterOrCurrent(other), current);
     EXPECT_EQ(m_control->ResolveCharacterOrCurrent(other), current);
   }
-  // A character without an entity, and nothing else that matches.
-  EXPECT_EQ(m_control->FindEntityId(loadedSidekick), kNoEntity);
+  // A character's entity, and nothing else that matches.
+  EXPECT_NE(found->GetEntity(), kNoEntity);
+  EXPECT_EQ(m_control->FindEntityId(loadedSidekick), found->GetEntity());
   EXPECT_EQ(m_control->FindEntityId(scene), kNoEntity);
 
   // The game's fields follow the first character.

@@ -21,6 +21,7 @@
 #include "graphicslib/Matrix.h"
 #include "render/TRenderer.h"
 #include "render/TRenderer.h"
+#include "runtime/RunningAnimations.h"
 #include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
@@ -36,6 +37,8 @@ namespace T = SchemaTable;
 class TGameTest : public testing::Test {
  protected:
   void SetUp() override { game.ResetToNewGame(); }
+  // No running animation of one test reaches the next.
+  void TearDown() override { ClearRunningAnimations(); }
 
   TCorObjRef Game() const { return game.GetGameObjectRef(); }
   TCorObjRef New(int table, const TCorObjRef& parent = TCorObjRef(), int parentField = -1) {

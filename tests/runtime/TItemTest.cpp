@@ -8,6 +8,7 @@
 
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
+#include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/EntityComponents.h"
 #include "scene/EntityEvents.h"
@@ -112,14 +113,21 @@ TEST_F(TItemTest, AnimationsStartedAndRemovedForTheEntity) {
   TCorObjRef own = GiveAnimation(item, true);
   TItem shown(item, true);
   const uint32_t e = shown.GetEntity();
+  // Its own animation runs from the list for the item's entity.
+  TGAnimation* listed = shown.GetAnimation();
+  ASSERT_NE(listed, nullptr);
+  EXPECT_TRUE(listed->DataObject().Equals(own));
+  EXPECT_EQ(listed->GetOwners(), std::vector<uint32_t>{e});
   TGAnimation foreign(game.CreateActiveObject(T::ActiveAnimations, New(T::Animations)), New(T::Animations));
   registry.SendEvent(e, AnimationAttachedEvent{&foreign});
-  EXPECT_EQ(shown.GetAnimation(), nullptr);
+  EXPECT_EQ(shown.GetAnimation(), listed);
 
   TGAnimation running(game.CreateActiveObject(T::ActiveAnimations, own), own);
   registry.SendEvent(e, AnimationAttachedEvent{&running});
   EXPECT_EQ(shown.GetAnimation(), &running);
   EXPECT_EQ(registry.Get<RAnimation>(e).animation, &running);
+  // The listed one, hidden for its only owner, has left the list.
+  EXPECT_FALSE(IsAnimationActive(own));
 
   // Centred on its current frame.
   running.Start(false, 100.0f);

@@ -10,6 +10,7 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "lua/host/LuaRun.h"
 #include "scene/CommandState.h"
+#include "runtime/TGCharacter.h"
 #include "scene/SceneGameFixture.h"
 
 using namespace scene_test;
@@ -115,7 +116,7 @@ class TCommandStateTest : public TSceneGameTest {
     return ran;
   }
   uint32_t DoorEntity() { return CurrentScene()->FindObjectEntity(door); }
-  void StandAtDoor() { hero.SetPoint(F::CharacterPosition, TPoint(300, 200), kSetQuiet); }
+  void StandAtDoor() { runtimeHero->StandAt(TPoint(300, 200)); }
   bool Walking() { return hero.GetLink(F::CharacterDestinationObject).Equals(door); }
 
   TCorObjRef room;
@@ -263,6 +264,7 @@ TEST_F(TCommandStateTest, TheCharacterFacesTheTargetAndATurnDefersTheCommand) {
   bob.SetLink(F::CharacterScene, room, false);
   bob.SetPoint(F::CharacterPosition, TPoint(300, 240));
   TTestCharacter& runtimeBob = AddRuntimeCharacter(bob);
+  runtimeBob.StandAt(TPoint(300, 240));
   EXPECT_EQ(Interact(runtimeBob.GetEntity(), kInteractionLeftClick), 0);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), DirectionToAngle(0.0f, 40.0f));
 }
@@ -528,6 +530,51 @@ TEST_F(TCommandStateTest, TheFilterOfTheHitTestFollowsTheCommand) {
   use.SetBool(F::ButtonUseOnCurrentCharacter, true);
   GetInteractionFilter(state, filter);
   EXPECT_EQ(filter.skipEntity, kNoEntity);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole way of a click with a real character: the click stores the
+// command and sends the character off, the walk ends at the door, and the
+// arrival runs the stored command once.
+TEST_F(TCommandStateTest, AClickSendsTheCharacterAndItsArrivalRunsTheCommand) {
+  Action(door, 6, use, TCorObjRef(), 4);
+  EnterScene(room);
+  hero.SetFloat(F::CharacterSize, 100.0f);
+  TCorObjRef outfit = game.CreateObject(T::Outfits, hero, F::CharacterOutfits, false);
+  outfit.SetInt(F::OutfitCharacterSpeed, 100);
+  hero.SetLink(F::CharacterCurrentOutfit, outfit, false);
+  auto* walker = new THCharacter(hero, room);
+  control.AddCharacter(walker);
+  walker->ApplyOutfit();
+  walker->SetScenePosition(room, TPoint(10, 10), 90);
+  SetCommand(use, TItem::None);
+
+  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  ASSERT_TRUE(Walking());
+  EXPECT_EQ(walker->GetState(), kCharacterWalking);
+  int ran = 0;
+  int runs = 0;
+  for (int frame = 0; frame < 400 && runs == 0; ++frame) {
+    walker->Update(50);
+    ExecuteRunningActions(0, false);
+    RemoveFinishedActions();
+    ran = marker.GetInt(F::ValueInt);
+    runs += ran != 0;
+  }
+  EXPECT_EQ(ran, 4);
+  EXPECT_EQ(walker->GetPosition(), TPoint(300, 200));
+  EXPECT_EQ(walker->GetState(), kCharacterStanding);
+  EXPECT_FALSE(Walking());
+  // Nothing runs a second time.
+  marker.SetInt(F::ValueInt, 0, kSetQuiet);
+  for (int frame = 0; frame < 10; ++frame) {
+    walker->Update(50);
+    ExecuteRunningActions(0, false);
+  }
+  EXPECT_EQ(marker.GetInt(F::ValueInt), 0);
 }
 
 }  // namespace

@@ -127,17 +127,14 @@ class TGuardHooks : public TScriptHooks {
   }
 };
 
-// A runtime character of the game control with an entity of its own.
+// A runtime character of the game control on the scene its row names; its
+// entity goes with it.
 class TTestCharacter : public TGCharacter {
  public:
-  explicit TTestCharacter(const TCorObjRef& row) {
-    Assign(row.Get());
-    TEntityRegistry& registry = GetEntityRegistry();
-    m_entity = registry.CreateEntity();
-    registry.Emplace<TGCharacter*>(m_entity, this);
-    registry.Emplace<TCorvantineObject*>(m_entity, Get());
-  }
+  explicit TTestCharacter(const TCorObjRef& row) : TGCharacter(row, row.GetLink(SchemaId::CharacterScene)) {}
   ~TTestCharacter() override { GetEntityRegistry().DestroyEntity(m_entity); }
+  // The runtime position and CharacterPosition (quietly) together.
+  void StandAt(const TPoint& position) { PlaceAt(position, true); }
 };
 
 class TSceneGameTest : public testing::Test {
