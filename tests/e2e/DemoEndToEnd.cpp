@@ -151,6 +151,9 @@ int main() {
   const TExpectedLine started[] = {
       {"frame 0 value Game GameCurrentScene = Hall", "the first scene, the hall, is entered"},
       {"frame 0 value Game GameCurrentCharacter = Hero", "the hero is the current character"},
+      {"frame 0 value Characters:Hero CharacterScene = Hall", "the hero is in the hall"},
+      {"frame 0 value Characters:Hero CharacterPosition = (200,400)", "the hero stands where his start object is"},
+      {"frame 0 value Characters:Hero CharacterDirection = 270", "the hero faces the player"},
       {"frame 0 lua demoStartupRan = true", "the start-up script ran"},
       {"frame 0 lua demo = (table)", "the start-up script left its table"},
       {"frame 0 value Interfaces:Verbs InterfaceVisible = true", "the verb bar is shown"},
