@@ -159,16 +159,42 @@ int TTable::LowerBoundById(int objectId) const {
   return lo;
 }
 
+void TTable::CutDensePrefix(size_t place) const {
+  if (place >= m_denseEnd) return;
+  for (size_t i = place; i < m_denseEnd; ++i) {
+    if (m_objects[i]) --m_denseCount;
+  }
+  m_denseEnd = place;
+}
+
 void TTable::Enlist(TCorvantineObject* object) {
   const int id = object->GetKey().objectId;
   // The last entry is never a hole.
   if (m_objects.empty() || m_objects.back()->GetKey().objectId < id) {
+    const size_t place = m_objects.size();
     m_objects.push_back(object);
-    m_idIndex.Set(id, static_cast<int>(m_objects.size()) - 1);
+    if (place == 0 && id >= 0) {
+      m_baseId = id;
+      m_denseEnd = 0;
+      m_denseCount = 0;
+    }
+    if (place == m_denseEnd && id >= 0 &&
+        static_cast<int64_t>(id) - m_baseId == static_cast<int64_t>(place)) {
+      ++m_denseEnd;
+      ++m_denseCount;
+    } else {
+      m_idIndex.Set(id, static_cast<int>(place));
+    }
   } else {
     CompactIfHoles();
     const int position = LowerBoundById(id);
-    if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_idIndex.Capacity())) {
+    if (static_cast<size_t>(position) < m_denseEnd) {
+      // The objects from position on move: they leave the dense prefix and
+      // take entries at their new places.
+      CutDensePrefix(static_cast<size_t>(position));
+      m_objects.insert(m_objects.begin() + position, object);
+      ReindexFrom(position);
+    } else if (!ReindexOneByOne(m_objects.size() - static_cast<size_t>(position), m_idIndex.Capacity())) {
       m_idIndex.ShiftFrom(position, 1);
       m_objects.insert(m_objects.begin() + position, object);
       m_idIndex.Set(id, position);
@@ -182,6 +208,8 @@ void TTable::Enlist(TCorvantineObject* object) {
 }
 
 void TTable::Compact() const {
+  // Every object behind the first hole moves, and takes an entry below.
+  CutDensePrefix(m_firstHole);
   size_t out = m_firstHole;
   for (size_t i = m_firstHole; i < m_objects.size(); ++i) {
     TCorvantineObject* object = m_objects[i];
@@ -207,6 +235,8 @@ void TTable::ReindexFrom(int position) {
 
 void TTable::RebuildIdIndex() {
   CompactIfHoles();
+  m_denseEnd = 0;
+  m_denseCount = 0;
   m_idIndex.Clear();
   for (size_t i = 0; i < m_objects.size(); ++i) m_idIndex.Set(m_objects[i]->GetKey().objectId, static_cast<int>(i));
 }
@@ -242,7 +272,7 @@ TCorvantineObject* TTable::CreateObject(TCorvantineObject* parent, int parentFie
   }
   TCorvantineObject* object = TCorvantineObject::Create(id, order, m_index, m_owner, m_structure);
   Enlist(object);
-  if (m_idIndex.Count() != GetObjectCount()) {
+  if (m_idIndex.Count() + static_cast<int>(m_denseCount) != GetObjectCount()) {
     LOG_ERR(u"table %d not in sync, recreating index", m_index);
     RebuildIdIndex();
   }
@@ -351,6 +381,16 @@ void TTable::RaiseNextId(int objectId) {
 // ---------------------------------------------------------------------------
 
 bool TTable::FindListedPlace(int objectId, int& place) const {
+  const size_t dense = static_cast<size_t>(static_cast<uint32_t>(objectId) - static_cast<uint32_t>(m_baseId));
+  if (objectId >= 0 && dense < m_denseEnd) {
+    const TCorvantineObject* object = m_objects[dense];
+    if (object && object->GetKey().objectId == objectId) {
+      place = static_cast<int>(dense);
+      return true;
+    }
+    // A hole (or an object emptied in place): an object of that id may still
+    // be listed behind the prefix, with its entry.
+  }
   int found = -1;
   if (m_idIndex.Find(objectId, found) && found >= 0 && static_cast<size_t>(found) < m_objects.size()) {
     const TCorvantineObject* object = m_objects[static_cast<size_t>(found)];
@@ -555,7 +595,11 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
   }
   if (m_nameIndexBuilt) TakeOutOfNameIndex(object);
   const int id = object->GetKey().objectId;
-  m_idIndex.Erase(id);
+  if (static_cast<size_t>(place) < m_denseEnd) {
+    --m_denseCount;
+  } else {
+    m_idIndex.Erase(id);
+  }
   // The object leaves a hole; nothing behind it moves. Holes at the end go
   // at once, so that the last entry is always an object.
   m_objects[static_cast<size_t>(place)] = nullptr;
@@ -565,6 +609,7 @@ bool TTable::RemoveObject(TCorvantineObject* object, bool release) {
     m_objects.pop_back();
     --m_holeCount;
   }
+  m_denseEnd = std::min(m_denseEnd, m_objects.size());  // only holes went
   if (m_holeCount == 0) {
     m_firstHole = 0;
   } else if (TooManyHoles(m_holeCount, m_objects.size())) {
@@ -588,6 +633,8 @@ void TTable::Clear() {
   objects.swap(m_objects);
   m_holeCount = 0;
   m_firstHole = 0;
+  m_denseEnd = 0;
+  m_denseCount = 0;
   m_idIndex.Clear();
   m_nameIndex.clear();
   m_pendingNames.clear();

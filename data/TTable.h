@@ -1,5 +1,6 @@
-// One table of a registry: its objects in ascending id, found by id through a
-// hash index over that list and by name through an index built on first use.
+// One table of a registry: its objects in ascending id, found by id at their
+// place while the ids run gapless from the first one and through a hash index
+// over that list otherwise, and by name through an index built on first use.
 // The table holds one reference on every object it lists. Order values, not
 // list positions, rank an object among its siblings.
 //
@@ -132,6 +133,9 @@ class TTable {
 
   // Places a new object in the id-sorted list and the indexes.
   void Enlist(TCorvantineObject* object);
+  // Ends the dense prefix at place (no further than it reaches); the objects
+  // from there on are then to be entered in the id index.
+  void CutDensePrefix(size_t place) const;
   // Closes the holes that removals left; a const reader may call it.
   void Compact() const;
   void CompactIfHoles() const {
@@ -152,6 +156,14 @@ class TTable {
   // The list and its index change when holes are closed, which readers that
   // are const to callers may do.
   mutable TIdIndex m_idIndex;
+  // The dense prefix: places below m_denseEnd hold a hole or the object with
+  // id m_baseId + place, and those objects have no entry in the id index
+  // (a table filled in ascending, gapless ids, as loads and creations fill
+  // it, needs no index at all). m_denseCount of them are objects. Every other
+  // listed object with an id of its own has its exact entry.
+  mutable size_t m_denseEnd = 0;
+  mutable size_t m_denseCount = 0;
+  int m_baseId = 0;
   int m_index;
   int m_dictionaryId;
   WString m_enumName;

@@ -269,6 +269,70 @@ TEST_F(TTableTest, RandomCreationsInsertionsAndRemovalsKeepListAndIndexInStep) {
   }
 }
 
+// A table filled in ascending, gapless ids finds its objects by place alone,
+// without index entries; whatever breaks the run (gaps, insertions before the
+// end, removals anywhere, holes closed by reads, a cleared table), every id
+// is found where a plain sorted list has it, absent ids are not found, and
+// the index never falls out of step with the list.
+TEST_F(TTableTest, GaplessIdsAndEverythingThatBreaksTheRunFindAsAPlainSortedList) {
+  TLogCapture log(LOG_MAX);
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 6; ++round) {
+    m_things.Clear();
+    std::set<int> model;
+    // Loaded ids from a base that differs per round, gapless at first.
+    const int base = round * 37;
+    const int run = 200 + static_cast<int>(next() % 400);
+    for (int i = 0; i < run; ++i) {
+      ASSERT_NE(m_things.AddLoadedObject(base + i), nullptr);
+      model.insert(base + i);
+    }
+    for (int step = 0; step < 700; ++step) {
+      const uint32_t r = next() % 10;
+      const int id = static_cast<int>(next() % static_cast<uint32_t>(base + run + 300));
+      if (r < 2) {
+        model.insert(m_registry.New(kThings)->GetKey().objectId);  // at the end
+      } else if (r < 4) {
+        const bool known = model.count(id) != 0;
+        EXPECT_EQ(m_things.InsertObject(TObjectKey(id, kThings), id) != nullptr, !known) << id;
+        model.insert(id);
+      } else if (r < 7 && !model.empty()) {
+        auto it = model.begin();
+        std::advance(it, static_cast<long>(next() % model.size()));
+        ASSERT_TRUE(m_things.RemoveObject(m_things.FindObject(TObjectKey(*it, kThings)), true)) << *it;
+        model.erase(it);
+      } else if (r < 8 && !model.empty()) {
+        // A read by position closes the holes.
+        const size_t at = next() % model.size();
+        TCorvantineObject* object = nullptr;
+        ASSERT_TRUE(m_things.GetObjectAt(static_cast<int>(at), object));
+        EXPECT_EQ(object->GetKey().objectId, *std::next(model.begin(), static_cast<long>(at)));
+      } else {
+        TCorvantineObject* found = m_things.FindObject(TObjectKey(id, kThings));
+        EXPECT_EQ(found != nullptr, model.count(id) != 0) << id;
+        if (found) EXPECT_EQ(found->GetKey().objectId, id);
+      }
+      ASSERT_EQ(m_things.GetObjectCount(), static_cast<int>(model.size()));
+    }
+    for (int id = 0; id < base + run + 400; ++id) {
+      TCorvantineObject* found = m_things.FindObject(TObjectKey(id, kThings));
+      ASSERT_EQ(found != nullptr, model.count(id) != 0) << "round " << round << " id " << id;
+      if (found) EXPECT_EQ(found->GetKey().objectId, id);
+    }
+    int position = 0;
+    for (int id : model) {
+      int found = -1;
+      EXPECT_TRUE(m_things.FindPositionById(TObjectKey(id, kThings), found));
+      EXPECT_EQ(found, position++);
+    }
+  }
+  EXPECT_EQ(log.Count("not in sync"), 0);
+}
+
 // Objects behind an insertion or removal move by one place; their index
 // entries follow them, whether few move (near the end) or many (near the front).
 TEST_F(TTableTest, InsertionsAndRemovalsAnywhereInALargeTableKeepTheIndexInSync) {
