@@ -1,11 +1,12 @@
 // The game control's life (construction and destruction in their fixed
-// orders), its signal and paint entry points, the engine-event queue's
-// entry, and the small operations on its characters, interfaces and key
-// actions.
+// orders), its signal and paint entry points, the engine events' entry and
+// delivery, the object movies, and the small operations on its characters,
+// interfaces and key actions.
 //
 // [SECTION] Construction and destruction
 // [SECTION] Signals and the loading screen
 // [SECTION] Engine events
+// [SECTION] Movies
 // [SECTION] Characters and interfaces
 // [SECTION] Key actions
 
@@ -20,12 +21,14 @@
 #include "base/Paths.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "files/TComposedFile.h"
 #include "game/GraphicsLuaRuntime.h"
 #include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
 #include "runtime/TextFonts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -86,7 +89,7 @@ constexpr int kMainRenderTarget = 0;
 // [SECTION] Construction and destruction
 // ---------------------------------------------------------------------------
 
-TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_characterIndex(kCharacterIndexBuckets) {
+TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialogBox(std::make_unique<TDialogBox>()) {
   TEntityRegistry& registry = GetEntityRegistry();
   m_entity = registry.CreateEntity();
   // The game's behaviours get their fixed update through the game control's
@@ -123,10 +126,9 @@ TGameControl::TGameControl() : m_dialogBox(std::make_unique<TDialogBox>()), m_ch
   InstallTextLanguageRuntime();
   InstallTextDescription(*m_gameRegistry);
   m_shuttingDown = false;
-  SetMissingContainerHandler([](TComposedFile* container, const WString& reason) {
-    if (g_gameControl == nullptr) return;
+  SetMissingContainerHandler([this](TComposedFile* container, const WString& reason) {
     const WString path = container != nullptr ? container->GetPath() : WString();
-    g_gameControl->PushEngineEvent("ComposedFileMissing", WStringToUtf8(path) + ";" + WStringToUtf8(reason));
+    PushEngineEvent("ComposedFileMissing", WStringToUtf8(path) + ";" + WStringToUtf8(reason));
   });
 }
 
@@ -166,6 +168,9 @@ TGameControl::~TGameControl() {
   m_gameClientSDK = nullptr;
   m_shownInterfaces.clear();
   m_moviePlayer.Close();
+  delete m_moviePauseScreen;
+  m_moviePauseScreen = nullptr;
+  ReleaseTweensAndTimers();
 
   SetMissingContainerHandler(nullptr);
   m_characterIndex.Free();
@@ -203,22 +208,6 @@ TCorObjRef TGameControl::GetCurrentCharacterObject() const {
   return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
 }
 
-// The cursor changes (to the character's dialog cursor and back to the
-// active command's) come with the cursor control.
-void TGameControl::StartDialog(const TCorObjRef& dialog) {
-  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
-  const bool notify = true;
-  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
-  m_dialogBox->Build(dialog);
-}
-
-void TGameControl::EndDialog() {
-  if (!m_dialogBox->IsShown()) return;
-  m_dialogBox->Close();
-  const bool notify = true;
-  if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameDialog, notify);
-}
-
 void TGameControl::ClearTexts() {
   delete m_modalText;
   m_modalText = nullptr;
@@ -237,6 +226,7 @@ void TGameControl::ClearGameRuntime() {
 
   m_currentCharacter = nullptr;
   m_scrollCharacter = nullptr;
+  m_sceneControl.ForgetCharacters();
   for (TGCharacter* character : m_characters) delete character;
   m_characters.clear();
   m_characterIndex.Clear();
@@ -262,11 +252,35 @@ void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&)
   // A behaviour may attach or remove behaviours: walk a copy.
   const std::vector<void*> behaviours = control.m_gameBehaviours;
   for (void* behaviour : behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourFixedUpdate, 0.0f); });
   }
 }
 
-void TGameControl::OnFieldChanged(int, TCorvantineObject*) {}
+void TGameControl::AttachGameBehaviour(void* behaviour) {
+  if (behaviour == nullptr) return;
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
+  ScriptObjectIncRef(behaviour);
+  m_gameBehaviours.push_back(behaviour);
+}
+
+void TGameControl::RemoveGameBehaviour(void* behaviour) {
+  for (size_t i = 0; i < m_gameBehaviours.size();) {
+    if (m_gameBehaviours[i] != behaviour) {
+      ++i;
+      continue;
+    }
+    m_gameBehaviours.erase(m_gameBehaviours.begin() + static_cast<ptrdiff_t>(i));
+    ScriptObjectDecRef(behaviour);
+  }
+}
+
+void TGameControl::AdoptSoundManager(TSoundInterface* manager) {
+  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
+  delete m_soundManager;
+  m_soundManager = manager;
+  if (manager != nullptr) SetSoundInterface(manager);
+}
 
 void TGameControl::ListenToGameObject() {
   if (m_listening || m_gameRegistry == nullptr) return;
@@ -282,7 +296,12 @@ void TGameControl::ListenToGameObject() {
 
 void TGameControl::HandleSignal(const TSignalMessage& message, TSignalMessage& reply) {
   reply.code = 0;
-  if (message.code == kPaintSignalProgress) PaintLoadingProgress(message.value1, message.value2);
+  switch (message.code) {
+    case kSignalFrameUpdate: MainLoop(); break;
+    case kSignalPaintInto: Paint(false); break;
+    case kPaintSignalProgress: PaintLoadingProgress(message.value1, message.value2); break;
+    default: break;
+  }
 }
 
 void TGameControl::Signal(int code, int first, int second) {
@@ -317,16 +336,50 @@ void TGameControl::ShowLoadingScreen() {
 // [SECTION] Engine events
 // ---------------------------------------------------------------------------
 
-void TGameControl::PushEngineEvent(const std::string& name, const std::string& data) {
-  TMutexLocker lock(m_engineEventLock);
-  m_engineEvents.push_back(TEngineEventEntry{name, data});
+void TGameControl::PushEngineEvent(const std::string& name, const std::string& data) { ::PushEngineEvent(name, data); }
+
+void TGameControl::EngineEventHandler(const std::string& name, const std::string& data) {
+  // A handler may register or remove handlers: walk by index over the list
+  // as it is now.
+  for (size_t i = 0; i < m_engineEventHandlers.size(); ++i) {
+    const std::string handler = m_engineEventHandlers[i];
+    TArgValue eventName;
+    TArgValue eventData;
+    eventName.SetString(Utf8StdStringToWString(name));
+    eventData.SetString(Utf8StdStringToWString(data));
+    SetCurrentHookName("EngineEventHandler");
+    CallLuaHook(handler.c_str(), {&eventName, &eventData}, {});
+  }
 }
 
-std::vector<TEngineEventEntry> TGameControl::TakeEngineEvents() {
-  TMutexLocker lock(m_engineEventLock);
-  std::vector<TEngineEventEntry> events;
-  events.swap(m_engineEvents);
-  return events;
+// ---------------------------------------------------------------------------
+// [SECTION] Movies
+// ---------------------------------------------------------------------------
+
+void TGameControl::StopFullScreenMovie() {
+  if (m_moviePlaying) m_moviePlayer.Close();
+}
+
+void TGameControl::PauseObjectMovies() {
+  TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
+  if (movies == nullptr) return;
+  for (size_t i = movies->Size(); i-- > 0;) {
+    TMoviePlayer* player = movies->Values()[i].player;
+    if (player == nullptr || player->IsPaused()) continue;
+    player->Pause();
+    player->m_pausedByGame = true;
+  }
+}
+
+void TGameControl::ResumeObjectMovies() {
+  TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
+  if (movies == nullptr) return;
+  for (size_t i = movies->Size(); i-- > 0;) {
+    TMoviePlayer* player = movies->Values()[i].player;
+    if (player == nullptr || !player->m_pausedByGame) continue;
+    player->Resume();
+    player->m_pausedByGame = false;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -384,6 +437,7 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
 void TGameControl::SetScrollPosition(float x, float y) {
   m_scrollX = x;
   m_scrollY = y;
+  m_scrollTarget = TPointF(x, y);
   TGScene* scene = GetCurrentScene();
   if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
   if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {

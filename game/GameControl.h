@@ -12,13 +12,18 @@
 // to, and listens to the game object's field changes.
 //
 // [SECTION] Key actions
+// [SECTION] Handler lists and tween entries
 // [SECTION] TGameControl: life, signals, accessors (GameControl.cpp)
+// [SECTION] The frame: update and painting (FrameUpdate.cpp, FramePaint.cpp)
+// [SECTION] Engine events and field changes (EngineEventHandling.cpp, FieldChanges.cpp)
 // [SECTION] Game file and game data (GameFile.cpp)
 // [SECTION] Game initialisation and queries (GameInit.cpp)
-// [SECTION] Texts (GameTexts.cpp)
-// [SECTION] Services of other parts (GameControlServices.cpp)
+// [SECTION] Texts and dialogs (TextsAndDialogs.cpp)
+// [SECTION] Services of other parts (KeyInput.cpp, MouseInput.cpp, Savegames.cpp,
+//           InterfacesAndCharacter.cpp, SceneScroll.cpp, FullScreenMovies.cpp)
 // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
-// [SECTION] Tweens (Tweens.cpp)
+// [SECTION] Tweens and timers (Tweens.cpp)
+// [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
 #pragma once
 
 #include <cstdint>
@@ -41,6 +46,7 @@
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
+#include "render/RenderTypes.h"
 #include "runtime/EComponent.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
@@ -48,6 +54,10 @@
 
 class TCorvantineGame;
 class TCursorControl;
+class TPictureIO;
+class TextScrollPane;
+union SDL_Event;
+struct SDL_ControllerButtonEvent;
 class TDialogBox;
 class TFontManager;
 class TTextFonts;
@@ -62,7 +72,6 @@ class TMSavegame;
 class TSoundInterface;
 class TSText;
 class TSystemRuntimeHooks;
-class TextScrollPane;
 
 // [SECTION] Key actions
 
@@ -96,6 +105,49 @@ void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind
 // failure, after its own error lines.
 using TCreateRendererFunction = std::function<bool()>;
 
+// Signal codes of the game control's signal entry (beside
+// kPaintSignalProgress): one frame's update, and one frame painted into the
+// current target.
+inline constexpr int kSignalFrameUpdate = 0x1011;
+inline constexpr int kSignalPaintInto = 0x2002;
+
+// PlayMovie's sound modes: sounds paused (and resumed after the movie),
+// left alone, or stopped.
+inline constexpr int kMovieSoundPause = 0;
+inline constexpr int kMovieSoundPauseAndResume = 1;
+inline constexpr int kMovieSoundKeep = 2;
+inline constexpr int kMovieSoundStop = 3;
+
+// The interaction kind a mouse kind gives the active command (0 for kinds
+// that give none).
+int CommandEventOfMouseKind(int kind);
+
+// InterfaceDisplacement values.
+inline constexpr int kDisplaceTop = 0;
+inline constexpr int kDisplaceBottom = 1;
+inline constexpr int kDisplaceLeft = 2;
+inline constexpr int kDisplaceRight = 3;
+inline constexpr int kDisplaceAbsolute = 4;
+inline constexpr int kDisplaceRelative = 5;
+
+// What the arrangement knows of one shown interface.
+struct TInterfacePlacement {
+  int displacement = kDisplaceTop;
+  int reserved = 0;  // InterfaceSize: the band it takes; 0 or less its own size
+  int width = 0;
+  int height = 0;
+  TPoint offset;   // InterfaceOffset: the position, or a relative one's hot spot
+  TPoint current;  // where it is now
+  bool followsCursor = false;  // a relative interface just made visible
+};
+
+// The positions of the interfaces in order: Top ones stack down from the
+// top, Bottom ones up from the bottom of what is left, Left ones along the
+// left edge; Right and Absolute ones at their offsets; Relative ones at the
+// cursor minus the hot spot (or where they are), kept inside the game.
+std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& interfaces, const TPoint& gameSize,
+                                    const TPoint& cursor);
+
 // [SECTION] TGameControl
 
 class TGameControl : public EComponent, public TSignalSlot, public TPaintControl, public TEventHandlerInterface {
@@ -114,19 +166,18 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 
   // ---- entry points of the bases -------------------------------------------
   // Sets the reply's code to 0. kPaintSignalProgress (value1 done, value2
-  // total) paints one frame of the loading screen; every other code does
-  // nothing yet (the main loop's pass and paint come with the main loop).
+  // total) paints one frame of the loading screen, kSignalFrameUpdate runs
+  // the per-frame update, kSignalPaintInto paints a frame into the current
+  // target (Paint without presenting); every other code does nothing.
   void HandleSignal(const TSignalMessage& message, TSignalMessage& reply) override;
   // The loaders' progress: kPaintSignalProgress paints one loading frame.
   void Signal(int code, int first, int second) override;
-  // Changes of the game object's fields. Their effects come with the game's
-  // field changes; until then nothing follows a change.
+  // A change of a game field takes effect (FieldChanges.cpp).
   void OnFieldChanged(int fieldId, TCorvantineObject* linked) override;
   // Subscribes the game control to the game object's field changes (once).
   void ListenToGameObject();
-  // Queues an engine event; any thread. The main loop takes them.
+  // Queues an engine event; any thread. The per-frame update delivers it.
   void PushEngineEvent(const std::string& name, const std::string& data);
-  std::vector<TEngineEventEntry> TakeEngineEvents();
 
   // ---- owned and embedded objects ------------------------------------------
   TCorvantineGame* GetGameRegistry() const { return m_gameRegistry; }
@@ -171,20 +222,45 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
   float GetScrollSpeed() const { return m_scrollSpeed; }
   // Writes the first two values of the current scene's RSceneScroll and
-  // keeps the position here.
+  // keeps the position here; the scroll motion's target becomes it too.
   void SetScrollPosition(float x, float y);
   float GetScrollX() const { return m_scrollX; }
   float GetScrollY() const { return m_scrollY; }
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
   const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  // The game as the receiver of a script's AttachBehaviour: the behaviour's
+  // Awake runs under the guard, it gets one reference and joins the list.
+  // Remove takes every entry of it out, releasing one reference each; none
+  // of its operations runs.
+  void AttachGameBehaviour(void* behaviour);
+  void RemoveGameBehaviour(void* behaviour);
   const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
   const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
   bool IsQuitRequested() const { return m_quitRequested; }
-  // While set, the next frame's update waits until the frame was painted.
+  // While set, the per-frame update does nothing until a frame was painted
+  // normally (the intro movie's end).
   void HoldUpdateUntilPainted() { m_holdUpdate = true; }
   bool IsUpdateHeld() const { return m_holdUpdate; }
+  // The next mouse kind the main loop would dispatch is dropped (a scene
+  // change that finished); Take returns the request and clears it.
+  void DiscardPendingMouseInput() { m_discardPendingMouse = true; }
+  bool TakeDiscardPendingMouseInput() {
+    const bool discard = m_discardPendingMouse;
+    m_discardPendingMouse = false;
+    return discard;
+  }
+  const TPoint& GetQuakeOffset() const { return m_quakeOffset; }
+  // The scroll motion: the target the view moves to, the time and the
+  // direction of the scroll under way.
+  const TPointF& GetScrollTarget() const { return m_scrollTarget; }
+  float GetScrollElapsed() const { return m_scrollElapsed; }
+  const TPointF& GetScrollDirection() const { return m_scrollDirection; }
+  // Takes over a sound manager: deleted with the game control, published for
+  // everything that plays sound. The game control makes its own with the
+  // sound manager; until then tests give it one.
+  void AdoptSoundManager(TSoundInterface* manager);
   // Full-screen movies and the movies of buttons and scene objects play only
   // while this is on (on after construction; "nv" turns it off).
   void SetMoviesEnabled(bool enabled) { m_moviesEnabled = enabled; }
@@ -310,8 +386,34 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool IsCharacterSpeaking(const TCorObjRef& character) const;
   bool IsModalTextOf(const TCorObjRef& owner) const;
   bool IsMoviePlaying() const { return m_moviePlaying; }
+  // Closes a playing full-screen movie; the next frame's movie step ends it.
+  void StopFullScreenMovie();
+  // The movies of scene objects: those playing pause, marked as paused by
+  // the focus loss; Resume resumes only the marked ones.
+  void PauseObjectMovies();
+  void ResumeObjectMovies();
 
-  // [SECTION] Texts (GameTexts.cpp)
+  // [SECTION] The frame: update and painting (FrameUpdate.cpp, FramePaint.cpp)
+  // One frame of the game: the engine events, scrolling, animations,
+  // characters, texts, actions, sound, texture uploads, tweens and timers,
+  // script hooks, plug-ins, store callbacks, the screen shake, the entity
+  // systems and the game's behaviours, by the time since the last frame.
+  void MainLoop();
+  // Paints a frame in layer order; present locks g_renderLock, begins, ends
+  // and shows the frame, without it the frame goes into the current target.
+  // While a full-screen movie plays (present only), its step paints instead.
+  void Paint(bool present);
+  // The full-screen movie's frame step; true while it goes on.
+  bool UpdateFullScreenMovie();
+  // The shown interfaces, unless a menu scene hides them.
+  void DrawInterfaces();
+
+  // [SECTION] Engine events and field changes
+  // Calls every "engineEvent" handler, in registration order, with the
+  // event's name and data.
+  void EngineEventHandler(const std::string& name, const std::string& data);
+
+  // [SECTION] Texts and dialogs (TextsAndDialogs.cpp)
   // Every text gets a new ActiveTexts row and is a THText. The modal text
   // (the character speech the player waits for, GameCurrentText while it is
   // active) replaces the one before and the speaker's running text; running
@@ -337,20 +439,28 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // The modal text's next part, unless the cursor is hidden and skipping is
   // not always allowed; a text that ends goes.
   void SkipCurrentText();
-
-  // [SECTION] Services of other parts (GameControlServices.cpp)
-  // What the input, movie, savegame and scrolling services of the game
-  // control bring; until they exist these find nothing and do nothing.
+  // The modal text (null for none), the running character texts and the
+  // background texts, in start order.
+  TSText* GetModalText() const { return m_modalText; }
+  const std::vector<TSText*>& GetRunningTexts() const { return m_runningTexts; }
+  const std::vector<TSText*>& GetOwnerTexts() const { return m_ownerTexts; }
+  // The modal text goes (GameCurrentText cleared, told when it changes).
+  void DeleteCurrentText();
+  // The modal text's next part when it is active; when it ends with that it
+  // goes. False when there was no active modal text.
+  bool AdvanceModalText();
 
   // When no dialog is shown: GameDialog := the dialog (told), and the box is
   // built for it.
   void StartDialog(const TCorObjRef& dialog);
   // When a dialog is shown: the box closes and GameDialog is cleared (told).
   void EndDialog();
+
+  // [SECTION] Services of other parts
   // Makes the character current and shows the scene (its CharacterScene
   // when the scene reference is empty).
   void SetCurrentCharacter(const TCorObjRef& character, bool fade, const TCorObjRef& scene);
-  // Every walking character arrives at once (GameInit.cpp).
+  // Every walking character arrives at once.
   void FinishAllWalks();
   // The scroll jumps to GameScrollToPoint.
   void ScrollToPointNow();
@@ -362,12 +472,25 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // resumes them after the movie), 2 leaves them, 3 stops them. True when it
   // opened.
   bool PlayMovie(const WString& path, int soundMode);
+  // The full-screen movie pauses or goes on; nothing without one.
+  void PauseMovie();
+  void ResumeMovie();
+  // GameVideoSubtitleFont, else GameActionTextFont.
+  TCorObjRef GetMovieSubtitleFont() const;
   // Loads savegame or bookmark data over the game.
   bool LoadSavegame(TMSavegame& savegame);
   // n >= 0: a bookmark number; -1 the selected slot of the menu scene;
   // SavegameExists also takes -2 (the slot under the cursor) and -3 (any).
   bool LoadSavegameNumber(int n);
   void SaveSavegameNumber(int n);
+  // Writes the runtime state into the game data and the game data into the
+  // savegame's file.
+  void SaveSavegame(TMSavegame& savegame);
+  // The runtime rebuilt from loaded savegame data: texts cleared, the
+  // current character, dialog, running actions, saved object, shown
+  // interfaces and handlers taken from it, its scene entered again at its
+  // scroll position.
+  void RestoreAfterLoad();
   void DeleteSavegameSlot(int n);
   bool SavegameExists(int n);
   // The main loop ends after the frame (IsQuitRequested).
@@ -378,6 +501,42 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
   bool RefreshHover();
+  // What lies under the cursor at the position becomes the current object
+  // (the interfaces under it first, else the scene's object), and the
+  // interfaces the cursor left start their InterfaceLeaveAction. The
+  // position is kept even while the player may not interact; false then,
+  // and nothing else changes.
+  bool UpdateHover(const TPoint& position);
+  // The game's reaction to a click, a hold's release or a wheel step: the
+  // modal text's next part while the player may not interact, the dialog
+  // choices while they are shown, else (unless the current character's
+  // animation blocks) the game's mouse actions, the active command on the
+  // object under the cursor and the walk to the clicked point.
+  void HandleClick(const TPoint& position, int kind);
+  // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
+  bool AreInterfacesHidden() const;
+  // The input entries of the main loop: one mouse kind with the cursor's
+  // game position; keys, text and controller events (kind, text, key code,
+  // modifiers, repeat, value); an SDL event a playing full-screen movie may
+  // take (true when it did).
+  void MouseEventDispatch(int kind, const TPoint& position);
+  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
+  void ControllerAxisEvent(int axis, int value, int instanceId);
+  void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);
+  void ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId);
+  bool OfferEventToMovie(const SDL_Event& event);
+  // The scroll steps of a frame: following the character or a scroll to a
+  // point, and the scroll at the screen edges.
+  void UpdateSceneScroll(int elapsedMs);
+  void UpdateEdgeScroll(int elapsedMs);
+  // The scroll follows the character again (or the current one for empty).
+  void ResetScrollFollow(const TCorObjRef& character);
+  // The view centred on the character (the middle of its animation
+  // vertically) when it stands on the current scene.
+  void CentreViewOn(TGCharacter* character);
+  // Draws the running texts and the modal text; true when the modal text was
+  // drawn.
+  bool DrawTexts();
 
   // [SECTION] Start-up scripts and plug-ins (ScriptPlugins.cpp)
   // "controller.lua", the plug-ins, the Lua definition scripts, the Nemra
@@ -385,32 +544,53 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // failures are logged and skipped.
   void LoadScriptsAndPlugins();
 
-  // [SECTION] Tweens (Tweens.cpp)
+  // [SECTION] Tweens and timers (Tweens.cpp)
   // Ignored for an empty target; a running tween of the same object and
   // field is removed first (one tween per object field).
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
-  // The lists take over the registry references.
+  // The lists take over the Lua registry reference or the caller's script
+  // reference on the callable.
   void AddLuaFunctionTween(const TTween& tween, int luaRef);
+  void AddNemraTween(const TTween& tween, void* callable);
   void AddLuaCodeTimer(double milliseconds, const std::string& code);
   void AddLuaFunctionTimer(double milliseconds, int luaRef);
-  // One frame of the tweens and timers, dt in milliseconds: the Lua-function
-  // tweens, the object tweens, the Lua-global tweens, the Lua-code timers,
-  // the Lua-function timers. Finished tweens, a Lua function that fails or
-  // answers false, and tweens whose object is gone or whose field is no
-  // int, float or point field are dropped; a timer runs once.
+  // Takes a reference of its own on the callable.
+  void AddNemraTimer(double milliseconds, void* callable);
+  // One frame of the tweens and then the timers, dt in milliseconds, in the
+  // order Lua-function tweens, script tweens, object tweens, Lua-global
+  // tweens, Lua-code timers, script timers, Lua-function timers. Finished
+  // tweens, fired timers, failed Lua-function tweens and object tweens
+  // whose object is gone or whose field is no int, float or point field are
+  // dropped, their references released.
   void UpdateTweens(float dt);
+  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
+  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
   const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
+  const std::vector<TCallbackTween<void*>>& GetNemraTweens() const { return m_nemraTweens; }
   const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
+  const std::vector<TTimerEntry<void*>>& GetNemraTimers() const { return m_nemraTimers; }
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
 
   // ---- text scroll panes ---------------------------------------------------
   // The shown panes in the order they were shown (not owned: each is its
   // script's; a pane leaves the list when it is deleted).
   std::vector<TextScrollPane*>& GetTextScrollPanes() { return m_textScrollPanes; }
-  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
-  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
+
+  // [SECTION] Event-handler registry and saved runtime state (EventHandlers.cpp)
+  // The handler lists are the script handlers' above.
+  // The registry and the object tweens as the text GameRegisteredEventHandlers holds.
+  WString BuildEventHandlerText() const;
+  // Stores that text in GameRegisteredEventHandlers (quietly).
+  void StoreEventHandlers();
+  // Rebuilds the lists and the object tweens from GameRegisteredEventHandlers.
+  void RestoreEventHandlers();
+  // Writes what runs into the game data before a savegame is written: the
+  // savegame's name, scene and scroll, the dialog, the texts' times, the
+  // running actions and animations, the characters' positions, the
+  // registry and the Lua save functions' values.
+  void StoreRuntimeState();
 
  private:
   void PaintLoadingProgress(int done, int total);
@@ -423,20 +603,37 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void StartGameBehaviours();
   static void OnFixedUpdate(TGameControl& control, const FixedUpdateEvent& event);
   void UpdateLuaFunctionTweens(float dt);
+  void UpdateNemraTweens(float dt);
   void UpdateObjectTweens(float dt);
   void UpdateLuaGlobalTweens(float dt);
   void UpdateLuaCodeTimers(double dt);
+  void UpdateNemraTimers(double dt);
   void UpdateLuaFunctionTimers(double dt);
   void ReleaseTweensAndTimers();
+  // The frame's steps (FrameUpdate.cpp, FramePaint.cpp).
+  void UpdateCursorActivity();
+  void UpdateScreenShake(int elapsedMs);
+  void UploadDecodedPictures();
+  void RunMainLoopHandlers();
+  void RunDrawStage(int stage);
+  // Ends the scene pass and begins a plain one (only for a shown frame).
+  void SplitShader(bool present);
+  void DrawActionText();
 
+  std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
   std::vector<void*> m_gameBehaviours;  // script objects, one reference each
+  int m_movieSoundMode = 0;             // of the full-screen movie (PlayMovie)
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
   bool m_moviePlaying = false;
+  TPictureIO* m_moviePauseScreen = nullptr;  // owned while the movie plays
   TCorvantineGame* m_gameRegistry = nullptr;  // created here, deleted by the shutdown
   bool m_ownsRegistry = true;
   TCommandState m_commandState;
   TPoint m_gameSize;
   bool m_gameSizeSet = false;
+  std::vector<TMouseEventHandler> m_mouseEventHandlers;
+  std::vector<WString> m_keyEventHandlers;
+  std::vector<std::string> m_engineEventHandlers;  // UTF-8
   TSceneControl* m_sceneControlView = nullptr;
   std::list<THInterface*> m_interfaceObjects;  // owned
   std::vector<TGInterface*> m_shownInterfaces;
@@ -459,17 +656,21 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   float m_scrollX = 0.0f;
   float m_scrollY = 0.0f;
   bool m_holdUpdate = false;
+  int m_quakeTimer = 0;  // ms since the shake offset last changed
+  TPoint m_quakeOffset;
   bool m_quitRequested = false;
+  bool m_discardPendingMouse = false;
   TPoint m_cursorPosition;
   bool m_moviesEnabled = true;
   TGCharacter* m_scrollCharacter = nullptr;
   TSceneControl m_sceneControl;
-  std::vector<TCallbackTween<int>> m_luaFunctionTweens;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
+  std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
+  std::vector<TCallbackTween<void*>> m_nemraTweens;         // script callables, one reference each
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TTimerEntry<std::string>> m_luaCodeTimers;
-  std::vector<TTimerEntry<int>> m_luaFunctionTimers;
-  std::vector<TextScrollPane*> m_textScrollPanes;
+  std::vector<TTimerEntry<void*>> m_nemraTimers;            // script callables, one reference each
+  std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
+  std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
   // The system services of the Lua API while this control lives, and what
   // was installed before.
   std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
@@ -481,22 +682,25 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TSText*> m_runningTexts;
   std::vector<TSText*> m_ownerTexts;
   std::unique_ptr<TDialogBox> m_dialogBox;
+  float m_scrollElapsed = 0.0f;
+  bool m_smoothScrolling = false;
+  // Holds the character following while the cursor rests at an edge; on
+  // until the first edge-scroll step.
+  bool m_cursorInEdgeZone = true;
+  TPointF m_scrollDirection;
+  TPointF m_scrollTarget;
   TPoint m_lastHoverPosition;
   TPoint m_pendingHoverPosition;
   std::vector<TCorObjRef> m_hoverList;
   std::vector<TKeyAction> m_keyActions;
+  std::vector<std::string> m_mainLoopHandlers;    // UTF-8
+  std::vector<std::string> m_actionAreaHandlers;  // UTF-8
   std::vector<void*> m_scriptPlugins;  // script objects, one reference each
   WString m_gamePath;
   bool m_shuttingDown = false;
   bool m_listening = false;
   EComponent* m_objectUnderSetup = nullptr;
-  TMutex m_engineEventLock;
-  std::vector<TEngineEventEntry> m_engineEvents;
-  std::vector<std::string> m_mainLoopHandlers;
-  std::vector<TMouseEventHandler> m_mouseEventHandlers;
-  std::vector<WString> m_keyEventHandlers;
-  std::vector<std::string> m_engineEventHandlers;
-  std::vector<std::string> m_actionAreaHandlers;
+  int m_lastTextureCount = 0;  // the sprite cache's count at the last trim
 };
 
 extern TGameControl* g_gameControl;

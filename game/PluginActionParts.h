@@ -1,6 +1,7 @@
 // The action parts that scripts register by kind: Lua functions (by Lua
 // registry reference) and Nemra callables (each holding one reference).
-// "registerActionPart" and RegisterActionPart fill them; the action-part
+// "registerActionPart" and RegisterActionPart fill them (releasing what
+// they replace); the action-part
 // interpreter runs a kind that has no built-in handler through them. They
 // live for the whole program and are empty until something registers.
 //
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "base/HashMap.h"
+#include "base/WString.h"
 
 extern TBucketHashMap<int32_t, int> g_luaActionPartFunctions;
 extern TBucketHashMap<int32_t, void*> g_nemraActionPartFunctions;
@@ -23,6 +25,19 @@ extern TBucketHashMap<int32_t, void*> g_nemraActionPartFunctions;
 // UTF-8 name -> kind number.
 extern std::map<std::string, int> g_pluginActionPartKinds;
 
-// The engine's "registerActionPart". Registering waits for the script-facing
-// services of the game control: until then it registers nothing.
+// The engine's "registerActionPart" (name, function): a name that the
+// running plug-in declared gets the function under its kind, releasing the
+// one it replaces; any other name, or no function, logs "%s id not found or
+// wrong arg typ".
 int LuaRegisterActionPart(lua_State* L);
+// The Nemra native RegisterActionPart: the same with a script callable (one
+// reference held); an undeclared name logs "%s id not found".
+void RegisterActionPart(const std::string& name, void* function);
+// The Nemra natives Delay and NextFrame: the calling coroutine resumes on
+// the first pass of the game control's script timers after the time (0 for
+// NextFrame: the next pass); nothing without a game control.
+void DelayCoroutine(void* coroutine, int milliseconds);
+void NextFrame(void* coroutine);
+// The Nemra native LogWString: the text as one log line at the level,
+// written as it is (a "%" stays).
+void LogWString(int level, const WString& text);

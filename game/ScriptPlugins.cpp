@@ -364,7 +364,7 @@ void TGameControl::StartGameBehaviours() {
     void* behaviour = CreateComponentBehaviour(game, component, kNoEntity);
     if (behaviour == nullptr) continue;
     // A failure in the start operation is the script's; the behaviour stays.
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
     m_gameBehaviours.push_back(behaviour);
   }
 }

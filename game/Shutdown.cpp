@@ -6,6 +6,7 @@
 
 #include "commands/framework/CommandFramework.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DeveloperToolHooks.h"
 #include "game/ConfigIni.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
@@ -14,9 +15,9 @@
 #include "sound/manager/AudioDevice.h"
 #include "sound/manager/TSoundInterface.h"
 
-// The remote debugging link, which would send its last profiling data
-// first, comes with the developer tools.
 void Shutdown(bool writeBackVolumes) {
+  // The debugging link sends its last profiling data and closes first.
+  GetDeveloperToolHooks().ShutdownDebugLink();
   TCorvantineGame* registry = nullptr;
   if (TGameControl* control = g_gameControl) {
     TSoundInterface* sound = control->GetSoundManager();

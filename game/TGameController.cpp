@@ -1,5 +1,5 @@
-// The game controllers' haptic effects, rumble and stick values, and the SDL
-// haptic device of a controller.
+// The game controllers: opening and closing them, their haptic effects,
+// rumble and stick values.
 #include "game/TGameController.h"
 
 #include <cstdlib>
@@ -7,69 +7,28 @@
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
+#include "game/MainLoop.h"
 
-// [SECTION] The SDL haptic device
 // [SECTION] Open controllers
 // [SECTION] Effect records
 // [SECTION] Effects and rumble
 // [SECTION] Sticks
 
 // ---------------------------------------------------------------------------
-// [SECTION] The SDL haptic device
-
-namespace {
-
-class TSdlHapticDevice : public THapticDevice {
- public:
-  TSdlHapticDevice(SDL_GameController* controller, SDL_Haptic* haptic) : m_controller(controller), m_haptic(haptic) {}
-  ~TSdlHapticDevice() override { SDL_HapticClose(m_haptic); }
-  TSdlHapticDevice(const TSdlHapticDevice&) = delete;
-  TSdlHapticDevice& operator=(const TSdlHapticDevice&) = delete;
-
-  const char* GetName() override {
-    const char* name = SDL_GameControllerName(m_controller);
-    return name != nullptr ? name : "";
-  }
-  unsigned int Query() override { return SDL_HapticQuery(m_haptic); }
-  int GetAxisCount() override { return SDL_HapticNumAxes(m_haptic); }
-  int NewEffect(SDL_HapticEffect& effect) override { return SDL_HapticNewEffect(m_haptic, &effect); }
-  int UpdateEffect(int effect, SDL_HapticEffect& data) override {
-    return SDL_HapticUpdateEffect(m_haptic, effect, &data);
-  }
-  int RunEffect(int effect, uint32_t iterations) override { return SDL_HapticRunEffect(m_haptic, effect, iterations); }
-  int StopEffect(int effect) override { return SDL_HapticStopEffect(m_haptic, effect); }
-  int StopAll() override { return SDL_HapticStopAll(m_haptic); }
-
- private:
-  SDL_GameController* m_controller;
-  SDL_Haptic* m_haptic;
-};
-
-}  // namespace
-
-std::unique_ptr<THapticDevice> OpenControllerHaptic(SDL_GameController* controller) {
-  if (controller == nullptr) return nullptr;
-  SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-  if (joystick == nullptr || SDL_JoystickIsHaptic(joystick) != 1) return nullptr;
-  SDL_Haptic* haptic = SDL_HapticOpenFromJoystick(joystick);
-  if (haptic == nullptr) return nullptr;
-  return std::make_unique<TSdlHapticDevice>(controller, haptic);
-}
-
-// ---------------------------------------------------------------------------
 // [SECTION] Open controllers
 
-TGameController::~TGameController() = default;
-
-std::vector<SDL_GameController*> TGameController::GetOpenControllers() const {
-  std::vector<SDL_GameController*> handles;
-  for (const TController& entry : m_controllers) handles.push_back(entry.controller);
-  return handles;
+TGameController::~TGameController() {
+  for (TController& entry : m_controllers) {
+    entry.haptic.reset();
+    if (entry.controller != nullptr) SDL_GameControllerClose(entry.controller);
+  }
 }
 
-int TGameController::AddController(SDL_GameController* controller, std::unique_ptr<THapticDevice> haptic) {
+int TGameController::ListController(SDL_GameController* controller, int instanceId,
+                                    std::unique_ptr<THapticDevice> haptic) {
   TController entry;
   entry.number = m_nextNumber++;
+  entry.instanceId = instanceId;
   entry.controller = controller;
   entry.haptic = std::move(haptic);
   if (entry.haptic) {
@@ -80,6 +39,66 @@ int TGameController::AddController(SDL_GameController* controller, std::unique_p
   }
   m_controllers.push_back(std::move(entry));
   return m_controllers.back().number;
+}
+
+int TGameController::AddController(SDL_GameController* controller, std::unique_ptr<THapticDevice> haptic) {
+  int instanceId = -1;
+  if (controller != nullptr) instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  return ListController(controller, instanceId, std::move(haptic));
+}
+
+namespace {
+
+WString ControllerName(SDL_GameController* controller) {
+  const char* name = controller != nullptr ? SDL_GameControllerName(controller) : nullptr;
+  return Utf8StdStringToWString(name != nullptr ? name : "");
+}
+
+}  // namespace
+
+int TGameController::AddController(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) != SDL_TRUE) return -1;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return -1;
+  const int instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  for (const TController& entry : m_controllers) {
+    // SDL counts the opens of one device: the second is given back.
+    if (entry.controller != nullptr && entry.instanceId == instanceId) {
+      SDL_GameControllerClose(controller);
+      return instanceId;
+    }
+  }
+  LOG_INF(u"Added controller: %s", ControllerName(controller));
+  std::unique_ptr<THapticDevice> haptic = OpenControllerHaptic(controller);
+  if (haptic) {
+    LOG_INF(u"Haptic Effects: %d", haptic->GetEffectCapacity());
+    LOG_INF(u"Haptic Query: %d", int(haptic->Query()));
+  }
+  ListController(controller, instanceId, std::move(haptic));
+  return instanceId;
+}
+
+void TGameController::CloseController(int instanceId) {
+  for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
+    if (it->controller == nullptr || it->instanceId != instanceId) continue;
+    it->haptic.reset();
+    LOG_INF(u"Closed controller: %s", ControllerName(it->controller));
+    SDL_GameControllerClose(it->controller);
+    m_controllers.erase(it);
+    return;
+  }
+}
+
+std::vector<SDL_GameController*> TGameController::GetOpenControllers() const {
+  std::vector<SDL_GameController*> handles;
+  for (const TController& entry : m_controllers) handles.push_back(entry.controller);
+  return handles;
+}
+
+std::vector<int> TGameController::GetInstanceIds() const {
+  std::vector<int> ids;
+  for (const TController& entry : m_controllers) ids.push_back(entry.instanceId);
+  return ids;
 }
 
 void TGameController::RemoveController(int number) {
@@ -356,21 +375,27 @@ int32_t AxisMouseSpeed(int32_t value, int32_t threshold, int32_t acceleration) {
 }  // namespace
 
 void TGameController::SetAxisMouseMove(const TPoint& axis, int32_t threshold, int32_t acceleration) {
-  m_mouseSpeed.x = AxisMouseSpeed(axis.x, threshold, acceleration);
-  m_mouseSpeed.y = AxisMouseSpeed(axis.y, threshold, acceleration);
+  g_virtualMouseDelta.x = AxisMouseSpeed(axis.x, threshold, acceleration);
+  g_virtualMouseDelta.y = AxisMouseSpeed(axis.y, threshold, acceleration);
 }
 
 void TGameController::SetAxisCharacterMove(const TPoint& axis, int32_t threshold) {
+  TPoint& walk = g_walkStick.vector;
   if (std::llabs(int64_t(axis.x)) > int64_t(threshold)) {
-    m_walk.x = axis.x;
+    walk.x = axis.x;
   } else {
-    if (m_walk.x != 0 && m_walk.y == 0) m_walkStop = true;
-    m_walk.x = 0;
+    if (walk.x != 0 && walk.y == 0) g_walkStick.released = true;
+    walk.x = 0;
   }
   if (std::llabs(int64_t(axis.y)) > int64_t(threshold)) {
-    m_walk.y = axis.y;
+    walk.y = axis.y;
   } else {
-    if (m_walk.y != 0 && m_walk.x == 0) m_walkStop = true;
-    m_walk.y = 0;
+    if (walk.y != 0 && walk.x == 0) g_walkStick.released = true;
+    walk.y = 0;
   }
 }
+
+const TPoint& TGameController::GetMouseSpeed() const { return g_virtualMouseDelta; }
+const TPoint& TGameController::GetWalkValues() const { return g_walkStick.vector; }
+bool TGameController::IsWalkStopRequested() const { return g_walkStick.released; }
+void TGameController::ClearWalkStop() { g_walkStick.released = false; }

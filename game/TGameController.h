@@ -1,12 +1,13 @@
-// The game controllers that the game control owns: the open controllers with
-// their haptic devices, the haptic effects scripts create on them (effect
-// ids over the SDL effects of each device), the two-motor rumble, and the
-// stick values that drive the mouse and the character. Opening controllers
-// and reading their input come with the input services (they add each
-// opened controller here); until then none is open.
+// The game controllers that the game control owns: the SDL game controllers
+// that are open (by their joystick instance ids) with their haptic devices,
+// the haptic effects scripts create on them (effect ids over the SDL effects
+// of each device), the two-motor rumble, and the stick values that drive the
+// mouse and the character. The entry opens the controllers present at start
+// and the main loop opens and closes them as SDL reports them.
 //
-// Haptic calls go through THapticDevice, the SDL haptic device of one
-// controller, so tests can give devices that record the SDL records.
+// Haptic calls go through THapticDevice (game/platform/HapticDevice.h), the
+// SDL haptic device of one controller, so tests can give devices that record
+// the SDL records.
 #pragma once
 
 #include <SDL.h>
@@ -17,31 +18,7 @@
 
 #include "base/Geometry.h"
 #include "base/WString.h"
-
-// The haptic device of one open controller: SDL's haptic calls on it.
-class THapticDevice {
- public:
-  virtual ~THapticDevice() = default;
-  // SDL_GameControllerName of the controller (UTF-8, never null).
-  virtual const char* GetName() = 0;
-  // SDL_HapticQuery: the effect type flags the device supports.
-  virtual unsigned int Query() = 0;
-  // SDL_HapticNumAxes.
-  virtual int GetAxisCount() = 0;
-  // SDL_HapticNewEffect: the device's index of the new effect, -1 on failure.
-  virtual int NewEffect(SDL_HapticEffect& effect) = 0;
-  // SDL_HapticUpdateEffect, SDL_HapticRunEffect, SDL_HapticStopEffect,
-  // SDL_HapticStopAll: 0 on success, -1 on failure.
-  virtual int UpdateEffect(int effect, SDL_HapticEffect& data) = 0;
-  virtual int RunEffect(int effect, uint32_t iterations) = 0;
-  virtual int StopEffect(int effect) = 0;
-  virtual int StopAll() = 0;
-};
-
-// The SDL haptic device opened for a controller (SDL_HapticOpenFromJoystick
-// of its joystick); null when the controller has none. The device is closed
-// when the result ends; the controller stays its opener's.
-std::unique_ptr<THapticDevice> OpenControllerHaptic(SDL_GameController* controller);
+#include "game/platform/HapticDevice.h"
 
 // The haptic effect kinds: the SDL type flag of kind k is 1 << k.
 inline constexpr int kHapticConstant = 0;
@@ -128,11 +105,27 @@ struct THapticConditionValues {
 class TGameController {
  public:
   TGameController() = default;
+  // Closes every controller that is still open.
   ~TGameController();
   TGameController(const TGameController&) = delete;
   TGameController& operator=(const TGameController&) = delete;
 
   // ---- open controllers ----------------------------------------------------
+  // Opens the game controller of the SDL device index: -1 when the device is
+  // no game controller or does not open. A controller whose joystick is open
+  // already keeps its one entry (the second SDL open is closed again) and
+  // gives its instance id. Otherwise "Added controller: %s" is logged, the
+  // haptic device of its joystick opened (with "Haptic Effects: %d" and
+  // "Haptic Query: %d") and the controller listed. Returns the joystick's
+  // instance id.
+  int AddController(int deviceIndex);
+  // Closes the first listed controller of the joystick instance id (its
+  // haptic device first, "Closed controller: %s" logged); nothing for an id
+  // that is not listed. The effect table keeps its pairs.
+  void CloseController(int instanceId);
+  // The instance ids of the open controllers, in opening order (-1 for
+  // listed test controllers without SDL controller).
+  std::vector<int> GetInstanceIds() const;
   // Lists an opened controller (null for tests) with its haptic device or
   // none; on a device its rumble effect, a zeroed left/right effect, is
   // created. Returns the controller's number, which RemoveController takes.
@@ -187,14 +180,17 @@ class TGameController {
   // and, when it was not while the vertical value is 0, the walk stops;
   // then y the same way against the new horizontal value.
   void SetAxisCharacterMove(const TPoint& axis, int32_t threshold);
-  const TPoint& GetMouseSpeed() const { return m_mouseSpeed; }
-  const TPoint& GetWalkValues() const { return m_walk; }
-  bool IsWalkStopRequested() const { return m_walkStop; }
-  void ClearWalkStop() { m_walkStop = false; }
+  // The values live in the main loop's g_virtualMouseDelta and g_walkStick,
+  // which it reads on every shown pass.
+  const TPoint& GetMouseSpeed() const;
+  const TPoint& GetWalkValues() const;
+  bool IsWalkStopRequested() const;
+  void ClearWalkStop();
 
  private:
   struct TController {
     int number = 0;
+    int instanceId = -1;
     SDL_GameController* controller = nullptr;
     std::unique_ptr<THapticDevice> haptic;
     int rumbleEffect = -1;
@@ -205,11 +201,11 @@ class TGameController {
     int controller = 0;  // the number of the controller whose device has it
   };
   TController* FindController(int number);
+  // Appends the entry; a haptic device gets its zeroed left/right rumble
+  // effect.
+  int ListController(SDL_GameController* controller, int instanceId, std::unique_ptr<THapticDevice> haptic);
 
   std::vector<TController> m_controllers;  // in opening order
   std::vector<TEffectPair> m_effects;
   int m_nextNumber = 1;
-  TPoint m_mouseSpeed;
-  TPoint m_walk;
-  bool m_walkStop = false;
 };

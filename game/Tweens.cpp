@@ -11,14 +11,53 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <climits>
 
 #include "base/WString.h"
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
 #include "data/hooks/LuaState.h"
+#include "data/hooks/ScriptHooks.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+
+namespace {
+
+// Empties the engine's Lua stack before a call; false without a Lua state.
+bool ResetLuaStack() {
+  lua_State* L = GetLuaState();
+  if (L == nullptr) return false;
+  lua_settop(L, 0);
+  return true;
+}
+
+template <class Entry>
+void EraseAt(std::vector<Entry>& list, size_t i) {
+  list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+}
+
+// Counts the entries there when the walk begins down by dt; an expired one
+// leaves the list before fire gets its target, so what fire runs may add
+// timers (counted from the next frame) and a failure cannot leave it listed.
+template <class Target, class Fire>
+void RunExpiredTimers(std::vector<TTimerEntry<Target>>& list, double dt, Fire fire) {
+  size_t count = list.size();
+  for (size_t i = 0; i < count;) {
+    list[i].remaining -= dt;
+    if (list[i].remaining > 0) {
+      ++i;
+      continue;
+    }
+    Target target = std::move(list[i].target);
+    EraseAt(list, i);
+    --count;
+    fire(target);
+  }
+}
+
+}  // namespace
 
 void TGameControl::AddObjectTween(const TFieldTween& tween) {
   if (tween.target.IsEmpty()) return;
@@ -35,6 +74,8 @@ void TGameControl::AddLuaGlobalTween(const TTween& tween, const std::string& nam
 
 void TGameControl::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
 
+void TGameControl::AddNemraTween(const TTween& tween, void* callable) { m_nemraTweens.push_back({tween, callable}); }
+
 void TGameControl::AddLuaCodeTimer(double milliseconds, const std::string& code) {
   m_luaCodeTimers.push_back({milliseconds, code});
 }
@@ -43,33 +84,28 @@ void TGameControl::AddLuaFunctionTimer(double milliseconds, int luaRef) {
   m_luaFunctionTimers.push_back({milliseconds, luaRef});
 }
 
+void TGameControl::AddNemraTimer(double milliseconds, void* callable) {
+  ScriptObjectIncRef(callable);
+  m_nemraTimers.push_back({milliseconds, callable});
+}
+
 void TGameControl::UpdateTweens(float dt) {
   UpdateLuaFunctionTweens(dt);
+  UpdateNemraTweens(dt);
   UpdateObjectTweens(dt);
   UpdateLuaGlobalTweens(dt);
   UpdateLuaCodeTimers(dt);
+  UpdateNemraTimers(dt);
   UpdateLuaFunctionTimers(dt);
 }
 
-namespace {
-
-// Empties the engine's Lua stack before a call; false without a Lua state.
-bool ResetLuaStack() {
-  lua_State* L = GetLuaState();
-  if (L == nullptr) return false;
-  lua_settop(L, 0);
-  return true;
-}
-
-}  // namespace
-
 void TGameControl::UpdateLuaFunctionTweens(float dt) {
   for (size_t i = 0; i < m_luaFunctionTweens.size();) {
-    m_luaFunctionTweens[i].tween.Advance(dt);
-    const int ref = m_luaFunctionTweens[i].target;
-    const double value = m_luaFunctionTweens[i].tween.value;
-    // A function that fails (it would fail every frame) or answers false
-    // goes; so does a finished tween.
+    TCallbackTween<int>& entry = m_luaFunctionTweens[i];
+    entry.tween.Advance(dt);
+    const int ref = entry.target;
+    const double value = entry.tween.value;
+    // A function that fails, or returns false to say it is done, goes.
     bool raised = false;
     bool goesOn = true;
     if (ResetLuaStack()) {
@@ -79,7 +115,24 @@ void TGameControl::UpdateLuaFunctionTweens(float dt) {
     // The call may have appended entries: index the list again.
     if (raised || !goesOn || m_luaFunctionTweens[i].tween.IsFinished()) {
       FreeLuaRegistryRef(ref);
-      m_luaFunctionTweens.erase(m_luaFunctionTweens.begin() + (ptrdiff_t)i);
+      EraseAt(m_luaFunctionTweens, i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void TGameControl::UpdateNemraTweens(float dt) {
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  for (size_t i = 0; i < m_nemraTweens.size();) {
+    TCallbackTween<void*>& entry = m_nemraTweens[i];
+    entry.tween.Advance(dt);
+    void* callable = entry.target;
+    const float value = static_cast<float>(entry.tween.value);
+    RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable, value); });
+    if (m_nemraTweens[i].tween.IsFinished()) {
+      EraseAt(m_nemraTweens, i);
+      ScriptObjectDecRef(callable);
     } else {
       ++i;
     }
@@ -87,6 +140,11 @@ void TGameControl::UpdateLuaFunctionTweens(float dt) {
 }
 
 void TGameControl::UpdateObjectTweens(float dt) {
+  // A table's fields keep their kinds: the kind of the last (table, field)
+  // serves the next tween on the same, as most tweens of a frame are.
+  int cachedTable = INT_MIN;
+  int cachedField = -1;
+  int cachedKind = -1;
   for (size_t i = 0; i < m_objectTweens.size();) {
     TFieldTween& entry = m_objectTweens[i];
     entry.x.Advance(dt);
@@ -96,10 +154,19 @@ void TGameControl::UpdateObjectTweens(float dt) {
     const double x = entry.x.value;
     const double y = entry.y.value;
     const bool finished = entry.x.IsFinished() && entry.y.IsFinished();
-    const int kind = target.IsEmpty() ? -1 : target.GetFieldKind(fieldId);
+    int kind = -1;
+    if (!target.IsEmpty()) {
+      const int table = target.GetKey().tableIndex;
+      if (table != cachedTable || fieldId != cachedField) {
+        cachedTable = table;
+        cachedField = fieldId;
+        cachedKind = target.GetFieldKind(fieldId);
+      }
+      kind = cachedKind;
+    }
     const bool writable = kind == FK_INT || kind == FK_FLOAT || kind == FK_POINT;
     if (!writable || finished) {
-      m_objectTweens.erase(m_objectTweens.begin() + (ptrdiff_t)i);
+      EraseAt(m_objectTweens, i);
     } else {
       ++i;
     }
@@ -119,13 +186,11 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
     const double value = entry.tween.value;
     const std::string name = entry.name;
     if (entry.tween.IsFinished()) {
-      m_luaGlobalTweens.erase(m_luaGlobalTweens.begin() + (ptrdiff_t)i);
+      EraseAt(m_luaGlobalTweens, i);
     } else {
       ++i;
     }
-    lua_State* L = GetLuaState();
-    if (L == nullptr) continue;
-    lua_settop(L, 0);
+    if (!ResetLuaStack()) continue;
     if (name.find('.') != std::string::npos) {
       // The buffer form of the formatter keeps the six decimals of "%f".
       const WString wideName = Utf8StdStringToWString(name);
@@ -135,7 +200,7 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
       RunLuaStringKeepResults(WStringToUtf8(statement));
     } else {
       // Protected: a script may give the globals a raising __newindex.
-      RunProtected(L, u"Setting a tweened Lua global", 0, [&](lua_State* state) {
+      RunProtected(GetLuaState(), u"Setting a tweened Lua global", 0, [&](lua_State* state) {
         lua_pushnumber(state, value);
         lua_setglobal(state, name.c_str());
       });
@@ -143,47 +208,37 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
   }
 }
 
-// The timers: only the entries there when the walk begins count down; an
-// expired entry leaves its list before it runs, so what it runs may add
-// timers (for the next frame) and a failure cannot leave it listed.
-
 void TGameControl::UpdateLuaCodeTimers(double dt) {
-  size_t count = m_luaCodeTimers.size();
-  for (size_t i = 0; i < count;) {
-    m_luaCodeTimers[i].remaining -= dt;
-    if (m_luaCodeTimers[i].remaining > 0) {
-      ++i;
-      continue;
-    }
-    const std::string code = std::move(m_luaCodeTimers[i].target);
-    m_luaCodeTimers.erase(m_luaCodeTimers.begin() + (ptrdiff_t)i);
-    --count;
+  RunExpiredTimers(m_luaCodeTimers, dt, [](const std::string& code) {
     if (ResetLuaStack()) RunLuaStringKeepResults(code);
-  }
+  });
+}
+
+void TGameControl::UpdateNemraTimers(double dt) {
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  RunExpiredTimers(m_nemraTimers, dt, [&hooks](void* callable) {
+    RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable); });
+    ScriptObjectDecRef(callable);
+  });
 }
 
 void TGameControl::UpdateLuaFunctionTimers(double dt) {
-  size_t count = m_luaFunctionTimers.size();
-  for (size_t i = 0; i < count;) {
-    m_luaFunctionTimers[i].remaining -= dt;
-    if (m_luaFunctionTimers[i].remaining > 0) {
-      ++i;
-      continue;
-    }
-    const int ref = m_luaFunctionTimers[i].target;
-    m_luaFunctionTimers.erase(m_luaFunctionTimers.begin() + (ptrdiff_t)i);
-    --count;
+  RunExpiredTimers(m_luaFunctionTimers, dt, [](int ref) {
     if (ResetLuaStack()) RunLuaReference(ref, 0);
     FreeLuaRegistryRef(ref);
-  }
+  });
 }
 
 void TGameControl::ReleaseTweensAndTimers() {
   for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTweens.clear();
+  for (const TCallbackTween<void*>& entry : m_nemraTweens) ScriptObjectDecRef(entry.target);
+  m_nemraTweens.clear();
   m_objectTweens.clear();
   m_luaGlobalTweens.clear();
   m_luaCodeTimers.clear();
+  for (const TTimerEntry<void*>& entry : m_nemraTimers) ScriptObjectDecRef(entry.target);
+  m_nemraTimers.clear();
   for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTimers.clear();
 }

@@ -1,8 +1,9 @@
 // The game control's tween and timer entries: an int, float or point field
 // of a game object eased by one or two curves, a Lua global (or a dotted
-// path) eased by one curve, a curve whose values go to a Lua function (its
-// registry reference), and a timer that runs Lua code or a Lua function once
-// its milliseconds have run out. The game control advances them every frame.
+// path) eased by one curve, a curve whose values go to a callback (a Lua
+// function's registry reference or a script callable), and a timer that
+// runs Lua code, a Lua function or a script callable once its milliseconds
+// have run out. The game control advances them every frame.
 #pragma once
 
 #include <string>
@@ -24,16 +25,17 @@ struct TLuaGlobalTween {
   std::string name;  // UTF-8; a name with "." is assigned by a Lua statement
 };
 
-// Target: an int Lua registry reference.
+// Target: an int Lua registry reference or a script callable (void*).
 template <class Target>
 struct TCallbackTween {
   TTween tween;
   Target target;
 };
 
-// Target: UTF-8 Lua code or an int Lua registry reference.
+// Target: UTF-8 Lua code, an int Lua registry reference or a script
+// callable (void*).
 template <class Target>
 struct TTimerEntry {
-  double remaining = 0;  // milliseconds
+  double remaining = 0.0;  // milliseconds
   Target target;
 };

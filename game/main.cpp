@@ -14,12 +14,15 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "game/FrameClock.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
+#include "game/MainLoop.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
+#include "game/TGameController.h"
 #include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
@@ -45,6 +48,14 @@ static void CrashOnRequest() {
   } else if (strcmp(kind, "fpe") == 0) {
     raise(SIGFPE);
   }
+}
+
+// Debug builds only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
+// ms of game time without sleeping, so an end-to-end run is the same on a
+// fast and a loaded machine.
+static void FixFrameTimeOnRequest() {
+  const char* step = getenv("CORPLAYER_TEST_FRAME_MS");
+  if (step != nullptr) SetFixedFrameTime(atoi(step));
 }
 #endif
 
@@ -127,19 +138,32 @@ int main(int argc, char** argv) {
     exit(code);
   }
 
+#ifdef CORPLAYER_TEST_HOOKS
+  FixFrameTimeOnRequest();
+#endif
+  StartMainLoop();
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
     LOG_INF(u"Added Controller mappings from File %s", mappings);
   }
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
+  }
+  // The pass that sees the quit shuts the player down, writing the volumes
+  // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those
+  // signals into a quit event. The test mode runs its steps around each
+  // pass.
 #ifdef CORPLAYER_TEST_HOOKS
   TestModeGameStarted();
-#endif
-  // The controllers, the main loop and its quit (which writes the volumes
-  // back) come with the main loop; until then a loaded game ends here.
-  Shutdown(true);
-#ifdef CORPLAYER_TEST_HOOKS
+  while (g_running) {
+    TestModeBeforePass();
+    RunMainLoopIteration();
+    TestModeAfterPass();
+  }
   EndTestMode();
+#else
+  while (g_running) RunMainLoopIteration();
 #endif
   return 0;
 }

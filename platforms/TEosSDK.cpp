@@ -12,6 +12,8 @@ void TEosSDK::SetLoadedForTests(bool loaded) { g_loadForTests = loaded; }
 
 bool TEosSDK::IsLoaded() { return m_loaded; }
 
+void TEosSDK::Tick() {}
+
 bool TEosSDK::IsInitialized(bool) { return false; }
 
 bool TEosSDK::Init(const WString&, const WString&, const WString&, const WString&, const WString&) { return false; }

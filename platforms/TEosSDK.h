@@ -18,6 +18,8 @@ class TEosSDK {
 
   // The library's entry points were resolved.
   virtual bool IsLoaded();
+  // The platform's tick, once per frame while loaded.
+  virtual void Tick();
   // The platform exists and, with wantReady, the wrapper is ready.
   virtual bool IsInitialized(bool wantReady);
   // Creates the platform and starts the login; always false (the login

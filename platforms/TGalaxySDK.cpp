@@ -4,6 +4,8 @@
 
 bool TGalaxySDK::IsLoaded() { return false; }
 
+void TGalaxySDK::ProcessData() {}
+
 bool TGalaxySDK::IsInitialized(bool) { return false; }
 
 bool TGalaxySDK::Init(const WString&, const WString&) { return false; }

@@ -18,6 +18,8 @@ class TGalaxySDK {
 
   // The library's entry points were resolved.
   virtual bool IsLoaded();
+  // Galaxy's data processing, once per frame while loaded.
+  virtual void ProcessData();
   // False while not loaded; with wantReady, whether the user's statistics
   // and achievements have arrived.
   virtual bool IsInitialized(bool wantReady);

@@ -4,6 +4,8 @@
 
 bool TSteamSDK::IsActive() { return false; }
 
+void TSteamSDK::RunCallbacks() {}
+
 bool TSteamSDK::GetAchievement(const WString&) { return false; }
 
 int32_t TSteamSDK::GetStat(const WString&) { return -1; }

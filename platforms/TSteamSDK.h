@@ -19,6 +19,8 @@ class TSteamSDK {
 
   // The library is loaded and its user statistics were obtained.
   virtual bool IsActive();
+  // Steam's callback processing, once per frame while active.
+  virtual void RunCallbacks();
   // The achieved flag; false when it cannot be read.
   virtual bool GetAchievement(const WString& apiName);
   // The int statistic; -1 when it cannot be read.

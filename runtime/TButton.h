@@ -66,6 +66,8 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   TGAnimation* GetOwnAnimation() const { return m_ownAnimation; }
   const std::vector<TGAnimation*>& GetAnimations() const { return m_animations; }
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
   TShader* GetCustomShader() const { return m_customShader; }
   TPictureIO& GetActivePicture() { return m_activePicture; }
   TPictureIO& GetInactivePicture() { return m_inactivePicture; }

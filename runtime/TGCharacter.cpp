@@ -128,11 +128,15 @@ TGCharacter::~TGCharacter() {
   m_commentGroups.clear();
   m_waySystem.Destroy();
   // The entity stays; nothing on it may reach this object any more (the
-  // frame update, the drawing and the entity events).
+  // frame update, the drawing and the entity events), nor its data object,
+  // which may go before the entity (a game replaced or a savegame loaded).
   TEntityRegistry& registry = GetEntityRegistry();
   if (registry.IsAlive(m_entity)) {
     registry.Remove<TGCharacter*>(m_entity);
     registry.Remove<TGWaySystem*>(m_entity);
+    registry.Remove<TCorvantineObject*>(m_entity);
+    registry.Remove<ECharacterOnScene>(m_entity);
+    registry.Remove<ERenderable>(m_entity);
     if (EEvents* events = registry.TryGet<EEvents>(m_entity)) {
       std::erase_if(events->subscriptions, [this](const TSubscription& s) { return s.subscriber == this; });
     }

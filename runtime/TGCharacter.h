@@ -132,6 +132,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // A script behaviour (one reference, released at the end).
   void AddBehaviour(void* behaviour) { m_behaviours.push_back(behaviour); }
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
 
   // ---- walking (runtime/CharacterWalking.cpp) --------------------------------
   // Starts a walk; target becomes the reachable end.

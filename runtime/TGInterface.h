@@ -129,6 +129,8 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* GetActiveCommandButton() const { return m_activeCommandButton; }
   int32_t GetSlotCount() const { return m_slotCount; }
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
 
  protected:
   // Element synchronisation after a change of InterfaceButtons.

@@ -94,6 +94,8 @@ class TGScene : public EComponent, public TTScene {
   std::vector<TGCharacter*>& GetCharactersOnScene() { return m_characters; }
   const std::vector<TObject*>& GetObjects() const { return m_objects; }
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
   TPictureIO& GetBackground() { return m_background; }
   uint32_t GetParticleEntity() const { return m_particleEntity; }
 

@@ -79,6 +79,8 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   static void OnContactEnd(TObject& object, const ContactEndEvent& event);
 
   const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // The list the script natives AttachBehaviour and RemoveBehaviour change.
+  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
   TShader* GetShader() const { return m_shader; }
   const std::vector<ObjectComponentFixture>& GetFixtures() const { return m_fixtures; }
   TPictureIO& GetPicture() { return m_picture; }

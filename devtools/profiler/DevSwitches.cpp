@@ -4,6 +4,7 @@
 
 int g_traceFlags = 0;
 bool g_showAabbs = false;
+bool g_physicsDebugDraw = false;
 TPoint g_walkTargetMarker(-1, -1);
 
 namespace {

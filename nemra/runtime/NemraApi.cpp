@@ -1,7 +1,10 @@
 // The runtime's start-up and shutdown entry points before the Nemra runtime
-// exists: nothing to register, compile or release.
+// exists: nothing to register or compile; the release gives up the scripts'
+// draw functions.
 
 #include "nemra/runtime/NemraApi.h"
+
+#include "nemra/runtime/ScriptDrawFunctions.h"
 
 void RegisterEngineApi(TCorvantine*) {}
 
@@ -11,4 +14,5 @@ bool CompileNemraModule(const TNemraParseResult&, const std::string&) { return f
 
 void CompileAndLinkScripts(const std::vector<TCorObjRef>&, const std::string&) {}
 
-void ReleaseNemraRuntime() {}
+// The draw lists hold script references, which go before the runtime.
+void ReleaseNemraRuntime() { ClearScriptDrawFunctions(); }

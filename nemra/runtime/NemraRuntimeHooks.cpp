@@ -41,6 +41,11 @@ void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::ve
 void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
 void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
 bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
+void TNemraRuntimeHooks::CallPluginFrame(void*) {}
+void TNemraRuntimeHooks::CallBehaviourKeyEvent(void*, int, const TBehaviourKeyEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourControllerEvent(void*, int, const TBehaviourControllerEvent&) {}
+void TNemraRuntimeHooks::InvokeCallable(void*) {}
+void TNemraRuntimeHooks::InvokeCallable(void*, float) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

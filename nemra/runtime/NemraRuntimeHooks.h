@@ -32,6 +32,52 @@ inline constexpr int kNemraKindStruct = 13;
 inline constexpr int kNemraKindArray = 14;
 inline constexpr int kNemraKindByte = 22;
 
+// What a behaviour's event operations are told happened (the script enum
+// "EventType").
+enum class TBehaviourEventType : int32_t {
+  MouseOver = 0,
+  MouseOut = 1,
+  MouseMove = 2,
+  MouseDown = 3,
+  MouseUp = 4,
+  MouseDouble = 5,
+  WheelUp = 6,
+  WheelDown = 7,
+  KeyChar = 8,
+  KeyDown = 9,
+  KeyUp = 10,
+  ControllerDown = 11,
+  ControllerUp = 12,
+  ControllerAxis = 13,
+  TouchDown = 14,
+  TouchUp = 15,
+  TouchMove = 16,
+  MultiGesture = 17,
+  DollarGesture = 18,
+  TextInput = 19,
+  ControllerConnected = 20,
+  ControllerDisconnected = 21,
+};
+
+// The record a game behaviour's "KeyboardEvent" receives ("KeyEvent").
+struct TBehaviourKeyEvent {
+  int32_t type = 0;  // a TBehaviourEventType
+  int32_t keyCode = 0;
+  std::string character;  // UTF-8: the text entered, or the key's name
+  int32_t modifiers = 0;
+};
+
+// The record a game behaviour's "ControllerEvent" receives
+// ("ControllerEvent"): value is the key code / 100, axis the SDL axis index,
+// device the joystick instance id, button the SDL button index.
+struct TBehaviourControllerEvent {
+  int32_t type = 0;  // a TBehaviourEventType
+  float value = 0.0f;
+  int32_t axis = 0;
+  int32_t device = 0;
+  int32_t button = 0;
+};
+
 struct TNemraParameter {
   std::string name;
   int kind = 0;
@@ -47,13 +93,20 @@ struct TNemraClassInfo {
   bool constructorCompiled = false;
 };
 
-// The record a behaviour's "MouseEvent" receives: kind 0 when the mouse
-// enters the entity, 1 when it leaves; the position of the last mouse event
-// in game coordinates.
+// The record a behaviour's "MouseEvent" receives ("MouseEvent"): what
+// happened (MouseOver when the mouse enters the entity, MouseOut when it
+// leaves, the other mouse types for the clicks, moves and wheel steps), the
+// position of the mouse event in game coordinates.
+inline constexpr int32_t kMouseButtonLeft = 0;
+inline constexpr int32_t kMouseButtonRight = 1;
+inline constexpr int32_t kMouseButtonMiddle = 2;
 struct TBehaviourMouseEvent {
-  int32_t kind = 0;
+  int32_t kind = 0;  // a TBehaviourEventType
   TPoint position;
-  int32_t button = 0;
+  int32_t button = kMouseButtonLeft;
+  // The entity of the object under the cursor (-1 for none); 0 for the
+  // game's behaviours.
+  int32_t entity = -1;
 };
 
 // Constructor arguments are 8-byte slots: bool and integer kinds as a
@@ -142,6 +195,18 @@ class TNemraRuntimeHooks {
   // A script plug-in's Load operation; false when it refused. The caller
   // holds the failure guard around the call.
   virtual bool CallPluginLoad(void* plugin);
+  // A script plug-in's per-frame operation. The caller holds the guard.
+  virtual void CallPluginFrame(void* plugin);
+  // A game behaviour's keyboard and controller operations with their
+  // records. The caller holds the guard.
+  virtual void CallBehaviourKeyEvent(void* behaviour, int slot, const TBehaviourKeyEvent& event);
+  virtual void CallBehaviourControllerEvent(void* behaviour, int slot, const TBehaviourControllerEvent& event);
+
+  // Script callables (the callbacks of tweens, timers, draw lists and movie
+  // ends, and waiting coroutines): their invoke operation, without an
+  // argument or with a tween's value. The caller decides on the guard.
+  virtual void InvokeCallable(void* callable);
+  virtual void InvokeCallable(void* callable, float value);
 };
 
 // The slots of the behaviour base classes' operations, shared by
@@ -176,6 +241,19 @@ enum TSceneBehaviourSlot : int {
 };
 // "CharacterBehaviour": Awake, OnDestroy, OnStateChange, MouseEvent, ...
 inline constexpr int kCharacterBehaviourMouseEvent = 4;
+
+// The slots of "GameBehaviour"'s operations.
+enum TGameBehaviourSlot : int {
+  kGameBehaviourAwake = 1,
+  kGameBehaviourDestroy = 2,
+  kGameBehaviourFixedUpdate = 3,
+  kGameBehaviourUpdate = 4,
+  kGameBehaviourRender = 5,
+  kGameBehaviourMouseEvent = 6,
+  kGameBehaviourKeyboardEvent = 7,
+  kGameBehaviourControllerEvent = 8,
+  kGameBehaviourSceneChanged = 9,
+};
 
 // Installs the runtime's hooks (not owned); null puts back the defaults.
 // Returns the hooks installed before, null for the defaults.

@@ -96,7 +96,7 @@ TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
 TEST_F(GameControlTest, AMissingContainerQueuesItsEngineEvent) {
   TLogCapture log;
   EXPECT_FALSE(MountMainContainer(m_temp.Path("gone.cor"), u"PW"));
-  const std::vector<TEngineEventEntry> events = m_control->TakeEngineEvents();
+  const std::vector<TEngineEventEntry> events = PeekEngineEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "ComposedFileMissing");
   EXPECT_EQ(events[0].data, m_temp.Native("gone.cor") + ";not found");

@@ -26,10 +26,12 @@ class GameControlTest : public ::testing::Test {
   void SetUp() override {
     TStandardPaths::ResetSettings();
     UnmountAllContainers();
+    ClearEngineEvents();
     m_control = std::make_unique<TGameControl>();
   }
   void TearDown() override {
     DeleteControl();
+    ClearEngineEvents();
     ShutdownCommands();
     UnmountAllContainers();
     TStandardPaths::ResetSettings();

@@ -38,12 +38,18 @@ bool HasErrorLine(const std::string& log) {
 // The log in the game's own per-user folder (company, then game name).
 std::string GameLog(const TPlayerSandbox& sandbox) { return ReadText(sandbox.Root() + "/data/Acme/Quest/messages.log"); }
 
+// The game's own per-user "config.ini", written before the run.
+void WriteGameConfig(const TPlayerSandbox& sandbox, const std::string& text) {
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
+  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", text);
+}
+
 TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
   TPlayerSandbox sandbox;
   TTestGame game;
+  game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
-  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
+  WriteGameConfig(sandbox, "MusicVolume = 40\nFile = other.ceb\nLogLevel = Max\n");
   TPlayerRun run = sandbox.Run({"game.ceb"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = GameLog(sandbox);
@@ -70,6 +76,7 @@ TEST(GameStart, EveryFormOfGameFileLoads) {
     SCOPED_TRACE(c.name);
     TPlayerSandbox sandbox;
     TTestGame game;
+    game.QuitAtStart();
     const std::string file = sandbox.WorkDir() + (c.form == 3 ? "/game.xml" : "/game.ceb");
     const bool saved = c.form == 0   ? game.SaveCor5(file)
                        : c.form == 1 ? game.SaveCor3(file, 3)
@@ -96,14 +103,65 @@ TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
   }
 }
 
+// A loaded game runs until it is told to end: SIGTERM arrives as a quit, and
+// the player shuts down, writes the sound manager's volumes back and exits
+// 0; also with a fixed frame time (the end-to-end test mode).
+TEST(GameStart, ALoadedGameRunsUntilTerminated) {
+  const struct {
+    const char* name;
+    std::vector<std::string> env;
+  } cases[] = {{"SDL's clock", {}}, {"a fixed frame time", {"CORPLAYER_TEST_FRAME_MS=20"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    TRunOptions options;
+    options.signalAfterMs = 1500;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, c.env, options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
+    EXPECT_FALSE(HasErrorLine(log)) << log;
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    for (const char* key : {"MusicVolume = ", "SoundVolume = ", "SpeechVolume = ", "MovieVolume = ", "GlobalVolume = "}) {
+      EXPECT_TRUE(Has(config, key)) << key << "\n" << config;
+    }
+  }
+}
+
+// The game's own quit (the start action's "quit") ends the run with exit 0;
+// the volumes go back into the game's "config.ini", whose other lines stay.
+TEST(GameStart, TheGamesQuitEndsTheRunAndWritesTheVolumesBack) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  game.QuitAtStart();
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
+  TRunOptions options;
+  options.timeoutMs = 60000;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
+  EXPECT_TRUE(Has(config, "MusicVolume = 40")) << config;
+  int volumeLines = 0;
+  for (size_t at = config.find("Volume = "); at != std::string::npos; at = config.find("Volume = ", at + 1)) {
+    ++volumeLines;
+  }
+  EXPECT_EQ(volumeLines, 5) << config;
+}
+
 // The game's per-user "config.ini" applies: a log level of errors only
 // keeps the load's info lines out.
 TEST(GameStart, TheGamesOwnConfigApplies) {
   TPlayerSandbox sandbox;
   TTestGame game;
+  game.QuitAtStart();
   ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest");
-  WriteText(sandbox.Root() + "/data/Acme/Quest/config.ini", "LogLevel = Error\nPassword = WRONG\n");
+  WriteGameConfig(sandbox, "LogLevel = Error\nPassword = WRONG\n");
   TPlayerRun run = sandbox.Run({"-w", "game.ceb"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = GameLog(sandbox);

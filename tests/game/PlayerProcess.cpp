@@ -3,6 +3,7 @@
 #include "PlayerProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,7 +53,8 @@ std::vector<std::string> TPlayerSandbox::Environment(const std::vector<std::stri
   return env;
 }
 
-TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) const {
+TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                               const TRunOptions& options) const {
   std::vector<std::string> env = Environment(extraEnv);
   std::vector<std::string> argv = {PlayerPath()};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -81,7 +83,28 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   }
   TPlayerRun run;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
+  bool ended = child <= 0;
+  bool signalled = false;
+  for (int waited = 0; !ended; waited += 5) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || done < 0) {
+      ended = true;
+      if (done < 0) status = 0;
+      break;
+    }
+    if (!signalled && options.signalAfterMs >= 0 && waited >= options.signalAfterMs) {
+      kill(child, options.signal);
+      signalled = true;
+    }
+    if (waited >= options.timeoutMs) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ended = true;
+      break;
+    }
+    usleep(5000);
+  }
+  if (child > 0) {
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }

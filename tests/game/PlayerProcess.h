@@ -9,6 +9,14 @@
 #include "support/FileHelpers.h"
 #include "support/TempFolder.h"
 
+// How long a run may take: after signalAfterMs (>= 0) the player gets the
+// signal; a player still running after timeoutMs is killed.
+struct TRunOptions {
+  int signalAfterMs = -1;
+  int signal = 15;  // SIGTERM
+  int timeoutMs = 120000;
+};
+
 struct TPlayerRun {
   int exitCode = -1;  // exit status, or -1 when ended by a signal
   int signal = 0;     // the signal that ended it, or 0
@@ -29,7 +37,8 @@ class TPlayerSandbox {
   std::string PlayerPath() const { return BinDir() + "/corplayer"; }
 
   // extraEnv entries are "NAME=value"; a later entry replaces an earlier one.
-  TPlayerRun Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) const;
+  TPlayerRun Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+                 const TRunOptions& options = TRunOptions()) const;
   // The environment the player gets.
   std::vector<std::string> Environment(const std::vector<std::string>& extraEnv = {}) const;
 

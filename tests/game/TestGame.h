@@ -72,6 +72,14 @@ class TTestGame {
     return action;
   }
 
+  // The game's start action ends the game at once (the action part "quit"):
+  // the player runs one frame and shuts down.
+  void QuitAtStart() {
+    constexpr int kQuitPart = 55;
+    const TCorObjRef quit = AddAction("Quit", 0, {kQuitPart});
+    Game().SetLink(SchemaId::GameStartAction, quit, false);
+  }
+
   // By the extension: ".ceb" is "CBIN", any other XML. The current folder
   // stays (an XML save would make the file's folder the current one).
   bool Save(const std::string& path) {

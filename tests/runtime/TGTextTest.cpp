@@ -382,5 +382,32 @@ TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
   EXPECT_FALSE(GetEntityRegistry().Has<RText>(entity)) << "the deleted text takes its RText away";
 }
 
+TEST_F(TGTextTest, TheGameControlDrawsTheTextsNoEntityDraws) {
+  THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
+  ASSERT_NE(owner, nullptr);
+  control->ShowCharacterText(NewText("Modal"), nullptr, 0, font, TPoint(10, 10));
+  control->AddCharacterText(NewText("Aside"), nullptr, 0, font, TPoint(50, 50));
+  control->AddBackgroundText(NewText("Sign"), hero, 0, font, TPoint(5, 5), false);
+  auto drawn = [&] {
+    std::vector<WString> texts;
+    for (const TFixedFont::TDraw& draw : fonts.draws) texts.push_back(draw.text);
+    fonts.draws.clear();
+    return texts;
+  };
+  fonts.draws.clear();
+  EXPECT_TRUE(control->DrawTexts()) << "the modal text was drawn";
+  EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside", u"Modal"})) << "the owner text is its entity's to draw";
+
+  control->SkipCurrentText();
+  EXPECT_FALSE(control->DrawTexts());
+  EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside"}));
+  // A running text that ended goes before the drawing.
+  ASSERT_EQ(control->GetRunningTexts().size(), 1u);
+  control->GetRunningTexts()[0]->Stop();
+  EXPECT_FALSE(control->DrawTexts());
+  EXPECT_TRUE(control->GetRunningTexts().empty());
+  EXPECT_TRUE(drawn().empty());
+}
+
 }  // namespace
 }  // namespace character_test

@@ -1,0 +1,50 @@
+// What the main loop and the frame painter ask of the developer tools, which
+// sit above them: the remote debugging link's messages and frame profiles,
+// the developer window's share of the SDL events and its frame, and the
+// developer console's keys and drawing. The tools install their hooks; until then
+// the defaults do nothing, take no event and keep no link.
+#pragma once
+
+#include <cstdint>
+
+#include "base/WString.h"
+
+union SDL_Event;
+
+class TDeveloperToolHooks {
+ public:
+  virtual ~TDeveloperToolHooks() = default;
+  // The messages that arrived from the editor (console input, exit, Lua
+  // debugger commands).
+  virtual void PollDebugLink() {}
+  // With frame profiling on, the frame's profile goes to the editor.
+  virtual void SendFrameProfile() {}
+  // The link sends its last profiling data and closes.
+  virtual void ShutdownDebugLink() {}
+  // Every SDL event is offered here first; true when the developer window
+  // took it.
+  virtual bool FilterEvent(const SDL_Event& event) {
+    (void)event;
+    return false;
+  }
+  // Every key, text and controller event of the game is offered to the
+  // console first (the key handler's kind, text, key code and modifiers);
+  // true when the console took it.
+  virtual bool HandleKey(int kind, const WString& text, int keyCode, uint16_t modifiers) {
+    (void)kind;
+    (void)text;
+    (void)keyCode;
+    (void)modifiers;
+    return false;
+  }
+  // The console's debug areas, drawn into the game picture.
+  virtual void DrawDebugAreas() {}
+  // The console and the developer window, drawn over the finished frame.
+  virtual void DrawConsole() {}
+  virtual void BuildDeveloperWindow() {}
+};
+
+// Installs the tools' hooks (not owned); null puts the defaults back.
+// Returns the hooks installed before, null for the defaults.
+TDeveloperToolHooks* InstallDeveloperToolHooks(TDeveloperToolHooks* hooks);
+TDeveloperToolHooks& GetDeveloperToolHooks();

@@ -1,0 +1,244 @@
+// Painting a frame, in layer order:
+//
+//    Lua and script draw code of stage -1
+//    the scenes; the game's behaviours; the physics debug picture
+//    draw code of stage 0                      split here with GameShaderExclude 1
+//    interfaces; text scroll panes of their own  split here with 2
+//    texts; the dialog choices or the action text
+//    draw code of stage 1                      split here with 3
+//    the cursor (or the wait cursor); the overlay; the console's debug areas
+//    the frame ends (the scene pass with the scene shader, or a transition)
+//    the console and the developer window over it; the frame is shown
+//
+// Everything before the split goes through the scene shader (the script
+// render passes); a split ends that pass and begins a plain one for what
+// follows. While a full-screen movie plays, its step paints the frame.
+#include "game/GameControl.h"
+
+#include "base/Mutex.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DevSwitches.h"
+#include "devtools/profiler/DeveloperToolHooks.h"
+#include "devtools/profiler/Profiler.h"
+#include "game/FrameClock.h"
+#include "game/TCursorControl.h"
+#include "lua/api/LuaDrawFunctions.h"
+#include "lua/api/TextScrollPane.h"
+#include "lua/host/LuaRun.h"
+#include "media/fonts/TFontManager.h"
+#include "media/fonts/TextSettings.h"
+#include "media/pictures/TPictureIO.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/ScriptDrawFunctions.h"
+#include "render/TRenderer.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGInterface.h"
+#include "scene/EPhysicsSystem.h"
+#include "scene/TGScene.h"
+#include "sound/manager/TSoundInterface.h"
+
+namespace F = SchemaId;
+
+uint64_t g_lastPresentTicks = 0;
+
+namespace {
+
+// GameShaderExclude: after which layer the scene shader stops applying.
+constexpr int kShaderExcludeNothing = 0;
+constexpr int kShaderExcludeInterfaces = 1;
+constexpr int kShaderExcludeTextsAndCursor = 2;
+constexpr int kShaderExcludeCursor = 3;
+// GameDrawActionText.
+constexpr int kDrawNoActionText = 0;
+constexpr int kDrawActionTextAtCursor = 1;
+constexpr int kDrawActionTextAtRect = 2;
+
+constexpr int kProfilePaint = 3;
+constexpr int kMainThreadLane = -1;
+constexpr int kAlignLeft = 0;
+
+// Holds g_renderLock for a presented frame only.
+class TFrameLock {
+ public:
+  explicit TFrameLock(bool lock) : m_locked(lock) {
+    if (m_locked) g_renderLock.Lock();
+  }
+  ~TFrameLock() {
+    if (m_locked) g_renderLock.Unlock();
+  }
+  TFrameLock(const TFrameLock&) = delete;
+  TFrameLock& operator=(const TFrameLock&) = delete;
+
+ private:
+  bool m_locked;
+};
+
+}  // namespace
+
+void TGameControl::Paint(bool present) {
+  if (m_moviePlaying && present) {
+    UpdateFullScreenMovie();
+    return;
+  }
+  m_holdUpdate = false;
+
+  TFrameLock lock(present);
+  TRenderer* renderer = g_renderer;
+  bool actionTextDrawn = false;
+  g_sceneDrawing = true;
+  const bool clear = true;
+  if (present && renderer != nullptr) renderer->BeginFrame(clear, kRenderTargetMain);
+
+  RunDrawStage(kDrawStageBeforeScene);
+  m_sceneControl.DrawScenes();
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  const std::vector<void*> behaviours = m_gameBehaviours;
+  for (void* behaviour : behaviours) {
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourRender, 0.0f); });
+  }
+  if (g_physicsDebugDraw) GetPhysicsSystem().GetWorld().DebugDraw();
+  RunDrawStage(kDrawStageAfterScene);
+
+  const TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
+  const int mode = game.GetInt(F::GameShaderExclude);
+  if (mode == kShaderExcludeInterfaces) SplitShader(present);
+  DrawInterfaces();
+  // A pane may be taken out while another draws: by index.
+  for (size_t i = 0; i < m_textScrollPanes.size(); ++i) {
+    TextScrollPane* pane = m_textScrollPanes[i];
+    if (pane != nullptr && pane->GetOwner().IsEmpty()) pane->Draw();
+  }
+  if (mode == kShaderExcludeTextsAndCursor) SplitShader(present);
+
+  if (!DrawTexts()) {
+    if (m_dialogBox->IsShown()) {
+      if (m_cursorControl != nullptr) m_cursorControl->SetInteractive(true);
+      m_dialogBox->Draw();
+    } else if (game.GetInt(F::GameDrawActionText) != kDrawNoActionText && m_cursorControl != nullptr &&
+               m_cursorControl->IsInteractive()) {
+      DrawActionText();
+      actionTextDrawn = true;
+    }
+  }
+  RunDrawStage(kDrawStageAfterInterfaces);
+  if (mode == kShaderExcludeCursor) SplitShader(present);
+  if (!actionTextDrawn && m_cursorControl != nullptr) {
+    if (m_cursorControl->IsInteractive()) {
+      m_cursorControl->Draw();
+    } else {
+      m_cursorControl->DrawWaitCursor();
+    }
+  }
+  g_sceneDrawing = false;
+
+  const int visibility = game.GetInt(F::GameOverlayVisibility);
+  if (visibility != 0 && renderer != nullptr) {
+    const TRect whole(0, 0, renderer->GetRenderWidth(), renderer->GetRenderHeight());
+    renderer->FillRect(whole, static_cast<uint32_t>(game.GetInt(F::GameOverlayColor)),
+                       static_cast<float>(visibility) * 0.01f);
+  }
+  TDeveloperToolHooks& tools = GetDeveloperToolHooks();
+  tools.DrawDebugAreas();
+
+  // A paint into the caller's target leaves the frame's end and the
+  // transition's step to the frame that is shown.
+  if (present) {
+    if (m_sceneControl.IsChanging() && mode == kShaderExcludeNothing) {
+      m_sceneControl.UpdateFade();
+    } else if (renderer != nullptr) {
+      renderer->EndFrame(mode == kShaderExcludeNothing ? TEndFrame::ApplyPasses : TEndFrame::None);
+    }
+  }
+  if (renderer != nullptr) renderer->UpdateProjection(0, 0);
+  tools.DrawConsole();
+  tools.BuildDeveloperWindow();
+
+  if (present) {
+    ProfilerEnd(kProfilePaint, kMainThreadLane);
+    if (renderer != nullptr) renderer->Present();
+    g_lastPresentTicks = FrameTicks();
+  }
+}
+
+// Lua draw code first, then the scripts' draw functions, each by index
+// while the lists may change under the calls.
+void TGameControl::RunDrawStage(int stage) {
+  RunLuaDrawFunctions(stage);
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  const std::vector<void*>& functions = GetScriptDrawFunctions(stage);
+  for (size_t i = 0; i < functions.size(); ++i) {
+    void* function = functions[i];
+    ScriptObjectIncRef(function);
+    SetCurrentScriptDrawFunction(function);
+    RunInNemraFailureGuard([&] { hooks.InvokeCallable(function); });
+    SetCurrentScriptDrawFunction(nullptr);
+    ScriptObjectDecRef(function);
+  }
+}
+
+// Into the caller's target (present false) nothing is ended or begun: what
+// follows is drawn into the same target, only without the text matrix.
+void TGameControl::SplitShader(bool present) {
+  g_sceneDrawing = false;
+  if (!present) return;
+  if (m_sceneControl.IsChanging()) {
+    m_sceneControl.UpdateFade();
+  } else if (g_renderer != nullptr) {
+    g_renderer->EndFrame(TEndFrame::ApplyPasses);
+  }
+  const bool clear = false;
+  if (g_renderer != nullptr) g_renderer->BeginFrame(clear, kRenderTargetMain);
+}
+
+void TGameControl::DrawActionText() {
+  if (m_fontManager == nullptr || m_gameRegistry == nullptr) return;
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  const bool createMissing = false;
+  m_fontManager->SelectFont(game.GetLink(F::GameActionTextFont), createMissing);
+  // The cursor lies under the action text.
+  if (m_cursorControl != nullptr) m_cursorControl->Draw();
+  WString text;
+  BuildActionText(m_commandState, text);
+  TTextSize measured;
+  m_fontManager->MeasureText(text, measured);
+  const TPoint size(measured.width, measured.height);
+  TPoint position;
+  const int where = game.GetInt(F::GameDrawActionText);
+  if (where == kDrawActionTextAtCursor && m_cursorControl != nullptr) {
+    const TPoint gameSize = GetGameSize();
+    position = m_cursorControl->GetTextAnchor();
+    if (position.x + size.x > gameSize.x) position.x = gameSize.x - size.x;
+    if (position.y + size.y > gameSize.y) position.y = gameSize.y - size.y;
+  } else if (where == kDrawActionTextAtRect) {
+    const TRect rect = game.GetRect(F::GameActionTextRect);
+    position = TPoint(rect.x + (rect.width >> 1) - (size.x >> 1), rect.y);
+  }
+  TMatrix3 identity;
+  const bool transformInFont = false;
+  m_fontManager->DrawText(identity, text, kAlignLeft, position, 1.0f, transformInFont);
+}
+
+bool TGameControl::UpdateFullScreenMovie() {
+  if (m_moviePlayer.Update()) return true;
+  m_moviePlaying = false;
+  delete m_moviePauseScreen;
+  m_moviePauseScreen = nullptr;
+  const bool force = false;
+  if (m_movieSoundMode == kMovieSoundPauseAndResume && m_soundManager != nullptr) m_soundManager->ResumeAll(force);
+  return false;
+}
+
+void TGameControl::DrawInterfaces() {
+  if (m_gameRegistry == nullptr) return;
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  TGScene* scene = GetCurrentScene();
+  const bool menu = scene != nullptr && scene->GetDataObject().GetBool(F::SceneIsMenu);
+  if (game.GetBool(F::GameAutoHideInterfacesInMenu) && !m_moviePlaying && menu) return;
+  const bool hidden = game.GetBool(F::GameHideInterfaces) || m_moviePlaying;
+  const std::vector<TGInterface*> shown = m_shownInterfaces;
+  for (TGInterface* interfaceObject : shown) {
+    if (interfaceObject->GetBool(F::InterfaceShowAlways) || !hidden) interfaceObject->Draw();
+  }
+}

@@ -1,0 +1,242 @@
+// The per-frame update: one frame of the whole game, in this order:
+//
+//    1 the scripts' HTTP transfers                      (every call)
+//    2 the frame time: ms since the last frame, 300 or more count as 50
+//    3 a held update (the intro movie's end) stops here
+//    4 the engine events go to the "engineEvent" handlers
+//    5 scrolling                                        *
+//    6 running animations, characters, cursor activity  *
+//    7 running texts, the modal text                    *
+//    8 running actions (their parts), 9 removal of the finished ones
+//   10 the hover again when an action gave the cursor back
+//   11 edge scrolling and the scene's highlight fade    *
+//   12 the sound manager's frame step
+//   13 textures of the pictures the preloaders decoded
+//   14 the sprite cache trims itself when its count changed
+//   15 tweens and timers                                *
+//   16 the Lua "mainLoop" handlers                      (not while pauseMainLoops)
+//   17 the script plug-ins, 18 the store platforms
+//   19 the screen shake, 20 the entity systems, 21 the game's behaviours
+//
+// Steps marked * wait while pauseEngineUpdate is set.
+#include "game/GameControl.h"
+
+#include <deque>
+
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/EngineRandom.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DevSwitches.h"
+#include "devtools/profiler/Profiler.h"
+#include "game/FrameClock.h"
+#include "game/TCursorControl.h"
+#include "lua/api/ScriptTransfers.h"
+#include "lua/api/SystemFlags.h"
+#include "lua/host/LuaEnvironment.h"
+#include "lua/host/LuaHookCalls.h"
+#include "media/pictures/TPictureIO.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "platforms/TGameClientSDK.h"
+#include "render/TRenderer.h"
+#include "runtime/RunningActions.h"
+#include "runtime/RunningAnimations.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
+#include "runtime/TSText.h"
+#include "scene/EntityFrameUpdate.h"
+#include "scene/TGScene.h"
+#include "sound/manager/TSoundInterface.h"
+
+namespace F = SchemaId;
+
+namespace {
+
+// Profiler categories of the frame's sections.
+constexpr int kProfilePictures = 1;
+constexpr int kProfileFrame = 4;
+constexpr int kMainThreadLane = -1;
+
+// A gap of this many milliseconds or more (a stall, a dragged window)
+// counts as kStallFrameMs, so nothing jumps.
+constexpr int kStallMs = 300;
+constexpr int kStallFrameMs = 50;
+
+class TProfileSection {
+ public:
+  TProfileSection(int category, const char* name) : m_category(category) {
+    ProfilerBegin(category, name, kMainThreadLane);
+  }
+  ~TProfileSection() { ProfilerEnd(m_category, kMainThreadLane); }
+  TProfileSection(const TProfileSection&) = delete;
+  TProfileSection& operator=(const TProfileSection&) = delete;
+
+ private:
+  int m_category;
+};
+
+}  // namespace
+
+void TGameControl::MainLoop() {
+  PumpScriptTransfers();
+
+  // The first call finds the previous count at the clock: its frame is 0 ms.
+  static uint64_t previousTicks = FrameTicks();
+  const uint64_t now = FrameTicks();
+  int dt = static_cast<int>(now - previousTicks);
+  previousTicks = now;
+  if (dt >= kStallMs || dt < 0) dt = kStallFrameMs;
+
+  if (m_holdUpdate) return;
+
+  DrainEngineEvents([this](const TEngineEventEntry& entry) { EngineEventHandler(entry.name, entry.data); });
+
+  if (!g_pauseEngineUpdate) UpdateSceneScroll(dt);
+
+  {
+    TProfileSection section(kProfileFrame, "Animations");
+    if (!g_pauseEngineUpdate) {
+      UpdateRunningAnimations(dt);
+      TGScene* scene = GetCurrentScene();
+      if (!g_pauseEngineUpdate && !(scene != nullptr && scene->IsMenu())) {
+        // A character's update may not change the list; walk a copy.
+        const std::vector<TGCharacter*> characters = m_characters;
+        for (TGCharacter* character : characters) character->Update(dt);
+      }
+    }
+    UpdateCursorActivity();
+  }
+
+  {
+    TProfileSection section(kProfileFrame, "Texts");
+    if (!g_pauseEngineUpdate) {
+      const std::vector<TSText*> texts = m_runningTexts;
+      for (TSText* text : texts) {
+        if (text->GetBool(F::TextActive)) text->Update(dt);
+      }
+      if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) {
+        m_modalText->Update(dt);
+        if (m_modalText != nullptr && !m_modalText->GetBool(F::TextActive)) {
+          const bool notify = true;
+          if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
+          delete m_modalText;
+          m_modalText = nullptr;
+        }
+      }
+    }
+  }
+
+  const bool wasInteractive = m_cursorControl != nullptr && m_cursorControl->IsInteractive();
+  const bool skipMode = false;
+  ExecuteRunningActions(dt, skipMode);
+  {
+    TProfileSection section(kProfileFrame, "DeleteActions");
+    RemoveFinishedActions();
+  }
+  if (!wasInteractive && m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
+    UpdateHover(m_lastHoverPosition);
+    UpdateCursorActivity();
+  }
+
+  if (!g_pauseEngineUpdate) {
+    UpdateEdgeScroll(dt);
+    if (!g_pauseEngineUpdate) {
+      if (TGScene* scene = GetCurrentScene()) scene->UpdateSnoopFade(dt);
+    }
+  }
+
+  {
+    TProfileSection section(kProfileFrame, "Sound");
+    if (m_soundManager != nullptr) m_soundManager->Update();
+  }
+
+  UploadDecodedPictures();
+  if (g_renderer != nullptr) {
+    const int count = g_renderer->GetSpriteCacheCount();
+    if (count != m_lastTextureCount) {
+      m_lastTextureCount = count;
+      g_renderer->TrimSpriteCache();
+    }
+  }
+
+  {
+    TProfileSection section(kProfileFrame, "Tweens");
+    if (!g_pauseEngineUpdate) UpdateTweens(static_cast<float>(dt));
+  }
+
+  if (!m_mainLoopHandlers.empty() && !g_pauseMainLoops) RunMainLoopHandlers();
+
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  const std::vector<void*> plugins = m_scriptPlugins;
+  for (void* plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
+
+  if (m_gameClientSDK != nullptr) {
+    if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunCallbacks();
+    if (m_gameClientSDK->GetGalaxy().IsLoaded()) m_gameClientSDK->GetGalaxy().ProcessData();
+    if (m_gameClientSDK->GetEos().IsLoaded()) m_gameClientSDK->GetEos().Tick();
+  }
+
+  UpdateScreenShake(dt);
+  EntityFrameUpdate(dt, &m_quakeOffset);
+
+  const float seconds = static_cast<float>(dt) / 1000.0f;
+  const std::vector<void*> behaviours = m_gameBehaviours;
+  for (void* behaviour : behaviours) {
+    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourUpdate, seconds); });
+  }
+}
+
+void TGameControl::UpdateCursorActivity() {
+  if (m_cursorControl == nullptr) return;
+  const bool dialogActive = m_dialogBox->IsShown() && m_dialogBox->HasActiveOption();
+  if (dialogActive || IsObjectIdUsable(m_commandState.currentObject)) {
+    m_cursorControl->SetActive();
+  } else {
+    m_cursorControl->SetInactive();
+  }
+}
+
+void TGameControl::UploadDecodedPictures() {
+  if (g_renderer == nullptr) return;
+  std::deque<TLoadablePicture*> decoded = g_renderer->GetLoadQueue().TakeDecoded();
+  for (TLoadablePicture* picture : decoded) {
+    const TPictureIO* named = dynamic_cast<const TPictureIO*>(picture);
+    const std::string name = "create " + (named != nullptr ? WStringToUtf8(named->GetPath()) : std::string());
+    TProfileSection section(kProfilePictures, name.c_str());
+    const bool keepPixels = false;
+    picture->UploadTexture(keepPixels);
+  }
+}
+
+void TGameControl::RunMainLoopHandlers() {
+  SetCurrentHookName("MainLoop");
+  // By index over the list as it changes: a handler that removes itself
+  // moves the next one into its place, which then runs next frame.
+  for (size_t i = 0; i < m_mainLoopHandlers.size(); ++i) {
+    const std::string name = m_mainLoopHandlers[i];
+    SetLuaStackTop(0);
+    CallLuaHook(name.c_str(), {}, {});
+  }
+}
+
+void TGameControl::UpdateScreenShake(int elapsedMs) {
+  if (m_gameRegistry == nullptr) return;
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (!game.GetBool(F::GameQuake)) {
+    m_quakeOffset = TPoint(0, 0);
+    return;
+  }
+  m_quakeTimer += elapsedMs;
+  if (m_quakeTimer <= game.GetInt(F::GameQuakeSpeed)) return;
+  // An offset in -force .. force - 1, reckoned in 64 bits (2 x force does
+  // not fit 32 bits for the largest forces).
+  auto offset = [](int64_t force) {
+    return static_cast<int>(static_cast<int64_t>(EngineRandom()) % (2 * force) - force);
+  };
+  m_quakeOffset = TPoint(0, 0);
+  const int forceX = game.GetInt(F::GameQuakeForceX);
+  const int forceY = game.GetInt(F::GameQuakeForceY);
+  if (forceX > 0) m_quakeOffset.x = offset(forceX);
+  if (forceY > 0) m_quakeOffset.y = offset(forceY);
+  m_quakeTimer = 0;
+}

@@ -1,0 +1,122 @@
+// One pass of the player's main loop, which the entry runs while g_running
+// is set:
+//
+//   SDL events   -> window state, key and controller calls, one pending
+//                   mouse kind (a later button event of the pass wins)
+//   shown only:  the mouse (move, holding, the pending kind) is dispatched,
+//                TGameControl::MainLoop updates the game, TGameControl::
+//                Paint paints and shows the frame, the audio buses are
+//                serviced, the frame rate is paced
+//   hidden:      the pass waits for the next SDL event instead
+//   quit:        the pass that finds g_running cleared shuts the player
+//                down (volumes written back) and ends SDL
+//
+// Also the state the pass keeps, which the controller code and the input
+// routing read and write. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+#include "game/FrameClock.h"
+#include "runtime/TDialogBox.h"
+
+union SDL_Event;
+struct SDL_ControllerButtonEvent;
+
+// The mouse kinds a pass hands to the dispatch (the Lua constants of the
+// same meaning: eEvtMouseMove ...).
+inline constexpr int kMouseMove = 1;
+inline constexpr int kMouseLeftDoubleClick = 2;
+inline constexpr int kMouseLeftDown = 3;
+inline constexpr int kMouseLeftUp = 4;
+inline constexpr int kMouseLeftHold = 5;
+inline constexpr int kMouseLeftHolding = 6;
+inline constexpr int kMouseRightDoubleClick = 7;
+inline constexpr int kMouseRightDown = 8;
+inline constexpr int kMouseRightUp = 9;
+inline constexpr int kMouseMiddleDown = 10;
+inline constexpr int kMouseMiddleUp = 11;
+// kMouseWheelUp (12) and kMouseWheelDown (13) are the dialog box's.
+// Kinds the pass does not produce; scripts may.
+inline constexpr int kMouseMultiGesture = 14;
+inline constexpr int kMouseDollarGesture = 15;
+inline constexpr int kMouseTouchDown = 16;
+inline constexpr int kMouseTouchUp = 17;
+inline constexpr int kMouseTouchMove = 18;
+// The key kinds of the key handler (eEvtKeyDown ...).
+inline constexpr int kKeyDown = 1;
+inline constexpr int kKeyUp = 2;
+inline constexpr int kKeyTextInput = 3;
+inline constexpr int kControllerConnected = 7;
+inline constexpr int kControllerDisconnected = 8;
+inline constexpr int kControllerRemapped = 9;
+
+// A left release within this many ms of the previous one that was not a
+// hold is a double click.
+inline constexpr int kDoubleClickMs = 450;
+// A minimised window's pass sleeps this long besides the pacing.
+inline constexpr int kMinimisedSleepMs = 50;
+
+// The stick vector that walks the current character, and the mark that the
+// stick was let go (written by the controller code).
+struct TWalkStick {
+  TPoint vector;
+  bool released = false;
+};
+
+extern bool g_running;
+extern bool g_windowShown;
+extern bool g_hasFocus;
+// pauseEngineUpdate as it was when the focus was lost.
+extern bool g_pausedBeforeFocusLoss;
+// The mouse in game pixels.
+extern TPoint g_mousePos;
+// The mouse kind waiting for the dispatch, 0 for none.
+extern int g_pendingMouseKind;
+// A left press that may become a hold.
+extern bool g_leftHeld;
+extern TPoint g_virtualMouseDelta;
+extern TWalkStick g_walkStick;
+// Frame-clock milliseconds at the end of the last paced pass; 0 before the
+// first pass.
+extern uint64_t g_lastFrameTicks;
+// Frame-clock milliseconds of the last presented frame.
+extern uint64_t g_lastPresentTicks;
+
+// Where a pass hands the input it read: the game control's entries, unless
+// a test has put another receiver in place.
+class TInputReceiver {
+ public:
+  virtual ~TInputReceiver() = default;
+  virtual void MouseEventDispatch(int kind, const TPoint& position);
+  virtual void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+                               int value);
+  virtual void ControllerAxisEvent(int axis, int value, int instanceId);
+  virtual void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);
+  virtual void ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId);
+  // The controller's joystick instance id, -1 when it could not be opened.
+  virtual int AddController(int deviceIndex);
+  virtual void CloseController(int instanceId);
+};
+// Not owned; null puts the game control's entries back.
+void SetInputReceiver(TInputReceiver* receiver);
+
+// The flags the entry sets before the first pass: shown, focused, nothing
+// pending, running; the mouse state and the frame time start afresh.
+void StartMainLoop();
+void RunMainLoopIteration();
+
+// Handles one SDL event as a pass does (after the developer window and a
+// playing movie have declined it).
+void HandleMainLoopEvent(const SDL_Event& event);
+// The mouse in window pixels as game pixels: clamped into the viewport
+// (warp tells whether the system mouse must be moved back, and where to);
+// false for a viewport without width or height, which leaves out untouched.
+bool WindowToGamePosition(int x, int y, const TRect& viewport, const TPoint& gameSize, TPoint& out, bool& warp,
+                          TPoint& warpTo);
+// Frame pacing: sleeps on the frame clock for what is left of 1000 / limit
+// ms since g_lastFrameTicks (limit 0: none) and sets g_lastFrameTicks; a
+// minimised window sleeps kMinimisedSleepMs more.
+void PaceFrame(int limit, bool minimised);

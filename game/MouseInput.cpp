@@ -1,0 +1,351 @@
+// The game control's mouse input: the dispatch of one mouse kind to the
+// game's behaviours, the Lua "mouseEvent" handlers, the text scroll panes,
+// the game's click reaction and the scene, interface and entity behaviours;
+// the click reaction (modal text, dialog choices, the game's mouse actions,
+// the active command and walking); the hover update of what lies under the
+// cursor; and the SDL events a full-screen movie takes first.
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DevSwitches.h"
+#include "game/GameControl.h"
+#include "game/MainLoop.h"
+#include "game/TCursorControl.h"
+#include "lua/api/SystemFlags.h"
+#include "lua/api/TextScrollPane.h"
+#include "lua/host/LuaHookCalls.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "runtime/RunningActions.h"
+#include "runtime/TButton.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
+#include "runtime/TGInterface.h"
+#include "scene/CommandState.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "scene/TObject.h"
+
+namespace F = SchemaId;
+
+// [SECTION] Event records
+// [SECTION] The dispatch
+// [SECTION] Clicks
+// [SECTION] The hover
+// [SECTION] Movies
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Event records
+
+using TEventType = TBehaviourEventType;
+
+// GameLeftClickBehaviour and its siblings: the walk to the clicked point.
+constexpr int kWalkToCursor = 1;
+// GameDisableInteractionDuringAnim and CharacterAnimState.
+constexpr int kDisableDuringCharacterAnim = 1;
+constexpr int kDisableAlways = 2;
+constexpr int kCharacterAnim = 4;
+constexpr int kRandomAnim = 5;
+
+struct TMouseRecord {
+  TEventType type;
+  int32_t button;
+};
+
+// What the game's behaviours see of a mouse kind.
+TMouseRecord GameRecord(int kind) {
+  switch (kind) {
+    case kMouseMove: return {TEventType::MouseMove, kMouseButtonLeft};
+    case kMouseLeftDoubleClick: return {TEventType::MouseDouble, kMouseButtonLeft};
+    case kMouseLeftDown: return {TEventType::MouseDown, kMouseButtonLeft};
+    case kMouseLeftUp:
+    case kMouseLeftHold: return {TEventType::MouseUp, kMouseButtonLeft};
+    case kMouseRightDown: return {TEventType::MouseDown, kMouseButtonRight};
+    case kMouseRightUp: return {TEventType::MouseUp, kMouseButtonRight};
+    case kMouseMiddleDown: return {TEventType::MouseDown, kMouseButtonMiddle};
+    case kMouseMiddleUp: return {TEventType::MouseUp, kMouseButtonMiddle};
+    case kMouseWheelUp: return {TEventType::WheelUp, kMouseButtonLeft};
+    case kMouseWheelDown: return {TEventType::WheelDown, kMouseButtonLeft};
+    default: return {TEventType::MouseOut, kMouseButtonLeft};
+  }
+}
+
+// What the scene's, the interfaces' and the entities' behaviours see.
+TMouseRecord EntityRecord(int kind) {
+  switch (kind) {
+    case kMouseLeftHold:
+    case kMouseLeftHolding: return {TEventType::MouseMove, kMouseButtonLeft};
+    case kMouseRightDoubleClick: return {TEventType::MouseDouble, kMouseButtonRight};
+    case kMouseMultiGesture: return {TEventType::MultiGesture, kMouseButtonLeft};
+    case kMouseDollarGesture: return {TEventType::DollarGesture, kMouseButtonLeft};
+    case kMouseTouchDown: return {TEventType::TouchDown, kMouseButtonLeft};
+    case kMouseTouchUp: return {TEventType::TouchUp, kMouseButtonLeft};
+    case kMouseTouchMove: return {TEventType::TouchMove, kMouseButtonLeft};
+    default: {
+      const TMouseRecord record = GameRecord(kind);
+      return record.type == TEventType::MouseOut ? TMouseRecord{TEventType::MouseMove, kMouseButtonLeft} : record;
+    }
+  }
+}
+
+void CallMouseBehaviours(const std::vector<void*>& behaviours, int slot, const TBehaviourMouseEvent& event) {
+  if (behaviours.empty()) return;
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  // A behaviour may attach or remove behaviours: walk a copy.
+  const std::vector<void*> list = behaviours;
+  for (void* behaviour : list) {
+    RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
+  }
+}
+
+void StartLinkedAction(const TCorObjRef& object, int field) {
+  const TCorObjRef action = object.GetLink(field);
+  if (!action.IsEmpty()) AddRunningAction(action);
+}
+
+}  // namespace
+
+int CommandEventOfMouseKind(int kind) {
+  switch (kind) {
+    case kMouseLeftDoubleClick: return kInteractionDoubleClick;
+    case kMouseLeftDown:
+    case kMouseLeftUp: return kInteractionLeftClick;
+    case kMouseLeftHold: return kInteractionHold;
+    case kMouseRightDown:
+    case kMouseRightUp: return kInteractionRightClick;
+    case kMouseMiddleDown:
+    case kMouseMiddleUp: return kInteractionMiddleClick;
+    case kMouseWheelUp: return kInteractionWheelUp;
+    case kMouseWheelDown: return kInteractionWheelDown;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The dispatch
+
+bool TGameControl::AreInterfacesHidden() const {
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (game.GetBool(F::GameHideInterfaces)) return true;
+  const TGScene* scene = GetCurrentScene();
+  return game.GetBool(F::GameAutoHideInterfacesInMenu) && scene != nullptr && scene->IsMenu();
+}
+
+void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
+  if (m_gameRegistry == nullptr) return;
+  if (!m_gameBehaviours.empty()) {
+    const TMouseRecord record = GameRecord(kind);
+    TBehaviourMouseEvent event;
+    event.kind = int32_t(record.type);
+    event.position = position;
+    event.button = record.button;
+    event.entity = 0;
+    CallMouseBehaviours(m_gameBehaviours, kGameBehaviourMouseEvent, event);
+  }
+
+  // A handler may register or remove handlers: walk by index over a copy.
+  const std::vector<TMouseEventHandler> handlers = m_mouseEventHandlers;
+  for (const TMouseEventHandler& handler : handlers) {
+    if (std::find(handler.codes.begin(), handler.codes.end(), kind) == handler.codes.end()) continue;
+    TArgValue argKind;
+    TArgValue argPosition;
+    argKind.SetInt(kind);
+    argPosition.SetPoint(position);
+    SetCurrentHookName("MouseMoveHandler");
+    CallLuaHook(WStringToUtf8(handler.name).c_str(), {&argKind, &argPosition}, {});
+  }
+
+  if (m_moviePlaying) return;
+  m_cursorPosition = position;
+
+  if (kind != kMouseMove) {
+    for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
+      if (pane->HandleMouseEvent(kind, position)) return;
+    }
+  }
+
+  switch (kind) {
+    case kMouseMove: UpdateHover(position); break;
+    case kMouseLeftDoubleClick:
+    case kMouseLeftUp:
+    case kMouseLeftHold:
+    case kMouseRightUp:
+    case kMouseMiddleUp:
+    case kMouseWheelUp:
+    case kMouseWheelDown: HandleClick(position, kind); break;
+    case kMouseLeftHolding:
+      if (m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
+        StartLinkedAction(m_gameRegistry->GetGameObjectRef(), F::GameLeftHoldingAction);
+      }
+      break;
+    default: break;
+  }
+
+  const TMouseRecord record = EntityRecord(kind);
+  TBehaviourMouseEvent event;
+  event.kind = int32_t(record.type);
+  event.position = m_cursorPosition;
+  event.button = record.button;
+  const uint32_t entity = m_commandState.currentObject;
+  event.entity = entity == kNoEntity ? -1 : int32_t(entity);
+  if (TGScene* scene = GetCurrentScene()) CallMouseBehaviours(scene->GetBehaviours(), kSceneBehaviourMouseEvent, event);
+  if (!AreInterfacesHidden()) {
+    for (TGInterface* shown : std::vector<TGInterface*>(m_shownInterfaces)) {
+      if (!shown->HitTest(m_lastHoverPosition)) continue;
+      CallMouseBehaviours(shown->GetBehaviours(), kBehaviourMouseEvent, event);
+      break;
+    }
+  }
+  if (entity == kNoEntity) return;
+  TEntityRegistry& registry = GetEntityRegistry();
+  if (TObject** object = registry.TryGet<TObject*>(entity); object != nullptr && *object != nullptr) {
+    CallMouseBehaviours((*object)->GetBehaviours(), kObjectBehaviourMouseEvent, event);
+  }
+  if (TButton** button = registry.TryGet<TButton*>(entity); button != nullptr && *button != nullptr) {
+    CallMouseBehaviours((*button)->GetBehaviours(), kBehaviourMouseEvent, event);
+  }
+  if (TGCharacter** character = registry.TryGet<TGCharacter*>(entity); character != nullptr && *character != nullptr) {
+    CallMouseBehaviours((*character)->GetBehaviours(), kCharacterBehaviourMouseEvent, event);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Clicks
+
+void TGameControl::HandleClick(const TPoint& position, int kind) {
+  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  const bool leftClick = kind == kMouseLeftDoubleClick || kind == kMouseLeftUp;
+  if (m_cursorControl != nullptr && !m_cursorControl->IsInteractive()) {
+    const bool skipAllowed = !game.GetBool(F::GameHideCursor) || game.GetBool(F::GameAlwaysAllowSkipText);
+    if (leftClick && skipAllowed) AdvanceModalText();
+    return;
+  }
+  if (m_dialogBox->IsShown()) {
+    if (leftClick) {
+      m_dialogBox->SelectPart();
+    } else if (kind == kMouseWheelUp || kind == kMouseWheelDown) {
+      m_dialogBox->ScrollByWheel(kind);
+    }
+    return;
+  }
+  const int disable = game.GetInt(F::GameDisableInteractionDuringAnim);
+  const TCorObjRef characterObject = GetCurrentCharacterObject();
+  const int animState = characterObject.IsEmpty() ? 0 : characterObject.GetInt(F::CharacterAnimState);
+  if (disable == kDisableDuringCharacterAnim && animState == kCharacterAnim) return;
+  if (disable == kDisableAlways && (animState == kCharacterAnim || animState == kRandomAnim)) return;
+
+  int walkMode = 0;
+  bool handled = false;
+  switch (kind) {
+    case kMouseLeftDoubleClick:
+      StartLinkedAction(game, F::GameLeftDblClickAction);
+      walkMode = game.GetInt(F::GameLeftClickBehaviour);
+      break;
+    case kMouseLeftUp:
+      StartLinkedAction(game, F::GameLeftClickAction);
+      walkMode = game.GetInt(F::GameLeftClickBehaviour);
+      break;
+    case kMouseLeftHold:
+      StartLinkedAction(game, F::GameLeftHoldAction);
+      walkMode = game.GetInt(F::GameLeftHoldBehaviour);
+      break;
+    case kMouseRightUp:
+      if (m_cursorControl != nullptr && !m_cursorControl->GetHeldItem().IsEmpty()) {
+        ReleaseUsedItem(true);
+      } else {
+        StartLinkedAction(game, F::GameRightClickAction);
+      }
+      ExecuteActiveCommand(m_commandState, kInteractionRightClick);
+      handled = true;
+      walkMode = game.GetInt(F::GameRightClickBehaviour);
+      break;
+    case kMouseMiddleUp:
+      StartLinkedAction(game, F::GameMiddleClickAction);
+      ExecuteActiveCommand(m_commandState, kInteractionMiddleClick);
+      handled = true;
+      walkMode = game.GetInt(F::GameMiddleClickBehaviour);
+      break;
+    case kMouseWheelUp:
+    case kMouseWheelDown:
+      StartLinkedAction(game, kind == kMouseWheelUp ? F::GameMouseWheelUpAction : F::GameMouseWheelDownAction);
+      ExecuteActiveCommand(m_commandState, CommandEventOfMouseKind(kind));
+      return;
+    default: break;
+  }
+
+  TGScene* scene = GetCurrentScene();
+  if (scene != nullptr && scene->IsMenu()) scene->SelectSavegameAt(position);
+
+  TCorObjRef character = characterObject;
+  const bool inScene = m_currentCharacter != nullptr && !character.IsEmpty() &&
+                       character.GetLink(F::CharacterScene).Equals(m_sceneControl.GetSceneObject());
+  auto walkThere = [&] {
+    const TPoint target = scene != nullptr ? scene->ScreenToScene(position) : position;
+    character.SetPoint(F::CharacterDestination, target);
+  };
+  if (HasNoCurrentObject(m_commandState) && m_hoverList.empty()) {
+    if (!g_pauseEngineUpdate && walkMode == kWalkToCursor && inScene) walkThere();
+  }
+  if (m_hoverList.empty() && IsCurrentObjectPlainWalkable(m_commandState)) {
+    if (!g_pauseEngineUpdate && inScene) walkThere();
+    return;
+  }
+  if (!handled) ExecuteActiveCommand(m_commandState, CommandEventOfMouseKind(kind));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The hover
+
+bool TGameControl::UpdateHover(const TPoint& position) {
+  if (m_cursorControl != nullptr) m_cursorControl->SetPosition(position);
+  m_lastHoverPosition = position;
+  m_pendingHoverPosition = position;
+  if (m_cursorControl != nullptr && !m_cursorControl->IsInteractive()) return false;
+  if (m_gameRegistry == nullptr) return false;
+  if (m_dialogBox->IsShown()) {
+    m_dialogBox->UpdateHover(position);
+    return true;
+  }
+  for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
+    if (pane->HandleMouseEvent(kMouseMove, position)) return true;
+  }
+
+  const std::vector<TCorObjRef> before = std::move(m_hoverList);
+  m_hoverList.clear();
+  if (!AreInterfacesHidden()) {
+    for (TGInterface* shown : std::vector<TGInterface*>(m_shownInterfaces)) {
+      if (!shown->HitTest(position)) continue;
+      if (m_hoverList.empty()) SetCurrentObject(m_commandState, shown->FindElementAt(position));
+      m_hoverList.push_back(shown->GetDataObject());
+    }
+  }
+  if (m_hoverList.empty() && !g_pauseEngineUpdate) {
+    TGScene* scene = GetCurrentScene();
+    SetCurrentObject(m_commandState, scene != nullptr ? scene->FindEntityAt(position) : kNoEntity);
+  }
+  for (const TCorObjRef& left : before) {
+    const bool stillHovered = std::any_of(m_hoverList.begin(), m_hoverList.end(),
+                                          [&](const TCorObjRef& now) { return now.Equals(left); });
+    if (!stillHovered) StartLinkedAction(left, F::InterfaceLeaveAction);
+  }
+  return true;
+}
+
+bool TGameControl::RefreshHover() {
+  if (m_lastHoverPosition == TPoint(-1, -1)) return false;
+  return UpdateHover(m_lastHoverPosition);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Movies
+
+bool TGameControl::OfferEventToMovie(const SDL_Event& event) {
+  if (!m_moviePlaying) return false;
+  return m_moviePlayer.HandleEvent(event);
+}

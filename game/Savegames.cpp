@@ -1,0 +1,197 @@
+// The game control's savegames: which savegame a number means (bookmark
+// files for numbers, the menu scene's selected slot for -1), loading one
+// over the game (replacing the game first when another game file of the
+// folder wrote it), rebuilding the runtime state from the loaded data,
+// writing one, and asking whether one exists.
+
+#include <memory>
+
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "data/TXMLWriter.h"
+#include "data/schema/GameLoad.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/MemoryFile.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "game/GameControl.h"
+#include "runtime/RunningActions.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
+#include "scene/EntityComponents.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "scene/TMSavegame.h"
+
+namespace F = SchemaId;
+
+// [SECTION] Numbers
+// [SECTION] Loading
+// [SECTION] Writing
+
+namespace {
+
+constexpr int kSelectedSlot = -1;
+constexpr int kSlotUnderCursor = -2;
+constexpr int kAnySavegame = -3;
+constexpr bool kBookmark = true;
+
+// A savegame's game file may only name a file beside the running game.
+bool IsPlainFileName(const WString& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return name.find(u'/') == WString::npos && name.find(u'\\') == WString::npos && name.find(u':') == WString::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Numbers
+
+bool TGameControl::LoadSavegameNumber(int n) {
+  if (m_gameRegistry == nullptr) return false;
+  if (n == kSelectedSlot) {
+    TGScene* scene = GetCurrentScene();
+    TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
+    if (selected == nullptr) return false;
+    m_shuttingDown = true;
+    const bool loaded = LoadSavegame(*selected);
+    m_shuttingDown = false;
+    return loaded;
+  }
+  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  savegame.ReadInfo();
+  m_shuttingDown = true;
+  const bool loaded = LoadSavegame(savegame);
+  m_shuttingDown = false;
+  return loaded;
+}
+
+void TGameControl::SaveSavegameNumber(int n) {
+  if (m_gameRegistry == nullptr) return;
+  if (n == kSelectedSlot) {
+    TGScene* scene = GetCurrentScene();
+    if (TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(true) : nullptr) SaveSavegame(*selected);
+    return;
+  }
+  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  SaveSavegame(savegame);
+}
+
+bool TGameControl::SavegameExists(int n) {
+  if (m_gameRegistry == nullptr) return false;
+  TGScene* scene = GetCurrentScene();
+  switch (n) {
+    case kSelectedSlot: {
+      const TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
+      return selected != nullptr && selected->Exists();
+    }
+    case kSlotUnderCursor: {
+      const TMSavegame* under = scene != nullptr ? scene->GetSavegameAt(m_lastHoverPosition) : nullptr;
+      return under != nullptr && under->Exists();
+    }
+    case kAnySavegame: return AnySavegameExists();
+    default: break;
+  }
+  if (n < kAnySavegame) return false;
+  const TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  return savegame.Exists();
+}
+
+void TGameControl::DeleteSavegameSlot(int n) {
+  if (m_gameRegistry == nullptr) return;
+  if (n == kSelectedSlot) {
+    TGScene* scene = GetCurrentScene();
+    TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
+    if (selected != nullptr && selected->DeleteFile()) scene->RemoveSelectedSavegame();
+    return;
+  }
+  TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
+  savegame.DeleteFile();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Loading
+
+bool TGameControl::LoadSavegame(TMSavegame& savegame) {
+  if (m_gameRegistry == nullptr) return false;
+  const WString path = MakeCanonicalPath(savegame.GetFilePath());
+  const std::string pathUtf8 = WStringToUtf8(path);
+  auto fail = [&] {
+    EngineEventHandler("LoadingSavegameFailed", pathUtf8);
+    return false;
+  };
+  const WString running = GetFileName(m_gameRegistry->GetGameObjectRef().GetPath(F::GameComposedFile));
+  const WString other = savegame.GetGameFileName();
+  const bool otherGame = IsComposedFile(m_gamePath) && !other.empty() && other != running;
+  if (otherGame) {
+    // The other game's data would be read into the running one: a name
+    // that is no plain file beside the game, or a file that is no game,
+    // leaves the running game as it is.
+    const WString file = MakeCanonicalPath(GetDirectory(m_gamePath) + u"/" + other);
+    if (!IsPlainFileName(other) || !FileExists(file) || !IsComposedFile(file)) {
+      LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", path, other);
+      return fail();
+    }
+  }
+  if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
+  if (otherGame) {
+    const bool start = false;
+    if (!ReplaceGame(other, start)) return fail();
+    if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
+  }
+  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
+  RestoreAfterLoad();
+  EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
+  return true;
+}
+
+void TGameControl::RestoreAfterLoad() {
+  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  m_scrollSpeed = float(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+  ClearTexts();
+  if (m_gameRegistry != nullptr) game.SetLink(F::GameCurrentText, TCorObjRef(), false);
+  m_currentCharacter = ResolveCharacterOrCurrent(game.GetLink(F::GameCurrentCharacter));
+  const TCorObjRef scene = game.GetLink(F::GameCurrentScene);
+  m_dialogBox->Close();
+  const TCorObjRef dialog = game.GetLink(F::GameDialog);
+  if (!dialog.IsEmpty()) m_dialogBox->Build(dialog);
+
+  LoadRunningAction();
+  RestoreSavedObject(m_commandState);
+  RefreshShownInterfaces();
+  RestoreEventHandlers();
+  m_shuttingDown = false;
+
+  m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
+  const bool fade = true;
+  const bool keepMusic = true;
+  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  if (TGScene* current = GetCurrentScene()) {
+    if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
+      scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);
+    }
+  }
+  m_scrollCharacter = FindCharacterOrCurrent(game.GetLink(F::GameScrollCharacter));
+
+  // The language is set again so that its listeners hear of it.
+  const TCorObjRef language = game.GetLink(F::GameStandardLanguage);
+  game.ClearLink(F::GameStandardLanguage, true);
+  game.SetLink(F::GameStandardLanguage, language, true);
+  if (m_pendingHoverPosition != TPoint(-1, -1)) UpdateHover(m_pendingHoverPosition);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Writing
+
+void TGameControl::SaveSavegame(TMSavegame& savegame) {
+  StoreRuntimeState();
+  auto writer = std::make_unique<TXMLStringWriter>();
+  if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
+    LOG_ERR(u"SaveGame: could not write %s", savegame.GetFilePath());
+  }
+  DeleteTemporaryFiles();
+  if (TGScene* scene = GetCurrentScene()) {
+    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
+  }
+}

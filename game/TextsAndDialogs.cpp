@@ -1,0 +1,218 @@
+// The game control's texts and dialogs: the modal text the player waits
+// for (GameCurrentText), the running character texts that do not block,
+// one owner text per owner shown on the owner's entity, skipping and
+// deleting them, drawing the texts no entity draws, and starting and ending
+// a dialog's choices.
+//
+// Each text is a THText on its own ActiveTexts row, which holds its run-time
+// state and its TextOwner (the speaking character's or the owner's data
+// object).
+
+#include <algorithm>
+
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "game/GameControl.h"
+#include "game/TCursorControl.h"
+#include "graphicslib/Matrix.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
+#include "scene/EntityComponents.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "scene/TGText.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+// [SECTION] Starting texts
+// [SECTION] Skipping and deleting
+// [SECTION] Dialogs
+// [SECTION] Owner texts on scene objects and drawing
+
+namespace {
+
+// The entity's RText draws the text from now on; a text the entity drew
+// before forgets it.
+void AttachTextToEntity(uint32_t entity, TGText* text) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  if (!registry.IsAlive(entity)) return;
+  if (RText* shown = registry.TryGet<RText>(entity)) {
+    if (shown->text != nullptr) shown->text->ForgetEntity(entity);
+    shown->text = text;
+  } else {
+    registry.Emplace<RText>(entity, RText{text});
+  }
+  registry.AddTag<ERenderable>(entity);
+  if (text != nullptr) text->SetEntity(entity);
+}
+
+// Every text of the game control is a TGText (a THText).
+TGText* AsText(TSText* text) { return static_cast<TGText*>(text); }
+
+// Deletes the first text of the list that matches and takes it out; the
+// text stops as it goes.
+template <class Match>
+bool DeleteFirst(std::vector<TSText*>& texts, Match match) {
+  const auto it = std::find_if(texts.begin(), texts.end(), match);
+  if (it == texts.end()) return false;
+  TSText* text = *it;
+  texts.erase(it);
+  delete text;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Starting texts
+
+void TGameControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+                                     const TCorObjRef& font, const TPoint& position) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (character != nullptr) {
+    DeleteFirst(m_runningTexts, [&](TSText* t) { return AsText(t)->GetSpeaker() == character; });
+  }
+  DeleteCurrentText();
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = false, timed = true, screenSpace = false;
+  m_modalText = new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position,
+                           background, timed, screenSpace);
+  if (m_modalText->GetBool(F::TextActive)) {
+    const bool notify = true;
+    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
+  } else {
+    delete m_modalText;
+    m_modalText = nullptr;
+  }
+}
+
+void TGameControl::AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+                                    const TCorObjRef& font, const TPoint& position) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (character != nullptr && IsCharacterSpeaking(*character)) return;
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = true, timed = true, screenSpace = false;
+  m_runningTexts.push_back(new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font,
+                                      position, background, timed, screenSpace));
+}
+
+void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value,
+                                     const TCorObjRef& font, const TPoint& position, bool sceneRelative) {
+  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  DeleteObjectText(owner);
+  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  if (row.IsEmpty()) return;
+  const bool background = true, timed = false;
+  auto* shown = new THText(row, text, nullptr, owner, value, font, position, background, timed, sceneRelative);
+  m_ownerTexts.push_back(shown);
+  const uint32_t entity = FindEntityId(owner);
+  if (entity != kNoEntity) AttachTextToEntity(entity, shown);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Skipping and deleting
+
+void TGameControl::DeleteCurrentText() {
+  if (m_modalText == nullptr) return;
+  delete m_modalText;
+  m_modalText = nullptr;
+  if (m_gameRegistry != nullptr) {
+    const bool notify = true;
+    m_gameRegistry->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
+  }
+}
+
+bool TGameControl::AdvanceModalText() {
+  if (m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return false;
+  m_modalText->ShowNextPart();
+  if (!m_modalText->GetBool(F::TextActive)) DeleteCurrentText();
+  return true;
+}
+
+void TGameControl::SkipCurrentText() {
+  if (m_gameRegistry == nullptr) return;
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (game.GetBool(F::GameHideCursor) && !game.GetBool(F::GameAlwaysAllowSkipText)) return;
+  AdvanceModalText();
+}
+
+void TGameControl::RemoveText(const TCorObjRef& text) {
+  if (text.IsEmpty()) return;
+  DeleteFirst(m_runningTexts, [&](TSText* t) { return t->GetTextObject().Equals(text); });
+  if (m_modalText != nullptr && m_modalText->GetTextObject().Equals(text)) DeleteCurrentText();
+}
+
+void TGameControl::DeleteObjectText(const TCorObjRef& owner) {
+  DeleteFirst(m_ownerTexts, [&](TSText* t) { return t->GetLink(F::TextOwner).Equals(owner); });
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Dialogs
+
+void TGameControl::StartDialog(const TCorObjRef& dialog) {
+  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
+  if (m_currentCharacter != nullptr && m_cursorControl != nullptr) {
+    m_cursorControl->SwitchCursor(m_currentCharacter->GetLink(F::CharacterDialogCursor));
+  }
+  const bool notify = true;
+  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
+  m_dialogBox->Build(dialog);
+}
+
+void TGameControl::EndDialog() {
+  if (!m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
+  m_dialogBox->Close();
+  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  const bool notify = true;
+  game.ClearLink(F::GameDialog, notify);
+  const TCorObjRef command = game.GetLink(F::GameActiveCommand);
+  if (!command.IsEmpty() && m_cursorControl != nullptr) m_cursorControl->SelectCursor(0, command);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Owner texts on scene objects and drawing
+
+void TGameControl::AttachObjectTexts() {
+  TGScene* scene = GetCurrentScene();
+  if (scene == nullptr) return;
+  for (TSText* text : m_ownerTexts) {
+    const TCorObjRef owner = text->GetLink(F::TextOwner);
+    if (owner.IsEmpty() || owner.GetKey().tableIndex != T::Objects) continue;
+    const uint32_t entity = scene->FindObjectEntity(owner);
+    if (entity == kNoEntity) continue;
+    AttachTextToEntity(entity, AsText(text));
+    return;
+  }
+}
+
+bool TGameControl::DrawTexts() {
+  // Running texts that ended go first; the scan starts again after each.
+  for (auto it = m_runningTexts.begin(); it != m_runningTexts.end();) {
+    if ((*it)->GetBool(F::TextActive)) {
+      ++it;
+      continue;
+    }
+    TSText* ended = *it;
+    m_runningTexts.erase(it);
+    delete ended;
+    it = m_runningTexts.begin();
+  }
+  // Texts bound to an entity are drawn with it; the others go through the
+  // scene's transform (its scroll), so speech stays beside its speaker.
+  TMatrix3 transform;
+  if (TGScene* scene = GetCurrentScene()) {
+    if (const RTransform* own = GetEntityRegistry().TryGet<RTransform>(scene->GetEntity())) transform = own->matrix;
+  }
+  const float alpha = 1.0f;
+  // A text's render hook may remove texts: by index.
+  for (size_t i = 0; i < m_runningTexts.size(); ++i) {
+    TGText* text = AsText(m_runningTexts[i]);
+    if (text->GetEntity() == kNoEntity && text->GetBool(F::TextActive)) text->Render(transform, alpha);
+  }
+  if (m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return false;
+  AsText(m_modalText)->Render(transform, alpha);
+  return true;
+}

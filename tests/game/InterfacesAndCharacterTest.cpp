@@ -1,0 +1,70 @@
+// The interfaces' arrangement along the screen's edges and at their offsets,
+// and the current character's change.
+#include <gtest/gtest.h>
+
+#include "InputTestSupport.h"
+#include "runtime/TGCharacter.h"
+
+using namespace input_test;
+namespace F = SchemaId;
+
+namespace {
+
+TInterfacePlacement Place(int displacement, int height, int reserved = 0) {
+  TInterfacePlacement place;
+  place.displacement = displacement;
+  place.height = height;
+  place.width = 100;
+  place.reserved = reserved;
+  return place;
+}
+
+TEST(PlaceInterfaces, EdgeBandsStack) {
+  const TPoint game(800, 600);
+  EXPECT_EQ(PlaceInterfaces({Place(kDisplaceTop, 40), Place(kDisplaceTop, 60), Place(kDisplaceBottom, 50),
+                             Place(kDisplaceBottom, 30)},
+                            game, TPoint()),
+            (std::vector<TPoint>{{0, 0}, {0, 40}, {0, 550}, {0, 520}}))
+      << "the next bottom band sits above the first";
+  EXPECT_EQ(PlaceInterfaces({Place(kDisplaceBottom, 50, 80), Place(kDisplaceBottom, 30)}, game, TPoint()),
+            (std::vector<TPoint>{{0, 550}, {0, 490}}))
+      << "InterfaceSize 80 reserves 80";
+  TInterfacePlacement left = Place(kDisplaceLeft, 10);
+  left.width = 70;
+  TInterfacePlacement absolute = Place(kDisplaceAbsolute, 10);
+  absolute.offset = TPoint(5, 6);
+  EXPECT_EQ(PlaceInterfaces({left, left, absolute, Place(9, 10)}, game, TPoint()),
+            (std::vector<TPoint>{{0, 0}, {70, 0}, {5, 6}, {0, 0}}));
+}
+
+TEST(PlaceInterfaces, ARelativeInterfaceFollowsTheCursorInsideTheGame) {
+  TInterfacePlacement relative = Place(kDisplaceRelative, 50);
+  relative.offset = TPoint(10, 10);
+  relative.followsCursor = true;
+  EXPECT_EQ(PlaceInterfaces({relative}, TPoint(800, 600), TPoint(300, 200)), std::vector<TPoint>{TPoint(290, 190)});
+  EXPECT_EQ(PlaceInterfaces({relative}, TPoint(800, 600), TPoint(790, 5)), std::vector<TPoint>{TPoint(700, 0)});
+  relative.followsCursor = false;
+  relative.current = TPoint(-20, 580);
+  EXPECT_EQ(PlaceInterfaces({relative}, TPoint(800, 600), TPoint(300, 200)), std::vector<TPoint>{TPoint(0, 550)});
+}
+
+class CurrentCharacterTest : public InputTest {};
+
+TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
+  const TCorObjRef cellar = game.Add(SchemaTable::Scenes, game.Game(), F::GameSceneLinks, "Cellar");
+  const TCorObjRef rat = game.AddCharacter("Rat", game.door);
+  ASSERT_TRUE(m_control->BuildCharacters());
+  TCorObjRef ratRow = rat;
+  ratRow.SetLink(F::CharacterScene, cellar, false);
+  m_control->GetSceneControl()->SetSceneObject(game.hall);
+  const bool fade = false;
+  m_control->SetCurrentCharacter(rat, fade, TCorObjRef());
+  ASSERT_NE(m_control->GetCurrentCharacter(), nullptr);
+  EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(rat));
+  EXPECT_EQ(m_control->GetScrollCharacter(), m_control->GetCurrentCharacter());
+  EXPECT_TRUE(game.Game().GetLink(F::GameCurrentCharacter).Equals(rat));
+  EXPECT_TRUE(game.Game().GetLink(F::GameScrollCharacter).Equals(rat));
+  EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the rat's scene is shown";
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+// The main-loop pass: mouse buttons and the wheel as the kinds the dispatch
+// gets, the mouse scaled into the game picture, the focus pausing the game,
+// keys (Alt+Return), controllers, the frame pacing and the hidden window.
+#include "game/MainLoop.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "FrameTestSupport.h"
+#include "GameControlTestSupport.h"
+#include "TestGame.h"
+#include "game/GameControl.h"
+#include "game/PlayerState.h"
+#include "lua/api/SystemFlags.h"
+#include "render/TRenderer.h"
+#include "support/FileHelpers.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
+
+using namespace frame_test;
+namespace F = SchemaId;
+
+namespace {
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    StartMainLoop();
+    g_holdTime = 1000;
+    g_viewport = TRect(0, 0, 640, 480);
+    g_gameSize[0] = 640;
+    g_gameSize[1] = 480;
+    g_mousePos = TPoint(10, 20);
+    g_pauseEngineUpdate = false;
+    g_pauseMainLoops = false;
+    g_pauseOnFocusLost = true;
+    SDL_SetModState(KMOD_NONE);
+  }
+  void TearDown() override {
+    SDL_SetModState(KMOD_NONE);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    g_running = false;
+    g_pauseEngineUpdate = false;
+    g_pauseMainLoops = false;
+    g_pauseOnFocusLost = true;
+    g_holdTime = 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // One pass; the kinds it dispatched besides the move.
+  std::vector<int> Pass() {
+    receiver.mouse.clear();
+    RunMainLoopIteration();
+    return receiver.Kinds();
+  }
+
+  TScopedFrameClock time;
+  TRecordingReceiver receiver;
+};
+
+using Kinds = std::vector<int>;
+
+TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
+  struct TCase {
+    const char* name;
+    int gapMs;
+    Uint8 secondClicks;
+    int secondKind;
+  };
+  const TCase cases[] = {
+      {"a quick second click", 100, 2, kMouseLeftDoubleClick},
+      {"a quick second click SDL counts as one", 100, 1, kMouseLeftDoubleClick},
+      {"450 ms later, one click", 450, 1, kMouseLeftUp},
+      {"450 ms later, SDL's second click", 450, 2, kMouseLeftDoubleClick},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartMainLoop();
+    // A press and a release in one pass: only the release's kind.
+    PushButton(SDL_BUTTON_LEFT, true, 1);
+    PushButton(SDL_BUTTON_LEFT, false, 1);
+    EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
+    time.clock.Advance(c.gapMs);
+    PushButton(SDL_BUTTON_LEFT, true, c.secondClicks);
+    PushButton(SDL_BUTTON_LEFT, false, c.secondClicks);
+    EXPECT_EQ(Pass(), Kinds{c.secondKind});
+  }
+}
+
+TEST_F(MainLoopTest, AHeldLeftButtonGivesHoldingOnceAndHoldAtTheRelease) {
+  PushButton(SDL_BUTTON_LEFT, true, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseLeftDown});
+  time.clock.Advance(999);
+  EXPECT_EQ(Pass(), Kinds{});
+  time.clock.Advance(1);
+  EXPECT_EQ(Pass(), Kinds{kMouseLeftHolding});
+  time.clock.Advance(2000);
+  EXPECT_EQ(Pass(), Kinds{}) << "once";
+  PushButton(SDL_BUTTON_LEFT, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseLeftHold});
+  // A hold is no click: a quick click after it is a single one.
+  PushButton(SDL_BUTTON_LEFT, true, 1);
+  PushButton(SDL_BUTTON_LEFT, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
+}
+
+TEST_F(MainLoopTest, OtherButtonsCtrlTheWheelAndTouches) {
+  PushButton(SDL_BUTTON_RIGHT, true, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  PushButton(SDL_BUTTON_RIGHT, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  PushButton(SDL_BUTTON_MIDDLE, true, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseMiddleDown});
+  PushButton(SDL_BUTTON_MIDDLE, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseMiddleUp});
+  PushButton(SDL_BUTTON_X1, true, 1);
+  EXPECT_EQ(Pass(), Kinds{});
+
+  // Ctrl turns the left button into the right one.
+  SDL_SetModState(KMOD_LCTRL);
+  PushButton(SDL_BUTTON_LEFT, true, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  PushButton(SDL_BUTTON_LEFT, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  SDL_SetModState(KMOD_NONE);
+
+  PushWheel(2);
+  EXPECT_EQ(Pass(), Kinds{kMouseWheelUp});
+  PushWheel(-1);
+  EXPECT_EQ(Pass(), Kinds{kMouseWheelDown});
+  PushWheel(0);
+  EXPECT_EQ(Pass(), Kinds{});
+  // The last button event of a pass wins.
+  PushWheel(1);
+  PushButton(SDL_BUTTON_RIGHT, true, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+
+  // Touches come as mouse events of the touch id: none counts.
+  PushButton(SDL_BUTTON_LEFT, true, 1, SDL_TOUCH_MOUSEID);
+  PushButton(SDL_BUTTON_LEFT, false, 1, SDL_TOUCH_MOUSEID);
+  PushWheel(1, SDL_TOUCH_MOUSEID);
+  EXPECT_EQ(Pass(), Kinds{});
+
+  // Without the focus the wheel turns nothing.
+  g_pauseOnFocusLost = true;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWheel(1);
+  EXPECT_EQ(Pass(), Kinds{});
+}
+
+TEST_F(MainLoopTest, EveryPassDispatchesTheMouseFirst) {
+  PushButton(SDL_BUTTON_RIGHT, true, 1);
+  Pass();
+  ASSERT_EQ(receiver.mouse.size(), 2u);
+  EXPECT_EQ(receiver.mouse[0].kind, kMouseMove);
+  EXPECT_EQ(receiver.mouse[0].position, TPoint(10, 20));
+  EXPECT_EQ(receiver.mouse[1].position, TPoint(10, 20));
+  // The controllers' virtual mouse moves it, inside the game.
+  g_virtualMouseDelta = TPoint(700, -5);
+  Pass();
+  EXPECT_EQ(g_mousePos, TPoint(640, 15));
+  g_virtualMouseDelta = TPoint();
+}
+
+TEST(MousePosition, WindowPixelsBecomeGamePixelsInsideTheViewport) {
+  struct TCase {
+    TPoint window;
+    TPoint game;
+    bool warp;
+    TPoint warpTo;
+  };
+  // A 1024 x 768 game letterboxed into 1920 x 1080.
+  const TRect viewport(240, 0, 1440, 1080);
+  const TPoint gameSize(1024, 768);
+  const TCase cases[] = {
+      {{1000, 540}, {540, 384}, false, {}},
+      {{100, 540}, {0, 384}, true, {240, 540}},
+      {{1800, 540}, {1023, 384}, true, {1679, 540}},
+      {{1000, -3}, {540, 0}, true, {1000, 0}},
+      {{1000, 1080}, {540, 767}, true, {1000, 1079}},
+      {{240, 0}, {0, 0}, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.window.x << "," << c.window.y);
+    TPoint game;
+    bool warp = false;
+    TPoint warpTo;
+    ASSERT_TRUE(WindowToGamePosition(c.window.x, c.window.y, viewport, gameSize, game, warp, warpTo));
+    EXPECT_EQ(game, c.game);
+    EXPECT_EQ(warp, c.warp);
+    if (c.warp) {
+      EXPECT_EQ(warpTo, c.warpTo);
+    }
+  }
+  // A viewport without width or height scales nothing.
+  for (const TRect& empty : {TRect(0, 0, 0, 480), TRect(0, 0, 640, 0)}) {
+    TPoint game(7, 7);
+    bool warp = true;
+    TPoint warpTo;
+    EXPECT_FALSE(WindowToGamePosition(10, 10, empty, gameSize, game, warp, warpTo));
+    EXPECT_EQ(game, TPoint(7, 7));
+    EXPECT_FALSE(warp);
+  }
+}
+
+TEST_F(MainLoopTest, MotionMovesTheGameMouseUnlessTheViewportIsEmpty) {
+  g_viewport = TRect(240, 0, 1440, 1080);
+  g_gameSize[0] = 1024;
+  g_gameSize[1] = 768;
+  PushMotion(1000, 540);
+  Pass();
+  EXPECT_EQ(g_mousePos, TPoint(540, 384));
+  EXPECT_EQ(receiver.mouse.at(0).position, TPoint(540, 384));
+  g_viewport = TRect(0, 0, 0, 0);
+  PushMotion(10, 10);
+  Pass();
+  EXPECT_EQ(g_mousePos, TPoint(540, 384));
+}
+
+TEST_F(MainLoopTest, KeysTextAndControllersReachTheKeyHandler) {
+  PushKey(true, SDLK_a, KMOD_LSHIFT, true);
+  PushKey(false, SDLK_a, KMOD_LSHIFT);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "\xC3\xA4", sizeof(text.text.text));
+  SDL_PushEvent(&text);
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = 2;
+  SDL_PushEvent(&added);
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 42;
+  SDL_PushEvent(&removed);
+  Pass();
+  ASSERT_EQ(receiver.keys.size(), 5u);
+  EXPECT_EQ(receiver.keys[0].kind, kKeyDown);
+  EXPECT_EQ(receiver.keys[0].keyCode, SDLK_a);
+  EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LSHIFT);
+  EXPECT_TRUE(receiver.keys[0].repeat);
+  EXPECT_EQ(receiver.keys[1].kind, kKeyUp);
+  EXPECT_FALSE(receiver.keys[1].repeat);
+  EXPECT_EQ(receiver.keys[2].kind, kKeyTextInput);
+  EXPECT_EQ(receiver.keys[2].text, u"\u00E4");
+  EXPECT_EQ(receiver.addedDevices, std::vector<int>{2});
+  EXPECT_EQ(receiver.keys[3].kind, kControllerConnected);
+  EXPECT_EQ(receiver.keys[3].modifiers, 42) << "the instance id of the opened controller";
+  EXPECT_EQ(receiver.keys[4].kind, kControllerDisconnected);
+  EXPECT_EQ(receiver.keys[4].modifiers, 42);
+  EXPECT_EQ(receiver.closed, std::vector<int>{42});
+}
+
+TEST_F(MainLoopTest, AltReturnTogglesFullScreenAndReachesTheKeyHandler) {
+  SDL_Window* window = SDL_CreateWindow("corv-test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  g_window = window;
+  TRendererOptions options;
+  options.ownsDevice = false;
+  options.windowSize = TPoint(64, 48);
+  auto renderer = std::make_unique<TRenderer>(options);
+  g_renderer = renderer.get();
+  auto fullScreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; };
+  EXPECT_FALSE(fullScreen());
+  PushKey(true, SDLK_RETURN, KMOD_LALT);
+  Pass();
+  EXPECT_TRUE(fullScreen());
+  PushKey(true, SDLK_RETURN, KMOD_NONE);
+  Pass();
+  EXPECT_TRUE(fullScreen()) << "Return alone toggles nothing";
+  PushKey(true, SDLK_RETURN, KMOD_RALT);
+  Pass();
+  EXPECT_FALSE(fullScreen());
+  ASSERT_EQ(receiver.keys.size(), 3u);
+  for (const TKeyCall& key : receiver.keys) {
+    EXPECT_EQ(key.kind, kKeyDown);
+    EXPECT_EQ(key.keyCode, SDLK_RETURN);
+  }
+  EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LALT);
+  g_renderer = nullptr;
+  renderer.reset();
+  g_window = nullptr;
+  SDL_DestroyWindow(window);
+}
+
+// The focus with a game control: its sound and the pause flags. A quit
+// writes the volumes into the per-user folder, here a temporary one.
+class MainLoopFocusTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    TStandardPaths::ResetSettings();
+    control = std::make_unique<TGameControl>();
+    sound = new TPausingSound();
+    control->AdoptSoundManager(sound);
+  }
+  void TearDown() override {
+    TCorvantineGame* registry = control->TakeGameRegistry();
+    control.reset();
+    delete registry;
+    MainLoopTest::TearDown();
+    TStandardPaths::ResetSettings();
+  }
+  // The first config.ini below the per-user folder; empty when there is none.
+  std::string ConfigIni() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.Native("data"))) {
+      if (entry.path().filename() == "config.ini") return ReadText(entry.path().string());
+    }
+    return std::string();
+  }
+  TTempFolder temp{"corv-mainloop"};
+  TScopedEnv dataHome{"XDG_DATA_HOME", temp.Native("data")};
+  std::unique_ptr<TGameControl> control;
+  TPausingSound* sound = nullptr;  // the control's
+};
+
+TEST_F(MainLoopFocusTest, LosingTheFocusPausesTheGameAndRegainingResumesIt) {
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pass();
+  EXPECT_FALSE(g_hasFocus);
+  EXPECT_TRUE(g_pauseEngineUpdate);
+  EXPECT_TRUE(g_pauseMainLoops);
+  EXPECT_EQ(sound->Count("PauseAll"), 1);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Pass();
+  EXPECT_TRUE(g_hasFocus);
+  EXPECT_FALSE(g_pauseEngineUpdate);
+  EXPECT_FALSE(g_pauseMainLoops);
+  EXPECT_EQ(sound->Count("ResumeAll"), 1);
+}
+
+TEST_F(MainLoopFocusTest, APauseOfTheGamesOwnOutlivesTheFocusLoss) {
+  g_pauseEngineUpdate = true;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pass();
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Pass();
+  EXPECT_TRUE(g_pauseEngineUpdate);
+  EXPECT_EQ(sound->Count("ResumeAll"), 1);
+}
+
+TEST_F(MainLoopFocusTest, WithoutPauseOnFocusLostNothingPauses) {
+  g_pauseOnFocusLost = false;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pass();
+  EXPECT_TRUE(g_hasFocus);
+  EXPECT_FALSE(g_pauseEngineUpdate);
+  EXPECT_FALSE(g_pauseMainLoops);
+  EXPECT_EQ(sound->Count("PauseAll"), 0);
+  // A pause the script set meanwhile is the script's: regaining the focus
+  // resumes the sound and keeps the pause.
+  g_pauseEngineUpdate = true;
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Pass();
+  EXPECT_TRUE(g_pauseEngineUpdate);
+  EXPECT_EQ(sound->Count("ResumeAll"), 1);
+}
+
+TEST_F(MainLoopFocusTest, AFinishedSceneChangeDropsThePendingKind) {
+  control->DiscardPendingMouseInput();
+  PushButton(SDL_BUTTON_RIGHT, true, 1);
+  EXPECT_EQ(Pass(), Kinds{});
+  EXPECT_EQ(receiver.mouse.size(), 1u) << "the move still goes";
+  PushButton(SDL_BUTTON_RIGHT, false, 1);
+  EXPECT_EQ(Pass(), Kinds{kMouseRightUp}) << "only once";
+}
+
+TEST_F(MainLoopFocusTest, EachPassServicesTheAudioBusesAfterTheFrame) {
+  sound->calls.clear();
+  Pass();
+  EXPECT_EQ(sound->calls, (std::vector<std::string>{"Update", "UpdateAudioBusses", "RetireFinishedBusPlayers"}));
+}
+
+TEST_F(MainLoopFocusTest, AQuitRequestEndsTheLoop) {
+  control->RequestQuit();
+  // The pass that ends the loop shuts the player down: it takes the game
+  // control with it.
+  TGameControl* owned = control.release();
+  (void)owned;
+  Pass();
+  EXPECT_FALSE(g_running);
+  EXPECT_EQ(g_gameControl, nullptr);
+  control = std::make_unique<TGameControl>();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+}
+
+// A closed window or a SIGTERM arrives as SDL's quit event: the pass ends
+// the loop, shuts the player down and writes the volumes back.
+TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  TGameControl* owned = control.release();
+  (void)owned;  // the shutdown deletes it
+  Pass();
+  EXPECT_FALSE(g_running);
+  EXPECT_EQ(g_gameControl, nullptr);
+  const std::string config = ConfigIni();
+  for (const char* key : {"MusicVolume = ", "SoundVolume = ", "SpeechVolume = ", "MovieVolume = ", "GlobalVolume = "}) {
+    EXPECT_NE(config.find(key), std::string::npos) << key << "\n" << config;
+  }
+  // A pass after the quit does nothing.
+  Pass();
+  EXPECT_TRUE(receiver.mouse.empty());
+  control = std::make_unique<TGameControl>();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+}
+
+// The fixed frame time of end-to-end runs: each pass is one step of game
+// time, and sleeping takes none.
+TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
+  SetFrameClock(nullptr);
+  SetFixedFrameTime(20);
+  ASSERT_TRUE(IsFrameTimeFixed());
+  const uint64_t start = FrameTicks();
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  FrameSleep(500);
+  EXPECT_EQ(FrameTicks() - start, 20u);
+  PaceFrame(30, false);
+  Pass();
+  EXPECT_EQ(FrameTicks() - start, 40u);
+  SetFixedFrameTime(0);
+  EXPECT_FALSE(IsFrameTimeFixed());
+  SetFrameClock(&time.clock);
+}
+
+TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
+  struct TCase {
+    const char* name;
+    int limit;
+    int elapsed;
+    bool minimised;
+    std::vector<int> sleeps;
+  };
+  const TCase cases[] = {
+      {"30 fps, 10 ms spent", 30, 10, false, {23}},
+      {"30 fps, 40 ms spent", 30, 40, false, {}},
+      {"no limit", 0, 10, false, {}},
+      {"minimised without a limit", 0, 10, true, {kMinimisedSleepMs}},
+      {"minimised with a limit", 60, 6, true, {10, kMinimisedSleepMs}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScopedFrameClock time;
+    g_lastFrameTicks = time.clock.now;
+    time.clock.Advance(c.elapsed);
+    PaceFrame(c.limit, c.minimised);
+    EXPECT_EQ(time.clock.sleeps, c.sleeps);
+    if (c.limit > 0) {
+      EXPECT_EQ(g_lastFrameTicks, time.clock.now - (c.minimised ? kMinimisedSleepMs : 0));
+    }
+  }
+}
+
+TEST_F(MainLoopFocusTest, AGamesFrameRateLimitPacesThePass) {
+  TTestGame game;
+  game.Game().SetInt(F::GameLimitFramerate, 30);
+  control->SetGameRegistry(&game.registry);
+  StartMainLoop();
+  Pass();
+  EXPECT_EQ(time.clock.sleeps, std::vector<int>{33}) << "a pass lasts at least 1000 / 30 ms";
+  time.clock.sleeps.clear();
+  game.Game().SetInt(F::GameLimitFramerate, 0);
+  Pass();
+  EXPECT_TRUE(time.clock.sleeps.empty());
+  control->SetGameRegistry(nullptr);
+}
+
+TEST(HiddenWindow, APassWaitsForTheNextEventAndNeitherUpdatesNorPaints) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  TRecordingReceiver receiver;
+  StartMainLoop();
+  PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+  std::thread late([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RunMainLoopIteration();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  late.join();
+  EXPECT_FALSE(g_windowShown);
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_TRUE(receiver.mouse.empty());
+  // The event it waited for is the next pass's.
+  RunMainLoopIteration();
+  EXPECT_TRUE(g_windowShown);
+  EXPECT_FALSE(receiver.mouse.empty());
+  g_running = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace

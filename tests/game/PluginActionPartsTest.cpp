@@ -1,0 +1,78 @@
+// Registered action parts and the script natives that wait and log:
+// "registerActionPart" with declared and undeclared names and the reference
+// it replaces, RegisterActionPart's references, Delay and NextFrame resuming
+// on the next timer pass, and LogWString writing "%d" as it is.
+#include "game/PluginActionParts.h"
+
+#include "FrameTestSupport.h"
+#include "InputTestSupport.h"
+#include "support/LogCapture.h"
+
+using namespace input_test;
+
+namespace {
+
+class PluginActionPartsTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    lua_register(GetLuaState(), "registerActionPart", LuaRegisterActionPart);
+    g_pluginActionPartKinds["blink"] = 1000;
+  }
+  void TearDown() override {
+    g_pluginActionPartKinds.clear();
+    // The Lua state goes with the test: its references with it.
+    if (int* reference = g_luaActionPartFunctions.Find(1000)) *reference = 0;
+    if (void** stored = g_nemraActionPartFunctions.Find(1000)) {
+      ScriptObjectDecRef(*stored);
+      *stored = nullptr;
+    }
+    InputTest::TearDown();
+  }
+};
+
+TEST_F(PluginActionPartsTest, RegisterActionPartTakesDeclaredNamesAndReleasesWhatItReplaces) {
+  TLogCapture log;
+  Lua("registerActionPart('wink', function() end)");
+  Lua("registerActionPart('blink', 5)");
+  EXPECT_NE(log.Text().find("wink id not found or wrong arg typ"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("blink id not found or wrong arg typ"), std::string::npos) << log.Text();
+  Lua("registerActionPart('blink', function() return 1 end)");
+  const int* first = g_luaActionPartFunctions.Find(1000);
+  ASSERT_NE(first, nullptr);
+  const int firstRef = *first;
+  Lua("registerActionPart('blink', function() return 2 end)");
+  lua_State* L = GetLuaState();
+  lua_rawgeti(L, LUA_REGISTRYINDEX, firstRef);
+  EXPECT_FALSE(lua_isfunction(L, -1)) << "the replaced function is released";
+  lua_pop(L, 1);
+
+  std::string a = "a";
+  std::string b = "b";
+  RegisterActionPart("blink", &a);
+  RegisterActionPart("blink", &b);
+  EXPECT_EQ(scripts.references[&a], 0);
+  EXPECT_EQ(scripts.references[&b], 1);
+  RegisterActionPart("wink", &a);
+  EXPECT_NE(log.Text().find("wink id not found"), std::string::npos);
+}
+
+TEST_F(PluginActionPartsTest, DelayZeroAndNextFrameResumeOnTheNextTimerPass) {
+  std::string first = "first";
+  std::string second = "second";
+  DelayCoroutine(&first, 0);
+  NextFrame(&second);
+  DelayCoroutine(&first, 50);
+  m_control->UpdateTweens(16);
+  EXPECT_EQ(nemra.log, (std::vector<std::string>{"call:first", "call:second"}));
+  m_control->UpdateTweens(40);
+  EXPECT_EQ(nemra.log.back(), "call:first") << "the 50 ms delay";
+}
+
+TEST(LogWString, WritesPercentSignsAsTheyAre) {
+  TLogCapture log;
+  LogWString(LOG_ERROR, u"%d of 100% done");
+  EXPECT_NE(log.Text().find("%d of 100% done"), std::string::npos) << log.Text();
+}
+
+}  // namespace

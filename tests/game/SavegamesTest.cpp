@@ -1,0 +1,107 @@
+// Savegames through the game control: a numbered bookmark written and loaded
+// with its engine events, the saved GameScrollTo turning edge scrolling off,
+// the codes of the selected slot, a missing file, and a savegame naming a
+// game file outside the game's folder.
+#include <lua.hpp>
+
+#include "GameControlTestSupport.h"
+#include "TestGame.h"
+#include "data/hooks/LuaState.h"
+#include "scene/EntityComponents.h"
+#include "scene/TEntityRegistry.h"
+#include "scene/TGScene.h"
+#include "scene/TMSavegame.h"
+
+namespace F = SchemaId;
+
+namespace {
+
+class SavegamesTest : public GameControlTest {
+ protected:
+  void Start(const std::string& file, bool composed) {
+    ASSERT_TRUE(composed ? game.SaveCor5(m_temp.Native(file)) : game.Save(m_temp.Native(file)));
+    ASSERT_TRUE(OpenAndLoad(m_temp.Native(file)));
+    m_control->EnterCurrentScene();
+    InitLuaState(m_control->GetGameRegistry(), m_temp.Path("config"), m_temp.Path(""));
+    ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
+              LUA_OK);
+    m_control->AddEngineEventHandler(u"onEvent");
+  }
+  std::string Events() {
+    lua_State* L = GetLuaState();
+    lua_getglobal(L, "events");
+    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    lua_pushstring(L, "");
+    lua_setglobal(L, "events");
+    return text;
+  }
+  TCorObjRef Game() { return m_control->GetGameRegistry()->GetGameObjectRef(); }
+  std::string PathOf(int n) {
+    TMSavegame savegame(true, n, 0, 0, m_control->GetGameRegistry());
+    return WStringToUtf8(MakeCanonicalPath(savegame.GetFilePath()));
+  }
+
+  TTestGame game;
+};
+
+TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
+  Start("quest.ceb", false);
+  EXPECT_FALSE(m_control->SavegameExists(3));
+  Game().SetInt(F::GameFadeEffect, 0);
+  Game().SetBool(F::GameScrollTo, true);
+  m_control->SaveSavegameNumber(3);
+  EXPECT_TRUE(m_control->SavegameExists(3));
+  Game().SetBool(F::GameScrollTo, false);
+  game.hall.SetBool(F::SceneScrollOnEdges, true);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(3));
+  EXPECT_EQ(Events(), "LoadingSavegameSuccess " + PathOf(3) + ";");
+  EXPECT_FALSE(m_control->IsRestoring());
+  TGScene* scene = m_control->GetCurrentScene();
+  ASSERT_NE(scene, nullptr);
+  const RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->scrollOnEdges) << "the saved GameScrollTo holds edge scrolling";
+}
+
+TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {
+  Start("quest.ceb", false);
+  EXPECT_FALSE(m_control->LoadSavegameNumber(7));
+  EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(7) + ";");
+  EXPECT_FALSE(m_control->LoadSavegameNumber(-1)) << "no menu slot is selected";
+  EXPECT_EQ(Events(), "");
+  EXPECT_FALSE(m_control->SavegameExists(-1));
+  EXPECT_FALSE(m_control->SavegameExists(-2));
+  EXPECT_FALSE(m_control->SavegameExists(-4));
+  m_control->DeleteSavegameSlot(-1);  // nothing selected: nothing happens
+}
+
+TEST_F(SavegamesTest, ASavegameOfAGameFileOutsideTheFolderLeavesTheGameAsItIs) {
+  Start("quest.cor", true);
+  const size_t characters = m_control->GetCharacters().size();
+  const WString own = Game().GetPath(F::GameComposedFile);
+  Game().SetPath(F::GameComposedFile, u"../elsewhere/other.cor");
+  m_control->SaveSavegameNumber(4);
+  Game().SetPath(F::GameComposedFile, own);
+  EXPECT_FALSE(m_control->LoadSavegameNumber(4));
+  EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(4) + ";");
+  EXPECT_EQ(m_control->GetCharacters().size(), characters);
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("quest.cor"));
+}
+
+TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirst) {
+  TTestGame sequel;
+  sequel.AddCharacter("Sidekick", sequel.door);
+  ASSERT_TRUE(sequel.SaveCor5(m_temp.Native("sequel.cor")));
+  Start("quest.cor", true);
+  ASSERT_EQ(m_control->GetCharacters().size(), 1u);
+  const WString own = Game().GetPath(F::GameComposedFile);
+  Game().SetPath(F::GameComposedFile, u"sequel.cor");
+  m_control->SaveSavegameNumber(5);
+  Game().SetPath(F::GameComposedFile, own);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(5));
+  EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.cor"));
+  EXPECT_EQ(m_control->GetCharacters().size(), 2u) << "the sequel's characters, not started";
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The scene control: a change without fade finishes within the call with a
+// quick sound fade, fade effects switch and finish in the fade steps (effect
+// 3 at half the delay), queued changes run one after the other, the music
+// rule of SceneContinueMusic, the wait cursor during a change and the click
+// dropped after it, the pending scene and the scene kept during a
+// transition, a character placed by the change, and a long chain of queued
+// changes.
+#include "game/TSceneControl.h"
+
+#include "FrameTestSupport.h"
+#include "InputTestSupport.h"
+#include "game/TCursorControl.h"
+#include "runtime/TGCharacter.h"
+#include "scene/TGScene.h"
+
+using namespace input_test;
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+namespace {
+
+class TFadeRecordingSound : public frame_test::TPausingSound {
+ public:
+  void FadeAllSounds(int32_t ms, int32_t percent) override {
+    Record("FadeAll " + std::to_string(ms) + " " + std::to_string(percent));
+  }
+};
+
+class TSceneControlTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    sound = new TFadeRecordingSound();
+    m_control->AdoptSoundManager(sound);
+    scenes = m_control->GetSceneControl();
+    cellar = game.Add(T::Scenes, game.Game(), F::GameSceneLinks, "Cellar");
+  }
+  void Fade(int effect, int delay) {
+    game.Game().SetInt(F::GameFadeEffect, effect);
+    game.Game().SetInt(F::GameFadeDelay, delay);
+  }
+  // One painted frame's fade step after ms.
+  void Step(int ms) {
+    time.clock.Advance(uint64_t(ms));
+    scenes->UpdateFade();
+  }
+  TCorObjRef Shown() {
+    TGScene* scene = scenes->GetCurrentScene();
+    return scene != nullptr ? scene->GetDataObject() : TCorObjRef();
+  }
+
+  frame_test::TScopedFrameClock time;
+  TFadeRecordingSound* sound = nullptr;
+  TSceneControl* scenes = nullptr;
+  TCorObjRef cellar;
+};
+
+TEST_F(TSceneControlTest, AChangeWithoutFadeFinishesAtOnce) {
+  Fade(2, 500);
+  const bool fade = false;
+  scenes->ChangeScene(game.hall, fade, false);
+  EXPECT_FALSE(scenes->IsChanging());
+  EXPECT_TRUE(Shown().Equals(game.hall));
+  EXPECT_TRUE(game.Game().GetLink(F::GameCurrentScene).Equals(game.hall));
+  EXPECT_EQ(sound->Count("FadeAll 20 0"), 1);
+  EXPECT_TRUE(m_control->TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
+  EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
+  Fade(0, 500);
+  scenes->ChangeScene(cellar, true, false);
+  EXPECT_TRUE(Shown().Equals(cellar)) << "effect 0 never fades";
+  EXPECT_EQ(sound->Count("FadeAll 20 0"), 2);
+}
+
+TEST_F(TSceneControlTest, EffectThreeFadesOutAndInAtHalfTheDelay) {
+  scenes->ChangeScene(game.hall, false, false);
+  Fade(3, 400);
+  scenes->ChangeScene(cellar, true, false);
+  EXPECT_TRUE(scenes->IsChanging());
+  EXPECT_EQ(sound->Count("FadeAll 200 0"), 1);
+  EXPECT_FALSE(m_control->GetCursorControl()->IsInteractive()) << "the wait cursor shows";
+  Step(0);
+  Step(199);
+  EXPECT_TRUE(Shown().Equals(game.hall)) << "still fading out";
+  Step(1);
+  EXPECT_TRUE(Shown().Equals(cellar));
+  EXPECT_TRUE(scenes->IsChanging()) << "fading in";
+  Step(0);
+  Step(200);
+  EXPECT_FALSE(scenes->IsChanging());
+  EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
+}
+
+TEST_F(TSceneControlTest, QueuedChangesRunOneAfterTheOther) {
+  Fade(2, 100);
+  scenes->ChangeScene(game.hall, true, false);
+  scenes->ChangeScene(cellar, true, false);
+  EXPECT_EQ(scenes->GetQueuedCount(), 2);
+  Step(0);
+  Step(100);  // the hall's fade-out ends: switch and finish (effect 2 has no fade-in)
+  EXPECT_TRUE(Shown().Equals(game.hall));
+  EXPECT_TRUE(scenes->IsChanging()) << "the cellar's change started";
+  Step(0);
+  Step(100);
+  EXPECT_TRUE(Shown().Equals(cellar));
+  EXPECT_FALSE(scenes->IsChanging());
+  EXPECT_EQ(scenes->GetQueuedCount(), 0);
+}
+
+TEST_F(TSceneControlTest, SceneContinueMusicKeepsTheOldMusicUnlessKeepMusicIsSet) {
+  game.hall.SetPath(F::SceneBackgroundMusic, u"hall.ogg");
+  cellar.SetPath(F::SceneBackgroundMusic, u"cellar.ogg");
+  cellar.SetBool(F::SceneContinueMusic, true);
+  scenes->ChangeScene(game.hall, false, false);
+  scenes->ChangeScene(cellar, false, false);
+  EXPECT_EQ(cellar.GetPath(F::SceneBackgroundMusic), u"hall.ogg");
+  cellar.SetPath(F::SceneBackgroundMusic, u"cellar.ogg");
+  scenes->ChangeScene(game.hall, false, false);
+  const bool keepMusic = true;
+  scenes->ChangeScene(cellar, false, keepMusic);
+  EXPECT_EQ(cellar.GetPath(F::SceneBackgroundMusic), u"cellar.ogg");
+}
+
+TEST_F(TSceneControlTest, TheCharactersSeeThePendingSceneAndTheSceneKeptDuringATransition) {
+  scenes->ChangeScene(game.hall, false, false);
+  EXPECT_TRUE(scenes->GetPendingScene().IsEmpty());
+  EXPECT_FALSE(scenes->IsTransitionRunning());
+  Fade(5, 100);
+  scenes->ChangeScene(cellar, true, false);
+  EXPECT_TRUE(scenes->GetPendingScene().Equals(cellar));
+  ASSERT_TRUE(scenes->IsTransitionRunning()) << "effect 5 draws the hall beside the cellar";
+  ASSERT_NE(scenes->GetPreviousScene(), nullptr);
+  EXPECT_TRUE(scenes->GetPreviousScene()->GetDataObject().Equals(game.hall));
+  Step(0);
+  Step(100);
+  EXPECT_FALSE(scenes->IsChanging());
+  EXPECT_FALSE(scenes->IsTransitionRunning());
+  EXPECT_EQ(scenes->GetPreviousScene(), nullptr);
+  EXPECT_TRUE(scenes->GetPendingScene().IsEmpty());
+}
+
+TEST_F(TSceneControlTest, ACharacterQueuedToAPositionIsPlacedInTheNewScene) {
+  ASSERT_TRUE(m_control->BuildCharacters());
+  game.Game().SetLink(F::GameCurrentCharacter, game.hero, false);
+  scenes->ChangeScene(game.hall, false, false);
+  Fade(0, 0);
+  scenes->QueueCharacterToPosition(TCorObjRef(), cellar, TPoint(40, 50), 90);
+  EXPECT_TRUE(Shown().Equals(cellar));
+  TGCharacter* hero = m_control->FindCharacter(game.hero);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_TRUE(hero->GetLink(F::CharacterScene).Equals(cellar));
+  EXPECT_EQ(hero->GetPosition(), TPoint(40, 50));
+  EXPECT_EQ(hero->GetInt(F::CharacterDirection), 90);
+}
+
+TEST_F(TSceneControlTest, ALongChainOfChangesRunsWithoutNesting) {
+  Fade(0, 0);
+  for (int i = 0; i < 2000; ++i) scenes->ChangeScene(i % 2 == 0 ? game.hall : cellar, false, false);
+  EXPECT_EQ(scenes->GetQueuedCount(), 0);
+  EXPECT_TRUE(Shown().Equals(cellar));
+  TCorObjRef scene;
+  TPoint scroll;
+  ASSERT_TRUE(scenes->GetSaveState(scene, scroll));
+  EXPECT_TRUE(scene.Equals(cellar));
+}
+
+}  // namespace
