@@ -28,6 +28,10 @@
 
 namespace {
 
+// How far each channel of a screenshot's pixel may lie from its golden's:
+// room for the rounding of another Mesa version, none for a changed picture.
+constexpr int kScreenshotTolerance = 8;
+
 // [SECTION] Checks and their count
 int g_passed = 0;
 int g_failed = 0;
@@ -77,7 +81,7 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 // tolerance. On a mismatch the actual picture and a difference picture
 // (each channel's difference, scaled up 4 times, on opaque black) are
 // written beside the test's output.
-[[maybe_unused]] void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {
+void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {
   const std::string golden = std::string(DEMO_TEST_DIR) + "/goldens/" + name + ".png";
   TPicture actual;
   if (!ReadPng(actualPath, actual)) {
@@ -132,8 +136,14 @@ int main() {
         DEMO_GAME_PATH);
 
   const std::string results = sandbox.WorkDir() + "/results.txt";
-  const TPlayerRun run = sandbox.Run({"-w"}, {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/demo.script",
-                                              "CORPLAYER_TEST_RESULTS=" + results});
+  // Every pass is 16 ms of game time; a run that does not end by itself
+  // within two minutes is killed.
+  TRunOptions options;
+  options.timeoutMs = 120000;
+  const TPlayerRun run = sandbox.Run({"-w"},
+                                     {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/demo.script",
+                                      "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"},
+                                     options);
   Check(run.exitCode == 0, "corplayer plays the demo and ends with exit code 0",
         "exit code " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal));
 
@@ -172,6 +182,12 @@ int main() {
                            "pictures\\verbs.png", "music\\hall.wav", "fonts\\DejaVuSans.ttf"}) {
     Check(has("frame 0 file " + std::string(file) + " found"), std::string("the game's files hold ") + file);
   }
+
+  // The frames: what the frame painter shows of the hall at frame 10.
+  const std::string shot = sandbox.WorkDir() + "/hall-start.png";
+  Check(has("frame 10 screenshot " + EngineForm(shot)), "frame 10 is taken through the renderer's screenshot path");
+  Check(has("frame 11 quit"), "the quit of frame 11 ends the game");
+  CheckScreenshot("hall-start", shot, kScreenshotTolerance);
 
   std::string errors;
   for (const std::string& line : lines) {
