@@ -11,8 +11,8 @@
 // main loop (its input is handled by the first pass); frame N is the N-th
 // pass: its input is queued before the pass, its screenshots are taken
 // right before its frame is shown (the renderer's frame-shown hook), the
-// rest runs after it. The fixed frame time comes with the main loop, whose
-// frame clock an end-to-end run fixes at 16 ms a pass.
+// rest runs after it. The frame time is fixed by the main loop's own switch,
+// CORPLAYER_TEST_FRAME_MS, which the end-to-end run sets to 16.
 //
 //   N value Game <Field>            the game object's field
 //   N value <Table>:<Name> <Field>  a named row's field (Scenes:Hall ...)
