@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "render/TPictureLoadQueue.h"
@@ -67,6 +68,7 @@ class TFakePreloader : public TPreloaderThread {
         continue;
       }
       SDL_Delay(decodeMs);
+      while (hold && !m_stop) SDL_Delay(1);
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_work.push_back(picture);
@@ -93,6 +95,8 @@ class TFakePreloader : public TPreloaderThread {
 
   std::atomic<int> decoded{0};
   int decodeMs = 1;
+  // While set, a taken picture stays in its decoding state.
+  std::atomic<bool> hold{false};
   int m_lane;
 
  private:
@@ -197,13 +201,23 @@ TEST_F(TPictureLoadQueueTest, RemoveWaitsForTheDecodingThread) {
   TPictureLoadQueue queue;
   queue.StartThreads(1, 100000);
   ASSERT_EQ(g_made.size(), 1u);
-  g_made[0]->decodeMs = 30;
+  g_made[0]->hold = true;
   queue.Resume();
   TFakePicture picture;
   picture.m_thread = g_made[0];
   queue.Enqueue(&picture);
-  while (picture.GetLoadState() != kLoadStateDecoding) SDL_Delay(1);
+  // The picture stays in decoding until the thread is let go, so the test
+  // sees that state however slow the machine is.
+  for (int waited = 0; picture.GetLoadState() != kLoadStateDecoding; ++waited) {
+    ASSERT_LT(waited, 10000) << "the thread never took the picture";
+    SDL_Delay(1);
+  }
+  std::thread release([&] {
+    SDL_Delay(30);
+    g_made[0]->hold = false;
+  });
   queue.Remove(&picture);
+  release.join();
   EXPECT_EQ(picture.GetLoadState(), kLoadStateFinished);
   EXPECT_FALSE(picture.GetAbort()) << "a later load starts without the request";
   EXPECT_EQ(g_made[0]->WorkCount(), 0u);
