@@ -11,16 +11,17 @@ all: release
 deps:
 	bash tools/install-deps.sh
 
+# The player in Release, without the unit tests; with it the demo game,
+# which the build writes beside corplayer as game.ceb.
 release: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_LAUNCHER)
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF $(CMAKE_LAUNCHER)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target corplayer demo_game
 
+# Plays the demo: corplayer opens game.ceb beside it when ARGS names no
+# other game (ARGS="-w" for a window, ARGS="-s 0" for savegame 0 ...).
+# Under SDL_VIDEODRIVER=offscreen it runs headless.
 run: release
-	@if [ -x $(RELEASE_DIR)/game/corplayer ]; then \
-	  cd $(RELEASE_DIR)/game && ./corplayer $(ARGS); \
-	else \
-	  echo "corplayer is not built yet: the libraries are built, see README.md"; \
-	fi
+	cd $(RELEASE_DIR)/game && ./corplayer $(ARGS)
 
 testbuild: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_SANITIZE=ON $(CMAKE_LAUNCHER)

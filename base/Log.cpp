@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <ctime>
 #include <string>
 
@@ -63,12 +64,18 @@ TLogTarget* SetLogFile(TLogTarget* target) {
 
 void SetLogLevel(int level) { gLogLevel = level; }
 
+namespace {
+std::atomic<TLogErrorObserver> g_errorObserver{nullptr};
+}  // namespace
+
+void SetLogErrorObserver(TLogErrorObserver observer) { g_errorObserver.store(observer); }
+
 int FormatLogStamp(char16_t* buffer, size_t capacity, int hour, int minute, int second, uint32_t ticks) {
   return FormatWBuffer(buffer, capacity, u"%d:%02d:%02d.%03d: ", hour, minute, second, (unsigned)(ticks % 1000));
 }
 
-void LogMessageV(int /*level: the callers' filter, not tested here*/, const char16_t* format, const TFormatArg* args,
-                 size_t argCount) {
+void LogMessageV(int level /*the callers filter by it; only the error observer reads it*/, const char16_t* format,
+                 const TFormatArg* args, size_t argCount) {
   const time_t now = time(nullptr);
   struct tm local = {};
   localtime_r(&now, &local);
@@ -99,6 +106,9 @@ void LogMessageV(int /*level: the callers' filter, not tested here*/, const char
     fwrite(line.data(), 1, line.size(), g_installedLogTarget->stream);
     fputc('\n', g_installedLogTarget->stream);
     fflush(g_installedLogTarget->stream);
+  }
+  if (level == LOG_ERROR) {
+    if (TLogErrorObserver observer = g_errorObserver.load()) observer(line);
   }
 }
 

@@ -28,6 +28,12 @@ struct TLogTarget {
 TLogTarget* SetLogFile(TLogTarget* target);
 void SetLogLevel(int level);
 
+// Called with every line logged at LOG_ERROR (stamp included), under
+// gLogMutex, from whichever thread logged it; it must not log. The player's
+// test mode records a run's error lines with it. Null removes it.
+using TLogErrorObserver = void (*)(const std::string& line);
+void SetLogErrorObserver(TLogErrorObserver observer);
+
 constexpr size_t kLogLineCapacity = 100024;  // wide characters, terminator included
 
 // The stamp at the start of every line, "%d:%02d:%02d.%03d: " (the milliseconds

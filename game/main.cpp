@@ -23,6 +23,7 @@
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
 #include "game/TGameController.h"
+#include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
 #include "media/pictures/TPictureIO.h"
@@ -115,6 +116,9 @@ int main(int argc, char** argv) {
   // The load makes the game's folder the current one; "doc" writes where the
   // player started.
   const WString startFolder = GetCurrentDirectoryString();
+#ifdef CORPLAYER_TEST_HOOKS
+  StartTestMode(startFolder);
+#endif
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
                    u"more info view messages.log.");
     OpenWithDesktop(g_logFilePath);
     Shutdown(false);
+#ifdef CORPLAYER_TEST_HOOKS
+    EndTestMode();
+#endif
     return -1;
   }
   if (settings.fieldListDump) {
@@ -145,7 +152,18 @@ int main(int argc, char** argv) {
   }
   // The pass that sees the quit shuts the player down, writing the volumes
   // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those
-  // signals into a quit event.
+  // signals into a quit event. The test mode runs its steps around each
+  // pass.
+#ifdef CORPLAYER_TEST_HOOKS
+  TestModeGameStarted();
+  while (g_running) {
+    TestModeBeforePass();
+    RunMainLoopIteration();
+    TestModeAfterPass();
+  }
+  EndTestMode();
+#else
   while (g_running) RunMainLoopIteration();
+#endif
   return 0;
 }

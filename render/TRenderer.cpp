@@ -36,6 +36,12 @@ std::vector<TShader*> UserShaders;
 std::vector<std::vector<TRenderPass>> RenderPassLists;
 
 TRenderer* g_renderer = nullptr;
+
+namespace {
+TFrameShownHook g_frameShownHook = nullptr;
+}  // namespace
+
+void SetFrameShownHook(TFrameShownHook hook) { g_frameShownHook = hook; }
 TMutex g_renderLock;
 bool g_useGlobalMatrix = true;
 
@@ -376,6 +382,7 @@ void TRenderer::EndFrame(TEndFrame flags) {
   device->SetBlendFunc(kBlendOne, kBlendInvSrcAlpha, 0, 0);
   if (HasFlag(flags, TEndFrame::Present)) {
     m_passesApplied = false;
+    if (g_frameShownHook != nullptr) g_frameShownHook();
     device->EndFrame();
     m_deviceFrameOpen = false;
   }
@@ -424,6 +431,7 @@ void TRenderer::BeginSurfaceDrawing() {
 
 void TRenderer::Present() {
   m_passesApplied = false;
+  if (g_frameShownHook != nullptr) g_frameShownHook();
   gGraphicsSubSystem->EndFrame();
   m_deviceFrameOpen = false;
 }

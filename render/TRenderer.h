@@ -148,6 +148,12 @@ extern std::vector<std::vector<TRenderPass>> RenderPassLists;
 class TRenderer;
 // The one renderer; null before start-up has made it and after shutdown.
 extern TRenderer* g_renderer;
+
+// Called right before a frame is shown (Present, or EndFrame with
+// TEndFrame::Present), while the window still holds what it shows: the
+// player's test mode takes its screenshots there. Null for none.
+using TFrameShownHook = void (*)();
+void SetFrameShownHook(TFrameShownHook hook);
 // The recursive lock the frame painter holds across a frame, and texture
 // creation, the preloaders and the movie player while they touch textures.
 extern TMutex g_renderLock;

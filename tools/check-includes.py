@@ -22,7 +22,7 @@ LAYERS_FILE = ROOT / "tools" / "layers.txt"
 TESTS_FILE = ROOT / "tests" / "CMakeLists.txt"
 SOURCE_SUFFIXES = {".h", ".hpp", ".inl", ".c", ".cc", ".cpp"}
 # Top-level folders that are no library: consumers above every library, or no code.
-NOT_LIBRARIES = {"bench", "fuzz", "tests", "tools", "cmake", "docs"}
+NOT_LIBRARIES = {"bench", "fuzz", "tests", "tools", "cmake", "docs", "demo"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 

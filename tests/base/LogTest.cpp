@@ -293,6 +293,27 @@ TEST_F(LogTest, StandardOutputThatIsABrokenPipeIsIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+std::vector<std::string> g_observedErrors;
+void ObserveError(const std::string& line) { g_observedErrors.push_back(line); }
+
+TEST_F(LogTest, ErrorObserverSeesOnlyErrorLinesAsWritten) {
+  g_observedErrors.clear();
+  SetLogErrorObserver(&ObserveError);
+  LogMessage(LOG_INFO, u"info %d", 1);
+  LogMessage(LOG_WARNING, u"warning %d", 2);
+  LogMessage(LOG_ERROR, u"error %d", 3);
+  LogMessage(LOG_MAX, u"trace %d", 4);
+  SetLogErrorObserver(nullptr);
+  LogMessage(LOG_ERROR, u"error %d", 5);
+  const std::vector<std::string> lines = FileLines();
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(g_observedErrors.size(), 1u);
+  EXPECT_EQ(g_observedErrors[0], lines[2]);
+  std::string text;
+  ASSERT_TRUE(StripStamp(g_observedErrors[0], text));
+  EXPECT_EQ(text, "error 3");
+}
+
 TEST(LogLevel, MacrosTestTheLevelBeforeEvaluatingArguments) {
   const int saved = gLogLevel;
   SetLogLevel(LOG_WARNING);

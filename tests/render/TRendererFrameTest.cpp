@@ -306,3 +306,34 @@ TEST(TRendererFrameTest, UpdateProjectionShiftsByFramebufferPixels) {
   EXPECT_FLOAT_EQ(r->GetProjection().m[0], surface.m[0]);
   r->Present();
 }
+
+namespace {
+// What the device had recorded each time the frame-shown hook ran.
+std::vector<size_t> g_shownAtCall;
+const TGraphicsSubSystemRecording* g_shownDevice = nullptr;
+void RecordFrameShown() { g_shownAtCall.push_back(g_shownDevice->Calls().size()); }
+}  // namespace
+
+TEST(TRendererFrameTest, FrameShownHookRunsOnceRightBeforeEachShownFrame) {
+  TRecordingRenderer r;
+  g_shownDevice = &r.Device();
+  g_shownAtCall.clear();
+  SetFrameShownHook(&RecordFrameShown);
+  auto nextCallIsEndFrame = [&](size_t count) {
+    return count < r.Device().Calls().size() && r.Device().Calls()[count].call == TGraphicsCall::EndFrame;
+  };
+  r->BeginFrame(true, 0);
+  r->EndFrame(TEndFrame::ApplyPasses);
+  EXPECT_TRUE(g_shownAtCall.empty()) << "a frame that is only composed is not shown";
+  r->Present();
+  ASSERT_EQ(g_shownAtCall.size(), 1u);
+  EXPECT_TRUE(nextCallIsEndFrame(g_shownAtCall[0])) << "the device shows the frame right after the hook";
+  r->BeginFrame(true, 0);
+  r->EndFrame(TEndFrame::Present);
+  ASSERT_EQ(g_shownAtCall.size(), 2u);
+  EXPECT_TRUE(nextCallIsEndFrame(g_shownAtCall[1]));
+  SetFrameShownHook(nullptr);
+  r->BeginFrame(true, 0);
+  r->Present();
+  EXPECT_EQ(g_shownAtCall.size(), 2u);
+}

@@ -1,0 +1,254 @@
+// The demo game "The Key to the Hall": its files and its game data, made the
+// way the editor makes a game, through the game registry, whose creation
+// hooks give every new object its defaults; this file only sets what
+// differs from them. Read it top down as a small tour of a game's data.
+//
+// [SECTION] Files: pictures, sounds
+// [SECTION] Helpers
+// [SECTION] The game: settings, font, start-up script
+// [SECTION] The hall: background, key, the hero's start
+// [SECTION] The hall's floor: where characters walk
+// [SECTION] The hero: outfit and stand animation
+// [SECTION] The verb bar: Look, Use, Take
+#include "DemoGame.h"
+
+#include "base/Geometry.h"
+#include "data/PolygonGeometry.h"
+#include "data/TCorvantineObject.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/TUtf8Buffer.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Files: pictures, sounds
+// ---------------------------------------------------------------------------
+
+const std::vector<TDemoPicture>& DemoPictures() {
+  static const std::vector<TDemoPicture> pictures = {
+      {"art/hall.svg", "pictures/hall.png"},
+      {"art/key.svg", "pictures/key.png"},
+      {"art/hero-stand-1.svg", "pictures/hero-stand-1.png"},
+      {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
+      {"art/verbs.svg", "pictures/verbs.png"},
+      {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
+  };
+  return pictures;
+}
+
+const std::vector<TDemoSound>& DemoSounds() {
+  // The hall's music: a slow arpeggio of A minor that loops after four
+  // seconds (every note has died away by then, so the loop has no click).
+  // The pick-up chime: two quick rising notes, for the key once the verbs
+  // can take it.
+  static const std::vector<TDemoSound> sounds = {
+      {"music/hall.wav",
+       4.0,
+       {{0.0, 1.6, 220.00, 0.25},
+        {0.5, 1.6, 261.63, 0.20},
+        {1.0, 1.6, 329.63, 0.20},
+        {1.5, 1.6, 440.00, 0.15},
+        {2.0, 1.6, 329.63, 0.20},
+        {2.4, 1.5, 261.63, 0.20}}},
+      {"sounds/pickup.wav", 0.5, {{0.0, 0.25, 880.0, 0.5}, {0.12, 0.35, 1318.5, 0.4}}},
+  };
+  return sounds;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Helpers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The game data names files by their path inside the game, with '\'.
+WString GamePath(const char* entry) {
+  WString path = Utf8StdStringToWString(entry);
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
+  return path;
+}
+
+TSprite Sprite(const char* entry, TPoint position = TPoint(0, 0)) {
+  TSprite sprite(GamePath(entry));
+  sprite.SetPosition(position);
+  return sprite;
+}
+
+// A new object of the table, listed (or linked) in parent's field.
+TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name) {
+  const bool ready = true;
+  TCorObjRef row = registry.CreateObject(table, parent, parentField, ready);
+  if (name != nullptr) row.SetName(TUtf8Buffer(name));
+  return row;
+}
+
+// The name players see, as a text of the row's own (one language) in its
+// name field.
+void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown) {
+  TCorObjRef text = Add(registry, T::Texts, row, nameField, nullptr);
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(shown);
+  text.SetTexts(F::TextTextLanguages, {entry});
+}
+
+// A direction as the engine counts them: degrees, 270 facing the player.
+constexpr int kFacingPlayer = 270;
+// The stand animation blinks: eyes open for 4 s, shut for 0.16 s. The
+// end-to-end screenshots are taken well inside the first 4 s.
+constexpr int kEyesOpenMs = 4000;
+constexpr int kBlinkMs = 160;
+
+// The verb bar lies along the bottom; the scene shows above it.
+constexpr int kVerbBarTop = kDemoHeight - 56;
+struct TVerb {
+  const char* name;
+  const char* shown;
+  int left;  // of its panel in the bar (demo/art/verbs.svg)
+};
+constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take", "Take", 440}};
+constexpr int kVerbWidth = 160;
+constexpr int kVerbHeight = 40;
+constexpr int kVerbTop = kVerbBarTop + 8;
+// A button that chooses the command (the verb) of the next click.
+constexpr int kCommandButton = 3;
+
+}  // namespace
+
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) {
+  const bool notify = false;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The game: settings, font, start-up script
+  // -------------------------------------------------------------------------
+  TCorObjRef game = registry.GetGameObjectRef();
+  game.SetString(F::GameGameName, u"The Key to the Hall");
+  game.SetString(F::GameCompanyName, u"Corvantine Demo");
+  game.SetPoint(F::GameWindowResolution, TPoint(kDemoWidth, kDemoHeight));
+
+  // DejaVu Sans through FreeType, for every text the game shows.
+  TCorObjRef font = Add(registry, T::Fonts, game, F::GameFontLinks, "Default");
+  font.SetBool(F::FontTrueTypeFont, true);
+  font.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
+  font.SetFloat(F::FontSize, 20.0f);
+  font.SetInt(F::FontColor, 0xFFFFFF);
+  // The space and the gap between letters are the font row's own; without
+  // them the words of a text run together.
+  font.SetInt(F::FontSpaceWidth, 6);
+  font.SetInt(F::FontLetterSpacing, 1);
+
+  // The start-up script is a Lua definition script: it runs once the game
+  // data has loaded.
+  constexpr int kLuaDefinitionScript = 1;
+  TCorObjRef script = Add(registry, T::Scripts, game, F::GameScriptLinks, "Startup");
+  script.SetInt(F::ScriptType, kLuaDefinitionScript);
+  script.SetStringBuffer(F::ScriptScript, TUtf8Buffer(startupScript.c_str()));
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hall: background, key, the hero's start
+  // -------------------------------------------------------------------------
+  TCorObjRef hall = Add(registry, T::Scenes, game, F::GameSceneLinks, "Hall");
+  hall.SetSprite(F::SceneSprite, Sprite("pictures/hall.png"));
+  hall.SetPath(F::SceneBackgroundMusic, GamePath("music/hall.wav"));
+  game.SetLink(F::GameFirstScene, hall, notify);
+
+  // The key lies on the floor left of the rug. Its picture is a sprite row
+  // of its own; the polygon is what the mouse hits.
+  TCorObjRef key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
+  key.SetPoint(F::ObjectPosition, TPoint(380, 380));
+  TCorObjRef keySprite = Add(registry, T::Sprites, key, F::ObjectSprite, nullptr);
+  keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 380)));
+  key.SetPoints(F::ObjectPolygon, {TPoint(380, 380), TPoint(428, 380), TPoint(428, 404), TPoint(380, 404)});
+  key.SetBool(F::ObjectIsItem, true);
+  SetShownName(registry, key, F::ObjectName, "key");
+
+  // Where the hero stands when the game begins: an object without a
+  // picture whose position and direction the character takes.
+  TCorObjRef heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
+  heroStart.SetPoint(F::ObjectPosition, TPoint(200, 400));
+  heroStart.SetInt(F::ObjectDirection, kFacingPlayer);
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hall's floor: where characters walk
+  // -------------------------------------------------------------------------
+  // One border polygon: the floor between the skirting board and the verb
+  // bar. A second polygon whose first corner lies inside it is a hole: the
+  // rug in front of the door, which walks go around. Two way points at the
+  // back and the front of the floor are scale points: a character at the
+  // back is drawn at 80 %.
+  TCorObjRef floor = Add(registry, T::WaySystems, hall, F::SceneWaySystems, "Floor");
+  std::vector<TPoint> border = {TPoint(10, 312), TPoint(630, 312), TPoint(630, 420), TPoint(10, 420)};
+  border.push_back(kDividingPoint);
+  for (const TPoint& corner : {TPoint(500, 330), TPoint(570, 338), TPoint(594, 360), TPoint(570, 382), TPoint(500, 390),
+                               TPoint(430, 382), TPoint(406, 360), TPoint(430, 338)}) {
+    border.push_back(corner);
+  }
+  floor.SetPoints(F::WaySystemBorder, border);
+  struct TScalePoint {
+    const char* name;
+    TPoint position;
+    int size;  // percent of the character's own size
+  };
+  const TScalePoint scalePoints[] = {{"Back", TPoint(200, 316), 80}, {"Front", TPoint(200, 416), 100}};
+  std::vector<TCorObjRef> wayPoints;
+  for (const TScalePoint& point : scalePoints) {
+    TCorObjRef wayPoint = Add(registry, T::Points, floor, F::WaySystemPoints, point.name);
+    wayPoint.SetPoint(F::PointPosition, point.position);
+    wayPoint.SetInt(F::PointSize, point.size);
+    wayPoints.push_back(wayPoint);
+  }
+  wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, notify);
+  wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, notify);
+  hall.SetLink(F::SceneCurrentWaySystem, floor, notify);
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The hero: outfit and stand animation
+  // -------------------------------------------------------------------------
+  TCorObjRef hero = Add(registry, T::Characters, game, F::GameCharacterLinks, "Hero");
+  hero.SetLink(F::CharacterStartObject, heroStart, notify);
+  hero.SetLink(F::CharacterFont, font, notify);
+  game.SetLink(F::GameFirstCharacter, hero, notify);
+
+  TCorObjRef outfit = Add(registry, T::Outfits, hero, F::CharacterOutfits, "Everyday");
+  hero.SetLink(F::CharacterCurrentOutfit, outfit, notify);
+
+  // Standing, facing the player: eyes open, then a short blink. The centre
+  // is the point between the feet, which stands on the character's position.
+  TCorObjRef stand = Add(registry, T::Animations, outfit, F::OutfitStandingAnimations, "StandFront");
+  stand.SetInt(F::AnimationDirection, kFacingPlayer);
+  stand.SetPoint(F::AnimationCenter, TPoint(32, 144));
+  stand.SetBool(F::AnimationUseIndividualPause, true);
+  TSprite open = Sprite("pictures/hero-stand-1.png");
+  open.SetPause(kEyesOpenMs);
+  TSprite shut = Sprite("pictures/hero-stand-2.png");
+  shut.SetPause(kBlinkMs);
+  stand.SetSprites(F::AnimationSprites, {open, shut});
+
+  // -------------------------------------------------------------------------
+  // [SECTION] The verb bar: Look, Use, Take
+  // -------------------------------------------------------------------------
+  // One interface, the hero's, always shown. Its picture carries the verbs'
+  // labels; each verb is a command button whose active picture is the
+  // highlight frame over its panel. Look is the command a click starts with.
+  TCorObjRef verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
+  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
+  verbs.SetBool(F::InterfaceShowAlways, true);
+  for (const TVerb& verb : kVerbs) {
+    TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
+    button.SetInt(F::ButtonType, kCommandButton);
+    SetShownName(registry, button, F::ButtonName, verb.shown);
+    TCorObjRef highlight = Add(registry, T::Sprites, button, F::ButtonActiveSprite, nullptr);
+    highlight.SetSprite(F::SpriteSprite, Sprite("pictures/verb-highlight.png", TPoint(verb.left, kVerbTop)));
+    const int right = verb.left + kVerbWidth;
+    const int bottom = kVerbTop + kVerbHeight;
+    button.SetPoints(F::ButtonPolygon,
+                     {TPoint(verb.left, kVerbTop), TPoint(right, kVerbTop), TPoint(right, bottom), TPoint(verb.left, bottom)});
+    if (verb.left == kVerbs[0].left) verbs.SetLink(F::InterfaceStandardCommand, button, notify);
+  }
+  hero.SetLinks(F::CharacterInterfaces, {verbs}, notify);
+}

@@ -1,0 +1,51 @@
+// The demo game as the builder (tools/MakeDemoGame.cpp) puts it together:
+// which files go into its container and how its game data is made. The
+// pictures come from the SVG files in demo/art/, the sounds from the note
+// lists below, the font is DejaVu Sans, the start-up script demo/scripts/.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TCorvantineGame;
+
+// The game's size in pixels; every picture of the hall is drawn for it.
+inline constexpr int kDemoWidth = 640;
+inline constexpr int kDemoHeight = 480;
+
+// A picture of the game: the SVG file (below demo/) rendered at its own
+// size into a PNG stored as the container entry (a path with '/'; the game
+// data names it with '\').
+struct TDemoPicture {
+  const char* svg;
+  const char* entry;
+};
+const std::vector<TDemoPicture>& DemoPictures();
+
+// One note of a generated sound: a sine with a short attack and an
+// exponential decay, mixed into the others.
+struct TDemoNote {
+  double startSeconds;
+  double seconds;
+  double frequency;
+  double amplitude;  // 0..1 of full scale
+};
+// A sound of the game, written as 16-bit mono WAVE at kDemoSampleRate.
+struct TDemoSound {
+  const char* entry;
+  double seconds;
+  std::vector<TDemoNote> notes;
+};
+inline constexpr int kDemoSampleRate = 44100;
+const std::vector<TDemoSound>& DemoSounds();
+
+// The font file's entry in the container (the builder copies DejaVu Sans
+// from the system's fonts-dejavu-core there) and the start-up script's
+// source below demo/.
+inline constexpr const char* kDemoFontEntry = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kDemoStartupScript = "scripts/startup.lua";
+
+// Creates the game's objects in an empty game registry, through its
+// creation hooks, and sets their fields. startupScript is the text of the
+// Lua start-up script.
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript);

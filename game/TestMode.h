@@ -1,0 +1,76 @@
+// The player's test mode for end-to-end runs: test builds only (corplayer
+// calls it under CORPLAYER_TEST_HOOKS, which Debug builds define), and only
+// when the environment variable CORPLAYER_TEST_SCRIPT names a test script.
+// A shipped player has no way into it. The run is made repeatable: the
+// engine's random numbers are seeded, input comes from the script as SDL
+// events at fixed frames, pictures are taken through the renderer's own
+// screenshot path, and what the game data holds is written out as results.
+//
+// A script has one step a line, "<frame> <step> [arguments]" ('#' starts a
+// comment). Frame 0 is the game just started, before the first pass of the
+// main loop (its input is handled by the first pass); frame N is the N-th
+// pass: its input is queued before the pass, its screenshots are taken
+// right before its frame is shown (the renderer's frame-shown hook), the
+// rest runs after it. The frame time is fixed by the main loop's own switch,
+// CORPLAYER_TEST_FRAME_MS, which the end-to-end run sets to 16.
+//
+//   N value Game <Field>            the game object's field
+//   N value <Table>:<Name> <Field>  a named row's field (Scenes:Hall ...)
+//   N lua <global>                  a Lua global
+//   N file <path>                   whether the game's files hold it (a
+//                                   missing file is also an error line)
+//   N click <x> <y>                 left button down and up at a game pixel
+//   N key <SDL key name>            a key pressed and released
+//   N screenshot <file.png>         the frame as painted, as PNG
+//   N quit                          a quit event
+//
+// Results go to CORPLAYER_TEST_RESULTS (default "test-results.txt" in the
+// folder the player started in), one line each:
+//   "frame N value Game GameCurrentScene = Hall"
+//   "frame N lua demoStartupRan = true"
+//   "frame N file pictures\hall.png found" (or "missing")
+//   "frame N screenshot <path>" or "frame N screenshot failed"
+//   "error <log line>"  every line logged as an error while the mode was on
+//   "ended after frame N"
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/WString.h"
+
+// The seed of the engine's random numbers in the test mode.
+inline constexpr unsigned kTestModeRandomSeed = 20261219;
+
+struct TTestStep {
+  int frame = 0;
+  std::string kind;                // "value", "lua", "file", "click", "key", "screenshot", "quit"
+  std::vector<std::string> words;  // the arguments
+};
+
+// The steps of a script text; a line that is no step makes the script bad
+// (false, with the line in error).
+bool ParseTestScript(const std::string& text, std::vector<TTestStep>& steps, std::string& error);
+
+// The value of a field as the results show it: a link as its target's name
+// ("-" for none), a point as "(x,y)", a bool as "true"/"false", a list of
+// links as their names joined by ",". False for a field name the schema
+// does not know, a row that is missing or a kind without a text form.
+bool TestValueText(const std::string& row, const std::string& field, std::string& text);
+
+// Reads CORPLAYER_TEST_SCRIPT; false (nothing changed) when it is not set.
+// A script that cannot be read or parsed is an error line, and the mode is
+// then off. Seeds the engine's random numbers and starts recording error
+// lines. startFolder is where a relative results path lies.
+bool StartTestMode(const WString& startFolder);
+bool IsTestModeOn();
+// Frame 0: after the game has loaded and started; steps of a later frame
+// wait for the main loop's passes.
+void TestModeGameStarted();
+// Around each pass of the main loop: before, the pass's input events are
+// queued; after, its values are taken (and its screenshots, when the pass
+// showed no frame).
+void TestModeBeforePass();
+void TestModeAfterPass();
+// Writes the results, the last frame and the error lines, and ends the mode.
+void EndTestMode();

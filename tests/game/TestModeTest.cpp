@@ -1,0 +1,69 @@
+// Tests of the test mode's script reader: the steps it takes and the lines
+// it refuses (the end-to-end run itself is tests/e2e/).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/TestMode.h"
+
+namespace {
+
+TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
+  const std::string text =
+      "# a comment\n"
+      "\n"
+      "0 value Game GameCurrentScene   # the first scene\n"
+      "  3 click 320 -4\n"
+      "12 key Space\n"
+      "12 screenshot hall.png\n"
+      "20 file pictures\\hall.png\n"
+      "21 lua demoStartupRan\n"
+      "40 quit\n";
+  std::vector<TTestStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
+  ASSERT_EQ(steps.size(), 7u);
+  struct TExpected {
+    int frame;
+    const char* kind;
+    std::vector<std::string> words;
+  };
+  const TExpected expected[] = {{0, "value", {"Game", "GameCurrentScene"}},
+                                {3, "click", {"320", "-4"}},
+                                {12, "key", {"Space"}},
+                                {12, "screenshot", {"hall.png"}},
+                                {20, "file", {"pictures\\hall.png"}},
+                                {21, "lua", {"demoStartupRan"}},
+                                {40, "quit", {}}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
+    EXPECT_EQ(steps[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(steps[i].words, expected[i].words) << i;
+  }
+}
+
+TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
+  struct TCase {
+    const char* line;
+  };
+  const TCase cases[] = {
+      {"frame value Game GameCurrentScene"},  // no frame number
+      {"-1 quit"},                             // a frame before the start
+      {"99999999 quit"},                       // more frames than a run has
+      {"5 jump"},                              // no such step
+      {"5 value Game"},                        // too few arguments
+      {"5 quit now"},                          // too many
+      {"5 click 10 y"},                        // a click needs two numbers
+      {"5 click 10 1234567"},                  // far outside any window
+      {"5"},                                   // a frame without a step
+  };
+  for (const TCase& c : cases) {
+    std::vector<TTestStep> steps;
+    std::string error;
+    EXPECT_FALSE(ParseTestScript(std::string("0 quit\n") + c.line + "\n", steps, error)) << c.line;
+    EXPECT_EQ(error, std::string("line 2: ") + c.line) << c.line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// MakeDemoGame: builds the demo game's file at build time from the source in
+// demo/, with the project's own writers and nothing downloaded:
+//
+//   demo/art/*.svg      -> librsvg + cairo -> PNG entries
+//   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
+//   DejaVu Sans (fonts-dejavu-core)        -> the font entry
+//   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
+//   every entry         -> "COR5" container under the default game password
+//
+//   MakeDemoGame <demo folder> <font file> <output game.ceb>
+#include <librsvg/rsvg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/ByteOrder.h"
+#include "base/File.h"
+#include "base/Paths.h"
+#include "base/WString.h"
+#include "data/schema/TCorvantineGame.h"
+#include "DemoGame.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TMemoryBuffer.h"
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+struct TEntry {
+  std::string name;
+  TBytes bytes;
+};
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "MakeDemoGame: %s\n", message.c_str());
+  return false;
+}
+
+// The engine's form of a path given on the command line.
+WString EnginePath(const std::string& path) { return MakeCanonicalPath(Utf8StdStringToWString(path)); }
+
+// The path of another file in the folder of path.
+WString Beside(const WString& path, const WString& name) {
+  WString other = path;
+  ReplaceFileName(other, name);
+  return other;
+}
+
+bool ReadBytes(const WString& enginePath, TBytes& bytes) {
+  const std::string path = WStringToUtf8(enginePath);
+  wxFile file;
+  if (!file.Open(enginePath, wxFile::read)) return Fail("cannot read " + path);
+  const int64_t length = file.Length();
+  bytes.resize(static_cast<size_t>(length > 0 ? length : 0));
+  const bool complete = bytes.empty() || file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) == length;
+  file.Close();
+  return complete || Fail("cannot read all of " + path);
+}
+
+// [SECTION] Pictures: SVG rendered at its own size into PNG bytes.
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+  TBytes* out = static_cast<TBytes*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool RenderSvg(const std::string& path, TBytes& png) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (handle == nullptr) {
+    const std::string why = error != nullptr ? error->message : "unknown error";
+    if (error != nullptr) g_error_free(error);
+    return Fail(path + ": " + why);
+  }
+  gdouble width = 0;
+  gdouble height = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) || width < 1 || height < 1) {
+    g_object_unref(handle);
+    return Fail(path + ": the SVG has no size in pixels");
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport = {0, 0, width, height};
+  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  bool written = false;
+  if (drawn) {
+    cairo_surface_flush(surface);
+    written = cairo_surface_write_to_png_stream(surface, AppendPng, &png) == CAIRO_STATUS_SUCCESS;
+  } else if (error != nullptr) {
+    Fail(path + ": " + error->message);
+    g_error_free(error);
+  }
+  cairo_surface_destroy(surface);
+  return written || Fail(path + ": not rendered");
+}
+
+// [SECTION] Sounds: notes mixed into 16-bit mono WAVE.
+TBytes RenderSound(const TDemoSound& sound) {
+  const size_t frames = static_cast<size_t>(sound.seconds * kDemoSampleRate);
+  std::vector<double> mix(frames, 0.0);
+  constexpr double kAttackSeconds = 0.01;
+  constexpr double kTwoPi = 6.283185307179586;
+  for (const TDemoNote& note : sound.notes) {
+    const size_t first = static_cast<size_t>(note.startSeconds * kDemoSampleRate);
+    const size_t count = static_cast<size_t>(note.seconds * kDemoSampleRate);
+    for (size_t i = 0; i < count && first + i < frames; ++i) {
+      const double t = static_cast<double>(i) / kDemoSampleRate;
+      // A short attack against clicks, then a decay to about 1 % at the end.
+      const double envelope = std::min(1.0, t / kAttackSeconds) * std::exp(-4.6 * t / note.seconds);
+      mix[first + i] += note.amplitude * envelope * std::sin(kTwoPi * note.frequency * t);
+    }
+  }
+  constexpr int kHeaderBytes = 44;
+  TBytes wav(kHeaderBytes + frames * 2);
+  uint8_t* h = wav.data();
+  const uint32_t dataBytes = static_cast<uint32_t>(frames * 2);
+  std::copy_n("RIFF", 4, h);
+  StoreLE32(h + 4, 36 + dataBytes);
+  std::copy_n("WAVEfmt ", 8, h + 8);
+  StoreLE32(h + 16, 16);                   // the format chunk's size
+  StoreLE16(h + 20, 1);                    // PCM
+  StoreLE16(h + 22, 1);                    // mono
+  StoreLE32(h + 24, kDemoSampleRate);
+  StoreLE32(h + 28, kDemoSampleRate * 2);  // bytes a second
+  StoreLE16(h + 32, 2);                    // bytes a frame
+  StoreLE16(h + 34, 16);                   // bits a sample
+  std::copy_n("data", 4, h + 36);
+  StoreLE32(h + 40, dataBytes);
+  for (size_t i = 0; i < frames; ++i) {
+    const double clamped = std::max(-1.0, std::min(1.0, mix[i]));
+    StoreLE16(h + kHeaderBytes + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32767))));
+  }
+  return wav;
+}
+
+// [SECTION] The container
+// The game data goes in as "CBIN" (the writer picks the format by the
+// extension), written beside the output for a moment.
+bool GameDataBytes(const std::string& demoFolder, const WString& output, TBytes& data) {
+  TBytes script;
+  if (!ReadBytes(EnginePath(demoFolder + "/" + kDemoStartupScript), script)) return false;
+  TCorvantineGame registry;
+  BuildDemoGame(registry, std::string(script.begin(), script.end()));
+  const WString path = Beside(output, u"demo-data.ceb");
+  if (!registry.SaveToFile(path, nullptr)) return Fail("the game data was not written");
+  const bool read = ReadBytes(path, data);
+  RemoveFile(path);
+  return read;
+}
+
+bool WriteContainer(std::vector<TEntry>& entries, const WString& output) {
+  std::vector<TMemoryBuffer> buffers(entries.size());
+  TComposedFile container;
+  const bool hashed = true;
+  container.Reset(kUnnumberedContainer, kContainerMain, hashed);
+  WString key;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    buffers[i].Append(entries[i].bytes.data(), entries[i].bytes.size());
+    if (!container.AddBuffer(&buffers[i], Utf8StdStringToWString(entries[i].name), key, 0)) {
+      return Fail("cannot add " + entries[i].name);
+    }
+  }
+  // The builder names a main container "*.cor"; the game file is then
+  // renamed to what the player looks for.
+  const WString built = Beside(output, u"demo-build.cor");
+  const bool writeTable = true;
+  if (!container.Write(writeTable, built, GetGamePassword(), nullptr, nullptr, nullptr)) {
+    return Fail("the container was not written");
+  }
+  if (FileExists(output)) RemoveFile(output);
+  return RenameFile(built, output) || Fail("cannot rename the container to " + WStringToUtf8(output));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: MakeDemoGame <demo folder> <font file> <output game.ceb>\n");
+    return 2;
+  }
+  const std::string demoFolder = argv[1];
+  const WString output = EnginePath(argv[3]);
+
+  std::vector<TEntry> entries;
+  for (const TDemoPicture& picture : DemoPictures()) {
+    TEntry entry{picture.entry, {}};
+    if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
+    entries.push_back(std::move(entry));
+  }
+  for (const TDemoSound& sound : DemoSounds()) entries.push_back({sound.entry, RenderSound(sound)});
+  TEntry font{kDemoFontEntry, {}};
+  if (!ReadBytes(EnginePath(argv[2]), font.bytes)) return 1;
+  entries.push_back(std::move(font));
+  TEntry data{"game.ceb", {}};
+  if (!GameDataBytes(demoFolder, output, data.bytes)) return 1;
+  entries.push_back(std::move(data));
+
+  if (!WriteContainer(entries, output)) return 1;
+  std::printf("MakeDemoGame: wrote %s (%zu entries)\n", argv[3], entries.size());
+  return 0;
+}
