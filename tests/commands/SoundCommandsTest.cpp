@@ -10,6 +10,7 @@
 
 #include "CommandTestSupport.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/SilentSoundInterface.h"
 
 using namespace command_test;
 
@@ -17,7 +18,7 @@ namespace {
 
 // Plays nothing: keeps each started sound's values and answers from them,
 // as the manager does (gains limited to -100 .. 0 dB, read back in percent).
-class TRecordingSoundManager : public TSoundInterface {
+class TRecordingSoundManager : public TSilentSoundInterface {
  public:
   struct TSound {
     WString file;
@@ -39,16 +40,6 @@ class TRecordingSoundManager : public TSoundInterface {
     return it != sounds.end() ? &it->second : nullptr;
   }
 
-  void SetMuted(bool) override {}
-  void ResumeSound(int32_t, bool) override {}
-  void ResumeSoundsOfType(int32_t, bool) override {}
-  void PauseSound(int32_t, bool) override {}
-  void PauseSoundsOfType(int32_t, bool) override {}
-  void ResumeAll(bool) override {}
-  void PauseAll(bool) override {}
-  void ResumeAudioBusses(bool) override {}
-  void PauseAudioBusses(bool) override {}
-  void StopAllSounds() override {}
   int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balance,
                            TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t startOffsetMs) override {
     calls.push_back("play " + WStringToUtf8(file) + " owner=" + (owner.IsEmpty() ? "none" : "set") +
@@ -67,7 +58,6 @@ class TRecordingSoundManager : public TSoundInterface {
     calls.push_back("stop " + std::to_string(id));
     return sounds.erase(id) != 0;
   }
-  void StopSoundByFile(const WString&) override {}
   bool ToggleSoundPause(int32_t id) override {
     calls.push_back("toggle " + std::to_string(id));
     TSound* sound = Find(id);
@@ -92,9 +82,7 @@ class TRecordingSoundManager : public TSoundInterface {
     ++sound->propertyCalls;
     return true;
   }
-  bool SetSoundPropertiesByFile(const WString&, int32_t, int32_t, bool, int32_t) override { return false; }
   bool IsSoundPlaying(int32_t id) override { return Find(id) && !Find(id)->paused; }
-  bool IsSoundPlayingByFile(const WString&) override { return false; }
   bool IsSoundPaused(int32_t id) override { return Find(id) && Find(id)->paused; }
   int32_t GetSoundVolumeById(int32_t id) override {
     TSound* sound = Find(id);
@@ -105,16 +93,6 @@ class TRecordingSoundManager : public TSoundInterface {
   int32_t GetSoundDuration(int32_t id) override { return Find(id) ? 5000 : -1; }
   float GetSoundFloatValue(int32_t) override { return 0; }
   bool GetSoundLoop(int32_t id) override { return Find(id) && Find(id)->loop; }
-  void PlayAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void StopAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void SyncAudioBusses(const std::vector<TCorObjRef>&) override {}
-  void UpdateAudioBusses() override {}
-  void SetupAudioMixer(TCorvantine*) override {}
-  void RerouteSounds() override {}
-  void FadeSound(int32_t, int32_t, int32_t, bool) override {}
-  void FadeAllSounds(int32_t, int32_t) override {}
-  void DumpLoadedSounds(std::vector<WString>&) override {}
-  void Update() override {}
   bool IsAudioAvailable() override { return true; }
   void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) override {
     calls.push_back("apply " + std::to_string(music) + " " + std::to_string(sound) + " " + std::to_string(speech) +

@@ -21,6 +21,7 @@
 #include "lua/api/LuaGraphics.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/SilentSoundInterface.h"
 
 namespace lua_test {
 
@@ -107,12 +108,11 @@ class TRecordingSystemHooks : public TSystemRuntimeHooks {
 };
 
 // A sound manager that plays nothing and records the pause calls.
-class TPauseRecordingSound : public TSoundInterface {
+class TPauseRecordingSound : public TSilentSoundInterface {
  public:
   std::vector<std::string> calls;
   static std::string Flag(bool flag) { return flag ? " true" : " false"; }
 
-  void SetMuted(bool) override {}
   void ResumeSound(int32_t id, bool force) override { calls.push_back("resume " + std::to_string(id) + Flag(force)); }
   void ResumeSoundsOfType(int32_t kind, bool force) override {
     calls.push_back("resume kind " + std::to_string(kind) + Flag(force));
@@ -127,39 +127,9 @@ class TPauseRecordingSound : public TSoundInterface {
   void PauseAll(bool bySystem) override { calls.push_back("pause all" + Flag(bySystem)); }
   void ResumeAudioBusses(bool force) override { calls.push_back("resume buses" + Flag(force)); }
   void PauseAudioBusses(bool bySystem) override { calls.push_back("pause buses" + Flag(bySystem)); }
-  void StopAllSounds() override {}
-  int32_t LoadAndPlaySound(const WString&, const TCorObjRef&, int32_t, int32_t, TSoundPlayFlags, int32_t, int32_t,
-                           int32_t) override {
-    return -1;
-  }
-  bool StopSound(int32_t) override { return false; }
-  void StopSoundByFile(const WString&) override {}
-  bool ToggleSoundPause(int32_t) override { return false; }
-  int32_t GetSoundIdByFile(const WString&) override { return -1; }
-  WString GetSoundFile(int32_t) override { return WString(); }
-  bool SetSoundPropertiesById(int32_t, int32_t, int32_t, bool, int32_t) override { return false; }
-  bool SetSoundPropertiesByFile(const WString&, int32_t, int32_t, bool, int32_t) override { return false; }
-  bool IsSoundPlaying(int32_t) override { return false; }
-  bool IsSoundPlayingByFile(const WString&) override { return false; }
-  bool IsSoundPaused(int32_t) override { return false; }
-  int32_t GetSoundVolumeById(int32_t) override { return -1; }
-  int32_t GetSoundBalance(int32_t) override { return 0; }
   int32_t GetSoundOffset(int32_t) override { return 0; }
   int32_t GetSoundDuration(int32_t) override { return 0; }
   float GetSoundFloatValue(int32_t) override { return 0; }
-  bool GetSoundLoop(int32_t) override { return false; }
-  void PlayAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void StopAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void SyncAudioBusses(const std::vector<TCorObjRef>&) override {}
-  void UpdateAudioBusses() override {}
-  void SetupAudioMixer(TCorvantine*) override {}
-  void RerouteSounds() override {}
-  void FadeSound(int32_t, int32_t, int32_t, bool) override {}
-  void FadeAllSounds(int32_t, int32_t) override {}
-  void DumpLoadedSounds(std::vector<WString>&) override {}
-  void Update() override {}
-  bool IsAudioAvailable() override { return false; }
-  void ApplyVolumes(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
 // A Lua test with the graphics-side registration and recording hooks.

@@ -23,6 +23,7 @@
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/SilentSoundInterface.h"
 #include "support/LogCapture.h"
 
 namespace action_test {
@@ -65,7 +66,7 @@ struct TPart {
 
 // Records what the parts ask of the sound manager, one line per call, and
 // answers from the files it was told are playing.
-class TRecordingSound : public TSoundInterface {
+class TRecordingSound : public TSilentSoundInterface {
  public:
   std::vector<std::string> calls;
   std::set<WString> playing;    // IsSoundPlayingByFile / GetSoundIdByFile
@@ -91,15 +92,6 @@ class TRecordingSound : public TSoundInterface {
   void Record(const std::string& line) { calls.push_back(line); }
   static std::string U(const WString& s) { return WStringToUtf8(s); }
 
-  void SetMuted(bool) override {}
-  void ResumeSound(int32_t, bool) override {}
-  void ResumeSoundsOfType(int32_t, bool) override {}
-  void PauseSound(int32_t, bool) override {}
-  void PauseSoundsOfType(int32_t, bool) override {}
-  void ResumeAll(bool) override {}
-  void PauseAll(bool) override {}
-  void ResumeAudioBusses(bool) override {}
-  void PauseAudioBusses(bool) override {}
   void StopAllSounds() override { Record("StopAllSounds"); }
   int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balanceValue,
                            TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t) override {
@@ -113,12 +105,10 @@ class TRecordingSound : public TSoundInterface {
     playing.insert(file);
     return nextId++;
   }
-  bool StopSound(int32_t) override { return false; }
   void StopSoundByFile(const WString& file) override {
     Record("Stop " + U(file));
     playing.erase(file);
   }
-  bool ToggleSoundPause(int32_t) override { return false; }
   int32_t GetSoundIdByFile(const WString& file) override { return IdOf(file); }
   WString GetSoundFile(int32_t id) override { return FileOf(id); }
   bool SetSoundPropertiesById(int32_t id, int32_t volumeDb, int32_t b, bool loop, int32_t seekMs) override {
@@ -134,15 +124,10 @@ class TRecordingSound : public TSoundInterface {
   }
   bool IsSoundPlaying(int32_t id) override { return !FileOf(id).empty(); }
   bool IsSoundPlayingByFile(const WString& file) override { return playing.count(file) != 0; }
-  bool IsSoundPaused(int32_t) override { return false; }
-  int32_t GetSoundVolumeById(int32_t) override { return -1; }
   int32_t GetSoundBalance(int32_t id) override {
     auto it = balance.find(FileOf(id));
     return it == balance.end() ? 0 : it->second;
   }
-  int32_t GetSoundOffset(int32_t) override { return -1; }
-  int32_t GetSoundDuration(int32_t) override { return -1; }
-  float GetSoundFloatValue(int32_t) override { return 0.0f; }
   bool GetSoundLoop(int32_t id) override { return looping.count(FileOf(id)) != 0; }
   void PlayAudioBus(const TCorObjRef& bus, int32_t curve, int32_t ms) override {
     Record("PlayBus " + std::to_string(bus.GetKey().objectId) + " curve=" + std::to_string(curve) +
@@ -152,16 +137,10 @@ class TRecordingSound : public TSoundInterface {
     Record("StopBus " + std::to_string(bus.GetKey().objectId) + " curve=" + std::to_string(curve) +
            " ms=" + std::to_string(ms));
   }
-  void SyncAudioBusses(const std::vector<TCorObjRef>&) override {}
-  void UpdateAudioBusses() override {}
-  void SetupAudioMixer(TCorvantine*) override {}
-  void RerouteSounds() override {}
   void FadeSound(int32_t id, int32_t ms, int32_t db, bool normalize) override {
     Record("Fade " + std::to_string(id) + " ms=" + std::to_string(ms) + " db=" + std::to_string(db) +
            " norm=" + std::to_string(normalize));
   }
-  void FadeAllSounds(int32_t, int32_t) override {}
-  void DumpLoadedSounds(std::vector<WString>&) override {}
   void Update() override { Record("Update"); }
   bool IsAudioAvailable() override { return true; }
   void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) override {

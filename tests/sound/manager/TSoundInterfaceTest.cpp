@@ -3,6 +3,7 @@
 // records the virtual operations it is asked for.
 
 #include "sound/manager/TSoundInterface.h"
+#include "support/SilentSoundInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-class TRecorder : public TSoundInterface {
+class TRecorder : public TSilentSoundInterface {
  public:
   std::vector<std::string> calls;
   int nextId = 1;
@@ -22,15 +23,6 @@ class TRecorder : public TSoundInterface {
     m_muted = muted;
     calls.push_back("SetMuted " + std::to_string(muted));
   }
-  void ResumeSound(int32_t, bool) override {}
-  void ResumeSoundsOfType(int32_t, bool) override {}
-  void PauseSound(int32_t, bool) override {}
-  void PauseSoundsOfType(int32_t, bool) override {}
-  void ResumeAll(bool) override {}
-  void PauseAll(bool) override {}
-  void ResumeAudioBusses(bool) override {}
-  void PauseAudioBusses(bool) override {}
-  void StopAllSounds() override {}
   int32_t LoadAndPlaySound(const WString& file, const TCorObjRef& owner, int32_t volumeDb, int32_t balance,
                            TSoundPlayFlags flags, int32_t fadeInMs, int32_t kind, int32_t startOffsetMs) override {
     const bool loop = HasFlag(flags, TSoundPlayFlags::Loop);
@@ -41,37 +33,17 @@ class TRecorder : public TSoundInterface {
                     " kind=" + std::to_string(kind) + " at=" + std::to_string(startOffsetMs));
     return nextId++;
   }
-  bool StopSound(int32_t) override { return false; }
   void StopSoundByFile(const WString& file) override { calls.push_back("Stop " + U(file)); }
-  bool ToggleSoundPause(int32_t) override { return false; }
   int32_t GetSoundIdByFile(const WString&) override { return playing ? 42 : -1; }
-  WString GetSoundFile(int32_t) override { return WString(); }
-  bool SetSoundPropertiesById(int32_t, int32_t, int32_t, bool, int32_t) override { return false; }
-  bool SetSoundPropertiesByFile(const WString&, int32_t, int32_t, bool, int32_t) override { return false; }
   bool IsSoundPlaying(int32_t) override { return playing; }
   bool IsSoundPlayingByFile(const WString& file) override {
     calls.push_back("Playing? " + U(file));
     return playing;
   }
-  bool IsSoundPaused(int32_t) override { return false; }
-  int32_t GetSoundVolumeById(int32_t) override { return -1; }
-  int32_t GetSoundBalance(int32_t) override { return 0; }
-  int32_t GetSoundOffset(int32_t) override { return -1; }
-  int32_t GetSoundDuration(int32_t) override { return -1; }
-  float GetSoundFloatValue(int32_t) override { return 0.0f; }
-  bool GetSoundLoop(int32_t) override { return false; }
-  void PlayAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void StopAudioBus(const TCorObjRef&, int32_t, int32_t) override {}
-  void SyncAudioBusses(const std::vector<TCorObjRef>&) override {}
-  void UpdateAudioBusses() override {}
-  void SetupAudioMixer(TCorvantine*) override {}
-  void RerouteSounds() override {}
   void FadeSound(int32_t id, int32_t ms, int32_t db, bool normalize) override {
     calls.push_back("Fade " + std::to_string(id) + " " + std::to_string(ms) + " " + std::to_string(db) + " " +
                     std::to_string(normalize));
   }
-  void FadeAllSounds(int32_t, int32_t) override {}
-  void DumpLoadedSounds(std::vector<WString>&) override {}
   void Update() override { calls.push_back("Update"); }
   bool IsAudioAvailable() override { return true; }
   void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) override {
