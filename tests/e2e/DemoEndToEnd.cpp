@@ -10,8 +10,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +127,35 @@ void CheckScreenshot(const std::string& name, const std::string& actualPath, int
   Check(match, "screenshot " + name + " matches its golden", detail);
 }
 
+// [SECTION] The walk
+// The rug: the hole of the way system "Floor" (demo/DemoGame.cpp).
+constexpr int kRug[][2] = {{500, 330}, {570, 338}, {594, 360}, {570, 382},
+                           {500, 390}, {430, 382}, {406, 360}, {430, 338}};
+
+struct TWalkSample {
+  int frame;
+  int x;
+  int y;
+};
+
+std::string PointText(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+
+// Strictly inside the rug: a point on its edge is walkable (the edge is the
+// floor's border), one within it is not.
+bool InsideRug(int x, int y) {
+  const int corners = static_cast<int>(std::size(kRug));
+  bool inside = false;
+  for (int i = 0, j = corners - 1; i < corners; j = i++) {
+    const int64_t ax = kRug[j][0], ay = kRug[j][1], bx = kRug[i][0], by = kRug[i][1];
+    const int64_t cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    const bool withinEdge = x >= std::min(ax, bx) && x <= std::max(ax, bx) && y >= std::min(ay, by) &&
+                            y <= std::max(ay, by);
+    if (cross == 0 && withinEdge) return false;
+    if ((ay > y) != (by > y) && x < ax + double(bx - ax) * double(y - ay) / double(by - ay)) inside = !inside;
+  }
+  return inside;
+}
+
 }  // namespace
 
 int main() {
@@ -186,8 +217,38 @@ int main() {
   // The frames: what the frame painter shows of the hall at frame 10.
   const std::string shot = sandbox.WorkDir() + "/hall-start.png";
   Check(has("frame 10 screenshot " + EngineForm(shot)), "frame 10 is taken through the renderer's screenshot path");
-  Check(has("frame 11 quit"), "the quit of frame 11 ends the game");
   CheckScreenshot("hall-start", shot, kScreenshotTolerance);
+
+  // The walk: the click of frame 12 lies on the floor beyond the rug, where
+  // the straight way would cross it; the hero walks around the rug and ends
+  // on the way system's nearest walkable point to the click, the clicked
+  // point itself (it lies inside a triangle of the floor).
+  Check(has("frame 12 click 620 320"), "the click on the floor beyond the rug is sent");
+  const std::string positionLine = "value Characters:Hero CharacterPosition = ";
+  std::vector<TWalkSample> walk;
+  for (const std::string& line : lines) {
+    int frame = 0;
+    int x = 0;
+    int y = 0;
+    const size_t at = line.find(positionLine);
+    if (at == std::string::npos || std::sscanf(line.c_str(), "frame %d", &frame) != 1) continue;
+    if (frame <= 12) continue;
+    if (std::sscanf(line.c_str() + at + positionLine.size(), "(%d,%d)", &x, &y) == 2) walk.push_back({frame, x, y});
+  }
+  std::string inRug;
+  bool passedRug = false;
+  for (const TWalkSample& sample : walk) {
+    if (InsideRug(sample.x, sample.y)) inRug += " frame " + std::to_string(sample.frame) + " " + PointText(sample.x, sample.y);
+    passedRug = passedRug || (sample.x > kRug[6][0] && sample.x < kRug[2][0]);
+  }
+  // Frames 14 to 198, every 4th.
+  Check(walk.size() == 47 && passedRug, "the click makes the hero walk past the rug",
+        std::to_string(walk.size()) + " positions read");
+  Check(inRug.empty(), "the hero's walk never enters the rug", inRug);
+  const std::string finalPosition = walk.empty() ? std::string("none") : PointText(walk.back().x, walk.back().y);
+  Check(finalPosition == "(620,320)", "the hero ends on the nearest walkable point to the click, (620,320)",
+        finalPosition);
+  Check(has("frame 200 quit"), "the quit of frame 200 ends the game");
 
   std::string errors;
   for (const std::string& line : lines) {
