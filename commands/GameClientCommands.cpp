@@ -157,7 +157,7 @@ bool CmdGetGameClientStat::Execute() {
 
 void CmdSetGameClientStat::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.1");
-  syntax.SetDescription(WString(u"Sets the specified steam/gog galaxy stat to the given value.") + kStoreNote);
+  syntax.SetDescription(WString(u"Sets a steam/gog galaxy stat to the given value.") + kStoreNote);
   syntax.AddArgument(kArgString, true);
   syntax.DocumentArgument(u"apiName", u"The name of the stat to set. This is the API name specified in the steam/gog "
                                       u"galaxy account.");

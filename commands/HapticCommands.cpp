@@ -294,7 +294,7 @@ bool CmdCreateHapticEffectRamp::Execute() {
 
 void CmdStartHapticEffect::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
-  syntax.SetDescription(u"Start the specified haptic effect.");
+  syntax.SetDescription(u"Start the given haptic effect.");
   syntax.AddArgument(kArgInt, true);
   syntax.DocumentArgument(u"effectID", u"ID of the effect which should be started");
   syntax.DocumentResult(u"status", u"True if effect was started successfully, false otherwise.");
@@ -315,7 +315,7 @@ bool CmdStartHapticEffect::Execute() {
 
 void CmdStopHapticEffect::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
-  syntax.SetDescription(u"Stop the specified haptic effect.");
+  syntax.SetDescription(u"Stop the given haptic effect.");
   syntax.AddArgument(kArgInt, true);
   syntax.DocumentArgument(u"effectID", u"ID of the effect which should be stopped\n-1 to stop all effects");
   syntax.DocumentResult(u"status", u"True if effect was stopped successfully, false otherwise.");

@@ -125,7 +125,7 @@ bool CmdStartSound::Execute() {
 
 void CmdStopSound::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.0");
-  syntax.SetDescription(u"Stops the specified sound.");
+  syntax.SetDescription(u"Stops the given sound.");
   syntax.AddArgument(kArgInt, true);
   syntax.DocumentArgument(u"soundID", u"ID of the sound which should be stopped");
   syntax.DocumentResult(u"status", u"True if sound was stopped successfully, false otherwise.");
@@ -133,7 +133,6 @@ void CmdStopSound::BuildSyntax(TArgSyntax& syntax) {
 }
 
 bool CmdStopSound::Run() {
-  m_soundId = -1;
   m_soundId = m_parser.GetArgumentOrNone(0).GetInt();
   return Execute();
 }
@@ -146,7 +145,7 @@ bool CmdStopSound::Execute() {
 
 void CmdToggleSoundPause::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.0");
-  syntax.SetDescription(u"Pause/resume the specified sound.");
+  syntax.SetDescription(u"Pause/resume the given sound.");
   syntax.AddArgument(kArgInt, true);
   syntax.DocumentArgument(u"soundID", u"ID of sound which should be paused/resumed.");
   syntax.DocumentResult(u"status", u"True if sound was successfully paused/resumed, false otherwise.");
@@ -168,7 +167,7 @@ bool CmdToggleSoundPause::Execute() {
 
 void CmdGetSoundId::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.0");
-  syntax.SetDescription(u"Gets the sound ID of the specified sound if it is currently active.");
+  syntax.SetDescription(u"Gets the sound ID of the given sound if it is currently active.");
   syntax.AddArgument(kArgPath, true);
   syntax.DocumentArgument(u"sounditem", u"Relative filename of sound.");
   syntax.DocumentResult(u"soundID", u"Unique id referencing the requested sound or -1 if the sound is not active.");
@@ -256,7 +255,7 @@ bool CmdGetSoundProperty::Execute() {
 
 void CmdSetSoundProperty::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.0");
-  syntax.SetDescription(u"Sets properties of the specified sound.");
+  syntax.SetDescription(u"Sets properties of the given sound.");
   syntax.AddArgument(kArgInt, true);
   syntax.DocumentArgument(u"soundID", u"ID specifying sound where properties will be set.");
   syntax.DocumentResult(u"status", u"True if properties were set successfully, false if setting properties failed.");

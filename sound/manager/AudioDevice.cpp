@@ -101,10 +101,10 @@ const char* ErrorName(int error) {
 
 const char* ErrorDescription(int error) {
   switch (error) {
-    case AL_INVALID_NAME: return "an unacceptable name has been specified";
-    case AL_INVALID_ENUM: return "an unacceptable value has been specified for an enumerated argument";
+    case AL_INVALID_NAME: return "an unacceptable name has been passed";
+    case AL_INVALID_ENUM: return "an unacceptable value has been passed for an enumerated argument";
     case AL_INVALID_VALUE: return "a numeric argument is out of range";
-    case AL_INVALID_OPERATION: return "the specified operation is not allowed in the current state";
+    case AL_INVALID_OPERATION: return "the requested operation is not allowed in the current state";
     case AL_OUT_OF_MEMORY: return "there is not enough memory left to execute the command";
     default: return "";
   }

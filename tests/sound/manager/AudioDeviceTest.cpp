@@ -93,13 +93,13 @@ TEST_F(TAudioDeviceTest, OpenALErrorLines) {
     const char* line;
   };
   const TCase cases[] = {
-      {0xA001, "An internal OpenAL call failed in Play (12) AL_INVALID_NAME , an unacceptable name has been specified"},
+      {0xA001, "An internal OpenAL call failed in Play (12) AL_INVALID_NAME , an unacceptable name has been passed"},
       {0xA002,
-       "An internal OpenAL call failed in Play (12) AL_INVALID_ENUM , an unacceptable value has been specified for an "
+       "An internal OpenAL call failed in Play (12) AL_INVALID_ENUM , an unacceptable value has been passed for an "
        "enumerated argument"},
       {0xA003, "An internal OpenAL call failed in Play (12) AL_INVALID_VALUE , a numeric argument is out of range"},
       {0xA004,
-       "An internal OpenAL call failed in Play (12) AL_INVALID_OPERATION , the specified operation is not allowed in "
+       "An internal OpenAL call failed in Play (12) AL_INVALID_OPERATION , the requested operation is not allowed in "
        "the current state"},
       {0xA005,
        "An internal OpenAL call failed in Play (12) AL_OUT_OF_MEMORY , there is not enough memory left to execute the "
