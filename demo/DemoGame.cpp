@@ -4,25 +4,17 @@
 // differs from them. Read it top down as a small tour of a game's data.
 //
 // [SECTION] Files: pictures, sounds
-// [SECTION] Helpers
+// [SECTION] The game in order of its parts
 // [SECTION] The game: settings, font, start-up script
-// [SECTION] The hall: background, key, the hero's start
-// [SECTION] The hall's floor: where characters walk
+// [SECTION] The hall: background, key, the hero's start, the floor
 // [SECTION] The hero: outfit and stand animation
 // [SECTION] The verb bar: Look, Use, Take
 #include "DemoGame.h"
 
-#include "base/Geometry.h"
 #include "data/PolygonGeometry.h"
-#include "data/TCorvantineObject.h"
-#include "data/TSprite.h"
-#include "data/TTextEntry.h"
-#include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "DemoBuild.h"
 #include "files/TUtf8Buffer.h"
-
-namespace F = SchemaId;
-namespace T = SchemaTable;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Files: pictures, sounds
@@ -59,53 +51,13 @@ const std::vector<TDemoSound>& DemoSounds() {
   return sounds;
 }
 
-// ---------------------------------------------------------------------------
-// [SECTION] Helpers
-// ---------------------------------------------------------------------------
-
 namespace {
 
-// The game data names files by their path inside the game, with '\'.
-WString GamePath(const char* entry) {
-  WString path = Utf8StdStringToWString(entry);
-  for (char16_t& c : path) {
-    if (c == u'/') c = u'\\';
-  }
-  return path;
-}
-
-TSprite Sprite(const char* entry, TPoint position = TPoint(0, 0)) {
-  TSprite sprite(GamePath(entry));
-  sprite.SetPosition(position);
-  return sprite;
-}
-
-// A new object of the table, listed (or linked) in parent's field.
-TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name) {
-  const bool ready = true;
-  TCorObjRef row = registry.CreateObject(table, parent, parentField, ready);
-  if (name != nullptr) row.SetName(TUtf8Buffer(name));
-  return row;
-}
-
-// The name players see, as a text of the row's own (one language) in its
-// name field.
-void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown) {
-  TCorObjRef text = Add(registry, T::Texts, row, nameField, nullptr);
-  TTextEntry entry;
-  entry.text = TUtf8Buffer(shown);
-  text.SetTexts(F::TextTextLanguages, {entry});
-}
-
-// A direction as the engine counts them: degrees, 270 facing the player.
-constexpr int kFacingPlayer = 270;
 // The stand animation blinks: eyes open for 4 s, shut for 0.16 s. The
 // end-to-end screenshots are taken well inside the first 4 s.
 constexpr int kEyesOpenMs = 4000;
 constexpr int kBlinkMs = 160;
 
-// The verb bar lies along the bottom; the scene shows above it.
-constexpr int kVerbBarTop = kDemoHeight - 56;
 struct TVerb {
   const char* name;
   const char* shown;
@@ -118,21 +70,37 @@ constexpr int kVerbTop = kVerbBarTop + 8;
 // A button that chooses the command (the verb) of the next click.
 constexpr int kCommandButton = 3;
 
+constexpr bool kNotify = false;
+
 }  // namespace
 
-void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) {
-  const bool notify = false;
+// ---------------------------------------------------------------------------
+// [SECTION] The game in order of its parts
+// ---------------------------------------------------------------------------
 
-  // -------------------------------------------------------------------------
-  // [SECTION] The game: settings, font, start-up script
-  // -------------------------------------------------------------------------
-  TCorObjRef game = registry.GetGameObjectRef();
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) {
+  TDemoRows rows(registry);
+  rows.game = registry.GetGameObjectRef();
+  BuildDemoSettings(rows, startupScript);
+  BuildDemoHall(rows);
+  BuildDemoHero(rows);
+  BuildDemoVerbs(rows);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The game: settings, font, start-up script
+// ---------------------------------------------------------------------------
+
+void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
   game.SetString(F::GameGameName, u"The Key to the Hall");
   game.SetString(F::GameCompanyName, u"Corvantine Demo");
   game.SetPoint(F::GameWindowResolution, TPoint(kDemoWidth, kDemoHeight));
 
   // DejaVu Sans through FreeType, for every text the game shows.
-  TCorObjRef font = Add(registry, T::Fonts, game, F::GameFontLinks, "Default");
+  TCorObjRef& font = rows.font;
+  font = Add(registry, T::Fonts, game, F::GameFontLinks, "Default");
   font.SetBool(F::FontTrueTypeFont, true);
   font.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
   font.SetFloat(F::FontSize, 20.0f);
@@ -148,14 +116,20 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   TCorObjRef script = Add(registry, T::Scripts, game, F::GameScriptLinks, "Startup");
   script.SetInt(F::ScriptType, kLuaDefinitionScript);
   script.SetStringBuffer(F::ScriptScript, TUtf8Buffer(startupScript.c_str()));
+}
 
-  // -------------------------------------------------------------------------
-  // [SECTION] The hall: background, key, the hero's start
-  // -------------------------------------------------------------------------
-  TCorObjRef hall = Add(registry, T::Scenes, game, F::GameSceneLinks, "Hall");
+// ---------------------------------------------------------------------------
+// [SECTION] The hall: background, key, the hero's start, the floor
+// ---------------------------------------------------------------------------
+
+void BuildDemoHall(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
+  TCorObjRef& hall = rows.hall;
+  hall = Add(registry, T::Scenes, game, F::GameSceneLinks, "Hall");
   hall.SetSprite(F::SceneSprite, Sprite("pictures/hall.png"));
   hall.SetPath(F::SceneBackgroundMusic, GamePath("music/hall.wav"));
-  game.SetLink(F::GameFirstScene, hall, notify);
+  game.SetLink(F::GameFirstScene, hall, kNotify);
 
   // The key lies on the floor left of the rug. Its picture is a sprite row
   // of its own; the polygon is what the mouse hits.
@@ -169,19 +143,19 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
 
   // Where the hero stands when the game begins: an object without a
   // picture whose position and direction the character takes.
-  TCorObjRef heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
+  TCorObjRef& heroStart = rows.heroStart;
+  heroStart = Add(registry, T::Objects, hall, F::SceneObjects, "HeroStart");
   heroStart.SetPoint(F::ObjectPosition, TPoint(200, 400));
   heroStart.SetInt(F::ObjectDirection, kFacingPlayer);
 
-  // -------------------------------------------------------------------------
-  // [SECTION] The hall's floor: where characters walk
-  // -------------------------------------------------------------------------
+  // The hall's floor: where characters walk.
   // One border polygon: the floor between the skirting board and the verb
   // bar. A second polygon whose first corner lies inside it is a hole: the
   // rug in front of the door, which walks go around. Two way points at the
   // back and the front of the floor are scale points: a character at the
   // back is drawn at 80 %.
-  TCorObjRef floor = Add(registry, T::WaySystems, hall, F::SceneWaySystems, "Floor");
+  TCorObjRef& floor = rows.floor;
+  floor = Add(registry, T::WaySystems, hall, F::SceneWaySystems, "Floor");
   std::vector<TPoint> border = {TPoint(10, 312), TPoint(630, 312), TPoint(630, 420), TPoint(10, 420)};
   border.push_back(kDividingPoint);
   for (const TPoint& corner : {TPoint(500, 330), TPoint(570, 338), TPoint(594, 360), TPoint(570, 382), TPoint(500, 390),
@@ -202,20 +176,28 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
     wayPoint.SetInt(F::PointSize, point.size);
     wayPoints.push_back(wayPoint);
   }
-  wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, notify);
-  wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, notify);
-  hall.SetLink(F::SceneCurrentWaySystem, floor, notify);
+  wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, kNotify);
+  wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, kNotify);
+  hall.SetLink(F::SceneCurrentWaySystem, floor, kNotify);
+}
 
-  // -------------------------------------------------------------------------
-  // [SECTION] The hero: outfit and stand animation
-  // -------------------------------------------------------------------------
-  TCorObjRef hero = Add(registry, T::Characters, game, F::GameCharacterLinks, "Hero");
-  hero.SetLink(F::CharacterStartObject, heroStart, notify);
-  hero.SetLink(F::CharacterFont, font, notify);
-  game.SetLink(F::GameFirstCharacter, hero, notify);
+// ---------------------------------------------------------------------------
+// [SECTION] The hero: outfit and stand animation
+// ---------------------------------------------------------------------------
 
-  TCorObjRef outfit = Add(registry, T::Outfits, hero, F::CharacterOutfits, "Everyday");
-  hero.SetLink(F::CharacterCurrentOutfit, outfit, notify);
+void BuildDemoHero(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
+  const TCorObjRef& heroStart = rows.heroStart;
+  TCorObjRef& hero = rows.hero;
+  hero = Add(registry, T::Characters, game, F::GameCharacterLinks, "Hero");
+  hero.SetLink(F::CharacterStartObject, heroStart, kNotify);
+  hero.SetLink(F::CharacterFont, rows.font, kNotify);
+  game.SetLink(F::GameFirstCharacter, hero, kNotify);
+
+  TCorObjRef& outfit = rows.outfit;
+  outfit = Add(registry, T::Outfits, hero, F::CharacterOutfits, "Everyday");
+  hero.SetLink(F::CharacterCurrentOutfit, outfit, kNotify);
 
   // Standing, facing the player: eyes open, then a short blink. The centre
   // is the point between the feet, which stands on the character's position.
@@ -228,14 +210,21 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   TSprite shut = Sprite("pictures/hero-stand-2.png");
   shut.SetPause(kBlinkMs);
   stand.SetSprites(F::AnimationSprites, {open, shut});
+}
 
-  // -------------------------------------------------------------------------
-  // [SECTION] The verb bar: Look, Use, Take
-  // -------------------------------------------------------------------------
+// ---------------------------------------------------------------------------
+// [SECTION] The verb bar: Look, Use, Take
+// ---------------------------------------------------------------------------
+
+void BuildDemoVerbs(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
+  TCorObjRef& hero = rows.hero;
   // One interface, the hero's, always shown. Its picture carries the verbs'
   // labels; each verb is a command button whose active picture is the
   // highlight frame over its panel. Look is the command a click starts with.
-  TCorObjRef verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
+  TCorObjRef& verbs = rows.verbs;
+  verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
   verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
   verbs.SetBool(F::InterfaceShowAlways, true);
   for (const TVerb& verb : kVerbs) {
@@ -248,7 +237,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
     const int bottom = kVerbTop + kVerbHeight;
     button.SetPoints(F::ButtonPolygon,
                      {TPoint(verb.left, kVerbTop), TPoint(right, kVerbTop), TPoint(right, bottom), TPoint(verb.left, bottom)});
-    if (verb.left == kVerbs[0].left) verbs.SetLink(F::InterfaceStandardCommand, button, notify);
+    if (verb.left == kVerbs[0].left) verbs.SetLink(F::InterfaceStandardCommand, button, kNotify);
   }
-  hero.SetLinks(F::CharacterInterfaces, {verbs}, notify);
+  hero.SetLinks(F::CharacterInterfaces, {verbs}, kNotify);
 }

@@ -1,0 +1,36 @@
+// The helpers the parts of the demo's builder share: file paths as the game
+// data writes them, sprites, new rows through the registry's creation hooks
+// and the names players see.
+#include "DemoBuild.h"
+
+#include "data/TTextEntry.h"
+#include "data/schema/TCorvantineGame.h"
+#include "files/TUtf8Buffer.h"
+
+WString GamePath(const char* entry) {
+  WString path = Utf8StdStringToWString(entry);
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
+  return path;
+}
+
+TSprite Sprite(const char* entry, TPoint position) {
+  TSprite sprite(GamePath(entry));
+  sprite.SetPosition(position);
+  return sprite;
+}
+
+TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name) {
+  const bool ready = true;
+  TCorObjRef row = registry.CreateObject(table, parent, parentField, ready);
+  if (name != nullptr) row.SetName(TUtf8Buffer(name));
+  return row;
+}
+
+void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown) {
+  TCorObjRef text = Add(registry, T::Texts, row, nameField, nullptr);
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(shown);
+  text.SetTexts(F::TextTextLanguages, {entry});
+}

@@ -1,0 +1,52 @@
+// What the parts of the demo's builder share: the rows every part refers to
+// and the helpers that make rows the way the editor would. Each part of the
+// game (the hall, the hero, the verb bar, ...) is one BuildDemo... function,
+// called in order by BuildDemoGame (DemoGame.cpp).
+#pragma once
+
+#include "base/Geometry.h"
+#include "base/WString.h"
+#include "data/TCorObjRef.h"
+#include "data/TSprite.h"
+#include "data/schema/SchemaIds.h"
+#include "DemoGame.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+// The rows the parts of the game link to, filled in as the parts are built.
+struct TDemoRows {
+  explicit TDemoRows(TCorvantineGame& gameRegistry) : registry(gameRegistry) {}
+  TCorvantineGame& registry;
+  TCorObjRef game;
+  TCorObjRef font;     // "Default", DejaVu Sans
+  TCorObjRef hall;     // the first scene
+  TCorObjRef heroStart;  // where the hero begins, in the hall
+  TCorObjRef floor;    // the hall's way system
+  TCorObjRef hero;     // the player's character
+  TCorObjRef outfit;   // the hero's only outfit
+  TCorObjRef verbs;    // the hero's verb bar
+};
+
+// The game data names files by their path inside the game, with '\'.
+WString GamePath(const char* entry);
+// A picture of the game at a position.
+TSprite Sprite(const char* entry, TPoint position = TPoint(0, 0));
+// A new object of the table, listed (or linked) in parent's field; name may
+// be null.
+TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name);
+// The name players see, as a text of the row's own (one language) in its
+// name field.
+void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown);
+
+// A direction as the engine counts them: degrees, 270 facing the player.
+inline constexpr int kFacingPlayer = 270;
+
+// The verb bar lies along the bottom; the scene shows above it.
+inline constexpr int kVerbBarTop = kDemoHeight - 56;
+
+// The parts, in the order BuildDemoGame builds them.
+void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
+void BuildDemoHall(TDemoRows& rows);
+void BuildDemoHero(TDemoRows& rows);
+void BuildDemoVerbs(TDemoRows& rows);

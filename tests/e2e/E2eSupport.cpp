@@ -1,0 +1,205 @@
+// The shared part of the demo's end-to-end run: check counting, runs of the
+// player in its test mode, their results, and screenshot comparison.
+#include "E2eSupport.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "support/FileHelpers.h"
+
+// [SECTION] Checks
+namespace {
+int g_passed = 0;
+int g_failed = 0;
+}  // namespace
+
+void Check(bool ok, const std::string& what, const std::string& detail) {
+  ++(ok ? g_passed : g_failed);
+  std::printf("%s - %s%s%s\n", ok ? "ok" : "FAILED", what.c_str(), detail.empty() ? "" : ": ", detail.c_str());
+}
+
+int PassedChecks() { return g_passed; }
+int FailedChecks() { return g_failed; }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// [SECTION] Runs
+TDemoSandbox::TDemoSandbox() {
+  const std::vector<uint8_t> demo = ReadBytes(DEMO_GAME_PATH);
+  if (demo.empty() || !WriteBytes(BinDir() + "/game.ceb", demo)) {
+    Check(false, "the demo game is copied into the sandbox", DEMO_GAME_PATH);
+  }
+}
+
+bool TDemoRun::Has(const std::string& line) const {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string TDemoRun::Last(const std::string& prefix) const {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    if (it->compare(0, prefix.size(), prefix) == 0) return it->substr(prefix.size());
+  }
+  return std::string();
+}
+
+std::string TDemoRun::Errors() const {
+  std::string errors;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 6, "error ") == 0) errors += "\n  " + line.substr(6);
+  }
+  return errors;
+}
+
+TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args) {
+  const std::string results = sandbox.WorkDir() + "/results.txt";
+  std::remove(results.c_str());
+  std::vector<std::string> arguments = {"-w"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  TRunOptions options;
+  options.timeoutMs = 120000;
+  TDemoRun demo;
+  demo.run = sandbox.Run(arguments,
+                         {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
+                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"},
+                         options);
+  demo.resultsText = ReadText(results);
+  demo.lines = Lines(demo.resultsText);
+  demo.log = sandbox.ReadMessagesLog();
+  return demo;
+}
+
+void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
+  const TPlayerRun& run = demo.run;
+  Check(run.exitCode == 0, what + ": corplayer ends with exit code 0",
+        "exit code " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal));
+  const std::string errors = demo.Errors();
+  Check(!demo.lines.empty() && errors.empty(), what + ": no error line in the log", errors);
+  const bool ended = !demo.Last("ended after ").empty();
+  Check(ended, what + ": the test mode wrote all its results");
+  if (run.exitCode != 0 || !errors.empty() || !ended) {
+    std::printf("--- results\n%s--- player output\n%s%s", demo.resultsText.c_str(), run.out.c_str(), run.err.c_str());
+  }
+}
+
+// [SECTION] Pictures
+namespace {
+
+struct TPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // rows from the top
+};
+
+bool ReadPng(const std::string& path, TPicture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGBA;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+bool WritePng(const std::string& path, const TPicture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+// The difference picture holds each channel's difference, scaled up 4
+// times, on opaque black.
+void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {
+  const std::string golden = std::string(DEMO_TEST_DIR) + "/goldens/" + name + ".png";
+  TPicture actual;
+  if (!ReadPng(actualPath, actual)) {
+    Check(false, "screenshot " + name + " matches its golden", "no screenshot at " + actualPath);
+    return;
+  }
+  const char* update = std::getenv("CORV_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    Check(WritePng(golden, actual), "golden " + name + " written for review", golden);
+    return;
+  }
+  TPicture expected;
+  if (!ReadPng(golden, expected) || expected.width != actual.width || expected.height != actual.height) {
+    WritePng(name + ".actual.png", actual);
+    Check(false, "screenshot " + name + " matches its golden",
+          "golden missing or of another size; actual written to " + name + ".actual.png");
+    return;
+  }
+  TPicture difference = actual;
+  int worst = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < actual.rgba.size(); i += 4) {
+    bool outside = false;
+    for (size_t c = 0; c < 4; ++c) {
+      const int delta = std::abs(int(actual.rgba[i + c]) - int(expected.rgba[i + c]));
+      worst = std::max(worst, delta);
+      outside = outside || delta > tolerance;
+      difference.rgba[i + c] = c == 3 ? 255 : static_cast<uint8_t>(std::min(255, delta * 4));
+    }
+    if (outside) ++off;
+  }
+  const bool match = off == 0;
+  std::string detail = "largest channel difference " + std::to_string(worst) + ", tolerance " +
+                       std::to_string(tolerance);
+  if (!match) {
+    WritePng(name + ".actual.png", actual);
+    WritePng(name + ".difference.png", difference);
+    detail += ", " + std::to_string(off) + " pixels outside; see " + name + ".actual.png and " + name +
+              ".difference.png";
+  }
+  Check(match, "screenshot " + name + " matches its golden", detail);
+}
+
+// [SECTION] Scenarios
+namespace {
+
+struct TScenarioEntry {
+  int order;
+  const char* name;
+  TDemoScenario play;
+};
+
+std::vector<TScenarioEntry>& Scenarios() {
+  static std::vector<TScenarioEntry> scenarios;
+  return scenarios;
+}
+
+}  // namespace
+
+bool RegisterDemoScenario(int order, const char* name, TDemoScenario play) {
+  Scenarios().push_back({order, name, play});
+  return true;
+}
+
+// Runs every scenario by ascending order; a scenario's checks print under
+// its name.
+void RunDemoScenarios() {
+  std::vector<TScenarioEntry> scenarios = Scenarios();
+  std::stable_sort(scenarios.begin(), scenarios.end(),
+                   [](const TScenarioEntry& a, const TScenarioEntry& b) { return a.order < b.order; });
+  for (const TScenarioEntry& scenario : scenarios) {
+    std::printf("# %s\n", scenario.name);
+    std::fflush(stdout);
+    scenario.play();
+  }
+}

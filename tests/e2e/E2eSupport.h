@@ -1,0 +1,76 @@
+// What the scenarios of the demo's end-to-end run share: the count of
+// checks, runs of corplayer on the demo in its test mode, the results they
+// leave, and screenshots compared with their reviewed goldens.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/PlayerProcess.h"
+
+#ifndef DEMO_GAME_PATH
+#error "DEMO_GAME_PATH must name the built demo game"
+#endif
+#ifndef DEMO_TEST_DIR
+#error "DEMO_TEST_DIR must name tests/e2e"
+#endif
+
+// [SECTION] Checks
+// One line per check, "ok - what" or "FAILED - what: detail".
+void Check(bool ok, const std::string& what, const std::string& detail = std::string());
+int PassedChecks();
+int FailedChecks();
+
+bool Contains(const std::string& text, const std::string& part);
+std::vector<std::string> Lines(const std::string& text);
+
+// [SECTION] Runs
+// A sandbox with the demo beside the player as game.ceb, which corplayer
+// opens when no game is named, as it does for `make run`.
+class TDemoSandbox : public TPlayerSandbox {
+ public:
+  TDemoSandbox();
+};
+
+// What one run of the test mode left.
+struct TDemoRun {
+  TPlayerRun run;
+  std::string resultsText;
+  std::vector<std::string> lines;  // of the results
+  std::string log;                 // messages.log
+  bool Has(const std::string& line) const;
+  // The text after "<prefix>" of the last results line that starts with it
+  // ("" when none).
+  std::string Last(const std::string& prefix) const;
+  // The results' "error ..." lines, one per line of the text.
+  std::string Errors() const;
+};
+
+// Plays the demo in the sandbox (the player's -w and args) driven by the
+// test script tests/e2e/<script>, 16 ms a frame, killed after two minutes.
+TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {});
+
+// The checks every run ends with: exit code 0, no error line, all results
+// written. what names the run in the check lines.
+void CheckRunEnded(const TDemoRun& run, const std::string& what);
+
+// [SECTION] Pictures
+// A screenshot (a PNG file) against tests/e2e/goldens/<name>.png: every
+// channel of every pixel within tolerance. On a mismatch the actual picture
+// and a difference picture are written into the working folder. With
+// CORV_UPDATE_GOLDENS=1 the golden is written instead (review it by eye
+// before committing it).
+void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
+
+// How far each channel of a screenshot's pixel may lie from its golden's:
+// room for the rounding of another Mesa version, none for a changed picture.
+inline constexpr int kScreenshotTolerance = 8;
+
+// [SECTION] Scenarios
+// A scenario plays part of the demo and checks what it left; the driver
+// runs them by ascending order. A scenario registers itself from its own
+// file: static const bool registered = RegisterDemoScenario(20, "walk", &Play);
+using TDemoScenario = void (*)();
+bool RegisterDemoScenario(int order, const char* name, TDemoScenario play);
+// Runs every registered scenario (the driver's main).
+void RunDemoScenarios();
