@@ -26,6 +26,8 @@ struct TDemoRows {
   TCorObjRef hero;     // the player's character
   TCorObjRef outfit;   // the hero's only outfit
   TCorObjRef verbs;    // the hero's verb bar
+  TCorObjRef language;  // "English", the game's one language
+  TCorObjRef butler;   // the second character, standing in the hall
 };
 
 // The game data names files by their path inside the game, with '\'.
@@ -50,3 +52,7 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
 void BuildDemoHall(TDemoRows& rows);
 void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);
+// The Butler in the hall (demo/Talk.cpp), then looking at him, talking to
+// him: the dialog, the spoken lines and the cutscene.
+void BuildDemoButler(TDemoRows& rows);
+void BuildDemoTalk(TDemoRows& rows);

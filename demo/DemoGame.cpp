@@ -66,7 +66,7 @@ struct TVerb {
 constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take", "Take", 440}};
 constexpr int kVerbWidth = 160;
 constexpr int kVerbHeight = 40;
-constexpr int kVerbTop = kVerbBarTop + 8;
+constexpr int kVerbTop = 8;  // inside the bar
 // A button that chooses the command (the verb) of the next click.
 constexpr int kCommandButton = 3;
 
@@ -85,6 +85,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
+  BuildDemoButler(rows);
+  BuildDemoTalk(rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -109,6 +111,11 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
   // them the words of a text run together.
   font.SetInt(F::FontSpaceWidth, 6);
   font.SetInt(F::FontLetterSpacing, 1);
+
+  // The game's one language: the texts of the game are written in it (the
+  // first language row has the id 0 that their entries name).
+  rows.language = Add(registry, T::Languages, game, F::GameLanguages, "English");
+  game.SetLink(F::GameStandardLanguage, rows.language, kNotify);
 
   // The start-up script is a Lua definition script: it runs once the game
   // data has loaded.
@@ -220,12 +227,16 @@ void BuildDemoVerbs(TDemoRows& rows) {
   TCorvantineGame& registry = rows.registry;
   TCorObjRef& game = rows.game;
   TCorObjRef& hero = rows.hero;
-  // One interface, the hero's, always shown. Its picture carries the verbs'
-  // labels; each verb is a command button whose active picture is the
-  // highlight frame over its panel. Look is the command a click starts with.
+  // One interface, the hero's, always shown; the game places it along the
+  // bottom of the screen (its displacement), and its pictures and buttons
+  // lie in its own coordinates. Its picture carries the verbs' labels; each
+  // verb is a command button whose active picture is the highlight frame
+  // over its panel. Look is the command a click starts with.
   TCorObjRef& verbs = rows.verbs;
   verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
-  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
+  constexpr int kAtBottom = 1;
+  verbs.SetInt(F::InterfaceDisplacement, kAtBottom);
+  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png"));
   verbs.SetBool(F::InterfaceShowAlways, true);
   for (const TVerb& verb : kVerbs) {
     TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
