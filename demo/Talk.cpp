@@ -54,9 +54,9 @@ constexpr const TSpokenLine* kSpokenLines[] = {&kLookAtButler, &kAskKey,   &kAsk
 // The speech is a babble: one short note a syllable (about three letters),
 // a little gap between syllables and a longer one between words; the pitch
 // wanders with the letters, and a question rises at its end.
-constexpr double kSyllableSeconds = 0.12;
-constexpr double kSyllableGap = 0.03;
-constexpr double kWordGap = 0.09;
+constexpr double kSyllableSeconds = 0.10;
+constexpr double kSyllableGap = 0.02;
+constexpr double kWordGap = 0.07;
 constexpr double kTailSeconds = 0.1;
 constexpr double kPitchSteps[] = {1.0, 1.12, 0.94, 1.06, 0.89};
 
@@ -126,6 +126,8 @@ constexpr bool kNotify = false;
 // towards the back of the hall, nearer the rug.
 constexpr TPoint kButlerStart(90, 372);
 constexpr TPoint kButlerAfterWalk(130, 335);
+// The top of the panel the hero's dialog choices are written on.
+constexpr int kDialogTop = kDemoHeight - 80;
 
 // Action parts by their command number, and the execution types of actions.
 constexpr int kPartStartDialog = 13;
@@ -136,8 +138,7 @@ constexpr int kPartCutscene = 144;
 constexpr int kCutsceneBegins = 0;
 constexpr int kCutsceneEnds = 1;
 constexpr int kWaitForIt = 1;
-constexpr int kExecuteWalkThereFirst = 6;  // a command: the hero walks up first
-constexpr int kExecuteImmediately = 17;    // a command: at once, where he stands
+constexpr int kExecuteImmediately = 17;  // a command, at once, where the hero stands
 constexpr int kDialogReturnToEnd = 2;
 
 // The spoken line in the game's language: its words, then a pause as long
@@ -259,19 +260,20 @@ void BuildDemoTalk(TDemoRows& rows) {
   TCorObjRef look = AddVerbAction(rows, "LookAtButler", "Look", kExecuteImmediately);
   AddSay(rows, look, hero, SpokenText(rows, butler, F::CharacterTexts, kLookAtButler));
 
-  // Use him: the hero walks up to him, and they talk.
+  // Use him: they talk, across the hall.
   TCorObjRef dialog = Add(registry, T::Dialogs, butler, F::CharacterDialogs, "ButlerTalk");
-  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", kExecuteWalkThereFirst);
+  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", kExecuteImmediately);
   TCorObjRef open = AddPart(rows, talk, kPartStartDialog);
   open.SetLink(F::ActionPartLink, dialog, kNotify);
 
-  // The hero's choices are drawn on a dark panel over the verb bar, in the
-  // dialog fonts; the one under the mouse is yellow.
+  // The hero's choices are drawn on a dark panel over the verb bar and the
+  // front of the floor, one line each, in the dialog fonts; the one under
+  // the mouse is yellow.
   hero.SetLink(F::CharacterInactiveDialogFont, AddFont(rows, "Choice", 18.0f, 0xE8D0D8), kNotify);
   hero.SetLink(F::CharacterActiveDialogFont, AddFont(rows, "ChoiceActive", 18.0f, 0x40D0F0), kNotify);
-  hero.SetRect(F::CharacterDialogArea, TRect(40, kVerbBarTop + 4, kDemoWidth - 80, 52));
-  hero.SetSprite(F::CharacterDialogSprite, Sprite("pictures/butler-dialog.png", TPoint(0, kVerbBarTop)));
-  hero.SetInt(F::CharacterDialogVerticalSpace, 2);
+  hero.SetRect(F::CharacterDialogArea, TRect(40, kDialogTop + 8, kDemoWidth - 80, kDemoHeight - kDialogTop - 8));
+  hero.SetSprite(F::CharacterDialogSprite, Sprite("pictures/butler-dialog.png", TPoint(0, kDialogTop)));
+  hero.SetInt(F::CharacterDialogVerticalSpace, 4);
 
   // ---------------------------------------------------------------------------
   // [SECTION] The dialog and the cutscene
