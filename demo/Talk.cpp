@@ -218,7 +218,13 @@ void BuildDemoButler(TDemoRows& rows) {
   butler.SetLink(F::CharacterStartObject, start, kNotify);
   // He speaks in a pale blue, the hero in white.
   butler.SetLink(F::CharacterFont, AddFont(rows, "Butler", 20.0f, 0xF0D8B0), kNotify);
-  SetShownName(registry, butler, F::CharacterName, "butler");
+  // The name players see (in the action text) goes into the name text a new
+  // character comes with.
+  TCorObjRef name = butler.GetLink(F::CharacterName);
+  TTextEntry shown;
+  shown.text = TUtf8Buffer("butler");
+  shown.languageId = rows.language.GetKey().objectId;
+  name.SetTexts(F::TextTextLanguages, {shown});
 
   // His one outfit is the one a new character comes with: its standing and
   // walk animations for the four directions all show him facing the
