@@ -1,7 +1,7 @@
 // The story of the key and the door (tests/e2e/key-and-door.script): Look
 // at the key makes the hero say his line, Take puts the key from the floor
-// into his items and his inventory, and Use key on door opens the door and
-// takes him into the study.
+// into his items and his inventory, Use on the door alone finds it locked,
+// and Use key on door opens it and takes him into the study.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -54,14 +54,18 @@ void CheckTake(const TDemoRun& run, const std::string& shot) {
 
 void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 0 value Conditions:DoorOpen ConditionValue = false"), "the door starts shut");
-  Check(run.Has("frame 211 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
-  Check(run.Has("frame 365 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
+  Check(run.Has("frame 340 value Characters:Hero CharacterPosition = (530,322)"),
+        "Use on the door: the hero walks behind the rug to the door");
+  Check(run.Has("frame 340 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
+  Check(run.Has("frame 361 value Game GameCurrentText = -"), "a click ends the line");
+  Check(run.Has("frame 421 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
+  Check(run.Has("frame 465 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
   CheckPixel(doorShot, 540, 150, kDoorway, "the open door shows the dark doorway");
-  Check(run.Has("frame 420 value Game GameCurrentScene = Study"), "the scene changes to the study");
-  Check(run.Has("frame 420 value Characters:Hero CharacterScene = Study"), "the hero is in the study");
-  Check(run.Has("frame 420 value Characters:Hero CharacterPosition = (480,330)"),
+  Check(run.Has("frame 520 value Game GameCurrentScene = Study"), "the scene changes to the study");
+  Check(run.Has("frame 520 value Characters:Hero CharacterScene = Study"), "the hero is in the study");
+  Check(run.Has("frame 520 value Characters:Hero CharacterPosition = (480,330)"),
         "the hero stands where the study's entry point is");
-  Check(run.Has("frame 420 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
+  Check(run.Has("frame 520 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
 }
 
 void PlayKeyAndDoor() {
