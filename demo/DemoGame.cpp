@@ -28,6 +28,9 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
       {"art/verbs.svg", "pictures/verbs.png"},
       {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
+      {"art/story-inventory.svg", "pictures/story-inventory.png"},
+      {"art/story-door-open.svg", "pictures/story-door-open.png"},
+      {"art/story-study.svg", "pictures/story-study.png"},
   };
   return pictures;
 }
@@ -35,8 +38,7 @@ const std::vector<TDemoPicture>& DemoPictures() {
 const std::vector<TDemoSound>& DemoSounds() {
   // The hall's music: a slow arpeggio of A minor that loops after four
   // seconds (every note has died away by then, so the loop has no click).
-  // The pick-up chime: two quick rising notes, for the key once the verbs
-  // can take it.
+  // The pick-up chime: two quick rising notes, when the hero takes the key.
   static const std::vector<TDemoSound> sounds = {
       {"music/hall.wav",
        4.0,
@@ -66,7 +68,7 @@ struct TVerb {
 constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take", "Take", 440}};
 constexpr int kVerbWidth = 160;
 constexpr int kVerbHeight = 40;
-constexpr int kVerbTop = 8;  // inside the bar
+constexpr int kVerbTop = kVerbBarTop + 8;
 // A button that chooses the command (the verb) of the next click.
 constexpr int kCommandButton = 3;
 
@@ -85,6 +87,10 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
+  BuildDemoStudy(rows);
+  BuildDemoInventory(rows);
+  BuildDemoKey(rows);
+  BuildDemoDoor(rows);
   BuildDemoButler(rows);
   BuildDemoTalk(rows);
 }
@@ -112,11 +118,6 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
   font.SetInt(F::FontSpaceWidth, 6);
   font.SetInt(F::FontLetterSpacing, 1);
 
-  // The game's one language: the texts of the game are written in it (the
-  // first language row has the id 0 that their entries name).
-  rows.language = Add(registry, T::Languages, game, F::GameLanguages, "English");
-  game.SetLink(F::GameStandardLanguage, rows.language, kNotify);
-
   // The start-up script is a Lua definition script: it runs once the game
   // data has loaded.
   constexpr int kLuaDefinitionScript = 1;
@@ -140,7 +141,8 @@ void BuildDemoHall(TDemoRows& rows) {
 
   // The key lies on the floor left of the rug. Its picture is a sprite row
   // of its own; the polygon is what the mouse hits.
-  TCorObjRef key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
+  TCorObjRef& key = rows.key;
+  key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
   key.SetPoint(F::ObjectPosition, TPoint(380, 380));
   TCorObjRef keySprite = Add(registry, T::Sprites, key, F::ObjectSprite, nullptr);
   keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 380)));
@@ -227,17 +229,14 @@ void BuildDemoVerbs(TDemoRows& rows) {
   TCorvantineGame& registry = rows.registry;
   TCorObjRef& game = rows.game;
   TCorObjRef& hero = rows.hero;
-  // One interface, the hero's, always shown; the game places it along the
-  // bottom of the screen (its displacement), and its pictures and buttons
-  // lie in its own coordinates. Its picture carries the verbs' labels; each
-  // verb is a command button whose active picture is the highlight frame
-  // over its panel. Look is the command a click starts with.
+  // One interface, the hero's, always shown. Its picture carries the verbs'
+  // labels; each verb is a command button whose active picture is the
+  // highlight frame over its panel. Look is the command a click starts with.
   TCorObjRef& verbs = rows.verbs;
   verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
-  constexpr int kAtBottom = 1;
-  verbs.SetInt(F::InterfaceDisplacement, kAtBottom);
-  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png"));
+  verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
   verbs.SetBool(F::InterfaceShowAlways, true);
+  verbs.SetInt(F::InterfaceDisplacement, kPlacedAtOffset);
   for (const TVerb& verb : kVerbs) {
     TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
     button.SetInt(F::ButtonType, kCommandButton);

@@ -141,23 +141,23 @@ constexpr int kWaitForIt = 1;
 constexpr int kExecuteImmediately = 17;  // a command, at once, where the hero stands
 constexpr int kDialogReturnToEnd = 2;
 
-// The spoken line in the game's language: its words, then a pause as long
-// as its speech, so the subtitle stays for just that time also when speech
-// is off; the speech file is the line's own.
-void SetSpokenLine(TDemoRows& rows, TCorObjRef& text, const TSpokenLine& line) {
+// The spoken line in the game's one language (the entry every text of the
+// game has): its words, then a pause as long as its speech, so the subtitle
+// stays for just that time also when speech is off; the speech file is the
+// line's own.
+void SetSpokenLine(TCorObjRef& text, const TSpokenLine& line) {
   text.SetName(TUtf8Buffer(line.name));
   TTextEntry entry;
   const std::string words = std::string(line.words) + "<p" + std::to_string(SpokenMs(line)) + "ms>";
   entry.text = TUtf8Buffer(words.c_str());
   entry.soundFile = TUtf8Buffer(WStringToUtf8(GamePath(line.speech)).c_str());
-  entry.languageId = rows.language.GetKey().objectId;
   text.SetTexts(F::TextTextLanguages, {entry});
 }
 
 // A text row of the owner's (listed in its field) that speaks the line.
 TCorObjRef SpokenText(TDemoRows& rows, const TCorObjRef& owner, int field, const TSpokenLine& line) {
   TCorObjRef text = Add(rows.registry, T::Texts, owner, field, nullptr);
-  SetSpokenLine(rows, text, line);
+  SetSpokenLine(text, line);
   return text;
 }
 
@@ -223,7 +223,6 @@ void BuildDemoButler(TDemoRows& rows) {
   TCorObjRef name = butler.GetLink(F::CharacterName);
   TTextEntry shown;
   shown.text = TUtf8Buffer("butler");
-  shown.languageId = rows.language.GetKey().objectId;
   name.SetTexts(F::TextTextLanguages, {shown});
 
   // His one outfit is the one a new character comes with: its standing and
@@ -298,9 +297,9 @@ void BuildDemoTalk(TDemoRows& rows) {
   for (const TChoice& choice : choices) {
     TCorObjRef part = Add(registry, T::DialogParts, dialog, F::DialogDialogParts, choice.name);
     TCorObjRef said = part.GetLink(F::DialogPartText);
-    SetSpokenLine(rows, said, *choice.said);
+    SetSpokenLine(said, *choice.said);
     TCorObjRef answer = part.GetLink(F::DialogPartAnswerText);
-    SetSpokenLine(rows, answer, *choice.answer);
+    SetSpokenLine(answer, *choice.answer);
     part.SetInt(F::DialogPartReturn, kDialogReturnToEnd);
     parts.push_back(part);
   }

@@ -60,7 +60,6 @@ void PlayDialog() {
   CheckLines(run, {
       {"frame 0 value Characters:Butler CharacterScene = Hall", "the Butler is in the hall"},
       {"frame 0 value Characters:Butler CharacterPosition = (90,372)", "the Butler stands at his start"},
-      {"frame 0 value Game GameStandardLanguage = English", "the game's language is English"},
       {"frame 0 file speech\\ask-key.wav found", "the game's files hold the speech of the lines"},
       {"frame 15 value ActiveTexts:LookButler TextCurrentText = The butler. He knows every key in the house.",
        "Look at the Butler: the hero says his line"},
