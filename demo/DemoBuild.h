@@ -50,3 +50,4 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
 void BuildDemoHall(TDemoRows& rows);
 void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);
+void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp

@@ -28,6 +28,11 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
       {"art/verbs.svg", "pictures/verbs.png"},
       {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
+      {"art/effects-fireplace.svg", "pictures/effects-fireplace.png"},
+      {"art/effects-ember.svg", "pictures/effects-ember.png"},
+      {"art/effects-box.svg", "pictures/effects-box.png"},
+      {"art/effects-mark.svg", "pictures/effects-mark.png"},
+      {"art/effects-lightmap.svg", "pictures/effects-lightmap.png"},
   };
   return pictures;
 }
@@ -85,6 +90,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
+  BuildDemoEffects(rows);
 }
 
 // ---------------------------------------------------------------------------

@@ -96,11 +96,7 @@ void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
 // [SECTION] Pictures
 namespace {
 
-struct TPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top
-};
+using TPicture = TScreenshot;
 
 bool ReadPng(const std::string& path, TPicture& picture) {
   png_image image{};
@@ -123,6 +119,8 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 }
 
 }  // namespace
+
+bool ReadScreenshot(const std::string& path, TScreenshot& picture) { return ReadPng(path, picture); }
 
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.
