@@ -2,9 +2,10 @@
 // calls it under CORPLAYER_TEST_HOOKS, which Debug builds define), and only
 // when the environment variable CORPLAYER_TEST_SCRIPT names a test script.
 // A shipped player has no way into it. The run is made repeatable: the
-// engine's and the particles' random numbers are seeded, input comes from the script as SDL
-// events at fixed frames, pictures are taken through the renderer's own
-// screenshot path, and what the game data holds is written out as results.
+// engine's and the particles' random numbers are seeded, input comes from
+// the script as SDL events at fixed frames, pictures are taken through the
+// renderer's own screenshot path, and what the game data holds is written
+// out as results.
 //
 // A script has one step a line, "<frame> <step> [arguments]" ('#' starts a
 // comment). Frame 0 is the game just started, before the first pass of the
@@ -36,6 +37,7 @@
 // folder the player started in), one line each:
 //   "frame N value Game GameCurrentScene = Hall"
 //   "frame N lua demoStartupRan = true"
+//   "frame N particles Objects:Fireplace = 46", "frame N highlight = shown"
 //   "frame N file pictures\hall.png found" (or "missing")
 //   "frame N screenshot <path>" or "frame N screenshot failed"
 //   "error <log line>"  every line logged as an error while the mode was on

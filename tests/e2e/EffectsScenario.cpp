@@ -3,6 +3,7 @@
 // the floor, the light map darkens the hero in the corner beyond the door,
 // and holding Space marks what the player can use until it is released.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,7 +63,9 @@ int DifferingPixels(const TScreenshot& a, const TScreenshot& b, const TRegion& r
     for (int x = std::max(region.left, 0); x < std::min(region.right, a.width); ++x) {
       const size_t at = (static_cast<size_t>(y) * a.width + x) * 4;
       bool differs = false;
-      for (size_t c = 0; c < 3; ++c) differs = differs || std::abs(int(a.rgba[at + c]) - int(b.rgba[at + c])) > kScreenshotTolerance;
+      for (size_t c = 0; c < 3; ++c) {
+        differs = differs || std::abs(int(a.rgba[at + c]) - int(b.rgba[at + c])) > kScreenshotTolerance;
+      }
       if (differs) ++differing;
     }
   }
@@ -85,8 +88,10 @@ void CheckEmbers(const TDemoRun& run, const TDemoSandbox& sandbox) {
         std::to_string(atStart) + " embers");
   Check(later > 10 && later <= 80, "embers keep rising from the fire, no more than its maximum",
         std::to_string(later) + " embers at frame 21");
-  const int moved = DifferingPixels(Shot(sandbox, "effects-embers-1.png"), Shot(sandbox, "effects-embers-2.png"), kFire);
-  Check(moved > 0, "the embers move from one frame to the next", std::to_string(moved) + " pixels changed over the fire");
+  const int moved =
+      DifferingPixels(Shot(sandbox, "effects-embers-1.png"), Shot(sandbox, "effects-embers-2.png"), kFire);
+  Check(moved > 0, "the embers move from one frame to the next",
+        std::to_string(moved) + " pixels changed over the fire");
 }
 
 void CheckBox(const TDemoRun& run) {
@@ -99,8 +104,7 @@ void CheckBox(const TDemoRun& run) {
   const bool read = ReadPoint(run.Last("frame 30 " + offset), x30, y30) &&
                     ReadPoint(run.Last("frame 90 " + offset), x90, y90) &&
                     ReadPoint(run.Last("frame 100 " + offset), x100, y100);
-  Check(read && x30 > 0 && x30 < 40, "the click nudges the box along the mantelpiece",
-        run.Last("frame 30 " + offset));
+  Check(read && x30 > 0 && x30 < 40, "the click nudges the box along the mantelpiece", run.Last("frame 30 " + offset));
   // The box's bottom (172 on the mantelpiece) on the floor line (318).
   Check(read && x90 >= 39 && x90 <= 40 && y90 >= 143 && y90 <= 146, "the box has fallen onto the floor",
         run.Last("frame 90 " + offset));
@@ -122,17 +126,19 @@ void CheckLight(const TDemoRun& run, const TDemoSandbox& sandbox) {
   char detail[96];
   std::snprintf(detail, sizeof(detail), "shirt (%.0f,%.0f,%.0f) in the light, (%.0f,%.0f,%.0f) in the shadow", lit.red,
                 lit.green, lit.blue, shaded.red, shaded.green, shaded.blue);
-  Check(lit.red > 120 && shaded.red < lit.red * 0.6 && shaded.green <= lit.green, "the shadow darkens the hero as drawn",
-        detail);
+  Check(lit.red > 120 && shaded.red < lit.red * 0.6 && shaded.green <= lit.green,
+        "the shadow darkens the hero as drawn", detail);
 }
 
 void CheckHighlight(const TDemoRun& run, const TDemoSandbox& sandbox) {
   Check(run.Has("frame 0 highlight = hidden"), "nothing is highlighted at the start");
   Check(run.Has("frame 152 keydown space") && run.Has("frame 178 keyup space"), "Space is held and released");
   Check(run.Has("frame 153 highlight = fading in") && run.Has("frame 175 highlight = shown"),
-        "holding Space shows the highlight", run.Last("frame 153 highlight = ") + ", " + run.Last("frame 175 highlight = "));
+        "holding Space shows the highlight",
+        run.Last("frame 153 highlight = ") + ", " + run.Last("frame 175 highlight = "));
   Check(run.Has("frame 179 highlight = fading out") && run.Has("frame 200 highlight = hidden"),
-        "releasing Space hides it again", run.Last("frame 179 highlight = ") + ", " + run.Last("frame 200 highlight = "));
+        "releasing Space hides it again",
+        run.Last("frame 179 highlight = ") + ", " + run.Last("frame 200 highlight = "));
   const TScreenshot before = Shot(sandbox, "effects-dark.png");
   const TScreenshot held = Shot(sandbox, "effects-highlight.png");
   const TScreenshot after = Shot(sandbox, "effects-released.png");
