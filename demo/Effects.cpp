@@ -200,12 +200,12 @@ void BuildDemoEffects(TDemoRows& rows) {
   // [SECTION] The highlight key
   // -------------------------------------------------------------------------
   // While Space is held, every object with a highlight animation shows it:
-  // the fireplace, the box and the key get a mark. Two game actions, one for
-  // the key's press and one for its release.
+  // the fireplace, the box, the key and the door get a mark. Two game
+  // actions, one for the key's press and one for its release.
   MarkForHighlight(registry, fireplace, TPoint(317, 196));
   MarkForHighlight(registry, box, TPoint(boxTopLeft.x + kBoxSize / 2, boxTopLeft.y + kBoxSize / 2));
-  TCorObjRef key;
-  if (registry.FindObjectByName(T::Objects, u"Key", key)) MarkForHighlight(registry, key, TPoint(404, 392));
+  if (!rows.key.IsEmpty()) MarkForHighlight(registry, rows.key, TPoint(404, 392));
+  if (!rows.door.IsEmpty()) MarkForHighlight(registry, rows.door, TPoint(530, 170));
   AddHighlightAction(registry, rows.game, "HighlightOn", kSpaceKey, kShowHighlight);
   AddHighlightAction(registry, rows.game, "HighlightOff", kSpaceKey + kKeyRelease, kHideHighlight);
 }
