@@ -65,6 +65,7 @@ void BuildDemoStudy(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);
+void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
 // The Butler in the hall (demo/Talk.cpp), then looking at him, talking to
 // him: the dialog, the spoken lines and the cutscene.
 void BuildDemoButler(TDemoRows& rows);
