@@ -26,12 +26,17 @@
 #include "data/hooks/LuaState.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/NameDictionary.h"
+#include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/TFile.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "runtime/TGCharacter.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Scripts
@@ -43,8 +48,8 @@ struct TStepShape {
   const char* kind;
   size_t words;
 };
-constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1}, {"click", 2},
-                                      {"key", 1},   {"screenshot", 1}, {"quit", 0}};
+constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1}, {"animation", 1},
+                                      {"click", 2}, {"key", 1},        {"screenshot", 1}, {"quit", 0}};
 
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
@@ -152,6 +157,29 @@ bool TestValueText(const std::string& row, const std::string& field, std::string
     }
     default: return false;
   }
+}
+
+bool TestAnimationText(const std::string& row, std::string& text) {
+  TCorObjRef object;
+  if (!FindRow(row, object) || object.GetKey().tableIndex != T::Characters) return false;
+  const TGCharacter* character = g_gameControl->FindCharacter(object);
+  if (character == nullptr) return false;
+  const TCorObjRef animation = character->GetCurrentAnimationObject();
+  if (animation.IsEmpty()) {
+    text = "-";
+    return true;
+  }
+  const char* list = "character";
+  switch (animation.GetParentField()) {
+    case F::OutfitStandingAnimations: list = "stand"; break;
+    case F::OutfitWalkAnimations: list = "walk"; break;
+    case F::OutfitTalkAnimations: list = "talk"; break;
+    case F::OutfitRandomAnimations: list = "random"; break;
+    case F::OutfitTurnAnimations: list = "turn"; break;
+    default: break;
+  }
+  text = NameOf(animation) + " " + list + " " + std::to_string(animation.GetInt(F::AnimationDirection));
+  return true;
 }
 
 namespace {
@@ -306,6 +334,10 @@ void RunSteps(TStepTime when) {
       const bool known = TestValueText(step.words[0], step.words[1], text);
       g_testMode.results.push_back(prefix + "value " + step.words[0] + " " + step.words[1] +
                                    (known ? " = " + text : " unknown"));
+    } else if (step.kind == "animation") {
+      std::string text;
+      const bool known = TestAnimationText(step.words[0], text);
+      g_testMode.results.push_back(prefix + "animation " + step.words[0] + (known ? " = " + text : " unknown"));
     } else if (step.kind == "lua") {
       g_testMode.results.push_back(prefix + "lua " + step.words[0] + " = " + LuaGlobalText(step.words[0]));
     } else if (step.kind == "file") {
