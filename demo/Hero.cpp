@@ -78,7 +78,7 @@ constexpr int kTalkFrameMs = 128;
 // frames: it stays put while he walks. Towards and away from the player the
 // floor is foreshortened, so the same steps cover fewer pixels.
 constexpr float kSideStep = 16.0f;
-constexpr float kDepthStep = 6.0f;
+constexpr float kDepthStep = 8.0f;
 // The outfit's own speed, in pixels a second, for walks without steps (a
 // game pad's stick): the side walk's pace.
 constexpr int kWalkSpeed = static_cast<int>(kSideStep * 1000 / kWalkFrameMs);
