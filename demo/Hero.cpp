@@ -89,6 +89,10 @@ constexpr int kWalkSpeed = static_cast<int>(kSideStep * 1000 / kWalkFrameMs);
 const TPoint kFrontCenter(32, 144);
 const TPoint kSideCenter(48, 144);
 
+// ---------------------------------------------------------------------------
+// [SECTION] The animations of the outfit
+// ---------------------------------------------------------------------------
+
 // One animation of the outfit: its list, direction and pictures, or the
 // animation it mirrors.
 struct THeroAnimation {
@@ -116,8 +120,8 @@ TCorObjRef HeroAnimation(TCorvantineGame& registry, TCorObjRef& outfit, const TH
   animation.SetName(TUtf8Buffer(wanted.name));
   animation.SetInt(F::AnimationDirection, wanted.direction);
   if (wanted.mirrors != nullptr) {
-    // The player copies the mirrored animation's pictures and settings when
-    // it loads the game, the way the editor does when the link is set.
+    // When the player loads the game it copies the other animation's
+    // settings and pictures into this one, the pictures flipped.
     for (const TCorObjRef& other : made) {
       if (other.GetNameBuffer().EqualsCStr(wanted.mirrors)) animation.SetLink(F::AnimationMirror, other, kNotify);
     }
@@ -141,14 +145,6 @@ TCorObjRef HeroAnimation(TCorvantineGame& registry, TCorObjRef& outfit, const TH
   return animation;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// [SECTION] The animations of the outfit
-// ---------------------------------------------------------------------------
-
-namespace {
-
 void BuildHeroAnimations(TDemoRows& rows) {
   TCorvantineGame& registry = rows.registry;
   TCorObjRef& outfit = rows.outfit;
@@ -159,7 +155,7 @@ void BuildHeroAnimations(TDemoRows& rows) {
       {"StandRight", F::OutfitStandingAnimations, kFacingRight, "pictures/hero-stand-right.png", 1, nullptr},
       {"StandBack", F::OutfitStandingAnimations, kFacingAway, "pictures/hero-stand-back.png", 1, nullptr},
       {"StandLeft", F::OutfitStandingAnimations, kFacingLeft, nullptr, 0, "StandRight"},
-      {"StandFront", F::OutfitStandingAnimations, kFacingPlayer, nullptr, 0, nullptr},
+      {"StandFront", F::OutfitStandingAnimations, kFacingPlayer, nullptr, 0, nullptr},  // its blink below
       {"WalkRight", F::OutfitWalkAnimations, kFacingRight, "pictures/hero-walk-right-%d.png", 6, nullptr},
       {"WalkBack", F::OutfitWalkAnimations, kFacingAway, "pictures/hero-walk-back-%d.png", 6, nullptr},
       {"WalkLeft", F::OutfitWalkAnimations, kFacingLeft, nullptr, 0, "WalkRight"},
