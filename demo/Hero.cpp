@@ -75,17 +75,19 @@ constexpr int kTalkFrameMs = 128;
 // How far the hero moves on from one walk frame to the next, at his full
 // size (the engine scales it with him). The side walk's pictures are drawn
 // so that the foot on the floor moves back exactly this far between two
-// frames: it stays put while he walks. Towards and away from the player the
-// floor is foreshortened, so the same steps cover fewer pixels.
+// frames: it stays put while he walks; likewise up and down the picture
+// walking towards and away from the player, where the floor is
+// foreshortened, so the same steps cover fewer pixels.
 constexpr float kSideStep = 16.0f;
 constexpr float kDepthStep = 8.0f;
 // The outfit's own speed, in pixels a second, for walks without steps (a
 // game pad's stick): the side walk's pace.
 constexpr int kWalkSpeed = static_cast<int>(kSideStep * 1000 / kWalkFrameMs);
 
-// The point between the feet, on the character's position: the bottom
-// centre of the pictures, 64 wide seen from the front or back and 96 in
-// profile, where the legs swing wider.
+// The point between the feet, on the character's position: 144 pixels
+// down, in the middle of the pictures, which are 64 wide seen from the
+// front or back and 96 in profile, where the legs swing wider. Walking
+// towards or away from the player the nearer foot reaches below it.
 const TPoint kFrontCenter(32, 144);
 const TPoint kSideCenter(48, 144);
 
