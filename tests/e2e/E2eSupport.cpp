@@ -124,6 +124,14 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 
 }  // namespace
 
+bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb) {
+  TPicture picture;
+  if (!ReadPng(path, picture) || x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+  const size_t at = (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+  rgb = uint32_t(picture.rgba[at]) << 16 | uint32_t(picture.rgba[at + 1]) << 8 | picture.rgba[at + 2];
+  return true;
+}
+
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {
