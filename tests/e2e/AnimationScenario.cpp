@@ -1,7 +1,8 @@
 // The hero's animations (tests/e2e/animation.script): walking right, away,
 // left and towards the player, his current animation is the walk animation
 // of that direction, and once he arrives the stand animation facing the
-// same way; a picture of him mid-stride walking right matches its golden.
+// same way; saying a line he shows his talk animation. A picture of him
+// mid-stride walking right matches its golden.
 #include <string>
 
 #include "E2eSupport.h"
@@ -40,6 +41,10 @@ void PlayHeroAnimations() {
        "walking towards the player he shows the walk facing the player"},
       {"frame 370 animation Characters:Hero = StandFront stand 270", "arrived, he stands facing the player again"},
       {"frame 370 value Characters:Hero CharacterPosition = (200,400)", "he is back where he began"},
+      {"frame 385 animation Characters:Hero = TalkFront talk 270",
+       "saying his line about the key he shows the talk facing the player"},
+      {"frame 385 value Game GameCurrentText = KeyLine", "the line he says is his line about the key"},
+      {"frame 404 animation Characters:Hero = StandFront stand 270", "his line ended, he stands again"},
   };
   for (const TExpectedLine& expected : lines) Check(run.Has(expected.line), expected.what);
 
