@@ -64,3 +64,4 @@ void BuildDemoStudy(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);
+void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
