@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
   const WString output = EnginePath(argv[3]);
 
   std::vector<TEntry> entries;
-  for (const auto* pictures : {&DemoPictures(), &DemoTalkPictures()}) {
-    for (const TDemoPicture& picture : *pictures) {
+  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
+    for (const TDemoPicture& picture : *list) {
       TEntry entry{picture.entry, {}};
       if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
       entries.push_back(std::move(entry));

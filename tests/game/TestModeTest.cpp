@@ -24,11 +24,12 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "23 light Characters:Hero\n"
       "23 highlight\n"
       "24 keyup space\n"
+      "25 animation Characters:Hero\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 12u);
+  ASSERT_EQ(steps.size(), 13u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -45,6 +46,7 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {23, "light", {"Characters:Hero"}},
                                 {23, "highlight", {}},
                                 {24, "keyup", {"space"}},
+                                {25, "animation", {"Characters:Hero"}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -64,6 +66,7 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 jump"},                              // no such step
       {"5 value Game"},                        // too few arguments
       {"5 quit now"},                          // too many
+      {"5 animation"},                         // which character's
       {"5 click 10 y"},                        // a click needs two numbers
       {"5 click 10 1234567"},                  // far outside any window
       {"5 keydown"},                           // a held key needs its name
