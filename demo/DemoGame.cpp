@@ -28,6 +28,9 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
       {"art/verbs.svg", "pictures/verbs.png"},
       {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
+      {"art/menu.svg", "pictures/menu.png"},
+      {"art/clock-1.svg", "pictures/clock-1.png"},
+      {"art/clock-2.svg", "pictures/clock-2.png"},
   };
   return pictures;
 }
@@ -85,6 +88,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
+  BuildDemoMenu(rows);
+  BuildDemoClock(rows);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "support/FileHelpers.h"
 
@@ -123,6 +124,15 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 }
 
 }  // namespace
+
+bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+  TPicture picture;
+  if (!ReadPng(path, picture)) return false;
+  width = picture.width;
+  height = picture.height;
+  rgba = std::move(picture.rgba);
+  return true;
+}
 
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.

@@ -3,6 +3,7 @@
 // leave, and screenshots compared with their reviewed goldens.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ void CheckRunEnded(const TDemoRun& run, const std::string& what);
 // CORV_UPDATE_GOLDENS=1 the golden is written instead (review it by eye
 // before committing it).
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
+
+// A PNG file's pixels, RGBA rows from the top; false when it cannot be read.
+bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
 // How far each channel of a screenshot's pixel may lie from its golden's:
 // room for the rounding of another Mesa version, none for a changed picture.
