@@ -1,18 +1,19 @@
-// The hall's wall clock: it starts when the hero first enters the hall and
-// then ticks once a second, its pendulum swinging, for the rest of the game.
-// A savegame keeps it going: the clock's action and its animation are part
-// of what a save stores and a load brings back.
+// The hall's wall clock: its pendulum swings whenever the hall is shown,
+// and from the hero's first visit on it counts a tick a second for the rest
+// of the game. A savegame keeps it going: the clock's running action is
+// part of what a save stores and a load brings back.
 #include "data/schema/TCorvantineGame.h"
 #include "DemoBuild.h"
 
 namespace {
+
+constexpr bool kNotify = false;
 
 // The scene's actions of this type run each time the scene is entered.
 constexpr int kSceneEntered = 31;
 
 constexpr int kPartEndIf = 6;
 constexpr int kPartStopAction = 16;
-constexpr int kPartStartAnimation = 19;
 constexpr int kPartPause = 30;
 constexpr int kPartSetValue = 70;
 constexpr int kPartJump = 78;
@@ -34,7 +35,8 @@ void BuildDemoClock(TDemoRows& rows) {
   TCorObjRef& hall = rows.hall;
 
   // The clock is an object whose only picture is its animation: the
-  // pendulum left, then right, a second each, looping for ever.
+  // pendulum left, then right, a second each, looping for ever. As the
+  // object's own animation it runs whenever the hall is shown.
   TCorObjRef clock = Add(registry, T::Objects, hall, F::SceneObjects, "Clock");
   clock.SetPoint(F::ObjectPosition, kClockPosition);
   TCorObjRef pendulum = Add(registry, T::Animations, clock, F::ObjectAnimations, "Pendulum");
@@ -42,6 +44,7 @@ void BuildDemoClock(TDemoRows& rows) {
                       {Sprite("pictures/clock-1.png", kClockPosition), Sprite("pictures/clock-2.png", kClockPosition)});
   pendulum.SetInt(F::AnimationPause, kSwingMs);
   pendulum.SetInt(F::AnimationNumberOfLoops, 0);  // no end
+  clock.SetLink(F::ObjectAnimation, pendulum, kNotify);
 
   // Whether the clock was started, and its ticks since then.
   TCorObjRef wound = Add(registry, T::Conditions, hall, F::SceneConditions, "ClockWound");
@@ -56,8 +59,7 @@ void BuildDemoClock(TDemoRows& rows) {
             {kPartStopAction},
             {kPartEndIf},
             {kPartChangeCondition, wound, kIsTrue},
-            {kPartStartAnimation, pendulum},
             {kPartPause, {}, kSwingMs, kMilliseconds},
             {kPartSetValue, ticks, kAdd, 1},
-            {kPartJump, {}, kPartNumber, 6}});
+            {kPartJump, {}, kPartNumber, 5}});
 }

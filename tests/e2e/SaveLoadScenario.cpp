@@ -107,19 +107,24 @@ int EmptyPixels(const std::string& screenshot, int slot) {
 // Returns the clock's ticks when the game was saved.
 int CheckSave(const TDemoSandbox& sandbox, const TDemoRun& run) {
   Check(run.Has("frame 60 value Characters:Hero CharacterPosition = " + kWalkedTo),
-        "the hero walks to the clicked point before the save", run.Last("frame 60 value Characters:Hero CharacterPosition = "));
+        "the hero walks to the clicked point", run.Last("frame 60 value Characters:Hero CharacterPosition = "));
   Check(run.Has("frame 60 value Conditions:ClockWound ConditionValue = true") &&
-            run.Has("frame 60 value ActiveAnimations:Pendulum AnimationActive = true") &&
-            !run.Last("frame 60 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
-        "the hall's clock runs: its action and its pendulum's animation");
-  Check(run.Has("frame 130 key F1") && run.Has("frame 170 value Game GameCurrentScene = Menu"),
-        "F1 opens the menu");
+            !run.Last("frame 60 value ActiveActions:Clock ActionActionPartIndex = ").empty() &&
+            run.Has("frame 60 value ActiveAnimations:Pendulum AnimationActive = true"),
+        "the hall's clock runs: its action, and its pendulum's animation");
+  Check(run.Has("frame 70 key Escape") && run.Has("frame 110 value Game GameCurrentScene = Menu"),
+        "Escape opens the menu");
+  Check(run.Has("frame 114 key Escape") && run.Has("frame 150 value Game GameCurrentScene = Hall") &&
+            run.Has("frame 150 value Characters:Hero CharacterPosition = " + kWalkedTo) &&
+            run.Has("frame 150 value ActiveAnimations:Pendulum AnimationActive = true"),
+        "Escape in the menu goes back to the hall as it was");
+  Check(run.Has("frame 220 key F1") && run.Has("frame 260 value Game GameCurrentScene = Menu"), "F1 opens the menu");
   const std::string menuShot = sandbox.WorkDir() + "/menu.png";
   CheckScreenshot("menu", menuShot, kScreenshotTolerance);
-  Check(run.Has("frame 172 value Characters:Hero CharacterPosition = " + kWalkedTo),
+  Check(run.Has("frame 262 value Characters:Hero CharacterPosition = " + kWalkedTo),
         "the hero keeps his place while the menu is shown");
-  const int ticks = IntAfter(run, "frame 172 value Values:ClockTicks ValueInt = ");
-  Check(ticks >= 1 && IntAfter(run, "frame 200 value Values:ClockTicks ValueInt = ") == ticks,
+  const int ticks = IntAfter(run, "frame 262 value Values:ClockTicks ValueInt = ");
+  Check(ticks >= 1 && IntAfter(run, "frame 340 value Values:ClockTicks ValueInt = ") == ticks,
         "the clock has ticked, and waits while the menu is shown", std::to_string(ticks) + " ticks");
 
   const std::vector<std::string> saves = sandbox.FindFiles("savegame00.dat");
@@ -132,8 +137,8 @@ int CheckSave(const TDemoSandbox& sandbox, const TDemoRun& run) {
             EmptyPixels(savedShot, 1) == emptyBefore,
         "slot 0 shows the saved game's snapshot, slot 1 stays empty",
         std::to_string(emptyBefore) + " empty pixels before, " + std::to_string(emptyAfter) + " after");
-  Check(!run.Last("ended after frame ").empty() && run.Last("frame 210 ") == "click 420 364",
-        "Quit ends the game");
+  Check(run.Has("frame 350 click 420 364") && run.Last("ended after frame ") == "350", "Quit ends the game",
+        run.Last("ended after frame "));
   return ticks;
 }
 
@@ -149,10 +154,15 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 0 value Characters:Hero CharacterItems = ", "the hero's items are back (none yet)"},
       {"frame 0 value Values:ClockTicks ValueInt = " + std::to_string(savedTicks), "the clock's ticks are back"},
       {"frame 0 value Conditions:ClockWound ConditionValue = true", "the clock is still wound"},
-      {"frame 0 value ActiveAnimations:Pendulum AnimationActive = true", "the pendulum's animation runs again"},
       {"frame 150 value Game GameCurrentScene = Hall", "the loaded game shows the hall"},
       {"frame 150 value Characters:Hero CharacterPosition = " + kWalkedTo, "the hero is still where he was saved"},
-      {"frame 150 value ActiveAnimations:Pendulum AnimationActive = true", "the pendulum keeps swinging"},
+      {"frame 150 value ActiveAnimations:Pendulum AnimationActive = true", "the pendulum swings again"},
+      {"frame 200 value Game GameCurrentScene = Menu", "F1 opens the menu of the loaded game"},
+      {"frame 250 value Game GameCurrentScene = Hall", "Back goes back to the hall"},
+      {"frame 250 value Characters:Hero CharacterPosition = " + kWalkedTo, "Back finds the hero where he was"},
+      {"frame 300 value Game GameCurrentScene = Menu", "F1 opens the menu once more"},
+      {"frame 370 value Game GameCurrentScene = Hall", "New game starts in the hall"},
+      {"frame 370 value Characters:Hero CharacterPosition = (200,400)", "New game puts the hero at his start"},
   };
   for (const TExpectedLine& expected : loaded) Check(run.Has(expected.line), expected.what);
   Check(!run.Last("frame 0 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
@@ -162,23 +172,28 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
   const int ticks = IntAfter(run, "frame 150 value Values:ClockTicks ValueInt = ");
   Check(ticks > savedTicks, "the loaded clock goes on ticking",
         std::to_string(savedTicks) + " ticks saved, " + std::to_string(ticks) + " after 150 frames");
-
-  Check(run.Has("frame 200 value Game GameCurrentScene = Menu"), "F1 opens the menu of the loaded game");
-  Check(run.Has("frame 280 value Game GameCurrentScene = Hall") &&
-            run.Has("frame 280 value Characters:Hero CharacterPosition = (200,400)"),
-        "New game starts over in the hall with the hero at his start");
-  const int newTicks = IntAfter(run, "frame 280 value Values:ClockTicks ValueInt = ");
-  Check(newTicks >= 0 && newTicks < savedTicks, "the new game's clock starts from nothing", std::to_string(newTicks));
+  const int beforeNewGame = IntAfter(run, "frame 250 value Values:ClockTicks ValueInt = ");
+  const int newTicks = IntAfter(run, "frame 370 value Values:ClockTicks ValueInt = ");
+  Check(newTicks >= 0 && newTicks < beforeNewGame, "the new game's clock starts from nothing",
+        std::to_string(beforeNewGame) + " ticks before, " + std::to_string(newTicks) + " after");
 }
 
-void CheckDecode(const TDemoSandbox& sandbox) {
+// "-dec" writes the savegame's data beside it as text (and its conditions,
+// values and script variables), then the player starts as usual.
+void CheckDecode(const TDemoSandbox& sandbox, int savedTicks) {
   const std::vector<std::string> saves = sandbox.FindFiles("savegame00.dat");
   if (saves.size() != 1) return;
-  const TPlayerRun decode = sandbox.Run({"-w", "-dec", saves.front()});
+  const TDemoRun decode = PlayDemo(sandbox, "decode.script", {"-dec", saves.front()});
   const std::string xml = ReadText(saves.front() + ".xml");
-  Check(decode.exitCode == 0 && Contains(xml, "ClockTicks") && Contains(xml, "Hero"),
-        "corplayer -dec decodes the savegame into readable data",
-        "exit code " + std::to_string(decode.exitCode) + ", " + std::to_string(xml.size()) + " characters");
+  const std::string values = ReadText(saves.front() + ".cc.txt");
+  // The savegame holds what changes while playing, not the names of the
+  // game data: the value's line has no name.
+  Check(Contains(xml, "<CharacterPosition x=\"320\" y=\"410\"/>") && Contains(xml, "<ActiveAction name=\"Clock\""),
+        "corplayer -dec writes the savegame's data as XML: the hero's position, the clock's action",
+        std::to_string(xml.size()) + " characters");
+  Check(Contains(values, "Values\n\n=" + std::to_string(savedTicks) + "\n"),
+        "corplayer -dec writes the savegame's values: the clock's ticks", std::to_string(values.size()) + " characters");
+  CheckRunEnded(decode, "decode");
 }
 
 void PlaySaveAndLoad() {
@@ -191,7 +206,7 @@ void PlaySaveAndLoad() {
   CheckLoad(load, ticks);
   CheckRunEnded(load, "load");
 
-  CheckDecode(sandbox);
+  CheckDecode(sandbox, ticks);
 }
 
 const bool g_registered = RegisterDemoScenario(50, "save and load", &PlaySaveAndLoad);
