@@ -1,8 +1,9 @@
 // Saving and loading the demo (tests/e2e/save.script, load.script, one
 // sandbox): the hero walks, the hall's clock runs, F1 opens the menu and a
 // save into slot 0 writes savegame00.dat; quit. Started again with "-s 0"
-// the game is back as it was saved and goes on; New game starts it over.
-// Then "-dec" on the savegame.
+// the game is back as it was saved and goes on; Back returns to it, New
+// game starts it over and Load on slot 0 brings the save back once more.
+// Then "-dec" on the savegame (tests/e2e/decode.script).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -163,6 +164,9 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 300 value Game GameCurrentScene = Menu", "F1 opens the menu once more"},
       {"frame 370 value Game GameCurrentScene = Hall", "New game starts in the hall"},
       {"frame 370 value Characters:Hero CharacterPosition = (200,400)", "New game puts the hero at his start"},
+      {"frame 420 value Game GameCurrentScene = Menu", "F1 opens the menu of the new game"},
+      {"frame 500 value Game GameCurrentScene = Hall", "Load on slot 0 brings back the saved hall"},
+      {"frame 500 value Characters:Hero CharacterPosition = " + kWalkedTo, "Load on slot 0 puts the hero where he was saved"},
   };
   for (const TExpectedLine& expected : loaded) Check(run.Has(expected.line), expected.what);
   Check(!run.Last("frame 0 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
@@ -176,6 +180,9 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
   const int newTicks = IntAfter(run, "frame 370 value Values:ClockTicks ValueInt = ");
   Check(newTicks >= 0 && newTicks < beforeNewGame, "the new game's clock starts from nothing",
         std::to_string(beforeNewGame) + " ticks before, " + std::to_string(newTicks) + " after");
+  const int reloadedTicks = IntAfter(run, "frame 500 value Values:ClockTicks ValueInt = ");
+  Check(reloadedTicks >= savedTicks && reloadedTicks <= savedTicks + 2, "Load on slot 0 brings back the saved clock",
+        std::to_string(reloadedTicks) + " ticks");
 }
 
 // "-dec" writes the savegame's data beside it as text (and its conditions,
