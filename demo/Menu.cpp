@@ -59,10 +59,10 @@ void BuildDemoMenu(TDemoRows& rows) {
   // [SECTION] The menu scene: slots and their captions
   // ---------------------------------------------------------------------------
 
-  // A menu scene pauses the game while it is shown: the hall's actions and
-  // animations wait, and the scene entered before it is the one a save
-  // keeps. Entering it takes the screenshot that a save into a slot makes
-  // its snapshot of.
+  // A menu scene pauses the game while it is shown: the running actions
+  // wait, and the scene entered before it is the one a save keeps.
+  // Entering it takes the screenshot that a save into a slot makes its
+  // snapshot of.
   TCorObjRef& menu = rows.menu;
   menu = Add(registry, T::Scenes, game, F::GameSceneLinks, "Menu");
   menu.SetSprite(F::SceneSprite, Sprite("pictures/menu.png"));
