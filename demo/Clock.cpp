@@ -20,10 +20,10 @@ constexpr int kPartJump = 78;
 constexpr int kPartChangeCondition = 139;
 constexpr int kPartIfCondition = 140;
 // Part fields of the parts above.
-constexpr int kIsTrue = 0;       // if condition, change condition: true
-constexpr int kAdd = 1;          // set value: A + B
-constexpr int kPartNumber = 1;   // jump: to the part of that number (one-based)
-constexpr int kMilliseconds = 0; // pause: Int counts milliseconds
+constexpr int kIsTrue = 0;        // if condition, change condition: true
+constexpr int kAdd = 1;           // set value: A + B
+constexpr int kPartNumber = 1;    // jump: to the part of that number (one-based)
+constexpr int kMilliseconds = 0;  // pause: Int counts milliseconds
 
 constexpr TPoint kClockPosition(330, 96);
 constexpr int kSwingMs = 1000;

@@ -84,7 +84,8 @@ void CheckSavegameFile(const std::string& path) {
     const uint8_t* at = snapshot.GetBuffer();
     sized = WebPSize(std::vector<uint8_t>(at, at + snapshot.GetSize()), width, height);
   }
-  Check(sized && width == kSlotWidth && height == kSlotHeight, "the savegame's snapshot is a WebP picture of the slot's size",
+  Check(sized && width == kSlotWidth && height == kSlotHeight,
+        "the savegame's snapshot is a WebP picture of the slot's size",
         std::to_string(width) + " x " + std::to_string(height));
 }
 
@@ -166,7 +167,8 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 370 value Characters:Hero CharacterPosition = (200,400)", "New game puts the hero at his start"},
       {"frame 420 value Game GameCurrentScene = Menu", "F1 opens the menu of the new game"},
       {"frame 500 value Game GameCurrentScene = Hall", "Load on slot 0 brings back the saved hall"},
-      {"frame 500 value Characters:Hero CharacterPosition = " + kWalkedTo, "Load on slot 0 puts the hero where he was saved"},
+      {"frame 500 value Characters:Hero CharacterPosition = " + kWalkedTo,
+       "Load on slot 0 puts the hero where he was saved"},
   };
   for (const TExpectedLine& expected : loaded) Check(run.Has(expected.line), expected.what);
   Check(!run.Last("frame 0 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
@@ -199,7 +201,8 @@ void CheckDecode(const TDemoSandbox& sandbox, int savedTicks) {
         "corplayer -dec writes the savegame's data as XML: the hero's position, the clock's action",
         std::to_string(xml.size()) + " characters");
   Check(Contains(values, "Values\n\n=" + std::to_string(savedTicks) + "\n"),
-        "corplayer -dec writes the savegame's values: the clock's ticks", std::to_string(values.size()) + " characters");
+        "corplayer -dec writes the savegame's values: the clock's ticks",
+        std::to_string(values.size()) + " characters");
   CheckRunEnded(decode, "decode");
 }
 
