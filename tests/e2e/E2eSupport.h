@@ -63,6 +63,11 @@ void CheckRunEnded(const TDemoRun& run, const std::string& what);
 // before committing it).
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
 
+// The colour (0xRRGGBB) of the pixel at (x, y) of a PNG file, for checks of
+// what a frame shows at one point; false when the file cannot be read or
+// the point lies outside it.
+bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb);
+
 // A PNG file's pixels, RGBA rows from the top; false when it cannot be read.
 bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
