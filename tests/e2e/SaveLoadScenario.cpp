@@ -1,5 +1,5 @@
 // Saving and loading the demo (tests/e2e/save.script, load.script, one
-// sandbox): the hero walks, the hall's clock runs, F1 opens the menu and a
+// sandbox): the hero takes the key and walks, the hall's clock runs, F1 opens the menu and a
 // save into slot 0 writes savegame00.dat; quit. Started again with "-s 0"
 // the game is back as it was saved and goes on; Back returns to it, New
 // game starts it over and Load on slot 0 brings the save back once more.
@@ -108,25 +108,28 @@ int EmptyPixels(const std::string& screenshot, int slot) {
 
 // Returns the clock's ticks when the game was saved.
 int CheckSave(const TDemoSandbox& sandbox, const TDemoRun& run) {
-  Check(run.Has("frame 60 value Characters:Hero CharacterPosition = " + kWalkedTo),
-        "the hero walks to the clicked point", run.Last("frame 60 value Characters:Hero CharacterPosition = "));
-  Check(run.Has("frame 60 value Conditions:ClockWound ConditionValue = true") &&
-            !run.Last("frame 60 value ActiveActions:Clock ActionActionPartIndex = ").empty() &&
-            run.Has("frame 60 value ActiveAnimations:Pendulum AnimationActive = true"),
+  Check(run.Has("frame 120 value Characters:Hero CharacterItems = Key"), "Take on the key puts it into the hero's items",
+        run.Last("frame 120 value Characters:Hero CharacterItems = "));
+  Check(run.Has("frame 190 value Characters:Hero CharacterPosition = " + kWalkedTo),
+        "the hero walks to the clicked point", run.Last("frame 190 value Characters:Hero CharacterPosition = "));
+  Check(run.Has("frame 190 value Conditions:ClockWound ConditionValue = true") &&
+            !run.Last("frame 190 value ActiveActions:Clock ActionActionPartIndex = ").empty() &&
+            run.Has("frame 190 value ActiveAnimations:Pendulum AnimationActive = true"),
         "the hall's clock runs: its action, and its pendulum's animation");
-  Check(run.Has("frame 70 key Escape") && run.Has("frame 110 value Game GameCurrentScene = Menu"),
+  Check(run.Has("frame 200 key Escape") && run.Has("frame 240 value Game GameCurrentScene = Menu"),
         "Escape opens the menu");
-  Check(run.Has("frame 114 key Escape") && run.Has("frame 150 value Game GameCurrentScene = Hall") &&
-            run.Has("frame 150 value Characters:Hero CharacterPosition = " + kWalkedTo) &&
-            run.Has("frame 150 value ActiveAnimations:Pendulum AnimationActive = true"),
+  Check(run.Has("frame 244 key Escape") && run.Has("frame 280 value Game GameCurrentScene = Hall") &&
+            run.Has("frame 280 value Characters:Hero CharacterPosition = " + kWalkedTo) &&
+            run.Has("frame 280 value ActiveAnimations:Pendulum AnimationActive = true"),
         "Escape in the menu goes back to the hall as it was");
-  Check(run.Has("frame 220 key F1") && run.Has("frame 260 value Game GameCurrentScene = Menu"), "F1 opens the menu");
+  Check(run.Has("frame 350 key F1") && run.Has("frame 390 value Game GameCurrentScene = Menu"), "F1 opens the menu");
   const std::string menuShot = sandbox.WorkDir() + "/menu.png";
   CheckScreenshot("menu", menuShot, kScreenshotTolerance);
-  Check(run.Has("frame 262 value Characters:Hero CharacterPosition = " + kWalkedTo),
-        "the hero keeps his place while the menu is shown");
-  const int ticks = IntAfter(run, "frame 262 value Values:ClockTicks ValueInt = ");
-  Check(ticks >= 1 && IntAfter(run, "frame 340 value Values:ClockTicks ValueInt = ") == ticks,
+  Check(run.Has("frame 392 value Characters:Hero CharacterPosition = " + kWalkedTo) &&
+            run.Has("frame 392 value Characters:Hero CharacterItems = Key"),
+        "the hero keeps his place and the key while the menu is shown");
+  const int ticks = IntAfter(run, "frame 392 value Values:ClockTicks ValueInt = ");
+  Check(ticks >= 1 && IntAfter(run, "frame 500 value Values:ClockTicks ValueInt = ") == ticks,
         "the clock has ticked, and waits while the menu is shown", std::to_string(ticks) + " ticks");
 
   const std::vector<std::string> saves = sandbox.FindFiles("savegame00.dat");
@@ -139,7 +142,7 @@ int CheckSave(const TDemoSandbox& sandbox, const TDemoRun& run) {
             EmptyPixels(savedShot, 1) == emptyBefore,
         "slot 0 shows the saved game's snapshot, slot 1 stays empty",
         std::to_string(emptyBefore) + " empty pixels before, " + std::to_string(emptyAfter) + " after");
-  Check(run.Has("frame 350 click 420 364") && run.Last("ended after frame ") == "350", "Quit ends the game",
+  Check(run.Has("frame 510 click 420 364") && run.Last("ended after frame ") == "510", "Quit ends the game",
         run.Last("ended after frame "));
   return ticks;
 }
@@ -153,7 +156,8 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 0 value Game GameCurrentScene = Hall", "the savegame brings back the hall as the current scene"},
       {"frame 0 value Characters:Hero CharacterScene = Hall", "the hero is in the hall again"},
       {"frame 0 value Characters:Hero CharacterPosition = " + kWalkedTo, "the hero stands where he was saved"},
-      {"frame 0 value Characters:Hero CharacterItems = ", "the hero's items are back (none yet)"},
+      {"frame 0 value Characters:Hero CharacterItems = Key", "the hero's items are back: the key"},
+      {"frame 0 value Conditions:KeyOnFloor ConditionValue = false", "the key no longer lies on the floor"},
       {"frame 0 value Values:ClockTicks ValueInt = " + std::to_string(savedTicks), "the clock's ticks are back"},
       {"frame 0 value Conditions:ClockWound ConditionValue = true", "the clock is still wound"},
       {"frame 150 value Game GameCurrentScene = Hall", "the loaded game shows the hall"},
@@ -165,10 +169,12 @@ void CheckLoad(const TDemoRun& run, int savedTicks) {
       {"frame 300 value Game GameCurrentScene = Menu", "F1 opens the menu once more"},
       {"frame 370 value Game GameCurrentScene = Hall", "New game starts in the hall"},
       {"frame 370 value Characters:Hero CharacterPosition = (200,400)", "New game puts the hero at his start"},
+      {"frame 370 value Characters:Hero CharacterItems = ", "New game starts with empty hands"},
       {"frame 420 value Game GameCurrentScene = Menu", "F1 opens the menu of the new game"},
       {"frame 500 value Game GameCurrentScene = Hall", "Load on slot 0 brings back the saved hall"},
       {"frame 500 value Characters:Hero CharacterPosition = " + kWalkedTo,
        "Load on slot 0 puts the hero where he was saved"},
+      {"frame 500 value Characters:Hero CharacterItems = Key", "Load on slot 0 gives the hero the key again"},
   };
   for (const TExpectedLine& expected : loaded) Check(run.Has(expected.line), expected.what);
   Check(!run.Last("frame 0 value ActiveActions:Clock ActionActionPartIndex = ").empty(),
