@@ -85,5 +85,6 @@ void BuildDemoStudy(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);
+void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
 void BuildDemoMenu(TDemoRows& rows);
 void BuildDemoClock(TDemoRows& rows);

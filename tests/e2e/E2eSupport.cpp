@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <utility>
 
 #include "support/FileHelpers.h"
 
@@ -97,11 +96,7 @@ void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
 // [SECTION] Pictures
 namespace {
 
-struct TPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top
-};
+using TPicture = TScreenshot;
 
 bool ReadPng(const std::string& path, TPicture& picture) {
   png_image image{};
@@ -133,14 +128,7 @@ bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb) {
   return true;
 }
 
-bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
-  TPicture picture;
-  if (!ReadPng(path, picture)) return false;
-  width = picture.width;
-  height = picture.height;
-  rgba = std::move(picture.rgba);
-  return true;
-}
+bool ReadScreenshot(const std::string& path, TScreenshot& picture) { return ReadPng(path, picture); }
 
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.

@@ -56,6 +56,15 @@ TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const 
 void CheckRunEnded(const TDemoRun& run, const std::string& what);
 
 // [SECTION] Pictures
+// A screenshot's pixels, RGBA, rows from the top.
+struct TScreenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+// False when the file is no PNG that reads.
+bool ReadScreenshot(const std::string& path, TScreenshot& picture);
+
 // A screenshot (a PNG file) against tests/e2e/goldens/<name>.png: every
 // channel of every pixel within tolerance. On a mismatch the actual picture
 // and a difference picture are written into the working folder. With
@@ -67,9 +76,6 @@ void CheckScreenshot(const std::string& name, const std::string& actualPath, int
 // what a frame shows at one point; false when the file cannot be read or
 // the point lies outside it.
 bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb);
-
-// A PNG file's pixels, RGBA rows from the top; false when it cannot be read.
-bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
 // How far each channel of a screenshot's pixel may lie from its golden's:
 // room for the rounding of another Mesa version, none for a changed picture.

@@ -91,14 +91,12 @@ void CheckSavegameFile(const std::string& path) {
 
 // How many pixels of a slot of the menu screenshot show the empty panel.
 int EmptyPixels(const std::string& screenshot, int slot) {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-  if (!ReadPngFile(screenshot, width, height, rgba)) return -1;
+  TScreenshot picture;
+  if (!ReadScreenshot(screenshot, picture)) return -1;
   int empty = 0;
-  for (int y = kSlotTop; y < kSlotTop + kSlotHeight && y < height; ++y) {
-    for (int x = kSlotLefts[slot]; x < kSlotLefts[slot] + kSlotWidth && x < width; ++x) {
-      const uint8_t* pixel = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  for (int y = kSlotTop; y < kSlotTop + kSlotHeight && y < picture.height; ++y) {
+    for (int x = kSlotLefts[slot]; x < kSlotLefts[slot] + kSlotWidth && x < picture.width; ++x) {
+      const uint8_t* pixel = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
       const uint32_t colour = uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
       if (colour == kEmptySlotColour) ++empty;
     }

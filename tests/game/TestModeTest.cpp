@@ -19,11 +19,16 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "12 screenshot hall.png\n"
       "20 file pictures\\hall.png\n"
       "21 lua demoStartupRan\n"
+      "22 keydown space\n"
+      "23 particles Objects:Fireplace\n"
+      "23 light Characters:Hero\n"
+      "23 highlight\n"
+      "24 keyup space\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 12u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -35,6 +40,11 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {12, "screenshot", {"hall.png"}},
                                 {20, "file", {"pictures\\hall.png"}},
                                 {21, "lua", {"demoStartupRan"}},
+                                {22, "keydown", {"space"}},
+                                {23, "particles", {"Objects:Fireplace"}},
+                                {23, "light", {"Characters:Hero"}},
+                                {23, "highlight", {}},
+                                {24, "keyup", {"space"}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -56,6 +66,8 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 quit now"},                          // too many
       {"5 click 10 y"},                        // a click needs two numbers
       {"5 click 10 1234567"},                  // far outside any window
+      {"5 keydown"},                           // a held key needs its name
+      {"5 highlight Scenes:Hall"},             // the highlight is the current scene's
       {"5"},                                   // a frame without a step
   };
   for (const TCase& c : cases) {
