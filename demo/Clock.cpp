@@ -25,7 +25,8 @@ constexpr int kAdd = 1;           // set value: A + B
 constexpr int kPartNumber = 1;    // jump: to the part of that number (one-based)
 constexpr int kMilliseconds = 0;  // pause: Int counts milliseconds
 
-constexpr TPoint kClockPosition(330, 96);
+// On the wall between the fireplace and the door.
+constexpr TPoint kClockPosition(406, 104);
 constexpr int kSwingMs = 1000;
 
 }  // namespace
