@@ -36,6 +36,9 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/effects-box.svg", "pictures/effects-box.png"},
       {"art/effects-mark.svg", "pictures/effects-mark.png"},
       {"art/effects-lightmap.svg", "pictures/effects-lightmap.png"},
+      {"art/menu.svg", "pictures/menu.png"},
+      {"art/clock-1.svg", "pictures/clock-1.png"},
+      {"art/clock-2.svg", "pictures/clock-2.png"},
   };
   return pictures;
 }
@@ -92,6 +95,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoKey(rows);
   BuildDemoDoor(rows);
   BuildDemoEffects(rows);
+  BuildDemoMenu(rows);
+  BuildDemoClock(rows);
   BuildDemoButler(rows);
   BuildDemoTalk(rows);
 }
