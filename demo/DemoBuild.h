@@ -34,6 +34,7 @@ struct TDemoRows {
   TCorObjRef studyEntry;  // where the hero arrives in the study
   TCorObjRef inventory;   // the hero's inventory interface
   TCorObjRef menu;     // the menu scene: savegame slots, new game, quit
+  TCorObjRef butler;   // the second character, standing in the hall
 };
 
 // The game data names files by their path inside the game, with '\'.
@@ -88,3 +89,7 @@ void BuildDemoDoor(TDemoRows& rows);
 void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
 void BuildDemoMenu(TDemoRows& rows);
 void BuildDemoClock(TDemoRows& rows);
+// The Butler in the hall (demo/Talk.cpp), then looking at him, talking to
+// him: the dialog, the spoken lines and the cutscene.
+void BuildDemoButler(TDemoRows& rows);
+void BuildDemoTalk(TDemoRows& rows);

@@ -97,6 +97,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoEffects(rows);
   BuildDemoMenu(rows);
   BuildDemoClock(rows);
+  BuildDemoButler(rows);
+  BuildDemoTalk(rows);
 }
 
 // ---------------------------------------------------------------------------

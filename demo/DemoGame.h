@@ -40,6 +40,9 @@ struct TDemoSound {
 };
 inline constexpr int kDemoSampleRate = 44100;
 const std::vector<TDemoSound>& DemoSounds();
+// The Butler's pictures and the speech of the spoken lines (demo/Talk.cpp).
+const std::vector<TDemoPicture>& DemoTalkPictures();
+const std::vector<TDemoSound>& DemoTalkSounds();
 
 // The font file's entry in the container (the builder copies DejaVu Sans
 // from the system's fonts-dejavu-core there) and the start-up script's

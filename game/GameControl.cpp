@@ -459,6 +459,7 @@ void TGameControl::RefreshShownInterfaces() {
   m_shownInterfaces.clear();
   for (TGInterface* interfaceObject : own) {
     const bool refreshHover = false;
+    interfaceObject->Activate();
     interfaceObject->Refresh(refreshHover);
     m_shownInterfaces.push_back(interfaceObject);
   }

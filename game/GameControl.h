@@ -385,6 +385,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool IsFreeOfTextAndDialog() const;
   bool IsCharacterSpeaking(const TCorObjRef& character) const;
   bool IsModalTextOf(const TCorObjRef& owner) const;
+  // The modal text shows this Texts row and is active: a speaking action
+  // part waits for it.
+  bool IsTextActive(const TCorObjRef& text) const;
   bool IsMoviePlaying() const { return m_moviePlaying; }
   // Closes a playing full-screen movie; the next frame's movie step ends it.
   void StopFullScreenMovie();

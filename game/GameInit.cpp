@@ -188,3 +188,8 @@ bool TGameControl::IsModalTextOf(const TCorObjRef& owner) const {
   if (m_modalText == nullptr || !m_modalText->GetLink(F::TextOwner).Equals(owner)) return false;
   return m_modalText->GetBool(F::TextActive);
 }
+
+bool TGameControl::IsTextActive(const TCorObjRef& text) const {
+  if (m_modalText == nullptr || text.IsEmpty() || !m_modalText->GetTextObject().Equals(text)) return false;
+  return m_modalText->GetBool(F::TextActive);
+}

@@ -183,7 +183,7 @@ void ModalText(TPartRun& run, TGCharacter* character, int alignment, const TCorO
     if (control) control->ShowCharacterText(text, character, alignment, reference, position);
     run.SetStarted(true);
   }
-  if (control && control->IsModalTextOf(text)) {
+  if (control && control->IsTextActive(text)) {
     run.Wait();
   } else {
     run.SetStarted(false);

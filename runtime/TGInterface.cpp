@@ -350,7 +350,10 @@ void TGInterface::DeactivateAll() {
     button->ClearAnimations();
   }
   for (TItem* item : m_items) item->SetShown(false, TItemAnimation::Keep);
+  GetEntityRegistry().Remove<EActive>(m_entity);
 }
+
+void TGInterface::Activate() { GetEntityRegistry().AddTag<EActive>(m_entity); }
 
 void TGInterface::DeleteItems() {
   for (TItem* item : m_items) delete item;

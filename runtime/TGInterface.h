@@ -97,7 +97,12 @@ class TGInterface : public EComponent, public TCorObjRef {
   // The interface's script behaviours, then every button's components.
   void AttachBehaviours();
   void RestoreAfterLoad();
+  // Every button and item off, and the interface itself inactive.
   void DeactivateAll();
+  // The interface is active (its entity has EActive) while it is one of the
+  // current character's shown interfaces; only active interfaces are placed
+  // on the screen by the game control's arrangement.
+  void Activate();
   void DeleteItems();
   void RestartAnimations();
   void ReattachAnimations();

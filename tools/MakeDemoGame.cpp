@@ -190,14 +190,16 @@ int main(int argc, char** argv) {
   const WString output = EnginePath(argv[3]);
 
   std::vector<TEntry> entries;
-  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures()}) {
+  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
     for (const TDemoPicture& picture : *list) {
       TEntry entry{picture.entry, {}};
       if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
       entries.push_back(std::move(entry));
     }
   }
-  for (const TDemoSound& sound : DemoSounds()) entries.push_back({sound.entry, RenderSound(sound)});
+  for (const auto* sounds : {&DemoSounds(), &DemoTalkSounds()}) {
+    for (const TDemoSound& sound : *sounds) entries.push_back({sound.entry, RenderSound(sound)});
+  }
   TEntry font{kDemoFontEntry, {}};
   if (!ReadBytes(EnginePath(argv[2]), font.bytes)) return 1;
   entries.push_back(std::move(font));

@@ -4,6 +4,7 @@
 
 #include "InputTestSupport.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TGInterface.h"
 
 using namespace input_test;
 namespace F = SchemaId;
@@ -65,6 +66,33 @@ TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentCharacter).Equals(rat));
   EXPECT_TRUE(game.Game().GetLink(F::GameScrollCharacter).Equals(rat));
   EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the rat's scene is shown";
+}
+
+// The current character's interfaces are active while they are shown, so
+// the arrangement places them: a bar at the bottom edge lies at the bottom
+// (this one has no picture, so its height is 0), and one no longer shown
+// keeps its place.
+TEST_F(CurrentCharacterTest, ShownInterfacesAreActiveAndPlacedAtTheirEdge) {
+  TCorObjRef bar = game.Add(SchemaTable::Interfaces, game.Game(), F::GameInterfaces, "Bar");
+  constexpr int kBottom = 1;
+  bar.SetInt(F::InterfaceDisplacement, kBottom);
+  TCorObjRef hero = game.hero;
+  hero.SetLinks(F::CharacterInterfaces, {bar}, false);
+  m_control->CreateInterfaces();
+  ASSERT_TRUE(m_control->BuildCharacters());
+  m_control->RefreshCharacterInterfaces();
+  m_control->RefreshShownInterfaces();
+  ASSERT_EQ(m_control->GetShownInterfaces().size(), 1u);
+  EXPECT_TRUE(m_control->GetShownInterfaces()[0]->IsActive());
+  m_control->ArrangeInterfaces(false, nullptr);
+  EXPECT_EQ(bar.GetPoint(F::InterfacePosition), TPoint(0, 480));
+
+  hero.SetLinks(F::CharacterInterfaces, {}, false);
+  TGInterface* gone = m_control->GetShownInterfaces()[0];
+  m_control->RefreshCharacterInterfaces();
+  m_control->RefreshShownInterfaces();
+  EXPECT_TRUE(m_control->GetShownInterfaces().empty());
+  EXPECT_FALSE(gone->IsActive()) << "an interface that is no longer shown is inactive";
 }
 
 }  // namespace

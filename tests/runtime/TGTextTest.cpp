@@ -313,6 +313,10 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_TRUE(GetRunningTexts()[0]->GetTextObject().Equals(line));
   EXPECT_FALSE(control->IsFreeOfTextAndDialog());
   EXPECT_TRUE(control->IsModalTextOf(hero));
+  // The speaking action parts wait while their own text is the modal one.
+  EXPECT_TRUE(control->IsTextActive(line));
+  EXPECT_FALSE(control->IsTextActive(chatter));
+  EXPECT_FALSE(control->IsTextActive(hero)) << "a speaker is no text";
   const TCorObjRef current = Game().GetLink(F::GameCurrentText);
   EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
   EXPECT_EQ(speaker->GetState(), kCharacterTalking);
@@ -322,6 +326,7 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
 
   // Skipping the last part ends it; the speaker stands again.
   control->SkipCurrentText();
+  EXPECT_FALSE(control->IsTextActive(line));
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
   EXPECT_TRUE(control->IsFreeOfTextAndDialog());
