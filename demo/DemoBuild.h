@@ -50,3 +50,8 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
 void BuildDemoHall(TDemoRows& rows);
 void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);
+// What the player hears and the painting's movie (Media.cpp): the bus
+// graph, then the floorboard and the painting it calls.
+void BuildDemoMedia(TDemoRows& rows);
+void BuildDemoFloorboard(TDemoRows& rows);
+void BuildDemoPainting(TDemoRows& rows);

@@ -32,6 +32,7 @@
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "sound/manager/TSoundInterface.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] Scripts
@@ -43,8 +44,8 @@ struct TStepShape {
   const char* kind;
   size_t words;
 };
-constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1}, {"click", 2},
-                                      {"key", 1},   {"screenshot", 1}, {"quit", 0}};
+constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1},  {"click", 2}, {"key", 1},
+                                      {"sound", 1}, {"screenshot", 1}, {"movie", 0}, {"quit", 0}};
 
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
@@ -181,6 +182,20 @@ std::string LuaGlobalText(const std::string& name) {
   return text;
 }
 
+// A sound as the sound manager has it: playing, paused (a paused sound is
+// found as the background music only) or stopped, and its mixer.
+std::string SoundText(const std::string& path) {
+  TSoundInterface* sound = GetSoundInterface();
+  if (sound == nullptr) return "stopped (no sound manager)";
+  const WString file = Utf8StdStringToWString(path);
+  int32_t id = sound->GetSoundIdByFile(file);
+  if (id == -1 && CutSoundFileName(sound->GetMusicName()) == CutSoundFileName(file)) id = sound->GetMusicId();
+  const char* state = sound->IsSoundPaused(id) ? "paused" : sound->IsSoundPlaying(id) ? "playing" : nullptr;
+  if (id == -1 || state == nullptr) return "stopped";
+  const std::string mixer = sound->GetSoundMixerName(id);
+  return std::string(state) + " on " + (mixer.empty() ? "-" : mixer);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -314,6 +329,11 @@ void RunSteps(TStepTime when) {
       const bool found = file.OpenFromContainers(Utf8StdStringToWString(step.words[0]));
       file.Close();
       g_testMode.results.push_back(prefix + "file " + step.words[0] + (found ? " found" : " missing"));
+    } else if (step.kind == "sound") {
+      g_testMode.results.push_back(prefix + "sound " + step.words[0] + " = " + SoundText(step.words[0]));
+    } else if (step.kind == "movie") {
+      const bool playing = g_gameControl != nullptr && g_gameControl->IsMoviePlaying();
+      g_testMode.results.push_back(prefix + "movie = " + (playing ? "playing" : "none"));
     } else if (step.kind == "screenshot") {
       const WString path = ResultPath(step.words[0]);
       const bool saved = SaveScreenshot(path);

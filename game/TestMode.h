@@ -22,6 +22,9 @@
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N key <SDL key name>            a key pressed and released
 //   N screenshot <file.png>         the frame as painted, as PNG
+//   N sound <path>                  a sound of the game's files: playing,
+//                                   paused or stopped, and its mixer
+//   N movie                         whether a full-screen movie plays
 //   N quit                          a quit event
 //
 // Results go to CORPLAYER_TEST_RESULTS (default "test-results.txt" in the
@@ -30,6 +33,9 @@
 //   "frame N lua demoStartupRan = true"
 //   "frame N file pictures\hall.png found" (or "missing")
 //   "frame N screenshot <path>" or "frame N screenshot failed"
+//   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
+//     "stopped")
+//   "frame N movie = playing" (or "none")
 //   "error <log line>"  every line logged as an error while the mode was on
 //   "ended after frame N"
 #pragma once
@@ -44,7 +50,7 @@ inline constexpr unsigned kTestModeRandomSeed = 20261219;
 
 struct TTestStep {
   int frame = 0;
-  std::string kind;                // "value", "lua", "file", "click", "key", "screenshot", "quit"
+  std::string kind;                // "value", "lua", "file", "click", "key", "screenshot", "sound", "movie", "quit"
   std::vector<std::string> words;  // the arguments
 };
 

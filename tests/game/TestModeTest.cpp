@@ -19,11 +19,13 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "12 screenshot hall.png\n"
       "20 file pictures\\hall.png\n"
       "21 lua demoStartupRan\n"
+      "22 sound music\\hall.wav\n"
+      "23 movie\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 9u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -35,6 +37,8 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {12, "screenshot", {"hall.png"}},
                                 {20, "file", {"pictures\\hall.png"}},
                                 {21, "lua", {"demoStartupRan"}},
+                                {22, "sound", {"music\\hall.wav"}},
+                                {23, "movie", {}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -54,6 +58,8 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 jump"},                              // no such step
       {"5 value Game"},                        // too few arguments
       {"5 quit now"},                          // too many
+      {"5 movie playing"},                     // the movie step reads, takes nothing
+      {"5 sound"},                             // which sound?
       {"5 click 10 y"},                        // a click needs two numbers
       {"5 click 10 1234567"},                  // far outside any window
       {"5"},                                   // a frame without a step
