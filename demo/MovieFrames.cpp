@@ -171,6 +171,8 @@ struct TEncoding {
 
 bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4) {
   mp4.clear();
+  // Only FFmpeg's errors: libx264 reports its settings and statistics.
+  av_log_set_level(AV_LOG_ERROR);
   TEncoding e;
   TMemoryOutput sink{&mp4};
   if (avformat_alloc_output_context2(&e.output, nullptr, "mp4", nullptr) < 0) return Fail("no MP4 muxer");

@@ -124,6 +124,14 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 
 }  // namespace
 
+bool ReadPicturePixel(const std::string& path, int x, int y, uint8_t rgba[4]) {
+  TPicture picture;
+  if (!ReadPng(path, picture) || x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
+  const size_t at = (static_cast<size_t>(y) * picture.width + x) * 4;
+  std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(at), 4, rgba);
+  return true;
+}
+
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {

@@ -3,6 +3,7 @@
 // leave, and screenshots compared with their reviewed goldens.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ void CheckRunEnded(const TDemoRun& run, const std::string& what);
 // CORV_UPDATE_GOLDENS=1 the golden is written instead (review it by eye
 // before committing it).
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
+
+// One pixel of a PNG file as R, G, B, A; false when the file cannot be
+// read or the pixel lies outside it.
+bool ReadPicturePixel(const std::string& path, int x, int y, uint8_t rgba[4]);
 
 // How far each channel of a screenshot's pixel may lie from its golden's:
 // room for the rounding of another Mesa version, none for a changed picture.
