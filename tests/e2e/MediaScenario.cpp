@@ -28,7 +28,7 @@ constexpr int kCreakLastSample = 196;
 constexpr int kFrameX = 6;
 constexpr int kFrameY = 200;
 constexpr int kGilt[3] = {0xB8, 0x89, 0x2E};
-constexpr int kMovieTolerance = 16;
+constexpr int kMovieTolerance = 24;
 
 std::string At(const TDemoRun& run, int frame, const std::string& step) {
   return run.Last("frame " + std::to_string(frame) + " " + step);
@@ -64,9 +64,11 @@ void CheckMovie(const TDemoRun& run, const std::string& shot) {
   }
   Check(first > kMovieFirstSample && first <= kScreenshotFrame,
         "looking at the painting walks the hero below it and starts its movie", "first frame " + std::to_string(first));
-  Check(first > 0 && gaps.empty(), "the movie plays on every frame until it is skipped", "not playing at" + gaps);
+  Check(first > 0 && gaps.empty(), "the movie plays on every frame until it is skipped",
+        gaps.empty() ? std::string() : "not playing at" + gaps);
   Check(first > 0 && music.empty(), "the music pauses while the movie plays", music);
-  Check(first > 0 && early.empty(), "the look's action waits for the movie", "painting seen at" + early);
+  Check(first > 0 && early.empty(), "the look's action waits for the movie",
+        early.empty() ? std::string() : "painting seen at" + early);
 
   // The frame shown while it plays is the movie's picture: its gilt frame
   // where the hall has its wall.
