@@ -119,6 +119,8 @@ void PlayMedia() {
   CheckMusic(run);
   CheckMovie(run, shot);
   CheckCreak(run);
+  // A Release player says it too: the start-up benchmark waits for this line.
+  Check(Contains(run.log, "First frame of the game shown"), "the log tells when the first frame of the game was shown");
   CheckRunEnded(run, "music, creak and movie");
 }
 
