@@ -26,6 +26,11 @@ struct TDemoRows {
   TCorObjRef hero;     // the player's character
   TCorObjRef outfit;   // the hero's only outfit
   TCorObjRef verbs;    // the hero's verb bar
+  TCorObjRef key;      // the key on the hall's floor, an item
+  TCorObjRef door;     // the hall's door to the study
+  TCorObjRef study;    // the room behind the door
+  TCorObjRef studyEntry;  // where the hero arrives in the study
+  TCorObjRef inventory;   // the hero's inventory interface
 };
 
 // The game data names files by their path inside the game, with '\'.
@@ -44,12 +49,21 @@ inline constexpr int kFacingPlayer = 270;
 
 // The verb bar lies along the bottom; the scene shows above it.
 inline constexpr int kVerbBarTop = kDemoHeight - 56;
+// An interface placed at its offset (0,0 unless set) rather than along an
+// edge of the screen: its picture and buttons then lie where their own
+// positions say, in screen pixels.
+inline constexpr int kPlacedAtOffset = 4;
 
 // The parts, in the order BuildDemoGame builds them.
 void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
 void BuildDemoHall(TDemoRows& rows);
 void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);
+// The story (demo/Story.cpp): the study first, so the door can lead there.
+void BuildDemoStudy(TDemoRows& rows);
+void BuildDemoInventory(TDemoRows& rows);
+void BuildDemoKey(TDemoRows& rows);
+void BuildDemoDoor(TDemoRows& rows);
 // What the player hears and the painting's movie (Media.cpp): the bus
 // graph, then the floorboard and the painting it calls.
 void BuildDemoMedia(TDemoRows& rows);

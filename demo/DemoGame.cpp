@@ -28,6 +28,9 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/hero-stand-2.svg", "pictures/hero-stand-2.png"},
       {"art/verbs.svg", "pictures/verbs.png"},
       {"art/verb-highlight.svg", "pictures/verb-highlight.png"},
+      {"art/story-inventory.svg", "pictures/story-inventory.png"},
+      {"art/story-door-open.svg", "pictures/story-door-open.png"},
+      {"art/story-study.svg", "pictures/story-study.png"},
       {"art/media-painting.svg", "pictures/painting.png"},
   };
   return pictures;
@@ -36,8 +39,7 @@ const std::vector<TDemoPicture>& DemoPictures() {
 const std::vector<TDemoSound>& DemoSounds() {
   // The hall's music: a slow arpeggio of A minor that loops after four
   // seconds (every note has died away by then, so the loop has no click).
-  // The pick-up chime: two quick rising notes, for the key once the verbs
-  // can take it.
+  // The pick-up chime: two quick rising notes, when the hero takes the key.
   static const std::vector<TDemoSound> sounds = {
       {"music/hall.wav",
        4.0,
@@ -92,6 +94,10 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
+  BuildDemoStudy(rows);
+  BuildDemoInventory(rows);
+  BuildDemoKey(rows);
+  BuildDemoDoor(rows);
   BuildDemoMedia(rows);
 }
 
@@ -141,7 +147,8 @@ void BuildDemoHall(TDemoRows& rows) {
 
   // The key lies on the floor left of the rug. Its picture is a sprite row
   // of its own; the polygon is what the mouse hits.
-  TCorObjRef key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
+  TCorObjRef& key = rows.key;
+  key = Add(registry, T::Objects, hall, F::SceneObjects, "Key");
   key.SetPoint(F::ObjectPosition, TPoint(380, 380));
   TCorObjRef keySprite = Add(registry, T::Sprites, key, F::ObjectSprite, nullptr);
   keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 380)));
@@ -235,6 +242,7 @@ void BuildDemoVerbs(TDemoRows& rows) {
   verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
   verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
   verbs.SetBool(F::InterfaceShowAlways, true);
+  verbs.SetInt(F::InterfaceDisplacement, kPlacedAtOffset);
   for (const TVerb& verb : kVerbs) {
     TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
     button.SetInt(F::ButtonType, kCommandButton);

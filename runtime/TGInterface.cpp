@@ -163,7 +163,10 @@ void TGInterface::SelectActiveCommandButton() {
 
 void TGInterface::Refresh(bool refreshHover) {
   m_background.ReadSize();
-  m_rect = TRect(0, 0, m_background.GetWidth(), m_background.GetHeight());
+  // The picture is drawn at its own position inside the interface, and is
+  // hit there.
+  const TPoint picture = m_background.GetPosition();
+  m_rect = TRect(picture.x, picture.y, m_background.GetWidth(), m_background.GetHeight());
   m_slotCount = 0;
   for (TButton* button : m_buttons) {
     if (button->IsEmpty()) {

@@ -124,11 +124,11 @@ bool WritePng(const std::string& path, const TPicture& picture) {
 
 }  // namespace
 
-bool ReadPicturePixel(const std::string& path, int x, int y, uint8_t rgba[4]) {
+bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb) {
   TPicture picture;
   if (!ReadPng(path, picture) || x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
-  const size_t at = (static_cast<size_t>(y) * picture.width + x) * 4;
-  std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(at), 4, rgba);
+  const size_t at = (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+  rgb = uint32_t(picture.rgba[at]) << 16 | uint32_t(picture.rgba[at + 1]) << 8 | picture.rgba[at + 2];
   return true;
 }
 

@@ -63,9 +63,10 @@ void CheckRunEnded(const TDemoRun& run, const std::string& what);
 // before committing it).
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
 
-// One pixel of a PNG file as R, G, B, A; false when the file cannot be
-// read or the pixel lies outside it.
-bool ReadPicturePixel(const std::string& path, int x, int y, uint8_t rgba[4]);
+// The colour (0xRRGGBB) of the pixel at (x, y) of a PNG file, for checks of
+// what a frame shows at one point; false when the file cannot be read or
+// the point lies outside it.
+bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb);
 
 // How far each channel of a screenshot's pixel may lie from its golden's:
 // room for the rounding of another Mesa version, none for a changed picture.

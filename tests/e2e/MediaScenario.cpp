@@ -72,12 +72,12 @@ void CheckMovie(const TDemoRun& run, const std::string& shot) {
 
   // The frame shown while it plays is the movie's picture: its gilt frame
   // where the hall has its wall.
-  uint8_t pixel[4] = {};
-  const bool read = ReadPicturePixel(shot, kFrameX, kFrameY, pixel);
+  uint32_t rgb = 0;
+  const bool read = ReadPixel(shot, kFrameX, kFrameY, rgb);
   int worst = 0;
-  for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(pixel[c]) - kGilt[c]));
+  for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((rgb >> (16 - 8 * c)) & 0xFF) - kGilt[c]));
   char detail[96];
-  std::snprintf(detail, sizeof(detail), "pixel (%d,%d) = #%02X%02X%02X", kFrameX, kFrameY, pixel[0], pixel[1], pixel[2]);
+  std::snprintf(detail, sizeof(detail), "pixel (%d,%d) = #%06X", kFrameX, kFrameY, static_cast<unsigned>(rgb));
   Check(read && worst <= kMovieTolerance, "the screen shows the movie's picture while it plays", detail);
 
   Check(run.Has("frame " + std::to_string(kEscapeFrame) + " key Escape"), "Escape is pressed during the movie");

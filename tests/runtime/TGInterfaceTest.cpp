@@ -199,6 +199,22 @@ TEST_F(TGInterfaceTest, FadesAndOpacity) {
   EXPECT_FLOAT_EQ(Alpha(element), 0.3f);
 }
 
+// A picture with a position of its own (a verb bar along the bottom of an
+// interface at the top left) is hit where it is drawn, not at the
+// interface's corner.
+TEST_F(TGInterfaceTest, APlacedPictureIsHitWhereItIsDrawn) {
+  TSprite placed(folder.Path("panel.png"));
+  placed.SetPosition(TPoint(20, 300));
+  row.SetSprite(F::InterfaceSprite, placed);
+  THInterface panel(row);
+  panel.SetPosition(TPoint(100, 0));
+  EXPECT_EQ(panel.GetHitRect(), TRect(20, 300, 100, 50));
+  EXPECT_TRUE(panel.HitTest(TPoint(120, 300)));
+  EXPECT_TRUE(panel.HitTest(TPoint(220, 350)));
+  EXPECT_FALSE(panel.HitTest(TPoint(110, 10)));
+  EXPECT_FALSE(panel.HitTest(TPoint(119, 320)));
+}
+
 TEST_F(TGInterfaceTest, BordersAndHitTests) {
   THInterface panel(row);
   panel.SetPosition(TPoint(100, 200));

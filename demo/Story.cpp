@@ -1,0 +1,295 @@
+// The story of the demo: the key on the hall's floor, the hero's inventory,
+// the locked door behind the rug and the study beyond it. Everything here
+// is game data an author clicks together in the editor: conditions that
+// say what is shown, actions on objects for a verb (and an item), and the
+// action parts the engine runs one after the other.
+//
+// [SECTION] Action parts
+// [SECTION] The inventory
+// [SECTION] The key
+// [SECTION] The door
+// [SECTION] The study
+#include <vector>
+
+#include "data/TTextEntry.h"
+#include "data/schema/TCorvantineGame.h"
+#include "DemoBuild.h"
+#include "files/TUtf8Buffer.h"
+
+namespace {
+
+constexpr bool kNotify = false;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Action parts
+// ---------------------------------------------------------------------------
+
+// The kinds of action part the story uses, as the engine numbers them.
+constexpr int kPartElse = 5;
+constexpr int kPartEndIf = 6;
+constexpr int kPartCharacterToObjectScene = 10;
+constexpr int kPartCharacterSpeaks = 23;
+constexpr int kPartPlaySound = 24;
+constexpr int kPartPause = 30;
+constexpr int kPartWalkToObject = 31;
+constexpr int kPartWalkToPoint = 47;
+constexpr int kPartChangeCondition = 139;
+constexpr int kPartAddOrRemoveItem = 150;
+constexpr int kPartIfCharacterHasItem = 161;
+
+// An object's action for a verb runs once the character has walked to the
+// object. Items never send him: an item's action runs at once, wherever the
+// item lies.
+constexpr int kOnCommandAfterWalk = 6;
+// "Change condition" sets true with 0, false with 1.
+constexpr int kConditionTrue = 0;
+constexpr int kConditionFalse = 1;
+// "Add/remove item": 0 adds, and the alternative 1 scrolls the inventory to it.
+constexpr int kItemAdd = 0;
+constexpr int kScrollToItem = 1;
+// "Walk to point" and "Play sound" wait for their end with this alternative,
+// "Walk to object" with this value.
+constexpr int kWaitForEnd = 1;
+// "Pause" in milliseconds.
+constexpr int kPauseMs = 400;
+// "Character speaks" with 0 holds the action until the line is over.
+constexpr int kSpeakAndWait = 0;
+// "Character to object's scene": no fade.
+constexpr int kNoFade = 0;
+
+// Slot placeholders of an interface show the items of its character.
+constexpr int kItemSlot = 0;
+// Use joins an item with what it is used on ("Use key on door").
+constexpr int kCombinedCommand = 1;
+// A way point that is no scale point.
+constexpr int kNoScale = -1;
+
+TCorObjRef Part(TDemoRows& rows, TCorObjRef& action, int kind) {
+  TCorObjRef part = Add(rows.registry, T::ActionParts, action, F::ActionActionParts, nullptr);
+  part.SetInt(F::ActionPartCommand, kind);
+  return part;
+}
+
+// The action of an object for a verb; with an item it runs only when that
+// item is used on the object.
+TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, const TCorObjRef& verb,
+                        const TCorObjRef& item = TCorObjRef()) {
+  TCorObjRef action = Add(rows.registry, T::Actions, object, F::ObjectActions, name);
+  action.SetInt(F::ActionExecutionType, kOnCommandAfterWalk);
+  action.SetLink(F::ActionCommand, verb, kNotify);
+  if (!item.IsEmpty()) action.SetLink(F::ActionFixture, item, kNotify);
+  return action;
+}
+
+// The current character says a line: a text of the part's own, named so
+// the game's scripts (and its tests) can tell the lines apart.
+void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line) {
+  TCorObjRef part = Part(rows, action, kPartCharacterSpeaks);
+  part.SetInt(F::ActionPartInt, kSpeakAndWait);
+  TCorObjRef text = Add(rows.registry, T::Texts, part, F::ActionPartLink, name);
+  TTextEntry entry;
+  entry.text = TUtf8Buffer(line);
+  text.SetTexts(F::TextTextLanguages, {entry});
+}
+
+void ChangeCondition(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& condition, int value) {
+  TCorObjRef part = Part(rows, action, kPartChangeCondition);
+  part.SetLink(F::ActionPartLink, condition, kNotify);
+  part.SetInt(F::ActionPartInt, value);
+}
+
+// A condition of the scene that objects are shown by.
+TCorObjRef Condition(TDemoRows& rows, TCorObjRef& scene, const char* name, bool value) {
+  TCorObjRef condition = Add(rows.registry, T::Conditions, scene, F::SceneConditions, name);
+  condition.SetBool(F::ConditionValue, value);
+  return condition;
+}
+
+TCorObjRef Verb(const TDemoRows& rows, const char16_t* name) {
+  std::vector<TCorObjRef> buttons;
+  rows.verbs.GetLinks(F::InterfaceButtons, TLinkOrder::Stored, buttons);
+  for (const TCorObjRef& button : buttons) {
+    if (button.GetName() == name) return button;
+  }
+  return TCorObjRef();
+}
+
+std::vector<TPoint> Box(int left, int top, int right, int bottom) {
+  return {TPoint(left, top), TPoint(right, top), TPoint(right, bottom), TPoint(left, bottom)};
+}
+
+// A way point of a floor, linked both ways with the given ones.
+TCorObjRef WayPoint(TDemoRows& rows, TCorObjRef& floor, const char* name, TPoint position, int size,
+                    const std::vector<TCorObjRef>& linked) {
+  TCorObjRef point = Add(rows.registry, T::Points, floor, F::WaySystemPoints, name);
+  point.SetPoint(F::PointPosition, position);
+  point.SetInt(F::PointSize, size);
+  point.SetLinks(F::PointRelations, linked, kNotify);
+  for (TCorObjRef other : linked) {
+    std::vector<TCorObjRef> relations;
+    other.GetLinks(F::PointRelations, TLinkOrder::Stored, relations);
+    relations.push_back(point);
+    other.SetLinks(F::PointRelations, relations, kNotify);
+  }
+  return point;
+}
+
+TCorObjRef WayPointNamed(const TCorObjRef& floor, const char16_t* name) {
+  std::vector<TCorObjRef> points;
+  floor.GetLinks(F::WaySystemPoints, TLinkOrder::Stored, points);
+  for (const TCorObjRef& point : points) {
+    if (point.GetName() == name) return point;
+  }
+  return TCorObjRef();
+}
+
+// Where the hero stands to open the door, and the doorway he walks into.
+constexpr TPoint kBeforeDoor(530, 322);
+constexpr TPoint kDoorway(530, 313);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] The inventory
+// ---------------------------------------------------------------------------
+
+// A second interface of the hero, at the top right under the title: two
+// slots that show what he carries (his CharacterItems), in the order he
+// took them.
+void BuildDemoInventory(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  constexpr TPoint kPanel(496, 40);
+  TCorObjRef& inventory = rows.inventory;
+  inventory = Add(registry, T::Interfaces, rows.game, F::GameInterfaces, "Inventory");
+  inventory.SetSprite(F::InterfaceSprite, Sprite("pictures/story-inventory.png", kPanel));
+  inventory.SetBool(F::InterfaceShowAlways, true);
+  inventory.SetInt(F::InterfaceDisplacement, kPlacedAtOffset);
+  const char* slots[] = {"Slot1", "Slot2"};
+  for (int i = 0; i < 2; ++i) {
+    TCorObjRef slot = Add(registry, T::Buttons, inventory, F::InterfaceButtons, slots[i]);
+    slot.SetInt(F::ButtonType, kItemSlot);
+    const int left = kPanel.x + 4 + i * 68;
+    slot.SetPoints(F::ButtonPolygon, Box(left, kPanel.y + 4, left + 60, kPanel.y + 52));
+  }
+  std::vector<TCorObjRef> interfaces;
+  rows.hero.GetLinks(F::CharacterInterfaces, TLinkOrder::Stored, interfaces);
+  interfaces.push_back(inventory);
+  rows.hero.SetLinks(F::CharacterInterfaces, interfaces, kNotify);
+
+  // Use takes an item first and then what it is used on.
+  TCorObjRef use = Verb(rows, u"Use");
+  use.SetInt(F::ButtonCommandType, kCombinedCommand);
+  SetShownName(registry, use, F::ButtonConjunction, "on");
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The key
+// ---------------------------------------------------------------------------
+
+// The key lies on the floor while "KeyOnFloor" holds. Taking it: the hero
+// walks to it, it leaves the floor, goes into his pocket with a chime.
+void BuildDemoKey(TDemoRows& rows) {
+  TCorObjRef& key = rows.key;
+  const TCorObjRef onFloor = Condition(rows, rows.hall, "KeyOnFloor", true);
+  key.SetLink(F::ObjectCondition, onFloor, kNotify);
+
+  // The key is an item, so the action itself walks the hero there first.
+  TCorObjRef take = ObjectAction(rows, key, "TakeKey", Verb(rows, u"Take"));
+  TCorObjRef walk = Part(rows, take, kPartWalkToObject);
+  walk.SetLink(F::ActionPartAltLink, key, kNotify);
+  walk.SetInt(F::ActionPartInt, kWaitForEnd);
+  ChangeCondition(rows, take, onFloor, kConditionFalse);
+  TCorObjRef add = Part(rows, take, kPartAddOrRemoveItem);
+  add.SetLink(F::ActionPartLink, key, kNotify);
+  add.SetInt(F::ActionPartInt, kItemAdd);
+  add.SetInt(F::ActionPartAltInt, kScrollToItem);
+  TCorObjRef chime = Part(rows, take, kPartPlaySound);
+  chime.SetPath(F::ActionPartPath, GamePath("sounds/pickup.wav"));
+
+  TCorObjRef look = ObjectAction(rows, key, "LookAtKey", Verb(rows, u"Look"));
+  Say(rows, look, "KeyLine", "A small brass key.");
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The door
+// ---------------------------------------------------------------------------
+
+// The door at the back of the hall, behind the rug. Its shut picture is the
+// hall's background; the open one is an object of its own shown while
+// "DoorOpen" holds. Using the key on it opens it and the hero walks through
+// into the study; without the key it stays locked.
+void BuildDemoDoor(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& hall = rows.hall;
+  const TCorObjRef doorOpen = Condition(rows, hall, "DoorOpen", false);
+
+  TCorObjRef open = Add(registry, T::Objects, hall, F::SceneObjects, "OpenDoor");
+  open.SetPoint(F::ObjectPosition, TPoint(470, 110));
+  TCorObjRef openSprite = Add(registry, T::Sprites, open, F::ObjectSprite, nullptr);
+  openSprite.SetSprite(F::SpriteSprite, Sprite("pictures/story-door-open.png", TPoint(470, 110)));
+  open.SetLink(F::ObjectCondition, doorOpen, kNotify);
+  // Drawn behind whoever stands on the floor.
+  open.SetInt(F::ObjectCenter, 300);
+
+  // The door's position is where the hero stands to open it, facing it.
+  TCorObjRef& door = rows.door;
+  door = Add(registry, T::Objects, hall, F::SceneObjects, "Door");
+  door.SetPoint(F::ObjectPosition, kBeforeDoor);
+  door.SetInt(F::ObjectDirection, 90);
+  door.SetPoints(F::ObjectPolygon, Box(470, 110, 590, 300));
+  SetShownName(registry, door, F::ObjectName, "door");
+
+  const TCorObjRef use = Verb(rows, u"Use");
+  TCorObjRef locked = ObjectAction(rows, door, "UseDoor", use);
+  Say(rows, locked, "LockedLine", "It is locked.");
+
+  // Use key on door: only with the key in his pocket (Use can also pick it
+  // off the floor).
+  TCorObjRef unlock = ObjectAction(rows, door, "UseKeyOnDoor", use, rows.key);
+  TCorObjRef hasKey = Part(rows, unlock, kPartIfCharacterHasItem);
+  hasKey.SetLink(F::ActionPartAltLink, rows.key, kNotify);
+  ChangeCondition(rows, unlock, doorOpen, kConditionTrue);
+  Part(rows, unlock, kPartPause).SetInt(F::ActionPartInt, kPauseMs);
+  TCorObjRef through = Part(rows, unlock, kPartWalkToPoint);
+  through.SetInt(F::ActionPartInt, kDoorway.x);
+  through.SetInt(F::ActionPartAltInt, kDoorway.y);
+  through.SetInt(F::ActionPartAltInt2, kWaitForEnd);
+  TCorObjRef enter = Part(rows, unlock, kPartCharacterToObjectScene);
+  enter.SetLink(F::ActionPartLink, rows.studyEntry, kNotify);
+  enter.SetInt(F::ActionPartInt, kNoFade);
+  enter.SetInt(F::ActionPartAltInt, kFacingPlayer);
+  Part(rows, unlock, kPartElse);
+  Say(rows, unlock, "KeyFirstLine", "I should pick it up first.");
+  Part(rows, unlock, kPartEndIf);
+
+  // Right of the rug: a way point at the back, linked to the one behind the
+  // hero's start, so a walk to the door or past the rug on the right finds
+  // its way behind the rug.
+  TCorObjRef& floor = rows.floor;
+  WayPoint(rows, floor, "BackRight", TPoint(612, 330), kNoScale, {WayPointNamed(floor, u"Back")});
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The study
+// ---------------------------------------------------------------------------
+
+// A small room behind the hall's door: its background, its floor (the same
+// depth as the hall's, so the hero keeps his size) and the spot inside the
+// door where he arrives.
+void BuildDemoStudy(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& study = rows.study;
+  study = Add(registry, T::Scenes, rows.game, F::GameSceneLinks, "Study");
+  study.SetSprite(F::SceneSprite, Sprite("pictures/story-study.png"));
+
+  TCorObjRef& entry = rows.studyEntry;
+  entry = Add(registry, T::Objects, study, F::SceneObjects, "StudyEntry");
+  entry.SetPoint(F::ObjectPosition, TPoint(480, 330));
+  entry.SetInt(F::ObjectDirection, kFacingPlayer);
+
+  TCorObjRef floor = Add(registry, T::WaySystems, study, F::SceneWaySystems, "StudyFloor");
+  floor.SetPoints(F::WaySystemBorder, Box(10, 312, 630, 420));
+  const TCorObjRef back = WayPoint(rows, floor, "Back", TPoint(320, 316), 80, {});
+  WayPoint(rows, floor, "Front", TPoint(320, 416), 100, {back});
+  study.SetLink(F::SceneCurrentWaySystem, floor, kNotify);
+}

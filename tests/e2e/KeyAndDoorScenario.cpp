@@ -1,0 +1,83 @@
+// The story of the key and the door (tests/e2e/key-and-door.script): Look
+// at the key makes the hero say his line, Take puts the key from the floor
+// into his items and his inventory, Use on the door alone finds it locked,
+// and Use key on door opens it and takes him into the study.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "E2eSupport.h"
+
+namespace {
+
+// Colours of demo/art: the hall's floor, the key's gold, the open doorway.
+constexpr uint32_t kFloor = 0xA0703C;
+constexpr uint32_t kGold = 0xD8B640;
+constexpr uint32_t kDoorway = 0x1E1712;
+
+std::string Hex(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+// The pixel of the screenshot at (x, y) is the colour, each channel within
+// the screenshot tolerance.
+void CheckPixel(const std::string& shot, int x, int y, uint32_t expected, const std::string& what) {
+  uint32_t actual = 0;
+  bool near = ReadPixel(shot, x, y, actual);
+  for (int shift = 0; near && shift < 24; shift += 8) {
+    const int delta = int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF);
+    near = delta >= -kScreenshotTolerance && delta <= kScreenshotTolerance;
+  }
+  Check(near, what, "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " + Hex(actual) + ", expected " +
+                        Hex(expected));
+}
+
+void CheckLook(const TDemoRun& run) {
+  Check(run.Has("frame 0 value Characters:Hero CharacterItems = "), "the hero starts with empty pockets");
+  Check(run.Has("frame 0 value Conditions:KeyOnFloor ConditionValue = true"), "the key starts on the floor");
+  Check(run.Has("frame 20 value Game GameCurrentText = KeyLine"), "Look at the key: the hero says his line");
+  Check(run.Has("frame 41 value Game GameCurrentText = -"), "a click ends the line");
+}
+
+void CheckTake(const TDemoRun& run, const std::string& shot) {
+  Check(run.Has("frame 76 value Game GameActiveCommand = Take"), "the Take verb is chosen");
+  Check(run.Has("frame 170 value Characters:Hero CharacterPosition = (380,380)"), "Take: the hero walks to the key");
+  Check(run.Has("frame 170 value Characters:Hero CharacterItems = Key"), "Take: the key is in the hero's items");
+  Check(run.Has("frame 170 value Conditions:KeyOnFloor ConditionValue = false"), "Take: the key has left the floor");
+  // The key's shaft lay at (398..426, 389..395); the first slot of the
+  // inventory shows the key centred on (530,68).
+  CheckPixel(shot, 420, 391, kFloor, "the floor shows where the key lay");
+  CheckPixel(shot, 540, 68, kGold, "the inventory shows the key");
+}
+
+void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
+  Check(run.Has("frame 0 value Conditions:DoorOpen ConditionValue = false"), "the door starts shut");
+  Check(run.Has("frame 340 value Characters:Hero CharacterPosition = (530,322)"),
+        "Use on the door: the hero walks behind the rug to the door");
+  Check(run.Has("frame 340 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
+  Check(run.Has("frame 361 value Game GameCurrentText = -"), "a click ends the line");
+  Check(run.Has("frame 421 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
+  Check(run.Has("frame 465 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
+  CheckPixel(doorShot, 540, 150, kDoorway, "the open door shows the dark doorway");
+  Check(run.Has("frame 520 value Game GameCurrentScene = Study"), "the scene changes to the study");
+  Check(run.Has("frame 520 value Characters:Hero CharacterScene = Study"), "the hero is in the study");
+  Check(run.Has("frame 520 value Characters:Hero CharacterPosition = (480,330)"),
+        "the hero stands where the study's entry point is");
+  Check(run.Has("frame 520 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
+}
+
+void PlayKeyAndDoor() {
+  TDemoSandbox sandbox;
+  const TDemoRun run = PlayDemo(sandbox, "key-and-door.script");
+  CheckLook(run);
+  CheckTake(run, sandbox.WorkDir() + "/key-taken.png");
+  CheckDoor(run, sandbox.WorkDir() + "/door-open.png");
+  CheckScreenshot("study-arrival", sandbox.WorkDir() + "/study-arrival.png", kScreenshotTolerance);
+  CheckRunEnded(run, "key and door");
+}
+
+const bool g_registered = RegisterDemoScenario(20, "key and door", &PlayKeyAndDoor);
+
+}  // namespace
