@@ -64,6 +64,7 @@ void BuildDemoStudy(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);
+void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
 // What the player hears and the painting's movie (Media.cpp): the bus
 // graph, then the floorboard and the painting it calls.
 void BuildDemoMedia(TDemoRows& rows);

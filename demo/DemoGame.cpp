@@ -31,6 +31,11 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/story-inventory.svg", "pictures/story-inventory.png"},
       {"art/story-door-open.svg", "pictures/story-door-open.png"},
       {"art/story-study.svg", "pictures/story-study.png"},
+      {"art/effects-fireplace.svg", "pictures/effects-fireplace.png"},
+      {"art/effects-ember.svg", "pictures/effects-ember.png"},
+      {"art/effects-box.svg", "pictures/effects-box.png"},
+      {"art/effects-mark.svg", "pictures/effects-mark.png"},
+      {"art/effects-lightmap.svg", "pictures/effects-lightmap.png"},
       {"art/media-painting.svg", "pictures/painting.png"},
   };
   return pictures;
@@ -98,6 +103,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoInventory(rows);
   BuildDemoKey(rows);
   BuildDemoDoor(rows);
+  BuildDemoEffects(rows);
   BuildDemoMedia(rows);
 }
 

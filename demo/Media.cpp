@@ -48,12 +48,13 @@ constexpr int kConditionTrue = 0;
 // away from the hero's start, the key and the way round the rug at the back.
 constexpr TPoint kFloorboard[] = {TPoint(520, 398), TPoint(620, 398), TPoint(620, 420), TPoint(520, 420)};
 
-// The painting hangs on the wall between the window and the door
-// (demo/art/media-painting.svg is drawn at this size).
-constexpr int kPaintingLeft = 268;
-constexpr int kPaintingTop = 92;
-constexpr int kPaintingWidth = 136;
-constexpr int kPaintingHeight = 104;
+// The painting hangs over the mantelpiece, centred on the fireplace and
+// clear of the box on the mantel (demo/art/media-painting.svg is drawn at
+// this size).
+constexpr int kPaintingLeft = 257;
+constexpr int kPaintingTop = 44;
+constexpr int kPaintingWidth = 120;
+constexpr int kPaintingHeight = 90;
 
 TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command) {
   TCorObjRef part = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);

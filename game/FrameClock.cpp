@@ -1,8 +1,12 @@
-// The frame clock: SDL's, a fixed frame time, or one a test put in place.
+// The frame clock: SDL's, a fixed frame time, or one a test put in place,
+// and the engine clocks it drives.
 
 #include "game/FrameClock.h"
 
 #include <SDL.h>
+
+#include "render/TParticles.h"
+#include "scene/TGScene.h"
 
 namespace {
 
@@ -34,6 +38,8 @@ TSdlFrameClock g_sdlClock;
 TFixedFrameClock g_fixedClock;
 TFrameClock* g_clock = &g_sdlClock;
 
+uint32_t ParticleTicks() { return static_cast<uint32_t>(g_clock->Now()); }
+
 }  // namespace
 
 uint64_t FrameTicks() { return g_clock->Now(); }
@@ -55,4 +61,9 @@ bool IsFrameTimeFixed() { return g_clock == &g_fixedClock; }
 
 void AdvanceFixedFrameTime() {
   if (g_clock == &g_fixedClock) g_fixedClock.Advance();
+}
+
+void PutEngineClocksOnFrameClock() {
+  SetParticleClock(&ParticleTicks);
+  SetLightMapFadeClock(&FrameTicks);
 }

@@ -30,6 +30,12 @@ bool IsFrameTimeFixed();
 // the main loop at the start of each pass.
 void AdvanceFixedFrameTime();
 
+// From now on the engine's clocks that count game time below the player
+// (particle systems, the light map's cross-fade) read the frame clock in
+// place, so a fixed frame time steps them as it steps the frame update.
+// corplayer calls it once at start.
+void PutEngineClocksOnFrameClock();
+
 // Milliseconds since Restart on the frame clock.
 class TFrameStopwatch {
  public:

@@ -327,7 +327,11 @@ void TSceneControl::DrawScenes() {
     m_drawingOldScene = false;
     g_renderer->BeginFrame(clear, kRenderTargetNew);
   }
-  if (m_currentScene != nullptr) DrawEntity(m_currentScene->GetEntity());
+  if (m_currentScene != nullptr) {
+    DrawEntity(m_currentScene->GetEntity());
+    // The object highlight's marks lie over the scene's own drawing.
+    DrawSnoopAnimations();
+  }
   if (m_keepOldScene && m_oldScene && g_renderer != nullptr) g_renderer->BeginFrame(clear, kRenderTargetMain);
 }
 

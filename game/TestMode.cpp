@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -26,12 +27,17 @@
 #include "data/hooks/LuaState.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/NameDictionary.h"
+#include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/TFile.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
+#include "render/ParticleCurve.h"
+#include "render/TParticles.h"
 #include "render/TRenderer.h"
+#include "scene/EntityComponents.h"
+#include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
 // ---------------------------------------------------------------------------
@@ -44,8 +50,12 @@ struct TStepShape {
   const char* kind;
   size_t words;
 };
-constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1},  {"click", 2}, {"key", 1},
-                                      {"sound", 1}, {"screenshot", 1}, {"movie", 0}, {"quit", 0}};
+constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 1}, {"click", 2},
+                                      {"key", 1},   {"screenshot", 1}, {"quit", 0},
+                                      // The effects a player sees: a key held, particles, light, highlight.
+                                      {"keydown", 1}, {"keyup", 1}, {"particles", 1}, {"light", 1}, {"highlight", 0},
+                                      // What a player hears and the full-screen movie.
+                                      {"sound", 1}, {"movie", 0}};
 
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
@@ -198,6 +208,46 @@ std::string SoundText(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The effects of a row, read from its entity and the current scene: the
+// records in use of its particle system, the light the scene's light map
+// gives it where it stands ("#RRGGBB"), and the scene's object highlight.
+std::string ParticleCountText(const std::string& row) {
+  TCorObjRef object;
+  if (g_gameControl == nullptr || !FindRow(row, object)) return "unknown";
+  const uint32_t entity = g_gameControl->FindEntityId(object);
+  const RParticles* particles = entity == kNoEntity ? nullptr : GetEntityRegistry().TryGet<RParticles>(entity);
+  if (particles == nullptr || particles->particles == nullptr) return "none";
+  return std::to_string(particles->particles->GetAliveCount());
+}
+
+std::string LightText(const std::string& row) {
+  TCorObjRef object;
+  TGScene* scene = g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr;
+  if (scene == nullptr || !FindRow(row, object)) return "unknown";
+  const int position = object.GetKey().tableIndex == SchemaTable::Characters ? SchemaId::CharacterPosition
+                                                                             : SchemaId::ObjectPosition;
+  // The light's colour keeps red in its low byte.
+  const uint32_t colour = scene->GetLightColor(object, object.GetPoint(position));
+  char text[8];
+  std::snprintf(text, sizeof(text), "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  return text;
+}
+
+std::string HighlightText() {
+  const TGScene* scene = g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr;
+  if (scene == nullptr) return "unknown";
+  switch (scene->GetSnoopState()) {
+    case kSnoopFadingIn: return "fading in";
+    case kSnoopShown: return "shown";
+    case kSnoopFadingOut: return "fading out";
+    default: return "hidden";
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // [SECTION] Steps
 // ---------------------------------------------------------------------------
@@ -270,11 +320,18 @@ void PushClick(int x, int y) {
   }
 }
 
-bool PushKey(const std::string& name) {
+// A key's press and release, or only one of them (a key held down between
+// a "keydown" and a "keyup" step).
+enum class TKeyEvents { PressAndRelease, Press, Release };
+
+bool PushKey(const std::string& name, TKeyEvents which = TKeyEvents::PressAndRelease) {
   const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
   if (key == SDLK_UNKNOWN) return false;
   SDL_Event event;
   for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    if ((type == SDL_KEYDOWN && which == TKeyEvents::Release) || (type == SDL_KEYUP && which == TKeyEvents::Press)) {
+      continue;
+    }
     std::memset(&event, 0, sizeof(event));
     event.type = type;
     event.key.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
@@ -305,7 +362,10 @@ WString ResultPath(const std::string& name) {
 enum class TStepTime { BeforePass, FrameShown, AfterPass };
 
 TStepTime TimeOf(const TTestStep& step) {
-  if (step.kind == "click" || step.kind == "key" || step.kind == "quit") return TStepTime::BeforePass;
+  if (step.kind == "click" || step.kind == "key" || step.kind == "keydown" || step.kind == "keyup" ||
+      step.kind == "quit") {
+    return TStepTime::BeforePass;
+  }
   if (step.kind == "screenshot") return TStepTime::FrameShown;
   return TStepTime::AfterPass;
 }
@@ -344,6 +404,15 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "key") {
       const bool known = PushKey(step.words[0]);
       g_testMode.results.push_back(prefix + "key " + step.words[0] + (known ? "" : " unknown"));
+    } else if (step.kind == "keydown" || step.kind == "keyup") {
+      const bool known = PushKey(step.words[0], step.kind == "keydown" ? TKeyEvents::Press : TKeyEvents::Release);
+      g_testMode.results.push_back(prefix + step.kind + " " + step.words[0] + (known ? "" : " unknown"));
+    } else if (step.kind == "particles") {
+      g_testMode.results.push_back(prefix + "particles " + step.words[0] + " = " + ParticleCountText(step.words[0]));
+    } else if (step.kind == "light") {
+      g_testMode.results.push_back(prefix + "light " + step.words[0] + " = " + LightText(step.words[0]));
+    } else if (step.kind == "highlight") {
+      g_testMode.results.push_back(prefix + "highlight = " + HighlightText());
     } else if (step.kind == "quit") {
       SDL_Event event;
       std::memset(&event, 0, sizeof(event));
@@ -398,6 +467,7 @@ bool StartTestMode(const WString& startFolder) {
   SetLogErrorObserver(&RecordErrorLine);
   SetFrameShownHook(&OnFrameShown);
   EngineRandomSeed(kTestModeRandomSeed);
+  SeedParticleRandom(kTestModeRandomSeed);
   // The fixed 16 ms frame time comes with the main loop's frame clock.
   LOG_INF(u"Test mode: %d steps from '%s', results in '%s'", static_cast<int>(g_testMode.steps.size()),
           MakeWideString(script), g_testMode.resultsPath);

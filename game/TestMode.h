@@ -2,9 +2,10 @@
 // calls it under CORPLAYER_TEST_HOOKS, which Debug builds define), and only
 // when the environment variable CORPLAYER_TEST_SCRIPT names a test script.
 // A shipped player has no way into it. The run is made repeatable: the
-// engine's random numbers are seeded, input comes from the script as SDL
-// events at fixed frames, pictures are taken through the renderer's own
-// screenshot path, and what the game data holds is written out as results.
+// engine's and the particles' random numbers are seeded, input comes from
+// the script as SDL events at fixed frames, pictures are taken through the
+// renderer's own screenshot path, and what the game data holds is written
+// out as results.
 //
 // A script has one step a line, "<frame> <step> [arguments]" ('#' starts a
 // comment). Frame 0 is the game just started, before the first pass of the
@@ -21,6 +22,14 @@
 //                                   missing file is also an error line)
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N key <SDL key name>            a key pressed and released
+//   N keydown <SDL key name>        a key pressed (held until its keyup)
+//   N keyup <SDL key name>          a key released
+//   N particles <Table>:<Name>      the particle records in use of the row's
+//                                   system ("none" without one)
+//   N light <Table>:<Name>          the colour the current scene's light map
+//                                   gives the row where it stands, #RRGGBB
+//   N highlight                     the current scene's object highlight:
+//                                   hidden, fading in, shown, fading out
 //   N screenshot <file.png>         the frame as painted, as PNG
 //   N sound <path>                  a sound of the game's files: playing,
 //                                   paused or stopped, and its mixer
@@ -31,6 +40,7 @@
 // folder the player started in), one line each:
 //   "frame N value Game GameCurrentScene = Hall"
 //   "frame N lua demoStartupRan = true"
+//   "frame N particles Objects:Fireplace = 46", "frame N highlight = shown"
 //   "frame N file pictures\hall.png found" (or "missing")
 //   "frame N screenshot <path>" or "frame N screenshot failed"
 //   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
@@ -50,7 +60,7 @@ inline constexpr unsigned kTestModeRandomSeed = 20261219;
 
 struct TTestStep {
   int frame = 0;
-  std::string kind;                // "value", "lua", "file", "click", "key", "screenshot", "sound", "movie", "quit"
+  std::string kind;                // "value", "lua", "file", "click", "key", "keydown", ..., "sound", "movie", "quit"
   std::vector<std::string> words;  // the arguments
 };
 

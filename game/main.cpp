@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
   const WString startFolder = GetCurrentDirectoryString();
 #ifdef CORPLAYER_TEST_HOOKS
   StartTestMode(startFolder);
+  // Fixed before the load: what entering the first scene makes (its
+  // particle systems) counts from the tick the first pass starts from.
+  FixFrameTimeOnRequest();
 #endif
+  PutEngineClocksOnFrameClock();
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
@@ -138,9 +142,6 @@ int main(int argc, char** argv) {
     exit(code);
   }
 
-#ifdef CORPLAYER_TEST_HOOKS
-  FixFrameTimeOnRequest();
-#endif
   StartMainLoop();
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {

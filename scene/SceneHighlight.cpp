@@ -36,7 +36,11 @@ void TGScene::SetSnoop(bool show, int durationMs) {
       const TCorObjRef animation = object->GetLink(F::ObjectSnoopAnimation);
       const uint32_t entity = object->GetEntity();
       if (animation.IsEmpty() || registry.Has<RSnoop>(entity)) continue;
-      TGAnimation* started = AddRunningAnimation(animation, m_entity, false, 100.0f, -1);
+      // The object owns its mark: when the animation ends by itself the
+      // object hears of it and drops its RSnoop, and hiding the mark stops
+      // the animation. (Owned by the scene, an ended animation left RSnoop
+      // pointing at a deleted animation, and a hidden one never stopped.)
+      TGAnimation* started = AddRunningAnimation(animation, entity, false, 100.0f, -1);
       if (!started) continue;
       registry.Emplace<RSnoop>(entity, RSnoop{0.0f, object->GetPoint(F::ObjectSnoopAnimationPos), started});
     }

@@ -96,11 +96,7 @@ void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
 // [SECTION] Pictures
 namespace {
 
-struct TPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top
-};
+using TPicture = TScreenshot;
 
 bool ReadPng(const std::string& path, TPicture& picture) {
   png_image image{};
@@ -131,6 +127,8 @@ bool ReadPixel(const std::string& path, int x, int y, uint32_t& rgb) {
   rgb = uint32_t(picture.rgba[at]) << 16 | uint32_t(picture.rgba[at + 1]) << 8 | picture.rgba[at + 2];
   return true;
 }
+
+bool ReadScreenshot(const std::string& path, TScreenshot& picture) { return ReadPng(path, picture); }
 
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.

@@ -56,6 +56,15 @@ TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const 
 void CheckRunEnded(const TDemoRun& run, const std::string& what);
 
 // [SECTION] Pictures
+// A screenshot's pixels, RGBA, rows from the top.
+struct TScreenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+// False when the file is no PNG that reads.
+bool ReadScreenshot(const std::string& path, TScreenshot& picture);
+
 // A screenshot (a PNG file) against tests/e2e/goldens/<name>.png: every
 // channel of every pixel within tolerance. On a mismatch the actual picture
 // and a difference picture are written into the working folder. With

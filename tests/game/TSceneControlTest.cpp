@@ -10,7 +10,9 @@
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
 #include "game/TCursorControl.h"
+#include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
+#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;
@@ -161,6 +163,27 @@ TEST_F(TSceneControlTest, ALongChainOfChangesRunsWithoutNesting) {
   TPoint scroll;
   ASSERT_TRUE(scenes->GetSaveState(scene, scroll));
   EXPECT_TRUE(scene.Equals(cellar));
+}
+
+// The object highlight is drawn right after the scene: each highlighted
+// object's mark is placed at its highlight position as it is drawn.
+TEST_F(TSceneControlTest, DrawingTheScenePlacesTheHighlightMarks) {
+  TCorObjRef mark = game.Add(T::Animations, game.door, F::ObjectAnimations, "Mark");
+  mark.SetSprites(F::AnimationSprites, {TSprite(u"mark.png")});
+  game.door.SetLink(F::ObjectSnoopAnimation, mark, false);
+  game.door.SetPoint(F::ObjectSnoopAnimationPos, TPoint(30, 40));
+  scenes->ChangeScene(game.hall, false, false);
+  TGScene* scene = scenes->GetCurrentScene();
+  ASSERT_NE(scene, nullptr);
+  scene->SetSnoop(true, 0);
+  scene->UpdateSnoopFade(16);
+  TStorage<RSnoop>* snoops = GetEntityRegistry().FindStorage<RSnoop>();
+  ASSERT_TRUE(snoops != nullptr && snoops->Size() == 1) << "the door is highlighted";
+  TGAnimation* shown = snoops->Values()[0].animation;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->GetPoint(F::AnimationCurrentPosition), TPoint(30, 40));
+  scenes->DrawScenes();
+  EXPECT_EQ(shown->GetPoint(F::AnimationCurrentPosition), TPoint(30, 40));
 }
 
 }  // namespace

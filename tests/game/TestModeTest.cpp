@@ -19,13 +19,18 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "12 screenshot hall.png\n"
       "20 file pictures\\hall.png\n"
       "21 lua demoStartupRan\n"
-      "22 sound music\\hall.wav\n"
-      "23 movie\n"
+      "22 keydown space\n"
+      "23 particles Objects:Fireplace\n"
+      "23 light Characters:Hero\n"
+      "23 highlight\n"
+      "24 keyup space\n"
+      "25 sound music\\hall.wav\n"
+      "26 movie\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 9u);
+  ASSERT_EQ(steps.size(), 14u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -37,8 +42,13 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {12, "screenshot", {"hall.png"}},
                                 {20, "file", {"pictures\\hall.png"}},
                                 {21, "lua", {"demoStartupRan"}},
-                                {22, "sound", {"music\\hall.wav"}},
-                                {23, "movie", {}},
+                                {22, "keydown", {"space"}},
+                                {23, "particles", {"Objects:Fireplace"}},
+                                {23, "light", {"Characters:Hero"}},
+                                {23, "highlight", {}},
+                                {24, "keyup", {"space"}},
+                                {25, "sound", {"music\\hall.wav"}},
+                                {26, "movie", {}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -62,6 +72,8 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 sound"},                             // which sound?
       {"5 click 10 y"},                        // a click needs two numbers
       {"5 click 10 1234567"},                  // far outside any window
+      {"5 keydown"},                           // a held key needs its name
+      {"5 highlight Scenes:Hall"},             // the highlight is the current scene's
       {"5"},                                   // a frame without a step
   };
   for (const TCase& c : cases) {

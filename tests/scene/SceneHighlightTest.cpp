@@ -3,7 +3,9 @@
 // components that carry the value and leave with the fade out.
 #include <gtest/gtest.h>
 
+#include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
+#include "scene/EntityDrawing.h"
 #include "scene/SceneGameFixture.h"
 
 using namespace scene_test;
@@ -102,6 +104,31 @@ TEST_F(TSceneHighlightTest, ADurationOfZeroJumpsAtTheNextStep) {
   scene.SetSnoop(false, 100);
   scene.UpdateSnoopFade(-50);
   EXPECT_FLOAT_EQ(scene.GetSnoopValue(), 1.0f);
+}
+
+// A highlight animation that ends by itself takes its mark along: the
+// object's RSnoop goes with it, so the drawing meets no deleted animation;
+// the highlight's own state is left as it was.
+TEST_F(TSceneHighlightTest, AHighlightAnimationThatEndsTakesItsMarkAlong) {
+  TCorObjRef lamp = NewObject(row, "lamp");
+  TCorObjRef mark = game.CreateObject(T::Animations, lamp, F::ObjectAnimations, true);
+  TSprite picture(u"mark.png");
+  picture.SetPause(100);
+  mark.SetSprites(F::AnimationSprites, {picture});
+  mark.SetInt(F::AnimationNumberOfLoops, 1);
+  lamp.SetLink(F::ObjectSnoopAnimation, mark, false);
+  THScene& scene = EnterScene(row);
+  uint32_t entity = kNoEntity;
+  for (TObject* object : scene.GetObjects()) {
+    if (object->Equals(lamp)) entity = object->GetEntity();
+  }
+  ASSERT_NE(entity, kNoEntity);
+  scene.SetSnoop(true, 0);
+  ASSERT_TRUE(registry.Has<RSnoop>(entity));
+  for (int frame = 0; frame < 10; ++frame) UpdateRunningAnimations(50);
+  EXPECT_FALSE(registry.Has<RSnoop>(entity));
+  DrawSnoopAnimations();
+  EXPECT_EQ(scene.GetSnoopState(), kSnoopFadingIn);
 }
 
 }  // namespace
