@@ -284,7 +284,11 @@ bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget)
   const WString writePath = existed ? TemporaryPath(target) : target;
   const WString backup = target + u".bak";
 
+  // Every save puts the data in order first (the game registry's outfit
+  // lists by direction, which the player's choice of an animation relies
+  // on), the binary game file as much as the XML project.
   if (GetFileExtension(fileName) == u"ceb") {
+    if (!PostLoad()) return false;
     if (!WriteBinaryProject(*this, writePath, eventTarget, false, nullptr)) return false;
     return !existed || RotateIntoPlace(target, writePath, backup);
   }

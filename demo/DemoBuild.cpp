@@ -34,3 +34,22 @@ void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, con
   entry.text = TUtf8Buffer(shown);
   text.SetTexts(F::TextTextLanguages, {entry});
 }
+
+TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,
+                     int executionType) {
+  TCorObjRef action = Add(registry, T::Actions, parent, parentField, name);
+  action.SetInt(F::ActionExecutionType, executionType);
+  return action;
+}
+
+void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<TDemoPart>& parts) {
+  constexpr bool kNotify = false;
+  for (const TDemoPart& part : parts) {
+    TCorObjRef row = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
+    row.SetInt(F::ActionPartCommand, part.command);
+    if (!part.link.IsEmpty()) row.SetLink(F::ActionPartLink, part.link, kNotify);
+    row.SetInt(F::ActionPartInt, part.value);
+    row.SetInt(F::ActionPartAltInt, part.altValue);
+    if (part.text != nullptr) row.SetString(F::ActionPartString, Utf8StdStringToWString(part.text));
+  }
+}

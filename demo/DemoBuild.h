@@ -4,6 +4,8 @@
 // called in order by BuildDemoGame (DemoGame.cpp).
 #pragma once
 
+#include <vector>
+
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
@@ -31,6 +33,7 @@ struct TDemoRows {
   TCorObjRef study;    // the room behind the door
   TCorObjRef studyEntry;  // where the hero arrives in the study
   TCorObjRef inventory;   // the hero's inventory interface
+  TCorObjRef menu;     // the menu scene: savegame slots, new game, quit
 };
 
 // The game data names files by their path inside the game, with '\'.
@@ -43,6 +46,24 @@ TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, i
 // The name players see, as a text of the row's own (one language) in its
 // name field.
 void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown);
+
+// An action of parent's list field (ObjectActions, SceneActions,
+// GameActions ...), run as its execution type says.
+TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,
+                     int executionType);
+// One part of an action, appended to its list: the part's kind and the
+// fields it reads (see TDemoPart).
+struct TDemoPart {
+  TDemoPart(int partCommand, const TCorObjRef& partLink = TCorObjRef(), int partValue = 0, int partAltValue = 0,
+            const char* partText = nullptr)
+      : command(partCommand), link(partLink), value(partValue), altValue(partAltValue), text(partText) {}
+  int command;
+  TCorObjRef link;
+  int value;         // ActionPartInt
+  int altValue;      // ActionPartAltInt
+  const char* text;  // ActionPartString, or null
+};
+void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<TDemoPart>& parts);
 
 // A direction as the engine counts them: degrees, 270 facing the player.
 inline constexpr int kFacingPlayer = 270;
@@ -65,6 +86,8 @@ void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);
 void BuildDemoEffects(TDemoRows& rows);  // Effects.cpp
+void BuildDemoMenu(TDemoRows& rows);
+void BuildDemoClock(TDemoRows& rows);
 // What the player hears and the painting's movie (Media.cpp): the bus
 // graph, then the floorboard and the painting it calls.
 void BuildDemoMedia(TDemoRows& rows);

@@ -7,8 +7,8 @@
 // [SECTION] The game in order of its parts
 // [SECTION] The game: settings, font, start-up script
 // [SECTION] The hall: background, key, the hero's start, the floor
-// [SECTION] The hero: outfit and stand animation
 // [SECTION] The verb bar: Look, Use, Take
+// The hero and his animations are in Hero.cpp.
 #include "DemoGame.h"
 
 #include "data/PolygonGeometry.h"
@@ -36,6 +36,9 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/effects-box.svg", "pictures/effects-box.png"},
       {"art/effects-mark.svg", "pictures/effects-mark.png"},
       {"art/effects-lightmap.svg", "pictures/effects-lightmap.png"},
+      {"art/menu.svg", "pictures/menu.png"},
+      {"art/clock-1.svg", "pictures/clock-1.png"},
+      {"art/clock-2.svg", "pictures/clock-2.png"},
       {"art/media-painting.svg", "pictures/painting.png"},
   };
   return pictures;
@@ -66,11 +69,6 @@ const std::vector<TDemoSound>& DemoSounds() {
 }
 
 namespace {
-
-// The stand animation blinks: eyes open for 4 s, shut for 0.16 s. The
-// end-to-end screenshots are taken well inside the first 4 s.
-constexpr int kEyesOpenMs = 4000;
-constexpr int kBlinkMs = 160;
 
 struct TVerb {
   const char* name;
@@ -104,6 +102,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoKey(rows);
   BuildDemoDoor(rows);
   BuildDemoEffects(rows);
+  BuildDemoMenu(rows);
+  BuildDemoClock(rows);
   BuildDemoMedia(rows);
 }
 
@@ -200,37 +200,6 @@ void BuildDemoHall(TDemoRows& rows) {
   wayPoints[0].SetLinks(F::PointRelations, {wayPoints[1]}, kNotify);
   wayPoints[1].SetLinks(F::PointRelations, {wayPoints[0]}, kNotify);
   hall.SetLink(F::SceneCurrentWaySystem, floor, kNotify);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] The hero: outfit and stand animation
-// ---------------------------------------------------------------------------
-
-void BuildDemoHero(TDemoRows& rows) {
-  TCorvantineGame& registry = rows.registry;
-  TCorObjRef& game = rows.game;
-  const TCorObjRef& heroStart = rows.heroStart;
-  TCorObjRef& hero = rows.hero;
-  hero = Add(registry, T::Characters, game, F::GameCharacterLinks, "Hero");
-  hero.SetLink(F::CharacterStartObject, heroStart, kNotify);
-  hero.SetLink(F::CharacterFont, rows.font, kNotify);
-  game.SetLink(F::GameFirstCharacter, hero, kNotify);
-
-  TCorObjRef& outfit = rows.outfit;
-  outfit = Add(registry, T::Outfits, hero, F::CharacterOutfits, "Everyday");
-  hero.SetLink(F::CharacterCurrentOutfit, outfit, kNotify);
-
-  // Standing, facing the player: eyes open, then a short blink. The centre
-  // is the point between the feet, which stands on the character's position.
-  TCorObjRef stand = Add(registry, T::Animations, outfit, F::OutfitStandingAnimations, "StandFront");
-  stand.SetInt(F::AnimationDirection, kFacingPlayer);
-  stand.SetPoint(F::AnimationCenter, TPoint(32, 144));
-  stand.SetBool(F::AnimationUseIndividualPause, true);
-  TSprite open = Sprite("pictures/hero-stand-1.png");
-  open.SetPause(kEyesOpenMs);
-  TSprite shut = Sprite("pictures/hero-stand-2.png");
-  shut.SetPause(kBlinkMs);
-  stand.SetSprites(F::AnimationSprites, {open, shut});
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@ struct TDemoPicture {
   const char* entry;
 };
 const std::vector<TDemoPicture>& DemoPictures();
+// The hero's pictures (demo/Hero.cpp), stored after those.
+const std::vector<TDemoPicture>& DemoHeroPictures();
 
 // One note of a generated sound: a sine with a short attack and an
 // exponential decay, mixed into the others.

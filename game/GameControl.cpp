@@ -11,6 +11,7 @@
 // [SECTION] Key actions
 
 #include "game/GameControl.h"
+#include "game/PluginActionParts.h"
 
 #include <algorithm>
 
@@ -245,6 +246,9 @@ void TGameControl::ClearGameRuntime() {
   m_gameBehaviours.clear();
   for (void* plugin : m_scriptPlugins) ScriptObjectDecRef(plugin);
   m_scriptPlugins.clear();
+  // The action parts the plug-ins registered are the game's too: a game
+  // read after this one has kinds of its own.
+  ReleaseRegisteredActionParts();
 }
 
 void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&) {

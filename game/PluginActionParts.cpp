@@ -5,6 +5,7 @@
 #include "game/PluginActionParts.h"
 
 #include "base/Log.h"
+#include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "game/GameControl.h"
 
@@ -38,6 +39,18 @@ void RegisterActionPart(const std::string& name, void* function) {
   void*& stored = g_nemraActionPartFunctions.GetOrAdd(kind->second);
   ScriptObjectDecRef(stored);
   stored = function;
+}
+
+void ReleaseRegisteredActionParts() {
+  // Without a Lua state its references went with it.
+  if (lua_State* L = GetLuaState()) {
+    for (const auto& entry : g_luaActionPartFunctions) {
+      if (entry.value > 0) luaL_unref(L, LUA_REGISTRYINDEX, entry.value);
+    }
+  }
+  g_luaActionPartFunctions.Clear();
+  for (const auto& entry : g_nemraActionPartFunctions) ScriptObjectDecRef(entry.value);
+  g_nemraActionPartFunctions.Clear();
 }
 
 void DelayCoroutine(void* coroutine, int milliseconds) {

@@ -3,7 +3,8 @@
 // "registerActionPart" and RegisterActionPart fill them (releasing what
 // they replace); the action-part
 // interpreter runs a kind that has no built-in handler through them. They
-// live for the whole program and are empty until something registers.
+// belong to the running game: empty until something registers, emptied
+// when the game goes (ReleaseRegisteredActionParts).
 //
 // While one plug-in's script runs, g_pluginActionPartKinds holds the names
 // it declared that the game lists (name -> 1000 + its index in
@@ -33,6 +34,10 @@ int LuaRegisterActionPart(lua_State* L);
 // The Nemra native RegisterActionPart: the same with a script callable (one
 // reference held); an undeclared name logs "%s id not found".
 void RegisterActionPart(const std::string& name, void* function);
+// Releases every registered action part (the Lua references while the Lua
+// state is open, the Nemra references) and empties both tables, so that a
+// game read after this one runs none of the old game's parts.
+void ReleaseRegisteredActionParts();
 // The Nemra natives Delay and NextFrame: the calling coroutine resumes on
 // the first pass of the game control's script timers after the time (0 for
 // NextFrame: the next pass); nothing without a game control.

@@ -2,12 +2,14 @@
 // files for numbers, the menu scene's selected slot for -1), loading one
 // over the game (replacing the game first when another game file of the
 // folder wrote it), rebuilding the runtime state from the loaded data,
-// writing one, and asking whether one exists.
+// writing one (the script globals' rows emptied again after both), and
+// asking whether one exists.
 
 #include <memory>
 
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "data/TTable.h"
 #include "data/TXMLWriter.h"
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
@@ -27,6 +29,7 @@
 #include "scene/TMSavegame.h"
 
 namespace F = SchemaId;
+namespace T = SchemaTable;
 
 // [SECTION] Numbers
 // [SECTION] Loading
@@ -43,6 +46,14 @@ constexpr bool kBookmark = true;
 bool IsPlainFileName(const WString& name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   return name.find(u'/') == WString::npos && name.find(u'\\') == WString::npos && name.find(u':') == WString::npos;
+}
+
+// The script globals' rows: they live in savegames only (a table of the
+// game data is left alone).
+void ClearScriptVariables(TCorvantineGame* registry) {
+  if (TTable* table = registry != nullptr ? registry->GetTable(T::ScriptVariables) : nullptr) {
+    table->ClearIfSavegameOnly();
+  }
 }
 
 }  // namespace
@@ -164,8 +175,10 @@ void TGameControl::RestoreAfterLoad() {
   RestoreSavedObject(m_commandState);
   RefreshShownInterfaces();
   RestoreEventHandlers();
-  // The script globals that SaveSavegame stored come back with the game.
+  // The script globals that SaveSavegame stored come back with the game;
+  // their rows have done their work (the next save writes its own).
   RestoreLuaVariables(*m_gameRegistry);
+  ClearScriptVariables(m_gameRegistry);
   m_shuttingDown = false;
 
   m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
@@ -195,6 +208,9 @@ void TGameControl::SaveSavegame(TMSavegame& savegame) {
   if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
     LOG_ERR(u"SaveGame: could not write %s", savegame.GetFilePath());
   }
+  // The rows of the script globals belong to this save only: left in the
+  // game data, the next save would hold them beside its own.
+  ClearScriptVariables(m_gameRegistry);
   if (TGScene* scene = GetCurrentScene()) {
     m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
   }

@@ -36,9 +36,13 @@
 #include "render/ParticleCurve.h"
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
+#include "runtime/TGCharacter.h"
 #include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Scripts
@@ -54,8 +58,11 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       {"key", 1},   {"screenshot", 1}, {"quit", 0},
                                       // The effects a player sees: a key held, particles, light, highlight.
                                       {"keydown", 1}, {"keyup", 1}, {"particles", 1}, {"light", 1}, {"highlight", 0},
+                                      // A character's current animation.
+                                      {"animation", 1},
                                       // What a player hears and the full-screen movie.
                                       {"sound", 1}, {"movie", 0}};
+
 
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
@@ -163,6 +170,29 @@ bool TestValueText(const std::string& row, const std::string& field, std::string
     }
     default: return false;
   }
+}
+
+bool TestAnimationText(const std::string& row, std::string& text) {
+  TCorObjRef object;
+  if (!FindRow(row, object) || object.GetKey().tableIndex != T::Characters) return false;
+  const TGCharacter* character = g_gameControl->FindCharacter(object);
+  if (character == nullptr) return false;
+  const TCorObjRef animation = character->GetCurrentAnimationObject();
+  if (animation.IsEmpty()) {
+    text = "-";
+    return true;
+  }
+  const char* list = "character";
+  switch (animation.GetParentField()) {
+    case F::OutfitStandingAnimations: list = "stand"; break;
+    case F::OutfitWalkAnimations: list = "walk"; break;
+    case F::OutfitTalkAnimations: list = "talk"; break;
+    case F::OutfitRandomAnimations: list = "random"; break;
+    case F::OutfitTurnAnimations: list = "turn"; break;
+    default: break;
+  }
+  text = NameOf(animation) + " " + list + " " + std::to_string(animation.GetInt(F::AnimationDirection));
+  return true;
 }
 
 namespace {
@@ -381,6 +411,10 @@ void RunSteps(TStepTime when) {
       const bool known = TestValueText(step.words[0], step.words[1], text);
       g_testMode.results.push_back(prefix + "value " + step.words[0] + " " + step.words[1] +
                                    (known ? " = " + text : " unknown"));
+    } else if (step.kind == "animation") {
+      std::string text;
+      const bool known = TestAnimationText(step.words[0], text);
+      g_testMode.results.push_back(prefix + "animation " + step.words[0] + (known ? " = " + text : " unknown"));
     } else if (step.kind == "lua") {
       g_testMode.results.push_back(prefix + "lua " + step.words[0] + " = " + LuaGlobalText(step.words[0]));
     } else if (step.kind == "file") {

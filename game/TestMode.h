@@ -20,6 +20,8 @@
 //   N lua <global>                  a Lua global
 //   N file <path>                   whether the game's files hold it (a
 //                                   missing file is also an error line)
+//   N animation Characters:<Name>   the character's current animation: its
+//                                   name, its outfit list and direction
 //   N click <x> <y>                 left button down and up at a game pixel
 //   N key <SDL key name>            a key pressed and released
 //   N keydown <SDL key name>        a key pressed (held until its keyup)
@@ -42,6 +44,8 @@
 //   "frame N lua demoStartupRan = true"
 //   "frame N particles Objects:Fireplace = 46", "frame N highlight = shown"
 //   "frame N file pictures\hall.png found" (or "missing")
+//   "frame N animation Characters:Hero = WalkRight walk 0" (a list of
+//   stand, walk, talk, random, character or turn; "-" for none)
 //   "frame N screenshot <path>" or "frame N screenshot failed"
 //   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
 //     "stopped")
@@ -60,7 +64,7 @@ inline constexpr unsigned kTestModeRandomSeed = 20261219;
 
 struct TTestStep {
   int frame = 0;
-  std::string kind;                // "value", "lua", "file", "click", "key", "keydown", ..., "sound", "movie", "quit"
+  std::string kind;                // "value", "lua", "file", "animation", "click", "key", "keydown", ..., "sound", "movie", "quit"
   std::vector<std::string> words;  // the arguments
 };
 
@@ -73,6 +77,9 @@ bool ParseTestScript(const std::string& text, std::vector<TTestStep>& steps, std
 // links as their names joined by ",". False for a field name the schema
 // does not know, a row that is missing or a kind without a text form.
 bool TestValueText(const std::string& row, const std::string& field, std::string& text);
+// The current animation of a character row as the results show it; false
+// for a row that is no character of the running game.
+bool TestAnimationText(const std::string& row, std::string& text);
 
 // Reads CORPLAYER_TEST_SCRIPT; false (nothing changed) when it is not set.
 // A script that cannot be read or parsed is an error line, and the mode is

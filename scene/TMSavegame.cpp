@@ -141,15 +141,17 @@ bool TMSavegame::Exists() const { return FileExists(GetFilePath()); }
 namespace {
 
 // The renderer's kept screenshot scaled to the slot and written as WebP to
-// path; the scaled pixels are the picture's own.
+// path; the scaled pixels are the picture's own. They keep the screenshot's
+// row order (the window is read bottom row first), so the snapshot says
+// which row is its top as the screenshot does.
 bool WriteSnapshot(const WString& path, int width, int height) {
   TScreenPicture* screen = g_renderer ? g_renderer->GetScreenshotPicture() : nullptr;
   const auto* source = dynamic_cast<const TPictureIO*>(screen);
   if (!source || source->GetWidth() < 1 || source->GetHeight() < 1 || !source->GetPixels()) return false;
   TPictureIO snapshot;
   constexpr bool kSwapChannels = false;
-  constexpr bool kBottomUp = false;
-  if (!snapshot.ScaleFrom(*source, TPoint(std::max(width, 1), std::max(height, 1)), kSwapChannels, kBottomUp)) {
+  const bool bottomUp = source->IsBottomUp();
+  if (!snapshot.ScaleFrom(*source, TPoint(std::max(width, 1), std::max(height, 1)), kSwapChannels, bottomUp)) {
     return false;
   }
   return snapshot.SaveToFile(path, true);

@@ -191,10 +191,12 @@ int main(int argc, char** argv) {
   const WString output = EnginePath(argv[3]);
 
   std::vector<TEntry> entries;
-  for (const TDemoPicture& picture : DemoPictures()) {
-    TEntry entry{picture.entry, {}};
-    if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
-    entries.push_back(std::move(entry));
+  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures()}) {
+    for (const TDemoPicture& picture : *list) {
+      TEntry entry{picture.entry, {}};
+      if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
+      entries.push_back(std::move(entry));
+    }
   }
   for (const TDemoSound& sound : DemoSounds()) entries.push_back({sound.entry, RenderSound(sound)});
   for (const TDemoMovie& movie : DemoMovies()) {

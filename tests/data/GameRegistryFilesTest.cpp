@@ -7,6 +7,8 @@
 
 #include "ProjectFilesTestSupport.h"
 #include "data/TCorvantineObject.h"
+#include "data/TCorObjRef.h"
+#include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 
 using namespace projtest;
@@ -33,5 +35,34 @@ TEST(GameRegistryFilesTest, ANewGameRoundTripsThroughXmlAndCbin) {
     ASSERT_TRUE(
         split.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::Rest, nullptr, nullptr, nullptr));
     EXPECT_EQ(WStringToUtf8(split.SaveToString()), expected);
+  }
+}
+
+// The player picks the walk, talk and stand animation nearest a direction
+// from lists in the order of their directions; both forms of the file keep
+// them so, however the animations were made.
+TEST(GameRegistryFilesTest, SavingPutsOutfitListsInTheOrderOfTheirDirections) {
+  namespace F = SchemaId;
+  namespace T = SchemaTable;
+  TTempFolder dir;
+  for (const char* name : {"game.xml", "game.ceb"}) {
+    SCOPED_TRACE(name);
+    TCorvantineGame source;
+    ASSERT_TRUE(source.ResetToNewGame());
+    // A new character's outfit has its walk animations made as front, back,
+    // left, right.
+    TCorObjRef character = source.CreateObject(T::Characters, source.GetGameObjectRef(), F::GameCharacterLinks, true);
+    const TCorObjRef outfit = character.GetLink(F::CharacterCurrentOutfit);
+    ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+    TCorvantineGame loaded;
+    ASSERT_TRUE(
+        loaded.LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr));
+    const TCorObjRef again(loaded.FindObject(outfit.GetKey()));
+    ASSERT_FALSE(again.IsEmpty());
+    std::vector<TCorObjRef> walks;
+    again.GetLinks(F::OutfitWalkAnimations, TLinkOrder::ByOrder, walks);
+    std::string directions;
+    for (const TCorObjRef& walk : walks) directions += std::to_string(walk.GetInt(F::AnimationDirection)) + " ";
+    EXPECT_EQ(directions, "0 90 180 270 ");
   }
 }

@@ -114,10 +114,10 @@ void CheckBox(const TDemoRun& run) {
 void CheckLight(const TDemoRun& run, const TDemoSandbox& sandbox) {
   Check(run.Has("frame 0 light Characters:Hero = #FFFFFF"), "at his start the hero stands in plain light",
         run.Last("frame 0 light Characters:Hero = "));
-  Check(run.Has("frame 150 value Characters:Hero CharacterPosition = (620,400)"), "the hero walks into the corner",
-        run.Last("frame 150 value Characters:Hero CharacterPosition = "));
+  Check(run.Has("frame 230 value Characters:Hero CharacterPosition = (620,400)"), "the hero walks into the corner",
+        run.Last("frame 230 value Characters:Hero CharacterPosition = "));
   unsigned red = 255, green = 255, blue = 255;
-  const std::string dark = run.Last("frame 150 light Characters:Hero = ");
+  const std::string dark = run.Last("frame 230 light Characters:Hero = ");
   const bool read = std::sscanf(dark.c_str(), "#%2x%2x%2x", &red, &green, &blue) == 3;
   Check(read && red < 0x80 && green < 0x80 && blue < 0x90, "the light map puts the corner in shadow", dark);
 
@@ -132,13 +132,13 @@ void CheckLight(const TDemoRun& run, const TDemoSandbox& sandbox) {
 
 void CheckHighlight(const TDemoRun& run, const TDemoSandbox& sandbox) {
   Check(run.Has("frame 0 highlight = hidden"), "nothing is highlighted at the start");
-  Check(run.Has("frame 152 keydown space") && run.Has("frame 178 keyup space"), "Space is held and released");
-  Check(run.Has("frame 153 highlight = fading in") && run.Has("frame 175 highlight = shown"),
+  Check(run.Has("frame 232 keydown space") && run.Has("frame 258 keyup space"), "Space is held and released");
+  Check(run.Has("frame 233 highlight = fading in") && run.Has("frame 255 highlight = shown"),
         "holding Space shows the highlight",
-        run.Last("frame 153 highlight = ") + ", " + run.Last("frame 175 highlight = "));
-  Check(run.Has("frame 179 highlight = fading out") && run.Has("frame 200 highlight = hidden"),
+        run.Last("frame 233 highlight = ") + ", " + run.Last("frame 255 highlight = "));
+  Check(run.Has("frame 259 highlight = fading out") && run.Has("frame 280 highlight = hidden"),
         "releasing Space hides it again",
-        run.Last("frame 179 highlight = ") + ", " + run.Last("frame 200 highlight = "));
+        run.Last("frame 259 highlight = ") + ", " + run.Last("frame 280 highlight = "));
   const TScreenshot before = Shot(sandbox, "effects-dark.png");
   const TScreenshot held = Shot(sandbox, "effects-highlight.png");
   const TScreenshot after = Shot(sandbox, "effects-released.png");

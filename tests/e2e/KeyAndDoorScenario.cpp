@@ -43,9 +43,9 @@ void CheckLook(const TDemoRun& run) {
 
 void CheckTake(const TDemoRun& run, const std::string& shot) {
   Check(run.Has("frame 76 value Game GameActiveCommand = Take"), "the Take verb is chosen");
-  Check(run.Has("frame 170 value Characters:Hero CharacterPosition = (380,380)"), "Take: the hero walks to the key");
-  Check(run.Has("frame 170 value Characters:Hero CharacterItems = Key"), "Take: the key is in the hero's items");
-  Check(run.Has("frame 170 value Conditions:KeyOnFloor ConditionValue = false"), "Take: the key has left the floor");
+  Check(run.Has("frame 200 value Characters:Hero CharacterPosition = (380,380)"), "Take: the hero walks to the key");
+  Check(run.Has("frame 200 value Characters:Hero CharacterItems = Key"), "Take: the key is in the hero's items");
+  Check(run.Has("frame 200 value Conditions:KeyOnFloor ConditionValue = false"), "Take: the key has left the floor");
   // The key's shaft lay at (398..426, 389..395); the first slot of the
   // inventory shows the key centred on (530,68).
   CheckPixel(shot, 420, 391, kFloor, "the floor shows where the key lay");
@@ -54,18 +54,18 @@ void CheckTake(const TDemoRun& run, const std::string& shot) {
 
 void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 0 value Conditions:DoorOpen ConditionValue = false"), "the door starts shut");
-  Check(run.Has("frame 340 value Characters:Hero CharacterPosition = (530,322)"),
+  Check(run.Has("frame 500 value Characters:Hero CharacterPosition = (530,322)"),
         "Use on the door: the hero walks behind the rug to the door");
-  Check(run.Has("frame 340 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
-  Check(run.Has("frame 361 value Game GameCurrentText = -"), "a click ends the line");
-  Check(run.Has("frame 421 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
-  Check(run.Has("frame 465 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
+  Check(run.Has("frame 500 value Game GameCurrentText = LockedLine"), "Use on the door alone: \"It is locked.\"");
+  Check(run.Has("frame 521 value Game GameCurrentText = -"), "a click ends the line");
+  Check(run.Has("frame 581 value Game GameUsedItem = Key"), "Use on the key in the inventory makes it the used item");
+  Check(run.Has("frame 625 value Conditions:DoorOpen ConditionValue = true"), "Use key on door: the door opens");
   CheckPixel(doorShot, 540, 150, kDoorway, "the open door shows the dark doorway");
-  Check(run.Has("frame 520 value Game GameCurrentScene = Study"), "the scene changes to the study");
-  Check(run.Has("frame 520 value Characters:Hero CharacterScene = Study"), "the hero is in the study");
-  Check(run.Has("frame 520 value Characters:Hero CharacterPosition = (480,330)"),
+  Check(run.Has("frame 680 value Game GameCurrentScene = Study"), "the scene changes to the study");
+  Check(run.Has("frame 680 value Characters:Hero CharacterScene = Study"), "the hero is in the study");
+  Check(run.Has("frame 680 value Characters:Hero CharacterPosition = (480,330)"),
         "the hero stands where the study's entry point is");
-  Check(run.Has("frame 520 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
+  Check(run.Has("frame 680 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
 }
 
 void PlayKeyAndDoor() {

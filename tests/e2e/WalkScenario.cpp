@@ -95,14 +95,14 @@ void CheckWalk(const TDemoRun& run) {
     if (InsideRug(sample.x, sample.y)) inRug += " frame " + std::to_string(sample.frame) + " " + PointText(sample.x, sample.y);
     passedRug = passedRug || (sample.x > kRug[6][0] && sample.x < kRug[2][0]);
   }
-  // Frames 14 to 198, every 4th.
+  // Frames 14 to 336, every 7th.
   Check(walk.size() == 47 && passedRug, "the click makes the hero walk past the rug",
         std::to_string(walk.size()) + " positions read");
   Check(inRug.empty(), "the hero's walk never enters the rug", inRug);
   const std::string finalPosition = walk.empty() ? std::string("none") : PointText(walk.back().x, walk.back().y);
   Check(finalPosition == "(620,320)", "the hero ends on the nearest walkable point to the click, (620,320)",
         finalPosition);
-  Check(run.Has("frame 200 quit"), "the quit of frame 200 ends the game");
+  Check(run.Has("frame 338 quit"), "the quit of frame 338 ends the game");
 }
 
 void PlayStartAndWalk() {

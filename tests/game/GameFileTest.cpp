@@ -10,6 +10,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "game/PluginActionParts.h"
 #include "runtime/TextLanguages.h"
 #include "files/TStandardPaths.h"
 #include "runtime/TGCharacter.h"
@@ -262,8 +263,13 @@ TEST_F(GameFileTest, ReplacingAGameDropsTheOldRuntimeAndKeepsTheLanguage) {
   ASSERT_EQ(m_control->GetCharacters().size(), 2u);
   ASSERT_EQ(m_control->GetKeyActions().size(), 1u);
 
+  // An action part the first game's plug-in registered (0: no Lua
+  // reference to release).
+  g_luaActionPartFunctions.GetOrAdd(1000) = 0;
+
   ResetTextLanguages();
   ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+  EXPECT_EQ(g_luaActionPartFunctions.Find(1000), nullptr) << "the sequel runs none of the first game's parts";
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.ceb"));
   ASSERT_EQ(m_control->GetCharacters().size(), 1u);
   EXPECT_EQ(m_control->GetCharacters()[0]->GetName(), u"Hero");

@@ -1,7 +1,8 @@
 // Registered action parts and the script natives that wait and log:
 // "registerActionPart" with declared and undeclared names and the reference
-// it replaces, RegisterActionPart's references, Delay and NextFrame resuming
-// on the next timer pass, and LogWString writing "%d" as it is.
+// it replaces, RegisterActionPart's references, releasing both tables,
+// Delay and NextFrame resuming on the next timer pass, and LogWString
+// writing "%d" as it is.
 #include "game/PluginActionParts.h"
 
 #include "FrameTestSupport.h"
@@ -55,6 +56,29 @@ TEST_F(PluginActionPartsTest, RegisterActionPartTakesDeclaredNamesAndReleasesWha
   EXPECT_EQ(scripts.references[&b], 1);
   RegisterActionPart("wink", &a);
   EXPECT_NE(log.Text().find("wink id not found"), std::string::npos);
+}
+
+// A game that goes takes its registered parts with it: the Lua function is
+// released, the script callable's reference dropped, both tables empty.
+TEST_F(PluginActionPartsTest, ReleasingEmptiesBothTablesAndDropsTheirReferences) {
+  Lua("registerActionPart('blink', function() return 1 end)");
+  const int* registered = g_luaActionPartFunctions.Find(1000);
+  ASSERT_NE(registered, nullptr);
+  const int reference = *registered;
+  std::string callable = "c";
+  RegisterActionPart("blink", &callable);
+  ASSERT_EQ(scripts.references[&callable], 1);
+
+  ReleaseRegisteredActionParts();
+  EXPECT_EQ(g_luaActionPartFunctions.Find(1000), nullptr);
+  EXPECT_EQ(g_nemraActionPartFunctions.Find(1000), nullptr);
+  EXPECT_EQ(scripts.references[&callable], 0);
+  lua_State* L = GetLuaState();
+  lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+  EXPECT_FALSE(lua_isfunction(L, -1)) << "the function is released";
+  lua_pop(L, 1);
+  // Once more is harmless.
+  ReleaseRegisteredActionParts();
 }
 
 TEST_F(PluginActionPartsTest, DelayZeroAndNextFrameResumeOnTheNextTimerPass) {

@@ -13,6 +13,7 @@
 #include "scene/TMSavegame.h"
 
 namespace F = SchemaId;
+namespace T = SchemaTable;
 
 namespace {
 
@@ -77,6 +78,41 @@ TEST_F(SavegamesTest, ScriptGlobalsComeBackWithTheSavegame) {
   ASSERT_NE(lua_tostring(L, -1), nullptr);
   EXPECT_STREQ(lua_tostring(L, -1), "open");
   lua_pop(L, 2);
+}
+
+// The script variables are rows of the game data only while a save or a
+// load carries them: a second save, and a save after a load, hold the
+// globals of their own moment, once each.
+TEST_F(SavegamesTest, EachSaveHoldsTheScriptGlobalsOfItsOwnMoment) {
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  lua_State* L = GetLuaState();
+  auto variables = [this] {
+    std::vector<TCorObjRef> rows;
+    m_control->GetGameRegistry()->GetTableObjects(T::ScriptVariables, rows, false);
+    return rows.size();
+  };
+  auto kept = [L] {
+    EXPECT_EQ(luaL_dostring(L, "return kept"), LUA_OK);
+    const lua_Integer value = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return value;
+  };
+  ASSERT_EQ(luaL_dostring(L, "kept = 1"), LUA_OK);
+  m_control->SaveSavegameNumber(4);
+  EXPECT_EQ(variables(), 0u) << "the save empties the table";
+  ASSERT_EQ(luaL_dostring(L, "kept = 2"), LUA_OK);
+  m_control->SaveSavegameNumber(5);
+  ASSERT_EQ(luaL_dostring(L, "kept = 0"), LUA_OK);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(5));
+  EXPECT_EQ(kept(), 2);
+  EXPECT_EQ(variables(), 0u) << "the load empties it once the globals are back";
+  ASSERT_EQ(luaL_dostring(L, "kept = 3"), LUA_OK);
+  m_control->SaveSavegameNumber(6);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(4));
+  EXPECT_EQ(kept(), 1);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(6));
+  EXPECT_EQ(kept(), 3);
 }
 
 TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {

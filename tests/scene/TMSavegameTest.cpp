@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
+
+#include <webp/decode.h>
 
 #include "base/Paths.h"
 #include "data/TXMLWriter.h"
@@ -21,6 +24,7 @@
 #include "media/PictureTestSupport.h"
 #include "media/fonts/TFontManager.h"
 #include "scene/SceneGameFixture.h"
+#include "render/ScreenPicture.h"
 #include "scene/TMSavegame.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
@@ -296,6 +300,58 @@ TEST_F(TSavegameTest, ShownSlotsReadTheirCaptionOnlyWithASavegameFont) {
   TMSavegame bookmark(true, 3, 0, 0, &game);
   bookmark.SetLoaded(true);
   EXPECT_FALSE(bookmark.IsLoaded());
+}
+
+// The snapshot is the screen the right way up: the window is read bottom
+// row first, and the snapshot's top row is the screen's top row, at the
+// screen's own size and scaled to a smaller slot.
+TEST_F(TSavegameTest, TheSnapshotShowsTheScreenTheRightWayUp) {
+  constexpr int kScreenWidth = 32;
+  constexpr int kScreenHeight = 16;
+  // Read from the window: the bottom half red, the top half blue.
+  std::vector<uint8_t> window;
+  for (int row = 0; row < kScreenHeight; ++row) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool bottom = row < kScreenHeight / 2;
+      window.insert(window.end(), {uint8_t(bottom ? 255 : 0), 0, uint8_t(bottom ? 0 : 255)});
+    }
+  }
+  // The renderer keeps its screenshot in a picture of the media layer.
+  SetScreenPictureFactory([]() -> TScreenPicture* { return new TPictureIO(); });
+  picture_test::TTestRenderer renderer;
+  SetScreenPictureFactory(nullptr);
+  auto* screen = dynamic_cast<TPictureIO*>(renderer->GetScreenshotPicture());
+  ASSERT_NE(screen, nullptr);
+  screen->ShowBlockPixels(window.data(), kScreenWidth, kScreenHeight, nullptr);
+  const struct {
+    int number;
+    int width;
+    int height;
+  } slots[] = {{1, kScreenWidth, kScreenHeight}, {2, kScreenWidth / 2, kScreenHeight / 2}};
+  for (const auto& slot : slots) {
+    SCOPED_TRACE(slot.width);
+    TMSavegame savegame(false, slot.number, slot.width, slot.height, &game);
+    ASSERT_TRUE(savegame.Write(*SavedData(u"shot")));
+    TComposedFile container;
+    ASSERT_TRUE(container.Open(savegame.GetFilePath(), GetSavegamePassword(), kUnnumberedContainer));
+    TMemoryFile member;
+    ASSERT_TRUE(container.LoadEntry(member, WString(), 1));
+    int width = 0;
+    int height = 0;
+    uint8_t* rgba = WebPDecodeRGBA(member.GetBuffer(), size_t(member.GetSize()), &width, &height);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(width, slot.width);
+    ASSERT_EQ(height, slot.height);
+    const uint8_t* top = rgba;
+    const uint8_t* bottom = rgba + size_t(height - 1) * size_t(width) * 4;
+    // The lossy snapshot blurs the colours a little.
+    EXPECT_GT(top[2], 160) << "the top row is blue";
+    EXPECT_LT(top[0], 96);
+    EXPECT_GT(bottom[0], 160) << "the bottom row is red";
+    EXPECT_LT(bottom[2], 96);
+    WebPFree(rgba);
+  }
+  screen->Unload();
 }
 
 }  // namespace

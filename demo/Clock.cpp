@@ -1,0 +1,66 @@
+// The hall's wall clock: its pendulum swings whenever the hall is shown,
+// and from the hero's first visit on it counts a tick a second for the rest
+// of the game. A savegame keeps it going: the clock's running action is
+// part of what a save stores and a load brings back.
+#include "data/schema/TCorvantineGame.h"
+#include "DemoBuild.h"
+
+namespace {
+
+constexpr bool kNotify = false;
+
+// The scene's actions of this type run each time the scene is entered.
+constexpr int kSceneEntered = 31;
+
+constexpr int kPartEndIf = 6;
+constexpr int kPartStopAction = 16;
+constexpr int kPartPause = 30;
+constexpr int kPartSetValue = 70;
+constexpr int kPartJump = 78;
+constexpr int kPartChangeCondition = 139;
+constexpr int kPartIfCondition = 140;
+// Part fields of the parts above.
+constexpr int kIsTrue = 0;        // if condition, change condition: true
+constexpr int kAdd = 1;           // set value: A + B
+constexpr int kPartNumber = 1;    // jump: to the part of that number (one-based)
+constexpr int kMilliseconds = 0;  // pause: Int counts milliseconds
+
+// On the wall between the fireplace and the door.
+constexpr TPoint kClockPosition(406, 104);
+constexpr int kSwingMs = 1000;
+
+}  // namespace
+
+void BuildDemoClock(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& hall = rows.hall;
+
+  // The clock is an object whose only picture is its animation: the
+  // pendulum left, then right, a second each, looping for ever. As the
+  // object's own animation it runs whenever the hall is shown.
+  TCorObjRef clock = Add(registry, T::Objects, hall, F::SceneObjects, "Clock");
+  clock.SetPoint(F::ObjectPosition, kClockPosition);
+  TCorObjRef pendulum = Add(registry, T::Animations, clock, F::ObjectAnimations, "Pendulum");
+  pendulum.SetSprites(F::AnimationSprites,
+                      {Sprite("pictures/clock-1.png", kClockPosition), Sprite("pictures/clock-2.png", kClockPosition)});
+  pendulum.SetInt(F::AnimationPause, kSwingMs);
+  pendulum.SetInt(F::AnimationNumberOfLoops, 0);  // no end
+  clock.SetLink(F::ObjectAnimation, pendulum, kNotify);
+
+  // Whether the clock was started, and its ticks since then.
+  TCorObjRef wound = Add(registry, T::Conditions, hall, F::SceneConditions, "ClockWound");
+  wound.SetBool(F::ConditionIsVariable, true);
+  TCorObjRef ticks = Add(registry, T::Values, hall, F::SceneValues, "ClockTicks");
+
+  // Entering the hall again finds the clock's action running and leaves it
+  // be; an action that starts anew while the clock was wound stops at once.
+  TCorObjRef action = AddAction(registry, hall, F::SceneActions, "Clock", kSceneEntered);
+  AddParts(registry, action,
+           {{kPartIfCondition, wound, kIsTrue},
+            {kPartStopAction},
+            {kPartEndIf},
+            {kPartChangeCondition, wound, kIsTrue},
+            {kPartPause, {}, kSwingMs, kMilliseconds},
+            {kPartSetValue, ticks, kAdd, 1},
+            {kPartJump, {}, kPartNumber, 5}});
+}

@@ -1,0 +1,130 @@
+// The demo's menu: a menu scene with three savegame slots and the buttons
+// Save, Load, New game, Back and Quit, opened from the game with F1 or
+// Escape and closed again with them or with Back.
+//
+// [SECTION] The menu scene: slots and their captions
+// [SECTION] The buttons
+// [SECTION] F1 and Escape
+#include "data/schema/TCorvantineGame.h"
+#include "DemoBuild.h"
+
+namespace {
+
+constexpr bool kNotify = false;
+
+// Execution types of actions: a left click on an object, which runs at
+// once; a key press names the key by its SDL key code.
+constexpr int kLeftClick = 7;
+constexpr int kKeyF1 = 0x4000003A;  // SDLK_F1
+constexpr int kKeyEscape = 27;      // SDLK_ESCAPE
+
+// The action parts the menu uses.
+constexpr int kPartElse = 5;
+constexpr int kPartEndIf = 6;
+constexpr int kPartChangeScene = 46;
+constexpr int kPartToCharacterScene = 54;
+constexpr int kPartQuit = 55;
+constexpr int kPartIfCharacterOnScene = 84;
+constexpr int kPartRunLua = 138;
+constexpr int kPartSelectedSavegame = 146;
+// Its Int: 0 loads the selected slot, 1 saves into it; the AltInt 0
+// leaves the saving action itself out of the savegame.
+constexpr int kLoad = 0;
+constexpr int kSave = 1;
+
+// The slots lie side by side (demo/art/menu.svg): the snapshot fills the
+// area, the caption is drawn 6 pixels below it.
+constexpr int kSlotTop = 80;
+constexpr int kSlotWidth = 160;
+constexpr int kSlotHeight = 120;
+constexpr int kSlotLefts[] = {40, 240, 440};
+constexpr int kCaptionGap = 6;
+
+struct TMenuButton {
+  const char* name;
+  int left;
+  int top;
+  std::vector<TDemoPart> parts;
+};
+constexpr int kButtonWidth = 160;
+constexpr int kButtonHeight = 48;
+
+}  // namespace
+
+void BuildDemoMenu(TDemoRows& rows) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
+
+  // ---------------------------------------------------------------------------
+  // [SECTION] The menu scene: slots and their captions
+  // ---------------------------------------------------------------------------
+
+  // A menu scene pauses the game while it is shown: the running actions
+  // wait, and the scene entered before it is the one a save keeps.
+  // Entering it takes the screenshot that a save into a slot makes its
+  // snapshot of.
+  TCorObjRef& menu = rows.menu;
+  menu = Add(registry, T::Scenes, game, F::GameSceneLinks, "Menu");
+  menu.SetSprite(F::SceneSprite, Sprite("pictures/menu.png"));
+  menu.SetBool(F::SceneIsMenu, true);
+  std::vector<TRect> slots;
+  for (int left : kSlotLefts) slots.push_back(TRect(left, kSlotTop, kSlotWidth, kSlotHeight));
+  menu.SetRects(F::SceneSavegameAreas, slots);
+
+  // A slot's caption is the saved scene's name and the date and time of
+  // the save, in a smaller size of the game's font so it fits the slot.
+  TCorObjRef caption = Add(registry, T::Fonts, game, F::GameFontLinks, "Caption");
+  caption.SetBool(F::FontTrueTypeFont, true);
+  caption.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
+  caption.SetFloat(F::FontSize, 11.0f);
+  caption.SetInt(F::FontColor, 0xD8D0E8);
+  caption.SetInt(F::FontSpaceWidth, 4);
+  caption.SetInt(F::FontLetterSpacing, 0);
+  menu.SetLink(F::SceneSavegameFont, caption, kNotify);
+  game.SetInt(F::GameSaveNameOffsetY, kCaptionGap);
+  SetShownName(registry, rows.hall, F::SceneName, "Hall");
+
+  // ---------------------------------------------------------------------------
+  // [SECTION] The buttons
+  // ---------------------------------------------------------------------------
+
+  // Each button is an object of the menu with a hit shape over its label in
+  // the menu's picture and one action, run by a left click. A click into a
+  // slot selects it; Save and Load then work on the selected slot.
+  const TMenuButton buttons[] = {
+      {"Save", 40, 270, {{kPartSelectedSavegame, {}, kSave, 0}}},
+      {"Load", 240, 270, {{kPartSelectedSavegame, {}, kLoad, 0}}},
+      // A new game is the game file read again and started.
+      {"NewGame", 440, 270, {{kPartRunLua, {}, 0, 0, "replaceGame('game.ceb')"}}},
+      // Back to the scene the hero is in, where the game went on.
+      {"Back", 140, 340, {{kPartToCharacterScene}}},
+      {"Quit", 340, 340, {{kPartQuit}}},
+  };
+  for (const TMenuButton& button : buttons) {
+    TCorObjRef object = Add(registry, T::Objects, menu, F::SceneObjects, button.name);
+    object.SetPoint(F::ObjectPosition, TPoint(button.left, button.top));
+    const int right = button.left + kButtonWidth;
+    const int bottom = button.top + kButtonHeight;
+    object.SetPoints(F::ObjectPolygon, {TPoint(button.left, button.top), TPoint(right, button.top),
+                                        TPoint(right, bottom), TPoint(button.left, bottom)});
+    TCorObjRef action = AddAction(registry, object, F::ObjectActions, button.name, kLeftClick);
+    AddParts(registry, action, button.parts);
+  }
+
+  // ---------------------------------------------------------------------------
+  // [SECTION] F1 and Escape
+  // ---------------------------------------------------------------------------
+
+  // Game actions run by a key: in the game the key opens the menu; in the
+  // menu (where the hero is not) it goes back. While a cutscene runs, key
+  // actions wait and Escape skips the cutscene instead.
+  for (const int key : {kKeyF1, kKeyEscape}) {
+    TCorObjRef action = AddAction(registry, game, F::GameActions, key == kKeyF1 ? "MenuKeyF1" : "MenuKeyEscape", key);
+    AddParts(registry, action,
+             {{kPartIfCharacterOnScene},
+              {kPartChangeScene, menu},
+              {kPartElse},
+              {kPartToCharacterScene},
+              {kPartEndIf}});
+  }
+}
