@@ -16,11 +16,11 @@ namespace {
 
 // The steps sampled every other frame, and the frames of the input.
 constexpr int kMovieFirstSample = 12;
-constexpr int kMovieLastSample = 52;
-constexpr int kEscapeFrame = 54;
-constexpr int kScreenshotFrame = 50;
-constexpr int kCreakFirstSample = 100;
-constexpr int kCreakLastSample = 196;
+constexpr int kMovieLastSample = 90;
+constexpr int kEscapeFrame = 92;
+constexpr int kScreenshotFrame = 86;
+constexpr int kCreakFirstSample = 200;
+constexpr int kCreakLastSample = 360;
 
 // The gilt frame round the movie's picture (demo/MovieFrames.cpp, #B8892E)
 // at the left edge of the screen, half-way down, and how far the decoded,
@@ -81,10 +81,10 @@ void CheckMovie(const TDemoRun& run, const std::string& shot) {
   Check(read && worst <= kMovieTolerance, "the screen shows the movie's picture while it plays", detail);
 
   Check(run.Has("frame " + std::to_string(kEscapeFrame) + " key Escape"), "Escape is pressed during the movie");
-  Check(run.Has("frame 56 movie = none"), "Escape skips the movie");
-  Check(run.Has("frame 56 value Conditions:PaintingSeen ConditionValue = true"),
+  Check(run.Has("frame 94 movie = none"), "Escape skips the movie");
+  Check(run.Has("frame 94 value Conditions:PaintingSeen ConditionValue = true"),
         "after the movie the look's action goes on: the painting is seen");
-  const std::string after = At(run, 58, "sound music\\hall.wav = ");
+  const std::string after = At(run, 96, "sound music\\hall.wav = ");
   Check(after == "playing on Music", "the music plays on after the movie", after);
 }
 
@@ -108,7 +108,7 @@ void CheckCreak(const TDemoRun& run) {
   Check(creaking > 0 && mixers.empty(), "the creak plays on the Sounds mixer", mixers);
   const std::string last = At(run, kCreakLastSample, "value Values:Creaks ValueInt = ");
   Check(last == "1", "standing on the board creaks once", "count " + last);
-  const std::string position = At(run, 198, "value Characters:Hero CharacterPosition = ");
+  const std::string position = At(run, 362, "value Characters:Hero CharacterPosition = ");
   Check(position == "(570,410)", "the hero stands on the board where he was sent", position);
 }
 
