@@ -93,3 +93,8 @@ void BuildDemoClock(TDemoRows& rows);
 // him: the dialog, the spoken lines and the cutscene.
 void BuildDemoButler(TDemoRows& rows);
 void BuildDemoTalk(TDemoRows& rows);
+// What the player hears and the painting's movie (Media.cpp): the bus
+// graph, then the floorboard and the painting it calls.
+void BuildDemoMedia(TDemoRows& rows);
+void BuildDemoFloorboard(TDemoRows& rows);
+void BuildDemoPainting(TDemoRows& rows);

@@ -39,6 +39,7 @@ const std::vector<TDemoPicture>& DemoPictures() {
       {"art/menu.svg", "pictures/menu.png"},
       {"art/clock-1.svg", "pictures/clock-1.png"},
       {"art/clock-2.svg", "pictures/clock-2.png"},
+      {"art/media-painting.svg", "pictures/painting.png"},
   };
   return pictures;
 }
@@ -57,6 +58,12 @@ const std::vector<TDemoSound>& DemoSounds() {
         {2.0, 1.6, 329.63, 0.20},
         {2.4, 1.5, 261.63, 0.20}}},
       {"sounds/pickup.wav", 0.5, {{0.0, 0.25, 880.0, 0.5}, {0.12, 0.35, 1318.5, 0.4}}},
+      // The floorboard's creak: a quick ratchet of low, slightly
+      // out-of-tune notes that slide down, like old wood giving way.
+      {"sounds/creak.wav",
+       0.7,
+       {{0.00, 0.09, 246.0, 0.35}, {0.06, 0.09, 233.0, 0.35}, {0.12, 0.09, 251.0, 0.30}, {0.19, 0.10, 220.0, 0.35},
+        {0.27, 0.10, 208.0, 0.30}, {0.35, 0.12, 196.0, 0.30}, {0.45, 0.14, 185.0, 0.25}, {0.00, 0.60, 92.0, 0.15}}},
   };
   return sounds;
 }
@@ -99,6 +106,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoClock(rows);
   BuildDemoButler(rows);
   BuildDemoTalk(rows);
+  BuildDemoMedia(rows);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // lists below, the font is DejaVu Sans, the start-up script demo/scripts/.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,20 @@ const std::vector<TDemoSound>& DemoSounds();
 // The Butler's pictures and the speech of the spoken lines (demo/Talk.cpp).
 const std::vector<TDemoPicture>& DemoTalkPictures();
 const std::vector<TDemoSound>& DemoTalkSounds();
+
+// A movie of the game: frames drawn by code (demo/MovieFrames.cpp) and
+// encoded as H.264 in MP4, stored as the container entry.
+struct TDemoMovie {
+  const char* entry;
+  int width;
+  int height;
+  int framesPerSecond;
+  int frames;
+};
+const std::vector<TDemoMovie>& DemoMovies();
+// Draws and encodes the movie into MP4 bytes; false (with a line on
+// stderr) when FFmpeg has no libx264 or a step fails.
+bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4);
 
 // The font file's entry in the container (the builder copies DejaVu Sans
 // from the system's fonts-dejavu-core there) and the start-up script's

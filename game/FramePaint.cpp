@@ -15,6 +15,9 @@
 // follows. While a full-screen movie plays, its step paints the frame.
 #include "game/GameControl.h"
 
+#include <SDL.h>
+
+#include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
@@ -58,6 +61,9 @@ constexpr int kDrawActionTextAtRect = 2;
 constexpr int kProfilePaint = 3;
 constexpr int kMainThreadLane = -1;
 constexpr int kAlignLeft = 0;
+
+// The first frame of the game has been shown and logged (once a process).
+bool g_firstFrameLogged = false;
 
 // Holds g_renderLock for a presented frame only.
 class TFrameLock {
@@ -159,6 +165,13 @@ void TGameControl::Paint(bool present) {
     ProfilerEnd(kProfilePaint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
     g_lastPresentTicks = FrameTicks();
+    // Once a process: how long the player took to show the game (the
+    // loading screen's frames do not count). The start-up benchmark waits
+    // for this line.
+    if (!g_firstFrameLogged && renderer != nullptr) {
+      g_firstFrameLogged = true;
+      LOG_INF(u"First frame of the game shown %ld msec after the start", static_cast<int32_t>(SDL_GetTicks64()));
+    }
   }
 }
 

@@ -39,6 +39,7 @@
 #include "runtime/TGCharacter.h"
 #include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
+#include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -58,7 +59,10 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       // The effects a player sees: a key held, particles, light, highlight.
                                       {"keydown", 1}, {"keyup", 1}, {"particles", 1}, {"light", 1}, {"highlight", 0},
                                       // A character's current animation.
-                                      {"animation", 1}};
+                                      {"animation", 1},
+                                      // What a player hears and the full-screen movie.
+                                      {"sound", 1}, {"movie", 0}};
+
 
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
@@ -216,6 +220,20 @@ std::string LuaGlobalText(const std::string& name) {
   }
   lua_settop(L, top);
   return text;
+}
+
+// A sound as the sound manager has it: playing, paused (a paused sound is
+// found as the background music only) or stopped, and its mixer.
+std::string SoundText(const std::string& path) {
+  TSoundInterface* sound = GetSoundInterface();
+  if (sound == nullptr) return "stopped (no sound manager)";
+  const WString file = Utf8StdStringToWString(path);
+  int32_t id = sound->GetSoundIdByFile(file);
+  if (id == -1 && CutSoundFileName(sound->GetMusicName()) == CutSoundFileName(file)) id = sound->GetMusicId();
+  const char* state = sound->IsSoundPaused(id) ? "paused" : sound->IsSoundPlaying(id) ? "playing" : nullptr;
+  if (id == -1 || state == nullptr) return "stopped";
+  const std::string mixer = sound->GetSoundMixerName(id);
+  return std::string(state) + " on " + (mixer.empty() ? "-" : mixer);
 }
 
 }  // namespace
@@ -405,6 +423,11 @@ void RunSteps(TStepTime when) {
       const bool found = file.OpenFromContainers(Utf8StdStringToWString(step.words[0]));
       file.Close();
       g_testMode.results.push_back(prefix + "file " + step.words[0] + (found ? " found" : " missing"));
+    } else if (step.kind == "sound") {
+      g_testMode.results.push_back(prefix + "sound " + step.words[0] + " = " + SoundText(step.words[0]));
+    } else if (step.kind == "movie") {
+      const bool playing = g_gameControl != nullptr && g_gameControl->IsMoviePlaying();
+      g_testMode.results.push_back(prefix + "movie = " + (playing ? "playing" : "none"));
     } else if (step.kind == "screenshot") {
       const WString path = ResultPath(step.words[0]);
       const bool saved = SaveScreenshot(path);

@@ -33,6 +33,9 @@
 //   N highlight                     the current scene's object highlight:
 //                                   hidden, fading in, shown, fading out
 //   N screenshot <file.png>         the frame as painted, as PNG
+//   N sound <path>                  a sound of the game's files: playing,
+//                                   paused or stopped, and its mixer
+//   N movie                         whether a full-screen movie plays
 //   N quit                          a quit event
 //
 // Results go to CORPLAYER_TEST_RESULTS (default "test-results.txt" in the
@@ -44,6 +47,9 @@
 //   "frame N animation Characters:Hero = WalkRight walk 0" (a list of
 //   stand, walk, talk, random, character or turn; "-" for none)
 //   "frame N screenshot <path>" or "frame N screenshot failed"
+//   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
+//     "stopped")
+//   "frame N movie = playing" (or "none")
 //   "error <log line>"  every line logged as an error while the mode was on
 //   "ended after frame N"
 #pragma once
@@ -58,7 +64,7 @@ inline constexpr unsigned kTestModeRandomSeed = 20261219;
 
 struct TTestStep {
   int frame = 0;
-  std::string kind;                // "value", "lua", "file", "animation", "click", "key", "keydown", ..., "quit"
+  std::string kind;                // "value", "lua", "file", "animation", "click", "key", "keydown", ..., "sound", "movie", "quit"
   std::vector<std::string> words;  // the arguments
 };
 

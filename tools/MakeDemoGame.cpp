@@ -3,6 +3,7 @@
 //
 //   demo/art/*.svg      -> librsvg + cairo -> PNG entries
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
+//   demo/MovieFrames.cpp -> cairo + libx264 -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
 //   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
 //   every entry         -> "COR5" container under the default game password
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
   }
   for (const auto* sounds : {&DemoSounds(), &DemoTalkSounds()}) {
     for (const TDemoSound& sound : *sounds) entries.push_back({sound.entry, RenderSound(sound)});
+  }
+  for (const TDemoMovie& movie : DemoMovies()) {
+    TEntry entry{movie.entry, {}};
+    if (!RenderDemoMovie(movie, entry.bytes)) return 1;
+    entries.push_back(std::move(entry));
   }
   TEntry font{kDemoFontEntry, {}};
   if (!ReadBytes(EnginePath(argv[2]), font.bytes)) return 1;

@@ -456,6 +456,13 @@ bool TSoundFFMPEG::GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, T
   return true;
 }
 
+std::string TSoundFFMPEG::GetSoundMixerName(int32_t id) {
+  TMutexLocker lock(m_managerMutex);
+  TSoundItem* item = FindLive(id);
+  const AudioMixer* mixer = item != nullptr ? AsItem(*item).m_output : nullptr;
+  return mixer != nullptr ? mixer->m_name : std::string();
+}
+
 void TSoundFFMPEG::RerouteSounds() {
   TMutexLocker lock(m_managerMutex);
   for (const auto& entry : m_items) {

@@ -76,6 +76,7 @@ class TSoundFFMPEG : public TSoundBase {
   // mixer. Null before SetupAudioMixer. Any thread.
   soundengine::AudioMixer* ChooseOutputMixer(const TCorObjRef& owner, int32_t kind);
   bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) override;
+  std::string GetSoundMixerName(int32_t id) override;
 
   // Starts a player for an audio-bus object unless one plays it (a player
   // fading out does not count).

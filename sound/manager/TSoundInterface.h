@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -133,6 +134,13 @@ class TSoundInterface : public TSignalSlot {
     (void)kind;
     (void)levels;
     return false;
+  }
+  // The name of the mixer (its AudioBusses row) that a live sound plays
+  // through; empty for an unknown id, a sound without a mixer or a manager
+  // without mixers.
+  virtual std::string GetSoundMixerName(int32_t id) {
+    (void)id;
+    return std::string();
   }
 
   // The one entry for playing a file: -1 while disabled; music (kind 0)

@@ -25,11 +25,13 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "23 highlight\n"
       "24 keyup space\n"
       "25 animation Characters:Hero\n"
+      "26 sound music\\hall.wav\n"
+      "27 movie\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 13u);
+  ASSERT_EQ(steps.size(), 15u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -47,6 +49,8 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {23, "highlight", {}},
                                 {24, "keyup", {"space"}},
                                 {25, "animation", {"Characters:Hero"}},
+                                {26, "sound", {"music\\hall.wav"}},
+                                {27, "movie", {}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -67,6 +71,8 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 value Game"},                        // too few arguments
       {"5 quit now"},                          // too many
       {"5 animation"},                         // which character's
+      {"5 movie playing"},                     // the movie step reads, takes nothing
+      {"5 sound"},                             // which sound?
       {"5 click 10 y"},                        // a click needs two numbers
       {"5 click 10 1234567"},                  // far outside any window
       {"5 keydown"},                           // a held key needs its name

@@ -382,6 +382,12 @@ TEST_F(TSoundFFMPEGTest, EachSoundChoosesItsMixer) {
   const int32_t said = sound->PlaySound(Wave("say.wav"), villain, 0, 0, false, kSoundKindSpeech, 0, 0);
   EXPECT_EQ(Item(said)->m_output, voicesNode);
   EXPECT_EQ(Item(said)->m_player->OutputMixer(), voicesNode);
+  // Its mixer is known by the bus object's name; an unknown id and a sound
+  // without a mixer have none.
+  EXPECT_EQ(sound->GetSoundMixerName(said), "voices");
+  EXPECT_EQ(sound->GetSoundMixerName(said + 1000), "");
+  const int32_t music = sound->PlaySound(Wave("tune.wav"), TCorObjRef(), 0, 0, false, kSoundKindMusic, 0, 0);
+  EXPECT_EQ(sound->GetSoundMixerName(music), "");
 }
 
 TEST_F(TSoundFFMPEGTest, RerouteSoundsMovesOnlyTheSoundsWhoseMixerChanged) {
