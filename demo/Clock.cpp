@@ -12,14 +12,7 @@ constexpr bool kNotify = false;
 // The scene's actions of this type run each time the scene is entered.
 constexpr int kSceneEntered = 31;
 
-constexpr int kPartEndIf = 6;
-constexpr int kPartStopAction = 16;
-constexpr int kPartPause = 30;
-constexpr int kPartSetValue = 70;
-constexpr int kPartJump = 78;
-constexpr int kPartChangeCondition = 139;
-constexpr int kPartIfCondition = 140;
-// Part fields of the parts above.
+// Part fields of the parts the clock uses.
 constexpr int kIsTrue = 0;        // if condition, change condition: true
 constexpr int kAdd = 1;           // set value: A + B
 constexpr int kPartNumber = 1;    // jump: to the part of that number (one-based)

@@ -42,6 +42,12 @@ TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int pa
   return action;
 }
 
+TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command) {
+  TCorObjRef part = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
+  part.SetInt(F::ActionPartCommand, command);
+  return part;
+}
+
 void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<TDemoPart>& parts) {
   constexpr bool kNotify = false;
   for (const TDemoPart& part : parts) {

@@ -52,6 +52,34 @@ void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, con
 // GameActions ...), run as its execution type says.
 TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,
                      int executionType);
+// The kinds of action part the demo uses, as the engine numbers them
+// (ActionPartCommand).
+inline constexpr int kPartElse = 5;
+inline constexpr int kPartEndIf = 6;
+inline constexpr int kPartCharacterToObjectScene = 10;
+inline constexpr int kPartStartDialog = 13;
+inline constexpr int kPartStopAction = 16;
+inline constexpr int kPartCharacterSpeaks = 23;
+inline constexpr int kPartPlaySound = 24;
+inline constexpr int kPartPause = 30;
+inline constexpr int kPartWalkToObject = 31;
+inline constexpr int kPartChangeScene = 46;
+inline constexpr int kPartWalkToPoint = 47;
+inline constexpr int kPartToCharacterScene = 54;
+inline constexpr int kPartQuit = 55;
+inline constexpr int kPartPlayMovie = 66;
+inline constexpr int kPartSetValue = 70;
+inline constexpr int kPartJump = 78;
+inline constexpr int kPartIfCharacterOnScene = 84;
+inline constexpr int kPartRunLua = 138;
+inline constexpr int kPartChangeCondition = 139;
+inline constexpr int kPartIfCondition = 140;
+inline constexpr int kPartCutscene = 144;
+inline constexpr int kPartSelectedSavegame = 146;
+inline constexpr int kPartAddOrRemoveItem = 150;
+inline constexpr int kPartIfCharacterHasItem = 161;
+// A new part of the command's kind at the end of the action's list.
+TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command);
 // One part of an action, appended to its list: the part's kind and the
 // fields it reads (see TDemoPart).
 struct TDemoPart {

@@ -35,12 +35,6 @@ constexpr int kBusEffect = 6;
 // Effect kind 0 is the standard reverb.
 constexpr int kReverbEffect = 0;
 
-// Action parts: play a sound, add to a value, play a movie, set a
-// condition.
-constexpr int kPartPlaySound = 24;
-constexpr int kPartSetValue = 70;
-constexpr int kPartPlayMovie = 66;
-constexpr int kPartChangeCondition = 139;
 constexpr int kSetValueAdd = 1;
 constexpr int kConditionTrue = 0;
 
@@ -55,12 +49,6 @@ constexpr int kPaintingLeft = 257;
 constexpr int kPaintingTop = 44;
 constexpr int kPaintingWidth = 120;
 constexpr int kPaintingHeight = 90;
-
-TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command) {
-  TCorObjRef part = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
-  part.SetInt(F::ActionPartCommand, command);
-  return part;
-}
 
 // A mixer of the graph under parent: its volume in dB, and the rest of its
 // settings as the editor stores them (JSON with single quotes).

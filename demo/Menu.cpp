@@ -18,15 +18,6 @@ constexpr int kLeftClick = 7;
 constexpr int kKeyF1 = 0x4000003A;  // SDLK_F1
 constexpr int kKeyEscape = 27;      // SDLK_ESCAPE
 
-// The action parts the menu uses.
-constexpr int kPartElse = 5;
-constexpr int kPartEndIf = 6;
-constexpr int kPartChangeScene = 46;
-constexpr int kPartToCharacterScene = 54;
-constexpr int kPartQuit = 55;
-constexpr int kPartIfCharacterOnScene = 84;
-constexpr int kPartRunLua = 138;
-constexpr int kPartSelectedSavegame = 146;
 // Its Int: 0 loads the selected slot, 1 saves into it; the AltInt 0
 // leaves the saving action itself out of the savegame.
 constexpr int kLoad = 0;

@@ -24,19 +24,6 @@ constexpr bool kNotify = false;
 // [SECTION] Action parts
 // ---------------------------------------------------------------------------
 
-// The kinds of action part the story uses, as the engine numbers them.
-constexpr int kPartElse = 5;
-constexpr int kPartEndIf = 6;
-constexpr int kPartCharacterToObjectScene = 10;
-constexpr int kPartCharacterSpeaks = 23;
-constexpr int kPartPlaySound = 24;
-constexpr int kPartPause = 30;
-constexpr int kPartWalkToObject = 31;
-constexpr int kPartWalkToPoint = 47;
-constexpr int kPartChangeCondition = 139;
-constexpr int kPartAddOrRemoveItem = 150;
-constexpr int kPartIfCharacterHasItem = 161;
-
 // An object's action for a verb runs once the character has walked to the
 // object. Items never send him: an item's action runs at once, wherever the
 // item lies.
@@ -64,12 +51,6 @@ constexpr int kCombinedCommand = 1;
 // A way point that is no scale point.
 constexpr int kNoScale = -1;
 
-TCorObjRef Part(TDemoRows& rows, TCorObjRef& action, int kind) {
-  TCorObjRef part = Add(rows.registry, T::ActionParts, action, F::ActionActionParts, nullptr);
-  part.SetInt(F::ActionPartCommand, kind);
-  return part;
-}
-
 // The action of an object for a verb; with an item it runs only when that
 // item is used on the object.
 TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, const TCorObjRef& verb,
@@ -84,7 +65,7 @@ TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, c
 // The current character says a line: a text of the part's own, named so
 // the game's scripts (and its tests) can tell the lines apart.
 void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line) {
-  TCorObjRef part = Part(rows, action, kPartCharacterSpeaks);
+  TCorObjRef part = AddPart(rows.registry, action, kPartCharacterSpeaks);
   part.SetInt(F::ActionPartInt, kSpeakAndWait);
   TCorObjRef text = Add(rows.registry, T::Texts, part, F::ActionPartLink, name);
   TTextEntry entry;
@@ -93,7 +74,7 @@ void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line
 }
 
 void ChangeCondition(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& condition, int value) {
-  TCorObjRef part = Part(rows, action, kPartChangeCondition);
+  TCorObjRef part = AddPart(rows.registry, action, kPartChangeCondition);
   part.SetLink(F::ActionPartLink, condition, kNotify);
   part.SetInt(F::ActionPartInt, value);
 }
@@ -195,15 +176,15 @@ void BuildDemoKey(TDemoRows& rows) {
 
   // The key is an item, so the action itself walks the hero there first.
   TCorObjRef take = ObjectAction(rows, key, "TakeKey", Verb(rows, u"Take"));
-  TCorObjRef walk = Part(rows, take, kPartWalkToObject);
+  TCorObjRef walk = AddPart(rows.registry, take, kPartWalkToObject);
   walk.SetLink(F::ActionPartAltLink, key, kNotify);
   walk.SetInt(F::ActionPartInt, kWaitForEnd);
   ChangeCondition(rows, take, onFloor, kConditionFalse);
-  TCorObjRef add = Part(rows, take, kPartAddOrRemoveItem);
+  TCorObjRef add = AddPart(rows.registry, take, kPartAddOrRemoveItem);
   add.SetLink(F::ActionPartLink, key, kNotify);
   add.SetInt(F::ActionPartInt, kItemAdd);
   add.SetInt(F::ActionPartAltInt, kScrollToItem);
-  TCorObjRef chime = Part(rows, take, kPartPlaySound);
+  TCorObjRef chime = AddPart(rows.registry, take, kPartPlaySound);
   chime.SetPath(F::ActionPartPath, GamePath("sounds/pickup.wav"));
 
   TCorObjRef look = ObjectAction(rows, key, "LookAtKey", Verb(rows, u"Look"));
@@ -246,21 +227,21 @@ void BuildDemoDoor(TDemoRows& rows) {
   // Use key on door: only with the key in his pocket (Use can also pick it
   // off the floor).
   TCorObjRef unlock = ObjectAction(rows, door, "UseKeyOnDoor", use, rows.key);
-  TCorObjRef hasKey = Part(rows, unlock, kPartIfCharacterHasItem);
+  TCorObjRef hasKey = AddPart(rows.registry, unlock, kPartIfCharacterHasItem);
   hasKey.SetLink(F::ActionPartAltLink, rows.key, kNotify);
   ChangeCondition(rows, unlock, doorOpen, kConditionTrue);
-  Part(rows, unlock, kPartPause).SetInt(F::ActionPartInt, kPauseMs);
-  TCorObjRef through = Part(rows, unlock, kPartWalkToPoint);
+  AddPart(rows.registry, unlock, kPartPause).SetInt(F::ActionPartInt, kPauseMs);
+  TCorObjRef through = AddPart(rows.registry, unlock, kPartWalkToPoint);
   through.SetInt(F::ActionPartInt, kDoorway.x);
   through.SetInt(F::ActionPartAltInt, kDoorway.y);
   through.SetInt(F::ActionPartAltInt2, kWaitForEnd);
-  TCorObjRef enter = Part(rows, unlock, kPartCharacterToObjectScene);
+  TCorObjRef enter = AddPart(rows.registry, unlock, kPartCharacterToObjectScene);
   enter.SetLink(F::ActionPartLink, rows.studyEntry, kNotify);
   enter.SetInt(F::ActionPartInt, kNoFade);
   enter.SetInt(F::ActionPartAltInt, kFacingPlayer);
-  Part(rows, unlock, kPartElse);
+  AddPart(rows.registry, unlock, kPartElse);
   Say(rows, unlock, "KeyFirstLine", "I should pick it up first.");
-  Part(rows, unlock, kPartEndIf);
+  AddPart(rows.registry, unlock, kPartEndIf);
 
   // Right of the rug: a way point at the back, linked to the one behind the
   // hero's start, so a walk to the door or past the rug on the right finds

@@ -129,12 +129,7 @@ constexpr TPoint kButlerAfterWalk(130, 335);
 // The top of the panel the hero's dialog choices are written on.
 constexpr int kDialogTop = kDemoHeight - 80;
 
-// Action parts by their command number, and the execution types of actions.
-constexpr int kPartStartDialog = 13;
-constexpr int kPartCharacterSpeaks = 23;
-constexpr int kPartWalkToPoint = 47;
-constexpr int kPartRunLua = 138;
-constexpr int kPartCutscene = 144;
+// The execution types and part fields the talk uses.
 constexpr int kCutsceneBegins = 0;
 constexpr int kCutsceneEnds = 1;
 constexpr int kWaitForIt = 1;
@@ -161,15 +156,9 @@ TCorObjRef SpokenText(TDemoRows& rows, const TCorObjRef& owner, int field, const
   return text;
 }
 
-TCorObjRef AddPart(TDemoRows& rows, TCorObjRef& action, int command) {
-  TCorObjRef part = Add(rows.registry, T::ActionParts, action, F::ActionActionParts, nullptr);
-  part.SetInt(F::ActionPartCommand, command);
-  return part;
-}
-
 // The character says the text, and the action waits until it is over.
 void AddSay(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& speaker, const TCorObjRef& text) {
-  TCorObjRef part = AddPart(rows, action, kPartCharacterSpeaks);
+  TCorObjRef part = AddPart(rows.registry, action, kPartCharacterSpeaks);
   part.SetLink(F::ActionPartLink, text, kNotify);
   part.SetLink(F::ActionPartAltLink, speaker, kNotify);
 }
@@ -268,7 +257,7 @@ void BuildDemoTalk(TDemoRows& rows) {
   // Use him: they talk, across the hall.
   TCorObjRef dialog = Add(registry, T::Dialogs, butler, F::CharacterDialogs, "ButlerTalk");
   TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", kExecuteImmediately);
-  TCorObjRef open = AddPart(rows, talk, kPartStartDialog);
+  TCorObjRef open = AddPart(rows.registry, talk, kPartStartDialog);
   open.SetLink(F::ActionPartLink, dialog, kNotify);
 
   // The hero's choices are drawn on a dark panel over the verb bar and the
@@ -309,14 +298,14 @@ void BuildDemoTalk(TDemoRows& rows) {
   // be. Escape skips it: the lines end at once, he stands where the walk
   // ends, and the Lua flag that the hero has been told is set all the same.
   TCorObjRef tells = Add(registry, T::Actions, parts[0], F::DialogPartAction, "ButlerTellsOfKey");
-  AddPart(rows, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneBegins);
+  AddPart(rows.registry, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneBegins);
   AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kDropped));
-  TCorObjRef walk = AddPart(rows, tells, kPartWalkToPoint);
+  TCorObjRef walk = AddPart(rows.registry, tells, kPartWalkToPoint);
   walk.SetLink(F::ActionPartLink, butler, kNotify);
   walk.SetInt(F::ActionPartInt, kButlerAfterWalk.x);
   walk.SetInt(F::ActionPartAltInt, kButlerAfterWalk.y);
   walk.SetInt(F::ActionPartAltInt2, kWaitForIt);
   AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kByTheRug));
-  AddPart(rows, tells, kPartRunLua).SetString(F::ActionPartString, u"demoButlerToldKey = true");
-  AddPart(rows, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneEnds);
+  AddPart(rows.registry, tells, kPartRunLua).SetString(F::ActionPartString, u"demoButlerToldKey = true");
+  AddPart(rows.registry, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneEnds);
 }

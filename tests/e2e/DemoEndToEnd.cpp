@@ -8,8 +8,12 @@
 #include <cstdio>
 
 #include "E2eSupport.h"
+#include "base/Log.h"
 
 int main() {
+  // The checks read savegames with the engine's own file code; its
+  // information lines would break up the check lines.
+  gLogLevel = LOG_WARNING;
   RunDemoScenarios();
   std::printf("%d passed, %d failed\n", PassedChecks(), FailedChecks());
   return FailedChecks() > 0 || PassedChecks() == 0 ? 1 : 0;
