@@ -48,6 +48,14 @@ class TBinaryReader {
   // A count of elements that each take at least minElementBytes: negative
   // counts and counts that cannot fit in the rest of the data fail.
   bool ReadCount(int32_t& count, uint64_t minElementBytes);
+  // count raw bytes when all of them are there; else false with nothing
+  // read and no failure marked (the caller then reads element by element).
+  bool ReadBytesIfAll(void* out, uint64_t count) {
+    if (m_failed || count > m_size - m_position) return false;
+    std::memcpy(out, m_data + m_position, count);
+    m_position += count;
+    return true;
+  }
   bool ReadString(TUtf8Buffer& value);
   bool Skip(uint64_t count);
 
