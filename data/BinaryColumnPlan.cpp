@@ -19,6 +19,14 @@ namespace {
 // A stored link: id, table, any, parent.
 constexpr size_t kStoredLinkBytes = 10;
 
+TLink StoredLink(const uint8_t* b, int fieldId) {
+  TLink link;
+  link.target = TObjectKey(static_cast<int32_t>(LoadLE32(b)), static_cast<int32_t>(LoadLE32(b + 4)));
+  link.fieldId = static_cast<int16_t>(fieldId);
+  link.flags = static_cast<uint8_t>((b[9] ? TLink::kParent : 0) | (b[8] ? TLink::kAny : 0));
+  return link;
+}
+
 void RegisterOne(TCorvantine& registry, TCorvantineObject* object, const TLink& link, int fieldId) {
   // Links to no object have nothing to point back from.
   if (link.IsAny() || link.target.IsEmpty()) return;
@@ -52,6 +60,7 @@ TBinaryColumnPlan::TOp TBinaryColumnPlan::OpOf(int kind) {
     case FK_STRING:
     case FK_PATH: return TOp::String;
     case FK_LINK: return TOp::Link;
+    case FK_LINKLIST: return TOp::LinkList;
     default: return TOp::Other;
   }
 }
@@ -117,16 +126,32 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
         uint8_t b[kStoredLinkBytes];
         if (!r.ReadBytesIfAll(b, sizeof b)) return ReadPlainly(r, registry, object, step);
         const int fieldId = (*m_columns)[step.column]->id;
-        TLink link;
-        link.target = TObjectKey(static_cast<int32_t>(LoadLE32(b)), static_cast<int32_t>(LoadLE32(b + 4)));
-        link.fieldId = static_cast<int16_t>(fieldId);
-        link.flags = static_cast<uint8_t>((b[9] ? TLink::kParent : 0) | (b[8] ? TLink::kAny : 0));
+        const TLink link = StoredLink(b, fieldId);
         // Field by field, as the link view stores them: the stored link's
         // padding byte stays.
         std::memcpy(storage + offsetof(TLink, target), &link.target, sizeof link.target);
         std::memcpy(storage + offsetof(TLink, fieldId), &link.fieldId, sizeof link.fieldId);
         storage[offsetof(TLink, flags)] = link.flags;
         if (registry) RegisterOne(*registry, object, link, fieldId);
+        break;
+      }
+      case TOp::LinkList: {
+        // A count that passes ReadCount leaves room for all its links.
+        int32_t count = 0;
+        if (!r.ReadCount(count, kStoredLinkBytes)) return false;
+        const uint8_t* b = r.TakeBytesIfAll(static_cast<uint64_t>(count) * kStoredLinkBytes);
+        if (!b) return false;
+        const int fieldId = (*m_columns)[step.column]->id;
+        TValueRef<TLinkList> list = ValueAsLinkList(storage);
+        list->Resize(static_cast<size_t>(count));
+        for (TLink& link : *list) {
+          const TLink read = StoredLink(b, fieldId);
+          link.target = read.target;
+          link.fieldId = read.fieldId;
+          link.flags = read.flags;
+          b += kStoredLinkBytes;
+          if (registry) RegisterOne(*registry, object, link, fieldId);
+        }
         break;
       }
       case TOp::Other:

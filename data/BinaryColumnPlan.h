@@ -39,7 +39,7 @@ class TBinaryColumnPlan {
   bool Read(TBinaryReader& reader, TCorvantine* registry, TCorvantineObject* object, uint8_t* base) const;
 
  private:
-  enum class TOp : uint8_t { Raw, Bool, String, Link, Other };
+  enum class TOp : uint8_t { Raw, Bool, String, Link, LinkList, Other };
   struct TStep {
     TOp op;
     uint32_t column;       // the first column of the step

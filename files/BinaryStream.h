@@ -48,6 +48,14 @@ class TBinaryReader {
   // A count of elements that each take at least minElementBytes: negative
   // counts and counts that cannot fit in the rest of the data fail.
   bool ReadCount(int32_t& count, uint64_t minElementBytes);
+  // The next count bytes, stepped over, when all of them are there; else
+  // null with nothing read and no failure marked.
+  const uint8_t* TakeBytesIfAll(uint64_t count) {
+    if (m_failed || count > m_size - m_position) return nullptr;
+    const uint8_t* bytes = m_data + m_position;
+    m_position += count;
+    return bytes;
+  }
   // count raw bytes when all of them are there; else false with nothing
   // read and no failure marked (the caller then reads element by element).
   bool ReadBytesIfAll(void* out, uint64_t count) {
