@@ -285,8 +285,7 @@ uint64_t TargetRank(const TObjectKey& key) {
 // field, so any sort gives the one result. A load appends its links by
 // source; their targets lie in a few tables of mostly gapless ids, so the
 // targets are ordered by a least-significant-digit radix sort over the bits
-// in which they differ (stable; eight-bit digits, whose 256 places of output
-// stay in the cache, so three passes for a game's ids), and each run of one
+// in which they differ (stable, two or three passes), and each run of one
 // target is then ordered by source and field. Targets spread over a wider
 // range than a few passes cover are sorted by comparison.
 void SortBackLinkList(std::vector<TBackLink>& links) {
@@ -317,10 +316,10 @@ void SortBackLinkList(std::vector<TBackLink>& links) {
   }
   const int idBits = std::bit_width(highId - lowId);
   const int tableBits = std::bit_width(highTable - lowTable);
-  constexpr int kDigitBits = 8;
-  constexpr int kMaxPasses = 6;
+  constexpr int kDigitBits = 11;
+  constexpr int kMaxPasses = 4;
   const int bits = idBits + tableBits;
-  if (bits > kDigitBits * kMaxPasses || n > UINT32_MAX) {
+  if (bits > kDigitBits * kMaxPasses) {
     std::sort(links.begin(), links.end(), less);
     return;
   }
@@ -328,30 +327,20 @@ void SortBackLinkList(std::vector<TBackLink>& links) {
     const uint64_t rank = TargetRank(link.target);
     return (((rank >> 32) - lowTable) << idBits) | (static_cast<uint32_t>(rank) - lowId);
   };
-  // The counts of every digit come from one read of the list (a digit's
-  // counts do not depend on the order the earlier passes left).
-  constexpr size_t kBuckets = size_t{1} << kDigitBits;
-  constexpr uint64_t kDigitMask = kBuckets - 1;
-  const int passes = (bits + kDigitBits - 1) / kDigitBits;
-  std::vector<uint32_t> counts(static_cast<size_t>(passes) * kBuckets, 0);
-  for (const TBackLink& link : links) {
-    const uint64_t k = key(link);
-    for (int pass = 0; pass < passes; ++pass) ++counts[static_cast<size_t>(pass) * kBuckets + ((k >> (pass * kDigitBits)) & kDigitMask)];
-  }
   std::vector<TBackLink> other(n);
   std::vector<TBackLink>* from = &links;
   std::vector<TBackLink>* to = &other;
-  for (int pass = 0; pass < passes; ++pass) {
-    uint32_t* place = counts.data() + static_cast<size_t>(pass) * kBuckets;
-    uint32_t sum = 0;
-    for (size_t b = 0; b < kBuckets; ++b) {
-      const uint32_t here = place[b];
-      place[b] = sum;
+  for (int shift = 0; shift < bits; shift += kDigitBits) {
+    size_t counts[size_t{1} << kDigitBits] = {};
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+    for (const TBackLink& link : *from) ++counts[(key(link) >> shift) & kDigitMask];
+    size_t sum = 0;
+    for (size_t& c : counts) {
+      const size_t here = c;
+      c = sum;
       sum += here;
     }
-    const int shift = pass * kDigitBits;
-    TBackLink* out = to->data();
-    for (const TBackLink& link : *from) out[place[(key(link) >> shift) & kDigitMask]++] = link;
+    for (const TBackLink& link : *from) (*to)[counts[(key(link) >> shift) & kDigitMask]++] = link;
     std::swap(from, to);
   }
   if (from != &links) links.swap(other);
