@@ -163,13 +163,12 @@ void TCorvantine::SetupParents() {
     }
   };
 
-  // The parent of each run of entries is looked up first, table by table
-  // (in each table mostly in ascending ids, as the readers registered them),
-  // so that the lookups walk each table's index and objects in order instead
-  // of jumping between tables; nothing below adds or removes objects. The
-  // entries are then applied in their own order, each child looked up where
-  // it is changed (one first touch of its memory instead of two), with the
-  // children fetched a few entries ahead.
+  // The children, and the parent of each run of entries, are looked up first,
+  // table by table (in each table mostly in ascending ids, as the readers
+  // registered them), so that the lookups walk each table's index and
+  // objects in order instead of jumping between tables; nothing below adds
+  // or removes objects. The entries are then applied in their own order,
+  // with the objects they touch fetched a few entries ahead.
   const size_t count = m_pendingParents.size();
   const size_t tables = m_tables.size();
   auto bucketOf = [tables](int tableIndex) {
@@ -185,25 +184,33 @@ void TCorvantine::SetupParents() {
     for (uint32_t i : indices) ordered[starts[bucketOf(key(i).tableIndex)]++] = i;
     return ordered;
   };
+  std::vector<uint32_t> all(count);
   std::vector<uint32_t> runs;  // the first entry of each run of one parent
   for (size_t i = 0; i < count; ++i) {
+    all[i] = static_cast<uint32_t>(i);
     if (i == 0 || m_pendingParents[i].parent != m_pendingParents[i - 1].parent) runs.push_back(static_cast<uint32_t>(i));
+  }
+  std::vector<TCorvantineObject*> children(count);
+  for (uint32_t i : byTable(all, [this](uint32_t i) { return m_pendingParents[i].child; })) {
+    TCorvantineObject* child = FindObject(m_pendingParents[i].child);
+    children[i] = child && !child->IsEmpty() ? child : nullptr;
   }
   std::vector<TCorvantineObject*> parents(count);
   for (uint32_t i : byTable(runs, [this](uint32_t i) { return m_pendingParents[i].parent; })) {
     parents[i] = FindObject(m_pendingParents[i].parent);
   }
+  all.clear();
+  all.shrink_to_fit();
 
   constexpr size_t kFetchAhead = 16;
   for (size_t i = 0; i < count; ++i) {
     if (i + kFetchAhead < count) {
-      const TObjectKey& ahead = m_pendingParents[i + kFetchAhead].child;
-      if (const TTable* table = GetTable(ahead.tableIndex)) table->PrefetchObject(ahead.objectId);
+      __builtin_prefetch(children[i + kFetchAhead]);
       __builtin_prefetch(parents[i + kFetchAhead]);
     }
     const TPendingParent& entry = m_pendingParents[i];
-    TCorvantineObject* child = FindObject(entry.child);
-    if (!child || child->IsEmpty()) continue;
+    TCorvantineObject* child = children[i];
+    if (!child) continue;
     if (!walked || entry.parent != walkedFrom) {
       // The parent of a run was looked up at the run's first entry; a later
       // entry of the run whose child was missing may start the walk.

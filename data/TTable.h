@@ -61,12 +61,6 @@ class TTable {
 
   // ---- finding objects --------------------------------------------------
   TCorvantineObject* FindObject(const TObjectKey& key) const;
-  // Starts fetching the object of that id into the cache when it lies in the
-  // dense prefix, for walks that look up many objects in a row.
-  void PrefetchObject(int objectId) const {
-    const size_t dense = static_cast<size_t>(static_cast<uint32_t>(objectId) - static_cast<uint32_t>(m_baseId));
-    if (objectId >= 0 && dense < m_denseEnd) __builtin_prefetch(m_objects[dense]);
-  }
   bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
   bool GetObjectAt(int position, TCorvantineObject*& out) const;
   bool FindPositionById(const TObjectKey& key, int& position) const;
