@@ -48,6 +48,11 @@ class TBinaryReader {
   // A count of elements that each take at least minElementBytes: negative
   // counts and counts that cannot fit in the rest of the data fail.
   bool ReadCount(int32_t& count, uint64_t minElementBytes);
+  // The next count bytes, left where they are, when all of them are there;
+  // else null (nothing marked).
+  const uint8_t* PeekBytesIfAll(uint64_t count) const {
+    return m_failed || count > m_size - m_position ? nullptr : m_data + m_position;
+  }
   // The next count bytes, stepped over, when all of them are there; else
   // null with nothing read and no failure marked.
   const uint8_t* TakeBytesIfAll(uint64_t count) {
