@@ -169,20 +169,25 @@ namespace {
 
 int InflateInto(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uLongf& destLen) {
   uint64_t inflated = 0;
-  const int rc = InflateZlibStream(src, srcLen, dest, destCapacity, inflated);
+  const int rc = InflateZlibStream(src, srcLen, dest, destCapacity, inflated, kInflateStep);
   destLen = static_cast<uLongf>(inflated);
   return rc;
 }
 
 }  // namespace
 
-int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uint64_t& destLen) {
+int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uint64_t& destLen,
+                      uint32_t step) {
   // zlib's uncompress2, step for step, except that inflate leaves the check
-  // value to the end: zlib's byte-wise Adler-32 takes a good part of the
-  // time of inflating game data. It still reads the stored check, which
-  // then is the stream's last four bytes (big-endian).
+  // value to us: zlib's byte-wise Adler-32 takes a good part of the time of
+  // inflating game data. It still reads the stored check, which then is the
+  // stream's last four bytes (big-endian). The output space is handed over
+  // a quarter mebibyte at a time, so that the sum reads what inflate just
+  // wrote from the cache; inflate writes the same bytes and stops at the
+  // same faults however its output space comes.
   static const Bytef kEmpty = 0;
   const uInt kMax = static_cast<uInt>(-1);
+  const uInt outStep = step > 0 ? static_cast<uInt>(step) : 1;
   uLong len = static_cast<uLong>(srcLen);
   uLong left;
   Byte buf[1];
@@ -205,9 +210,11 @@ int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64
   inflateValidate(&stream, 0);
   stream.next_out = out;
   stream.avail_out = 0;
+  uint32_t check = 1;
+  uLong checked = 0;
   do {
     if (stream.avail_out == 0) {
-      stream.avail_out = left > kMax ? kMax : static_cast<uInt>(left);
+      stream.avail_out = left > outStep ? outStep : static_cast<uInt>(left);
       left -= stream.avail_out;
     }
     if (stream.avail_in == 0) {
@@ -215,11 +222,10 @@ int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64
       len -= stream.avail_in;
     }
     err = inflate(&stream, Z_NO_FLUSH);
+    check = UpdateAdler32(check, out + checked, static_cast<size_t>(stream.total_out - checked));
+    checked = stream.total_out;
   } while (err == Z_OK);
-  if (err == Z_STREAM_END) {
-    const uint32_t stored = LoadBE32(stream.next_in - 4);
-    if (UpdateAdler32(1, out, static_cast<size_t>(stream.total_out)) != stored) err = Z_DATA_ERROR;
-  }
+  if (err == Z_STREAM_END && check != LoadBE32(stream.next_in - 4)) err = Z_DATA_ERROR;
   if (out != buf) {
     destLen = stream.total_out;
   } else if (stream.total_out && err == Z_BUF_ERROR) {

@@ -158,7 +158,9 @@ TEST(TMemoryBufferTest, InflateAgreesWithUncompressOnDamagedStreams) {
       std::vector<uint8_t> ours(capacity + 1, 0xCD);
       std::vector<uint8_t> theirs(capacity + 1, 0xCD);
       uint64_t ourLength = 0;
-      const int ourCode = InflateZlibStream(stream.data(), stream.size(), ours.data(), capacity, ourLength);
+      // Small steps here, so that the streams span many of them.
+      const uint32_t step = 1 + static_cast<uint32_t>(random() % 700);
+      const int ourCode = InflateZlibStream(stream.data(), stream.size(), ours.data(), capacity, ourLength, step);
       uLongf theirLength = static_cast<uLongf>(capacity);
       uLong sourceLength = static_cast<uLong>(stream.size());
       static const Bytef kEmpty = 0;
