@@ -8,6 +8,7 @@
 
 #include "base/File.h"
 #include "base/Log.h"
+#include "data/BinaryColumnPlan.h"
 #include "data/FieldValue.h"
 #include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
@@ -172,25 +173,6 @@ void PreHandleLinks(TCorvantineObject* object, const TFieldDescriptor& d, uint8_
   }
 }
 
-void RegisterLinks(TCorvantine& registry, TCorvantineObject* object, const TFieldDescriptor& d, uint8_t* storage) {
-  if (!storage) return;
-  // Links to no object have nothing to point back from.
-  auto registerOne = [&](const TLink& link) {
-    if (link.IsAny() || link.target.IsEmpty()) return;
-    if (link.IsParent()) {
-      registry.AddPendingParent(object->GetKey(), link.target, d.id);
-    } else {
-      registry.AddBackLink(object->GetKey(), link.target, d.id, false);
-    }
-  };
-  if (d.kind == FK_LINK) {
-    registerOne(LoadStored<TLink>(storage));
-  } else if (d.kind == FK_LINKLIST) {
-    TValueRef<TLinkList> list = ValueAsLinkList(storage);
-    for (const TLink& link : *list) registerOne(link);
-  }
-}
-
 // Every column must name a field of the structure: a section's length is not
 // recorded, so a value of unknown kind cannot be stepped over. The field
 // columns are resolved once per section, in their order.
@@ -220,7 +202,7 @@ bool ReadColumns(TReadState& s, const std::vector<const TFieldDescriptor*>& colu
     uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
     if (object && preHandle) PreHandleLinks(object, *d, storage, s.savegame, emptyLists);
     if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
-    if (object && registerLinks) RegisterLinks(s.registry, object, *d, storage);
+    if (object && registerLinks) RegisterLoadedLinks(s.registry, object, *d, storage);
   }
   return true;
 }
@@ -285,6 +267,9 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
   const bool registerLinks = mode != TSectionObjects::FillAgain;
   // The objects filled again: an id seen twice was refused by the First pass.
   std::unordered_set<int32_t> filledAgain;
+  // Objects just made take their values through the placed columns.
+  TBinaryColumnPlan plan;
+  const bool planned = mode == TSectionObjects::Create && !s.savegame && plan.Build(columns);
   for (int32_t i = 0; i < count; ++i) {
     TUtf8Buffer name;
     int32_t id = 0, order = 0, stamp = -1;
@@ -298,7 +283,12 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
     const bool refusedBefore = mode == TSectionObjects::FillAgain && !filledAgain.insert(id).second;
     if (mode != TSectionObjects::Create && !refusedBefore) object = table->FindObject(TObjectKey(id, index));
     if (!object && !refusedBefore) object = table->AddLoadedObject(id, order, stamp, std::move(name));
-    if (!ReadColumns(s, columns, object, s.savegame, s.savegame, registerLinks)) return false;
+    uint8_t* base = planned && object ? object->InlineStorageHolding(plan.StorageEnd()) : nullptr;
+    if (base) {
+      if (!plan.Read(s.reader, registerLinks ? &s.registry : nullptr, object, base)) return EndsEarly(s.reader);
+    } else if (!ReadColumns(s, columns, object, s.savegame, s.savegame, registerLinks)) {
+      return false;
+    }
     if (object) {
       if (!s.savegame) structure->CallReadyHook(object);
       if (id >= 0 && id < INT32_MAX) table->RaiseNextId(id);

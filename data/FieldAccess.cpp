@@ -409,6 +409,23 @@ bool CompareObjectsByName(const TCorvantineObject* a, const TCorvantineObject* b
 // Setters
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// FieldValueCompareTo(kind, storage, value) == 0; ints, floats and points
+// (whose views load and store the very bytes) compared in place, as the
+// ready hooks of a load set a few of them on every object.
+bool StoredEquals(int kind, void* storage, const void* value) {
+  if (value == nullptr) return false;
+  switch (kind) {
+    case FK_INT: return LoadStored<int32_t>(storage) == *static_cast<const int32_t*>(value);
+    case FK_FLOAT: return LoadStored<float>(storage) == *static_cast<const float*>(value);
+    case FK_POINT: return LoadStored<TPoint>(storage) == *static_cast<const TPoint*>(value);
+    default: return FieldValueCompareTo(kind, storage, value) == 0;
+  }
+}
+
+}  // namespace
+
 bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int setMode) {
   if (IsEmpty() || !m_structure) return false;
   const TFieldDescriptor& d = m_structure->GetField(fieldId);
@@ -437,7 +454,7 @@ bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int s
     }
   }
 
-  if (setMode != kSetAlways && FieldValueCompareTo(d.kind, storage, value) == 0) {
+  if (setMode != kSetAlways && StoredEquals(d.kind, storage, value)) {
     SetModified();
     return true;
   }

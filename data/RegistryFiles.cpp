@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/Thread.h"
 #include "data/BinaryProject.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TCorvantine.h"
@@ -51,6 +52,19 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
   return true;
 }
 
+// Sorts a registry's back-links on a thread of its own.
+class TBackLinkSorter : public wxThread {
+ public:
+  explicit TBackLinkSorter(TCorvantine& registry) : m_registry(registry) {}
+  void* Entry() override {
+    m_registry.SortLinks();
+    return nullptr;
+  }
+
+ private:
+  TCorvantine& m_registry;
+};
+
 }  // namespace
 
 bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
@@ -87,10 +101,15 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TD
   LOG_INF(u"Serialization finished. Needed time: %ld ms", stopwatch.ElapsedMs());
   stopwatch.Restart();
   if (pass != TLoadPass::First) {
+    // The back-links are sorted beside SetupParents, which reads and writes
+    // neither them nor anything the sort reads; without a thread, after it.
+    TBackLinkSorter sorter(*this);
+    const bool beside = sorter.Run("SortLinks") != nullptr;
     SetupParents();
     LOG_INF(u"SetupParents finished. Needed time: %ld ms", stopwatch.ElapsedMs());
     stopwatch.Restart();
-    SortLinks();
+    sorter.Wait();
+    if (!beside) SortLinks();
     LOG_INF(u"SortLinks finished. Needed time: %ld ms", stopwatch.ElapsedMs());
     stopwatch.Restart();
   }

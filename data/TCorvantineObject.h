@@ -172,6 +172,9 @@ class TCorvantineObject {
     const uint64_t end = static_cast<uint64_t>(descriptor.offset) + static_cast<uint64_t>(FieldKindSize(descriptor.kind));
     return end <= m_inlineSize ? InlineArea() + descriptor.offset : nullptr;
   }
+  // The start of the inline field storage when it holds end bytes, else
+  // null (a reader that placed its fields once checks them all at once).
+  uint8_t* InlineStorageHolding(uint64_t end) const { return end <= m_inlineSize ? InlineArea() : nullptr; }
   void CreateExtraBlock();
   void FreeExtraBlock();
   bool HasExtraBlock() const { return m_extraBlock != nullptr; }

@@ -6,32 +6,6 @@
 
 #include "base/ByteOrder.h"
 
-bool TBinaryReader::ReadCount(int32_t& count, uint64_t minElementBytes) {
-  int32_t n = 0;
-  const uint64_t start = m_position;
-  if (!ReadInt32(n)) return false;
-  if (n < 0 || (minElementBytes > 0 && static_cast<uint64_t>(n) > Remaining() / minElementBytes)) {
-    m_position = start;
-    m_failed = true;
-    return false;
-  }
-  count = n;
-  return true;
-}
-
-bool TBinaryReader::ReadString(TUtf8Buffer& value) {
-  int32_t n = 0;
-  if (!ReadCount(n, 1)) return false;
-  if (n == 0) {
-    value.Clear();
-    return true;
-  }
-  const char* begin = reinterpret_cast<const char*>(m_data + m_position);
-  value.AssignRange(begin, begin + n);
-  m_position += static_cast<uint64_t>(n);
-  return true;
-}
-
 bool TBinaryReader::Skip(uint64_t count) {
   if (m_failed || count > m_size - m_position) {
     m_failed = true;

@@ -47,8 +47,51 @@ class TBinaryReader {
   }
   // A count of elements that each take at least minElementBytes: negative
   // counts and counts that cannot fit in the rest of the data fail.
-  bool ReadCount(int32_t& count, uint64_t minElementBytes);
-  bool ReadString(TUtf8Buffer& value);
+  bool ReadCount(int32_t& count, uint64_t minElementBytes) {
+    int32_t n = 0;
+    const uint64_t start = m_position;
+    if (!ReadInt32(n)) return false;
+    if (n < 0 || (minElementBytes > 0 && static_cast<uint64_t>(n) > Remaining() / minElementBytes)) {
+      m_position = start;
+      m_failed = true;
+      return false;
+    }
+    count = n;
+    return true;
+  }
+  // The next count bytes, left where they are, when all of them are there;
+  // else null (nothing marked).
+  const uint8_t* PeekBytesIfAll(uint64_t count) const {
+    return m_failed || count > m_size - m_position ? nullptr : m_data + m_position;
+  }
+  // The next count bytes, stepped over, when all of them are there; else
+  // null with nothing read and no failure marked.
+  const uint8_t* TakeBytesIfAll(uint64_t count) {
+    if (m_failed || count > m_size - m_position) return nullptr;
+    const uint8_t* bytes = m_data + m_position;
+    m_position += count;
+    return bytes;
+  }
+  // count raw bytes when all of them are there; else false with nothing
+  // read and no failure marked (the caller then reads element by element).
+  bool ReadBytesIfAll(void* out, uint64_t count) {
+    if (m_failed || count > m_size - m_position) return false;
+    std::memcpy(out, m_data + m_position, count);
+    m_position += count;
+    return true;
+  }
+  bool ReadString(TUtf8Buffer& value) {
+    int32_t n = 0;
+    if (!ReadCount(n, 1)) return false;
+    if (n == 0) {
+      value.Clear();
+      return true;
+    }
+    const char* begin = reinterpret_cast<const char*>(m_data + m_position);
+    value.AssignRange(begin, begin + n);
+    m_position += static_cast<uint64_t>(n);
+    return true;
+  }
   bool Skip(uint64_t count);
 
   uint64_t GetPosition() const { return m_position; }

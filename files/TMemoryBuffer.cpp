@@ -13,6 +13,7 @@
 
 #include "base/ByteOrder.h"
 #include "base/Log.h"
+#include "files/Adler32.h"
 #include "files/Digest.h"
 
 TMemoryBuffer::~TMemoryBuffer() { std::free(m_data); }
@@ -166,16 +167,77 @@ uint64_t MaxInflatedSize(uint64_t compressedCount) { return compressedCount * 10
 
 namespace {
 
-// One-call inflation into dest (capacity destCapacity); returns zlib's code
-// and leaves the inflated size in destLen.
 int InflateInto(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uLongf& destLen) {
-  static const Bytef kEmpty = 0;
-  destLen = static_cast<uLongf>(destCapacity);
-  uLong sourceLen = static_cast<uLong>(srcLen);
-  return uncompress2(dest, &destLen, src != nullptr ? src : &kEmpty, &sourceLen);
+  uint64_t inflated = 0;
+  const int rc = InflateZlibStream(src, srcLen, dest, destCapacity, inflated, kInflateStep);
+  destLen = static_cast<uLongf>(inflated);
+  return rc;
 }
 
 }  // namespace
+
+int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uint64_t& destLen,
+                      uint32_t step) {
+  // zlib's uncompress2, step for step, except that inflate leaves the check
+  // value to us: zlib's byte-wise Adler-32 takes a good part of the time of
+  // inflating game data. It still reads the stored check, which then is the
+  // stream's last four bytes (big-endian). The output space is handed over
+  // a quarter mebibyte at a time, so that the sum reads what inflate just
+  // wrote from the cache; inflate writes the same bytes and stops at the
+  // same faults however its output space comes.
+  static const Bytef kEmpty = 0;
+  const uInt kMax = static_cast<uInt>(-1);
+  const uInt outStep = step > 0 ? static_cast<uInt>(step) : 1;
+  uLong len = static_cast<uLong>(srcLen);
+  uLong left;
+  Byte buf[1];
+  Bytef* out = dest;
+  if (destCapacity) {
+    left = static_cast<uLong>(destCapacity);
+  } else {
+    left = 1;
+    out = buf;
+  }
+  z_stream stream;
+  stream.next_in = const_cast<Bytef*>(src != nullptr ? src : &kEmpty);
+  stream.avail_in = 0;
+  stream.zalloc = nullptr;
+  stream.zfree = nullptr;
+  stream.opaque = nullptr;
+  destLen = 0;
+  int err = inflateInit(&stream);
+  if (err != Z_OK) return err;
+  inflateValidate(&stream, 0);
+  stream.next_out = out;
+  stream.avail_out = 0;
+  uint32_t check = 1;
+  uLong checked = 0;
+  do {
+    if (stream.avail_out == 0) {
+      stream.avail_out = left > outStep ? outStep : static_cast<uInt>(left);
+      left -= stream.avail_out;
+    }
+    if (stream.avail_in == 0) {
+      stream.avail_in = len > kMax ? kMax : static_cast<uInt>(len);
+      len -= stream.avail_in;
+    }
+    err = inflate(&stream, Z_NO_FLUSH);
+    check = UpdateAdler32(check, out + checked, static_cast<size_t>(stream.total_out - checked));
+    checked = stream.total_out;
+  } while (err == Z_OK);
+  if (err == Z_STREAM_END && check != LoadBE32(stream.next_in - 4)) err = Z_DATA_ERROR;
+  if (out != buf) {
+    destLen = stream.total_out;
+  } else if (stream.total_out && err == Z_BUF_ERROR) {
+    left = 1;
+  }
+  const uInt availOut = stream.avail_out;
+  inflateEnd(&stream);
+  return err == Z_STREAM_END                                 ? Z_OK
+         : err == Z_NEED_DICT                                ? Z_DATA_ERROR
+         : err == Z_BUF_ERROR && (left + availOut) != 0      ? Z_DATA_ERROR
+                                                             : err;
+}
 
 bool TMemoryBuffer::Decompress(TMemoryBuffer& target, uint64_t size) const {
   // A size from a file is only a claim: never reserve more than the stream

@@ -78,3 +78,10 @@ void ApplyScrambleKey(uint8_t* bytes, uint64_t count, const uint8_t key[16], uin
 // The largest size that count bytes of zlib stream can inflate to (deflate
 // cannot pack more than 1032:1). Sizes read from files are capped by it.
 uint64_t MaxInflatedSize(uint64_t compressedCount);
+// Inflates a whole zlib stream into dest (destCapacity bytes): zlib's
+// uncompress2, with the same codes and inflated size (destLen) in every case,
+// whose check value is computed sixteen bytes at a time over each step of
+// output (at least 1 byte) while it is in the cache.
+inline constexpr uint32_t kInflateStep = 256 * 1024;
+int InflateZlibStream(const uint8_t* src, uint64_t srcLen, uint8_t* dest, uint64_t destCapacity, uint64_t& destLen,
+                      uint32_t step = kInflateStep);

@@ -80,15 +80,6 @@ void TUtf8Buffer::AssignRange(const char* begin, const char* end) {
   m_size = static_cast<int64_t>(size);
 }
 
-void TUtf8Buffer::TakeFrom(TUtf8Buffer& other) {
-  if (this == &other) return;
-  Clear();
-  m_data = other.m_data;
-  m_size = other.m_size;
-  other.m_data = nullptr;
-  other.m_size = 0;
-}
-
 void TUtf8Buffer::Allocate(int64_t n) {
   if (n <= 0) {
     if (n == 0 && m_size == 0) return;
@@ -98,12 +89,6 @@ void TUtf8Buffer::Allocate(int64_t n) {
   Clear();
   m_data = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
   m_size = m_data ? n : 0;
-}
-
-void TUtf8Buffer::Clear() {
-  std::free(m_data);
-  m_data = nullptr;
-  m_size = 0;
 }
 
 WString TUtf8Buffer::ToWString() const {
@@ -181,19 +166,4 @@ int TUtf8Buffer::Compare(const TUtf8Buffer& other) const { return CompareBytes(*
 
 int TUtf8Buffer::CompareNoCase(const TUtf8Buffer& other) const { return CompareBytes(*this, other, true); }
 
-void TUtf8Buffer::AdoptRaw(const TUtf8Raw& raw) {
-  if (raw.data == m_data) {
-    m_size = raw.size;
-    return;
-  }
-  Clear();
-  m_data = raw.data;
-  m_size = raw.size;
-}
 
-TUtf8Raw TUtf8Buffer::ReleaseRaw() {
-  TUtf8Raw raw{m_data, m_size};
-  m_data = nullptr;
-  m_size = 0;
-  return raw;
-}

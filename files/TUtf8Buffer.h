@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/WString.h"
@@ -45,10 +46,21 @@ class TUtf8Buffer {
   void AssignWString(const char16_t* text);
   // The bytes of [begin, end); a zero is appended unless the range ends with one.
   void AssignRange(const char* begin, const char* end);
-  void TakeFrom(TUtf8Buffer& other);
+  void TakeFrom(TUtf8Buffer& other) {
+    if (this == &other) return;
+    Clear();
+    m_data = other.m_data;
+    m_size = other.m_size;
+    other.m_data = nullptr;
+    other.m_size = 0;
+  }
   // n uninitialised bytes (nothing happens for n == 0 on an empty buffer).
   void Allocate(int64_t n);
-  void Clear();
+  void Clear() {
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+  }
 
   int64_t Size() const { return m_size; }
   bool IsSet() const { return m_size != 0; }
@@ -81,8 +93,21 @@ class TUtf8Buffer {
   // Packed-storage hand-over: AdoptRaw takes ownership of a representation
   // (freeing what the buffer held), ReleaseRaw gives it up and leaves the
   // buffer empty without freeing.
-  void AdoptRaw(const TUtf8Raw& raw);
-  TUtf8Raw ReleaseRaw();
+  void AdoptRaw(const TUtf8Raw& raw) {
+    if (raw.data == m_data) {
+      m_size = raw.size;
+      return;
+    }
+    Clear();
+    m_data = raw.data;
+    m_size = raw.size;
+  }
+  TUtf8Raw ReleaseRaw() {
+    TUtf8Raw raw{m_data, m_size};
+    m_data = nullptr;
+    m_size = 0;
+    return raw;
+  }
 
  private:
   char* m_data = nullptr;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,47 @@ TEST(TMemoryBufferTest, HugeClaimedSizeIsCappedByTheStream) {
   ASSERT_TRUE(b.DecompressInPlace(0xC0000000ull));
   EXPECT_EQ(b.GetLength(), 4u);
   EXPECT_LE(b.GetCapacity(), MaxInflatedSize(64));
+}
+
+// InflateZlibStream against zlib's uncompress2 on good streams and on
+// streams damaged anywhere (bytes changed, cut short, header and check
+// value broken), into targets too small, exact and larger.
+TEST(TMemoryBufferTest, InflateAgreesWithUncompressOnDamagedStreams) {
+  std::mt19937 random(3801);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<uint8_t> text(random() % 3000);
+    const bool repetitive = trial % 2 == 0;
+    for (uint8_t& b : text) b = static_cast<uint8_t>(repetitive ? 'a' + random() % 3 : random());
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    std::vector<uint8_t> stream(packedSize);
+    ASSERT_EQ(compress2(stream.data(), &packedSize, text.data(), static_cast<uLong>(text.size()), trial % 10), Z_OK);
+    stream.resize(packedSize);
+    switch (trial % 6) {
+      case 0: break;
+      case 1: stream[random() % stream.size()] ^= static_cast<uint8_t>(1 + random() % 255); break;
+      case 2: stream.resize(random() % stream.size()); break;
+      case 3: stream[stream.size() - 1 - random() % 4] ^= 1; break;
+      case 4: stream[random() % 2] ^= static_cast<uint8_t>(1 << (random() % 8)); break;
+      case 5: stream.push_back(static_cast<uint8_t>(random())); break;
+    }
+    const uint64_t capacities[] = {0, text.size() / 2, text.size(), text.size() + 17};
+    for (const uint64_t capacity : capacities) {
+      std::vector<uint8_t> ours(capacity + 1, 0xCD);
+      std::vector<uint8_t> theirs(capacity + 1, 0xCD);
+      uint64_t ourLength = 0;
+      // Small steps here, so that the streams span many of them.
+      const uint32_t step = 1 + static_cast<uint32_t>(random() % 700);
+      const int ourCode = InflateZlibStream(stream.data(), stream.size(), ours.data(), capacity, ourLength, step);
+      uLongf theirLength = static_cast<uLongf>(capacity);
+      uLong sourceLength = static_cast<uLong>(stream.size());
+      static const Bytef kEmpty = 0;
+      const int theirCode = uncompress2(capacity ? theirs.data() : nullptr, &theirLength,
+                                        stream.empty() ? &kEmpty : stream.data(), &sourceLength);
+      ASSERT_EQ(ourCode, theirCode) << "trial " << trial << ", capacity " << capacity;
+      ASSERT_EQ(ourLength, theirLength) << "trial " << trial << ", capacity " << capacity;
+      if (capacity > 0) ASSERT_EQ(ours, theirs) << "trial " << trial;
+    }
+  }
 }
 
 TEST(TMemoryBufferTest, PasswordScramble) {
