@@ -2,6 +2,8 @@
 // XML files, and the shared text conventions.
 #include "files/XmlReading.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #endif
 
 #include "base/Log.h"
+#include "base/Thread.h"
 #include "base/platform/NativePath.h"
 
 int ParseDecimalInt(const char* begin, const char* end) {
@@ -150,63 +153,194 @@ const char* SkipTo(const char* p, char c) {
 // thousand nested elements would exhaust the stack. The formats nest a
 // handful of levels; this scan measures the depth without parsing, in one
 // pass that ends at the first zero, as the parser does.
-bool NestingWithin(const char* text, int limit) {
-  int depth = 0;
-  const char* p = text;
+
+enum class TScanStep { Other, Opens, Closes, End };
+
+// One step of the scan from p, a '<' of the text: what the markup there does
+// to the depth, and where the scan goes on (End: the scan stops there, as
+// the text ends or its markup is not closed, which the parser reports).
+const char* ScanStep(const char* p, TScanStep& step) {
+  step = TScanStep::Other;
+  if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
+    const char* end = std::strstr(p + 4, "-->");
+    if (!end) step = TScanStep::End;
+    return end ? end + 3 : p;
+  }
+  if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
+    const char* end = std::strstr(p + 9, "]]>");
+    if (!end) step = TScanStep::End;
+    return end ? end + 3 : p;
+  }
+  if (p[1] == '!' || p[1] == '?' || p[1] == '/') {
+    const char* end = std::strchr(p + 2, '>');
+    step = !end ? TScanStep::End : p[1] == '/' ? TScanStep::Closes : TScanStep::Other;
+    return end ? end + 1 : p;
+  }
+  // A start tag, taken apart as the parser does: the name (which may hold
+  // quotes and '='), then name="value" pairs, where only the value's quotes
+  // may hide '>' and "/>". Anything else the parser refuses at that point,
+  // so the tag counts as a level and the scan goes on after it.
+  ++p;
+  p = SkipName<false>(p);
   for (;;) {
+    while (Is(*p, kSpace)) ++p;
+    if (!Is(*p, kAttributeName)) break;
+    p = SkipName<true>(p);
+    while (Is(*p, kSpace)) ++p;
+    if (*p != '=') break;
+    ++p;
+    while (Is(*p, kSpace)) ++p;
+    if (*p != '"' && *p != '\'') break;
+    const char quote = *p++;
+    p = SkipTo(p, quote);
+    if (*p) ++p;
+  }
+  if (p[0] == '/' && p[1] == '>') return p + 2;
+  step = TScanStep::Opens;
+  return *p == '>' ? p + 1 : p;
+}
+
+// The scan of a stretch of the text, from a '<' at `from` to the first '<'
+// at or after `to` (or to the scan's end), without a limit: its depth at
+// every point, for every depth it may start at, follows from the counts
+// below (the depth falls to zero at most, so a stretch that starts deeper
+// ends deeper by the same, or at the depth it reaches from zero).
+struct TStretch {
+  const char* from = nullptr;
+  const char* to = nullptr;
+  const char* stop = nullptr;  // the '<' where it stopped; null: the scan ended
+  int64_t net = 0;             // opened minus closed levels, not held at zero
+  int64_t lowest = 0;          // the lowest of net on the way (0 or below)
+  int64_t highestNet = INT64_MIN;    // the highest net just after an opening
+  int64_t highestFromZero = INT64_MIN;  // the same for the depth started at zero
+
+  void Scan() {
+    const char* p = from;
+    for (;;) {
+      if (p >= to) {
+        stop = p;
+        return;
+      }
+      TScanStep step;
+      p = ScanStep(p, step);
+      if (step == TScanStep::End) return;
+      if (step == TScanStep::Opens) {
+        ++net;
+        highestNet = std::max(highestNet, net);
+        highestFromZero = std::max(highestFromZero, net - lowest);
+      } else if (step == TScanStep::Closes) {
+        --net;
+        lowest = std::min(lowest, net);
+      }
+      p = SkipTo(p, '<');
+      if (!*p) return;
+    }
+  }
+  // Started at `depth`: whether some opening passes the limit, and the
+  // depth at the stop.
+  bool Exceeds(int64_t depth, int limit) const {
+    return std::max(depth + highestNet, highestFromZero) > limit;
+  }
+  int64_t DepthAtStop(int64_t depth) const { return std::max(depth + net, net - lowest); }
+};
+
+class TStretchThread : public wxThread {
+ public:
+  explicit TStretchThread(TStretch& stretch) : m_stretch(stretch) {}
+  void* Entry() override {
+    m_stretch.Scan();
+    return nullptr;
+  }
+
+ private:
+  TStretch& m_stretch;
+};
+
+// The plain scan from a '<' at p, started at depth.
+bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
+  for (;;) {
+    TScanStep step;
+    p = ScanStep(p, step);
+    if (step == TScanStep::End) return true;
+    if (step == TScanStep::Opens && ++depth > limit) return false;
+    if (step == TScanStep::Closes && depth > 0) --depth;
     p = SkipTo(p, '<');
     if (!*p) return true;
-    if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
-      const char* end = std::strstr(p + 4, "-->");
-      if (!end) return true;  // the parser reports the broken comment
-      p = end + 3;
-      continue;
-    }
-    if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
-      const char* end = std::strstr(p + 9, "]]>");
-      if (!end) return true;
-      p = end + 3;
-      continue;
-    }
-    if (p[1] == '!' || p[1] == '?') {
-      const char* end = std::strchr(p + 2, '>');
-      if (!end) return true;
-      p = end + 1;
-      continue;
-    }
-    if (p[1] == '/') {
-      if (depth > 0) --depth;
-      const char* end = std::strchr(p + 2, '>');
-      if (!end) return true;
-      p = end + 1;
-      continue;
-    }
-    // A start tag, taken apart as the parser does: the name (which may hold
-    // quotes and '='), then name="value" pairs, where only the value's quotes
-    // may hide '>' and "/>". Anything else the parser refuses at that point,
-    // so the tag counts as a level and the scan goes on after it.
-    ++p;
-    p = SkipName<false>(p);
-    for (;;) {
-      while (Is(*p, kSpace)) ++p;
-      if (!Is(*p, kAttributeName)) break;
-      p = SkipName<true>(p);
-      while (Is(*p, kSpace)) ++p;
-      if (*p != '=') break;
-      ++p;
-      while (Is(*p, kSpace)) ++p;
-      if (*p != '"' && *p != '\'') break;
-      const char quote = *p++;
-      p = SkipTo(p, quote);
-      if (*p) ++p;
-    }
-    if (p[0] == '/' && p[1] == '>') {
-      p += 2;
-      continue;
-    }
-    if (*p == '>') ++p;
-    if (++depth > limit) return false;
   }
+}
+
+// A large text is scanned in stretches on threads of their own. A stretch
+// starts where the scan from an arbitrary point of the text first meets a
+// '<' after a few steps: the scan from the start, once it passes the same
+// '<', takes the same steps from there (a step depends on the text from its
+// '<' only). Where the scan before a stretch does not meet its start, the
+// rest is scanned plainly from where it stopped, so the outcome is always
+// the plain scan's.
+constexpr size_t kStretchBytes = size_t{4} << 20;
+constexpr int kMaxStretches = 4;
+constexpr int kStepsToMeet = 16;
+
+bool NestingWithin(const char* text, int limit) {
+  const char* p = SkipTo(text, '<');
+  if (!*p) return true;
+  const size_t length = std::strlen(p);
+  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes));
+  if (stretches < 2) return NestingWithinFrom(p, 0, limit);
+  TStretch parts[kMaxStretches];
+  int count = 0;
+  parts[count++].from = p;
+  for (int i = 1; i < stretches; ++i) {
+    // A few steps from an arbitrary '<' to where the scans meet.
+    const char* q = SkipTo(p + length / stretches * i, '<');
+    for (int n = 0; n < kStepsToMeet && *q; ++n) {
+      TScanStep step;
+      q = ScanStep(q, step);
+      if (step == TScanStep::End) break;
+      q = SkipTo(q, '<');
+    }
+    if (!*q || q <= parts[count - 1].from) break;
+    parts[count++].from = q;
+  }
+  for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
+  TStretchThread* threads[kMaxStretches] = {};
+  for (int i = 1; i < count; ++i) {
+    threads[i] = new TStretchThread(parts[i]);
+    if (!threads[i]->Run("XmlNestingScan")) {
+      threads[i]->Wait();
+      delete threads[i];
+      threads[i] = nullptr;
+    }
+  }
+  parts[0].Scan();
+  bool within = true;
+  bool decided = false;
+  int64_t depth = 0;
+  for (int i = 0; i < count; ++i) {
+    if (threads[i]) {
+      threads[i]->Wait();
+      delete threads[i];
+      threads[i] = nullptr;
+    } else if (i > 0 && !decided) {
+      parts[i].Scan();
+    }
+    if (decided) continue;
+    const TStretch& part = parts[i];
+    if (part.Exceeds(depth, limit)) {
+      within = false;
+      decided = true;
+      continue;
+    }
+    if (!part.stop) {
+      decided = true;  // the scan ended in this stretch
+      continue;
+    }
+    depth = part.DepthAtStop(depth);
+    if (i + 1 < count && part.stop == parts[i + 1].from) continue;
+    // The scans did not meet: the rest plainly, from where this one stopped.
+    within = NestingWithinFrom(part.stop, depth, limit);
+    decided = true;
+  }
+  return within;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Log.h"
 #include "support/TempFolder.h"
@@ -243,6 +245,112 @@ TEST(XmlReadingTest, TheNestingGuardAgreesWithThePlainScan) {
   // Both outcomes were met often.
   EXPECT_GT(refused, 30);
   EXPECT_LT(refused, 210);
+}
+
+namespace {
+
+std::string Repeat(const char* piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// About `size` bytes of self-closing tags, with each insert starting at its
+// fraction of the text (where a large text's stretches begin). The text
+// opens with a tag the parser refuses at once, so that only the scan reads
+// it all.
+std::string LargeDocument(size_t size, const std::vector<std::pair<double, std::string>>& inserts) {
+  std::string text = "<q b>";
+  text.reserve(size + 64);
+  for (const auto& [fraction, insert] : inserts) {
+    const size_t at = static_cast<size_t>(fraction * static_cast<double>(size));
+    while (text.size() + 5 <= at) text += "<f/>\n";
+    while (text.size() < at) text += ' ';
+    text += insert;
+  }
+  while (text.size() + 5 <= size) text += "<f/>\n";
+  return text;
+}
+
+// Whether ParseXmlInPlace refused the text for its nesting.
+bool RefusedForDepth(std::string text) {
+  TXmlDocument doc;
+  std::string error;
+  long offset = 0;
+  return !ParseXmlInPlace(doc, text.data(), &error, &offset) && offset == -1 &&
+         error == "elements nested too deeply";
+}
+
+}  // namespace
+
+// A large text is scanned in stretches on threads of their own; levels that
+// open in one stretch and close in another, levels closed below zero,
+// stretches that begin inside a comment, section, value or an unclosed
+// comment, and texts cut anywhere give the plain scan's outcome.
+TEST(XmlReadingTest, TheStretchedNestingGuardAgreesWithThePlainScan) {
+  constexpr size_t kTwo = size_t{17} << 19;   // 8.5 MiB: two stretches
+  constexpr size_t kFour = size_t{33} << 19;  // 16.5 MiB: four
+  struct Case {
+    const char* what;
+    size_t size;
+    std::vector<std::pair<double, std::string>> inserts;
+  };
+  const Case cases[] = {
+      {"wide", kTwo, {}},
+      {"deep across a start", kTwo, {{0.5, Repeat("<b>", 1200)}}},
+      {"deep in two stretches", kFour, {{0.25, Repeat("<b>", 600)}, {0.5, Repeat("<b>", 600)}}},
+      {"at the limit", kTwo, {{0.5, Repeat("<b>", 999)}}},
+      {"one past the limit", kTwo, {{0.5, Repeat("<b>", 1000)}}},
+      {"closed below zero", kFour, {{0.25, Repeat("<b>", 500)}, {0.5, Repeat("</b>", 800) + Repeat("<b>", 900)}}},
+      {"closed below zero, then deep", kFour,
+       {{0.25, Repeat("<b>", 500)}, {0.5, Repeat("</b>", 800) + Repeat("<b>", 1100)}}},
+      {"deep, closed in the next stretch", kFour,
+       {{0.25, Repeat("<b>", 900)}, {0.5, Repeat("</b>", 400)}, {0.75, Repeat("<b>", 450)}}},
+      {"comment over a start", kTwo, {{0.49, "<!--" + Repeat("<c>", 5000) + "-->"}}},
+      {"comment over a start, then deep", kFour,
+       {{0.49, "<!--" + Repeat("<c>", 5000) + "-->"}, {0.75, Repeat("<b>", 1001)}}},
+      {"section over a start", kTwo, {{0.49, "<![CDATA[" + Repeat("<c>", 5000) + "]]>" + Repeat("<b>", 990)}}},
+      {"value over a start", kTwo, {{0.49, "<v x=\"" + Repeat("<c>", 5000) + "\" y='>'/>" + Repeat("<b>", 999)}}},
+      {"apostrophe value over a start", kTwo, {{0.49, "<v x='" + Repeat("<c>", 5000) + "'>" + Repeat("<b>", 999)}}},
+      {"quote in a name over a start", kTwo, {{0.49, "<x\">" + Repeat("<c>", 1000)}}},
+      {"unclosed comment, then deep", kFour, {{0.3, "<!--"}, {0.6, Repeat("<b>", 2000)}}},
+      {"unclosed section at a start", kTwo, {{0.5, "<![CDATA[" + Repeat("<b>", 2000)}}},
+      {"deep, then cut in a tag", kFour, {{0.8, Repeat("<b>", 1001) + "<c x=\"1"}}},
+      {"cut in a value", kTwo, {{0.99, "<c x=\"<b>"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = LargeDocument(c.size, c.inserts);
+    EXPECT_EQ(RefusedForDepth(text), !PlainNestingWithin(text.c_str(), kMaxXmlNesting)) << c.what;
+  }
+
+  // Random texts of the pieces that open, close, hide and fake levels
+  // (comments and sections only in the cases above: the address sanitizer
+  // measures the whole rest of the text at each search for their ends).
+  const char* pieces[] = {"<a b=\"x>\" c='/>'>", "<a/>", "<a b=\"2\"/>", "<?pi <a> ?>", "<a b c>", "<a/b/>", "<a b\"=\"c\">", "<a b='<a>'>", "<a!b>", "<a?>",
+                          "<", "<!", "\n\t", "<a b!=\"<c>\">", "<a\"b=\"<c>\">", "</LongName>", "text "};
+  const uint32_t count = sizeof pieces / sizeof pieces[0];
+  uint32_t seed = 38;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int refused = 0;
+  for (int round = 0; round < 2; ++round) {
+    // The share of closing tags sets whether the depth drifts up (most
+    // pieces open a level) or stays low.
+    const uint32_t closing = round == 0 ? 50 : 40;
+    std::string text = "<q b>";
+    const size_t size = round == 0 ? kTwo : kFour;
+    text.reserve(size + 64);
+    while (text.size() < size) {
+      const uint32_t pick = next() % 100;
+      text += pick < 30 ? "<a>" : pick < 30 + closing ? "</a>" : pieces[next() % count];
+    }
+    const bool plainRefuses = !PlainNestingWithin(text.c_str(), kMaxXmlNesting);
+    EXPECT_EQ(RefusedForDepth(text), plainRefuses) << "round " << round;
+    refused += plainRefuses ? 1 : 0;
+  }
+  EXPECT_EQ(refused, 1);
 }
 
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
