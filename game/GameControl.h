@@ -602,6 +602,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // behaviours, plug-ins and the scene caches.
   void ClearGameRuntime();
   void ClearTexts();
+  // After a savegame: a text for every saved ActiveTexts row. A character's
+  // text is the modal text when its row is currentText, else a running
+  // text; an object's text is an owner text on the object's entity.
+  void RestoreTexts(const TCorObjRef& currentText);
   void LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts);
   void StartGameBehaviours();
   static void OnFixedUpdate(TGameControl& control, const FixedUpdateEvent& event);

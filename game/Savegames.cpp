@@ -153,6 +153,9 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
     if (!ReplaceGame(other, start)) return fail();
     if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
   }
+  // The texts on screen go before the saved data is read: deleted after
+  // it, they would take the saved texts' rows of the same ids with them.
+  ClearTexts();
   if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
   RestoreAfterLoad();
   EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
@@ -162,13 +165,15 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
 void TGameControl::RestoreAfterLoad() {
   TCorObjRef game = m_gameRegistry->GetGameObjectRef();
   m_scrollSpeed = float(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+  const TCorObjRef currentText = game.GetLink(F::GameCurrentText);
   ClearTexts();
-  if (m_gameRegistry != nullptr) game.SetLink(F::GameCurrentText, TCorObjRef(), false);
+  game.SetLink(F::GameCurrentText, TCorObjRef(), false);
   m_currentCharacter = ResolveCharacterOrCurrent(game.GetLink(F::GameCurrentCharacter));
   const TCorObjRef scene = game.GetLink(F::GameCurrentScene);
   m_dialogBox->Close();
   const TCorObjRef dialog = game.GetLink(F::GameDialog);
   if (!dialog.IsEmpty()) m_dialogBox->Build(dialog);
+  RestoreTexts(currentText);
 
   LoadRunningAction();
   LoadRunningAnimations();

@@ -25,7 +25,7 @@
 namespace F = SchemaId;
 namespace T = SchemaTable;
 
-// [SECTION] Starting texts
+// [SECTION] Starting texts (and restoring them after a savegame)
 // [SECTION] Skipping and deleting
 // [SECTION] Dialogs
 // [SECTION] Owner texts on scene objects and drawing
@@ -110,6 +110,34 @@ void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& o
   m_ownerTexts.push_back(shown);
   const uint32_t entity = FindEntityId(owner);
   if (entity != kNoEntity) AttachTextToEntity(entity, shown);
+}
+
+void TGameControl::RestoreTexts(const TCorObjRef& currentText) {
+  if (m_gameRegistry == nullptr) return;
+  std::vector<TCorObjRef> rows;
+  m_gameRegistry->GetTableObjects(T::ActiveTexts, rows, false);
+  for (const TCorObjRef& row : rows) {
+    const TCorObjRef text = row.GetLink(F::TextSavedObject);
+    if (text.IsEmpty() || text.GetKey().tableIndex != T::Texts) continue;
+    const TCorObjRef owner = row.GetLink(F::TextOwner);
+    // A character's text is the one it speaks (its owner is the speaker);
+    // only a text of anything else belongs to the owner texts.
+    const bool ownerText = !owner.IsEmpty() && owner.GetKey().tableIndex != T::Characters;
+    const bool timed = !ownerText, screenSpace = false;
+    auto* shown = new THText(row, text, timed, screenSpace);
+    shown->RestoreAfterLoad();
+    if (ownerText) {
+      m_ownerTexts.push_back(shown);
+      const uint32_t entity = FindEntityId(owner);
+      if (entity != kNoEntity) AttachTextToEntity(entity, shown);
+    } else if (m_modalText == nullptr && row.Equals(currentText)) {
+      m_modalText = shown;
+      const bool notify = false;
+      m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
+    } else {
+      m_runningTexts.push_back(shown);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

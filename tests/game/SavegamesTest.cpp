@@ -1,7 +1,7 @@
 // Savegames through the game control: a numbered bookmark written and loaded
 // with its engine events, the saved GameScrollTo turning edge scrolling off,
-// the codes of the selected slot, a missing file, and a savegame naming a
-// game file outside the game's folder.
+// the texts on screen restored, the codes of the selected slot, a missing
+// file, and a savegame naming a game file outside the game's folder.
 #include <lua.hpp>
 
 #include "GameControlTestSupport.h"
@@ -9,7 +9,12 @@
 #include "data/hooks/LuaState.h"
 #include "scene/EntityComponents.h"
 #include "scene/TEntityRegistry.h"
+#include "data/TTextEntry.h"
+#include "files/TUtf8Buffer.h"
+#include "runtime/TGCharacter.h"
+#include "runtime/TSText.h"
 #include "scene/TGScene.h"
+#include "scene/TGText.h"
 #include "scene/TMSavegame.h"
 
 namespace F = SchemaId;
@@ -113,6 +118,64 @@ TEST_F(SavegamesTest, EachSaveHoldsTheScriptGlobalsOfItsOwnMoment) {
   EXPECT_EQ(kept(), 1);
   ASSERT_TRUE(m_control->LoadSavegameNumber(6));
   EXPECT_EQ(kept(), 3);
+}
+
+// A hero's modal line, the Butler's running line and the door's owner text
+// are on screen when the game is saved; after other texts replace them, the
+// load brings back the saved three, in their places and at their times.
+TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
+  const TCorObjRef butler = game.AddCharacter("Butler", game.door);
+  std::vector<TObjectKey> keys;
+  // Each line is the shown name of an object of its own.
+  for (const char* line : {"Hello", "Hum", "Drip", "Later"}) {
+    const TCorObjRef holder = game.Add(T::Objects, game.hall, F::SceneObjects, line);
+    TCorObjRef text = game.Add(T::Texts, holder, F::ObjectName, nullptr);
+    TTextEntry entry;
+    entry.text = TUtf8Buffer(line);
+    text.SetTexts(F::TextTextLanguages, {entry});
+    keys.push_back(text.GetKey());
+  }
+  Start("quest.ceb", false);
+  Game().SetInt(F::GameFadeEffect, 0);
+  TCorvantineGame& registry = *m_control->GetGameRegistry();
+  auto row = [&](const TObjectKey& key) {
+    TCorObjRef found;
+    EXPECT_TRUE(registry.FindObjectRef(key, found, false));
+    return found;
+  };
+  TCorObjRef door;
+  ASSERT_TRUE(registry.FindObjectRef(game.door.GetKey(), door, false));
+  if (m_control->GetCurrentCharacter() == nullptr) ASSERT_TRUE(m_control->BuildCharacters());
+  TGCharacter* hero = m_control->GetCurrentCharacter();
+  TGCharacter* other = m_control->FindCharacter(row(butler.GetKey()));
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(other, nullptr);
+
+  m_control->ShowCharacterText(row(keys[0]), hero, 0, TCorObjRef(), TPoint());
+  m_control->AddCharacterText(row(keys[1]), other, 0, TCorObjRef(), TPoint());
+  m_control->AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
+  ASSERT_NE(m_control->GetModalText(), nullptr);
+  m_control->GetModalText()->SetElapsed(250);
+  m_control->SaveSavegameNumber(8);
+
+  m_control->ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
+  m_control->DeleteObjectText(door);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(8));
+
+  TSText* modal = m_control->GetModalText();
+  ASSERT_NE(modal, nullptr) << "the hero's line is the modal text again";
+  EXPECT_TRUE(modal->GetTextObject().Equals(row(keys[0])));
+  EXPECT_TRUE(Game().GetLink(F::GameCurrentText).Equals(*modal));
+  EXPECT_EQ(modal->GetElapsed(), 250);
+  EXPECT_EQ(static_cast<TGText*>(modal)->GetSpeaker(), hero);
+  ASSERT_EQ(m_control->GetRunningTexts().size(), 1u);
+  EXPECT_TRUE(m_control->GetRunningTexts()[0]->GetTextObject().Equals(row(keys[1])));
+  EXPECT_EQ(static_cast<TGText*>(m_control->GetRunningTexts()[0])->GetSpeaker(), other);
+  ASSERT_EQ(m_control->GetOwnerTexts().size(), 1u);
+  EXPECT_TRUE(m_control->GetOwnerTexts()[0]->GetTextObject().Equals(row(keys[2])));
+  std::vector<TCorObjRef> active;
+  registry.GetTableObjects(T::ActiveTexts, active, false);
+  EXPECT_EQ(active.size(), 3u) << "one row per text, the replaced ones gone";
 }
 
 TEST_F(SavegamesTest, MissingFilesAndTheSelectedSlotCodes) {
