@@ -249,9 +249,9 @@ TEST(XmlReadingTest, TheNestingGuardAgreesWithThePlainScan) {
 
 namespace {
 
-std::string Repeat(const char* piece, int times) {
+std::string Repeat(const char* chunk, int times) {
   std::string s;
-  for (int i = 0; i < times; ++i) s += piece;
+  for (int i = 0; i < times; ++i) s += chunk;
   return s;
 }
 
