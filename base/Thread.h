@@ -37,3 +37,18 @@ class wxThread {
 
   SDL_Thread* m_handle = nullptr;
 };
+
+// A thread whose body is one function (a lambda): for work handed off and
+// joined by its caller.
+template <class F>
+class TFunctionThread : public wxThread {
+ public:
+  explicit TFunctionThread(F function) : m_function(function) {}
+  void* Entry() override {
+    m_function();
+    return nullptr;
+  }
+
+ private:
+  F m_function;
+};

@@ -52,19 +52,6 @@ bool RotateIntoPlace(const WString& target, const WString& temporary, const WStr
   return true;
 }
 
-// Sorts a registry's back-links on a thread of its own.
-class TBackLinkSorter : public wxThread {
- public:
-  explicit TBackLinkSorter(TCorvantine& registry) : m_registry(registry) {}
-  void* Entry() override {
-    m_registry.SortLinks();
-    return nullptr;
-  }
-
- private:
-  TCorvantine& m_registry;
-};
-
 }  // namespace
 
 bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TDataFileKind kind, TLoadPass pass,
@@ -103,7 +90,7 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TD
   if (pass != TLoadPass::First) {
     // The back-links are sorted beside SetupParents, which reads and writes
     // neither them nor anything the sort reads; without a thread, after it.
-    TBackLinkSorter sorter(*this);
+    TFunctionThread sorter([this] { SortLinks(); });
     const bool beside = sorter.Run("SortLinks") != nullptr;
     SetupParents();
     LOG_INF(u"SetupParents finished. Needed time: %ld ms", stopwatch.ElapsedMs());

@@ -51,8 +51,7 @@ TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int comm
 void AddParts(TCorvantineGame& registry, TCorObjRef& action, const std::vector<TDemoPart>& parts) {
   constexpr bool kNotify = false;
   for (const TDemoPart& part : parts) {
-    TCorObjRef row = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
-    row.SetInt(F::ActionPartCommand, part.command);
+    TCorObjRef row = AddPart(registry, action, part.command);
     if (!part.link.IsEmpty()) row.SetLink(F::ActionPartLink, part.link, kNotify);
     row.SetInt(F::ActionPartInt, part.value);
     row.SetInt(F::ActionPartAltInt, part.altValue);

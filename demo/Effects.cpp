@@ -112,10 +112,8 @@ void MarkForHighlight(TCorvantineGame& registry, TCorObjRef& object, TPoint poin
 
 TCorObjRef AddHighlightAction(TCorvantineGame& registry, const TCorObjRef& game, const char* name, int executionType,
                               int show) {
-  TCorObjRef action = Add(registry, T::Actions, game, F::GameActions, name);
-  action.SetInt(F::ActionExecutionType, executionType);
-  TCorObjRef part = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
-  part.SetInt(F::ActionPartCommand, kHighlightObjects);
+  TCorObjRef action = AddAction(registry, game, F::GameActions, name, executionType);
+  TCorObjRef part = AddPart(registry, action, kHighlightObjects);
   part.SetInt(F::ActionPartInt, show);
   part.SetInt(F::ActionPartAltInt, kHighlightFadeMs);
   return action;
@@ -180,10 +178,8 @@ void BuildDemoEffects(TDemoRows& rows) {
                               ",'w':" + std::to_string(kBoxSize) + ",'h':" + std::to_string(kBoxSize) +
                               "},'d':1,'fr':0.6}";
   AddComponent(registry, box, kBoxFixtureComponent, fixture.c_str());
-  TCorObjRef nudge = Add(registry, T::Actions, box, F::ObjectActions, "Nudge");
-  nudge.SetInt(F::ActionExecutionType, kOnLeftClick);
-  TCorObjRef push = Add(registry, T::ActionParts, nudge, F::ActionActionParts, nullptr);
-  push.SetInt(F::ActionPartCommand, kMoveObjectBy);
+  TCorObjRef nudge = AddAction(registry, box, F::ObjectActions, "Nudge", kOnLeftClick);
+  TCorObjRef push = AddPart(registry, nudge, kMoveObjectBy);
   push.SetLink(F::ActionPartLink, box, kNotify);
   push.SetInt(F::ActionPartInt, kNudge);
   push.SetInt(F::ActionPartAltInt, 0);

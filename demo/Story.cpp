@@ -55,8 +55,7 @@ constexpr int kNoScale = -1;
 // item is used on the object.
 TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, const TCorObjRef& verb,
                         const TCorObjRef& item = TCorObjRef()) {
-  TCorObjRef action = Add(rows.registry, T::Actions, object, F::ObjectActions, name);
-  action.SetInt(F::ActionExecutionType, kOnCommandAfterWalk);
+  TCorObjRef action = AddAction(rows.registry, object, F::ObjectActions, name, kOnCommandAfterWalk);
   action.SetLink(F::ActionCommand, verb, kNotify);
   if (!item.IsEmpty()) action.SetLink(F::ActionFixture, item, kNotify);
   return action;

@@ -181,12 +181,11 @@ TCorObjRef AddFont(TDemoRows& rows, const char* name, float size, int color) {
 // characters too.
 TCorObjRef AddVerbAction(TDemoRows& rows, const char* name, const char* verb, int executionType) {
   constexpr int kUseOnObjectsAndCharacters = 0;
-  TCorObjRef action = Add(rows.registry, T::Actions, rows.butler, F::CharacterActions, name);
+  TCorObjRef action = AddAction(rows.registry, rows.butler, F::CharacterActions, name, executionType);
   TCorObjRef button;
   rows.registry.FindObjectByName(T::Buttons, Utf8StdStringToWString(verb), button);
   button.SetInt(F::ButtonUse, kUseOnObjectsAndCharacters);
   action.SetLink(F::ActionCommand, button, kNotify);
-  action.SetInt(F::ActionExecutionType, executionType);
   return action;
 }
 

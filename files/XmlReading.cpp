@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <exception>
 
 #include <sys/stat.h>
@@ -244,17 +245,7 @@ struct TStretch {
   int64_t DepthAtStop(int64_t depth) const { return std::max(depth + net, net - lowest); }
 };
 
-class TStretchThread : public wxThread {
- public:
-  explicit TStretchThread(TStretch& stretch) : m_stretch(stretch) {}
-  void* Entry() override {
-    m_stretch.Scan();
-    return nullptr;
-  }
-
- private:
-  TStretch& m_stretch;
-};
+using TStretchThread = TFunctionThread<std::function<void()>>;
 
 // The plain scan from a '<' at p, started at depth.
 bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
@@ -304,7 +295,7 @@ bool NestingWithin(const char* text, int limit) {
   for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
   TStretchThread* threads[kMaxStretches] = {};
   for (int i = 1; i < count; ++i) {
-    threads[i] = new TStretchThread(parts[i]);
+    threads[i] = new TStretchThread([&stretch = parts[i]] { stretch.Scan(); });
     if (!threads[i]->Run("XmlNestingScan")) {
       threads[i]->Wait();
       delete threads[i];

@@ -14,6 +14,7 @@
 #include "game/PlayerState.h"
 #include "game/StartupSettings.h"
 #include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/subsystemGL/GLWindowAttributes.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "render/TRenderer.h"
 
@@ -130,12 +131,7 @@ void ChooseGraphicsBackEnd(int device, bool textureCompression) {
 bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brightness) {
   const float brightnessFactor = static_cast<float>(brightness) / 100.0f;
   BeginMemoryCheckpoint("GL Window");
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SetGLWindowAttributes();
   SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
 
   g_window = OpenWindow(windowSize, g_windowFlags);

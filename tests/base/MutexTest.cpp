@@ -10,20 +10,6 @@
 
 namespace {
 
-// Runs a function on an engine thread and joins it.
-template <class F>
-class TFunctionThread : public wxThread {
- public:
-  explicit TFunctionThread(F f) : m_function(f) {}
-  void* Entry() override {
-    m_function();
-    return nullptr;
-  }
-
- private:
-  F m_function;
-};
-
 template <class F>
 void RunOnThread(F f) {
   TFunctionThread<F> t(f);

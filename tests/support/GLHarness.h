@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/subsystemGL/GLWindowAttributes.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 
 struct TRgba {
@@ -59,12 +60,7 @@ class TGLHarness {
       return;
     }
     m_videoStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetGLWindowAttributes();
     m_window = SDL_CreateWindow("corv-test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window == nullptr) {
       m_error = std::string("window: ") + SDL_GetError();
