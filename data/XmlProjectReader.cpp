@@ -79,9 +79,10 @@ struct TXmlNameMemo {
   // The places of element names: after a sibling, or first under a parent.
   static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
   static size_t FirstUnder(int id) { return (static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u) + 1u; }
-  // The places of attribute names: in an element, after an attribute.
-  static size_t Attribute(int elementId, int previousId) {
-    return 2048u + ((static_cast<uint32_t>(elementId) * 31u + static_cast<uint32_t>(previousId) * 7u) & 2047u);
+  // The places of attribute names: in an element, the attribute's position
+  // (which does not wait for the name before it).
+  static size_t Attribute(int elementId, uint32_t position) {
+    return 2048u + (((static_cast<uint32_t>(elementId) * 0x9E3779B1u + position * 0x85EBCA77u) >> 21) & 2047u);
   }
 };
 
@@ -91,8 +92,8 @@ int ElementNameId(TXMLReadContext& c, size_t place, const TXmlNode* node) {
   return c.names ? c.names->Find(place, node->name(), node->name_size()) : XmlNameToId(node->name(), node->name_size());
 }
 
-int AttributeNameId(TXMLReadContext& c, int elementId, int previousId, const TXmlAttribute* a) {
-  return c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, previousId), a->name(), a->name_size())
+int AttributeNameId(TXMLReadContext& c, int elementId, uint32_t position, const TXmlAttribute* a) {
+  return c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, position), a->name(), a->name_size())
                  : XmlNameToId(a->name(), a->name_size());
 }
 
@@ -102,11 +103,10 @@ int AttributeNameId(TXMLReadContext& c, int elementId, int previousId, const TXm
 // same values.
 template <class TVisit>
 void VisitAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c, TVisit&& visit) {
-  int previous = -1;
+  uint32_t position = 0;
   for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-    const int id = AttributeNameId(c, elementId, previous, a);
+    const int id = AttributeNameId(c, elementId, position++, a);
     if (!visit(id, a)) return;
-    previous = id;
   }
 }
 
