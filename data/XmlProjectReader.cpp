@@ -49,6 +49,18 @@ struct TXmlNameMemo {
   static constexpr size_t kPlaces = 4096;
   TEntry places[kPlaces];
 
+  // The field of each schema id in the structure it was last looked up in:
+  // the structures keep their fields for the whole walk once the root has
+  // set up the schema (which forgets them all).
+  struct TFieldEntry {
+    const TTableStructure* structure = nullptr;
+    const TFieldDescriptor* field = nullptr;
+  };
+  TFieldEntry fields[kLastSchemaId + 1];
+  void ForgetFields() {
+    for (TFieldEntry& f : fields) f = TFieldEntry();
+  }
+
   // Two overlapping words from each end for names of up to sixteen bytes.
   template <class T>
   static bool SameEnds(const char* a, const char* b, size_t n) {
@@ -210,9 +222,15 @@ bool IsObjectHeaderId(int id) {
   return id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED;
 }
 
-// The structure's field of an attribute that is not in the header, or null.
-const TFieldDescriptor* AttributeField(const TXMLReadContext& c, int id) {
-  return id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+// The structure's field of a schema id, or null.
+const TFieldDescriptor* SchemaField(TXMLReadContext& c, int id) {
+  if (id < 0 || id > kLastSchemaId || !c.names) return id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+  TXmlNameMemo::TFieldEntry& f = c.names->fields[id];
+  if (f.structure != c.structure) {
+    f.structure = c.structure;
+    f.field = c.structure->FindField(id);
+  }
+  return f.field;
 }
 
 // One scalar field carried as an attribute of an object element: d is
@@ -475,6 +493,7 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
   if (c.versionOut) *c.versionOut = static_cast<unsigned>(version);
   if (version != kCurrentDataVersion) {
     c.registry->SetupSchema(version);
+    if (c.names) c.names->ForgetFields();
     if (TCorvantineObject* game = c.registry->GetGameObject()) game->CreateExtraBlock();
     if (c.isSavegame) c.registry->AllocateExtraBlocks();
   }
@@ -500,7 +519,7 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       const TXmlAttribute* stampAttribute = nullptr;
       VisitAttributes(node, id, c, [&c, &stampAttribute](int aid, const TXmlAttribute* a) {
         if (!IsObjectHeaderId(aid)) {
-          ReadFieldAttribute(AttributeField(c, aid), aid, a, c);
+          ReadFieldAttribute(SchemaField(c, aid), aid, a, c);
         } else if (aid == XML_LAST_MODIFIED && !stampAttribute) {
           stampAttribute = a;
         }
@@ -578,7 +597,7 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   TObjectFieldAttributes fields;
   VisitAttributes(node, id, c, [&](int aid, const TXmlAttribute* a) {
     if (!IsObjectHeaderId(aid)) {
-      fields.Add(AttributeField(c, aid), aid, a);
+      fields.Add(SchemaField(c, aid), aid, a);
     } else if (aid == XML_NAME) {
       nameAttribute = a;
     } else if (aid != -1) {
@@ -612,7 +631,7 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     return true;
   }
   if (!c.fieldNode) {
-    const TFieldDescriptor* d = id >= 0 && id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+    const TFieldDescriptor* d = id >= 0 ? SchemaField(c, id) : nullptr;
     if (!d) {
       c.structure->GetField(id);  // the structure's warning
       return false;
