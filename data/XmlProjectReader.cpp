@@ -209,19 +209,23 @@ void ReadSpriteHead(const TXmlNode* node, int id, TXMLReadContext& c, TSprite& s
   sprite.SetPosition(TPoint{0, 0});
 }
 
+// Filled in place and read member by member: a record handed back packed in
+// registers is read from the stack before the stores of its parts have
+// landed, which stalls each link.
 struct TLinkAttributes {
-  TObjectKey key;
+  int objectId;
+  int tableIndex;
   bool parent;
   bool any;
+  TObjectKey Key() const { return TObjectKey(objectId, tableIndex); }
 };
 
-TLinkAttributes ReadLinkAttributes(const TXmlNode* node, int id, TXMLReadContext& c) {
+void ReadLinkAttributes(const TXmlNode* node, int id, TXMLReadContext& c, TLinkAttributes& l) {
   const TFirstAttributes<XML_ID, XML_TABLE_ID, XML_PARENT_LINK, XML_LINK_ANY> a(node, id, c);
-  TLinkAttributes l;
-  l.key = TObjectKey(IntValue(a.at[0], -1), IntValue(a.at[1], -2));
+  l.objectId = IntValue(a.at[0], -1);
+  l.tableIndex = IntValue(a.at[1], -2);
   l.parent = BoolValue(a.at[2]);
   l.any = BoolValue(a.at[3]);
-  return l;
 }
 
 void SendProgress(TXMLReadContext& c, int tableIndex) {
@@ -315,14 +319,15 @@ void RegisterLink(TXMLReadContext& c, const TLink& link) {
 
 // A link field's element (the opening one or a child that overwrites it).
 void ReadLinkField(const TXmlNode* node, int id, TXMLReadContext& c) {
-  const TLinkAttributes l = ReadLinkAttributes(node, id, c);
+  TLinkAttributes l;
+  ReadLinkAttributes(node, id, c, l);
   TLink link;
   {
     TValueRef<TLink> held = ValueAsLink(c.fieldStorage);
     if (c.isSavegame && !held->target.IsEmpty() && !held->IsParent()) {
       c.registry->RemoveBackLink(c.object->GetKey(), held->target, c.fieldId);
     }
-    held->target = l.key;
+    held->target = l.Key();
     held->fieldId = static_cast<int16_t>(c.fieldId);
     held->flags = static_cast<uint8_t>((l.parent ? TLink::kParent : 0) | (l.any ? TLink::kAny : 0));
     link = *held;
@@ -414,8 +419,9 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
       ValueAsFloatList(s)->PushBack(FloatValue(TFirstAttributes<XML_FLOAT>(node, id, c).at[0]));
       break;
     case FK_LINKLIST: {
-      const TLinkAttributes l = ReadLinkAttributes(node, id, c);
-      TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.key, c.fieldId, l.parent);
+      TLinkAttributes l;
+      ReadLinkAttributes(node, id, c, l);
+      TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.Key(), c.fieldId, l.parent);
       ValueAsLinkList(s)->PushBack(link);
       break;
     }
