@@ -43,7 +43,7 @@ WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_si
 struct TXmlNameMemo {
   struct TEntry {
     const char* name = nullptr;
-    size_t length = 0;
+    uint32_t length = 0;  // the text is shorter than 4 GiB
     int id = -1;
   };
   static constexpr size_t kPlaces = 4096;
@@ -84,7 +84,7 @@ struct TXmlNameMemo {
     TEntry& e = places[place & (kPlaces - 1)];
     if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
     e.name = name;
-    e.length = length;
+    e.length = static_cast<uint32_t>(length);
     e.id = XmlNameToId(name, length);
     return e.id;
   }
