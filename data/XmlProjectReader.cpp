@@ -2,6 +2,7 @@
 // registry: tables, objects, field values, links and parents.
 #include "data/XmlProjectReader.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,15 +36,15 @@ WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_si
 
 // The names met at each place of the document: the writer repeats its names
 // in the same order for every object of a table and every link, so the name
-// at a place (after a given sibling, or first under a given parent; after a
-// given attribute of a given element) is nearly always the one met there last
-// time. It is compared byte for byte with that one, which then gives its id;
+// at a place (after a given sibling, or first under a given parent; at a
+// given position among the attributes of a given element) is nearly always
+// the one met there last time. It is compared byte for byte with that one, which then gives its id;
 // only a different name is looked up in the registry. The names compared are
 // the document's own, which outlive the walk.
 struct TXmlNameMemo {
   struct TEntry {
     const char* name = nullptr;
-    uint32_t length = 0;  // the text is shorter than 4 GiB
+    uint32_t length = 0;  // longer names are not kept
     int id = -1;
   };
   static constexpr size_t kPlaces = 4096;
@@ -81,6 +82,7 @@ struct TXmlNameMemo {
     return true;
   }
   int Find(size_t place, const char* name, size_t length) {
+    if (length > UINT32_MAX) return XmlNameToId(name, length);
     TEntry& e = places[place & (kPlaces - 1)];
     if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
     e.name = name;
