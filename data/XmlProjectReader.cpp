@@ -82,13 +82,15 @@ struct TXmlNameMemo {
     return true;
   }
   int Find(size_t place, const char* name, size_t length) {
-    if (length > UINT32_MAX) return XmlNameToId(name, length);
     TEntry& e = places[place & (kPlaces - 1)];
     if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
-    e.name = name;
-    e.length = static_cast<uint32_t>(length);
-    e.id = XmlNameToId(name, length);
-    return e.id;
+    const int id = XmlNameToId(name, length);
+    if (length <= UINT32_MAX) {
+      e.name = name;
+      e.length = static_cast<uint32_t>(length);
+      e.id = id;
+    }
+    return id;
   }
   // The places of element names: after a sibling, or first under a parent.
   static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
