@@ -48,8 +48,8 @@ bool ParseShared() {
   ProjectXmlDocument().clear();
   std::string error;
   long offset = 0;
-  if (!ParseXmlInPlace(ProjectXmlDocument(), text, &error, &offset)) {
-    const size_t length = buffer.GetLength() - 1;
+  const size_t length = buffer.GetLength() - 1;
+  if (!ParseXmlInPlace(ProjectXmlDocument(), text, length, &error, &offset)) {
     // A text refused for its nesting has no position (-1): quote its start.
     const size_t from = static_cast<size_t>(std::clamp<long>(offset - 8, 0, static_cast<long>(length)));
     std::string excerpt(text + from, strnlen(text + from, std::min(kExcerptLimit, length - from)));
@@ -134,7 +134,7 @@ bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
   document.clear();
   std::string error;
   long offset = 0;
-  if (!ParseXmlInPlace(document, utf8.data(), &error, &offset)) {
+  if (!ParseXmlInPlace(document, utf8.data(), utf8.size(), &error, &offset)) {
     LOG_ERR(u"Failed to read buffer from clipboard. Error: %s Position: %d", Utf8StdStringToWString(error),
             static_cast<int>(offset));
     document.clear();

@@ -3,6 +3,7 @@
 #include "files/XmlReading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -206,7 +207,7 @@ const char* ScanStep(const char* p, TScanStep& step) {
 // every point, for every depth it may start at, follows from the counts
 // below (the depth falls to zero at most, so a stretch that starts deeper
 // ends deeper by the same, or at the depth it reaches from zero).
-struct TStretch {
+struct alignas(64) TStretch {
   const char* from = nullptr;
   const char* to = nullptr;
   const char* stop = nullptr;  // the '<' where it stopped; null: the scan ended
@@ -215,27 +216,37 @@ struct TStretch {
   int64_t highestNet = INT64_MIN;    // the highest net just after an opening
   int64_t highestFromZero = INT64_MIN;  // the same for the depth started at zero
 
+  // The counts are kept in locals while scanning: the text's bytes may alias
+  // them, and stretches scanned on other threads lie next to this one.
   void Scan() {
     const char* p = from;
+    int64_t n = 0;
+    int64_t low = 0;
+    int64_t high = INT64_MIN;
+    int64_t highFromZero = INT64_MIN;
     for (;;) {
       if (p >= to) {
         stop = p;
-        return;
+        break;
       }
       TScanStep step;
       p = ScanStep(p, step);
-      if (step == TScanStep::End) return;
+      if (step == TScanStep::End) break;
       if (step == TScanStep::Opens) {
-        ++net;
-        highestNet = std::max(highestNet, net);
-        highestFromZero = std::max(highestFromZero, net - lowest);
+        ++n;
+        high = std::max(high, n);
+        highFromZero = std::max(highFromZero, n - low);
       } else if (step == TScanStep::Closes) {
-        --net;
-        lowest = std::min(lowest, net);
+        --n;
+        low = std::min(low, n);
       }
       p = SkipTo(p, '<');
-      if (!*p) return;
+      if (!*p) break;
     }
+    net = n;
+    lowest = low;
+    highestNet = high;
+    highestFromZero = highFromZero;
   }
   // Started at `depth`: whether some opening passes the limit, and the
   // depth at the stop.
@@ -260,23 +271,30 @@ bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
   }
 }
 
-// A large text is scanned in stretches on threads of their own. A stretch
-// starts where the scan from an arbitrary point of the text first meets a
-// '<' after a few steps: the scan from the start, once it passes the same
-// '<', takes the same steps from there (a step depends on the text from its
-// '<' only). Where the scan before a stretch does not meet its start, the
-// rest is scanned plainly from where it stopped, so the outcome is always
-// the plain scan's.
-constexpr size_t kStretchBytes = size_t{4} << 20;
-constexpr int kMaxStretches = 4;
+// A large text is scanned in stretches, which the loading thread and a few
+// threads of their own take one after another as each finishes one, so that
+// the loading thread, which goes on only when all are scanned, waits at most
+// for the last stretch another thread took. A stretch starts where the scan
+// from an arbitrary point of the text first meets a '<' after a few steps:
+// the scan from the start, once it passes the same '<', takes the same steps
+// from there (a step depends on the text from its '<' only). Where the scan
+// before a stretch does not meet its start, the rest is scanned plainly from
+// where it stopped, so the outcome is always the plain scan's.
+constexpr size_t kStretchBytes = size_t{1} << 20;
+constexpr size_t kMinStretchedText = size_t{8} << 20;
+constexpr int kMaxStretches = 32;
+constexpr int kScanThreads = 3;  // besides the loading thread
 constexpr int kStepsToMeet = 16;
 
-bool NestingWithin(const char* text, int limit) {
+// length: the bytes of the text before the zero at text[length] (the scan
+// ends at an earlier zero all the same).
+bool NestingWithin(const char* text, size_t length, int limit) {
   const char* p = SkipTo(text, '<');
   if (!*p) return true;
-  const size_t length = std::strlen(p);
-  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes));
-  if (stretches < 2) return NestingWithinFrom(p, 0, limit);
+  length -= static_cast<size_t>(p - text);
+  if (length < kMinStretchedText) return NestingWithinFrom(p, 0, limit);
+  // A multiple of four: the quarters of the text begin stretches.
+  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes)) & ~3;
   TStretch parts[kMaxStretches];
   int count = 0;
   parts[count++].from = p;
@@ -293,52 +311,56 @@ bool NestingWithin(const char* text, int limit) {
     parts[count++].from = q;
   }
   for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
-  TStretchThread* threads[kMaxStretches] = {};
-  for (int i = 1; i < count; ++i) {
-    threads[i] = new TStretchThread([&stretch = parts[i]] { stretch.Scan(); });
+  std::atomic<int> nextPart{0};
+  auto scanParts = [&parts, &nextPart, count] {
+    for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = nextPart.fetch_add(1, std::memory_order_relaxed)) {
+      parts[i].Scan();
+    }
+  };
+  TStretchThread* threads[kScanThreads] = {};
+  const int helpers = std::min(kScanThreads, count - 1);
+  for (int i = 0; i < helpers; ++i) {
+    threads[i] = new TStretchThread(scanParts);
     if (!threads[i]->Run("XmlNestingScan")) {
       threads[i]->Wait();
       delete threads[i];
       threads[i] = nullptr;
     }
   }
-  parts[0].Scan();
-  bool within = true;
-  bool decided = false;
+  scanParts();
+  // Every stretch has been taken; joining makes their counts visible here.
+  for (TStretchThread*& thread : threads) {
+    if (!thread) continue;
+    thread->Wait();
+    delete thread;
+    thread = nullptr;
+  }
   int64_t depth = 0;
   for (int i = 0; i < count; ++i) {
-    if (threads[i]) {
-      threads[i]->Wait();
-      delete threads[i];
-      threads[i] = nullptr;
-    } else if (i > 0 && !decided) {
-      parts[i].Scan();
-    }
-    if (decided) continue;
     const TStretch& part = parts[i];
-    if (part.Exceeds(depth, limit)) {
-      within = false;
-      decided = true;
-      continue;
-    }
-    if (!part.stop) {
-      decided = true;  // the scan ended in this stretch
-      continue;
-    }
+    if (part.Exceeds(depth, limit)) return false;
+    if (!part.stop) return true;  // the scan ended in this stretch
     depth = part.DepthAtStop(depth);
     if (i + 1 < count && part.stop == parts[i + 1].from) continue;
     // The scans did not meet: the rest plainly, from where this one stopped.
-    within = NestingWithinFrom(part.stop, depth, limit);
-    decided = true;
+    return NestingWithinFrom(part.stop, depth, limit);
   }
-  return within;
+  return true;
 }
 
 }  // namespace
 
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
   if (buffer == nullptr) return false;
-  if (!NestingWithin(buffer, kMaxXmlNesting)) {
+  return ParseXmlInPlace(document, buffer, std::strlen(buffer), errorText, errorOffset);
+}
+
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText, long* errorOffset) {
+  if (buffer == nullptr) return false;
+  // A length that does not end at a zero is not the text's: measure it.
+  if (buffer[length] != 0) length = std::strlen(buffer);
+  if (!NestingWithin(buffer, length, kMaxXmlNesting)) {
     if (errorText) *errorText = "elements nested too deeply";
     if (errorOffset) *errorOffset = -1;
     document.clear();
@@ -395,7 +417,7 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   buffer[read] = 0;
   std::string error;
   long offset = -1;
-  if (!ParseXmlInPlace(*document, buffer, &error, &offset)) {
+  if (!ParseXmlInPlace(*document, buffer, read, &error, &offset)) {
     LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
             MakeWideString(error.c_str()), offset);
     return nullptr;

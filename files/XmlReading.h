@@ -34,6 +34,10 @@ inline constexpr int kMaxXmlNesting = 1000;
 // text was refused for its nesting).
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText = nullptr,
                      long* errorOffset = nullptr);
+// The same for a text whose length the caller knows: buffer[length] is its
+// terminating zero (a zero before it ends the text, as above).
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText = nullptr,
+                     long* errorOffset = nullptr);
 // Reads a whole file into the document's own pool and parses it. Null when
 // the file cannot be opened (no message) or does not parse (an error line
 // naming the file, the error and its offset).
