@@ -18,6 +18,7 @@
 #endif
 
 #include "base/Log.h"
+#include "base/Mutex.h"
 #include "base/Thread.h"
 #include "base/platform/NativePath.h"
 
@@ -256,7 +257,6 @@ struct alignas(64) TStretch {
   int64_t DepthAtStop(int64_t depth) const { return std::max(depth + net, net - lowest); }
 };
 
-using TStretchThread = TFunctionThread<std::function<void()>>;
 
 // The plain scan from a '<' at p, started at depth.
 bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
@@ -271,19 +271,101 @@ bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
   }
 }
 
-// A large text is scanned in stretches, which the loading thread and a few
-// threads of their own take one after another as each finishes one, so that
-// the loading thread, which goes on only when all are scanned, waits at most
-// for the last stretch another thread took. A stretch starts where the scan
-// from an arbitrary point of the text first meets a '<' after a few steps:
-// the scan from the start, once it passes the same '<', takes the same steps
-// from there (a step depends on the text from its '<' only). Where the scan
+// A few threads kept for the whole run that help a caller with one job at a
+// time (the nesting scan's stretches): the caller runs the job itself and
+// wakes the helpers to run it beside it; the job hands out its own work, so
+// a helper that wakes late finds little or nothing left. A helper that wakes
+// after the caller closed the job leaves it alone. Jobs of a second caller
+// while one runs go without helpers.
+class TScanCrew {
+ public:
+  static constexpr int kHelpers = 5;
+
+  TScanCrew() {
+    for (THelper& helper : m_helpers) {
+      helper.crew = this;
+      if (helper.Run("XmlNestingScan")) ++m_running;
+    }
+  }
+  ~TScanCrew() {
+    m_stopping.store(true, std::memory_order_release);
+    for (int i = 0; i < kHelpers; ++i) m_start.Post();
+    for (THelper& helper : m_helpers) helper.Wait();
+  }
+  TScanCrew(const TScanCrew&) = delete;
+  TScanCrew& operator=(const TScanCrew&) = delete;
+
+  // Runs job on this thread and on up to `helpers` helpers; returns when
+  // every run of it has returned.
+  void Run(const std::function<void()>& job, int helpers) {
+    helpers = std::min(helpers, m_running);
+    if (helpers <= 0 || m_inUse.exchange(true, std::memory_order_acquire)) {
+      job();
+      return;
+    }
+    m_job = &job;
+    m_state.store(kOpen, std::memory_order_release);
+    for (int i = 0; i < helpers; ++i) m_start.Post();
+    job();
+    const uint32_t entered = m_state.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+    for (uint32_t i = 0; i < entered; ++i) m_done.Wait();
+    m_state.store(0, std::memory_order_relaxed);
+    m_job = nullptr;
+    m_inUse.store(false, std::memory_order_release);
+  }
+
+ private:
+  static constexpr uint32_t kOpen = 0x80000000u;  // with the count of helpers that entered
+
+  struct THelper : wxThread {
+    TScanCrew* crew = nullptr;
+    void* Entry() override {
+      crew->Help();
+      return nullptr;
+    }
+  };
+
+  void Help() {
+    for (;;) {
+      m_start.Wait();
+      if (m_stopping.load(std::memory_order_acquire)) return;
+      uint32_t state = m_state.load(std::memory_order_acquire);
+      while ((state & kOpen) != 0 &&
+             !m_state.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      }
+      if ((state & kOpen) == 0) continue;  // a wake-up of a job already closed
+      (*m_job)();
+      m_done.Post();
+    }
+  }
+
+  THelper m_helpers[kHelpers];
+  int m_running = 0;
+  TSemaphore m_start;
+  TSemaphore m_done;
+  std::atomic<uint32_t> m_state{0};
+  std::atomic<bool> m_inUse{false};
+  std::atomic<bool> m_stopping{false};
+  const std::function<void()>* m_job = nullptr;
+};
+
+TScanCrew& ScanCrew() {
+  static TScanCrew crew;
+  return crew;
+}
+
+// A large text is scanned in stretches, which the loading thread and the
+// scan crew take one after another as each finishes one, so that the
+// loading thread, which goes on only when all are scanned, waits at most for
+// the last stretch a helper took. A stretch starts where the scan from an
+// arbitrary point of the text first meets a '<' after a few steps: the scan
+// from the start, once it passes the same '<', takes the same steps from
+// there (a step depends on the text from its '<' only). Where the scan
 // before a stretch does not meet its start, the rest is scanned plainly from
 // where it stopped, so the outcome is always the plain scan's.
-constexpr size_t kStretchBytes = size_t{1} << 20;
+constexpr size_t kStretchBytes = size_t{1} << 19;
 constexpr size_t kMinStretchedText = size_t{8} << 20;
-constexpr int kMaxStretches = 32;
-constexpr int kScanThreads = 3;  // besides the loading thread
+constexpr int kMaxStretches = 64;
 constexpr int kStepsToMeet = 16;
 
 // length: the bytes of the text before the zero at text[length] (the scan
@@ -312,30 +394,14 @@ bool NestingWithin(const char* text, size_t length, int limit) {
   }
   for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
   std::atomic<int> nextPart{0};
-  auto scanParts = [&parts, &nextPart, count] {
+  const std::function<void()> scanParts = [&parts, &nextPart, count] {
     for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
          i = nextPart.fetch_add(1, std::memory_order_relaxed)) {
       parts[i].Scan();
     }
   };
-  TStretchThread* threads[kScanThreads] = {};
-  const int helpers = std::min(kScanThreads, count - 1);
-  for (int i = 0; i < helpers; ++i) {
-    threads[i] = new TStretchThread(scanParts);
-    if (!threads[i]->Run("XmlNestingScan")) {
-      threads[i]->Wait();
-      delete threads[i];
-      threads[i] = nullptr;
-    }
-  }
-  scanParts();
-  // Every stretch has been taken; joining makes their counts visible here.
-  for (TStretchThread*& thread : threads) {
-    if (!thread) continue;
-    thread->Wait();
-    delete thread;
-    thread = nullptr;
-  }
+  // Every stretch has been scanned when Run returns.
+  ScanCrew().Run(scanParts, count - 1);
   int64_t depth = 0;
   for (int i = 0; i < count; ++i) {
     const TStretch& part = parts[i];
