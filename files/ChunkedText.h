@@ -23,5 +23,14 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
 // is expected to be about expectedSize bytes long (a file's length; 0 when not
 // known), the buffer is reserved once for it instead of growing, and read in
 // large pieces; any length still reads.
+// arrival, when given, is told of the text as it arrives.
+class TTextArrival {
+ public:
+  virtual ~TTextArrival() = default;
+  // text[0, length) has arrived; it stays in place, unchanged, until Moving.
+  virtual void Arrived(uint8_t* text, uint64_t length) = 0;
+  // The text's memory is about to move or its bytes to change.
+  virtual void Moving() = 0;
+};
 bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
-                   uint64_t expectedSize = 0);
+                   uint64_t expectedSize = 0, TTextArrival* arrival = nullptr);

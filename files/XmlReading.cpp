@@ -9,6 +9,8 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <exception>
 
 #include <sys/stat.h>
@@ -216,20 +218,41 @@ struct alignas(64) TStretch {
   int64_t lowest = 0;          // the lowest of net on the way (0 or below)
   int64_t highestNet = INT64_MIN;    // the highest net just after an opening
   int64_t highestFromZero = INT64_MIN;  // the same for the depth started at zero
+  // Where the last step began and the counts before it: a scan that ended
+  // at a zero put into a text still being read goes on from there.
+  const char* lastStep = nullptr;
+  int64_t before[4] = {0, 0, INT64_MIN, INT64_MIN};
+
+  void Scan() { ScanFrom(from); }
+  // After a scan that ended: the last step again, over the text as it is now.
+  void Resume() {
+    net = before[0];
+    lowest = before[1];
+    highestNet = before[2];
+    highestFromZero = before[3];
+    ScanFrom(lastStep);
+  }
 
   // The counts are kept in locals while scanning: the text's bytes may alias
   // them, and stretches scanned on other threads lie next to this one.
-  void Scan() {
-    const char* p = from;
-    int64_t n = 0;
-    int64_t low = 0;
-    int64_t high = INT64_MIN;
-    int64_t highFromZero = INT64_MIN;
+  void ScanFrom(const char* p) {
+    int64_t n = net;
+    int64_t low = lowest;
+    int64_t high = highestNet;
+    int64_t highFromZero = highestFromZero;
+    const char* last = p;
+    int64_t n0 = n, low0 = low, high0 = high, highFromZero0 = highFromZero;
+    stop = nullptr;
     for (;;) {
       if (p >= to) {
         stop = p;
         break;
       }
+      last = p;
+      n0 = n;
+      low0 = low;
+      high0 = high;
+      highFromZero0 = highFromZero;
       TScanStep step;
       p = ScanStep(p, step);
       if (step == TScanStep::End) break;
@@ -248,6 +271,11 @@ struct alignas(64) TStretch {
     lowest = low;
     highestNet = high;
     highestFromZero = highFromZero;
+    lastStep = last;
+    before[0] = n0;
+    before[1] = low0;
+    before[2] = high0;
+    before[3] = highFromZero0;
   }
   // Started at `depth`: whether some opening passes the limit, and the
   // depth at the stop.
@@ -298,15 +326,31 @@ class TScanCrew {
   // Runs job on this thread and on up to `helpers` helpers; returns when
   // every run of it has returned.
   void Run(const std::function<void()>& job, int helpers) {
-    helpers = std::min(helpers, m_running);
-    if (helpers <= 0 || m_inUse.exchange(true, std::memory_order_acquire)) {
+    if (helpers <= 0 || !Open(job)) {
       job();
       return;
     }
+    Wake(helpers);
+    Close();
+  }
+
+  // The same in three calls, so that the caller can do other work while the
+  // helpers run the job: Open (false when another caller's job is open or
+  // there are no helpers), Wake (as often as there is new work for the job
+  // to hand out), Close (runs the job on this thread, then waits for every
+  // helper's run of it).
+  bool Open(const std::function<void()>& job) {
+    if (m_running <= 0 || m_inUse.exchange(true, std::memory_order_acquire)) return false;
     m_job = &job;
     m_state.store(kOpen, std::memory_order_release);
+    return true;
+  }
+  void Wake(int helpers) {
+    helpers = std::min(helpers, m_running);
     for (int i = 0; i < helpers; ++i) m_start.Post();
-    job();
+  }
+  void Close() {
+    (*m_job)();
     const uint32_t entered = m_state.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
     for (uint32_t i = 0; i < entered; ++i) m_done.Wait();
     m_state.store(0, std::memory_order_relaxed);
@@ -368,40 +412,21 @@ constexpr size_t kMinStretchedText = size_t{8} << 20;
 constexpr int kMaxStretches = 64;
 constexpr int kStepsToMeet = 16;
 
-// length: the bytes of the text before the zero at text[length] (the scan
-// ends at an earlier zero all the same).
-bool NestingWithin(const char* text, size_t length, int limit) {
-  const char* p = SkipTo(text, '<');
-  if (!*p) return true;
-  length -= static_cast<size_t>(p - text);
-  if (length < kMinStretchedText) return NestingWithinFrom(p, 0, limit);
-  // A multiple of four: the quarters of the text begin stretches.
-  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes)) & ~3;
-  TStretch parts[kMaxStretches];
-  int count = 0;
-  parts[count++].from = p;
-  for (int i = 1; i < stretches; ++i) {
-    // A few steps from an arbitrary '<' to where the scans meet.
-    const char* q = SkipTo(p + length / stretches * i, '<');
-    for (int n = 0; n < kStepsToMeet && *q; ++n) {
-      TScanStep step;
-      q = ScanStep(q, step);
-      if (step == TScanStep::End) break;
-      q = SkipTo(q, '<');
-    }
-    if (!*q || q <= parts[count - 1].from) break;
-    parts[count++].from = q;
+// A few steps from an arbitrary point to a '<' where the scans meet (or to
+// a zero).
+const char* StretchStart(const char* at) {
+  const char* q = SkipTo(at, '<');
+  for (int n = 0; n < kStepsToMeet && *q; ++n) {
+    TScanStep step;
+    q = ScanStep(q, step);
+    if (step == TScanStep::End) break;
+    q = SkipTo(q, '<');
   }
-  for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
-  std::atomic<int> nextPart{0};
-  const std::function<void()> scanParts = [&parts, &nextPart, count] {
-    for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = nextPart.fetch_add(1, std::memory_order_relaxed)) {
-      parts[i].Scan();
-    }
-  };
-  // Every stretch has been scanned when Run returns.
-  ScanCrew().Run(scanParts, count - 1);
+  return q;
+}
+
+// The outcome of the stretches' scans, in order from the text's first '<'.
+bool Combine(const TStretch* parts, int count, int limit) {
   int64_t depth = 0;
   for (int i = 0; i < count; ++i) {
     const TStretch& part = parts[i];
@@ -415,6 +440,190 @@ bool NestingWithin(const char* text, size_t length, int limit) {
   return true;
 }
 
+// length: the bytes of the text before the zero at text[length] (the scan
+// ends at an earlier zero all the same).
+bool NestingWithin(const char* text, size_t length, int limit) {
+  const char* p = SkipTo(text, '<');
+  if (!*p) return true;
+  length -= static_cast<size_t>(p - text);
+  if (length < kMinStretchedText) return NestingWithinFrom(p, 0, limit);
+  // A multiple of four: the quarters of the text begin stretches.
+  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes)) & ~3;
+  TStretch parts[kMaxStretches];
+  int count = 0;
+  parts[count++].from = p;
+  for (int i = 1; i < stretches; ++i) {
+    const char* q = StretchStart(p + length / stretches * i);
+    if (!*q || q <= parts[count - 1].from) break;
+    parts[count++].from = q;
+  }
+  for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
+  std::atomic<int> nextPart{0};
+  const std::function<void()> scanParts = [&parts, &nextPart, count] {
+    for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = nextPart.fetch_add(1, std::memory_order_relaxed)) {
+      parts[i].Scan();
+    }
+  };
+  // Every stretch has been scanned when Run returns.
+  ScanCrew().Run(scanParts, count - 1);
+  return Combine(parts, count, limit);
+}
+
+
+// The head scan: the stretches of each part of the text that has arrived are
+// scanned by the helpers while the rest is read. A part ends a little before
+// the last byte that arrived, where a zero is put in for the time being, so
+// no scan reads beyond it (nor, in its loads of whole aligned blocks, into
+// bytes still being written); a stretch whose scan ran into such a zero
+// takes its last step again once the bytes are back. The stretches after the
+// last part and those taken again are scanned at the parse, when the whole
+// text is there.
+constexpr size_t kHeadGuard = 128;            // the zero this far before the last byte that arrived
+constexpr size_t kMinHeadPart = size_t{2} << 20;  // the least that a part adds
+constexpr int kMaxHeadStretches = 192;
+constexpr int kMaxLastStretches = 32;
+
+}  // namespace
+
+struct TXmlHeadScan::TState {
+  char* text = nullptr;
+  size_t covered = 0;  // the length of the text at the last part
+  std::vector<TStretch> parts = std::vector<TStretch>(kMaxHeadStretches + kMaxLastStretches);
+  int begun = 0;  // stretches whose start is known; all but the last have their end
+  std::atomic<int> published{0};
+  std::atomic<int> next{0};
+  std::atomic<bool> stopping{false};
+  std::vector<std::pair<size_t, char>> zeros;  // where a zero was put in, and the byte there
+  std::function<void()> job;
+  bool open = false;
+  bool failed = false;
+
+  TState() {
+    job = [this] {
+      for (;;) {
+        if (stopping.load(std::memory_order_relaxed)) return;
+        int i = next.load(std::memory_order_relaxed);
+        if (i >= published.load(std::memory_order_acquire)) return;
+        if (next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) parts[static_cast<size_t>(i)].Scan();
+      }
+    };
+  }
+
+  // Waits for the scans begun and puts the text's bytes back.
+  void Finish() {
+    if (open) ScanCrew().Close();
+    open = false;
+    for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) text[it->first] = it->second;
+    zeros.clear();
+  }
+};
+
+TXmlHeadScan::TXmlHeadScan() = default;
+
+TXmlHeadScan::~TXmlHeadScan() { Stop(); }
+
+void TXmlHeadScan::Arrived(char* text, size_t length) {
+  if (m_state && (m_state->failed || m_state->text != text)) {
+    Stop();
+    return;
+  }
+  if (length < kMinHeadPart + (m_state ? m_state->covered : 0)) return;
+  if (!m_state) {
+    m_state = std::make_unique<TState>();
+    m_state->text = text;
+  }
+  TState& state = *m_state;
+  const size_t zeroAt = length - kHeadGuard;
+  state.zeros.emplace_back(zeroAt, text[zeroAt]);
+  text[zeroAt] = 0;
+  const char* previousZero = state.covered > 0 ? text + state.covered - kHeadGuard : nullptr;
+  state.covered = length;
+  if (state.begun == 0) {
+    const char* first = SkipTo(text, '<');
+    if (!*first) {
+      Stop();
+      return;
+    }
+    state.parts[0].from = first;
+    state.begun = 1;
+  }
+  std::vector<TStretch>& parts = state.parts;
+  for (;;) {
+    if (state.begun >= kMaxHeadStretches) break;
+    const char* at = parts[static_cast<size_t>(state.begun - 1)].from + kStretchBytes;
+    // A stretch begins after the zero of the last part, which stays until the parse.
+    if (previousZero && at <= previousZero) at = previousZero + 1;
+    if (at >= text + zeroAt) break;
+    const char* q = StretchStart(at);
+    if (!*q || q <= parts[static_cast<size_t>(state.begun - 1)].from) break;
+    parts[static_cast<size_t>(state.begun++)].from = q;
+  }
+  const int published = state.published.load(std::memory_order_relaxed);
+  const int ready = state.begun - 1;
+  if (ready <= published) return;
+  for (int i = published; i < ready; ++i) parts[static_cast<size_t>(i)].to = parts[static_cast<size_t>(i) + 1].from;
+  state.published.store(ready, std::memory_order_release);
+  if (!state.open) state.open = ScanCrew().Open(state.job);
+  if (!state.open) {
+    Stop();  // no helpers: the whole text is scanned at the parse
+    return;
+  }
+  ScanCrew().Wake(ready - published);
+}
+
+void TXmlHeadScan::Stop() {
+  if (!m_state) return;
+  m_state->stopping.store(true, std::memory_order_relaxed);
+  m_state->Finish();
+  m_state->failed = true;
+}
+
+namespace {
+
+// The nesting of a text whose head scan ran while it was read: the head's
+// scans finished, the rest in stretches and the head's stretches that ended
+// (at a zero put in, or at the text's end) again, on the helpers.
+bool NestingWithinAfterHead(TXmlHeadScan::TState& state, size_t length, int limit) {
+  state.Finish();
+  std::vector<TStretch>& parts = state.parts;
+  const int head = state.begun - 1;
+  int count = state.begun;
+  const char* from = parts[static_cast<size_t>(head)].from;
+  const char* end = state.text + length;
+  if (from < end) {
+    const size_t rest = static_cast<size_t>(end - from);
+    const int stretches = static_cast<int>(std::clamp<size_t>(rest / kStretchBytes, 1, kMaxLastStretches));
+    for (int i = 1; i < stretches; ++i) {
+      const char* q = StretchStart(from + rest / static_cast<size_t>(stretches) * static_cast<size_t>(i));
+      if (!*q || q <= parts[static_cast<size_t>(count - 1)].from) break;
+      parts[static_cast<size_t>(count++)].from = q;
+    }
+  }
+  for (int i = head; i < count; ++i) {
+    parts[static_cast<size_t>(i)].to = i + 1 < count ? parts[static_cast<size_t>(i) + 1].from : end + 1;
+  }
+  std::vector<int> work;
+  for (int i = 0; i < head; ++i) {
+    if (!parts[static_cast<size_t>(i)].stop) work.push_back(-1 - i);  // taken again
+  }
+  for (int i = head; i < count; ++i) work.push_back(i);
+  std::atomic<size_t> nextWork{0};
+  const std::function<void()> scanWork = [&parts, &work, &nextWork] {
+    for (size_t w = nextWork.fetch_add(1, std::memory_order_relaxed); w < work.size();
+         w = nextWork.fetch_add(1, std::memory_order_relaxed)) {
+      const int item = work[w];
+      if (item < 0) {
+        parts[static_cast<size_t>(-1 - item)].Resume();
+      } else {
+        parts[static_cast<size_t>(item)].Scan();
+      }
+    }
+  };
+  ScanCrew().Run(scanWork, static_cast<int>(work.size()) - 1);
+  return Combine(parts.data(), count, limit);
+}
+
 }  // namespace
 
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
@@ -422,11 +631,26 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorTex
   return ParseXmlInPlace(document, buffer, std::strlen(buffer), errorText, errorOffset);
 }
 
-bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText, long* errorOffset) {
-  if (buffer == nullptr) return false;
-  // A length that does not end at a zero is not the text's: measure it.
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText, long* errorOffset,
+                     TXmlHeadScan* head) {
+  if (buffer == nullptr) {
+    if (head) head->Stop();
+    return false;
+  }
+  TXmlHeadScan::TState* state = head ? head->m_state.get() : nullptr;
+  if (state && (state->failed || state->text != buffer)) state = nullptr;
+  if (head && !state) head->Stop();
+  // A length that does not end at a zero is not the text's: measure it (with
+  // the head's zeros taken out again).
+  if (state && buffer[length] != 0) {
+    head->Stop();
+    state = nullptr;
+  }
   if (buffer[length] != 0) length = std::strlen(buffer);
-  if (!NestingWithin(buffer, length, kMaxXmlNesting)) {
+  const bool within =
+      state ? NestingWithinAfterHead(*state, length, kMaxXmlNesting) : NestingWithin(buffer, length, kMaxXmlNesting);
+  if (head) head->m_state.reset();
+  if (!within) {
     if (errorText) *errorText = "elements nested too deeply";
     if (errorOffset) *errorOffset = -1;
     document.clear();

@@ -442,6 +442,68 @@ TEST(XmlReadingTest, LargeTextsParsedOnSeveralThreadsAtOnceGiveThePlainOutcome) 
   }
 }
 
+// The nesting scan begun while a large text arrives gives the plain scan's
+// outcome: parts that end inside deep runs, comments, values, after a zero
+// of the text's own, and the text's bytes come back as they were when the
+// scan is stopped. The bytes that have not arrived are deep garbage, written
+// while the parts before them are being scanned.
+TEST(XmlReadingTest, AHeadScanWhileTheTextArrivesGivesThePlainOutcome) {
+  constexpr size_t kLarge = size_t{17} << 19;
+  const std::string zero(1, '\0');
+  auto at = [](double fraction, long offset) {
+    return static_cast<size_t>(static_cast<long>(fraction * static_cast<double>(kLarge)) + offset);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, std::string>> inserts;
+    std::vector<size_t> arrivals;  // the lengths that arrive one after another
+  };
+  const Case cases[] = {
+      {"deep across a part's end", {{0.5, Repeat("<b>", 1200)}}, {at(0.5, 1000)}},
+      {"comment over a part's end", {{0.4, "<!--" + Repeat("<c>", 5000) + "-->" + Repeat("<b>", 999)}},
+       {at(0.4, 2000)}},
+      {"value over a part's end", {{0.4, "<v x=\"" + Repeat("<c>", 5000) + "\" y='>'/>" + Repeat("<b>", 1000)}},
+       {at(0.4, 2000), at(0.7, 0)}},
+      {"unclosed comment, then deep", {{0.3, "<!--"}, {0.6, Repeat("<b>", 2000)}}, {at(0.35, 0), at(0.65, 0)}},
+      {"a zero of its own, then deep", {{0.3, zero}, {0.6, Repeat("<b>", 2000)}}, {at(0.5, 0)}},
+      {"past the limit over two parts", {{0.25, Repeat("<b>", 500)}, {0.5, Repeat("<b>", 501)}},
+       {at(0.25, 800), at(0.5, 900), at(0.8, 0)}},
+      {"closed below zero across parts", {{0.25, Repeat("</b>", 800)}, {0.5, Repeat("<b>", 999)}},
+       {at(0.25, 1500), at(0.5, 1500)}},
+      {"cut in a tag at the end", {{0.999, "<c x=\"<b>"}}, {at(0.3, 0), at(0.999, 0)}},
+  };
+  const std::string garbage = Repeat("<b>", static_cast<int>(kLarge / 3) + 2);
+  for (const Case& c : cases) {
+    const std::string text = LargeDocument(kLarge, c.inserts);
+    const TParseOutcome plain = ParseCopy(text);
+    std::vector<std::vector<size_t>> schedules = {c.arrivals, {}};
+    for (size_t length = size_t{5} << 19; length < text.size(); length += size_t{5} << 19) {
+      schedules.back().push_back(length);
+    }
+    for (const std::vector<size_t>& arrivals : schedules) {
+      std::string buffer = garbage.substr(0, text.size()) + zero;
+      TXmlHeadScan head;
+      size_t arrived = 0;
+      for (size_t length : arrivals) {
+        std::memcpy(buffer.data() + arrived, text.data() + arrived, length - arrived);
+        arrived = length;
+        head.Arrived(buffer.data(), arrived);
+      }
+      std::memcpy(buffer.data() + arrived, text.data() + arrived, text.size() - arrived);
+      TParseOutcome outcome;
+      TXmlDocument doc;
+      outcome.parsed = ParseXmlInPlace(doc, buffer.data(), text.size(), &outcome.error, &outcome.offset, &head);
+      EXPECT_EQ(outcome, plain) << c.what << ", " << arrivals.size() << " parts";
+    }
+    // Stopped: the bytes that arrived are the text's again.
+    std::string buffer = text + zero;
+    TXmlHeadScan head;
+    for (size_t length : c.arrivals) head.Arrived(buffer.data(), length);
+    head.Stop();
+    EXPECT_TRUE(buffer.compare(0, text.size(), text) == 0) << c.what;
+  }
+}
+
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
   EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
   int saved = gLogLevel;
