@@ -96,10 +96,12 @@ bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned 
 // of the stops. No load reaches into a page beyond the one that holds the
 // text's zero, which ends every name: the first sixteen bytes are read from p
 // only when they lie in p's page, and the loads after that are aligned (the
-// bytes of the first block before p masked off). The address sanitizer would
-// take the bytes around the text's ends that the loads see for overflows.
+// bytes of the first block before p masked off). The address and thread
+// sanitizers would take the bytes around the text's ends that the loads see
+// for overflows (nothing writes them while a scan runs: a text that is still
+// being read is scanned only up to a zero well before its last bytes).
 template <bool kAttribute>
-__attribute__((no_sanitize("address"))) const char* FirstNameStop(const char* p) {
+__attribute__((no_sanitize("address", "thread"))) const char* FirstNameStop(const char* p) {
   auto stops = [](__m128i v) {
     __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
     m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
