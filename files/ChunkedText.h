@@ -18,12 +18,7 @@ constexpr uint32_t kChunkChainEnd = 0xFFEEFFEE;
 // failure ("Invalid chunk, file is corrupt.", the two chunk-size texts, the
 // unscramble and uncompress texts).
 bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);
-// Replaces text by everything read, unscrambled when asked. The buffer keeps a
-// byte of room after the text (for a parser's terminating zero). When the text
-// is expected to be about expectedSize bytes long (a file's length; 0 when not
-// known), the buffer is reserved once for it instead of growing, and read in
-// large pieces; any length still reads.
-// arrival, when given, is told of the text as it arrives.
+// Told of a plain text as it is read.
 class TTextArrival {
  public:
   virtual ~TTextArrival() = default;
@@ -32,5 +27,13 @@ class TTextArrival {
   // The text's memory is about to move or its bytes to change.
   virtual void Moving() = 0;
 };
+// Replaces text by everything read, unscrambled when asked. The buffer keeps a
+// byte of room after the text (for a parser's terminating zero). When the text
+// is expected to be about expectedSize bytes long (a file's length; 0 when not
+// known), the buffer is reserved once for it instead of growing, and read in
+// large pieces; any length still reads.
+// arrival, when given, is told of each piece that arrives and before the
+// text moves or changes (it grows past the expected length, it is
+// unscrambled).
 bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
                    uint64_t expectedSize = 0, TTextArrival* arrival = nullptr);

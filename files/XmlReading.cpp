@@ -1,5 +1,10 @@
-// Parsing XML with RapidXML without exceptions, the nesting limit, loading
-// XML files, and the shared text conventions.
+// Parsing XML with RapidXML without exceptions, the nesting limit (a scan of
+// the text, in stretches on helper threads for a large one, begun while the
+// text is still being read), loading XML files, and the shared text
+// conventions.
+// [SECTION] Text conventions     [SECTION] The nesting scan's steps
+// [SECTION] Stretches and helpers [SECTION] The head scan
+// [SECTION] Parsing and files
 #include "files/XmlReading.h"
 
 #include <algorithm>
@@ -23,6 +28,8 @@
 #include "base/Mutex.h"
 #include "base/Thread.h"
 #include "base/platform/NativePath.h"
+
+// [SECTION] Text conventions
 
 int ParseDecimalInt(const char* begin, const char* end) {
   if (begin == nullptr) return 0;
@@ -161,6 +168,8 @@ const char* SkipTo(const char* p, char c) {
 // handful of levels; this scan measures the depth without parsing, in one
 // pass that ends at the first zero, as the parser does.
 
+// [SECTION] The nesting scan's steps
+
 enum class TScanStep { Other, Opens, Closes, End };
 
 // One step of the scan from p, a '<' of the text: what the markup there does
@@ -206,6 +215,8 @@ const char* ScanStep(const char* p, TScanStep& step) {
   step = TScanStep::Opens;
   return *p == '>' ? p + 1 : p;
 }
+
+// [SECTION] Stretches and helpers
 
 // The scan of a stretch of the text, from a '<' at `from` to the first '<'
 // at or after `to` (or to the scan's end), without a limit: its depth at
@@ -473,6 +484,8 @@ bool NestingWithin(const char* text, size_t length, int limit) {
 }
 
 
+// [SECTION] The head scan
+
 // The head scan: the stretches of each part of the text that has arrived are
 // scanned by the helpers while the rest is read. A part ends a little before
 // the last byte that arrived, where a zero is put in for the time being, so
@@ -627,6 +640,8 @@ bool NestingWithinAfterHead(TXmlHeadScan::TState& state, size_t length, int limi
 }
 
 }  // namespace
+
+// [SECTION] Parsing and files
 
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
   if (buffer == nullptr) return false;
