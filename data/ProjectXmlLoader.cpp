@@ -38,8 +38,10 @@ void ReleaseShared() {
 // at most this long.
 constexpr size_t kExcerptLimit = 1024;
 
-bool ParseShared() {
+// head: the nesting scan begun while the text was read (or null).
+bool ParseShared(TXmlHeadScan* head) {
   TMemoryBuffer& buffer = ProjectReadBuffer();
+  if (head && buffer.GetLength() >= buffer.GetCapacity()) head->Stop();  // the zero moves the text
   if (!buffer.AppendByte(0)) {
     LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
     return false;
@@ -48,8 +50,8 @@ bool ParseShared() {
   ProjectXmlDocument().clear();
   std::string error;
   long offset = 0;
-  if (!ParseXmlInPlace(ProjectXmlDocument(), text, &error, &offset)) {
-    const size_t length = buffer.GetLength() - 1;
+  const size_t length = buffer.GetLength() - 1;
+  if (!ParseXmlInPlace(ProjectXmlDocument(), text, length, &error, &offset, head)) {
     // A text refused for its nesting has no position (-1): quote its start.
     const size_t from = static_cast<size_t>(std::clamp<long>(offset - 8, 0, static_cast<long>(length)));
     std::string excerpt(text + from, strnlen(text + from, std::min(kExcerptLimit, length - from)));
@@ -91,6 +93,20 @@ bool Walk(TCorvantine& registry, bool savegame, int rootId, TLoadPass pass, unsi
   }
 }
 
+// A large plain text's nesting is scanned while it arrives.
+class THeadScanArrival : public TTextArrival {
+ public:
+  void Arrived(uint8_t* text, uint64_t length) override {
+    m_head.Arrived(reinterpret_cast<char*>(text), static_cast<size_t>(length));
+  }
+  void Moving() override { m_head.Stop(); }
+  TXmlHeadScan& Head() { return m_head; }
+
+ private:
+  TXmlHeadScan m_head;
+};
+constexpr uint64_t kMinHeadScannedText = uint64_t{8} << 20;
+
 // expectedSize: the length of the stored text when it is known (0 otherwise).
 bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, uint64_t expectedSize, TProjectTextForm form,
                  const WString& password, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut,
@@ -99,10 +115,14 @@ bool ReadAndWalk(TCorvantine& registry, const TByteReadFn& read, uint64_t expect
   if (pass != TLoadPass::Rest) {
     ProjectXmlDocument().clear();
     const bool scrambled = HasFlag(form, TProjectTextForm::Scrambled);
-    const bool textRead = HasFlag(form, TProjectTextForm::Chunked)
-                           ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
-                           : ReadPlainText(read, scrambled, password, ProjectReadBuffer(), expectedSize);
-    if (!textRead || !ParseShared()) {
+    const bool chunked = HasFlag(form, TProjectTextForm::Chunked);
+    THeadScanArrival arrival;
+    const bool headScan = !chunked && !scrambled && expectedSize >= kMinHeadScannedText;
+    const bool textRead = chunked ? ReadChunkedText(read, scrambled, password, ProjectReadBuffer())
+                                  : ReadPlainText(read, scrambled, password, ProjectReadBuffer(), expectedSize,
+                                                  headScan ? &arrival : nullptr);
+    if (!textRead || !ParseShared(headScan ? &arrival.Head() : nullptr)) {
+      arrival.Moving();  // before the text's memory goes
       ReleaseShared();
       return false;
     }
@@ -134,7 +154,7 @@ bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
   document.clear();
   std::string error;
   long offset = 0;
-  if (!ParseXmlInPlace(document, utf8.data(), &error, &offset)) {
+  if (!ParseXmlInPlace(document, utf8.data(), utf8.size(), &error, &offset)) {
     LOG_ERR(u"Failed to read buffer from clipboard. Error: %s Position: %d", Utf8StdStringToWString(error),
             static_cast<int>(offset));
     document.clear();

@@ -65,7 +65,7 @@ bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& pas
 }
 
 bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
-                   uint64_t expectedSize) {
+                   uint64_t expectedSize, TTextArrival* arrival) {
   text.Clear();
   // One byte of room is kept for the zero that the parser needs after the
   // text; a text of the expected length then fills the buffer without growing
@@ -82,6 +82,7 @@ bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& passw
       }
       if (got == 0) break;
       text.SetLength(have + static_cast<uint64_t>(got));
+      if (arrival) arrival->Arrived(text.GetData(), text.GetLength());
       continue;
     }
     uint8_t piece[kPlainPiece];
@@ -91,6 +92,7 @@ bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& passw
       return false;
     }
     if (got == 0) break;
+    if (arrival) arrival->Moving();
     const uint64_t want = have + static_cast<uint64_t>(got) + 1;
     if (!text.Reserve(std::max<uint64_t>(want, 2 * text.GetCapacity()))) {
       LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
@@ -99,6 +101,7 @@ bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& passw
     std::memcpy(text.GetData() + have, piece, static_cast<size_t>(got));
     text.SetLength(have + static_cast<uint64_t>(got));
   }
+  if (scrambled && arrival) arrival->Moving();
   if (scrambled && !text.ApplyPasswordScramble(password)) {
     LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
     return false;

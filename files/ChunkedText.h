@@ -18,10 +18,22 @@ constexpr uint32_t kChunkChainEnd = 0xFFEEFFEE;
 // failure ("Invalid chunk, file is corrupt.", the two chunk-size texts, the
 // unscramble and uncompress texts).
 bool ReadChunkedText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text);
+// Told of a plain text as it is read.
+class TTextArrival {
+ public:
+  virtual ~TTextArrival() = default;
+  // text[0, length) has arrived; it stays in place, unchanged, until Moving.
+  virtual void Arrived(uint8_t* text, uint64_t length) = 0;
+  // The text's memory is about to move or its bytes to change.
+  virtual void Moving() = 0;
+};
 // Replaces text by everything read, unscrambled when asked. The buffer keeps a
 // byte of room after the text (for a parser's terminating zero). When the text
 // is expected to be about expectedSize bytes long (a file's length; 0 when not
 // known), the buffer is reserved once for it instead of growing, and read in
 // large pieces; any length still reads.
+// arrival, when given, is told of each piece that arrives and before the
+// text moves or changes (it grows past the expected length, it is
+// unscrambled).
 bool ReadPlainText(const TByteReadFn& read, bool scrambled, const WString& password, TMemoryBuffer& text,
-                   uint64_t expectedSize = 0);
+                   uint64_t expectedSize = 0, TTextArrival* arrival = nullptr);

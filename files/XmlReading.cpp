@@ -1,13 +1,21 @@
-// Parsing XML with RapidXML without exceptions, the nesting limit, loading
-// XML files, and the shared text conventions.
+// Parsing XML with RapidXML without exceptions, the nesting limit (a scan of
+// the text, in stretches on helper threads for a large one, begun while the
+// text is still being read), loading XML files, and the shared text
+// conventions.
+// [SECTION] Text conventions     [SECTION] The nesting scan's steps
+// [SECTION] Stretches and helpers [SECTION] The head scan
+// [SECTION] Parsing and files
 #include "files/XmlReading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <exception>
 
 #include <sys/stat.h>
@@ -17,8 +25,11 @@
 #endif
 
 #include "base/Log.h"
+#include "base/Mutex.h"
 #include "base/Thread.h"
 #include "base/platform/NativePath.h"
+
+// [SECTION] Text conventions
 
 int ParseDecimalInt(const char* begin, const char* end) {
   if (begin == nullptr) return 0;
@@ -92,10 +103,12 @@ bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned 
 // of the stops. No load reaches into a page beyond the one that holds the
 // text's zero, which ends every name: the first sixteen bytes are read from p
 // only when they lie in p's page, and the loads after that are aligned (the
-// bytes of the first block before p masked off). The address sanitizer would
-// take the bytes around the text's ends that the loads see for overflows.
+// bytes of the first block before p masked off). The address and thread
+// sanitizers would take the bytes around the text's ends that the loads see
+// for overflows (nothing writes them while a scan runs: a text that is still
+// being read is scanned only up to a zero well before its last bytes).
 template <bool kAttribute>
-__attribute__((no_sanitize("address"))) const char* FirstNameStop(const char* p) {
+__attribute__((no_sanitize("address", "thread"))) const char* FirstNameStop(const char* p) {
   auto stops = [](__m128i v) {
     __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
     m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
@@ -155,6 +168,8 @@ const char* SkipTo(const char* p, char c) {
 // handful of levels; this scan measures the depth without parsing, in one
 // pass that ends at the first zero, as the parser does.
 
+// [SECTION] The nesting scan's steps
+
 enum class TScanStep { Other, Opens, Closes, End };
 
 // One step of the scan from p, a '<' of the text: what the markup there does
@@ -201,12 +216,14 @@ const char* ScanStep(const char* p, TScanStep& step) {
   return *p == '>' ? p + 1 : p;
 }
 
+// [SECTION] Stretches and helpers
+
 // The scan of a stretch of the text, from a '<' at `from` to the first '<'
 // at or after `to` (or to the scan's end), without a limit: its depth at
 // every point, for every depth it may start at, follows from the counts
 // below (the depth falls to zero at most, so a stretch that starts deeper
 // ends deeper by the same, or at the depth it reaches from zero).
-struct TStretch {
+struct alignas(64) TStretch {
   const char* from = nullptr;
   const char* to = nullptr;
   const char* stop = nullptr;  // the '<' where it stopped; null: the scan ended
@@ -214,28 +231,64 @@ struct TStretch {
   int64_t lowest = 0;          // the lowest of net on the way (0 or below)
   int64_t highestNet = INT64_MIN;    // the highest net just after an opening
   int64_t highestFromZero = INT64_MIN;  // the same for the depth started at zero
+  // Where the last step began and the counts before it: a scan that ended
+  // at a zero put into a text still being read goes on from there.
+  const char* lastStep = nullptr;
+  int64_t before[4] = {0, 0, INT64_MIN, INT64_MIN};
 
-  void Scan() {
-    const char* p = from;
+  void Scan() { ScanFrom(from); }
+  // After a scan that ended: the last step again, over the text as it is now.
+  void Resume() {
+    net = before[0];
+    lowest = before[1];
+    highestNet = before[2];
+    highestFromZero = before[3];
+    ScanFrom(lastStep);
+  }
+
+  // The counts are kept in locals while scanning: the text's bytes may alias
+  // them, and stretches scanned on other threads lie next to this one.
+  void ScanFrom(const char* p) {
+    int64_t n = net;
+    int64_t low = lowest;
+    int64_t high = highestNet;
+    int64_t highFromZero = highestFromZero;
+    const char* last = p;
+    int64_t n0 = n, low0 = low, high0 = high, highFromZero0 = highFromZero;
+    stop = nullptr;
     for (;;) {
       if (p >= to) {
         stop = p;
-        return;
+        break;
       }
+      last = p;
+      n0 = n;
+      low0 = low;
+      high0 = high;
+      highFromZero0 = highFromZero;
       TScanStep step;
       p = ScanStep(p, step);
-      if (step == TScanStep::End) return;
+      if (step == TScanStep::End) break;
       if (step == TScanStep::Opens) {
-        ++net;
-        highestNet = std::max(highestNet, net);
-        highestFromZero = std::max(highestFromZero, net - lowest);
+        ++n;
+        high = std::max(high, n);
+        highFromZero = std::max(highFromZero, n - low);
       } else if (step == TScanStep::Closes) {
-        --net;
-        lowest = std::min(lowest, net);
+        --n;
+        low = std::min(low, n);
       }
       p = SkipTo(p, '<');
-      if (!*p) return;
+      if (!*p) break;
     }
+    net = n;
+    lowest = low;
+    highestNet = high;
+    highestFromZero = highFromZero;
+    lastStep = last;
+    before[0] = n0;
+    before[1] = low0;
+    before[2] = high0;
+    before[3] = highFromZero0;
   }
   // Started at `depth`: whether some opening passes the limit, and the
   // depth at the stop.
@@ -245,7 +298,6 @@ struct TStretch {
   int64_t DepthAtStop(int64_t depth) const { return std::max(depth + net, net - lowest); }
 };
 
-using TStretchThread = TFunctionThread<std::function<void()>>;
 
 // The plain scan from a '<' at p, started at depth.
 bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
@@ -260,85 +312,362 @@ bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
   }
 }
 
-// A large text is scanned in stretches on threads of their own. A stretch
-// starts where the scan from an arbitrary point of the text first meets a
-// '<' after a few steps: the scan from the start, once it passes the same
-// '<', takes the same steps from there (a step depends on the text from its
-// '<' only). Where the scan before a stretch does not meet its start, the
-// rest is scanned plainly from where it stopped, so the outcome is always
-// the plain scan's.
-constexpr size_t kStretchBytes = size_t{4} << 20;
-constexpr int kMaxStretches = 4;
+// A few threads kept for the whole run that help a caller with one job at a
+// time (the nesting scan's stretches): the caller runs the job itself and
+// wakes the helpers to run it beside it; the job hands out its own work, so
+// a helper that wakes late finds little or nothing left. A helper that wakes
+// after the caller closed the job leaves it alone. Jobs of a second caller
+// while one runs go without helpers.
+class TScanCrew {
+ public:
+  static constexpr int kHelpers = 5;
+
+  TScanCrew() {
+    for (THelper& helper : m_helpers) {
+      helper.crew = this;
+      if (helper.Run("XmlNestingScan")) ++m_running;
+    }
+  }
+  ~TScanCrew() {
+    m_stopping.store(true, std::memory_order_release);
+    for (int i = 0; i < kHelpers; ++i) m_start.Post();
+    for (THelper& helper : m_helpers) helper.Wait();
+  }
+  TScanCrew(const TScanCrew&) = delete;
+  TScanCrew& operator=(const TScanCrew&) = delete;
+
+  // Runs job on this thread and on up to `helpers` helpers; returns when
+  // every run of it has returned.
+  void Run(const std::function<void()>& job, int helpers) {
+    if (helpers <= 0 || !Open(job)) {
+      job();
+      return;
+    }
+    Wake(helpers);
+    Close();
+  }
+
+  // The same in three calls, so that the caller can do other work while the
+  // helpers run the job: Open (false when another caller's job is open or
+  // there are no helpers), Wake (as often as there is new work for the job
+  // to hand out), Close (runs the job on this thread, then waits for every
+  // helper's run of it).
+  bool Open(const std::function<void()>& job) {
+    if (m_running <= 0 || m_inUse.exchange(true, std::memory_order_acquire)) return false;
+    m_job = &job;
+    m_state.store(kOpen, std::memory_order_release);
+    return true;
+  }
+  void Wake(int helpers) {
+    helpers = std::min(helpers, m_running);
+    for (int i = 0; i < helpers; ++i) m_start.Post();
+  }
+  void Close() {
+    (*m_job)();
+    const uint32_t entered = m_state.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+    for (uint32_t i = 0; i < entered; ++i) m_done.Wait();
+    m_state.store(0, std::memory_order_relaxed);
+    m_job = nullptr;
+    m_inUse.store(false, std::memory_order_release);
+  }
+
+ private:
+  static constexpr uint32_t kOpen = 0x80000000u;  // with the count of helpers that entered
+
+  struct THelper : wxThread {
+    TScanCrew* crew = nullptr;
+    void* Entry() override {
+      crew->Help();
+      return nullptr;
+    }
+  };
+
+  void Help() {
+    for (;;) {
+      m_start.Wait();
+      if (m_stopping.load(std::memory_order_acquire)) return;
+      uint32_t state = m_state.load(std::memory_order_acquire);
+      while ((state & kOpen) != 0 &&
+             !m_state.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      }
+      if ((state & kOpen) == 0) continue;  // a wake-up of a job already closed
+      (*m_job)();
+      m_done.Post();
+    }
+  }
+
+  THelper m_helpers[kHelpers];
+  int m_running = 0;
+  TSemaphore m_start;
+  TSemaphore m_done;
+  std::atomic<uint32_t> m_state{0};
+  std::atomic<bool> m_inUse{false};
+  std::atomic<bool> m_stopping{false};
+  const std::function<void()>* m_job = nullptr;
+};
+
+TScanCrew& ScanCrew() {
+  static TScanCrew crew;
+  return crew;
+}
+
+// A large text is scanned in stretches, which the loading thread and the
+// scan crew take one after another as each finishes one, so that the
+// loading thread, which goes on only when all are scanned, waits at most for
+// the last stretch a helper took. A stretch starts where the scan from an
+// arbitrary point of the text first meets a '<' after a few steps: the scan
+// from the start, once it passes the same '<', takes the same steps from
+// there (a step depends on the text from its '<' only). Where the scan
+// before a stretch does not meet its start, the rest is scanned plainly from
+// where it stopped, so the outcome is always the plain scan's.
+constexpr size_t kStretchBytes = size_t{1} << 19;
+constexpr size_t kMinStretchedText = size_t{8} << 20;
+constexpr int kMaxStretches = 64;
 constexpr int kStepsToMeet = 16;
 
-bool NestingWithin(const char* text, int limit) {
+// A few steps from an arbitrary point to a '<' where the scans meet (or to
+// a zero).
+const char* StretchStart(const char* at) {
+  const char* q = SkipTo(at, '<');
+  for (int n = 0; n < kStepsToMeet && *q; ++n) {
+    TScanStep step;
+    q = ScanStep(q, step);
+    if (step == TScanStep::End) break;
+    q = SkipTo(q, '<');
+  }
+  return q;
+}
+
+// The outcome of the stretches' scans, in order from the text's first '<'.
+bool Combine(const TStretch* parts, int count, int limit) {
+  int64_t depth = 0;
+  for (int i = 0; i < count; ++i) {
+    const TStretch& part = parts[i];
+    if (part.Exceeds(depth, limit)) return false;
+    if (!part.stop) return true;  // the scan ended in this stretch
+    depth = part.DepthAtStop(depth);
+    if (i + 1 < count && part.stop == parts[i + 1].from) continue;
+    // The scans did not meet: the rest plainly, from where this one stopped.
+    return NestingWithinFrom(part.stop, depth, limit);
+  }
+  return true;
+}
+
+// length: the bytes of the text before the zero at text[length] (the scan
+// ends at an earlier zero all the same).
+bool NestingWithin(const char* text, size_t length, int limit) {
   const char* p = SkipTo(text, '<');
   if (!*p) return true;
-  const size_t length = std::strlen(p);
-  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes));
-  if (stretches < 2) return NestingWithinFrom(p, 0, limit);
+  length -= static_cast<size_t>(p - text);
+  if (length < kMinStretchedText) return NestingWithinFrom(p, 0, limit);
+  // A multiple of four: the quarters of the text begin stretches.
+  const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes)) & ~3;
   TStretch parts[kMaxStretches];
   int count = 0;
   parts[count++].from = p;
   for (int i = 1; i < stretches; ++i) {
-    // A few steps from an arbitrary '<' to where the scans meet.
-    const char* q = SkipTo(p + length / stretches * i, '<');
-    for (int n = 0; n < kStepsToMeet && *q; ++n) {
-      TScanStep step;
-      q = ScanStep(q, step);
-      if (step == TScanStep::End) break;
-      q = SkipTo(q, '<');
-    }
+    const char* q = StretchStart(p + length / stretches * i);
     if (!*q || q <= parts[count - 1].from) break;
     parts[count++].from = q;
   }
   for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
-  TStretchThread* threads[kMaxStretches] = {};
-  for (int i = 1; i < count; ++i) {
-    threads[i] = new TStretchThread([&stretch = parts[i]] { stretch.Scan(); });
-    if (!threads[i]->Run("XmlNestingScan")) {
-      threads[i]->Wait();
-      delete threads[i];
-      threads[i] = nullptr;
-    }
-  }
-  parts[0].Scan();
-  bool within = true;
-  bool decided = false;
-  int64_t depth = 0;
-  for (int i = 0; i < count; ++i) {
-    if (threads[i]) {
-      threads[i]->Wait();
-      delete threads[i];
-      threads[i] = nullptr;
-    } else if (i > 0 && !decided) {
+  std::atomic<int> nextPart{0};
+  const std::function<void()> scanParts = [&parts, &nextPart, count] {
+    for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = nextPart.fetch_add(1, std::memory_order_relaxed)) {
       parts[i].Scan();
     }
-    if (decided) continue;
-    const TStretch& part = parts[i];
-    if (part.Exceeds(depth, limit)) {
-      within = false;
-      decided = true;
-      continue;
-    }
-    if (!part.stop) {
-      decided = true;  // the scan ended in this stretch
-      continue;
-    }
-    depth = part.DepthAtStop(depth);
-    if (i + 1 < count && part.stop == parts[i + 1].from) continue;
-    // The scans did not meet: the rest plainly, from where this one stopped.
-    within = NestingWithinFrom(part.stop, depth, limit);
-    decided = true;
+  };
+  // Every stretch has been scanned when Run returns.
+  ScanCrew().Run(scanParts, count - 1);
+  return Combine(parts, count, limit);
+}
+
+
+// [SECTION] The head scan
+
+// The head scan: the stretches of each part of the text that has arrived are
+// scanned by the helpers while the rest is read. A part ends a little before
+// the last byte that arrived, where a zero is put in for the time being, so
+// no scan reads beyond it (nor, in its loads of whole aligned blocks, into
+// bytes still being written); a stretch whose scan ran into such a zero
+// takes its last step again once the bytes are back. The stretches after the
+// last part and those taken again are scanned at the parse, when the whole
+// text is there.
+constexpr size_t kHeadGuard = 128;            // the zero this far before the last byte that arrived
+constexpr size_t kMinHeadPart = size_t{2} << 20;  // the least that a part adds
+constexpr int kMaxHeadStretches = 192;
+constexpr int kMaxLastStretches = 32;
+
+}  // namespace
+
+struct TXmlHeadScan::TState {
+  char* text = nullptr;
+  size_t covered = 0;  // the length of the text at the last part
+  std::vector<TStretch> parts = std::vector<TStretch>(kMaxHeadStretches + kMaxLastStretches);
+  int begun = 0;  // stretches whose start is known; all but the last have their end
+  std::atomic<int> published{0};
+  std::atomic<int> next{0};
+  std::atomic<bool> stopping{false};
+  std::vector<std::pair<size_t, char>> zeros;  // where a zero was put in, and the byte there
+  std::function<void()> job;
+  bool open = false;
+  bool failed = false;
+
+  TState() {
+    job = [this] {
+      for (;;) {
+        if (stopping.load(std::memory_order_relaxed)) return;
+        int i = next.load(std::memory_order_relaxed);
+        if (i >= published.load(std::memory_order_acquire)) return;
+        if (next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) parts[static_cast<size_t>(i)].Scan();
+      }
+    };
   }
-  return within;
+
+  // Waits for the scans begun and puts the text's bytes back.
+  void Finish() {
+    if (open) ScanCrew().Close();
+    open = false;
+    for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) text[it->first] = it->second;
+    zeros.clear();
+  }
+};
+
+TXmlHeadScan::TXmlHeadScan() = default;
+
+TXmlHeadScan::~TXmlHeadScan() { Stop(); }
+
+void TXmlHeadScan::Arrived(char* text, size_t length) {
+  if (m_state && (m_state->failed || m_state->text != text)) {
+    Stop();
+    return;
+  }
+  if (length < kMinHeadPart + (m_state ? m_state->covered : 0)) return;
+  if (!m_state) {
+    m_state = std::make_unique<TState>();
+    m_state->text = text;
+  }
+  TState& state = *m_state;
+  const size_t zeroAt = length - kHeadGuard;
+  state.zeros.emplace_back(zeroAt, text[zeroAt]);
+  text[zeroAt] = 0;
+  const char* previousZero = state.covered > 0 ? text + state.covered - kHeadGuard : nullptr;
+  state.covered = length;
+  if (state.begun == 0) {
+    const char* first = SkipTo(text, '<');
+    if (!*first) {
+      Stop();
+      return;
+    }
+    state.parts[0].from = first;
+    state.begun = 1;
+  }
+  std::vector<TStretch>& parts = state.parts;
+  for (;;) {
+    if (state.begun >= kMaxHeadStretches) break;
+    const char* at = parts[static_cast<size_t>(state.begun - 1)].from + kStretchBytes;
+    // A stretch begins after the zero of the last part, which stays until the parse.
+    if (previousZero && at <= previousZero) at = previousZero + 1;
+    if (at >= text + zeroAt) break;
+    const char* q = StretchStart(at);
+    if (!*q || q <= parts[static_cast<size_t>(state.begun - 1)].from) break;
+    parts[static_cast<size_t>(state.begun++)].from = q;
+  }
+  const int published = state.published.load(std::memory_order_relaxed);
+  const int ready = state.begun - 1;
+  if (ready <= published) return;
+  for (int i = published; i < ready; ++i) parts[static_cast<size_t>(i)].to = parts[static_cast<size_t>(i) + 1].from;
+  state.published.store(ready, std::memory_order_release);
+  if (!state.open) state.open = ScanCrew().Open(state.job);
+  if (!state.open) {
+    Stop();  // no helpers: the whole text is scanned at the parse
+    return;
+  }
+  ScanCrew().Wake(ready - published);
+}
+
+void TXmlHeadScan::Stop() {
+  if (!m_state) return;
+  m_state->stopping.store(true, std::memory_order_relaxed);
+  m_state->Finish();
+  m_state->failed = true;
+}
+
+namespace {
+
+// The nesting of a text whose head scan ran while it was read: the head's
+// scans finished, the rest in stretches and the head's stretches that ended
+// (at a zero put in, or at the text's end) again, on the helpers.
+bool NestingWithinAfterHead(TXmlHeadScan::TState& state, size_t length, int limit) {
+  state.Finish();
+  std::vector<TStretch>& parts = state.parts;
+  const int head = state.begun - 1;
+  int count = state.begun;
+  const char* from = parts[static_cast<size_t>(head)].from;
+  const char* end = state.text + length;
+  if (from < end) {
+    const size_t rest = static_cast<size_t>(end - from);
+    const int stretches = static_cast<int>(std::clamp<size_t>(rest / kStretchBytes, 1, kMaxLastStretches));
+    for (int i = 1; i < stretches; ++i) {
+      const char* q = StretchStart(from + rest / static_cast<size_t>(stretches) * static_cast<size_t>(i));
+      if (!*q || q <= parts[static_cast<size_t>(count - 1)].from) break;
+      parts[static_cast<size_t>(count++)].from = q;
+    }
+  }
+  for (int i = head; i < count; ++i) {
+    parts[static_cast<size_t>(i)].to = i + 1 < count ? parts[static_cast<size_t>(i) + 1].from : end + 1;
+  }
+  std::vector<int> work;
+  for (int i = 0; i < head; ++i) {
+    if (!parts[static_cast<size_t>(i)].stop) work.push_back(-1 - i);  // taken again
+  }
+  for (int i = head; i < count; ++i) work.push_back(i);
+  std::atomic<size_t> nextWork{0};
+  const std::function<void()> scanWork = [&parts, &work, &nextWork] {
+    for (size_t w = nextWork.fetch_add(1, std::memory_order_relaxed); w < work.size();
+         w = nextWork.fetch_add(1, std::memory_order_relaxed)) {
+      const int item = work[w];
+      if (item < 0) {
+        parts[static_cast<size_t>(-1 - item)].Resume();
+      } else {
+        parts[static_cast<size_t>(item)].Scan();
+      }
+    }
+  };
+  ScanCrew().Run(scanWork, static_cast<int>(work.size()) - 1);
+  return Combine(parts.data(), count, limit);
 }
 
 }  // namespace
 
+// [SECTION] Parsing and files
+
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText, long* errorOffset) {
   if (buffer == nullptr) return false;
-  if (!NestingWithin(buffer, kMaxXmlNesting)) {
+  return ParseXmlInPlace(document, buffer, std::strlen(buffer), errorText, errorOffset);
+}
+
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText, long* errorOffset,
+                     TXmlHeadScan* head) {
+  if (buffer == nullptr) {
+    if (head) head->Stop();
+    return false;
+  }
+  TXmlHeadScan::TState* state = head ? head->m_state.get() : nullptr;
+  if (state && (state->failed || state->text != buffer)) state = nullptr;
+  if (head && !state) head->Stop();
+  // A length that does not end at a zero is not the text's: measure it (with
+  // the head's zeros taken out again).
+  if (state && buffer[length] != 0) {
+    head->Stop();
+    state = nullptr;
+  }
+  if (buffer[length] != 0) length = std::strlen(buffer);
+  const bool within =
+      state ? NestingWithinAfterHead(*state, length, kMaxXmlNesting) : NestingWithin(buffer, length, kMaxXmlNesting);
+  if (head) head->m_state.reset();
+  if (!within) {
     if (errorText) *errorText = "elements nested too deeply";
     if (errorOffset) *errorOffset = -1;
     document.clear();
@@ -395,7 +724,7 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   buffer[read] = 0;
   std::string error;
   long offset = -1;
-  if (!ParseXmlInPlace(*document, buffer, &error, &offset)) {
+  if (!ParseXmlInPlace(*document, buffer, read, &error, &offset)) {
     LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
             MakeWideString(error.c_str()), offset);
     return nullptr;

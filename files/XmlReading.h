@@ -34,6 +34,36 @@ inline constexpr int kMaxXmlNesting = 1000;
 // text was refused for its nesting).
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText = nullptr,
                      long* errorOffset = nullptr);
+// The nesting scan of a large text begun while the text is still being
+// read: each part that has arrived is scanned on helper threads while the
+// rest arrives, and ParseXmlInPlace finishes it. Between Arrived and the
+// parse (or Stop) the text stays in place and the caller changes none of
+// the bytes that arrived (a few of which are changed for the time being).
+class TXmlHeadScan {
+ public:
+  TXmlHeadScan();
+  ~TXmlHeadScan();  // Stop
+  TXmlHeadScan(const TXmlHeadScan&) = delete;
+  TXmlHeadScan& operator=(const TXmlHeadScan&) = delete;
+
+  // text[0, length) has arrived (the length grows from call to call).
+  void Arrived(char* text, size_t length);
+  // Waits for the scans begun, puts the text's bytes back and scans nothing
+  // more: before the text's memory moves or its bytes change.
+  void Stop();
+
+  struct TState;
+
+ private:
+  friend bool ParseXmlInPlace(TXmlDocument&, char*, size_t, std::string*, long*, TXmlHeadScan*);
+  std::unique_ptr<TState> m_state;
+};
+
+// The same for a text whose length the caller knows: buffer[length] is its
+// terminating zero (a zero before it ends the text, as above). A head scan
+// of the same buffer is finished (any other is stopped) and ends.
+bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText = nullptr,
+                     long* errorOffset = nullptr, TXmlHeadScan* head = nullptr);
 // Reads a whole file into the document's own pool and parses it. Null when
 // the file cannot be opened (no message) or does not parse (an error line
 // naming the file, the error and its offset).

@@ -441,7 +441,7 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
 void TGameControl::SetScrollPosition(float x, float y) {
   m_scrollX = x;
   m_scrollY = y;
-  m_scrollTarget = TPointF(x, y);
+  m_scrollTarget = TPointF{x, y};
   TGScene* scene = GetCurrentScene();
   if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
   if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {

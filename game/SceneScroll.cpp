@@ -73,7 +73,7 @@ void TGameControl::UpdateSceneScroll(int elapsedMs) {
   const float speed = m_scrollSpeed * 16.0f * 60.0f;
   if (scrollTo) {
     const TPoint to = game.GetPoint(F::GameScrollToPoint);
-    m_scrollTarget = TPointF(float(to.x), float(to.y));
+    m_scrollTarget = TPointF{float(to.x), float(to.y)};
   } else if (game.GetBool(F::GameScrollCenterCharacter)) {
     int tx = rect.x + rect.width / 2 - s->viewWidth / 2;
     int ty = rect.y + rect.height / 2 - s->viewHeight / 2;
@@ -85,7 +85,7 @@ void TGameControl::UpdateSceneScroll(int elapsedMs) {
     const float bottom = float(rect.y + rect.height - 1);
     if (right + hd - cx > float(s->viewWidth) || float(rect.x) - hd - cx < 0 ||
         bottom + vd - cy > float(s->viewHeight) || float(rect.y) - vd - cy < 0) {
-      m_scrollTarget = TPointF(float(tx), float(ty));
+      m_scrollTarget = TPointF{float(tx), float(ty)};
     }
   } else {
     return;
@@ -101,13 +101,13 @@ void TGameControl::UpdateSceneScroll(int elapsedMs) {
   }
   if (m_scrollTarget.x == cx && m_scrollTarget.y == cy) {
     m_scrollElapsed = 0.0f;
-    m_scrollDirection = TPointF();
+    m_scrollDirection = TPointF{};
   } else {
     float elapsed = Length(m_scrollDirection.x, m_scrollDirection.y) < 0.1f ? 0.0f : m_scrollElapsed;
     const float dx = m_scrollTarget.x - cx;
     const float dy = m_scrollTarget.y - cy;
     const float distance = Length(dx, dy);
-    m_scrollDirection = TPointF(dx / distance, dy / distance);
+    m_scrollDirection = TPointF{dx / distance, dy / distance};
     float t = float(elapsedMs) / 1000.0f;
     elapsed += t;
     m_scrollElapsed = elapsed;
@@ -124,7 +124,7 @@ void TGameControl::UpdateSceneScroll(int elapsedMs) {
       s->scrollX = m_scrollTarget.x;
       s->scrollY = m_scrollTarget.y;
       m_scrollElapsed = 0.0f;
-      m_scrollDirection = TPointF();
+      m_scrollDirection = TPointF{};
     } else {
       s->scrollX = cx + stepX;
       s->scrollY = cy + stepY;
@@ -180,9 +180,9 @@ void TGameControl::ResetScrollFollow(const TCorObjRef& character) {
   if (s == nullptr || scene->IsMenu()) return;
   if (!game.GetLink(F::GameScrollCharacter).Equals(character) || !game.GetBool(F::GameScrollCenterCharacter)) return;
   if (!m_scrollCharacter->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
-  m_scrollTarget = ClampToScene(*s, TPointF(s->scrollX, s->scrollY));
+  m_scrollTarget = ClampToScene(*s, TPointF{s->scrollX, s->scrollY});
   m_scrollElapsed = 0.0f;
-  m_scrollDirection = TPointF();
+  m_scrollDirection = TPointF{};
 }
 
 void TGameControl::ScrollToPointNow() {

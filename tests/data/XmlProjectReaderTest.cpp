@@ -2,6 +2,7 @@
 // values, links, exact error messages and the two passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "ProjectFilesTestSupport.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TCorvantineObject.h"
+#include "files/TMemoryBuffer.h"
 #include "files/XmlNames.h"
 #include "files/XmlReading.h"
 #include "support/LogCapture.h"
@@ -284,6 +286,62 @@ TEST(XmlProjectReaderTest, NamesThatChangeFromObjectToObjectReadAsTheySay) {
     EXPECT_EQ(scene->GetPoint(kPoint), (TPoint{expected[static_cast<size_t>(id)].x, expected[static_cast<size_t>(id)].y}))
         << id;
     EXPECT_EQ(scene->GetRect(kRect), (TRect{2, 1, 3, 3})) << id;
+  }
+}
+
+// A large plain text has its nesting scanned while it is read; it loads, or
+// is refused with the same lines, as the same text stored scrambled (read
+// whole before it is scanned): valid, nested too deeply after a long run,
+// with a zero of its own before a deep part, cut inside a tag at its end.
+TEST(XmlProjectReaderTest, ALargeTextLoadsAsItsScrambledFormDoes) {
+  // Instructions, which the reader passes over, so that the text's parts
+  // have something to scan.
+  std::string pad;
+  while (pad.size() < (size_t{17} << 20)) pad += "<?p?>\n";
+  const std::string deep = [] {
+    std::string s;
+    for (int i = 0; i < 1001; ++i) s += "<rect>";
+    return s;
+  }();
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"valid", Project(Scenes("<Scene id=\"0\"/>" + pad + "<Scene id=\"1\"/>")), true},
+      {"deep after a long run", Project(Scenes("<Scene id=\"0\"/>" + pad + deep)), false},
+      {"a zero before a deep part", Project(Scenes("<Scene id=\"0\"/>" + pad + std::string(1, '\0') + deep)), false},
+      {"cut in a tag", Project(Scenes("<Scene id=\"0\"/>" + pad + "<Scene id=\"1\"/>")).substr(0, 40) + pad +
+                           "<Scene id=\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryBuffer scrambled;
+    ASSERT_TRUE(scrambled.Append(c.xml.data(), c.xml.size()));
+    ASSERT_TRUE(scrambled.ApplyPasswordScramble(u"pw"));
+    std::string lines[2];
+    int scenes[2] = {};
+    for (int form = 0; form < 2; ++form) {
+      TTestRegistry r;
+      TLogCapture log;
+      const bool loaded =
+          form == 0 ? Load(r, c.xml)
+                    : LoadProjectXmlBytes(r, scrambled.GetData(), scrambled.GetLength(), TProjectTextForm::Scrambled,
+                                          u"pw", false, 100, TLoadPass::All, nullptr);
+      EXPECT_EQ(loaded, c.loads) << form;
+      // Without each line's time.
+      const std::string text = log.Text();
+      for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const size_t time = text.find(": ", at);
+        lines[form] += text.substr(time < end ? time + 2 : at, end - (time < end ? time + 2 : at)) + "\n";
+        at = end + 1;
+      }
+      scenes[form] = r.Table(kScenes).GetObjectCount();
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(scenes[0], scenes[1]);
   }
 }
 

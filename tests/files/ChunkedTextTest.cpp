@@ -157,3 +157,62 @@ TEST(ChunkedTextTest, PlainTextReadsTheSameWhateverLengthWasExpected) {
   TByteReadFn broken = [](void*, int64_t) -> int64_t { return -1; };
   EXPECT_FALSE(ReadPlainText(broken, false, WString(), out, 100));
 }
+
+namespace {
+
+// Checks what ReadPlainText tells: every arrival is a longer prefix of the
+// text, and the text's memory never moves (nor, unscrambled, changes) before
+// Moving was told.
+class TArrivalCheck : public TTextArrival {
+ public:
+  explicit TArrivalCheck(const std::string& text) : m_text(text) {}
+  void Arrived(uint8_t* text, uint64_t length) override {
+    EXPECT_GT(length, m_length);
+    EXPECT_LE(length, m_text.size());
+    EXPECT_TRUE(m_at == nullptr || m_at == text) << "moved without being told";
+    EXPECT_EQ(std::memcmp(text, m_text.data(), static_cast<size_t>(length)), 0);
+    m_at = text;
+    m_length = length;
+    ++arrivals;
+  }
+  void Moving() override {
+    m_at = nullptr;
+    ++movings;
+  }
+  int arrivals = 0;
+  int movings = 0;
+
+ private:
+  const std::string& m_text;
+  const uint8_t* m_at = nullptr;
+  uint64_t m_length = 0;
+};
+
+}  // namespace
+
+// Whoever is told of the arrivals sees prefixes of the text in one place, and
+// is told before the buffer grows (a text longer than expected) or is
+// unscrambled in place.
+TEST(ChunkedTextTest, PlainTextTellsOfItsArrivalsAndOfMovesBeforeThem) {
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+  const uint64_t size = text.size();
+  struct Case {
+    uint64_t expected;
+    bool scrambled;
+    bool moves;
+  };
+  for (const Case& c : {Case{size, false, false}, Case{size + 10, false, false}, Case{size - 1, false, true},
+                        Case{size / 3, false, true}, Case{0, false, true}, Case{size, true, true}}) {
+    TMemoryBuffer stored;
+    ASSERT_TRUE(stored.Append(text.data(), text.size()));
+    if (c.scrambled) stored.ApplyPasswordScramble(u"pw");
+    const std::string& seen = c.scrambled ? std::string(reinterpret_cast<const char*>(stored.GetData()), size) : text;
+    TArrivalCheck check(seen);
+    TMemoryBuffer out;
+    ASSERT_TRUE(ReadPlainText(MakeMemoryByteSource(stored.GetData(), stored.GetLength()), c.scrambled,
+                              c.scrambled ? WString(u"pw") : WString(), out, c.expected, &check));
+    EXPECT_EQ(AsString(out), text) << c.expected;
+    EXPECT_EQ(check.movings > 0, c.moves) << c.expected;
+  }
+}

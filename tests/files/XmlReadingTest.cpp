@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Thread.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -351,6 +354,154 @@ TEST(XmlReadingTest, TheStretchedNestingGuardAgreesWithThePlainScan) {
     refused += plainRefuses ? 1 : 0;
   }
   EXPECT_EQ(refused, 1);
+}
+
+namespace {
+
+struct TParseOutcome {
+  bool parsed = false;
+  std::string error;
+  long offset = 0;
+  bool operator==(const TParseOutcome&) const = default;
+};
+
+// length < 0: the text's length is measured by the parser.
+TParseOutcome ParseCopy(const std::string& text, long length = -1) {
+  std::string copy = text;
+  TXmlDocument doc;
+  TParseOutcome outcome;
+  outcome.parsed = length < 0 ? ParseXmlInPlace(doc, copy.data(), &outcome.error, &outcome.offset)
+                              : ParseXmlInPlace(doc, copy.data(), static_cast<size_t>(length), &outcome.error,
+                                                &outcome.offset);
+  return outcome;
+}
+
+}  // namespace
+
+// A caller that knows the text's length passes it; the parse still ends at
+// the first zero byte, and a length that does not end at a zero is measured
+// again. Small and large (stretched) texts, zeros before and after deep
+// parts, texts cut inside a tag, the empty text.
+TEST(XmlReadingTest, AKnownLengthGivesTheOutcomeOfAMeasuredOne) {
+  constexpr size_t kLarge = size_t{17} << 19;  // 8.5 MiB: scanned in stretches
+  const std::string zero(1, '\0');
+  struct Case {
+    const char* what;
+    std::string text;
+    long cut;  // bytes left out of the length given (the byte there is no zero)
+  };
+  const Case cases[] = {
+      {"small", "<r><a/><b x=\"1\"/></r>", 0},
+      {"empty", "", 0},
+      {"small, deep", Repeat("<b>", 1001), 0},
+      {"small, zero before a deep part", "<r/>" + zero + Repeat("<b>", 2000), 0},
+      {"small, cut in a tag", "<r><a x=\"1", 0},
+      {"small, length short of the end", "<r><a/></r>", 4},
+      {"large", LargeDocument(kLarge, {}), 0},
+      {"large, deep", LargeDocument(kLarge, {{0.6, Repeat("<b>", 1001)}}), 0},
+      {"large, zero before a deep part", LargeDocument(kLarge, {{0.3, zero}, {0.6, Repeat("<b>", 1001)}}), 0},
+      {"large, zero at a start, then deep", LargeDocument(kLarge, {{0.5, zero + Repeat("<b>", 1001)}}), 0},
+      {"large, deep before a zero", LargeDocument(kLarge, {{0.3, Repeat("<b>", 1001)}, {0.6, zero}}), 0},
+      {"large, cut in a tag", LargeDocument(kLarge, {{0.999, "<c x=\"<b>"}}), 0},
+      {"large, length short of the end", LargeDocument(kLarge, {{0.6, Repeat("<b>", 1001)}}), 100},
+  };
+  for (const Case& c : cases) {
+    const long length = static_cast<long>(c.text.size()) - c.cut;
+    EXPECT_EQ(ParseCopy(c.text, length), ParseCopy(c.text)) << c.what;
+  }
+  EXPECT_TRUE(ParseCopy("<r/>" + zero + Repeat("<b>", 2000), 4004).parsed);
+  EXPECT_EQ(ParseCopy(Repeat("<b>", 1001), 3003).error, "elements nested too deeply");
+}
+
+// The threads that scan a large text in stretches help one caller at a
+// time; callers on several threads at once (and again after them) get the
+// plain scan's outcome.
+TEST(XmlReadingTest, LargeTextsParsedOnSeveralThreadsAtOnceGiveThePlainOutcome) {
+  constexpr size_t kLarge = size_t{17} << 19;
+  const std::string texts[] = {
+      LargeDocument(kLarge, {{0.5, Repeat("<b>", 1001)}}),
+      LargeDocument(kLarge, {{0.25, Repeat("<b>", 999)}, {0.5, Repeat("</b>", 999)}, {0.75, Repeat("<b>", 999)}}),
+      LargeDocument(kLarge, {{0.75, Repeat("<b>", 1001) + "<c x=\"1"}}),
+  };
+  constexpr int kTexts = 3;
+  bool plainRefuses[kTexts];
+  for (int i = 0; i < kTexts; ++i) plainRefuses[i] = !PlainNestingWithin(texts[i].c_str(), kMaxXmlNesting);
+  EXPECT_TRUE(plainRefuses[0]);
+  EXPECT_FALSE(plainRefuses[1]);
+  EXPECT_TRUE(plainRefuses[2]);
+  for (int round = 0; round < 2; ++round) {
+    bool refused[kTexts] = {};
+    std::vector<std::unique_ptr<TFunctionThread<std::function<void()>>>> threads;
+    for (int i = 0; i < kTexts; ++i) {
+      threads.push_back(std::make_unique<TFunctionThread<std::function<void()>>>(
+          [&texts, &refused, i] { refused[i] = RefusedForDepth(texts[i]); }));
+      ASSERT_NE(threads.back()->Run("XmlParseTest"), nullptr);
+    }
+    for (auto& thread : threads) thread->Wait();
+    for (int i = 0; i < kTexts; ++i) EXPECT_EQ(refused[i], plainRefuses[i]) << "round " << round << ", text " << i;
+  }
+}
+
+// The nesting scan begun while a large text arrives gives the plain scan's
+// outcome: parts that end inside deep runs, comments, values, after a zero
+// of the text's own, and the text's bytes come back as they were when the
+// scan is stopped. The bytes that have not arrived are deep garbage, written
+// while the parts before them are being scanned.
+TEST(XmlReadingTest, AHeadScanWhileTheTextArrivesGivesThePlainOutcome) {
+  constexpr size_t kLarge = size_t{17} << 19;
+  const std::string zero(1, '\0');
+  auto at = [](double fraction, long offset) {
+    return static_cast<size_t>(static_cast<long>(fraction * static_cast<double>(kLarge)) + offset);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, std::string>> inserts;
+    std::vector<size_t> arrivals;  // the lengths that arrive one after another
+  };
+  const Case cases[] = {
+      {"deep across a part's end", {{0.5, Repeat("<b>", 1200)}}, {at(0.5, 1000)}},
+      {"comment over a part's end", {{0.4, "<!--" + Repeat("<c>", 5000) + "-->" + Repeat("<b>", 999)}},
+       {at(0.4, 2000)}},
+      {"value over a part's end", {{0.4, "<v x=\"" + Repeat("<c>", 5000) + "\" y='>'/>" + Repeat("<b>", 1000)}},
+       {at(0.4, 2000), at(0.7, 0)}},
+      {"unclosed comment, then deep", {{0.3, "<!--"}, {0.6, Repeat("<b>", 2000)}}, {at(0.35, 0), at(0.65, 0)}},
+      {"a zero of its own, then deep", {{0.3, zero}, {0.6, Repeat("<b>", 2000)}}, {at(0.5, 0)}},
+      {"past the limit over two parts", {{0.25, Repeat("<b>", 500)}, {0.5, Repeat("<b>", 501)}},
+       {at(0.25, 800), at(0.5, 900), at(0.8, 0)}},
+      {"closed below zero across parts", {{0.25, Repeat("</b>", 800)}, {0.5, Repeat("<b>", 999)}},
+       {at(0.25, 1500), at(0.5, 1500)}},
+      {"cut in a tag at the end", {{0.999, "<c x=\"<b>"}}, {at(0.3, 0), at(0.999, 0)}},
+  };
+  const std::string garbage = Repeat("<b>", static_cast<int>(kLarge / 3) + 2);
+  for (const Case& c : cases) {
+    const std::string text = LargeDocument(kLarge, c.inserts);
+    const TParseOutcome plain = ParseCopy(text);
+    std::vector<std::vector<size_t>> schedules = {c.arrivals, {}};
+    for (size_t length = size_t{5} << 19; length < text.size(); length += size_t{5} << 19) {
+      schedules.back().push_back(length);
+    }
+    for (const std::vector<size_t>& arrivals : schedules) {
+      std::string buffer = garbage.substr(0, text.size()) + zero;
+      TXmlHeadScan head;
+      size_t arrived = 0;
+      for (size_t length : arrivals) {
+        std::memcpy(buffer.data() + arrived, text.data() + arrived, length - arrived);
+        arrived = length;
+        head.Arrived(buffer.data(), arrived);
+      }
+      std::memcpy(buffer.data() + arrived, text.data() + arrived, text.size() - arrived);
+      TParseOutcome outcome;
+      TXmlDocument doc;
+      outcome.parsed = ParseXmlInPlace(doc, buffer.data(), text.size(), &outcome.error, &outcome.offset, &head);
+      EXPECT_EQ(outcome, plain) << c.what << ", " << arrivals.size() << " parts";
+    }
+    // Stopped: the bytes that arrived are the text's again.
+    std::string buffer = text + zero;
+    TXmlHeadScan head;
+    for (size_t length : c.arrivals) head.Arrived(buffer.data(), length);
+    head.Stop();
+    EXPECT_TRUE(buffer.compare(0, text.size(), text) == 0) << c.what;
+  }
 }
 
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
