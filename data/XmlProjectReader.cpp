@@ -2,6 +2,7 @@
 // registry: tables, objects, field values, links and parents.
 #include "data/XmlProjectReader.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,19 +36,31 @@ WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_si
 
 // The names met at each place of the document: the writer repeats its names
 // in the same order for every object of a table and every link, so the name
-// at a place (after a given sibling, or first under a given parent; after a
-// given attribute of a given element) is nearly always the one met there last
-// time. It is compared byte for byte with that one, which then gives its id;
+// at a place (after a given sibling, or first under a given parent; at a
+// given position among the attributes of a given element) is nearly always
+// the one met there last time. It is compared byte for byte with that one, which then gives its id;
 // only a different name is looked up in the registry. The names compared are
 // the document's own, which outlive the walk.
 struct TXmlNameMemo {
   struct TEntry {
     const char* name = nullptr;
-    size_t length = 0;
+    uint32_t length = 0;  // longer names are not kept
     int id = -1;
   };
   static constexpr size_t kPlaces = 4096;
   TEntry places[kPlaces];
+
+  // The field of each schema id in the structure it was last looked up in:
+  // the structures keep their fields for the whole walk once the root has
+  // set up the schema (which forgets them all).
+  struct TFieldEntry {
+    const TTableStructure* structure = nullptr;
+    const TFieldDescriptor* field = nullptr;
+  };
+  TFieldEntry fields[kLastSchemaId + 1];
+  void ForgetFields() {
+    for (TFieldEntry& f : fields) f = TFieldEntry();
+  }
 
   // Two overlapping words from each end for names of up to sixteen bytes.
   template <class T>
@@ -71,17 +84,21 @@ struct TXmlNameMemo {
   int Find(size_t place, const char* name, size_t length) {
     TEntry& e = places[place & (kPlaces - 1)];
     if (e.name && e.length == length && SameBytes(e.name, name, length)) return e.id;
-    e.name = name;
-    e.length = length;
-    e.id = XmlNameToId(name, length);
-    return e.id;
+    const int id = XmlNameToId(name, length);
+    if (length <= UINT32_MAX) {
+      e.name = name;
+      e.length = static_cast<uint32_t>(length);
+      e.id = id;
+    }
+    return id;
   }
   // The places of element names: after a sibling, or first under a parent.
   static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
   static size_t FirstUnder(int id) { return (static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u) + 1u; }
-  // The places of attribute names: in an element, after an attribute.
-  static size_t Attribute(int elementId, int previousId) {
-    return 2048u + ((static_cast<uint32_t>(elementId) * 31u + static_cast<uint32_t>(previousId) * 7u) & 2047u);
+  // The places of attribute names: in an element, the attribute's position
+  // (which does not wait for the name before it).
+  static size_t Attribute(int elementId, uint32_t position) {
+    return 2048u + (((static_cast<uint32_t>(elementId) * 0x9E3779B1u + position * 0x85EBCA77u) >> 21) & 2047u);
   }
 };
 
@@ -91,79 +108,78 @@ int ElementNameId(TXMLReadContext& c, size_t place, const TXmlNode* node) {
   return c.names ? c.names->Find(place, node->name(), node->name_size()) : XmlNameToId(node->name(), node->name_size());
 }
 
-// The ids of an element's attributes, each name resolved once, in document
-// order: an element's values are read by id, several ids per element.
-class TNodeAttributes {
- public:
-  TNodeAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c) {
-    int previous = -1;
-    for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
-      const int id = c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, previous), a->name(), a->name_size())
-                             : XmlNameToId(a->name(), a->name_size());
-      previous = id;
-      if (m_count == kInline) {
-        m_more.assign(m_inline, m_inline + kInline);
-        m_entries = m_more.data();
-      }
-      if (m_count >= kInline) {
-        m_more.push_back(TEntry{id, a});
-        m_entries = m_more.data();
-      } else {
-        m_inline[m_count] = TEntry{id, a};
-      }
-      ++m_count;
-    }
+int AttributeNameId(TXMLReadContext& c, int elementId, uint32_t position, const TXmlAttribute* a) {
+  return c.names ? c.names->Find(TXmlNameMemo::Attribute(elementId, position), a->name(), a->name_size())
+                 : XmlNameToId(a->name(), a->name_size());
+}
+
+// Calls visit(id, attribute) for each attribute of node in document order,
+// each name resolved once; visit returns false once it needs no more. Only
+// the names memo sees which names were resolved, so stopping early reads the
+// same values.
+template <class TVisit>
+void VisitAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c, TVisit&& visit) {
+  uint32_t position = 0;
+  for (const TXmlAttribute* a = node->first_attribute(); a; a = a->next_attribute()) {
+    const int id = AttributeNameId(c, elementId, position++, a);
+    if (!visit(id, a)) return;
   }
-  TNodeAttributes(const TNodeAttributes&) = delete;
-  TNodeAttributes& operator=(const TNodeAttributes&) = delete;
+}
 
-  int Count() const { return m_count; }
-  int IdAt(int i) const { return m_entries[i].id; }
-  const TXmlAttribute* At(int i) const { return m_entries[i].attribute; }
-  // The first attribute of that id, or null.
-  const TXmlAttribute* Find(int id) const {
-    for (int i = 0; i < m_count; ++i) {
-      if (m_entries[i].id == id) return m_entries[i].attribute;
-    }
-    return nullptr;
+// The first attribute of each id asked for (null where there is none), found
+// in one pass over the attributes that ends when each has been met.
+template <int... kIds>
+struct TFirstAttributes {
+  static constexpr int kCount = static_cast<int>(sizeof...(kIds));
+  static constexpr int kWanted[kCount] = {kIds...};
+  const TXmlAttribute* at[kCount] = {};
+
+  TFirstAttributes(const TXmlNode* node, int elementId, TXMLReadContext& c) {
+    int missing = kCount;
+    VisitAttributes(node, elementId, c, [this, &missing](int id, const TXmlAttribute* a) {
+      for (int i = 0; i < kCount; ++i) {
+        if (id != kWanted[i]) continue;
+        if (!at[i]) {
+          at[i] = a;
+          --missing;
+        }
+        break;
+      }
+      return missing != 0;
+    });
   }
-
- private:
-  struct TEntry {
-    int id;
-    const TXmlAttribute* attribute;
-  };
-  static constexpr int kInline = 32;
-
-  TEntry m_inline[kInline];
-  std::vector<TEntry> m_more;
-  TEntry* m_entries = m_inline;
-  int m_count = 0;
 };
 
-int IntAttribute(const TNodeAttributes& attributes, int id, int missing) {
-  const TXmlAttribute* a = attributes.Find(id);
-  return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : missing;
+// ParseDecimalInt and ParseBoolText, inline for the walk's many small
+// numbers and flags, with their results for every text.
+int DecimalText(const char* p, const char* end) {
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  uint32_t value = 0;  // wraps where the plain form would overflow
+  for (; p < end; ++p) value = value * 10u + static_cast<uint32_t>(static_cast<int>(*p) - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+bool BoolText(const char* p, size_t length) { return length == 1 && (*p == 'T' || *p == 't'); }
+
+int IntValue(const TXmlAttribute* a, int missing) {
+  return a ? DecimalText(a->value(), a->value() + a->value_size()) : missing;
 }
 
-bool BoolAttribute(const TNodeAttributes& attributes, int id) {
-  const TXmlAttribute* a = attributes.Find(id);
-  return a && ParseBoolText(a->value(), a->value() + a->value_size());
-}
+bool BoolValue(const TXmlAttribute* a) { return a && BoolText(a->value(), a->value_size()); }
 
-float FloatAttribute(const TNodeAttributes& attributes, int id) {
-  const TXmlAttribute* a = attributes.Find(id);
-  return a ? std::strtof(a->value(), nullptr) : 0.0f;
-}
+float FloatValue(const TXmlAttribute* a) { return a ? std::strtof(a->value(), nullptr) : 0.0f; }
 
-TUtf8Buffer TextAttribute(const TNodeAttributes& attributes, int id) {
-  const TXmlAttribute* a = attributes.Find(id);
+TUtf8Buffer TextValue(const TXmlAttribute* a) {
   if (!a) return TUtf8Buffer();
   return TUtf8Buffer(a->value(), a->value() + a->value_size());
 }
 
-TUtf8Buffer PathAttribute(const TNodeAttributes& attributes, int id) {
-  TUtf8Buffer path = TextAttribute(attributes, id);
+TUtf8Buffer PathValue(const TXmlAttribute* a) {
+  TUtf8Buffer path = TextValue(a);
   if (path.IsSet()) ToForwardSlashes(path.Data());
   return path;
 }
@@ -171,41 +187,49 @@ TUtf8Buffer PathAttribute(const TNodeAttributes& attributes, int id) {
 // A wide difference: right - left + 1 must not overflow for any ints.
 int Extent(int low, int high) { return static_cast<int>(static_cast<int64_t>(high) - low + 1); }
 
-void ReadPoint(const TNodeAttributes& a, TPoint& p) {
-  p.x = IntAttribute(a, XML_X, -1);
-  p.y = IntAttribute(a, XML_Y, -1);
+void ReadPoint(const TXmlNode* node, int id, TXMLReadContext& c, TPoint& p) {
+  const TFirstAttributes<XML_X, XML_Y> a(node, id, c);
+  p.x = IntValue(a.at[0], -1);
+  p.y = IntValue(a.at[1], -1);
 }
 
-void ReadRect(const TNodeAttributes& a, TRect& r) {
-  const int top = IntAttribute(a, XML_TOP, 0);
-  const int left = IntAttribute(a, XML_LEFT, 0);
-  const int bottom = IntAttribute(a, XML_BOTTOM, 0);
-  const int right = IntAttribute(a, XML_RIGHT, 0);
+void ReadRect(const TXmlNode* node, int id, TXMLReadContext& c, TRect& r) {
+  const TFirstAttributes<XML_TOP, XML_LEFT, XML_BOTTOM, XML_RIGHT> a(node, id, c);
+  const int top = IntValue(a.at[0], 0);
+  const int left = IntValue(a.at[1], 0);
+  const int bottom = IntValue(a.at[2], 0);
+  const int right = IntValue(a.at[3], 0);
   r.x = left;
   r.y = top;
   if (right >= left) r.width = Extent(left, right);
   if (bottom >= top) r.height = Extent(top, bottom);
 }
 
-void ReadSpriteHead(const TNodeAttributes& a, TSprite& sprite) {
-  sprite.SetName(TextAttribute(a, XML_NAME));
-  sprite.SetPause(IntAttribute(a, XML_PAUSE, 0));
-  sprite.SetPath(PathAttribute(a, XML_PATH));
+void ReadSpriteHead(const TXmlNode* node, int id, TXMLReadContext& c, TSprite& sprite) {
+  const TFirstAttributes<XML_NAME, XML_PAUSE, XML_PATH> a(node, id, c);
+  sprite.SetName(TextValue(a.at[0]));
+  sprite.SetPause(IntValue(a.at[1], 0));
+  sprite.SetPath(PathValue(a.at[2]));
   sprite.SetPosition(TPoint{0, 0});
 }
 
+// Filled in place and read member by member: a record handed back packed in
+// registers is read from the stack before the stores of its parts have
+// landed, which stalls each link.
 struct TLinkAttributes {
-  TObjectKey key;
+  int objectId;
+  int tableIndex;
   bool parent;
   bool any;
+  TObjectKey Key() const { return TObjectKey(objectId, tableIndex); }
 };
 
-TLinkAttributes ReadLinkAttributes(const TNodeAttributes& a) {
-  TLinkAttributes l;
-  l.key = TObjectKey(IntAttribute(a, XML_ID, -1), IntAttribute(a, XML_TABLE_ID, -2));
-  l.parent = BoolAttribute(a, XML_PARENT_LINK);
-  l.any = BoolAttribute(a, XML_LINK_ANY);
-  return l;
+void ReadLinkAttributes(const TXmlNode* node, int id, TXMLReadContext& c, TLinkAttributes& l) {
+  const TFirstAttributes<XML_ID, XML_TABLE_ID, XML_PARENT_LINK, XML_LINK_ANY> a(node, id, c);
+  l.objectId = IntValue(a.at[0], -1);
+  l.tableIndex = IntValue(a.at[1], -2);
+  l.parent = BoolValue(a.at[2]);
+  l.any = BoolValue(a.at[3]);
 }
 
 void SendProgress(TXMLReadContext& c, int tableIndex) {
@@ -215,21 +239,77 @@ void SendProgress(TXMLReadContext& c, int tableIndex) {
 
 void SetError(TXMLReadContext& c) { c.error = true; }
 
-// Scalar fields carried as attributes of an object element.
-void ReadFieldAttributes(const TNodeAttributes& attributes, TXMLReadContext& c) {
-  for (int i = 0; i < attributes.Count(); ++i) {
-    const TXmlAttribute* a = attributes.At(i);
-    const int id = attributes.IdAt(i);
-    if (id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED) continue;
-    const TFieldDescriptor* d = id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
-    if (!d) {
-      c.structure->GetField(id);  // the structure's warning
-      continue;
-    }
-    uint8_t* storage = c.object ? c.object->FieldStorage(*d) : nullptr;
-    if (storage) FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage);
+// The attributes of an object element that are not fields: its header, and
+// names that are not known.
+bool IsObjectHeaderId(int id) {
+  return id == -1 || id == XML_NAME || id == XML_ID || id == XML_ORDER || id == XML_LAST_MODIFIED;
+}
+
+// The structure's field of a schema id, or null.
+const TFieldDescriptor* SchemaField(TXMLReadContext& c, int id) {
+  if (id < 0 || id > kLastSchemaId || !c.names) return id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+  TXmlNameMemo::TFieldEntry& f = c.names->fields[id];
+  if (f.structure != c.structure) {
+    f.structure = c.structure;
+    f.field = c.structure->FindField(id);
+  }
+  return f.field;
+}
+
+// One scalar field carried as an attribute of an object element: d is
+// SchemaField(c, id). An attribute of no field gets the structure's warning.
+void ReadFieldAttribute(const TFieldDescriptor* d, int id, const TXmlAttribute* a, TXMLReadContext& c) {
+  if (!d) {
+    c.structure->GetField(id);  // the structure's warning
+    return;
+  }
+  uint8_t* storage = c.object ? c.object->FieldStorage(*d) : nullptr;
+  if (!storage) return;
+  // The most common kinds stored here, the rest as FieldValueParse reads them.
+  if (d->kind == FK_INT) {
+    StoreStored<int32_t>(storage, DecimalText(a->value(), a->value() + a->value_size()));
+  } else if (d->kind == FK_BOOL) {
+    StoreStored<bool>(storage, BoolText(a->value(), a->value_size()));
+  } else {
+    FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage);
   }
 }
+
+// The field attributes of an object element in document order, kept while
+// its header is read: the object is made, or found, once its id is known.
+class TObjectFieldAttributes {
+ public:
+  TObjectFieldAttributes() = default;
+  TObjectFieldAttributes(const TObjectFieldAttributes&) = delete;
+  TObjectFieldAttributes& operator=(const TObjectFieldAttributes&) = delete;
+
+  void Add(const TFieldDescriptor* d, int id, const TXmlAttribute* a) {
+    if (m_count < kInline) {
+      m_inline[m_count] = TEntry{d, a, id};
+    } else {
+      m_more.push_back(TEntry{d, a, id});
+    }
+    ++m_count;
+  }
+  void Read(TXMLReadContext& c) const {
+    for (int i = 0; i < m_count; ++i) {
+      const TEntry& e = i < kInline ? m_inline[i] : m_more[static_cast<size_t>(i - kInline)];
+      ReadFieldAttribute(e.field, e.id, e.attribute, c);
+    }
+  }
+
+ private:
+  struct TEntry {
+    const TFieldDescriptor* field;
+    const TXmlAttribute* attribute;
+    int id;
+  };
+  static constexpr int kInline = 32;
+
+  TEntry m_inline[kInline];
+  std::vector<TEntry> m_more;  // the entries past the inline ones
+  int m_count = 0;
+};
 
 // Any-object links and links to no object have nothing to point back from.
 void RegisterLink(TXMLReadContext& c, const TLink& link) {
@@ -242,15 +322,16 @@ void RegisterLink(TXMLReadContext& c, const TLink& link) {
 }
 
 // A link field's element (the opening one or a child that overwrites it).
-void ReadLinkField(const TNodeAttributes& attributes, TXMLReadContext& c) {
-  const TLinkAttributes l = ReadLinkAttributes(attributes);
+void ReadLinkField(const TXmlNode* node, int id, TXMLReadContext& c) {
+  TLinkAttributes l;
+  ReadLinkAttributes(node, id, c, l);
   TLink link;
   {
     TValueRef<TLink> held = ValueAsLink(c.fieldStorage);
     if (c.isSavegame && !held->target.IsEmpty() && !held->IsParent()) {
       c.registry->RemoveBackLink(c.object->GetKey(), held->target, c.fieldId);
     }
-    held->target = l.key;
+    held->target = l.Key();
     held->fieldId = static_cast<int16_t>(c.fieldId);
     held->flags = static_cast<uint8_t>((l.parent ? TLink::kParent : 0) | (l.any ? TLink::kAny : 0));
     link = *held;
@@ -262,25 +343,24 @@ void ReadLinkField(const TNodeAttributes& attributes, TXMLReadContext& c) {
 // (opening) or one of its children (an item of a list).
 void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool opening) {
   uint8_t* s = c.fieldStorage;
-  const TNodeAttributes attributes(node, id, c);
   switch (c.fieldKind) {
     case FK_POINT: {
       TValueRef<TPoint> p = ValueAsPoint(s);
-      ReadPoint(attributes, *p);
+      ReadPoint(node, id, c, *p);
       break;
     }
     case FK_RECT: {
       TValueRef<TRect> r = ValueAsRect(s);
-      ReadRect(attributes, *r);
+      ReadRect(node, id, c, *r);
       break;
     }
     case FK_LINK:
-      ReadLinkField(attributes, c);
+      ReadLinkField(node, id, c);
       break;
     case FK_SPRITE:
       if (opening) {
         TValueRef<TSprite> sprite = ValueAsSprite(s);
-        ReadSpriteHead(attributes, *sprite);
+        ReadSpriteHead(node, id, c, *sprite);
         c.spriteNode = node;
         c.spriteIndex = -1;
         c.state = ReadSprite;
@@ -303,14 +383,14 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
   switch (c.fieldKind) {
     case FK_RECTLIST: {
       TRect r{0, 0, 0, 0};
-      ReadRect(attributes, r);
+      ReadRect(node, id, c, r);
       ValueAsRectList(s)->PushBack(r);
       break;
     }
     case FK_SPRITELIST: {
       TValueRef<TSpriteList> list = ValueAsSpriteList(s);
       list->PushBack(TSprite());
-      ReadSpriteHead(attributes, (*list)[list->Size() - 1]);
+      ReadSpriteHead(node, id, c, (*list)[list->Size() - 1]);
       c.spriteIndex = static_cast<int>(list->Size() - 1);
       c.spriteNode = node;
       c.state = ReadSprite;
@@ -318,51 +398,50 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
     }
     case FK_POINTLIST: {
       TPoint p;
-      ReadPoint(attributes, p);
+      ReadPoint(node, id, c, p);
       ValueAsPointList(s)->PushBack(p);
       break;
     }
     case FK_STRINGLIST: {
+      // The first attribute that is a text or a path.
       TUtf8Buffer text;
-      for (int i = 0; i < attributes.Count(); ++i) {
-        const TXmlAttribute* a = attributes.At(i);
-        const int id = attributes.IdAt(i);
-        if (id == XML_TEXT || id == XML_PATH) {
-          text.AssignRange(a->value(), a->value() + a->value_size());
-          break;
-        }
-      }
+      VisitAttributes(node, id, c, [&text](int aid, const TXmlAttribute* a) {
+        if (aid != XML_TEXT && aid != XML_PATH) return true;
+        text.AssignRange(a->value(), a->value() + a->value_size());
+        return false;
+      });
       ValueAsStringList(s)->PushBack(std::move(text));
       break;
     }
     case FK_INTLIST:
-      ValueAsIntList(s)->PushBack(IntAttribute(attributes, XML_INT, 0));
+      ValueAsIntList(s)->PushBack(IntValue(TFirstAttributes<XML_INT>(node, id, c).at[0], 0));
       break;
     case FK_PATHLIST:
-      ValueAsPathList(s)->PushBack(PathAttribute(attributes, XML_PATH));
+      ValueAsPathList(s)->PushBack(PathValue(TFirstAttributes<XML_PATH>(node, id, c).at[0]));
       break;
     case FK_FLOATLIST:
-      ValueAsFloatList(s)->PushBack(FloatAttribute(attributes, XML_FLOAT));
+      ValueAsFloatList(s)->PushBack(FloatValue(TFirstAttributes<XML_FLOAT>(node, id, c).at[0]));
       break;
     case FK_LINKLIST: {
-      const TLinkAttributes l = ReadLinkAttributes(attributes);
-      TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.key, c.fieldId, l.parent);
+      TLinkAttributes l;
+      ReadLinkAttributes(node, id, c, l);
+      TLink link = l.any ? TLink::TLinkAny(true) : TLink(l.Key(), c.fieldId, l.parent);
       ValueAsLinkList(s)->PushBack(link);
       break;
     }
     case FK_TEXTLIST: {
       TTextEntry entry;
       entry.languageId = -1;
-      const TXmlAttribute* text = attributes.Find(kTextNameId);
-      if (!text) text = attributes.Find(XML_TEXT_UPPER);
+      const TFirstAttributes<kTextNameId, XML_TEXT_UPPER, XML_PATH, XML_INT> a(node, id, c);
+      const TXmlAttribute* text = a.at[0] ? a.at[0] : a.at[1];
       if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size());
-      entry.soundFile = TextAttribute(attributes, XML_PATH);
-      entry.languageId = IntAttribute(attributes, XML_INT, -1);
+      entry.soundFile = TextValue(a.at[2]);
+      entry.languageId = IntValue(a.at[3], -1);
       ValueAsTextList(s)->PushBack(std::move(entry));
       break;
     }
     case FK_BOOLLIST: {
-      const TXmlAttribute* a = attributes.Find(XML_VALUE);
+      const TXmlAttribute* a = TFirstAttributes<XML_VALUE>(node, id, c).at[0];
       const bool value = a && a->value_size() == 1 && a->value()[0] == 'T';
       ValueAsBoolList(s)->PushBack(value);
       break;
@@ -433,10 +512,10 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
     stopLevel = true;
     return;
   }
-  const TNodeAttributes attributes(node, id, c);
-  const TXmlAttribute* versionAttribute = attributes.Find(XML_VERSION);
-  const int projectType = IntAttribute(attributes, XML_PROJECT_TYPE, -1);
-  const int revision = IntAttribute(attributes, XML_REVISION, -1);
+  const TFirstAttributes<XML_VERSION, XML_PROJECT_TYPE, XML_REVISION> attributes(node, id, c);
+  const TXmlAttribute* versionAttribute = attributes.at[0];
+  const int projectType = IntValue(attributes.at[1], -1);
+  const int revision = IntValue(attributes.at[2], -1);
   if (!versionAttribute) {
     LOG_ERR(u"%sMissing file version.", kPrefix);
     SetError(c);
@@ -447,6 +526,7 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
   if (c.versionOut) *c.versionOut = static_cast<unsigned>(version);
   if (version != kCurrentDataVersion) {
     c.registry->SetupSchema(version);
+    if (c.names) c.names->ForgetFields();
     if (TCorvantineObject* game = c.registry->GetGameObject()) game->CreateExtraBlock();
     if (c.isSavegame) c.registry->AllocateExtraBlocks();
   }
@@ -468,9 +548,17 @@ void ReadGameElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       SetError(c);
       c.object = nullptr;
     } else {
-      const TNodeAttributes attributes(node, id, c);
-      ReadFieldAttributes(attributes, c);
-      const int stamp = IntAttribute(attributes, XML_LAST_MODIFIED, -1);
+      // The fields in one pass; the first stamp counts.
+      const TXmlAttribute* stampAttribute = nullptr;
+      VisitAttributes(node, id, c, [&c, &stampAttribute](int aid, const TXmlAttribute* a) {
+        if (!IsObjectHeaderId(aid)) {
+          ReadFieldAttribute(SchemaField(c, aid), aid, a, c);
+        } else if (aid == XML_LAST_MODIFIED && !stampAttribute) {
+          stampAttribute = a;
+        }
+        return true;
+      });
+      const int stamp = IntValue(stampAttribute, -1);
       if (c.pass != TLoadPass::Rest) c.object->SetLoadedHeader(1, 1, stamp, TUtf8Buffer());
     }
   }
@@ -512,9 +600,9 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     refuse();
     return;
   }
-  const TNodeAttributes attributes(node, id, c);
-  const int tableId = IntAttribute(attributes, XML_TABLE_ID, -2);
-  const int versionedId = IntAttribute(attributes, XML_VERSIONED_ID, -1);
+  const TFirstAttributes<XML_TABLE_ID, XML_VERSIONED_ID> attributes(node, id, c);
+  const int tableId = IntValue(attributes.at[0], -2);
+  const int versionedId = IntValue(attributes.at[1], -1);
   if (tableId != index) {
     LOG_ERR(u"%sTable %s has invalid identifier. Expected identifier %d but found %d.", kPrefix,
             table->GetEnumName(), index, tableId);
@@ -536,27 +624,31 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (c.objectNode) return;
   c.objectNode = node;
   c.objectElementId = id;
-  TUtf8Buffer name;
+  // The header's last attributes count; the fields wait for the object.
+  const TXmlAttribute* nameAttribute = nullptr;
   int objectId = -1, order = -1, stamp = -1;
-  const TNodeAttributes attributes(node, id, c);
-  for (int i = 0; i < attributes.Count(); ++i) {
-    const TXmlAttribute* a = attributes.At(i);
-    const int aid = attributes.IdAt(i);
-    const char* b = a->value();
-    const char* e = b + a->value_size();
-    if (aid == XML_NAME) name.AssignRange(b, e);
-    else if (aid == XML_ID) objectId = ParseDecimalInt(b, e);
-    else if (aid == XML_ORDER) order = ParseDecimalInt(b, e);
-    else if (aid == XML_LAST_MODIFIED) stamp = ParseDecimalInt(b, e);
-  }
+  TObjectFieldAttributes fields;
+  VisitAttributes(node, id, c, [&](int aid, const TXmlAttribute* a) {
+    if (!IsObjectHeaderId(aid)) {
+      fields.Add(SchemaField(c, aid), aid, a);
+    } else if (aid == XML_NAME) {
+      nameAttribute = a;
+    } else if (aid != -1) {
+      const int value = IntValue(a, 0);
+      if (aid == XML_ID) objectId = value;
+      else if (aid == XML_ORDER) order = value;
+      else stamp = value;
+    }
+    return true;
+  });
   TCorvantineObject* object = nullptr;
   if (!c.isSavegame || c.table->IsSavegameOnly()) {
-    object = c.table->AddLoadedObject(objectId, order, stamp, std::move(name));
+    object = c.table->AddLoadedObject(objectId, order, stamp, TextValue(nameAttribute));
   } else {
     object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
   }
   c.object = object;
-  if (object) ReadFieldAttributes(attributes, c);
+  if (object) fields.Read(c);
   c.state = ReadFields;
 }
 
@@ -572,7 +664,7 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
     return true;
   }
   if (!c.fieldNode) {
-    const TFieldDescriptor* d = id >= 0 && id <= kLastSchemaId ? c.structure->FindField(id) : nullptr;
+    const TFieldDescriptor* d = id >= 0 ? SchemaField(c, id) : nullptr;
     if (!d) {
       c.structure->GetField(id);  // the structure's warning
       return false;
@@ -596,8 +688,8 @@ bool ReadFieldsElement(const TXmlNode* node, int id, TXMLReadContext& c) {
 
 void ReadSpriteChild(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (id == XML_POSITION) {
-    const TNodeAttributes attributes(node, id, c);
-    TPoint p{IntAttribute(attributes, XML_X, 0), IntAttribute(attributes, XML_Y, 0)};
+    const TFirstAttributes<XML_X, XML_Y> attributes(node, id, c);
+    TPoint p{IntValue(attributes.at[0], 0), IntValue(attributes.at[1], 0)};
     if (c.spriteIndex < 0) {
       ValueAsSprite(c.fieldStorage)->SetPosition(p);
     } else {

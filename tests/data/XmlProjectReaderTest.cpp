@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <string>
 
 #include "ProjectFilesTestSupport.h"
@@ -10,6 +12,7 @@
 #include "data/TCorvantineObject.h"
 #include "files/TMemoryBuffer.h"
 #include "files/XmlNames.h"
+#include "files/XmlReading.h"
 #include "support/LogCapture.h"
 
 using namespace projtest;
@@ -237,7 +240,8 @@ TEST(XmlProjectReaderTest, ClipboardTextIsReadAsAProject) {
 }
 
 // The reader compares each name with the one met at its place last time
-// (after the same sibling, under the same parent, after the same attribute):
+// (after the same sibling, under the same parent, at the same position among
+// an element's attributes):
 // objects whose attributes and field elements come in other orders, under
 // names of equal length, or with names it does not know, read as they say.
 TEST(XmlProjectReaderTest, NamesThatChangeFromObjectToObjectReadAsTheySay) {
@@ -339,4 +343,127 @@ TEST(XmlProjectReaderTest, ALargeTextLoadsAsItsScrambledFormDoes) {
     EXPECT_EQ(lines[0], lines[1]);
     EXPECT_EQ(scenes[0], scenes[1]);
   }
+}
+
+// Numbers and flags are read inline: every text of an int, bool or float
+// field, or of an item of an int, float or bool list, reads as the plain
+// parsers read it (ParseDecimalInt, ParseBoolText, strtof; a bool list item
+// is true only for "T"), whatever its form.
+TEST(XmlProjectReaderTest, ScalarTextsOfEveryFormReadAsTheParsersReadThem) {
+  const std::vector<std::string> texts = {
+      "", "0", "-0", "7", "-12", "+5", " 5", "5 ", "\t-3", "00042", "2147483647", "2147483648", "-2147483648",
+      "-2147483649", "99999999999", "1a", "--1", "-", "0x10", "T", "t", "F", "f", "TRUE", "1", " T", "T ", "Tt",
+      "1.5", "-0.000000", "0.000000", "3.000000", "-1.250000", "600.000000", "16777216.000000", "16777217.000000",
+      "0.1", "0.3333333", "0.33333333", "123456.789", "+2.5", " 2.5", "2.5 ", "1.", ".5", "-.5", "1.5abc", "1e3",
+      "1E-3", "-1.5e+2", "0x1.8p1", "0X10", "inf", "-INF", "infinity", "nan", "-nan", "nan(123)", "1.17549435e-38",
+      "1e-45", "1e-50", "3.4028235e38", "3.5e38", "340282356779733661637539395458142568448.000000",
+      "0.00000000000000000000000000000000000000000000140129846", "123456789012345678901234567890", "abc"};
+  std::string scenes;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    scenes += "<Scene id=\"" + std::to_string(i) + "\" T603=\"" + t + "\" T602=\"" + t + "\" T606=\"" + t +
+              "\"><T611><int int=\"" + t + "\"/></T611><T613><float float=\"" + t + "\"/></T613><T620><value value=\"" +
+              t + "\"/></T620></Scene>";
+  }
+  TTestRegistry r;
+  ASSERT_TRUE(Load(r, Project(Scenes(scenes))));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    SCOPED_TRACE("text \"" + t + "\"");
+    TCorvantineObject* o = r.FindObject(TObjectKey(static_cast<int>(i), kScenes));
+    ASSERT_NE(o, nullptr);
+    const int number = ParseDecimalInt(t.data(), t.data() + t.size());
+    const uint32_t real = std::bit_cast<uint32_t>(std::strtof(t.c_str(), nullptr));
+    EXPECT_EQ(o->GetInt(kInt), number);
+    EXPECT_EQ(o->GetBool(kBool), ParseBoolText(t.data(), t.data() + t.size()));
+    EXPECT_EQ(std::bit_cast<uint32_t>(o->GetFloat(kFloat)), real);
+    std::vector<int32_t> ints;
+    ASSERT_EQ(o->GetInts(kIntList, ints), 1);
+    EXPECT_EQ(ints[0], number);
+    std::vector<float> floats;
+    ASSERT_EQ(o->GetFloats(kFloatList, floats), 1);
+    EXPECT_EQ(std::bit_cast<uint32_t>(floats[0]), real);
+    std::vector<bool> bools;
+    ASSERT_EQ(o->GetBools(kBoolList, bools), 1);
+    EXPECT_EQ(bools[0], t == "T");
+  }
+}
+
+// Each element's attributes are read in one pass, in any order: an object's
+// header and scalar fields take their last value; the compound values, the
+// game's stamp and the root's and a table's attributes their first;
+// attributes the reader does not know are passed over, those of no field of
+// the table get the structure's warning once the object exists, and a
+// missing one leaves its default.
+TEST(XmlProjectReaderTest, RepeatedUnknownMissingAndReorderedAttributesReadByTheirRules) {
+  const std::string root =
+      "<CorvantineAdventure version=\"203\" revision=\"4\" version=\"150\" projectType=\"2\" revision=\"5\">";
+  const std::string game = "<Game lastModified=\"7\" T600=\"5\" bogus=\"1\" lastModified=\"8\" T600=\"6\"/>";
+  const std::string scene =
+      "<Scene T603=\"1\" id=\"1\" name=\"a\" bogus=\"x\" id=\"5\" T9999=\"3\" name=\"b\" order=\"3\" T604=\"x\" "
+      "order=\"4\" lastModified=\"1\" T630=\"2\" lastModified=\"2\" T603=\"9\" T604=\"yy\">"
+      "<T614 y=\"3\" bogus=\"0\" x=\"4\" x=\"9\"/>"
+      "<T615 right=\"5\" bottom=\"4\" left=\"1\" top=\"2\" left=\"100\"/>"
+      "<T610><string path=\"p\" text=\"t\"/><string bogus=\"z\" text=\"u\" path=\"v\"/><string/></T610>"
+      "<T619><text int=\"3\" path=\"s.ogg\" Text=\"A\" Text=\"B\" int=\"4\"/><text path=\"q\"/></T619>"
+      "<T616 pause=\"2\" name=\"n\" pause=\"3\" path=\"a\\b\"><position y=\"1\" x=\"2\" y=\"5\"/></T616>"
+      "<T617 tableId=\"1\" id=\"1\" id=\"0\" parentLink=\"F\" LinkAny=\"F\" parentLink=\"T\"/>"
+      "</Scene>"
+      "<Scene id=\"5\" T9999=\"4\"/>";  // refused: its fields are not read and give no warning
+  const std::string things = "<Thing id=\"0\"><T632><Link id=\"1\" LinkAny=\"F\"/><Link tableId=\"1\" LinkAny=\"F\" "
+                             "id=\"0\" parentLink=\"F\"/></T632></Thing><Thing id=\"1\"/>";
+  const std::string xml = root + game + "<T101 tableId=\"0\" tableId=\"3\" versionedId=\"6\" versionedId=\"7\">" +
+                          scene + "</T101>" + Things(things) + "</CorvantineAdventure>";
+  TTestRegistry r;
+  TLogCapture log;
+  unsigned version = 0;
+  EXPECT_TRUE(Load(r, xml, false, TLoadPass::All, &version));  // a refused object is no failure
+  EXPECT_EQ(version, 203u);
+  EXPECT_EQ(r.GetRevision(), 4);
+  EXPECT_EQ(r.GetProjectType(), 2);
+  EXPECT_EQ(r.GetGameObject()->GetInt(kGameNumber), 6);
+  EXPECT_EQ(r.GetGameObject()->GetLastModified(), 7);
+  EXPECT_EQ(r.Table(kScenes).GetVersionedId(), 6);
+  EXPECT_EQ(r.FindObject(TObjectKey(1, kScenes)), nullptr);
+  TCorvantineObject* o = r.FindObject(TObjectKey(5, kScenes));
+  ASSERT_NE(o, nullptr);
+  EXPECT_STREQ(o->GetNameBuffer().CStr(), "b");
+  EXPECT_EQ(o->GetOrder(), 4);
+  EXPECT_EQ(o->GetLastModified(), 2);
+  EXPECT_EQ(o->GetInt(kInt), 9);
+  EXPECT_STREQ(o->GetStr(kString).CStr(), "yy");
+  EXPECT_EQ(o->GetPoint(kPoint), (TPoint{4, 3}));
+  EXPECT_EQ(o->GetRect(kRect), (TRect{1, 2, 5, 3}));
+  std::vector<TUtf8Buffer> strings;
+  ASSERT_EQ(o->GetStrings(kStringList, strings), 3);
+  EXPECT_STREQ(strings[0].CStr(), "p");
+  EXPECT_STREQ(strings[1].CStr(), "u");
+  EXPECT_STREQ(strings[2].CStr(), "");
+  std::vector<TTextEntry> texts;
+  ASSERT_EQ(o->CopyTexts(kTextList, texts), 2);
+  EXPECT_STREQ(texts[0].text.CStr(), "A");
+  EXPECT_STREQ(texts[0].soundFile.CStr(), "s.ogg");
+  EXPECT_EQ(texts[0].languageId, 3);
+  EXPECT_STREQ(texts[1].text.CStr(), "");
+  EXPECT_EQ(texts[1].languageId, -1);
+  const TSprite sprite = o->GetSprite(kSprite);
+  EXPECT_EQ(sprite.GetPause(), 2);
+  EXPECT_STREQ(sprite.GetNameBuffer().CStr(), "n");
+  EXPECT_STREQ(sprite.GetPathBuffer().CStr(), "a/b");
+  EXPECT_EQ(sprite.GetPosition(), (TPoint{2, 1}));
+  // The links by the back-links they registered.
+  auto linked = [&r](int fieldId, TObjectKey target) {
+    int n = 0;
+    for (const auto& b : r.GetAllBackLinks()) n += b.fieldId == fieldId && b.target == target;
+    return n;
+  };
+  EXPECT_EQ(linked(kFavourite, TObjectKey(1, kThings)), 1);  // the first id and parentLink
+  EXPECT_EQ(linked(kThingFriends, TObjectKey(1, -2)), 1);     // no table given
+  EXPECT_EQ(linked(kThingFriends, TObjectKey(0, kThings)), 1);
+  EXPECT_TRUE(r.GetPendingParents().empty());
+  const std::string warning = "Tried to access invalid field. Field ";
+  EXPECT_EQ(log.Count(warning), 2) << log.Text();  // T9999 and T630 of the first scene
+  EXPECT_TRUE(log.Contains("(id: 9999) does not exist in table")) << log.Text();
+  EXPECT_TRUE(log.Contains("(id: 630) does not exist in table")) << log.Text();
+  EXPECT_TRUE(log.Contains("Refused object with duplicate id 5 in table 0")) << log.Text();
 }
