@@ -150,26 +150,11 @@ struct TFirstAttributes {
   }
 };
 
-// ParseDecimalInt and ParseBoolText, inline for the walk's many small
-// numbers and flags, with their results for every text.
-int DecimalText(const char* p, const char* end) {
-  bool negative = false;
-  if (p < end && *p == '-') {
-    negative = true;
-    ++p;
-  }
-  uint32_t value = 0;  // wraps where the plain form would overflow
-  for (; p < end; ++p) value = value * 10u + static_cast<uint32_t>(static_cast<int>(*p) - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
-}
-bool BoolText(const char* p, size_t length) { return length == 1 && (*p == 'T' || *p == 't'); }
-
 int IntValue(const TXmlAttribute* a, int missing) {
-  return a ? DecimalText(a->value(), a->value() + a->value_size()) : missing;
+  return a ? ParseDecimalInt(a->value(), a->value() + a->value_size()) : missing;
 }
 
-bool BoolValue(const TXmlAttribute* a) { return a && BoolText(a->value(), a->value_size()); }
+bool BoolValue(const TXmlAttribute* a) { return a && ParseBoolText(a->value(), a->value() + a->value_size()); }
 
 float FloatValue(const TXmlAttribute* a) { return a ? std::strtof(a->value(), nullptr) : 0.0f; }
 
@@ -267,9 +252,9 @@ void ReadFieldAttribute(const TFieldDescriptor* d, int id, const TXmlAttribute* 
   if (!storage) return;
   // The most common kinds stored here, the rest as FieldValueParse reads them.
   if (d->kind == FK_INT) {
-    StoreStored<int32_t>(storage, DecimalText(a->value(), a->value() + a->value_size()));
+    StoreStored<int32_t>(storage, ParseDecimalInt(a->value(), a->value() + a->value_size()));
   } else if (d->kind == FK_BOOL) {
-    StoreStored<bool>(storage, BoolText(a->value(), a->value_size()));
+    StoreStored<bool>(storage, ParseBoolText(a->value(), a->value() + a->value_size()));
   } else {
     FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage);
   }

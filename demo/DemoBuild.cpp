@@ -21,6 +21,12 @@ TSprite Sprite(const char* entry, TPoint position) {
   return sprite;
 }
 
+TSprite PausedSprite(const char* entry, int pauseMs) {
+  TSprite sprite = Sprite(entry);
+  sprite.SetPause(pauseMs);
+  return sprite;
+}
+
 TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name) {
   const bool ready = true;
   TCorObjRef row = registry.CreateObject(table, parent, parentField, ready);

@@ -41,6 +41,8 @@ struct TDemoRows {
 WString GamePath(const char* entry);
 // A picture of the game at a position.
 TSprite Sprite(const char* entry, TPoint position = TPoint(0, 0));
+// A frame of an animation that shows its own pause.
+TSprite PausedSprite(const char* entry, int pauseMs);
 // A new object of the table, listed (or linked) in parent's field; name may
 // be null.
 TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name);

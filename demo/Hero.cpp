@@ -176,11 +176,8 @@ void BuildHeroAnimations(TDemoRows& rows) {
   TCorObjRef& stand = made[3];
   stand.SetPoint(F::AnimationCenter, kFrontCenter);
   stand.SetBool(F::AnimationUseIndividualPause, true);
-  TSprite open = Sprite("pictures/hero-stand-1.png");
-  open.SetPause(kEyesOpenMs);
-  TSprite shut = Sprite("pictures/hero-stand-2.png");
-  shut.SetPause(kBlinkMs);
-  stand.SetSprites(F::AnimationSprites, {open, shut});
+  stand.SetSprites(F::AnimationSprites, {PausedSprite("pictures/hero-stand-1.png", kEyesOpenMs),
+                                         PausedSprite("pictures/hero-stand-2.png", kBlinkMs)});
 
   // The walk moves him by its steps, frame by frame, rather than gliding at
   // the outfit's speed: his feet keep their place on the floor. A walk that

@@ -233,11 +233,8 @@ void BuildDemoButler(TDemoRows& rows) {
   talk.SetInt(F::AnimationDirection, kFacingPlayer);
   talk.SetPoint(F::AnimationCenter, feet);
   talk.SetBool(F::AnimationUseIndividualPause, true);
-  TSprite open = Sprite("pictures/butler-talk-1.png");
-  open.SetPause(kMouthMs);
-  TSprite half = Sprite("pictures/butler-talk-2.png");
-  half.SetPause(kMouthMs);
-  talk.SetSprites(F::AnimationSprites, {open, half});
+  talk.SetSprites(F::AnimationSprites, {PausedSprite("pictures/butler-talk-1.png", kMouthMs),
+                                        PausedSprite("pictures/butler-talk-2.png", kMouthMs)});
 }
 
 // ---------------------------------------------------------------------------

@@ -31,30 +31,11 @@
 
 // [SECTION] Text conventions
 
-int ParseDecimalInt(const char* begin, const char* end) {
-  if (begin == nullptr) return 0;
-  const char* p = begin;
-  bool negative = false;
-  if (p < end && *p == '-') {
-    negative = true;
-    ++p;
-  }
-  // Unsigned arithmetic wraps where the plain form would overflow.
-  uint32_t value = 0;
-  for (; p < end; ++p) value = value * 10u + static_cast<uint32_t>(static_cast<int>(*p) - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
-}
-
 int ParseDecimalInt(const char* text) {
   if (text == nullptr) return 0;
   const char* end = text;
   while (*end) ++end;
   return ParseDecimalInt(text, end);
-}
-
-bool ParseBoolText(const char* begin, const char* end) {
-  return begin != nullptr && end - begin == 1 && (*begin == 'T' || *begin == 't');
 }
 
 void ToForwardSlashes(char* text) {

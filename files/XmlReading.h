@@ -5,6 +5,7 @@
 // LoadXMLDocument catch it at the call and return false/null with a log line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,10 +19,26 @@ using TXmlAttribute = rapidxml::xml_attribute<char>;
 
 // Optional '-', then every character up to the zero taken as a digit,
 // unvalidated (wrapping arithmetic, never undefined).
+// Inline: the readers' walks parse many small numbers and flags.
 int ParseDecimalInt(const char* text);
-int ParseDecimalInt(const char* begin, const char* end);
+inline int ParseDecimalInt(const char* begin, const char* end) {
+  if (begin == nullptr) return 0;
+  const char* p = begin;
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  // Unsigned arithmetic wraps where the plain form would overflow.
+  uint32_t value = 0;
+  for (; p < end; ++p) value = value * 10u + static_cast<uint32_t>(static_cast<int>(*p) - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
 // True only for the one-character texts "T" and "t".
-bool ParseBoolText(const char* begin, const char* end);
+inline bool ParseBoolText(const char* begin, const char* end) {
+  return begin != nullptr && end - begin == 1 && (*begin == 'T' || *begin == 't');
+}
 // Every '\' becomes '/', in place.
 void ToForwardSlashes(char* text);
 
