@@ -11,7 +11,9 @@
 // reference to an interface view is stepped back by it to the complete
 // object, whose count every view shares. Counting is not atomic: script
 // objects live on the main thread. No C++ virtual call or cast touches
-// script memory.
+// script memory. The object model's ScriptObjectIncRef and ScriptObjectDecRef
+// (data/hooks/ScriptHooks.h) reach these routines once the runtime installs
+// its script hooks.
 #pragma once
 
 #include <cstddef>
