@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -28,18 +28,7 @@ using TClock = std::chrono::steady_clock;
 constexpr int kScriptLines = 20000;
 
 // Rounds: 7, or CORV_NEMRA_ROUNDS.
-int Rounds() {
-  const char* text = std::getenv("CORV_NEMRA_ROUNDS");
-  const int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : 7;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
+int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_NEMRA_ROUNDS", 7); }
 
 double MillisecondsSince(TClock::time_point start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
@@ -108,8 +97,8 @@ void BM_NemraLexVersusCSyntaxCheck(benchmark::State& state) {
     if (lexFirst) timeCompiler();
     lexFirst = !lexFirst;
   }
-  const double lex = Median(lexing);
-  const double gcc = Median(compiler);
+  const double lex = corv_bench::Median(lexing);
+  const double gcc = corv_bench::Median(compiler);
   state.counters["lines"] = scripts.lines;
   state.counters["tokens"] = static_cast<double>(tokens);
   state.counters["first_lex_ms"] = first;
