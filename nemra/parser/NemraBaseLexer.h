@@ -2,7 +2,9 @@
 // remembers the last token handed out on the default channel (which decides
 // whether a "/" opens a regular expression), keeps the state of nested
 // interpolated strings that the grammar's actions change, and lexes a whole
-// text into a token list that ends with EOF.
+// text into a token list that ends with EOF. Its tokens hold their own text,
+// so a list outlives the input stream; their token source and input stream
+// are valid only as long as the lexer and the stream are.
 #pragma once
 
 #include <cstddef>
