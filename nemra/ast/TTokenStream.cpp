@@ -71,15 +71,7 @@ std::string TTokenStream::getText(const antlr4::misc::Interval& interval) {
 
 std::string TTokenStream::getText() { return getText(antlr4::misc::Interval(size_t{0}, Last())); }
 
-std::string TTokenStream::getText(antlr4::RuleContext* ctx) {
-  // The context's source interval would carry EOF's own index, which is no
-  // position; the text runs from its start token to its stop token.
-  auto* rule = dynamic_cast<antlr4::ParserRuleContext*>(ctx);
-  if (!rule) return getText(ctx->getSourceInterval());
-  if (!rule->getStart()) return {};
-  if (!rule->getStop()) return getText(rule->getSourceInterval());
-  return getText(rule->getStart(), rule->getStop());
-}
+std::string TTokenStream::getText(antlr4::RuleContext* ctx) { return getText(ctx->getSourceInterval()); }
 
 std::string TTokenStream::getText(antlr4::Token* start, antlr4::Token* stop) {
   if (!start || !stop) return {};
@@ -129,7 +121,9 @@ std::vector<antlr4::Token*> TTokenStream::getTokens(size_t start, size_t stop, c
   return tokens;
 }
 
-std::vector<antlr4::Token*> TTokenStream::getTokens(size_t start, size_t stop) { return getTokens(start, stop, {}); }
+std::vector<antlr4::Token*> TTokenStream::getTokens(size_t start, size_t stop) {
+  return getTokens(start, stop, std::vector<size_t>{});
+}
 
 std::vector<antlr4::Token*> TTokenStream::getTokens() {
   std::vector<antlr4::Token*> tokens;

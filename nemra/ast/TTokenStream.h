@@ -14,8 +14,9 @@
 #include "antlr4-runtime.h"
 
 // Every token of one lexer run, on every channel, in source order, ending
-// with EOF; each token before EOF carries its position as its token index
-// (EOF keeps the index the lexer gave it). The lexer's getAllTokens makes it.
+// with EOF; each token carries its position as its token index (the
+// Nemra lexer's getAllTokens numbers EOF too; a list whose EOF keeps the
+// lexer's index is read the same). The lexer's getAllTokens makes it.
 using TTokenList = std::vector<std::unique_ptr<antlr4::Token>>;
 
 class TTokenStream : public antlr4::TokenStream {
@@ -57,7 +58,7 @@ class TTokenStream : public antlr4::TokenStream {
   std::string getText(const antlr4::misc::Interval& interval) override;
   // Every token's text but EOF's: comments kept, skipped blanks missing.
   std::string getText() override;
-  // The text from the context's start token to its stop token.
+  // The text of the context's source interval.
   std::string getText(antlr4::RuleContext* ctx) override;
   // The text from start to stop; empty when either is null.
   std::string getText(antlr4::Token* start, antlr4::Token* stop) override;
@@ -96,7 +97,7 @@ class TTokenStream : public antlr4::TokenStream {
   // The tokens of from..to on the channel (-1: every channel but 0).
   std::vector<antlr4::Token*> FilterForChannel(size_t from, size_t to, ssize_t channel) const;
   // Where the token stands in the list: its index, or the last position
-  // for EOF, whose index is the lexer's.
+  // for EOF, whatever index it carries.
   ssize_t PositionOf(const antlr4::Token* token) const;
   size_t Last() const { return m_tokens->size() - 1; }
 

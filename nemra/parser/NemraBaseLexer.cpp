@@ -56,10 +56,11 @@ std::vector<std::unique_ptr<antlr4::Token>> NemraBaseLexer::getAllTokens() {
   std::vector<std::unique_ptr<antlr4::Token>> tokens;
   for (;;) {
     std::unique_ptr<antlr4::Token> token = nextToken();
+    // EOF is numbered too: the parser takes a token without an index for
+    // one its error recovery made up, and would add EOF a second time to
+    // the tree of a parse that recovers at the end.
+    if (auto* writable = dynamic_cast<antlr4::WritableToken*>(token.get())) writable->setTokenIndex(tokens.size());
     const bool end = token->getType() == antlr4::Token::EOF;
-    if (!end) {
-      if (auto* writable = dynamic_cast<antlr4::WritableToken*>(token.get())) writable->setTokenIndex(tokens.size());
-    }
     tokens.push_back(std::move(token));
     if (end) return tokens;
   }

@@ -23,8 +23,8 @@ class NemraBaseLexer : public antlr4::Lexer {
   // token. Hidden tokens and skipped text leave the last token as it was.
   std::unique_ptr<antlr4::Token> nextToken() override;
   // Every token of the text in order, hidden ones included, then EOF (the
-  // runtime's own form drops EOF). Each token before EOF carries its position
-  // in the list as its token index; EOF keeps the index the lexer gave it.
+  // runtime's own form drops EOF). Each token, EOF included, carries its
+  // position in the list as its token index.
   std::vector<std::unique_ptr<antlr4::Token>> getAllTokens() override;
   // Back to the start of the text, with every member below as constructed
   // (the default strict flag stays).
