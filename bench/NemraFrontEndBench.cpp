@@ -1,10 +1,12 @@
-// The Nemra front end against a C compiler on the same program: lexing a
-// generated 20,000-line script (the input stream and the whole token list)
-// against `gcc -fsyntax-only` of its C twin (bench/NemraBenchScripts.h), the
-// goal being at most 2x. Each round runs both once, in alternating order;
-// the counters give the medians and their ratio, and the first lexing of the
-// process apart (it builds the lexer's shared DFA cache, which every later
-// script reuses).
+// The Nemra front end against a C compiler on the same program: a
+// generated 20,000-line script against `gcc -fsyntax-only` of its C twin
+// (bench/NemraBenchScripts.h). Lexing alone (the input stream and the whole
+// token list) has the goal of at most 2x; lexing and parsing (the token
+// stream, SLL prediction, compileUnit) at most 3x once the shared caches are
+// warm. Each round runs both sides once, in alternating order; the counters
+// give the medians and their ratio, and the first runs of the process apart
+// (they build the shared DFA caches, which every later script reuses): a
+// second parse must be no slower than the first.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,8 +20,10 @@
 
 #include "BenchSupport.h"
 #include "NemraBenchScripts.h"
+#include "nemra/ast/TTokenStream.h"
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
+#include "nemra/parser/NemraParser.h"
 
 namespace {
 
@@ -43,6 +47,22 @@ double TimeLexing(const std::string& script, size_t& tokenCount) {
   const double ms = MillisecondsSince(start);
   tokenCount = tokens.size();
   return lexer.getNumberOfSyntaxErrors() == 0 ? ms : -1;
+}
+
+// Milliseconds to lex and parse the whole script as the script front end
+// does; -1 when the lexer or the parser reported an error. The console
+// listeners stay, as in the front end: a clean script writes nothing.
+double TimeLexingAndParsing(const std::string& script) {
+  const TClock::time_point start = TClock::now();
+  NemraInputStream input(script);
+  NemraLexer lexer(&input);
+  TTokenList tokens = lexer.getAllTokens();
+  TTokenStream stream(&lexer, &tokens);
+  NemraParser parser(&stream);
+  parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+  parser.compileUnit();
+  const double ms = MillisecondsSince(start);
+  return lexer.getNumberOfSyntaxErrors() == 0 && parser.getNumberOfSyntaxErrors() == 0 ? ms : -1;
 }
 
 // Milliseconds from the spawn of `gcc -fsyntax-only` on the file to its end;
@@ -108,5 +128,50 @@ void BM_NemraLexVersusCSyntaxCheck(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NemraLexVersusCSyntaxCheck)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NemraLexAndParseVersusCSyntaxCheck(benchmark::State& state) {
+  const corv_bench::TBenchScripts scripts = corv_bench::MakeBenchScripts(kScriptLines);
+  TTempFolder folder("corv-bench");
+  const std::string cPath = folder.Native("script.c");
+  if (!folder.WriteFile("script.c", scripts.c)) {
+    state.SkipWithError("the C twin could not be written");
+    return;
+  }
+  const double first = TimeLexingAndParsing(scripts.nemra);
+  const double second = TimeLexingAndParsing(scripts.nemra);
+  if (first < 0 || second < 0) {
+    state.SkipWithError("the Nemra script does not parse cleanly");
+    return;
+  }
+  std::vector<double> parsing;
+  std::vector<double> compiler;
+  bool parseFirst = true;
+  for (auto _ : state) {
+    auto timeCompiler = [&] {
+      const double ms = TimeCompilerCheck(cPath);
+      if (ms < 0) state.SkipWithError("gcc -fsyntax-only failed on the C twin");
+      compiler.push_back(ms);
+    };
+    if (!parseFirst) timeCompiler();
+    const double ms = TimeLexingAndParsing(scripts.nemra);
+    parsing.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    if (parseFirst) timeCompiler();
+    parseFirst = !parseFirst;
+  }
+  const double parse = corv_bench::Median(parsing);
+  const double gcc = corv_bench::Median(compiler);
+  state.counters["lines"] = scripts.lines;
+  state.counters["first_parse_ms"] = first;
+  state.counters["second_parse_ms"] = second;
+  state.counters["parse_ms"] = parse;
+  state.counters["gcc_ms"] = gcc;
+  state.counters["ratio"] = gcc > 0 ? parse / gcc : 0.0;
+}
+
+BENCHMARK(BM_NemraLexAndParseVersusCSyntaxCheck)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
