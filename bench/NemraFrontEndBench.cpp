@@ -87,86 +87,87 @@ double TimeCompilerCheck(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void BM_NemraLexVersusCSyntaxCheck(benchmark::State& state) {
-  const corv_bench::TBenchScripts scripts = corv_bench::MakeBenchScripts(kScriptLines);
-  TTempFolder folder("corv-bench");
-  const std::string cPath = folder.Native("script.c");
-  if (!folder.WriteFile("script.c", scripts.c)) {
-    state.SkipWithError("the C twin could not be written");
-    return;
+// The medians of the rounds of one Nemra stage and of the C check.
+struct TRoundMedians {
+  double nemra = 0;
+  double gcc = 0;
+};
+
+// Runs the benchmark's rounds, the C check and `timeNemra` (milliseconds,
+// -1 on an error) once each a round, in alternating order.
+template <class TimeNemra>
+TRoundMedians RunRounds(benchmark::State& state, const std::string& cPath, TimeNemra timeNemra) {
+  std::vector<double> nemra;
+  std::vector<double> compiler;
+  bool nemraFirst = true;
+  for (auto _ : state) {
+    auto timeCompiler = [&] {
+      const double ms = TimeCompilerCheck(cPath);
+      if (ms < 0) state.SkipWithError("gcc -fsyntax-only failed on the C twin");
+      compiler.push_back(ms);
+    };
+    if (!nemraFirst) timeCompiler();
+    const double ms = timeNemra();
+    if (ms < 0) state.SkipWithError("the Nemra script failed");
+    nemra.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+    if (nemraFirst) timeCompiler();
+    nemraFirst = !nemraFirst;
   }
+  return TRoundMedians{corv_bench::Median(nemra), corv_bench::Median(compiler)};
+}
+
+// The generated script and its C twin in a temporary file; false when the
+// file could not be written.
+bool WriteScripts(benchmark::State& state, corv_bench::TBenchScripts& scripts, TTempFolder& folder,
+                  std::string& cPath) {
+  scripts = corv_bench::MakeBenchScripts(kScriptLines);
+  cPath = folder.Native("script.c");
+  if (folder.WriteFile("script.c", scripts.c)) return true;
+  state.SkipWithError("the C twin could not be written");
+  return false;
+}
+
+void BM_NemraLexVersusCSyntaxCheck(benchmark::State& state) {
+  corv_bench::TBenchScripts scripts;
+  TTempFolder folder("corv-bench");
+  std::string cPath;
+  if (!WriteScripts(state, scripts, folder, cPath)) return;
   size_t tokens = 0;
   const double first = TimeLexing(scripts.nemra, tokens);
   if (first < 0) {
     state.SkipWithError("the Nemra script does not lex cleanly");
     return;
   }
-  std::vector<double> lexing;
-  std::vector<double> compiler;
-  bool lexFirst = true;
-  for (auto _ : state) {
-    auto timeCompiler = [&] {
-      const double ms = TimeCompilerCheck(cPath);
-      if (ms < 0) state.SkipWithError("gcc -fsyntax-only failed on the C twin");
-      compiler.push_back(ms);
-    };
-    if (!lexFirst) timeCompiler();
-    const double ms = TimeLexing(scripts.nemra, tokens);
-    lexing.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-    if (lexFirst) timeCompiler();
-    lexFirst = !lexFirst;
-  }
-  const double lex = corv_bench::Median(lexing);
-  const double gcc = corv_bench::Median(compiler);
+  const TRoundMedians medians = RunRounds(state, cPath, [&] { return TimeLexing(scripts.nemra, tokens); });
   state.counters["lines"] = scripts.lines;
   state.counters["tokens"] = static_cast<double>(tokens);
   state.counters["first_lex_ms"] = first;
-  state.counters["lex_ms"] = lex;
-  state.counters["gcc_ms"] = gcc;
-  state.counters["ratio"] = gcc > 0 ? lex / gcc : 0.0;
+  state.counters["lex_ms"] = medians.nemra;
+  state.counters["gcc_ms"] = medians.gcc;
+  state.counters["ratio"] = medians.gcc > 0 ? medians.nemra / medians.gcc : 0.0;
 }
 
 BENCHMARK(BM_NemraLexVersusCSyntaxCheck)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NemraLexAndParseVersusCSyntaxCheck(benchmark::State& state) {
-  const corv_bench::TBenchScripts scripts = corv_bench::MakeBenchScripts(kScriptLines);
+  corv_bench::TBenchScripts scripts;
   TTempFolder folder("corv-bench");
-  const std::string cPath = folder.Native("script.c");
-  if (!folder.WriteFile("script.c", scripts.c)) {
-    state.SkipWithError("the C twin could not be written");
-    return;
-  }
+  std::string cPath;
+  if (!WriteScripts(state, scripts, folder, cPath)) return;
   const double first = TimeLexingAndParsing(scripts.nemra);
   const double second = TimeLexingAndParsing(scripts.nemra);
   if (first < 0 || second < 0) {
     state.SkipWithError("the Nemra script does not parse cleanly");
     return;
   }
-  std::vector<double> parsing;
-  std::vector<double> compiler;
-  bool parseFirst = true;
-  for (auto _ : state) {
-    auto timeCompiler = [&] {
-      const double ms = TimeCompilerCheck(cPath);
-      if (ms < 0) state.SkipWithError("gcc -fsyntax-only failed on the C twin");
-      compiler.push_back(ms);
-    };
-    if (!parseFirst) timeCompiler();
-    const double ms = TimeLexingAndParsing(scripts.nemra);
-    parsing.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-    if (parseFirst) timeCompiler();
-    parseFirst = !parseFirst;
-  }
-  const double parse = corv_bench::Median(parsing);
-  const double gcc = corv_bench::Median(compiler);
+  const TRoundMedians medians = RunRounds(state, cPath, [&] { return TimeLexingAndParsing(scripts.nemra); });
   state.counters["lines"] = scripts.lines;
   state.counters["first_parse_ms"] = first;
   state.counters["second_parse_ms"] = second;
-  state.counters["parse_ms"] = parse;
-  state.counters["gcc_ms"] = gcc;
-  state.counters["ratio"] = gcc > 0 ? parse / gcc : 0.0;
+  state.counters["parse_ms"] = medians.nemra;
+  state.counters["gcc_ms"] = medians.gcc;
+  state.counters["ratio"] = medians.gcc > 0 ? medians.nemra / medians.gcc : 0.0;
 }
 
 BENCHMARK(BM_NemraLexAndParseVersusCSyntaxCheck)

@@ -6,49 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "nemra/ast/NemraLimits.h"
-#include "nemra/ast/TTokenStream.h"
-#include "nemra/parser/NemraInputStream.h"
-#include "nemra/parser/NemraLexer.h"
-#include "nemra/parser/NemraParser.h"
-
-namespace {
-
-// Levels of contexts below the root, walked without recursion.
-int ContextDepth(antlr4::tree::ParseTree* root) {
-  int deepest = 0;
-  std::vector<std::pair<antlr4::tree::ParseTree*, int>> pending{{root, 1}};
-  while (!pending.empty()) {
-    auto [node, level] = pending.back();
-    pending.pop_back();
-    if (!dynamic_cast<antlr4::ParserRuleContext*>(node)) continue;
-    if (level > deepest) deepest = level;
-    for (antlr4::tree::ParseTree* child : node->children) pending.push_back({child, level + 1});
-  }
-  return deepest;
-}
-
-template <class Entry>
-void Parse(NemraLexer& lexer, TTokenList& tokens, Entry entry) {
-  TTokenStream stream(&lexer, &tokens);
-  NemraParser parser(&stream);
-  parser.removeErrorListeners();  // the console listener would time the terminal
-  parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-  antlr4::ParserRuleContext* tree = entry(parser);
-  if (!tree || ContextDepth(tree) > kMaxParseNesting) std::abort();
-}
-
-}  // namespace
+#include "nemra/parser/ParseSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  NemraInputStream input(std::string_view(reinterpret_cast<const char*>(data), size));
-  NemraLexer lexer(&input);
-  lexer.removeErrorListeners();
-  TTokenList tokens = lexer.getAllTokens();
-  Parse(lexer, tokens, [](NemraParser& parser) -> antlr4::ParserRuleContext* { return parser.compileUnit(); });
-  Parse(lexer, tokens, [](NemraParser& parser) -> antlr4::ParserRuleContext* { return parser.blockEof(); });
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (TEntry entry : {TEntry::CompileUnit, TEntry::BlockEof}) {
+    TParse parse(text, entry);
+    if (!parse.tree() || ContextDepth(parse.tree()) > kMaxParseNesting) std::abort();
+  }
   return 0;
 }

@@ -88,11 +88,8 @@ TEST(NemraParserErrors, LexerErrorsReachTheCallersListener) {
 }
 
 TEST(NemraParserErrors, TheConsoleListenerStaysBesideTheCallers) {
-  NemraInputStream input("int x;");
-  NemraLexer lexer(&input);
-  TTokenList tokens = lexer.getAllTokens();
-  TTokenStream stream(&lexer, &tokens);
-  NemraParser parser(&stream);
+  TParserOver<> over("int x;");
+  NemraParser& parser = over.parser;
   TErrorLines errors;
   parser.addErrorListener(&errors);
   testing::internal::CaptureStderr();

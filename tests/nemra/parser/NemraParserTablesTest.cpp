@@ -128,11 +128,8 @@ class TPredicateProbe : public NemraParser {
 };
 
 TEST(NemraParserTables, PredicatesTestTheLevelsOfTheirAlternatives) {
-  NemraInputStream input("");
-  NemraLexer lexer(&input);
-  TTokenList tokens = lexer.getAllTokens();
-  TTokenStream stream(&lexer, &tokens);
-  TPredicateProbe parser(&stream);
+  TParserOver<TPredicateProbe> over("");
+  TPredicateProbe& parser = over.parser;
   // exp: MulDiv .. Range (levels 12 down to 1), then UnaryPost, Is, As.
   const std::vector<int> expLevels = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 15, 14, 13};
   for (size_t p = 0; p < expLevels.size(); ++p) {

@@ -87,6 +87,19 @@ inline int ContextDepth(antlr4::tree::ParseTree* root) {
   return deepest;
 }
 
+// A text lexed whole with a token stream over it and a parser of class P
+// on the stream, its listeners as constructed (the console's).
+template <class P = NemraParser>
+struct TParserOver {
+  explicit TParserOver(std::string_view text)
+      : input(text), lexer(&input), tokens(lexer.getAllTokens()), stream(&lexer, &tokens), parser(&stream) {}
+  NemraInputStream input;
+  NemraLexer lexer;
+  TTokenList tokens;
+  TTokenStream stream;
+  P parser;
+};
+
 // The prediction mode the callers of an entry rule set.
 inline antlr4::atn::PredictionMode CallersMode(TEntry entry) {
   return entry == TEntry::TypeEof ? antlr4::atn::PredictionMode::LL_EXACT_AMBIG_DETECTION
