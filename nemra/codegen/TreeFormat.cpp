@@ -5,7 +5,7 @@
 #include "nemra/codegen/TreeFormat.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <limits>
 
 #include "base/ByteOrder.h"
@@ -70,21 +70,8 @@ void TTreeWriter::Int64(int64_t value) {
   Append(bytes, sizeof bytes);
 }
 
-void TTreeWriter::Float(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  uint8_t bytes[4];
-  StoreLE32(bytes, bits);
-  Append(bytes, sizeof bytes);
-}
-
-void TTreeWriter::Double(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  uint8_t bytes[8];
-  StoreLE64(bytes, bits);
-  Append(bytes, sizeof bytes);
-}
+void TTreeWriter::Float(float value) { Int32(std::bit_cast<int32_t>(value)); }
+void TTreeWriter::Double(double value) { Int64(std::bit_cast<int64_t>(value)); }
 
 void TTreeWriter::String(std::string_view text) {
   if (!m_ok) return;
@@ -205,15 +192,15 @@ void TTreeReader::Int64(int64_t& value) {
 }
 
 void TTreeReader::Float(float& value) {
-  const uint8_t* bytes = Take(4);
-  const uint32_t bits = bytes ? LoadLE32(bytes) : 0;
-  std::memcpy(&value, &bits, sizeof value);
+  int32_t bits = 0;
+  Int32(bits);
+  value = std::bit_cast<float>(bits);
 }
 
 void TTreeReader::Double(double& value) {
-  const uint8_t* bytes = Take(8);
-  const uint64_t bits = bytes ? LoadLE64(bytes) : 0;
-  std::memcpy(&value, &bits, sizeof value);
+  int64_t bits = 0;
+  Int64(bits);
+  value = std::bit_cast<double>(bits);
 }
 
 void TTreeReader::String(std::string& text) {
