@@ -74,7 +74,7 @@ struct TCodeTable {
   TCodeInfo info[MIR_INSN_BOUND + 1];
 
   void Set(int code, TShape shape, TOperation operation, TClass in, TClass out, bool narrow = false) {
-    info[code] = {kCodeNames[code], shape, operation, in, out, narrow};
+    info[code] = {kCodeNames[code], shape, operation, in, out, narrow, false};
   }
   // The plain, ...S, F... and D... forms of an arithmetic operation.
   void Arithmetic(int plain, TOperation operation, bool withFloat) {
@@ -101,7 +101,7 @@ struct TCodeTable {
   TCodeTable() {
     for (int code = 0; code <= MIR_INSN_BOUND; ++code) {
       info[code] = {code < MIR_INSN_BOUND ? kCodeNames[code] : "bound", TShape::Invalid, TOperation::None,
-                    TClass::Int, TClass::Int, false};
+                    TClass::Int, TClass::Int, false, false};
     }
     Set(MIR_MOV, TShape::Unary, TOperation::Mov, TClass::Int, TClass::Int);
     Set(MIR_FMOV, TShape::Unary, TOperation::Mov, TClass::Float, TClass::Float);
@@ -142,6 +142,9 @@ struct TCodeTable {
     Set(MIR_RET, TShape::Ret, TOperation::None, TClass::Int, TClass::Int);
     Set(MIR_ALLOCA, TShape::Alloca, TOperation::None, TClass::Int, TClass::Int);
     Set(MIR_LABEL, TShape::Label, TOperation::None, TClass::Int, TClass::Int);
+    // The sign-extended twin of a 32-bit variable (MirWidths.cpp).
+    Set(MIR_EXT32, TShape::Unary, TOperation::Ext32, TClass::Int, TClass::Int);
+    info[MIR_EXT32].internal = true;
   }
 };
 
@@ -268,6 +271,7 @@ MIR_insn_t NewInsn(MIR_context_t ctx, MIR_insn_code_t code, size_t nops) {
 
 // The fixed operand count of a code, -1 for the variable ones, -2 for none.
 int FixedOperandCount(MIR_insn_code_t code) {
+  if (CodeInfo(code).internal) return -2;
   switch (CodeInfo(code).shape) {
     case TShape::Unary: return 2;
     case TShape::Binary: return 3;

@@ -3,6 +3,7 @@
 // inside the module by label, to earlier modules and imports by address),
 // and added to the shared JIT runtime in one block.
 #include <cstdio>
+#include <cstdlib>
 
 #include "nemra/mir/JitRuntime.h"
 #include "nemra/mir/MirLower.h"
@@ -79,6 +80,9 @@ bool GenerateModule(MIR_context_t ctx, TMirModule* module) {
   TErrorHandler errors(ctx, module);
   code.setErrorHandler(&errors);
   module->failed = false;
+  // A developer aid: the assembly of every module on standard error.
+  static asmjit::FileLogger dump(stderr);
+  if (std::getenv("NEMRA_MIR_DUMP")) code.setLogger(&dump);
   asmjit::x86::Compiler cc(&code);
   TFuncNodes nodes;
   std::vector<asmjit::FuncNode*> order;

@@ -86,7 +86,7 @@ enum class TShape : uint8_t {
 enum class TClass : uint8_t { Int, Float, Double };
 
 enum class TOperation : uint8_t {
-  None, Mov, I2F, I2D, F2I, D2I, F2D, D2F, Neg,
+  None, Mov, I2F, I2D, F2I, D2I, F2D, D2F, Neg, Ext32,
   Add, Sub, Mul, Div, Mod, And, Or, Xor, Lsh, Rsh,
   Eq, Ne, Lt, Le, Gt, Ge, Ult,
 };
@@ -98,6 +98,7 @@ struct TCodeInfo {
   TClass in;      // the class of the inputs
   TClass out;     // the class of the result (comparisons: Int)
   bool narrow;    // ...S: works on the low 32 bits, result sign-extended
+  bool internal;  // made by the generator's passes only (EXT32), refused from users
 };
 
 const TCodeInfo& CodeInfo(MIR_insn_code_t code);

@@ -85,9 +85,13 @@ struct TFuncIr {
   std::vector<TOp> callOps;
   std::vector<uint8_t> regType;  // MIR_type_t by register number; [0] unused
   std::vector<uint8_t> needs64;  // by register: some use reads above the low 32 bits
+  std::vector<uint8_t> coldLabel; // by label: it starts an out-of-line no-return call
   uint32_t labelCount = 0;
 
-  uint32_t NewLabel() { return labelCount++; }
+  uint32_t NewLabel() {
+    coldLabel.push_back(0);
+    return labelCount++;
+  }
   uint32_t NewReg(MIR_type_t type) {
     regType.push_back(static_cast<uint8_t>(type));
     return static_cast<uint32_t>(regType.size() - 1);

@@ -434,6 +434,9 @@ void TLowering::Unary(const TIns& ins) {
       FFinish(dst, d, toDouble);
       break;
     }
+    case TOperation::Ext32:
+      m_cc.movsxd(G(dst.reg), IntIn(src).r32());
+      break;
     case TOperation::Neg:
       if (info.in == TClass::Int) {
         x86::Gp d = IntOut(dst, nullptr);
@@ -938,6 +941,18 @@ bool TLowering::Run() {
     if (types[i] == MIR_T_I32 && Needs64(r)) m_cc.movsxd(G(r), G(r).r32());
   }
 
+  // Loop tops (targets of a backward branch) start on a 16-byte boundary.
+  std::vector<char> loopTop(m_ir.labelCount, 0);
+  if (m_optimized) {
+    std::vector<char> placed(m_ir.labelCount, 0);
+    for (const TIns& ins : m_ir.ins) {
+      if (ins.code == MIR_LABEL) placed[ins.ops[0].label] = 1;
+      const TShape shape = ins.code == kNop ? TShape::Invalid : ins.Info().shape;
+      if ((shape == TShape::Jump || shape == TShape::Branch1 || shape == TShape::Branch2) && placed[ins.ops[0].label]) {
+        loopTop[ins.ops[0].label] = 1;
+      }
+    }
+  }
   for (const TIns& ins : m_ir.ins) {
     if (ins.code == kNop) continue;
     switch (ins.Info().shape) {
@@ -968,7 +983,10 @@ bool TLowering::Run() {
         m_cc.lea(G(ins.ops[0].reg), area);
         break;
       }
-      case TShape::Label: m_cc.bind(m_labels[ins.ops[0].label]); break;
+      case TShape::Label:
+        if (loopTop[ins.ops[0].label]) m_cc.align(AlignMode::kCode, 16);
+        m_cc.bind(m_labels[ins.ops[0].label]);
+        break;
       case TShape::Invalid: Fail("unsupported instruction"); break;
     }
     if (!m_ok) return false;

@@ -234,6 +234,10 @@ bool TReader::Read(MIR_insn_t insn, int position) {
   const TCodeInfo& info = CodeInfo(insn->code);
   TIns ins;
   ins.code = static_cast<uint16_t>(insn->code);
+  if (info.internal) {
+    Fail("the instruction is not supported");
+    return false;
+  }
   bool ok = false;
   switch (info.shape) {
     case TShape::Unary:

@@ -10,6 +10,8 @@
 // and range checks hoisted, and array indices strength-reduced. It assumes,
 // as the code generator's code does, that memory written with one type is
 // read back with that type. Levels 0 and 1 lower each instruction directly.
+// With NEMRA_MIR_DUMP set in the environment, each module's assembly is
+// written to standard error as it is made (a developer aid).
 #pragma once
 
 #include "nemra/mir/mir.h"
