@@ -275,6 +275,26 @@ TEST_P(MirModules, FaultsAreLoggedAndTheModuleGetsNoCode) {
   }
 }
 
+TEST(MirModulesApi, RegistersNumberedByCreationAndItemsReused) {
+  TMir m;
+  MIR_module_t module = m.Module("api");
+  MIR_item_t func = m.Func("f", MIR_T_I64, {MIR_T_P, MIR_T_I32, MIR_T_D});
+  EXPECT_EQ(m.Reg(MIR_T_I64, "r3"), 4u);
+  EXPECT_EQ(m.Reg(MIR_T_D, "d4"), 5u);
+  EXPECT_EQ(VARR_LENGTH(MIR_var_t, func->u.func->vars), 5u);
+  EXPECT_STREQ(VARR_GET(MIR_var_t, func->u.func->vars, 3).name, "r3");
+  m.Ret(m.R(4));
+  m.End();
+  Imports()["x"] = reinterpret_cast<void*>(&std::abort);
+  MIR_item_t import = MIR_new_import(m.ctx, "x");
+  EXPECT_EQ(MIR_new_import(m.ctx, "x"), import);
+  MIR_item_t forward = MIR_new_forward(m.ctx, "f");
+  EXPECT_EQ(MIR_new_forward(m.ctx, "f"), forward);
+  m.Link(module);
+  EXPECT_EQ(forward->ref_def, func);
+  EXPECT_EQ(func->module, module);
+}
+
 TEST(MirModulesMisuse, ItemsOutsideAModuleAreLogged) {
   TLogCapture log(LOG_ERROR);
   TMir m;

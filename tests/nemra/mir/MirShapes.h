@@ -58,6 +58,7 @@ class TEmitter {
   }
 
   MIR_item_t Item() const { return m_func; }
+  MIR_context_t Context() const { return m_ctx; }
   // Parameter n (0 first) is register n + 1.
   static MIR_reg_t Param(int n) { return static_cast<MIR_reg_t>(n + 1); }
 
@@ -73,6 +74,10 @@ class TEmitter {
   MIR_op_t L(MIR_insn_t label) { return MIR_new_label_op(m_ctx, label); }
   MIR_op_t Element(MIR_type_t type, MIR_reg_t array, MIR_reg_t index, int scale) {
     return MIR_new_mem_op(m_ctx, type, kArrayData, array, index, static_cast<MIR_scale_t>(scale));
+  }
+  MIR_op_t Mem(MIR_type_t type, int64_t disp, MIR_reg_t base) { return MIR_new_mem_op(m_ctx, type, disp, base, 0, 0); }
+  MIR_op_t ProtoRef(const std::string& name, MIR_type_t res, std::vector<MIR_type_t> args) {
+    return MIR_new_ref_op(m_ctx, m_protos.Get(m_ctx, name, res, std::move(args)));
   }
   MIR_insn_t NewLabel() { return MIR_new_label(m_ctx); }
   void Place(MIR_insn_t label) { MIR_append_insn(m_ctx, m_func, label); }
