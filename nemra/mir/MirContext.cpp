@@ -152,10 +152,7 @@ const TCodeTable g_codes;
 
 }  // namespace
 
-const TCodeInfo& CodeInfo(MIR_insn_code_t code) {
-  const unsigned at = static_cast<unsigned>(code);
-  return g_codes.info[at < static_cast<unsigned>(MIR_INSN_BOUND) ? at : static_cast<unsigned>(MIR_INSN_BOUND)];
-}
+const TCodeInfo* const g_codeInfo = g_codes.info;
 
 bool IsComparison(TOperation operation) { return operation >= TOperation::Eq; }
 
@@ -337,38 +334,42 @@ MIR_module_t MIR_new_module(MIR_context_t ctx, const char* name) {
 }
 
 // [SECTION] Items
-MIR_item_t MIR_new_import(MIR_context_t ctx, const char* name) {
+namespace {
+
+// An import or forward of the open module: the one it has by that name, or a
+// new one entered in `names`.
+MIR_item_t NamedReference(MIR_context_t ctx, MIR_item_type_t type, const char* name,
+                          std::unordered_map<std::string_view, MIR_item_t> TMirModule::*names) {
+  const char* what = type == MIR_import_item ? "import" : "forward";
   if (!ctx) return nullptr;
-  if (ctx->current && name) {
-    auto found = ctx->current->imports.find(name);
-    if (found != ctx->current->imports.end()) return found->second;
-  }
   if (!name) {
-    ReportError(ctx, nullptr, "import without a name");
+    ReportError(ctx, nullptr, "%s without a name", what);
     return nullptr;
   }
-  TMirItem* item = NewItem(ctx, MIR_import_item, "import", name);
+  if (ctx->current) {
+    auto found = (ctx->current->*names).find(name);
+    if (found != (ctx->current->*names).end()) return found->second;
+  }
+  TMirItem* item = NewItem(ctx, type, what, name);
   if (!item) return nullptr;
-  item->u.import_id = ctx->arena.CopyString(name);
-  ctx->current->imports.emplace(std::string_view(item->u.import_id), item);
+  const char* copy = ctx->arena.CopyString(name);
+  if (type == MIR_import_item) {
+    item->u.import_id = copy;
+  } else {
+    item->u.forward_id = copy;
+  }
+  (ctx->current->*names).emplace(std::string_view(copy), item);
   return item;
 }
 
+}  // namespace
+
+MIR_item_t MIR_new_import(MIR_context_t ctx, const char* name) {
+  return NamedReference(ctx, MIR_import_item, name, &TMirModule::imports);
+}
+
 MIR_item_t MIR_new_forward(MIR_context_t ctx, const char* name) {
-  if (!ctx) return nullptr;
-  if (ctx->current && name) {
-    auto found = ctx->current->forwards.find(name);
-    if (found != ctx->current->forwards.end()) return found->second;
-  }
-  if (!name) {
-    ReportError(ctx, nullptr, "forward without a name");
-    return nullptr;
-  }
-  TMirItem* item = NewItem(ctx, MIR_forward_item, "forward", name);
-  if (!item) return nullptr;
-  item->u.forward_id = ctx->arena.CopyString(name);
-  ctx->current->forwards.emplace(std::string_view(item->u.forward_id), item);
-  return item;
+  return NamedReference(ctx, MIR_forward_item, name, &TMirModule::forwards);
 }
 
 MIR_item_t MIR_new_bss(MIR_context_t ctx, const char* name, size_t len) {
@@ -580,38 +581,41 @@ void MIR_insert_insn_before(MIR_context_t ctx, MIR_item_t func_item, MIR_insn_t 
 }
 
 // [SECTION] Operands
-MIR_op_t MIR_new_reg_op(MIR_context_t, MIR_reg_t reg) {
+namespace {
+MIR_op_t OperandOf(MIR_op_mode_t mode) {
   MIR_op_t op{};
-  op.mode = MIR_OP_REG;
+  op.mode = mode;
+  return op;
+}
+}  // namespace
+
+MIR_op_t MIR_new_reg_op(MIR_context_t, MIR_reg_t reg) {
+  MIR_op_t op = OperandOf(MIR_OP_REG);
   op.u.reg = reg;
   return op;
 }
 
 MIR_op_t MIR_new_int_op(MIR_context_t, int64_t v) {
-  MIR_op_t op{};
-  op.mode = MIR_OP_INT;
+  MIR_op_t op = OperandOf(MIR_OP_INT);
   op.u.i = v;
   return op;
 }
 
 MIR_op_t MIR_new_float_op(MIR_context_t, float v) {
-  MIR_op_t op{};
-  op.mode = MIR_OP_FLOAT;
+  MIR_op_t op = OperandOf(MIR_OP_FLOAT);
   op.u.f = v;
   return op;
 }
 
 MIR_op_t MIR_new_double_op(MIR_context_t, double v) {
-  MIR_op_t op{};
-  op.mode = MIR_OP_DOUBLE;
+  MIR_op_t op = OperandOf(MIR_OP_DOUBLE);
   op.u.d = v;
   return op;
 }
 
 MIR_op_t MIR_new_mem_op(MIR_context_t, MIR_type_t type, MIR_disp_t disp, MIR_reg_t base, MIR_reg_t index,
                         MIR_scale_t scale) {
-  MIR_op_t op{};
-  op.mode = MIR_OP_MEM;
+  MIR_op_t op = OperandOf(MIR_OP_MEM);
   op.u.mem.type = type;
   op.u.mem.disp = disp;
   op.u.mem.base = base;
@@ -622,16 +626,14 @@ MIR_op_t MIR_new_mem_op(MIR_context_t, MIR_type_t type, MIR_disp_t disp, MIR_reg
 
 MIR_op_t MIR_new_ref_op(MIR_context_t ctx, MIR_item_t item) {
   if (!item) ReportError(ctx, nullptr, "reference to no item");
-  MIR_op_t op{};
-  op.mode = MIR_OP_REF;
+  MIR_op_t op = OperandOf(MIR_OP_REF);
   op.u.ref = item;
   return op;
 }
 
 MIR_op_t MIR_new_label_op(MIR_context_t ctx, MIR_label_t label) {
   if (!label || label->code != MIR_LABEL) ReportError(ctx, nullptr, "label operand of no label");
-  MIR_op_t op{};
-  op.mode = MIR_OP_LABEL;
+  MIR_op_t op = OperandOf(MIR_OP_LABEL);
   op.u.label = label;
   return op;
 }

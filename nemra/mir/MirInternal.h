@@ -101,7 +101,13 @@ struct TCodeInfo {
   bool internal;  // made by the generator's passes only (EXT32), refused from users
 };
 
-const TCodeInfo& CodeInfo(MIR_insn_code_t code);
+// By code; the entry at MIR_INSN_BOUND stands for every code out of range.
+extern const TCodeInfo* const g_codeInfo;
+inline const TCodeInfo& CodeInfo(MIR_insn_code_t code) {
+  const unsigned at = static_cast<unsigned>(code);
+  constexpr unsigned kBound = static_cast<unsigned>(MIR_INSN_BOUND);
+  return g_codeInfo[at < kBound ? at : kBound];
+}
 bool IsComparison(TOperation operation);
 
 }  // namespace mir

@@ -98,6 +98,7 @@ class TLowering {
     if (!m_xmm[r].isValid()) m_xmm[r] = m_ir.regType[r] == MIR_T_F ? m_cc.newXmmSs() : m_cc.newXmmSd();
     return m_xmm[r];
   }
+  x86::Xmm FTemp(bool dbl) { return dbl ? m_cc.newXmmSd() : m_cc.newXmmSs(); }
   bool Needs64(uint32_t r) const { return m_ir.needs64[r] != 0; }
   MIR_type_t TypeOf(uint32_t r) const { return m_ir.TypeOf(r); }
 
@@ -234,13 +235,20 @@ class TLowering {
 
   x86::Xmm FIn(const TOp& op, bool dbl) {
     if (op.kind == TOpKind::Reg) return X(op.reg);
-    x86::Xmm t = dbl ? m_cc.newXmmSd() : m_cc.newXmmSs();
+    x86::Xmm t = FTemp(dbl);
     if ((op.kind == TOpKind::Float || op.kind == TOpKind::Double) && op.i == 0) {
       m_cc.xorps(t, t);  // +0 (both kinds keep their bits in i)
     } else {
       FMove(t, FOperand(op, dbl), dbl);
     }
     return t;
+  }
+
+  // Where a float or double result is computed: the destination register, or
+  // a fresh one for a memory destination.
+  x86::Xmm FOut(const TOp& dst, bool dbl) {
+    if (dst.kind == TOpKind::Reg) return X(dst.reg);
+    return FTemp(dbl);
   }
 
   void FFinish(const TOp& dst, x86::Xmm v, bool dbl) {
@@ -398,13 +406,9 @@ void TLowering::Unary(const TIns& ins) {
     case TOperation::I2D: {
       const bool dbl = info.operation == TOperation::I2D;
       x86::Gp a = IntIn(src);
-      x86::Xmm d = dst.kind == TOpKind::Reg ? X(dst.reg) : dbl ? m_cc.newXmmSd() : m_cc.newXmmSs();
+      x86::Xmm d = FOut(dst, dbl);
       m_cc.xorps(d, d);  // no dependency on d's earlier value
-      if (dbl) {
-        m_cc.cvtsi2sd(d, a);
-      } else {
-        m_cc.cvtsi2ss(d, a);
-      }
+      m_cc.emit(dbl ? x86::Inst::kIdCvtsi2sd : x86::Inst::kIdCvtsi2ss, d, a);
       FFinish(dst, d, dbl);
       break;
     }
@@ -412,12 +416,7 @@ void TLowering::Unary(const TIns& ins) {
     case TOperation::D2I: {
       const bool dbl = info.operation == TOperation::D2I;
       x86::Gp d = IntOut(dst, nullptr);
-      Operand a = FOperand(src, dbl);
-      if (dbl) {
-        if (a.isReg()) m_cc.cvttsd2si(d, a.as<x86::Xmm>()); else m_cc.cvttsd2si(d, a.as<x86::Mem>());
-      } else {
-        if (a.isReg()) m_cc.cvttss2si(d, a.as<x86::Xmm>()); else m_cc.cvttss2si(d, a.as<x86::Mem>());
-      }
+      m_cc.emit(dbl ? x86::Inst::kIdCvttsd2si : x86::Inst::kIdCvttss2si, d, FOperand(src, dbl));
       IntFinish(dst, d, false);
       break;
     }
@@ -425,12 +424,8 @@ void TLowering::Unary(const TIns& ins) {
     case TOperation::D2F: {
       const bool toDouble = info.operation == TOperation::F2D;
       x86::Xmm a = FIn(src, !toDouble);
-      x86::Xmm d = dst.kind == TOpKind::Reg ? X(dst.reg) : toDouble ? m_cc.newXmmSd() : m_cc.newXmmSs();
-      if (toDouble) {
-        m_cc.cvtss2sd(d, a);
-      } else {
-        m_cc.cvtsd2ss(d, a);
-      }
+      x86::Xmm d = FOut(dst, toDouble);
+      m_cc.emit(toDouble ? x86::Inst::kIdCvtss2sd : x86::Inst::kIdCvtsd2ss, d, a);
       FFinish(dst, d, toDouble);
       break;
     }
@@ -445,7 +440,7 @@ void TLowering::Unary(const TIns& ins) {
         IntFinish(dst, d, info.narrow);
       } else {
         const bool dbl = info.in == TClass::Double;
-        x86::Xmm d = dst.kind == TOpKind::Reg ? X(dst.reg) : dbl ? m_cc.newXmmSd() : m_cc.newXmmSs();
+        x86::Xmm d = FOut(dst, dbl);
         FMove(d, FOperand(src, dbl), dbl);
         const uint64_t mask[2] = {dbl ? 0x8000000000000000ull : 0x80000000ull, 0};
         m_cc.xorps(d, m_cc.newConst(ConstPoolScope::kLocal, mask, sizeof mask));
@@ -617,7 +612,7 @@ void TLowering::BinaryFloat(const TIns& ins) {
   if (commutative && dst.kind == TOpKind::Reg && Uses(b, dst.reg) && !Uses(a, dst.reg)) std::swap(a, b);
   x86::Xmm d = dst.kind == TOpKind::Reg && !(Uses(b, dst.reg) && !Uses(a, dst.reg))
                    ? X(dst.reg)
-                   : (dbl ? m_cc.newXmmSd() : m_cc.newXmmSs());
+                   : FTemp(dbl);
   Operand rb = FOperand(b, dbl);
   FMove(d, FOperand(a, dbl), dbl);
   InstId id = 0;

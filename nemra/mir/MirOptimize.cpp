@@ -27,6 +27,7 @@
 // [SECTION] Helpers   [SECTION] Straight passes   [SECTION] Control flow graph
 // [SECTION] Loops     [SECTION] Redundant checks   [SECTION] Entry
 #include <algorithm>
+#include <span>
 
 #include "nemra/mir/MirIr.h"
 
@@ -64,6 +65,16 @@ TIns Move(MIR_type_t type, const TOp& dst, const TOp& src) {
   ins.nops = 2;
   ins.ops[0] = dst;
   ins.ops[1] = src;
+  return ins;
+}
+
+TIns BinaryIns(uint16_t code, const TOp& dst, const TOp& a, const TOp& b) {
+  TIns ins;
+  ins.code = code;
+  ins.nops = 3;
+  ins.ops[0] = dst;
+  ins.ops[1] = a;
+  ins.ops[2] = b;
   return ins;
 }
 
@@ -304,7 +315,7 @@ void RotateLoops(TFuncIr& ir) {
 struct TBlock {
   uint32_t first = 0, end = 0;  // instructions [first, end)
   int succ[2] = {-1, -1};
-  std::vector<int> preds;
+  uint32_t predFirst = 0, predCount = 0;  // in TCfg's predecessor list
   int idom = -1;
   int rpo = -1;  // position in reverse postorder, -1 when unreachable
   bool cold = false;
@@ -325,6 +336,9 @@ class TCfg {
     return blockA == blockB ? a < b : Dominates(blockA, blockB);
   }
   int BlockOf(uint32_t label) const { return m_blockOfLabel[label]; }
+  std::span<const int> Preds(int b) const {
+    return {m_preds.data() + m_blocks[b].predFirst, m_blocks[b].predCount};
+  }
   std::vector<TBlock>& Blocks() { return m_blocks; }
   const std::vector<int>& Order() const { return m_order; }
   const std::vector<int>& BlockOfIns() const { return m_blockOfIns; }
@@ -334,6 +348,7 @@ class TCfg {
   std::vector<int> m_blockOfLabel;
   std::vector<int> m_blockOfIns;
   std::vector<int> m_order;  // blocks in reverse postorder
+  std::vector<int> m_preds;
 };
 
 void TCfg::Build(const TFuncIr& ir) {
@@ -367,7 +382,20 @@ void TCfg::Build(const TFuncIr& ir) {
       block.succ[0] = next;
     }
     for (int s : block.succ) {
-      if (s >= 0) m_blocks[s].preds.push_back(b);
+      if (s >= 0) ++m_blocks[s].predCount;
+    }
+  }
+  // Predecessors in one list, each block's run after the previous one's.
+  uint32_t runs = 0;
+  for (TBlock& block : m_blocks) {
+    block.predFirst = runs;
+    runs += block.predCount;
+    block.predCount = 0;
+  }
+  m_preds.assign(runs, -1);
+  for (int b = 0; b < count; ++b) {
+    for (int s : m_blocks[b].succ) {
+      if (s >= 0) m_preds[m_blocks[s].predFirst + m_blocks[s].predCount++] = b;
     }
   }
   // Reverse postorder from the entry.
@@ -406,7 +434,7 @@ void TCfg::Build(const TFuncIr& ir) {
     for (size_t i = 1; i < m_order.size(); ++i) {
       const int b = m_order[i];
       int idom = -1;
-      for (int p : m_blocks[b].preds) {
+      for (int p : Preds(b)) {
         if (m_blocks[p].rpo < 0 || m_blocks[p].idom < 0) continue;
         idom = idom < 0 ? p : intersect(p, idom);
       }
@@ -451,7 +479,7 @@ std::vector<TLoop> FindLoops(TCfg& cfg) {
       while (!work.empty()) {
         const int b = work.back();
         work.pop_back();
-        for (int p : blocks[b].preds) {
+        for (int p : cfg.Preds(b)) {
           if (!loop.in[p] && blocks[p].rpo >= 0) {
             loop.in[p] = 1;
             work.push_back(p);
@@ -474,7 +502,7 @@ class TLoopOptimizer {
  public:
   TLoopOptimizer(TFuncIr& ir, TCfg& cfg, TLoop& loop) : m_ir(ir), m_cfg(cfg), m_loop(loop) {}
 
-  // Rewrites the loop; false when it has no preheader to hoist into.
+  // Rewrites the loop; true when instructions were added (the graph changed).
   bool Run();
 
  private:
@@ -485,6 +513,10 @@ class TLoopOptimizer {
     if (op.kind == TOpKind::Mem) return !DefinedInLoop(op.reg) && !DefinedInLoop(op.index);
     return op.kind != TOpKind::None && op.kind != TOpKind::Label;
   }
+  // An integer constant or a register the loop does not change.
+  bool InvariantValue(const TOp& op) const {
+    return (op.kind == TOpKind::Int || op.kind == TOpKind::Reg) && Invariant(op);
+  }
   bool DefinedInLoop(uint32_t reg) const { return reg && reg < m_defs.size() && m_defs[reg] > 0; }
   bool Frame(uint32_t reg) const { return reg < m_frame.size() && m_frame[reg]; }
   bool KnownPresent(uint32_t reg) const;
@@ -493,7 +525,7 @@ class TLoopOptimizer {
   bool Hoist(TIns& ins, int block, uint32_t at, bool sideEffectBefore, bool uncheckedBefore);
   void HoistInto(TIns& ins, int block, uint32_t at);
   void ReduceStrength();
-  void Apply();
+  bool Apply();
 
   struct TAlias {
     uint32_t to = 0;
@@ -508,6 +540,8 @@ class TLoopOptimizer {
   uint32_t m_insertAt = 0;       // where the preheader code goes
   std::vector<uint16_t> m_defs;  // definitions in the loop, by register
   std::vector<uint32_t> m_defAt; // the (last) defining instruction
+  std::vector<uint16_t> m_allDefs;   // definitions in the whole function
+  std::vector<uint32_t> m_allDefAt;
   std::vector<TAlias> m_alias;
   std::vector<char> m_present;   // null-checked before the loop
   std::vector<char> m_frame;     // holds a frame address (alloca)
@@ -532,7 +566,7 @@ bool TLoopOptimizer::FindPreheader() {
   std::vector<TBlock>& blocks = m_cfg.Blocks();
   const int header = m_loop.header;
   int outside = -1;
-  for (int p : blocks[header].preds) {
+  for (int p : m_cfg.Preds(header)) {
     if (m_loop.in[p] || blocks[p].rpo < 0) continue;
     if (outside >= 0) return false;
     outside = p;
@@ -553,10 +587,16 @@ void TLoopOptimizer::CountDefinitions() {
   m_alias.assign(regs, TAlias());
   m_present.assign(regs, 0);
   m_frame.assign(regs, 0);
+  m_allDefs.assign(regs, 0);
+  m_allDefAt.assign(regs, 0);
   std::vector<TBlock>& blocks = m_cfg.Blocks();
   for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
     const TIns& ins = m_ir.ins[i];
     const uint32_t def = Def(m_ir, ins);
+    if (def) {
+      ++m_allDefs[def];
+      m_allDefAt[def] = i;
+    }
     // Frame addresses: alloca results and what is computed from them.
     if (def && ins.code == MIR_ALLOCA) m_frame[def] = 1;
     if (def && (ins.code == MIR_ADD || ins.code == MIR_MOV) &&
@@ -591,10 +631,7 @@ void TLoopOptimizer::CountDefinitions() {
 bool TLoopOptimizer::KnownPresent(uint32_t reg) const {
   if (!reg) return false;
   if (reg < m_present.size() && m_present[reg]) return true;
-  uint32_t defs = 0;
-  for (const TIns& ins : m_ir.ins) {
-    if (Def(m_ir, ins) == reg) ++defs;
-  }
+  const uint32_t defs = reg < m_allDefs.size() ? m_allDefs[reg] : 0;
   if (defs > 1 || (defs == 1 && reg <= m_ir.func->nargs)) return false;
   std::vector<TBlock>& blocks = m_cfg.Blocks();
   for (int b = m_preheader;; b = blocks[b].idom) {
@@ -603,12 +640,7 @@ bool TLoopOptimizer::KnownPresent(uint32_t reg) const {
       if (IsCondBranch(ins) && m_ir.coldLabel[ins.ops[0].label] && NullChecked(ins) == reg) {
         if (defs == 0) return true;
         // The one definition must come first.
-        const uint32_t at = [&] {
-          for (uint32_t k = 0; k < m_ir.ins.size(); ++k) {
-            if (Def(m_ir, m_ir.ins[k]) == reg) return k;
-          }
-          return 0u;
-        }();
+        const uint32_t at = m_allDefAt[reg];
         if (m_cfg.Dominates(m_cfg.BlockOfIns()[at], at, b, i)) return true;
       }
     }
@@ -714,15 +746,15 @@ void TLoopOptimizer::ReduceStrength() {
     if (!DefinedInLoop(v) || m_defs[v] != 1) return false;
     const TIns& def = m_ir.ins[m_defAt[v]];
     if (def.code != MIR_ADD && def.code != MIR_ADDS) return false;
-    if (def.ops[1].IsReg(v) && Invariant(def.ops[2]) && !def.ops[2].IsMem()) {
+    if (def.ops[1].IsReg(v) && InvariantValue(def.ops[2])) {
       step = def.ops[2];
-    } else if (def.ops[2].IsReg(v) && Invariant(def.ops[1]) && !def.ops[1].IsMem()) {
+    } else if (def.ops[2].IsReg(v) && InvariantValue(def.ops[1])) {
       step = def.ops[1];
     } else {
       return false;
     }
     code = def.code;
-    return step.kind == TOpKind::Int || step.kind == TOpKind::Reg;
+    return true;
   };
   auto sameOp = [](const TOp& a, const TOp& b) {
     return a.kind == b.kind && (a.kind == TOpKind::Reg ? a.reg == b.reg : a.i == b.i);
@@ -736,7 +768,7 @@ void TLoopOptimizer::ReduceStrength() {
         const TOp& k = ins.ops[3 - side];
         uint16_t ivCode = 0;
         TOp step;
-        if (!x.IsReg() || !Invariant(k) || k.IsMem() || (k.kind != TOpKind::Int && k.kind != TOpKind::Reg)) continue;
+        if (!x.IsReg() || !InvariantValue(k)) continue;
         if (!inductionStep(x.reg, ivCode, step)) continue;
         // A 64-bit product of a 32-bit (re-extended) variable is not linear.
         if (ins.code == MIR_MUL && ivCode == MIR_ADDS) continue;
@@ -764,13 +796,7 @@ void TLoopOptimizer::ReduceStrength() {
             m_pre.push_back(product);
             increment = TOp::Reg(s);
           }
-          TIns bump;
-          bump.code = addCode;
-          bump.nops = 3;
-          bump.ops[0] = TOp::Reg(reg);
-          bump.ops[1] = TOp::Reg(reg);
-          bump.ops[2] = increment;
-          m_after[m_defAt[x.reg]].push_back(bump);
+          m_after[m_defAt[x.reg]].push_back(BinaryIns(addCode, TOp::Reg(reg), TOp::Reg(reg), increment));
           reduced.push_back({x.reg, k, ins.code, reg, m_defAt[x.reg], addCode, increment});
         }
         const uint32_t t = ins.ops[0].reg;
@@ -797,7 +823,7 @@ void TLoopOptimizer::ReduceStrength() {
       for (int side = 1; side <= 2; ++side) {
         const TOp& x = ins.ops[side];
         const TOp& j = ins.ops[3 - side];
-        if (!x.IsReg() || !Invariant(j) || j.IsMem() || (j.kind != TOpKind::Int && j.kind != TOpKind::Reg)) continue;
+        if (!x.IsReg() || !InvariantValue(j)) continue;
         const TReduced* from = nullptr;
         for (const TReduced& r : reduced) {
           if (r.reg == x.reg) from = &r;
@@ -808,13 +834,7 @@ void TLoopOptimizer::ReduceStrength() {
         TIns start = ins;
         start.ops[0] = TOp::Reg(reg);
         m_pre.push_back(start);
-        TIns bump;
-        bump.code = ins.code;
-        bump.nops = 3;
-        bump.ops[0] = TOp::Reg(reg);
-        bump.ops[1] = TOp::Reg(reg);
-        bump.ops[2] = source.increment;
-        m_after[source.after].push_back(bump);
+        m_after[source.after].push_back(BinaryIns(ins.code, TOp::Reg(reg), TOp::Reg(reg), source.increment));
         reduced.push_back({0, TOp(), 0, reg, source.after, ins.code, source.increment});
         const uint32_t t = ins.ops[0].reg;
         ins = Move(m_ir.TypeOf(t), ins.ops[0], TOp::Reg(reg));
@@ -827,7 +847,10 @@ void TLoopOptimizer::ReduceStrength() {
   if (more) rewriteLoop();
 }
 
-void TLoopOptimizer::Apply() {
+bool TLoopOptimizer::Apply() {
+  bool added = !m_pre.empty();
+  for (const std::vector<TIns>& after : m_after) added = added || !after.empty();
+  if (!added) return false;
   std::vector<TIns> out;
   out.reserve(m_ir.ins.size() + m_pre.size() + 8);
   for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
@@ -836,6 +859,7 @@ void TLoopOptimizer::Apply() {
     out.insert(out.end(), m_after[i].begin(), m_after[i].end());
   }
   m_ir.ins.swap(out);
+  return true;
 }
 
 bool TLoopOptimizer::Run() {
@@ -849,7 +873,7 @@ bool TLoopOptimizer::Run() {
   for (int b : m_loop.blocks) {
     bool se = false, uc = false;
     if (b != m_loop.header) {
-      for (int p : blocks[b].preds) {
+      for (int p : m_cfg.Preds(b)) {
         if (!m_loop.in[p] || sideEffect[p] < 0) continue;
         se = se || sideEffect[p];
         uc = uc || unchecked[p];
@@ -866,16 +890,20 @@ bool TLoopOptimizer::Run() {
     unchecked[b] = uc;
   }
   ReduceStrength();
-  Apply();
-  return true;
+  return Apply();
 }
 
-void OptimizeLoops(TFuncIr& ir) {
+// Leaves `cfg` describing the function as it ends.
+void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
   std::vector<char> done;
-  TCfg cfg;
+  std::vector<TLoop> loops;
+  bool stale = true;
   for (int round = 0; round < 64; ++round) {
-    cfg.Build(ir);
-    std::vector<TLoop> loops = FindLoops(cfg);
+    if (stale) {
+      cfg.Build(ir);
+      loops = FindLoops(cfg);
+      stale = false;
+    }
     done.resize(ir.labelCount, 0);
     TLoop* next = nullptr;
     uint32_t label = 0;
@@ -889,14 +917,14 @@ void OptimizeLoops(TFuncIr& ir) {
     if (!next) return;
     done[label] = 1;
     TLoopOptimizer optimizer(ir, cfg, *next);
-    optimizer.Run();
+    stale = optimizer.Run();
   }
+  if (stale) cfg.Build(ir);
 }
 
 // [SECTION] Redundant checks
-void DropRedundantChecks(TFuncIr& ir) {
-  TCfg cfg;
-  cfg.Build(ir);
+// Deletes in place (nothing moves), so `cfg` stays usable, if conservative.
+void DropRedundantChecks(TFuncIr& ir, TCfg& cfg) {
   std::vector<uint16_t> defs(ir.regType.size(), 0);
   std::vector<uint32_t> defAt(ir.regType.size(), 0);
   for (uint32_t i = 0; i < ir.ins.size(); ++i) {
@@ -962,9 +990,7 @@ void FoldLoads(TFuncIr& ir) {
 // a computation reads its inputs only when its own result is live, so a
 // variable that feeds nothing but its own next value (an induction variable
 // every use of which was reduced to another) dies with its updates.
-void RemoveDeadCode(TFuncIr& ir) {
-  TCfg cfg;
-  cfg.Build(ir);
+void RemoveDeadCode(TFuncIr& ir, TCfg& cfg) {
   std::vector<TBlock>& blocks = cfg.Blocks();
   const size_t words = (ir.regType.size() + 63) / 64;
   std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
@@ -1030,9 +1056,10 @@ void OptimizeFunction(TFuncIr& ir) {
   SimplifyJumps(ir);
   RotateLoops(ir);
   SimplifyJumps(ir);
-  OptimizeLoops(ir);
-  DropRedundantChecks(ir);
-  RemoveDeadCode(ir);
+  TCfg cfg;
+  OptimizeLoops(ir, cfg);
+  DropRedundantChecks(ir, cfg);
+  RemoveDeadCode(ir, cfg);
   FoldLoads(ir);
   SimplifyJumps(ir);
 }

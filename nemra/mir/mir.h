@@ -34,7 +34,10 @@
 // F2I and D2I truncate to 64 bits; shift counts are masked to 5 (...S) or 6
 // bits. Integer division or remainder by zero calls the division handler
 // (MIR_set_division_handler) and gives 0; the minimum value divided by -1
-// gives the minimum value, remainder 0.
+// gives the minimum value, remainder 0. ALLOCA takes a constant size and
+// reserves that much of the function's frame, 16-aligned, once per call of
+// the function (the code generator's frame); a size in a register is an
+// error. A memory operand may be the result of any instruction that has one.
 typedef enum MIR_insn_code {
   MIR_MOV, MIR_FMOV, MIR_DMOV, MIR_LDMOV,
   MIR_EXT8, MIR_EXT16, MIR_EXT32, MIR_UEXT8, MIR_UEXT16, MIR_UEXT32,
