@@ -571,7 +571,7 @@ bool TLoopOptimizer::FindPreheader() {
     if (outside >= 0) return false;
     outside = p;
   }
-  if (outside != header - 1) return false;
+  if (outside < 0 || outside != header - 1) return false;
   const TIns& last = m_ir.ins[blocks[outside].end - 1];
   if (IsJump(last)) return false;
   if (IsCondBranch(last) && m_cfg.BlockOf(last.ops[0].label) == header) return false;

@@ -124,6 +124,13 @@ void SplitExtensions(TFuncIr& ir) {
     if (ins.code == kNop) continue;
     const uint32_t def = Computed(ins);
     if (def) defined[def] = 1;
+    // The twin is the value only where every definition gives a sign-extended
+    // 32-bit value: an I32 register, or an I64 one written by ...S codes (or
+    // small constants) alone.
+    if (def && ir.TypeOf(def) != MIR_T_I32 && !ins.Info().narrow &&
+        !(ins.code == MIR_MOV && ins.ops[1].kind == TOpKind::Int && ins.ops[1].i == static_cast<int32_t>(ins.ops[1].i))) {
+      otherDef[def] = 1;
+    }
     if (ins.code == MIR_CALL && ir.ProtoOf(ins)->nres) otherDef[ir.callOps[ins.callFirst].reg] = 1;
     if (ins.code == MIR_ALLOCA) otherDef[ins.ops[0].reg] = 1;
     ClassifyUses(ir, ins, [&](uint32_t& reg, TUse how, uint32_t) {

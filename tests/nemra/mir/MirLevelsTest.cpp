@@ -235,6 +235,29 @@ const TProgram kPrograms[] = {
      {{true, 5, 2},
       {false, std::numeric_limits<int32_t>::min() + 2, std::numeric_limits<int32_t>::max() - 1},
       {true, std::numeric_limits<int32_t>::min() + 2, std::numeric_limits<int32_t>::max() - 1}}},
+    {"a 64-bit variable set whole, then stepped by ...S code",
+     [](TEmitter& e, MIR_context_t) {
+       const MIR_reg_t i = e.NewReg(MIR_T_I64, "i"), s = e.NewReg(MIR_T_I64, "s"), n = e.NewReg(MIR_T_I32, "n");
+       e.Emit(MIR_MOV, {e.R(s), e.I(0)});
+       e.Emit(MIR_MOV, {e.R(i), e.R(kY)});
+       Loop(e, n, 0, MIR_BLTS, e.R(kX), [&](MIR_insn_t) {
+         e.Emit(MIR_ADD, {e.R(s), e.R(s), e.R(i)});
+         e.Emit(MIR_ADDS, {e.R(i), e.R(i), e.I(1)});
+       });
+       e.Ret({e.R(s)});
+     },
+     {{false, 3, (int64_t(1) << 32) + 5}, {false, 2, -1}}},
+    {"a loop at the function's first instruction",
+     [](TEmitter& e, MIR_context_t) {
+       MIR_insn_t top = e.NewLabel();
+       e.Place(top);
+       e.Emit(MIR_MULS, {e.R(kY), e.R(kX), e.I(3)});
+       e.Emit(MIR_ADD, {e.R(kY), e.R(kY), e.R(kY)});
+       e.Emit(MIR_ADDS, {e.R(kX), e.R(kX), e.I(1)});
+       e.Emit(MIR_BLTS, {e.L(top), e.R(kX), e.I(10)});
+       e.Ret({e.R(kY)});
+     },
+     {{false, 3, 0}, {false, 50, 0}}},
     {"a while loop whose test loads the bound, with a continue",
      [](TEmitter& e, MIR_context_t) {
        const MIR_reg_t i = e.NewReg(MIR_T_I64, "i"), s = e.NewReg(MIR_T_I64, "s"), t = e.NewReg(MIR_T_I64, "t");
