@@ -13,20 +13,16 @@
 //   functions through the API at level 2 (each side's fastest run), per
 //   function: at least 50.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "nemra/mir/MirShapes.h"
 #include "nemra/mir/mir-gen.h"
 #include "nemra/mir/mir.h"
@@ -144,10 +140,7 @@ constexpr int kFunctions = 3 * kCopies;
 
 // The twins' file with every name of theirs given the copy's number.
 std::string ReplicatedTwins() {
-  std::ifstream in(MIR_TWINS_SOURCE);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string source = text.str();
+  const std::string source = ReadText(MIR_TWINS_SOURCE);
   std::string out;
   for (int copy = 0; copy < kCopies; ++copy) {
     // Appended (GCC 12 warns falsely about "_" + std::string).
@@ -174,20 +167,6 @@ std::string ReplicatedTwins() {
     }
   }
   return out;
-}
-
-// gcc -O2 -c of `source` into `object`; its wall time, or -1 when it fails.
-double CompileWithGcc(const std::string& source, const std::string& object) {
-  std::vector<std::string> args = {MIR_TWINS_COMPILER, "-O2", "-c", source, "-o", object};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const auto start = TClock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
 // Builds the 201 functions through the API and generates them; seconds.
@@ -218,17 +197,13 @@ double BuildAndGenerate() {
 }
 
 void BM_GenerationAgainstGcc(benchmark::State& state) {
-  char folder[] = "/tmp/MirLayerBenchXXXXXX";
-  if (!mkdtemp(folder)) {
-    state.SkipWithError("no temporary folder");
+  TTempFolder folder("corv-bench");
+  if (!folder.WriteFile("twins.c", ReplicatedTwins())) {
+    state.SkipWithError("the twins could not be written");
     return;
   }
-  const std::string source = std::string(folder) + "/twins.c";
-  const std::string object = std::string(folder) + "/twins.o";
-  {
-    std::ofstream out(source);
-    out << ReplicatedTwins();
-  }
+  const std::vector<std::string> compile = {MIR_TWINS_COMPILER, "-O2", "-c", folder.Native("twins.c"), "-o",
+                                            folder.Native("twins.o")};
   // Each side's fastest run, as above.
   double ours = 1e9, theirs = 1e9;
   for (auto _ : state) {
@@ -237,7 +212,7 @@ void BM_GenerationAgainstGcc(benchmark::State& state) {
       const double seconds = BuildAndGenerate();
       built = seconds < 0 ? seconds : std::min(built, seconds);
     }
-    const double compiled = CompileWithGcc(source, object);
+    const double compiled = corv_bench::TimeProgram(compile);
     if (built < 0 || compiled < 0) {
       state.SkipWithError(built < 0 ? "no machine code" : "gcc failed");
       break;
@@ -245,9 +220,6 @@ void BM_GenerationAgainstGcc(benchmark::State& state) {
     ours = std::min(ours, built);
     theirs = std::min(theirs, compiled);
   }
-  std::remove(source.c_str());
-  std::remove(object.c_str());
-  rmdir(folder);
   state.counters["us_per_function"] = ours / kFunctions * 1e6;
   state.counters["gcc_us_per_function"] = theirs / kFunctions * 1e6;
   state.counters["speedup"] = theirs / ours;
