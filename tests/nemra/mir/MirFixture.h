@@ -1,10 +1,12 @@
 // Test helper for the MIR layer: a context with short forms of the operand
 // makers and of a function's making, a resolver over a table of test
-// imports, and the lifecycle up to machine code in one call.
+// imports, the lifecycle up to machine code in one call, and no-return
+// failure routines that jump back to the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -120,5 +122,38 @@ class TMir {
 
 // The optimisation levels every behaviour is checked at.
 inline constexpr unsigned kLevels[] = {0, 2};
+
+// [SECTION] Failures
+// The runtime's "nullcheck_fail" and "rangecheck_fail" as the tests import
+// them: each records its check and jumps back to CatchFailure's caller.
+enum class TFailure { None, NullCheck, RangeCheck };
+
+inline std::jmp_buf g_failureJump;
+inline TFailure g_failure = TFailure::None;
+inline int g_divisions = 0;  // CountDivision's, as a division handler
+
+[[noreturn]] inline void NullCheckFailed() {
+  g_failure = TFailure::NullCheck;
+  std::longjmp(g_failureJump, 1);
+}
+[[noreturn]] inline void RangeCheckFailed() {
+  g_failure = TFailure::RangeCheck;
+  std::longjmp(g_failureJump, 1);
+}
+inline void CountDivision() { ++g_divisions; }
+
+inline void ImportFailures() {
+  Imports()["nullcheck_fail"] = reinterpret_cast<void*>(&NullCheckFailed);
+  Imports()["rangecheck_fail"] = reinterpret_cast<void*>(&RangeCheckFailed);
+}
+
+// Runs call() (which writes its results through what it captures); the
+// failure it ended with.
+template <class Call>
+TFailure CatchFailure(Call call) {
+  g_failure = TFailure::None;
+  if (setjmp(g_failureJump) == 0) call();
+  return g_failure;
+}
 
 }  // namespace mir_test

@@ -3,7 +3,6 @@
 // wrapping induction variables; a division under a condition; NaN in a
 // rotated float test) run at levels 0 and 2 on the same inputs, and must
 // agree on the result, the failure and every side effect.
-#include <csetjmp>
 #include <functional>
 #include <limits>
 
@@ -15,23 +14,11 @@ namespace {
 using namespace mir_test;
 using namespace mir_shapes;
 
-std::jmp_buf g_failed;
-int g_failure = 0;  // 1 null check, 2 range check
-int g_calls = 0;    // the native Bump's
-int g_divisions = 0;
-[[noreturn]] void NullFail() {
-  g_failure = 1;
-  std::longjmp(g_failed, 1);
-}
-[[noreturn]] void RangeFail() {
-  g_failure = 2;
-  std::longjmp(g_failed, 1);
-}
+int g_calls = 0;  // the native Bump's
 void Bump(int64_t* cell) {
   ++g_calls;
   *cell += 100;
 }
-void CountDivision() { ++g_divisions; }
 
 // f(a: P array or null, cell: P to an I64, x: I64, y: I64) -> I64
 using TProgramFn = int64_t (*)(void*, int64_t*, int64_t, int64_t);
@@ -320,7 +307,7 @@ const TProgram kPrograms[] = {
 
 struct TOutcome {
   int64_t result = 0;
-  int failure = 0;
+  TFailure failure = TFailure::None;
   int64_t cell = 0;
   int calls = 0;
   int divisions = 0;
@@ -334,12 +321,10 @@ TOutcome RunProgram(TProgramFn fn, const TInput& input) {
   TArray array(8, 8);
   for (int i = 0; i < 8; ++i) array.Elements<int64_t>()[i] = i * 10;
   int64_t cell = input.x == 100 ? 5 : 2;
-  g_failure = g_calls = g_divisions = 0;
+  g_calls = g_divisions = 0;
   TOutcome outcome;
-  volatile int64_t result = 0;
-  if (setjmp(g_failed) == 0) result = fn(input.array ? array.Object() : nullptr, &cell, input.x, input.y);
-  outcome.result = result;
-  outcome.failure = g_failure;
+  outcome.failure =
+      CatchFailure([&] { outcome.result = fn(input.array ? array.Object() : nullptr, &cell, input.x, input.y); });
   outcome.cell = cell;
   outcome.calls = g_calls;
   outcome.divisions = g_divisions;
@@ -347,8 +332,7 @@ TOutcome RunProgram(TProgramFn fn, const TInput& input) {
 }
 
 TEST(MirLevels, Level2AgreesWithDirectLowering) {
-  Imports()["nullcheck_fail"] = reinterpret_cast<void*>(&NullFail);
-  Imports()["rangecheck_fail"] = reinterpret_cast<void*>(&RangeFail);
+  ImportFailures();
   Imports()["Bump"] = reinterpret_cast<void*>(&Bump);
   std::vector<TProgramFn> at[2];
   std::unique_ptr<TMir> contexts[2];
@@ -379,17 +363,17 @@ TEST(MirLevels, Level2AgreesWithDirectLowering) {
       const TOutcome optimized = RunProgram(at[1][p], input);
       EXPECT_TRUE(direct == optimized)
           << kPrograms[p].name << " (array " << input.array << ", x " << input.x << ", y " << input.y
-          << "): level 0 gives " << direct.result << "/" << direct.failure << "/" << direct.cell << "/"
-          << direct.calls << "/" << direct.divisions << ", level 2 " << optimized.result << "/" << optimized.failure
-          << "/" << optimized.cell << "/" << optimized.calls << "/" << optimized.divisions;
+          << "): level 0 gives " << direct.result << "/" << static_cast<int>(direct.failure) << "/" << direct.cell
+          << "/" << direct.calls << "/" << direct.divisions << ", level 2 " << optimized.result << "/"
+          << static_cast<int>(optimized.failure) << "/" << optimized.cell << "/" << optimized.calls << "/"
+          << optimized.divisions;
     }
   }
 }
 
 // Known answers for a few of them, so both levels are not wrong alike.
 TEST(MirLevels, KnownAnswers) {
-  Imports()["nullcheck_fail"] = reinterpret_cast<void*>(&NullFail);
-  Imports()["rangecheck_fail"] = reinterpret_cast<void*>(&RangeFail);
+  ImportFailures();
   Imports()["Bump"] = reinterpret_cast<void*>(&Bump);
   TMir m;
   MIR_set_division_handler(m.ctx, &CountDivision);
@@ -415,15 +399,15 @@ TEST(MirLevels, KnownAnswers) {
   auto fn = [&](int i) { return reinterpret_cast<TProgramFn>(m.Gen(items[i], 2)); };
   // A break before the check of a null array: no failure, nothing added.
   TOutcome o = RunProgram(fn(0), {false, 5, 0});
-  EXPECT_EQ(o.failure, 0);
+  EXPECT_EQ(o.failure, TFailure::None);
   EXPECT_EQ(o.result, 0);
   // The store of the first iteration happens before its check fails.
   o = RunProgram(fn(1), {false, 3, 0});
-  EXPECT_EQ(o.failure, 1);
+  EXPECT_EQ(o.failure, TFailure::NullCheck);
   EXPECT_EQ(o.cell, 3);
   // INT_MAX - 1, INT_MAX, then INT_MIN and INT_MIN + 1, each added whole.
   o = RunProgram(fn(2), {false, std::numeric_limits<int32_t>::min() + 2, std::numeric_limits<int32_t>::max() - 1});
-  EXPECT_EQ(o.failure, 0);
+  EXPECT_EQ(o.failure, TFailure::None);
   EXPECT_EQ(o.result, -2);
   o = RunProgram(fn(2), {true, 5, 2});
   EXPECT_EQ(o.result, 2 + 3 + 4 + 20 + 30 + 40);

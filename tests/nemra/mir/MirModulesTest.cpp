@@ -128,9 +128,6 @@ TEST_P(MirModules, AllocaGrownAfterItWasPlaced) {
   EXPECT_EQ(fn(7), 7 + (0 + 512 + 1024 + 1536 + 2048 + 2560 + 3072 + 3584));
 }
 
-int g_divisions = 0;
-void CountDivision() { ++g_divisions; }
-
 TEST_P(MirModules, DivisionByZeroCallsTheHandler) {
   TMir m;
   MIR_set_division_handler(m.ctx, &CountDivision);

@@ -2,7 +2,6 @@
 // breaks, arithmetic of every width, loads and stores, null and range
 // checks, calls with side effects) from a fixed seed, each run at levels 0
 // and 2 on the same inputs: result, failure, memory and calls must agree.
-#include <csetjmp>
 #include <random>
 
 #include "MirFixture.h"
@@ -13,23 +12,11 @@ namespace {
 using namespace mir_test;
 using namespace mir_shapes;
 
-std::jmp_buf g_failed;
-int g_failure = 0;
 int g_calls = 0;
-int g_divisions = 0;
-[[noreturn]] void NullFail() {
-  g_failure = 1;
-  std::longjmp(g_failed, 1);
-}
-[[noreturn]] void RangeFail() {
-  g_failure = 2;
-  std::longjmp(g_failed, 1);
-}
 void Touch(int64_t* words) {
   ++g_calls;
   words[g_calls % 4] += 7;
 }
-void CountDivision() { ++g_divisions; }
 
 // f(words: P to 8 I64, array: P or null, x: I64, y: I64) -> I64
 using TRandomFn = int64_t (*)(int64_t*, void*, int64_t, int64_t);
@@ -168,7 +155,7 @@ class TRandomProgram {
 
 struct TRun {
   int64_t result = 0;
-  int failure = 0;
+  TFailure failure = TFailure::None;
   int calls = 0;
   int divisions = 0;
   int64_t words[8] = {};
@@ -183,19 +170,15 @@ TRun RunOnce(TRandomFn fn, bool array, int64_t x, int64_t y) {
   for (int i = 0; i < 16; ++i) elements.Elements<int64_t>()[i] = i * i - 50;
   TRun run;
   for (int i = 0; i < 8; ++i) run.words[i] = i * 3 - 5;
-  g_failure = g_calls = g_divisions = 0;
-  volatile int64_t result = 0;
-  if (setjmp(g_failed) == 0) result = fn(run.words, array ? elements.Object() : nullptr, x, y);
-  run.result = result;
-  run.failure = g_failure;
+  g_calls = g_divisions = 0;
+  run.failure = CatchFailure([&] { run.result = fn(run.words, array ? elements.Object() : nullptr, x, y); });
   run.calls = g_calls;
   run.divisions = g_divisions;
   return run;
 }
 
 TEST(MirRandom, Level2AgreesWithDirectLoweringOnRandomPrograms) {
-  Imports()["nullcheck_fail"] = reinterpret_cast<void*>(&NullFail);
-  Imports()["rangecheck_fail"] = reinterpret_cast<void*>(&RangeFail);
+  ImportFailures();
   Imports()["Touch"] = reinterpret_cast<void*>(&Touch);
   constexpr int kPrograms = 300;
   std::vector<TRandomFn> at[2];
@@ -234,9 +217,10 @@ TEST(MirRandom, Level2AgreesWithDirectLoweringOnRandomPrograms) {
       if (direct == optimized) continue;
       if (++disagreements > 5) continue;
       ADD_FAILURE() << "program " << p << " (seed " << 1000 + p << ") on array " << input.array << ", x " << input.x
-                    << ", y " << input.y << ": level 0 gives " << direct.result << " failure " << direct.failure
-                    << " calls " << direct.calls << ", level 2 " << optimized.result << " failure "
-                    << optimized.failure << " calls " << optimized.calls;
+                    << ", y " << input.y << ": level 0 gives " << direct.result << " failure "
+                    << static_cast<int>(direct.failure) << " calls " << direct.calls << ", level 2 "
+                    << optimized.result << " failure " << static_cast<int>(optimized.failure) << " calls "
+                    << optimized.calls;
     }
   }
   EXPECT_EQ(disagreements, 0);

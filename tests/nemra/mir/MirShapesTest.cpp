@@ -2,7 +2,6 @@
 // (MirShapes.h) at levels 0 and 2: their results, their failures through the
 // no-return checks, and the loops that must not fail when they never run
 // (a null array with no iteration), which hoisted checks would get wrong.
-#include <csetjmp>
 #include <functional>
 
 #include "MirFixture.h"
@@ -13,17 +12,6 @@ namespace {
 using namespace mir_test;
 using namespace mir_shapes;
 
-std::jmp_buf g_failed;
-const char* g_failure = nullptr;
-[[noreturn]] void NullCheckFail() {
-  g_failure = "nullcheck";
-  std::longjmp(g_failed, 1);
-}
-[[noreturn]] void RangeCheckFail() {
-  g_failure = "rangecheck";
-  std::longjmp(g_failed, 1);
-}
-
 using TSieve = int32_t (*)(void*, int32_t);
 using TMatMul = void (*)(void*, void*, void*, int32_t);
 using TFib = int32_t (*)(int32_t);
@@ -31,8 +19,7 @@ using TFib = int32_t (*)(int32_t);
 class MirShapes : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
-    Imports()["nullcheck_fail"] = reinterpret_cast<void*>(&NullCheckFail);
-    Imports()["rangecheck_fail"] = reinterpret_cast<void*>(&RangeCheckFail);
+    ImportFailures();
     MIR_module_t module = m.Module("shapes");
     MIR_item_t sieve = BuildSieve(m.ctx, protos, "Bench::Sieve");
     MIR_item_t matmul = BuildMatMul(m.ctx, protos, "Bench::MatMul");
@@ -44,14 +31,6 @@ class MirShapes : public ::testing::TestWithParam<unsigned> {
     ASSERT_NE(m_sieve, nullptr);
     ASSERT_NE(m_matmul, nullptr);
     ASSERT_NE(m_fib, nullptr);
-  }
-
-  // The failure that a call ended with, or null when it returned.
-  template <class Call>
-  const char* Failure(Call call) {
-    g_failure = nullptr;
-    if (setjmp(g_failed) == 0) call();
-    return g_failure;
   }
 
   TMir m;
@@ -101,24 +80,23 @@ TEST_P(MirShapes, ChecksFailOnlyWhereTheCodeReachesThem) {
   struct TCase {
     const char* what;
     std::function<void()> call;
-    const char* failure;
+    TFailure failure;
   };
   const TCase cases[] = {
-      {"sieve of a null array", [&] { m_sieve(nullptr, 5); }, "nullcheck"},
-      {"sieve of a null array with no iteration", [&] { m_sieve(nullptr, -1); }, nullptr},
-      {"sieve past the array's end", [&] { m_sieve(small.Object(), 10); }, "rangecheck"},
-      {"sieve within the array", [&] { m_sieve(small.Object(), 9); }, nullptr},
-      {"matmul of null arrays with n = 0", [&] { m_matmul(nullptr, nullptr, nullptr, 0); }, nullptr},
+      {"sieve of a null array", [&] { m_sieve(nullptr, 5); }, TFailure::NullCheck},
+      {"sieve of a null array with no iteration", [&] { m_sieve(nullptr, -1); }, TFailure::None},
+      {"sieve past the array's end", [&] { m_sieve(small.Object(), 10); }, TFailure::RangeCheck},
+      {"sieve within the array", [&] { m_sieve(small.Object(), 9); }, TFailure::None},
+      {"matmul of null arrays with n = 0", [&] { m_matmul(nullptr, nullptr, nullptr, 0); }, TFailure::None},
       {"matmul of empty arrays with n = 0", [&] { m_matmul(empty.Object(), empty.Object(), empty.Object(), 0); },
-       nullptr},
-      {"matmul with b null", [&] { m_matmul(full.Object(), nullptr, full.Object(), 2); }, "nullcheck"},
-      {"matmul with c null", [&] { m_matmul(full.Object(), full.Object(), nullptr, 2); }, "nullcheck"},
-      {"matmul past a's end", [&] { m_matmul(empty.Object(), full.Object(), full.Object(), 2); }, "rangecheck"},
-      {"matmul within the arrays", [&] { m_matmul(full.Object(), full.Object(), full.Object(), 2); }, nullptr},
+       TFailure::None},
+      {"matmul with b null", [&] { m_matmul(full.Object(), nullptr, full.Object(), 2); }, TFailure::NullCheck},
+      {"matmul with c null", [&] { m_matmul(full.Object(), full.Object(), nullptr, 2); }, TFailure::NullCheck},
+      {"matmul past a's end", [&] { m_matmul(empty.Object(), full.Object(), full.Object(), 2); }, TFailure::RangeCheck},
+      {"matmul within the arrays", [&] { m_matmul(full.Object(), full.Object(), full.Object(), 2); }, TFailure::None},
   };
   for (const TCase& c : cases) {
-    const char* failure = Failure(c.call);
-    EXPECT_STREQ(failure, c.failure) << c.what;
+    EXPECT_EQ(CatchFailure(c.call), c.failure) << c.what;
   }
 }
 
