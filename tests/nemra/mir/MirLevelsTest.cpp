@@ -6,8 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "MirFixture.h"
-#include "MirShapes.h"
+#include "MirBothLevels.h"
 
 namespace {
 
@@ -35,6 +34,8 @@ struct TProgram {
 };
 
 constexpr MIR_reg_t kA = 1, kCell = 2, kX = 3, kY = 4;
+const std::vector<std::pair<MIR_type_t, const char*>> kParams = {
+    {MIR_T_P, "a"}, {MIR_T_P, "cell"}, {MIR_T_I64, "x"}, {MIR_T_I64, "y"}};
 
 // for (r = from; r <bcode> bound; r = r + 1) body, with the generator's labels;
 // `brk` is the loop's break label.
@@ -334,33 +335,13 @@ TOutcome RunProgram(TProgramFn fn, const TInput& input) {
 TEST(MirLevels, Level2AgreesWithDirectLowering) {
   ImportFailures();
   Imports()["Bump"] = reinterpret_cast<void*>(&Bump);
-  std::vector<TProgramFn> at[2];
-  std::unique_ptr<TMir> contexts[2];
-  for (int level = 0; level < 2; ++level) {
-    contexts[level] = std::make_unique<TMir>();
-    TMir& m = *contexts[level];
-    MIR_set_division_handler(m.ctx, &CountDivision);
-    TProtoCache protos;
-    MIR_module_t module = m.Module("levels");
-    std::vector<MIR_item_t> items;
-    int serial = 0;
-    for (const TProgram& program : kPrograms) {
-      TEmitter e(m.ctx, protos, "p" + std::to_string(serial++), MIR_T_I64,
-                 {{MIR_T_P, "a"}, {MIR_T_P, "cell"}, {MIR_T_I64, "x"}, {MIR_T_I64, "y"}});
-      program.build(e, m.ctx);
-      e.Finish();
-      items.push_back(e.Item());
-    }
-    m.Link(module);
-    for (MIR_item_t item : items) {
-      at[level].push_back(reinterpret_cast<TProgramFn>(m.Gen(item, level == 0 ? 0 : 2)));
-      ASSERT_NE(at[level].back(), nullptr);
-    }
-  }
+  const TBothLevels<TProgramFn> at(static_cast<int>(std::size(kPrograms)), kParams,
+                                   [](TEmitter& e, MIR_context_t ctx, int i) { kPrograms[i].build(e, ctx); });
+  ASSERT_TRUE(at.AllGenerated());
   for (size_t p = 0; p < std::size(kPrograms); ++p) {
     for (const TInput& input : kPrograms[p].inputs) {
-      const TOutcome direct = RunProgram(at[0][p], input);
-      const TOutcome optimized = RunProgram(at[1][p], input);
+      const TOutcome direct = RunProgram(at.At(0, static_cast<int>(p)), input);
+      const TOutcome optimized = RunProgram(at.At(1, static_cast<int>(p)), input);
       EXPECT_TRUE(direct == optimized)
           << kPrograms[p].name << " (array " << input.array << ", x " << input.x << ", y " << input.y
           << "): level 0 gives " << direct.result << "/" << static_cast<int>(direct.failure) << "/" << direct.cell
@@ -389,8 +370,7 @@ TEST(MirLevels, KnownAnswers) {
       if (std::string(p.name) == name) program = &p;
     }
     ASSERT_NE(program, nullptr) << name;
-    TEmitter e(m.ctx, protos, "k" + std::to_string(items.size()), MIR_T_I64,
-               {{MIR_T_P, "a"}, {MIR_T_P, "cell"}, {MIR_T_I64, "x"}, {MIR_T_I64, "y"}});
+    TEmitter e(m.ctx, protos, "k" + std::to_string(items.size()), MIR_T_I64, kParams);
     program->build(e, m.ctx);
     e.Finish();
     items.push_back(e.Item());

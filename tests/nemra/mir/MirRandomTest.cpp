@@ -4,8 +4,7 @@
 // and 2 on the same inputs: result, failure, memory and calls must agree.
 #include <random>
 
-#include "MirFixture.h"
-#include "MirShapes.h"
+#include "MirBothLevels.h"
 
 namespace {
 
@@ -181,29 +180,12 @@ TEST(MirRandom, Level2AgreesWithDirectLoweringOnRandomPrograms) {
   ImportFailures();
   Imports()["Touch"] = reinterpret_cast<void*>(&Touch);
   constexpr int kPrograms = 300;
-  std::vector<TRandomFn> at[2];
-  std::unique_ptr<TMir> contexts[2];
-  for (int level = 0; level < 2; ++level) {
-    contexts[level] = std::make_unique<TMir>();
-    TMir& m = *contexts[level];
-    MIR_set_division_handler(m.ctx, &CountDivision);
-    TProtoCache protos;
-    MIR_module_t module = m.Module("random");
-    std::vector<MIR_item_t> items;
-    for (int p = 0; p < kPrograms; ++p) {
-      TEmitter e(m.ctx, protos, "r" + std::to_string(p), MIR_T_I64,
-                 {{MIR_T_P, "words"}, {MIR_T_P, "array"}, {MIR_T_I64, "x"}, {MIR_T_I64, "y"}});
-      TRandomProgram program(e, m.ctx, 1000 + p);
-      program.Build();
-      e.Finish();
-      items.push_back(e.Item());
-    }
-    m.Link(module);
-    for (MIR_item_t item : items) {
-      at[level].push_back(reinterpret_cast<TRandomFn>(m.Gen(item, level == 0 ? 0 : 2)));
-      ASSERT_NE(at[level].back(), nullptr);
-    }
-  }
+  const TBothLevels<TRandomFn> at(kPrograms, {{MIR_T_P, "words"}, {MIR_T_P, "array"}, {MIR_T_I64, "x"}, {MIR_T_I64, "y"}},
+                                  [](TEmitter& e, MIR_context_t ctx, int i) {
+                                    TRandomProgram program(e, ctx, 1000 + i);
+                                    program.Build();
+                                  });
+  ASSERT_TRUE(at.AllGenerated());
   struct TInput {
     bool array;
     int64_t x, y;
@@ -212,8 +194,8 @@ TEST(MirRandom, Level2AgreesWithDirectLoweringOnRandomPrograms) {
   int disagreements = 0;
   for (int p = 0; p < kPrograms; ++p) {
     for (const TInput& input : inputs) {
-      const TRun direct = RunOnce(at[0][p], input.array, input.x, input.y);
-      const TRun optimized = RunOnce(at[1][p], input.array, input.x, input.y);
+      const TRun direct = RunOnce(at.At(0, p), input.array, input.x, input.y);
+      const TRun optimized = RunOnce(at.At(1, p), input.array, input.x, input.y);
       if (direct == optimized) continue;
       if (++disagreements > 5) continue;
       ADD_FAILURE() << "program " << p << " (seed " << 1000 + p << ") on array " << input.array << ", x " << input.x
