@@ -132,7 +132,8 @@ void BM_SpeedAgainstGcc(benchmark::State& state) {
   state.counters["fib"] = gcc[2] / jit[2];
   state.counters["geomean"] = std::sqrt(sieve * matmul);
 }
-BENCHMARK(BM_SpeedAgainstGcc)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+// Enough rounds for each side's fastest run, whatever the run's minimum time.
+BENCHMARK(BM_SpeedAgainstGcc)->Arg(2)->Arg(0)->Iterations(80)->Unit(benchmark::kMillisecond);
 
 // [SECTION] Generation against gcc -O2 -c
 constexpr int kCopies = 67;
