@@ -521,7 +521,16 @@ MIR_insn_t MIR_new_insn(MIR_context_t ctx, MIR_insn_code_t code, ...) {
   }
   MIR_op_t ops[3];
   va_list args;
+  // MIR's signature ends its named parameters with the code, an enum that
+  // is passed as an int.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
   va_start(args, code);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
   for (int i = 0; i < fixed; ++i) ops[i] = va_arg(args, MIR_op_t);
   va_end(args);
   return MIR_new_insn_arr(ctx, code, static_cast<size_t>(fixed), ops);
