@@ -101,32 +101,36 @@ TEST(NemraParserErrors, TheConsoleListenerStaysBesideTheCallers) {
 }
 
 // [SECTION] Nesting
-// A hostile script nests 100,000 levels deep in each way a script can.
-TEST(NemraParserErrors, DeepNestingIsRefusedNotOverflowed) {
-  constexpr int kLevels = 100000;
-  struct TCase {
-    const char* name;
-    std::string text;
-  };
-  const std::vector<TCase> cases = {
-      {"parentheses", "x = " + Repeat("(", kLevels) + "1" + Repeat(")", kLevels) + ";"},
-      {"prefix minus", "x = " + Repeat("- ", kLevels) + "1;"},
-      {"ternaries", "x = " + Repeat("a ? ", kLevels) + "1" + Repeat(" : b", kLevels) + ";"},
-      {"chained ternaries", "x = a" + Repeat(" ? a : b", kLevels) + ";"},
-      {"lambdas", "x = " + Repeat("y => ", kLevels) + "1;"},
-      {"if blocks", Repeat("if a { ", kLevels) + Repeat("} ", kLevels)},
-      {"interpolations", "x = " + Repeat("\"${", kLevels) + "1" + Repeat("}\"", kLevels) + ";"},
-      {"a sum", "x = 1" + Repeat(" + 1", kLevels) + ";"},
-      {"a member chain", "x = a" + Repeat(".b", kLevels) + ";"},
-      {"calls", "f" + Repeat("()", kLevels) + ";"},
-  };
-  for (const TCase& c : cases) {
-    TParse parse(c.text, TEntry::BlockEof);
-    ASSERT_EQ(parse.errors().size(), 1u) << c.name;
-    EXPECT_NE(parse.errors().front().find("nesting too deep"), std::string::npos) << c.name;
-    EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << c.name;
-    EXPECT_TRUE(parse.AtEnd()) << c.name;  // the rest of the text is not read
-  }
+// A hostile script nests 100,000 levels deep: the parse reports one error
+// and no context deeper than the bound, and reads no further.
+constexpr int kHostileLevels = 100000;
+
+void ExpectRefused(const char* name, const std::string& text) {
+  TParse parse(text, TEntry::BlockEof);
+  ASSERT_EQ(parse.errors().size(), 1u) << name;
+  EXPECT_NE(parse.errors().front().find("nesting too deep"), std::string::npos) << name;
+  EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << name;
+  EXPECT_TRUE(parse.AtEnd()) << name;
+}
+
+TEST(NemraParserNesting, DeepNestingIsRefusedNotOverflowed) {
+  const int n = kHostileLevels;
+  ExpectRefused("parentheses", "x = " + Repeat("(", n) + "1" + Repeat(")", n) + ";");
+  ExpectRefused("prefix minus", "x = " + Repeat("- ", n) + "1;");
+  ExpectRefused("ternaries", "x = " + Repeat("a ? ", n) + "1" + Repeat(" : b", n) + ";");
+  ExpectRefused("chained ternaries", "x = a" + Repeat(" ? a : b", n) + ";");
+  ExpectRefused("lambdas", "x = " + Repeat("y => ", n) + "1;");
+  ExpectRefused("if blocks", Repeat("if a { ", n) + Repeat("} ", n));
+  ExpectRefused("a sum", "x = 1" + Repeat(" + 1", n) + ";");
+  ExpectRefused("a member chain", "x = a" + Repeat(".b", n) + ";");
+  ExpectRefused("calls", "f" + Repeat("()", n) + ";");
+}
+
+// Apart, for its time: the lexer reads each piece of a string without its
+// shared cache (the string modes' rules begin with predicates).
+TEST(NemraParserNesting, DeepInterpolationsAreRefusedNotOverflowed) {
+  const int n = kHostileLevels;
+  ExpectRefused("interpolations", "x = " + Repeat("\"${", n) + "1" + Repeat("}\"", n) + ";");
 }
 
 TEST(NemraParserErrors, NestingIsReportedAtTheTokenWhereItPassesTheBound) {
