@@ -465,14 +465,4 @@ std::string BusToSettingsText(const AudioBus& bus, std::vector<TObjectKey>& keys
   return ToStoredForm(WriteCompact(document));
 }
 
-int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys) {
-  if (reference.IsEmpty()) return -1;
-  const TObjectKey& key = reference.GetKey();
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == key) return static_cast<int>(i);
-  }
-  keys.push_back(key);
-  return static_cast<int>(keys.size()) - 1;
-}
-
 }  // namespace soundengine
