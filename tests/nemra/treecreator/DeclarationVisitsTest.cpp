@@ -126,10 +126,10 @@ TEST_F(CreatorDeclarations, TypeTextsOfTheBlocks) {
 }
 
 TEST_F(CreatorDeclarations, Enums) {
-  TSnippet snippet("enum E { A, B = 5, C } enum H { X = 0x10, Y, Z = 2147483647, W }");
+  TSnippet snippet("enum E { A, B = 5, C } enum H { X = 0x10, Y, Z = 2147483647, W } enum L { P = 5L, Q }");
   ASSERT_TRUE(snippet.Errors().empty());
   CompileResult& unit = snippet.Unit();
-  ASSERT_EQ(unit.enums.size(), 2u);
+  ASSERT_EQ(unit.enums.size(), 3u);
   const EnumDef& e = *unit.enums[0];
   EXPECT_EQ(e.kind, TNodeKind::EnumDef);
   EXPECT_EQ(e.range, TokenRangeNone());
@@ -147,6 +147,11 @@ TEST_F(CreatorDeclarations, Enums) {
   EXPECT_EQ(h.values[0].value, 16);
   EXPECT_EQ(h.values[1].value, 17);
   EXPECT_EQ(h.values[3].value, INT32_MIN);  // the count wraps like the literals
+  // A long suffix is no digit.
+  const EnumDef& l = *unit.enums[2];
+  ASSERT_EQ(l.values.size(), 2u);
+  EXPECT_EQ(l.values[0].value, 5);
+  EXPECT_EQ(l.values[1].value, 6);
 }
 
 // [SECTION] Classes, structs, interfaces and extensions

@@ -107,4 +107,46 @@ TEST_F(CreatorRecovery, StatementsOfABlockFragment) {
   }
 }
 
+// What error recovery leaves of a definition cut short: no name (the empty
+// name), no body (null), no parameter list (none).
+TEST_F(CreatorRecovery, MissingNamesAndBodiesReadAsAbsent) {
+  for (const char* keyword : {"class", "struct", "interface"}) {
+    TSnippet alone(keyword);
+    EXPECT_FALSE(alone.Errors().empty());
+    ASSERT_EQ(alone.Unit().classes.size(), 1u) << keyword;
+    EXPECT_EQ(alone.Unit().classes[0]->nameId, 0) << keyword;
+  }
+  TSnippet enumOnly("enum");
+  ASSERT_EQ(enumOnly.Unit().enums.size(), 1u);
+  EXPECT_EQ(enumOnly.Unit().enums[0]->nameId, 0);
+  EXPECT_TRUE(enumOnly.Unit().enums[0]->values.empty());
+  TSnippet extension("extension");
+  ASSERT_EQ(extension.Unit().extensions.size(), 1u);
+  EXPECT_EQ(extension.Unit().extensions[0]->extendedType, "");
+
+  TSnippet function("class C { int F(int a");
+  ASSERT_EQ(function.Unit().classes.size(), 1u);
+  const ClassDef& cls = *function.Unit().classes[0];
+  ASSERT_NE(cls.constructors, nullptr);
+  ASSERT_EQ(cls.functions.size(), 1u);
+  EXPECT_EQ(cls.functions[0]->body, nullptr);
+  EXPECT_EQ(cls.functions[0]->params.size(), 2u);  // this and a
+
+  TSnippet property("class C { int P { get");
+  ASSERT_EQ(property.Unit().classes.at(0)->properties.size(), 1u);
+  EXPECT_EQ(property.Unit().classes[0]->properties[0]->getter, nullptr);
+
+  for (const char* text : {"class C { C(", "class C { ~"}) {
+    TSnippet constructor(text);
+    const ClassDef& owner = *constructor.Unit().classes.at(0);
+    const FunctionDef* made = owner.destructor ? owner.destructor.get() : owner.constructors->functions.at(0);
+    EXPECT_EQ(made->body, nullptr) << text;
+    EXPECT_TRUE(made->params.empty()) << text;
+  }
+
+  TSnippet value("enum E { A = ");
+  ASSERT_EQ(value.Unit().enums.at(0)->values.size(), 1u);
+  EXPECT_EQ(value.Unit().enums[0]->values[0].value, 0);
+}
+
 }  // namespace
