@@ -62,6 +62,24 @@ class BlockRecords : public TreeCreatorTest {
     return record;
   }
 
+  // A block configured so, and the pins it has.
+  struct TPinCase {
+    int kind;
+    const char* classText;
+    const char* functionText;
+    int count;
+    const char* inputs;
+    const char* outputs;
+  };
+  template <size_t N>
+  void ExpectPins(const TPinCase (&cases)[N]) {
+    for (const TPinCase& c : cases) {
+      const BlockRecord record = Configured(c.kind, c.classText, c.functionText, c.count);
+      EXPECT_EQ(Pins(record.inputs), c.inputs) << c.kind << " " << c.classText << " " << c.functionText;
+      EXPECT_EQ(Pins(record.outputs), c.outputs) << c.kind << " " << c.classText << " " << c.functionText;
+    }
+  }
+
   TCorvantineGame game;
 };
 
@@ -265,15 +283,7 @@ TEST_F(BlockRecords, FixedPinLayouts) {
 
 TEST_F(BlockRecords, PinsFromTheClass) {
   api.AddEnum("Color", {"Red", "Green"});
-  struct Case {
-    int kind;
-    const char* classText;
-    const char* functionText;
-    int count;
-    const char* inputs;
-    const char* outputs;
-  };
-  const Case cases[] = {
+  const TPinCase cases[] = {
       {1, "int", "", 0, "1", "2"},
       {2, "int", "", 0, "1", ""},
       {3, "string", "", 0, "1, string value", "1 get, 1 set"},
@@ -306,11 +316,7 @@ TEST_F(BlockRecords, PinsFromTheClass) {
       {7, "NoSuchClass", "x", 0, "", ""},
       {14, "", "F(int)", 0, "", ""},
   };
-  for (const Case& c : cases) {
-    const BlockRecord record = Configured(c.kind, c.classText, c.functionText, c.count);
-    EXPECT_EQ(Pins(record.inputs), c.inputs) << c.kind << " " << c.classText;
-    EXPECT_EQ(Pins(record.outputs), c.outputs) << c.kind << " " << c.classText;
-  }
+  ExpectPins(cases);
 
   const BlockRecord resolved = Configured(4, "Color");
   EXPECT_EQ(resolved.classType.kind, kNemraKindEnum);
@@ -383,35 +389,24 @@ TEST_F(BlockRecords, PinsFromMembers) {
   shape->members.GetOrAdd(area->nameId) = area.get();
   shape->interfaceFunctions.push_back(std::move(area));
 
-  struct Case {
-    int kind;
-    const char* classText;
-    const char* functionText;
-    const char* inputs;
-    const char* outputs;
-  };
-  const Case cases[] = {
+  const TPinCase cases[] = {
       // A method as a value, a variable, a property, no such member.
-      {6, "Counter", "Add", "Counter", "Func<int,float>"},
-      {6, "Counter", "count", "Counter", "int"},
-      {6, "Counter", "Name", "Counter", "string"},
-      {6, "Counter", "missing", "Counter", "void"},
-      {7, "Counter", "Name", "", "string"},
-      {7, "Counter", "missing", "", "void"},
-      {13, "Counter", "int", "Counter, int", "bool"},
+      {6, "Counter", "Add", 0, "Counter", "Func<int,float>"},
+      {6, "Counter", "count", 0, "Counter", "int"},
+      {6, "Counter", "Name", 0, "Counter", "string"},
+      {6, "Counter", "missing", 0, "Counter", "void"},
+      {7, "Counter", "Name", 0, "", "string"},
+      {7, "Counter", "missing", 0, "", "void"},
+      {13, "Counter", "int", 0, "Counter, int", "bool"},
       // Named by a signature: its parameters in, its result out (not for 15).
-      {14, "Counter", "Add(int)", "Counter, int", "float"},
-      {15, "Counter", "Add(int)", "2, Counter, int", "2"},
-      {14, "Counter", "Reset()", "Counter", ""},
-      {14, "Counter", "Nothing()", "", ""},
-      {14, "int", "Add(int, int)", "int, int", "int"},
-      {14, "IShape", "Area(float)", "IShape this, float scale", "int"},
+      {14, "Counter", "Add(int)", 0, "Counter, int", "float"},
+      {15, "Counter", "Add(int)", 0, "2, Counter, int", "2"},
+      {14, "Counter", "Reset()", 0, "Counter", ""},
+      {14, "Counter", "Nothing()", 0, "", ""},
+      {14, "int", "Add(int, int)", 0, "int, int", "int"},
+      {14, "IShape", "Area(float)", 0, "IShape this, float scale", "int"},
   };
-  for (const Case& c : cases) {
-    const BlockRecord record = Configured(c.kind, c.classText, c.functionText);
-    EXPECT_EQ(Pins(record.inputs), c.inputs) << c.kind << " " << c.functionText;
-    EXPECT_EQ(Pins(record.outputs), c.outputs) << c.kind << " " << c.functionText;
-  }
+  ExpectPins(cases);
 }
 
 TEST_F(BlockRecords, DefaultValuesOfInputPins) {

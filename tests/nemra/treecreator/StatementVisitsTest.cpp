@@ -11,11 +11,7 @@ namespace {
 using CreatorStatements = TreeCreatorTest;
 
 TEST_F(CreatorStatements, BlocksAndSimpleStatements) {
-  struct Case {
-    const char* source;
-    const char* shape;
-  };
-  const Case cases[] = {
+  const TShapeCase cases[] = {
       {"", ""},
       {"var a = 1, b = 2; f;", "var a = 1; var b = 2; f"},
       // A name or member access followed by a parenthesised statement is one call.
@@ -40,7 +36,7 @@ TEST_F(CreatorStatements, BlocksAndSimpleStatements) {
       {"a.b.c;", "a.b.c"},
       {"a.b<int, Foo>;", "a.b<int,Foo>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BlockShape(c.source), c.shape) << c.source;
+  ExpectBlockShapes(cases);
 }
 
 TEST_F(CreatorStatements, NodesOfSimpleStatements) {
@@ -100,11 +96,7 @@ TEST_F(CreatorStatements, ParenthesesLeaveNoNode) {
 }
 
 TEST_F(CreatorStatements, Loops) {
-  struct Case {
-    const char* source;
-    const char* shape;
-  };
-  const Case cases[] = {
+  const TShapeCase cases[] = {
       {"while x { }", "while x {}"},
       {"do { } while x;", "do {} while x"},
       {"while go { f(); break; }", "while go { f(); break }"},
@@ -115,7 +107,7 @@ TEST_F(CreatorStatements, Loops) {
       {"for (; go; i = 0) { }", "for (; go; i = 0) {}"},
       {"for (;;) { }", "for (; _; _) {}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BlockShape(c.source), c.shape) << c.source;
+  ExpectBlockShapes(cases);
 
   TSnippet snippet("while x { } do { } while x; for i in list { } for (;;) { }", TEntry::BlockEof);
   auto& statements = snippet.Block()->statements;

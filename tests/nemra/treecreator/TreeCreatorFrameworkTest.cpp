@@ -61,11 +61,7 @@ TEST_F(CreatorFramework, ABlockFragmentGivesOnlyItsBlock) {
 }
 
 TEST_F(CreatorFramework, AssignmentsAndIncrements) {
-  struct Case {
-    const char* source;
-    const char* shape;
-  };
-  const Case cases[] = {
+  const TShapeCase cases[] = {
       {"a = b;", "a = b"},
       {"a %= b;", "a.ModAssign(b)"},
       {"a <<= b;", "a.ShlAssign(b)"},
@@ -82,7 +78,7 @@ TEST_F(CreatorFramework, AssignmentsAndIncrements) {
       {"a--;", "a.Dec()"},
       {"a.b++;", "a.b.Inc()"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BlockShape(c.source), c.shape) << c.source;
+  ExpectBlockShapes(cases);
 
   TSnippet snippet("a . b %= 7 ;", TEntry::BlockEof);
   auto* call = static_cast<FunctionCallNode*>(snippet.Block()->statements.at(0).get());

@@ -37,6 +37,15 @@ class TSnippet {
 
 // The statements of a block fragment as one text ("f(x); return 5").
 std::string BlockShape(std::string_view source);
+// A block fragment and the text of its statements.
+struct TShapeCase {
+  const char* source;
+  const char* shape;
+};
+template <size_t N>
+void ExpectBlockShapes(const TShapeCase (&cases)[N]) {
+  for (const TShapeCase& c : cases) EXPECT_EQ(BlockShape(c.source), c.shape) << c.source;
+}
 
 // A tree as text: names by their texts, calls as callee(arguments),
 // member access as a.b, indexing as a[i], "_" for a missing node.
