@@ -442,9 +442,6 @@ AudioBus* BuildAudioBusTree(const TCorObjRef& busObject, TBusBuild build = TBusB
 // One bus from one JSON element, or null when its "type" names no bus.
 AudioBus* CreateAudioBus(const rapidjson::Value& value, const std::vector<TCorObjRef>& linked, TCorvantine* registry,
                          TBusBuild build = TBusBuild::kPlay);
-// The index of the referenced object in keys, appended when new; -1 for an
-// empty reference.
-int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys);
 // The stored settings text of one bus (not of its children): compact JSON
 // with "'" as "`" and the double quote as "'".
 std::string BusToSettingsText(const AudioBus& bus, std::vector<TObjectKey>& keys);
