@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
 #include "scene/EntityFrameUpdate.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/hooks/ScriptHooks.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TButton.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 

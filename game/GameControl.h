@@ -42,14 +42,14 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/PaintControl.h"
+#include "entity/EComponent.h"
+#include "entity/EntityEvents.h"
 #include "game/EngineEvents.h"
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
 #include "render/RenderTypes.h"
-#include "runtime/EComponent.h"
 #include "scene/CommandState.h"
-#include "scene/EntityEvents.h"
 #include "sound/movie/TMoviePlayer.h"
 
 class TCorvantineGame;

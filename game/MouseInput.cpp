@@ -13,6 +13,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/MainLoop.h"
 #include "game/TCursorControl.h"
@@ -26,7 +27,6 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 

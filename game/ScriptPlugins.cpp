@@ -23,6 +23,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/TSparseSet.h"
 #include "files/MemoryFile.h"
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
@@ -33,7 +34,6 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TGInterface.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/TSparseSet.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

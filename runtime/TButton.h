@@ -14,8 +14,8 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 
 class TGAnimation;
 class TGInterface;

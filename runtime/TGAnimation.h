@@ -105,3 +105,9 @@ class THAnimation : public TGAnimation, public TEventHandlerInterface {
   ~THAnimation() override;
   void OnFieldChanged(int fieldId, TCorvantineObject* previous) override;
 };
+
+// The rectangle of the animation the entity shows (RAnimation) at its current
+// frame: the frame position, the picture size times AnimationSize / 100; a 3D
+// model's projection; a skeleton's bounds; the zero rectangle when nothing
+// is shown.
+TRect GetEntityAnimationRect(uint32_t entity);

@@ -27,7 +27,7 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 #include "scene/TGWaySystem.h"
 
 class TActionArea;

@@ -17,6 +17,9 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/InterfaceOperations.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "graphicslib/Matrix.h"
@@ -27,11 +30,8 @@
 #include "runtime/TextFonts.h"
 #include "scene/CommandState.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityComponents.h"
 #include "scene/EntityDrawing.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
-#include "scene/EntitySetters.h"
 
 namespace F = SchemaId;
 

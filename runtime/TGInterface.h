@@ -23,8 +23,8 @@
 #include "data/PolygonGeometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 #include "runtime/RuntimeClock.h"
 
 class TButton;

@@ -25,6 +25,7 @@
 #include "data/schema/SchemaTables.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/LuaReports.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "lua/host/LuaHookCalls.h"
@@ -33,7 +34,6 @@
 #include "runtime/TButton.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 

@@ -17,7 +17,7 @@
 
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
-#include "scene/TSparseSet.h"
+#include "entity/TSparseSet.h"
 
 class TGCharacter;
 

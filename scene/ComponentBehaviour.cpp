@@ -15,9 +15,9 @@
 #include "data/TCorObjRef.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/TSparseSet.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
-#include "scene/TSparseSet.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/NumberCast.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 
 namespace {
 bool g_writingBack = false;

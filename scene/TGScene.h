@@ -22,9 +22,9 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/TObjectKey.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
-#include "runtime/EComponent.h"
 #include "runtime/TGInterface.h"
 
 class TGCharacter;

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "data/hooks/ScriptHooks.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "graphicslib/Shader.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
@@ -17,8 +19,6 @@
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
 #include "scene/EPhysicsSystem.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
 #include "scene/ObjectActivity.h"
 
 namespace F = SchemaId;

@@ -5,8 +5,8 @@
 #include "game/BehaviourNatives.h"
 
 #include "InputTestSupport.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 
 using namespace input_test;
 namespace F = SchemaId;

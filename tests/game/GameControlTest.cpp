@@ -11,6 +11,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -18,7 +19,6 @@
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/TEntityRegistry.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 

@@ -6,12 +6,12 @@
 #include <SDL.h>
 
 #include "InputTestSupport.h"
+#include "entity/TEntityRegistry.h"
 #include "game/MainLoop.h"
 #include "game/TCursorControl.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
-#include "scene/TEntityRegistry.h"
 
 using namespace input_test;
 namespace F = SchemaId;

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "sound/movie/TMoviePlayer.h"
 #include "support/TempFolder.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "support/TempFolder.h"
 

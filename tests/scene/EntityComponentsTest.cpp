@@ -2,7 +2,7 @@
 // payload, and owned payloads (movie players, particle systems, polygon
 // lists) released exactly once by removal or by destroying the entity.
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -12,10 +12,10 @@
 #include "SceneTestSupport.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
+#include "entity/EntitySetters.h"
 #include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "render/TParticles.h"
-#include "scene/EntitySetters.h"
 #include "sound/movie/TMoviePlayer.h"
 
 using namespace scene_test;

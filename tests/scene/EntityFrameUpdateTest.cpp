@@ -11,9 +11,9 @@
 
 #include "SceneTestSupport.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/EntitySetters.h"
 #include "lua/api/SceneMatrix.h"
 #include "media/pictures/TPictureIO.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGWaySystem.h"
 
 using namespace scene_test;

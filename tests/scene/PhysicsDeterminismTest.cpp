@@ -19,7 +19,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
-#include "scene/EntitySetters.h"
+#include "entity/EntitySetters.h"
 #include "support/TempFolder.h"
 
 extern char** environ;

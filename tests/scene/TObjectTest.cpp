@@ -3,10 +3,10 @@
 // animation and frame events, and what destruction leaves behind.
 #include <gtest/gtest.h>
 
+#include "entity/EntityEvents.h"
 #include "runtime/TGAnimation.h"
 #include "scene/ObjectActivity.h"
 #include "scene/CommandState.h"
-#include "scene/EntityEvents.h"
 #include "scene/SceneGameFixture.h"
 
 using namespace scene_test;

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/TSparseSet.h"
+#include "entity/TSparseSet.h"
 
 class EComponent;
 

@@ -2,14 +2,14 @@
 // sort-as, ids past the old 20-bit limit), callbacks and the destroy order,
 // and event dispatch with its order and with handlers that change the lists.
 
-#include "scene/TEntityRegistry.h"
+#include "entity/TEntityRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 
 namespace {
 

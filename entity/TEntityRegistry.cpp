@@ -1,7 +1,7 @@
 // The entity registry: id allocation and the free-id set, storages and their
 // names, callbacks, destruction in the fixed order, and event dispatch.
 
-#include "scene/TEntityRegistry.h"
+#include "entity/TEntityRegistry.h"
 
 #include <cxxabi.h>
 
