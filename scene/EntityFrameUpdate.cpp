@@ -50,10 +50,14 @@ bool KeyLess(float a, float b) {
   return a < b;
 }
 
-bool ParentLess(const EParent& a, const EParent& b) {
+// Depth, parent, sort key, and for equal keys the id: the order never
+// depends on the storage's history (which entities came and went before).
+bool ParentLess(uint32_t entityA, const EParent& a, uint32_t entityB, const EParent& b) {
   if (a.depth != b.depth) return a.depth < b.depth;
   if (a.parent != b.parent) return a.parent < b.parent;
-  return KeyLess(a.sortKey, b.sortKey);
+  if (KeyLess(a.sortKey, b.sortKey)) return true;
+  if (KeyLess(b.sortKey, a.sortKey)) return false;
+  return entityA < entityB;
 }
 
 void SetInverse(RTransform& transform) {
@@ -195,7 +199,7 @@ void SortEntitiesForDrawing() {
   // Iteration runs from the last packed entry, so the packed order is the
   // reverse of the visiting order.
   parents.Sort([](const std::pair<uint32_t, EParent>& a, const std::pair<uint32_t, EParent>& b) {
-    return ParentLess(b.second, a.second);
+    return ParentLess(b.first, b.second, a.first, a.second);
   });
   registry.Storage<ERenderable>().SortAs(parents);
   registry.Storage<EInteractionArea>().SortAs(parents);
