@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-inline constexpr uint32_t kNoEntity = 0xFFFFFFFFu;
+#include "entity/TEntityHandle.h"
 
 class TSparseSet {
  public:

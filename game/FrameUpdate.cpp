@@ -189,7 +189,7 @@ void TGameControl::MainLoop() {
 void TGameControl::UpdateCursorActivity() {
   if (m_cursorControl == nullptr) return;
   const bool dialogActive = m_dialogBox->IsShown() && m_dialogBox->HasActiveOption();
-  if (dialogActive || IsObjectIdUsable(m_commandState.currentObject)) {
+  if (dialogActive || IsObjectIdUsable(CurrentObjectEntity(m_commandState))) {
     m_cursorControl->SetActive();
   } else {
     m_cursorControl->SetInactive();

@@ -192,7 +192,7 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
   event.kind = int32_t(record.type);
   event.position = m_cursorPosition;
   event.button = record.button;
-  const uint32_t entity = m_commandState.currentObject;
+  const uint32_t entity = CurrentObjectEntity(m_commandState);
   event.entity = entity == kNoEntity ? -1 : int32_t(entity);
   if (TGScene* scene = GetCurrentScene()) CallMouseBehaviours(scene->GetBehaviours(), kSceneBehaviourMouseEvent, event);
   if (!AreInterfacesHidden()) {

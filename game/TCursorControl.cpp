@@ -182,7 +182,7 @@ void TCursorControl::SetHeldItem(const TCorObjRef& item) {
 void TCursorControl::ClearHeldItem() {
   if (m_heldItem.IsEmpty()) return;
   DropHeldItem();
-  const uint32_t under = g_gameControl != nullptr ? g_gameControl->GetCommandState()->currentObject : kNoEntity;
+  const uint32_t under = g_gameControl != nullptr ? CurrentObjectEntity(*g_gameControl->GetCommandState()) : kNoEntity;
   if (IsObjectIdUsable(under)) {
     SetActive();
   } else {

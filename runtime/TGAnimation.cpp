@@ -48,27 +48,48 @@ TGAnimation::~TGAnimation() {
   ReleaseOwners();
 }
 
+std::vector<uint32_t> TGAnimation::GetOwners() const {
+  const TEntityRegistry& registry = GetEntityRegistry();
+  std::vector<uint32_t> owners;
+  for (const TEntityHandle& owner : m_owners) {
+    if (registry.IsAlive(owner)) owners.push_back(owner.id);
+  }
+  return owners;
+}
+
 bool TGAnimation::HasOwner(uint32_t entity) const {
-  return std::find(m_owners.begin(), m_owners.end(), entity) != m_owners.end();
+  const TEntityRegistry& registry = GetEntityRegistry();
+  return entity != kNoEntity && std::any_of(m_owners.begin(), m_owners.end(), [&](const TEntityHandle& owner) {
+           return registry.Resolve(owner) == entity;
+         });
+}
+
+void TGAnimation::PruneOwners() {
+  const TEntityRegistry& registry = GetEntityRegistry();
+  std::erase_if(m_owners, [&](const TEntityHandle& owner) { return !registry.IsAlive(owner); });
 }
 
 void TGAnimation::AddOwner(uint32_t entity) {
-  if (entity != kNoEntity && !HasOwner(entity)) m_owners.push_back(entity);
+  PruneOwners();
+  const TEntityHandle owner = GetEntityRegistry().GetHandle(entity);
+  if (owner != TEntityHandle{} && !HasOwner(entity)) m_owners.push_back(owner);
 }
 
 void TGAnimation::RemoveOwner(uint32_t entity) {
-  auto it = std::find(m_owners.begin(), m_owners.end(), entity);
+  PruneOwners();
+  const TEntityHandle owner = GetEntityRegistry().GetHandle(entity);
+  auto it = std::find(m_owners.begin(), m_owners.end(), owner);
   if (it != m_owners.end()) m_owners.erase(it);
 }
 
 void TGAnimation::ReleaseOwners() {
   if (m_owners.empty()) return;
-  std::vector<uint32_t> owners;
+  std::vector<TEntityHandle> owners;
   owners.swap(m_owners);
   TEntityRegistry& registry = GetEntityRegistry();
-  for (uint32_t owner : owners) {
-    if (registry.IsAlive(owner) && registry.Has<EEvents>(owner)) {
-      registry.SendEvent(owner, AnimationReleasedEvent{this});
+  for (const TEntityHandle& owner : owners) {
+    if (registry.IsAlive(owner) && registry.Has<EEvents>(owner.id)) {
+      registry.SendEvent(owner.id, AnimationReleasedEvent{this});
     }
   }
 }

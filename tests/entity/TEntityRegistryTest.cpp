@@ -116,6 +116,52 @@ TEST(TEntityRegistryTest, AReusedIdCarriesNothingOfItsEarlierLife) {
   EXPECT_EQ(p.sortKey, -1.0f);
 }
 
+// ---- checked handles --------------------------------------------------------
+
+TEST(TEntityRegistryTest, AHandleResolvesWhileItsEntityLivesAndNeverToTheNextOneOnItsId) {
+  TEntityRegistry registry;
+  const uint32_t e = registry.CreateEntity();
+  const TEntityHandle handle = registry.GetHandle(e);
+  EXPECT_EQ(handle.id, e);
+  EXPECT_TRUE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), e);
+  EXPECT_EQ(registry.GetHandle(e), handle) << "one life, one handle";
+
+  registry.DestroyEntity(e);
+  EXPECT_FALSE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  EXPECT_EQ(registry.GetHandle(e), TEntityHandle{}) << "a free id has no handle";
+
+  const uint32_t again = registry.CreateEntity();
+  ASSERT_EQ(again, e) << "the id itself is reused unchanged";
+  EXPECT_FALSE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  const TEntityHandle next = registry.GetHandle(again);
+  EXPECT_NE(next, handle);
+  EXPECT_EQ(registry.Resolve(next), again);
+
+  EXPECT_FALSE(registry.ReleaseId(again));  // freed without a destroy: gone as well
+  EXPECT_FALSE(registry.IsAlive(next));
+}
+
+TEST(TEntityRegistryTest, TheNullHandleAndIdsNeverIssuedNameNothing) {
+  TEntityRegistry registry;
+  registry.CreateEntity();
+  for (const TEntityHandle& handle : {TEntityHandle{}, TEntityHandle{0, 0}, TEntityHandle{0, 2}, TEntityHandle{7, 1},
+                                      TEntityHandle{kNoEntity, 1}}) {
+    SCOPED_TRACE(std::to_string(handle.id) + "/" + std::to_string(handle.serial));
+    EXPECT_FALSE(registry.IsAlive(handle));
+    EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  }
+  EXPECT_EQ(registry.GetHandle(7), TEntityHandle{});
+  EXPECT_EQ(registry.GetHandle(kNoEntity), TEntityHandle{});
+  // A never-issued id that was freed lives once it is handed out.
+  EXPECT_FALSE(registry.ReleaseId(9));
+  EXPECT_EQ(registry.CreateEntity(), 9u);
+  EXPECT_TRUE(registry.IsAlive(9));
+  EXPECT_EQ(registry.Resolve(registry.GetHandle(9)), 9u);
+}
+
 // The destroy callbacks run from the highest type index down, each seeing all
 // of the entity's components; then the storages remove it in the same order.
 std::vector<std::string> g_destroyLog;

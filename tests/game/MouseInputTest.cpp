@@ -56,7 +56,7 @@ class MouseInputTest : public InputTest {
     const uint32_t entity = GetEntityRegistry().CreateEntity();
     GetEntityRegistry().Emplace<TCorvantineObject*>(entity, object.Get());
     m_entities.push_back(entity);
-    m_control->GetCommandState()->currentObject = entity;
+    m_control->GetCommandState()->currentObject = GetEntityRegistry().GetHandle(entity);
     return entity;
   }
   void Dispatch(int kind, const TPoint& position = TPoint(100, 200)) { m_control->MouseEventDispatch(kind, position); }
@@ -196,7 +196,7 @@ TEST_F(MouseInputTest, WithoutInteractionClicksOnlySkipTheModalTextAndMovesKeepT
   const uint32_t door = HoverOver(game.door);
   m_control->GetCursorControl()->SetInteractive(false);
   Dispatch(kMouseMove, TPoint(7, 8));
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, door);
+  EXPECT_EQ(CurrentObjectEntity(*m_control->GetCommandState()), door);
   EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(7, 8)) << "the position is kept";
   Dispatch(kMouseLeftUp);
   EXPECT_FALSE(Runs(click));
@@ -205,7 +205,7 @@ TEST_F(MouseInputTest, WithoutInteractionClicksOnlySkipTheModalTextAndMovesKeepT
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentText).IsEmpty());
   m_control->GetCursorControl()->SetInteractive(true);
   Dispatch(kMouseMove, TPoint(7, 8));
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, kNoEntity) << "no scene: nothing is under the cursor";
+  EXPECT_EQ(CurrentObjectEntity(*m_control->GetCommandState()), kNoEntity) << "no scene: nothing is under the cursor";
 }
 
 }  // namespace

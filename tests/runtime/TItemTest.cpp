@@ -176,16 +176,20 @@ TEST_F(TItemTest, DeletingAnItemForgetsTheCurrentAndSavedObjects) {
   TCorObjRef current = New(T::Objects);
   Game().SetLink(F::GameCurrentObject, current, false);
   Game().SetLink(F::GameSavedObject, current, false);
-  control.GetCommandState()->currentObject = 3;
-  control.GetCommandState()->savedObject = 4;
+  const uint32_t hovered = registry.CreateEntity();
+  const uint32_t saved = registry.CreateEntity();
+  control.GetCommandState()->currentObject = registry.GetHandle(hovered);
+  control.GetCommandState()->savedObject = registry.GetHandle(saved);
   uint32_t e = kNoEntity;
   {
     TItem shown(item, true);
     e = shown.GetEntity();
   }
   EXPECT_FALSE(registry.IsAlive(e));
-  EXPECT_EQ(control.GetCommandState()->currentObject, kNoEntity);
-  EXPECT_EQ(control.GetCommandState()->savedObject, kNoEntity);
+  EXPECT_EQ(control.GetCommandState()->currentObject, TEntityHandle{});
+  EXPECT_EQ(control.GetCommandState()->savedObject, TEntityHandle{});
+  registry.DestroyEntity(hovered);
+  registry.DestroyEntity(saved);
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).IsEmpty());
   EXPECT_TRUE(Game().GetLink(F::GameSavedObject).IsEmpty());
 }

@@ -309,7 +309,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedInAContactEventDiesInStepTwoOfThatUpdate) {
   b2PolygonShape plank;
   plank.SetAsBox(5, 0.5f);
   ground->CreateFixture(&plank, 0);
-  EPhysicsSystem::SetBodyEntity(ground, floor);
+  EPhysicsSystem::SetBodyEntity(ground, registry.GetHandle(floor));
 
   const uint32_t crate = Create();
   b2BodyDef falling;
@@ -319,7 +319,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedInAContactEventDiesInStepTwoOfThatUpdate) {
   b2PolygonShape box;
   box.SetAsBox(0.5f, 0.5f);
   body->CreateFixture(&box, 1);
-  EPhysicsSystem::SetBodyEntity(body, crate);
+  EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(crate));
   registry.Emplace<EPhysicsBody>(crate, {body});
   TBodyRemover remover(crate);
 
@@ -360,7 +360,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedByAFieldListenerDuringTheWriteBackDiesAfter
     def.type = b2_kinematicBody;
     def.position.Set(1.0f + i, 1.0f);
     b2Body* body = world.CreateBody(&def);
-    EPhysicsSystem::SetBodyEntity(body, entities[i]);
+    EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(entities[i]));
     registry.Emplace<EPhysicsBody>(entities[i], {body});
   }
   // Each object's listener removes its own entity's body while the
