@@ -20,7 +20,7 @@
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
@@ -242,10 +242,8 @@ void TGameControl::ClearGameRuntime() {
 
   // Behaviours and plug-ins of the game hold script references; they go
   // while the script runtime still exists.
-  for (void* behaviour : m_gameBehaviours) ScriptObjectDecRef(behaviour);
-  m_gameBehaviours.clear();
-  for (void* plugin : m_scriptPlugins) ScriptObjectDecRef(plugin);
-  m_scriptPlugins.clear();
+  ReleaseScriptRefs(m_gameBehaviours);
+  ReleaseScriptRefs(m_scriptPlugins);
   // The action parts the plug-ins registered are the game's too: a game
   // read after this one has kinds of its own.
   ReleaseRegisteredActionParts();
@@ -254,29 +252,23 @@ void TGameControl::ClearGameRuntime() {
 void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> behaviours = control.m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = control.m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourFixedUpdate, 0.0f); });
   }
 }
 
-void TGameControl::AttachGameBehaviour(void* behaviour) {
-  if (behaviour == nullptr) return;
+void TGameControl::AttachGameBehaviour(const TScriptRef& behaviour) {
+  if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
-  ScriptObjectIncRef(behaviour);
   m_gameBehaviours.push_back(behaviour);
 }
 
-void TGameControl::RemoveGameBehaviour(void* behaviour) {
-  for (size_t i = 0; i < m_gameBehaviours.size();) {
-    if (m_gameBehaviours[i] != behaviour) {
-      ++i;
-      continue;
-    }
-    m_gameBehaviours.erase(m_gameBehaviours.begin() + static_cast<ptrdiff_t>(i));
-    ScriptObjectDecRef(behaviour);
-  }
+void TGameControl::RemoveGameBehaviour(const TScriptRef& behaviour) {
+  // The caller's reference keeps the object while the entries go.
+  const TScriptRef removed = behaviour;
+  std::erase(m_gameBehaviours, removed);
 }
 
 void TGameControl::AdoptSoundManager(TSoundInterface* manager) {

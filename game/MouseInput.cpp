@@ -94,12 +94,12 @@ TMouseRecord EntityRecord(int kind) {
   }
 }
 
-void CallMouseBehaviours(const std::vector<void*>& behaviours, int slot, const TBehaviourMouseEvent& event) {
+void CallMouseBehaviours(const std::vector<TScriptRef>& behaviours, int slot, const TBehaviourMouseEvent& event) {
   if (behaviours.empty()) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
-  for (void* behaviour : list) {
+  const std::vector<TScriptRef> list = behaviours;
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }

@@ -160,7 +160,7 @@ void TButton::SetupParticles(const TCorObjRef& container) {
 }
 
 void TButton::SetupBehaviour(const TCorObjRef& component) {
-  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });

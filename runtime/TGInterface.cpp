@@ -74,12 +74,7 @@ TGInterface::TGInterface(const TCorObjRef& interfaceRow) : TCorObjRef(interfaceR
 }
 
 TGInterface::~TGInterface() {
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : m_behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  }
-  m_behaviours.clear();
+  DestroyBehaviours(m_behaviours, kBehaviourDestroy);
   GetEntityRegistry().DestroyEntity(m_entity);
   m_activeCommandButton = nullptr;
   m_scrollUpButton = nullptr;
@@ -302,7 +297,7 @@ void TGInterface::AttachBehaviours() {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
     if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -315,14 +310,14 @@ void TGInterface::AttachBehaviours() {
 
 void TGInterface::OnUpdateEvent(TGInterface& owner, const UpdateEvent& event) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourUpdate, event.seconds); });
   }
 }
 
 void TGInterface::OnFixedUpdateEvent(TGInterface& owner, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
   }
 }

@@ -114,14 +114,14 @@ void SendMouseEvents(int eventKind, uint32_t entity) {
   SendCharacterMouseEvent(eventKind, entity);
 }
 
-void CallMouseEvent(const std::vector<void*>& behaviours, int slot, int eventKind) {
+void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eventKind) {
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
   if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }

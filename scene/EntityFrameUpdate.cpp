@@ -13,7 +13,6 @@
 
 #include "base/NumberCast.h"
 #include "data/TCorvantineObject.h"
-#include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "lua/api/SceneMatrix.h"
@@ -291,8 +290,7 @@ void DestroyMovie(uint32_t e) {
   TMoviePlayer* player = movie.player;
   movie.player = nullptr;
   if (!player) return;
-  ScriptObjectDecRef(player->m_nemraCallback);
-  player->m_nemraCallback = nullptr;
+  player->m_nemraCallback.Reset();
   if (player->m_luaCallbackRef != -1) FreeLuaRegistryRef(player->m_luaCallbackRef);
   player->m_luaCallbackRef = -1;
   player->Close();

@@ -44,10 +44,10 @@ constexpr int kSceneMusicFadeMs = 3000;
 // fall again once the keys reach 10000).
 float NextKeyAbove(float after) { return std::nextafter(after, HUGE_VALF); }
 
-void CallSceneBehaviours(const std::vector<void*>& behaviours, int slot, float seconds) {
+void CallSceneBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -260,7 +260,7 @@ void TGScene::Load() {
     rapidjson::Document settings;
     if (component.IsEmpty() || !ParseComponentData(component, settings)) continue;
     if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -297,8 +297,7 @@ void TGScene::Leave() {
 }
 
 TGScene::~TGScene() {
-  for (void* behaviour : m_behaviours) RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  m_behaviours.clear();
+  ReleaseScriptRefs(m_behaviours);
   TEntityRegistry& registry = GetEntityRegistry();
   // A scene deleted without Leave does not leave its particle entity behind.
   if (m_particleEntity != kNoEntity) registry.DestroyEntity(m_particleEntity);

@@ -9,10 +9,9 @@ namespace {
 constinit THookSlot<TGeneratorHooks> g_generatorHooks;
 }
 
-void* TGeneratorHooks::CreateGenerator(const std::string&) { return nullptr; }
+TScriptRef TGeneratorHooks::CreateGenerator(const std::string&) { return TScriptRef(); }
 const void* TGeneratorHooks::FloatArrayType() { return nullptr; }
-bool TGeneratorHooks::Generate(void*, TScriptFloatArray&, int) { return false; }
-void TGeneratorHooks::Release(void*) {}
+bool TGeneratorHooks::Generate(const TScriptRef&, TScriptFloatArray&, int) { return false; }
 
 TGeneratorHooks* InstallGeneratorHooks(TGeneratorHooks* hooks) { return g_generatorHooks.Install(hooks); }
 TGeneratorHooks& GetGeneratorHooks() { return g_generatorHooks.Get(); }

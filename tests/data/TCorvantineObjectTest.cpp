@@ -146,7 +146,7 @@ TEST(TCorvantineObjectLifetime, DestructionHandsBackLuaAndScriptReferences) {
     TCorvantineObject* scene = registry.New(kScenes);
     key = scene->GetKey();
     scene->SetLuaRef(17);
-    scene->SetScriptWrapper(&wrapper);
+    scene->SetScriptWrapper(TScriptRef::Adopt(&wrapper));
     installed.hooks.counts[&wrapper] = 1;
     TRecorder behaviour;
     TRecorder plain;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "game/FrameClock.h"
 #include "game/MainLoop.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -92,24 +92,24 @@ class TRecordingNemra : public TNemraRuntimeHooks {
   TRecordingNemra() { InstallNemraRuntimeHooks(this); }
   ~TRecordingNemra() override { InstallNemraRuntimeHooks(nullptr); }
 
-  static std::string Name(void* object) { return *static_cast<std::string*>(object); }
-  void CallBehaviour(void* behaviour, int slot, float) override {
+  static std::string Name(const TScriptRef& object) { return *static_cast<std::string*>(object.Get()); }
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float) override {
     log.push_back(std::to_string(slot) + ":" + Name(behaviour));
     Act(behaviour);
   }
-  void CallPluginFrame(void* plugin) override {
+  void CallPluginFrame(const TScriptRef& plugin) override {
     log.push_back("plugin:" + Name(plugin));
     Act(plugin);
   }
-  void InvokeCallable(void* callable) override {
+  void InvokeCallable(const TScriptRef& callable) override {
     log.push_back("call:" + Name(callable));
     Act(callable);
   }
-  void InvokeCallable(void* callable, float value) override {
+  void InvokeCallable(const TScriptRef& callable, float value) override {
     log.push_back("value:" + Name(callable) + "=" + std::to_string(value));
     Act(callable);
   }
-  void Act(void* object) {
+  void Act(const TScriptRef& object) {
     auto it = actions.find(Name(object));
     if (it != actions.end()) it->second();
   }

@@ -23,7 +23,7 @@ namespace {
 // <entity> <x>,<y>".
 class TMouseNemra : public TInputNemra {
  public:
-  void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event) override {
+  void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event) override {
     log.push_back(std::to_string(slot) + ":" + Name(behaviour) + " " + std::to_string(event.kind) + " " +
                   std::to_string(event.button) + " " + std::to_string(event.entity) + " " +
                   std::to_string(event.position.x) + "," + std::to_string(event.position.y));

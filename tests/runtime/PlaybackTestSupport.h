@@ -213,7 +213,7 @@ class TManualClock {
 class TBehaviourRuntime : public TNemraRuntimeHooks {
  public:
   struct TCall {
-    void* behaviour;
+    void* behaviour;  // the script object called
     int slot;
     float seconds;
   };
@@ -224,15 +224,15 @@ class TBehaviourRuntime : public TNemraRuntimeHooks {
   ~TBehaviourRuntime() override { InstallNemraRuntimeHooks(m_previous); }
 
   const TNemraClassInfo* FindCompiledClass(uint16_t) override { return &m_class; }
-  void* InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
-    return made < 8 ? &m_objects[made++] : nullptr;
+  TScriptRef InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
+    return made < 8 ? TScriptRef::Adopt(&m_objects[made++]) : TScriptRef();
   }
-  void CallBehaviour(void* behaviour, int slot, float seconds) override {
-    calls.push_back(TCall{behaviour, slot, seconds});
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float seconds) override {
+    calls.push_back(TCall{behaviour.Get(), slot, seconds});
     if (onCall) onCall();
   }
   // Overrides "Render" of overriddenBase.
-  bool BehaviourOverrides(void*, const char* baseClass, const char* member) override {
+  bool BehaviourOverrides(const TScriptRef&, const char* baseClass, const char* member) override {
     return overridesRender && std::string(baseClass) == overriddenBase && std::string(member) == "Render";
   }
   int Count(int slot) const {

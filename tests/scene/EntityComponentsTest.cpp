@@ -81,7 +81,7 @@ TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction)
     SCOPED_TRACE(destroyWhole ? "entity destroyed" : "components removed");
     const uint32_t e = Create();
     auto* player = new TMoviePlayer();
-    player->m_nemraCallback = &hooks.m_callback;
+    player->m_nemraCallback = TScriptRef::Adopt(&hooks.m_callback);
     registry.Emplace<RMovie>(e, {player, 1, 2, 1});
     registry.Emplace<RParticles>(e, {new TParticles()});
     SetEntityInteractionPolygon(e, owner, square);

@@ -74,20 +74,20 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
     }
     return nullptr;
   }
-  void* InvokeConstructor(const TNemraClassInfo& cls, int, uint64_t*) override {
+  TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int, uint64_t*) override {
     m_made.push_back(std::make_unique<TBehaviour>(TBehaviour{m_names[&cls]}));
-    return m_made.back().get();
+    return TScriptRef::Adopt(m_made.back().get());
   }
-  void CallBehaviour(void* behaviour, int slot, float) override { Call(behaviour, std::to_string(slot)); }
-  bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member) override {
-    const std::string name = static_cast<TBehaviour*>(behaviour)->name;
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float) override { Call(behaviour, std::to_string(slot)); }
+  bool BehaviourOverrides(const TScriptRef& behaviour, const char* baseClass, const char* member) override {
+    const std::string name = static_cast<TBehaviour*>(behaviour.Get())->name;
     return std::string(member) == "Render" && std::string(baseClass).find("Behaviour") != std::string::npos &&
            renderers.count(name) != 0;
   }
-  void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event) override {
+  void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event) override {
     Call(behaviour, std::to_string(slot) + " mouse " + std::to_string(event.kind));
   }
-  void CallBehaviourContact(void* behaviour, int slot, b2Contact*) override {
+  void CallBehaviourContact(const TScriptRef& behaviour, int slot, b2Contact*) override {
     Call(behaviour, std::to_string(slot) + " contact");
   }
   size_t Made() const { return m_made.size(); }
@@ -98,9 +98,9 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
   }
 
  private:
-  void Call(void* behaviour, const std::string& what) {
+  void Call(const TScriptRef& behaviour, const std::string& what) {
     underConstruction.push_back(g_gameControl ? g_gameControl->GetObjectUnderSetup() : nullptr);
-    const std::string entry = static_cast<TBehaviour*>(behaviour)->name + ":" + what;
+    const std::string entry = static_cast<TBehaviour*>(behaviour.Get())->name + ":" + what;
     calls.push_back(entry);
     if (failing.count(entry)) throw 1;
   }
@@ -110,10 +110,15 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
 };
 
 // The failure guard of a script runtime: a failing call (here: a thrown
-// value) comes back as false; releases are counted.
+// value) comes back as false; releases are counted net of the references
+// taken meanwhile (a walk over a copy of a list takes one per entry and
+// gives it back).
 class TGuardHooks : public TScriptHooks {
  public:
   int released = 0;
+  void IncRef(void* object) override {
+    if (object) --released;
+  }
   void DecRef(void* object) override {
     if (object) ++released;
   }
