@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ std::atomic<int> g_subscriberKindCounter{0};
 }  // namespace
 
 uint32_t NextComponentTypeIndex() { return g_componentTypeCounter++; }
+
 uint32_t NextEventTypeIndex() { return g_eventTypeCounter++; }
 int NextSubscriberKind() { return g_subscriberKindCounter++; }
 
@@ -85,6 +87,7 @@ void TEntityRegistry::DestroyEntity(uint32_t entity) {
   for (size_t i = m_storages.size(); i-- > 0;) {
     if (m_storages[i] && m_storages[i]->Contains(entity)) m_storages[i]->Remove(entity);
   }
+  if (entity < m_denseMasks.size()) m_denseMasks[entity] = 0;
   m_destroying.erase(std::find(m_destroying.begin(), m_destroying.end(), entity));
   ReleaseId(entity);
 }

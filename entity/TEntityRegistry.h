@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "entity/DenseComponents.h"
 #include "entity/TSparseSet.h"
 
 class EComponent;
@@ -149,10 +150,16 @@ class TEntityRegistry {
     const uint32_t index = ComponentTypeIndex<T>();
     return index < m_storages.size() ? static_cast<TStorage<T>*>(m_storages[index].get()) : nullptr;
   }
+  // A dense type answers from the registry's mask of the id: one load, as
+  // from a plain vector.
   template <class T>
   bool Has(uint32_t entity) const {
-    const TStorage<T>* storage = FindStorage<T>();
-    return storage && storage->Contains(entity);
+    if constexpr (kIsDenseComponent<T>) {
+      return entity < m_denseMasks.size() && (m_denseMasks[entity] & TDenseComponent<T>::kMask) != 0;
+    } else {
+      const TStorage<T>* storage = FindStorage<T>();
+      return storage && storage->Contains(entity);
+    }
   }
   // The entity must have the component.
   template <class T>
@@ -161,8 +168,12 @@ class TEntityRegistry {
   }
   template <class T>
   T* TryGet(uint32_t entity) {
-    TStorage<T>* storage = FindStorage<T>();
-    return storage ? storage->TryGet(entity) : nullptr;
+    if constexpr (kIsDenseComponent<T>) {
+      return Has<T>(entity) ? &FindStorage<T>()->Get(entity) : nullptr;
+    } else {
+      TStorage<T>* storage = FindStorage<T>();
+      return storage ? storage->TryGet(entity) : nullptr;
+    }
   }
   // Adds the component and then runs T's construct callback. An entity that
   // already has it gets the new value without the callback (a tag stays).
@@ -174,6 +185,7 @@ class TEntityRegistry {
       return;
     }
     storage.Insert(entity, std::move(value));
+    if constexpr (kIsDenseComponent<T>) MarkDense(entity, TDenseComponent<T>::kMask);
     RunCallback(m_constructCallbacks, ComponentTypeIndex<T>(), entity);
   }
   // Adds a tag when absent (with its construct callback); nothing otherwise.
@@ -190,7 +202,10 @@ class TEntityRegistry {
     TStorage<T>* storage = FindStorage<T>();
     if (!storage || !storage->Contains(entity)) return;
     RunCallback(m_destroyCallbacks, ComponentTypeIndex<T>(), entity);
-    if (storage->Contains(entity)) storage->Remove(entity);
+    if (storage->Contains(entity)) {
+      storage->Remove(entity);
+      if constexpr (kIsDenseComponent<T>) m_denseMasks[entity] &= ~TDenseComponent<T>::kMask;
+    }
   }
 
   template <class T>
@@ -251,6 +266,10 @@ class TEntityRegistry {
   bool IsFree(uint32_t entity) const {
     return entity < m_freeCapacity && m_freePosition[entity] < m_freeCount && m_freeDense[m_freePosition[entity]] == entity;
   }
+  void MarkDense(uint32_t entity, uint64_t mask) {
+    if (entity >= m_denseMasks.size()) m_denseMasks.resize(static_cast<size_t>(entity) + 1, 0);
+    m_denseMasks[entity] |= mask;
+  }
   TEntityEventHandler FindHandler(int kind, uint32_t eventTypeIndex) const;
   bool IsSubscribed(uint32_t entity, const TSubscription& subscription);
   void SendEvent(const TEntityHandle& entity, uint32_t eventTypeIndex, const void* payload);
@@ -265,6 +284,9 @@ class TEntityRegistry {
   // used; raised by one at each creation and each free, so every life of an
   // id has a serial of its own.
   std::vector<uint32_t> m_serials;
+  // By id: the bits (TDenseBit) of the dense components the entity has, kept
+  // with the dense storages by Emplace, Remove and DestroyEntity.
+  std::vector<uint64_t> m_denseMasks;
   std::vector<std::unique_ptr<TSparseSet>> m_storages;
   std::vector<std::string> m_typeNames;
   std::vector<std::unique_ptr<TStorage<TEntityEventHandler>>> m_handlers;

@@ -360,7 +360,7 @@ void TGameControl::PauseObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || player->IsPaused()) continue;
     player->Pause();
     player->m_pausedByGame = true;
@@ -371,7 +371,7 @@ void TGameControl::ResumeObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || !player->m_pausedByGame) continue;
     player->Resume();
     player->m_pausedByGame = false;

@@ -171,7 +171,7 @@ void DrawEntity(uint32_t root) {
   for (size_t i = parents.Size(); i-- > 0;) {
     if (i >= parents.Size()) continue;
     const uint32_t entity = parents.Entities()[i];
-    const int parent = parents.Values()[i].parent;
+    const int parent = parents.Get(entity).parent;
     if (!registry.Has<ERenderable>(entity)) continue;
     const bool isRoot = entity == root;
     if (!isRoot && parent != static_cast<int>(root)) continue;

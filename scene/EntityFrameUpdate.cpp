@@ -212,7 +212,7 @@ void UpdateTransformHierarchy() {
   TStorage<RTransform>& transforms = registry.Storage<RTransform>();
   for (size_t i = parents.Size(); i-- > 0;) {
     const uint32_t e = parents.Entities()[i];
-    const int parent = parents.Values()[i].parent;
+    const int parent = parents.Get(e).parent;
     if (parent == -1 || !transforms.Contains(e) || !transforms.Contains(static_cast<uint32_t>(parent))) continue;
     RTransform& own = transforms.Get(e);
     const RTransform& from = transforms.Get(static_cast<uint32_t>(parent));

@@ -23,6 +23,20 @@ struct TValueC {
   int v = 0;
 };
 struct TTagD {};
+// Dense twins of a value and a tag (bits no engine component takes).
+struct TDenseValue {
+  int v = 0;
+};
+struct TDenseTag {};
+
+}  // namespace
+
+template <>
+struct TDenseComponent<TDenseValue> : TDenseBit<62> {};
+template <>
+struct TDenseComponent<TDenseTag> : TDenseBit<61> {};
+
+namespace {
 
 // ---- ids, reuse, parenting, destroy order, double destroy -----------------
 
@@ -303,6 +317,110 @@ TEST(TSparseSetTest, CloneAndClearKeepTheCopiesApart) {
   EXPECT_EQ(s.Size(), 0u);
   ASSERT_TRUE(copy->Contains(4100));
   EXPECT_EQ(static_cast<TStorage<int>&>(*copy).Get(4100), 41);
+}
+
+// ---- dense storages ----------------------------------------------------------
+
+// A dense storage answers exactly as a sparse one through every operation:
+// the same packed order, the same membership (also through the base), the
+// same values.
+template <class Sparse, class Dense>
+void ExpectSameStorage(TStorage<Sparse>& sparse, TStorage<Dense>& dense) {
+  ASSERT_EQ(dense.Entities(), sparse.Entities());
+  const TSparseSet& base = dense;
+  for (uint32_t e = 0; e < 4200; ++e) {
+    ASSERT_EQ(dense.Contains(e), sparse.Contains(e)) << e;
+    ASSERT_EQ(base.Contains(e), sparse.Contains(e)) << e;
+    if constexpr (!kIsTagComponent<Sparse>) {
+      if (sparse.Contains(e)) ASSERT_EQ(dense.Get(e).v, sparse.Get(e).v) << e;
+    }
+  }
+  for (uint32_t i = 0; i < dense.Size(); ++i) EXPECT_EQ(dense.PositionOf(dense.Entities()[i]), i);
+}
+
+template <class T>
+void Put(TStorage<T>& storage, uint32_t entity, int value) {
+  if constexpr (kIsTagComponent<T>) {
+    storage.Insert(entity, T{});
+  } else {
+    storage.Insert(entity, T{value});
+  }
+}
+
+template <class Sparse, class Dense>
+void RunStorageScript() {
+  TStorage<TValueB> other;
+  for (uint32_t e : {2u, 4100u, 5u, 3u}) other.Insert(e, {});
+  TStorage<Sparse> sparse;
+  TStorage<Dense> dense;
+  const auto both = [&](auto&& step) {
+    step(sparse);
+    step(dense);
+    ExpectSameStorage(sparse, dense);
+  };
+  for (uint32_t e : {5u, 9u, 2u, 7u, 4100u, 0u}) {
+    SCOPED_TRACE(e);
+    both([e](auto& s) { Put(s, e, static_cast<int>(e) * 10); });
+  }
+  both([](auto& s) { s.Remove(9); });
+  both([](auto& s) { s.Remove(0); });
+  both([&](auto& s) { s.SortAs(other); });
+  if constexpr (!kIsTagComponent<Sparse>) {
+    both([](auto& s) { s.Sort([](const auto& a, const auto& b) { return a.second.v > b.second.v; }); });
+  }
+  both([](auto& s) { Put(s, 9, 90); });
+  std::unique_ptr<TSparseSet> sparseCopy = sparse.Clone();
+  std::unique_ptr<TSparseSet> denseCopy = dense.Clone();
+  both([](auto& s) { s.Clear(); });
+  EXPECT_EQ(dense.Size(), 0u);
+  ExpectSameStorage(static_cast<TStorage<Sparse>&>(*sparseCopy), static_cast<TStorage<Dense>&>(*denseCopy));
+  both([](auto& s) { Put(s, 7, 1); });
+}
+
+TEST(TDenseStorageTest, ADenseStorageAnswersAsASparseOneThroughEveryOperation) {
+  {
+    SCOPED_TRACE("values");
+    RunStorageScript<TValueA, TDenseValue>();
+  }
+  {
+    SCOPED_TRACE("tags");
+    RunStorageScript<TTagD, TDenseTag>();
+  }
+}
+
+TEST(TDenseStorageTest, TheRegistryKnowsADenseComponentExactlyWhileTheEntityHasIt) {
+  TEntityRegistry registry;
+  const uint32_t e = registry.CreateEntity();
+  EXPECT_FALSE(registry.Has<TDenseValue>(e));
+  EXPECT_EQ(registry.TryGet<TDenseValue>(e), nullptr);
+  registry.Emplace<TDenseValue>(e, {4});
+  registry.AddTag<TDenseTag>(e);
+  EXPECT_TRUE(registry.Has<TDenseValue>(e));
+  EXPECT_TRUE(registry.Has<TDenseTag>(e));
+  ASSERT_NE(registry.TryGet<TDenseValue>(e), nullptr);
+  EXPECT_EQ(registry.Get<TDenseValue>(e).v, 4);
+  registry.Emplace<TDenseValue>(e, {5});  // a replacement keeps the entry
+  EXPECT_EQ(registry.Get<TDenseValue>(e).v, 5);
+
+  registry.Remove<TDenseTag>(e);
+  EXPECT_FALSE(registry.Has<TDenseTag>(e));
+  EXPECT_TRUE(registry.Has<TDenseValue>(e)) << "another dense component stays";
+  registry.DestroyEntity(e);
+  EXPECT_FALSE(registry.Has<TDenseValue>(e));
+  const uint32_t again = registry.CreateEntity();
+  ASSERT_EQ(again, e);
+  EXPECT_FALSE(registry.Has<TDenseValue>(again)) << "a reused id has no dense component of its earlier life";
+  EXPECT_EQ(registry.TryGet<TDenseValue>(again), nullptr);
+  registry.Emplace<TDenseValue>(again);
+  EXPECT_EQ(registry.Get<TDenseValue>(again).v, 0) << "nor its value";
+
+  // An id never created, far past the others, and the id of no entity.
+  registry.Emplace<TDenseValue>(5000, {7});
+  EXPECT_TRUE(registry.Has<TDenseValue>(5000));
+  EXPECT_FALSE(registry.Has<TDenseValue>(4999));
+  EXPECT_FALSE(registry.Has<TDenseValue>(kNoEntity));
+  registry.DestroyEntity(5000);
+  EXPECT_FALSE(registry.Has<TDenseValue>(5000));
 }
 
 }  // namespace
