@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Seams.h"
+
 // [SECTION] Type indexes
 namespace entity_detail {
 namespace {
@@ -69,6 +71,7 @@ uint32_t TEntityRegistry::CreateEntity() {
   }
   if (entity >= m_serials.size()) m_serials.resize(static_cast<size_t>(entity) + 1, 0);
   ++m_serials[entity];
+  ++m_aliveCount;
   EParent parent;
   if (m_currentParent != -1) {
     parent.parent = m_currentParent;
@@ -107,7 +110,10 @@ bool TEntityRegistry::ReleaseId(uint32_t entity) {
     m_freeCapacity = capacity;
   }
   if (IsFree(entity)) return true;
-  if (IsAlive(entity)) ++m_serials[entity];
+  if (IsAlive(entity)) {
+    ++m_serials[entity];
+    --m_aliveCount;
+  }
   m_freePosition[entity] = m_freeCount;
   m_freeDense[m_freeCount++] = entity;
   return false;
@@ -216,3 +222,9 @@ TEntityRegistry& GetEntityRegistry() {
   static TEntityRegistry registry;
   return registry;
 }
+
+namespace {
+// The owners destroy their entities: a count that stays up names a leak.
+const bool g_entitiesSeam =
+    RegisterSeam("the entity registry's entities", [] { return uint64_t{GetEntityRegistry().GetEntityCount()}; });
+}  // namespace

@@ -121,6 +121,8 @@ class TEntityRegistry {
   int GetCurrentParent() const { return m_currentParent; }
   // Ids issued so far (the next new id).
   uint32_t GetIssuedCount() const { return m_issued; }
+  // The entities alive now.
+  uint32_t GetEntityCount() const { return m_aliveCount; }
   // True from the id's creation until it is freed.
   bool IsAlive(uint32_t entity) const { return entity < m_serials.size() && (m_serials[entity] & 1u) != 0; }
 
@@ -280,6 +282,7 @@ class TEntityRegistry {
   uint32_t m_freeCount = 0;
   uint32_t m_freeCapacity = 0;
   uint32_t m_issued = 0;
+  uint32_t m_aliveCount = 0;
   // By id: odd while the entity lives, even while the id is free or never
   // used; raised by one at each creation and each free, so every life of an
   // id has a serial of its own.

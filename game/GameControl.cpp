@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "base/File.h"
@@ -55,6 +56,10 @@
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
+}  // namespace
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 namespace {
 constinit THookSlot<TNemraRuntimeHooks> g_nemraRuntimeHooks;
+const bool g_nemraRuntimeHooksSeam =
+    RegisterSeam("InstallNemraRuntimeHooks", [] { return g_nemraRuntimeHooks.SeamState(); });
 }
 
 const TNemraClassInfo* TNemraRuntimeHooks::FindCompiledClass(uint16_t) { return nullptr; }

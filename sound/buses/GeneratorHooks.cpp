@@ -7,6 +7,7 @@
 namespace soundengine {
 namespace {
 constinit THookSlot<TGeneratorHooks> g_generatorHooks;
+const bool g_generatorHooksSeam = RegisterSeam("InstallGeneratorHooks", [] { return g_generatorHooks.SeamState(); });
 }
 
 TScriptRef TGeneratorHooks::CreateGenerator(const std::string&) { return TScriptRef(); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,36 @@ class TEntityTest : public testing::Test {
 
  private:
   std::vector<uint32_t> m_entities;
+};
+
+// Destroys, when it ends, every entity made during its life that is still
+// there. A game control deletes its characters but leaves their entities in
+// place, as characters do; a fixture that runs one sweeps them up, so the
+// next test starts on the registry this one found. Declared first among a
+// fixture's members, it ends last.
+class TEntitySweep {
+ public:
+  TEntitySweep() : m_before(Alive()) {}
+  TEntitySweep(const TEntitySweep&) = delete;
+  TEntitySweep& operator=(const TEntitySweep&) = delete;
+  ~TEntitySweep() {
+    TEntityRegistry& registry = GetEntityRegistry();
+    for (const TEntityHandle& entity : Alive()) {
+      const bool found = std::find(m_before.begin(), m_before.end(), entity) != m_before.end();
+      if (!found && registry.IsAlive(entity)) registry.DestroyEntity(entity.id);
+    }
+  }
+
+ private:
+  // Every entity has EParent from its creation.
+  static std::vector<TEntityHandle> Alive() {
+    TEntityRegistry& registry = GetEntityRegistry();
+    std::vector<TEntityHandle> alive;
+    for (uint32_t e : registry.Storage<EParent>().Entities()) alive.push_back(registry.GetHandle(e));
+    return alive;
+  }
+
+  std::vector<TEntityHandle> m_before;
 };
 
 // Records "name:event" for the update, fixed-update and contact events.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,12 +193,11 @@ TEST(TEntityRegistryTest, DestroyRunsEveryCallbackBeforeAnyRemovalFromTheHighest
   TEntityRegistry registry;
   g_logRegistry = &registry;
   g_destroyLog.clear();
-  // First use fixes the order of the type indexes: A < B < C.
-  const uint32_t a = ComponentTypeIndex<TValueA>();
-  const uint32_t b = ComponentTypeIndex<TValueB>();
-  const uint32_t c = ComponentTypeIndex<TValueC>();
-  ASSERT_LT(a, b);
-  ASSERT_LT(b, c);
+  // The order of first use fixed the type indexes (whichever test used the
+  // types first): the expected order comes from the indexes themselves.
+  std::vector<uint32_t> indexes = {ComponentTypeIndex<TValueA>(), ComponentTypeIndex<TValueB>(),
+                                   ComponentTypeIndex<TValueC>()};
+  std::sort(indexes.rbegin(), indexes.rend());
   registry.SetDestroyCallback<TValueA>(&LogDestroy<TValueA>);
   registry.SetDestroyCallback<TValueB>(&LogDestroy<TValueB>);
   registry.SetDestroyCallback<TValueC>(&LogDestroy<TValueC>);
@@ -206,8 +206,8 @@ TEST(TEntityRegistryTest, DestroyRunsEveryCallbackBeforeAnyRemovalFromTheHighest
   registry.Emplace<TValueA>(e, {1});
   registry.Emplace<TValueC>(e, {3});
   registry.DestroyEntity(e);
-  const std::vector<std::string> expected = {std::to_string(c) + " all present", std::to_string(b) + " all present",
-                                             std::to_string(a) + " all present"};
+  std::vector<std::string> expected;
+  for (uint32_t index : indexes) expected.push_back(std::to_string(index) + " all present");
   EXPECT_EQ(g_destroyLog, expected);
   EXPECT_FALSE(registry.Has<TValueA>(e));
   EXPECT_FALSE(registry.Has<EParent>(e));
@@ -332,7 +332,9 @@ void ExpectSameStorage(TStorage<Sparse>& sparse, TStorage<Dense>& dense) {
     ASSERT_EQ(dense.Contains(e), sparse.Contains(e)) << e;
     ASSERT_EQ(base.Contains(e), sparse.Contains(e)) << e;
     if constexpr (!kIsTagComponent<Sparse>) {
-      if (sparse.Contains(e)) ASSERT_EQ(dense.Get(e).v, sparse.Get(e).v) << e;
+      if (sparse.Contains(e)) {
+        ASSERT_EQ(dense.Get(e).v, sparse.Get(e).v) << e;
+      }
     }
   }
   for (uint32_t i = 0; i < dense.Size(); ++i) EXPECT_EQ(dense.PositionOf(dense.Entities()[i]), i);

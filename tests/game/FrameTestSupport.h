@@ -18,6 +18,7 @@
 #include "game/MainLoop.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionTestSupport.h"
+#include "support/ScopedHooks.h"
 
 namespace frame_test {
 
@@ -37,9 +38,10 @@ class TManualFrameClock : public TFrameClock {
 // Puts a hand-moved clock in place for one scope.
 class TScopedFrameClock {
  public:
-  TScopedFrameClock() { SetFrameClock(&clock); }
-  ~TScopedFrameClock() { SetFrameClock(nullptr); }
   TManualFrameClock clock;
+
+ private:
+  TScopedHooks m_installed{&SetFrameClock, &clock};
 };
 
 struct TDispatch {
@@ -57,8 +59,6 @@ struct TKeyCall {
 
 class TRecordingReceiver : public TInputReceiver {
  public:
-  TRecordingReceiver() { SetInputReceiver(this); }
-  ~TRecordingReceiver() override { SetInputReceiver(nullptr); }
   void MouseEventDispatch(int kind, const TPoint& position) override { mouse.push_back({kind, position}); }
   void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int) override {
     keys.push_back({kind, text, keyCode, modifiers, repeat});
@@ -82,6 +82,9 @@ class TRecordingReceiver : public TInputReceiver {
   std::vector<TKeyCall> keys;
   std::vector<int> addedDevices;
   std::vector<int> closed;
+
+ private:
+  TScopedHooks m_installed{&SetInputReceiver, this};
 };
 
 // Records "slot:<behaviour>", "plugin:<plugin>", "call:<callable>" and
@@ -89,8 +92,6 @@ class TRecordingReceiver : public TInputReceiver {
 // invoked.
 class TRecordingNemra : public TNemraRuntimeHooks {
  public:
-  TRecordingNemra() { InstallNemraRuntimeHooks(this); }
-  ~TRecordingNemra() override { InstallNemraRuntimeHooks(nullptr); }
 
   static std::string Name(const TScriptRef& object) { return *static_cast<std::string*>(object.Get()); }
   void CallBehaviour(const TScriptRef& behaviour, int slot, float) override {
@@ -116,14 +117,15 @@ class TRecordingNemra : public TNemraRuntimeHooks {
 
   std::vector<std::string> log;
   std::map<std::string, std::function<void()>> actions;
+
+ private:
+  TScopedHooks m_installed{&InstallNemraRuntimeHooks, this};
 };
 
 // Counts script references and can make a guarded call fail (the call does
 // not run and the guard reports the failure).
 class TCountingScriptHooks : public TScriptHooks {
  public:
-  TCountingScriptHooks() { m_previous = InstallScriptHooks(this); }
-  ~TCountingScriptHooks() override { InstallScriptHooks(m_previous); }
   void IncRef(void* object) override { ++references[object]; }
   void DecRef(void* object) override { --references[object]; }
   bool RunGuarded(void (*fn)(void*), void* context) override {
@@ -138,7 +140,7 @@ class TCountingScriptHooks : public TScriptHooks {
   bool failNext = false;
 
  private:
-  TScriptHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&InstallScriptHooks, this};
 };
 
 class TPausingSound : public action_test::TRecordingSound {

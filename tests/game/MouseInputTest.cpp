@@ -12,6 +12,7 @@
 #include "lua/api/SystemFlags.h"
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
+#include "support/ScopedHooks.h"
 
 using namespace input_test;
 namespace F = SchemaId;
@@ -34,7 +35,7 @@ class MouseInputTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    InstallNemraRuntimeHooks(&mouse);
+    m_mouseHooks = std::make_unique<TScopedHooks>(&InstallNemraRuntimeHooks, &mouse);
     ASSERT_TRUE(m_control->BuildCharacters());
     hero().SetLink(F::CharacterScene, game.hall, false);
     m_control->GetSceneControl()->SetSceneObject(game.hall);
@@ -42,7 +43,7 @@ class MouseInputTest : public InputTest {
   }
   void TearDown() override {
     for (uint32_t entity : m_entities) GetEntityRegistry().DestroyEntity(entity);
-    InstallNemraRuntimeHooks(&nemra);
+    m_mouseHooks.reset();
     InputTest::TearDown();
   }
   TCorObjRef hero() { return game.hero; }
@@ -65,6 +66,7 @@ class MouseInputTest : public InputTest {
 
  private:
   std::vector<uint32_t> m_entities;
+  std::unique_ptr<TScopedHooks> m_mouseHooks;
 };
 
 TEST_F(MouseInputTest, GameBehavioursAndLuaHandlersSeeTheirKinds) {

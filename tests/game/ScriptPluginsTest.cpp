@@ -17,6 +17,7 @@
 #include "game/PluginActionParts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -240,9 +241,11 @@ TEST_F(GameControlTest, ANemraPluginIsConstructedFromItsComponentsJson) {
   cls.constructorParameters[9].elementStructName = "path";
 
   TRecordingRuntime runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
-  const TScriptRef instance = CreatePluginInstance(cls, component);
-  InstallNemraRuntimeHooks(previous);
+  TScriptRef instance;
+  {
+    const TScopedHooks installed(&InstallNemraRuntimeHooks, &runtime);
+    instance = CreatePluginInstance(cls, component);
+  }
 
   EXPECT_EQ(instance.Get(), &runtime.instance);
   ASSERT_EQ(runtime.received.size(), 11u);

@@ -13,6 +13,7 @@
 #include "TempFolder.h"
 #include "data/hooks/ScriptRef.h"
 #include "lua/api/ScriptTransfers.h"
+#include "support/ScopedHooks.h"
 
 namespace lua_test {
 namespace {
@@ -47,8 +48,6 @@ class TCountingScriptHooks : public TScriptHooks {
 
 class ScriptTransfers : public ::testing::Test {
  protected:
-  ScriptTransfers() { m_previous = InstallScriptHooks(&m_hooks); }
-  ~ScriptTransfers() override { InstallScriptHooks(m_previous); }
 
   static TTransferCallback Callback(TCallbackRecord& record) {
     return TTransferCallback(TScriptRef::Retain(&record), &RecordCallback);
@@ -71,7 +70,7 @@ class ScriptTransfers : public ::testing::Test {
   TTempFolder m_folder;
 
  private:
-  TScriptHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&InstallScriptHooks, &m_hooks};
 };
 
 TEST_F(ScriptTransfers, MemoryAndFileDownloads) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 #include "support/LogCapture.h"
 
@@ -155,14 +157,6 @@ class TRecordingSound : public TSilentSoundInterface {
 // coroutines it makes) for its own lifetime.
 class TFakeNemra : public TNemraRuntimeHooks, public TScriptHooks {
  public:
-  TFakeNemra() {
-    m_previousNemra = InstallNemraRuntimeHooks(this);
-    m_previousScripts = InstallScriptHooks(this);
-  }
-  ~TFakeNemra() override {
-    InstallScriptHooks(m_previousScripts);
-    InstallNemraRuntimeHooks(m_previousNemra);
-  }
 
   // kind -> hook result; a missing kind has no hook.
   std::map<int, bool> hooks;
@@ -241,8 +235,8 @@ class TFakeNemra : public TNemraRuntimeHooks, public TScriptHooks {
 
  private:
   std::map<void*, int> m_coroutineReferences;
-  TNemraRuntimeHooks* m_previousNemra = nullptr;
-  TScriptHooks* m_previousScripts = nullptr;
+  TScopedHooks m_nemraHooks{&InstallNemraRuntimeHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 // Counts the field changes of one object that it is attached to.
@@ -265,14 +259,12 @@ class TActionTest : public testing::Test {
  protected:
   TActionTest() {
     SetupLuaEnvironment(&game, WString(), WString());
-    m_previousSound = SetSoundInterface(&sound);
     g_traceFlags = 0;
   }
   ~TActionTest() override {
     ClearRunningActions();
     RemoveFinishedActions();
-    SetSoundInterface(m_previousSound);
-    InstallNemraRuntimeHooks(nullptr);
+    m_sound.reset();
     g_traceFlags = 0;
     CloseLuaState();
   }
@@ -353,7 +345,7 @@ class TActionTest : public testing::Test {
   TRecordingSound sound;
 
  private:
-  TSoundInterface* m_previousSound = nullptr;
+  std::optional<TScopedHooks> m_sound{std::in_place, &SetSoundInterface, &sound};
 };
 
 }  // namespace action_test

@@ -7,6 +7,7 @@
 
 #include "CharacterTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -248,8 +249,8 @@ TEST_F(TGCharacterTest, BehavioursRunForTheEntitysUpdatesAndEnd) {
     void IncRef(void*) override { --released; }
     void DecRef(void*) override { ++released; }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
-  TScriptHooks* previousScripts = InstallScriptHooks(&runtime);
+  const TScopedHooks nemraHooks(&InstallNemraRuntimeHooks, &runtime);
+  const TScopedHooks scriptHooks(&InstallScriptHooks, &runtime);
   THCharacter* c = NewCharacter(hero, room, TPoint(0, 0));
   int behaviour = 0;
   c->AddBehaviour(TScriptRef::Adopt(&behaviour));
@@ -258,8 +259,6 @@ TEST_F(TGCharacterTest, BehavioursRunForTheEntitysUpdatesAndEnd) {
   control.reset();  // the game control deletes its characters
   EXPECT_EQ(runtime.calls, (std::vector<std::pair<int, float>>{{6, 0.25f}, {7, 0.0f}, {2, 0.0f}}));
   EXPECT_EQ(runtime.released, 1);
-  InstallScriptHooks(previousScripts);
-  InstallNemraRuntimeHooks(previous);
 }
 
 }  // namespace

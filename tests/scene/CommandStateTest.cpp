@@ -12,6 +12,7 @@
 #include "scene/CommandState.h"
 #include "runtime/TGCharacter.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -59,9 +60,7 @@ class TCommandStateTest : public TSceneGameTest {
     key = LooseObject("key");
     key.SetBool(F::ObjectIsItem, true);
     hero.SetLinks(F::CharacterItems, {key}, false);
-    m_previousTexts = InstallTextLanguageHooks(&m_texts);
   }
-  ~TCommandStateTest() override { InstallTextLanguageHooks(m_previousTexts); }
 
   TCorObjRef Button(const char* name, int type) {
     TCorObjRef button = game.CreateObject(T::Buttons, panel, F::InterfaceButtons, false);
@@ -133,7 +132,7 @@ class TCommandStateTest : public TSceneGameTest {
 
  private:
   TNamedTexts m_texts;
-  TTextLanguageHooks* m_previousTexts = nullptr;
+  TScopedHooks m_installedTexts{&InstallTextLanguageHooks, &m_texts};
 };
 
 TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {

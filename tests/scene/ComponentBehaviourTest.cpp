@@ -14,6 +14,7 @@
 #include "data/hooks/ScriptRef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -27,14 +28,6 @@ struct TFakeValue {
 
 class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
  public:
-  TFakeRuntime() {
-    m_previousRuntime = InstallNemraRuntimeHooks(this);
-    m_previousScript = InstallScriptHooks(this);
-  }
-  ~TFakeRuntime() override {
-    InstallNemraRuntimeHooks(m_previousRuntime);
-    InstallScriptHooks(m_previousScript);
-  }
   void AddClass(const char* name, std::vector<TNemraParameter> params, bool compiled = true) {
     TNemraClassInfo& info = m_classes[InternName(name)];
     info.constructorParameters = std::move(params);
@@ -113,8 +106,8 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
   }
 
   std::map<uint16_t, TNemraClassInfo> m_classes;
-  TNemraRuntimeHooks* m_previousRuntime = nullptr;
-  TScriptHooks* m_previousScript = nullptr;
+  TScopedHooks m_runtimeHooks{&InstallNemraRuntimeHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 TNemraParameter P(const char* name, int kind, const char* structName = "", bool gameTable = false) {

@@ -17,6 +17,7 @@
 #include "lua/host/LuaEnvironment.h"
 #include "render/TParticles.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -74,7 +75,7 @@ class TEntityPayloadTest : public TSceneTest {};
 
 TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction) {
   TCountingScriptHooks hooks;
-  TScriptHooks* previous = InstallScriptHooks(&hooks);
+  const TScopedHooks installed(&InstallScriptHooks, &hooks);
   const TCorObjRef owner = NewObject();
   const std::vector<TPoint> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
   for (bool destroyWhole : {false, true}) {
@@ -97,7 +98,6 @@ TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction)
     }
     EXPECT_EQ(hooks.m_releases, 1);
   }
-  InstallScriptHooks(previous);
 }
 
 // A script's value of an entity's particle system (graphics.getParticles)

@@ -23,6 +23,7 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
+#include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "lua/api/LuaParticles.h"
@@ -39,6 +40,7 @@
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 
 namespace scene_test {
 
@@ -148,18 +150,12 @@ class TSceneGameTest : public testing::Test {
     InstallEntityCallbacks();
     control.SetGameRegistry(&game);
     SetupLuaEnvironment(&game, WString(), WString());
-    m_previousSound = SetSoundInterface(&sound);
-    m_previousNemra = InstallNemraRuntimeHooks(&behaviours);
-    m_previousGuard = InstallScriptHooks(&guard);
   }
   ~TSceneGameTest() override {
     while (!m_scenes.empty()) LeaveCurrentScene();
     m_objects.clear();
     ClearRunningActions();
     RemoveFinishedActions();
-    InstallScriptHooks(m_previousGuard);
-    InstallNemraRuntimeHooks(m_previousNemra);
-    SetSoundInterface(m_previousSound);
     CloseLuaState();
     EPhysicsSystem& physics = GetPhysicsSystem();
     physics.RunDeferred();
@@ -278,6 +274,7 @@ class TSceneGameTest : public testing::Test {
   }
   THScene* CurrentScene() { return m_scenes.empty() ? nullptr : m_scenes.back().get(); }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities
   TEntityRegistry& registry = GetEntityRegistry();
   TCorvantineGame game;
   TGameControl control;
@@ -288,9 +285,10 @@ class TSceneGameTest : public testing::Test {
  private:
   std::vector<std::unique_ptr<THScene>> m_scenes;
   std::vector<std::unique_ptr<TObject>> m_objects;
-  TSoundInterface* m_previousSound = nullptr;
-  TNemraRuntimeHooks* m_previousNemra = nullptr;
-  TScriptHooks* m_previousGuard = nullptr;
+  // Over the game control's own: they go before it.
+  TScopedHooks m_sound{&SetSoundInterface, &sound};
+  TScopedHooks m_nemra{&InstallNemraRuntimeHooks, &behaviours};
+  TScopedHooks m_guard{&InstallScriptHooks, &guard};
 };
 
 // "particleSystem:new(settings)" in Lua: a "Corvantine.TParticles" userdata

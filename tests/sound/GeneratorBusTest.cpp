@@ -4,6 +4,7 @@
 
 #include "BusTestSupport.h"
 #include "sound/buses/GeneratorHooks.h"
+#include "support/ScopedHooks.h"
 
 using namespace soundengine;
 using namespace bus_test;
@@ -15,14 +16,6 @@ namespace {
 // Its script hooks count the generators' references.
 class TFakeGenerators : public TGeneratorHooks, public TScriptHooks {
  public:
-  TFakeGenerators() {
-    m_previous = InstallGeneratorHooks(this);
-    m_previousScripts = InstallScriptHooks(this);
-  }
-  ~TFakeGenerators() override {
-    InstallScriptHooks(m_previousScripts);
-    InstallGeneratorHooks(m_previous);
-  }
   TScriptRef CreateGenerator(const std::string& className) override {
     if (className != "Tone") return TScriptRef();
     ++live;
@@ -45,8 +38,8 @@ class TFakeGenerators : public TGeneratorHooks, public TScriptHooks {
   bool fail = false;
 
  private:
-  TGeneratorHooks* m_previous = nullptr;
-  TScriptHooks* m_previousScripts = nullptr;
+  TScopedHooks m_generatorHooks{&InstallGeneratorHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 TEST(GeneratorBus, SilentWithoutTheRuntime) {

@@ -15,6 +15,7 @@
 
 #include "ManagerTestSupport.h"
 #include "sound/buses/GeneratorHooks.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -244,8 +245,6 @@ TEST_F(TBusPlayerTest, BusPlayersPlayIntoTheirOutputBusAndFollowANewSetup) {
 // for samples, and on which thread.
 class TCountingGenerators : public soundengine::TGeneratorHooks {
  public:
-  TCountingGenerators() { m_previous = soundengine::InstallGeneratorHooks(this); }
-  ~TCountingGenerators() override { soundengine::InstallGeneratorHooks(m_previous); }
   TScriptRef CreateGenerator(const std::string& className) override {
     return className == "Tone" ? TScriptRef::Adopt(&m_object) : TScriptRef();
   }
@@ -260,7 +259,7 @@ class TCountingGenerators : public soundengine::TGeneratorHooks {
 
  private:
   int m_object = 0;
-  TGeneratorHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&soundengine::InstallGeneratorHooks, this};
 };
 
 TEST_F(TBusPlayerTest, AGraphWithAGeneratorIsFedOnlyOnTheMainThread) {
