@@ -54,11 +54,11 @@ TBehaviourEventType ControllerEventType(int kind) {
   }
 }
 
-void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const std::string& character, int keyCode,
+void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, int kind, const std::string& character, int keyCode,
                         uint16_t modifiers, int value) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour's call may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
+  const std::vector<TScriptRef> list = behaviours;
   if (kind == kKeyDown || kind == kKeyUp || kind == kKeyTextInput) {
     TBehaviourKeyEvent event;
     event.type = int32_t(kind == kKeyDown ? TBehaviourEventType::KeyDown
@@ -67,7 +67,7 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const st
     event.keyCode = keyCode;
     event.character = character;
     event.modifiers = modifiers;
-    for (void* behaviour : list) {
+    for (const TScriptRef& behaviour : list) {
       RunInNemraFailureGuard([&] { hooks.CallBehaviourKeyEvent(behaviour, kGameBehaviourKeyboardEvent, event); });
     }
     return;
@@ -82,7 +82,7 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const st
     event.axis = value;
     event.button = keyCode - kControllerButtonBase;
   }
-  for (void* behaviour : list) {
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard(
         [&] { hooks.CallBehaviourControllerEvent(behaviour, kGameBehaviourControllerEvent, event); });
   }

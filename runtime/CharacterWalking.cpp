@@ -21,6 +21,7 @@
 #include "data/schema/AnimationOperations.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "media/pictures/TPictureIO.h"
@@ -29,7 +30,6 @@
 #include "runtime/TGAnimation.h"
 #include "scene/ActionAreas.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
 #include "sound/manager/TSoundInterface.h"
 

@@ -16,8 +16,8 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/TSparseSet.h"
 #include "runtime/TSText.h"
-#include "scene/TSparseSet.h"
 
 struct TMatrix3;
 class TGCharacter;

@@ -15,6 +15,7 @@
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TextLanguages.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -255,7 +256,7 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
       handled = draw;
     }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  const TScopedHooks installed(&InstallNemraRuntimeHooks, &runtime);
   auto text = Free("One<pt>Two");
   EXPECT_EQ(runtime.parts, 1);
   text->Render(identity, 1.0f);
@@ -268,7 +269,6 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
   EXPECT_EQ(runtime.lines, (std::vector<WString>{u"Two"}));
   EXPECT_EQ(fonts.draws.size(), 1u) << "the handler drew it";
   text.reset();
-  InstallNemraRuntimeHooks(previous);
 }
 
 TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
@@ -339,6 +339,7 @@ TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   ASSERT_EQ(speaker->GetState(), kCharacterTalking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
+  fonts.Uninstall();
   control.reset();
   EXPECT_TRUE(GetRunningAnimationList().empty());
   EXPECT_TRUE(GetRunningTexts().empty());

@@ -8,6 +8,7 @@
 #include "data/schema/UpgradeTestSupport.h"
 #include "sound/buses/AudioBusUpgrade.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 using namespace soundengine;
 using namespace bus_test;
@@ -225,6 +226,8 @@ TEST(BusSettings, ReferencesBySxAndSid) {
 // indexes into AudioBusLinkedObjects, empty texts their templates.
 TEST(BusSettings, OldGamesAreUpgradedToTheCurrentForm) {
   using upgrade_test::TOldGame;
+  // The player's upgrade hooks, for this test only.
+  const TScopedHooks defaultHooks(&InstallAudioBusHooks, nullptr);
   InstallAudioBusUpgrade();
   TOldGame old(193);
   old.AddFirstCharacter();
