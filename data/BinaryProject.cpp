@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/File.h"
+#include "base/Flags.h"
 #include "base/Log.h"
 #include "data/BinaryColumnPlan.h"
+#include "data/DataFormat.h"
 #include "data/FieldValue.h"
 #include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr int kCurrentDataVersion = 203;
 constexpr int kTagRoot = 100;
 constexpr int kTagGame = 116;
 constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
@@ -314,7 +315,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
   }
   if (!reader.ReadInt32(revision) || !reader.ReadInt32(version)) return EndsEarly(reader);
   if (versionOut) *versionOut = static_cast<unsigned>(version);
-  if (version != kCurrentDataVersion) {
+  if (version != kDataFormatVersion) {
     registry.SetupSchema(version);
     registry.AllocateExtraBlocks();
   }
