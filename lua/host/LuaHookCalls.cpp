@@ -27,7 +27,7 @@ const char* const kProblemTexts[] = {
 };
 
 void LogResultProblem(const char* name, TResultProblem problem, size_t slot, size_t slotCount) {
-  if (gLogLevel < LOG_ERROR) return;
+  if (!LogEnabled(LOG_ERROR)) return;
   std::string format = name ? "Function '%s' " : "Function ";
   format += kProblemTexts[problem];
   if (slotCount > 1) format += " as %d. return value";

@@ -24,7 +24,7 @@ WString PopErrorText(lua_State* L) {
 }
 
 void LogStringFailure(const WString& error, const char* code) {
-  if (gLogLevel < LOG_ERROR) return;
+  if (!LogEnabled(LOG_ERROR)) return;
   LOG_ERR(u"Failed to run string in Lua: %s", error);
   LogWithUtf8Arg(LOG_ERROR, u"String content: %s", code);
 }
