@@ -76,9 +76,6 @@ TMouseTimer g_clickTimer(INT64_MAX);
 // The focus loss paused the game, so regaining the focus may resume it.
 bool g_pausedByFocusLoss = false;
 
-constexpr int kProfilePaint = 3;
-constexpr int kProfileFrame = 4;
-constexpr int kMainThreadLane = -1;
 constexpr int kAxisCount = 6;
 // A stick vector is normalised to this length.
 constexpr double kStickLength = 100.0;
@@ -467,15 +464,15 @@ void RunMainLoopIteration() {
     const bool wasInteractive = IsInteractive(control);
     DispatchMouse(control);
 
-    ProfilerBegin(kProfileFrame, "MainLoop", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Update, "MainLoop", kMainThreadLane);
     const bool pauseBefore = g_pauseEngineUpdate;
     if (!g_hasFocus) g_pauseEngineUpdate = true;
     if (control != nullptr) control->MainLoop();
-    ProfilerEnd(kProfileFrame, kMainThreadLane);
+    ProfilerEnd(TProfilerKind::Update, kMainThreadLane);
     if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(kMouseMove, g_mousePos);
 
     // Paint closes the section.
-    ProfilerBegin(kProfilePaint, "Paint", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Paint, "Paint", kMainThreadLane);
     if (control != nullptr) control->Paint(true);
     g_pauseEngineUpdate = pauseBefore;
 

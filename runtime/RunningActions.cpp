@@ -22,7 +22,6 @@ namespace T = SchemaTable;
 
 namespace {
 
-constexpr int kProfilerActions = 4;
 // CharacterAnimState of an animation started by a script or an action part.
 constexpr int kCharacterAnimScript = 4;
 
@@ -115,9 +114,8 @@ void ExecuteRunningActions(int elapsedMs, bool skipMode) {
   // pass run in it.
   for (size_t i = 0; i < g_runningActions.size(); ++i) {
     TGAction* entry = g_runningActions[i];
-    ProfilerBegin(kProfilerActions, entry->GetActiveObject().GetNameBuffer().CStr(), -1);
+    TProfilerScope section(TProfilerKind::Update, entry->GetActiveObject().GetNameBuffer().CStr());
     ExecuteActionParts(entry, elapsedMs, skipMode, &context);
-    ProfilerEnd(kProfilerActions, -1);
   }
 }
 
