@@ -46,7 +46,6 @@
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
-#include "render/RenderTypes.h"
 #include "runtime/EComponent.h"
 #include "scene/CommandState.h"
 #include "scene/EntityEvents.h"
@@ -208,7 +207,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Tests run a game control without opening a game file.
   void SetGamePath(const WString& path) { m_gamePath = path; }
   // The game's size: from the game-data load on UpdateGameSize's (the
-  // window's size while WidescreenMode widens it), before that the
+  // window's size while g_widescreenMode widens it), before that the
   // registry's GameWindowResolution.
   TPoint GetGameSize() const;
   void GetGameSize(int& width, int& height) const {

@@ -3,8 +3,8 @@
 
 #include "game/TLoadingControl.h"
 
+#include "base/Geometry.h"
 #include "graphicslib/Matrix.h"
-#include "render/RenderTypes.h"
 #include "render/TRenderer.h"
 #include "sound/manager/TSoundInterface.h"
 

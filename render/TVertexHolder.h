@@ -12,14 +12,6 @@
 
 #include "base/Geometry.h"
 
-// A colour of four float channels, 0 to 1 each.
-struct TColorF {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-  float a = 0;
-};
-
 // Push's transparent argument: faded vertices take alpha 0.
 constexpr bool kOpaqueVertex = false;
 constexpr bool kFadedVertex = true;

@@ -12,16 +12,16 @@
 
 #include <algorithm>
 
+#include "base/Geometry.h"
 #include "base/WString.h"
+#include "data/TSprite.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/SchemaIds.h"
-#include "data/TSprite.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
-#include "render/RenderTypes.h"
 #include "render/TRenderTexture.h"
 #include "render/TRenderer.h"
 

@@ -15,6 +15,7 @@
 #include "data/schema/SchemaIds.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TFreetypeFont.h"
+#include "render/RenderTypes.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
 
