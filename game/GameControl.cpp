@@ -83,7 +83,6 @@ class TFontManagerTextFonts : public TTextFonts {
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
-constexpr int kMainRenderTarget = 0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -316,7 +315,7 @@ void TGameControl::PaintLoadingProgress(int done, int total) {
   if (g_renderer == nullptr || m_loadingControl == nullptr) return;
   m_loadingControl->SetProgress(done, total);
   const bool clear = true;
-  g_renderer->BeginFrame(clear, kMainRenderTarget);
+  g_renderer->BeginFrame(clear, kRenderTargetMain);
   m_loadingControl->Paint();
   g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
@@ -488,7 +487,7 @@ void TGameControl::UpdateGameSize() {
   if (m_gameRegistry == nullptr) return;
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // While the render size follows the window's shape, it is the game load's.
-  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSize = g_widescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
   m_gameSizeSet = true;
   SetSize(m_gameSize.x, m_gameSize.y);
 }

@@ -17,12 +17,6 @@
 
 class TGScene;
 
-// The renderer's targets a frame draws into: the main one, and the old and
-// the new scene's during a transition.
-inline constexpr int kRenderTargetMain = 0;
-inline constexpr int kRenderTargetOld = 1;
-inline constexpr int kRenderTargetNew = 2;
-
 // What TGScene::SetUpView reads and writes of the scene change.
 struct TSceneViewState {
   bool previousWasMenu = false;    // the scene left was a menu

@@ -1,7 +1,7 @@
 // Host program of the build: reads graphicslib/shaders/manifest.txt and the
 // GLSL sources it names, checks that each stage declares exactly the inputs
 // and constants the manifest lists, translates each program's stages with
-// the shader cross-compiler into its CSBIN text and emits BuiltinShaderTable
+// the shader cross-compiler into its CSBIN text and emits kBuiltinShaderTable
 // with the texts zlib-compressed, in manifest order.
 //
 // Per stage the text holds "glsl" (the GLSL ES 1.00 translation), "hlsl3"
@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
     out << "\n};\n";
     table << "    {\"" << p.name << "\", kShader" << i << ", " << csbin.size() << ", " << packed.size() << "},\n";
   }
-  out << "\n}  // namespace\n\nconst TBuiltinShader BuiltinShaderTable[kBuiltinShaderCount] = {\n"
+  out << "\n}  // namespace\n\nconst TBuiltinShader kBuiltinShaderTable[kBuiltinShaderCount] = {\n"
       << table.str() << "};\n";
   // Written only when it changed, so an unchanged table is not rebuilt.
   std::string previous;

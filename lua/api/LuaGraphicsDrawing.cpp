@@ -393,13 +393,13 @@ int GraphicsIsUpsideDown(lua_State* L) {
 }
 
 int GraphicsUnlockAspectRatio(lua_State*) {
-  WidescreenMode = true;
+  g_widescreenMode = true;
   if (!PushResizeEvent()) LOG_WARN(u"Event can't be pushed: %s", MakeWideString(SDL_GetError()));
   return 0;
 }
 
 int GraphicsLockAspectRatio(lua_State*) {
-  WidescreenMode = false;
+  g_widescreenMode = false;
   PushResizeEvent();
   return 0;
 }

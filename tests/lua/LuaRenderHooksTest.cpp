@@ -22,7 +22,7 @@ class LuaRenderHooksTest : public TGraphicsTest {
   LuaRenderHooksTest() {
     UseRecordingRenderer();
     AddShader(kVertex, kFragment);
-    shader = UserShaders.back();
+    shader = g_userShaders.back();
     std::vector<uint8_t> pixels = SolidRgba(4, 2, 255, 0, 0, 255);
     EXPECT_TRUE((*recording)->CreateTextureFromPixels(texture, pixels.data(), 4, 2, 4, 16, false));
   }

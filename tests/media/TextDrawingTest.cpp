@@ -170,7 +170,7 @@ TEST_F(TTextDrawingTest, AScriptFontShaderGetsTheGlyphValues) {
       "varying vec2 v_uv; varying float v_id;\n"
       "void main() { v_uv = uv; v_id = vertexId; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n",
       nullptr, nullptr));
-  UserShaders.push_back(shader);
+  g_userShaders.push_back(shader);
   g_fontShader = 1;
   g_fontShaderIndizes = {5, 9};
   const std::vector<TRecordedDraw> d = Draw("abc");
