@@ -95,7 +95,6 @@ class TCorObjRef {
   bool SetTexts(int fieldId, const std::vector<TTextEntry>& value, int setMode = kSetAlways);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
   bool SetLink(int fieldId, const TCorObjRef& other, bool notify);
-  bool StoreLink(int fieldId, const TCorObjRef& other, bool parentLink, bool notify);
   bool ClearLink(int fieldId, bool notify);
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool RemoveLink(int fieldId, const TObjectKey& key, bool notify);

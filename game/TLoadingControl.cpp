@@ -69,8 +69,8 @@ void TLoadingControl::Paint() {
                            static_cast<float>(m_clipRect.height));
   const bool mirror = false;
   const bool additive = false;
-  g_renderer->DrawTexture(m_status.GetTexture(), identity, m_clipRect, destination, 1.0f, mirror, nullptr, nullptr,
-                          additive);
+  g_renderer->DrawTexture(m_status.GetTexture(), identity, m_clipRect, destination, 1.0f, nullptr, nullptr,
+                          FlagIf(mirror, TDrawFlags::Mirror) | FlagIf(additive, TDrawFlags::Additive));
 }
 
 void TLoadingControl::StopMusic(TSoundInterface* sound) {

@@ -25,9 +25,9 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/Mutex.h"
 #include "base/WString.h"
@@ -112,8 +112,16 @@ enum class TEndFrame : uint32_t {
   Present = 1,      // end the device frame and show it
   ApplyPasses = 2,  // compose through the script render passes
 };
-constexpr TEndFrame operator|(TEndFrame a, TEndFrame b) { return TEndFrame(uint32_t(a) | uint32_t(b)); }
-constexpr bool HasFlag(TEndFrame set, TEndFrame flag) { return (uint32_t(set) & uint32_t(flag)) != 0; }
+CORV_FLAGS(TEndFrame)
+
+// The drawing options of DrawTexture and DrawTextureTransformed: the picture
+// mirrored left to right, blended additively (ONE, ONE).
+enum class TDrawFlags : uint32_t {
+  None = 0,
+  Mirror = 1,
+  Additive = 2,
+};
+CORV_FLAGS(TDrawFlags)
 
 // The built-in shaders the renderer loads ("textured.bin", ...).
 enum class TRendererShader {
@@ -294,13 +302,12 @@ class TRenderer {
   // The source part (picture pixels, inclusive TRect edges) of the texture
   // into the destination, each corner through transform. colour points to
   // red, green, blue (and a fourth byte) or is null for white; shader null
-  // for the textured one; additive blends ONE, ONE.
+  // for the textured one; TDrawFlags::Additive blends ONE, ONE.
   void DrawTexture(TRenderTexture* texture, const TMatrix3& transform, const TRect& source, const TRectF& destination,
-                   float alpha, bool mirror, const uint8_t* colour, TShader* shader, bool additive);
+                   float alpha, const uint8_t* colour, TShader* shader, TDrawFlags flags);
   // Every tile at (x, y) scaled by scale, each tile's whole texture; never batched.
-  void DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y,
-                              float pictureWidth, float scale, float alpha, bool mirror, const uint8_t* colour,
-                              TShader* shader, bool additive);
+  void DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y, float pictureWidth,
+                              float scale, float alpha, const uint8_t* colour, TShader* shader, TDrawFlags flags);
   void FillRect(const TRect& rect, uint32_t colour, float alpha);
   void FillRectF(float x, float y, float width, float height, uint32_t colour, float alpha);
   // colour 0xAABBGGRR carries its own alpha, multiplied by alpha.

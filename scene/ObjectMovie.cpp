@@ -20,7 +20,8 @@ void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) 
   player.CreateState(false);
   TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
   player.Open(settings.path, GetSoundInterface(), fonts, settings.subtitlePosition, settings.subtitleLanguage,
-              settings.audioLanguage, false, TPoint(), false, nullptr, settings.subtitleFont, settings.audioLink);
+              settings.audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, settings.subtitleFont,
+              settings.audioLink);
   player.SetBlend(settings.blend ? kMovieBlendAdd : kMovieBlendCopy);
   player.SetLoop(settings.loop);
 }

@@ -268,7 +268,9 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
     }
   }
   if (handled) return;
-  fonts.DrawLines(transform, m_lines, m_lineWidths, alignment, position, alpha, !m_positionFromData, m_screenSpace);
+  fonts.DrawLines(transform, m_lines, m_lineWidths, alignment, position, alpha,
+                  FlagIf(!m_positionFromData, TTextLinesFlags::KeepOnScreen) |
+                      FlagIf(m_screenSpace, TTextLinesFlags::UntransformedPosition));
 }
 
 // [SECTION] Stopping and savegames

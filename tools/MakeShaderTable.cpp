@@ -264,7 +264,7 @@ bool AppendStageEntries(std::string& csbin, const TProgram& p, glslang::TInterme
   for (const TEntryLanguage& language : kEntryLanguages) {
     TShaderInfoSink sink;
     const std::string entry =
-        OutputTranslatedShader(stage, sink, language.target, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+        OutputTranslatedShader(stage, sink, language.target, TTranslateFlags::Tree | TTranslateFlags::Compile);
     if (entry.empty()) {
       return Fail(p.name + (vertex ? " vs " : " ps ") + language.name + ": " + sink.info.c_str() + "\n" +
                   sink.debug.c_str());
@@ -283,8 +283,8 @@ bool CheckInputRecords(const TProgram& p, glslang::TIntermediate& vertex) {
               ";" + input.semantic + ";";
   }
   TShaderInfoSink sink;
-  const std::string entry = OutputTranslatedShader(vertex, sink, TranslationTarget::Hlsl40,
-                                                   TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      OutputTranslatedShader(vertex, sink, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   // "hlsl4;vs;" L ";" then the layout, whose inputs end at its "#".
   const size_t lengthEnd = entry.find(';', 9);
   const size_t hash = entry.find('#', lengthEnd);

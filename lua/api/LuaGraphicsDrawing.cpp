@@ -166,7 +166,8 @@ void DrawNineSlice(TPictureIO& picture, const TRect& dest, const TRect& nine, ui
       {TRect(w - r, h - b, r, b), TRectF(k, m, rightWidth, bottomHeight)},
   };
   for (const TPiece& piece : pieces) {
-    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, false, bytes, nullptr, false);
+    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, bytes, nullptr,
+                            TDrawFlags::None);
   }
 }
 

@@ -40,8 +40,8 @@ bool InsideInner(const TRect& inner, const TPoint& point) { return inner.Contain
 void DrawPart(TRenderTexture* texture, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   static const TMatrix3 identity;
-  g_renderer->DrawTexture(texture, identity, TRect(sx, sy, sw, sh), TRectF{dx, dy, dw, dh}, 1.0f, false,
-                          kOpaqueWhite, nullptr, false);
+  g_renderer->DrawTexture(texture, identity, TRect(sx, sy, sw, sh), TRectF{dx, dy, dw, dh}, 1.0f, kOpaqueWhite, nullptr,
+                          TDrawFlags::None);
 }
 
 // A whole picture at its own size.

@@ -399,9 +399,7 @@ int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_t
 // [SECTION] Screenshots
 // ---------------------------------------------------------------------------
 void TPictureIO::ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) {
-  constexpr bool kRgbOrder = true;
-  constexpr bool kBottomUp = true;
-  AttachPixels(pixels, width, height, false, kRgbOrder, kBottomUp);
+  AttachPixels(pixels, width, height, TPixelLayout::RgbOrder | TPixelLayout::BottomUp);
   SetExternalBlock(block);
 }
 
@@ -489,8 +487,9 @@ void TPictureIO::DrawTransformed(const TMatrix3& transform, float alpha, uint32_
   const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour >> 16), 0};
   g_renderer->DrawTextureTransformed(m_texture, transform, static_cast<float>(GetPosition().x),
-                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale,
-                                     alpha, IsMirrored(), bytes, shader, m_blend);
+                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale, alpha,
+                                     bytes, shader,
+                                     FlagIf(IsMirrored(), TDrawFlags::Mirror) | FlagIf(m_blend, TDrawFlags::Additive));
 }
 
 void TPictureIO::DrawStretched(const TRect& rectangle, float alpha) {
@@ -499,7 +498,8 @@ void TPictureIO::DrawStretched(const TRect& rectangle, float alpha) {
   g_renderer->DrawTexture(m_texture, identity, TRect(0, 0, GetWidth(), GetHeight()),
                           TRectF(static_cast<float>(rectangle.x), static_cast<float>(rectangle.y),
                                  static_cast<float>(rectangle.width), static_cast<float>(rectangle.height)),
-                          alpha, IsMirrored(), nullptr, nullptr, m_blend);
+                          alpha, nullptr, nullptr,
+                          FlagIf(IsMirrored(), TDrawFlags::Mirror) | FlagIf(m_blend, TDrawFlags::Additive));
 }
 
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {

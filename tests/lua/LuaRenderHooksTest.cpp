@@ -30,8 +30,9 @@ class LuaRenderHooksTest : public TGraphicsTest {
     if (texture != nullptr) (*recording)->DestroyTexture(texture);
   }
   void DrawWithShader() {
-    (*recording)->DrawTexture(texture, TMatrix3(), TRect(0, 0, 4, 2), TRectF(10, 20, 4, 2), 1.0f, false, nullptr,
-                              shader, false);
+    (*recording)
+        ->DrawTexture(texture, TMatrix3(), TRect(0, 0, 4, 2), TRectF(10, 20, 4, 2), 1.0f, nullptr, shader,
+                      TDrawFlags::None);
   }
 
   TShader* shader = nullptr;
