@@ -152,9 +152,7 @@ void TGameControl::EnterCurrentScene() {
   if (m_soundManager != nullptr) m_soundManager->StopAllSounds();
   const TCorObjRef scene = m_sceneControl.GetSceneObject();
   if (scene.IsEmpty()) return;
-  const bool fade = false;
-  const bool keepMusic = false;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::None);
 }
 
 void TGameControl::ResetCommandState() {

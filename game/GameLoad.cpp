@@ -141,8 +141,7 @@ void ChangeToStartScene(TGameControl& control, const WString& name) {
       return;
     }
   }
-  const bool keepMusic = false;
-  control.GetSceneControl()->ChangeScene(scene, fade, keepMusic);
+  control.GetSceneControl()->ChangeScene(scene, TSceneChange::None);
 }
 
 }  // namespace

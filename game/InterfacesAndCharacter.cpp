@@ -151,8 +151,7 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
     ArrangeInterfaces(false, nullptr);
     ResetScrollFollow(character);
   } else {
-    const bool keepMusic = false;
-    m_sceneControl.ChangeScene(destination, fade, keepMusic);
+    m_sceneControl.ChangeScene(destination, FlagIf(fade, TSceneChange::Fade));
   }
   if (m_pendingHoverPosition != TPoint(-1, -1)) UpdateHover(m_pendingHoverPosition);
 }

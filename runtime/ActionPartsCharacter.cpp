@@ -211,7 +211,8 @@ void ChangeToCharacterScene(TPartRun& run) {
       if (run.context) run.context->scene = scene;
       return;
     }
-    if (TSceneControl* sceneControl = SceneControl()) sceneControl->ChangeScene(scene, run.Int() != 0, false);
+    if (TSceneControl* sceneControl = SceneControl())
+      sceneControl->ChangeScene(scene, FlagIf(run.Int() != 0, TSceneChange::Fade));
     if (SceneControlChanging()) {
       run.SetStarted(true);
       run.Wait();

@@ -169,7 +169,7 @@ void ChangeScene(TPartRun& run) {
   TSceneControl* sceneControl = control ? control->GetSceneControl() : nullptr;
   if (!run.Started()) {
     if (!run.skip) {
-      if (sceneControl) sceneControl->ChangeScene(run.Link(), run.Int() != 0, false);
+      if (sceneControl) sceneControl->ChangeScene(run.Link(), FlagIf(run.Int() != 0, TSceneChange::Fade));
     } else if (run.context) {
       run.context->scene = run.Link();
     }

@@ -25,6 +25,11 @@ union SDL_Event;
 enum class TMovieOpenFlags : uint8_t { None = 0, Encrypted = 1, BlackScreenAfterClose = 2 };
 CORV_FLAGS(TMovieOpenFlags)
 
+// How a movie shown on a scene object plays: added to the frame it is drawn
+// into (kMovieBlendAdd, else copied), and looped.
+enum class TMoviePlayFlags : uint8_t { None = 0, Blend = 1, Loop = 2 };
+CORV_FLAGS(TMoviePlayFlags)
+
 // How the picture meets the frame it is drawn into: replacing it, added to
 // it, or added to it multiplied by the picture (the values scripts store).
 constexpr int kMovieBlendCopy = 0;

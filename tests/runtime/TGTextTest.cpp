@@ -64,13 +64,14 @@ class TGTextTest : public TCharacterGameTest {
   // A running text without a speaker at position.
   std::unique_ptr<THText> Free(const std::string& utf8, const TPoint& position = TPoint(100, 100)) {
     const TCorObjRef text = NewText(utf8);
-    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0,
-                                    font, position, false, true, false);
+    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0, font,
+                                    position, TTextFlags::Timed);
   }
   std::unique_ptr<THText> Spoken(TGCharacter* speaker, const std::string& utf8, bool background = false) {
     const TCorObjRef text = NewText(utf8);
     return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, speaker, TCorObjRef(), 2,
-                                    TCorObjRef(), TPoint(), background, true, false);
+                                    TCorObjRef(), TPoint(),
+                                    FlagIf(background, TTextFlags::Background) | TTextFlags::Timed);
   }
 
   TFixedFont fonts;
@@ -276,7 +277,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   const TCorObjRef source = NewText("Saved<br/>speech");
   TCorObjRef row = game.CreateActiveObject(T::ActiveTexts, source);
   {
-    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), false, true, false);
+    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), TTextFlags::Timed);
     before.Update(120);
     before.SaveElapsedTime();
     EXPECT_EQ(row.GetInt(F::TextTimeElapsed), 120);
@@ -287,7 +288,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   row.SetInt(F::TextTimeElapsed, 120, kSetQuiet);
   row.SetLink(F::TextOwner, hero, false);
   row.SetLink(F::TextFont, font, false);
-  THText after(row, source, true, false);
+  THText after(row, source, TTextFlags::Timed);
   after.RestoreAfterLoad();
   EXPECT_EQ(after.GetSpeaker(), speaker);
   EXPECT_EQ(after.GetElapsed(), 120);

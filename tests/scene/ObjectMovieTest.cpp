@@ -110,7 +110,7 @@ TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   EXPECT_FALSE(registry.Has<RMovie>(entity));
   EXPECT_EQ(ObjectMovieNative(row), nullptr);
 
-  PlayObjectMovie(row, u"corpath:script/b.ogv", true, 2.0f, TPoint(5, 6), false);
+  PlayObjectMovie(row, u"corpath:script/b.ogv", 2.0f, TPoint(5, 6), TMoviePlayFlags::Blend);
   ASSERT_EQ(g_opened.size(), 1u);
   EXPECT_EQ(g_opened[0].path, u"script\\b.ogv");
   EXPECT_TRUE(g_opened[0].audioLink.IsEmpty());
@@ -118,13 +118,13 @@ TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(registry.Get<RMovie>(entity).scale, 2.0f);
   // A second one replaces it.
-  PlayObjectMovie(row, u"c.ogv", false, 1.0f, TPoint(), true);
+  PlayObjectMovie(row, u"c.ogv", 1.0f, TPoint(), TMoviePlayFlags::Loop);
   EXPECT_EQ(g_opened.size(), 2u);
   EXPECT_NE(ObjectMovieNative(row), nullptr);
   EXPECT_FLOAT_EQ(registry.Get<RMovie>(entity).x, 0.0f);
   // Nothing for an empty path or an object without an entity.
-  PlayObjectMovie(row, u"", false, 1.0f, TPoint(), true);
-  PlayObjectMovie(LooseObject(), u"d.ogv", false, 1.0f, TPoint(), true);
+  PlayObjectMovie(row, u"", 1.0f, TPoint(), TMoviePlayFlags::Loop);
+  PlayObjectMovie(LooseObject(), u"d.ogv", 1.0f, TPoint(), TMoviePlayFlags::Loop);
   EXPECT_EQ(g_opened.size(), 2u);
 }
 
