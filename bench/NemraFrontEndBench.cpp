@@ -6,10 +6,6 @@
 // process apart (it builds the lexer's shared DFA cache, which every later
 // script reuses).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -48,23 +44,8 @@ double TimeLexing(const std::string& script, size_t& tokenCount) {
 // Milliseconds from the spawn of `gcc -fsyntax-only` on the file to its end;
 // -1 when it could not start or found an error.
 double TimeCompilerCheck(const std::string& path) {
-  std::vector<std::string> args = {"gcc", "-fsyntax-only", "-x", "c", path};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const TClock::time_point start = TClock::now();
-  pid_t child = -1;
-  const int spawned = posix_spawnp(&child, "gcc", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  const double ms = MillisecondsSince(start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  const double seconds = corv_bench::TimeProgram({"gcc", "-fsyntax-only", "-x", "c", path});
+  return seconds < 0 ? -1 : seconds * 1000;
 }
 
 void BM_NemraLexVersusCSyntaxCheck(benchmark::State& state) {

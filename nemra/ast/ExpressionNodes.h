@@ -70,6 +70,11 @@ class FunctionNode : public INode {
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
+  // Where the code of a literal lowered into its closure class sits: the
+  // body of the plain inner literal that the first statement of the class's
+  // last function returns a call of (that statement itself when it has
+  // another form); null while the literal is not lowered.
+  INode* LoweredBody() const;
   // Generates the literal's code as a function of its class (the code
   // generator's hook); false without one.
   bool CompileToMir(ClassDef& owner, TMirModuleContext& module);

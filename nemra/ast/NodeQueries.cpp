@@ -1,6 +1,7 @@
 // The queries every node answers (INode::TypeOf, AlwaysReturns, BaseObject,
-// the default Check and MakeReference) and the two larger ones built on
-// them: the construction check of a class and the static is-test.
+// the default Check and MakeReference), where a lowered function literal's
+// code sits, and the two larger ones built on them: the construction check
+// of a class and the static is-test.
 
 #include <algorithm>
 
@@ -95,6 +96,21 @@ INode* IndexNode::BaseObject() const {
   // A static access through a class or enum name has no object.
   if (objectType && objectType->EffectiveKind() == kNemraKindClassOf) return nullptr;
   return object.get();
+}
+
+// [SECTION] The code of a lowered function literal
+
+INode* FunctionNode::LoweredBody() const {
+  if (!closureClass || closureClass->functions.empty()) return nullptr;
+  const FunctionDef* last = closureClass->functions.back().get();
+  if (!last || !last->body || last->body->statements.empty()) return nullptr;
+  INode* statement = last->body->statements.front().get();
+  if (!statement || statement->kind != TNodeKind::Return) return statement;
+  INode* call = static_cast<ReturnNode*>(statement)->value.get();
+  if (!call || call->kind != TNodeKind::FunctionCall) return statement;
+  INode* callee = static_cast<FunctionCallNode*>(call)->callee.get();
+  if (!callee || callee->kind != TNodeKind::Function || !static_cast<FunctionNode*>(callee)->isPlain) return statement;
+  return static_cast<FunctionNode*>(callee)->body.get();
 }
 
 // [SECTION] Class relations

@@ -84,26 +84,8 @@ void SwitchNode::Walk(INode* parent, const TNodeVisitor& visitor) {
 void FunctionNode::Walk(INode* parent, const TNodeVisitor& visitor) {
   if (!Visit(parent, this, visitor)) return;
   WalkChild(body.get(), this, visitor);
-  // The code of the literal now sits in its generated class: the first
-  // statement of the class's last function returns a call of the plain
-  // inner literal, whose body is the literal's own.
-  if (closureClass && !closureClass->functions.empty()) {
-    const FunctionDef* last = closureClass->functions.back().get();
-    if (last && last->body && !last->body->statements.empty()) {
-      INode* statement = last->body->statements.front().get();
-      INode* walked = statement;
-      if (statement && statement->kind == TNodeKind::Return) {
-        auto* call = static_cast<ReturnNode*>(statement)->value.get();
-        if (call && call->kind == TNodeKind::FunctionCall) {
-          INode* callee = static_cast<FunctionCallNode*>(call)->callee.get();
-          if (callee && callee->kind == TNodeKind::Function && static_cast<FunctionNode*>(callee)->isPlain) {
-            walked = static_cast<FunctionNode*>(callee)->body.get();
-          }
-        }
-      }
-      WalkChild(walked, this, visitor);
-    }
-  }
+  // The code of the literal now sits in its generated class.
+  WalkChild(LoweredBody(), this, visitor);
   WalkList(params, this, visitor);
   WalkList(captures, this, visitor);
 }
