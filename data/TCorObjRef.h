@@ -5,6 +5,7 @@
 // forwarded operations belong to the game-logic thread.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "data/TCorvantineObject.h"
@@ -36,6 +37,11 @@ class TCorObjRef {
 
   bool GetBool(int fieldId) const;
   int GetInt(int fieldId) const;
+  // An int field read into its value type, an enum class over int32_t
+  // (data/schema/SchemaValues.h); a number without a name stays as it is.
+  template <class E>
+  requires std::is_enum_v<E> E GetIntAs(int fieldId)
+  const { return static_cast<E>(GetInt(fieldId)); }
   float GetFloat(int fieldId) const;
   WString GetStringW(int fieldId) const;
   TUtf8Buffer GetStr(int fieldId) const;
@@ -77,6 +83,12 @@ class TCorObjRef {
 
   bool SetBool(int fieldId, bool value, int setMode = kSetAlways);
   bool SetInt(int fieldId, int value, int setMode = kSetAlways);
+  // The stored number of a value type's value.
+  template <class E>
+  requires std::is_enum_v<E>
+  bool SetInt(int fieldId, E value, int setMode = kSetAlways) {
+    return SetInt(fieldId, static_cast<int>(value), setMode);
+  }
   bool SetFloat(int fieldId, float value, int setMode = kSetAlways);
   bool SetString(int fieldId, const WString& value, int setMode = kSetAlways);
   bool SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode = kSetAlways);

@@ -525,17 +525,17 @@ bool IsControllerButton(int code) { return code >= kControllerButtonBase && code
 
 }  // namespace
 
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind) {
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind) {
   keyCode = executionType;
-  eventKind = IsControllerButton(executionType) ? kControllerButtonPressed : kKeyEventPressed;
+  eventKind = IsControllerButton(executionType) ? TKeyKind::ControllerKeyDown : TKeyKind::KeyDown;
   // Only a release of a listed key is one; 10065 stays a press of 10065.
   if (executionType > kKeyReleaseOffset && IsListedKeyCode(executionType - kKeyReleaseOffset)) {
     keyCode = executionType - kKeyReleaseOffset;
-    eventKind = IsControllerButton(keyCode) ? kControllerButtonReleased : kKeyEventReleased;
+    eventKind = IsControllerButton(keyCode) ? TKeyKind::ControllerKeyUp : TKeyKind::KeyUp;
   }
 }
 
-void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
+void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
   for (const TKeyAction& entry : m_keyActions) {
     if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
     if (!entry.skipsText) {

@@ -360,7 +360,7 @@ void TGameControl::StartGameBehaviours() {
   game.GetSortedLinks(F::GameBehaviours, components);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
     void* behaviour = CreateComponentBehaviour(game, component, kNoEntity);
     if (behaviour == nullptr) continue;
     // A failure in the start operation is the script's; the behaviour stays.

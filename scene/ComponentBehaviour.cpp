@@ -115,7 +115,7 @@ void* CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, u
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) return nullptr;
-  if (row.GetInt(SchemaId::ComponentType) != kComponentTypeBehaviour) return nullptr;
+  if (row.GetIntAs<TComponentType>(SchemaId::ComponentType) != TComponentType::Behaviour) return nullptr;
   const rapidjson::Value* className = Member(doc, "sh");
   if (!className || !className->IsString()) return nullptr;
 

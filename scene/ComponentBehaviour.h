@@ -10,10 +10,9 @@
 #include <rapidjson/document.h>
 
 #include "base/Geometry.h"
+#include "data/schema/SchemaValues.h"
 
 class TCorObjRef;
-
-inline constexpr int kComponentTypeBehaviour = 8;
 
 // The new behaviour (a script object the caller owns) or null: for malformed
 // JSON, a row of another type, a missing or non-string "sh", a class that is

@@ -278,7 +278,7 @@ void TextScrollPane::ClearHover() {
   m_downHovered = false;
 }
 
-bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
+bool TextScrollPane::HandleMouseEvent(TMouseKind kind, const TPoint& point) {
   if (!m_rect.Contains(point) && !m_dragging) {
     ClearHover();
     return false;
@@ -288,7 +288,7 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
   const int32_t scrollWidth = m_scroll.GetWidth();
   const bool overTrack = InsideInner(bar.inner, point) && point.x > bar.innerRight - scrollWidth;
   switch (kind) {
-    case kPaneMouseMove:
+    case TMouseKind::Move:
       if (m_dragging) {
         if (bar.usable) {
           m_scrollPosition =
@@ -308,21 +308,21 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
         m_upHovered = true;
       }
       break;
-    case kPaneMouseDoubleClick:
+    case TMouseKind::LeftButtonDoubleClick:
       if (m_downHovered) {
         ScrollBy(3 * step);
       } else if (m_upHovered) {
         ScrollBy(-3 * step);
       }
       break;
-    case kPaneMouseLeftDown:
+    case TMouseKind::LeftButtonDown:
       if (m_thumbHovered && bar.usable) {
         m_dragAnchor = TPoint(point.x, point.y - bar.thumbOffset);
         m_dragging = true;
       }
       break;
-    case kPaneMouseClick:
-    case kPaneMouseHoldReleased:
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
       m_dragging = false;
       if (m_downHovered) {
         ScrollBy(3 * step);
@@ -336,10 +336,10 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
         ScrollBy(point.y < bar.inner.y + bar.upHeight + bar.thumbOffset ? -page : page);
       }
       break;
-    case kPaneMouseWheelUp:
+    case TMouseKind::WheelUp:
       ScrollBy(-3 * step);
       break;
-    case kPaneMouseWheelDown:
+    case TMouseKind::WheelDown:
       ScrollBy(3 * step);
       break;
     default:

@@ -33,7 +33,7 @@ class SceneScrollTest : public InputTest {
     scroll->scrollArea = TRect(0, 0, 2000, 480);
     scroll->scrollOnEdges = true;
   }
-  void CursorAt(int x, int y) { m_control->MouseEventDispatch(1, TPoint(x, y)); }
+  void CursorAt(int x, int y) { m_control->MouseEventDispatch(TMouseKind::Move, TPoint(x, y)); }
   TPoint Written() { return game.Game().GetPoint(F::GameScrollPosition); }
   RSceneScroll* scroll = nullptr;
 };

@@ -141,11 +141,11 @@ TEST_F(TGTextTest, TheTextStandsAboveOrBesideTheSpeakerInsideTheView) {
 TEST_F(TGTextTest, TheSpeakerTalksAndStandsAgain) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   auto text = Spoken(speaker, "Hello");
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   EXPECT_TRUE(text->GetLink(F::TextOwner).Equals(hero));
   EXPECT_TRUE(text->GetLink(F::TextFont).Equals(font));
   text->Stop();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   EXPECT_EQ(text->GetSpeaker(), nullptr);
   EXPECT_TRUE(text->GetLink(F::TextOwner).IsEmpty());
 }
@@ -224,11 +224,11 @@ TEST_F(TGTextTest, MenusPauseTheTextsAndTheSpeakersTalkAgain) {
 
   // The speaker stopped talking while the menu was shown.
   speaker->SetStanding();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   ResumeTalkingAll();
   EXPECT_FALSE(text->IsPaused());
   EXPECT_FALSE(other->IsPaused());
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
 
   // A text whose speaker is on another scene is not drawn.
   fonts.draws.clear();
@@ -320,7 +320,7 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_FALSE(control->IsTextActive(hero)) << "a speaker is no text";
   const TCorObjRef current = Game().GetLink(F::GameCurrentText);
   EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   // Also the running speech of the modal speaker adds nothing.
   control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
@@ -331,13 +331,13 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
   EXPECT_TRUE(control->IsFreeOfTextAndDialog());
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   control->ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
-  ASSERT_EQ(speaker->GetState(), kCharacterTalking);
+  ASSERT_EQ(speaker->GetState(), TCharacterState::Talking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
   control.reset();

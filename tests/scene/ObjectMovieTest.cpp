@@ -40,7 +40,7 @@ TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
   Game().SetPoint(F::GameVideoSubtitlePosition, TPoint(10, 400));
   Game().SetString(F::GameVideoSubtitleLanguage, u"de");
   Game().SetString(F::GameVideoAudioLanguage, u"en");
-  AddComponent(row, kComponentTypeMovie, "{'m':'corpath:movies/intro.ogv','o':{'x':3,'y':4},'a':true,'s':0.5,'b':1}",
+  AddComponent(row, TComponentType::Movie, "{'m':'corpath:movies/intro.ogv','o':{'x':3,'y':4},'a':true,'s':0.5,'b':1}",
                {TCorObjRef(), bus});
   TObject& object = MakeObject(row);
   ASSERT_EQ(g_opened.size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
 TEST_F(TObjectMovieTest, DefaultsOfTheComponent) {
   TCorObjRef subtitles = game.CreateObject(T::Fonts, TCorObjRef(), -1, true);
   Game().SetLink(F::GameVideoSubtitleFont, subtitles, false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'a.ogv','l':false,'b':-1}", {TCorObjRef()});
+  AddComponent(row, TComponentType::Movie, "{'m':'a.ogv','l':false,'b':-1}", {TCorObjRef()});
   TObject& object = MakeObject(row);
   ASSERT_EQ(g_opened.size(), 1u);
   EXPECT_FALSE(g_opened[0].loop);
@@ -76,9 +76,9 @@ TEST_F(TObjectMovieTest, DefaultsOfTheComponent) {
 }
 
 TEST_F(TObjectMovieTest, AnEmptyMovieEndsTheBuildingOfTheComponents) {
-  AddComponent(row, kComponentTypeBody, "{}");
-  AddComponent(row, kComponentTypeMovie, "{'m':''}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
+  AddComponent(row, TComponentType::Body, "{}");
+  AddComponent(row, TComponentType::Movie, "{'m':''}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
   TObject& object = MakeObject(row);
   EXPECT_TRUE(g_opened.empty());
   EXPECT_TRUE(object.GetFixtures().empty());
@@ -88,7 +88,7 @@ TEST_F(TObjectMovieTest, AnEmptyMovieEndsTheBuildingOfTheComponents) {
 TEST_F(TObjectMovieTest, TheMovieFollowsTheActivity) {
   TCorObjRef condition = NewCondition(false);
   row.SetLink(F::ObjectCondition, condition, false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'loop.ogv'}");
+  AddComponent(row, TComponentType::Movie, "{'m':'loop.ogv'}");
   TObject& object = MakeObject(row);
   EXPECT_TRUE(g_opened.empty()) << "an inactive object starts no movie";
   condition.SetBool(F::ConditionValue, true, kSetIfChanged);
@@ -102,7 +102,7 @@ TEST_F(TObjectMovieTest, TheMovieFollowsTheActivity) {
 
 TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   control.SetMoviesEnabled(false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'a.ogv'}");
+  AddComponent(row, TComponentType::Movie, "{'m':'a.ogv'}");
   THScene& shown = EnterScene(scene);
   ASSERT_EQ(shown.GetObjects().size(), 1u);
   const uint32_t entity = shown.GetObjects()[0]->GetEntity();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -55,6 +56,22 @@ TEST(SchemaValues, NamesAreAscendingAndDistinct) {
   ExpectAscendingAndDistinct<TMouseKind>();
   ExpectAscendingAndDistinct<TInteractionKind>();
   ExpectAscendingAndDistinct<TKeyKind>();
+}
+
+// Mouse, interaction and key kinds share numbers but are three types: one
+// passed where another is wanted does not compile, nor does a bare number.
+TEST(SchemaValues, KindsDoNotMix) {
+  static_assert(!std::is_convertible_v<TMouseKind, TInteractionKind>);
+  static_assert(!std::is_convertible_v<TInteractionKind, TMouseKind>);
+  static_assert(!std::is_convertible_v<TMouseKind, TKeyKind>);
+  static_assert(!std::is_convertible_v<TKeyKind, TMouseKind>);
+  static_assert(!std::is_convertible_v<TInteractionKind, TKeyKind>);
+  static_assert(!std::is_convertible_v<TKeyKind, TInteractionKind>);
+  static_assert(!std::is_convertible_v<int, TMouseKind>);
+  static_assert(!std::is_convertible_v<TMouseKind, int>);
+  static_assert(!std::is_convertible_v<TExecutionType, TActionCommand>);
+  static_assert(std::is_same_v<std::underlying_type_t<TMouseKind>, int32_t>);
+  SUCCEED();
 }
 
 TEST(SchemaValues, NameLookup) {
