@@ -77,6 +77,7 @@ class TSystemRuntimeHooks;
 
 // The event kinds of the key-action table are the key handler's kinds
 // (TKeyKind): KeyDown and KeyUp, ControllerKeyDown and ControllerKeyUp.
+
 // Controller button n has the key code kControllerButtonBase + n.
 inline constexpr int kControllerButtonBase = 1000001;
 // An ActionExecutionType of a listed key code plus this names its release.
