@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/DebugLink.h"
+#include "base/Seams.h"
 #include "base/platform/SigpipeGuard.h"
 
 int gLogLevel = LOG_MAX;
@@ -66,6 +67,9 @@ void SetLogLevel(int level) { gLogLevel = level; }
 
 namespace {
 std::atomic<TLogErrorObserver> g_errorObserver{nullptr};
+
+const bool g_errorObserverSeam =
+    RegisterSeam("SetLogErrorObserver", [] { return PointerSeamState(reinterpret_cast<void*>(g_errorObserver.load())); });
 }  // namespace
 
 void SetLogErrorObserver(TLogErrorObserver observer) { g_errorObserver.store(observer); }

@@ -211,3 +211,22 @@ TCorObjRef& ObjRefVectorAt(std::vector<TCorObjRef>& list, size_t position) {
   assert(position < list.size());
   return list[position];
 }
+
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys) {
+  if (reference.IsEmpty()) return -1;
+  const TObjectKey& key = reference.GetKey();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return static_cast<int>(i);
+  }
+  keys.push_back(key);
+  return static_cast<int>(keys.size()) - 1;
+}
+
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TCorObjRef>& references) {
+  if (reference.IsEmpty()) return -1;
+  for (size_t i = 0; i < references.size(); ++i) {
+    if (references[i].Equals(reference)) return static_cast<int>(i);
+  }
+  references.push_back(reference);
+  return static_cast<int>(references.size()) - 1;
+}

@@ -138,3 +138,8 @@ void ObjRefVectorErase(std::vector<TCorObjRef>& list, size_t position);
 void ObjRefVectorPopBack(std::vector<TCorObjRef>& list);
 void ObjRefVectorClear(std::vector<TCorObjRef>& list);
 TCorObjRef& ObjRefVectorAt(std::vector<TCorObjRef>& list, size_t position);
+// The index of the referenced object in a list that settings texts store
+// references by (its key, or a handle equal to it), appended when new; -1
+// for an empty reference, which is never appended.
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys);
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TCorObjRef>& references);

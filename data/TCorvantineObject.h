@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Flags.h"
@@ -18,6 +19,7 @@
 #include "data/FieldValue.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
+#include "data/hooks/ScriptRef.h"
 
 class TCorvantine;
 class TCorObjRef;
@@ -141,8 +143,10 @@ class TCorvantineObject {
 
   int GetLuaRef() const { return m_luaRef; }
   void SetLuaRef(int ref) { m_luaRef = ref; }
-  void* GetScriptWrapper() const { return m_scriptWrapper; }
-  void SetScriptWrapper(void* wrapper) { m_scriptWrapper = wrapper; }
+  // The script wrapper the runtime made for this object (one reference,
+  // given up when the object goes); empty before.
+  const TScriptRef& GetScriptWrapper() const { return m_scriptWrapper; }
+  void SetScriptWrapper(TScriptRef wrapper) { m_scriptWrapper = std::move(wrapper); }
 
   int GetLastModified() const;
   void SetLastModified(int value);
@@ -313,7 +317,7 @@ class TCorvantineObject {
   std::vector<TListenerEntry> m_listeners;
   TTableStructure* m_structure;
   uint32_t m_stampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
-  void* m_scriptWrapper;
+  TScriptRef m_scriptWrapper;
   uint32_t m_inlineSize = 0;  // the storage this object was made with
   uint32_t m_extraSize = 0;
   // The inline field storage follows the header in the same allocation.

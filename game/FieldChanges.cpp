@@ -6,12 +6,12 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "runtime/TextLanguages.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 

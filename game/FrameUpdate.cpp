@@ -149,8 +149,8 @@ void TGameControl::MainLoop() {
   if (!m_mainLoopHandlers.empty() && !g_pauseMainLoops) RunMainLoopHandlers();
 
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> plugins = m_scriptPlugins;
-  for (void* plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
+  const std::vector<TScriptRef> plugins = m_scriptPlugins;
+  for (const TScriptRef& plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
 
   if (m_gameClientSDK != nullptr) {
     if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunCallbacks();
@@ -162,8 +162,8 @@ void TGameControl::MainLoop() {
   EntityFrameUpdate(dt, &m_quakeOffset);
 
   const float seconds = static_cast<float>(dt) / 1000.0f;
-  const std::vector<void*> behaviours = m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourUpdate, seconds); });
   }
 }
@@ -171,7 +171,7 @@ void TGameControl::MainLoop() {
 void TGameControl::UpdateCursorActivity() {
   if (m_cursorControl == nullptr) return;
   const bool dialogActive = m_dialogBox->IsShown() && m_dialogBox->HasActiveOption();
-  if (dialogActive || IsObjectIdUsable(m_commandState.currentObject)) {
+  if (dialogActive || IsObjectIdUsable(CurrentObjectEntity(m_commandState))) {
     m_cursorControl->SetActive();
   } else {
     m_cursorControl->SetInactive();

@@ -42,14 +42,15 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/PaintControl.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
+#include "entity/EntityEvents.h"
 #include "game/EngineEvents.h"
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
-#include "runtime/EComponent.h"
 #include "scene/CommandState.h"
-#include "scene/EntityEvents.h"
 #include "sound/movie/TMoviePlayer.h"
 
 class TCorvantineGame;
@@ -218,14 +219,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   float GetScrollY() const { return m_scrollY; }
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
-  const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  const std::vector<TScriptRef>& GetGameBehaviours() const { return m_gameBehaviours; }
   // The game as the receiver of a script's AttachBehaviour: the behaviour's
   // Awake runs under the guard, it gets one reference and joins the list.
   // Remove takes every entry of it out, releasing one reference each; none
   // of its operations runs.
-  void AttachGameBehaviour(void* behaviour);
-  void RemoveGameBehaviour(void* behaviour);
-  const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
+  void AttachGameBehaviour(const TScriptRef& behaviour);
+  void RemoveGameBehaviour(const TScriptRef& behaviour);
+  const std::vector<TScriptRef>& GetScriptPlugins() const { return m_scriptPlugins; }
   const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
   bool IsQuitRequested() const { return m_quitRequested; }
@@ -543,14 +544,13 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
-  // The lists take over the Lua registry reference or the caller's script
-  // reference on the callable.
+  // The lists take over the Lua registry reference; a script callable is
+  // held with a reference of the list's own.
   void AddLuaFunctionTween(const TTween& tween, int luaRef);
-  void AddNemraTween(const TTween& tween, void* callable);
+  void AddNemraTween(const TTween& tween, const TScriptRef& callable);
   void AddLuaCodeTimer(double milliseconds, const std::string& code);
   void AddLuaFunctionTimer(double milliseconds, int luaRef);
-  // Takes a reference of its own on the callable.
-  void AddNemraTimer(double milliseconds, void* callable);
+  void AddNemraTimer(double milliseconds, const TScriptRef& callable);
   // One frame of the tweens and then the timers, dt in milliseconds, in the
   // order Lua-function tweens, script tweens, object tweens, Lua-global
   // tweens, Lua-code timers, script timers, Lua-function timers. Finished
@@ -561,9 +561,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
   const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
-  const std::vector<TCallbackTween<void*>>& GetNemraTweens() const { return m_nemraTweens; }
+  const std::vector<TCallbackTween<TScriptRef>>& GetNemraTweens() const { return m_nemraTweens; }
   const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
-  const std::vector<TTimerEntry<void*>>& GetNemraTimers() const { return m_nemraTimers; }
+  const std::vector<TTimerEntry<TScriptRef>>& GetNemraTimers() const { return m_nemraTimers; }
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
 
   // ---- text scroll panes ---------------------------------------------------
@@ -618,7 +618,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void DrawActionText();
 
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
-  std::vector<void*> m_gameBehaviours;  // script objects, one reference each
+  std::vector<TScriptRef> m_gameBehaviours;
   int m_movieSoundMode = 0;             // of the full-screen movie (PlayMovie)
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
   bool m_moviePlaying = false;
@@ -663,9 +663,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSceneControl m_sceneControl;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
-  std::vector<TCallbackTween<void*>> m_nemraTweens;         // script callables, one reference each
+  std::vector<TCallbackTween<TScriptRef>> m_nemraTweens;    // script callables
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TTimerEntry<void*>> m_nemraTimers;            // script callables, one reference each
+  std::vector<TTimerEntry<TScriptRef>> m_nemraTimers;       // script callables
   std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
   std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
   // The system services of the Lua API while this control lives, and what
@@ -692,7 +692,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TKeyAction> m_keyActions;
   std::vector<std::string> m_mainLoopHandlers;    // UTF-8
   std::vector<std::string> m_actionAreaHandlers;  // UTF-8
-  std::vector<void*> m_scriptPlugins;  // script objects, one reference each
+  std::vector<TScriptRef> m_scriptPlugins;
   WString m_gamePath;
   bool m_shuttingDown = false;
   bool m_listening = false;

@@ -58,11 +58,11 @@ TBehaviourEventType ControllerEventType(TKeyKind kind) {
   }
 }
 
-void CallGameBehaviours(const std::vector<void*>& behaviours, TKeyKind kind, const std::string& character, int keyCode,
-                        uint16_t modifiers, int value) {
+void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, TKeyKind kind, const std::string& character,
+                        int keyCode, uint16_t modifiers, int value) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour's call may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
+  const std::vector<TScriptRef> list = behaviours;
   if (kind == TKeyKind::KeyDown || kind == TKeyKind::KeyUp || kind == TKeyKind::KeyTextInput) {
     TBehaviourKeyEvent event;
     event.type = int32_t(kind == TKeyKind::KeyDown ? TBehaviourEventType::KeyDown
@@ -71,7 +71,7 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, TKeyKind kind, con
     event.keyCode = keyCode;
     event.character = character;
     event.modifiers = modifiers;
-    for (void* behaviour : list) {
+    for (const TScriptRef& behaviour : list) {
       RunInNemraFailureGuard([&] { hooks.CallBehaviourKeyEvent(behaviour, kGameBehaviourKeyboardEvent, event); });
     }
     return;
@@ -86,7 +86,7 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, TKeyKind kind, con
     event.axis = value;
     event.button = keyCode - kControllerButtonBase;
   }
-  for (void* behaviour : list) {
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard(
         [&] { hooks.CallBehaviourControllerEvent(behaviour, kGameBehaviourControllerEvent, event); });
   }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -17,9 +19,7 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
 #include "scene/ObjectMovies.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 TControllerInfo DescribeGameController(SDL_GameController* controller) {

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
@@ -123,6 +124,12 @@ void TInputReceiver::CloseController(int instanceId) {
     g_gameControl->GetGameController()->CloseController(instanceId);
   }
 }
+
+namespace {
+const bool g_inputReceiverSeam = RegisterSeam("SetInputReceiver", [] {
+  return g_receiver == &g_gameControlReceiver ? 0 : PointerSeamState(g_receiver);
+});
+}  // namespace
 
 void SetInputReceiver(TInputReceiver* receiver) {
   g_receiver = receiver != nullptr ? receiver : &g_gameControlReceiver;

@@ -13,6 +13,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/MainLoop.h"
 #include "game/TCursorControl.h"
@@ -26,7 +27,6 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 
@@ -111,12 +111,12 @@ TMouseRecord EntityRecord(TMouseKind kind) {
   }
 }
 
-void CallMouseBehaviours(const std::vector<void*>& behaviours, int slot, const TBehaviourMouseEvent& event) {
+void CallMouseBehaviours(const std::vector<TScriptRef>& behaviours, int slot, const TBehaviourMouseEvent& event) {
   if (behaviours.empty()) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
-  for (void* behaviour : list) {
+  const std::vector<TScriptRef> list = behaviours;
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }
@@ -199,7 +199,7 @@ void TGameControl::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
   event.kind = int32_t(record.type);
   event.position = m_cursorPosition;
   event.button = record.button;
-  const uint32_t entity = m_commandState.currentObject;
+  const uint32_t entity = CurrentObjectEntity(m_commandState);
   event.entity = entity == kNoEntity ? -1 : int32_t(entity);
   if (TGScene* scene = GetCurrentScene()) CallMouseBehaviours(scene->GetBehaviours(), kSceneBehaviourMouseEvent, event);
   if (!AreInterfacesHidden()) {

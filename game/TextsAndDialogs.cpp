@@ -12,13 +12,13 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TGText.h"
 

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/Seams.h"
 #include "devtools/profiler/DevStatistics.h"
 #include "graphicslib/Shader.h"
 #include "render/GpuCompressDXT5.h"
@@ -39,6 +40,8 @@ TRenderer* g_renderer = nullptr;
 
 namespace {
 TFrameShownHook g_frameShownHook = nullptr;
+const bool g_frameShownHookSeam =
+    RegisterSeam("SetFrameShownHook", [] { return PointerSeamState(reinterpret_cast<void*>(g_frameShownHook)); });
 }  // namespace
 
 void SetFrameShownHook(TFrameShownHook hook) { g_frameShownHook = hook; }

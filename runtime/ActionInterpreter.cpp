@@ -176,8 +176,10 @@ void RunRegisteredPart(TPartRun& run, TActionCommand kind) {
     if (CallLuaHookRef(*ref, {&activeArg, &partArg}, {&result}) && result.GetBool()) run.Wait();
     return;
   }
-  if (void* const* function = g_nemraActionPartFunctions.Find(static_cast<int32_t>(kind))) {
-    if (GetNemraRuntimeHooks().CallRegisteredActionPart(*function, run.active, run.Part())) run.Wait();
+  if (const TScriptRef* found = g_nemraActionPartFunctions.Find(static_cast<int32_t>(kind))) {
+    // Its own reference: the part may register another function for its kind.
+    const TScriptRef function = *found;
+    if (GetNemraRuntimeHooks().CallRegisteredActionPart(function, run.active, run.Part())) run.Wait();
     return;
   }
   LOG_ERR(u"no plugin registered action part %d", static_cast<int32_t>(kind));
@@ -278,7 +280,7 @@ bool CannotExecute(const TGAction& action) {
 // skipped or hooked part may be left in the middle of its wait).
 void LeavePart(TPartRun& run) {
   if (!run.startedClear) run.SetStarted(false);
-  if (run.action.GetScriptCoroutine()) run.action.SetScriptCoroutine(nullptr);
+  if (run.action.GetScriptCoroutine()) run.action.SetScriptCoroutine(TScriptRef());
 }
 
 void StepToNextPart(TPartRun& run) {

@@ -405,14 +405,14 @@ void ScriptPart(TPartRun& run) {
       return;
     }
     // A coroutine that could not be made ends the part.
-    void* created = hooks.StartActionPartCoroutine(function);
+    TScriptRef created = hooks.StartActionPartCoroutine(function);
     if (!created) return;
-    run.action.SetScriptCoroutine(created);
+    run.action.SetScriptCoroutine(std::move(created));
   }
   if (hooks.ResumeCoroutine(run.action.GetScriptCoroutine())) {
     run.Wait();
   } else {
-    run.action.SetScriptCoroutine(nullptr);
+    run.action.SetScriptCoroutine(TScriptRef());
   }
 }
 

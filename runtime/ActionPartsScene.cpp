@@ -5,6 +5,9 @@
 
 #include "data/TCorvantine.h"
 #include "data/schema/InterfaceOperations.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/TCursorControl.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
@@ -16,9 +19,6 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 using namespace action_parts;

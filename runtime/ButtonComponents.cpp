@@ -15,6 +15,7 @@
 
 #include "base/NumberCast.h"
 #include "data/hooks/LuaState.h"
+#include "entity/EntityComponents.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
@@ -27,7 +28,6 @@
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityComponents.h"
 
 namespace F = SchemaId;
 
@@ -160,7 +160,7 @@ void TButton::SetupParticles(const TCorObjRef& container) {
 }
 
 void TButton::SetupBehaviour(const TCorObjRef& component) {
-  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });

@@ -16,12 +16,12 @@
 #include "base/NumberCast.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;

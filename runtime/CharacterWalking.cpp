@@ -22,6 +22,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/SchemaValues.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "media/pictures/TPictureIO.h"
@@ -30,7 +31,6 @@
 #include "runtime/TGAnimation.h"
 #include "scene/ActionAreas.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
 #include "sound/manager/TSoundInterface.h"
 

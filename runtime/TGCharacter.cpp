@@ -19,6 +19,9 @@
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "lua/host/LuaHookCalls.h"
@@ -28,9 +31,7 @@
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
+#include "scene/ComponentBehaviour.h"
 #include "scene/SceneCharacters.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
@@ -79,8 +80,8 @@ void TGCharacter::WriteState() { SetInt(F::CharacterState, m_state, kSetQuiet); 
 void TGCharacter::SetAnimState(int kind) { SetInt(F::CharacterAnimState, kind, kSetQuiet); }
 
 void TGCharacter::RunBehaviours(int slot, float seconds) {
-  const std::vector<void*> behaviours = m_behaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_behaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { GetNemraRuntimeHooks().CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -115,13 +116,7 @@ TGCharacter::TGCharacter(const TCorObjRef& character, const TCorObjRef& startSce
 }
 
 TGCharacter::~TGCharacter() {
-  std::vector<void*> behaviours;
-  behaviours.swap(m_behaviours);
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kCharacterBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { hooks.ReleaseScriptObject(behaviour); });
-  }
+  DestroyBehaviours(m_behaviours, kCharacterBehaviourDestroy);
   // The animation list keeps the entry; it is not hidden here.
   m_currentAnimation = nullptr;
   ClearOutfitData();

@@ -27,8 +27,9 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 #include "scene/TGWaySystem.h"
 
 class TActionArea;
@@ -124,11 +125,11 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // A random text of the command's group (or of the default group) as the
   // character's text.
   void SayRandomComment(const TCorObjRef& command);
-  // A script behaviour (one reference, released at the end).
-  void AddBehaviour(void* behaviour) { m_behaviours.push_back(behaviour); }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // A script behaviour, held until the character ends.
+  void AddBehaviour(const TScriptRef& behaviour) { m_behaviours.push_back(behaviour); }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
   // ---- walking (runtime/CharacterWalking.cpp) --------------------------------
   // Starts a walk; target becomes the reachable end.
@@ -233,7 +234,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   static void OnUpdateEvent(TGCharacter& character, const UpdateEvent& event);
 
   bool m_stickWalking = false;
-  std::vector<void*> m_behaviours;
+  std::vector<TScriptRef> m_behaviours;
   TPoint m_position;
   TGAnimation* m_currentAnimation = nullptr;
   std::vector<TGAnimation*> m_layeredAnimations;

@@ -17,6 +17,9 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/InterfaceOperations.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "graphicslib/Matrix.h"
@@ -27,11 +30,8 @@
 #include "runtime/TextFonts.h"
 #include "scene/CommandState.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityComponents.h"
 #include "scene/EntityDrawing.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
-#include "scene/EntitySetters.h"
 
 namespace F = SchemaId;
 
@@ -74,12 +74,7 @@ TGInterface::TGInterface(const TCorObjRef& interfaceRow) : TCorObjRef(interfaceR
 }
 
 TGInterface::~TGInterface() {
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : m_behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  }
-  m_behaviours.clear();
+  DestroyBehaviours(m_behaviours, kBehaviourDestroy);
   GetEntityRegistry().DestroyEntity(m_entity);
   m_activeCommandButton = nullptr;
   m_scrollUpButton = nullptr;
@@ -311,7 +306,7 @@ void TGInterface::AttachBehaviours() {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
     if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -324,14 +319,14 @@ void TGInterface::AttachBehaviours() {
 
 void TGInterface::OnUpdateEvent(TGInterface& owner, const UpdateEvent& event) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourUpdate, event.seconds); });
   }
 }
 
 void TGInterface::OnFixedUpdateEvent(TGInterface& owner, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
   }
 }

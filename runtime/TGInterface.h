@@ -23,9 +23,10 @@
 #include "data/PolygonGeometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 #include "runtime/RuntimeClock.h"
 
 class TButton;
@@ -126,9 +127,9 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* GetScrollDownButton() const { return m_scrollDownButton; }
   TButton* GetActiveCommandButton() const { return m_activeCommandButton; }
   int32_t GetSlotCount() const { return m_slotCount; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
  protected:
   // Element synchronisation after a change of InterfaceButtons.
@@ -145,7 +146,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   void SortButtons();
   int32_t ScrollPosition() const;
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   bool m_visible = false;
   float m_alpha = 1.0f;
   float m_fadeFrom = 1.0f;

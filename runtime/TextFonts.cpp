@@ -36,6 +36,7 @@ void TTextFonts::DrawLines(const TMatrix3& transform, const std::vector<WString>
 
 namespace {
 constinit THookSlot<TTextFonts> g_textFonts;
+const bool g_textFontsSeam = RegisterSeam("InstallTextFonts", [] { return g_textFonts.SeamState(); });
 }  // namespace
 
 TTextFonts* InstallTextFonts(TTextFonts* fonts) { return g_textFonts.Install(fonts); }

@@ -28,6 +28,7 @@
 #include "data/schema/SchemaTables.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/LuaReports.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "lua/host/LuaHookCalls.h"
@@ -36,7 +37,6 @@
 #include "runtime/TButton.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 
@@ -118,14 +118,14 @@ void SendMouseEvents(int eventKind, uint32_t entity) {
   SendCharacterMouseEvent(eventKind, entity);
 }
 
-void CallMouseEvent(const std::vector<void*>& behaviours, int slot, int eventKind) {
+void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eventKind) {
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
   if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }
@@ -150,9 +150,14 @@ void SendCharacterMouseEvent(int eventKind, uint32_t entity) {
 }
 
 // [SECTION] Current and saved object
+uint32_t CurrentObjectEntity(const TCommandState& state) { return GetEntityRegistry().Resolve(state.currentObject); }
+
+uint32_t SavedObjectEntity(const TCommandState& state) { return GetEntityRegistry().Resolve(state.savedObject); }
+
 void SetCurrentObject(TCommandState& state, uint32_t entity) {
-  if (entity == state.currentObject) return;
-  const uint32_t previous = state.currentObject;
+  const uint32_t previous = CurrentObjectEntity(state);
+  // A current object that has gone is cleared like one that is left.
+  if (entity == previous && (previous != kNoEntity || state.currentObject == TEntityHandle{})) return;
   if (previous != kNoEntity) {
     const TCorvantineObject* data = GetEntityObject(previous);
     if (data && data->GetOwner()) {
@@ -160,66 +165,69 @@ void SetCurrentObject(TCommandState& state, uint32_t entity) {
       SendMouseEvents(kMouseEventLeave, previous);
     }
   }
-  if (entity == kNoEntity) {
-    state.currentObject = kNoEntity;
+  const TEntityHandle handle = GetEntityRegistry().GetHandle(entity);
+  if (handle == TEntityHandle{}) {
+    state.currentObject = TEntityHandle{};
     GameObject().ClearLink(F::GameCurrentObject, true);
     return;
   }
   RunObjectInteraction(state, entity, HoverRequest(TInteractionKind::Enter));
   SendMouseEvents(kMouseEventEnter, entity);
   // The entity first: the game object's listener then finds it current.
-  state.currentObject = entity;
+  state.currentObject = handle;
   SetCurrentObjectField(entity);
 }
 
 void ClearCurrentObject(TCommandState& state) {
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
   GameObject().ClearLink(F::GameCurrentObject, true);
 }
 
 void ResetCurrentObject(TCommandState& state, uint32_t) {
   TCorObjRef game = GameObject();
-  if (state.savedObject != kNoEntity) {
-    state.savedObject = kNoEntity;
+  if (state.savedObject != TEntityHandle{}) {
+    state.savedObject = TEntityHandle{};
     game.ClearLink(F::GameSavedObject, true);
   }
-  if (state.currentObject != kNoEntity) {
-    state.currentObject = kNoEntity;
+  if (state.currentObject != TEntityHandle{}) {
+    state.currentObject = TEntityHandle{};
     game.ClearLink(F::GameCurrentObject, true);
   }
 }
 
 void SaveCurrentObject(TCommandState& state) {
-  state.savedObject = state.currentObject;
+  const uint32_t current = CurrentObjectEntity(state);
+  state.savedObject = GetEntityRegistry().GetHandle(current);
   TCorObjRef game = GameObject();
-  SetLinkAlways(game, F::GameSavedObject, DataObjectOf(state.currentObject));
+  SetLinkAlways(game, F::GameSavedObject, DataObjectOf(current));
 }
 
 void RestoreSavedObject(TCommandState& state) {
   const TCorObjRef saved = GameObject().GetLink(F::GameSavedObject);
-  state.savedObject = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+  const uint32_t entity = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+  state.savedObject = GetEntityRegistry().GetHandle(entity);
 }
 
 void MakeSavedObjectCurrent(TCommandState& state) {
-  if (state.currentObject != kNoEntity &&
-      (state.currentObject != state.savedObject || state.savedObject == kNoEntity)) {
-    RunObjectInteraction(state, state.currentObject, HoverRequest(TInteractionKind::Leave));
+  const uint32_t current = CurrentObjectEntity(state);
+  const uint32_t saved = SavedObjectEntity(state);
+  if (current != kNoEntity && (current != saved || saved == kNoEntity)) {
+    RunObjectInteraction(state, current, HoverRequest(TInteractionKind::Leave));
   }
-  state.currentObject = state.savedObject;
-  SetCurrentObjectField(state.currentObject);
-  if (state.currentObject != kNoEntity) {
-    RunObjectInteraction(state, state.currentObject, ActiveRequest(TInteractionKind::LeftClick));
-  }
+  state.currentObject = GetEntityRegistry().GetHandle(saved);
+  SetCurrentObjectField(saved);
+  if (saved != kNoEntity) RunObjectInteraction(state, saved, ActiveRequest(TInteractionKind::LeftClick));
 }
 
-int GetCurrentObjectId(const TCommandState& state) { return static_cast<int>(state.currentObject); }
+int GetCurrentObjectId(const TCommandState& state) { return static_cast<int>(CurrentObjectEntity(state)); }
 
 bool HasNoCurrentObject(const TCommandState& state) {
-  return state.currentObject == kNoEntity || GetEntityObjectRef(state.currentObject).GetKey().objectId == -1;
+  const uint32_t current = CurrentObjectEntity(state);
+  return current == kNoEntity || GetEntityObjectRef(current).GetKey().objectId == -1;
 }
 
 bool IsCurrentObjectPlainWalkable(const TCommandState& state) {
-  const TCorObjRef object = GetEntityObjectRef(state.currentObject);
+  const TCorObjRef object = GetEntityObjectRef(CurrentObjectEntity(state));
   if (object.GetKey().tableIndex != T::Objects) return false;
   if (!object.GetBool(F::ObjectIsWalkable) || object.GetBool(F::ObjectIsItem)) return false;
   const TCorObjRef game = GameObject();
@@ -282,7 +290,8 @@ void BuildActionText(TCommandState& state, WString& text) {
       const WString conjunction = ButtonConjunctionText(command);
       if (!conjunction.empty()) text += ObjectNameText(item) + u" " + conjunction + u" ";
     }
-    const uint32_t target = state.savedObject != kNoEntity ? state.savedObject : state.currentObject;
+    const uint32_t saved = SavedObjectEntity(state);
+    const uint32_t target = saved != kNoEntity ? saved : CurrentObjectEntity(state);
     const TCorObjRef object = DataObjectOf(target);
     if (object.GetKey().tableIndex == T::Characters) {
       text += GetTextInCurrentLanguage(object.GetLink(F::CharacterName));
@@ -572,7 +581,8 @@ bool IsCharacterAtTarget(uint32_t entity, const TCorObjRef& character) {
 // [SECTION] Interactions
 void ExecuteActiveCommand(TCommandState& state, TInteractionKind kind) {
   const TInteractionRequest request = ActiveRequest(kind);
-  if (state.currentObject != kNoEntity) RunObjectInteraction(state, state.currentObject, request);
+  const uint32_t current = CurrentObjectEntity(state);
+  if (current != kNoEntity) RunObjectInteraction(state, current, request);
 }
 
 void ExecuteDestinationCommand(TCommandState& state, uint32_t entity) {

@@ -9,8 +9,9 @@
 //
 // The state of commands lives in fields of the game object (GameActiveCommand,
 // GameUsedItem, GameUsedItemPicked, GameCurrentObject, GameSavedObject and
-// the GameDestination… fields); TCommandState adds the entities. Main thread
-// only.
+// the GameDestination… fields); TCommandState adds the entities, as checked
+// handles: an object destroyed meanwhile is no current or saved object, and
+// neither is the new entity that gets its id. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +19,20 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaValues.h"
-#include "scene/TSparseSet.h"
+#include "entity/TEntityHandle.h"
 
 class TGCharacter;
 
 struct TCommandState {
-  uint32_t currentObject = kNoEntity;
-  uint32_t savedObject = kNoEntity;
+  TEntityHandle currentObject;
+  TEntityHandle savedObject;
   WString actionTextHook;  // the Lua "getActionText" hook, empty for none
 };
+
+// The current and the saved object while their entities live; kNoEntity
+// for none and once they are gone.
+uint32_t CurrentObjectEntity(const TCommandState& state);
+uint32_t SavedObjectEntity(const TCommandState& state);
 
 // ButtonCommandType values.
 inline constexpr int kCommandCombined = 1;

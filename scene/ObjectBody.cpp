@@ -81,7 +81,7 @@ void TObject::BuildBody(const TJson& settings) {
   definition.fixedRotation = JsonFlag(settings, "fr");
   definition.bullet = false;
   definition.enabled = true;
-  definition.userData.pointer = m_entity;
+  definition.userData.pointer = EPhysicsSystem::BodyUserData(GetEntityRegistry().GetHandle(m_entity));
   definition.gravityScale = static_cast<float>(JsonNumber(settings, "gs"));
   b2Body* body = world.CreateBody(&definition);
   if (!body) return;

@@ -182,7 +182,7 @@ void TObject::BuildShader(rapidjson::Document& settings, const std::vector<TCorO
 }
 
 void TObject::BuildBehaviour(const TCorObjRef& component) {
-  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   if (g_gameControl) g_gameControl->SetObjectUnderSetup(this);

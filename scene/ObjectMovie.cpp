@@ -4,6 +4,7 @@
 #include "scene/ObjectMovies.h"
 
 #include "base/Paths.h"
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/TCorvantine.h"
 #include "game/GameControl.h"
@@ -28,6 +29,11 @@ void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) 
 
 TObjectMovieOpener g_movieOpener = nullptr;
 
+}  // namespace
+
+namespace {
+const bool g_movieOpenerSeam =
+    RegisterSeam("SetObjectMovieOpener", [] { return PointerSeamState(reinterpret_cast<void*>(g_movieOpener)); });
 }  // namespace
 
 TObjectMovieOpener SetObjectMovieOpener(TObjectMovieOpener opener) {

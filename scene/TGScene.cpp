@@ -16,6 +16,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -26,7 +27,6 @@
 #include "runtime/TGCharacter.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/ComponentJson.h"
-#include "scene/EntityEvents.h"
 #include "scene/ObjectComponents.h"
 #include "scene/TGText.h"
 #include "scene/TMSavegame.h"
@@ -44,10 +44,10 @@ constexpr int kSceneMusicFadeMs = 3000;
 // fall again once the keys reach 10000).
 float NextKeyAbove(float after) { return std::nextafter(after, HUGE_VALF); }
 
-void CallSceneBehaviours(const std::vector<void*>& behaviours, int slot, float seconds) {
+void CallSceneBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -260,7 +260,7 @@ void TGScene::Load() {
     rapidjson::Document settings;
     if (component.IsEmpty() || !ParseComponentData(component, settings)) continue;
     if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -297,8 +297,7 @@ void TGScene::Leave() {
 }
 
 TGScene::~TGScene() {
-  for (void* behaviour : m_behaviours) RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  m_behaviours.clear();
+  ReleaseScriptRefs(m_behaviours);
   TEntityRegistry& registry = GetEntityRegistry();
   // A scene deleted without Leave does not leave its particle entity behind.
   if (m_particleEntity != kNoEntity) registry.DestroyEntity(m_particleEntity);

@@ -15,6 +15,7 @@
 
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/host/LuaHookCalls.h"
@@ -24,7 +25,6 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TextFonts.h"
-#include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"

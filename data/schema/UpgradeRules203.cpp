@@ -6,8 +6,6 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "data/schema/SchemaValues.h"
 #include "data/schema/UpgradeAudioBus.h"
@@ -164,10 +162,7 @@ void Below199(TCorvantine& r) {
     const std::string prefixed = "corpath:" + path;
     member->value.SetString(prefixed.c_str(), static_cast<rapidjson::SizeType>(prefixed.size()),
                             document.GetAllocator());
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    std::string out(buffer.GetString(), buffer.GetSize());
+    std::string out = WriteCompactJson(document);
     std::replace(out.begin(), out.end(), '"', '\'');
     c.SetStringBuffer(F::ComponentData, TUtf8Buffer(out.c_str()), kNotify);
   }

@@ -42,6 +42,7 @@ void TSystemRuntimeHooks::RemoveTextScrollPane(TextScrollPane*) {}
 
 namespace {
 constinit THookSlot<TSystemRuntimeHooks> g_systemRuntimeHooks;
+const bool g_systemRuntimeHooksSeam = RegisterSeam("InstallSystemRuntimeHooks", [] { return g_systemRuntimeHooks.SeamState(); });
 }  // namespace
 
 TSystemRuntimeHooks* InstallSystemRuntimeHooks(TSystemRuntimeHooks* hooks) {

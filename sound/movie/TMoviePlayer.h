@@ -17,6 +17,7 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/hooks/ScriptRef.h"
 
 union SDL_Event;
 
@@ -121,10 +122,10 @@ class TMoviePlayer {
   std::function<void()> m_pictureCallback;
   std::function<void()> m_earlyPictureCallback;
   std::function<void()> m_ownerCallback;
-  // Owner fields the player does not use: the Nemra completion callback (a
-  // script object, one reference held) and the Lua completion function's
-  // registry reference (-1 for none).
-  void* m_nemraCallback = nullptr;
+  // Owner fields the player does not use: the Nemra completion callback
+  // (empty for none) and the Lua completion function's registry reference
+  // (-1 for none).
+  TScriptRef m_nemraCallback;
   int m_luaCallbackRef = -1;
   // The script traceback of the Lua call that opened the movie.
   WString m_callStack;

@@ -11,6 +11,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -18,7 +19,6 @@
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/TEntityRegistry.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 
@@ -250,10 +250,12 @@ TEST_F(GameControlTest, ResettingTheCommandStateClearsTheSavedObject) {
   TCorObjRef door;
   ASSERT_TRUE(m_control->GetGameRegistry()->FindObjectByName(T::Objects, u"Door", door));
   loaded.SetLink(F::GameSavedObject, door, false);
-  m_control->GetCommandState()->currentObject = 7;
+  const uint32_t hovered = GetEntityRegistry().CreateEntity();
+  m_control->GetCommandState()->currentObject = GetEntityRegistry().GetHandle(hovered);
   m_control->ResetCommandState();
   EXPECT_TRUE(loaded.GetLink(F::GameSavedObject).IsEmpty());
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, kNoEntity);
+  EXPECT_EQ(m_control->GetCommandState()->currentObject, TEntityHandle{});
+  GetEntityRegistry().DestroyEntity(hovered);
 }
 
 // Without texts or a dialog the game is free and nobody speaks.

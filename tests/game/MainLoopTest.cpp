@@ -20,6 +20,7 @@
 #include "render/TRenderer.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 using namespace frame_test;
@@ -415,17 +416,18 @@ TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
 // time, and sleeping takes none.
 TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
   SetFrameClock(nullptr);
-  SetFixedFrameTime(20);
-  ASSERT_TRUE(IsFrameTimeFixed());
-  const uint64_t start = FrameTicks();
-  Pass();
-  EXPECT_EQ(FrameTicks() - start, 20u);
-  FrameSleep(500);
-  EXPECT_EQ(FrameTicks() - start, 20u);
-  PaceFrame(30, false);
-  Pass();
-  EXPECT_EQ(FrameTicks() - start, 40u);
-  SetFixedFrameTime(0);
+  {
+    const TScopedHooks fixedTime(&SetFixedFrameTime, 20);
+    ASSERT_TRUE(IsFrameTimeFixed());
+    const uint64_t start = FrameTicks();
+    Pass();
+    EXPECT_EQ(FrameTicks() - start, 20u);
+    FrameSleep(500);
+    EXPECT_EQ(FrameTicks() - start, 20u);
+    PaceFrame(30, false);
+    Pass();
+    EXPECT_EQ(FrameTicks() - start, 40u);
+  }
   EXPECT_FALSE(IsFrameTimeFixed());
   SetFrameClock(&time.clock);
 }

@@ -8,12 +8,13 @@
 #include <type_traits>
 
 #include "InputTestSupport.h"
+#include "entity/TEntityRegistry.h"
 #include "game/MainLoop.h"
 #include "game/TCursorControl.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
-#include "scene/TEntityRegistry.h"
+#include "support/ScopedHooks.h"
 
 using namespace input_test;
 namespace F = SchemaId;
@@ -25,7 +26,7 @@ namespace {
 // <entity> <x>,<y>".
 class TMouseNemra : public TInputNemra {
  public:
-  void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event) override {
+  void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event) override {
     log.push_back(std::to_string(slot) + ":" + Name(behaviour) + " " + std::to_string(event.kind) + " " +
                   std::to_string(event.button) + " " + std::to_string(event.entity) + " " +
                   std::to_string(event.position.x) + "," + std::to_string(event.position.y));
@@ -36,7 +37,7 @@ class MouseInputTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    InstallNemraRuntimeHooks(&mouse);
+    m_mouseHooks = std::make_unique<TScopedHooks>(&InstallNemraRuntimeHooks, &mouse);
     ASSERT_TRUE(m_control->BuildCharacters());
     hero().SetLink(F::CharacterScene, game.hall, false);
     m_control->GetSceneControl()->SetSceneObject(game.hall);
@@ -44,7 +45,7 @@ class MouseInputTest : public InputTest {
   }
   void TearDown() override {
     for (uint32_t entity : m_entities) GetEntityRegistry().DestroyEntity(entity);
-    InstallNemraRuntimeHooks(&nemra);
+    m_mouseHooks.reset();
     InputTest::TearDown();
   }
   TCorObjRef hero() { return game.hero; }
@@ -58,7 +59,7 @@ class MouseInputTest : public InputTest {
     const uint32_t entity = GetEntityRegistry().CreateEntity();
     GetEntityRegistry().Emplace<TCorvantineObject*>(entity, object.Get());
     m_entities.push_back(entity);
-    m_control->GetCommandState()->currentObject = entity;
+    m_control->GetCommandState()->currentObject = GetEntityRegistry().GetHandle(entity);
     return entity;
   }
   void Dispatch(TMouseKind kind, const TPoint& position = TPoint(100, 200)) {
@@ -69,6 +70,7 @@ class MouseInputTest : public InputTest {
 
  private:
   std::vector<uint32_t> m_entities;
+  std::unique_ptr<TScopedHooks> m_mouseHooks;
 };
 
 TEST_F(MouseInputTest, GameBehavioursAndLuaHandlersSeeTheirKinds) {
@@ -222,7 +224,7 @@ TEST_F(MouseInputTest, WithoutInteractionClicksOnlySkipTheModalTextAndMovesKeepT
   const uint32_t door = HoverOver(game.door);
   m_control->GetCursorControl()->SetInteractive(false);
   Dispatch(TMouseKind::Move, TPoint(7, 8));
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, door);
+  EXPECT_EQ(CurrentObjectEntity(*m_control->GetCommandState()), door);
   EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(7, 8)) << "the position is kept";
   Dispatch(TMouseKind::LeftButtonUp);
   EXPECT_FALSE(Runs(click));
@@ -231,7 +233,7 @@ TEST_F(MouseInputTest, WithoutInteractionClicksOnlySkipTheModalTextAndMovesKeepT
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentText).IsEmpty());
   m_control->GetCursorControl()->SetInteractive(true);
   Dispatch(TMouseKind::Move, TPoint(7, 8));
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, kNoEntity) << "no scene: nothing is under the cursor";
+  EXPECT_EQ(CurrentObjectEntity(*m_control->GetCommandState()), kNoEntity) << "no scene: nothing is under the cursor";
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // the same frame, and the view centred on the scroll character moved from
 // outside.
 #include "InputTestSupport.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;

@@ -12,6 +12,7 @@
 
 #include "game/MainLoop.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -80,8 +81,6 @@ TEST_F(TGameControllerTest, AVirtualControllerOpensOnceAndCloses) {
 // as kind 7.
 class TConnectionRecorder : public TInputReceiver {
  public:
-  TConnectionRecorder() { SetInputReceiver(this); }
-  ~TConnectionRecorder() override { SetInputReceiver(nullptr); }
   void KeyEventHandler(TKeyKind kind, const WString&, int, uint16_t modifiers, bool, int) override {
     kinds.push_back(kind);
     ids.push_back(modifiers);
@@ -91,6 +90,9 @@ class TConnectionRecorder : public TInputReceiver {
   TGameController controllers;
   std::vector<TKeyKind> kinds;
   std::vector<int> ids;
+
+ private:
+  TScopedHooks m_installed{&SetInputReceiver, this};
 };
 
 TEST_F(TGameControllerTest, AnArrivingControllerReachesTheKeyHandlerWithItsInstanceId) {

@@ -9,10 +9,10 @@
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
+#include "entity/EntityComponents.h"
 #include "game/TCursorControl.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;

@@ -23,6 +23,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 namespace graphics_test {
@@ -162,13 +163,12 @@ class TGraphicsTest : public TLuaTest {
  protected:
   TGraphicsTest() {
     RegisterGraphicsLuaTypes(L);
-    m_previousRuntime = InstallGraphicsRuntimeHooks(&runtime);
   }
   ~TGraphicsTest() override {
     // Lua's values (sprites hold textures, buffers and framebuffers are the
     // device's) go before the renderer and the device they use.
     CloseLuaState();
-    InstallGraphicsRuntimeHooks(m_previousRuntime);
+    m_runtimeHooks.reset();
     recording.reset();
     for (TShader* shader : g_userShaders) delete shader;
     g_userShaders.clear();
@@ -219,7 +219,7 @@ class TGraphicsTest : public TLuaTest {
   std::unique_ptr<TRecordingRenderer> recording;
 
  private:
-  TGraphicsRuntimeHooks* m_previousRuntime = nullptr;
+  std::unique_ptr<TScopedHooks> m_runtimeHooks = std::make_unique<TScopedHooks>(&InstallGraphicsRuntimeHooks, &runtime);
 };
 
 }  // namespace graphics_test

@@ -4,11 +4,13 @@
 // texture coordinates of top-down devices, and the projection's offset.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "RendererTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -318,7 +320,7 @@ TEST(TRendererFrameTest, FrameShownHookRunsOnceRightBeforeEachShownFrame) {
   TRecordingRenderer r;
   g_shownDevice = &r.Device();
   g_shownAtCall.clear();
-  SetFrameShownHook(&RecordFrameShown);
+  std::optional<TScopedHooks> hook(std::in_place, &SetFrameShownHook, &RecordFrameShown);
   auto nextCallIsEndFrame = [&](size_t count) {
     return count < r.Device().Calls().size() && r.Device().Calls()[count].call == TGraphicsCall::EndFrame;
   };
@@ -332,7 +334,7 @@ TEST(TRendererFrameTest, FrameShownHookRunsOnceRightBeforeEachShownFrame) {
   r->EndFrame(TEndFrame::Present);
   ASSERT_EQ(g_shownAtCall.size(), 2u);
   EXPECT_TRUE(nextCallIsEndFrame(g_shownAtCall[1]));
-  SetFrameShownHook(nullptr);
+  hook.reset();
   r->BeginFrame(true, 0);
   r->Present();
   EXPECT_EQ(g_shownAtCall.size(), 2u);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/hooks/LuaState.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
@@ -19,8 +21,6 @@
 #include "render/TParticles.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 
 namespace {

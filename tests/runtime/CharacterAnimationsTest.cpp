@@ -6,6 +6,8 @@
 
 #include "CharacterTestSupport.h"
 
+#include "support/ScopedHooks.h"
+
 namespace character_test {
 namespace {
 
@@ -121,7 +123,7 @@ TEST_F(CharacterAnimationsTest, SkeletonsLayerTalkAndWalkTracks) {
 
 TEST_F(CharacterAnimationsTest, TheLipSyncDrivesTheTalkFrames) {
   TSpeechSound speech;
-  TSoundInterface* previous = SetSoundInterface(&speech);
+  const TScopedHooks installed(&SetSoundInterface, &speech);
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300), 0);
   c->StartTalking({{0.0f, 2}, {0.5f, 5}}, 3);
   TGAnimation* talk = c->GetCurrentAnimation();
@@ -140,7 +142,6 @@ TEST_F(CharacterAnimationsTest, TheLipSyncDrivesTheTalkFrames) {
   // The end of the speech drops the track.
   c->SetStanding();
   EXPECT_TRUE(c->GetLipSync().empty());
-  SetSoundInterface(previous);
 }
 
 TEST_F(CharacterAnimationsTest, RandomAnimationsAndTheirDelays) {

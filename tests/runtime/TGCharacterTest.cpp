@@ -7,6 +7,7 @@
 
 #include "CharacterTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -240,22 +241,24 @@ TEST_F(TGCharacterTest, RestoringAfterASavegame) {
 }
 
 TEST_F(TGCharacterTest, BehavioursRunForTheEntitysUpdatesAndEnd) {
-  struct TRuntime : TNemraRuntimeHooks {
+  struct TRuntime : TNemraRuntimeHooks, TScriptHooks {
     std::vector<std::pair<int, float>> calls;
     int released = 0;
-    void CallBehaviour(void*, int slot, float seconds) override { calls.push_back({slot, seconds}); }
-    void ReleaseScriptObject(void*) override { ++released; }
+    void CallBehaviour(const TScriptRef&, int slot, float seconds) override { calls.push_back({slot, seconds}); }
+    // Net of the references a walk over a copy of the list takes.
+    void IncRef(void*) override { --released; }
+    void DecRef(void*) override { ++released; }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  const TScopedHooks nemraHooks(&InstallNemraRuntimeHooks, &runtime);
+  const TScopedHooks scriptHooks(&InstallScriptHooks, &runtime);
   THCharacter* c = NewCharacter(hero, room, TPoint(0, 0));
   int behaviour = 0;
-  c->AddBehaviour(&behaviour);
+  c->AddBehaviour(TScriptRef::Adopt(&behaviour));
   GetEntityRegistry().SendEvent(c->GetEntity(), UpdateEvent{0.25f});
   GetEntityRegistry().SendEvent(c->GetEntity(), FixedUpdateEvent{});
   control.reset();  // the game control deletes its characters
   EXPECT_EQ(runtime.calls, (std::vector<std::pair<int, float>>{{6, 0.25f}, {7, 0.0f}, {2, 0.0f}}));
   EXPECT_EQ(runtime.released, 1);
-  InstallNemraRuntimeHooks(previous);
 }
 
 }  // namespace

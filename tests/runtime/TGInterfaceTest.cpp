@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -15,6 +15,7 @@
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TextLanguages.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -256,7 +257,7 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
       handled = draw;
     }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  const TScopedHooks installed(&InstallNemraRuntimeHooks, &runtime);
   auto text = Free("One<pt>Two");
   EXPECT_EQ(runtime.parts, 1);
   text->Render(identity, 1.0f);
@@ -269,7 +270,6 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
   EXPECT_EQ(runtime.lines, (std::vector<WString>{u"Two"}));
   EXPECT_EQ(fonts.draws.size(), 1u) << "the handler drew it";
   text.reset();
-  InstallNemraRuntimeHooks(previous);
 }
 
 TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
@@ -340,6 +340,7 @@ TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   ASSERT_EQ(speaker->GetState(), TCharacterState::Talking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
+  fonts.Uninstall();
   control.reset();
   EXPECT_TRUE(GetRunningAnimationList().empty());
   EXPECT_TRUE(GetRunningTexts().empty());

@@ -12,6 +12,7 @@
 #include "scene/CommandState.h"
 #include "runtime/TGCharacter.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -59,9 +60,7 @@ class TCommandStateTest : public TSceneGameTest {
     key = LooseObject("key");
     key.SetBool(F::ObjectIsItem, true);
     hero.SetLinks(F::CharacterItems, {key}, false);
-    m_previousTexts = InstallTextLanguageHooks(&m_texts);
   }
-  ~TCommandStateTest() override { InstallTextLanguageHooks(m_previousTexts); }
 
   TCorObjRef Button(const char* name, TButtonType type) {
     TCorObjRef button = game.CreateObject(T::Buttons, panel, F::InterfaceButtons, false);
@@ -107,7 +106,7 @@ class TCommandStateTest : public TSceneGameTest {
   // the marker tells which action ran (0: none).
   int Interact(uint32_t entity, TInteractionKind kind) {
     TCommandState& state = *control.GetCommandState();
-    state.currentObject = entity;
+    state.currentObject = registry.GetHandle(entity);
     ExecuteActiveCommand(state, kind);
     ExecuteRunningActions(0, false);
     RemoveFinishedActions();
@@ -133,7 +132,7 @@ class TCommandStateTest : public TSceneGameTest {
 
  private:
   TNamedTexts m_texts;
-  TTextLanguageHooks* m_previousTexts = nullptr;
+  TScopedHooks m_installedTexts{&InstallTextLanguageHooks, &m_texts};
 };
 
 TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
@@ -391,13 +390,13 @@ TEST_F(TCommandStateTest, ScrollButtonsScrollAndRunNoActionsForClicks) {
   Interact(downEntity, TInteractionKind::DoubleClick);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), 2);
   // Entering a scroll button matches like any other button.
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
   SetCurrentObject(*control.GetCommandState(), downEntity);
   ExecuteRunningActions(0, false);
   EXPECT_EQ(marker.GetInt(F::ValueInt), 2);
   registry.DestroyEntity(upEntity);
   registry.DestroyEntity(downEntity);
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, CommandButtonsBecomeTheActiveCommand) {
@@ -409,7 +408,7 @@ TEST_F(TCommandStateTest, CommandButtonsBecomeTheActiveCommand) {
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(look));
   EXPECT_FALSE(Walking());
   registry.DestroyEntity(entity);
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
@@ -421,7 +420,7 @@ TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
   TCommandState& state = *control.GetCommandState();
   behaviours.calls.clear();
   SetCurrentObject(state, DoorEntity());
-  EXPECT_EQ(state.currentObject, DoorEntity());
+  EXPECT_EQ(CurrentObjectEntity(state), DoorEntity());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).Equals(door));
   ExecuteRunningActions(0, false);
   EXPECT_EQ(marker.GetInt(F::ValueInt), 1);
@@ -436,15 +435,15 @@ TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
   // Saving and making the saved object current again.
   SetCurrentObject(state, DoorEntity());
   SaveCurrentObject(state);
-  EXPECT_EQ(state.savedObject, DoorEntity());
+  EXPECT_EQ(SavedObjectEntity(state), DoorEntity());
   EXPECT_TRUE(Game().GetLink(F::GameSavedObject).Equals(door));
   SetCurrentObject(state, kNoEntity);
   MakeSavedObjectCurrent(state);
-  EXPECT_EQ(state.currentObject, DoorEntity());
+  EXPECT_EQ(CurrentObjectEntity(state), DoorEntity());
   EXPECT_FALSE(HasNoCurrentObject(state));
-  state.savedObject = kNoEntity;
+  state.savedObject = TEntityHandle{};
   RestoreSavedObject(state);
-  EXPECT_EQ(state.savedObject, DoorEntity());
+  EXPECT_EQ(SavedObjectEntity(state), DoorEntity());
   ClearCurrentObject(state);
   EXPECT_TRUE(HasNoCurrentObject(state));
 }
@@ -453,7 +452,7 @@ TEST_F(TCommandStateTest, PlainWalkableObjectsAreWalkedTo) {
   door.SetBool(F::ObjectIsWalkable, true);
   Show();
   TCommandState& state = *control.GetCommandState();
-  state.currentObject = DoorEntity();
+  state.currentObject = registry.GetHandle(DoorEntity());
   SetCommand(walk, TItem::None);
   EXPECT_TRUE(IsCurrentObjectPlainWalkable(state));
   SetCommand(use, TItem::None);
@@ -462,7 +461,7 @@ TEST_F(TCommandStateTest, PlainWalkableObjectsAreWalkedTo) {
   EXPECT_FALSE(IsCurrentObjectPlainWalkable(state));
   EXPECT_FALSE(IsObjectIdUsable(kNoEntity));
   EXPECT_TRUE(IsObjectIdUsable(DoorEntity()));
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheUsedItemGoesOnAndOffTheCursor) {
@@ -491,14 +490,14 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
   window.GetLink(F::ObjectName).SetName(TUtf8Buffer("window"));
   Show();
   TCommandState& state = *control.GetCommandState();
-  state.currentObject = DoorEntity();
+  state.currentObject = registry.GetHandle(DoorEntity());
   SetCommand(use, TItem::Key);
   EXPECT_EQ(Text(state), u"use key with door");
   SetCommand(look, TItem::Key);
   EXPECT_EQ(Text(state), u"look door") << "without a conjunction the item is left out";
-  state.savedObject = CurrentScene()->FindObjectEntity(window);
+  state.savedObject = registry.GetHandle(CurrentScene()->FindObjectEntity(window));
   EXPECT_EQ(Text(state), u"look window") << "the saved object is named";
-  state.savedObject = kNoEntity;
+  state.savedObject = TEntityHandle{};
 
   ASSERT_TRUE(RunLuaString("function caption(p, t) return t .. '@' .. p.x end", "test"));
   state.actionTextHook = u"caption";
@@ -511,7 +510,7 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
   ASSERT_TRUE(RunLuaString("function caption(p, t) return '[' .. t .. ']' end", "test"));
   EXPECT_EQ(Text(state), u"[]");
   state.actionTextHook.clear();
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheFilterOfTheHitTestFollowsTheCommand) {

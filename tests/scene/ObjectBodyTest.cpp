@@ -45,7 +45,7 @@ TEST_F(TObjectBodyTest, TheBodyStartsWhereAnEarlierTransformPutTheObject) {
   EXPECT_FLOAT_EQ(body->GetLinearDamping(), 0.0f) << "a negative damping is 0";
   EXPECT_FLOAT_EQ(body->GetAngularDamping(), 0.5f);
   EXPECT_FLOAT_EQ(body->GetGravityScale(), 0.0f) << "without gs a body does not fall";
-  EXPECT_EQ(EPhysicsSystem::GetBodyEntity(body), object.GetEntity());
+  EXPECT_EQ(GetPhysicsSystem().GetBodyEntity(body), object.GetEntity());
 
   TCorObjRef other = NewObject(scene, "static");
   other.SetPoint(F::ObjectOffset, TPoint(-50, 10));

@@ -7,6 +7,7 @@
 #include "scene/ObjectMovies.h"
 #include "scene/SceneGameFixture.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -20,17 +21,13 @@ class TObjectMovieTest : public TSceneGameTest {
  protected:
   TObjectMovieTest() : scene(NewScene()), row(NewObject(scene)) {
     g_opened.clear();
-    m_previous = SetObjectMovieOpener(&RecordOpen);
   }
-  ~TObjectMovieTest() override {
-    DeleteObjects();
-    SetObjectMovieOpener(m_previous);
-  }
+  ~TObjectMovieTest() override { DeleteObjects(); }
   TCorObjRef scene;
   TCorObjRef row;
 
  private:
-  TObjectMovieOpener m_previous = nullptr;
+  TScopedHooks m_opener{&SetObjectMovieOpener, &RecordOpen};
 };
 
 TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {

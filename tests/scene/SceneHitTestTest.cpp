@@ -3,9 +3,9 @@
 // character skipped, and the entities never returned.
 #include <gtest/gtest.h>
 
+#include "entity/EntitySetters.h"
 #include "media/PictureTestSupport.h"
 #include "runtime/TGAnimation.h"
-#include "scene/EntitySetters.h"
 #include "support/TempFolder.h"
 #include "scene/SceneGameFixture.h"
 

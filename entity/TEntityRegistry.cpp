@@ -1,13 +1,16 @@
 // The entity registry: id allocation and the free-id set, storages and their
 // names, callbacks, destruction in the fixed order, and event dispatch.
 
-#include "scene/TEntityRegistry.h"
+#include "entity/TEntityRegistry.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/Seams.h"
 
 // [SECTION] Type indexes
 namespace entity_detail {
@@ -15,13 +18,12 @@ namespace {
 std::atomic<uint32_t> g_componentTypeCounter{0};
 std::atomic<uint32_t> g_eventTypeCounter{0};
 std::atomic<int> g_subscriberKindCounter{0};
-uint64_t g_eventListSerial = 0;
 }  // namespace
 
 uint32_t NextComponentTypeIndex() { return g_componentTypeCounter++; }
+
 uint32_t NextEventTypeIndex() { return g_eventTypeCounter++; }
 int NextSubscriberKind() { return g_subscriberKindCounter++; }
-uint64_t NextEventListSerial() { return ++g_eventListSerial; }
 
 std::string DemangledName(const std::type_info& type) {
   int status = 0;
@@ -67,6 +69,9 @@ uint32_t TEntityRegistry::CreateEntity() {
   } else {
     entity = m_issued++;
   }
+  if (entity >= m_serials.size()) m_serials.resize(static_cast<size_t>(entity) + 1, 0);
+  ++m_serials[entity];
+  ++m_aliveCount;
   EParent parent;
   if (m_currentParent != -1) {
     parent.parent = m_currentParent;
@@ -85,6 +90,7 @@ void TEntityRegistry::DestroyEntity(uint32_t entity) {
   for (size_t i = m_storages.size(); i-- > 0;) {
     if (m_storages[i] && m_storages[i]->Contains(entity)) m_storages[i]->Remove(entity);
   }
+  if (entity < m_denseMasks.size()) m_denseMasks[entity] = 0;
   m_destroying.erase(std::find(m_destroying.begin(), m_destroying.end(), entity));
   ReleaseId(entity);
 }
@@ -104,6 +110,10 @@ bool TEntityRegistry::ReleaseId(uint32_t entity) {
     m_freeCapacity = capacity;
   }
   if (IsFree(entity)) return true;
+  if (IsAlive(entity)) {
+    ++m_serials[entity];
+    --m_aliveCount;
+  }
   m_freePosition[entity] = m_freeCount;
   m_freeDense[m_freeCount++] = entity;
   return false;
@@ -168,28 +178,31 @@ bool TEntityRegistry::IsSubscribed(uint32_t entity, const TSubscription& subscri
 }
 
 void TEntityRegistry::SendEvent(uint32_t entity, uint32_t eventTypeIndex, const void* payload) {
-  const EEvents* events = TryGet<EEvents>(entity);
+  SendEvent(GetHandle(entity), eventTypeIndex, payload);
+}
+
+void TEntityRegistry::SendEvent(const TEntityHandle& entity, uint32_t eventTypeIndex, const void* payload) {
+  if (!IsAlive(entity)) return;
+  const EEvents* events = TryGet<EEvents>(entity.id);
   if (!events || events->subscriptions.empty()) return;
   const TSubscriptionSnapshot snapshot(events->subscriptions);
   for (size_t i = 0; i < snapshot.Size(); ++i) {
     const TSubscription& s = snapshot[i];
     TEntityEventHandler handler = FindHandler(s.kind, eventTypeIndex);
     if (!handler) continue;
-    // An earlier handler may have destroyed the entity or its list.
-    if (i > 0 && !IsSubscribed(entity, s)) continue;
+    // An earlier handler may have destroyed the entity (and a new one may
+    // have its id, even a subscriber at a reused address) or its list.
+    if (i > 0 && (!IsAlive(entity) || !IsSubscribed(entity.id, s))) continue;
     handler(s.subscriber, payload);
   }
 }
 
 void TEntityRegistry::BroadcastEvent(uint32_t eventTypeIndex, const void* payload) {
   TStorage<EEvents>& storage = Storage<EEvents>();
-  std::vector<std::pair<uint32_t, uint64_t>> snapshot;
+  std::vector<TEntityHandle> snapshot;
   snapshot.reserve(storage.Size());
-  for (size_t i = storage.Size(); i-- > 0;) snapshot.emplace_back(storage.Entities()[i], storage.Values()[i].serial);
-  for (const auto& [entity, serial] : snapshot) {
-    const EEvents* events = storage.TryGet(entity);
-    if (events && events->serial == serial) SendEvent(entity, eventTypeIndex, payload);
-  }
+  for (size_t i = storage.Size(); i-- > 0;) snapshot.push_back(GetHandle(storage.Entities()[i]));
+  for (const TEntityHandle& entity : snapshot) SendEvent(entity, eventTypeIndex, payload);
 }
 
 void TEntityRegistry::AttachObject(uint32_t entity, int kind, EComponent* object) {
@@ -209,3 +222,9 @@ TEntityRegistry& GetEntityRegistry() {
   static TEntityRegistry registry;
   return registry;
 }
+
+namespace {
+// The owners destroy their entities: a count that stays up names a leak.
+const bool g_entitiesSeam =
+    RegisterSeam("the entity registry's entities", [] { return uint64_t{GetEntityRegistry().GetEntityCount()}; });
+}  // namespace

@@ -11,8 +11,8 @@
 
 #include "base/Geometry.h"
 #include "data/PolygonGeometry.h"
+#include "entity/TEntityRegistry.h"
 #include "graphicslib/Matrix.h"
-#include "scene/TEntityRegistry.h"
 
 class b2Body;
 class TGAnimation;

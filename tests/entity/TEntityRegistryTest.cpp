@@ -2,14 +2,15 @@
 // sort-as, ids past the old 20-bit limit), callbacks and the destroy order,
 // and event dispatch with its order and with handlers that change the lists.
 
-#include "scene/TEntityRegistry.h"
+#include "entity/TEntityRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 
 namespace {
 
@@ -23,6 +24,20 @@ struct TValueC {
   int v = 0;
 };
 struct TTagD {};
+// Dense twins of a value and a tag (bits no engine component takes).
+struct TDenseValue {
+  int v = 0;
+};
+struct TDenseTag {};
+
+}  // namespace
+
+template <>
+struct TDenseComponent<TDenseValue> : TDenseBit<62> {};
+template <>
+struct TDenseComponent<TDenseTag> : TDenseBit<61> {};
+
+namespace {
 
 // ---- ids, reuse, parenting, destroy order, double destroy -----------------
 
@@ -116,6 +131,52 @@ TEST(TEntityRegistryTest, AReusedIdCarriesNothingOfItsEarlierLife) {
   EXPECT_EQ(p.sortKey, -1.0f);
 }
 
+// ---- checked handles --------------------------------------------------------
+
+TEST(TEntityRegistryTest, AHandleResolvesWhileItsEntityLivesAndNeverToTheNextOneOnItsId) {
+  TEntityRegistry registry;
+  const uint32_t e = registry.CreateEntity();
+  const TEntityHandle handle = registry.GetHandle(e);
+  EXPECT_EQ(handle.id, e);
+  EXPECT_TRUE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), e);
+  EXPECT_EQ(registry.GetHandle(e), handle) << "one life, one handle";
+
+  registry.DestroyEntity(e);
+  EXPECT_FALSE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  EXPECT_EQ(registry.GetHandle(e), TEntityHandle{}) << "a free id has no handle";
+
+  const uint32_t again = registry.CreateEntity();
+  ASSERT_EQ(again, e) << "the id itself is reused unchanged";
+  EXPECT_FALSE(registry.IsAlive(handle));
+  EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  const TEntityHandle next = registry.GetHandle(again);
+  EXPECT_NE(next, handle);
+  EXPECT_EQ(registry.Resolve(next), again);
+
+  EXPECT_FALSE(registry.ReleaseId(again));  // freed without a destroy: gone as well
+  EXPECT_FALSE(registry.IsAlive(next));
+}
+
+TEST(TEntityRegistryTest, TheNullHandleAndIdsNeverIssuedNameNothing) {
+  TEntityRegistry registry;
+  registry.CreateEntity();
+  for (const TEntityHandle& handle : {TEntityHandle{}, TEntityHandle{0, 0}, TEntityHandle{0, 2}, TEntityHandle{7, 1},
+                                      TEntityHandle{kNoEntity, 1}}) {
+    SCOPED_TRACE(std::to_string(handle.id) + "/" + std::to_string(handle.serial));
+    EXPECT_FALSE(registry.IsAlive(handle));
+    EXPECT_EQ(registry.Resolve(handle), kNoEntity);
+  }
+  EXPECT_EQ(registry.GetHandle(7), TEntityHandle{});
+  EXPECT_EQ(registry.GetHandle(kNoEntity), TEntityHandle{});
+  // A never-issued id that was freed lives once it is handed out.
+  EXPECT_FALSE(registry.ReleaseId(9));
+  EXPECT_EQ(registry.CreateEntity(), 9u);
+  EXPECT_TRUE(registry.IsAlive(9));
+  EXPECT_EQ(registry.Resolve(registry.GetHandle(9)), 9u);
+}
+
 // The destroy callbacks run from the highest type index down, each seeing all
 // of the entity's components; then the storages remove it in the same order.
 std::vector<std::string> g_destroyLog;
@@ -132,12 +193,11 @@ TEST(TEntityRegistryTest, DestroyRunsEveryCallbackBeforeAnyRemovalFromTheHighest
   TEntityRegistry registry;
   g_logRegistry = &registry;
   g_destroyLog.clear();
-  // First use fixes the order of the type indexes: A < B < C.
-  const uint32_t a = ComponentTypeIndex<TValueA>();
-  const uint32_t b = ComponentTypeIndex<TValueB>();
-  const uint32_t c = ComponentTypeIndex<TValueC>();
-  ASSERT_LT(a, b);
-  ASSERT_LT(b, c);
+  // The order of first use fixed the type indexes (whichever test used the
+  // types first): the expected order comes from the indexes themselves.
+  std::vector<uint32_t> indexes = {ComponentTypeIndex<TValueA>(), ComponentTypeIndex<TValueB>(),
+                                   ComponentTypeIndex<TValueC>()};
+  std::sort(indexes.rbegin(), indexes.rend());
   registry.SetDestroyCallback<TValueA>(&LogDestroy<TValueA>);
   registry.SetDestroyCallback<TValueB>(&LogDestroy<TValueB>);
   registry.SetDestroyCallback<TValueC>(&LogDestroy<TValueC>);
@@ -146,8 +206,8 @@ TEST(TEntityRegistryTest, DestroyRunsEveryCallbackBeforeAnyRemovalFromTheHighest
   registry.Emplace<TValueA>(e, {1});
   registry.Emplace<TValueC>(e, {3});
   registry.DestroyEntity(e);
-  const std::vector<std::string> expected = {std::to_string(c) + " all present", std::to_string(b) + " all present",
-                                             std::to_string(a) + " all present"};
+  std::vector<std::string> expected;
+  for (uint32_t index : indexes) expected.push_back(std::to_string(index) + " all present");
   EXPECT_EQ(g_destroyLog, expected);
   EXPECT_FALSE(registry.Has<TValueA>(e));
   EXPECT_FALSE(registry.Has<EParent>(e));
@@ -257,6 +317,112 @@ TEST(TSparseSetTest, CloneAndClearKeepTheCopiesApart) {
   EXPECT_EQ(s.Size(), 0u);
   ASSERT_TRUE(copy->Contains(4100));
   EXPECT_EQ(static_cast<TStorage<int>&>(*copy).Get(4100), 41);
+}
+
+// ---- dense storages ----------------------------------------------------------
+
+// A dense storage answers exactly as a sparse one through every operation:
+// the same packed order, the same membership (also through the base), the
+// same values.
+template <class Sparse, class Dense>
+void ExpectSameStorage(TStorage<Sparse>& sparse, TStorage<Dense>& dense) {
+  ASSERT_EQ(dense.Entities(), sparse.Entities());
+  const TSparseSet& base = dense;
+  for (uint32_t e = 0; e < 4200; ++e) {
+    ASSERT_EQ(dense.Contains(e), sparse.Contains(e)) << e;
+    ASSERT_EQ(base.Contains(e), sparse.Contains(e)) << e;
+    if constexpr (!kIsTagComponent<Sparse>) {
+      if (sparse.Contains(e)) {
+        ASSERT_EQ(dense.Get(e).v, sparse.Get(e).v) << e;
+      }
+    }
+  }
+  for (uint32_t i = 0; i < dense.Size(); ++i) EXPECT_EQ(dense.PositionOf(dense.Entities()[i]), i);
+}
+
+template <class T>
+void Put(TStorage<T>& storage, uint32_t entity, int value) {
+  if constexpr (kIsTagComponent<T>) {
+    storage.Insert(entity, T{});
+  } else {
+    storage.Insert(entity, T{value});
+  }
+}
+
+template <class Sparse, class Dense>
+void RunStorageScript() {
+  TStorage<TValueB> other;
+  for (uint32_t e : {2u, 4100u, 5u, 3u}) other.Insert(e, {});
+  TStorage<Sparse> sparse;
+  TStorage<Dense> dense;
+  const auto both = [&](auto&& step) {
+    step(sparse);
+    step(dense);
+    ExpectSameStorage(sparse, dense);
+  };
+  for (uint32_t e : {5u, 9u, 2u, 7u, 4100u, 0u}) {
+    SCOPED_TRACE(e);
+    both([e](auto& s) { Put(s, e, static_cast<int>(e) * 10); });
+  }
+  both([](auto& s) { s.Remove(9); });
+  both([](auto& s) { s.Remove(0); });
+  both([&](auto& s) { s.SortAs(other); });
+  if constexpr (!kIsTagComponent<Sparse>) {
+    both([](auto& s) { s.Sort([](const auto& a, const auto& b) { return a.second.v > b.second.v; }); });
+  }
+  both([](auto& s) { Put(s, 9, 90); });
+  std::unique_ptr<TSparseSet> sparseCopy = sparse.Clone();
+  std::unique_ptr<TSparseSet> denseCopy = dense.Clone();
+  both([](auto& s) { s.Clear(); });
+  EXPECT_EQ(dense.Size(), 0u);
+  ExpectSameStorage(static_cast<TStorage<Sparse>&>(*sparseCopy), static_cast<TStorage<Dense>&>(*denseCopy));
+  both([](auto& s) { Put(s, 7, 1); });
+}
+
+TEST(TDenseStorageTest, ADenseStorageAnswersAsASparseOneThroughEveryOperation) {
+  {
+    SCOPED_TRACE("values");
+    RunStorageScript<TValueA, TDenseValue>();
+  }
+  {
+    SCOPED_TRACE("tags");
+    RunStorageScript<TTagD, TDenseTag>();
+  }
+}
+
+TEST(TDenseStorageTest, TheRegistryKnowsADenseComponentExactlyWhileTheEntityHasIt) {
+  TEntityRegistry registry;
+  const uint32_t e = registry.CreateEntity();
+  EXPECT_FALSE(registry.Has<TDenseValue>(e));
+  EXPECT_EQ(registry.TryGet<TDenseValue>(e), nullptr);
+  registry.Emplace<TDenseValue>(e, {4});
+  registry.AddTag<TDenseTag>(e);
+  EXPECT_TRUE(registry.Has<TDenseValue>(e));
+  EXPECT_TRUE(registry.Has<TDenseTag>(e));
+  ASSERT_NE(registry.TryGet<TDenseValue>(e), nullptr);
+  EXPECT_EQ(registry.Get<TDenseValue>(e).v, 4);
+  registry.Emplace<TDenseValue>(e, {5});  // a replacement keeps the entry
+  EXPECT_EQ(registry.Get<TDenseValue>(e).v, 5);
+
+  registry.Remove<TDenseTag>(e);
+  EXPECT_FALSE(registry.Has<TDenseTag>(e));
+  EXPECT_TRUE(registry.Has<TDenseValue>(e)) << "another dense component stays";
+  registry.DestroyEntity(e);
+  EXPECT_FALSE(registry.Has<TDenseValue>(e));
+  const uint32_t again = registry.CreateEntity();
+  ASSERT_EQ(again, e);
+  EXPECT_FALSE(registry.Has<TDenseValue>(again)) << "a reused id has no dense component of its earlier life";
+  EXPECT_EQ(registry.TryGet<TDenseValue>(again), nullptr);
+  registry.Emplace<TDenseValue>(again);
+  EXPECT_EQ(registry.Get<TDenseValue>(again).v, 0) << "nor its value";
+
+  // An id never created, far past the others, and the id of no entity.
+  registry.Emplace<TDenseValue>(5000, {7});
+  EXPECT_TRUE(registry.Has<TDenseValue>(5000));
+  EXPECT_FALSE(registry.Has<TDenseValue>(4999));
+  EXPECT_FALSE(registry.Has<TDenseValue>(kNoEntity));
+  registry.DestroyEntity(5000);
+  EXPECT_FALSE(registry.Has<TDenseValue>(5000));
 }
 
 }  // namespace

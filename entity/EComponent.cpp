@@ -1,6 +1,6 @@
 // EComponent: subscription and the small shared operations on an entity.
 
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 
 EComponent::~EComponent() = default;
 

@@ -1,7 +1,7 @@
 // The id half of the sparse sets: paged sparse positions, packed ids,
 // swap-and-pop and the reordering that makes one set follow another.
 
-#include "scene/TSparseSet.h"
+#include "entity/TSparseSet.h"
 
 #include <cstring>
 

@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
-#include "SceneTestSupport.h"
+#include "entity/EntityTestSupport.h"
 
-using namespace scene_test;
+using namespace entity_test;
 
 namespace {
 
-class TEntityEventsTest : public TSceneTest {};
+class TEntityEventsTest : public TEntityTest {};
 
 // Handles only the fixed update.
 class TFixedOnly : public EComponent {

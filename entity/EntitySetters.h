@@ -1,9 +1,8 @@
 // The setters through which scene objects, buttons, characters, items and
 // interfaces turn their game-data fields into entity components: opacity (at
 // once or as a fade), the interaction polygon, rotation, scale, offset and
-// the custom shader; and two reads: an entity's data object and the
-// rectangle of the animation it shows. Field ids are arguments, so the
-// Object… and Button… families share one implementation.
+// the custom shader; and the read of an entity's data object. Field ids are
+// arguments, so the Object… and Button… families share one implementation.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +36,6 @@ inline constexpr TTransformFields kCharacterTransformFields{-1, -1, -1, -1, -1, 
 
 // The entity's TCorvantineObject* component, null without one.
 TCorvantineObject* GetEntityObject(uint32_t entity);
-// The rectangle of the shown animation's current frame (the frame position,
-// the picture size times AnimationSize / 100; a 3D model's projection; a
-// skeleton's bounds); the zero rectangle when nothing is shown.
-TRect GetEntityAnimationRect(uint32_t entity);
 // Percent clamped to 0..100. A duration of 0 or less stops a running fade and
 // sets the opacity at once; otherwise a fade from the current opacity starts
 // (or restarts).

@@ -1,38 +1,18 @@
-// Appearance and interaction setters of entities, and the reads of their data
-// object and animation rectangle.
+// Appearance and interaction setters of entities, and the read of their data
+// object.
 
-#include "scene/EntitySetters.h"
+#include "entity/EntitySetters.h"
 
 #include <algorithm>
 
-#include "animation/TModel3D.h"
 #include "base/Log.h"
-#include "base/NumberCast.h"
 #include "data/TCorObjRef.h"
-#include "media/pictures/TPictureIO.h"
+#include "entity/EntityComponents.h"
 #include "render/TRenderer.h"
-#include "runtime/TGAnimation.h"
-#include "scene/EntityComponents.h"
 
 TCorvantineObject* GetEntityObject(uint32_t entity) {
   TCorvantineObject** object = GetEntityRegistry().TryGet<TCorvantineObject*>(entity);
   return object ? *object : nullptr;
-}
-
-TRect GetEntityAnimationRect(uint32_t entity) {
-  const RAnimation* shown = GetEntityRegistry().TryGet<RAnimation>(entity);
-  if (!shown || !shown->animation) return TRect();
-  const TGAnimation& animation = *shown->animation;
-  if (const TPictureIO* picture = animation.GetFramePicture()) {
-    const TPoint position = animation.GetFramePosition();
-    const float size = animation.GetSize() / 100.0f;
-    TRect rect(position.x, position.y, SaturatingFloatToInt(static_cast<float>(picture->GetWidth()) * size),
-               SaturatingFloatToInt(static_cast<float>(picture->GetHeight()) * size));
-    if (const TModel3D* model = animation.GetModel()) rect = model->GetScreenPosition(rect);
-    return rect;
-  }
-  if (animation.HasSkeleton()) return animation.GetSkeletonBounds();
-  return TRect();
 }
 
 void SetEntityAlpha(uint32_t entity, int percent, int durationMs) {

@@ -1,8 +1,9 @@
 // The one registry of entities and components of the scene runtime: entity
-// ids (u32 from 0, the most recently freed reused first, never versioned),
-// one storage per component type, construct and destroy callbacks per type,
-// the parent given to new entities, and the entity events (subscriber lists,
-// handler tables, dispatch). Main thread only.
+// ids (u32 from 0, the most recently freed reused first; the number never
+// carries a version), a serial per id behind the checked handles
+// (TEntityHandle), one storage per component type, construct and destroy
+// callbacks per type, the parent given to new entities, and the entity
+// events (subscriber lists, handler tables, dispatch). Main thread only.
 //
 // [SECTION] Type indexes     [SECTION] Records the registry itself keeps
 // [SECTION] TEntityRegistry  [SECTION] The process-wide registry
@@ -16,7 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scene/TSparseSet.h"
+#include "entity/DenseComponents.h"
+#include "entity/TSparseSet.h"
 
 class EComponent;
 
@@ -29,7 +31,6 @@ uint32_t NextComponentTypeIndex();
 uint32_t NextEventTypeIndex();
 int NextSubscriberKind();
 std::string DemangledName(const std::type_info& type);
-uint64_t NextEventListSerial();
 }  // namespace entity_detail
 
 // The number is computed once by a function-local static (thread-safe); a
@@ -75,9 +76,6 @@ struct TSubscription {
 // The subscriber list of one entity, newest first.
 struct EEvents {
   std::vector<TSubscription> subscriptions;
-  // Tells a list from a later one on a reused id (a broadcast that saw the
-  // old entity does not serve the new one).
-  uint64_t serial = entity_detail::NextEventListSerial();
 };
 
 // The runtime objects recorded on an entity, by subscriber kind.
@@ -123,8 +121,23 @@ class TEntityRegistry {
   int GetCurrentParent() const { return m_currentParent; }
   // Ids issued so far (the next new id).
   uint32_t GetIssuedCount() const { return m_issued; }
-  // True while the id is issued and not freed.
-  bool IsAlive(uint32_t entity) const { return entity < m_issued && !IsFree(entity); }
+  // The entities alive now.
+  uint32_t GetEntityCount() const { return m_aliveCount; }
+  // True from the id's creation until it is freed.
+  bool IsAlive(uint32_t entity) const { return entity < m_serials.size() && (m_serials[entity] & 1u) != 0; }
+
+  // ---- handles ------------------------------------------------------------
+  // The handle of a living entity; the null handle for any other id.
+  TEntityHandle GetHandle(uint32_t entity) const {
+    return IsAlive(entity) ? TEntityHandle{entity, m_serials[entity]} : TEntityHandle{};
+  }
+  // True while the entity the handle was taken from lives: false once it is
+  // destroyed, also after its id went to a new entity.
+  bool IsAlive(const TEntityHandle& handle) const {
+    return handle.id < m_serials.size() && m_serials[handle.id] == handle.serial && (handle.serial & 1u) != 0;
+  }
+  // The handle's id while its entity lives, else kNoEntity.
+  uint32_t Resolve(const TEntityHandle& handle) const { return IsAlive(handle) ? handle.id : kNoEntity; }
 
   // ---- storages -----------------------------------------------------------
   template <class T>
@@ -139,10 +152,16 @@ class TEntityRegistry {
     const uint32_t index = ComponentTypeIndex<T>();
     return index < m_storages.size() ? static_cast<TStorage<T>*>(m_storages[index].get()) : nullptr;
   }
+  // A dense type answers from the registry's mask of the id: one load, as
+  // from a plain vector.
   template <class T>
   bool Has(uint32_t entity) const {
-    const TStorage<T>* storage = FindStorage<T>();
-    return storage && storage->Contains(entity);
+    if constexpr (kIsDenseComponent<T>) {
+      return entity < m_denseMasks.size() && (m_denseMasks[entity] & TDenseComponent<T>::kMask) != 0;
+    } else {
+      const TStorage<T>* storage = FindStorage<T>();
+      return storage && storage->Contains(entity);
+    }
   }
   // The entity must have the component.
   template <class T>
@@ -151,8 +170,12 @@ class TEntityRegistry {
   }
   template <class T>
   T* TryGet(uint32_t entity) {
-    TStorage<T>* storage = FindStorage<T>();
-    return storage ? storage->TryGet(entity) : nullptr;
+    if constexpr (kIsDenseComponent<T>) {
+      return Has<T>(entity) ? &FindStorage<T>()->Get(entity) : nullptr;
+    } else {
+      TStorage<T>* storage = FindStorage<T>();
+      return storage ? storage->TryGet(entity) : nullptr;
+    }
   }
   // Adds the component and then runs T's construct callback. An entity that
   // already has it gets the new value without the callback (a tag stays).
@@ -164,6 +187,7 @@ class TEntityRegistry {
       return;
     }
     storage.Insert(entity, std::move(value));
+    if constexpr (kIsDenseComponent<T>) MarkDense(entity, TDenseComponent<T>::kMask);
     RunCallback(m_constructCallbacks, ComponentTypeIndex<T>(), entity);
   }
   // Adds a tag when absent (with its construct callback); nothing otherwise.
@@ -180,7 +204,10 @@ class TEntityRegistry {
     TStorage<T>* storage = FindStorage<T>();
     if (!storage || !storage->Contains(entity)) return;
     RunCallback(m_destroyCallbacks, ComponentTypeIndex<T>(), entity);
-    if (storage->Contains(entity)) storage->Remove(entity);
+    if (storage->Contains(entity)) {
+      storage->Remove(entity);
+      if constexpr (kIsDenseComponent<T>) m_denseMasks[entity] &= ~TDenseComponent<T>::kMask;
+    }
   }
 
   template <class T>
@@ -211,11 +238,13 @@ class TEntityRegistry {
   }
   // Delivers one event to the subscribers of one entity, newest first. A
   // handler may subscribe, destroy entities or remove lists: the walk goes
-  // over a copy and calls an entry only while it is still in the entity's
-  // list.
+  // over a copy and calls an entry only while the entity it was taken from
+  // lives (not a new one on its id) and the entry is still in its list.
   void SendEvent(uint32_t entity, uint32_t eventTypeIndex, const void* payload);
   // The same for every entity with subscribers, from the last packed entry of
-  // the EEvents storage to the first (a snapshot of the ids taken first).
+  // the EEvents storage to the first (a snapshot of their handles taken
+  // first: an entity destroyed meanwhile, or made anew on its id, is not
+  // served).
   void BroadcastEvent(uint32_t eventTypeIndex, const void* payload);
   template <class E>
   void SendEvent(uint32_t entity, const E& event) {
@@ -239,8 +268,13 @@ class TEntityRegistry {
   bool IsFree(uint32_t entity) const {
     return entity < m_freeCapacity && m_freePosition[entity] < m_freeCount && m_freeDense[m_freePosition[entity]] == entity;
   }
+  void MarkDense(uint32_t entity, uint64_t mask) {
+    if (entity >= m_denseMasks.size()) m_denseMasks.resize(static_cast<size_t>(entity) + 1, 0);
+    m_denseMasks[entity] |= mask;
+  }
   TEntityEventHandler FindHandler(int kind, uint32_t eventTypeIndex) const;
   bool IsSubscribed(uint32_t entity, const TSubscription& subscription);
+  void SendEvent(const TEntityHandle& entity, uint32_t eventTypeIndex, const void* payload);
 
   // The free-id set: dense ids, positions by id, count, common capacity.
   std::unique_ptr<uint32_t[]> m_freeDense;
@@ -248,6 +282,14 @@ class TEntityRegistry {
   uint32_t m_freeCount = 0;
   uint32_t m_freeCapacity = 0;
   uint32_t m_issued = 0;
+  uint32_t m_aliveCount = 0;
+  // By id: odd while the entity lives, even while the id is free or never
+  // used; raised by one at each creation and each free, so every life of an
+  // id has a serial of its own.
+  std::vector<uint32_t> m_serials;
+  // By id: the bits (TDenseBit) of the dense components the entity has, kept
+  // with the dense storages by Emplace, Remove and DestroyEntity.
+  std::vector<uint64_t> m_denseMasks;
   std::vector<std::unique_ptr<TSparseSet>> m_storages;
   std::vector<std::string> m_typeNames;
   std::vector<std::unique_ptr<TStorage<TEntityEventHandler>>> m_handlers;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
 
 class EComponent {
  public:

@@ -1,11 +1,11 @@
 // EComponent: subscription, activity, the renderable tag and the shared
 // operations on the object's entity with their callbacks.
 
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 
 #include <gtest/gtest.h>
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
 
 namespace {
 

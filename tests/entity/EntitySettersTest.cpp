@@ -1,22 +1,43 @@
 // Appearance and interaction setters: opacity at once and as fades, the
 // interaction polygon with its warning, transforms and the custom shader,
-// and the reads of the data object and the animation rectangle.
+// and the read of the data object.
 
-#include "scene/EntitySetters.h"
+#include "entity/EntitySetters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "SceneTestSupport.h"
-#include "runtime/TGAnimation.h"
+#include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityTestSupport.h"
 #include "support/LogCapture.h"
 
-using namespace scene_test;
+using namespace entity_test;
+
+namespace F = SchemaId;
+namespace T = SchemaTable;
 
 namespace {
 
-class TEntitySettersTest : public TSceneTest {};
+class TEntitySettersTest : public TEntityTest {
+ protected:
+  void SetUp() override { game.ResetToNewGame(); }
+  // The scene's destroy callback frees an interaction area's polygon list;
+  // this library's tests run without the scene, so the fixture frees them.
+  void TearDown() override {
+    if (TStorage<EInteractionArea>* areas = registry.FindStorage<EInteractionArea>()) {
+      for (EInteractionArea& area : areas->Values()) {
+        delete area.polygons;
+        area.polygons = nullptr;
+      }
+    }
+    TEntityTest::TearDown();
+  }
+  TCorObjRef NewObject(int table = T::Objects) { return game.CreateObject(table, TCorObjRef(), -1, true); }
+
+  TCorvantineGame game;
+};
 
 TEST_F(TEntitySettersTest, AlphaIsClampedAndAnImmediateSetStopsARunningFade) {
   struct TCase {
@@ -131,16 +152,12 @@ TEST_F(TEntitySettersTest, TheShaderSetChoosesTheFallbackOrAGameShader) {
   EXPECT_EQ(registry.Get<TShader*>(c), fallback);
 }
 
-TEST_F(TEntitySettersTest, ReadsAnswerEmptyForWhatTheEntityLacks) {
+TEST_F(TEntitySettersTest, TheDataObjectReadAnswersNullForAnEntityWithoutOne) {
   const uint32_t e = Create();
   EXPECT_EQ(GetEntityObject(e), nullptr);
-  EXPECT_EQ(GetEntityAnimationRect(e), TRect());
   TCorObjRef object = NewObject();
   registry.Emplace<TCorvantineObject*>(e, object.Get());
   EXPECT_EQ(GetEntityObject(e), object.Get());
-  TGAnimation animation;  // shows no frame, model or skeleton
-  registry.Emplace<RAnimation>(e, {&animation});
-  EXPECT_EQ(GetEntityAnimationRect(e), TRect());
 }
 
 }  // namespace
