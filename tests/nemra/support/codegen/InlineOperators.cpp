@@ -1,0 +1,142 @@
+// The inline operator table of the number types (see the header).
+
+#include "nemra/support/codegen/InlineOperators.h"
+
+#include "nemra/codegen/CodegenNatives.h"
+#include "nemra/mir/mir.h"
+
+namespace {
+
+struct TOperator {
+  const char* name;
+  int64_t code;
+  int arity;          // 1 or 2 operands
+  int result;         // 0 the operand type, 1 bool, 2 void (updates the first operand in place)
+};
+
+constexpr int kSame = 0;
+constexpr int kBool = 1;
+constexpr int kUpdate = 2;
+
+void AddOperator(TTestEngineApi& api, ClassDef* cls, TTypeKind kind, const TOperator& op) {
+  const TypeDesc operand(kind);
+  const TypeDesc result = op.result == kBool ? TypeDesc(kNemraKindBool) : op.result == kUpdate ? TypeDesc() : operand;
+  std::unique_ptr<FunctionDef> function;
+  if (op.result == kUpdate) {
+    // The target first, by reference.
+    if (op.arity == 1) {
+      function = FunctionDef::FunctionDefEngine(Name(op.name), static_cast<uint64_t>(op.code), result,
+                                                {TypeDesc(kind, true)});
+    } else {
+      function = FunctionDef::FunctionDefEngine(Name(op.name), static_cast<uint64_t>(op.code), result,
+                                                {TypeDesc(kind, true), operand});
+    }
+  } else if (op.arity == 1) {
+    function = FunctionDef::FunctionDefEngine(Name(op.name), static_cast<uint64_t>(op.code), result, {operand});
+  } else {
+    function = FunctionDef::FunctionDefEngine(Name(op.name), static_cast<uint64_t>(op.code), result, {operand, operand});
+  }
+  function->isStatic = 1;
+  api.AddFunction(cls, std::move(function));
+}
+
+void AddConversion(ClassDef* cls, TTypeKind to, TTypeKind from, const char* name, int64_t code) {
+  auto function = FunctionDef::FunctionDefEngine(Name(name), static_cast<uint64_t>(code), TypeDesc(to), {TypeDesc(from)});
+  function->isStatic = 1;
+  FunctionDef* raw = function.get();
+  raw->ownerClass = cls;
+  // Conversions are constructors of the target's class.
+  if (!cls->constructors) cls->constructors = std::make_unique<OverloadNode>();
+  cls->constructors->functions.push_back(raw);
+  cls->functions.push_back(std::move(function));
+  cls->constructors->ownsFunctions = 0;
+}
+
+// Removes the fixture's own entries of the names the table binds.
+void ClearNames(ClassDef* cls, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const int16_t id = Name(name);
+    if (INode** entry = cls->members.Find(id)) *entry = nullptr;
+    std::erase_if(cls->functions, [id](const std::unique_ptr<FunctionDef>& function) {
+      return function && function->nameId == id;
+    });
+  }
+}
+
+}  // namespace
+
+void AddInlineOperators(TTestEngineApi& api) {
+  ClassDef* intClass = PrimitiveKindClass(kNemraKindInt);
+  ClassDef* longClass = PrimitiveKindClass(kNemraKindLong);
+  ClassDef* floatClass = PrimitiveKindClass(kNemraKindFloat);
+  ClassDef* doubleClass = PrimitiveKindClass(kNemraKindDouble);
+  ClassDef* boolClass = PrimitiveKindClass(kNemraKindBool);
+  ClearNames(intClass, {"Add", "Eq"});
+  ClearNames(floatClass, {"Add"});
+
+  const TOperator ints[] = {
+      {"Add", MIR_ADDS, 2, kSame},        {"Sub", MIR_SUBS, 2, kSame},       {"Mul", MIR_MULS, 2, kSame},
+      {"Div", MIR_DIVS, 2, kSame},        {"Mod", MIR_MODS, 2, kSame},       {"Bor", MIR_ORS, 2, kSame},
+      {"Band", MIR_ANDS, 2, kSame},       {"Shl", MIR_LSHS, 2, kSame},       {"Shr", MIR_RSHS, 2, kSame},
+      {"Xor", MIR_XORS, 2, kSame},        {"Bnot", 1002, 1, kSame},          {"Neg", MIR_NEGS, 1, kSame},
+      {"Ge", MIR_GTS, 2, kBool},          {"Le", MIR_LTS, 2, kBool},         {"Geq", MIR_GES, 2, kBool},
+      {"Leq", MIR_LES, 2, kBool},         {"Eq", MIR_EQS, 2, kBool},         {"Neq", MIR_NES, 2, kBool},
+      {"AddAssign", MIR_ADDS, 2, kUpdate}, {"SubAssign", MIR_SUBS, 2, kUpdate}, {"MulAssign", MIR_MULS, 2, kUpdate},
+      {"DivAssign", MIR_DIVS, 2, kUpdate}, {"ModAssign", MIR_MODS, 2, kUpdate}, {"Inc", 1003, 1, kUpdate},
+      {"Dec", 1004, 1, kUpdate},
+  };
+  for (const TOperator& op : ints) AddOperator(api, intClass, kNemraKindInt, op);
+  const TOperator longs[] = {
+      {"Add", MIR_ADD, 2, kSame},        {"Sub", MIR_SUB, 2, kSame},        {"Mul", MIR_MUL, 2, kSame},
+      {"Div", MIR_DIV, 2, kSame},        {"Mod", MIR_MOD, 2, kSame},        {"Bor", MIR_OR, 2, kSame},
+      {"Band", MIR_AND, 2, kSame},       {"Shl", MIR_LSH, 2, kSame},        {"Shr", MIR_RSH, 2, kSame},
+      {"Xor", MIR_XOR, 2, kSame},        {"Neg", MIR_NEG, 1, kSame},        {"Ge", MIR_GT, 2, kBool},
+      {"Le", MIR_LT, 2, kBool},          {"Geq", MIR_GE, 2, kBool},         {"Leq", MIR_LE, 2, kBool},
+      {"Eq", MIR_EQ, 2, kBool},          {"Neq", MIR_NE, 2, kBool},         {"AddAssign", MIR_ADD, 2, kUpdate},
+      {"SubAssign", MIR_SUB, 2, kUpdate}, {"Inc", 1008, 1, kUpdate},         {"Dec", 1009, 1, kUpdate},
+  };
+  for (const TOperator& op : longs) AddOperator(api, longClass, kNemraKindLong, op);
+  const TOperator floats[] = {
+      {"Add", MIR_FADD, 2, kSame}, {"Sub", MIR_FSUB, 2, kSame}, {"Mul", MIR_FMUL, 2, kSame},
+      {"Div", MIR_FDIV, 2, kSame}, {"Mod", 1010, 2, kSame},     {"Neg", MIR_FNEG, 1, kSame},
+      {"Ge", MIR_FGT, 2, kBool},   {"Le", MIR_FLT, 2, kBool},   {"Geq", MIR_FGE, 2, kBool},
+      {"Leq", MIR_FLE, 2, kBool},  {"Eq", MIR_FEQ, 2, kBool},   {"Neq", MIR_FNE, 2, kBool},
+      {"AddAssign", MIR_FADD, 2, kUpdate}, {"SubAssign", MIR_FSUB, 2, kUpdate},
+      {"MulAssign", MIR_FMUL, 2, kUpdate}, {"ModAssign", 1010, 2, kUpdate},
+  };
+  for (const TOperator& op : floats) AddOperator(api, floatClass, kNemraKindFloat, op);
+  const TOperator doubles[] = {
+      {"Add", MIR_DADD, 2, kSame}, {"Sub", MIR_DSUB, 2, kSame}, {"Mul", MIR_DMUL, 2, kSame},
+      {"Div", MIR_DDIV, 2, kSame}, {"Mod", 1011, 2, kSame},     {"Neg", MIR_DNEG, 1, kSame},
+      {"Ge", MIR_DGT, 2, kBool},   {"Le", MIR_DLT, 2, kBool},   {"Geq", MIR_DGE, 2, kBool},
+      {"Leq", MIR_DLE, 2, kBool},  {"Eq", MIR_DEQ, 2, kBool},   {"Neq", MIR_DNE, 2, kBool},
+      {"AddAssign", MIR_DADD, 2, kUpdate}, {"MulAssign", MIR_DMUL, 2, kUpdate},
+  };
+  for (const TOperator& op : doubles) AddOperator(api, doubleClass, kNemraKindDouble, op);
+  const TOperator bools[] = {
+      {"And", 1005, 2, kSame}, {"Or", 1006, 2, kSame}, {"Not", 1007, 1, kSame},
+      {"Xor", MIR_XOR, 2, kSame}, {"Eq", MIR_EQ, 2, kSame}, {"Neq", MIR_NE, 2, kSame},
+  };
+  for (const TOperator& op : bools) AddOperator(api, boolClass, kNemraKindBool, op);
+
+  // The reference comparisons of objects, which accept null.
+  INode** equal = api.object->members.Find(kNameEq);
+  if (equal && *equal && (*equal)->kind == TNodeKind::FunctionDef) {
+    static_cast<FunctionDef*>(*equal)->nativeAddress = reinterpret_cast<uint64_t>(&EqualityTest);
+  }
+  const TypeDesc objectType = ClassType("object");
+  api.AddFunction(api.object, FunctionDef::FunctionDefEngine(Name("Neq"), reinterpret_cast<uint64_t>(&ReferenceInequality),
+                                                             TypeDesc(kNemraKindBool), {objectType, objectType}));
+
+  AddConversion(intClass, kNemraKindInt, kNemraKindFloat, "Init", MIR_F2I);
+  AddConversion(intClass, kNemraKindInt, kNemraKindDouble, "Init", MIR_D2I);
+  AddConversion(intClass, kNemraKindInt, kNemraKindLong, "Init", 1001);
+  AddConversion(longClass, kNemraKindLong, kNemraKindInt, "Init", 1012);
+  AddConversion(longClass, kNemraKindLong, kNemraKindFloat, "Init", MIR_F2I);
+  AddConversion(floatClass, kNemraKindFloat, kNemraKindInt, "Init", MIR_I2F);
+  AddConversion(floatClass, kNemraKindFloat, kNemraKindDouble, "Init", MIR_D2F);
+  AddConversion(floatClass, kNemraKindFloat, kNemraKindLong, "Init2", MIR_I2F);
+  AddConversion(doubleClass, kNemraKindDouble, kNemraKindInt, "Init", MIR_I2D);
+  AddConversion(doubleClass, kNemraKindDouble, kNemraKindFloat, "Init", MIR_F2D);
+  AddConversion(doubleClass, kNemraKindDouble, kNemraKindLong, "Init2", MIR_I2D);
+}

@@ -1,0 +1,12 @@
+// The operators of the built-in number types with their inline operation
+// codes, as the engine-API registration binds them: a MIR instruction code
+// below 1000 or one of the special forms 1001-1012 in the native slot, which
+// the code generator emits inline instead of calling.
+#pragma once
+
+#include "nemra/support/TestEngineApi.h"
+
+// Adds Add ... Neg, the comparisons, the compound assignments, Inc and Dec,
+// the conversions (Init, Init2) of int, long, float and double, And, Or, Not,
+// Xor, Eq and Neq of bool, to the kinds' classes of the fixture.
+void AddInlineOperators(TTestEngineApi& api);
