@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "base/Log.h"
 #include "nemra/ast/ScriptMemory.h"
@@ -17,20 +18,20 @@ namespace {
 
 sigjmp_buf* g_guard = nullptr;
 int64_t g_allocated = 0;
-int64_t g_live = 0;
+std::unordered_set<void*> g_liveBlocks;
 
 void* CountingAllocate(size_t size) {
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (memory) {
     ++g_allocated;
-    ++g_live;
+    g_liveBlocks.insert(memory);
   }
   return memory;
 }
 
 void CountingFree(void* memory) {
   if (!memory) return;
-  --g_live;
+  g_liveBlocks.erase(memory);
   std::free(memory);
 }
 
@@ -125,10 +126,15 @@ void RegisterRuntimeStandIns() {
 TCountingScriptAllocator::TCountingScriptAllocator()
     : m_previous(SetScriptAllocator(TScriptAllocator{&CountingAllocate, &CountingFree})) {
   g_allocated = 0;
-  g_live = 0;
+  g_liveBlocks.clear();
 }
 
-TCountingScriptAllocator::~TCountingScriptAllocator() { SetScriptAllocator(m_previous); }
+TCountingScriptAllocator::~TCountingScriptAllocator() {
+  // What frames abandoned by a failure held is never released: freed here.
+  for (void* memory : g_liveBlocks) std::free(memory);
+  g_liveBlocks.clear();
+  SetScriptAllocator(m_previous);
+}
 
-int64_t TCountingScriptAllocator::Live() const { return g_live; }
+int64_t TCountingScriptAllocator::Live() const { return static_cast<int64_t>(g_liveBlocks.size()); }
 int64_t TCountingScriptAllocator::Allocated() const { return g_allocated; }

@@ -34,7 +34,8 @@ void StandInPrintBool(uint8_t value);
 void RegisterRuntimeStandIns();
 
 // Script memory through a counting allocator while it lives; the one before
-// comes back when it goes.
+// comes back when it goes, and what is still allocated then (what frames
+// abandoned by a failure held) is freed.
 class TCountingScriptAllocator {
  public:
   TCountingScriptAllocator();

@@ -462,6 +462,12 @@ TNode StaticOf(VariableDef* field) {
   return Member(ClassValue(field->ownerClass), field, *field->type, field->nameId);
 }
 
+TNode StaticRef(VariableDef* field) {
+  auto access = Member(ClassValue(field->ownerClass), field, RefTo(*field->type), field->nameId);
+  access->wantsReference = 1;
+  return access;
+}
+
 TNode PropertyOf(TNode object, FieldDef* property) {
   return Member(std::move(object), property, property->type, property->nameId);
 }

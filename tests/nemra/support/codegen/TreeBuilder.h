@@ -103,6 +103,7 @@ TNode CallValue(TNode callee, TNodes arguments = {});
 TNode FieldOf(TNode object, VariableDef* field);
 TNode FieldRef(TNode object, VariableDef* field);
 TNode StaticOf(VariableDef* field);
+TNode StaticRef(VariableDef* field);
 TNode PropertyOf(TNode object, FieldDef* property);
 TNode Elem(TNode array, TNode index);
 TNode ElemRef(TNode array, TNode index);
