@@ -212,6 +212,49 @@ FieldDef* TTreeBuilder::AddProperty(ClassDef* cls, const char* name, const TypeD
   return m_api.AddProperty(cls, std::move(property));
 }
 
+ClassDef* TTreeBuilder::NewInterface(const char* name) {
+  ClassDef* face = m_api.AddScriptClass(name);
+  face->isInterface = 1;
+  return face;
+}
+
+IFunctionDef* TTreeBuilder::AddInterfaceFunction(ClassDef* face, const char* name, std::vector<TParam> params,
+                                                 const TypeDesc& result) {
+  auto function = std::make_unique<IFunctionDef>();
+  function->nameId = ::Name(name);
+  function->returnType = result;
+  function->signature = TypeDesc(kNemraKindMemFuncPtr);
+  function->params.push_back(std::make_unique<bpParam>(kNameThis, Of(face), TokenRangeNone()));
+  function->signature.args.push_back(Of(face));
+  for (const TParam& param : params) {
+    function->params.push_back(std::make_unique<bpParam>(::Name(param.name), param.type, TokenRangeNone()));
+    function->signature.args.push_back(param.type);
+  }
+  function->vtableSlot = static_cast<int32_t>(face->interfaceFunctions.size());
+  IFunctionDef* raw = function.get();
+  face->members.GetOrAdd(raw->nameId) = raw;
+  face->interfaceFunctions.push_back(std::move(function));
+  return raw;
+}
+
+void TTreeBuilder::Implement(ClassDef* cls, ClassDef* face) { cls->interfaces.push_back(face); }
+
+std::unique_ptr<FunctionNode> TTreeBuilder::AddLambda(ClassDef* cls, std::vector<TParam> params,
+                                                      const TypeDesc& result) {
+  auto literal = std::make_unique<FunctionNode>();
+  literal->isPlain = 1;
+  literal->returnType = result;
+  literal->type = TypeDesc(kNemraKindFuncPtr);
+  for (const TParam& param : params) {
+    literal->params.push_back(std::make_unique<bpParam>(::Name(param.name), param.type, TokenRangeNone()));
+    literal->type.args.push_back(param.type);
+  }
+  literal->type.args.push_back(result);
+  literal->body = std::make_unique<BlockNode>();
+  cls->closures.push_back(literal.get());
+  return literal;
+}
+
 FunctionDef* TTreeBuilder::Native(const char* name, void* address, const TypeDesc& result, std::vector<TypeDesc> params) {
   auto function = FunctionDef::FunctionDefEngine(::Name(name), reinterpret_cast<uint64_t>(address), result);
   function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
@@ -240,6 +283,12 @@ void TTreeBuilder::Seal(ClassDef* cls) {
       variable->staticOffset = offset;
       offset += size;
     }
+  }
+  // The interfaces' table pointers after the fields.
+  cls->interfaceOffsets.clear();
+  for (size_t i = 0; i < cls->interfaces.size(); ++i) {
+    cls->interfaceOffsets.push_back(static_cast<uint32_t>(offset));
+    offset += 8;
   }
   cls->staticSize = static_cast<uint32_t>(staticOffset);
   if (cls->isStruct) cls->size = static_cast<uint32_t>(offset);
@@ -359,6 +408,20 @@ TNode Loop(ForeachNode* loop) {
   return name;
 }
 
+TNode LambdaArg(FunctionNode* literal, int32_t position) {
+  auto name = Name("param");
+  name->localTag = position;
+  name->type = literal->type.args[static_cast<size_t>(position)];
+  return name;
+}
+
+void AddInitialiser(FunctionDef* constructor, int16_t nameId, TNodes arguments) {
+  InitialiserEntry entry;
+  entry.nameId = nameId;
+  entry.arguments = std::move(arguments);
+  constructor->initialisers.push_back(std::move(entry));
+}
+
 TNode ClassValue(ClassDef* cls) {
   auto name = Name("class");
   name->nameId = cls->nameId;
@@ -433,6 +496,13 @@ TNode CallStatic(FunctionDef* function, TNodes arguments) {
 TNode CallMethod(TNode object, FunctionDef* function, TNodes arguments) {
   auto callee = Member(std::move(object), function, function->signature, NameIdOf(function));
   return MakeCall(std::move(callee), std::move(arguments), function->signature);
+}
+
+TNode CallInterface(TNode object, IFunctionDef* function, TNodes arguments) {
+  TypeDesc type = function->signature;
+  type.args.push_back(function->returnType);
+  auto callee = Member(std::move(object), function, type, function->nameId);
+  return MakeCall(std::move(callee), std::move(arguments), type);
 }
 
 TNode CallNative(FunctionDef* native, TNodes arguments) {

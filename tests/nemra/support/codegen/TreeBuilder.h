@@ -57,6 +57,15 @@ class TTreeBuilder {
   FunctionDef* AddConstructor(ClassDef* cls, std::vector<TParam> params);
   FieldDef* AddProperty(ClassDef* cls, const char* name, const TypeDesc& type, FunctionDef* getter,
                         FunctionDef* setter, bool isVirtual = false);
+  // An interface, its functions (numbered in its table from slot 0) and a
+  // class that implements it (its table pointer after the fields).
+  ClassDef* NewInterface(const char* name);
+  IFunctionDef* AddInterfaceFunction(ClassDef* face, const char* name, std::vector<TParam> params,
+                                     const TypeDesc& result);
+  void Implement(ClassDef* cls, ClassDef* face);
+  // A plain function literal registered with the class (compiled with it);
+  // the caller puts it in the tree where it is used as a value.
+  std::unique_ptr<FunctionNode> AddLambda(ClassDef* cls, std::vector<TParam> params, const TypeDesc& result);
   // A free native function (Print and the like) reached by name.
   FunctionDef* Native(const char* name, void* address, const TypeDesc& result, std::vector<TypeDesc> params);
   // The declaration's work: field offsets and sizes, the default
@@ -86,6 +95,9 @@ TNode UseRef(VarDefNode* local);
 TNode Arg(FunctionDef* function, int32_t position);
 TNode ArgRef(FunctionDef* function, int32_t position);
 TNode Loop(ForeachNode* loop);
+TNode LambdaArg(FunctionNode* literal, int32_t position);
+// An initialiser list entry of a constructor: name(arguments).
+void AddInitialiser(FunctionDef* constructor, int16_t nameId, TNodes arguments);
 TNode ClassValue(ClassDef* cls);
 // a.name(b) with the operator of a's kind (one operand for Neg, Not ...).
 TNode Op(const char* name, TNode a, TNode b);
@@ -97,6 +109,7 @@ TNode RefNeq(TNode a, TNode b);
 TNode Convert(TTypeKind to, TNode value, const char* name = "Init");
 TNode CallStatic(FunctionDef* function, TNodes arguments = {});
 TNode CallMethod(TNode object, FunctionDef* function, TNodes arguments = {});
+TNode CallInterface(TNode object, IFunctionDef* function, TNodes arguments = {});
 TNode CallNative(FunctionDef* native, TNodes arguments = {});
 // A call of a function value (a variable of a function type).
 TNode CallValue(TNode callee, TNodes arguments = {});
