@@ -46,8 +46,13 @@ bool IsWeakPlace(const INode* target) {
 
 // Whether the target's own store slot does the whole assignment.
 bool StoresItself(INode* target, INode* assignFunction) {
-  auto storeAccess = [assignFunction](const IndexNode& access) {
-    const bool element = !access.isMemberAccess && !assignFunction;
+  TypeDesc type = TypeOfNode(target);
+  type.isRef = 0;
+  // An element's store slot stores scalars and references; a block value
+  // is copied into the element's place here.
+  const bool blockValue = type.IsBlockValue();
+  auto storeAccess = [assignFunction, blockValue](const IndexNode& access) {
+    const bool element = !access.isMemberAccess && !assignFunction && !blockValue;
     const TNodeKind resolved = access.resolved ? access.resolved->kind : TNodeKind::Block;
     return element || resolved == TNodeKind::FunctionDef || resolved == TNodeKind::FieldDef;
   };
@@ -56,13 +61,11 @@ bool StoresItself(INode* target, INode* assignFunction) {
   }
   if (auto* name = NodeAs<VarNode>(target, TNodeKind::Var)) {
     if (auto* access = NodeAs<IndexNode>(name->rewrite.get(), TNodeKind::Index)) {
-      const bool element = !access->isMemberAccess && !assignFunction;
+      const bool element = !access->isMemberAccess && !assignFunction && !blockValue;
       if (element || (access->resolved && access->resolved->kind == TNodeKind::FieldDef)) return true;
     }
   }
-  TypeDesc type = TypeOfNode(target);
-  type.isRef = 0;
-  return !type.IsBlockValue() && !type.IsRefCounted();
+  return !blockValue && !type.IsRefCounted();
 }
 
 bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {

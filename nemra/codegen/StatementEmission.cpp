@@ -49,7 +49,9 @@ bool EmitBranchNode(INode& node, CodeGenContext& context, const TEmitRequest&) {
   auto& branch = static_cast<BranchNode&>(node);
   bool decision = false;
   auto* test = NodeAs<IsNode>(branch.condition.get(), TNodeKind::Is);
-  if (test && test->DecideStatically(decision)) {
+  // A test for a boxed value is never decided by the classes: a box of any
+  // value is an object.
+  if (test && !test->isUnbox && test->DecideStatically(decision)) {
     context.BeginBlock();
     if (decision && test->nameId != 0) {
       // The pattern variable still takes the value.

@@ -73,6 +73,7 @@ class TGeneratorTest : public testing::Test {
     FunctionDef* native = print;
     switch (type ? type->EffectiveKind() : kNemraKindVoid) {
       case kNemraKindInt:
+      case kNemraKindByte:
       case kNemraKindChar:
       case kNemraKindEnum: native = printInt; break;
       case kNemraKindLong: native = printLong; break;

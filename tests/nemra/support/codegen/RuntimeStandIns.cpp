@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/Log.h"
+#include "base/WString.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodegenNatives.h"
@@ -80,6 +81,7 @@ void StandInPrint(const void* string) { AppendLine(std::string(ScriptStringView(
 void StandInPrintInt(int32_t value) { AppendLine(std::to_string(value)); }
 void StandInPrintLong(int64_t value) { AppendLine(std::to_string(value)); }
 void StandInPrintBool(uint8_t value) { AppendLine(value ? "true" : "false"); }
+void StandInPrintWide(const void* wide) { AppendLine(WStringToUtf8(WStringView(wide))); }
 
 void StandInPrintFloat(float value) {
   char text[64];

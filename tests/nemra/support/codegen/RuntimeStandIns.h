@@ -25,6 +25,7 @@ void StandInPrintLong(int64_t value);
 void StandInPrintFloat(float value);
 void StandInPrintDouble(double value);
 void StandInPrintBool(uint8_t value);
+void StandInPrintWide(const void* wide);
 }
 
 // Enters the stand-ins in the import map ("nullcheck_fail",

@@ -187,6 +187,18 @@ FunctionDef* TTreeBuilder::AddConstructor(ClassDef* cls, std::vector<TParam> par
   return raw;
 }
 
+FunctionDef* TTreeBuilder::AddStructCopy(ClassDef* value) {
+  auto function = std::make_unique<FunctionDef>(TokenRangeNone());
+  function->nameId = kNameClone;
+  function->functionKind = kFunctionStructCopy;
+  const TypeDesc self = RefTo(Of(value));
+  function->params.push_back(std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
+  function->params.push_back(std::make_unique<bpParam>(::Name("source"), self, TokenRangeNone()));
+  function->signature = TypeDesc(kNemraKindMemFuncPtr);
+  function->signature.args = {self, self, TypeDesc()};
+  return m_api.AddFunction(value, std::move(function));
+}
+
 FieldDef* TTreeBuilder::AddProperty(ClassDef* cls, const char* name, const TypeDesc& type, FunctionDef* getter,
                                     FunctionDef* setter, bool isVirtual) {
   auto property = std::make_unique<FieldDef>();

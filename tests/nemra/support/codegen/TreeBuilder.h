@@ -55,6 +55,9 @@ class TTreeBuilder {
   FunctionDef* AddMethod(ClassDef* cls, const char* name, std::vector<TParam> params, const TypeDesc& result,
                          TMethod kind = TMethod::Plain);
   FunctionDef* AddConstructor(ClassDef* cls, std::vector<TParam> params);
+  // A struct's member-wise copy "Clone" (target, source), as the
+  // declaration makes it.
+  FunctionDef* AddStructCopy(ClassDef* value);
   FieldDef* AddProperty(ClassDef* cls, const char* name, const TypeDesc& type, FunctionDef* getter,
                         FunctionDef* setter, bool isVirtual = false);
   // An interface, its functions (numbered in its table from slot 0) and a
