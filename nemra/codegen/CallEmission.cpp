@@ -133,14 +133,31 @@ MIR_insn_code_t UpdateInstruction(int32_t code, bool withAmount) {
   }
 }
 
+// The float or double remainder of a and b into place, through the C
+// library by address.
+void EmitRemainder(CodeGenContext& context, bool single, const MIR_op_t& place, const MIR_op_t& a, const MIR_op_t& b) {
+  const MIR_type_t type = single ? MIR_T_F : MIR_T_D;
+  void* routine = single ? reinterpret_cast<void*>(g_fmodf) : reinterpret_cast<void*>(g_fmod);
+  MIR_op_t call[5] = {context.Proto(type, {type, type}), context.IntOp(reinterpret_cast<int64_t>(routine)), place, a, b};
+  context.EmitCallRaw(call[0], 5, call);
+}
+
 void EmitUpdate(CodeGenContext& context, int32_t code, const std::vector<INode*>& operands) {
   const bool withAmount = operands.size() >= 2;
-  const MIR_insn_code_t instruction = UpdateInstruction(code, withAmount);
-  if (instruction == MIR_INSN_BOUND || operands.empty()) return;
+  const bool remainder = code == kCodeFloatRemainder || code == kCodeDoubleRemainder;
+  const MIR_insn_code_t instruction = remainder ? MIR_INVALID_INSN : UpdateInstruction(code, withAmount);
+  if ((!remainder && instruction == MIR_INSN_BOUND) || operands.empty() || (remainder && !withAmount)) return;
   auto amountOf = [&]() {
     if (!withAmount) return context.IntOp(1);
     EmitValue(operands[1], context);
     return context.result;
+  };
+  auto apply = [&](const MIR_op_t& value, const MIR_op_t& amount) {
+    if (remainder) {
+      EmitRemainder(context, code == kCodeFloatRemainder, value, value, amount);
+    } else {
+      context.Emit(instruction, value, value, amount);
+    }
   };
   INode* target = operands.front();
   auto* name = NodeAs<VarNode>(target, TNodeKind::Var);
@@ -153,8 +170,7 @@ void EmitUpdate(CodeGenContext& context, int32_t code, const std::vector<INode*>
     EmitValue(name, context);
     name->wantsReference = wanted;
     const MIR_op_t reg = context.result;
-    const MIR_op_t amount = amountOf();
-    context.Emit(instruction, reg, reg, amount);
+    apply(reg, amountOf());
     context.result = NoOperand();
     return;
   }
@@ -167,7 +183,7 @@ void EmitUpdate(CodeGenContext& context, int32_t code, const std::vector<INode*>
   const MIR_op_t value = context.RegOp(context.NewReg(registerType, "tmp"));
   const MIR_op_t amount = amountOf();
   context.EmitLoad(kind, static_cast<int32_t>(address.u.reg), 0, value);
-  context.Emit(instruction, value, value, amount);
+  apply(value, amount);
   context.EmitStore(kind, static_cast<int32_t>(address.u.reg), 0, value);
   context.result = NoOperand();
 }
@@ -235,13 +251,8 @@ bool EmitIntrinsic(CodeGenContext& context, int32_t code, const TypeDesc& callTy
     return true;
   }
   const MIR_op_t place = ResultTemporary(context, resultType);
-  if (code == kCodeFloatRemainder || code == kCodeDoubleRemainder) {
-    const bool single = code == kCodeFloatRemainder;
-    const MIR_type_t type = single ? MIR_T_F : MIR_T_D;
-    void* routine = single ? reinterpret_cast<void*>(g_fmodf) : reinterpret_cast<void*>(g_fmod);
-    MIR_op_t call[5] = {context.Proto(type, {type, type}), context.IntOp(reinterpret_cast<int64_t>(routine)), place,
-                        values.size() > 0 ? values[0] : context.IntOp(0), values.size() > 1 ? values[1] : context.IntOp(0)};
-    context.EmitCallRaw(call[0], 5, call);
+  if ((code == kCodeFloatRemainder || code == kCodeDoubleRemainder) && values.size() >= 2) {
+    EmitRemainder(context, code == kCodeFloatRemainder, place, values[0], values[1]);
   } else if (values.size() >= 2 && code < kCodeMove) {
     context.Emit(static_cast<MIR_insn_code_t>(code), place, values[0], values[1]);
   } else if (!values.empty()) {

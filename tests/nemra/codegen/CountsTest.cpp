@@ -174,9 +174,18 @@ TEST_F(GeneratedCounts, BreakContinueAndConditionsReleaseWhatTheyOwn) {
   ForeachNode* pe = each.get();
   auto inEach = Var("inEach", Of(item), New(item));
   each->body = Seq(N(std::move(inEach)), If(Op("Eq", Loop(pe), I(2)), Seq(Break(pe))));
-  run->body = Seq(N(std::move(n)), N(std::move(loop)), Live(), N(std::move(each)), Live());
+  // while (Tick(Make()) < 3): a comparison that jumps itself.
+  VariableDef* ticks = builder.AddStatic(cls, "ticks", Int());
+  FunctionDef* tick = builder.AddMethod(cls, "Tick", {{"item", Of(item)}}, Int(), TMethod::Static);
+  tick->body = Seq(Op("Inc", StaticRef(ticks)), Return(StaticOf(ticks)));
+  TNodes made;
+  made.push_back(CallStatic(make));
+  auto ticking = While(Op("Le", CallStatic(tick, std::move(made)), I(3)));
+  ticking->body = Seq(PrintOf(S("tick")));
+  run->body = Seq(N(std::move(n)), N(std::move(loop)), Live(), N(std::move(each)), Live(), N(std::move(ticking)),
+                  Live());
   Build();
-  EXPECT_EQ(RunOutput(run), "bye\nbye\nbye\nbye\n0\nbye\nbye\n0\n");
+  EXPECT_EQ(RunOutput(run), "bye\nbye\nbye\nbye\n0\nbye\nbye\n0\nbye\ntick\nbye\ntick\nbye\n0\n");
   Finish();
 }
 

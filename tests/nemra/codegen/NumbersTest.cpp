@@ -127,14 +127,18 @@ TEST_F(GeneratedNumbers, CompoundAssignmentsAndIncrementsUpdateTheirPlace) {
   VarDefNode* po = object.get();
   auto big = Var("big", Long(), L(1));
   VarDefNode* pb = big.get();
+  auto real = Var("real", Float(), F(7.5f));
+  VarDefNode* pr = real.get();
   run->body = Seq(N(std::move(x)), Op("Inc", UseRef(px)), Op("AddAssign", UseRef(px), I(5)),
                   Op("Dec", UseRef(px)), PrintOf(Use(px)), Op("AddAssign", StaticRef(total), I(3)),
                   Op("Inc", StaticRef(total)), PrintOf(StaticOf(total)), N(std::move(object)),
                   Assign(FieldRef(Use(po), scale), D(1.5)), Op("MulAssign", FieldRef(Use(po), scale), D(4)),
-                  PrintOf(FieldOf(Use(po), scale)), N(std::move(big)), Op("Inc", UseRef(pb)), PrintOf(Use(pb)));
+                  PrintOf(FieldOf(Use(po), scale)), N(std::move(big)), Op("Inc", UseRef(pb)), PrintOf(Use(pb)),
+                  N(std::move(real)), Op("ModAssign", UseRef(pr), F(2.0f)), PrintOf(Use(pr)),
+                  Op("ModAssign", FieldRef(Use(po), scale), D(4.0)), PrintOf(FieldOf(Use(po), scale)));
   ASSERT_TRUE(Compile({cls}));
   ASSERT_TRUE(Run(cls->staticConstructor.get()));
-  EXPECT_EQ(RunOutput(run), "15\n4\n6\n2\n");
+  EXPECT_EQ(RunOutput(run), "15\n4\n6\n2\n1.5\n2\n");
   EXPECT_EQ(allocator.Live(), 0);
 }
 

@@ -102,7 +102,7 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"Ge", MIR_FGT, 2, kBool},   {"Le", MIR_FLT, 2, kBool},   {"Geq", MIR_FGE, 2, kBool},
       {"Leq", MIR_FLE, 2, kBool},  {"Eq", MIR_FEQ, 2, kBool},   {"Neq", MIR_FNE, 2, kBool},
       {"AddAssign", MIR_FADD, 2, kUpdate}, {"SubAssign", MIR_FSUB, 2, kUpdate},
-      {"MulAssign", MIR_FMUL, 2, kUpdate}, {"ModAssign", 1010, 2, kUpdate},
+      {"MulAssign", MIR_FMUL, 2, kUpdate}, {"DivAssign", MIR_FDIV, 2, kUpdate}, {"ModAssign", 1010, 2, kUpdate},
   };
   for (const TOperator& op : floats) AddOperator(api, floatClass, kNemraKindFloat, op);
   const TOperator doubles[] = {
@@ -110,7 +110,8 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"Div", MIR_DDIV, 2, kSame}, {"Mod", 1011, 2, kSame},     {"Neg", MIR_DNEG, 1, kSame},
       {"Ge", MIR_DGT, 2, kBool},   {"Le", MIR_DLT, 2, kBool},   {"Geq", MIR_DGE, 2, kBool},
       {"Leq", MIR_DLE, 2, kBool},  {"Eq", MIR_DEQ, 2, kBool},   {"Neq", MIR_DNE, 2, kBool},
-      {"AddAssign", MIR_DADD, 2, kUpdate}, {"MulAssign", MIR_DMUL, 2, kUpdate},
+      {"AddAssign", MIR_DADD, 2, kUpdate}, {"SubAssign", MIR_DSUB, 2, kUpdate},
+      {"MulAssign", MIR_DMUL, 2, kUpdate}, {"DivAssign", MIR_DDIV, 2, kUpdate}, {"ModAssign", 1011, 2, kUpdate},
   };
   for (const TOperator& op : doubles) AddOperator(api, doubleClass, kNemraKindDouble, op);
   const TOperator bools[] = {
