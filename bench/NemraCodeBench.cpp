@@ -112,14 +112,14 @@ struct TPrograms {
 
 TNode Inc(VarDefNode* local) { return Op("Inc", UseRef(local)); }
 
-// for (int name = from; name < limit; name++) { body }
+// for (int name = from; name < limit; name++) { body }, or <= with `inclusive`.
 std::unique_ptr<ForNode> CountedLoop(const char* name, TNode from, std::function<TNode(VarDefNode*)> limit,
-                                     VarDefNode*& variable) {
+                                     VarDefNode*& variable, bool inclusive = false) {
   auto counter = Var(name, Int(), std::move(from));
   variable = counter.get();
   TNodes init;
   init.push_back(N(std::move(counter)));
-  auto loop = For(std::move(init), Op("Le", Use(variable), limit(variable)), Inc(variable));
+  auto loop = For(std::move(init), Op(inclusive ? "Leq" : "Le", Use(variable), limit(variable)), Inc(variable));
   return loop;
 }
 
@@ -141,10 +141,9 @@ TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::s
     auto count = Var("count", Int(), I(0));
     VarDefNode* pc = count.get();
     VarDefNode* pi = nullptr;
-    auto outer = CountedLoop("i", I(2), [&](VarDefNode*) { return Op("Add", Arg(f, 0), I(1)); }, pi);
+    auto outer = CountedLoop("i", I(2), [&](VarDefNode*) { return Arg(f, 0); }, pi, true);
     VarDefNode* pj = nullptr;
-    auto inner = CountedLoop("j", Op("Add", Use(pi), Use(pi)), [&](VarDefNode*) { return Op("Add", Arg(f, 0), I(1)); },
-                             pj);
+    auto inner = CountedLoop("j", Op("Add", Use(pi), Use(pi)), [&](VarDefNode*) { return Arg(f, 0); }, pj, true);
     inner->step = Op("AddAssign", UseRef(pj), Use(pi));
     inner->body = Seq(Assign(ElemRef(Use(pf), Use(pj)), B(true)));
     outer->body = Seq(If(Op("Not", Elem(Use(pf), Use(pi))), Seq(Inc(pc), N(std::move(inner)))));
@@ -493,6 +492,7 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) {
     const double ratio = theirs[i] / ours[i];
     state.counters[names[i]] = ratio;
+    state.counters[std::string(names[i]) + "_us"] = ours[i] * 1e6;
     product *= ratio;
   }
   state.counters["geomean"] = std::pow(product, 1.0 / 5.0);

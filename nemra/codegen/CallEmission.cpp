@@ -174,17 +174,23 @@ void EmitUpdate(CodeGenContext& context, int32_t code, const std::vector<INode*>
     context.result = NoOperand();
     return;
   }
-  EmitValue(target, context);
-  const MIR_op_t address = context.InRegister(context.result, "address");
   TypeDesc valueType = TypeOfNode(target);
   valueType.isRef = 0;
   const TTypeKind kind = valueType.EffectiveKind();
   const MIR_type_t registerType = kind == kNemraKindFloat ? MIR_T_F : kind == kNemraKindDouble ? MIR_T_D : MIR_T_I64;
+  // A field or an element is changed in its memory; any other place
+  // through its address.
+  MIR_op_t memory;
+  if (!EmitPlaceMemory(context, target, memory)) {
+    EmitValue(target, context);
+    const MIR_op_t address = context.InRegister(context.result, "address");
+    memory = context.Mem(MemoryTypeOf(kind), 0, address);
+  }
   const MIR_op_t value = context.RegOp(context.NewReg(registerType, "tmp"));
   const MIR_op_t amount = amountOf();
-  context.EmitLoad(kind, static_cast<int32_t>(address.u.reg), 0, value);
+  context.Emit(MoveOf(kind), value, memory);
   apply(value, amount);
-  context.EmitStore(kind, static_cast<int32_t>(address.u.reg), 0, value);
+  context.Emit(MoveOf(kind), memory, value);
   context.result = NoOperand();
 }
 
@@ -227,6 +233,14 @@ bool EmitIntrinsic(CodeGenContext& context, int32_t code, const TypeDesc& callTy
     if (IsIntConstant(context.result)) {
       context.result = context.IntOp(context.result.u.i ^ 1);
       return false;
+    }
+    if (request.trueLabel && request.falseLabel) {
+      // As a condition: the jumps on the operand's value, exchanged.
+      const MIR_op_t value = context.result;
+      if (request.destination == kConditionDestination) context.EndStatement();
+      context.Emit(MIR_BT, context.LabelOp(LabelOfRequest(request.falseLabel)), value);
+      context.Jump(LabelOfRequest(request.trueLabel));
+      return true;
     }
     const MIR_op_t value = ResultTemporary(context, resultType);
     context.Emit(MIR_XOR, value, context.result, context.IntOp(1));

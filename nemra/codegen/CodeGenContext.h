@@ -153,6 +153,8 @@ class CodeGenContext {
   // A register: I64 as NewTemp (Block: kept for the enclosing block); any
   // other type a fresh register "<name><n>", not tracked.
   int32_t NewReg(MIR_type_t type, const char* name, TValueScope scope = TValueScope::Statement);
+  // A fresh register "<name><n>" of any type, never taken again.
+  int32_t NewRegister(MIR_type_t type, const char* name) { return CreateRegister(type, name); }
 
   // Reserves size bytes of frame, rounded up to whole units, reusing free
   // units where a run is long enough, and records the slot; the offset from

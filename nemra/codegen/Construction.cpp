@@ -67,7 +67,11 @@ MIR_op_t CodeGenContext::AllocResult(const TypeDesc* type, int32_t destination, 
   const bool kept = HasFlag(flags, TResultFlags::Kept);
   const TValueScope scope = kept ? TValueScope::Block : TValueScope::Statement;
   if (!type->IsBlockValue() || type->isRef) {
-    const int32_t reg = NewReg(RegisterTypeOf(*type), stem ? stem : "funcret", scope);
+    // A place kept for a block (a variable) is a register of its own: one
+    // definition, which the optimiser's check and loop passes rely on.
+    const MIR_type_t registerType = RegisterTypeOf(*type);
+    const int32_t reg = kept ? NewRegister(registerType, stem ? stem : "funcret")
+                             : NewReg(registerType, stem ? stem : "funcret", scope);
     if (!HasFlag(flags, TResultFlags::NoRelease) && type->IsRefCounted() && !type->isRef) {
       pendingReleases.push_back(PendingRelease{RegOp(reg), kept ? blockLevel : statementLevel,
                                                static_cast<uint8_t>(kept ? 0 : 1),
@@ -75,7 +79,8 @@ MIR_op_t CodeGenContext::AllocResult(const TypeDesc* type, int32_t destination, 
     }
     return RegOp(reg);
   }
-  const int32_t reg = NewReg(MIR_T_I64, stem ? stem : "stackret", scope);
+  const int32_t reg = kept ? NewRegister(MIR_T_I64, stem ? stem : "stackret")
+                           : NewReg(MIR_T_I64, stem ? stem : "stackret", scope);
   if (HasFlag(flags, TResultFlags::NoRelease)) return RegOp(reg);
   const MIR_op_t release = GetReleaseFunction(*type);
   const int32_t offset = AllocStackSlot(type->SizeOf(), release, scope);

@@ -59,6 +59,9 @@ void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, const 
 bool CompileFunction(FunctionDef& function, TMirModuleContext& batch);
 bool CompileLiteral(FunctionNode& literal, ClassDef& owner, TMirModuleContext& batch);
 
+// The memory of an instance field or a scalar array element, its object
+// (and index) emitted and checked; false for other places.
+bool EmitPlaceMemory(CodeGenContext& context, INode* target, MIR_op_t& memory);
 // A property's getter or setter: through the table for a virtual one, a
 // native accessor imported by name, else the compiled accessor.
 MIR_op_t PropertyAccessorOperand(CodeGenContext& context, FieldDef& field, int32_t receiver, bool setter);

@@ -512,6 +512,30 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
 
 }  // namespace
 
+bool EmitPlaceMemory(CodeGenContext& context, INode* target, MIR_op_t& memory) {
+  auto* access = NodeAs<IndexNode>(target, TNodeKind::Index);
+  if (!access || access->rewrite || !access->object) return false;
+  if (IsArrayAccess(*access)) {
+    ClassDef* cls = ArrayClassOf(*access);
+    if (access->isMemberAccess || !cls || cls->elementType.IsBlockValue() ||
+        TypeOfNode(access->member.get()).EffectiveKind() == kNemraKindRange) {
+      return false;
+    }
+    const int32_t size = cls->elementSize > 0 ? cls->elementSize : cls->elementType.SizeOf();
+    const MIR_op_t array = EmitObject(context, access->object.get());
+    const MIR_op_t index = EmitCheckedIndex(context, access->member.get(), array);
+    memory = ElementMemory(context, cls->elementType, array, index, size);
+    return true;
+  }
+  auto* field = NodeAs<VariableDef>(access->resolved, TNodeKind::VariableDef);
+  if (!access->isMemberAccess || !field || field->isStatic || !field->type || field->type->IsBlockValue()) {
+    return false;
+  }
+  const MIR_op_t object = EmitObject(context, access->object.get());
+  memory = context.Mem(MemoryTypeOf(field->type->EffectiveKind()), field->staticOffset, object);
+  return true;
+}
+
 // A property's getter (flag 0) or setter (1): through the table for a
 // virtual one, the native accessor imported by name, else the compiled one.
 MIR_op_t PropertyAccessorOperand(CodeGenContext& context, FieldDef& field, int32_t receiver, bool setter) {
