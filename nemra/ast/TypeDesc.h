@@ -106,6 +106,12 @@ struct TypeDesc {
   // A copy with the type parameters replaced by the type arguments; class
   // and enum pointers are cleared, so the copy is resolved again.
   TypeDesc Substitute(const TTypeSubstitution& substitution) const;
+  // A copy with isRef set.
+  TypeDesc CopyAsReference() const {
+    TypeDesc copy = *this;
+    copy.isRef = 1;
+    return copy;
+  }
 };
 
 // Equals, one way (see there).
