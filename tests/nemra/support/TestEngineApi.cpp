@@ -238,7 +238,9 @@ void TTestEngineApi::EnsureArrayClass(const TypeDesc& elementType, ScopeContext&
   ClassDef* found = Lookup(EngineClassTable(), name);
   if (!found) found = Lookup(context.localClasses, name);
   if (found) {
-    found->elementType.Resolve(context, nullptr);
+    // Bound once: resolving it at every use again would resolve a nested
+    // array's elements twice per level.
+    if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
     return;
   }
   if (!elementType.classDef) return;
