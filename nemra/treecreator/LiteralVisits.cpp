@@ -21,35 +21,31 @@ class TInterpolation {
   explicit TInterpolation(StringNode& node) : m_node(node) {}
 
   std::string& Text() { return m_buffer; }
-  // Before each embedded part: the text so far becomes the own text or a chunk.
-  void Flush() {
-    if (!m_ownTextSet) {
-      m_node.text = std::move(m_buffer);
-      m_buffer.clear();
-      m_ownTextSet = true;
-    }
-    if (!m_buffer.empty()) AppendChunk();
-  }
+  // An embedded part ("$name" or "${e|F}"): the text before it becomes the
+  // own text or a chunk first.
   void AddPart(std::unique_ptr<INode> part, std::string format) {
-    m_node.formats.push_back(std::move(format));
-    m_node.parts.push_back(std::move(part));
+    FlushText();
+    Append(std::move(part), std::move(format));
   }
   // After the last part: a string with no embedded part is all own text.
   void Finish() {
-    if (m_buffer.empty()) return;
-    if (!m_ownTextSet) {
-      m_node.text = std::move(m_buffer);
-      m_buffer.clear();
-      m_ownTextSet = true;
-    } else {
-      AppendChunk();
-    }
+    if (!m_buffer.empty()) FlushText();
   }
 
  private:
-  void AppendChunk() {
-    AddPart(std::make_unique<StringNode>(std::move(m_buffer), TokenRangeNone()), std::string());
+  // The text so far: the own text until it is set (empty too), then a chunk.
+  void FlushText() {
+    if (!m_ownTextSet) {
+      m_node.text = std::move(m_buffer);
+      m_ownTextSet = true;
+    } else if (!m_buffer.empty()) {
+      Append(std::make_unique<StringNode>(std::move(m_buffer), TokenRangeNone()), std::string());
+    }
     m_buffer.clear();
+  }
+  void Append(std::unique_ptr<INode> part, std::string format) {
+    m_node.formats.push_back(std::move(format));
+    m_node.parts.push_back(std::move(part));
   }
 
   StringNode& m_node;
@@ -124,13 +120,10 @@ antlrcpp::Any NemraTreeCreator::visitEInterpolatedString(NemraParser::EInterpola
     } else if (antlr4::tree::TerminalNode* escape = part->REGULAR_CHAR_INSIDE()) {
       AppendEscape(interpolation.Text(), escape->getText());
     } else if (antlr4::tree::TerminalNode* name = part->SIMPLE_NAME()) {
-      interpolation.Flush();
       interpolation.AddPart(SimpleNameVar(name, TokenRangeOfContext(part)), std::string());
     } else if (NemraParser::Interpolated_string_expressionContext* expression = part->interpolated_string_expression()) {
       // Only the first expression in the braces is used.
-      interpolation.Flush();
-      std::string format = FormatOf(expression);
-      interpolation.AddPart(VisitNode(expression->exp(0)), std::move(format));
+      interpolation.AddPart(VisitNode(expression->exp(0)), FormatOf(expression));
     }
   }
   interpolation.Finish();
@@ -154,12 +147,9 @@ antlrcpp::Any NemraTreeCreator::visitEInterpolatedVString(NemraParser::EInterpol
     } else if (part->VERBATIM_DOUBLE_QUOTE_INSIDE()) {
       interpolation.Text() += '"';
     } else if (antlr4::tree::TerminalNode* name = part->SIMPLE_NAME()) {
-      interpolation.Flush();
       interpolation.AddPart(SimpleNameVar(name, range), std::string());
     } else if (NemraParser::Interpolated_string_expressionContext* expression = part->interpolated_string_expression()) {
-      interpolation.Flush();
-      std::string format = FormatOf(expression);
-      interpolation.AddPart(VisitNode(expression->exp(0)), std::move(format));
+      interpolation.AddPart(VisitNode(expression->exp(0)), FormatOf(expression));
     }
   }
   interpolation.Finish();
