@@ -51,20 +51,25 @@ bool VarNode::Check(ScopeContext& context) {
   type = TypeDesc();
   NameNodeIndex().GetOrAdd(range) = this;
 
-  auto classValue = [this](ClassDef* cls) {
+  // A class, built-in type or enum named as a value (kind 20): never a reference.
+  auto refused = [&]() {
+    context.AddError(this, "class cannot be converted to ref");
+    return false;
+  };
+  auto classValue = [&](ClassDef* cls) {
+    if (wantsReference) return refused();
     classDef = cls;
     type = TypeDesc::Named(kNemraKindClassOf, nameId);
     type.classDef = cls;
+    return true;
   };
-  auto enumValue = [this](EnumDef* found) {
+  auto enumValue = [&](EnumDef* found) {
+    if (wantsReference) return refused();
     enumDef = found;
     type = TypeDesc::Named(kNemraKindClassOf, nameId);
     type.enumDef = found;
     type.classDef = SharedTypes().enumType.classDef ? SharedTypes().enumType.classDef : PrimitiveKindClass(kNemraKindEnum);
-  };
-  auto refused = [&]() {
-    context.AddError(this, "class cannot be converted to ref");
-    return false;
+    return true;
   };
 
   // The scopes of the current function.
@@ -101,11 +106,7 @@ bool VarNode::Check(ScopeContext& context) {
   // Classes, natives, built-in types and enums.
   ClassDef* cls = Lookup(context.localClasses, nameId);
   if (!cls) cls = Lookup(EngineClassTable(), nameId);
-  if (cls) {
-    if (wantsReference) return refused();
-    classValue(cls);
-    return true;
-  }
+  if (cls) return classValue(cls);
   if (NativeFunctionEntry* native = NativeFunctionMap().Find(nameId)) {
     if (wantsReference) return refused();
     if (native->signature) type = *native->signature;
@@ -115,29 +116,13 @@ bool VarNode::Check(ScopeContext& context) {
     return true;
   }
   if (const TTypeKind* kind = PrimitiveTypeNames().Find(nameId)) {
-    if (ClassDef* kindClass = PrimitiveKindClass(*kind)) {
-      if (wantsReference) return refused();
-      classValue(kindClass);
-      return true;
-    }
+    if (ClassDef* kindClass = PrimitiveKindClass(*kind)) return classValue(kindClass);
   }
   EnumDef* enumFound = Lookup(context.localEnums, nameId);
   if (!enumFound) enumFound = Lookup(EnumTable(), nameId);
-  if (enumFound) {
-    if (wantsReference) return refused();
-    enumValue(enumFound);
-    return true;
-  }
-  if ((cls = Lookup(ScriptClassTable(), nameId))) {
-    if (wantsReference) return refused();
-    classValue(cls);
-    return true;
-  }
-  if ((enumFound = Lookup(ExtraEnumTable(), nameId))) {
-    if (wantsReference) return refused();
-    enumValue(enumFound);
-    return true;
-  }
+  if (enumFound) return enumValue(enumFound);
+  if ((cls = Lookup(ScriptClassTable(), nameId))) return classValue(cls);
+  if ((enumFound = Lookup(ExtraEnumTable(), nameId))) return enumValue(enumFound);
 
   // Members: of this, of the object a closure class was made by, or a
   // static member of a class being declared or checked.

@@ -105,6 +105,11 @@ FunctionDef* AnalysisTest::Function(ClassDef* cls, std::string_view name) {
   return nullptr;
 }
 
+INode* AnalysisTest::Statement(ClassDef* cls, std::string_view function, size_t i) {
+  FunctionDef* found = Function(cls, function);
+  return found && found->body && i < found->body->statements.size() ? found->body->statements[i].get() : nullptr;
+}
+
 INode* AnalysisTest::Member(ClassDef* cls, std::string_view name) {
   if (!cls) return nullptr;
   INode** found = cls->members.Find(Name(name));

@@ -56,6 +56,8 @@ class AnalysisTest : public NemraTest {
  public:
   // The function of that name in the class (the first), null when none.
   static FunctionDef* Function(ClassDef* cls, std::string_view name);
+  // Statement i of that function's body, null when there is none.
+  static INode* Statement(ClassDef* cls, std::string_view function, size_t i);
 
  protected:
   ~AnalysisTest() override { ClearNameNodeIndex(); }

@@ -11,10 +11,6 @@ namespace {
 
 class Calls : public AnalysisTest {
  protected:
-  static INode* Statement(ClassDef* cls, std::string_view function, size_t i) {
-    FunctionDef* found = Function(cls, function);
-    return found && found->body && i < found->body->statements.size() ? found->body->statements[i].get() : nullptr;
-  }
   static FunctionCallNode* CallAt(ClassDef* cls, std::string_view function, size_t i) {
     INode* statement = Statement(cls, function, i);
     if (statement && statement->kind == TNodeKind::VarDef) statement = static_cast<VarDefNode*>(statement)->initialiser.get();

@@ -11,9 +11,8 @@ namespace {
 class Members : public AnalysisTest {
  protected:
   static INode* ValueOf(ClassDef* cls, std::string_view function, size_t i) {
-    FunctionDef* found = Function(cls, function);
-    if (!found || !found->body || i >= found->body->statements.size()) return nullptr;
-    INode* statement = found->body->statements[i].get();
+    INode* statement = Statement(cls, function, i);
+    if (!statement) return nullptr;
     if (statement->kind == TNodeKind::VarDef) return static_cast<VarDefNode*>(statement)->initialiser.get();
     if (statement->kind == TNodeKind::Assign) return static_cast<AssignNode*>(statement)->target.get();
     return statement;

@@ -9,11 +9,6 @@ namespace {
 
 class Names : public AnalysisTest {
  protected:
-  // Statement i of the function's body.
-  static INode* Statement(ClassDef* cls, std::string_view function, size_t i) {
-    FunctionDef* found = Function(cls, function);
-    return found && found->body && i < found->body->statements.size() ? found->body->statements[i].get() : nullptr;
-  }
   // The target of an assignment statement.
   static INode* TargetOf(INode* statement) {
     return statement && statement->kind == TNodeKind::Assign ? static_cast<AssignNode*>(statement)->target.get()
