@@ -1,15 +1,15 @@
 // Assignments, ?: and ??, and default(T). A counted reference is stored
-// through "ObjectAssign" (or "ObjectAssignWeak" for a weak place), which
-// counts the new value before it releases the old; strings and structs go
+// through the stores' "ObjectAssign" (or "ObjectAssignWeak" for a weak
+// place), which count the new value before they release the old; strings and structs go
 // through their class's "Assign"; everything else through the target's
 // store slot. ?: and ?? give their result place one reference of its own on
 // every path.
 
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/ast/ObjectStores.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/EmitSupport.h"
-#include "nemra/codegen/ImportAddressMap.h"
 
 namespace {
 
@@ -18,11 +18,7 @@ bool IsObjectAssign(const INode* assign) {
   const auto* function = assign && assign->kind == TNodeKind::FunctionDef ? static_cast<const FunctionDef*>(assign)
                                                                           : nullptr;
   if (!function || function->nativeAddress == 0) return false;
-  void* registered = nullptr;
-  if (ImportAddressMap().Find("ObjectAssign", registered) &&
-      registered == reinterpret_cast<void*>(function->nativeAddress)) {
-    return true;
-  }
+  if (function->nativeAddress == reinterpret_cast<uint64_t>(&ObjectAssign)) return true;
   return function->nameId == kNameAssign && function->ownerClass && function->ownerClass->nameId == kNameObject;
 }
 
@@ -89,7 +85,8 @@ bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {
   placeType.isRef = 1;
   callType.args = {placeType, type, TypeDesc()};
   if (type.IsRefCounted() && (!assign.assignFunction || IsObjectAssign(assign.assignFunction))) {
-    callee = context.ImportOwned(IsWeakPlace(target) ? "ObjectAssignWeak" : "ObjectAssign");
+    callee = IsWeakPlace(target) ? context.ImportNative("ObjectAssignWeak", reinterpret_cast<void*>(&ObjectAssignWeak))
+                                 : context.ImportNative("ObjectAssign", reinterpret_cast<void*>(&ObjectAssign));
   } else if (assign.assignFunction) {
     callee = context.CalleeOperand(assign.assignFunction, -1);
     callType = CallTypeOf(assign.assignFunction);

@@ -12,8 +12,8 @@
 // and entered in the import map by their owners: "nullcheck_fail",
 // "rangecheck_fail" and "ScriptFail" (the runtime front end), "string::Init",
 // "string::AddAssign", "wstring::Init", "wstring::AddAssign" (the standard
-// library), "ArrayRange" (its arrays), "ObjectAssign" and
-// "ObjectAssignWeak" (the object stores).
+// library) and "ArrayRange" (its arrays). The object stores ("ObjectAssign",
+// "ObjectAssignWeak") are the analysis's and bound by their addresses.
 #pragma once
 
 #include <span>

@@ -95,10 +95,9 @@ bool IsStaticView(const TypeDesc& source, const TypeDesc& target) {
   return target.classDef && source.classDef && ClassDef::IsDerivedFrom(target.classDef, source.classDef);
 }
 
-bool IsBoxing(const AsNode& cast, const TypeDesc& source, const TypeDesc& target) {
-  return cast.boxInfo && !cast.isUnbox && target.EffectiveKind() == kNemraKindClass && target.nameId == kNameObject &&
-         source.IsBoxable();
-}
+// The check marks a value converted to an object and leaves its payload's
+// description.
+bool IsBoxing(const AsNode& cast) { return cast.isBox && cast.boxInfo; }
 
 const void* TypeRecordOf(ClassDef* cls) {
   if (!cls) return nullptr;
@@ -130,7 +129,7 @@ bool EmitAsNode(INode& node, CodeGenContext& context, const TEmitRequest& reques
   if (operand->kind == TNodeKind::Null) return operand->EmitMir(context, request);
   if (IsStaticView(source, target)) return EmitValue(operand, context, request.expectedType, request.destination);
 
-  if (IsBoxing(cast, source, target)) {
+  if (IsBoxing(cast)) {
     const BoxTypeInfo* info = cast.boxInfo;
     const MIR_op_t box = context.AllocResult(&target, request.destination, "box");
     MIR_op_t allocate[4] = {context.Proto(MIR_T_P, {MIR_T_I64}),

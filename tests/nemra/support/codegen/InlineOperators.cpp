@@ -2,6 +2,8 @@
 
 #include "nemra/support/codegen/InlineOperators.h"
 
+#include "nemra/ast/ObjectStores.h"
+#include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/mir/mir.h"
 
@@ -63,6 +65,17 @@ void ClearNames(ClassDef* cls, std::initializer_list<const char*> names) {
   }
 }
 
+// Gives the class's function of that name (the first) a native body.
+void BindNative(ClassDef* cls, int16_t nameId, uint64_t address) {
+  INode** entry = cls ? cls->members.Find(nameId) : nullptr;
+  if (entry && *entry && (*entry)->kind == TNodeKind::FunctionDef) {
+    static_cast<FunctionDef*>(*entry)->nativeAddress = address;
+  } else if (entry && *entry && (*entry)->kind == TNodeKind::Overload) {
+    auto* overloads = static_cast<OverloadNode*>(*entry);
+    if (!overloads->functions.empty()) overloads->functions.front()->nativeAddress = address;
+  }
+}
+
 }  // namespace
 
 void AddInlineOperators(TTestEngineApi& api) {
@@ -121,13 +134,14 @@ void AddInlineOperators(TTestEngineApi& api) {
   for (const TOperator& op : bools) AddOperator(api, boolClass, kNemraKindBool, op);
 
   // The reference comparisons of objects, which accept null.
-  INode** equal = api.object->members.Find(kNameEq);
-  if (equal && *equal && (*equal)->kind == TNodeKind::FunctionDef) {
-    static_cast<FunctionDef*>(*equal)->nativeAddress = reinterpret_cast<uint64_t>(&EqualityTest);
-  }
+  BindNative(api.object, kNameEq, reinterpret_cast<uint64_t>(&EqualityTest));
   const TypeDesc objectType = ClassType("object");
   api.AddFunction(api.object, FunctionDef::FunctionDefEngine(Name("Neq"), reinterpret_cast<uint64_t>(&ReferenceInequality),
                                                              TypeDesc(kNemraKindBool), {objectType, objectType}));
+
+  // The fixture's Assign of strings and arrays with working bodies.
+  BindNative(PrimitiveKindClass(kNemraKindString), kNameAssign, reinterpret_cast<uint64_t>(&StringAssign));
+  BindNative(BuiltinArrayClass(), kNameAssign, reinterpret_cast<uint64_t>(&ObjectAssign));
 
   AddConversion(intClass, kNemraKindInt, kNemraKindFloat, "Init", MIR_F2I);
   AddConversion(intClass, kNemraKindInt, kNemraKindDouble, "Init", MIR_D2I);

@@ -9,7 +9,6 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
-#include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ImportAddressMap.h"
@@ -95,22 +94,6 @@ void StandInPrintDouble(double value) {
   AppendLine(text);
 }
 
-// The stores of counted references: the new one counted before the old
-// one is released.
-void StandInObjectAssign(void* slot, void* reference) {
-  void* old = LoadAt<void*>(slot, 0);
-  StoreAt<void*>(slot, 0, reference);
-  AcquireStrongRef(reference);
-  ReleaseStrongRef(old);
-}
-
-void StandInObjectAssignWeak(void* slot, void* reference) {
-  void* old = LoadAt<void*>(slot, 0);
-  StoreAt<void*>(slot, 0, reference);
-  AcquireWeakRef(reference);
-  ReleaseWeakRef(old);
-}
-
 }  // extern "C"
 
 void RegisterRuntimeStandIns() {
@@ -121,8 +104,6 @@ void RegisterRuntimeStandIns() {
   RegisterNativeImport("string::AddAssign", reinterpret_cast<void*>(&StringAddAssign));
   RegisterNativeImport("wstring::Init", reinterpret_cast<void*>(&WStringInitEmpty));
   RegisterNativeImport("wstring::AddAssign", reinterpret_cast<void*>(&WStringAddAssignWide));
-  RegisterNativeImport("ObjectAssign", reinterpret_cast<void*>(&StandInObjectAssign));
-  RegisterNativeImport("ObjectAssignWeak", reinterpret_cast<void*>(&StandInObjectAssignWeak));
 }
 
 TCountingScriptAllocator::TCountingScriptAllocator()

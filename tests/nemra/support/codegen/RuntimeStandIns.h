@@ -30,8 +30,8 @@ void StandInPrintWide(const void* wide);
 
 // Enters the stand-ins in the import map ("nullcheck_fail",
 // "rangecheck_fail", "ScriptFail", "string::Init", "string::AddAssign",
-// "wstring::Init", "wstring::AddAssign", "ArrayRange", "ObjectAssign",
-// "ObjectAssignWeak"); once a real owner registers, its address replaces them.
+// "wstring::Init", "wstring::AddAssign"); once a real owner registers, its
+// address replaces them.
 void RegisterRuntimeStandIns();
 
 // Script memory through a counting allocator while it lives; the one before

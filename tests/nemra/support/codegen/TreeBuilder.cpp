@@ -639,6 +639,7 @@ TNode Opt(TNode value, TNode fallback) {
 
 TNode Box(TNode value) {
   auto cast = std::make_unique<AsNode>();
+  cast->isBox = 1;
   cast->boxInfo = TypeOfValue(value.get()).BoxInfo();
   cast->declaredType = std::make_unique<TypeDesc>(ObjectType());
   cast->initialiser = std::move(value);
