@@ -19,8 +19,14 @@
 
 TypeDesc CallTypeOf(INode* definition) {
   if (auto* face = NodeAs<IFunctionDef>(definition, TNodeKind::IFunctionDef)) {
+    // The engine's form holds the parameter types only; a declared script
+    // interface function's ends with its return type already.
     TypeDesc type = face->signature;
-    type.args.push_back(face->returnType);
+    size_t parameters = 0;
+    for (const auto& param : face->params) {
+      if (param && param->type.EffectiveKind() != kNemraKindVoid) ++parameters;
+    }
+    if (face->params.empty() || type.args.size() <= parameters) type.args.push_back(face->returnType);
     return type;
   }
   return TypeOfNode(definition);

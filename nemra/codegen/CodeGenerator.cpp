@@ -121,7 +121,7 @@ std::vector<FunctionDef*> InterfaceTable(ClassDef& cls, ClassDef& face) {
     INode* member = ClassDef::FindMember(&cls, wanted->nameId, nullptr);
     FunctionDef* function = NodeAs<FunctionDef>(member, TNodeKind::FunctionDef);
     if (auto* set = NodeAs<OverloadNode>(member, TNodeKind::Overload)) {
-      function = set->FindOverridden(wanted->signature);
+      function = set->FindOverridden(CallTypeOf(wanted.get()));
       if (!function && !set->functions.empty()) function = set->functions.front();
     }
     put(wanted->vtableSlot, function);

@@ -242,6 +242,8 @@ IFunctionDef* TTreeBuilder::AddInterfaceFunction(ClassDef* face, const char* nam
     function->params.push_back(std::make_unique<bpParam>(::Name(param.name), param.type, TokenRangeNone()));
     function->signature.args.push_back(param.type);
   }
+  // As the declaration leaves it: the return type last.
+  function->signature.args.push_back(result);
   function->vtableSlot = static_cast<int32_t>(face->interfaceFunctions.size());
   IFunctionDef* raw = function.get();
   face->members.GetOrAdd(raw->nameId) = raw;
@@ -275,35 +277,49 @@ FunctionDef* TTreeBuilder::Native(const char* name, void* address, const TypeDes
   return m_natives.back().get();
 }
 
-void TTreeBuilder::Seal(ClassDef* cls) {
-  // Layout: the header (objects) or nothing (structs), the base's fields,
-  // then the class's own in order.
-  int32_t offset = cls->isStruct ? 0 : kObjectHeaderSize;
-  if (cls->baseClass && !cls->baseClass->isBuiltin) {
-    offset = static_cast<int32_t>(cls->baseClass->ComputeSize(false));
-  }
-  int32_t staticOffset = 0;
-  bool anyStatic = false;
-  for (const auto& variable : cls->variables) {
-    variable->ownerClass = cls;
-    const int32_t size = variable->type ? variable->type->SizeOf() : 0;
-    if (variable->isStatic) {
-      anyStatic = true;
-      variable->staticOffset = staticOffset;
-      staticOffset += size;
-    } else {
-      variable->staticOffset = offset;
-      offset += size;
-    }
-  }
-  // The interfaces' table pointers after the fields.
+void LayOut(ClassDef* cls) {
+  if (cls->baseClass && !cls->baseClass->isBuiltin) LayOut(cls->baseClass);
+  // The header (objects) or nothing (structs), or where the base ends; the
+  // base's interface pointers, then the class's own, then its fields.
+  int64_t offset = cls->isStruct ? 0 : kObjectHeaderSize;
   cls->interfaceOffsets.clear();
-  for (size_t i = 0; i < cls->interfaces.size(); ++i) {
+  if (cls->baseClass && !cls->baseClass->isBuiltin) {
+    // The base's interfaces come first, at the base's offsets.
+    const std::vector<ClassDef*>& inherited = cls->baseClass->interfaces;
+    for (size_t i = 0; i < inherited.size(); ++i) {
+      if (std::find(cls->interfaces.begin(), cls->interfaces.end(), inherited[i]) == cls->interfaces.end()) {
+        cls->interfaces.insert(cls->interfaces.begin() + static_cast<ptrdiff_t>(std::min(i, cls->interfaces.size())),
+                               inherited[i]);
+      }
+    }
+    offset = cls->baseClass->ComputeSize(true);
+    cls->interfaceOffsets = cls->baseClass->interfaceOffsets;
+  }
+  while (cls->interfaceOffsets.size() < cls->interfaces.size()) {
     cls->interfaceOffsets.push_back(static_cast<uint32_t>(offset));
     offset += 8;
   }
+  int32_t staticOffset = 0;
+  for (const auto& variable : cls->variables) {
+    variable->ownerClass = cls;
+    const TypeDesc* type = variable->TypeOf();
+    const int32_t size = type ? type->SizeOf() : 0;
+    if (variable->isStatic) {
+      variable->staticOffset = staticOffset;
+      staticOffset += size;
+    } else {
+      variable->staticOffset = static_cast<int32_t>(offset);
+      offset += size;
+    }
+  }
   cls->staticSize = static_cast<uint32_t>(staticOffset);
   if (cls->isStruct) cls->size = static_cast<uint32_t>(offset);
+}
+
+void TTreeBuilder::Seal(ClassDef* cls) {
+  LayOut(cls);
+  bool anyStatic = false;
+  for (const auto& variable : cls->variables) anyStatic = anyStatic || variable->isStatic;
   if (cls->constructors->functions.empty()) AddConstructor(cls, {});
   if (!cls->destructor) {
     auto destructor = FunctionDef::FunctionDefForClass(cls, kFunctionDestructor);

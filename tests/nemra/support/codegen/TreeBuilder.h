@@ -40,6 +40,12 @@ struct TParam {
   TypeDesc type;
 };
 
+// The layout the class check gives a class (its base's first): the header
+// or, with a base, the base's size; the interface table pointers, the
+// base's first; then the fields in order, without padding; the statics in a
+// block of their own; a struct's size.
+void LayOut(ClassDef* cls);
+
 class TTreeBuilder {
  public:
   explicit TTreeBuilder(TTestEngineApi& api);
