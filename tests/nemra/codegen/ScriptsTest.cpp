@@ -12,8 +12,9 @@
 // batch left without its layout is laid out as the hand-built trees are,
 // and a body that the batch left unchecked is checked the way the analysis
 // tests check one (locals, returns and expression statements at its top
-// level); a script with statements that such a check cannot reach is
-// skipped.
+// level), a constructor's member initialisers becoming assignments at its
+// head; a script with statements or initialisers that such a check cannot
+// reach is skipped.
 
 #include <algorithm>
 #include <filesystem>
@@ -101,6 +102,36 @@ std::vector<FunctionDef*> Bodies(ClassDef& cls) {
   return bodies;
 }
 
+// A constructor's member initialisers m(x) as the statements this.m = x at
+// the head of its body, as the function check turns them into assignments;
+// a call of the base's constructor without arguments is left to the
+// implicit one; false, and nothing moved, when an entry is anything else
+// (a constructor called with arguments, a member built from several).
+bool InitialisersAsStatements(ClassDef& cls, FunctionDef& function) {
+  std::erase_if(function.initialisers, [&cls](const InitialiserEntry& entry) {
+    return cls.baseClass && entry.nameId == cls.baseClass->nameId && entry.arguments.empty();
+  });
+  for (const InitialiserEntry& entry : function.initialisers) {
+    const INode* member = ClassDef::FindMember(&cls, entry.nameId, nullptr);
+    if (!member || (member->kind != TNodeKind::VariableDef && member->kind != TNodeKind::FieldDef) ||
+        entry.arguments.size() != 1) {
+      return false;
+    }
+  }
+  if (!function.body) function.body = std::make_unique<BlockNode>();
+  std::vector<std::unique_ptr<INode>>& statements = function.body->statements;
+  size_t at = 0;
+  for (InitialiserEntry& entry : function.initialisers) {
+    auto target = std::make_unique<IndexNode>(std::make_unique<VarNode>(kNameThis, TokenRangeNone(), true),
+                                              std::make_unique<StringVarNode>(entry.nameId), TokenRangeNone(), true);
+    statements.insert(statements.begin() + static_cast<ptrdiff_t>(at++),
+                      std::make_unique<AssignNode>(std::move(target), std::move(entry.arguments.front()),
+                                                   TokenRangeNone()));
+  }
+  function.initialisers.clear();
+  return true;
+}
+
 // Whether the class check has given the class its layout.
 bool LaidOut(const ClassDef& cls) {
   for (const auto& variable : cls.variables) {
@@ -148,7 +179,8 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
   enum class TPass : uint8_t { Ran, Skipped, Failed };
 
   // Analyses, compiles and runs the definitions; the output goes to output.
-  TPass RunDefinitions(CompileResult& unit, std::string& output) {
+  // Diagnostics name their first token when the script is given.
+  TPass RunDefinitions(CompileResult& unit, std::string& output, const TScript* script = nullptr) {
     ScopeContext context;
     for (const auto& cls : unit.classes) context.localClasses.GetOrAdd(cls->nameId) = cls.get();
     for (const auto& enumDef : unit.enums) context.localEnums.GetOrAdd(enumDef->nameId) = enumDef.get();
@@ -159,15 +191,18 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
       if (!cls->typeParameters.empty()) continue;
       if (!LaidOut(*cls)) trees::LayOut(cls.get());
       for (FunctionDef* function : Bodies(*cls)) {
-        if (!function->body || function->isChecked || function->nativeAddress) continue;
-        if (!StandInReaches(*function)) {
+        if (function->isChecked || function->nativeAddress) continue;
+        if (!InitialisersAsStatements(*cls, *function) || (function->body && !StandInReaches(*function))) {
           ClearNameNodeIndex();
           return TPass::Skipped;
         }
         CheckBody(context, *cls, *function);
       }
     }
-    for (const Diagnostic& diagnostic : context.diagnostics) ADD_FAILURE() << diagnostic.message;
+    for (const Diagnostic& diagnostic : context.diagnostics) {
+      ADD_FAILURE() << diagnostic.message << " at "
+                    << (script ? script->TokenText(diagnostic.firstToken) : std::to_string(diagnostic.firstToken));
+    }
     if (!context.diagnostics.empty() || !CompileToNative(classes)) {
       ClearNameNodeIndex();
       return TPass::Failed;
@@ -205,7 +240,7 @@ TEST_P(TScriptDriverTest, RunsAsItsGoldenSaysFromSourceAndFromAStream) {
   TScript script(source);
   ASSERT_TRUE(script.SyntaxErrors().empty()) << script.SyntaxErrors().front();
   std::string output;
-  const TPass pass = RunDefinitions(script.Unit(), output);
+  const TPass pass = RunDefinitions(script.Unit(), output, &script);
   if (pass == TPass::Skipped) GTEST_SKIP() << "statements beyond the checks that have landed";
   ASSERT_EQ(pass, TPass::Ran);
   EXPECT_EQ(output, golden);

@@ -5,6 +5,7 @@
 #include "nemra/ast/ObjectStores.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodegenNatives.h"
+#include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/mir/mir.h"
 
 namespace {
@@ -65,14 +66,14 @@ void ClearNames(ClassDef* cls, std::initializer_list<const char*> names) {
   }
 }
 
-// Gives the class's function of that name (the first) a native body.
-void BindNative(ClassDef* cls, int16_t nameId, uint64_t address) {
-  INode** entry = cls ? cls->members.Find(nameId) : nullptr;
-  if (entry && *entry && (*entry)->kind == TNodeKind::FunctionDef) {
-    static_cast<FunctionDef*>(*entry)->nativeAddress = address;
-  } else if (entry && *entry && (*entry)->kind == TNodeKind::Overload) {
-    auto* overloads = static_cast<OverloadNode*>(*entry);
-    if (!overloads->functions.empty()) overloads->functions.front()->nativeAddress = address;
+// Gives the class's functions of that name and number of parameters a
+// native body.
+void BindNative(ClassDef* cls, int16_t nameId, size_t parameters, uint64_t address) {
+  if (!cls) return;
+  for (const auto& function : cls->functions) {
+    if (function && function->nameId == nameId && function->signature.args.size() == parameters + 1) {
+      function->nativeAddress = address;
+    }
   }
 }
 
@@ -134,14 +135,16 @@ void AddInlineOperators(TTestEngineApi& api) {
   for (const TOperator& op : bools) AddOperator(api, boolClass, kNemraKindBool, op);
 
   // The reference comparisons of objects, which accept null.
-  BindNative(api.object, kNameEq, reinterpret_cast<uint64_t>(&EqualityTest));
+  BindNative(api.object, kNameEq, 2, reinterpret_cast<uint64_t>(&EqualityTest));
   const TypeDesc objectType = ClassType("object");
   api.AddFunction(api.object, FunctionDef::FunctionDefEngine(Name("Neq"), reinterpret_cast<uint64_t>(&ReferenceInequality),
                                                              TypeDesc(kNemraKindBool), {objectType, objectType}));
 
-  // The fixture's Assign of strings and arrays with working bodies.
-  BindNative(PrimitiveKindClass(kNemraKindString), kNameAssign, reinterpret_cast<uint64_t>(&StringAssign));
-  BindNative(BuiltinArrayClass(), kNameAssign, reinterpret_cast<uint64_t>(&ObjectAssign));
+  // The fixture's Assign of strings and arrays and int's ToString with
+  // working bodies.
+  BindNative(PrimitiveKindClass(kNemraKindString), kNameAssign, 2, reinterpret_cast<uint64_t>(&StringAssign));
+  BindNative(BuiltinArrayClass(), kNameAssign, 2, reinterpret_cast<uint64_t>(&ObjectAssign));
+  BindNative(intClass, kNameToString, 1, reinterpret_cast<uint64_t>(&StandInIntToString));
 
   AddConversion(intClass, kNemraKindInt, kNemraKindFloat, "Init", MIR_F2I);
   AddConversion(intClass, kNemraKindInt, kNemraKindDouble, "Init", MIR_D2I);

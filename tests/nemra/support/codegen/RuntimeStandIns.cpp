@@ -94,6 +94,8 @@ void StandInPrintDouble(double value) {
   AppendLine(text);
 }
 
+void StandInIntToString(void* result, int32_t value) { StringInitChar(result, std::to_string(value).c_str()); }
+
 }  // extern "C"
 
 void RegisterRuntimeStandIns() {

@@ -26,6 +26,8 @@ void StandInPrintFloat(float value);
 void StandInPrintDouble(double value);
 void StandInPrintBool(uint8_t value);
 void StandInPrintWide(const void* wide);
+// int's ToString(int): the decimal text, constructed in the result.
+void StandInIntToString(void* result, int32_t value);
 }
 
 // Enters the stand-ins in the import map ("nullcheck_fail",
