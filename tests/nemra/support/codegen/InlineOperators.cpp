@@ -133,6 +133,9 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"Xor", MIR_XOR, 2, kSame}, {"Eq", MIR_EQ, 2, kSame}, {"Neq", MIR_NE, 2, kSame},
   };
   for (const TOperator& op : bools) AddOperator(api, boolClass, kNemraKindBool, op);
+  // Enum values compare as their 32-bit numbers.
+  const TOperator enums[] = {{"Eq", MIR_EQS, 2, kBool}, {"Neq", MIR_NES, 2, kBool}};
+  for (const TOperator& op : enums) AddOperator(api, PrimitiveKindClass(kNemraKindEnum), kNemraKindEnum, op);
 
   // The reference comparisons of objects, which accept null.
   BindNative(api.object, kNameEq, 2, reinterpret_cast<uint64_t>(&EqualityTest));
