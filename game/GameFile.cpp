@@ -19,8 +19,10 @@
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
+#include "game/TLoadingControl.h"
 #include "lua/host/LuaRun.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -112,7 +114,7 @@ bool TGameControl::OpenGameFile(WString& path, WString& password, bool readLoadi
     if (!game.IsEmpty() && !loadings.empty()) {
       SetLoadingScreenInfo(loadings.front());
     } else {
-      m_loadingScreen = TLoadingScreenInfo();
+      *m_loadingScreen = TLoadingScreenInfo();
     }
   }
 
@@ -197,11 +199,11 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
     if (!cursor.IsEmpty()) m_cursorControl->AddButtonCursor(cursor, button);
   }
   m_cursorControl->SetWaitCursor(game.GetLink(F::GameWaitCursor));
-  m_scrollSpeed = static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+  m_scroll->SetScrollSpeed(static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
 
   if (InitGame()) {
     m_sceneControlView = &m_sceneControl;
-    if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager);
+    if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager.get());
     return true;
   }
   LOG_ERR(u"Failed to initialize game.");

@@ -10,6 +10,7 @@
 #include "data/schema/CharacterItems.h"
 #include "data/PolygonGeometry.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "game/TSceneControl.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
@@ -92,7 +93,7 @@ void SetCurrentCharacter(TPartRun& run) {
     return;
   }
   TGameControl* control = GameControl();
-  if (!control || !control->IsFreeOfTextAndDialog()) return;
+  if (!control || !control->Texts().IsFreeOfTextAndDialog()) return;
   control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 

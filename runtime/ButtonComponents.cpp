@@ -22,6 +22,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/LuaParticles.h"
 #include "lua/host/LuaRun.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -106,7 +107,7 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
     case TComponentType::BackgroundText:
       if (g_gameControl) {
         g_gameControl->SetObjectUnderSetup(this);
-        g_gameControl->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
+        g_gameControl->Texts().AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
                                          LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
         g_gameControl->SetObjectUnderSetup(nullptr);
       }

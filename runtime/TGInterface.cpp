@@ -21,6 +21,7 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "graphicslib/Matrix.h"
 #include "render/TRenderer.h"
@@ -182,7 +183,7 @@ void TGInterface::Refresh(bool refreshHover) {
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
   UpdateItemSlots();
-  if (refreshHover && g_gameControl) g_gameControl->RefreshHover();
+  if (TInputRouter* input = GetInputRouter(); refreshHover && input) input->RefreshHover();
 }
 
 void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {
