@@ -11,8 +11,8 @@
 #include "game/GameControl.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
-#include "sound/movie/TMoviePlayer.h"
 #include "sound/manager/TSoundInterface.h"
+#include "sound/movie/TMoviePlayer.h"
 
 namespace F = SchemaId;
 

@@ -24,14 +24,14 @@
 
 #include <algorithm>
 
-#include "base/Seams.h"
-#include "data/schema/SchemaIds.h"
-#include "data/schema/TCorvantineGame.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/Seams.h"
 #include "data/hooks/ScriptRef.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
@@ -44,26 +44,26 @@
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
+#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
-#include "runtime/TextFonts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
+#include "runtime/TextFonts.h"
 #include "runtime/TextLanguages.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/EntityFrameUpdate.h"
 #include "scene/ActionAreas.h"
+#include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"
 #include "scene/TGScene.h"
-#include "sound/movie/TMoviePlayer.h"
 #include "sound/manager/TSoundFFMPEG.h"
+#include "sound/movie/TMoviePlayer.h"
 
 namespace F = SchemaId;
 
@@ -249,7 +249,9 @@ void TGameControl::ClearGameRuntime() {
   m_currentCharacter = nullptr;
   m_scroll->SetScrollCharacter(nullptr);
   m_sceneControl.ForgetCharacters();
-  for (TGCharacter* character : m_characters) delete character;
+  // In list order, each while the list still names it.
+  for (std::unique_ptr<TGCharacter>& character : m_ownedCharacters) character.reset();
+  m_ownedCharacters.clear();
   m_characters.clear();
   m_characterIndex.Clear();
 
@@ -257,7 +259,7 @@ void TGameControl::ClearGameRuntime() {
   m_input->ClearHoverList();
 
   m_shownInterfaces.clear();
-  for (THInterface* interfaceObject : m_interfaceObjects) delete interfaceObject;
+  for (std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) interfaceObject.reset();
   m_interfaceObjects.clear();
   ClearSceneObjectCache();
 
@@ -400,7 +402,10 @@ TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) c
 }
 
 std::vector<TGInterface*> TGameControl::GetInterfaceObjects() const {
-  return std::vector<TGInterface*>(m_interfaceObjects.begin(), m_interfaceObjects.end());
+  std::vector<TGInterface*> objects;
+  objects.reserve(m_interfaceObjects.size());
+  for (const std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) objects.push_back(interfaceObject.get());
+  return objects;
 }
 
 TGInterface* TGameControl::FindShownInterface(const TCorObjRef& interfaceRow) const {

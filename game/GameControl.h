@@ -32,7 +32,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,7 +440,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TPoint m_gameSize;
   bool m_gameSizeSet = false;
   TSceneControl* m_sceneControlView = nullptr;
-  std::list<THInterface*> m_interfaceObjects;  // owned
+  std::vector<std::unique_ptr<THInterface>> m_interfaceObjects;
   std::vector<TGInterface*> m_shownInterfaces;
   // The text runtime reaches the font manager through m_textFonts while the
   // game control lives; the fonts installed before come back afterwards.
@@ -461,7 +460,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
   TSystemRuntimeHooks* m_previousSystemServices = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
-  std::vector<TGCharacter*> m_characters;         // owned
+  // The characters, owned in m_ownedCharacters; m_characters lists the same
+  // in the same order for GetCharacters.
+  std::vector<std::unique_ptr<TGCharacter>> m_ownedCharacters;
+  std::vector<TGCharacter*> m_characters;
   std::unique_ptr<TTextControl> m_texts;
   std::unique_ptr<TSceneScroll> m_scroll;
   std::unique_ptr<TInputRouter> m_input;

@@ -68,6 +68,7 @@ bool TGameControl::InitGame() {
 
 void TGameControl::AddCharacter(TGCharacter* character) {
   if (character == nullptr) return;
+  m_ownedCharacters.emplace_back(character);
   m_characters.push_back(character);
   m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
 }
@@ -91,6 +92,7 @@ bool TGameControl::BuildCharacters() {
     if (direction == kNoDirection) direction = kDefaultDirection;
     character->ApplyOutfit();
     character->SetScenePosition(scene, start.GetPoint(F::ObjectPosition), direction);
+    m_ownedCharacters.emplace_back(character);
     m_characters.push_back(character);
     // A later character with the same id takes the entry.
     m_characterIndex.GetOrAdd(row.GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
@@ -117,7 +119,7 @@ bool TGameControl::BuildCharacters() {
 void TGameControl::CreateInterfaces() {
   std::vector<TCorObjRef> rows;
   m_gameRegistry->GetGameObjectRef().GetSortedLinks(F::GameInterfaces, rows);
-  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(new THInterface(row));
+  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(std::make_unique<THInterface>(row));
 }
 
 void TGameControl::LoadFonts() {

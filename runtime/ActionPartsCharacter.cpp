@@ -7,11 +7,11 @@
 // follows them through its field listener. Waiting and placing ask the
 // runtime character and the game control.
 
-#include "data/schema/CharacterItems.h"
 #include "data/PolygonGeometry.h"
+#include "data/schema/CharacterItems.h"
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGCharacter.h"

@@ -9,12 +9,12 @@
 #include <algorithm>
 
 #include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "graphicslib/Shader.h"
-#include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
+#include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"

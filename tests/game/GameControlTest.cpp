@@ -20,10 +20,10 @@
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
 #include "game/TextsAndDialogs.h"
+#include "lua/api/GraphicsRuntimeHooks.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 

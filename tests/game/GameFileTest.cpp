@@ -10,12 +10,12 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "files/TStandardPaths.h"
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/TLoadingControl.h"
-#include "runtime/TextLanguages.h"
-#include "files/TStandardPaths.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TextLanguages.h"
 #include "support/LogCapture.h"
 
 namespace F = SchemaId;

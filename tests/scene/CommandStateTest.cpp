@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "data/PolygonGeometry.h"
-#include "data/schema/CharacterItems.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "data/schema/CharacterItems.h"
 #include "game/InputRouter.h"
 #include "lua/host/LuaRun.h"
-#include "scene/CommandState.h"
 #include "runtime/TGCharacter.h"
+#include "scene/CommandState.h"
 #include "scene/SceneGameFixture.h"
 #include "support/ScopedHooks.h"
 
