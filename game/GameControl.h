@@ -425,12 +425,11 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // - The objects below it go while the game control is still published and
   //   its registry still there, in the order their owners have always
   //   deleted them: the loading control and the action areas first, the
-  //   cursor control and the game controllers, the
-  //   text runtime's fonts and the graphics table's hooks before the font
-  //   manager they reach, the sound manager before the store wrappers and
-  //   the full-screen movie (whose player is closed after the sound
-  //   manager), the tweens' script references, the character index, and the
-  //   registry last.
+  //   cursor control and the game controllers, the text runtime's fonts and
+  //   the graphics table's hooks before the font manager they reach, the
+  //   sound manager before the store wrappers and the full-screen movie
+  //   (whose player is closed after the sound manager), the tweens' script
+  //   references, the character index, and the registry last.
 
   // ---- group 1: go after the publication ends --------------------------------
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
