@@ -8,9 +8,12 @@
 
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
 #include "lua/api/TextScrollPane.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
@@ -57,36 +60,36 @@ void TLuaSystemServices::SetAnimationPaused(const TCorObjRef& activeAnimation, b
   }
 }
 
-void TLuaSystemServices::SkipCurrentText() { m_control.SkipCurrentText(); }
+void TLuaSystemServices::SkipCurrentText() { m_control.Texts().SkipCurrentText(); }
 
 void TLuaSystemServices::SkipCurrentCutscene() { ::SkipCurrentCutscene(); }
 
-bool TLuaSystemServices::IsMoviePlaying() { return m_control.IsMoviePlaying(); }
+bool TLuaSystemServices::IsMoviePlaying() { return m_control.FullScreenMovie().IsMoviePlaying(); }
 
 void TLuaSystemServices::SkipMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Close();
+  m_control.FullScreenMovie().StopFullScreenMovie();
 }
 
 void TLuaSystemServices::PauseMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Pause();
+  m_control.FullScreenMovie().PauseMovie();
 }
 
 void TLuaSystemServices::ResumeMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Resume();
+  m_control.FullScreenMovie().ResumeMovie();
 }
 
-int32_t TLuaSystemServices::GetDialogScrollPosition() { return m_control.GetDialogBox().GetScrollPosition(); }
+int32_t TLuaSystemServices::GetDialogScrollPosition() { return m_control.Texts().GetDialogBox().GetScrollPosition(); }
 
 void TLuaSystemServices::SetDialogScrollPosition(int32_t position) {
-  m_control.GetDialogBox().SetScrollPosition(position);
+  m_control.Texts().GetDialogBox().SetScrollPosition(position);
 }
 
-int32_t TLuaSystemServices::GetDialogActiveOption() { return m_control.GetDialogBox().GetActiveOption(); }
+int32_t TLuaSystemServices::GetDialogActiveOption() { return m_control.Texts().GetDialogBox().GetActiveOption(); }
 
-void TLuaSystemServices::SetDialogActiveOption(int32_t option) { m_control.GetDialogBox().SetActiveOption(option); }
+void TLuaSystemServices::SetDialogActiveOption(int32_t option) { m_control.Texts().GetDialogBox().SetActiveOption(option); }
 
 void TLuaSystemServices::SelectDialogOption() {
-  TDialogBox& box = m_control.GetDialogBox();
+  TDialogBox& box = m_control.Texts().GetDialogBox();
   box.SetActiveOption(box.GetActiveOption());
   box.SelectPart();
 }
@@ -136,17 +139,17 @@ std::vector<TControllerInfo> TLuaSystemServices::GetOpenControllers() {
 TGameClientSDK* TLuaSystemServices::GetGameClientSDK() { return m_control.GetGameClientSDK(); }
 
 bool TLuaSystemServices::AddLuaFunctionTween(const TTween& tween, int luaRef) {
-  m_control.AddLuaFunctionTween(tween, luaRef);
+  m_control.Tweens().AddLuaFunctionTween(tween, luaRef);
   return true;
 }
 
 bool TLuaSystemServices::AddLuaCodeTimer(double milliseconds, const std::string& code) {
-  m_control.AddLuaCodeTimer(milliseconds, code);
+  m_control.Tweens().AddLuaCodeTimer(milliseconds, code);
   return true;
 }
 
 bool TLuaSystemServices::AddLuaFunctionTimer(double milliseconds, int luaRef) {
-  m_control.AddLuaFunctionTimer(milliseconds, luaRef);
+  m_control.Tweens().AddLuaFunctionTimer(milliseconds, luaRef);
   return true;
 }
 
