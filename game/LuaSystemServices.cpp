@@ -14,7 +14,6 @@
 #include "game/TGameController.h"
 #include "game/TextsAndDialogs.h"
 #include "game/Tweens.h"
-#include "lua/api/TextScrollPane.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -24,6 +23,7 @@
 #include "runtime/TGInterface.h"
 #include "scene/ObjectMovies.h"
 #include "scene/TGScene.h"
+#include "ui/widgets/TextScrollPane.h"
 
 TControllerInfo DescribeGameController(SDL_GameController* controller) {
   TControllerInfo info;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "LuaTestSupport.h"
+#include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
