@@ -11,6 +11,7 @@
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
+#include "game/TextScrollPanes.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/api/SystemRuntimeHooks.h"
@@ -29,7 +30,7 @@ TextScrollPane** CheckPane(lua_State* L) {
 int PaneDestroy(lua_State* L) {
   TextScrollPane** slot = CheckPane(L);
   // The pane leaves the shown panes and the entities of its button first.
-  if (*slot != nullptr) GetSystemRuntimeHooks().RemoveTextScrollPane(*slot);
+  if (*slot != nullptr) RemoveTextScrollPane(*slot);
   delete *slot;
   *slot = nullptr;
   return 0;
@@ -37,7 +38,7 @@ int PaneDestroy(lua_State* L) {
 
 int PaneShow(lua_State* L) {
   TextScrollPane** slot = CheckPane(L);
-  if (*slot != nullptr) GetSystemRuntimeHooks().ShowTextScrollPane(*slot);
+  if (*slot != nullptr) ShowTextScrollPane(*slot);
   return 0;
 }
 
