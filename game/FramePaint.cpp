@@ -30,7 +30,6 @@
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/api/LuaDrawFunctions.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaRun.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TextSettings.h"
@@ -43,6 +42,7 @@
 #include "scene/EPhysicsSystem.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 

@@ -23,6 +23,7 @@
 #include "game/Tweens.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/File.h"
 #include "base/Log.h"
@@ -68,6 +69,12 @@
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+TGameControl* g_scriptServiceControl = nullptr;
+}  // namespace
+
+TGameControl* GetScriptServiceControl() { return g_scriptServiceControl; }
 
 namespace {
 const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
@@ -148,6 +155,7 @@ TGameControl::TGameControl()
   // The Lua API's system services answer from this control while it lives.
   m_systemServices = std::make_unique<TLuaSystemServices>(*this);
   m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
+  m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
   InstallTextLanguageRuntime();
@@ -166,6 +174,7 @@ TGameControl::~TGameControl() {
   // Scripts run during the teardown see no game control behind the system
   // services.
   InstallSystemRuntimeHooks(m_previousSystemServices);
+  g_scriptServiceControl = m_previousScriptServiceControl;
   m_textScrollPanes.clear();
   m_tweens->ReleaseAll();
   TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();

@@ -458,6 +458,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // was installed before.
   std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
   TSystemRuntimeHooks* m_previousSystemServices = nullptr;
+  TGameControl* m_previousScriptServiceControl = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   // The characters, owned in m_ownedCharacters; m_characters lists the same
   // in the same order for GetCharacters.
@@ -498,3 +499,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
 };
 
 extern TGameControl* g_gameControl;
+
+// The game control whose services answer the scripts' system functions
+// (the system, steam and galaxy tables, timers, tweens, movies and text
+// panes): from the end of its construction to the start of its destructor
+// (scripts its teardown runs see none); null otherwise.
+TGameControl* GetScriptServiceControl();

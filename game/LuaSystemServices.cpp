@@ -4,24 +4,18 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
-#include "entity/EntityComponents.h"
-#include "entity/TEntityRegistry.h"
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "game/TextsAndDialogs.h"
 #include "game/Tweens.h"
-#include "lua/api/TextScrollPane.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TGInterface.h"
 #include "scene/ObjectMovies.h"
 #include "scene/TGScene.h"
 
@@ -159,33 +153,4 @@ TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, cons
                                                   const TPoint& offset, TMoviePlayFlags flags) {
   ::PlayObjectMovie(object, path, scale, offset, flags);
   return ObjectMovieNative(object);
-}
-
-bool TLuaSystemServices::ShowTextScrollPane(TextScrollPane* pane) {
-  std::vector<TextScrollPane*>& panes = m_control.GetTextScrollPanes();
-  if (std::find(panes.begin(), panes.end(), pane) != panes.end()) return false;
-  panes.push_back(pane);
-  if (pane->GetOwner().IsEmpty()) return true;
-  TEntityRegistry& registry = GetEntityRegistry();
-  for (TGInterface* interface : m_control.GetInterfaceObjects()) {
-    const uint32_t entity = interface->GetButtonEntity(pane->GetOwner());
-    if (entity == kNoEntity) continue;
-    registry.Emplace<TextScrollPane*>(entity, pane);
-    if (!registry.Has<ERenderable>(entity)) registry.AddTag<ERenderable>(entity);
-  }
-  return true;
-}
-
-void TLuaSystemServices::RemoveTextScrollPane(TextScrollPane* pane) {
-  std::vector<TextScrollPane*>& panes = m_control.GetTextScrollPanes();
-  panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());
-  // Every entity that draws this pane lets it go, wherever its button is now.
-  TEntityRegistry& registry = GetEntityRegistry();
-  TStorage<TextScrollPane*>* storage = registry.FindStorage<TextScrollPane*>();
-  if (storage == nullptr) return;
-  const std::vector<uint32_t> entities = storage->Entities();
-  for (uint32_t entity : entities) {
-    TextScrollPane** component = registry.TryGet<TextScrollPane*>(entity);
-    if (component != nullptr && *component == pane) registry.Remove<TextScrollPane*>(entity);
-  }
 }

@@ -22,7 +22,6 @@
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/api/SystemFlags.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"
@@ -33,6 +32,7 @@
 #include "scene/CommandState.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 
