@@ -115,12 +115,10 @@ void TakeBranchValue(CodeGenContext& context, const MIR_op_t& place, const TypeD
   context.TakeOverInto(static_cast<int32_t>(place.u.reg), type);
 }
 
-bool EmitTernary(INode& node, CodeGenContext& context, const TEmitRequest& request) {
-  auto& choice = static_cast<TernaryNode&>(node);
-  const TypeDesc type = TypeOfNode(&choice);
-  const bool hasValue = type.EffectiveKind() != kNemraKindVoid;
-  const MIR_op_t place = hasValue ? context.AllocResult(&type, request.destination, nullptr) : NoOperand();
-  const int32_t destination = IsRegister(place) ? static_cast<int32_t>(place.u.reg) : kNoDestination;
+// The condition, then each branch in a statement of its own, the first
+// jumping over the second.
+template <class Branch>
+void EmitChoice(CodeGenContext& context, TernaryNode& choice, Branch&& branch) {
   MIR_insn_t end = context.NewLabel();
   MIR_insn_t thenLabel = context.NewLabel();
   MIR_insn_t elseLabel = context.NewLabel();
@@ -129,19 +127,29 @@ bool EmitTernary(INode& node, CodeGenContext& context, const TEmitRequest& reque
     context.EndStatement();
     context.Emit(MIR_BF, context.LabelOp(elseLabel), context.result);
   }
-  auto branch = [&](INode* value) {
-    context.BeginStatement();
+  context.PlaceLabel(thenLabel);
+  context.BeginStatement();
+  branch(choice.thenValue.get());
+  context.EndStatement();
+  context.Jump(end);
+  context.PlaceLabel(elseLabel);
+  context.BeginStatement();
+  branch(choice.elseValue.get());
+  context.EndStatement();
+  context.PlaceLabel(end);
+}
+
+bool EmitTernary(INode& node, CodeGenContext& context, const TEmitRequest& request) {
+  auto& choice = static_cast<TernaryNode&>(node);
+  const TypeDesc type = TypeOfNode(&choice);
+  const bool hasValue = type.EffectiveKind() != kNemraKindVoid;
+  const MIR_op_t place = hasValue ? context.AllocResult(&type, request.destination, nullptr) : NoOperand();
+  const int32_t destination = IsRegister(place) ? static_cast<int32_t>(place.u.reg) : kNoDestination;
+  EmitChoice(context, choice, [&](INode* value) {
     context.resultOwned = 0;
     EmitValue(value, context, &type, destination);
     TakeBranchValue(context, place, type);
-    context.EndStatement();
-  };
-  context.PlaceLabel(thenLabel);
-  branch(choice.thenValue.get());
-  context.Jump(end);
-  context.PlaceLabel(elseLabel);
-  branch(choice.elseValue.get());
-  context.PlaceLabel(end);
+  });
   if (hasValue) {
     context.result = place;
     context.resultOwned = 1;
@@ -159,24 +167,7 @@ void PrepareTernary(INode& node, CodeGenContext& context) {
 
 void StoreTernary(INode& node, CodeGenContext& context, INode* value) {
   auto& choice = static_cast<TernaryNode&>(node);
-  MIR_insn_t end = context.NewLabel();
-  MIR_insn_t thenLabel = context.NewLabel();
-  MIR_insn_t elseLabel = context.NewLabel();
-  context.BeginStatement();
-  if (!EmitCondition(choice.condition.get(), context, nullptr, thenLabel, elseLabel, kConditionDestination)) {
-    context.EndStatement();
-    context.Emit(MIR_BF, context.LabelOp(elseLabel), context.result);
-  }
-  context.PlaceLabel(thenLabel);
-  context.BeginStatement();
-  StoreIntoNode(choice.thenValue.get(), context, value);
-  context.EndStatement();
-  context.Jump(end);
-  context.PlaceLabel(elseLabel);
-  context.BeginStatement();
-  StoreIntoNode(choice.elseValue.get(), context, value);
-  context.EndStatement();
-  context.PlaceLabel(end);
+  EmitChoice(context, choice, [&](INode* branch) { StoreIntoNode(branch, context, value); });
 }
 
 bool EmitOpt(INode& node, CodeGenContext& context, const TEmitRequest& request) {

@@ -420,14 +420,7 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   operands[1] = context.CalleeOperand(definition, receiverRegister);
   if (definition && definition->kind == TNodeKind::VariableDef) context.EmitNullCheck(operands[1]);
   context.EmitCall(CallTypeWithExtra(callType, bound), operands.size(), operands.data());
-  if (copied) {
-    LocalNode local;
-    local.registerNumber = static_cast<int32_t>(copy.u.reg);
-    TypeDesc copyType = TypeOfNode(copied);
-    copyType.isRef = 0;
-    local.type = std::make_unique<TypeDesc>(copyType);
-    StoreIntoNode(copied, context, &local);
-  }
+  WriteBackCopy(context, copied, copy);
   context.result = place;
   context.resultOwned = 1;
   context.AdjustToClass(&TypeOfNode(&call), request.expectedType, false);

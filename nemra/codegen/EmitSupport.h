@@ -62,6 +62,9 @@ bool CompileLiteral(FunctionNode& literal, ClassDef& owner, TMirModuleContext& b
 // The memory of an instance field or a scalar array element, its object
 // (and index) emitted and checked; false for other places.
 bool EmitPlaceMemory(CodeGenContext& context, INode* target, MIR_op_t& memory);
+// Stores a copy that a call changed (a struct receiver or indexer taken
+// by value) back into the place it was copied from; nothing without one.
+void WriteBackCopy(CodeGenContext& context, INode* copied, const MIR_op_t& copy);
 // A property's getter or setter: through the table for a virtual one, a
 // native accessor imported by name, else the compiled accessor.
 MIR_op_t PropertyAccessorOperand(CodeGenContext& context, FieldDef& field, int32_t receiver, bool setter);

@@ -495,26 +495,15 @@ void CompileStructCopy(FunctionDef& function, TMirModuleContext& batch) {
 bool CompileFunction(FunctionDef& function, TMirModuleContext& batch) {
   if (!function.typeParameters.empty() || function.nativeAddress != 0 || function.mirItem) return false;
   if (function.ownerClass && !function.ownerClass->typeParameters.empty()) return false;
-  const bool special = function.functionKind >= kFunctionConstructor && function.ownerClass;
-  if (special && function.functionKind == kFunctionConstructor) {
-    CompileConstructor(function, batch);
-    return true;
-  }
-  if (special && function.functionKind == kFunctionDestructor) {
-    CompileDestructor(function, batch);
-    return true;
-  }
-  if (special && function.functionKind == kFunctionStaticConstructor) {
-    CompileStaticConstructor(function, batch);
-    return true;
-  }
-  if (special && function.functionKind == kFunctionStaticDestructor) {
-    CompileStaticDestructor(function, batch);
-    return true;
-  }
-  if (special && function.functionKind == kFunctionStructCopy) {
-    CompileStructCopy(function, batch);
-    return true;
+  if (function.functionKind >= kFunctionConstructor && function.ownerClass) {
+    switch (function.functionKind) {
+      case kFunctionConstructor: CompileConstructor(function, batch); return true;
+      case kFunctionDestructor: CompileDestructor(function, batch); return true;
+      case kFunctionStaticConstructor: CompileStaticConstructor(function, batch); return true;
+      case kFunctionStaticDestructor: CompileStaticDestructor(function, batch); return true;
+      case kFunctionStructCopy: CompileStructCopy(function, batch); return true;
+      default: break;
+    }
   }
   CodeGenContext context;
   BeginMirFunction(batch, function, function.signature, context, false);

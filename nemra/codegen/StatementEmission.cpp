@@ -251,6 +251,33 @@ void EmitEnumeratorLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t b
   context.EndBlock();
 }
 
+// A loop over positions 0 to upper - 1: none when upper is 0 or less; the
+// loop's targets, its block and the element's place, kept for the body.
+MIR_op_t OpenCountedLoop(CodeGenContext& context, ForeachNode& loop, const MIR_op_t& counter, const MIR_op_t& upper,
+                         MIR_insn_t top, MIR_insn_t breakLabel, MIR_insn_t continueLabel, const TypeDesc& element) {
+  context.Emit(MIR_BGES, context.LabelOp(breakLabel), counter, upper);
+  PushTarget(context, &loop, breakLabel, context.Levels(), continueLabel, context.Levels());
+  context.PlaceLabel(top);
+  context.BeginBlock();
+  const MIR_op_t value = context.AllocResult(&element, kNoDestination, "lobj", TResultFlags::Kept);
+  loop.codeSlot = static_cast<int32_t>(value.u.reg);
+  return value;
+}
+
+// The body in its block, then the next position (where continue goes) and
+// the jump back while it is below upper.
+void CloseCountedLoop(CodeGenContext& context, ForeachNode& loop, const MIR_op_t& counter, const MIR_op_t& upper,
+                      MIR_insn_t top, MIR_insn_t breakLabel, MIR_insn_t continueLabel) {
+  EmitInBlock(context, loop.body.get());
+  context.EndBlock();
+  context.PlaceLabel(continueLabel);
+  context.Emit(MIR_ADD, counter, counter, context.IntOp(1));
+  context.Emit(MIR_BLTS, context.LabelOp(top), counter, upper);
+  context.PlaceLabel(breakLabel);
+  PopTarget(context);
+  context.EndBlock();
+}
+
 void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakLabel, MIR_insn_t continueLabel) {
   const TypeDesc collectionType = TypeOfNode(loop.collection.get());
   ClassDef* cls = collectionType.classDef;
@@ -266,12 +293,7 @@ void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakL
   const MIR_op_t array = EmitCollection(context, loop.collection.get(), "feobj");
   if (collectionType.IsRefCounted()) context.EmitNullCheck(array);
   context.Emit(MIR_MOV, upper, context.Mem(MIR_T_I64, kArrayLengthOffset, array));
-  context.Emit(MIR_BGES, context.LabelOp(breakLabel), index, upper);
-  PushTarget(context, &loop, breakLabel, context.Levels(), continueLabel, context.Levels());
-  context.PlaceLabel(top);
-  context.BeginBlock();
-  const MIR_op_t value = context.AllocResult(&element, kNoDestination, "lobj", TResultFlags::Kept);
-  loop.codeSlot = static_cast<int32_t>(value.u.reg);
+  const MIR_op_t value = OpenCountedLoop(context, loop, index, upper, top, breakLabel, continueLabel, element);
   context.Emit(MIR_MUL, address, index, context.IntOp(size));
   context.Emit(MIR_ADD, address, address, context.IntOp(kArrayElementsOffset));
   context.Emit(MIR_ADD, address, address, array);
@@ -281,14 +303,7 @@ void EmitArrayLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakL
     context.EmitLoad(element.EffectiveKind(), static_cast<int32_t>(address.u.reg), 0, value);
     if (element.IsRefCounted()) context.EmitCountIncrement(value, TRefKind::Strong);
   }
-  EmitInBlock(context, loop.body.get());
-  context.EndBlock();
-  context.PlaceLabel(continueLabel);
-  context.Emit(MIR_ADD, index, index, context.IntOp(1));
-  context.Emit(MIR_BLTS, context.LabelOp(top), index, upper);
-  context.PlaceLabel(breakLabel);
-  PopTarget(context);
-  context.EndBlock();
+  CloseCountedLoop(context, loop, index, upper, top, breakLabel, continueLabel);
 }
 
 void EmitIndexedLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t breakLabel, MIR_insn_t continueLabel) {
@@ -331,26 +346,14 @@ void EmitIndexedLoop(CodeGenContext& context, ForeachNode& loop, MIR_insn_t brea
     return;
   }
   context.EmitCall(lenType, operands.size(), operands.data());
-  context.Emit(MIR_BGES, context.LabelOp(breakLabel), position, upper);
-  PushTarget(context, &loop, breakLabel, context.Levels(), continueLabel, context.Levels());
-  context.PlaceLabel(top);
-  context.BeginBlock();
-  const MIR_op_t value = context.AllocResult(&element, kNoDestination, "lobj", TResultFlags::Kept);
-  loop.codeSlot = static_cast<int32_t>(value.u.reg);
+  const MIR_op_t value = OpenCountedLoop(context, loop, position, upper, top, breakLabel, continueLabel, element);
   const bool bound = index->codeIndex != -1;
   std::vector<MIR_op_t> call{NoOperand(), context.CalleeOperand(index, -1), value};
   if (!isStatic) call.push_back(collection);
   if (bound) call.push_back(context.IntOp(index->codeIndex));
   call.push_back(position);
   context.EmitCall(CallTypeWithExtra(indexType, bound), call.size(), call.data());
-  EmitInBlock(context, loop.body.get());
-  context.EndBlock();
-  context.PlaceLabel(continueLabel);
-  context.Emit(MIR_ADD, position, position, context.IntOp(1));
-  context.Emit(MIR_BLTS, context.LabelOp(top), position, upper);
-  context.PlaceLabel(breakLabel);
-  PopTarget(context);
-  context.EndBlock();
+  CloseCountedLoop(context, loop, position, upper, top, breakLabel, continueLabel);
 }
 
 bool EmitForeachNode(INode& node, CodeGenContext& context, const TEmitRequest&) {

@@ -425,16 +425,6 @@ MIR_op_t StoreObject(CodeGenContext& context, INode* object, INode*& copied) {
   return EmitObject(context, object);
 }
 
-void WriteBackCopy(CodeGenContext& context, INode* copied, const MIR_op_t& copy) {
-  if (!copied) return;
-  LocalNode local;
-  local.registerNumber = static_cast<int32_t>(copy.u.reg);
-  TypeDesc type = TypeOfNode(copied);
-  type.isRef = 0;
-  local.type = std::make_unique<TypeDesc>(type);
-  StoreIntoNode(copied, context, &local);
-}
-
 void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
   auto& access = static_cast<IndexNode&>(node);
   if (IsArrayAccess(access) && !access.isMemberAccess) {
@@ -511,6 +501,16 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
 }
 
 }  // namespace
+
+void WriteBackCopy(CodeGenContext& context, INode* copied, const MIR_op_t& copy) {
+  if (!copied) return;
+  LocalNode local;
+  local.registerNumber = static_cast<int32_t>(copy.u.reg);
+  TypeDesc type = TypeOfNode(copied);
+  type.isRef = 0;
+  local.type = std::make_unique<TypeDesc>(type);
+  StoreIntoNode(copied, context, &local);
+}
 
 bool EmitPlaceMemory(CodeGenContext& context, INode* target, MIR_op_t& memory) {
   auto* access = NodeAs<IndexNode>(target, TNodeKind::Index);
