@@ -254,6 +254,15 @@ void EmitFieldValue(CodeGenContext& context, const VariableDef& variable, const 
 
 std::vector<INode*> ArgumentsOf(const InitialiserEntry& entry) { return RawPointers(entry.arguments); }
 
+// The body (when there is one), the releases of the function's level and
+// a return without value; the function is finished.
+void FinishVoidFunction(CodeGenContext& context, INode* body) {
+  if (body) EmitValue(body, context);
+  context.EmitReleaseAll();
+  context.Append(MIR_new_ret_insn(context.ctx, 0));
+  MIR_finish_func(context.ctx);
+}
+
 void CompileConstructor(FunctionDef& function, TMirModuleContext& batch) {
   ClassDef& cls = *function.ownerClass;
   EnsureMethodTables(cls);
@@ -379,9 +388,7 @@ void CompileDestructor(FunctionDef& function, TMirModuleContext& batch) {
     context.EmitCallRaw(operands[0], 3, operands);
     context.PlaceLabel(kept);
   }
-  context.EmitReleaseAll();
-  context.Append(MIR_new_ret_insn(context.ctx, 0));
-  MIR_finish_func(context.ctx);
+  FinishVoidFunction(context, nullptr);
 }
 
 int64_t StaticBlockSize(const ClassDef& cls) {
@@ -420,10 +427,7 @@ void CompileStaticConstructor(FunctionDef& function, TMirModuleContext& batch) {
     }
     context.EndStatement();
   }
-  if (function.body) EmitValue(function.body.get(), context);
-  context.EmitReleaseAll();
-  context.Append(MIR_new_ret_insn(context.ctx, 0));
-  MIR_finish_func(context.ctx);
+  FinishVoidFunction(context, function.body.get());
 }
 
 void CompileStaticDestructor(FunctionDef& function, TMirModuleContext& batch) {
@@ -450,10 +454,7 @@ void CompileStaticDestructor(FunctionDef& function, TMirModuleContext& batch) {
       context.EmitCallRaw(operands[0], 3, operands);
     }
   }
-  if (function.body) EmitValue(function.body.get(), context);
-  context.EmitReleaseAll();
-  context.Append(MIR_new_ret_insn(context.ctx, 0));
-  MIR_finish_func(context.ctx);
+  FinishVoidFunction(context, function.body.get());
 }
 
 // [SECTION] Struct copies
@@ -484,9 +485,7 @@ void CompileStructCopy(FunctionDef& function, TMirModuleContext& batch) {
     }
     context.EndStatement();
   }
-  context.EmitReleaseAll();
-  context.Append(MIR_new_ret_insn(context.ctx, 0));
-  MIR_finish_func(context.ctx);
+  FinishVoidFunction(context, nullptr);
 }
 
 }  // namespace
