@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kUniformBuckets = 512;
-constexpr char kTexturePrefix[] = "_t_";
 
 int32_t BlockBytes(int32_t floats) {
   int64_t bytes = int64_t(floats < 0 ? 0 : floats) * 4;
