@@ -68,7 +68,7 @@ uint32_t BenchClock() { return g_now; }
 struct TParticlesBench {
   TParticlesBench() {
     if (!gl.ready) return;
-    TGraphicsSubSystemGL* device = gl.device.get();
+    TGraphicsSubSystem* device = gl.device.get();
 
     // 10000 small particles on a box, alive for good.
     SetParticleClock(&BenchClock);

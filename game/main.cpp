@@ -92,7 +92,6 @@ int main(int argc, char** argv) {
     return -1;
   }
   g_window = nullptr;
-  g_glContext = nullptr;
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
                SDL_INIT_GAMECONTROLLER) < 0) {
