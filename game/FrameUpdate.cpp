@@ -23,13 +23,13 @@
 
 #include <deque>
 
+#include "base/Clock.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/Profiler.h"
-#include "game/FrameClock.h"
 #include "game/TCursorControl.h"
 #include "lua/api/ScriptTransfers.h"
 #include "lua/api/SystemFlags.h"
@@ -63,8 +63,8 @@ void TGameControl::MainLoop() {
   PumpScriptTransfers();
 
   // The first call finds the previous count at the clock: its frame is 0 ms.
-  static uint64_t previousTicks = FrameTicks();
-  const uint64_t now = FrameTicks();
+  static uint64_t previousTicks = FrameMs();
+  const uint64_t now = FrameMs();
   int dt = static_cast<int>(now - previousTicks);
   previousTicks = now;
   if (dt >= kStallMs || dt < 0) dt = kStallFrameMs;

@@ -18,6 +18,7 @@ extern "C" {
 
 #include <SDL.h>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
@@ -186,7 +187,8 @@ bool TMoviePlayer::Step(bool draw) {
       PresentClearedFrame();
       state->frameDisplayed = true;
     }
-    if (!state->frameDisplayed && !state->quit) SDL_Delay(2);
+    // The wait is the clock's: a test's hand-moved clock plays on in it.
+    if (!state->frameDisplayed && !state->quit) MonotonicWait(2);
     if (state->eof && !state->loop) {
       state->quit = true;
       break;

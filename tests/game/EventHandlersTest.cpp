@@ -65,7 +65,7 @@ class EventHandlersTest : public GameControlTest {
   }
 
   TTestGame game;
-  TScopedFrameClock time;
+  TScopedClock time;
   std::vector<std::string> calls;
 };
 

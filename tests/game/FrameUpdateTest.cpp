@@ -66,7 +66,7 @@ class FrameUpdateTest : public GameControlTest {
     GameControlTest::TearDown();
   }
   void Frame(int milliseconds) {
-    time.clock.Advance(static_cast<uint64_t>(milliseconds));
+    time.Advance(static_cast<uint64_t>(milliseconds));
     m_control->MainLoop();
   }
   void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(GetLuaState(), code.c_str()), LUA_OK); }
@@ -82,7 +82,7 @@ class FrameUpdateTest : public GameControlTest {
   }
   int TweenedTime() const { return value.GetInt(F::ValueInt); }
 
-  TScopedFrameClock time;
+  TScopedClock time;
   TRecordingNemra nemra;
   TTestGame game;
   TCorObjRef value;
