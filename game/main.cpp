@@ -35,7 +35,7 @@
 #include <sys/mman.h>
 #include <cstring>
 
-// Debug builds only: CORPLAYER_TEST_CRASH makes the player fail on purpose so
+// The test mode only: CORPLAYER_TEST_CRASH makes the player fail on purpose so
 // the crash report can be tested ("segv": a real fault, "abort", "fpe").
 static void CrashOnRequest() {
   const char* kind = getenv("CORPLAYER_TEST_CRASH");
@@ -50,7 +50,7 @@ static void CrashOnRequest() {
   }
 }
 
-// Debug builds only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
+// The test mode only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
 // ms of game time without sleeping, so an end-to-end run is the same on a
 // fast and a loaded machine. The clock is installed once, for the process.
 static void FixFrameTimeOnRequest() {
