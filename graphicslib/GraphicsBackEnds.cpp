@@ -46,6 +46,15 @@ bool Ask(TDeviceKind kind) {
 
 }  // namespace
 
+TGraphicsBackEnd UnloadableBackEnd(TDeviceKind kind, const char16_t* name) {
+  TGraphicsBackEnd entry;
+  entry.kind = kind;
+  entry.name = name;
+  entry.isLoadable = [] { return false; };
+  entry.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* { return nullptr; };
+  return entry;
+}
+
 const std::vector<TGraphicsBackEnd>& GetGraphicsBackEnds() {
   return g_override != nullptr ? *g_override : PlatformBackEnds();
 }

@@ -122,6 +122,8 @@ class TShader {
   // their program goes).
   void ReleaseTextureUniforms() { m_textureUniforms.clear(); }
 
-  std::map<int, TTextureAddressing> m_textureAddressing;  // by uniform location
-  std::vector<TTextureUniform> m_textureUniforms;         // in order of first setting
+  // By the location an entry has: the uniform's, or the unit where a back end
+  // keys its entries by unit (the constant-block shaders).
+  std::map<int, TTextureAddressing> m_textureAddressing;
+  std::vector<TTextureUniform> m_textureUniforms;  // in order of first setting
 };
