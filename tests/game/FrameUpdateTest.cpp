@@ -108,7 +108,7 @@ TEST_F(FrameUpdateTest, AGapOf300MsOrMoreCountsAs50) {
 // first one's was, not the time since the other one's last frame.
 TEST_F(FrameUpdateTest, TheFirstFrameOfASecondGameControlIsZeroMs) {
   Frame(16);
-  time.clock.Advance(200);
+  time.Advance(200);
   m_control->SetGameRegistry(nullptr);
   DeleteControl();
   m_control = std::make_unique<TGameControl>();
