@@ -45,6 +45,17 @@ bool RecheckAsReference(ScopeContext& context, INode* object);
 // none binds it.
 const TypeDesc* MatchTypeParameter(const TypeDesc& formal, const TypeDesc* actual, int16_t parameter);
 
+// The type a value returned here is checked against (the innermost closure
+// or function on nodeStack; a coroutine's element type before it is
+// lowered); null when it is not known yet or there is no function.
+const TypeDesc* ExpectedReturnType(const ScopeContext& context);
+
+// A yielding return or break, or a call of a native that suspends its
+// caller: the innermost function being checked becomes a coroutine.
+// Closures, and the "Call" of a closure class that stands for one, are
+// passed over, so a yield inside a closure marks the function around it.
+void MarkEnclosingCoroutine(ScopeContext& context);
+
 // A generated name (isGenerated set) at a range.
 std::unique_ptr<VarNode> GeneratedName(int16_t nameId, TokenRange range);
 // object.name as a member access at a range, the member without position

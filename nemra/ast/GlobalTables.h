@@ -48,6 +48,9 @@ struct TTokenRangeBucket {
 using TNameNodeIndex = TBucketHashMap<TokenRange, VarNode*, TTokenRangeBucket>;
 TNameNodeIndex& NameNodeIndex();
 void ClearNameNodeIndex();
+// Takes out the entries of the names in a tree that is about to be freed
+// (the analysis's rewrites below them included).
+void ForgetNameNodes(INode* tree);
 
 // The class of a built-in kind, null when none.
 ClassDef* PrimitiveKindClass(int32_t kind);

@@ -106,6 +106,10 @@ class INode {
   virtual const TypeDesc* TypeOf() const;
   // Slot 5: the object a member access is made on, else null.
   virtual INode* BaseObject() const;
+  // Slot 7: the node and everything below it as source-like text for
+  // reading (SourcePrinter.cpp); indent is the count of blanks that lines of
+  // statements start with. The default is the empty text.
+  virtual std::string PrintSource(int32_t indent) const;
   // Slot 6: a deep copy of the source fields with the type parameters
   // substituted; null for the classes that cannot be copied. The copy is
   // declared and checked again.

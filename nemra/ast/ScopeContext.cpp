@@ -140,6 +140,22 @@ ClassDef* ScopeContext::KeepClass(std::unique_ptr<ClassDef> cls) {
   return madeClasses.back().get();
 }
 
+void ScopeContext::DropMadeClass(ClassDef* cls) {
+  if (!cls) return;
+  if (ClassDef** listed = localClasses.Find(cls->nameId); listed && *listed == cls) localClasses.Erase(cls->nameId);
+  for (ClassDef* open : classStack) {
+    if (!open) continue;
+    std::erase_if(open->closures, [cls](const FunctionNode* closure) {
+      for (const FunctionNode* own : cls->closures) {
+        if (own == closure) return true;
+      }
+      return false;
+    });
+  }
+  std::erase_if(boundMethodClasses, [cls](const auto& entry) { return entry.second == cls; });
+  std::erase_if(madeClasses, [cls](const std::unique_ptr<ClassDef>& made) { return made.get() == cls; });
+}
+
 bool ScopeContext::StacksEmpty() const {
   return argumentLists.empty() && classStack.empty() && variableScopes.empty() && parameterScopes.empty() &&
          scopeBoundaries.empty() && expectedType == nullptr && expectedTypeStack.empty() && nodeStack.empty();

@@ -118,6 +118,14 @@ class ScopeContext {
   ClassDef* AddLocalClass(int16_t nameId, std::unique_ptr<ClassDef> cls);
   // Keeps a class the analysis made without entering it anywhere.
   ClassDef* KeepClass(std::unique_ptr<ClassDef> cls);
+  // Frees a class the analysis made (a closure class made again
+  // elsewhere): out of localClasses, madeClasses and the closure lists of
+  // the classes on classStack.
+  void DropMadeClass(ClassDef* cls);
+  // The closure classes of bound engine methods, by method: an engine
+  // function outlives the batch that owns the class, so the class is kept
+  // here, not in the function's closureClassCache.
+  std::vector<std::pair<const FunctionDef*, ClassDef*>> boundMethodClasses;
   // Whether every stack and scope is empty (between passes and after a batch).
   bool StacksEmpty() const;
 
