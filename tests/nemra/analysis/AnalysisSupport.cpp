@@ -2,7 +2,11 @@
 
 #include "AnalysisSupport.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <regex>
+#include <sstream>
 
 TScript::TScript(std::string_view source) : m_parse(source, TEntry::CompileUnit) {
   NemraTreeCreator creator;
@@ -20,6 +24,25 @@ ClassDef* TScript::Class(std::string_view name) const {
     if (cls && GetInternedName(cls->nameId) == name) return cls.get();
   }
   return nullptr;
+}
+
+std::string StableNames(std::string text) {
+  static const std::regex kGenerated("(nrStateMachineI?|ScopeNode|_backing_[A-Za-z0-9_]*?_)[0-9a-f]{8}");
+  return std::regex_replace(text, kGenerated, "$1#");
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = std::string(NEMRA_ANALYSIS_GOLDENS_DIR) + "/" + name + ".txt";
+  const char* update = std::getenv("CORV_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden " << path << " (CORV_UPDATE_GOLDENS=1 writes it)";
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << "golden " << path;
 }
 
 void PrintTo(const TDiagnostic& diagnostic, std::ostream* out) {

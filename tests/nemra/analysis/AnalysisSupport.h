@@ -41,6 +41,21 @@ struct TDiagnostic {
 };
 void PrintTo(const TDiagnostic& diagnostic, std::ostream* out);
 
+// The node as its class when it has that kind, else null.
+template <class T>
+T* NodeOf(INode* node, TNodeKind kind) {
+  return node && node->kind == kind ? static_cast<T*>(node) : nullptr;
+}
+
+// A printout with the run-wide numbers of generated names ("ScopeNode%x",
+// "nrStateMachine%x", "nrStateMachineI%x", "_backing_x_%x") replaced by
+// "#", so that it does not depend on what ran before.
+std::string StableNames(std::string text);
+
+// Compares text with the golden file of that name in goldens/; with
+// CORV_UPDATE_GOLDENS=1 the file is written instead (review it once).
+void ExpectGolden(const std::string& name, const std::string& text);
+
 class AnalysisTest : public NemraTest {
  public:
   // The function of that name in the class (the first), null when none.

@@ -105,6 +105,7 @@ TTestEngineApi::TTestEngineApi() {
   // the engine registers them; a class that derives from one overrides them.
   enumerator = AddGeneric("Enumerator", {"T"});
   enumerator->baseClass = object;
+  enumerator->bases.push_back(objectType);  // the instances' base
   const TypeDesc t = ClassType("T");
   AddFunction(enumerator, AbstractMethod(kNameMoveNext, ClassType("Enumerator", {t}), boolType));
   AddFunction(enumerator, AbstractMethod(kNameReset, ClassType("Enumerator", {t}), TypeDesc()));
@@ -115,11 +116,13 @@ TTestEngineApi::TTestEngineApi() {
   AddProperty(enumerator, std::move(current));
   enumerable = AddGeneric("Enumerable", {"T"});
   enumerable->baseClass = object;
+  enumerable->bases.push_back(objectType);
   AddFunction(enumerable, AbstractMethod(kNameGetEnumerator, ClassType("Enumerable", {t}), ClassType("Enumerator", {t})));
   // Coroutine<T> and CoroutineVoid as the library module has them: a
   // constructor, "Resume" (virtual, false in the base), Coroutine's Current.
   coroutine = AddGeneric("Coroutine", {"T"});
   coroutine->baseClass = object;
+  coroutine->bases.push_back(objectType);
   AddCoroutineMembers(coroutine, ClassType("Coroutine", {t}));
   AddVariable(coroutine, "Current", t);
   coroutineVoid = AddClass("CoroutineVoid");
