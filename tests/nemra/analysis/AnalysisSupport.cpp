@@ -19,6 +19,13 @@ std::string TScript::TokenText(int32_t index) const {
   return tokens[static_cast<size_t>(index)]->getText();
 }
 
+std::string TScript::Position(int32_t index) const {
+  const TTokenList& tokens = m_parse.tokens();
+  if (index < 0 || static_cast<size_t>(index) >= tokens.size()) return "0:0";
+  const antlr4::Token& token = *tokens[static_cast<size_t>(index)];
+  return std::to_string(token.getLine()) + ":" + std::to_string(token.getCharPositionInLine() + 1);
+}
+
 ClassDef* TScript::Class(std::string_view name) const {
   for (const auto& cls : m_unit.classes) {
     if (cls && GetInternedName(cls->nameId) == name) return cls.get();

@@ -23,6 +23,9 @@ class TScript {
   const std::vector<std::string>& SyntaxErrors() const { return m_parse.errors(); }
   // The text of a token ("" for an index outside the list).
   std::string TokenText(int32_t index) const;
+  // "line:column" of a token (the column counted from 1), as nemra-check
+  // prints it; "0:0" for an index outside the list.
+  std::string Position(int32_t index) const;
   // The class of that name, null when the script has none.
   ClassDef* Class(std::string_view name) const;
 
