@@ -107,6 +107,16 @@ void CacheClass(ScopeContext& context, FunctionDef& method, ClassDef* cls) {
   }
 }
 
+// The closure form's type: Func of the parameter types and the return type.
+void SetFuncType(FunctionNode& literal, ScopeContext& context, const TypeDesc& returns) {
+  literal.type = TypeDesc(kNemraKindFunc);
+  for (const auto& param : literal.params) {
+    if (param) literal.type.args.push_back(param->type);
+  }
+  literal.type.args.push_back(returns);
+  literal.type.Resolve(context, &literal);
+}
+
 std::unique_ptr<NewNode> Creation(const FunctionNode& literal, const ClassDef& cls) {
   auto creation = std::make_unique<NewNode>(literal.range);
   creation->type = TypeDesc::Named(kNemraKindClass, cls.nameId);
@@ -253,12 +263,7 @@ bool FunctionNode::Check(ScopeContext& context) {
       closureClass = cached;
       creation = Creation(*this, *cached);
       creation->Check(context);
-      type = TypeDesc(kNemraKindFunc);
-      for (const auto& param : params) {
-        if (param) type.args.push_back(param->type);
-      }
-      type.args.push_back(method->returnType);
-      type.Resolve(context, this);
+      SetFuncType(*this, context, method->returnType);
       body.reset();
       return true;
     }
@@ -271,12 +276,7 @@ bool FunctionNode::Check(ScopeContext& context) {
     TExpectedTypeGuard noExpectation(context, nullptr);
     innerLiteral->Check(context);
   }
-  type = TypeDesc(kNemraKindFunc);
-  for (const auto& param : params) {
-    if (param) type.args.push_back(param->type);
-  }
-  type.args.push_back(innerLiteral->returnType);
-  type.Resolve(context, this);
+  SetFuncType(*this, context, innerLiteral->returnType);
   if (isMethodReference && method) CacheClass(context, *method, closureClass);
   body.reset();
   return true;

@@ -152,6 +152,20 @@ inline void WalkChild(INode* child, INode* parent, const TNodeVisitor& visitor) 
 // for the tree reader; null for a kind byte above 45.
 std::unique_ptr<INode> CreateBlankNode(int kindByte);
 
+// The texts of a list's present entries, ", " between them.
+template <class Range, class TextOf>
+std::string JoinPresent(const Range& nodes, TextOf text) {
+  std::string joined;
+  bool first = true;
+  for (const auto& node : nodes) {
+    if (!node) continue;
+    if (!first) joined += ", ";
+    first = false;
+    joined += text(*node);
+  }
+  return joined;
+}
+
 // The nodes of an owning list as the plain pointer lists that the overload
 // choices and the construction check take.
 inline std::vector<INode*> RawPointers(const std::vector<std::unique_ptr<INode>>& nodes) {

@@ -233,13 +233,5 @@ std::string PrintedTypeOf(const INode* node);
 // The printed types of the non-null nodes, joined with ", ".
 template <class Range>
 std::string JoinTypeNames(const Range& nodes) {
-  std::string text;
-  bool first = true;
-  for (const auto& node : nodes) {
-    if (!node) continue;
-    if (!first) text += ", ";
-    first = false;
-    text += PrintedTypeOf(&*node);
-  }
-  return text;
+  return JoinPresent(nodes, [](const INode& node) { return PrintedTypeOf(&node); });
 }

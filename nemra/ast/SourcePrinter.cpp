@@ -21,6 +21,8 @@
 namespace {
 
 std::string Pad(int32_t indent) { return indent > 0 ? std::string(static_cast<size_t>(indent), ' ') : std::string(); }
+// The indent of a nested body: two more (a negative indent counts as 0).
+int32_t Inner(int32_t indent) { return (indent > 0 ? indent : 0) + 2; }
 
 std::string NameText(int16_t nameId) { return GetInternedName(nameId); }
 
@@ -32,15 +34,7 @@ std::string Text(const INode* node, int32_t indent) { return node ? node->PrintS
 // The printed entries of a list, absent ones skipped, ", " between.
 template <class List>
 std::string Joined(const List& nodes, int32_t indent) {
-  std::string text;
-  bool first = true;
-  for (const auto& node : nodes) {
-    if (!node) continue;
-    if (!first) text += ", ";
-    first = false;
-    text += node->PrintSource(indent);
-  }
-  return text;
+  return JoinPresent(nodes, [indent](const INode& node) { return node.PrintSource(indent); });
 }
 
 // One value through the engine's wide formatter.
@@ -64,7 +58,7 @@ bool EndsOwnLine(TNodeKind kind) {
 // a loop over a collection or a counted loop leaves an empty line before
 // its closing brace.
 std::string Braced(const INode* body, int32_t indent, bool emptyLineBeforeClose) {
-  return Pad(indent) + "{\n" + Text(body, indent + 2) + (emptyLineBeforeClose ? "\n" : "") + Pad(indent) + "}\n";
+  return Pad(indent) + "{\n" + Text(body, Inner(indent)) + (emptyLineBeforeClose ? "\n" : "") + Pad(indent) + "}\n";
 }
 
 // The last type argument of a function type ("void" without one).
@@ -184,7 +178,7 @@ std::string NewNode::PrintSource(int32_t indent) const {
   out += "{ ";
   for (size_t i = 0; i < initialisers.size(); ++i) {
     if (i) out += ", ";
-    out += NameText(initialisers[i].nameId) + " = " + Text(initialisers[i].value.get(), indent + 2);
+    out += NameText(initialisers[i].nameId) + " = " + Text(initialisers[i].value.get(), Inner(indent));
   }
   return out + "}";
 }
@@ -192,8 +186,8 @@ std::string NewNode::PrintSource(int32_t indent) const {
 std::string NewClassNode::PrintSource(int32_t indent) const {
   std::string out = "new " + BareType(type) + "(" + Joined(arguments, 0) + ")";
   if (!classDef) return out;
-  for (const auto& variable : classDef->variables) out += Text(variable.get(), indent + 2);
-  for (const auto& method : classDef->functions) out += Text(method.get(), indent + 2);
+  for (const auto& variable : classDef->variables) out += Text(variable.get(), Inner(indent));
+  for (const auto& method : classDef->functions) out += Text(method.get(), Inner(indent));
   return out;
 }
 
@@ -260,7 +254,7 @@ std::string SwitchNode::PrintSource(int32_t indent) const {
   for (size_t k = 0; k < caseBodies.size(); ++k) {
     static const std::vector<std::unique_ptr<INode>> kNoValues;
     out += Pad(indent) + "case " + Joined(k < caseValues.size() ? caseValues[k] : kNoValues, 0) + ":\n" +
-           Text(caseBodies[k].get(), indent + 2);
+           Text(caseBodies[k].get(), Inner(indent));
   }
   return out + Pad(indent) + "}\n";
 }
@@ -274,7 +268,7 @@ std::string ClassDef::PrintSource(int32_t indent) const {
     for (size_t i = 0; i < bases.size(); ++i) out += (i ? ", " : "") + BareType(bases[i]);
   }
   out += "\n{\n";
-  const int32_t inner = indent + 2;
+  const int32_t inner = Inner(indent);
   if (constructors) {
     for (const FunctionDef* constructor : constructors->functions) out += Text(constructor, inner);
   }
@@ -294,7 +288,7 @@ std::string FunctionDef::PrintSource(int32_t indent) const {
   static const char* const kModes[] = {"", "virtual ", "override ", "abstract "};
   std::string out = Pad(indent) + (virtualMode < 4 ? kModes[virtualMode] : "") + (isStatic ? "static " : "") +
                     ReturnTypeText(signature) + " " + NameText(nameId) + "(" + Joined(params, 0);
-  if (body) return out + ")\n" + Pad(indent) + "{\n" + body->PrintSource(indent + 2) + Pad(indent) + "}\n";
+  if (body) return out + ")\n" + Pad(indent) + "{\n" + body->PrintSource(Inner(indent)) + Pad(indent) + "}\n";
   if (nativeAddress != 0) return out + Formatted(") = 0x%x;\n", static_cast<unsigned long long>(nativeAddress));
   return out + ") {}\n";
 }

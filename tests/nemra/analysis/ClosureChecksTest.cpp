@@ -119,3 +119,25 @@ TEST_F(Closures, BoundMethodsShareAClassPerMethod) {
   ASSERT_EQ(context.boundMethodClasses.size(), 1u);
   EXPECT_EQ(context.boundMethodClasses[0].second, c->closureClass);
 }
+
+TEST_F(Closures, TheExpectedReturnTypeReachesTheBody) {
+  // The literal's value meets the return type its expected type names.
+  TScript script(R"(class A { int v; }
+extension A { int Twice() { Func<float,float> f = x => 1; Func<int> g = [this] () => this.v;
+  FuncPtr<int,int> p = x => x; return g() + p(1); } })");
+  ASSERT_TRUE(script.SyntaxErrors().empty()) << script.SyntaxErrors().front();
+  Analyze(script);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  // A plain literal of an extension's function is the extended class's.
+  ClassDef* a = script.Class("A");
+  ASSERT_EQ(a->closures.size(), 1u);
+  EXPECT_EQ(a->closures[0]->TypeOf()->ToString(), "FuncPtr<int,int>");
+  int own = 0;
+  for (const auto& made : context.madeClasses) {
+    if (!made->isClosureClass) continue;
+    ++own;
+    EXPECT_EQ(made->closures.size(), 1u);  // its inner literal
+  }
+  EXPECT_EQ(own, 2);
+  EXPECT_TRUE(a->isChecked);
+}

@@ -48,6 +48,9 @@ TEST_F(Statements, BlocksConditionsAndReturns) {
       {"class A { Coroutine<int> f() { return 5; } Coroutine<int> g() { return \"s\"; } }",
        {{"unexpected type string, expected int", "return", ";"}}},
       {"class A { CoroutineVoid f() { return 1; } }", {{"unexpected type int, expected void", "return", ";"}}},
+      // A returned value takes the function's type where it can (an int literal as a float).
+      {"class A { float f() { return 1; } double g() { return 2.5; } }",
+       {{"unexpected type float, expected double", "return", ";"}}},
       // A closure's first return fixes its return type.
       {"class A { void f() { var c = (bool b) { if b { return 1; } return 1.5; }; } }",
        {{"unexpected type float, expected int", "return", ";"}}},
