@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/ScopeContext.h"
 
@@ -29,6 +30,14 @@ inline bool IsClassNamed(const TypeDesc* type, int16_t nameId) {
 inline bool IsFunctionKind(TTypeKind kind) {
   return kind == kNemraKindFuncPtr || kind == kNemraKindMemFuncPtr || kind == kNemraKindFunc;
 }
+
+// Coroutine, CoroutineVoid and Enumerable: the return types whose
+// coroutine functions hand out their machine.
+inline bool IsCoroutineType(int16_t nameId) {
+  return nameId == kNameCoroutineVoid || nameId == kNameCoroutine || nameId == kNameEnumerable;
+}
+// "__" + the name's text (+ suffix), interned: the machine's variables.
+int16_t MachineName(int16_t nameId, const char* suffix = "");
 
 // The name of a member access: the id of a StringVarNode, the interned text
 // of a StringNode; 0 for anything else.

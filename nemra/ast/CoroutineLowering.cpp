@@ -22,14 +22,6 @@
 
 namespace {
 
-bool IsCoroutineType(int16_t nameId) {
-  return nameId == kNameCoroutineVoid || nameId == kNameCoroutine || nameId == kNameEnumerable;
-}
-
-int16_t PrefixedName(int16_t nameId, const char* suffix = "") {
-  return static_cast<int16_t>(InternName(std::string("__") + GetInternedName(nameId) + suffix));
-}
-
 bool IsSuspension(const INode* node) {
   const auto* call = NodeIf<FunctionCallNode>(node, TNodeKind::FunctionCall);
   const auto* callee = call ? NodeIf<VarNode>(call->callee.get(), TNodeKind::Var) : nullptr;
@@ -168,7 +160,7 @@ void TLowering::Start(BlockNode& body) {
   creation->type = TypeDesc::Named(kNemraKindClass, made->nameId);
   for (const auto& param : m_function.params) {
     if (!param) continue;
-    const int16_t name = PrefixedName(param->nameId);
+    const int16_t name = MachineName(param->nameId);
     AddMachineVariable(name, param->type, param.get(), param->nameId);
     creation->initialisers.push_back(
         NewInitialiser{name, std::make_unique<VarNode>(param->nameId, TokenRangeNone(), false)});
@@ -185,7 +177,7 @@ void TLowering::Start(BlockNode& body) {
 }
 
 void TLowering::Hoist(std::unique_ptr<VarDefNode> local) {
-  const int16_t name = PrefixedName(local->nameId);
+  const int16_t name = MachineName(local->nameId);
   AddMachineVariable(name, local->declaredType ? *local->declaredType : TypeDesc(), local.get(), local->nameId);
   std::unique_ptr<INode> value = std::move(local->initialiser);
   m_info.hoistedLocals.push_back(std::move(local));
@@ -213,7 +205,7 @@ TStatementFlags TLowering::Rename(INode* statement) {
         // A hoisted local or a parameter is read from the machine, as a member of this.
         auto* name = static_cast<VarNode*>(node);
         if (IsRenamed(name->nameId)) {
-          name->nameId = PrefixedName(name->nameId);
+          name->nameId = MachineName(name->nameId);
           name->isGenerated = 0;
         }
         break;
@@ -436,8 +428,8 @@ void TLowering::LowerForeach(BlockNode& block, size_t i) {
     return;
   }
   m_info.needsLoop = 1;
-  const int16_t enumerator = PrefixedName(loop.nameId, "_enum");
-  const int16_t element = PrefixedName(loop.nameId);
+  const int16_t enumerator = MachineName(loop.nameId, "_enum");
+  const int16_t element = MachineName(loop.nameId);
   AddMachineVariable(enumerator, *enumeratorType, statement.get(), enumerator);
   AddMachineVariable(element, current->type, statement.get(), loop.nameId);
   m_info.hoistedLocals.push_back(std::make_unique<VarDefNode>(std::make_unique<TypeDesc>(current->type), loop.nameId,
@@ -572,6 +564,10 @@ void TLowering::Lower(BlockNode& block, int32_t a, int32_t b, bool inLoop, int32
 }  // namespace
 
 // [SECTION] LowerCoroutine
+
+int16_t MachineName(int16_t nameId, const char* suffix) {
+  return static_cast<int16_t>(InternName(std::string("__") + GetInternedName(nameId) + suffix));
+}
 
 void LowerCoroutine(BlockNode& block, FunctionDef& function, ScopeContext& context, StateMachineInfo& info,
                     int32_t continueState, int32_t breakState, bool inLoop, int32_t exitState) {

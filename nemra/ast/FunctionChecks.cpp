@@ -24,10 +24,6 @@ void TStateMachineDelete::operator()(StateMachineInfo* info) const { delete info
 
 namespace {
 
-bool IsCoroutineType(int16_t nameId) {
-  return nameId == kNameCoroutineVoid || nameId == kNameCoroutine || nameId == kNameEnumerable;
-}
-
 // The call of another constructor (this(...)) or of the base's.
 void CheckConstructorCall(ScopeContext& context, FunctionDef& function, InitialiserEntry& entry, ClassDef& cls,
                           bool& constructorCalled) {
@@ -134,10 +130,6 @@ void AddVariable(ClassDef& cls, int16_t nameId, const TypeDesc& type) {
   cls.variables.push_back(std::make_unique<VariableDef>(nameId, std::make_unique<TypeDesc>(type), -1));
 }
 
-int16_t PrefixedName(int16_t nameId) {
-  return static_cast<int16_t>(InternName(std::string("__") + GetInternedName(nameId)));
-}
-
 // The enumerable class of an Enumerable<T> coroutine: GetEnumerator makes
 // the machine, handing on the parameters kept in E's "__" variables.
 ClassDef* MakeEnumerableClass(ScopeContext& context, FunctionDef& function, ClassDef& machine,
@@ -153,7 +145,7 @@ ClassDef* MakeEnumerableClass(ScopeContext& context, FunctionDef& function, Clas
   creation->type = SelfType(machine);
   for (const auto& param : function.params) {
     if (!param) continue;
-    const int16_t name = PrefixedName(param->nameId);
+    const int16_t name = MachineName(param->nameId);
     AddVariable(enumerable, name, param->type);
     creation->initialisers.push_back(NewInitialiser{name, std::make_unique<VarNode>(name, TokenRangeNone(), false)});
     info.capturedParameters.push_back(param.get());

@@ -18,7 +18,7 @@ struct TGlobalTables {
   IdHashMap<TTypeKind> primitiveTypeNames{kIdHashMapBuckets};
   TBucketHashMap<int32_t, ClassDef*> primitiveKindClasses{kIdHashMapBuckets};
   ClassDef* arrayClass = nullptr;
-  TNameNodeIndex nameNodes{kIdHashMapBuckets};
+  TNameNodeIndex nameNodes{kNameNodeIndexBuckets};
   // Classes the analysis made into engineClasses.
   std::vector<std::unique_ptr<ClassDef>> adopted;
 };

@@ -147,6 +147,11 @@ class ScopeContext {
   bool CheckConversion(const TypeDesc* expected, const TypeDesc* actual, INode* node, bool silent);
 
  private:
+  // The tables of popped scopes, emptied, for the next scopes to take
+  // (a scope's two tables are made once, not at every block).
+  std::vector<IdHashMap<INode*>> m_spareVariableTables;
+  std::vector<IdHashMap<ParameterEntry>> m_spareParameterTables;
+
   // Appends unless the list already holds the same diagnostic.
   void Report(Diagnostic diagnostic);
 

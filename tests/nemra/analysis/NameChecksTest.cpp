@@ -80,6 +80,14 @@ class C {
   VarNode** indexed = NameNodeIndex().Find(local->range);
   ASSERT_TRUE(indexed);
   EXPECT_EQ(*indexed, local);
+  // Its names (one token each) spread over all its buckets; before, only
+  // four of them took every name and a long script's checks slowed down
+  // with the square of its names.
+  std::vector<bool> used(kNameNodeIndexBuckets, false);
+  for (int32_t token = 0; token < static_cast<int32_t>(kNameNodeIndexBuckets); ++token) {
+    used[TTokenRangeBucket::Bucket(TokenRange{token, token}, kNameNodeIndexBuckets)] = true;
+  }
+  EXPECT_EQ(std::count(used.begin(), used.end(), true), static_cast<ptrdiff_t>(kNameNodeIndexBuckets));
   EXPECT_TRUE(context.StacksEmpty());
 }
 
