@@ -117,6 +117,19 @@ void SetFuncType(FunctionNode& literal, ScopeContext& context, const TypeDesc& r
   literal.type.Resolve(context, &literal);
 }
 
+// Whether a bound method's class takes the literal's captures: its
+// constructor's parameters (after this) have the captures' types.
+bool CapturesFit(const ClassDef& cls, const FunctionNode& literal) {
+  const FunctionDef* constructor =
+      cls.constructors && !cls.constructors->functions.empty() ? cls.constructors->functions.front() : nullptr;
+  if (!constructor || constructor->params.size() != literal.captures.size() + 1) return false;
+  for (size_t i = 0; i < literal.captures.size(); ++i) {
+    const bpParam* param = constructor->params[i + 1].get();
+    if (!param || !literal.captures[i] || !param->type.Equals(literal.captures[i]->type)) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<NewNode> Creation(const FunctionNode& literal, const ClassDef& cls) {
   auto creation = std::make_unique<NewNode>(literal.range);
   creation->type = TypeDesc::Named(kNemraKindClass, cls.nameId);
@@ -259,7 +272,8 @@ bool FunctionNode::Check(ScopeContext& context) {
   FunctionDef* method = nullptr;
   if (isMethodReference && BoundCall(body.get())) {
     if (!CheckBoundCall(*this, context, method, suffix)) return false;
-    if (ClassDef* cached = method ? CachedClass(context, *method) : nullptr) {
+    ClassDef* cached = method ? CachedClass(context, *method) : nullptr;
+    if (cached && CapturesFit(*cached, *this)) {
       closureClass = cached;
       creation = Creation(*this, *cached);
       creation->Check(context);
@@ -269,7 +283,10 @@ bool FunctionNode::Check(ScopeContext& context) {
     }
   }
 
-  closureClass = MakeClosureClass(*this, context, method ? suffix : std::string());
+  // A class made for the method with captures of other types keeps its
+  // name and cache; this literal gets a class of its own.
+  const bool shares = method && !CachedClass(context, *method);
+  closureClass = MakeClosureClass(*this, context, shares ? suffix : std::string());
   creation = Creation(*this, *closureClass);
   creation->Check(context);
   {
@@ -277,7 +294,7 @@ bool FunctionNode::Check(ScopeContext& context) {
     innerLiteral->Check(context);
   }
   SetFuncType(*this, context, innerLiteral->returnType);
-  if (isMethodReference && method) CacheClass(context, *method, closureClass);
+  if (isMethodReference && shares) CacheClass(context, *method, closureClass);
   body.reset();
   return true;
 }

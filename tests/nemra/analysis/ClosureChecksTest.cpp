@@ -141,3 +141,28 @@ extension A { int Twice() { Func<float,float> f = x => 1; Func<int> g = [this] (
   EXPECT_EQ(own, 2);
   EXPECT_TRUE(a->isChecked);
 }
+
+TEST_F(Closures, AMethodOfAMemberCapturesThis) {
+  // b.m for a field b: the closure captures this and reads b through it
+  // (b is no variable to capture); a class made for m with another capture
+  // type is not taken for it.
+  TScript script(R"(class B { int m(int x) { return x; } }
+class A {
+  B b;
+  void f(B o) {
+    Func<int,int> g = b.m;
+    Func<int,int> h = o.m;
+  }
+})");
+  Analyze(script);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  ClassDef* a = script.Class("A");
+  FunctionNode* g = LiteralAt(a, "f", 0);
+  FunctionNode* h = LiteralAt(a, "f", 1);
+  ASSERT_TRUE(g && h && g->closureClass && h->closureClass);
+  ASSERT_EQ(g->captures.size(), 1u);
+  EXPECT_EQ(g->captures[0]->nameId, kNameThis);
+  EXPECT_STREQ(GetInternedName(g->closureClass->nameId), "ScopeNodeB_m");
+  EXPECT_NE(h->closureClass, g->closureClass);
+  EXPECT_EQ(Function(script.Class("B"), "m")->closureClassCache, g->closureClass);
+}

@@ -74,6 +74,11 @@ const TLoweringCase kCases[] = {
     // parameter through the machine, which it captures.
     {"closure_captures",
      "class A { CoroutineVoid f(int n) { Delay(1); Func<int,int> g = [n] x => x + n; int m = g(2); } }", {}},
+    // A method of a parameter used as a value: the parameter is the
+    // machine's now, so its closure captures the machine.
+    {"bound_parameter",
+     "class B { int m(int x) { return x; } } class A { CoroutineVoid f(B o) { Delay(1); Func<int,int> k = o.m; } }",
+     {}},
 };
 
 class Lowering : public AnalysisTest {
