@@ -51,35 +51,42 @@ double TimeLexing(const std::string& script, size_t& tokenCount) {
   return lexer.getNumberOfSyntaxErrors() == 0 ? ms : -1;
 }
 
-// Milliseconds to lex and parse the whole script as the script front end
-// does; -1 when the lexer or the parser reported an error. The console
-// listeners stay, as in the front end: a clean script writes nothing.
+// A whole script lexed and parsed from compileUnit as the script front end
+// does (the whole token list, the token stream, SLL prediction). The
+// console listeners stay, as in the front end: a clean script writes
+// nothing.
+struct TParsedScript {
+  explicit TParsedScript(const std::string& script)
+      : input(script), lexer(&input), tokens(lexer.getAllTokens()), stream(&lexer, &tokens), parser(&stream) {
+    parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+    tree = parser.compileUnit();
+  }
+  bool Clean() { return lexer.getNumberOfSyntaxErrors() == 0 && parser.getNumberOfSyntaxErrors() == 0; }
+
+  NemraInputStream input;
+  NemraLexer lexer;
+  TTokenList tokens;
+  TTokenStream stream;
+  NemraParser parser;
+  antlr4::ParserRuleContext* tree = nullptr;
+};
+
+// Milliseconds to lex and parse the whole script; -1 when the lexer or the
+// parser reported an error.
 double TimeLexingAndParsing(const std::string& script) {
   const TClock::time_point start = TClock::now();
-  NemraInputStream input(script);
-  NemraLexer lexer(&input);
-  TTokenList tokens = lexer.getAllTokens();
-  TTokenStream stream(&lexer, &tokens);
-  NemraParser parser(&stream);
-  parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-  parser.compileUnit();
+  TParsedScript parsed(script);
   const double ms = MillisecondsSince(start);
-  return lexer.getNumberOfSyntaxErrors() == 0 && parser.getNumberOfSyntaxErrors() == 0 ? ms : -1;
+  return parsed.Clean() ? ms : -1;
 }
 
 // The syntax trees of the script, as the tree creator builds them from a
 // parse; empty when the script did not parse cleanly.
 CompileResult CreateTrees(const std::string& script) {
-  NemraInputStream input(script);
-  NemraLexer lexer(&input);
-  TTokenList tokens = lexer.getAllTokens();
-  TTokenStream stream(&lexer, &tokens);
-  NemraParser parser(&stream);
-  parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-  antlr4::ParserRuleContext* tree = parser.compileUnit();
-  if (lexer.getNumberOfSyntaxErrors() != 0 || parser.getNumberOfSyntaxErrors() != 0) return CompileResult();
+  TParsedScript parsed(script);
+  if (!parsed.Clean() || !parsed.tree) return CompileResult();
   NemraTreeCreator creator;
-  return AnyAsCompileResult(tree->accept(&creator));
+  return AnyAsCompileResult(parsed.tree->accept(&creator));
 }
 
 // The script's classes declared and checked as a script compiled on its
