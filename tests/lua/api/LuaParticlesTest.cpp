@@ -12,14 +12,11 @@
 #include "render/ParticleEmitters.h"
 #include "render/ScreenPicture.h"
 #include "render/TParticles.h"
-#include "support/ScopedHooks.h"
+#include "support/ScopedClock.h"
 
 using namespace graphics_test;
 
 namespace {
-
-uint32_t g_now = 50000;
-uint32_t FixedClock() { return g_now; }
 
 class LuaParticlesTest : public TGraphicsTest {
  protected:
@@ -31,7 +28,7 @@ class LuaParticlesTest : public TGraphicsTest {
     InstallPictureHandlers();
   }
   ~LuaParticlesTest() override { SetScreenPictureFactory(nullptr); }
-  const TScopedHooks m_clock{&SetParticleClock, &FixedClock};
+  const TScopedClock m_clock{50000};
 
   // The system of a global particle value (null when it holds none).
   TParticles* SystemOf(const char* global) {
