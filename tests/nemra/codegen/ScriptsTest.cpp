@@ -8,13 +8,8 @@
 // Then the same again from the checked trees written to a syntax-tree stream
 // and read back.
 //
-// Until the checks of classes and function bodies arrive, a class that the
-// batch left without its layout is laid out as the hand-built trees are,
-// and a body that the batch left unchecked is checked the way the analysis
-// tests check one (locals, returns and expression statements at its top
-// level), a constructor's member initialisers becoming assignments at its
-// head; a script with statements or initialisers that such a check cannot
-// reach is skipped.
+// Every class the batch checked must have the layout the hand-built trees
+// get from trees::LayOut, and every function must be checked.
 
 #include <algorithm>
 #include <filesystem>
@@ -59,86 +54,28 @@ void OutLive() { ScriptOutput() += "live " + std::to_string(g_liveBlocks ? g_liv
 }
 
 // [SECTION] One pass of the chain
-// The statements a body check of the tests reaches: locals, returns and
-// expressions at the body's top level, without function literals.
-bool StandInReaches(FunctionDef& function) {
-  bool reaches = true;
-  for (const auto& statement : function.body->statements) {
-    if (!statement) continue;
-    switch (statement->kind) {
-      case TNodeKind::Block:
-      case TNodeKind::Branch:
-      case TNodeKind::While:
-      case TNodeKind::For:
-      case TNodeKind::Foreach:
-      case TNodeKind::Switch:
-      case TNodeKind::Break:
-      case TNodeKind::Continue: return false;
-      default: break;
-    }
-    statement->Walk(nullptr, [&reaches](INode*, INode* node) {
-      if (node->kind == TNodeKind::Function || node->kind == TNodeKind::NewClass) reaches = false;
-    });
+// The class check's layout against the one the hand-built trees get from
+// trees::LayOut (the base's interfaces first, the interface pointers before
+// the fields): the offsets of the variables and interface pointers, and the
+// size of the static block. LayOut leaves an equal layout as it is.
+void ExpectHandBuiltLayout(ClassDef& cls) {
+  const char* name = GetInternedName(cls.nameId);
+  std::vector<int32_t> offsets;
+  for (const auto& variable : cls.variables) offsets.push_back(variable ? variable->staticOffset : -1);
+  const std::vector<uint32_t> interfaceOffsets = cls.interfaceOffsets;
+  const std::vector<ClassDef*> interfaces = cls.interfaces;
+  const uint32_t staticSize = cls.staticSize;
+  EXPECT_FALSE(std::find(offsets.begin(), offsets.end(), -1) != offsets.end()) << name << " has no layout";
+  trees::LayOut(&cls);
+  std::vector<int32_t> handBuilt;
+  for (const auto& variable : cls.variables) handBuilt.push_back(variable ? variable->staticOffset : -1);
+  EXPECT_EQ(offsets, handBuilt) << name;
+  EXPECT_EQ(interfaceOffsets, cls.interfaceOffsets) << name;
+  EXPECT_EQ(interfaces, cls.interfaces) << name;
+  EXPECT_EQ(staticSize, cls.staticSize) << name;
+  if (!cls.isStruct) {
+    EXPECT_EQ(cls.instanceSize, cls.ComputeSize(true)) << name;
   }
-  return reaches;
-}
-
-// The functions of a class that have bodies to check: its functions,
-// constructors, destructor and property accessors.
-std::vector<FunctionDef*> Bodies(ClassDef& cls) {
-  std::vector<FunctionDef*> bodies;
-  for (const auto& function : cls.functions) bodies.push_back(function.get());
-  if (cls.constructors) {
-    for (FunctionDef* constructor : cls.constructors->functions) {
-      if (std::find(bodies.begin(), bodies.end(), constructor) == bodies.end()) bodies.push_back(constructor);
-    }
-  }
-  if (cls.destructor) bodies.push_back(cls.destructor.get());
-  for (const auto& property : cls.properties) {
-    if (property->getter) bodies.push_back(property->getter.get());
-    if (property->setter) bodies.push_back(property->setter.get());
-  }
-  std::erase(bodies, nullptr);
-  return bodies;
-}
-
-// A constructor's member initialisers m(x) as the statements this.m = x at
-// the head of its body, as the function check turns them into assignments;
-// a call of the base's constructor without arguments is left to the
-// implicit one; false, and nothing moved, when an entry is anything else
-// (a constructor called with arguments, a member built from several).
-bool InitialisersAsStatements(ClassDef& cls, FunctionDef& function) {
-  std::erase_if(function.initialisers, [&cls](const InitialiserEntry& entry) {
-    return cls.baseClass && entry.nameId == cls.baseClass->nameId && entry.arguments.empty();
-  });
-  for (const InitialiserEntry& entry : function.initialisers) {
-    const INode* member = ClassDef::FindMember(&cls, entry.nameId, nullptr);
-    if (!member || (member->kind != TNodeKind::VariableDef && member->kind != TNodeKind::FieldDef) ||
-        entry.arguments.size() != 1) {
-      return false;
-    }
-  }
-  if (!function.body) function.body = std::make_unique<BlockNode>();
-  std::vector<std::unique_ptr<INode>>& statements = function.body->statements;
-  size_t at = 0;
-  for (InitialiserEntry& entry : function.initialisers) {
-    auto target = std::make_unique<IndexNode>(std::make_unique<VarNode>(kNameThis, TokenRangeNone(), true),
-                                              std::make_unique<StringVarNode>(entry.nameId), TokenRangeNone(), true);
-    statements.insert(statements.begin() + static_cast<ptrdiff_t>(at++),
-                      std::make_unique<AssignNode>(std::move(target), std::move(entry.arguments.front()),
-                                                   TokenRangeNone()));
-  }
-  function.initialisers.clear();
-  return true;
-}
-
-// Whether the class check has given the class its layout.
-bool LaidOut(const ClassDef& cls) {
-  for (const auto& variable : cls.variables) {
-    if (variable && variable->staticOffset < 0) return false;
-  }
-  if (cls.baseClass && cls.interfaces.size() < cls.baseClass->interfaces.size()) return false;
-  return cls.interfaceOffsets.size() >= cls.interfaces.size();
 }
 
 class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterface<std::string> {
@@ -176,7 +113,7 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
     api.AddFunction(out, std::move(function));
   }
 
-  enum class TPass : uint8_t { Ran, Skipped, Failed };
+  enum class TPass : uint8_t { Ran, Failed };
 
   // Analyses, compiles and runs the definitions; the output goes to output.
   // Diagnostics name their first token when the script is given.
@@ -189,14 +126,9 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
     for (const auto& cls : unit.classes) {
       classes.push_back(cls.get());
       if (!cls->typeParameters.empty()) continue;
-      if (!LaidOut(*cls)) trees::LayOut(cls.get());
-      for (FunctionDef* function : Bodies(*cls)) {
-        if (function->isChecked || function->nativeAddress) continue;
-        if (!InitialisersAsStatements(*cls, *function) || (function->body && !StandInReaches(*function))) {
-          ClearNameNodeIndex();
-          return TPass::Skipped;
-        }
-        CheckBody(context, *cls, *function);
+      ExpectHandBuiltLayout(*cls);
+      for (const auto& function : cls->functions) {
+        EXPECT_TRUE(function->isChecked || function->nativeAddress) << GetInternedName(function->nameId);
       }
     }
     for (const Diagnostic& diagnostic : context.diagnostics) {
@@ -241,7 +173,6 @@ TEST_P(TScriptDriverTest, RunsAsItsGoldenSaysFromSourceAndFromAStream) {
   ASSERT_TRUE(script.SyntaxErrors().empty()) << script.SyntaxErrors().front();
   std::string output;
   const TPass pass = RunDefinitions(script.Unit(), output, &script);
-  if (pass == TPass::Skipped) GTEST_SKIP() << "statements beyond the checks that have landed";
   ASSERT_EQ(pass, TPass::Ran);
   EXPECT_EQ(output, golden);
   EXPECT_EQ(allocator.Live(), abandoned);

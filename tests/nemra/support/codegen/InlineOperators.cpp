@@ -55,15 +55,21 @@ void AddConversion(ClassDef* cls, TTypeKind to, TTypeKind from, const char* name
   cls->constructors->ownsFunctions = 0;
 }
 
-// Removes the fixture's own entries of the names the table binds.
-void ClearNames(ClassDef* cls, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const int16_t id = Name(name);
-    if (INode** entry = cls->members.Find(id)) *entry = nullptr;
-    std::erase_if(cls->functions, [id](const std::unique_ptr<FunctionDef>& function) {
-      return function && function->nameId == id;
-    });
-  }
+// Removes the fixture's own entries of that name.
+void ClearName(ClassDef* cls, const char* name) {
+  const int16_t id = Name(name);
+  if (INode** entry = cls->members.Find(id)) *entry = nullptr;
+  std::erase_if(cls->functions, [id](const std::unique_ptr<FunctionDef>& function) {
+    return function && function->nameId == id;
+  });
+}
+
+// The table's operators in place of the fixture's entries of their names.
+template <size_t N>
+void AddOperators(TTestEngineApi& api, TTypeKind kind, const TOperator (&table)[N]) {
+  ClassDef* cls = PrimitiveKindClass(kind);
+  for (const TOperator& op : table) ClearName(cls, op.name);
+  for (const TOperator& op : table) AddOperator(api, cls, kind, op);
 }
 
 // Gives the class's functions of that name and number of parameters a
@@ -77,6 +83,10 @@ void BindNative(ClassDef* cls, int16_t nameId, size_t parameters, uint64_t addre
   }
 }
 
+// The string comparisons of the fixture, by text.
+uint8_t StringEq(const void* a, const void* b) { return ScriptStringView(a) == ScriptStringView(b) ? 1 : 0; }
+uint8_t StringNeq(const void* a, const void* b) { return ScriptStringView(a) != ScriptStringView(b) ? 1 : 0; }
+
 }  // namespace
 
 void AddInlineOperators(TTestEngineApi& api) {
@@ -84,10 +94,6 @@ void AddInlineOperators(TTestEngineApi& api) {
   ClassDef* longClass = PrimitiveKindClass(kNemraKindLong);
   ClassDef* floatClass = PrimitiveKindClass(kNemraKindFloat);
   ClassDef* doubleClass = PrimitiveKindClass(kNemraKindDouble);
-  ClassDef* boolClass = PrimitiveKindClass(kNemraKindBool);
-  ClearNames(intClass, {"Add", "Eq"});
-  ClearNames(floatClass, {"Add"});
-
   const TOperator ints[] = {
       {"Add", MIR_ADDS, 2, kSame},        {"Sub", MIR_SUBS, 2, kSame},       {"Mul", MIR_MULS, 2, kSame},
       {"Div", MIR_DIVS, 2, kSame},        {"Mod", MIR_MODS, 2, kSame},       {"Bor", MIR_ORS, 2, kSame},
@@ -99,7 +105,7 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"DivAssign", MIR_DIVS, 2, kUpdate}, {"ModAssign", MIR_MODS, 2, kUpdate}, {"Inc", 1003, 1, kUpdate},
       {"Dec", 1004, 1, kUpdate},
   };
-  for (const TOperator& op : ints) AddOperator(api, intClass, kNemraKindInt, op);
+  AddOperators(api, kNemraKindInt, ints);
   const TOperator longs[] = {
       {"Add", MIR_ADD, 2, kSame},        {"Sub", MIR_SUB, 2, kSame},        {"Mul", MIR_MUL, 2, kSame},
       {"Div", MIR_DIV, 2, kSame},        {"Mod", MIR_MOD, 2, kSame},        {"Bor", MIR_OR, 2, kSame},
@@ -109,7 +115,7 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"Eq", MIR_EQ, 2, kBool},          {"Neq", MIR_NE, 2, kBool},         {"AddAssign", MIR_ADD, 2, kUpdate},
       {"SubAssign", MIR_SUB, 2, kUpdate}, {"Inc", 1008, 1, kUpdate},         {"Dec", 1009, 1, kUpdate},
   };
-  for (const TOperator& op : longs) AddOperator(api, longClass, kNemraKindLong, op);
+  AddOperators(api, kNemraKindLong, longs);
   const TOperator floats[] = {
       {"Add", MIR_FADD, 2, kSame}, {"Sub", MIR_FSUB, 2, kSame}, {"Mul", MIR_FMUL, 2, kSame},
       {"Div", MIR_FDIV, 2, kSame}, {"Mod", 1010, 2, kSame},     {"Neg", MIR_FNEG, 1, kSame},
@@ -118,7 +124,7 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"AddAssign", MIR_FADD, 2, kUpdate}, {"SubAssign", MIR_FSUB, 2, kUpdate},
       {"MulAssign", MIR_FMUL, 2, kUpdate}, {"DivAssign", MIR_FDIV, 2, kUpdate}, {"ModAssign", 1010, 2, kUpdate},
   };
-  for (const TOperator& op : floats) AddOperator(api, floatClass, kNemraKindFloat, op);
+  AddOperators(api, kNemraKindFloat, floats);
   const TOperator doubles[] = {
       {"Add", MIR_DADD, 2, kSame}, {"Sub", MIR_DSUB, 2, kSame}, {"Mul", MIR_DMUL, 2, kSame},
       {"Div", MIR_DDIV, 2, kSame}, {"Mod", 1011, 2, kSame},     {"Neg", MIR_DNEG, 1, kSame},
@@ -127,12 +133,12 @@ void AddInlineOperators(TTestEngineApi& api) {
       {"AddAssign", MIR_DADD, 2, kUpdate}, {"SubAssign", MIR_DSUB, 2, kUpdate},
       {"MulAssign", MIR_DMUL, 2, kUpdate}, {"DivAssign", MIR_DDIV, 2, kUpdate}, {"ModAssign", 1011, 2, kUpdate},
   };
-  for (const TOperator& op : doubles) AddOperator(api, doubleClass, kNemraKindDouble, op);
+  AddOperators(api, kNemraKindDouble, doubles);
   const TOperator bools[] = {
       {"And", 1005, 2, kSame}, {"Or", 1006, 2, kSame}, {"Not", 1007, 1, kSame},
       {"Xor", MIR_XOR, 2, kSame}, {"Eq", MIR_EQ, 2, kSame}, {"Neq", MIR_NE, 2, kSame},
   };
-  for (const TOperator& op : bools) AddOperator(api, boolClass, kNemraKindBool, op);
+  AddOperators(api, kNemraKindBool, bools);
   // Enum values compare as their 32-bit numbers.
   const TOperator enums[] = {{"Eq", MIR_EQS, 2, kBool}, {"Neq", MIR_NES, 2, kBool}};
   for (const TOperator& op : enums) AddOperator(api, PrimitiveKindClass(kNemraKindEnum), kNemraKindEnum, op);
@@ -143,9 +149,11 @@ void AddInlineOperators(TTestEngineApi& api) {
   api.AddFunction(api.object, FunctionDef::FunctionDefEngine(Name("Neq"), reinterpret_cast<uint64_t>(&ReferenceInequality),
                                                              TypeDesc(kNemraKindBool), {objectType, objectType}));
 
-  // The fixture's Assign of strings and arrays and int's ToString with
-  // working bodies.
+  // The fixture's Assign of strings and arrays, string's Eq and Neq and
+  // int's ToString with working bodies.
   BindNative(PrimitiveKindClass(kNemraKindString), kNameAssign, 2, reinterpret_cast<uint64_t>(&StringAssign));
+  BindNative(PrimitiveKindClass(kNemraKindString), kNameEq, 2, reinterpret_cast<uint64_t>(&StringEq));
+  BindNative(PrimitiveKindClass(kNemraKindString), Name("Neq"), 2, reinterpret_cast<uint64_t>(&StringNeq));
   BindNative(BuiltinArrayClass(), kNameAssign, 2, reinterpret_cast<uint64_t>(&ObjectAssign));
   BindNative(intClass, kNameToString, 1, reinterpret_cast<uint64_t>(&StandInIntToString));
 

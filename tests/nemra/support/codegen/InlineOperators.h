@@ -8,7 +8,8 @@
 
 // Adds Add ... Neg, the comparisons, the compound assignments, Inc and Dec,
 // the conversions (Init, Init2) of int, long, float and double, And, Or, Not,
-// Xor, Eq and Neq of bool, Eq and Neq of enums, to the kinds' classes of the
-// fixture; object's Eq and Neq, string's Assign, Array's Assign and int's
-// ToString get working bodies.
+// Xor, Eq and Neq of bool, Eq and Neq of enums and chars, to the kinds'
+// classes of the fixture, in place of its entries of those names; object's
+// Eq and Neq, string's Assign, Eq and Neq, Array's Assign and int's ToString
+// get working bodies.
 void AddInlineOperators(TTestEngineApi& api);
