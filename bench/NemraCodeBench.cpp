@@ -13,9 +13,10 @@
 // - BM_CompileAgainstGcc: the five replicated to about 200 functions:
 //   "speedup", gcc -O2 -c of the twins per function over tree to machine
 //   code per function (CompileToNative), at least 50. The chain from source
-//   (lexer, parser, tree creator, analysis) is reported beside as
-//   "chain_us_per_function" once the analysis can check whole functions;
-//   until then it is -1.
+//   (lexer, parser, tree creator, analysis, CompileToNative) is reported
+//   beside as "chain_us_per_function", on the same copies written in Nemra
+//   (bench/baseline/NemraCodePrograms.nr); "chain_ok" is 1 when the copies'
+//   sieve, trees and fib give the right results.
 //
 // The trees are made by hand (tests/nemra/support/codegen/TreeBuilder.h) as
 // the analysis leaves them.
@@ -32,15 +33,18 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "nemra/ast/Analysis.h"
 #include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/codegen/CodeGenerator.h"
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ImportAddressMap.h"
 #include "nemra/codegen/MirModule.h"
+#include "nemra/parser/ParseSupport.h"
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/support/codegen/TreeBuilder.h"
+#include "nemra/treecreator/NemraTreeCreator.h"
 
 extern "C" {
 int32_t twin_sieve(int32_t n);
@@ -532,6 +536,87 @@ std::string ReplicatedTwins(int& functions) {
   return out;
 }
 
+// The Nemra programs, every "@" replaced by each copy's suffix.
+std::string ReplicatedPrograms() {
+  const std::string source = ReadText(NEMRA_PROGRAMS_SOURCE);
+  std::string out;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const std::string suffix = "_" + std::to_string(copy);
+    for (char c : source) {
+      if (c == '@') {
+        out += suffix;
+      } else {
+        out += c;
+      }
+    }
+  }
+  return out;
+}
+
+// The static function of that name in the class of that name, compiled.
+template <class T>
+T EntryOf(const CompileResult& unit, const std::string& cls, const char* function) {
+  for (const auto& candidate : unit.classes) {
+    if (!candidate || GetInternedName(candidate->nameId) != cls) continue;
+    for (const auto& member : candidate->functions) {
+      if (member && std::string_view(GetInternedName(member->nameId)) == function && member->entryPoint) {
+        return reinterpret_cast<T>(member->entryPoint);
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Seconds from the source of the copies to machine code: lexing, parsing,
+// tree creation, analysis and CompileToNative; -1 when a stage fails. ok
+// tells whether each copy's sieve, trees and fib give the right results.
+double ChainFromSource(const std::string& source, bool& ok) {
+  TWorld world;
+  ClassDef* math = world.api.AddClass("Math");
+  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
+                                                     {Double()});
+  sqrtFunction->isStatic = 1;
+  world.api.AddFunction(math, std::move(sqrtFunction));
+  double seconds = -1;
+  ok = false;
+  {
+    CompileResult unit;
+    bool compiled = false;
+    const double taken = Seconds([&] {
+      TParse parse(source, TEntry::CompileUnit);
+      if (!parse.errors().empty() || !parse.tree()) return;
+      NemraTreeCreator creator;
+      unit = AnyAsCompileResult(parse.tree()->accept(&creator));
+      ScopeContext context;
+      for (const auto& cls : unit.classes) context.localClasses.GetOrAdd(cls->nameId) = cls.get();
+      AnalyzeBatch(context, unit.classes, unit.enums, unit.extensions);
+      ClearNameNodeIndex();
+      for (const Diagnostic& diagnostic : context.diagnostics) {
+        std::fprintf(stderr, "NemraCodeBench: %s\n", diagnostic.message.c_str());
+      }
+      if (!context.diagnostics.empty()) return;
+      std::vector<ClassDef*> classes;
+      for (const auto& cls : unit.classes) classes.push_back(cls.get());
+      compiled = CompileToNative(classes);
+    });
+    if (compiled) {
+      seconds = taken;
+      ok = true;
+      for (int copy = 0; copy < kCopies && ok; ++copy) {
+        const std::string programs = "Programs_" + std::to_string(copy);
+        auto sieve = EntryOf<int32_t (*)(int32_t)>(unit, programs, "Sieve");
+        auto trees = EntryOf<int32_t (*)(int32_t, int32_t)>(unit, programs, "Trees");
+        auto fib = EntryOf<int32_t (*)(int32_t)>(unit, programs, "Fib");
+        // 168 primes up to 1000; trees of depths 2 to 8 hold 2^10 - 2^3 - 7
+        // nodes.
+        ok = sieve && trees && fib && sieve(1000) == 168 && trees(2, 8) == 1009 && fib(20) == twin_fib(20);
+      }
+    }
+    ReleaseMirState();
+  }
+  return seconds;
+}
+
 void BM_CompileAgainstGcc(benchmark::State& state) {
   TTempFolder folder("corv-bench");
   int twinFunctions = 0;
@@ -541,9 +626,15 @@ void BM_CompileAgainstGcc(benchmark::State& state) {
   }
   const std::vector<std::string> compile = {NEMRA_TWINS_COMPILER, "-O2", "-c", folder.Native("twins.c"), "-o",
                                             folder.Native("twins.o")};
-  double ours = 1e9, theirs = 1e9;
+  const std::string programs = ReplicatedPrograms();
+  double ours = 1e9, theirs = 1e9, chain = 1e9;
   int ourFunctions = 0;
+  bool chainOk = true;
   for (auto _ : state) {
+    bool ok = false;
+    const double fromSource = ChainFromSource(programs, ok);
+    chainOk = chainOk && ok && fromSource >= 0;
+    if (fromSource >= 0) chain = std::min(chain, fromSource);
     for (int run = 0; run < 3; ++run) {
       TWorld world;
       std::vector<ClassDef*> classes;
@@ -574,8 +665,8 @@ void BM_CompileAgainstGcc(benchmark::State& state) {
   state.counters["us_per_function"] = oursPerFunction * 1e6;
   state.counters["gcc_us_per_function"] = theirsPerFunction * 1e6;
   state.counters["speedup"] = theirsPerFunction / oursPerFunction;
-  // The chain from source needs the analysis of whole functions.
-  state.counters["chain_us_per_function"] = -1;
+  state.counters["chain_us_per_function"] = chain < 1e9 ? chain / ourFunctions * 1e6 : -1;
+  state.counters["chain_ok"] = chainOk ? 1 : 0;
 }
 BENCHMARK(BM_CompileAgainstGcc)->Iterations(3)->Unit(benchmark::kMillisecond);
 

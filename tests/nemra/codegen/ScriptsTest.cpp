@@ -13,22 +13,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "GeneratorFixture.h"
 #include "nemra/analysis/AnalysisSupport.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/codegen/TreeStream.h"
+#include "support/FileHelpers.h"
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::filesystem::path DataDir() { return NEMRA_CODEGEN_DATA_DIR; }
 
@@ -167,8 +159,8 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
 TCountingScriptAllocator* TScriptDriverTest::s_allocator = nullptr;
 
 TEST_P(TScriptDriverTest, RunsAsItsGoldenSaysFromSourceAndFromAStream) {
-  const std::string source = ReadText(DataDir() / (GetParam() + ".nr"));
-  const std::string golden = ReadText(DataDir() / (GetParam() + ".out"));
+  const std::string source = ReadText((DataDir() / (GetParam() + ".nr")).string());
+  const std::string golden = ReadText((DataDir() / (GetParam() + ".out")).string());
   TScript script(source);
   ASSERT_TRUE(script.SyntaxErrors().empty()) << script.SyntaxErrors().front();
   std::string output;
