@@ -128,7 +128,8 @@ __attribute__((no_sanitize("address"), noinline)) std::string ScanStack(const ui
   TScriptGuardState& state = ScriptGuardState();
   if (LogEnabled(LOG_ERROR)) {
     LogWithUtf8Arg(LOG_ERROR, u"fail: %s", text ? text : "");
-    const std::string trace = ScanStack(static_cast<const uint64_t*>(state.stackMarker));
+    std::string trace = ScanStack(static_cast<const uint64_t*>(state.stackMarker));
+    if (!trace.empty() && trace.back() == '\n') trace.pop_back();
     LogWithUtf8Arg(LOG_ERROR, u"%s", trace.c_str());
   }
   if (state.depth <= 0 || !state.jumpStack[state.depth]) {

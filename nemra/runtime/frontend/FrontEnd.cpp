@@ -166,6 +166,17 @@ CompileResult ParseCompileUnit(const std::string& source, ScopeContext& errors) 
   return result;
 }
 
+std::unique_ptr<BlockNode> ParseBlock(const std::string& source, ScopeContext& errors,
+                                      std::unique_ptr<TTokenList>* tokens) {
+  TSourceParse parse(source, errors);
+  NemraParser::BlockEofContext* tree = parse.Block();
+  if (!tree || parse.HasError()) return nullptr;
+  NemraTreeCreator creator;
+  CompileResult result = AnyAsCompileResult(tree->accept(&creator));
+  if (tokens) *tokens = parse.TakeTokens();
+  return std::move(result.block);
+}
+
 bool CompileClassesToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions) {
   std::vector<TGeneratedCode> generated;
   const bool compiled = CompileToNative(classes, functions, &generated);

@@ -99,6 +99,12 @@ class TSourceParse {
 // (null tokens) after a syntax error, which went to errors.
 CompileResult ParseCompileUnit(const std::string& source, ScopeContext& errors);
 
+// The block of a statement text (a code block of an action part, a
+// snippet); null after a syntax error, which went to errors. tokens
+// receives the token list when it is given.
+std::unique_ptr<BlockNode> ParseBlock(const std::string& source, ScopeContext& errors,
+                                      std::unique_ptr<TTokenList>* tokens = nullptr);
+
 // Declares, checks and compiles the result's definitions and runs the static
 // constructors; true when no error was found and everything compiled. The
 // caller keeps owning the trees; the analysis's own classes live on with
