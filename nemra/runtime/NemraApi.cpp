@@ -34,11 +34,12 @@ TNemraParseResult ParseScript(const std::string& source, TNemraCompileContext& c
 
 bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& source) {
   if (!parsed.ok || !parsed.unit) return false;
+  // Kept either way: a batch MIR refused may have left code of some of it.
+  KeepUnit(parsed.unit);
   if (!FormatCompileErrors(*parsed.unit, source)) return false;
   for (const auto& cls : parsed.unit->classes) {
     if (cls) CompiledClassList().push_back(cls.get());
   }
-  KeepUnit(parsed.unit);
   return true;
 }
 
@@ -60,6 +61,7 @@ void ReleaseNemraRuntime() {
     if (cls->staticDestructor && cls->staticDestructor->entryPoint) CallBody(*cls->staticDestructor);
   }
   ScriptClassTable().Clear();
+  for (int16_t id : ScriptEnumIds()) EnumTable().Erase(id);
   ClearCompiledClassInfos();
   ClearFunctionTable();
   GlobalExtensionList().clear();

@@ -14,35 +14,12 @@ std::vector<ClassDef*> CompileNemraSource(const std::string& source) {
   ScopeContext syntax;
   auto unit = std::make_shared<CompileResult>(ParseCompileUnit(source, syntax));
   if (!unit->tokens) return {};
-  auto context = std::make_unique<ScopeContext>();
+  // Kept either way: a batch MIR refused may have left code of some of it.
+  KeepUnit(unit);
+  if (!FormatCompileErrors(*unit, source)) return {};
   std::vector<ClassDef*> classes;
   for (const auto& cls : unit->classes) {
-    if (!cls) continue;
-    context->localClasses.GetOrAdd(cls->nameId) = cls.get();
-    classes.push_back(cls.get());
-  }
-  for (const auto& enumDef : unit->enums) {
-    if (enumDef) context->localEnums.GetOrAdd(enumDef->nameId) = enumDef.get();
-  }
-  AnalyzeBatch(*context, unit->classes, unit->enums, unit->extensions);
-  ClearNameNodeIndex();
-  bool failed = false;
-  for (const Diagnostic& message : context->diagnostics) {
-    if (message.severity != kSeverityError) continue;
-    failed = true;
-    LogCheckMessage(message, source, unit->tokens.get());
-  }
-  if (failed) return {};
-  KeepContext(std::move(context));
-  KeepUnit(unit);
-  // A generic definition is compiled only through its instances.
-  std::vector<ClassDef*> compiled;
-  for (ClassDef* cls : classes) {
-    if (cls->typeParameters.empty()) compiled.push_back(cls);
-  }
-  if (!CompileClassesToNative(compiled)) return {};
-  for (ClassDef* cls : compiled) {
-    if (cls->staticConstructor && cls->staticConstructor->entryPoint) RunStaticInitialiser(*cls);
+    if (cls) classes.push_back(cls.get());
   }
   CompiledClassList().insert(CompiledClassList().end(), classes.begin(), classes.end());
   return classes;

@@ -187,7 +187,10 @@ TLinkedScripts LinkGameScripts(const std::vector<TCorObjRef>& blockContainers, c
   }
 
   for (ClassDef* cls : batch.classes) ScriptClassTable().GetOrAdd(cls->nameId) = cls;
-  for (EnumDef* enumDef : batch.enums) EnumTable().GetOrAdd(enumDef->nameId) = enumDef;
+  for (EnumDef* enumDef : batch.enums) {
+    EnumTable().GetOrAdd(enumDef->nameId) = enumDef;
+    ScriptEnumIds().push_back(enumDef->nameId);
+  }
 
   auto context = std::make_unique<ScopeContext>();
   // Events of a class of this call wait for its declaration.
@@ -222,13 +225,7 @@ TLinkedScripts LinkGameScripts(const std::vector<TCorObjRef>& blockContainers, c
     failed = true;
     LogWithUtf8Arg(LOG_ERROR, u"%s", message.message.c_str());
   }
-  if (!failed) {
-    linked.compiled = CompileClassesToNative(batch.classes);
-    InitialiseSharedClasses();
-    for (ClassDef* cls : batch.classes) {
-      if (cls->staticConstructor && cls->staticConstructor->entryPoint) RunStaticInitialiser(*cls);
-    }
-  }
+  if (!failed) linked.compiled = CompileAndInitialise(batch.classes);
   GlobalExtensionList().insert(GlobalExtensionList().end(), batch.extensions.begin(), batch.extensions.end());
   KeepContext(std::move(context));
   linked.classes = batch.classes;

@@ -227,6 +227,10 @@ bool FormatCompileErrors(CompileResult& result, const std::string& source) {
   }
   // The classes the analysis made may be reached by the code: they live on.
   KeepContext(std::move(context));
+  return CompileAndInitialise(classes);
+}
+
+bool CompileAndInitialise(std::span<ClassDef* const> classes) {
   if (!CompileClassesToNative(classes)) return false;
   InitialiseSharedClasses();
   for (ClassDef* cls : classes) {

@@ -115,6 +115,9 @@ bool FormatCompileErrors(CompileResult& result, const std::string& source);
 // compiled, their code entered in the function table. False when MIR
 // refused the batch.
 bool CompileClassesToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions = {});
+// Compiles the classes, then initialises the shared classes waiting and
+// the classes' own statics; false when MIR refused the batch.
+bool CompileAndInitialise(std::span<ClassDef* const> classes);
 // Runs the class's static constructor under the guard unless it ran; the
 // class counts as initialised either way.
 void RunStaticInitialiser(ClassDef& cls);

@@ -12,6 +12,7 @@ struct TRuntimeStore {
   std::vector<std::shared_ptr<CompileResult>> units;
   std::vector<std::unique_ptr<ScopeContext>> contexts;
   std::vector<ClassDef*> compiledClasses;
+  std::vector<int16_t> enumIds;
 };
 
 TRuntimeStore& Store() {
@@ -35,9 +36,12 @@ void KeepNode(std::unique_ptr<INode> node) {
 
 std::vector<ClassDef*>& CompiledClassList() { return Store().compiledClasses; }
 
+std::vector<int16_t>& ScriptEnumIds() { return Store().enumIds; }
+
 void ReleaseRuntimeStore() {
   TRuntimeStore& store = Store();
   store.compiledClasses.clear();
+  store.enumIds.clear();
   // The trees before the contexts whose classes they may name.
   store.nodes.clear();
   store.units.clear();

@@ -6,6 +6,7 @@
 // list and the function table point into them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,10 @@ void KeepNode(std::unique_ptr<INode> node);
 // The classes compiled at run time and by plug-ins (FindCompiledClass
 // looks here after the script class table), in order.
 std::vector<ClassDef*>& CompiledClassList();
+
+// The name ids of the enums the game's code entered in EnumTable, which
+// the release takes out again.
+std::vector<int16_t>& ScriptEnumIds();
 
 // Frees everything kept (after the static finalisers ran and before the
 // MIR state goes).
