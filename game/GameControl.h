@@ -57,7 +57,6 @@ class TFontManager;
 class TTextFonts;
 class TGameClientSDK;
 class TGameController;
-class TGraphicsRuntimeHooks;
 class TGCharacter;
 class TGInterface;
 class TGScene;
@@ -444,9 +443,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // The text runtime reaches the font manager through m_textFonts while the
   // game control lives; the fonts installed before come back afterwards.
   TTextFonts* m_previousTextFonts = nullptr;
-  // What the graphics table reaches of the game while the game control
-  // lives; the hooks installed before come back afterwards.
-  TGraphicsRuntimeHooks* m_previousGraphicsRuntime = nullptr;
+  // The control that served the graphics table before this one; it serves
+  // again after this control's teardown.
+  TGameControl* m_previousGraphicsServiceControl = nullptr;
   std::unique_ptr<TLoadingScreenInfo> m_loadingScreen;
   bool m_holdUpdate = false;
   int m_quakeTimer = 0;  // ms since the shake offset last changed
@@ -490,13 +489,18 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::unique_ptr<TGameClientSDK> m_gameClientSDK;
   std::unique_ptr<TSoundInterface> m_soundManager;  // the TSoundFFMPEG it makes
   std::unique_ptr<TFontManager> m_fontManager;
-  std::unique_ptr<TGraphicsRuntimeHooks> m_graphicsRuntime;
   std::unique_ptr<TTextFonts> m_textFonts;
   std::unique_ptr<TGameController> m_gameControllers;
   std::unique_ptr<TCursorControl> m_cursorControl;
   std::unique_ptr<TSceneActionAreas> m_actionAreas;
   std::unique_ptr<TLoadingControl> m_loadingControl;
 };
+
+// The game control whose services answer the graphics table (the font
+// manager, the scroll position, the characters, the running animations and
+// the particles of scene objects): from its construction until its
+// teardown has cleared the game's runtime; null otherwise.
+TGameControl* GetGraphicsServiceControl();
 
 extern TGameControl* g_gameControl;
 
