@@ -39,7 +39,6 @@
 #include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
 #include "game/EngineEvents.h"
-#include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -158,8 +157,6 @@ TGameControl::TGameControl()
 
   g_gameControl = this;
   // The Lua API's system services answer from this control while it lives.
-  m_systemServices = std::make_unique<TLuaSystemServices>(*this);
-  m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
   m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
@@ -178,7 +175,6 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl() {
   // Scripts run during the teardown see no game control behind the system
   // services.
-  InstallSystemRuntimeHooks(m_previousSystemServices);
   g_scriptServiceControl = m_previousScriptServiceControl;
   m_textScrollPanes.clear();
   m_tweens->ReleaseAll();

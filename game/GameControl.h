@@ -66,7 +66,6 @@ struct TLoadingScreenInfo;
 class TMSavegame;
 class TSceneActionAreas;
 class TSoundInterface;
-class TSystemRuntimeHooks;
 class TTweenScheduler;
 class TScriptHandlerLists;
 class TTextControl;
@@ -453,10 +452,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool m_quitRequested = false;
   bool m_moviesEnabled = true;
   TSceneControl m_sceneControl;
-  // The system services of the Lua API while this control lives, and what
-  // was installed before.
-  std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
-  TSystemRuntimeHooks* m_previousSystemServices = nullptr;
+  // The control that served the scripts before this one (GetScriptServiceControl).
   TGameControl* m_previousScriptServiceControl = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   // The characters, owned in m_ownedCharacters; m_characters lists the same
