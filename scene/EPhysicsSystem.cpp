@@ -5,6 +5,7 @@
 #include "scene/EPhysicsSystem.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "base/NumberCast.h"
@@ -15,6 +16,26 @@
 
 namespace {
 bool g_writingBack = false;
+
+// A few float roundings of a whole pixel's value (the way into metres and
+// back), relative to it.
+constexpr float kPixelRounding = 4 * FLT_EPSILON;
+
+// Metres back to pixels, truncated toward zero. A value within float
+// rounding of a whole pixel is that pixel: an offset set in pixels comes
+// back as it was set (120 pixels are 2.4 m, which divide back to 119.99999).
+int32_t ToPixels(float metres) {
+  const float pixels = metres / kMetresPerPixel;
+  const float whole = std::round(pixels);
+  return SaturatingFloatToInt(std::fabs(pixels - whole) <= std::fabs(whole) * kPixelRounding ? whole : pixels);
+}
+
+// Between the state before the last step and the body's own; a body that
+// did not move is where it is (a blend of two equal values can come out a
+// little below them).
+float Blend(float alpha, float previous, float current) {
+  return previous == current ? current : alpha * current + (1 - alpha) * previous;
+}
 }
 
 EPhysicsSystem::EPhysicsSystem(TEntityRegistry& registry)
@@ -75,18 +96,19 @@ void EPhysicsSystem::Interpolate() {
     EPhysicsBody* own = FindOwnBody(body);
     if (!own) continue;
     const b2Vec2& p = body->GetPosition();
-    own->x = m_alpha * p.x + (1 - m_alpha) * own->previousX;
-    own->y = m_alpha * p.y + (1 - m_alpha) * own->previousY;
-    own->angle = (1 - m_alpha) * own->previousAngle + m_alpha * body->GetAngle();
+    own->x = Blend(m_alpha, own->previousX, p.x);
+    own->y = Blend(m_alpha, own->previousY, p.y);
+    const float angle = body->GetAngle();
+    own->angle = own->previousAngle == angle ? angle : (1 - m_alpha) * own->previousAngle + m_alpha * angle;
     TCorvantineObject** object = m_registry->TryGet<TCorvantineObject*>(entity);
     if (!object || !*object) continue;
-    const TPoint offset(SaturatingFloatToInt(own->x / kMetresPerPixel), SaturatingFloatToInt(own->y / kMetresPerPixel));
-    const float angle = own->angle;
+    const TPoint offset(ToPixels(own->x), ToPixels(own->y));
+    const float rotation = own->angle;
     // A listener may remove components of this entity; nothing of them is
     // read after the writes.
     TCorvantineObject* data = *object;
     data->SetPoint(SchemaId::ObjectOffset, offset, kSetIfChanged);
-    data->SetFloat(SchemaId::ObjectRotation, angle, kSetIfChanged);
+    data->SetFloat(SchemaId::ObjectRotation, rotation, kSetIfChanged);
   }
   g_writingBack = false;
 }

@@ -87,9 +87,14 @@ void TObject::BuildBody(const TJson& settings) {
   if (!body) return;
   // One EPhysicsBody per entity: a later body component replaces the
   // earlier body (its destroy callback takes that body out of the world).
+  // Its interpolated and previous states start at the body's own: from
+  // zeros, a first frame that runs no fixed step would draw the object
+  // part of the way towards offset (0, 0).
   TEntityRegistry& registry = GetEntityRegistry();
   registry.Remove<EPhysicsBody>(m_entity);
-  registry.Emplace<EPhysicsBody>(m_entity, EPhysicsBody{body});
+  const b2Vec2 start = body->GetPosition();
+  const float angle = body->GetAngle();
+  registry.Emplace<EPhysicsBody>(m_entity, EPhysicsBody{body, start.x, start.y, start.x, start.y, angle, angle});
   m_buildBody = body;
 }
 
@@ -205,7 +210,15 @@ void TObject::OnTransformChanged(int fieldId) {
     const TPoint offset = GetPoint(F::ObjectOffset);
     const float angle = GetFloat(F::ObjectRotation);
     physics.ChangeBody(own->body, [offset, angle](b2Body& body) {
-      body.SetTransform(Metres(static_cast<float>(offset.x), static_cast<float>(offset.y)), angle);
+      const b2Vec2 at = Metres(static_cast<float>(offset.x), static_cast<float>(offset.y));
+      body.SetTransform(at, angle);
+      // A moved body is not drawn part-way back at its old place on a frame
+      // that runs no fixed step: both states are the new one.
+      EPhysicsBody* state = GetEntityRegistry().TryGet<EPhysicsBody>(EPhysicsSystem::GetBodyEntity(&body));
+      if (!state || state->body != &body) return;
+      state->x = state->previousX = at.x;
+      state->y = state->previousY = at.y;
+      state->angle = state->previousAngle = angle;
     });
     return;
   }

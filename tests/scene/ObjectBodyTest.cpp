@@ -1,8 +1,9 @@
 // Scene objects in the physics world (real Box2D): the body component after
 // an earlier transform, box, circle and edge-chain fixtures in metres, the
 // field reactions that move bodies and rebuild fixtures at a new scale, the
-// write-back that does not move them, boxes without area, and a box that
-// falls onto a floor and comes to rest there.
+// write-back that does not move them, boxes without area, a box that falls
+// onto a floor and comes to rest there, and bodies drawn where they are from
+// their first frame and after a move.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +207,55 @@ TEST_F(TObjectBodyTest, ABoxFallsOntoTheFloorAndComesToRest) {
   EXPECT_EQ(heights[heights.size() - 1], heights[heights.size() - 20]) << "at rest";
   EXPECT_NEAR(BodyOf(box)->GetLinearVelocity().y, 0.0f, 1e-3f);
   EXPECT_NEAR(row.GetPoint(F::ObjectOffset).x, 0, 1);
+}
+
+// Frames of 10 ms from an accumulator of 1 ms: the first frame runs no
+// fixed step and interpolates between the body's previous and current state.
+void StartBetweenSteps() {
+  EPhysicsSystem& physics = GetPhysicsSystem();
+  physics.Update(kPhysicsStep - physics.GetAccumulator() + 0.001f);
+}
+
+TEST_F(TObjectBodyTest, BodiesAreDrawnWhereTheyAreFromTheirFirstFrame) {
+  // At rest (no gravity scale): the offset stays on every frame, the first
+  // one without a step included. 120 pixels are 2.4 m, which divide back to
+  // 119.99999; a blend of 6.8 m with itself can come out below 340 pixels.
+  row.SetPoint(F::ObjectOffset, TPoint(300, 125));
+  AddComponent(row, kComponentTypeBody, "{}");
+  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  TCorObjRef resting = NewObject(scene, "resting");
+  resting.SetPoint(F::ObjectOffset, TPoint(120, 340));
+  AddComponent(resting, kComponentTypeBody, "{}");
+  TCorObjRef faller = NewObject(scene, "faller");
+  faller.SetPoint(F::ObjectOffset, TPoint(50, 100));
+  AddComponent(faller, kComponentTypeBody, "{'gs':1,'fr':true}");
+  AddComponent(faller, kComponentTypeBoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  StartBetweenSteps();
+  MakeObject(row);
+  MakeObject(resting);
+  MakeObject(faller);
+  int lastY = 100;
+  for (int frame = 0; frame < 12; ++frame) {
+    EntityFrameUpdate(10, nullptr);
+    EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(300, 125)) << "frame " << frame;
+    EXPECT_EQ(resting.GetPoint(F::ObjectOffset), TPoint(120, 340)) << "frame " << frame;
+    const TPoint falling = faller.GetPoint(F::ObjectOffset);
+    EXPECT_EQ(falling.x, 50) << "frame " << frame;
+    EXPECT_GE(falling.y, lastY) << "a falling body only moves down (frame " << frame << ")";
+    lastY = falling.y;
+  }
+  EXPECT_GT(lastY, 100);
+
+  // Moved by its fields, it is drawn at its new place from the next frame
+  // on, not part of the way back.
+  StartBetweenSteps();
+  row.SetPoint(F::ObjectOffset, TPoint(50, 340), kSetIfChanged);
+  row.SetFloat(F::ObjectRotation, 1.0f, kSetIfChanged);
+  for (int frame = 0; frame < 4; ++frame) {
+    EntityFrameUpdate(10, nullptr);
+    EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(50, 340)) << "frame " << frame;
+    EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.0f) << "frame " << frame;
+  }
 }
 
 TEST_F(TObjectBodyTest, TheScriptReachesTheBodyOfASceneObject) {
