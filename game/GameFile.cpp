@@ -224,6 +224,10 @@ bool TGameControl::ReplaceGame(const WString& path, bool start) {
   if (m_listening && !oldGame.IsEmpty()) oldGame.DetachRuntimeObject(this);
   m_listening = false;
   ClearGameRuntime();
+  // The old game's containers go before the new one is opened: a container,
+  // part or movie path the new game does not name would stay mounted, and
+  // its names would resolve into the old game's files.
+  UnmountAllContainers();
 
   WString password;
   if (!OpenGameFile(file, password, false)) return false;

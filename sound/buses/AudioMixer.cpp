@@ -397,13 +397,19 @@ void ReleaseEffectSlot(const AudioMixer& mixer) {
   }
 }
 
-void ReleaseIdleEffectSlots() {
+// Deletes the slots that no player uses: those idle for more than 2000 ms,
+// or all when `idleOnly` is false.
+struct TSlotRelease {
+  static void Run(bool idleOnly);
+};
+
+void TSlotRelease::Run(bool idleOnly) {
   TEffectSlotPool& pool = Pool();
   TMutexLocker lock(pool.mutex);
   const int64_t now = SoundTicksMs();
   for (size_t i = 0; i < pool.entries.size();) {
     const TSlotEntry e = pool.entries[i];
-    if (e.useCount != 0 || e.slot == 0 || e.releaseTime + 2000 >= now) {
+    if (e.useCount != 0 || e.slot == 0 || (idleOnly && e.releaseTime + 2000 >= now)) {
       ++i;
       continue;
     }
@@ -416,6 +422,10 @@ void ReleaseIdleEffectSlots() {
     pool.entries.erase(pool.entries.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
+
+void ReleaseIdleEffectSlots() { TSlotRelease::Run(true); }
+
+void ReleaseUnusedEffectSlots() { TSlotRelease::Run(false); }
 
 int EffectSlotUseCount(int objectId) {
   TMutexLocker lock(Pool().mutex);

@@ -378,6 +378,13 @@ void TSoundFFMPEG::SetupAudioMixer(TCorvantine* registry) {
     for (TAudioStreamPlayer* player : finished.players) player->SetOutputMixer(nullptr);
   }
   m_mixers.clear();
+  // The mixers built for sends and equalizers are the old registry's, and
+  // are found by object id: another game's buses of the same ids would take
+  // them. No player routes through them any more, and the audio thread
+  // waits for the manager's lock, so they go now, and with them the slots
+  // of the old effects that no player uses.
+  soundengine::ClearMixerCache();
+  soundengine::ReleaseUnusedEffectSlots();
   m_game = registry;
   m_musicMixer = m_soundMixer = m_speechMixer = m_movieMixer = nullptr;
   if (registry == nullptr) return;

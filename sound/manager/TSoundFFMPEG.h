@@ -66,7 +66,9 @@ class TSoundFFMPEG : public TSoundBase {
 
   // Stops every sound and builds the mixer trees of the game's
   // GameAudioMixLinks; null: no game, no mixers. Bus players move onto the
-  // new mixer of their output bus.
+  // new mixer of their output bus. The mixers cached for sends and
+  // equalizers, and the effect slots no player uses, are the old registry's
+  // and go.
   void SetupAudioMixer(TCorvantine* registry) override;
   // Moves every sound whose mixer changed onto its new mixer.
   void RerouteSounds() override;

@@ -3,6 +3,7 @@
 // reads, the language, the failures and the replacement of a running game.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "game/PluginActionParts.h"
 #include "runtime/TextLanguages.h"
+#include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
 #include "runtime/TGCharacter.h"
+#include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
 
 namespace F = SchemaId;
@@ -277,6 +280,66 @@ TEST_F(GameFileTest, ReplacingAGameDropsTheOldRuntimeAndKeepsTheLanguage) {
   EXPECT_TRUE(m_control->GetKeyActions().empty());
   EXPECT_EQ(CurrentLanguageName(*m_control), u"German");
   EXPECT_EQ(m_control->FindCharacter(*m_control->GetCharacters()[0]), m_control->GetCharacters()[0]);
+}
+
+// The text of a game file as the game's names reach it (containers first),
+// or "-" when it is not found.
+std::string GameFileText(const WString& name) {
+  TMemoryFile file;
+  if (!LoadMemoryFile(file, name)) return "-";
+  const char* text = reinterpret_cast<const char*>(file.GetBuffer());
+  return std::string(text, strnlen(text, static_cast<size_t>(file.GetSize())));
+}
+
+// A replaced game's containers go with it: a name the new game shares with
+// it finds the new game's file, and the names of containers that only the
+// old game had find nothing.
+TEST_F(GameFileTest, AReplacedGameLeavesNoContainerBehind) {
+  // The first game's own entries, found by the hashes of their names.
+  TTestGame hashed;
+  ASSERT_TRUE(hashed.SaveCor5(m_temp.Native("hashed.ceb"), {{"notes.txt", "the first game's notes"}}));
+  // The first game's part container and movies, found by entry keys.
+  TTestGame parted;
+  parted.Game().SetInt(F::GameGameComposedFiles, 1);
+  parted.Game().SetString(F::GameGameComposedFile, u"parted.cog");
+  parted.Game().SetInt(F::GameMovieComposedFiles, 1);
+  parted.Game().SetString(F::GameMovieComposedFile, u"parted.cv");
+  ASSERT_TRUE(parted.SaveCor3(m_temp.Native("parted.ceb"), 1));
+  TRawEntry part;
+  const std::string partText = "the first game's part";
+  part.bytes.assign(partText.begin(), partText.end());
+  ASSERT_TRUE(WriteBytes(m_temp.Native("parted.cog"), MakeCor3({part}, GetGamePassword())));
+  // The sequel: a bare game file with its notes beside it.
+  TTestGame sequel;
+  ASSERT_TRUE(sequel.Save(m_temp.Native("sequel.ceb")));
+  ASSERT_TRUE(m_temp.WriteFile("notes.txt", "the sequel's notes"));
+
+  const WString partName = u"part.txt#o#-01#00000#";
+  const WString movieName = u"intro.mp4#m#000#00000#";
+  auto moviePath = [&] {
+    WString path;
+    GetContainerPath(movieName, path);
+    return WStringToUtf8(path);
+  };
+  for (const char* first : {"hashed.ceb", "parted.ceb"}) {
+    SCOPED_TRACE(first);
+    UnmountAllContainers();
+    DeleteControl();
+    m_control = std::make_unique<TGameControl>();
+    ASSERT_TRUE(OpenAndLoad(m_temp.Native(first)));
+    if (std::string(first) == "hashed.ceb") {
+      ASSERT_EQ(GameFileText(u"notes.txt"), "the first game's notes");
+    } else {
+      ASSERT_EQ(GameFileText(partName), partText);
+      ASSERT_NE(moviePath().find("parted.cv000"), std::string::npos) << moviePath();
+    }
+    ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+    EXPECT_FALSE(AreContainersMounted());
+    EXPECT_EQ(GameFileText(u"notes.txt"), "the sequel's notes");
+    TLogCapture quiet;
+    EXPECT_EQ(GameFileText(partName), "-");
+    EXPECT_EQ(moviePath().find("parted"), std::string::npos) << moviePath();
+  }
 }
 
 }  // namespace
