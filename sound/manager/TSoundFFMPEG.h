@@ -5,7 +5,8 @@
 // thread "Cor Audio Thread" that keeps every stream player fed.
 //
 // Threads: the main thread calls every operation; the audio thread feeds the
-// players every 2 ms; the movies' audio threads call GetOutputMixerLevels.
+// players every 2 ms; the movies' audio threads ask only whether sound is
+// muted (signal 4097).
 // Lock order (nothing takes a lock to the left of one it holds):
 //   ManagerMutex -> ActiveBusPlayers().mutex -> FinishedBusPlayers().mutex
 //   -> the bus graph's leaf locks (sound-file cache, effect-slot pool, mixer
@@ -75,7 +76,8 @@ class TSoundFFMPEG : public TSoundBase {
   // The mixer a sound of that owner and kind plays into: a character's
   // CharacterAudioBus (or the default speech bus), an audio-bus owner
   // itself, the kind's default bus for no owner; else the kind's volume
-  // mixer. Null before SetupAudioMixer. Any thread.
+  // mixer. Null before SetupAudioMixer. Main thread: it reads the game's
+  // links.
   soundengine::AudioMixer* ChooseOutputMixer(const TCorObjRef& owner, int32_t kind);
   bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) override;
   std::string GetSoundMixerName(int32_t id) override;

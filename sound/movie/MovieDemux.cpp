@@ -237,6 +237,15 @@ int MovieOpenStreamComponent(TMovieState* state, int streamIndex) {
     if (state->fast) codec->flags2 |= AV_CODEC_FLAG2_FAST;
     AVDictionary* options = FilterCodecOptions(g_codecOptions, codec->codec_id, input, stream, decoder);
     if (av_dict_get(options, "threads", nullptr, 0) == nullptr) av_dict_set(&options, "threads", "auto", 0);
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the decoders take FFmpeg's slice threads only.
+    // Its frame threads hand pictures and pooled buffers to one another
+    // through atomics inside the (uninstrumented) library, which the
+    // sanitizer cannot see, and Debian's stripped libraries give those
+    // frames no names a suppression could match; slice threads meet in the
+    // pthread calls the sanitizer intercepts.
+    if (av_dict_get(options, "thread_type", nullptr, 0) == nullptr) av_dict_set(&options, "thread_type", "slice", 0);
+#endif
     if (lowres != 0) av_dict_set_int(&options, "lowres", lowres, 0);
     if (avcodec_open2(codec, decoder, &options) < 0) {
       av_dict_free(&options);
