@@ -48,7 +48,6 @@ void ToForwardSlashes(char* text) {
 
 namespace {
 
-constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
 // The parser's character classes (space, element name, attribute name), as
 // one table of flag bits.
@@ -696,7 +695,7 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > kMaxXmlFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxXmlTextBytes || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
     LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
     return nullptr;
@@ -719,8 +718,8 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   std::string error;
   long offset = -1;
   if (!ParseXmlInPlace(*document, buffer, read, &error, &offset)) {
-    LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
-            MakeWideString(error.c_str()), offset);
+    LOG_ERR(u"Could not parse XML file '%s': %s at offset %lld", MakeWideString(native.c_str()),
+            MakeWideString(error.c_str()), static_cast<long long>(offset));
     return nullptr;
   }
   return document;
