@@ -5,7 +5,6 @@
 #include "scene/EPhysicsSystem.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "base/NumberCast.h"
@@ -17,17 +16,12 @@
 namespace {
 bool g_writingBack = false;
 
-// A few float roundings of a whole pixel's value (the way into metres and
-// back), relative to it.
-constexpr float kPixelRounding = 4 * FLT_EPSILON;
-
-// Metres back to pixels, truncated toward zero. A value within float
-// rounding of a whole pixel is that pixel: an offset set in pixels comes
-// back as it was set (120 pixels are 2.4 m, which divide back to 119.99999).
-int32_t ToPixels(float metres) {
-  const float pixels = metres / kMetresPerPixel;
-  const float whole = std::round(pixels);
-  return SaturatingFloatToInt(std::fabs(pixels - whole) <= std::fabs(whole) * kPixelRounding ? whole : pixels);
+// Metres back to pixels, truncated toward zero; a body exactly where the
+// object's offset puts it keeps that offset (120 pixels are 2.4 m, which
+// divide back to 119.99999).
+int32_t ToPixels(float metres, int32_t offset) {
+  if (metres == kMetresPerPixel * static_cast<float>(offset)) return offset;
+  return SaturatingFloatToInt(metres / kMetresPerPixel);
 }
 
 // Between the state before the last step and the body's own; a body that
@@ -102,11 +96,12 @@ void EPhysicsSystem::Interpolate() {
     own->angle = own->previousAngle == angle ? angle : (1 - m_alpha) * own->previousAngle + m_alpha * angle;
     TCorvantineObject** object = m_registry->TryGet<TCorvantineObject*>(entity);
     if (!object || !*object) continue;
-    const TPoint offset(ToPixels(own->x), ToPixels(own->y));
+    TCorvantineObject* data = *object;
+    const TPoint current = data->GetPoint(SchemaId::ObjectOffset);
+    const TPoint offset(ToPixels(own->x, current.x), ToPixels(own->y, current.y));
     const float rotation = own->angle;
     // A listener may remove components of this entity; nothing of them is
     // read after the writes.
-    TCorvantineObject* data = *object;
     data->SetPoint(SchemaId::ObjectOffset, offset, kSetIfChanged);
     data->SetFloat(SchemaId::ObjectRotation, rotation, kSetIfChanged);
   }
