@@ -270,10 +270,10 @@ TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool pr
 bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
   std::vector<WString> lines;
   if (!ReadLines(path, lines)) {
-    LOG_INF(u"No config.ini in %s", path);
+    LOG_INF(u"No config.ini in %s", ShownPath(path));
     return false;
   }
-  LOG_INF(u"Loading from %s", path);
+  LOG_INF(u"Loading from %s", ShownPath(path));
   bool ok = true;
   for (size_t n = 0; n < lines.size(); ++n) {
     WString line = lines[n];
@@ -314,26 +314,26 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
   struct stat info;
   if (stat(file8.c_str(), &info) != 0) {
     if (!DirectoryExists(folder) && !MakeDirectories(folder, 511)) {
-      LOG_ERR(u"cannot create directory (%s) for config", folder);
+      LOG_ERR(u"cannot create directory (%s) for config", ShownPath(folder));
       return false;
     }
   } else {
     mode = info.st_mode & 07777;
     if (!ReadAll(file8, old)) {
-      LOG_ERR(u"Could not read %s; volumes not saved", file);
+      LOG_ERR(u"Could not read %s; volumes not saved", ShownPath(file));
       return false;
     }
   }
 
   std::string bytes = ReplaceVolumeLineBytes(old, volumes);
   if (!WriteCheckedFile(tmp8, bytes, mode)) {
-    LOG_ERR(u"Could not write %s; config.ini left unchanged", tmp);
+    LOG_ERR(u"Could not write %s; config.ini left unchanged", ShownPath(tmp));
     unlink(tmp8.c_str());
     return false;
   }
   // One rename replaces the old file: there is no moment without config.ini.
   if (rename(tmp8.c_str(), file8.c_str()) != 0) {
-    LOG_ERR(u"couldn't rename %s to %s", tmp, file);
+    LOG_ERR(u"couldn't rename %s to %s", ShownPath(tmp), ShownPath(file));
     unlink(tmp8.c_str());
     return false;
   }

@@ -191,7 +191,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   WString path = settings.gameFile;
   WString password;
   if (!control->OpenGameFile(path, password, true)) {
-    LOG_ERR(u"Loading game from file '%s' failed!", settings.gameFile);
+    LOG_ERR(u"Loading game from file '%s' failed!", ShownPath(settings.gameFile));
     return false;
   }
   const int preloadTime = stopwatch.ElapsedMs();

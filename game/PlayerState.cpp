@@ -22,7 +22,7 @@ WString g_startScene;
 bool OpenLogFile(const WString& path, bool truncate) {
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
-    LOG_ERR(u"Could not open log file %s", path);
+    LOG_ERR(u"Could not open log file %s", ShownPath(path));
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};

@@ -143,7 +143,7 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
     // leaves the running game as it is.
     const WString file = MakeCanonicalPath(GetDirectory(m_gamePath) + u"/" + other);
     if (!IsPlainFileName(other) || !FileExists(file) || !IsComposedFile(file)) {
-      LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", path, other);
+      LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", ShownPath(path), other);
       return fail();
     }
   }
@@ -211,7 +211,7 @@ void TGameControl::SaveSavegame(TMSavegame& savegame) {
   StoreRuntimeState();
   auto writer = std::make_unique<TXMLStringWriter>();
   if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
-    LOG_ERR(u"SaveGame: could not write %s", savegame.GetFilePath());
+    LOG_ERR(u"SaveGame: could not write %s", ShownPath(savegame.GetFilePath()));
   }
   // The rows of the script globals belong to this save only: left in the
   // game data, the next save would hold them beside its own.

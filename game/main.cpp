@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
-    LOG_INF(u"Added Controller mappings from File %s", mappings);
+    LOG_INF(u"Added Controller mappings from File %s", ShownPath(mappings));
   }
   for (int index = 0; index < SDL_NumJoysticks(); ++index) {
     if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);

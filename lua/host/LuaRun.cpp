@@ -38,14 +38,14 @@ bool RunLuaFile(const WString& path) {
   // Lua opens the file itself: it needs the system's form of the path.
   if (luaL_loadfilex(L, SystemPathOf(path).c_str(), nullptr) != LUA_OK) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", path, error);
+    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
     lua_remove(L, handler);
     return false;
   }
   const bool ok = lua_pcall(L, 0, 0, handler) == LUA_OK;
   if (!ok) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", path, error);
+    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
   }
   lua_remove(L, handler);
   return ok;

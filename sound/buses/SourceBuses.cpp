@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/BusRendering.h"
@@ -293,12 +294,12 @@ AudioBus* AudioSourceBus::Clone() const {
   if (copy->m_file) {
     copy->m_source = CreateAudioDataSource(copy->m_file->GetBuffer(), copy->m_file->GetSize());
   } else {
-    LOG_ERR(u"File not loaded '%s'", Utf8StdStringToWString(m_path));
+    LOG_ERR(u"File not loaded '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   }
   if (copy->m_source) {
     copy->m_sampleRate = copy->m_source->SampleRate();
   } else {
-    LOG_ERR(u"Failed to decode '%s'", Utf8StdStringToWString(m_path));
+    LOG_ERR(u"Failed to decode '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   }
   CopySharedTo(*copy);
   return copy.release();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "files/MemoryFile.h"
@@ -178,7 +179,7 @@ int32_t TSoundFFMPEG::LoadAndPlaySound(const WString& file, const TCorObjRef& ow
       data != nullptr ? soundengine::CreateAudioDataSource(data->GetBuffer(), data->GetSize()) : nullptr;
   if (source == nullptr) {
     LOG_ERR(u"Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
-            item->m_fileName);
+            ShownPath(item->m_fileName));
     soundengine::SoundFileCache::Release(data);
     return -1;
   }

@@ -11,7 +11,9 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "game/ConfigIni.h"
 #include "game/PluginActionParts.h"
+#include "media/pictures/TPictureMEM.h"
 #include "runtime/TextLanguages.h"
 #include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
@@ -119,7 +121,7 @@ TEST_F(GameFileTest, RelativePathsLookInTheWorkingFolderThenTheProgramFolder) {
   EXPECT_FALSE(m_control->OpenGameFile(elsewhere, password, true));
   const WString programFolder = MakeCanonicalPath(TStandardPaths().GetDataDir(false) + u"/nowhere.ceb");
   EXPECT_EQ(m_control->GetGamePath(), programFolder);
-  EXPECT_TRUE(log.Contains("m_gamePath: " + WStringToUtf8(programFolder))) << log.Text();
+  EXPECT_TRUE(log.Contains("m_gamePath: " + SystemPathOf(programFolder))) << log.Text();
 }
 
 TEST_F(GameFileTest, TheLoadingScreenIsReadWhenAsked) {
@@ -185,7 +187,7 @@ TEST_F(GameFileTest, RefusedGameDataNamesTheGameFile) {
 )");
   TLogCapture log;
   EXPECT_FALSE(OpenAndLoad(m_temp.Native("game.xml")));
-  EXPECT_TRUE(log.Contains("Error loading game data from file '" + EngineForm(m_temp.Native("game.xml")) + "'"))
+  EXPECT_TRUE(log.Contains("Error loading game data from file '" + m_temp.Native("game.xml") + "'"))
       << log.Text();
   EXPECT_FALSE(log.Contains("Failed to initialize game.")) << log.Text();
 }
@@ -242,7 +244,7 @@ TEST_F(GameFileTest, ReplacingWithAMissingFileLeavesTheGameRunning) {
   ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
   TLogCapture log;
   EXPECT_FALSE(m_control->ReplaceGame(u"sequel.ceb", true));
-  EXPECT_TRUE(log.Contains("game file does not exists " + EngineForm(m_temp.Native("sequel.ceb")))) << log.Text();
+  EXPECT_TRUE(log.Contains("game file does not exists " + m_temp.Native("sequel.ceb"))) << log.Text();
   EXPECT_EQ(m_control->GetCharacters().size(), 1u);
   EXPECT_NE(m_control->GetCurrentCharacter(), nullptr);
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("game.ceb"));
@@ -340,6 +342,36 @@ TEST_F(GameFileTest, AReplacedGameLeavesNoContainerBehind) {
     EXPECT_EQ(GameFileText(partName), "-");
     EXPECT_EQ(moviePath().find("parted"), std::string::npos) << moviePath();
   }
+}
+
+// Log lines name files on disk as the system does, so that a user can paste
+// them into a shell; names inside the game's containers stay as the game
+// writes them.
+TEST_F(GameFileTest, LogLinesNameFilesOnDiskInTheSystemsForm) {
+  TLogCapture log;
+  TStartupSettings settings;
+  EXPECT_FALSE(ReadConfigIni(m_temp.Engine("none") + u"\\config.ini", MakeConfigTargets(settings, nullptr, true)));
+  EXPECT_TRUE(log.Contains("No config.ini in " + m_temp.Native("none/config.ini") + "\n")) << log.Text();
+
+  // 50000 x 50000 x 4 bytes are far above the pictures' memory limit.
+  const struct {
+    std::string path;   // as the game names the picture
+    std::string shown;  // in the log line
+  } pictures[] = {{WStringToUtf8(m_temp.Engine("pictures")) + "\\big.png", m_temp.Native("pictures/big.png")},
+                  {"pictures\\inside.png", "pictures\\inside.png"}};
+  for (const auto& picture : pictures) {
+    TPictureMEM big;
+    big.SetPath(TUtf8Buffer(picture.path.c_str()));
+    big.SetSize(50000, 50000);
+    EXPECT_FALSE(big.AllocatePixels(true));
+    EXPECT_TRUE(log.Contains("Could not reserve memory (9765625 KB) for image '" + picture.shown + "'.")) << log.Text();
+  }
+
+  TTestGame game;
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  EXPECT_FALSE(m_control->ReplaceGame(u"sequel.ceb", true));
+  EXPECT_TRUE(log.Contains("game file does not exists " + m_temp.Native("sequel.ceb") + "\n")) << log.Text();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
                             "Time needed for loading game: "}));
   EXPECT_FALSE(HasErrorLine(log)) << log;
   // The game's own config.ini was read there ("File" names nothing there).
-  EXPECT_TRUE(Has(log, "Loading from " + EngineForm(sandbox.Root() + "/data/Acme/Quest/config.ini"))) << log;
+  EXPECT_TRUE(Has(log, "Loading from " + sandbox.Root() + "/data/Acme/Quest/config.ini")) << log;
   EXPECT_FALSE(Has(log, "other.ceb")) << log;
   // The log of the start stays behind with what came before the move.
   const std::string first = ReadText(sandbox.Root() + "/data/CorvantineStudio/messages.log");

@@ -126,7 +126,7 @@ TEST_F(TPictureIOTest, WidthLimit) {
   WriteText("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100001' height='1'/>");
   TPictureIO wide;
   EXPECT_FALSE(wide.LoadFile(Path("wide.svg"), TPictureLoadMode::kDecodeOnly));
-  EXPECT_TRUE(log.Contains("Image size of " + EnginePath("wide.svg") + " is invalid"));
+  EXPECT_TRUE(log.Contains("Image size of " + Native("wide.svg") + " is invalid")) << log.Text();
   TPictureIO picture;
   picture.SetSize(100000, 1);
   EXPECT_TRUE(picture.AllocatePixels(true));
