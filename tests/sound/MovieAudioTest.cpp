@@ -44,7 +44,25 @@ class TMovieSoundManager : public TSilentSoundInterface {
   std::atomic<int> m_askedKind{-1};
 };
 
-class TMovieAudioTest : public TMovieTest {};
+class TMovieAudioTest : public TMovieTest {
+ protected:
+  // Opens the movie on the sound manager and waits for its streams.
+  static void OpenOn(TMoviePlayer& player, const WString& path, TSoundInterface* sound) {
+    ASSERT_TRUE(player.CreateState(false));
+    player.Open(path, sound, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
+                TCorObjRef());
+    ASSERT_TRUE(WaitForStreams(player));
+  }
+  // The movie's source, the only one: it streams once the audio stream is
+  // open.
+  static AudioSource* StreamingSource() {
+    TAlLock lock;
+    for (size_t i = 0; i < AlState().sources.Size(); ++i) {
+      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) return AlState().sources.At(i);
+    }
+    return nullptr;
+  }
+};
 
 TEST_F(TMovieAudioTest, LevelsComeFromTheMovieMixer) {
   TMovieSoundManager manager;
@@ -142,19 +160,12 @@ TEST_F(TMovieAudioTest, TheSourceStreamsTwoBuffersAndFollowsTheManager) {
   TFixtureMovie movie = H264Aac(1.0);
   const WString path = Write("levels.mp4", movie);
   TMoviePlayer player;
-  ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, &manager, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
-              TCorObjRef());
-  ASSERT_TRUE(WaitForStreams(player));
-  // The movie's source is the only one: it appears with the audio stream.
+  OpenOn(player, path, &manager);
   AudioSource* source = nullptr;
   const uint32_t start = SDL_GetTicks();
   while (source == nullptr && SDL_GetTicks() - start < 3000) {
     player.Update();
-    TAlLock lock;
-    for (size_t i = 0; i < AlState().sources.Size(); ++i) {
-      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) source = AlState().sources.At(i);
-    }
+    source = StreamingSource();
   }
   ASSERT_NE(source, nullptr);
   for (int i = 0; i < 5; ++i) player.Update();
@@ -199,10 +210,7 @@ TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) 
 
   const WString path = Write("links.mp4", H264Aac(2.0));
   TMoviePlayer player;
-  ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, &sound, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
-              TCorObjRef());
-  ASSERT_TRUE(WaitForStreams(player));
+  OpenOn(player, path, &sound);
   // While the sound plays, the main thread keeps changing the link.
   AudioSource* source = nullptr;
   const uint32_t start = SDL_GetTicks();
@@ -210,10 +218,7 @@ TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) 
     settings.SetLink(SchemaId::GameDefaultMovieBus, frame % 2 ? quiet : loud, false);
     sound.Update();
     player.Update();
-    TAlLock lock;
-    for (size_t i = 0; i < AlState().sources.Size() && source == nullptr; ++i) {
-      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) source = AlState().sources.At(i);
-    }
+    if (source == nullptr) source = StreamingSource();
   }
   ASSERT_NE(source, nullptr);
   // The next step takes the mixer the link names now; the audio thread's
