@@ -14,23 +14,10 @@
 
 #include "base/Geometry.h"
 #include "base/WString.h"
+#include "nemra/ast/TypeKind.h"
 
 class TCorObjRef;
 class b2Contact;
-
-// Kinds of the script type descriptor.
-inline constexpr int kNemraKindBool = 4;
-inline constexpr int kNemraKindInt = 5;
-inline constexpr int kNemraKindChar = 6;
-inline constexpr int kNemraKindFloat = 7;
-inline constexpr int kNemraKindDouble = 8;
-inline constexpr int kNemraKindLong = 9;
-inline constexpr int kNemraKindEnum = 10;
-inline constexpr int kNemraKindString = 11;
-inline constexpr int kNemraKindClass = 12;
-inline constexpr int kNemraKindStruct = 13;
-inline constexpr int kNemraKindArray = 14;
-inline constexpr int kNemraKindByte = 22;
 
 // What a behaviour's event operations are told happened (the script enum
 // "EventType").

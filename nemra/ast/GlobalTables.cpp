@@ -1,0 +1,67 @@
+// The process-wide lookup tables of the analysis and the classes it made
+// into them.
+
+#include "nemra/ast/GlobalTables.h"
+
+#include <vector>
+
+namespace {
+
+struct TGlobalTables {
+  IdHashMap<ClassDef*> engineClasses{kIdHashMapBuckets};
+  IdHashMap<ClassDef*> scriptClasses{kIdHashMapBuckets};
+  IdHashMap<EnumDef*> enums{kIdHashMapBuckets};
+  IdHashMap<EnumDef*> extraEnums{kIdHashMapBuckets};
+  IdHashMap<NativeFunctionEntry> nativeFunctions{kIdHashMapBuckets};
+  IdHashMap<TTypeKind> primitiveTypeNames{kIdHashMapBuckets};
+  TBucketHashMap<int32_t, ClassDef*> primitiveKindClasses{kIdHashMapBuckets};
+  ClassDef* arrayClass = nullptr;
+  std::map<TokenRange, VarNode*> nameNodes;
+  // Classes the analysis made into engineClasses.
+  std::vector<std::unique_ptr<ClassDef>> adopted;
+};
+
+TGlobalTables& Tables() {
+  static TGlobalTables tables;
+  return tables;
+}
+
+}  // namespace
+
+IdHashMap<ClassDef*>& EngineClassTable() { return Tables().engineClasses; }
+IdHashMap<ClassDef*>& ScriptClassTable() { return Tables().scriptClasses; }
+IdHashMap<EnumDef*>& EnumTable() { return Tables().enums; }
+IdHashMap<EnumDef*>& ExtraEnumTable() { return Tables().extraEnums; }
+IdHashMap<NativeFunctionEntry>& NativeFunctionMap() { return Tables().nativeFunctions; }
+IdHashMap<TTypeKind>& PrimitiveTypeNames() { return Tables().primitiveTypeNames; }
+TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses() { return Tables().primitiveKindClasses; }
+ClassDef*& BuiltinArrayClass() { return Tables().arrayClass; }
+std::map<TokenRange, VarNode*>& NameNodeIndex() { return Tables().nameNodes; }
+
+ClassDef* PrimitiveKindClass(int32_t kind) {
+  ClassDef** slot = PrimitiveKindClasses().Find(kind);
+  return slot ? *slot : nullptr;
+}
+
+ClassDef* AdoptEngineClass(int16_t nameId, std::unique_ptr<ClassDef> cls) {
+  ClassDef* raw = cls.get();
+  EngineClassTable().GetOrAdd(nameId) = raw;
+  Tables().adopted.push_back(std::move(cls));
+  return raw;
+}
+
+void ClearGlobalTables() {
+  TGlobalTables& tables = Tables();
+  tables.engineClasses.Clear();
+  tables.scriptClasses.Clear();
+  tables.enums.Clear();
+  tables.extraEnums.Clear();
+  tables.nativeFunctions.Clear();
+  tables.primitiveTypeNames.Clear();
+  tables.primitiveKindClasses.Clear();
+  tables.arrayClass = nullptr;
+  tables.nameNodes.clear();
+  tables.adopted.clear();
+  // The shared constants return to their unbound state.
+  SharedTypes() = TSharedTypes{};
+}
