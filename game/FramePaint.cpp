@@ -58,8 +58,6 @@ constexpr int kDrawNoActionText = 0;
 constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
 
-constexpr int kProfilePaint = 3;
-constexpr int kMainThreadLane = -1;
 constexpr int kAlignLeft = 0;
 
 // The first frame of the game has been shown and logged (once a process).
@@ -100,8 +98,8 @@ void TGameControl::Paint(bool present) {
   RunDrawStage(kDrawStageBeforeScene);
   m_sceneControl.DrawScenes();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> behaviours = m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourRender, 0.0f); });
   }
   if (g_physicsDebugDraw) GetPhysicsSystem().GetWorld().DebugDraw();
@@ -162,7 +160,7 @@ void TGameControl::Paint(bool present) {
   tools.BuildDeveloperWindow();
 
   if (present) {
-    ProfilerEnd(kProfilePaint, kMainThreadLane);
+    ProfilerEnd(TProfilerKind::Paint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
     g_lastPresentTicks = FrameTicks();
     // Once a process: how long the player took to show the game (the
@@ -180,14 +178,13 @@ void TGameControl::Paint(bool present) {
 void TGameControl::RunDrawStage(int stage) {
   RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*>& functions = GetScriptDrawFunctions(stage);
+  const std::vector<TScriptRef>& functions = GetScriptDrawFunctions(stage);
   for (size_t i = 0; i < functions.size(); ++i) {
-    void* function = functions[i];
-    ScriptObjectIncRef(function);
+    // Its own reference: the call may remove the function from its list.
+    const TScriptRef function = functions[i];
     SetCurrentScriptDrawFunction(function);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(function); });
-    SetCurrentScriptDrawFunction(nullptr);
-    ScriptObjectDecRef(function);
+    SetCurrentScriptDrawFunction(TScriptRef());
   }
 }
 

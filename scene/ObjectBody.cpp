@@ -81,7 +81,7 @@ void TObject::BuildBody(const TJson& settings) {
   definition.fixedRotation = JsonFlag(settings, "fr");
   definition.bullet = false;
   definition.enabled = true;
-  definition.userData.pointer = m_entity;
+  definition.userData.pointer = EPhysicsSystem::BodyUserData(GetEntityRegistry().GetHandle(m_entity));
   definition.gravityScale = static_cast<float>(JsonNumber(settings, "gs"));
   b2Body* body = world.CreateBody(&definition);
   if (!body) return;
@@ -98,11 +98,11 @@ void TObject::BuildBody(const TJson& settings) {
   m_buildBody = body;
 }
 
-void TObject::BuildFixture(int type, const TJson& settings) {
+void TObject::BuildFixture(TComponentType type, const TJson& settings) {
   ObjectComponentFixture record;
   record.definition.density = 0.0f;
   ReadMaterial(record.definition, settings);
-  if (type == kComponentTypeBoxFixture) {
+  if (type == TComponentType::BoxFixture) {
     const TJson* box = JsonMember(settings, "b");
     int x = box ? JsonInt(*box, "x") : 0;
     int y = box ? JsonInt(*box, "y") : 0;
@@ -118,7 +118,7 @@ void TObject::BuildFixture(int type, const TJson& settings) {
     CreateFixture(m_fixtures.back(), 1.0f, 1.0f);
     return;
   }
-  if (type == kComponentTypeCircleFixture) {
+  if (type == TComponentType::CircleFixture) {
     const TPoint centre = JsonPoint(settings, "p");
     record.kind = kFixtureCircle;
     record.radius = static_cast<float>(JsonNumber(settings, "rd"));
@@ -214,7 +214,7 @@ void TObject::OnTransformChanged(int fieldId) {
       body.SetTransform(at, angle);
       // A moved body is not drawn part-way back at its old place on a frame
       // that runs no fixed step: both states are the new one.
-      EPhysicsBody* state = GetEntityRegistry().TryGet<EPhysicsBody>(EPhysicsSystem::GetBodyEntity(&body));
+      EPhysicsBody* state = GetEntityRegistry().TryGet<EPhysicsBody>(GetPhysicsSystem().GetBodyEntity(&body));
       if (!state || state->body != &body) return;
       state->x = state->previousX = at.x;
       state->y = state->previousY = at.y;
