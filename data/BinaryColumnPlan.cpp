@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/ByteOrder.h"
@@ -115,30 +114,8 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
         break;
       }
       case TOp::String: {
-        // A count that fits is taken as TBinaryReader::ReadString and
-        // TUtf8Buffer::AssignRange take it, straight into the stored
-        // representation: no text, a lone zero and a failed allocation give
-        // the empty text; a zero is added unless the bytes end with one.
-        if (const uint8_t* head = r.PeekBytesIfAll(4)) {
-          const int32_t n = static_cast<int32_t>(LoadLE32(head));
-          if (n >= 0 && static_cast<uint64_t>(n) <= r.Remaining() - 4) {
-            const char* text = reinterpret_cast<const char*>(r.TakeBytesIfAll(4 + static_cast<uint64_t>(n)) + 4);
-            TUtf8Raw raw = LoadStored<TUtf8Raw>(storage);
-            const bool terminated = n > 0 && text[n - 1] == 0;
-            const size_t size = terminated ? static_cast<size_t>(n) : static_cast<size_t>(n) + 1;
-            char* data = n == 0 || (terminated && n == 1) ? nullptr : static_cast<char*>(std::malloc(size));
-            if (data) {
-              std::memcpy(data, text, static_cast<size_t>(n));
-              data[size - 1] = 0;
-            }
-            std::free(raw.data);
-            raw.data = data;
-            raw.size = data ? static_cast<int64_t>(size) : 0;
-            StoreStored<TUtf8Raw>(storage, raw);
-            break;
-          }
-        }
-        // The rest fails as the plain read does.
+        // Read as the plain path reads it, straight into the stored
+        // representation (the reader's arena, if any, gives the bytes).
         TUtf8Buffer text;
         text.AdoptRaw(LoadStored<TUtf8Raw>(storage));
         const bool ok = r.ReadString(text);
