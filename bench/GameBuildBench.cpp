@@ -7,7 +7,8 @@
 //
 // And the paths that must not grow with their size: the time per child
 // created under one parent (for 1,000, 10,000 and 100,000 siblings), and per
-// object tween added to the game control (1,000, 10,000 and 100,000 tweens). Goal: the figure at 100,000 within
+// object tween added to the game control (lists of 1,000, 10,000 and 100,000
+// tweens). Goal: the figure at 100,000 within
 // 1.5x of the one at 1,000 ("ratio" of ChildrenUnderOneParent and of
 // TweensAdded).
 //
@@ -15,6 +16,7 @@
 // reports the medians (CORV_BUILD_ROUNDS rounds, 9 by default).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -151,29 +153,46 @@ void BM_ChildrenUnderOneParent(benchmark::State& state) {
 }
 BENCHMARK(BM_ChildrenUnderOneParent)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Microseconds per tween for count object tweens on the positions of count
-// objects, added to a game control, each target's tween added a second time
-// (a replacement) after all the others.
+// Microseconds per tween for lists of count object tweens on the positions
+// of count objects, added to the game control, each tween added a second
+// time (a replacement) once kLag more have been added. As with the children,
+// every case adds kTweens tweens in all (one list after another, each ended
+// before the next) on as many different objects, and each replacement meets
+// its object as many additions after it was last read, so that only the
+// length of the list differs.
+constexpr int kTweens = 100000;
+constexpr int kLag = 1000;
 double TweensAdded(int count) {
   TQuietLog quiet;
   TCorvantineGame registry;
   auto control = std::make_unique<TGameControl>();
   TCorObjRef scene = registry.CreateObject(T::Scenes, registry.GetGameObjectRef(), F::GameSceneLinks, false);
-  std::vector<TFieldTween> tweens(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
+  std::vector<TFieldTween> tweens(static_cast<size_t>(kTweens));
+  for (int i = 0; i < kTweens; ++i) {
     TFieldTween& tween = tweens[static_cast<size_t>(i)];
-    tween.x = TTween(i, i + 1000.0, 1.0e12, &Easing::LinearInOut);
-    tween.y = TTween(-i, i + 500.0, 1.0e12, &Easing::LinearInOut);
+    tween.x = TTween(i, i + 1000.0, 1000.0, &Easing::LinearInOut);
+    tween.y = TTween(-i, i + 500.0, 1000.0, &Easing::LinearInOut);
     tween.target = registry.CreateObject(T::Objects, scene, F::SceneObjects, false);
     tween.fieldId = F::ObjectPosition;
   }
-  const TClock::time_point start = TClock::now();
-  for (const TFieldTween& tween : tweens) control->AddObjectTween(tween);
-  for (const TFieldTween& tween : tweens) control->AddObjectTween(tween);
-  const double took = Milliseconds(TClock::now() - start);
-  if (control->GetObjectTweens().size() != tweens.size()) return -1;
+  TClock::duration took{};
+  bool sizes = true;
+  for (size_t first = 0; first < tweens.size(); first += static_cast<size_t>(count)) {
+    const auto begin = tweens.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + count;
+    const TClock::time_point start = TClock::now();
+    for (auto it = begin; it != end; ++it) {
+      control->AddObjectTween(*it);
+      if (it - begin >= kLag) control->AddObjectTween(*(it - kLag));
+    }
+    for (auto it = end - std::min(kLag, count); it != end; ++it) control->AddObjectTween(*it);
+    took += TClock::now() - start;
+    sizes = sizes && control->GetObjectTweens().size() == static_cast<size_t>(count);
+    control->UpdateTweens(2000.0f);  // every tween ends
+    sizes = sizes && control->GetObjectTweens().empty();
+  }
   control.reset();
-  return took * 1000.0 / (2.0 * count);
+  return sizes ? Milliseconds(took) * 1000.0 / (2.0 * kTweens) : -1;
 }
 
 void BM_TweensAdded(benchmark::State& state) {

@@ -88,7 +88,7 @@ WString TGameControl::BuildEventHandlerText() const {
   text += u";textStarted:" + GetTextStartedHandler();
   text += u";textStopped:" + GetTextStoppedHandler();
   text += u";objtweens:";
-  for (const TFieldTween& tween : m_objectTweens) {
+  for (const TFieldTween& tween : m_objectTweens.Entries()) {
     // A looping tween never ends; one whose object is gone is dropped by
     // the next frame and has no key to write.
     if (tween.x.loop || tween.target.IsEmpty()) continue;
@@ -203,7 +203,7 @@ void TGameControl::RestoreEventHandlers() {
     } else if (event == u"textStopped") {
       SetTextStoppedHandler(value);
     } else if (event == u"objtweens") {
-      m_objectTweens.clear();
+      m_objectTweens.Clear();
       for (const WString& record : SplitWString(value, u'|')) {
         const std::vector<WString> fields = SplitWString(record, u'#');
         if (fields.size() < 9) continue;
@@ -235,7 +235,7 @@ void TGameControl::RestoreEventHandlers() {
         tween.y = TTween(ReadDouble(fields[7]), ReadDouble(fields[8]), duration, curve);
         tween.x.elapsed = elapsed;
         tween.y.elapsed = elapsed;
-        m_objectTweens.push_back(std::move(tween));
+        m_objectTweens.Append(std::move(tween));
       }
     }
   }

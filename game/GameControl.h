@@ -558,8 +558,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // whose object is gone or whose field is no int, float or point field are
   // dropped, their references released.
   void UpdateTweens(float dt);
-  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
-  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
+  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens.Entries(); }
+  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens.Entries(); }
   const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
   const std::vector<TCallbackTween<TScriptRef>>& GetNemraTweens() const { return m_nemraTweens; }
   const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
@@ -661,10 +661,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool m_moviesEnabled = true;
   TGCharacter* m_scrollCharacter = nullptr;
   TSceneControl m_sceneControl;
-  std::vector<TLuaGlobalTween> m_luaGlobalTweens;
+  TLuaGlobalTweenList m_luaGlobalTweens{&KeyOfLuaGlobalTween};
   std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
   std::vector<TCallbackTween<TScriptRef>> m_nemraTweens;    // script callables
-  std::vector<TFieldTween> m_objectTweens;
+  TFieldTweenList m_objectTweens{&KeyOfFieldTween};
   std::vector<TTimerEntry<TScriptRef>> m_nemraTimers;       // script callables
   std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
   std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
