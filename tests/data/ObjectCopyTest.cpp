@@ -445,7 +445,9 @@ TEST(ObjectCopyTest, TheBackLinkIndexAnswersAsThePlainSortedList) {
       registry.GetBackLinks(target, found);
       ASSERT_TRUE(SameLists(found, plain.Find(target))) << "step " << step;
     }
-    if (step % 500 == 0) ASSERT_TRUE(SameLists(registry.GetAllBackLinks(), plain.All())) << "step " << step;
+    if (step % 500 == 0) {
+      ASSERT_TRUE(SameLists(registry.GetAllBackLinks(), plain.All())) << "step " << step;
+    }
   }
   ASSERT_TRUE(SameLists(registry.GetAllBackLinks(), plain.All()));
 }
