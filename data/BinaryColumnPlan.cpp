@@ -84,7 +84,7 @@ bool TBinaryColumnPlan::Build(const std::vector<const TFieldDescriptor*>& column
         continue;
       }
     }
-    m_steps.push_back(TStep{op, static_cast<uint32_t>(i), 1, offset, size});
+    m_steps.push_back(TStep{op, static_cast<uint32_t>(i), 1, offset, size, d.id});
   }
   return true;
 }
@@ -126,7 +126,7 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
       case TOp::Link: {
         uint8_t b[kStoredLinkBytes];
         if (!r.ReadBytesIfAll(b, sizeof b)) return ReadPlainly(r, registry, object, step);
-        const int fieldId = (*m_columns)[step.column]->id;
+        const int fieldId = step.fieldId;
         const TLink link = StoredLink(b, fieldId);
         // Field by field, as the link view stores them: the stored link's
         // padding byte stays.
@@ -142,8 +142,9 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
         if (!r.ReadCount(count, kStoredLinkBytes)) return false;
         const uint8_t* b = r.TakeBytesIfAll(static_cast<uint64_t>(count) * kStoredLinkBytes);
         if (!b) return false;
-        const int fieldId = (*m_columns)[step.column]->id;
-        TValueRef<TLinkList> list = ValueAsLinkList(storage);
+        if (count == 0) break;  // a new object's list is empty already
+        const int fieldId = step.fieldId;
+        TValueRef<TLinkList> list(storage);
         list->Resize(static_cast<size_t>(count));
         for (TLink& link : *list) {
           const TLink read = StoredLink(b, fieldId);
