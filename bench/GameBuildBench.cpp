@@ -25,7 +25,6 @@
 #include "BenchSupport.h"
 #include "GameFixture.h"
 #include "base/Easing.h"
-#include "data/TTable.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
@@ -40,12 +39,6 @@ using TClock = std::chrono::steady_clock;
 int Rounds() { return RoundsFromEnvironment("CORV_BUILD_ROUNDS", 9); }
 
 double Milliseconds(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-int64_t CountObjects(const TCorvantine& game) {
-  int64_t n = 0;
-  for (const TTable* table : game.GetTablesInOrder()) n += table->GetObjectCount();
-  return n;
-}
 
 // The large game's "CBIN" file, written once.
 struct TSavedLargeGame {
@@ -139,18 +132,25 @@ double ChildrenUnderOneParent(int count) {
   return took * 1000.0 / kChildren;
 }
 
-void BM_ChildrenUnderOneParent(benchmark::State& state) {
+// The microseconds per item of case(count) for each of kSizes, in
+// alternating rounds: their medians and the last one's ratio to the first.
+void TimeBySize(benchmark::State& state, double (*perItem)(int count)) {
   std::vector<double> medians;
   for (auto _ : state) {
-    medians = AlternatingMedians(Rounds(), {[] { return ChildrenUnderOneParent(kSizes[0]); },
-                                            [] { return ChildrenUnderOneParent(kSizes[1]); },
-                                            [] { return ChildrenUnderOneParent(kSizes[2]); }});
+    medians = AlternatingMedians(Rounds(), {[perItem] { return perItem(kSizes[0]); },
+                                            [perItem] { return perItem(kSizes[1]); },
+                                            [perItem] { return perItem(kSizes[2]); }});
+  }
+  for (double median : medians) {
+    if (median < 0) state.SkipWithError("items lost or doubled");
   }
   state.counters["us_1000"] = medians[0];
   state.counters["us_10000"] = medians[1];
   state.counters["us_100000"] = medians[2];
   state.counters["ratio"] = medians[0] > 0 ? medians[2] / medians[0] : 0.0;
 }
+
+void BM_ChildrenUnderOneParent(benchmark::State& state) { TimeBySize(state, &ChildrenUnderOneParent); }
 BENCHMARK(BM_ChildrenUnderOneParent)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Microseconds per tween for lists of count object tweens on the positions
@@ -195,19 +195,7 @@ double TweensAdded(int count) {
   return sizes ? Milliseconds(took) * 1000.0 / (2.0 * kTweens) : -1;
 }
 
-void BM_TweensAdded(benchmark::State& state) {
-  std::vector<double> medians;
-  for (auto _ : state) {
-    medians = AlternatingMedians(Rounds(), {[] { return TweensAdded(kSizes[0]); },
-                                            [] { return TweensAdded(kSizes[1]); },
-                                            [] { return TweensAdded(kSizes[2]); }});
-  }
-  if (medians[0] < 0 || medians[1] < 0 || medians[2] < 0) state.SkipWithError("tweens lost or doubled");
-  state.counters["us_1000"] = medians[0];
-  state.counters["us_10000"] = medians[1];
-  state.counters["us_100000"] = medians[2];
-  state.counters["ratio"] = medians[0] > 0 ? medians[2] / medians[0] : 0.0;
-}
+void BM_TweensAdded(benchmark::State& state) { TimeBySize(state, &TweensAdded); }
 BENCHMARK(BM_TweensAdded)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "data/TCorvantineObject.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
+#include "data/TTable.h"
 #include "data/TTextEntry.h"
 #include "data/TTableStructure.h"
 #include "data/TXMLWriter.h"
@@ -25,6 +26,13 @@
 #include "support/TempFolder.h"
 
 namespace corv_bench {
+
+// The objects in the tables of a game.
+inline int64_t CountObjects(const TCorvantine& game) {
+  int64_t n = 0;
+  for (const TTable* table : game.GetTablesInOrder()) n += table->GetObjectCount();
+  return n;
+}
 
 // The first field of that kind in the table's current structure that lives
 // inline (not in the extra block); -1 when there is none.

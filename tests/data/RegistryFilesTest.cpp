@@ -444,6 +444,17 @@ std::unique_ptr<TTestRegistry> Loaded(const WString& path) {
 
 TCorvantineObject* Scene(TTestRegistry& r) { return r.FindObject(TObjectKey(0, kScenes)); }
 
+// check(path, blocks) for the populated registry saved in each format;
+// blocks: the arena blocks that live before it is loaded.
+template <class TCheck>
+void ForEachSavedForm(TCheck check) {
+  TTempFolder dir;
+  for (const WString& path : SavedForms(dir)) {
+    SCOPED_TRACE(WStringToUtf8(path));
+    check(path, TUtf8Arena::LiveBlockCount());
+  }
+}
+
 std::string ItemText(int i) { return "item " + std::to_string(i) + " of the list that the loading thread hands over"; }
 
 }  // namespace
@@ -451,10 +462,7 @@ std::string ItemText(int i) { return "item " + std::to_string(i) + " of the list
 // Every string a load reads lies in its arena: the name, string and path
 // fields, sprite names and paths, list items and texts.
 TEST(RegistryFilesTest, ALoadKeepsItsStringsInItsArena) {
-  TTempFolder dir;
-  for (const WString& path : SavedForms(dir)) {
-    SCOPED_TRACE(WStringToUtf8(path));
-    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
     {
       std::unique_ptr<TTestRegistry> loaded = Loaded(path);
       TCorvantineObject* scene = Scene(*loaded);
@@ -481,16 +489,13 @@ TEST(RegistryFilesTest, ALoadKeepsItsStringsInItsArena) {
       EXPECT_TRUE(hero->GetNameBuffer().IsArenaPiece());
     }
     EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
-  }
+  });
 }
 
 // A handle outlives the registry: the object is empty, its name still
 // reads, and the name's block goes with the handle.
 TEST(RegistryFilesTest, ALoadedStringOutlivesItsRegistry) {
-  TTempFolder dir;
-  for (const WString& path : SavedForms(dir)) {
-    SCOPED_TRACE(WStringToUtf8(path));
-    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
     TCorObjRef hero;
     TUtf8Buffer movedOut;
     {
@@ -507,16 +512,13 @@ TEST(RegistryFilesTest, ALoadedStringOutlivesItsRegistry) {
     EXPECT_GT(TUtf8Arena::LiveBlockCount(), blocks);
     movedOut.Clear();
     EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
-  }
+  });
 }
 
 // Copies are the heap's: they stay when the registry and the arena's
 // blocks are gone.
 TEST(RegistryFilesTest, ACopyOfALoadedStringOutlivesTheArena) {
-  TTempFolder dir;
-  for (const WString& path : SavedForms(dir)) {
-    SCOPED_TRACE(WStringToUtf8(path));
-    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
     TUtf8Buffer name;
     TUtf8Buffer text;
     std::vector<TTextEntry> texts;
@@ -542,16 +544,13 @@ TEST(RegistryFilesTest, ACopyOfALoadedStringOutlivesTheArena) {
     for (const TUtf8Buffer* b : {&name, &text, &texts[0].text, &strings[0], &sprite.GetPathBuffer()}) {
       EXPECT_FALSE(b->IsArenaPiece());
     }
-  }
+  });
 }
 
 // Set again after the load, a string takes heap bytes and gives its piece
 // back; the other strings keep theirs.
 TEST(RegistryFilesTest, AStringChangedAfterTheLoadLeavesTheArena) {
-  TTempFolder dir;
-  for (const WString& path : SavedForms(dir)) {
-    SCOPED_TRACE(WStringToUtf8(path));
-    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
     {
       std::unique_ptr<TTestRegistry> loaded = Loaded(path);
       TCorvantineObject* scene = Scene(*loaded);
@@ -569,7 +568,7 @@ TEST(RegistryFilesTest, AStringChangedAfterTheLoadLeavesTheArena) {
       EXPECT_TRUE(loaded->FindObject(TObjectKey(0, kThings))->GetNameBuffer().IsArenaPiece());
     }
     EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
-  }
+  });
 }
 
 // A load's strings handed to another thread while the load goes on (the
