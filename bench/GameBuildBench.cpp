@@ -182,14 +182,14 @@ double TweensAdded(int count) {
     const auto end = begin + count;
     const TClock::time_point start = TClock::now();
     for (auto it = begin; it != end; ++it) {
-      control->AddObjectTween(*it);
-      if (it - begin >= kLag) control->AddObjectTween(*(it - kLag));
+      control->Tweens().AddObjectTween(*it);
+      if (it - begin >= kLag) control->Tweens().AddObjectTween(*(it - kLag));
     }
-    for (auto it = end - std::min(kLag, count); it != end; ++it) control->AddObjectTween(*it);
+    for (auto it = end - std::min(kLag, count); it != end; ++it) control->Tweens().AddObjectTween(*it);
     took += TClock::now() - start;
-    sizes = sizes && control->GetObjectTweens().size() == static_cast<size_t>(count);
-    control->UpdateTweens(2000.0f);  // every tween ends
-    sizes = sizes && control->GetObjectTweens().empty();
+    sizes = sizes && control->Tweens().GetObjectTweens().size() == static_cast<size_t>(count);
+    control->Tweens().UpdateTweens(2000.0f);  // every tween ends
+    sizes = sizes && control->Tweens().GetObjectTweens().empty();
   }
   control.reset();
   return sizes ? Milliseconds(took) * 1000.0 / (2.0 * kTweens) : -1;

@@ -15,6 +15,7 @@
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace frame_test;
@@ -25,7 +26,7 @@ namespace {
 
 // Lua: delay(code) adds a Lua-code timer of 0 ms.
 int LuaDelay(lua_State* L) {
-  if (g_gameControl != nullptr) g_gameControl->AddLuaCodeTimer(0.0, luaL_checkstring(L, 1));
+  if (g_gameControl != nullptr) g_gameControl->Tweens().AddLuaCodeTimer(0.0, luaL_checkstring(L, 1));
   return 0;
 }
 
@@ -107,14 +108,14 @@ class TweensTest : public GameControlTest {
 TEST_F(TweensTest, ATweenOfNoDurationDeliversItsEndValueInTheFirstFrame) {
   Lua("seen = {} function take(v) seen[#seen + 1] = v return true end");
   std::string callable = "eased";
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 10, 0)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 10, 0)));
   // ValueFloat mirrors ValueInt: the float goes to a row of its own.
   const TCorObjRef floating = game.registry.CreateObject(T::Values, TCorObjRef(), -1, true);
-  m_control->AddObjectTween(FieldTween(floating, F::ValueFloat, Linear(0, 2.5, -5)));
-  m_control->AddLuaGlobalTween(Linear(0, 7, 0), "plain");
-  m_control->AddLuaFunctionTween(Linear(0, 3, 0), FunctionRef("take"));
-  m_control->AddNemraTween(Linear(0, 4, 0), TScriptRef::Retain(&callable));
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(floating, F::ValueFloat, Linear(0, 2.5, -5)));
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 7, 0), "plain");
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 3, 0), FunctionRef("take"));
+  m_control->Tweens().AddNemraTween(Linear(0, 4, 0), TScriptRef::Retain(&callable));
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(value.GetInt(F::ValueInt), 10);
   EXPECT_FLOAT_EQ(floating.GetFloat(F::ValueFloat), 2.5f);
   EXPECT_EQ(LuaNumber("plain"), 7.0);
@@ -122,60 +123,60 @@ TEST_F(TweensTest, ATweenOfNoDurationDeliversItsEndValueInTheFirstFrame) {
   EXPECT_EQ(LuaNumber("seen[1]"), 3.0);
   EXPECT_EQ(nemra.log, std::vector<std::string>{"value:eased=" + std::to_string(4.0f)});
   EXPECT_EQ(scripts.references[&callable], 0);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
-  EXPECT_TRUE(m_control->GetLuaGlobalTweens().empty());
-  EXPECT_TRUE(m_control->GetLuaFunctionTweens().empty());
-  EXPECT_TRUE(m_control->GetNemraTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaGlobalTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetNemraTweens().empty());
 }
 
 TEST_F(TweensTest, ALoopingTweenStaysUntilItsTargetGoes) {
   Lua("calls = 0 function counted(v) calls = calls + 1 if calls == 5 then error('done') end return true end");
   const int ref = FunctionRef("counted");
-  m_control->AddLuaFunctionTween(Linear(0, 1, 10, TTweenFlags::Loop), ref);
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 10, TTweenFlags::Loop)));
-  for (int frame = 0; frame < 4; ++frame) m_control->UpdateTweens(25.0f);
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 1u);
-  EXPECT_EQ(m_control->GetObjectTweens().size(), 1u);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 10, TTweenFlags::Loop), ref);
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 10, TTweenFlags::Loop)));
+  for (int frame = 0; frame < 4; ++frame) m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetObjectTweens().size(), 1u);
   // The fifth call fails: the tween goes and its function is let go.
   TLogCapture log;
-  m_control->UpdateTweens(25.0f);
-  EXPECT_TRUE(m_control->GetLuaFunctionTweens().empty());
+  m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTweens().empty());
   EXPECT_FALSE(RefHoldsFunction(ref));
   // The object goes: its tween with it, and nothing is written.
   ASSERT_TRUE(game.registry.RemoveObjectRef(value));
-  m_control->UpdateTweens(25.0f);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweensTest, OneTweenPerObjectField) {
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 100)));
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(200, 300, 100)));
-  m_control->AddObjectTween(FieldTween(value, F::ValueRandomMin, Linear(0, 10, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(200, 300, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueRandomMin, Linear(0, 10, 100)));
   // An empty target is no tween at all.
-  m_control->AddObjectTween(FieldTween(TCorObjRef(), F::ValueInt, Linear(0, 1, 100)));
-  ASSERT_EQ(m_control->GetObjectTweens().size(), 2u);
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(TCorObjRef(), F::ValueInt, Linear(0, 1, 100)));
+  ASSERT_EQ(m_control->Tweens().GetObjectTweens().size(), 2u);
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(value.GetInt(F::ValueInt), 250);
   EXPECT_EQ(value.GetInt(F::ValueRandomMin), 5);
 }
 
 TEST_F(TweensTest, APointTweenWritesBothCoordinatesInOneWrite) {
   TFieldCounter writes(game.door, F::ObjectPosition);
-  m_control->AddObjectTween(FieldTween(game.door, F::ObjectPosition, Linear(0, 100, 100), Linear(5, 50, 100)));
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(game.door, F::ObjectPosition, Linear(0, 100, 100), Linear(5, 50, 100)));
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(game.door.GetPoint(F::ObjectPosition), TPoint(50, 27));  // 27.5 truncated
   EXPECT_EQ(writes.count, 1);
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(game.door.GetPoint(F::ObjectPosition), TPoint(100, 50));
   EXPECT_EQ(writes.count, 2);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweensTest, AFieldThatIsNoNumberOrPointDropsItsTween) {
   TCorObjRef gameObject = game.Game();
-  m_control->AddObjectTween(FieldTween(gameObject, F::GameGameName, Linear(0, 100, 100)));
-  m_control->UpdateTweens(10.0f);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  m_control->Tweens().AddObjectTween(FieldTween(gameObject, F::GameGameName, Linear(0, 100, 100)));
+  m_control->Tweens().UpdateTweens(10.0f);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
   EXPECT_EQ(gameObject.GetStringW(F::GameGameName), u"Quest");
 }
 
@@ -184,15 +185,15 @@ TEST_F(TweensTest, AFieldThatIsNoNumberOrPointDropsItsTween) {
 // plain name is set as the number itself.
 TEST_F(TweensTest, LuaGlobalsByNameAndByDottedPath) {
   Lua("a = { b = 0 }");
-  m_control->AddLuaGlobalTween(Linear(0, 1, 3), "a.b");
-  m_control->AddLuaGlobalTween(Linear(0, 1, 3), "plain");
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 1, 3), "a.b");
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 1, 3), "plain");
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(LuaNumber("a.b"), 0.333333);
   EXPECT_EQ(LuaNumber("plain"), 1.0 / 3.0);
   // A second tween of the same name replaces the first.
-  m_control->AddLuaGlobalTween(Linear(10, 20, 10), "plain");
-  ASSERT_EQ(m_control->GetLuaGlobalTweens().size(), 2u);
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddLuaGlobalTween(Linear(10, 20, 10), "plain");
+  ASSERT_EQ(m_control->Tweens().GetLuaGlobalTweens().size(), 2u);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(LuaNumber("plain"), 11.0);
   EXPECT_EQ(LuaNumber("a.b"), 0.666666);
 }
@@ -200,23 +201,23 @@ TEST_F(TweensTest, LuaGlobalsByNameAndByDottedPath) {
 TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
   Lua("fired = '' function fire() fired = fired .. 'f' end");
   std::string callable = "later";
-  m_control->AddLuaCodeTimer(0.0, "fired = fired .. 'c' delay(\"fired = fired .. 'n'\")");
-  m_control->AddLuaCodeTimer(50.0, "fired = fired .. 'w'");
-  m_control->AddLuaFunctionTimer(10.0, FunctionRef("fire"));
-  m_control->AddNemraTimer(30.0, TScriptRef::Retain(&callable));
+  m_control->Tweens().AddLuaCodeTimer(0.0, "fired = fired .. 'c' delay(\"fired = fired .. 'n'\")");
+  m_control->Tweens().AddLuaCodeTimer(50.0, "fired = fired .. 'w'");
+  m_control->Tweens().AddLuaFunctionTimer(10.0, FunctionRef("fire"));
+  m_control->Tweens().AddNemraTimer(30.0, TScriptRef::Retain(&callable));
   EXPECT_EQ(scripts.references[&callable], 1);
 
-  m_control->UpdateTweens(20.0f);
+  m_control->Tweens().UpdateTweens(20.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cf");
-  EXPECT_TRUE(m_control->GetLuaFunctionTimers().empty());
-  EXPECT_EQ(m_control->GetLuaCodeTimers().size(), 2u);  // the 50 ms one and the one just added
-  m_control->UpdateTweens(10.0f);
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTimers().empty());
+  EXPECT_EQ(m_control->Tweens().GetLuaCodeTimers().size(), 2u);  // the 50 ms one and the one just added
+  m_control->Tweens().UpdateTweens(10.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cfn");
   EXPECT_EQ(nemra.log, std::vector<std::string>{"call:later"});
   EXPECT_EQ(scripts.references[&callable], 0);
-  m_control->UpdateTweens(20.0f);  // exactly 0 left fires
+  m_control->Tweens().UpdateTweens(20.0f);  // exactly 0 left fires
   EXPECT_EQ(LuaStringOf("fired"), "cfnw");
-  m_control->UpdateTweens(100.0f);
+  m_control->Tweens().UpdateTweens(100.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cfnw");
   EXPECT_EQ(nemra.log.size(), 1u);
 }
@@ -225,13 +226,13 @@ TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
 // it to fire again nor lets its reference go twice.
 TEST_F(TweensTest, AScriptTimerWhoseCallFailsIsGoneAndReleasedOnce) {
   std::string callable = "broken";
-  m_control->AddNemraTimer(0.0, TScriptRef::Retain(&callable));
+  m_control->Tweens().AddNemraTimer(0.0, TScriptRef::Retain(&callable));
   scripts.failNext = true;
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_TRUE(nemra.log.empty());
-  EXPECT_TRUE(m_control->GetNemraTimers().empty());
+  EXPECT_TRUE(m_control->Tweens().GetNemraTimers().empty());
   EXPECT_EQ(scripts.references[&callable], 0);
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(scripts.references[&callable], 0);
 }
 
@@ -244,7 +245,7 @@ TEST_F(TweensTest, CallbackTweensEndOnFalseAndTheirAdditionsRunAtOnce) {
   const int other = FunctionRef("other");
   lua_register(GetLuaState(), "startAnother", [](lua_State* L) -> int {
     lua_getglobal(L, "otherRef");
-    g_gameControl->AddLuaFunctionTween(TTween(0, 8, 8, &Easing::LinearInOut), static_cast<int>(lua_tointeger(L, -1)));
+    g_gameControl->Tweens().AddLuaFunctionTween(TTween(0, 8, 8, &Easing::LinearInOut), static_cast<int>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
     lua_pushnil(L);
     lua_setglobal(L, "otherRef");  // once only
@@ -253,12 +254,12 @@ TEST_F(TweensTest, CallbackTweensEndOnFalseAndTheirAdditionsRunAtOnce) {
   lua_pushinteger(GetLuaState(), other);
   lua_setglobal(GetLuaState(), "otherRef");
   const int stop = FunctionRef("stop");
-  m_control->AddLuaFunctionTween(Linear(0, 1, 100), stop);
-  m_control->AddLuaFunctionTween(Linear(0, 1, 100), FunctionRef("add"));
-  m_control->UpdateTweens(4.0f);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 100), stop);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 100), FunctionRef("add"));
+  m_control->Tweens().UpdateTweens(4.0f);
   EXPECT_EQ(LuaStringOf("table.concat(seen, ' ')"), "stop add other4.0");
   EXPECT_FALSE(RefHoldsFunction(stop));
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 2u);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 2u);
 }
 
 // Random adds and replacements of object and Lua-global tweens, frames in
@@ -280,7 +281,7 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
   std::vector<TFieldTween> plainObjects;
   std::vector<TLuaGlobalTween> plainGlobals;
   auto sameObjects = [&] {
-    const std::vector<TFieldTween>& running = m_control->GetObjectTweens();
+    const std::vector<TFieldTween>& running = m_control->Tweens().GetObjectTweens();
     if (running.size() != plainObjects.size()) return false;
     for (size_t i = 0; i < running.size(); ++i) {
       const TFieldTween& a = running[i];
@@ -293,7 +294,7 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
     return true;
   };
   auto sameGlobals = [&] {
-    const std::vector<TLuaGlobalTween>& running = m_control->GetLuaGlobalTweens();
+    const std::vector<TLuaGlobalTween>& running = m_control->Tweens().GetLuaGlobalTweens();
     if (running.size() != plainGlobals.size()) return false;
     for (size_t i = 0; i < running.size(); ++i) {
       if (running[i].name != plainGlobals[i].name || running[i].tween.elapsed != plainGlobals[i].tween.elapsed ||
@@ -308,7 +309,7 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
     if (op < 45) {
       const TFieldTween tween = FieldTween(targets[next() % targets.size()], kFields[next() % 2],
                                            Linear(next() % 50, next() % 50, 5.0 + next() % 60));
-      m_control->AddObjectTween(tween);
+      m_control->Tweens().AddObjectTween(tween);
       std::erase_if(plainObjects, [&](const TFieldTween& running) {
         return running.fieldId == tween.fieldId && running.target.Equals(tween.target);
       });
@@ -316,12 +317,12 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
     } else if (op < 65) {
       const std::string name = kNames[next() % 5];
       const TTween tween = Linear(0, next() % 100, 5.0 + next() % 60);
-      m_control->AddLuaGlobalTween(tween, name);
+      m_control->Tweens().AddLuaGlobalTween(tween, name);
       std::erase_if(plainGlobals, [&](const TLuaGlobalTween& running) { return running.name == name; });
       plainGlobals.push_back({tween, name});
     } else if (op < 90) {
       const float dt = static_cast<float>(next() % 30);
-      m_control->UpdateTweens(dt);
+      m_control->Tweens().UpdateTweens(dt);
       for (TFieldTween& tween : plainObjects) {
         tween.x.Advance(dt);
         tween.y.Advance(dt);
@@ -338,9 +339,9 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
       targets[which] = game.registry.CreateObject(T::Values, TCorObjRef(), -1, true);
     } else {
       // The object tweens saved with the handlers and read back.
-      m_control->StoreEventHandlers();
-      m_control->RestoreEventHandlers();
-      plainObjects = m_control->GetObjectTweens();
+      m_control->HandlerLists().StoreEventHandlers();
+      m_control->HandlerLists().RestoreEventHandlers();
+      plainObjects = m_control->Tweens().GetObjectTweens();
     }
     ASSERT_TRUE(sameObjects()) << "step " << step;
     ASSERT_TRUE(sameGlobals()) << "step " << step;
@@ -352,7 +353,7 @@ TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
 TEST_F(TweensTest, AReplacementDuringTheFrameSkipsNoTween) {
   std::vector<TCorObjRef> objects;
   for (int i = 0; i < 4; ++i) objects.push_back(game.registry.CreateObject(T::Values, TCorObjRef(), -1, true));
-  for (const TCorObjRef& object : objects) m_control->AddObjectTween(FieldTween(object, F::ValueInt, Linear(0, 100, 100)));
+  for (const TCorObjRef& object : objects) m_control->Tweens().AddObjectTween(FieldTween(object, F::ValueInt, Linear(0, 100, 100)));
   struct TReplacer : TEventHandlerInterface {
     std::function<void()> onChange;
     void OnFieldChanged(int, TCorvantineObject*) override {
@@ -363,16 +364,16 @@ TEST_F(TweensTest, AReplacementDuringTheFrameSkipsNoTween) {
   replacer.onChange = [&] {
     if (replaced) return;
     replaced = true;
-    m_control->AddObjectTween(FieldTween(objects[0], F::ValueInt, Linear(50, 60, 100)));
+    m_control->Tweens().AddObjectTween(FieldTween(objects[0], F::ValueInt, Linear(50, 60, 100)));
   };
   objects[1].AttachRuntimeObject(&replacer, false);
-  m_control->UpdateTweens(10.0f);
+  m_control->Tweens().UpdateTweens(10.0f);
   objects[1].DetachRuntimeObject(&replacer);
   EXPECT_EQ(objects[2].GetInt(F::ValueInt), 10);
   EXPECT_EQ(objects[3].GetInt(F::ValueInt), 10);
   EXPECT_EQ(objects[0].GetInt(F::ValueInt), 51);  // the replacement, advanced in the same frame
-  ASSERT_EQ(m_control->GetObjectTweens().size(), 4u);
-  EXPECT_TRUE(m_control->GetObjectTweens()[3].target.Equals(objects[0]));
+  ASSERT_EQ(m_control->Tweens().GetObjectTweens().size(), 4u);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens()[3].target.Equals(objects[0]));
 }
 
 }  // namespace
