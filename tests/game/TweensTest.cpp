@@ -15,6 +15,7 @@
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/ScriptHandlers.h"
 #include "game/Tweens.h"
 #include "support/LogCapture.h"
 
