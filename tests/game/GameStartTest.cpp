@@ -1,6 +1,7 @@
 // The real corplayer loading games headless: every game-file form, the log
 // moving into the game's folder, the game's own "config.ini", the failure
-// roads and the field list of a loaded game.
+// roads, the field list of a loaded game, and a savegame whose stored
+// GameShaderExclude would have stalled the scene changes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "PlayerProcess.h"
 #include "TestGame.h"
+#include "support/SavegameFile.h"
 
 namespace {
 
@@ -187,6 +189,48 @@ TEST(GameStart, TheFieldListOfALoadedGameGoesToTheStartFolder) {
   TPlayerRun failed = empty.Run({"-doc"});
   EXPECT_EQ(failed.exitCode, kFailureExit);
   EXPECT_FALSE(PathExists(empty.WorkDir() + "/docs/fields.lst"));
+}
+
+// The savegame (-s 0) holds a GameShaderExclude outside 0 to 3: the fading
+// change that entering its scene starts still ends, and the next scene's
+// quit ends the run; read as it stood, no frame stepped the fade.
+TEST(GameStart, AFadingChangeFromASavegameEndsWhateverItsGameShaderExcludeHolds) {
+  namespace F = SchemaId;
+  namespace T = SchemaTable;
+  constexpr int kChangeScenePart = 46;
+  constexpr int kQuitPart = 55;
+  constexpr int kSceneEntered = 31;
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  TCorObjRef cellar = game.Add(T::Scenes, game.Game(), F::GameSceneLinks, "Cellar");
+  const auto onEntering = [&](TCorObjRef& scene, int command, const TCorObjRef& link) {
+    TCorObjRef action = game.Add(T::Actions, scene, F::SceneActions, "entered");
+    action.SetInt(F::ActionExecutionType, kSceneEntered);
+    TCorObjRef part = game.Add(T::ActionParts, action, F::ActionActionParts, nullptr);
+    part.SetInt(F::ActionPartCommand, command);
+    part.SetInt(F::ActionPartInt, 1);  // with a fade
+    part.SetLink(F::ActionPartLink, link, false);
+  };
+  onEntering(game.hall, kChangeScenePart, cellar);
+  onEntering(cellar, kQuitPart, TCorObjRef());
+  game.Game().SetInt(F::GameFadeEffect, 2);
+  game.Game().SetInt(F::GameFadeDelay, 200);
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  game.Game().SetInt(F::GameShaderExclude, 7);
+  game.Game().SetLink(F::GameCurrentScene, game.hall, false);
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest/Savegames");
+  WString key;
+  ASSERT_TRUE(WriteSavegameFile(game.registry, Utf8StdStringToWString(sandbox.Root() +
+                                                                      "/data/Acme/Quest/Savegames/savegame00.dat"),
+                                key));
+  UnmountAllContainers();
+  TRunOptions options;
+  options.timeoutMs = 30000;
+  const TPlayerRun run = sandbox.Run({"-w", "-s", "0", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(Has(log, "GameShaderExclude 7 lies outside 0 to 3; it is taken as 3")) << log;
 }
 
 }  // namespace
