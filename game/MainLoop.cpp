@@ -24,8 +24,10 @@
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/platform/QuitSignals.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/host/LuaEnvironment.h"
+#include "lua/host/LuaLimits.h"
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
@@ -49,6 +51,9 @@ TWalkStick g_walkStick;
 uint64_t g_lastFrameTicks = 0;
 
 namespace {
+
+// A hidden window's pass waits at most this long for an event.
+constexpr int kHiddenWaitMs = 100;
 
 // A stopwatch on the frame clock that reads `unstarted` until its first
 // restart.
@@ -427,6 +432,8 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
+  // The quit is acted on: the shutdown's scripts run in full.
+  ClearLuaInterrupt();
   if (g_gameControl != nullptr && g_gameControl->IsMoviePlaying()) g_gameControl->StopFullScreenMovie();
   const bool writeBackVolumes = true;
   Shutdown(writeBackVolumes);
@@ -455,10 +462,12 @@ void RunMainLoopIteration() {
     if (control != nullptr && control->OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
+  if (TakeQuitSignal()) g_running = false;
   control = g_gameControl;
 
   if (!g_windowShown) {
-    SDL_WaitEvent(nullptr);
+    // Not for ever: a quit signal comes without an event.
+    SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
   } else {
     g_mousePos.x = std::clamp(g_mousePos.x + g_virtualMouseDelta.x, 0, std::max(g_gameSize[0], 0));
     g_mousePos.y = std::clamp(g_mousePos.y + g_virtualMouseDelta.y, 0, std::max(g_gameSize[1], 0));

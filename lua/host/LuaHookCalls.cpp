@@ -10,6 +10,7 @@
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/LuaReports.h"
 #include "lua/host/LuaCallFrame.h"
+#include "lua/host/LuaLimits.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/objects/LuaObject.h"
 
@@ -163,6 +164,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     LOG_ERR(u"Failed to execute hook function: the Lua stack is full");
     return false;
   }
+  const TLuaCallScope scope;
   TLuaProfileSection section(name ? name : "");
   const int handler = PushLuaMessageHandler(L);
   if (name) {
@@ -173,6 +175,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
   } else {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   }
+  scope.NameAfter(L, -1);
   for (const TArgValue* arg : args) {
     if (arg == nullptr || !PushArgument(L, *arg)) {
       lua_settop(L, base);

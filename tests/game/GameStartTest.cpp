@@ -1,8 +1,11 @@
 // The real corplayer loading games headless: every game-file form, the log
 // moving into the game's folder, the game's own "config.ini", the failure
-// roads, the field list of a loaded game, and a savegame whose stored
-// GameShaderExclude would have stalled the scene changes.
+// roads, the field list of a loaded game, a savegame whose stored
+// GameShaderExclude would have stalled the scene changes, a quit signal at
+// any moment, and start-up scripts that loop or allocate for ever.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -231,6 +234,91 @@ TEST(GameStart, AFadingChangeFromASavegameEndsWhateverItsGameShaderExcludeHolds)
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = GameLog(sandbox);
   EXPECT_TRUE(Has(log, "GameShaderExclude 7 lies outside 0 to 3; it is taken as 3")) << log;
+}
+
+// What a quit must leave: no temporary or crash files anywhere in the
+// sandbox.
+std::vector<std::string> StrayFiles(const TPlayerSandbox& sandbox) {
+  std::vector<std::string> stray;
+  for (const char* name : {"config.tmp", "config.tmp2", "crplayer.dmp"}) {
+    for (const std::string& path : sandbox.FindFiles(name)) stray.push_back(path);
+  }
+  return stray;
+}
+
+// The game's per-user "config.ini" keeps its lines, and holds the five
+// volumes when the player wrote them back.
+void ExpectConfigIntact(const TPlayerSandbox& sandbox) {
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  EXPECT_TRUE(Has(config, "MusicVolume = 40")) << config;
+  EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
+}
+
+// SIGINT or SIGTERM at the player's first log line and 20, 50 and 200 ms
+// after it (before the window, during the load, in the first frames): the
+// player ends with exit 0, its config.ini intact, nothing left behind.
+TEST(GameStart, AQuitSignalAtAnyMomentEndsThePlayerCleanly) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    for (int afterMs : {0, 20, 50, 200}) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(afterMs) + " ms");
+      TPlayerSandbox sandbox;
+      TTestGame game;
+      ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+      WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
+      TRunOptions options;
+      options.signal = signal;
+      options.signalAfterMs = afterMs;
+      options.fromFirstLine = true;
+      options.timeoutMs = 60000;
+      const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+      EXPECT_EQ(run.signal, 0) << run.out << run.err;
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      ExpectConfigIntact(sandbox);
+      EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+    }
+  }
+}
+
+// A start-up script that loops for ever is interrupted by SIGTERM; the
+// player then shuts down as on any quit (the volumes written back). One
+// that allocates without end gets "not enough memory" at the configured
+// limit, the load goes on, and the game runs until it is told to end.
+TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"loop", "started = true<br/>while true do end", "\"]:2: execution interrupted"},
+      {"allocate", "local kept = {}<br/>while true do kept[#kept + 1] = string.rep('x', 1 << 20) .. #kept end",
+       "asked for more than the 64 MiB that scripts may hold (\"LuaMemoryLimit\" in config.ini)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    TCorObjRef script = game.Add(SchemaTable::Scripts, game.Game(), SchemaId::GameScriptLinks,
+                                 (std::string(c.name) + ".lua").c_str());
+    script.SetString(SchemaId::ScriptScript, MakeWideString(c.script));
+    script.SetInt(SchemaId::ScriptType, 1);
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\nLuaMemoryLimit = 64\n");
+    TRunOptions options;
+    options.signalAfterMs = 3000;
+    options.fromFirstLine = true;
+    options.timeoutMs = 60000;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(Has(log, c.logged)) << log;
+    EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
+    EXPECT_TRUE(Has(log, "First frame of the game shown")) << log;
+    ExpectConfigIntact(sandbox);
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    EXPECT_TRUE(Has(config, "GlobalVolume = ")) << "written back: " << config;
+    EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+  }
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "support/TempFolder.h"
 
 // How long a run may take: after signalAfterMs (>= 0) the player gets the
-// signal; a player still running after timeoutMs is killed.
+// signal, counted from the start or, with fromFirstLine, from the first
+// line on its standard output; a player still running after timeoutMs is
+// killed.
 struct TRunOptions {
   int signalAfterMs = -1;
   int signal = 15;  // SIGTERM
+  bool fromFirstLine = false;
   int timeoutMs = 120000;
 };
 
