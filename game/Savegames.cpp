@@ -156,7 +156,10 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   // The texts on screen go before the saved data is read: deleted after
   // it, they would take the saved texts' rows of the same ids with them.
   ClearTexts();
-  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
+  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) {
+    LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; the game goes on as it was", ShownPath(path));
+    return fail();
+  }
   RestoreAfterLoad();
   EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
   return true;
