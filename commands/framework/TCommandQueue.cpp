@@ -141,10 +141,7 @@ bool ExecuteCommandString(const WString& text, TArgValue** result, int groupMark
   if (L == nullptr || g_commandQueue == nullptr) return false;
   const std::string code = WStringToUtf8(text);
   const int position = g_commandQueue->GetCurrentPosition();
-  const TLuaCallScope scope;
-  bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK;
-  if (ok) scope.NameAfter(L, -1);
-  ok = ok && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+  bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && LuaPCallFromEngine(L, 0, LUA_MULTRET, 0) == LUA_OK;
   if (!ok) {
     const char* message = lua_tostring(L, -1);
     LOG_ERR(u"%s", Utf8StdStringToWString(message != nullptr ? message : "(error object is not a string)"));

@@ -164,7 +164,6 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     LOG_ERR(u"Failed to execute hook function: the Lua stack is full");
     return false;
   }
-  const TLuaCallScope scope;
   TLuaProfileSection section(name ? name : "");
   const int handler = PushLuaMessageHandler(L);
   if (name) {
@@ -175,7 +174,6 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
   } else {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   }
-  scope.NameAfter(L, -1);
   for (const TArgValue* arg : args) {
     if (arg == nullptr || !PushArgument(L, *arg)) {
       lua_settop(L, base);
@@ -183,7 +181,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     }
   }
   const int resultCount = static_cast<int>(results.size());
-  if (lua_pcall(L, static_cast<int>(args.size()), resultCount, handler) != LUA_OK) {
+  if (LuaPCallFromEngine(L, static_cast<int>(args.size()), resultCount, handler) != LUA_OK) {
     WString error;
     if (lua_type(L, -1) == LUA_TSTRING) error = Utf8StdStringToWString(lua_tostring(L, -1));
     if (name) {

@@ -94,6 +94,7 @@ void NoteRunningScript(lua_State* L, lua_Debug* ar) {
 }
 
 void CountHook(lua_State* L, lua_Debug* ar) {
+  if (g_callDepth == 0) return;
   if (g_interrupt.load(std::memory_order_relaxed)) {
     Interrupt(L, ar);  // comes back only inside the message handler
     return;
@@ -101,7 +102,6 @@ void CountHook(lua_State* L, lua_Debug* ar) {
   // A coroutine left at every instruction by an interrupt that has been
   // cleared since goes back to the usual count.
   if (lua_gethookcount(L) == 1) SetHook(L, kLuaHookInstructions);
-  if (g_callDepth == 0) return;
   if (g_lastScript[0] == 0) NoteRunningScript(L, ar);
   const uint64_t now = NowMs();
   const uint64_t running = now - g_callStartMs;
@@ -164,8 +164,9 @@ void* LuaLimitedAlloc(void* /*userdata*/, void* block, size_t oldSize, size_t ne
     g_memoryInUse -= held;
     return nullptr;
   }
-  // Shrinking never fails: Lua counts on it.
-  if (newSize > held && g_memoryLimit != 0 && g_memoryInUse - held + newSize > g_memoryLimit) {
+  // Shrinking never fails: Lua counts on it. Outside a call from the
+  // engine nothing is refused: no protected call would catch the error.
+  if (newSize > held && g_callDepth > 0 && g_memoryLimit != 0 && g_memoryInUse - held + newSize > g_memoryLimit) {
     g_memoryRefused = true;
     return nullptr;
   }
@@ -217,22 +218,36 @@ void SetLuaDebugHook(TLuaDebugHook hook, int mask) {
 
 // [SECTION] Calls
 
-TLuaCallScope::TLuaCallScope() {
-  if (g_callDepth++ > 0) return;
+namespace {
+
+// Marks one call from the engine into Lua for its life.
+class TLuaCallScope {
+ public:
+  TLuaCallScope(lua_State* L, int functionIndex);
+  ~TLuaCallScope();
+  TLuaCallScope(const TLuaCallScope&) = delete;
+  TLuaCallScope& operator=(const TLuaCallScope&) = delete;
+};
+
+TLuaCallScope::TLuaCallScope(lua_State* L, int functionIndex) {
+  if (g_callDepth > 0) {
+    ++g_callDepth;
+    return;
+  }
+  // Named before the call counts: the copy pushed is never refused.
+  g_callScript[0] = 0;
+  if (lua_type(L, functionIndex) == LUA_TFUNCTION && !lua_iscfunction(L, functionIndex)) {
+    lua_Debug ar;
+    lua_pushvalue(L, functionIndex);
+    lua_getinfo(L, ">S", &ar);
+    std::memcpy(g_callScript, ar.short_src, sizeof g_callScript);
+  }
+  g_callDepth = 1;
   g_callStartMs = NowMs();
   g_lastProbeMs = g_callStartMs;
   g_longCallWarned = false;
   g_memoryRefused = false;
   g_lastScript[0] = 0;
-  g_callScript[0] = 0;
-}
-
-void TLuaCallScope::NameAfter(lua_State* L, int index) const {
-  if (g_callDepth != 1 || !lua_isfunction(L, index)) return;
-  lua_Debug ar;
-  lua_pushvalue(L, index);
-  lua_getinfo(L, ">S", &ar);
-  std::memcpy(g_callScript, ar.short_src, sizeof g_callScript);
 }
 
 TLuaCallScope::~TLuaCallScope() {
@@ -254,4 +269,11 @@ TLuaCallScope::~TLuaCallScope() {
   LOG_WARN(u"Lua script '%s' asked for more than the %d MiB that scripts may hold (\"LuaMemoryLimit\" in "
            u"config.ini) and got \"not enough memory\"",
            MakeWideString(script.c_str()), static_cast<int>(g_memoryLimit >> 20));
+}
+
+}  // namespace
+
+int LuaPCallFromEngine(lua_State* L, int argCount, int resultCount, int handler) {
+  const TLuaCallScope scope(L, -(argCount + 1));
+  return lua_pcall(L, argCount, resultCount, handler);
 }

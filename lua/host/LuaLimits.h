@@ -16,9 +16,9 @@
 //           is asked now and then
 //
 // One count hook does all of it; a debugger chains into the same hook
-// (SetLuaDebugHook) instead of replacing it. Calls from the engine into Lua
-// are marked with a TLuaCallScope, which the run and hook operations place.
-// Main thread only, except RequestLuaInterrupt.
+// (SetLuaDebugHook) instead of replacing it. The run and hook operations
+// call Lua through LuaPCallFromEngine. Main thread only, except
+// RequestLuaInterrupt.
 #pragma once
 
 #include <cstddef>
@@ -74,16 +74,11 @@ void SetLuaLongCallWarning(uint64_t ms);
 using TLuaDebugHook = void (*)(lua_State* L, lua_Debug* ar);
 void SetLuaDebugHook(TLuaDebugHook hook, int mask);
 
-// Marks a call from the engine into Lua; the outermost one of a nest is
-// "the call" that the time and memory warnings count and name.
-class TLuaCallScope {
- public:
-  TLuaCallScope();
-  ~TLuaCallScope();
-  // Names the call after the function at index (its chunk), for a warning
-  // about a call that no count hook has looked into; nested calls keep the
-  // outermost name.
-  void NameAfter(lua_State* L, int index) const;
-  TLuaCallScope(const TLuaCallScope&) = delete;
-  TLuaCallScope& operator=(const TLuaCallScope&) = delete;
-};
+// lua_pcall for a call from the engine into Lua: the function below the
+// arguments names the call for its warnings. The memory limit and the
+// interrupt hold only inside such calls (and the script code they run),
+// where a Lua error comes back as the call's result: the engine's own
+// pushes between calls are never refused, and nothing is raised where no
+// protected call would catch it. The outermost one of a nest is "the call"
+// that the time and memory warnings count.
+int LuaPCallFromEngine(lua_State* L, int argCount, int resultCount, int handler);

@@ -35,7 +35,6 @@ void LogStringFailure(const WString& error, const char* code) {
 bool RunLuaFile(const WString& path) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
-  const TLuaCallScope scope;
   const int handler = PushLuaMessageHandler(L);
   // Lua opens the file itself: it needs the system's form of the path.
   if (luaL_loadfilex(L, SystemPathOf(path).c_str(), nullptr) != LUA_OK) {
@@ -44,8 +43,7 @@ bool RunLuaFile(const WString& path) {
     lua_remove(L, handler);
     return false;
   }
-  scope.NameAfter(L, -1);
-  const bool ok = lua_pcall(L, 0, 0, handler) == LUA_OK;
+  const bool ok = LuaPCallFromEngine(L, 0, 0, handler) == LUA_OK;
   if (!ok) {
     const WString error = PopErrorText(L);
     LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
@@ -58,16 +56,14 @@ bool RunLuaReference(int ref, int argCount, bool* raised) {
   if (raised) *raised = false;
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
-  const TLuaCallScope scope;
   const int base = lua_gettop(L) - argCount;
   PushLuaMessageHandler(L);
   lua_insert(L, base + 1);
   const int handler = base + 1;
   TLuaProfileSection section("");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-  scope.NameAfter(L, -1);
   lua_insert(L, handler + 1);
-  if (lua_pcall(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
+  if (LuaPCallFromEngine(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
     const WString error = PopErrorText(L);
     LOG_ERR(u"Failed to run reference in Lua: %s", error);
     if (raised) *raised = true;
@@ -83,11 +79,8 @@ bool RunLuaReference(int ref, int argCount, bool* raised) {
 bool RunLuaString(const std::string& code, const std::string& chunkName) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
-  const TLuaCallScope scope;
   if (chunkName.empty()) {
-    bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK;
-    if (ok) scope.NameAfter(L, -1);
-    ok = ok && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+    bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && LuaPCallFromEngine(L, 0, LUA_MULTRET, 0) == LUA_OK;
     if (!ok) LogStringFailure(PopErrorText(L), code.c_str());
     ProfilerStopLuaTimer();
     return ok;
@@ -99,8 +92,7 @@ bool RunLuaString(const std::string& code, const std::string& chunkName) {
     lua_remove(L, handler);
     return false;
   }
-  scope.NameAfter(L, -1);
-  if (lua_pcall(L, 0, 0, handler) != LUA_OK) LogStringFailure(PopErrorText(L), code.c_str());
+  if (LuaPCallFromEngine(L, 0, 0, handler) != LUA_OK) LogStringFailure(PopErrorText(L), code.c_str());
   lua_remove(L, handler);
   return true;
 }
@@ -108,12 +100,9 @@ bool RunLuaString(const std::string& code, const std::string& chunkName) {
 bool RunLuaStringKeepResults(const std::string& code) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
-  const TLuaCallScope scope;
   const int handler = PushLuaMessageHandler(L);
   TLuaProfileSection section("");
-  const bool loaded = luaL_loadstring(L, code.c_str()) == LUA_OK;
-  if (loaded) scope.NameAfter(L, -1);
-  if (!loaded || lua_pcall(L, 0, LUA_MULTRET, handler) != LUA_OK) {
+  if (luaL_loadstring(L, code.c_str()) != LUA_OK || LuaPCallFromEngine(L, 0, LUA_MULTRET, handler) != LUA_OK) {
     LogStringFailure(PopErrorText(L), code.c_str());
     lua_remove(L, handler);
     return false;
@@ -125,7 +114,6 @@ bool RunLuaStringKeepResults(const std::string& code) {
 void RunLuaChunkForResult(const char* code, size_t length, const std::string& chunkName) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return;
-  const TLuaCallScope scope;
   TLuaProfileSection section(chunkName.c_str());
   const int handler = PushLuaMessageHandler(L);
   const std::string text(code, length);
@@ -134,8 +122,7 @@ void RunLuaChunkForResult(const char* code, size_t length, const std::string& ch
     lua_remove(L, handler);
     return;
   }
-  scope.NameAfter(L, -1);
-  const bool ok = lua_pcall(L, 0, 1, handler) == LUA_OK;
+  const bool ok = LuaPCallFromEngine(L, 0, 1, handler) == LUA_OK;
   lua_remove(L, handler);
   if (!ok) LogStringFailure(PopErrorText(L), text.c_str());
 }
