@@ -52,7 +52,7 @@ uint64_t g_lastFrameTicks = 0;
 
 namespace {
 
-// A hidden window's pass waits at most this long for an event.
+// A hidden window's pass looks for a quit signal this often while it waits.
 constexpr int kHiddenWaitMs = 100;
 
 // A stopwatch on the frame clock that reads `unstarted` until its first
@@ -466,8 +466,11 @@ void RunMainLoopIteration() {
   control = g_gameControl;
 
   if (!g_windowShown) {
-    // Not for ever: a quit signal comes without an event.
-    SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+    // Until the next event, or a quit signal, which comes without one.
+    while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_WaitEventTimeout(nullptr, kHiddenWaitMs) == 0 &&
+           !IsQuitSignalPending()) {
+    }
+    if (TakeQuitSignal()) g_running = false;
   } else {
     g_mousePos.x = std::clamp(g_mousePos.x + g_virtualMouseDelta.x, 0, std::max(g_gameSize[0], 0));
     g_mousePos.y = std::clamp(g_mousePos.y + g_virtualMouseDelta.y, 0, std::max(g_gameSize[1], 0));
