@@ -6,12 +6,12 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "runtime/TextLanguages.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -39,9 +39,7 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
       break;
     }
     case F::GameCurrentScene: {
-      const bool fade = true;
-      const bool keepMusic = false;
-      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), fade, keepMusic);
+      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), TSceneChange::Fade);
       break;
     }
     case F::GameScrollPosition: {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "base/Seams.h"
 #include "render/TParticles.h"
 #include "scene/TGScene.h"
 
@@ -45,6 +46,12 @@ uint32_t ParticleTicks() { return static_cast<uint32_t>(g_clock->Now()); }
 uint64_t FrameTicks() { return g_clock->Now(); }
 
 void FrameSleep(int milliseconds) { g_clock->Sleep(milliseconds); }
+
+namespace {
+const bool g_frameClockSeam = RegisterSeam("SetFrameClock and SetFixedFrameTime", [] {
+  return g_clock == &g_sdlClock ? 0 : PointerSeamState(g_clock);
+});
+}  // namespace
 
 void SetFrameClock(TFrameClock* clock) { g_clock = clock != nullptr ? clock : &g_sdlClock; }
 

@@ -61,8 +61,6 @@ constexpr int kDrawNoActionText = 0;
 constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
 
-constexpr int kProfilePaint = 3;
-constexpr int kMainThreadLane = -1;
 constexpr int kAlignLeft = 0;
 
 // GameShaderExclude as the frame takes it: a value outside 0 to 3 (from a
@@ -115,8 +113,8 @@ void TGameControl::Paint(bool present) {
   RunDrawStage(kDrawStageBeforeScene);
   m_sceneControl.DrawScenes();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> behaviours = m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourRender, 0.0f); });
   }
   if (g_physicsDebugDraw) GetPhysicsSystem().GetWorld().DebugDraw();
@@ -177,7 +175,7 @@ void TGameControl::Paint(bool present) {
   tools.BuildDeveloperWindow();
 
   if (present) {
-    ProfilerEnd(kProfilePaint, kMainThreadLane);
+    ProfilerEnd(TProfilerKind::Paint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
     g_lastPresentTicks = FrameTicks();
     // Once a process: how long the player took to show the game (the
@@ -195,14 +193,13 @@ void TGameControl::Paint(bool present) {
 void TGameControl::RunDrawStage(int stage) {
   RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*>& functions = GetScriptDrawFunctions(stage);
+  const std::vector<TScriptRef>& functions = GetScriptDrawFunctions(stage);
   for (size_t i = 0; i < functions.size(); ++i) {
-    void* function = functions[i];
-    ScriptObjectIncRef(function);
+    // Its own reference: the call may remove the function from its list.
+    const TScriptRef function = functions[i];
     SetCurrentScriptDrawFunction(function);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(function); });
-    SetCurrentScriptDrawFunction(nullptr);
-    ScriptObjectDecRef(function);
+    SetCurrentScriptDrawFunction(TScriptRef());
   }
 }
 

@@ -15,14 +15,18 @@
 
 #include <algorithm>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
 #include "game/GraphicsLuaRuntime.h"
 #include "game/LuaSystemServices.h"
@@ -43,18 +47,19 @@
 #include "runtime/TSText.h"
 #include "runtime/TextLanguages.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/ActionAreas.h"
 #include "scene/SceneCaches.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundFFMPEG.h"
 
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
+}  // namespace
 
 namespace {
 
@@ -83,7 +88,6 @@ class TFontManagerTextFonts : public TTextFonts {
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
-constexpr int kMainRenderTarget = 0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -242,10 +246,8 @@ void TGameControl::ClearGameRuntime() {
 
   // Behaviours and plug-ins of the game hold script references; they go
   // while the script runtime still exists.
-  for (void* behaviour : m_gameBehaviours) ScriptObjectDecRef(behaviour);
-  m_gameBehaviours.clear();
-  for (void* plugin : m_scriptPlugins) ScriptObjectDecRef(plugin);
-  m_scriptPlugins.clear();
+  ReleaseScriptRefs(m_gameBehaviours);
+  ReleaseScriptRefs(m_scriptPlugins);
   // The action parts the plug-ins registered are the game's too: a game
   // read after this one has kinds of its own.
   ReleaseRegisteredActionParts();
@@ -254,29 +256,23 @@ void TGameControl::ClearGameRuntime() {
 void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> behaviours = control.m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = control.m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourFixedUpdate, 0.0f); });
   }
 }
 
-void TGameControl::AttachGameBehaviour(void* behaviour) {
-  if (behaviour == nullptr) return;
+void TGameControl::AttachGameBehaviour(const TScriptRef& behaviour) {
+  if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
-  ScriptObjectIncRef(behaviour);
   m_gameBehaviours.push_back(behaviour);
 }
 
-void TGameControl::RemoveGameBehaviour(void* behaviour) {
-  for (size_t i = 0; i < m_gameBehaviours.size();) {
-    if (m_gameBehaviours[i] != behaviour) {
-      ++i;
-      continue;
-    }
-    m_gameBehaviours.erase(m_gameBehaviours.begin() + static_cast<ptrdiff_t>(i));
-    ScriptObjectDecRef(behaviour);
-  }
+void TGameControl::RemoveGameBehaviour(const TScriptRef& behaviour) {
+  // The caller's reference keeps the object while the entries go.
+  const TScriptRef removed = behaviour;
+  std::erase(m_gameBehaviours, removed);
 }
 
 void TGameControl::AdoptSoundManager(TSoundInterface* manager) {
@@ -316,7 +312,7 @@ void TGameControl::PaintLoadingProgress(int done, int total) {
   if (g_renderer == nullptr || m_loadingControl == nullptr) return;
   m_loadingControl->SetProgress(done, total);
   const bool clear = true;
-  g_renderer->BeginFrame(clear, kMainRenderTarget);
+  g_renderer->BeginFrame(clear, kRenderTargetMain);
   m_loadingControl->Paint();
   g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
@@ -368,7 +364,7 @@ void TGameControl::PauseObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || player->IsPaused()) continue;
     player->Pause();
     player->m_pausedByGame = true;
@@ -379,7 +375,7 @@ void TGameControl::ResumeObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || !player->m_pausedByGame) continue;
     player->Resume();
     player->m_pausedByGame = false;
@@ -488,7 +484,7 @@ void TGameControl::UpdateGameSize() {
   if (m_gameRegistry == nullptr) return;
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // While the render size follows the window's shape, it is the game load's.
-  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSize = g_widescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
   m_gameSizeSet = true;
   SetSize(m_gameSize.x, m_gameSize.y);
 }
@@ -526,17 +522,17 @@ bool IsControllerButton(int code) { return code >= kControllerButtonBase && code
 
 }  // namespace
 
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind) {
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind) {
   keyCode = executionType;
-  eventKind = IsControllerButton(executionType) ? kControllerButtonPressed : kKeyEventPressed;
+  eventKind = IsControllerButton(executionType) ? TKeyKind::ControllerKeyDown : TKeyKind::KeyDown;
   // Only a release of a listed key is one; 10065 stays a press of 10065.
   if (executionType > kKeyReleaseOffset && IsListedKeyCode(executionType - kKeyReleaseOffset)) {
     keyCode = executionType - kKeyReleaseOffset;
-    eventKind = IsControllerButton(keyCode) ? kControllerButtonReleased : kKeyEventReleased;
+    eventKind = IsControllerButton(keyCode) ? TKeyKind::ControllerKeyUp : TKeyKind::KeyUp;
   }
 }
 
-void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
+void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
   for (const TKeyAction& entry : m_keyActions) {
     if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
     if (!entry.skipsText) {

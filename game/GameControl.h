@@ -42,14 +42,15 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/PaintControl.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
+#include "entity/EntityEvents.h"
 #include "game/EngineEvents.h"
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
-#include "render/RenderTypes.h"
-#include "runtime/EComponent.h"
 #include "scene/CommandState.h"
-#include "scene/EntityEvents.h"
 #include "sound/movie/TMoviePlayer.h"
 
 class TCorvantineGame;
@@ -75,11 +76,9 @@ class TSystemRuntimeHooks;
 
 // [SECTION] Key actions
 
-// Event kinds of the key-action table: the key handler's kinds.
-inline constexpr int kKeyEventPressed = 1;
-inline constexpr int kKeyEventReleased = 2;
-inline constexpr int kControllerButtonPressed = 4;
-inline constexpr int kControllerButtonReleased = 5;
+// The event kinds of the key-action table are the key handler's kinds
+// (TKeyKind): KeyDown and KeyUp, ControllerKeyDown and ControllerKeyUp.
+
 // Controller button n has the key code kControllerButtonBase + n.
 inline constexpr int kControllerButtonBase = 1000001;
 // An ActionExecutionType of a listed key code plus this names its release.
@@ -89,16 +88,16 @@ inline constexpr int kKeyReleaseOffset = 10000;
 // starts.
 struct TKeyAction {
   int32_t keyCode = 0;
-  // The action skips the current text (part 107) or highlights objects
-  // (part 153 with ActionPartInt 1): it may start while a text or a dialog
-  // is shown.
+  // The action skips the current text (SkipCurrentText) or highlights
+  // objects (ShowHideSnoopAnimations with ActionPartInt 1): it may start
+  // while a text or a dialog is shown.
   bool skipsText = false;
-  int32_t eventKind = kKeyEventPressed;
+  TKeyKind eventKind = TKeyKind::KeyDown;
   TCorObjRef action;  // an Actions row
 };
 
 // The key code and event kind that an ActionExecutionType names.
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind);
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind);
 
 // Creates the renderer and the window when the game-data load has to (the
 // game load leaves both to it while the EOS library is loaded); false on
@@ -119,20 +118,12 @@ inline constexpr int kMovieSoundKeep = 2;
 inline constexpr int kMovieSoundStop = 3;
 
 // The interaction kind a mouse kind gives the active command (0 for kinds
-// that give none).
-int CommandEventOfMouseKind(int kind);
-
-// InterfaceDisplacement values.
-inline constexpr int kDisplaceTop = 0;
-inline constexpr int kDisplaceBottom = 1;
-inline constexpr int kDisplaceLeft = 2;
-inline constexpr int kDisplaceRight = 3;
-inline constexpr int kDisplaceAbsolute = 4;
-inline constexpr int kDisplaceRelative = 5;
+// that give none): MouseKindToInteraction's.
+TInteractionKind CommandEventOfMouseKind(TMouseKind kind);
 
 // What the arrangement knows of one shown interface.
 struct TInterfacePlacement {
-  int displacement = kDisplaceTop;
+  TInterfaceDisplacement displacement = TInterfaceDisplacement::Top;
   int reserved = 0;  // InterfaceSize: the band it takes; 0 or less its own size
   int width = 0;
   int height = 0;
@@ -208,7 +199,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Tests run a game control without opening a game file.
   void SetGamePath(const WString& path) { m_gamePath = path; }
   // The game's size: from the game-data load on UpdateGameSize's (the
-  // window's size while WidescreenMode widens it), before that the
+  // window's size while g_widescreenMode widens it), before that the
   // registry's GameWindowResolution.
   TPoint GetGameSize() const;
   void GetGameSize(int& width, int& height) const {
@@ -228,14 +219,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   float GetScrollY() const { return m_scrollY; }
   const TLoadingScreenInfo& GetLoadingScreenInfo() const { return m_loadingScreen; }
   const std::vector<TKeyAction>& GetKeyActions() const { return m_keyActions; }
-  const std::vector<void*>& GetGameBehaviours() const { return m_gameBehaviours; }
+  const std::vector<TScriptRef>& GetGameBehaviours() const { return m_gameBehaviours; }
   // The game as the receiver of a script's AttachBehaviour: the behaviour's
   // Awake runs under the guard, it gets one reference and joins the list.
   // Remove takes every entry of it out, releasing one reference each; none
   // of its operations runs.
-  void AttachGameBehaviour(void* behaviour);
-  void RemoveGameBehaviour(void* behaviour);
-  const std::vector<void*>& GetScriptPlugins() const { return m_scriptPlugins; }
+  void AttachGameBehaviour(const TScriptRef& behaviour);
+  void RemoveGameBehaviour(const TScriptRef& behaviour);
+  const std::vector<TScriptRef>& GetScriptPlugins() const { return m_scriptPlugins; }
   const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
   bool IsQuitRequested() const { return m_quitRequested; }
@@ -339,7 +330,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UpdateGameSize();
   // The first key action of the key and kind starts, unless a text or a
   // dialog holds it back.
-  void TriggerKeyAction(int keyCode, int eventKind);
+  void TriggerKeyAction(int keyCode, TKeyKind eventKind);
   // GameStartAction, when set, starts and runs one step.
   void RunStartAction();
 
@@ -515,15 +506,15 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // choices while they are shown, else (unless the current character's
   // animation blocks) the game's mouse actions, the active command on the
   // object under the cursor and the walk to the clicked point.
-  void HandleClick(const TPoint& position, int kind);
+  void HandleClick(const TPoint& position, TMouseKind kind);
   // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
   bool AreInterfacesHidden() const;
   // The input entries of the main loop: one mouse kind with the cursor's
   // game position; keys, text and controller events (kind, text, key code,
   // modifiers, repeat, value); an SDL event a playing full-screen movie may
   // take (true when it did).
-  void MouseEventDispatch(int kind, const TPoint& position);
-  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
+  void MouseEventDispatch(TMouseKind kind, const TPoint& position);
+  void KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
   void ControllerAxisEvent(int axis, int value, int instanceId);
   void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);
   void ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId);
@@ -553,14 +544,13 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
-  // The lists take over the Lua registry reference or the caller's script
-  // reference on the callable.
+  // The lists take over the Lua registry reference; a script callable is
+  // held with a reference of the list's own.
   void AddLuaFunctionTween(const TTween& tween, int luaRef);
-  void AddNemraTween(const TTween& tween, void* callable);
+  void AddNemraTween(const TTween& tween, const TScriptRef& callable);
   void AddLuaCodeTimer(double milliseconds, const std::string& code);
   void AddLuaFunctionTimer(double milliseconds, int luaRef);
-  // Takes a reference of its own on the callable.
-  void AddNemraTimer(double milliseconds, void* callable);
+  void AddNemraTimer(double milliseconds, const TScriptRef& callable);
   // One frame of the tweens and then the timers, dt in milliseconds, in the
   // order Lua-function tweens, script tweens, object tweens, Lua-global
   // tweens, Lua-code timers, script timers, Lua-function timers. Finished
@@ -571,9 +561,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
   const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
   const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
-  const std::vector<TCallbackTween<void*>>& GetNemraTweens() const { return m_nemraTweens; }
+  const std::vector<TCallbackTween<TScriptRef>>& GetNemraTweens() const { return m_nemraTweens; }
   const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
-  const std::vector<TTimerEntry<void*>>& GetNemraTimers() const { return m_nemraTimers; }
+  const std::vector<TTimerEntry<TScriptRef>>& GetNemraTimers() const { return m_nemraTimers; }
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
 
   // ---- text scroll panes ---------------------------------------------------
@@ -628,7 +618,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void DrawActionText();
 
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
-  std::vector<void*> m_gameBehaviours;  // script objects, one reference each
+  std::vector<TScriptRef> m_gameBehaviours;
   int m_movieSoundMode = 0;             // of the full-screen movie (PlayMovie)
   TMoviePlayer m_moviePlayer;           // full-screen and intro movies
   bool m_moviePlaying = false;
@@ -673,9 +663,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSceneControl m_sceneControl;
   std::vector<TLuaGlobalTween> m_luaGlobalTweens;
   std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
-  std::vector<TCallbackTween<void*>> m_nemraTweens;         // script callables, one reference each
+  std::vector<TCallbackTween<TScriptRef>> m_nemraTweens;    // script callables
   std::vector<TFieldTween> m_objectTweens;
-  std::vector<TTimerEntry<void*>> m_nemraTimers;            // script callables, one reference each
+  std::vector<TTimerEntry<TScriptRef>> m_nemraTimers;       // script callables
   std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
   std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references
   // The system services of the Lua API while this control lives, and what
@@ -702,7 +692,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::vector<TKeyAction> m_keyActions;
   std::vector<std::string> m_mainLoopHandlers;    // UTF-8
   std::vector<std::string> m_actionAreaHandlers;  // UTF-8
-  std::vector<void*> m_scriptPlugins;  // script objects, one reference each
+  std::vector<TScriptRef> m_scriptPlugins;
   WString m_gamePath;
   bool m_shuttingDown = false;
   bool m_listening = false;

@@ -3,6 +3,8 @@
 #include "game/GraphicsLuaRuntime.h"
 
 #include "base/NumberCast.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
@@ -11,8 +13,6 @@
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
@@ -17,9 +19,7 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
 #include "scene/ObjectMovies.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 TControllerInfo DescribeGameController(SDL_GameController* controller) {
@@ -152,9 +152,9 @@ bool TLuaSystemServices::AddLuaFunctionTimer(double milliseconds, int luaRef) {
 
 TFontManager* TLuaSystemServices::GetFontManager() { return m_control.GetFontManager(); }
 
-TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, const WString& path, bool additive,
-                                                  float scale, const TPoint& offset, bool loop) {
-  ::PlayObjectMovie(object, path, additive, scale, offset, loop);
+TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale,
+                                                  const TPoint& offset, TMoviePlayFlags flags) {
+  ::PlayObjectMovie(object, path, scale, offset, flags);
   return ObjectMovieNative(object);
 }
 

@@ -14,6 +14,8 @@
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
@@ -23,8 +25,6 @@
 #include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TMSavegame.h"
 
@@ -190,9 +190,7 @@ void TGameControl::RestoreAfterLoad() {
   m_shuttingDown = false;
 
   m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
-  const bool fade = true;
-  const bool keepMusic = true;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
   if (TGScene* current = GetCurrentScene()) {
     if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
       scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);

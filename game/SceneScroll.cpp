@@ -9,11 +9,11 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
+#include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntitySetters.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

@@ -6,14 +6,14 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/FrameClock.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/EntityDrawing.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -83,12 +83,12 @@ TSceneControl::~TSceneControl() {
 // ---------------------------------------------------------------------------
 // [SECTION] Queueing
 
-void TSceneControl::ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic) {
+void TSceneControl::ChangeScene(const TCorObjRef& scene, TSceneChange change) {
   if (scene.IsEmpty()) return;
   TSceneChangeRequest request;
-  request.fade = fade;
+  request.fade = HasFlag(change, TSceneChange::Fade);
   request.scene = scene;
-  request.keepMusic = keepMusic;
+  request.keepMusic = HasFlag(change, TSceneChange::KeepMusic);
   EnqueueSceneChange(request);
 }
 

@@ -29,6 +29,7 @@
 #include "data/schema/NameDictionary.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
 #include "files/TFile.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
@@ -37,7 +38,6 @@
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 

@@ -17,7 +17,7 @@
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
 #include "data/hooks/LuaState.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
@@ -74,7 +74,9 @@ void TGameControl::AddLuaGlobalTween(const TTween& tween, const std::string& nam
 
 void TGameControl::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
 
-void TGameControl::AddNemraTween(const TTween& tween, void* callable) { m_nemraTweens.push_back({tween, callable}); }
+void TGameControl::AddNemraTween(const TTween& tween, const TScriptRef& callable) {
+  m_nemraTweens.push_back({tween, callable});
+}
 
 void TGameControl::AddLuaCodeTimer(double milliseconds, const std::string& code) {
   m_luaCodeTimers.push_back({milliseconds, code});
@@ -84,8 +86,7 @@ void TGameControl::AddLuaFunctionTimer(double milliseconds, int luaRef) {
   m_luaFunctionTimers.push_back({milliseconds, luaRef});
 }
 
-void TGameControl::AddNemraTimer(double milliseconds, void* callable) {
-  ScriptObjectIncRef(callable);
+void TGameControl::AddNemraTimer(double milliseconds, const TScriptRef& callable) {
   m_nemraTimers.push_back({milliseconds, callable});
 }
 
@@ -125,14 +126,14 @@ void TGameControl::UpdateLuaFunctionTweens(float dt) {
 void TGameControl::UpdateNemraTweens(float dt) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (size_t i = 0; i < m_nemraTweens.size();) {
-    TCallbackTween<void*>& entry = m_nemraTweens[i];
+    TCallbackTween<TScriptRef>& entry = m_nemraTweens[i];
     entry.tween.Advance(dt);
-    void* callable = entry.target;
+    // Its own reference: the call may add entries (the list moves).
+    const TScriptRef callable = entry.target;
     const float value = static_cast<float>(entry.tween.value);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable, value); });
     if (m_nemraTweens[i].tween.IsFinished()) {
       EraseAt(m_nemraTweens, i);
-      ScriptObjectDecRef(callable);
     } else {
       ++i;
     }
@@ -216,9 +217,8 @@ void TGameControl::UpdateLuaCodeTimers(double dt) {
 
 void TGameControl::UpdateNemraTimers(double dt) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  RunExpiredTimers(m_nemraTimers, dt, [&hooks](void* callable) {
+  RunExpiredTimers(m_nemraTimers, dt, [&hooks](const TScriptRef& callable) {
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable); });
-    ScriptObjectDecRef(callable);
   });
 }
 
@@ -232,13 +232,11 @@ void TGameControl::UpdateLuaFunctionTimers(double dt) {
 void TGameControl::ReleaseTweensAndTimers() {
   for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTweens.clear();
-  for (const TCallbackTween<void*>& entry : m_nemraTweens) ScriptObjectDecRef(entry.target);
-  m_nemraTweens.clear();
+  ReleaseScriptRefs(m_nemraTweens);
   m_objectTweens.clear();
   m_luaGlobalTweens.clear();
   m_luaCodeTimers.clear();
-  for (const TTimerEntry<void*>& entry : m_nemraTimers) ScriptObjectDecRef(entry.target);
-  m_nemraTimers.clear();
+  ReleaseScriptRefs(m_nemraTimers);
   for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTimers.clear();
 }

@@ -25,7 +25,7 @@ struct TLuaGlobalTween {
   std::string name;  // UTF-8; a name with "." is assigned by a Lua statement
 };
 
-// Target: an int Lua registry reference or a script callable (void*).
+// Target: an int Lua registry reference or a script callable (TScriptRef).
 template <class Target>
 struct TCallbackTween {
   TTween tween;
@@ -33,7 +33,7 @@ struct TCallbackTween {
 };
 
 // Target: UTF-8 Lua code, an int Lua registry reference or a script
-// callable (void*).
+// callable (TScriptRef).
 template <class Target>
 struct TTimerEntry {
   double remaining = 0.0;  // milliseconds

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/NumberCast.h"
+#include "base/Seams.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
@@ -49,6 +50,12 @@ struct TParticleDrawing {
 
 TParticleDrawing g_drawing;
 
+}  // namespace
+
+namespace {
+const bool g_particleClockSeam = RegisterSeam("SetParticleClock", [] {
+  return g_particleClock == &SdlTicks ? 0 : PointerSeamState(reinterpret_cast<void*>(g_particleClock));
+});
 }  // namespace
 
 void SetParticleClock(TParticleClock clock) { g_particleClock = clock != nullptr ? clock : &SdlTicks; }

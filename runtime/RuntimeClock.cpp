@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/Seams.h"
+
 namespace {
 TClockSource g_clockSource = nullptr;
+}  // namespace
+
+namespace {
+const bool g_runtimeClockSeam =
+    RegisterSeam("SetRuntimeClock", [] { return PointerSeamState(reinterpret_cast<void*>(g_clockSource)); });
 }  // namespace
 
 TClockSource SetRuntimeClock(TClockSource source) {

@@ -10,9 +10,9 @@
 // The game control creates one per Interfaces row, arranges, draws and
 // deletes them. Main thread only.
 //
-// Element kinds (ButtonType): 0 placeholder (an item slot), 1 scroll up,
-// 2 scroll down, 3 command, 4 action area, 5 command group, 6 command in a
-// group.
+// Element kinds (ButtonType, TButtonType): a placeholder (an item slot),
+// scroll up and down, a command, an action area, a command group and a
+// command in a group.
 #pragma once
 
 #include <cstdint>
@@ -23,22 +23,16 @@
 #include "data/PolygonGeometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 #include "runtime/RuntimeClock.h"
 
 class TButton;
 class TItem;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-inline constexpr int kButtonPlaceholder = 0;
-inline constexpr int kButtonScrollUp = 1;
-inline constexpr int kButtonScrollDown = 2;
-inline constexpr int kButtonCommand = 3;
-inline constexpr int kButtonActionArea = 4;
-inline constexpr int kButtonCommandGroup = 5;
-inline constexpr int kButtonCommandInGroup = 6;
 
 // The buckets of the element and item maps: (object id + table index)
 // modulo the bucket count.
@@ -133,9 +127,9 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* GetScrollDownButton() const { return m_scrollDownButton; }
   TButton* GetActiveCommandButton() const { return m_activeCommandButton; }
   int32_t GetSlotCount() const { return m_slotCount; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
  protected:
   // Element synchronisation after a change of InterfaceButtons.
@@ -152,7 +146,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   void SortButtons();
   int32_t ScrollPosition() const;
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   bool m_visible = false;
   float m_alpha = 1.0f;
   float m_fadeFrom = 1.0f;

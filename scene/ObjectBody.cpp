@@ -322,7 +322,7 @@ void TObject::BuildBody(const TJson& settings) {
   definition.fixedRotation = JsonFlag(settings, "fr");
   definition.bullet = false;
   definition.enabled = true;
-  definition.userData.pointer = m_entity;
+  definition.userData.pointer = EPhysicsSystem::BodyUserData(GetEntityRegistry().GetHandle(m_entity));
   definition.gravityScale = static_cast<float>(gravityScale);
   b2Body* body = world.CreateBody(&definition);
   if (!body) return;
@@ -339,13 +339,13 @@ void TObject::BuildBody(const TJson& settings) {
   m_buildBody = body;
 }
 
-void TObject::BuildFixture(int type, const TJson& settings) {
+void TObject::BuildFixture(TComponentType type, const TJson& settings) {
   constexpr const char16_t* kNotMade = u"the fixture is not made";
   ObjectComponentFixture record;
   record.definition.density = 0.0f;
   TRefusal refusal;
   ReadMaterial(record.definition, settings, refusal);
-  if (type == kComponentTypeBoxFixture) {
+  if (type == TComponentType::BoxFixture) {
     const TJson* box = JsonMember(settings, "b");
     if (box && !box->IsObject()) {
       WarnComponentValue("b", FormatWString(u"is %s, not an object; the box reads as empty", MakeWideString(JsonKindName(*box))));
@@ -369,7 +369,7 @@ void TObject::BuildFixture(int type, const TJson& settings) {
     if (!CreateFixture(m_fixtures.back(), 1.0f, 1.0f)) m_fixtures.pop_back();
     return;
   }
-  if (type == kComponentTypeCircleFixture) {
+  if (type == TComponentType::CircleFixture) {
     const TPoint centre = JsonPoint(settings, "p");
     const double radius = JsonNumber(settings, "rd");
     Check(refusal, "rd", radius, TRange::Radius);
@@ -459,7 +459,7 @@ void TObject::OnTransformChanged(int fieldId) {
       body.SetTransform(at, angle);
       // A moved body is not drawn part-way back at its old place on a frame
       // that runs no fixed step: both states are the new one.
-      EPhysicsBody* state = GetEntityRegistry().TryGet<EPhysicsBody>(EPhysicsSystem::GetBodyEntity(&body));
+      EPhysicsBody* state = GetEntityRegistry().TryGet<EPhysicsBody>(GetPhysicsSystem().GetBodyEntity(&body));
       if (!state || state->body != &body) return;
       state->x = state->previousX = at.x;
       state->y = state->previousY = at.y;

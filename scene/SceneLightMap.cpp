@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/NumberCast.h"
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
 #include "lua/api/LightmapCallback.h"
@@ -42,6 +43,12 @@ uint32_t ToByte(double channel) {
   return static_cast<uint32_t>(SaturatingFloatToInt(channel * 255.0)) & 0xFF;
 }
 
+}  // namespace
+
+namespace {
+const bool g_fadeClockSeam = RegisterSeam("SetLightMapFadeClock", [] {
+  return g_fadeClock ? PointerSeamState(reinterpret_cast<void*>(g_fadeClock)) : 0;
+});
 }  // namespace
 
 TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock) {

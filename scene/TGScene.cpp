@@ -1,6 +1,6 @@
 // A runtime scene's life: construction, the listener, Enter (view, objects,
-// texts, particles, animations, the actions of type 31), Leave (the actions
-// of type 32, particles, behaviours), destruction, the reactions to its
+// texts, particles, animations, the AtBeginningOfScene actions), Leave (the
+// AtEndOfScene actions, particles, behaviours), destruction, the reactions to its
 // Scenes row and the queries of other parts.
 //
 // [SECTION] Construction   [SECTION] Enter and the view   [SECTION] Load
@@ -16,6 +16,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -26,7 +27,6 @@
 #include "runtime/TGCharacter.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/ComponentJson.h"
-#include "scene/EntityEvents.h"
 #include "scene/ObjectComponents.h"
 #include "scene/TGText.h"
 #include "scene/TMSavegame.h"
@@ -44,10 +44,10 @@ constexpr int kSceneMusicFadeMs = 3000;
 // fall again once the keys reach 10000).
 float NextKeyAbove(float after) { return std::nextafter(after, HUGE_VALF); }
 
-void CallSceneBehaviours(const std::vector<void*>& behaviours, int slot, float seconds) {
+void CallSceneBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -105,14 +105,14 @@ void TGScene::Enter() {
   CreateParticleEntity();
   m_snoopState = kSnoopIdle;
   UpdateRunningAnimations(0);
-  RunSceneActions(kExecutionSceneEntered);
+  RunSceneActions(TExecutionType::AtBeginningOfScene);
 }
 
-void TGScene::RunSceneActions(int executionType) {
+void TGScene::RunSceneActions(TExecutionType executionType) {
   std::vector<TCorObjRef> actions;
   GetSortedLinks(F::SceneActions, actions);
   for (const TCorObjRef& action : actions) {
-    if (action.GetInt(F::ActionExecutionType) != executionType) continue;
+    if (action.GetIntAs<TExecutionType>(F::ActionExecutionType) != executionType) continue;
     if (TGAction* running = AddRunningAction(action)) ExecuteActionParts(running, 0, false, nullptr);
   }
 }
@@ -261,8 +261,8 @@ void TGScene::Load() {
     const TComponentReading reading(*this, component);
     rapidjson::Document settings;
     if (!ParseComponentData(component, settings)) continue;
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -290,7 +290,7 @@ void TGScene::Leave() {
   m_background.ReleaseTexture();
   if (m_lightMap) m_lightMap->picture.Unload();
   if (m_previousLightMap) m_previousLightMap->picture.Unload();
-  RunSceneActions(kExecutionSceneLeft);
+  RunSceneActions(TExecutionType::AtEndOfScene);
   if (m_particleEntity != kNoEntity) {
     GetEntityRegistry().DestroyEntity(m_particleEntity);
     m_particleEntity = kNoEntity;
@@ -299,8 +299,7 @@ void TGScene::Leave() {
 }
 
 TGScene::~TGScene() {
-  for (void* behaviour : m_behaviours) RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  m_behaviours.clear();
+  ReleaseScriptRefs(m_behaviours);
   TEntityRegistry& registry = GetEntityRegistry();
   // A scene deleted without Leave does not leave its particle entity behind.
   if (m_particleEntity != kNoEntity) registry.DestroyEntity(m_particleEntity);

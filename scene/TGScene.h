@@ -21,10 +21,12 @@
 #include "base/HashMap.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/TObjectKey.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
-#include "runtime/EComponent.h"
 #include "runtime/TGInterface.h"
 
 class TGCharacter;
@@ -32,10 +34,6 @@ class TMSavegame;
 class TObject;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// The execution types of scene actions.
-inline constexpr int kExecutionSceneEntered = 31;
-inline constexpr int kExecutionSceneLeft = 32;
 
 // Highlight states.
 inline constexpr int kSnoopIdle = 0;
@@ -93,9 +91,9 @@ class TGScene : public EComponent, public TTScene {
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
   std::vector<TGCharacter*>& GetCharactersOnScene() { return m_characters; }
   const std::vector<TObject*>& GetObjects() const { return m_objects; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
   TPictureIO& GetBackground() { return m_background; }
   uint32_t GetParticleEntity() const { return m_particleEntity; }
 
@@ -172,14 +170,14 @@ class TGScene : public EComponent, public TTScene {
   void Load();
   void ClearContent();
   void CreateParticleEntity();
-  void RunSceneActions(int executionType);
+  void RunSceneActions(TExecutionType executionType);
   // Creates the object under the scene's entity with a sort key above
   // `after`; returns the key it got.
   float AddObject(const TCorObjRef& object, float after);
   void DeleteLightMaps();
   const TRect* VisibleArea(size_t areaIndex, size_t& slotIndex) const;
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   TPictureIO m_background;
   std::unique_ptr<TLightMap> m_lightMap;
   std::unique_ptr<TLightMap> m_previousLightMap;

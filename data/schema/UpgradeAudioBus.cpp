@@ -1,10 +1,13 @@
-// The bounded JSON parse and the rule below version 194 for audio buses.
+// The bounded JSON parse, the compact writer and the rule below version 194 for audio buses.
 #include "data/schema/UpgradeAudioBus.h"
 
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "data/TCorvantine.h"
 #include "data/hooks/AudioBusHooks.h"
@@ -72,6 +75,13 @@ const char* JsonKindName(const rapidjson::Value& value) {
     case rapidjson::kStringType: return "a string";
     default: return "a number";
   }
+}
+
+std::string WriteCompactJson(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer(nullptr, 256);
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 void UpgradeAudioBusSettings(TCorvantine& registry) {

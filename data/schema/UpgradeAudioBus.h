@@ -1,4 +1,5 @@
-// The depth-bounded JSON parse that every settings text goes through, and
+// The depth-bounded JSON parse that every settings text goes through, its
+// compact writer, and
 // the upgrade rule of audio-bus settings, which the sound code carries out
 // through data/hooks/AudioBusHooks.h.
 #pragma once
@@ -23,6 +24,9 @@ bool ParseBoundedJson(const std::string& text, rapidjson::Document& document, st
 // The kind of a JSON value for a log line: "null", "a flag", "an object",
 // "a list", "a string" or "a number".
 const char* JsonKindName(const rapidjson::Value& value);
+
+// The compact text of a document or value (members in order, shortest doubles).
+std::string WriteCompactJson(const rapidjson::Value& value);
 
 // Data below version 194: every AudioBusses object's settings are written
 // again in the current form with the objects they refer to (the installed

@@ -5,6 +5,7 @@
 
 namespace {
 constinit THookSlot<TGraphicsRuntimeHooks> g_graphicsRuntime;
+const bool g_graphicsRuntimeSeam = RegisterSeam("InstallGraphicsRuntimeHooks", [] { return g_graphicsRuntime.SeamState(); });
 }  // namespace
 
 bool TGraphicsRuntimeHooks::GetScrollPosition(float&, float&) { return false; }

@@ -55,7 +55,8 @@ class FunctionDef : public INode {
   ClassDef* ownerClass = nullptr;  // A
   void* entryPoint = nullptr;      // G: the compiled code
   void* mirItem = nullptr;         // G: set once the function is compiled
-  void* allocatingItem = nullptr;  // G
+  void* allocatingItem = nullptr;  // G: a class constructor's allocating wrapper
+  void* allocatingEntry = nullptr; // G: the wrapper's code
   uint64_t codeStart = 0;          // G
   int32_t codeSize = 0;            // G
   StateMachineInfo* stateMachine = nullptr;  // A: shared with the state machine's function

@@ -11,9 +11,9 @@
 // reference to an interface view is stepped back by it to the complete
 // object, whose count every view shares. Counting is not atomic: script
 // objects live on the main thread. No C++ virtual call or cast touches
-// script memory. The object model's ScriptObjectIncRef and ScriptObjectDecRef
-// (data/hooks/ScriptHooks.h) reach these routines once the runtime installs
-// its script hooks.
+// script memory. The object model's counted references (TScriptRef,
+// data/hooks/ScriptRef.h, through TScriptHooks IncRef and DecRef) reach these
+// routines once the runtime installs its script hooks.
 #pragma once
 
 #include <cstddef>
@@ -51,11 +51,11 @@ inline constexpr ptrdiff_t kBoxTypeInfoOffset = 16;
 inline constexpr ptrdiff_t kBoxValueOffset = 24;
 
 extern "C" {
-// One strong reference more (ScriptObjectIncRef); null is ignored.
+// One strong reference more (TScriptHooks::IncRef); null is ignored.
 void AcquireStrongRef(void* object);
 // One weak reference more (ScriptObjectIncWeakRef); null is ignored.
 void AcquireWeakRef(void* object);
-// One strong reference less (ScriptObjectDecRef, generated code's
+// One strong reference less (TScriptHooks::DecRef, generated code's
 // "StructDeref"): the last runs the destructor, and the memory goes when no
 // weak reference is left either.
 void ReleaseStrongRef(void* object);

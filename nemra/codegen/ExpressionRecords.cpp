@@ -174,7 +174,7 @@ template <class IO>
 void Record(IO& io, Held<IO, NewNode>& creation) {
   io.Type(creation.type);
   io.NodeList(creation.arguments);
-  io.Entries(creation.initialisers, [&io, &creation](auto& entry) {
+  io.Entries(creation.initialisers, [&](auto& entry) {
     io.Name(entry.nameId);
     if constexpr (IO::kReads) {
       io.Child(entry.value);

@@ -20,6 +20,7 @@
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/UpgradeAudioBus.h"
 #include "sound/SoundClock.h"
 #include "sound/al/AL.h"
 #include "sound/buses/BusSettings.h"
@@ -130,7 +131,7 @@ void AudioMixer::WriteSettings(std::string& text, std::vector<TObjectKey>& keys)
   object.AddMember("send", sends, allocator);
   if (!m_equalizerObject.IsEmpty()) AddInt(object, "eq", FindOrAddObjectRef(m_equalizerObject, keys), allocator);
   document.PushBack(object, allocator);
-  text = WriteCompact(document);
+  text = WriteCompactJson(document);
 }
 
 void AudioMixer::ReadSettings(const rapidjson::Value& object, const std::vector<TCorObjRef>& linked,
@@ -196,7 +197,7 @@ void AudioEffect::WriteSettings(std::string& text, std::vector<TObjectKey>&) con
   }
   object.AddMember("settings", list, allocator);
   document.PushBack(object, allocator);
-  text = WriteCompact(document);
+  text = WriteCompactJson(document);
 }
 
 void AudioEffect::ReadSettings(const rapidjson::Value& object, const std::vector<TCorObjRef>&, TCorvantine*,

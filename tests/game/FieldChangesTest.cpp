@@ -116,13 +116,18 @@ TEST_F(FieldChangesTest, AnActiveCommandBecomesItsInterfacesAndDropsTheUsedItemU
 
 TEST_F(FieldChangesTest, TheObjectUnderTheCursorAndTheSavedObjectFollowTheirFields) {
   TCommandState& state = *m_control->GetCommandState();
-  state.currentObject = 7;
-  state.savedObject = 8;
+  TEntityRegistry& registry = GetEntityRegistry();
+  const uint32_t hovered = registry.CreateEntity();
+  const uint32_t saved = registry.CreateEntity();
+  state.currentObject = registry.GetHandle(hovered);
+  state.savedObject = registry.GetHandle(saved);
   // The door has no runtime object here: it stands for no entity.
   Game().SetLink(F::GameCurrentObject, game.door, true);
-  EXPECT_EQ(state.currentObject, kNoEntity);
+  EXPECT_EQ(CurrentObjectEntity(state), kNoEntity);
   Game().SetLink(F::GameSavedObject, game.door, true);
-  EXPECT_EQ(state.savedObject, kNoEntity);
+  EXPECT_EQ(SavedObjectEntity(state), kNoEntity);
+  registry.DestroyEntity(hovered);
+  registry.DestroyEntity(saved);
 }
 
 TEST_F(FieldChangesTest, TheDefaultBusesRerouteTheSounds) {

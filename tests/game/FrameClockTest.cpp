@@ -9,11 +9,15 @@
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
 #include "scene/TGScene.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
 TEST(FrameClockTest, AFixedFrameTimeStepsParticleSystemsByOneFrameAPass) {
-  SetFixedFrameTime(16);
+  // The clocks the test moves onto the frame clock come back at its end.
+  const TScopedHooks particleClock(&SetParticleClock, nullptr);
+  const TScopedHooks fadeClock(&SetLightMapFadeClock, nullptr);
+  const TScopedHooks fixedTime(&SetFixedFrameTime, 16);
   PutEngineClocksOnFrameClock();
   TParticles particles;
   particles.SetEmitter(CreateEmitter("point"));
@@ -24,9 +28,6 @@ TEST(FrameClockTest, AFixedFrameTimeStepsParticleSystemsByOneFrameAPass) {
     particles.Update();
   }
   EXPECT_NEAR(particles.GetEmitter()->m_elapsed, 0.160f, 1e-5f);
-  SetParticleClock(nullptr);
-  SetLightMapFadeClock(nullptr);
-  SetFixedFrameTime(0);
 }
 
 }  // namespace

@@ -124,9 +124,9 @@ TEST_F(FrameUpdateTest, PauseEngineUpdateStopsOnlyTheWorldSteps) {
   m_control->AddEngineEventHandler(u"onEvent");
   m_control->AddMainLoopHandler("onFrame");
   std::string behaviour = "game";
-  m_control->AttachGameBehaviour(&behaviour);
+  m_control->AttachGameBehaviour(TScriptRef::Retain(&behaviour));
   std::string timer = "timer";
-  m_control->AddNemraTimer(0, &timer);
+  m_control->AddNemraTimer(0, TScriptRef::Retain(&timer));
   StartClockTween();
   TCorObjRef quit = game.AddAction("Quit", 0, {55});
   AddRunningAction(quit);
@@ -148,7 +148,7 @@ TEST_F(FrameUpdateTest, PauseEngineUpdateStopsOnlyTheWorldSteps) {
   EXPECT_EQ(TweenedTime(), 20);
   EXPECT_EQ(WithoutFixedUpdates(nemra.log), (std::vector<std::string>{"call:timer", "4:game"}))
       << "pauseMainLoops stops only the handlers";
-  m_control->RemoveGameBehaviour(&behaviour);
+  m_control->RemoveGameBehaviour(TScriptRef::Retain(&behaviour));
 }
 
 TEST_F(FrameUpdateTest, TheStepsRunInTheirOrder) {
@@ -163,13 +163,13 @@ TEST_F(FrameUpdateTest, TheStepsRunInTheirOrder) {
   std::string scriptTween = "scriptTween";
   std::string scriptTimer = "scriptTimer";
   std::string behaviour = "game";
-  m_control->AddNemraTween(TTween(0, 1, 1000, &Easing::LinearInOut), &scriptTween);
+  m_control->AddNemraTween(TTween(0, 1, 1000, &Easing::LinearInOut), TScriptRef::Retain(&scriptTween));
   m_control->AddLuaCodeTimer(0, "record('luaTimer')");
-  m_control->AddNemraTimer(0, &scriptTimer);
+  m_control->AddNemraTimer(0, TScriptRef::Retain(&scriptTimer));
   Lua("function onDelay() record('luaFunctionTimer') end");
   lua_getglobal(L, "onDelay");
   m_control->AddLuaFunctionTimer(0, luaL_ref(L, LUA_REGISTRYINDEX));
-  m_control->AttachGameBehaviour(&behaviour);
+  m_control->AttachGameBehaviour(TScriptRef::Retain(&behaviour));
   PushEngineEvent("Order", "");
   nemra.log.clear();
   Frame(10);
@@ -177,7 +177,7 @@ TEST_F(FrameUpdateTest, TheStepsRunInTheirOrder) {
                                              "luaTimer",    "call:scriptTimer", "luaFunctionTimer",
                                              "mainLoop",    "4:game"};
   EXPECT_EQ(WithoutFixedUpdates(nemra.log), expected);
-  m_control->RemoveGameBehaviour(&behaviour);
+  m_control->RemoveGameBehaviour(TScriptRef::Retain(&behaviour));
 }
 
 TEST_F(FrameUpdateTest, AMainLoopHandlerThatRemovesItselfMovesTheNextToTheNextFrame) {

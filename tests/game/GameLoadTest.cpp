@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Paths.h"
+#include "entity/EntityTestSupport.h"
 #include "files/Passwords.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
@@ -44,6 +45,7 @@ class UserFolderTest : public ::testing::Test {
     return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
   }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities of a loaded game
   TTempFolder m_temp{"corplayer-test"};
   const std::string m_root = m_temp.Native();
   TScopedEnv m_dataHome{"XDG_DATA_HOME", m_root};

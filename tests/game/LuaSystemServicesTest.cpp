@@ -7,11 +7,11 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/TSparseSet.h"
 #include "game/GameControl.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/EntityFrameUpdate.h"
-#include "scene/TSparseSet.h"
 
 namespace {
 

@@ -1,17 +1,22 @@
 // Savegames through the game control: a numbered bookmark written and loaded
 // with its engine events, the saved GameScrollTo turning edge scrolling off,
 // the texts on screen restored, the codes of the selected slot, a missing
-// file, a savegame naming a game file outside the game's folder, and one
-// whose data cannot be read.
+// file, a savegame naming a game file outside the game's folder, one whose
+// data cannot be read, and the script references the engine holds coming
+// back through all of it.
 #include <lua.hpp>
 
+#include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
+#include "game/BehaviourNatives.h"
+#include "game/PluginActionParts.h"
+#include "nemra/runtime/ScriptDrawFunctions.h"
 #include "data/hooks/LuaState.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "data/TTextEntry.h"
 #include "data/TXMLWriter.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TComposedFileBuilder.h"
@@ -272,6 +277,54 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
     EXPECT_TRUE(log.Contains(file)) << log.Text();
     EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     EXPECT_EQ(m_control->GetCharacters().size(), 1u);
+  }
+}
+
+// Every script object the engine holds is counted: attaching takes one
+// reference per holder, removing gives it back, a savegame load gives back
+// those of the scene and its objects it rebuilds, and the game's end the
+// rest (the data objects' wrappers with the data), so every count ends where
+// it started.
+TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
+  Start("quest.ceb", false);
+  frame_test::TCountingScriptHooks scripts;
+  g_pluginActionPartKinds["blink"] = 1000;
+  std::string gameBehaviour = "game", sceneBehaviour = "scene", objectBehaviour = "object",
+              characterBehaviour = "character", removed = "removed", timer = "timer", tween = "tween",
+              drawFunction = "draw", actionPart = "part", wrapper = "wrapper";
+  const auto held = [](std::string& object) { return TScriptRef::Retain(&object); };
+  ASSERT_NE(m_control->FindEntityId(game.door), kNoEntity);
+  ASSERT_NE(m_control->FindCharacter(game.hero), nullptr);
+  AttachBehaviour(TBehaviourHolder::Game, TCorObjRef(), held(gameBehaviour));
+  AttachBehaviour(TBehaviourHolder::Scene, game.hall, held(sceneBehaviour));
+  AttachBehaviour(TBehaviourHolder::Object, game.door, held(objectBehaviour));
+  AttachBehaviour(TBehaviourHolder::Character, game.hero, held(characterBehaviour));
+  AttachBehaviour(TBehaviourHolder::Object, game.door, held(removed));
+  m_control->AddNemraTimer(60000, held(timer));
+  m_control->AddNemraTween(TTween(0, 1, 60000, &Easing::LinearInOut), held(tween));
+  AddScriptDrawFunction(held(drawFunction), 0);
+  RegisterActionPart("blink", held(actionPart));
+  scripts.IncRef(&wrapper);  // the wrapper's own reference goes to the data object
+  Game().GetLink(F::GameFirstScene).Get()->SetScriptWrapper(TScriptRef::Adopt(&wrapper));
+  for (std::string* object : {&gameBehaviour, &sceneBehaviour, &objectBehaviour, &characterBehaviour, &removed, &timer,
+                              &tween, &drawFunction, &actionPart, &wrapper}) {
+    EXPECT_EQ(scripts.references[object], 1) << *object;
+  }
+
+  RemoveBehaviour(TBehaviourHolder::Object, game.door, held(removed));
+  EXPECT_EQ(scripts.references[&removed], 0);
+
+  Game().SetInt(F::GameFadeEffect, 0);  // the scene changes at once
+  m_control->SaveSavegameNumber(3);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(3));
+  EXPECT_EQ(scripts.references[&sceneBehaviour], 0) << "the scene was built anew";
+  EXPECT_EQ(scripts.references[&objectBehaviour], 0) << "and its objects";
+
+  ClearScriptDrawFunctions();  // the script runtime's own release
+  DeleteControl();
+  g_pluginActionPartKinds.clear();
+  for (const auto& [object, count] : scripts.references) {
+    EXPECT_EQ(count, 0) << *static_cast<std::string*>(object);
   }
 }
 

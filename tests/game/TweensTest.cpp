@@ -109,8 +109,7 @@ TEST_F(TweensTest, ATweenOfNoDurationDeliversItsEndValueInTheFirstFrame) {
   m_control->AddObjectTween(FieldTween(floating, F::ValueFloat, Linear(0, 2.5, -5)));
   m_control->AddLuaGlobalTween(Linear(0, 7, 0), "plain");
   m_control->AddLuaFunctionTween(Linear(0, 3, 0), FunctionRef("take"));
-  scripts.IncRef(&callable);  // the reference the list takes over
-  m_control->AddNemraTween(Linear(0, 4, 0), &callable);
+  m_control->AddNemraTween(Linear(0, 4, 0), TScriptRef::Retain(&callable));
   m_control->UpdateTweens(1.0f);
   EXPECT_EQ(value.GetInt(F::ValueInt), 10);
   EXPECT_FLOAT_EQ(floating.GetFloat(F::ValueFloat), 2.5f);
@@ -200,7 +199,7 @@ TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
   m_control->AddLuaCodeTimer(0.0, "fired = fired .. 'c' delay(\"fired = fired .. 'n'\")");
   m_control->AddLuaCodeTimer(50.0, "fired = fired .. 'w'");
   m_control->AddLuaFunctionTimer(10.0, FunctionRef("fire"));
-  m_control->AddNemraTimer(30.0, &callable);
+  m_control->AddNemraTimer(30.0, TScriptRef::Retain(&callable));
   EXPECT_EQ(scripts.references[&callable], 1);
 
   m_control->UpdateTweens(20.0f);
@@ -222,7 +221,7 @@ TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
 // it to fire again nor lets its reference go twice.
 TEST_F(TweensTest, AScriptTimerWhoseCallFailsIsGoneAndReleasedOnce) {
   std::string callable = "broken";
-  m_control->AddNemraTimer(0.0, &callable);
+  m_control->AddNemraTimer(0.0, TScriptRef::Retain(&callable));
   scripts.failNext = true;
   m_control->UpdateTweens(1.0f);
   EXPECT_TRUE(nemra.log.empty());

@@ -23,6 +23,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 namespace graphics_test {
@@ -162,20 +163,19 @@ class TGraphicsTest : public TLuaTest {
  protected:
   TGraphicsTest() {
     RegisterGraphicsLuaTypes(L);
-    m_previousRuntime = InstallGraphicsRuntimeHooks(&runtime);
   }
   ~TGraphicsTest() override {
     // Lua's values (sprites hold textures, buffers and framebuffers are the
     // device's) go before the renderer and the device they use.
     CloseLuaState();
-    InstallGraphicsRuntimeHooks(m_previousRuntime);
+    m_runtimeHooks.reset();
     recording.reset();
-    for (TShader* shader : UserShaders) delete shader;
-    UserShaders.clear();
+    for (TShader* shader : g_userShaders) delete shader;
+    g_userShaders.clear();
     g_fontShader = 0;
     g_fontShaderIndizes.clear();
     g_textMatrix.clear();
-    WidescreenMode = false;
+    g_widescreenMode = false;
   }
 
   // The value of a Lua expression.
@@ -211,15 +211,15 @@ class TGraphicsTest : public TLuaTest {
   int AddShader(const char* vertex, const char* fragment) {
     TShader* shader = gGraphicsSubSystem->CreateShader();
     EXPECT_TRUE(shader->CompileSource(fragment, vertex, nullptr, nullptr));
-    UserShaders.push_back(shader);
-    return int(UserShaders.size());
+    g_userShaders.push_back(shader);
+    return int(g_userShaders.size());
   }
 
   TTestGraphicsRuntime runtime;
   std::unique_ptr<TRecordingRenderer> recording;
 
  private:
-  TGraphicsRuntimeHooks* m_previousRuntime = nullptr;
+  std::unique_ptr<TScopedHooks> m_runtimeHooks = std::make_unique<TScopedHooks>(&InstallGraphicsRuntimeHooks, &runtime);
 };
 
 }  // namespace graphics_test

@@ -12,6 +12,7 @@
 #include "render/ParticleEmitters.h"
 #include "render/ScreenPicture.h"
 #include "render/TParticles.h"
+#include "support/ScopedHooks.h"
 
 using namespace graphics_test;
 
@@ -28,12 +29,9 @@ class LuaParticlesTest : public TGraphicsTest {
     options.maxTextureSize = maxTextureSize;
     UseRecordingRenderer(options);
     InstallPictureHandlers();
-    SetParticleClock(&FixedClock);
   }
-  ~LuaParticlesTest() override {
-    SetParticleClock(nullptr);
-    SetScreenPictureFactory(nullptr);
-  }
+  ~LuaParticlesTest() override { SetScreenPictureFactory(nullptr); }
+  const TScopedHooks m_clock{&SetParticleClock, &FixedClock};
 
   // The system of a global particle value (null when it holds none).
   TParticles* SystemOf(const char* global) {

@@ -16,6 +16,7 @@
 #include "lua/api/TextScrollPane.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
+#include "support/ScopedHooks.h"
 
 namespace lua_test {
 
@@ -55,7 +56,6 @@ inline bool WritePanePicture(const WString& path, int width, int height, TColor 
 class TPaneLuaTest : public TSystemLuaTest {
  protected:
   TPaneLuaTest() {
-    m_previousTexts = InstallTextLanguageHooks(&texts);
     lua_getglobal(L, "graphics");
     if (!lua_istable(L, -1)) {
       lua_pop(L, 1);
@@ -65,10 +65,7 @@ class TPaneLuaTest : public TSystemLuaTest {
     lua_setfield(L, -2, "createTextScrollPane");
     lua_setglobal(L, "graphics");
   }
-  ~TPaneLuaTest() override {
-    Release();
-    InstallTextLanguageHooks(m_previousTexts);
-  }
+  ~TPaneLuaTest() override { Release(); }
 
   // The panes with their pictures, then the fonts: a derived fixture calls
   // it before its renderer goes.
@@ -132,7 +129,7 @@ class TPaneLuaTest : public TSystemLuaTest {
   TCorObjRef mono;
 
  private:
-  TTextLanguageHooks* m_previousTexts = nullptr;
+  TScopedHooks m_texts{&InstallTextLanguageHooks, &texts};
 };
 
 }  // namespace lua_test

@@ -11,8 +11,9 @@
 #include "SystemTestSupport.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "lua/api/ScriptTransfers.h"
+#include "support/ScopedHooks.h"
 
 namespace lua_test {
 namespace {
@@ -24,8 +25,8 @@ struct TCallbackRecord {
   std::string received;
 };
 
-void RecordCallback(void* scriptObject, const std::string* received) {
-  auto* record = static_cast<TCallbackRecord*>(scriptObject);
+void RecordCallback(const TScriptRef& scriptObject, const std::string* received) {
+  auto* record = static_cast<TCallbackRecord*>(scriptObject.Get());
   ++record->calls;
   record->hadReceived = received != nullptr;
   if (received != nullptr) record->received = *received;
@@ -47,10 +48,10 @@ class TCountingScriptHooks : public TScriptHooks {
 
 class ScriptTransfers : public ::testing::Test {
  protected:
-  ScriptTransfers() { m_previous = InstallScriptHooks(&m_hooks); }
-  ~ScriptTransfers() override { InstallScriptHooks(m_previous); }
 
-  static TTransferCallback Callback(TCallbackRecord& record) { return TTransferCallback(&record, &RecordCallback); }
+  static TTransferCallback Callback(TCallbackRecord& record) {
+    return TTransferCallback(TScriptRef::Retain(&record), &RecordCallback);
+  }
 
   // Pumps until no transfer runs (at most ten seconds).
   static bool PumpUntilDone() {
@@ -69,7 +70,7 @@ class ScriptTransfers : public ::testing::Test {
   TTempFolder m_folder;
 
  private:
-  TScriptHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&InstallScriptHooks, &m_hooks};
 };
 
 TEST_F(ScriptTransfers, MemoryAndFileDownloads) {
@@ -91,8 +92,9 @@ TEST_F(ScriptTransfers, MemoryAndFileDownloads) {
   EXPECT_EQ(ReadBack(path), "hello");
   EXPECT_EQ(big.calls, 1);
   EXPECT_EQ(ReadBack(bigPath), TLoopbackHttpServer::BigBody());
-  // Every callback ran under the guard and gave its reference back.
-  EXPECT_EQ(m_hooks.guardedCalls, 3);
+  // Every callback ran under the guard and gave its reference back there:
+  // three calls, three releases.
+  EXPECT_EQ(m_hooks.guardedCalls, 6);
   EXPECT_EQ(m_hooks.references, 0);
   // Nothing more arrives for finished transfers.
   PumpScriptTransfers();
@@ -171,10 +173,10 @@ TEST_F(ScriptTransfers, CallbacksMayStartTransfers) {
     TCallbackRecord second;
     int calls = 0;
   } chain{m_server.Url("/ok"), {}, 0};
-  TTransferCallback first(&chain, [](void* object, const std::string*) {
-    auto* c = static_cast<TChain*>(object);
+  TTransferCallback first(TScriptRef::Retain(&chain), [](const TScriptRef& object, const std::string*) {
+    auto* c = static_cast<TChain*>(object.Get());
     ++c->calls;
-    EXPECT_TRUE(StartScriptTransfer(c->url, nullptr, TTransferCallback(&c->second, &RecordCallback)));
+    EXPECT_TRUE(StartScriptTransfer(c->url, nullptr, TTransferCallback(TScriptRef::Retain(&c->second), &RecordCallback)));
     // Pumping from inside a callback does nothing.
     PumpScriptTransfers();
   });

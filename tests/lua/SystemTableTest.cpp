@@ -11,6 +11,7 @@
 #include "lua/api/SystemFlags.h"
 #include "lua/api/platform/MachineInfo.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 namespace lua_test {
@@ -163,18 +164,19 @@ TEST_F(SystemTable, ControllersByInstanceId) {
 
 TEST_F(SystemTable, PausingAndSkippingReachTheGameAndTheSound) {
   TPauseRecordingSound sound;
-  TSoundInterface* previous = SetSoundInterface(&sound);
-  Expect(R"(
-    system.pauseCurrentActions(); system.resumeAllActions()
-    system.pauseCurrentAnimations(); system.resumeAllAnimations()
-    system.skipText(); system.skipCutscene(); system.skipVideo(); system.pauseVideo(); system.resumeVideo()
-    system.dialogSelect()
-    system.pauseBackgroundMusic(); system.resumeBackgroundMusic()
-    system.pauseAllSounds(); system.resumeAllSounds()
-    system.pauseAudio(); system.resumeAudio(); system.pauseAudiobusses(); system.resumeAudiobusses()
-    system.setPaused(12, true); system.setPaused(12)
-  )");
-  SetSoundInterface(previous);
+  {
+    const TScopedHooks installed(&SetSoundInterface, &sound);
+    Expect(R"(
+      system.pauseCurrentActions(); system.resumeAllActions()
+      system.pauseCurrentAnimations(); system.resumeAllAnimations()
+      system.skipText(); system.skipCutscene(); system.skipVideo(); system.pauseVideo(); system.resumeVideo()
+      system.dialogSelect()
+      system.pauseBackgroundMusic(); system.resumeBackgroundMusic()
+      system.pauseAllSounds(); system.resumeAllSounds()
+      system.pauseAudio(); system.resumeAudio(); system.pauseAudiobusses(); system.resumeAudiobusses()
+      system.setPaused(12, true); system.setPaused(12)
+    )");
+  }
   const std::vector<std::string> gameCalls = {
       "actions paused", "actions resumed", "animations paused", "animations resumed", "skip text", "skip cutscene",
       "skip movie",     "pause movie",     "resume movie",      "dialog select"};

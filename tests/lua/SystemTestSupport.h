@@ -21,6 +21,7 @@
 #include "lua/api/LuaGraphics.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 
 namespace lua_test {
@@ -135,16 +136,12 @@ class TPauseRecordingSound : public TSilentSoundInterface {
 // A Lua test with the graphics-side registration and recording hooks.
 class TSystemLuaTest : public TLuaTest {
  protected:
-  TSystemLuaTest() {
-    m_previousHooks = InstallSystemRuntimeHooks(&hooks);
-    RegisterGraphicsLuaTypes(L);
-  }
-  ~TSystemLuaTest() override { InstallSystemRuntimeHooks(m_previousHooks); }
+  TSystemLuaTest() { RegisterGraphicsLuaTypes(L); }
 
   TRecordingSystemHooks hooks;
 
  private:
-  TSystemRuntimeHooks* m_previousHooks = nullptr;
+  TScopedHooks m_installed{&InstallSystemRuntimeHooks, &hooks};
 };
 
 // An HTTP/1.1 server on 127.0.0.1 (a port of its own) on one thread:

@@ -13,6 +13,7 @@
 #include "RendererTestSupport.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -26,10 +27,9 @@ class TParticlesTest : public ::testing::Test {
  protected:
   TParticlesTest() {
     g_now = 1000;
-    SetParticleClock(&TestClock);
     SeedParticleRandom(kParticleRandomSeed);
   }
-  ~TParticlesTest() override { SetParticleClock(nullptr); }
+  const TScopedHooks m_clock{&SetParticleClock, &TestClock};
 
   // A point emitter at (10, 20): particles live `life` seconds, move right
   // at `speed` pixels a 60th, `perSixtieth` births a 60th.

@@ -8,6 +8,7 @@
 #include "lua/host/LuaRun.h"
 #include "media/PictureTestSupport.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 using namespace scene_test;
@@ -20,13 +21,9 @@ uint64_t FakeClock() { return g_now; }
 class TSceneLightMapTest : public TSceneGameTest {
  protected:
   TSceneLightMapTest() : row(NewScene()) {
-    m_previousClock = SetLightMapFadeClock(&FakeClock);
     g_now = 1000;
   }
-  ~TSceneLightMapTest() override {
-    SetLightMapFadeClock(m_previousClock);
-    g_luaLightmapCallbackName.clear();
-  }
+  ~TSceneLightMapTest() override { g_luaLightmapCallbackName.clear(); }
   // A PNG whose pixel (x, y) is colour(x, y) (0x00BBGGRR, opaque).
   WString WritePicture(const std::string& name, int width, int height, uint32_t (*colour)(int, int)) {
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
@@ -56,7 +53,7 @@ class TSceneLightMapTest : public TSceneGameTest {
   TCorObjRef object;
 
  private:
-  TMillisecondClock m_previousClock = nullptr;
+  TScopedHooks m_clock{&SetLightMapFadeClock, &FakeClock};
 };
 
 TEST_F(TSceneLightMapTest, WithoutALightMapTheTintIsTheBrightnessGrey) {

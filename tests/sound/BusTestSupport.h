@@ -17,6 +17,7 @@
 #include "sound/buses/AudioMixer.h"
 #include "sound/buses/BusSettings.h"
 #include "sound/sources/AudioDataSource.h"
+#include "support/ScopedHooks.h"
 
 namespace bus_test {
 
@@ -135,13 +136,11 @@ inline int64_t TestClock() { return g_testNow; }
 
 class TTestClock {
  public:
-  TTestClock() { m_previous = SetSoundClock(TestClock); }
-  ~TTestClock() { SetSoundClock(m_previous); }
   void Set(int64_t ms) { g_testNow = ms; }
   void Advance(int64_t ms) { g_testNow += ms; }
 
  private:
-  TSoundClock m_previous = nullptr;
+  TScopedHooks m_installed{&SetSoundClock, &TestClock};
 };
 
 }  // namespace bus_test

@@ -49,8 +49,8 @@ class TMovieAudioTest : public TMovieTest {
   // Opens the movie on the sound manager and waits for its streams.
   static void OpenOn(TMoviePlayer& player, const WString& path, TSoundInterface* sound) {
     ASSERT_TRUE(player.CreateState(false));
-    player.Open(path, sound, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
-                TCorObjRef());
+    player.Open(path, sound, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(0, 0),
+                nullptr, 0, TCorObjRef());
     ASSERT_TRUE(WaitForStreams(player));
   }
   // The movie's source, the only one: it streams once the audio stream is

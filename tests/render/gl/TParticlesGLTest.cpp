@@ -7,6 +7,7 @@
 #include "GLRendererFixture.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -19,13 +20,9 @@ class TParticlesGLTest : public TGLRendererTest {
  protected:
   void SetUp() override {
     TGLRendererTest::SetUp();
-    SetParticleClock(&TestClock);
     SeedParticleRandom(kParticleRandomSeed);
   }
-  void TearDown() override {
-    SetParticleClock(nullptr);
-    TGLRendererTest::TearDown();
-  }
+  const TScopedHooks m_clock{&SetParticleClock, &TestClock};
 
   // A texture of w x h RGBA pixels for the system to draw instead of an atlas.
   TTexture* Texture(int w, int h, const std::vector<uint8_t>& rgba) {
