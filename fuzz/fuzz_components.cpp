@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "data/schema/TCorvantineGame.h"
 #include "scene/ComponentJson.h"
 #include "scene/EPhysicsSystem.h"
@@ -21,7 +22,7 @@ namespace {
 namespace F = SchemaId;
 namespace T = SchemaTable;
 
-void AddComponent(TCorvantineGame& game, TCorObjRef& object, int type, const std::string& json) {
+void AddComponent(TCorvantineGame& game, TCorObjRef& object, TComponentType type, const std::string& json) {
   TCorObjRef component = game.CreateObject(T::Components, object, F::ObjectComponents, false);
   component.SetInt(F::ComponentType, type);
   component.SetString(F::ComponentData, Utf8StdStringToWString(json));
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size == 0) return 0;
   ForgetLoggedKeys();
-  const int kinds[] = {kComponentTypeTransform, kComponentTypeBody, kComponentTypeBoxFixture,
-                       kComponentTypeCircleFixture, kComponentTypeEdgeFixtures};
-  const int kind = kinds[data[0] % 5];
+  const TComponentType kinds[] = {TComponentType::Transform, TComponentType::Body, TComponentType::BoxFixture,
+                                  TComponentType::CircleFixture, TComponentType::EdgeFixtures};
+  const TComponentType kind = kinds[data[0] % 5];
   const bool ownBody = (data[0] / 5) % 2 == 1;
   const std::string json(reinterpret_cast<const char*>(data) + 1, size - 1);
   {
@@ -49,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TCorObjRef row = game.CreateObject(T::Objects, scene, F::SceneObjects, false);
     row.SetFloat(F::ObjectScaleX, 1.0f);
     row.SetFloat(F::ObjectScaleY, 1.0f);
-    if (kind != kComponentTypeBody) AddComponent(game, row, kComponentTypeBody, ownBody ? json : "{'gs':1}");
+    if (kind != TComponentType::Body) AddComponent(game, row, TComponentType::Body, ownBody ? json : "{'gs':1}");
     AddComponent(game, row, kind, json);
     // The same text as a second fixture: two fixtures on one body.
-    if (kind >= kComponentTypeBoxFixture) AddComponent(game, row, kind, json);
+    if (kind != TComponentType::Transform && kind != TComponentType::Body) AddComponent(game, row, kind, json);
     TObject object(row);
     for (int frame = 0; frame < 4; ++frame) EntityFrameUpdate(20, nullptr);
     // A scale change rebuilds the fixtures; a move moves the body.

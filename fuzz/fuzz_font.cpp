@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f == nullptr) return 0;
   if (size > 0) std::fwrite(data, 1, size, f);
   std::fclose(f);
-  for (bool border : {false, true}) {
+  for (TFontEffects effects : {TFontEffects::None, TFontEffects::Border}) {
     TFreetypeFont font;
-    if (!font.LoadFont(Utf8StdStringToWString(path), 18, 0xFFFFFF, border, 1.5f, 0, false, TPoint())) return 0;
+    if (!font.LoadFont(Utf8StdStringToWString(path), 18, 0xFFFFFF, effects, 1.5f, 0, TPoint())) return 0;
     font.GetTextWidth("AV To fi \xC3\xA9\xE2\x82\xAC");
     font.GetTextWidth("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
   }

@@ -118,13 +118,13 @@ TEST_F(TSceneControlTest, PaintedFramesEndAFadeWhateverGameShaderExcludeHolds) {
   ASSERT_TRUE(renderer.Initialised());
   for (int stored : {9, -4}) {
     SCOPED_TRACE(stored);
-    scenes->ChangeScene(cellar, false, false);
+    scenes->ChangeScene(cellar, TSceneChange::None);
     TLogCapture log;
     Lua("game:setValue(CGameShaderExclude, " + std::to_string(stored) + ")");
     ASSERT_EQ(game.Game().GetInt(F::GameShaderExclude), stored);
     Fade(2, 100);
-    scenes->ChangeScene(game.hall, true, false);
-    scenes->ChangeScene(cellar, true, false);
+    scenes->ChangeScene(game.hall, TSceneChange::Fade);
+    scenes->ChangeScene(cellar, TSceneChange::Fade);
     const auto paint = [&](int ms) {
       time.clock.Advance(uint64_t(ms));
       m_control->Paint(true);

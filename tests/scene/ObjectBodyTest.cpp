@@ -341,14 +341,14 @@ TEST_F(TObjectBodyTest, ComponentValuesOutsideWhatBox2DTakesAreRefused) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.body) + " " + (c.fixture ? c.fixture : ""));
     TCorObjRef object = NewObject(scene, "case");
-    AddComponent(object, kComponentTypeBody, c.body);
+    AddComponent(object, TComponentType::Body, c.body);
     const std::string fixture = c.fixture ? c.fixture : "";
     const int fixtureType = c.fixture ? std::stoi(fixture.substr(0, fixture.find(':'))) : -1;
-    if (c.fixture) AddComponent(object, fixtureType, fixture.substr(fixture.find(':') + 1));
+    if (c.fixture) AddComponent(object, static_cast<TComponentType>(fixtureType), fixture.substr(fixture.find(':') + 1));
     TLogCapture log;
     TObject& runtime = MakeObject(object);
     made.push_back(&runtime);
-    const bool fixtureCase = fixtureType >= kComponentTypeBoxFixture;
+    const bool fixtureCase = fixtureType >= static_cast<int>(TComponentType::BoxFixture);
     if (c.refused == nullptr) {
       EXPECT_FALSE(log.Contains("; the ")) << log.Text();
       ASSERT_NE(BodyOf(runtime), nullptr);
@@ -379,9 +379,9 @@ TEST_F(TObjectBodyTest, FieldValuesOutsideWhatBox2DTakesAreNotApplied) {
   row.SetPoint(F::ObjectOffset, TPoint(100, 100));
   row.SetFloat(F::ObjectScaleX, 1.0f);
   row.SetFloat(F::ObjectScaleY, 1.0f);
-  AddComponent(row, kComponentTypeBody, "{'gs':1}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
-  AddComponent(row, kComponentTypeCircleFixture, "{'rd':5,'p':{'x':10,'y':0},'d':1}");
+  AddComponent(row, TComponentType::Body, "{'gs':1}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  AddComponent(row, TComponentType::CircleFixture, "{'rd':5,'p':{'x':10,'y':0},'d':1}");
   TObject& object = MakeObject(row);
   b2Body* body = BodyOf(object);
   ASSERT_NE(body, nullptr);

@@ -56,23 +56,23 @@ TEST_F(TObjectComponentsTest, TextThatIsNoJsonIsSkippedAndTheRestIsBuilt) {
 TEST_F(TObjectComponentsTest, RefusedTextsAndMembersOfTheWrongKindAreWarnedAboutOnce) {
   const std::string deep = "{'a':" + std::string(300, '[') + std::string(300, ']') + "}";
   struct TCase {
-    int type;
+    TComponentType type;
     std::string json;
     const char* warning;
   };
   const TCase cases[] = {
-      {kComponentTypeTransform, "{'pos' {'x':1}}", "its ComponentData is not JSON at position 7 (Missing a colon after a name of object member.)"},
-      {kComponentTypeTransform, "{'pos':{'x':1", "its ComponentData is cut short at position 13"},
-      {kComponentTypeTransform, "", "its ComponentData is empty"},
-      {kComponentTypeTransform, deep, "its ComponentData nests deeper than the limit of 256 at position 260"},
-      {kComponentTypeTransform, "[1,2]", "its ComponentData is a list, not an object; every setting reads as its default"},
-      {kComponentTypeTransform, "{'rot':'fast'}", "\"rot\" is a string, not a number; it reads as 0"},
-      {kComponentTypeTransform, "{'pos':[1,2]}", "\"pos\" is a list, not a point; it reads as (0, 0)"},
-      {kComponentTypeTransform, "{'pos':{'x':'left','y':2}}", "\"pos.x\" is a string, not a number; it reads as 0"},
-      {kComponentTypeBody, "{'st':1}", "\"st\" is a number, not true or false; it reads as false"},
-      {kComponentTypeBoxFixture, "{'b':7}", "\"b\" is a number, not an object; the box reads as empty"},
-      {kComponentTypeEdgeFixtures, "{'p':{'x':1}}", "\"p\" is an object, not a list; the chain reads as empty"},
-      {kComponentTypeMovie, "{'m':3}", "\"m\" is a number, not a string; it reads as empty"},
+      {TComponentType::Transform, "{'pos' {'x':1}}", "its ComponentData is not JSON at position 7 (Missing a colon after a name of object member.)"},
+      {TComponentType::Transform, "{'pos':{'x':1", "its ComponentData is cut short at position 13"},
+      {TComponentType::Transform, "", "its ComponentData is empty"},
+      {TComponentType::Transform, deep, "its ComponentData nests deeper than the limit of 256 at position 260"},
+      {TComponentType::Transform, "[1,2]", "its ComponentData is a list, not an object; every setting reads as its default"},
+      {TComponentType::Transform, "{'rot':'fast'}", "\"rot\" is a string, not a number; it reads as 0"},
+      {TComponentType::Transform, "{'pos':[1,2]}", "\"pos\" is a list, not a point; it reads as (0, 0)"},
+      {TComponentType::Transform, "{'pos':{'x':'left','y':2}}", "\"pos.x\" is a string, not a number; it reads as 0"},
+      {TComponentType::Body, "{'st':1}", "\"st\" is a number, not true or false; it reads as false"},
+      {TComponentType::BoxFixture, "{'b':7}", "\"b\" is a number, not an object; the box reads as empty"},
+      {TComponentType::EdgeFixtures, "{'p':{'x':1}}", "\"p\" is an object, not a list; the chain reads as empty"},
+      {TComponentType::Movie, "{'m':3}", "\"m\" is a number, not a string; it reads as empty"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 40));
@@ -81,7 +81,7 @@ TEST_F(TObjectComponentsTest, RefusedTextsAndMembersOfTheWrongKindAreWarnedAbout
     TLogCapture log;
     for (int build = 0; build < 2; ++build) MakeObject(object);
     const std::string named =
-        "Component " + std::to_string(component.GetKey().objectId) + " (type " + std::to_string(c.type) +
+        "Component " + std::to_string(component.GetKey().objectId) + " (type " + std::to_string(static_cast<int>(c.type)) +
         ") of 'Crate' (id: " + std::to_string(object.GetKey().objectId) + ")";
     EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
     EXPECT_EQ(log.Count(named), 1) << log.Text();
