@@ -10,11 +10,11 @@
 #include <lua.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 
 namespace {
@@ -53,11 +53,8 @@ bool g_raising = false;
 char g_lastScript[LUA_IDSIZE] = "";
 char g_callScript[LUA_IDSIZE] = "";
 
-uint64_t NowMs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
+// What really passes: the engine clock's monotonic time.
+uint64_t NowMs() { return MonotonicMs(); }
 
 void Hook(lua_State* L, lua_Debug* ar);
 

@@ -11,13 +11,15 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "game/ConfigIni.h"
-#include "game/PluginActionParts.h"
-#include "media/pictures/TPictureMEM.h"
-#include "runtime/TextLanguages.h"
 #include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
+#include "game/ConfigIni.h"
+#include "game/PluginActionParts.h"
+#include "game/SceneScroll.h"
+#include "game/TLoadingControl.h"
+#include "media/pictures/TPictureMEM.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TextLanguages.h"
 #include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
 
@@ -235,7 +237,7 @@ TEST_F(GameFileTest, ScrollSpeedIsPerMillisecond) {
   game.Game().SetInt(F::GameScrollSpeed, 250);
   ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
   ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
-  EXPECT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.25f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollSpeed(), 0.25f);
 }
 
 TEST_F(GameFileTest, ReplacingWithAMissingFileLeavesTheGameRunning) {

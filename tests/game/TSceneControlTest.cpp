@@ -6,6 +6,7 @@
 // transition, a character placed by the change, a long chain of queued
 // changes, and painted frames that end a fade whatever GameShaderExclude
 // holds.
+#include "game/InputRouter.h"
 #include "game/TSceneControl.h"
 
 #include "FrameTestSupport.h"
@@ -46,7 +47,7 @@ class TSceneControlTest : public InputTest {
   }
   // One painted frame's fade step after ms.
   void Step(int ms) {
-    time.clock.Advance(uint64_t(ms));
+    time.Advance(uint64_t(ms));
     scenes->UpdateFade();
   }
   TCorObjRef Shown() {
@@ -54,7 +55,7 @@ class TSceneControlTest : public InputTest {
     return scene != nullptr ? scene->GetDataObject() : TCorObjRef();
   }
 
-  frame_test::TScopedFrameClock time;
+  TScopedClock time;
   TFadeRecordingSound* sound = nullptr;
   TSceneControl* scenes = nullptr;
   TCorObjRef cellar;
@@ -67,7 +68,7 @@ TEST_F(TSceneControlTest, AChangeWithoutFadeFinishesAtOnce) {
   EXPECT_TRUE(Shown().Equals(game.hall));
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentScene).Equals(game.hall));
   EXPECT_EQ(sound->Count("FadeAll 20 0"), 1);
-  EXPECT_TRUE(m_control->TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
+  EXPECT_TRUE(m_control->Input().TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
   EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
   Fade(0, 500);
   scenes->ChangeScene(cellar, TSceneChange::Fade);
@@ -126,7 +127,7 @@ TEST_F(TSceneControlTest, PaintedFramesEndAFadeWhateverGameShaderExcludeHolds) {
     scenes->ChangeScene(game.hall, TSceneChange::Fade);
     scenes->ChangeScene(cellar, TSceneChange::Fade);
     const auto paint = [&](int ms) {
-      time.clock.Advance(uint64_t(ms));
+      time.Advance(uint64_t(ms));
       m_control->Paint(true);
     };
     paint(0);

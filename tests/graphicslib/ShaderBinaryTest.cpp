@@ -151,7 +151,9 @@ TEST(ShaderBinaryTest, HostileLengthsEndTheSearchWithoutReadingOutside) {
     EXPECT_FALSE(ReadShaderBinaryEntry(text, "h", "glsl", "ps", entry)) << text;
     EXPECT_TRUE(log.Contains("Shader Binary doesnt contain glsl h")) << text;
     // Every length that runs outside says so, with the entry it belongs to.
-    if (text != kMagic + ";;;;;;;;") EXPECT_TRUE(log.Contains("Shader Binary h: the ")) << text << log.Text();
+    if (text != kMagic + ";;;;;;;;") {
+      EXPECT_TRUE(log.Contains("Shader Binary h: the ")) << text << log.Text();
+    }
     EXPECT_TRUE(entry.code.empty()) << text;
   }
   TLogCapture log;
