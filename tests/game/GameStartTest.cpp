@@ -110,7 +110,8 @@ TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
 
 // A loaded game runs until it is told to end: SIGTERM arrives as a quit, and
 // the player shuts down, writes the sound manager's volumes back and exits
-// 0; also with a fixed frame time (the end-to-end test mode).
+// 0; also with a fixed frame time (the end-to-end test mode). The signal
+// is counted from the load's end (a quit before the load touches nothing).
 TEST(GameStart, ALoadedGameRunsUntilTerminated) {
   const struct {
     const char* name;
@@ -123,6 +124,7 @@ TEST(GameStart, ALoadedGameRunsUntilTerminated) {
     ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
     TRunOptions options;
     options.signalAfterMs = 1500;
+    options.fromText = "Time needed for loading game: ";
     const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, c.env, options);
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -284,14 +286,17 @@ TEST(GameStart, AQuitSignalAtAnyMomentEndsThePlayerCleanly) {
 // that allocates without end gets "not enough memory" at the configured
 // limit, the load goes on, and the game runs until it is told to end.
 TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
+  // The signal: 3 s after the first line, or 500 ms after the first frame.
   const struct {
     const char* name;
     const char* script;
     const char* logged;
+    const char* signalFrom;
   } cases[] = {
-      {"loop", "started = true<br/>while true do end", "\"]:2: execution interrupted"},
+      {"loop", "started = true<br/>while true do end", "\"]:2: execution interrupted", ""},
       {"allocate", "local kept = {}<br/>while true do kept[#kept + 1] = string.rep('x', 1 << 20) .. #kept end",
-       "asked for more than the 64 MiB that scripts may hold (\"LuaMemoryLimit\" in config.ini)"},
+       "asked for more than the 64 MiB that scripts may hold (\"LuaMemoryLimit\" in config.ini)",
+       "First frame of the game shown"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,8 +309,9 @@ TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
     ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
     WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\nLuaMemoryLimit = 64\n");
     TRunOptions options;
-    options.signalAfterMs = 3000;
+    options.signalAfterMs = c.signalFrom[0] == 0 ? 3000 : 500;
     options.fromFirstLine = true;
+    options.fromText = c.signalFrom;
     options.timeoutMs = 60000;
     const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
     EXPECT_EQ(run.signal, 0) << run.err;

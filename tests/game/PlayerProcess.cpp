@@ -88,7 +88,7 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   bool signalled = false;
   const auto start = std::chrono::steady_clock::now();
   auto countFrom = start;
-  bool counting = !options.fromFirstLine;
+  bool counting = !options.fromFirstLine && options.fromText.empty();
   const auto since = [](std::chrono::steady_clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
   };
@@ -101,7 +101,8 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
     }
     if (!counting) {
       struct stat out {};
-      if (stat(outPath.c_str(), &out) == 0 && out.st_size > 0) {
+      if (stat(outPath.c_str(), &out) == 0 && out.st_size > 0 &&
+          (options.fromText.empty() || ReadText(outPath).find(options.fromText) != std::string::npos)) {
         counting = true;
         countFrom = std::chrono::steady_clock::now();
       }
