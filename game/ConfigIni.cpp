@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "base/Paths.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "lua/host/LuaLimits.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ bool StartsLikePassword(const WString& text) {
   WStringMakeLower(lower);
   return WStringStartsWith(lower, WString(u"password"));
 }
+
+// "LuaMemoryLimit" in mebibytes: at least what the scripts' state starts
+// with room to spare, at most 1 TiB.
+constexpr int kMinLuaMemoryLimitMiB = static_cast<int>(kMinLuaMemoryLimit >> 20);
+constexpr long kMaxLuaMemoryLimitMiB = 1L << 20;
 
 void WarnConfig(const char16_t* parameter) {
   LOG_WARN(u"Invalid value for parameter %s in config file.", parameter);
@@ -132,6 +139,24 @@ bool ApplySetting(const WString& key, const WString& value, const WString& line,
         t.windowSize[0] = size[0];
         t.windowSize[1] = size[1];
       }
+    }
+    return true;
+  }
+  if (Is(key, u"LuaMemoryLimit")) {
+    // Mebibytes; below the least the scripts' state needs to start, the
+    // least.
+    std::string text = WStringToUtf8(value);
+    char* end = nullptr;
+    errno = 0;
+    const long number = strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno == ERANGE || number < 1 || number > kMaxLuaMemoryLimitMiB) {
+      WarnConfig(u"LuaMemoryLimit");
+    } else if (t.luaMemoryLimitMiB) {
+      if (number < kMinLuaMemoryLimitMiB) {
+        LOG_WARN(u"LuaMemoryLimit %d in config file is below %d; %d is taken", static_cast<int>(number),
+                 kMinLuaMemoryLimitMiB, kMinLuaMemoryLimitMiB);
+      }
+      *t.luaMemoryLimitMiB = std::max(static_cast<int>(number), kMinLuaMemoryLimitMiB);
     }
     return true;
   }
@@ -272,6 +297,7 @@ TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool pr
   t.textureCompression = &s.textureCompression;
   t.device = &s.device;
   t.lockCursor = &s.lockCursor;
+  t.luaMemoryLimitMiB = &s.luaMemoryLimitMiB;
   return t;
 }
 

@@ -32,6 +32,7 @@
 #include "game/SavegameTools.h"
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
+#include "lua/host/LuaLimits.h"
 #include "nemra/runtime/NemraApi.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -219,6 +220,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   }
   ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
 
+  SetLuaMemoryLimit(static_cast<size_t>(settings.luaMemoryLimitMiB) << 20);
   InitLuaState(registry, paths.GetUserConfigDir(), paths.GetDataDir(true));
   RegisterEngineApi(registry);
 

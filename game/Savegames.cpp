@@ -161,7 +161,10 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   // The texts on screen go before the saved data is read: deleted after
   // it, they would take the saved texts' rows of the same ids with them.
   m_texts->ClearTexts();
-  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
+  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) {
+    LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; the game goes on as it was", ShownPath(path));
+    return fail();
+  }
   RestoreAfterLoad();
   m_handlerLists->EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
   return true;

@@ -35,6 +35,12 @@
 // ---------------------------------------------------------------------------
 namespace {
 
+// A picture that shows only part of itself is named once.
+void WarnIfCutShort(const TPictureFormat& format, const WString& path) {
+  if (!format.WasCutShort() || !IsFirstLogOf("picture cut short " + WStringToUtf8(path))) return;
+  LOG_WARN(u"Picture %s is cut short or damaged; it shows what could be read", ShownPath(path));
+}
+
 // Made on first use and never destroyed, so pictures that live in statics
 // can still take them while the program ends.
 std::vector<TPictureIO*>& LoadedPictures() {
@@ -163,6 +169,8 @@ bool TPictureIO::ReadHeaderAndData() {
     format->Release();
     LOG_WARN(u"Error reading data from image %s", ShownPath(path));
     ok = false;
+  } else {
+    WarnIfCutShort(*format, path);
   }
   if (format != nullptr) {
     format->Release();
@@ -448,6 +456,8 @@ void TPictureIO::ReadData(int lane) {
       // The half-decoded pixels are not made into a texture.
       FreePixels();
       m_loadFailed = true;
+    } else {
+      WarnIfCutShort(*m_format, GetPath());
     }
   }
   ProfilerEnd(TProfilerKind::Pictures, lane);

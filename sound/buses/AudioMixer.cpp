@@ -239,8 +239,13 @@ AudioMixer* BuildMixer(const TCorObjRef& busObject, TBusBuild build, std::vector
     text = type == kBusEffect ? "[{'type':'effect'}]" : "[{'type':'mixer'}]";
     TCorObjRef(busObject).SetStringBuffer(F::AudioBusSettings, TUtf8Buffer(text.c_str()), kSetIfChanged);
   }
+  const TBusReading reading(busObject);
   rapidjson::Document document;
-  if (!ParseStoredSettings(text, document) || !document.IsArray() || document.Empty()) return nullptr;
+  if (!ReadBusSettings(busObject, text, document)) return nullptr;
+  if (document.Empty()) {
+    WarnBusValue("AudioBusSettings", "is an empty list; the mixer is left out");
+    return nullptr;
+  }
   std::vector<TCorObjRef> linked;
   busObject.GetLinks(F::AudioBusLinkedObjects, TLinkOrder::Stored, linked);
   std::unique_ptr<AudioMixer> node(CreateAudioMixer(document[0], linked, busObject.GetOwner(), build));
