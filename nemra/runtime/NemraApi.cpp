@@ -67,4 +67,5 @@ void ReleaseNemraRuntime() {
   GlobalExtensionList().clear();
   ReleaseRuntimeStore();
   ReleaseMirState();
+  UninstallScriptRuntime();
 }

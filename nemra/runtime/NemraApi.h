@@ -41,5 +41,5 @@ bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& sour
 // the source text when it is not empty.
 void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& source);
 // The static finalisers, then the compiled classes, the function table and
-// the generated code.
+// the generated code; the runtime's hooks give way to the defaults.
 void ReleaseNemraRuntime();

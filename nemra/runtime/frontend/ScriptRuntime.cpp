@@ -105,10 +105,18 @@ bool TNemraCompiledHooks::CallActionPartFunction(void* function, int64_t& result
   return true;
 }
 
+namespace {
+TNemraScriptHooks g_scriptHooks;
+TNemraCompiledHooks g_runtimeHooks;
+}  // namespace
+
 void InstallScriptRuntime() {
-  static TNemraScriptHooks scriptHooks;
-  static TNemraCompiledHooks runtimeHooks;
-  InstallScriptHooks(&scriptHooks);
-  InstallNemraRuntimeHooks(&runtimeHooks);
+  InstallScriptHooks(&g_scriptHooks);
+  InstallNemraRuntimeHooks(&g_runtimeHooks);
   RegisterFailureImports();
+}
+
+void UninstallScriptRuntime() {
+  if (&GetScriptHooks() == &g_scriptHooks) InstallScriptHooks(nullptr);
+  if (&GetNemraRuntimeHooks() == &g_runtimeHooks) InstallNemraRuntimeHooks(nullptr);
 }

@@ -28,6 +28,9 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
 // The runtime's hooks, installed (idempotent), and the failure routines in
 // the import map.
 void InstallScriptRuntime();
+// Puts the default hooks back where the runtime's are installed (the
+// runtime's release); hooks someone else installed stay.
+void UninstallScriptRuntime();
 // The class with that name id among the game's script classes and the
 // classes compiled at run time; null when none.
 ClassDef* FindScriptClass(uint16_t nameId);
