@@ -1,5 +1,20 @@
-// The Direct3D 9 entry: what "d3d9.dll" answers here (nothing yet).
+// The Direct3D 9 entry: loadable when "d3d9.dll" loads; its device is a
+// TGraphicsSubSystemDX9 for the window.
 #include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
 
-// Waits for the Direct3D 9 back end, which loads its library here.
-TGraphicsBackEnd Direct3D9BackEnd() { return UnloadableBackEnd(TDeviceKind::Direct3D9, u"DX9"); }
+#include "base/DynamicLibrary.h"
+#include "graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.h"
+
+TGraphicsBackEnd Direct3D9BackEnd() {
+  TGraphicsBackEnd entry;
+  entry.kind = TDeviceKind::Direct3D9;
+  entry.name = u"DX9";
+  entry.isLoadable = [] {
+    TLibraryHandle handle = nullptr;
+    if (!LoadDynamicLibrary(handle, kD3D9ModuleName)) return false;
+    FreeDynamicLibrary(handle);
+    return true;
+  };
+  entry.makeDevice = [](SDL_Window* window) -> TGraphicsSubSystem* { return new TGraphicsSubSystemDX9(window); };
+  return entry;
+}
