@@ -1,25 +1,23 @@
 // Our own declarations of the Direct3D 9 interfaces the Direct3D 9 back end
 // calls: the interface and method names and argument orders of the platform,
 // only the methods and descriptor fields this back end uses, values as the
-// public documentation gives them. "d3d9.dll" with its Direct3DCreate9 comes
+// public documentation gives them; what both Direct3D back ends share is
+// ComBase.h's. "d3d9.dll" with its Direct3DCreate9 comes
 // from the in-process module table (base/DynamicLibrary.h); tests register a
 // recording implementation (tests/support/FakeD3D9.h).
 #pragma once
 
 #include <cstdint>
 
+#include "graphicslib/platform/ComBase.h"
+
 namespace d3d9 {
 
-// [SECTION] Basic types and results
-using HRESULT = int32_t;
+// [SECTION] Basic types and results (HRESULT, IUnknown, RECT: ComBase.h)
 using DWORD = uint32_t;
-using UINT = uint32_t;
 using INT = int32_t;
-using ULONG = uint32_t;
-using LONG = int32_t;
 using WORD = uint16_t;
 using BYTE = uint8_t;
-using BOOL = int32_t;
 using D3DCOLOR = uint32_t;  // 0xAARRGGBB
 // Opaque tokens of the platform (a window, a monitor, a shared handle).
 using HWND = void*;
@@ -31,8 +29,6 @@ constexpr BOOL FALSE = 0;
 
 constexpr HRESULT MakeResult(uint32_t code) { return static_cast<HRESULT>(code); }
 constexpr HRESULT D3D_OK = 0;
-constexpr HRESULT E_FAIL = MakeResult(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000Eu);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeResult(0x8876017Cu);
 constexpr HRESULT D3DERR_DEVICELOST = MakeResult(0x88760868u);
 constexpr HRESULT D3DERR_DEVICENOTRESET = MakeResult(0x88760869u);
@@ -40,7 +36,6 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = MakeResult(0x8876086Au);
 constexpr HRESULT D3DERR_INVALIDCALL = MakeResult(0x8876086Cu);
 constexpr HRESULT D3DERR_DEVICEREMOVED = MakeResult(0x88760870u);
 constexpr HRESULT D3DERR_DEVICEHUNG = MakeResult(0x88760874u);
-inline bool FAILED(HRESULT result) { return result < 0; }
 
 constexpr UINT D3D_SDK_VERSION = 32;
 constexpr UINT D3DADAPTER_DEFAULT = 0;
@@ -176,13 +171,6 @@ constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x1;
 constexpr DWORD D3DSIO_END = 0x0000FFFF;
 
 // [SECTION] Descriptors
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-
 struct D3DRECT {
   LONG x1;
   LONG y1;
@@ -255,17 +243,8 @@ constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return {0xFF, 0, D3DDECLTYPE_UNUSED,
 struct RGNDATA;
 
 // [SECTION] Interfaces
-// Counted objects: each AddRef is matched by one Release; the last Release
-// destroys the object.
-class IUnknown {
- public:
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
-
+// Counted objects (IUnknown): each AddRef is matched by one Release; the last
+// Release destroys the object.
 class IDirect3DResource9 : public IUnknown {
  protected:
   ~IDirect3DResource9() = default;

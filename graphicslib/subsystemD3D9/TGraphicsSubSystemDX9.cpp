@@ -17,7 +17,9 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
+#include "graphicslib/FatalDeviceError.h"
 #include "graphicslib/ShaderBinary.h"
+#include "graphicslib/platform/NativeWindow.h"
 #include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
 
 using namespace d3d9;
@@ -59,10 +61,15 @@ bool ProgramWords(const TShaderBinaryEntry& entry, std::vector<DWORD>& words) {
   return true;
 }
 
-// Until the platform tokens land: the window itself and its display index.
-HWND NativeWindowHandle(SDL_Window* window) { return window; }
-HMONITOR WindowMonitor(SDL_Window* window) {
-  return reinterpret_cast<HMONITOR>(intptr_t(SDL_GetWindowDisplayIndex(window) + 1));
+// A lost device's name in its log line and as the caption of its message.
+const char16_t* LostDeviceName(HRESULT result) {
+  switch (uint32_t(result)) {
+    case uint32_t(D3DERR_DEVICELOST): return u"D3DERR_DEVICELOST";
+    case uint32_t(D3DERR_DEVICENOTRESET): return u"D3DERR_DEVICENOTRESET";
+    case uint32_t(D3DERR_DEVICEREMOVED): return u"D3DERR_DEVICEREMOVED";
+    case uint32_t(D3DERR_DEVICEHUNG): return u"D3DERR_DEVICEHUNG";
+    default: return nullptr;
+  }
 }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -398,7 +405,7 @@ bool TGraphicsSubSystemDX9::InitDevice() {
     LOG_ERR(u"DirectX runtime library is not installed.");
     return false;
   }
-  const HWND window = NativeWindowHandle(m_window);
+  const HWND window = GetNativeWindowToken(m_window);
   if (window == nullptr) return false;
 
   // The back buffer has the screen's size, whatever the window's.
@@ -411,7 +418,7 @@ bool TGraphicsSubSystemDX9::InitDevice() {
 
   // The last adapter on the window's monitor, else the first.
   UINT adapter = D3DADAPTER_DEFAULT;
-  const HMONITOR monitor = WindowMonitor(m_window);
+  const HMONITOR monitor = GetWindowDisplayToken(m_window);
   const UINT adapters = m_direct3D->GetAdapterCount();
   for (UINT i = 0; i < adapters; ++i) {
     if (m_direct3D->GetAdapterMonitor(i) == monitor) adapter = i;
@@ -484,7 +491,17 @@ void TGraphicsSubSystemDX9::EndFrame() {
   m_device->EndScene();
   const RECT area{0, 0, m_width, m_height};
   const HRESULT result = m_device->Present(&area, &area, nullptr, nullptr);
-  (void)result;
+  if (!FAILED(result)) return;
+  // Nothing brings a lost device back here: the player ends, saying why.
+  if (const char16_t* lost = LostDeviceName(result)) {
+    LOG_ERR(u"device lost: %s", lost);
+    ReportFatalDeviceError(lost, u"DX9 Device lost.");
+    return;
+  }
+  static constexpr char16_t kSource[] = u"graphicslib/subsystemD3D9";
+  const int line = __LINE__;
+  LOG_ERR(u"%s %d %x", kSource, line, uint32_t(result));
+  ReportFatalDeviceError(u"", FormatWString(u"DX Error %s in %d result: %x", kSource, line, uint32_t(result)));
 }
 
 void TGraphicsSubSystemDX9::SetVertexAttrib(int, int, int stride, int, int) { m_vertexStride = stride; }

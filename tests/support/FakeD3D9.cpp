@@ -6,13 +6,12 @@
 // [SECTION] The device
 // [SECTION] The Direct3D object and the module
 // [SECTION] TFakeD3D9
-#include "FakeD3D9.h"
+#include "support/FakeD3D9.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "base/DynamicLibrary.h"
 #include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
 
 using namespace d3d9;
@@ -58,6 +57,10 @@ class TFakeD3D9::TObject {
 template <class I>
 class TCounted : public I, public TFakeD3D9::TObject {
  public:
+  HRESULT QueryInterface(const IID&, void** object) override {
+    if (object != nullptr) *object = nullptr;
+    return E_NOINTERFACE;
+  }
   ULONG AddRef() override { return AddReference(); }
   ULONG Release() override { return ReleaseReference(); }
 };
@@ -84,7 +87,8 @@ std::string TFakeD3D9Call::Text() const {
   std::string text = name + "(";
   for (size_t i = 0; i < args.size(); ++i) {
     char number[32];
-    std::snprintf(number, sizeof number, "%.9g", args[i]);
+    const bool whole = args[i] == double(int64_t(args[i]));
+    std::snprintf(number, sizeof number, whole ? "%.0f" : "%.9g", args[i]);
     text += (i ? ", " : "") + std::string(number);
   }
   return text + ")";
@@ -321,6 +325,9 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
     texture->level->info.references = 0;
     texture->level->counter = texture;
     texture->level->info.container = texture->info.id;
+    // The texels are the texture's; its level surface reaches them.
+    texture->info.bytes = std::move(texture->level->info.bytes);
+    texture->level->bytes = &texture->info.bytes;
     // Default-pool textures lock only when dynamic.
     texture->level->lockable = pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC) != 0;
     *out = texture;
@@ -788,14 +795,12 @@ IDirect3D9* FakeDirect3DCreate9(UINT version) {
 TFakeD3D9::TFakeD3D9(TFakeD3D9Module module) {
   g_fake = this;
   std::vector<TInProcessSymbol> symbols;
-  if (module == TFakeD3D9Module::Full) {
-    symbols.push_back({u"Direct3DCreate9", reinterpret_cast<TLibraryFunction>(&FakeDirect3DCreate9)});
-  }
-  RegisterInProcessLibrary(kD3D9ModuleName, symbols);
+  if (module == TFakeD3D9Module::Full) symbols.push_back(InProcessSymbol(u"Direct3DCreate9", &FakeDirect3DCreate9));
+  m_module = std::make_unique<TScopedInProcessLibrary>(kD3D9ModuleName, symbols);
 }
 
 TFakeD3D9::~TFakeD3D9() {
-  UnregisterInProcessLibrary(kD3D9ModuleName);
+  m_module.reset();
   if (g_fake == this) g_fake = nullptr;
 }
 
@@ -843,7 +848,7 @@ int TFakeD3D9::Id(const void* object) const {
   return found == m_byAddress.end() ? 0 : found->second->info.id;
 }
 
-const TFakeD3D9Resource* TFakeD3D9::Resource(int id) const {
+TFakeD3D9Resource* TFakeD3D9::Resource(int id) const {
   if (id < 1 || size_t(id) > m_objects.size()) return nullptr;
   return &m_objects[size_t(id) - 1]->info;
 }

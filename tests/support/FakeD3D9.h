@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InProcessLibrary.h"
 #include "graphicslib/subsystemD3D9/D3D9Api.h"
 
 // What the module offers: everything, or no Direct3DCreate9.
@@ -32,10 +33,10 @@ struct TFakeD3D9Resource {
   int id = 0;
   std::string kind;  // "Direct3D", "Device", "Surface", "Texture", "VertexBuffer", ...
   int references = 0;
-  d3d9::UINT width = 0;
-  d3d9::UINT height = 0;
-  d3d9::UINT length = 0;  // buffers: bytes
-  d3d9::UINT levels = 0;
+  UINT width = 0;
+  UINT height = 0;
+  UINT length = 0;  // buffers: bytes
+  UINT levels = 0;
   uint32_t format = 0;
   uint32_t pool = 0;
   uint32_t usage = 0;
@@ -60,8 +61,8 @@ struct TFakeD3D9State {
   std::array<int, 16> textures{};
   std::array<std::map<uint32_t, uint32_t>, 16> samplers;
   int streamSource = 0;
-  d3d9::UINT streamOffset = 0;
-  d3d9::UINT streamStride = 0;
+  UINT streamOffset = 0;
+  UINT streamStride = 0;
   int indices = 0;
   int vertexShader = 0;
   int pixelShader = 0;
@@ -98,7 +99,7 @@ class TFakeD3D9 {
   bool createGivesNull = false;
   // The named method returns result (out pointers null) on its next
   // `times` calls, or on every call for -1.
-  void FailCall(const std::string& name, d3d9::HRESULT result, int times = -1);
+  void FailCall(const std::string& name, HRESULT result, int times = -1);
 
   // [SECTION] What happened
   const std::vector<TFakeD3D9Call>& Calls() const { return m_calls; }
@@ -116,7 +117,7 @@ class TFakeD3D9 {
   // [SECTION] Objects and state
   // The id of an object the fake made (0 for null or an unknown pointer).
   int Id(const void* object) const;
-  const TFakeD3D9Resource* Resource(int id) const;
+  TFakeD3D9Resource* Resource(int id) const;  // tests may change its bytes
   // The objects of a kind, in the order they were made.
   std::vector<const TFakeD3D9Resource*> ResourcesOf(const std::string& kind) const;
   // The last device made, null before; its state and back buffer.
@@ -124,7 +125,7 @@ class TFakeD3D9 {
   const TFakeD3D9State& State() const;
   int BackBuffer() const;
   // CreateDevice's arguments.
-  d3d9::UINT createdAdapter = 0;
+  UINT createdAdapter = 0;
   d3d9::HWND createdWindow = nullptr;
   d3d9::DWORD createdBehaviour = 0;
   d3d9::D3DPRESENT_PARAMETERS presentParameters{};
@@ -132,7 +133,7 @@ class TFakeD3D9 {
 
   // [SECTION] For the fake's objects
   class TObject;
-  d3d9::HRESULT Call(const char* name, std::vector<double> args);
+  HRESULT Call(const char* name, std::vector<double> args);
   void Error(const std::string& text) { m_errors.push_back(text); }
   template <class T>
   T* Adopt(T* object);
@@ -145,9 +146,10 @@ class TFakeD3D9 {
 
  private:
   struct TFailure {
-    d3d9::HRESULT result;
+    HRESULT result;
     int times;
   };
+  std::unique_ptr<TScopedInProcessLibrary> m_module;
   std::vector<std::unique_ptr<TObject>> m_objects;
   std::map<const void*, TObject*> m_byAddress;
   std::vector<TFakeD3D9Call> m_calls;
