@@ -115,7 +115,7 @@ TEST_F(GameWindowTest, EveryDeviceValueEndsOnOpenGLHere) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TLogCapture log;
+    TLogCapture log(LOG_INFO);  // the library loader's trace lines left out
     ChooseGraphicsBackEnd(c.device, c.compression);
     EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
     EXPECT_EQ(gGraphicsSubSystem, nullptr) << "the window makes the device";
