@@ -19,6 +19,8 @@
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "render/TRenderer.h"
+#include "graphicslib/subsystemD3D11/TGraphicsSubSystemDX11.h"
+#include "support/FakeD3D11.h"
 #include "support/FakeD3D9.h"
 #include "support/LogCapture.h"
 
@@ -55,13 +57,17 @@ class Direct3DFallbackTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(m_fake.Unreleased(), std::vector<std::string>());
     EXPECT_EQ(m_fake.Errors(), std::vector<std::string>());
+    EXPECT_EQ(m_fake11.LiveObjects(), std::vector<std::string>());
+    EXPECT_EQ(m_fake11.Errors(), std::vector<std::string>());
   }
   bool Open() {
     if (GetDeviceKind() == TDeviceKind::OpenGL) g_windowFlags |= SDL_WINDOW_OPENGL;
     return CreateGameWindow(TPoint(320, 240), TPoint(320, 240), 100);
   }
 
+  // Both outlive the device the renderer deletes at the end.
   TFakeD3D9 m_fake;
+  FakeD3D11 m_fake11;
 };
 
 TEST_F(Direct3DFallbackTest, Direct3D9AskedForStartsInTheGameWindow) {
@@ -116,6 +122,38 @@ TEST_F(Direct3DFallbackTest, AfterDirect3D11Direct3D9RunsInTheSameWindow) {
   EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D9);
   EXPECT_NE(dynamic_cast<TGraphicsSubSystemDX9*>(gGraphicsSubSystem), nullptr);
   EXPECT_EQ(m_fake.createdWindow, GetNativeWindowToken(g_window));
+}
+
+TEST_F(Direct3DFallbackTest, WithBothDirect3DModulesTheAutomaticChoiceIsDirect3D11) {
+  const auto d3d11 = m_fake11.Register();
+  TLogCapture log(LOG_INFO);
+  ChooseGraphicsBackEnd(kDeviceAuto, false);
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11);
+  EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+  EXPECT_TRUE(log.Contains("Using DX11 Subsystem")) << log.Text();
+  ASSERT_TRUE(Open());
+  EXPECT_NE(dynamic_cast<TGraphicsSubSystemDX11*>(gGraphicsSubSystem), nullptr);
+  EXPECT_EQ(m_fake.CountCalls("Direct3DCreate9"), 0);
+}
+
+TEST_F(Direct3DFallbackTest, Direct3D11RefusingEveryFeatureLevelHandsOverToDirect3D9) {
+  const auto d3d11 = m_fake11.Register();
+  m_fake11.createResult = DXGI_ERROR_UNSUPPORTED;
+  ChooseGraphicsBackEnd(kDeviceAuto, false);
+  ASSERT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11);
+  TLogCapture log;
+  ASSERT_TRUE(Open());
+  const std::string text = log.Text();
+  const size_t refused = text.find("D3D_FEATURE_LEVEL_10_0 needs to be supported for DX11. HRESULT: 887a0004");
+  const size_t handedOver = text.find("DX11 failed to initialize, trying DX9");
+  ASSERT_NE(refused, std::string::npos) << text;
+  ASSERT_NE(handedOver, std::string::npos) << text;
+  EXPECT_LT(refused, handedOver);
+  EXPECT_FALSE(log.Contains("trying GL")) << text;
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D9);
+  EXPECT_NE(dynamic_cast<TGraphicsSubSystemDX9*>(gGraphicsSubSystem), nullptr);
+  EXPECT_EQ(m_fake.createdWindow, GetNativeWindowToken(g_window));
+  EXPECT_EQ(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u) << "Direct3D 9 keeps the window";
 }
 
 }  // namespace

@@ -162,8 +162,11 @@ TEST_F(TRendererOnDX9Test, EveryBuiltInShaderLoadsWithADeclarationOfItsInputs) {
     ASSERT_TRUE(ReadShaderBinaryEntry(text, name, "hlsl3", "vs", vertex));
     std::unique_ptr<TShader> shader(gGraphicsSubSystem->CreateShader());
     ASSERT_TRUE(shader->LoadFile(name));
-    const std::vector<D3DVERTEXELEMENT9>& elements = m_fake.ResourcesOf("VertexDeclaration").back()->elements;
-    EXPECT_EQ(elements.size(), vertex.inputs.size());
+    const TFakeD3D9Resource* declaration = m_fake.ResourcesOf("VertexDeclaration").back();
+    const TFakeD3D9Resource* program = m_fake.ResourcesOf("VertexShader").back();
+    EXPECT_EQ(declaration->elements.size(), vertex.inputs.size());
+    EXPECT_EQ(program->inputs.size(), vertex.inputs.size()) << "the code is SPIR-V with named inputs";
+    EXPECT_EQ(m_fake.CoverageError(program->id, declaration->id), "");
   }
 }
 

@@ -7,6 +7,7 @@
 // [SECTION] The Direct3D object and the module
 // [SECTION] TFakeD3D9
 #include "support/FakeD3D9.h"
+#include "support/SpirvInputs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -225,6 +226,14 @@ using TFakeIndexBuffer = TFakeBuffer<IDirect3DIndexBuffer9>;
 class TFakeVertexShader : public TCounted<IDirect3DVertexShader9> {};
 class TFakePixelShader : public TCounted<IDirect3DPixelShader9> {};
 class TFakeDeclaration : public TCounted<IDirect3DVertexDeclaration9> {};
+
+std::vector<std::pair<std::string, uint32_t>> ReadSpirvInputsOf(const std::vector<DWORD>& words) {
+  std::vector<std::pair<std::string, uint32_t>> inputs;
+  for (const TSpirvInput& input : ReadSpirvInputs(words.data(), (words.size() - 1) * 4)) {
+    inputs.emplace_back(input.semantic, input.index);
+  }
+  return inputs;
+}
 
 std::vector<DWORD> ReadProgram(const DWORD* words) {
   std::vector<DWORD> program;
@@ -544,6 +553,7 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
     if (stream != nullptr && uint64_t(state.streamOffset) + uint64_t(state.streamStride) * vertices > stream->info.length) {
       refused = "a draw past the end of its vertex buffer";
     }
+    if (refused.empty()) refused = fake->CoverageError(state.vertexShader, state.declaration);
     auto* indexBuffer = dynamic_cast<TFakeIndexBuffer*>(held["indices"]);
     if (indexCount > 0 && (indexBuffer == nullptr || uint64_t(firstIndex + indexCount) * 4 > indexBuffer->info.length)) {
       refused = "an indexed draw past its indices";
@@ -625,6 +635,8 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
     if (out == nullptr) return D3DERR_INVALIDCALL;
     auto* shader = Made(new S, kind);
     shader->info.words = std::move(program);
+    // A SPIR-V program's inputs, the end token left out.
+    shader->info.inputs = ReadSpirvInputsOf(shader->info.words);
     *out = shader;
     return D3D_OK;
   }
@@ -866,6 +878,26 @@ IDirect3DDevice9* TFakeD3D9::Device() const { return m_device; }
 const TFakeD3D9State& TFakeD3D9::State() const {
   static const TFakeD3D9State kNone;
   return m_device != nullptr ? m_device->state : kNone;
+}
+
+std::string TFakeD3D9::CoverageError(int vertexShader, int declaration) const {
+  const TFakeD3D9Resource* shader = Resource(vertexShader);
+  const TFakeD3D9Resource* elements = Resource(declaration);
+  if (shader == nullptr || elements == nullptr) return "no vertex shader or no declaration";
+  static const std::map<std::string, BYTE> kUsages = {
+      {"POSITION", D3DDECLUSAGE_POSITION}, {"BLENDWEIGHT", D3DDECLUSAGE_BLENDWEIGHT},
+      {"BLENDINDICES", D3DDECLUSAGE_BLENDINDICES}, {"NORMAL", D3DDECLUSAGE_NORMAL},
+      {"TEXCOORD", D3DDECLUSAGE_TEXCOORD}, {"COLOR", D3DDECLUSAGE_COLOR}};
+  for (const auto& [semantic, index] : shader->inputs) {
+    const auto usage = kUsages.find(semantic);
+    const bool covered =
+        usage != kUsages.end() &&
+        std::any_of(elements->elements.begin(), elements->elements.end(), [&](const D3DVERTEXELEMENT9& e) {
+          return e.Usage == usage->second && e.UsageIndex == index;
+        });
+    if (!covered) return "the declaration lacks the vertex input " + semantic + std::to_string(index);
+  }
+  return std::string();
 }
 
 int TFakeD3D9::BackBuffer() const { return m_device != nullptr ? m_device->backBuffer->info.id : 0; }

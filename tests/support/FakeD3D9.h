@@ -4,7 +4,9 @@
 // bytes (locks, clears and GetRenderTargetData act on them), snapshots at
 // each draw what the draw would read, fails a chosen call with a chosen
 // result, counts references (every object released, none twice) and
-// complains like the debug runtime about calls Direct3D 9 refuses.
+// complains like the debug runtime about calls Direct3D 9 refuses (a
+// draw whose declaration does not cover the SPIR-V inputs of its vertex
+// shader among them).
 //
 // Usage:
 //   TFakeD3D9 fake;                       // registers "d3d9.dll"
@@ -44,6 +46,8 @@ struct TFakeD3D9Resource {
   std::vector<uint8_t> bytes;       // texels (4 bytes each, BGRA in memory) or buffer bytes
   std::vector<d3d9::DWORD> words;   // shaders: the program up to its end token
   std::vector<d3d9::D3DVERTEXELEMENT9> elements;  // declarations, the end element left out
+  // Vertex shaders of SPIR-V code: each input's semantic and index.
+  std::vector<std::pair<std::string, uint32_t>> inputs;
 };
 
 struct TFakeD3D9Call {
@@ -124,6 +128,9 @@ class TFakeD3D9 {
   d3d9::IDirect3DDevice9* Device() const;
   const TFakeD3D9State& State() const;
   int BackBuffer() const;
+  // Empty when the declaration has an element for each SPIR-V input of the
+  // vertex shader (usage and index), else what it lacks; draws check it.
+  std::string CoverageError(int vertexShader, int declaration) const;
   // CreateDevice's arguments.
   UINT createdAdapter = 0;
   d3d9::HWND createdWindow = nullptr;
