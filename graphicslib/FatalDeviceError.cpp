@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/Log.h"
 #include "base/Seams.h"
 
 namespace {
@@ -34,4 +36,12 @@ void ReportFatalDeviceError(const WString& caption, const WString& text) {
   } else {
     std::exit(kFatalDeviceErrorExitCode);
   }
+}
+
+void ReportFailedDeviceCall(int32_t result, const char* file, int line) {
+  const char* tree = file != nullptr ? std::strstr(file, "graphicslib/") : nullptr;
+  const WString path = MakeWideString(tree != nullptr ? tree : file != nullptr ? file : "");
+  const uint32_t code = static_cast<uint32_t>(result);
+  LOG_ERR(u"%s %d %x", path, line, code);
+  ReportFatalDeviceError(WString(), FormatWString(u"DX Error %s in %d result: %x", path, line, code));
 }

@@ -6,6 +6,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "base/WString.h"
 
 constexpr int kFatalDeviceErrorExitCode = 255;
@@ -23,3 +25,8 @@ TFatalDeviceErrorHook InstallFatalDeviceErrorHook(TFatalDeviceErrorHook hook);
 // Shows the text and exits with kFatalDeviceErrorExitCode through the hook.
 // Returns only when an installed exit does.
 void ReportFatalDeviceError(const WString& caption, const WString& text);
+
+// A failed device call (result a failure HRESULT): logs "%s %d %x" with the
+// file as the tree names it ("graphicslib/…"), its line and the result,
+// then reports "DX Error %s in %d result: %x" without a caption.
+void ReportFailedDeviceCall(int32_t result, const char* file, int line);

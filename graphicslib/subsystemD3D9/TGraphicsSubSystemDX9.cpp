@@ -72,6 +72,17 @@ const char16_t* LostDeviceName(HRESULT result) {
   }
 }
 
+// A texture on a unit with its filter and addressing; the border colour is
+// always transparent black.
+void BindSampled(IDirect3DDevice9* device, int unit, IDirect3DTexture9* texture, DWORD filter, DWORD address) {
+  device->SetTexture(DWORD(unit), texture);
+  device->SetSamplerState(DWORD(unit), D3DSAMP_BORDERCOLOR, 0);
+  device->SetSamplerState(DWORD(unit), D3DSAMP_MAGFILTER, filter);
+  device->SetSamplerState(DWORD(unit), D3DSAMP_MINFILTER, filter);
+  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSU, address);
+  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSV, address);
+}
+
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -167,12 +178,7 @@ void TFramebufferDX9::BindAsTarget() {
 void TFramebufferDX9::BindTexture(int unit) {
   IDirect3DDevice9* device = m_device->Device();
   if (device == nullptr || unit < 0 || !IsValid()) return;
-  device->SetTexture(DWORD(unit), m_texture);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_BORDERCOLOR, 0);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  BindSampled(device, unit, m_texture, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,12 +217,7 @@ void TTextureDX9::CreateFloat(int width, int height) {
 void TTextureDX9::Bind(int unit) {
   IDirect3DDevice9* device = m_device->Device();
   if (device == nullptr || unit < 0) return;
-  device->SetTexture(DWORD(unit), m_texture);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_BORDERCOLOR, 0);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_MAGFILTER, m_filter);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_MINFILTER, m_filter);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSU, m_address);
-  device->SetSamplerState(DWORD(unit), D3DSAMP_ADDRESSV, m_address);
+  BindSampled(device, unit, m_texture, m_filter, m_address);
 }
 
 void TTextureDX9::Upload(int x, int y, int w, int h, const void* pixels) {
@@ -498,10 +499,7 @@ void TGraphicsSubSystemDX9::EndFrame() {
     ReportFatalDeviceError(lost, u"DX9 Device lost.");
     return;
   }
-  static constexpr char16_t kSource[] = u"graphicslib/subsystemD3D9";
-  const int line = __LINE__;
-  LOG_ERR(u"%s %d %x", kSource, line, uint32_t(result));
-  ReportFatalDeviceError(u"", FormatWString(u"DX Error %s in %d result: %x", kSource, line, uint32_t(result)));
+  ReportFailedDeviceCall(result, __FILE__, __LINE__);
 }
 
 void TGraphicsSubSystemDX9::SetVertexAttrib(int, int, int stride, int, int) { m_vertexStride = stride; }

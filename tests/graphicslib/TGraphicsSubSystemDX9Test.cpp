@@ -249,7 +249,8 @@ TEST_F(DX9Test, ALostOrFailingDeviceEndsTheProgramSayingWhy) {
       {D3DERR_DEVICELOST, "device lost: D3DERR_DEVICELOST", "D3DERR_DEVICELOST", "DX9 Device lost."},
       {D3DERR_DEVICEREMOVED, "device lost: D3DERR_DEVICEREMOVED", "D3DERR_DEVICEREMOVED", "DX9 Device lost."},
       {D3DERR_DEVICEHUNG, "device lost: D3DERR_DEVICEHUNG", "D3DERR_DEVICEHUNG", "DX9 Device lost."},
-      {D3DERR_INVALIDCALL, "graphicslib/subsystemD3D9 ", "", "DX Error graphicslib/subsystemD3D9 in "},
+      {D3DERR_INVALIDCALL, "graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.cpp ", "",
+       "DX Error graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.cpp in "},
   };
   TGraphicsSubSystemDX9& device = Started();
   for (const TCase& c : cases) {

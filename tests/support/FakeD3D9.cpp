@@ -264,6 +264,16 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
     return found;
   }
 
+  // A setter of one bound object: logged, held and noted in the state.
+  template <class T>
+  HRESULT BindObject(const char* name, const char* binding, const void* object, int& slot) {
+    if (HRESULT r = fake->Call(name, {double(fake->Id(object))}); FAILED(r)) return r;
+    auto* found = Resolve<T>(object, name);
+    Hold(binding, found);
+    slot = found != nullptr ? found->info.id : 0;
+    return D3D_OK;
+  }
+
   // The device keeps a reference to what is bound, as Direct3D 9 does.
   void Hold(const std::string& binding, TObject* object) {
     if (object != nullptr) object->AddReference();
@@ -613,11 +623,7 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
   }
 
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override {
-    if (HRESULT r = fake->Call("SetVertexDeclaration", {double(fake->Id(declaration))}); FAILED(r)) return r;
-    auto* found = Resolve<TFakeDeclaration>(declaration, "SetVertexDeclaration");
-    Hold("declaration", found);
-    state.declaration = found != nullptr ? found->info.id : 0;
-    return D3D_OK;
+    return BindObject<TFakeDeclaration>("SetVertexDeclaration", "declaration", declaration, state.declaration);
   }
 
   HRESULT SetFVF(DWORD fvf) override {
@@ -648,20 +654,11 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
     return MakeShader<TFakePixelShader>("CreatePixelShader", "PixelShader", words, out);
   }
 
-  template <class S>
-  HRESULT SetShader(const char* name, const char* binding, const void* shader, int& slot) {
-    if (HRESULT r = fake->Call(name, {double(fake->Id(shader))}); FAILED(r)) return r;
-    auto* found = Resolve<S>(shader, name);
-    Hold(binding, found);
-    slot = found != nullptr ? found->info.id : 0;
-    return D3D_OK;
-  }
-
   HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
-    return SetShader<TFakeVertexShader>("SetVertexShader", "vertexShader", shader, state.vertexShader);
+    return BindObject<TFakeVertexShader>("SetVertexShader", "vertexShader", shader, state.vertexShader);
   }
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override {
-    return SetShader<TFakePixelShader>("SetPixelShader", "pixelShader", shader, state.pixelShader);
+    return BindObject<TFakePixelShader>("SetPixelShader", "pixelShader", shader, state.pixelShader);
   }
 
   HRESULT SetConstants(const char* name, std::vector<float>& registers, UINT limit, UINT start, const float* data,
@@ -699,11 +696,7 @@ class TFakeD3D9::TFakeDevice : public TCounted<IDirect3DDevice9> {
   }
 
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override {
-    if (HRESULT r = fake->Call("SetIndices", {double(fake->Id(buffer))}); FAILED(r)) return r;
-    auto* found = Resolve<TFakeIndexBuffer>(buffer, "SetIndices");
-    Hold("indices", found);
-    state.indices = found != nullptr ? found->info.id : 0;
-    return D3D_OK;
+    return BindObject<TFakeIndexBuffer>("SetIndices", "indices", buffer, state.indices);
   }
 
   HRESULT Present(const RECT* source, const RECT* target, HWND window, const RGNDATA* dirty) override {
