@@ -1,17 +1,11 @@
 // The Direct3D 11 entry: what "d3d11.dll" answers here.
 #include "graphicslib/subsystemD3D11/D3D11BackEnd.h"
 
-#include "base/DynamicLibrary.h"
 #include "graphicslib/subsystemD3D11/TGraphicsSubSystemDX11.h"
 
 namespace {
 
-bool CanLoadD3D11() {
-  TLibraryHandle handle = nullptr;
-  if (!LoadDynamicLibrary(handle, kD3D11LibraryName)) return false;
-  FreeDynamicLibrary(handle);
-  return true;
-}
+bool CanLoadD3D11() { return IsBackEndLibraryLoadable(kD3D11LibraryName); }
 
 }  // namespace
 

@@ -15,12 +15,6 @@
 
 namespace {
 
-// The file as the tree names it ("graphicslib/subsystemD3D11/…").
-const char* TreePath(const char* file) {
-  const char* at = std::strstr(file, "graphicslib/");
-  return at != nullptr ? at : file;
-}
-
 D3D11_BLEND BlendOf(int code) {
   return code >= 2 && code <= 11 ? static_cast<D3D11_BLEND>(code) : D3D11_BLEND_ZERO;
 }
@@ -50,10 +44,7 @@ const char16_t* RemovalName(HRESULT reason) {
 
 bool DX11Check(HRESULT result, const char* file, int line) {
   if (SUCCEEDED(result)) return true;
-  const WString path = MakeWideString(TreePath(file));
-  const uint32_t code = static_cast<uint32_t>(result);
-  LOG_ERR(u"%s %d %x", path, line, code);
-  ReportFatalDeviceError(WString(), FormatWString(u"DX Error %s in %d result: %x", path, line, code));
+  ReportFailedDeviceCall(result, file, line);
   return false;
 }
 

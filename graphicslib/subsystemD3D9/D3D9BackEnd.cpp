@@ -1,20 +1,16 @@
-// The Direct3D 9 entry: loadable when "d3d9.dll" loads; its device is a
+// The Direct3D 9 entry: loadable when "d3d9.dll" loads; its device is then a
 // TGraphicsSubSystemDX9 for the window.
 #include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
 
-#include "base/DynamicLibrary.h"
 #include "graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.h"
 
 TGraphicsBackEnd Direct3D9BackEnd() {
   TGraphicsBackEnd entry;
   entry.kind = TDeviceKind::Direct3D9;
   entry.name = u"DX9";
-  entry.isLoadable = [] {
-    TLibraryHandle handle = nullptr;
-    if (!LoadDynamicLibrary(handle, kD3D9ModuleName)) return false;
-    FreeDynamicLibrary(handle);
-    return true;
+  entry.isLoadable = [] { return IsBackEndLibraryLoadable(kD3D9ModuleName); };
+  entry.makeDevice = [](SDL_Window* window) -> TGraphicsSubSystem* {
+    return IsBackEndLibraryLoadable(kD3D9ModuleName) ? new TGraphicsSubSystemDX9(window) : nullptr;
   };
-  entry.makeDevice = [](SDL_Window* window) -> TGraphicsSubSystem* { return new TGraphicsSubSystemDX9(window); };
   return entry;
 }
