@@ -33,9 +33,16 @@ void TakeBaseInterfaces(ClassDef& cls, const ClassDef& base) {
   }
 }
 
+// Checks the struct of a struct-typed variable of cls (not cls itself).
+void CheckStructOf(ScopeContext& context, const ClassDef& cls, const TypeDesc& type) {
+  ClassDef* inner = type.EffectiveKind() == kNemraKindStruct ? type.classDef : nullptr;
+  if (inner && inner != &cls && !inner->isBuiltin && !inner->isChecked) inner->Check(context);
+}
+
 // Lays out the interface pointers and the instance variables from offset d;
-// gives the end.
-int32_t LayOutObject(ClassDef& cls, int32_t d) {
+// gives the end. A struct variable's struct is checked first, so its size
+// is final here whatever the order of the batch.
+int32_t LayOutObject(ScopeContext& context, ClassDef& cls, int32_t d) {
   for (size_t i = cls.interfaceTables.size(); i < cls.interfaces.size(); ++i) {
     const ClassDef* face = cls.interfaces[i];
     std::vector<FunctionDef*> table;
@@ -50,7 +57,10 @@ int32_t LayOutObject(ClassDef& cls, int32_t d) {
     variable->ownerClass = &cls;
     if (variable->isStatic) continue;
     if (variable->staticOffset < 0) variable->staticOffset = d;
-    if (const TypeDesc* type = variable->TypeOf()) d += type->SizeOf();
+    if (const TypeDesc* type = variable->TypeOf()) {
+      CheckStructOf(context, cls, *type);
+      d += type->SizeOf();
+    }
   }
   return d;
 }
@@ -71,7 +81,10 @@ void LayOutStatics(ScopeContext& context, ClassDef& cls) {
     for (const auto& variable : cls.variables) {
       if (!variable || !variable->isStatic) continue;
       variable->staticOffset = static_cast<int32_t>(size);
-      if (const TypeDesc* type = variable->TypeOf()) size += static_cast<uint32_t>(type->SizeOf());
+      if (const TypeDesc* type = variable->TypeOf()) {
+        CheckStructOf(context, cls, *type);
+        size += static_cast<uint32_t>(type->SizeOf());
+      }
     }
   }
   cls.staticSize = size;
@@ -201,7 +214,7 @@ bool ClassDef::Check(ScopeContext& context) {
     TakeBaseInterfaces(*this, *base);
   }
   const int32_t start = isStruct ? 0 : base ? base->instanceSize : 16;
-  instanceSize = LayOutObject(*this, start);
+  instanceSize = LayOutObject(context, *this, start);
   LayOutStatics(context, *this);
   if (isStruct && !isBuiltin) size = static_cast<uint32_t>(instanceSize);
 

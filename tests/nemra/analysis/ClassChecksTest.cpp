@@ -64,6 +64,25 @@ class N { int x; })");
   EXPECT_EQ(n->staticSize, 0u);
 }
 
+// A struct variable's size is known when the class holding it is laid out,
+// whichever of the two the batch checks first.
+TEST_F(Classes, StructVariablesOfStructsCheckedLater) {
+  TScript script(R"(class Holder { Later early; int after; static Later shared; static int count; }
+struct Outer { int a; Later inner; int b; }
+struct Later { int x; string s; })");
+  Analyze(script);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  ClassDef* holder = script.Class("Holder");
+  EXPECT_EQ(OffsetOf(holder, "early"), 16);
+  EXPECT_EQ(OffsetOf(holder, "after"), 52);
+  EXPECT_EQ(holder->instanceSize, 56);
+  EXPECT_EQ(OffsetOf(holder, "count"), 36);
+  EXPECT_EQ(holder->staticSize, 40u);
+  ClassDef* outer = script.Class("Outer");
+  EXPECT_EQ(OffsetOf(outer, "b"), 40);
+  EXPECT_EQ(outer->size, 44u);
+}
+
 TEST_F(Classes, InterfacesAndOverrides) {
   TScript script(R"(interface I { void f(); int g(int x); }
 class A : I { void f() { } int g(int x) { return x; } }

@@ -7,19 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "AnalysisSupport.h"
+#include "support/FileHelpers.h"
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class CorpusScripts : public AnalysisTest {};
 
@@ -34,7 +26,7 @@ TEST_F(CorpusScripts, EachGivesExactlyItsLines) {
   ASSERT_GE(scripts.size(), 6u);
   for (const auto& path : scripts) {
     SCOPED_TRACE(path.filename().string());
-    TScript script(ReadText(path));
+    TScript script(ReadText(path.string()));
     ASSERT_TRUE(script.SyntaxErrors().empty()) << script.SyntaxErrors().front();
     context.diagnostics.clear();
     Analyze(script);
@@ -44,7 +36,7 @@ TEST_F(CorpusScripts, EachGivesExactlyItsLines) {
     }
     std::filesystem::path expected = path;
     expected.replace_extension(".expected");
-    EXPECT_EQ(lines, std::filesystem::exists(expected) ? ReadText(expected) : std::string());
+    EXPECT_EQ(lines, std::filesystem::exists(expected) ? ReadText(expected.string()) : std::string());
     EXPECT_TRUE(context.StacksEmpty());
     context.localClasses.Clear();
     context.localEnums.Clear();
