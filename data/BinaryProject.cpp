@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Flags.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/BinaryColumnPlan.h"
 #include "data/DataFormat.h"
 #include "data/FieldValue.h"
@@ -698,7 +699,7 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
     ok = AppendCbinFile(file, objectCount, payload);
     wxFile out;
     if (!out.OpenWithMode(path, u"wb")) {
-      LOG_ERR(u"can't open %s", path);
+      LOG_ERR(u"can't open %s", ShownPath(path));
       payload.Free();
       return false;
     }
@@ -710,7 +711,7 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
       done += piece;
     }
     ok = out.Close() && ok;
-    if (!ok) LOG_ERR(u"Failed to write binary project file %s", path);
+    if (!ok) LOG_ERR(u"Failed to write binary project file %s", ShownPath(path));
   }
   payload.Free();
   return ok;

@@ -306,7 +306,7 @@ bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget)
   {
     TXMLFileWriter writer(writePath);
     if (!writer.IsOpened()) {
-      LOG_ERR(u"failed to open file '%s' for saving", writePath);
+      LOG_ERR(u"failed to open file '%s' for saving", ShownPath(writePath));
       return false;
     }
     writer.SetSavegame(false);

@@ -7,18 +7,18 @@
 #include <typeinfo>
 #include <vector>
 
-#include "GraphicsTestSupport.h"
+#include "PictureValueTestSupport.h"
 #include "lua/objects/LuaParticles.h"
 #include "render/ParticleEmitters.h"
 #include "render/ScreenPicture.h"
 #include "render/TParticles.h"
 #include "support/ScopedClock.h"
 
-using namespace graphics_test;
+using namespace value_test;
 
 namespace {
 
-class LuaParticlesTest : public TGraphicsTest {
+class LuaParticlesTest : public TPictureValueTest {
  protected:
   // A device whose textures are at most maxTextureSize pixels a side.
   explicit LuaParticlesTest(int maxTextureSize = TRecordingOptions().maxTextureSize) {
