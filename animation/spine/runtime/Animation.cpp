@@ -1,0 +1,499 @@
+// Timelines and animations: finding the key of a time, the curves between
+// keys, and what each timeline does to the pose under each blend.
+//
+// Before its first key a timeline gives the setup pose (Setup), moves the
+// pose towards it (First) or leaves it (Replace, Add). From the first key
+// on, Setup poses setup + value x alpha for bones (setup x value for
+// scales), First and Replace move the current pose towards that by alpha,
+// Add adds the value.
+#include "animation/spine/runtime/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "animation/spine/runtime/Skeleton.h"
+
+namespace spine {
+
+// [SECTION] Curves and keys
+
+CurveTimeline::CurveTimeline(int frameCount, int stride)
+    : m_curves(static_cast<size_t>(std::max(frameCount, 0))),
+      m_frames(static_cast<size_t>(std::max(frameCount, 0) * stride), 0.0f),
+      m_stride(stride) {}
+
+float CurveTimeline::GetDuration() const { return m_curves.empty() ? 0 : Row(GetFrameCount() - 1)[0]; }
+
+void CurveTimeline::SetLinear(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Linear; }
+void CurveTimeline::SetStepped(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Stepped; }
+
+void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
+  Curve& curve = m_curves[static_cast<size_t>(frame)];
+  curve.kind = Kind::Bezier;
+  // Handles outside the keys' time would make the curve turn back in time.
+  curve.cx1 = std::clamp(cx1, 0.0f, 1.0f);
+  curve.cy1 = cy1;
+  curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
+  curve.cy2 = cy2;
+}
+
+float CurveTimeline::GetCurvePercent(int frame, float percent) const {
+  const Curve& curve = m_curves[static_cast<size_t>(frame)];
+  switch (curve.kind) {
+    case Kind::Linear: return percent;
+    case Kind::Stepped: return 0.0f;
+    case Kind::Bezier: break;
+  }
+  // x(t) rises from 0 to 1 (handles within the keys' time): find t for the
+  // share of time by halving, then y(t).
+  auto bezier = [](float p1, float p2, float t) {
+    const float u = 1 - t;
+    return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+  };
+  float low = 0, high = 1, t = percent;
+  for (int i = 0; i < 24; ++i) {
+    t = (low + high) * 0.5f;
+    if (bezier(curve.cx1, curve.cx2, t) < percent) low = t;
+    else high = t;
+  }
+  t = (low + high) * 0.5f;
+  return bezier(curve.cy1, curve.cy2, t);
+}
+
+void CurveTimeline::SetFrame(int frame, const float* row) {
+  std::copy(row, row + m_stride, m_frames.begin() + static_cast<std::ptrdiff_t>(frame * m_stride));
+}
+
+namespace {
+
+// The last of the sorted times at or before time (the first when time lies
+// before them all).
+int KeyBefore(const float* times, int count, int stride, float time) {
+  int low = 0, high = count - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (times[middle * stride] <= time) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+}  // namespace
+
+int CurveTimeline::Locate(float time, float& percent) const {
+  const int count = GetFrameCount();
+  percent = 0;
+  if (time >= Row(count - 1)[0]) return count - 1;
+  const int frame = KeyBefore(m_frames.data(), count, m_stride, time);
+  const float start = Row(frame)[0];
+  const float end = Row(frame + 1)[0];
+  const float share = end > start ? std::clamp((time - start) / (end - start), 0.0f, 1.0f) : 1.0f;
+  percent = GetCurvePercent(frame, share);
+  return frame;
+}
+
+float CurveTimeline::ValueAt(int frame, int v, float percent) const {
+  const float value = Row(frame)[v];
+  if (frame + 1 >= GetFrameCount()) return value;
+  return value + (Row(frame + 1)[v] - value) * percent;
+}
+
+namespace {
+
+// A pose value moved by a keyed offset from its setup value.
+void BlendOffset(float& pose, float setup, float offset, float alpha, MixBlend blend) {
+  switch (blend) {
+    case MixBlend::Setup: pose = setup + offset * alpha; break;
+    case MixBlend::First:
+    case MixBlend::Replace: pose += (setup + offset - pose) * alpha; break;
+    case MixBlend::Add: pose += offset * alpha; break;
+  }
+}
+
+// Before the first key.
+void BlendToSetup(float& pose, float setup, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) pose = setup;
+  else if (blend == MixBlend::First) pose += (setup - pose) * alpha;
+}
+
+// A value that replaces the pose (mixes, colours).
+void BlendValue(float& pose, float setup, float value, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) pose = setup + (value - setup) * alpha;
+  else pose += (value - pose) * alpha;
+}
+
+}  // namespace
+
+// [SECTION] Bones
+
+void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                           MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const float setup = bone.GetData().rotation;
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.rotation, setup, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  float angle = Row(frame)[1];
+  if (frame + 1 < GetFrameCount()) angle += WrapDegrees(Row(frame + 1)[1] - angle) * percent;
+  if (blend == MixBlend::First || blend == MixBlend::Replace) {
+    bone.rotation += WrapDegrees(setup + angle - bone.rotation) * alpha;
+  } else {
+    BlendOffset(bone.rotation, setup, angle, alpha, blend);
+  }
+}
+
+void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                              MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.x, data.x, alpha, blend);
+    BlendToSetup(bone.y, data.y, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendOffset(bone.x, data.x, ValueAt(frame, 1, percent), alpha, blend);
+  BlendOffset(bone.y, data.y, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+void ScaleTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.scaleX, data.scaleX, alpha, blend);
+    BlendToSetup(bone.scaleY, data.scaleY, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float x = ValueAt(frame, 1, percent) * data.scaleX;
+  const float y = ValueAt(frame, 2, percent) * data.scaleY;
+  if (blend == MixBlend::Add) {
+    bone.scaleX += (x - data.scaleX) * alpha;
+    bone.scaleY += (y - data.scaleY) * alpha;
+  } else {
+    BlendValue(bone.scaleX, data.scaleX, x, alpha, blend);
+    BlendValue(bone.scaleY, data.scaleY, y, alpha, blend);
+  }
+}
+
+void ShearTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.shearX, data.shearX, alpha, blend);
+    BlendToSetup(bone.shearY, data.shearY, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendOffset(bone.shearX, data.shearX, ValueAt(frame, 1, percent), alpha, blend);
+  BlendOffset(bone.shearY, data.shearY, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+// [SECTION] Slots
+
+namespace {
+
+void BlendColor(Color& pose, const Color& setup, const float* value, float alpha, MixBlend blend) {
+  if (alpha == 1 && blend != MixBlend::Add) {
+    pose.Set(value[0], value[1], value[2], value[3]);
+    return;
+  }
+  if (blend == MixBlend::Setup) pose = setup;
+  pose.Set(pose.r + (value[0] - pose.r) * alpha, pose.g + (value[1] - pose.g) * alpha,
+           pose.b + (value[2] - pose.b) * alpha, pose.a + (value[3] - pose.a) * alpha);
+}
+
+void ColorToSetup(Color& pose, const Color& setup, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) {
+    pose = setup;
+  } else if (blend == MixBlend::First) {
+    const float value[4] = {setup.r, setup.g, setup.b, setup.a};
+    BlendColor(pose, setup, value, alpha, MixBlend::Replace);
+  }
+}
+
+}  // namespace
+
+void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  if (time < Row(0)[0]) {
+    ColorToSetup(slot.color, slot.GetData().color, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float value[4] = {ValueAt(frame, 1, percent), ValueAt(frame, 2, percent), ValueAt(frame, 3, percent),
+                          ValueAt(frame, 4, percent)};
+  BlendColor(slot.color, slot.GetData().color, value, alpha, blend);
+}
+
+void TwoColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                             MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  const SlotData& data = slot.GetData();
+  if (time < Row(0)[0]) {
+    ColorToSetup(slot.color, data.color, alpha, blend);
+    ColorToSetup(slot.darkColor, data.darkColor, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float light[4] = {ValueAt(frame, 1, percent), ValueAt(frame, 2, percent), ValueAt(frame, 3, percent),
+                          ValueAt(frame, 4, percent)};
+  const float dark[4] = {ValueAt(frame, 5, percent), ValueAt(frame, 6, percent), ValueAt(frame, 7, percent), 1.0f};
+  BlendColor(slot.color, data.color, light, alpha, blend);
+  BlendColor(slot.darkColor, data.darkColor, dark, alpha, blend);
+}
+
+AttachmentTimeline::AttachmentTimeline(int frameCount, int slotIndex)
+    : m_slotIndex(slotIndex),
+      m_times(static_cast<size_t>(std::max(frameCount, 0))),
+      m_names(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void AttachmentTimeline::SetFrame(int frame, float time, const std::string& attachmentName) {
+  m_times[static_cast<size_t>(frame)] = time;
+  m_names[static_cast<size_t>(frame)] = attachmentName;
+}
+
+void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
+                               MixDirection direction) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active || m_times.empty()) return;
+  const int index = slot.GetData().index;
+  const bool setup = (direction == MixDirection::Out && blend == MixBlend::Setup) ||
+                     (time < m_times.front() && (blend == MixBlend::Setup || blend == MixBlend::First));
+  if (setup) {
+    slot.SetAttachment(skeleton.GetAttachment(index, slot.GetData().attachmentName));
+    return;
+  }
+  if (time < m_times.front()) return;
+  const int frame = KeyBefore(m_times.data(), static_cast<int>(m_times.size()), 1, time);
+  slot.SetAttachment(skeleton.GetAttachment(index, m_names[static_cast<size_t>(frame)]));
+}
+
+// [SECTION] Deform
+
+DeformTimeline::DeformTimeline(int frameCount, int slotIndex, VertexAttachment* attachment)
+    : CurveTimeline(frameCount, 1),
+      m_slotIndex(slotIndex),
+      m_attachment(attachment),
+      m_vertices(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void DeformTimeline::SetFrame(int frame, float time, std::vector<float> vertices) {
+  CurveTimeline::SetFrame(frame, &time);
+  m_vertices[static_cast<size_t>(frame)] = std::move(vertices);
+}
+
+void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                           MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  const VertexAttachment* shown = dynamic_cast<const VertexAttachment*>(slot.GetAttachment());
+  if (shown == nullptr || shown->GetDeformAttachment() != m_attachment) return;
+  std::vector<float>& deform = slot.deform;
+  const size_t length = m_attachment->GetDeformLength();
+  // The setup values: the vertices of an unweighted attachment, no offset
+  // for a weighted one.
+  const bool weighted = !m_attachment->GetBones().empty();
+  const std::vector<float>& setupVertices = m_attachment->GetVertices();
+  auto setupAt = [&](size_t i) { return weighted ? 0.0f : setupVertices[i]; };
+  if (deform.empty()) blend = MixBlend::Setup;
+  if (time < Row(0)[0]) {
+    if (blend == MixBlend::Setup || (blend == MixBlend::First && alpha == 1)) {
+      deform.clear();
+    } else if (blend == MixBlend::First && deform.size() == length) {
+      for (size_t i = 0; i < length; ++i) deform[i] += (setupAt(i) - deform[i]) * alpha;
+    }
+    return;
+  }
+  if (deform.size() != length) {
+    deform.resize(length);
+    for (size_t i = 0; i < length; ++i) deform[i] = setupAt(i);
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const std::vector<float>& from = m_vertices[static_cast<size_t>(frame)];
+  const std::vector<float>& to = frame + 1 < GetFrameCount() ? m_vertices[static_cast<size_t>(frame + 1)] : from;
+  for (size_t i = 0; i < length; ++i) {
+    const float value = from[i] + (to[i] - from[i]) * percent;
+    switch (blend) {
+      case MixBlend::Setup: deform[i] = setupAt(i) + (value - setupAt(i)) * alpha; break;
+      case MixBlend::First:
+      case MixBlend::Replace: deform[i] += (value - deform[i]) * alpha; break;
+      case MixBlend::Add: deform[i] += (value - setupAt(i)) * alpha; break;
+    }
+  }
+}
+
+// [SECTION] Draw order and events
+
+DrawOrderTimeline::DrawOrderTimeline(int frameCount)
+    : m_times(static_cast<size_t>(std::max(frameCount, 0))), m_orders(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void DrawOrderTimeline::SetFrame(int frame, float time, std::vector<int> drawOrder) {
+  m_times[static_cast<size_t>(frame)] = time;
+  m_orders[static_cast<size_t>(frame)] = std::move(drawOrder);
+}
+
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
+                              MixDirection direction) {
+  if (m_times.empty()) return;
+  std::vector<Slot*>& drawOrder = skeleton.GetDrawOrder();
+  const std::vector<Slot*>& slots = skeleton.GetSlots();
+  if (direction == MixDirection::Out && blend == MixBlend::Setup) {
+    drawOrder = slots;
+    return;
+  }
+  if (time < m_times.front()) {
+    if (blend == MixBlend::Setup || blend == MixBlend::First) drawOrder = slots;
+    return;
+  }
+  const std::vector<int>& order =
+      m_orders[static_cast<size_t>(KeyBefore(m_times.data(), static_cast<int>(m_times.size()), 1, time))];
+  if (order.empty()) {
+    drawOrder = slots;
+    return;
+  }
+  drawOrder.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) drawOrder[i] = slots[static_cast<size_t>(order[i])];
+}
+
+EventTimeline::EventTimeline(int frameCount) : m_events(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void EventTimeline::SetFrame(int frame, Event event) { m_events[static_cast<size_t>(frame)] = std::move(event); }
+
+void EventTimeline::Apply(Skeleton&, float lastTime, float time, std::vector<Event>* events, float, MixBlend,
+                          MixDirection) {
+  if (events == nullptr) return;
+  // A wrapped loop fires what lies after the last time, then from the start.
+  const bool wrapped = lastTime > time;
+  for (const Event& event : m_events) {
+    const bool after = event.time > lastTime;
+    const bool upTo = event.time <= time;
+    if (wrapped ? (after || upTo) : (after && upTo)) events->push_back(event);
+  }
+}
+
+// [SECTION] Constraints
+
+void IkConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                 MixBlend blend, MixDirection direction) {
+  IkConstraint& constraint = *skeleton.GetIkConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const IkConstraintData& data = constraint.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.mix, data.mix, alpha, blend);
+    BlendToSetup(constraint.softness, data.softness, alpha, blend);
+    if (blend == MixBlend::Setup || blend == MixBlend::First) {
+      constraint.bendDirection = data.bendDirection;
+      constraint.compress = data.compress;
+      constraint.stretch = data.stretch;
+    }
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.mix, data.mix, ValueAt(frame, 1, percent), alpha, blend);
+  BlendValue(constraint.softness, data.softness, ValueAt(frame, 2, percent), alpha, blend);
+  if (direction == MixDirection::Out && blend == MixBlend::Setup) {
+    constraint.bendDirection = data.bendDirection;
+    constraint.compress = data.compress;
+    constraint.stretch = data.stretch;
+  } else if (direction == MixDirection::In) {
+    const float* row = Row(frame);
+    constraint.bendDirection = row[3] < 0 ? -1 : 1;
+    constraint.compress = row[4] != 0;
+    constraint.stretch = row[5] != 0;
+  }
+}
+
+void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                        MixBlend blend, MixDirection) {
+  TransformConstraint& constraint = *skeleton.GetTransformConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const TransformConstraintData& data = constraint.GetData();
+  float* mixes[4] = {&constraint.rotateMix, &constraint.translateMix, &constraint.scaleMix, &constraint.shearMix};
+  const float setups[4] = {data.rotateMix, data.translateMix, data.scaleMix, data.shearMix};
+  if (time < Row(0)[0]) {
+    for (int i = 0; i < 4; ++i) BlendToSetup(*mixes[i], setups[i], alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  for (int i = 0; i < 4; ++i) BlendValue(*mixes[i], setups[i], ValueAt(frame, i + 1, percent), alpha, blend);
+}
+
+void PathConstraintPositionTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                           MixBlend blend, MixDirection) {
+  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.position, constraint.GetData().position, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.position, constraint.GetData().position, ValueAt(frame, 1, percent), alpha, blend);
+}
+
+void PathConstraintSpacingTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                          MixBlend blend, MixDirection) {
+  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.spacing, constraint.GetData().spacing, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.spacing, constraint.GetData().spacing, ValueAt(frame, 1, percent), alpha, blend);
+}
+
+void PathConstraintMixTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                      MixBlend blend, MixDirection) {
+  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const PathConstraintData& data = constraint.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.rotateMix, data.rotateMix, alpha, blend);
+    BlendToSetup(constraint.translateMix, data.translateMix, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.rotateMix, data.rotateMix, ValueAt(frame, 1, percent), alpha, blend);
+  BlendValue(constraint.translateMix, data.translateMix, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+// [SECTION] Animations
+
+Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
+    : m_name(name), m_timelines(std::move(timelines)), m_duration(duration) {}
+
+void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+                      float alpha, MixBlend blend, MixDirection direction) const {
+  if (loop && m_duration != 0) {
+    time = std::fmod(time, m_duration);
+    if (lastTime > 0) lastTime = std::fmod(lastTime, m_duration);
+  }
+  for (const std::unique_ptr<Timeline>& timeline : m_timelines) {
+    timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+  }
+}
+
+}  // namespace spine
