@@ -5,6 +5,7 @@
 // leaves an empty atlas with the reason.
 #include "animation/spine/runtime/Atlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,7 +76,10 @@ bool IsPageKey(const std::string& key) {
 }  // namespace
 
 Atlas::Atlas(const char* text, size_t length, const std::string& folder) : m_folder(folder) {
-  if (!Parse(text != nullptr ? text : "", text != nullptr ? length : 0)) {
+  // The text ends at its first zero byte (a container entry carries one).
+  if (text == nullptr) length = 0;
+  if (text != nullptr) length = static_cast<size_t>(std::find(text, text + length, '\0') - text);
+  if (!Parse(text != nullptr ? text : "", length)) {
     m_regions.clear();
     m_pages.clear();
     if (m_error.empty()) m_error = "the atlas could not be read";
