@@ -100,6 +100,25 @@ TEST(SpineTimelines, ALoopingTrackWrapsIntoTheAnimation) {
   ExpectBone(bone, kMovePoses[2]);
 }
 
+// A Bezier curve whose handles bend time as well as value: (0.5, 0) and
+// (1, 1). Its values at a quarter, half and nine tenths of the time, solved
+// apart from the runtime, times 10.
+TEST(SpineTimelines, ABezierCurveBendsTimeAndValue) {
+  auto system = Load(R"({"bones":[{"name":"root"},{"name":"b","parent":"root"}],
+    "animations":{"ease":{"bones":{"b":{"shear":[{"time":0,"x":0,"curve":0.5,"c2":0,"c3":1,"c4":1},
+                                               {"time":2,"x":10}]}}}}})");
+  const int track = system->StartAnimationByName("ease", false);
+  const spine::Bone& bone = *system->GetCurrentSkeleton()->FindBone("b");
+  const struct {
+    float time, shearX;
+  } keys[] = {{0.5f, 0.7540222f}, {1.0f, 2.7806614f}, {1.8f, 8.1983665f}, {2.0f, 10.0f}};
+  PoseBothWays(*system, track, {0.5f, 1.0f, 1.8f, 2.0f}, [&](float time) {
+    for (const auto& key : keys) {
+      if (key.time == time) EXPECT_NEAR(bone.shearX, key.shearX, kPoseTolerance);
+    }
+  });
+}
+
 // [SECTION] Slots, deform and draw order
 
 // s0 shows "a", then "b" from 1 s, nothing from 2 s, its colour from

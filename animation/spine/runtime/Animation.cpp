@@ -27,14 +27,32 @@ float CurveTimeline::GetDuration() const { return m_curves.empty() ? 0 : Row(Get
 void CurveTimeline::SetLinear(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Linear; }
 void CurveTimeline::SetStepped(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Stepped; }
 
+namespace {
+
+// One coordinate of the Bezier curve from 0 to 1 with handles p1 and p2.
+float BezierAt(float p1, float p2, float t) {
+  const float u = 1 - t;
+  return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+}
+float BezierSlope(float p1, float p2, float t) {
+  const float u = 1 - t;
+  return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1 - p2);
+}
+
+}  // namespace
+
 void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
   Curve& curve = m_curves[static_cast<size_t>(frame)];
   curve.kind = Kind::Bezier;
-  // Handles outside the keys' time would make the curve turn back in time.
+  // Handles outside the keys' time would make the curve turn back in time;
+  // within it x rises with t.
   curve.cx1 = std::clamp(cx1, 0.0f, 1.0f);
   curve.cy1 = cy1;
   curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
   curve.cy2 = cy2;
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    curve.xs[i] = BezierAt(curve.cx1, curve.cx2, static_cast<float>(i) / kCurveSamples);
+  }
 }
 
 float CurveTimeline::GetCurvePercent(int frame, float percent) const {
@@ -44,20 +62,25 @@ float CurveTimeline::GetCurvePercent(int frame, float percent) const {
     case Kind::Stepped: return 0.0f;
     case Kind::Bezier: break;
   }
-  // x(t) rises from 0 to 1 (handles within the keys' time): find t for the
-  // share of time by halving, then y(t).
-  auto bezier = [](float p1, float p2, float t) {
-    const float u = 1 - t;
-    return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-  };
-  float low = 0, high = 1, t = percent;
-  for (int i = 0; i < 24; ++i) {
-    t = (low + high) * 0.5f;
-    if (bezier(curve.cx1, curve.cx2, t) < percent) low = t;
+  // t with x(t) = percent: Newton steps from the sampled stretch that holds
+  // it, kept inside that stretch (halving it where a step would leave).
+  int k = 0;
+  while (k + 1 < kCurveSamples && curve.xs[k + 1] < percent) ++k;
+  float low = static_cast<float>(k) / kCurveSamples;
+  float high = static_cast<float>(k + 1) / kCurveSamples;
+  const float x0 = curve.xs[k];
+  const float x1 = curve.xs[k + 1];
+  float t = x1 > x0 ? low + (high - low) * (percent - x0) / (x1 - x0) : low;
+  for (int i = 0; i < 12; ++i) {
+    const float error = BezierAt(curve.cx1, curve.cx2, t) - percent;
+    if (std::fabs(error) < 1e-7f) break;
+    if (error < 0) low = t;
     else high = t;
+    const float slope = BezierSlope(curve.cx1, curve.cx2, t);
+    const float next = slope > 0 ? t - error / slope : low - 1;
+    t = next > low && next < high ? next : (low + high) * 0.5f;
   }
-  t = (low + high) * 0.5f;
-  return bezier(curve.cy1, curve.cy2, t);
+  return BezierAt(curve.cy1, curve.cy2, t);
 }
 
 void CurveTimeline::SetFrame(int frame, const float* row) {

@@ -69,9 +69,13 @@ class CurveTimeline : public Timeline {
 
  private:
   enum class Kind : uint8_t { Linear, Stepped, Bezier };
+  // The curve's x at kCurveSamples + 1 evenly spaced t, where solving
+  // x(t) = share starts.
+  static constexpr int kCurveSamples = 8;
   struct Curve {
     Kind kind = Kind::Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    float xs[kCurveSamples + 1] = {};
   };
   std::vector<Curve> m_curves;
   std::vector<float> m_frames;

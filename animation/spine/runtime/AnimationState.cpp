@@ -8,7 +8,11 @@ namespace spine {
 
 float TrackEntry::GetAnimationTime() const {
   const float duration = m_animation != nullptr ? m_animation->GetDuration() : 0.0f;
-  if (m_loop) return duration == 0 ? 0.0f : std::fmod(trackTime, duration);
+  if (m_loop) {
+    if (duration == 0) return 0.0f;
+    const float wrapped = std::fmod(trackTime, duration);
+    return wrapped < 0 ? wrapped + duration : wrapped;
+  }
   return std::min(trackTime, duration);
 }
 

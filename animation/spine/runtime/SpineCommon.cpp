@@ -41,9 +41,10 @@ float CosDeg(float degrees) {
 float Atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
 
 float WrapDegrees(float degrees) {
-  float wrapped = std::fmod(degrees, 360.0f);
-  if (wrapped > 180.0f) wrapped -= 360.0f;
+  // Whole turns off by rounding, not fmod: this runs per keyed bone.
+  float wrapped = degrees - 360.0f * std::nearbyint(degrees * (1.0f / 360.0f));
   if (wrapped <= -180.0f) wrapped += 360.0f;
+  if (wrapped > 180.0f) wrapped -= 360.0f;
   return wrapped;
 }
 
@@ -59,12 +60,9 @@ void RendererObject::Dispose() {
   m_disposer = nullptr;
 }
 
-namespace {
-bool g_yDown = false;
-}  // namespace
+bool g_spineYDown = false;
 
-void SetYDown(bool yDown) { g_yDown = yDown; }
-bool IsYDown() { return g_yDown; }
+void SetYDown(bool yDown) { g_spineYDown = yDown; }
 
 void* DefaultSpineExtension::Alloc(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 void DefaultSpineExtension::Free(void* memory) { std::free(memory); }

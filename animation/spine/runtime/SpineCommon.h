@@ -66,7 +66,8 @@ enum class MixDirection { In, Out };
 // The y axis grows downward when on (every load turns it on): the root
 // bone's world transform flips the skeleton's y scale. Process-wide.
 void SetYDown(bool yDown);
-bool IsYDown();
+extern bool g_spineYDown;  // read through IsYDown
+inline bool IsYDown() { return g_spineYDown; }
 
 // The runtime's allocations of text copies and its file reads go through
 // one extension object; the default reads through the engine's file layer
