@@ -68,9 +68,9 @@ class CAttachmentLoader : public spine::AttachmentLoader {
   TSpineRenderObject* NewRenderObject(const std::string& path) const;
 };
 
-// A new, empty BonesSystem_Spine when the text is a skeleton ("skeleton"
-// quoted among its first 29 characters, or a JSON object with that member),
-// else null. Loads nothing.
+// A new, empty BonesSystem_Spine when the text is a skeleton (the quoted
+// word "skeleton" starts at one of its first 20 characters, or the text is
+// a JSON object with that member), else null. Loads nothing.
 BonesSystem* CreateBonesSystem(const char* text, int length);
 
 // The atlas file beside a skeleton file (its extension "atlas"), read
