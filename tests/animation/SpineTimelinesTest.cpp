@@ -100,23 +100,32 @@ TEST(SpineTimelines, ALoopingTrackWrapsIntoTheAnimation) {
   ExpectBone(bone, kMovePoses[2]);
 }
 
-// A Bezier curve whose handles bend time as well as value: (0.5, 0) and
-// (1, 1). Its values at a quarter, half and nine tenths of the time, solved
-// apart from the runtime, times 10.
-TEST(SpineTimelines, ABezierCurveBendsTimeAndValue) {
-  auto system = Load(R"({"bones":[{"name":"root"},{"name":"b","parent":"root"}],
-    "animations":{"ease":{"bones":{"b":{"shear":[{"time":0,"x":0,"curve":0.5,"c2":0,"c3":1,"c4":1},
-                                               {"time":2,"x":10}]}}}}})");
-  const int track = system->StartAnimationByName("ease", false);
-  const spine::Bone& bone = *system->GetCurrentSkeleton()->FindBone("b");
-  const struct {
-    float time, shearX;
-  } keys[] = {{0.5f, 0.7540222f}, {1.0f, 2.7806614f}, {1.8f, 8.1983665f}, {2.0f, 10.0f}};
-  PoseBothWays(*system, track, {0.5f, 1.0f, 1.8f, 2.0f}, [&](float time) {
-    for (const auto& key : keys) {
-      if (key.time == time) EXPECT_NEAR(bone.shearX, key.shearX, kPoseTolerance);
-    }
-  });
+// Bezier curves whose handles bend time as well as value over two seconds
+// from 0 to 10: handles (0.5, 0) and (1, 1); and (0, 1) twice, which rises
+// steeply from its start. Their values solved apart from the runtime.
+TEST(SpineTimelines, BezierCurvesBendTimeAndValue) {
+  struct TCurve {
+    const char* handles;
+    std::vector<std::pair<float, float>> poses;  // time, shear
+  } curves[] = {
+      {R"("curve":0.5,"c2":0,"c3":1,"c4":1)", {{0.5f, 0.7540222f}, {1.0f, 2.7806614f}, {1.8f, 8.1983665f}, {2.0f, 10}}},
+      {R"("curve":0,"c2":1,"c3":0,"c4":1)", {{0.002f, 2.71f}, {0.02f, 5.1708274f}, {1.0f, 9.9122f}}},
+  };
+  for (const TCurve& curve : curves) {
+    SCOPED_TRACE(curve.handles);
+    auto system = Load(std::string(R"({"bones":[{"name":"root"},{"name":"b","parent":"root"}],
+      "animations":{"ease":{"bones":{"b":{"shear":[{"time":0,"x":0,)") + curve.handles +
+                       R"(},{"time":2,"x":10}]}}}}})");
+    const int track = system->StartAnimationByName("ease", false);
+    const spine::Bone& bone = *system->GetCurrentSkeleton()->FindBone("b");
+    std::vector<float> times;
+    for (const auto& pose : curve.poses) times.push_back(pose.first);
+    PoseBothWays(*system, track, times, [&](float time) {
+      for (const auto& pose : curve.poses) {
+        if (pose.first == time) EXPECT_NEAR(bone.shearX, pose.second, kPoseTolerance);
+      }
+    });
+  }
 }
 
 // [SECTION] Slots, deform and draw order

@@ -18,14 +18,17 @@ namespace spine {
 // [SECTION] Curves and keys
 
 CurveTimeline::CurveTimeline(int frameCount, int stride)
-    : m_curves(static_cast<size_t>(std::max(frameCount, 0))),
-      m_frames(static_cast<size_t>(std::max(frameCount, 0) * stride), 0.0f),
-      m_stride(stride) {}
+    : m_frameCount(std::max(frameCount, 0)),
+      m_stride(stride),
+      m_frames(static_cast<size_t>(m_frameCount * stride), 0.0f),
+      m_kinds(static_cast<size_t>(m_frameCount), Kind::Linear),
+      m_bezierOf(static_cast<size_t>(m_frameCount), -1),
+      m_inverseSpans(static_cast<size_t>(m_frameCount), 0.0f) {}
 
-float CurveTimeline::GetDuration() const { return m_curves.empty() ? 0 : Row(GetFrameCount() - 1)[0]; }
+float CurveTimeline::GetDuration() const { return m_frameCount == 0 ? 0 : Row(m_frameCount - 1)[0]; }
 
-void CurveTimeline::SetLinear(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Linear; }
-void CurveTimeline::SetStepped(int frame) { m_curves[static_cast<size_t>(frame)].kind = Kind::Stepped; }
+void CurveTimeline::SetLinear(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Linear; }
+void CurveTimeline::SetStepped(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Stepped; }
 
 namespace {
 
@@ -41,50 +44,103 @@ float BezierSlope(float p1, float p2, float t) {
 
 }  // namespace
 
+namespace {
+
+// t of x(t) = share by halving, in doubles.
+double SolveExactly(double cx1, double cx2, double share) {
+  double low = 0, high = 1;
+  for (int step = 0; step < 48; ++step) {
+    const double t = (low + high) * 0.5, u = 1 - t;
+    const double x = 3 * u * u * t * cx1 + 3 * u * t * t * cx2 + t * t * t;
+    (x < share ? low : high) = t;
+  }
+  return (low + high) * 0.5;
+}
+
+// The cubic Hermite curve from t0 to t1 with the slopes d0, d1 (per stretch)
+// at s from 0 to 1.
+float Hermite(float t0, float d0, float t1, float d1, float s) {
+  const float s2 = s * s, s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * t0 + (s3 - 2 * s2 + s) * d0 + (3 * s2 - 2 * s3) * t1 + (s3 - s2) * d1;
+}
+
+}  // namespace
+
 void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
-  Curve& curve = m_curves[static_cast<size_t>(frame)];
-  curve.kind = Kind::Bezier;
+  m_kinds[static_cast<size_t>(frame)] = Kind::Bezier;
+  int32_t& place = m_bezierOf[static_cast<size_t>(frame)];
+  if (place < 0) {
+    place = static_cast<int32_t>(m_beziers.size());
+    m_beziers.emplace_back();
+  }
+  Curve& curve = m_beziers[static_cast<size_t>(place)];
   // Handles outside the keys' time would make the curve turn back in time;
-  // within it x rises with t.
+  // within it x rises with t, so halving finds each sample's t.
   curve.cx1 = std::clamp(cx1, 0.0f, 1.0f);
   curve.cy1 = cy1;
   curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
   curve.cy2 = cy2;
+  constexpr float kSpacing = 1.0f / kCurveSamples;
   for (int i = 0; i <= kCurveSamples; ++i) {
-    curve.xs[i] = BezierAt(curve.cx1, curve.cx2, static_cast<float>(i) / kCurveSamples);
+    curve.ts[i] = static_cast<float>(SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples));
+    const float slope = BezierSlope(curve.cx1, curve.cx2, curve.ts[i]);
+    curve.slopes[i] = slope > 1e-4f ? kSpacing / slope : -1.0f;
+  }
+  // A stretch is smooth where the cubic meets the solved curve inside it.
+  curve.smooth = 0;
+  for (int k = 0; k < kCurveSamples; ++k) {
+    if (curve.slopes[k] < 0 || curve.slopes[k + 1] < 0) continue;
+    bool holds = true;
+    for (int probe = 1; probe < 8 && holds; ++probe) {
+      const float s = static_cast<float>(probe) / 8;
+      const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
+      const float cubic = Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
+      holds = std::fabs(BezierAt(curve.cy1, curve.cy2, cubic) - BezierAt(curve.cy1, curve.cy2, static_cast<float>(t))) <
+              1e-6f;
+    }
+    if (holds) curve.smooth |= uint32_t(1) << k;
   }
 }
 
-float CurveTimeline::GetCurvePercent(int frame, float percent) const {
-  const Curve& curve = m_curves[static_cast<size_t>(frame)];
-  switch (curve.kind) {
-    case Kind::Linear: return percent;
-    case Kind::Stepped: return 0.0f;
-    case Kind::Bezier: break;
-  }
-  // t with x(t) = percent: Newton steps from the sampled stretch that holds
-  // it, kept inside that stretch (halving it where a step would leave).
-  int k = 0;
-  while (k + 1 < kCurveSamples && curve.xs[k + 1] < percent) ++k;
-  float low = static_cast<float>(k) / kCurveSamples;
-  float high = static_cast<float>(k + 1) / kCurveSamples;
-  const float x0 = curve.xs[k];
-  const float x1 = curve.xs[k + 1];
-  float t = x1 > x0 ? low + (high - low) * (percent - x0) / (x1 - x0) : low;
-  for (int i = 0; i < 12; ++i) {
+float CurveTimeline::SolveCurve(const Curve& curve, float percent) {
+  const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
+  const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
+  const float s = place - static_cast<float>(k);
+  if ((curve.smooth >> k) & 1) return Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
+  // Newton steps inside the stretch, halving it where a step would leave.
+  float low = curve.ts[k], high = curve.ts[k + 1];
+  float t = low + (high - low) * s;
+  for (int step = 0; step < 16; ++step) {
     const float error = BezierAt(curve.cx1, curve.cx2, t) - percent;
     if (std::fabs(error) < 1e-7f) break;
-    if (error < 0) low = t;
-    else high = t;
+    (error < 0 ? low : high) = t;
     const float slope = BezierSlope(curve.cx1, curve.cx2, t);
     const float next = slope > 0 ? t - error / slope : low - 1;
     t = next > low && next < high ? next : (low + high) * 0.5f;
   }
-  return BezierAt(curve.cy1, curve.cy2, t);
+  return t;
+}
+
+float CurveTimeline::GetCurvePercent(int frame, float percent) const {
+  switch (m_kinds[static_cast<size_t>(frame)]) {
+    case Kind::Linear: return percent;
+    case Kind::Stepped: return 0.0f;
+    case Kind::Bezier: break;
+  }
+  const Curve& curve = m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])];
+  return BezierAt(curve.cy1, curve.cy2, SolveCurve(curve, percent));
 }
 
 void CurveTimeline::SetFrame(int frame, const float* row) {
   std::copy(row, row + m_stride, m_frames.begin() + static_cast<std::ptrdiff_t>(frame * m_stride));
+  // Keys may come in any order: both spans this key bounds are made again.
+  if (frame > 0) UpdateSpan(frame - 1);
+  UpdateSpan(frame);
+}
+
+void CurveTimeline::UpdateSpan(int frame) {
+  const float span = frame + 1 < m_frameCount ? Row(frame + 1)[0] - Row(frame)[0] : 0.0f;
+  m_inverseSpans[static_cast<size_t>(frame)] = span > 0 ? 1.0f / span : 0.0f;
 }
 
 namespace {
@@ -104,21 +160,19 @@ int KeyBefore(const float* times, int count, int stride, float time) {
 }  // namespace
 
 int CurveTimeline::Locate(float time, float& percent) const {
-  const int count = GetFrameCount();
+  const int count = m_frameCount;
   percent = 0;
   if (time >= Row(count - 1)[0]) return count - 1;
-  const int frame = KeyBefore(m_frames.data(), count, m_stride, time);
-  const float start = Row(frame)[0];
-  const float end = Row(frame + 1)[0];
-  const float share = end > start ? std::clamp((time - start) / (end - start), 0.0f, 1.0f) : 1.0f;
-  percent = GetCurvePercent(frame, share);
+  int frame = m_lastFrame;
+  if (!(frame + 1 < count && Row(frame)[0] <= time && time < Row(frame + 1)[0])) {
+    frame = KeyBefore(m_frames.data(), count, m_stride, time);
+    m_lastFrame = frame;
+  }
+  // Keys at the same time: the later one holds.
+  const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
+  const float share = inverse > 0 ? std::clamp((time - Row(frame)[0]) * inverse, 0.0f, 1.0f) : 1.0f;
+  percent = m_kinds[static_cast<size_t>(frame)] == Kind::Linear ? share : GetCurvePercent(frame, share);
   return frame;
-}
-
-float CurveTimeline::ValueAt(int frame, int v, float percent) const {
-  const float value = Row(frame)[v];
-  if (frame + 1 >= GetFrameCount()) return value;
-  return value + (Row(frame + 1)[v] - value) * percent;
 }
 
 namespace {

@@ -45,7 +45,7 @@ class Timeline {
 class CurveTimeline : public Timeline {
  public:
   CurveTimeline(int frameCount, int stride);
-  int GetFrameCount() const { return static_cast<int>(m_curves.size()); }
+  int GetFrameCount() const { return m_frameCount; }
   float GetDuration() const override;
 
   void SetLinear(int frame);
@@ -64,22 +64,41 @@ class CurveTimeline : public Timeline {
   // far time lies towards the next key, curved (0 at the last key).
   int Locate(float time, float& percent) const;
   // The value v of the row of frame, and its interpolation to the next.
-  float ValueAt(int frame, int v, float percent) const;
+  float ValueAt(int frame, int v, float percent) const {
+    const float value = Row(frame)[v];
+    return frame + 1 < m_frameCount ? value + (Row(frame + 1)[v] - value) * percent : value;
+  }
   const float* Row(int frame) const { return &m_frames[static_cast<size_t>(frame * m_stride)]; }
 
  private:
   enum class Kind : uint8_t { Linear, Stepped, Bezier };
-  // The curve's x at kCurveSamples + 1 evenly spaced t, where solving
-  // x(t) = share starts.
-  static constexpr int kCurveSamples = 8;
+  // A Bezier curve keeps, for kCurveSamples + 1 evenly spaced shares of
+  // time, the t where x(t) is that share and the slope of t there (times
+  // the spacing). Between two samples t follows the cubic through them with
+  // those slopes where that was found to hold to 1e-6 (a bit of `smooth`),
+  // else Newton steps find it.
+  static constexpr int kCurveSamples = 32;
   struct Curve {
-    Kind kind = Kind::Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
-    float xs[kCurveSamples + 1] = {};
+    uint32_t smooth = 0;
+    float ts[kCurveSamples + 1] = {};
+    float slopes[kCurveSamples + 1] = {};
   };
-  std::vector<Curve> m_curves;
-  std::vector<float> m_frames;
+  // The t of the Bezier curve for a share of time.
+  static float SolveCurve(const Curve& curve, float percent);
+  void UpdateSpan(int frame);
+
+  int m_frameCount;
   int m_stride;
+  std::vector<float> m_frames;
+  // Per key: its curve, the Bezier curve's place in m_beziers, and one
+  // over the time to the next key (0 for none).
+  std::vector<Kind> m_kinds;
+  std::vector<int32_t> m_bezierOf;
+  std::vector<float> m_inverseSpans;
+  std::vector<Curve> m_beziers;
+  // The key the last Locate found; times mostly move on a little.
+  mutable int m_lastFrame = 0;
 };
 
 // (time, angle): degrees added to the setup rotation, between keys the

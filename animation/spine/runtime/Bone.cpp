@@ -28,13 +28,13 @@ namespace spine {
 namespace {
 
 // The skeleton's scale, with the y-down switch.
-void SkeletonScale(const Skeleton& skeleton, float& sx, float& sy) {
+inline void SkeletonScale(const Skeleton& skeleton, float& sx, float& sy) {
   sx = skeleton.scaleX;
   sy = IsYDown() ? -skeleton.scaleY : skeleton.scaleY;
 }
 
 // The local matrix's axes (without the parent).
-void LocalAxes(float rotation, float scaleX, float scaleY, float shearX, float shearY, float& la, float& lb, float& lc,
+inline __attribute__((always_inline)) void LocalAxes(float rotation, float scaleX, float scaleY, float shearX, float shearY, float& la, float& lb, float& lc,
                float& ld) {
   float sx, cx;
   SinCosDeg(rotation + shearX, sx, cx);

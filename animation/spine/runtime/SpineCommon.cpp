@@ -10,22 +10,6 @@
 
 namespace spine {
 
-void SinCosDeg(float degrees, float& sine, float& cosine) {
-  // Quarter turns off, then the Taylor polynomials on [-45, 45] degrees
-  // (the first left-out terms stay below 4e-7 there).
-  const float quarters = std::nearbyint(degrees * (1.0f / 90.0f));
-  const float r = (degrees - quarters * 90.0f) * kDegRad;
-  const float r2 = r * r;
-  const float s = r * (1.0f - r2 * (1.0f / 6.0f - r2 * (1.0f / 120.0f - r2 * (1.0f / 5040.0f))));
-  const float c = 1.0f - r2 * (0.5f - r2 * (1.0f / 24.0f - r2 * (1.0f / 720.0f - r2 * (1.0f / 40320.0f))));
-  switch (static_cast<int64_t>(quarters) & 3) {
-    case 0: sine = s, cosine = c; break;
-    case 1: sine = c, cosine = -s; break;
-    case 2: sine = -s, cosine = -c; break;
-    default: sine = -c, cosine = s; break;
-  }
-}
-
 float SinDeg(float degrees) {
   float s, c;
   SinCosDeg(degrees, s, c);
@@ -39,14 +23,6 @@ float CosDeg(float degrees) {
 }
 
 float Atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
-
-float WrapDegrees(float degrees) {
-  // Whole turns off by rounding, not fmod: this runs per keyed bone.
-  float wrapped = degrees - 360.0f * std::nearbyint(degrees * (1.0f / 360.0f));
-  if (wrapped <= -180.0f) wrapped += 360.0f;
-  if (wrapped > 180.0f) wrapped -= 360.0f;
-  return wrapped;
-}
 
 void RendererObject::Set(void* object, Disposer disposer) {
   if (object != m_object) Dispose();
