@@ -13,7 +13,7 @@
 #include "animation/spine/runtime/Skeleton.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
-#include "game/TestGame.h"
+#include "files/TMemoryBuffer.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -162,12 +162,19 @@ TEST_F(BonesSystemSpineTest, AContainerGameFindsAtlasesBesideOrInsideTheFile) {
   const std::string atlas = "\npage.png\nsize: 8,8\nbox\n  xy: 0, 0\n  size: 8, 8\n";
   const std::string skeleton = R"({"skeleton":{},"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],
     "skins":[{"name":"default","attachments":{"s":{"box":{"width":8,"height":8}}}}]})";
-  TTestGame game;
-  ASSERT_TRUE(game.SaveCor5(m_folder.Native("game.ceb"),
-                            {{"spine/beside.json", skeleton},
-                             {"spine/beside.atlas", atlas},
-                             {"spine/inside.json", skeleton + '\x01' + atlas}}));
-  ASSERT_TRUE(MountMainContainer(Path("game.ceb"), GetGamePassword()));
+  // The game's main container, hashed, as the builder writes it.
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"spine/beside.json", skeleton}, {"spine/beside.atlas", atlas}, {"spine/inside.json", skeleton + '\x01' + atlas}};
+  std::vector<TMemoryBuffer> buffers(entries.size());
+  TComposedFile container;
+  container.Reset(kUnnumberedContainer, kContainerMain, true);
+  WString key;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    buffers[i].Append(entries[i].second.data(), entries[i].second.size());
+    ASSERT_TRUE(container.AddBuffer(&buffers[i], Utf8StdStringToWString(entries[i].first), key, 0));
+  }
+  ASSERT_TRUE(container.Write(true, Path("game.cor"), GetGamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(MountMainContainer(Path("game.cor"), GetGamePassword()));
   ASSERT_TRUE(AreContainersMounted());
   TSpineDataCache& cache = *TSpineDataCache::Instance();
   struct TCase {
