@@ -515,30 +515,28 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
   for (int i = 0; i < 4; ++i) BlendValue(*mixes[i], setups[i], ValueAt(frame, i + 1, percent), alpha, blend);
 }
 
-void PathConstraintPositionTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
-                                           MixBlend blend, MixDirection) {
+void PathConstraintPositionTimeline::ApplyValue(Skeleton& skeleton, float time, float alpha, MixBlend blend,
+                                                float PathConstraint::*pose, float PathConstraintData::*setup) {
   PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
   if (!constraint.active) return;
+  const float setupValue = constraint.GetData().*setup;
   if (time < Row(0)[0]) {
-    BlendToSetup(constraint.position, constraint.GetData().position, alpha, blend);
+    BlendToSetup(constraint.*pose, setupValue, alpha, blend);
     return;
   }
   float percent;
   const int frame = Locate(time, percent);
-  BlendValue(constraint.position, constraint.GetData().position, ValueAt(frame, 1, percent), alpha, blend);
+  BlendValue(constraint.*pose, setupValue, ValueAt(frame, 1, percent), alpha, blend);
+}
+
+void PathConstraintPositionTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                           MixBlend blend, MixDirection) {
+  ApplyValue(skeleton, time, alpha, blend, &PathConstraint::position, &PathConstraintData::position);
 }
 
 void PathConstraintSpacingTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
                                           MixBlend blend, MixDirection) {
-  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
-  if (!constraint.active) return;
-  if (time < Row(0)[0]) {
-    BlendToSetup(constraint.spacing, constraint.GetData().spacing, alpha, blend);
-    return;
-  }
-  float percent;
-  const int frame = Locate(time, percent);
-  BlendValue(constraint.spacing, constraint.GetData().spacing, ValueAt(frame, 1, percent), alpha, blend);
+  ApplyValue(skeleton, time, alpha, blend, &PathConstraint::spacing, &PathConstraintData::spacing);
 }
 
 void PathConstraintMixTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,

@@ -15,9 +15,11 @@
 
 namespace spine {
 
+class PathConstraint;
 class Skeleton;
 class VertexAttachment;
 struct EventData;
+struct PathConstraintData;
 
 // A fired event: the data's values, or those the key overrides.
 struct Event {
@@ -254,6 +256,9 @@ class PathConstraintPositionTimeline : public CurveTimeline {
              MixDirection direction) override;
 
  protected:
+  // The one keyed value into the constraint's field.
+  void ApplyValue(Skeleton& skeleton, float time, float alpha, MixBlend blend, float PathConstraint::*pose,
+                  float PathConstraintData::*setup);
   int m_constraintIndex;
 };
 

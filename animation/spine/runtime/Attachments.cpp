@@ -139,43 +139,47 @@ float PointAttachment::ComputeWorldRotation(const Bone& bone) const {
 
 // [SECTION] The atlas loader
 
-RegionAttachment* AtlasAttachmentLoader::NewRegionAttachment(Skin&, const std::string& name, const std::string& path) {
+namespace {
+
+// The picture's place in the region, as regions and meshes keep it.
+template <class TAttachment>
+void TakeRegionSizes(TAttachment& attachment, const AtlasRegion& region) {
+  attachment.rendererObject.Set(const_cast<AtlasRegion*>(&region), nullptr);
+  attachment.regionOffsetX = region.offsetX;
+  attachment.regionOffsetY = region.offsetY;
+  attachment.regionWidth = static_cast<float>(region.width);
+  attachment.regionHeight = static_cast<float>(region.height);
+  attachment.regionOriginalWidth = static_cast<float>(region.originalWidth);
+  attachment.regionOriginalHeight = static_cast<float>(region.originalHeight);
+}
+
+}  // namespace
+
+AtlasRegion* AtlasAttachmentLoader::RegionFor(const std::string& path, const std::string& name, const char* kind) {
   AtlasRegion* region = m_atlas->FindRegion(path);
-  if (region == nullptr) {
-    m_error = "Region not found in atlas: " + path + " (region attachment: " + name + ")";
-    return nullptr;
-  }
+  if (region == nullptr) m_error = "Region not found in atlas: " + path + " (" + kind + " attachment: " + name + ")";
+  return region;
+}
+
+RegionAttachment* AtlasAttachmentLoader::NewRegionAttachment(Skin&, const std::string& name, const std::string& path) {
+  AtlasRegion* region = RegionFor(path, name, "region");
+  if (region == nullptr) return nullptr;
   RegionAttachment* attachment = new RegionAttachment(name);
-  attachment->rendererObject.Set(region, nullptr);
+  TakeRegionSizes(*attachment, *region);
   attachment->SetUVs(region->u, region->v, region->u2, region->v2, region->degrees == 90);
-  attachment->regionOffsetX = region->offsetX;
-  attachment->regionOffsetY = region->offsetY;
-  attachment->regionWidth = static_cast<float>(region->width);
-  attachment->regionHeight = static_cast<float>(region->height);
-  attachment->regionOriginalWidth = static_cast<float>(region->originalWidth);
-  attachment->regionOriginalHeight = static_cast<float>(region->originalHeight);
   return attachment;
 }
 
 MeshAttachment* AtlasAttachmentLoader::NewMeshAttachment(Skin&, const std::string& name, const std::string& path) {
-  AtlasRegion* region = m_atlas->FindRegion(path);
-  if (region == nullptr) {
-    m_error = "Region not found in atlas: " + path + " (mesh attachment: " + name + ")";
-    return nullptr;
-  }
+  AtlasRegion* region = RegionFor(path, name, "mesh");
+  if (region == nullptr) return nullptr;
   MeshAttachment* attachment = new MeshAttachment(name);
-  attachment->rendererObject.Set(region, nullptr);
+  TakeRegionSizes(*attachment, *region);
   attachment->regionU = region->u;
   attachment->regionV = region->v;
   attachment->regionU2 = region->u2;
   attachment->regionV2 = region->v2;
   attachment->regionRotate = region->degrees == 90;
-  attachment->regionOffsetX = region->offsetX;
-  attachment->regionOffsetY = region->offsetY;
-  attachment->regionWidth = static_cast<float>(region->width);
-  attachment->regionHeight = static_cast<float>(region->height);
-  attachment->regionOriginalWidth = static_cast<float>(region->originalWidth);
-  attachment->regionOriginalHeight = static_cast<float>(region->originalHeight);
   return attachment;
 }
 

@@ -14,6 +14,7 @@
 namespace spine {
 
 class Atlas;
+struct AtlasRegion;
 class Bone;
 class Skin;
 class Slot;
@@ -209,6 +210,8 @@ class AtlasAttachmentLoader : public AttachmentLoader {
   void ConfigureAttachment(Attachment*) override {}
 
  private:
+  // The atlas region of the path, or null (with the error set).
+  AtlasRegion* RegionFor(const std::string& path, const std::string& name, const char* kind);
   Atlas* m_atlas;
 };
 

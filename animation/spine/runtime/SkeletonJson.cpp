@@ -221,27 +221,38 @@ class TReader {
     return true;
   }
   bool Curve(const Value& key, CurveTimeline& timeline, int frame);
-  // Keys of a curve timeline of stride floats: readRow fills the values
-  // after the time. No timeline comes of an empty key list.
-  template <class TTimeline, class TRow>
-  bool CurveKeys(const Value& keys, std::unique_ptr<TTimeline> timeline, int stride, TRow&& readRow,
-                 std::vector<std::unique_ptr<Timeline>>& timelines, float& duration) {
+  // The keys of one timeline, in order of time: readKey(key, frame, time)
+  // sets each. No timeline comes of an empty key list.
+  template <class TTimeline, class TKey>
+  bool Keys(const Value& keys, std::unique_ptr<TTimeline> timeline, TKey&& readKey,
+            std::vector<std::unique_ptr<Timeline>>& timelines, float& duration) {
     if (!keys.IsArray()) return Fail("an animation's keys are not a list");
     if (keys.Empty()) return true;
     float before = -std::numeric_limits<float>::infinity();
-    std::vector<float> row(static_cast<size_t>(stride));
     int frame = 0;
     for (const Value& key : keys.GetArray()) {
-      if (!KeyTime(key, before, row[0])) return false;
-      before = row[0];
-      if (!readRow(key, row.data() + 1)) return false;
-      timeline->SetFrame(frame, row.data());
-      if (!Curve(key, *timeline, frame)) return false;
+      float time = 0;
+      if (!KeyTime(key, before, time) || !readKey(key, *timeline, frame, time)) return false;
+      before = time;
       ++frame;
     }
     duration = std::max(duration, before);
     timelines.push_back(std::move(timeline));
     return true;
+  }
+  // Keys of a curve timeline of stride floats: readRow fills the values
+  // after the time.
+  template <class TTimeline, class TRow>
+  bool CurveKeys(const Value& keys, std::unique_ptr<TTimeline> timeline, int stride, TRow&& readRow,
+                 std::vector<std::unique_ptr<Timeline>>& timelines, float& duration) {
+    std::vector<float> row(static_cast<size_t>(stride));
+    auto readKey = [&](const Value& key, TTimeline& target, int frame, float time) {
+      row[0] = time;
+      if (!readRow(key, row.data() + 1)) return false;
+      target.SetFrame(frame, row.data());
+      return Curve(key, target, frame);
+    };
+    return Keys(keys, std::move(timeline), readKey, timelines, duration);
   }
 
   AttachmentLoader& m_loader;
@@ -752,19 +763,15 @@ bool TReader::ReadSlotTimelines(const Value& slots, std::vector<std::unique_ptr<
       if (!keys.IsArray()) return Fail("an animation's keys are not a list");
       const int count = static_cast<int>(keys.Size());
       if (kind == "attachment") {
-        if (count == 0) continue;
-        auto timeline = std::make_unique<AttachmentTimeline>(count, slot->index);
-        float before = -std::numeric_limits<float>::infinity();
-        int frame = 0;
-        for (const Value& key : keys.GetArray()) {
-          float time = 0;
+        auto read = [&](const Value& key, AttachmentTimeline& timeline, int frame, float time) {
           std::string name;
-          if (!KeyTime(key, before, time) || !String(key, "name", std::string(), name)) return false;
-          before = time;
-          timeline->SetFrame(frame++, time, name);
+          if (!String(key, "name", std::string(), name)) return false;
+          timeline.SetFrame(frame, time, name);
+          return true;
+        };
+        if (!Keys(keys, std::make_unique<AttachmentTimeline>(count, slot->index), read, timelines, duration)) {
+          return false;
         }
-        duration = std::max(duration, before);
-        timelines.push_back(std::move(timeline));
       } else if (kind == "color") {
         auto read = [&](const Value& key, float* row) {
           Color colour;
@@ -939,17 +946,9 @@ bool TReader::ReadDeformTimelines(const Value& deform, std::vector<std::unique_p
             dynamic_cast<VertexAttachment*>(skin->GetAttachment(slot->index, entry.name.GetString()));
         if (attachment == nullptr) return Fail(std::string("Deform attachment not found: ") + entry.name.GetString());
         const Value& keys = entry.value;
-        if (!keys.IsArray()) return Fail("an animation's keys are not a list");
-        if (keys.Empty()) continue;
         const bool weighted = !attachment->GetBones().empty();
         const size_t length = attachment->GetDeformLength();
-        auto timeline = std::make_unique<DeformTimeline>(static_cast<int>(keys.Size()), slot->index, attachment);
-        float before = -std::numeric_limits<float>::infinity();
-        int frame = 0;
-        for (const Value& key : keys.GetArray()) {
-          float time = 0;
-          if (!KeyTime(key, before, time)) return false;
-          before = time;
+        auto read = [&](const Value& key, DeformTimeline& timeline, int frame, float time) {
           std::vector<float> values = weighted ? std::vector<float>(length, 0.0f) : attachment->GetVertices();
           const Value* vertices;
           if (!Array(key, "vertices", vertices)) return false;
@@ -962,12 +961,13 @@ bool TReader::ReadDeformTimelines(const Value& deform, std::vector<std::unique_p
             }
             for (size_t i = 0; i < given.size(); ++i) values[static_cast<size_t>(offset) + i] += given[i];
           }
-          timeline->SetFrame(frame, time, std::move(values));
-          if (!Curve(key, *timeline, frame)) return false;
-          ++frame;
+          timeline.SetFrame(frame, time, std::move(values));
+          return Curve(key, timeline, frame);
+        };
+        const int count = keys.IsArray() ? static_cast<int>(keys.Size()) : 0;
+        if (!Keys(keys, std::make_unique<DeformTimeline>(count, slot->index, attachment), read, timelines, duration)) {
+          return false;
         }
-        duration = std::max(duration, before);
-        timelines.push_back(std::move(timeline));
       }
     }
   }
@@ -977,16 +977,8 @@ bool TReader::ReadDeformTimelines(const Value& deform, std::vector<std::unique_p
 // Each key lists slots that move from their setup place by an offset; the
 // other slots keep their setup order around them.
 bool TReader::ReadDrawOrder(const Value& keys, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration) {
-  if (!keys.IsArray()) return Fail("draw order keys are not a list");
-  if (keys.Empty()) return true;
   const int slotCount = static_cast<int>(m_data->slots.size());
-  auto timeline = std::make_unique<DrawOrderTimeline>(static_cast<int>(keys.Size()));
-  float before = -std::numeric_limits<float>::infinity();
-  int frame = 0;
-  for (const Value& key : keys.GetArray()) {
-    float time = 0;
-    if (!KeyTime(key, before, time)) return false;
-    before = time;
+  auto read = [&](const Value& key, DrawOrderTimeline& timeline, int frame, float time) {
     const Value* offsets;
     if (!Array(key, "offsets", offsets)) return false;
     std::vector<int> order;
@@ -1016,24 +1008,19 @@ bool TReader::ReadDrawOrder(const Value& keys, std::vector<std::unique_ptr<Timel
         unchanged.pop_back();
       }
     }
-    timeline->SetFrame(frame++, time, std::move(order));
-  }
-  duration = std::max(duration, before);
-  timelines.push_back(std::move(timeline));
-  return true;
+    timeline.SetFrame(frame, time, std::move(order));
+    return true;
+  };
+  const int count = keys.IsArray() ? static_cast<int>(keys.Size()) : 0;
+  return Keys(keys, std::make_unique<DrawOrderTimeline>(count), read, timelines, duration);
 }
 
 bool TReader::ReadEventKeys(const Value& keys, std::vector<std::unique_ptr<Timeline>>& timelines, float& duration) {
-  if (!keys.IsArray()) return Fail("event keys are not a list");
-  if (keys.Empty()) return true;
-  auto timeline = std::make_unique<EventTimeline>(static_cast<int>(keys.Size()));
-  float before = -std::numeric_limits<float>::infinity();
-  int frame = 0;
-  for (const Value& key : keys.GetArray()) {
+  auto read = [&](const Value& key, EventTimeline& timeline, int frame, float time) {
     Event event;
     std::string name;
-    if (!KeyTime(key, before, event.time) || !RequiredString(key, "name", name, "an event key")) return false;
-    before = event.time;
+    event.time = time;
+    if (!RequiredString(key, "name", name, "an event key")) return false;
     event.data = m_data->FindEvent(name);
     if (event.data == nullptr) return Fail("Event not found: " + name);
     if (!Int(key, "int", event.data->intValue, event.intValue) ||
@@ -1043,11 +1030,11 @@ bool TReader::ReadEventKeys(const Value& keys, std::vector<std::unique_ptr<Timel
         !Float(key, "balance", event.data->balance, event.balance)) {
       return false;
     }
-    timeline->SetFrame(frame++, std::move(event));
-  }
-  duration = std::max(duration, before);
-  timelines.push_back(std::move(timeline));
-  return true;
+    timeline.SetFrame(frame, std::move(event));
+    return true;
+  };
+  const int count = keys.IsArray() ? static_cast<int>(keys.Size()) : 0;
+  return Keys(keys, std::make_unique<EventTimeline>(count), read, timelines, duration);
 }
 
 bool TReader::ReadAnimation(const std::string& name, const Value& map) {
