@@ -223,20 +223,25 @@ void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
   }
 }
 
-void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
-                              MixDirection) {
+void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
+                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const BoneData& data = bone.GetData();
   if (time < Row(0)[0]) {
-    BlendToSetup(bone.x, data.x, alpha, blend);
-    BlendToSetup(bone.y, data.y, alpha, blend);
+    BlendToSetup(bone.*x, data.*setupX, alpha, blend);
+    BlendToSetup(bone.*y, data.*setupY, alpha, blend);
     return;
   }
   float percent;
   const int frame = Locate(time, percent);
-  BlendOffset(bone.x, data.x, ValueAt(frame, 1, percent), alpha, blend);
-  BlendOffset(bone.y, data.y, ValueAt(frame, 2, percent), alpha, blend);
+  BlendOffset(bone.*x, data.*setupX, ValueAt(frame, 1, percent), alpha, blend);
+  BlendOffset(bone.*y, data.*setupY, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                              MixDirection) {
+  ApplyOffsets(skeleton, time, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 
 void ScaleTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
@@ -264,18 +269,7 @@ void ScaleTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Eve
 
 void ShearTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
                           MixDirection) {
-  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
-  if (!bone.active) return;
-  const BoneData& data = bone.GetData();
-  if (time < Row(0)[0]) {
-    BlendToSetup(bone.shearX, data.shearX, alpha, blend);
-    BlendToSetup(bone.shearY, data.shearY, alpha, blend);
-    return;
-  }
-  float percent;
-  const int frame = Locate(time, percent);
-  BlendOffset(bone.shearX, data.shearX, ValueAt(frame, 1, percent), alpha, blend);
-  BlendOffset(bone.shearY, data.shearY, ValueAt(frame, 2, percent), alpha, blend);
+  ApplyOffsets(skeleton, time, alpha, blend, &Bone::shearX, &Bone::shearY, &BoneData::shearX, &BoneData::shearY);
 }
 
 // [SECTION] Slots

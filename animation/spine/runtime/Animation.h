@@ -15,9 +15,11 @@
 
 namespace spine {
 
+class Bone;
 class PathConstraint;
 class Skeleton;
 class VertexAttachment;
+struct BoneData;
 struct EventData;
 struct PathConstraintData;
 
@@ -123,6 +125,9 @@ class TranslateTimeline : public CurveTimeline {
              MixDirection direction) override;
 
  protected:
+  // The two keyed values added to the bone's setup values of the fields.
+  void ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x, float Bone::*y,
+                    float BoneData::*setupX, float BoneData::*setupY);
   int m_boneIndex;
 };
 

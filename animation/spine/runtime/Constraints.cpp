@@ -300,6 +300,15 @@ void TurnAxes(Bone& bone, float degrees) {
   bone.d = sine * b + cosine * d;
 }
 
+// Points the bone's y axis at the angle, keeping its length.
+void TurnYAxisTo(Bone& bone, float degrees) {
+  const float length = std::sqrt(bone.b * bone.b + bone.d * bone.d);
+  float sine, cosine;
+  SinCosDeg(degrees, sine, cosine);
+  bone.b = cosine * length;
+  bone.d = sine * length;
+}
+
 }  // namespace
 
 void TransformConstraint::ApplyAbsoluteWorld() {
@@ -342,12 +351,7 @@ void TransformConstraint::ApplyAbsoluteWorld() {
       // The angle between the axes moves towards the target's.
       const float yAngle = Atan2Deg(bone->d, bone->b);
       const float wanted = WrapDegrees(Atan2Deg(t.d, t.b) - Atan2Deg(t.c, t.a) - (yAngle - Atan2Deg(bone->c, bone->a)));
-      const float angle = yAngle + (wanted + offsetShearY) * shearMix;
-      const float length = std::sqrt(bone->b * bone->b + bone->d * bone->d);
-      float sine, cosine;
-      SinCosDeg(angle, sine, cosine);
-      bone->b = cosine * length;
-      bone->d = sine * length;
+      TurnYAxisTo(*bone, yAngle + (wanted + offsetShearY) * shearMix);
       modified = true;
     }
     if (modified) bone->appliedValid = false;
@@ -383,12 +387,7 @@ void TransformConstraint::ApplyRelativeWorld() {
     }
     if (shearMix > 0) {
       const float shear = WrapDegrees(Atan2Deg(t.d, t.b) - Atan2Deg(t.c, t.a));
-      const float angle = Atan2Deg(bone->d, bone->b) + (shear - 90.0f + offsetShearY) * shearMix;
-      const float length = std::sqrt(bone->b * bone->b + bone->d * bone->d);
-      float sine, cosine;
-      SinCosDeg(angle, sine, cosine);
-      bone->b = cosine * length;
-      bone->d = sine * length;
+      TurnYAxisTo(*bone, Atan2Deg(bone->d, bone->b) + (shear - 90.0f + offsetShearY) * shearMix);
       modified = true;
     }
     if (modified) bone->appliedValid = false;
