@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "animation/TModel3DCache.h"
 #include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -153,6 +154,9 @@ TGameControl::~TGameControl() {
 
   ClearGameRuntime();
   FreeSceneActionAreas();
+  // The animations holding model instances are gone; the renderer and its
+  // device still exist for the models' GPU objects.
+  TModel3DCache::ClearAll();
 
   delete m_cursorControl;
   m_cursorControl = nullptr;
