@@ -175,7 +175,7 @@ void TModel3DRenderer::Draw(int timeMs, double speed, int* frameOut) {
     SetMatrix(GetShader(TModelShader::Normal), "modelMatrix", m_modelMatrix);
     SetMatrix(GetShader(TModelShader::Normal), "modelViewProjectionMatrix", mvp);
   }
-  if (TShader* main = MainShader()) {
+  if (TShader* main = MainShader(); main != nullptr && main->IsValid()) {
     main->Bind();
     SetMatrix(main, "modelMatrix", m_modelMatrix);
     SetMatrix(main, "modelViewProjectionMatrix", mvp);
@@ -227,6 +227,8 @@ void TModel3DRenderer::DrawNode(const aiNode* node) {
   const bool normals = (m_effects.ambientOcclusion || m_effects.outline) && m_targetC &&
                        HasValidShader(TModelShader::Normal);
   TShader* main = MainShader();
+  // A shader that did not load draws nothing.
+  if (main != nullptr && !main->IsValid()) main = nullptr;
   for (unsigned s = 0; s < node->mNumMeshes; ++s) {
     const unsigned k = node->mMeshes[s];
     if (k >= m_meshes.size() || m_meshes[k].IsEmpty()) continue;
@@ -247,26 +249,15 @@ void TModel3DRenderer::DrawNode(const aiNode* node) {
         }
       }
     }
-    if (projected) {
-      TShader* silhouette = GetShader(TModelShader::GeometryOnly);
-      silhouette->Bind();
-      silhouette->SetMat4Array("boneMatrices", kMaxModelBones, bones.data());
-      m_targetA->BindAsTarget();
-      DrawMesh(static_cast<int>(k), TModelPass::GeometryOnly);
-    }
-    if (normals) {
-      TShader* normal = GetShader(TModelShader::Normal);
-      normal->Bind();
-      normal->SetMat4Array("boneMatrices", kMaxModelBones, bones.data());
-      m_targetC->BindAsTarget();
-      DrawMesh(static_cast<int>(k), TModelPass::Normal);
-    }
-    if (main != nullptr) {
-      main->Bind();
-      main->SetMat4Array("boneMatrices", kMaxModelBones, bones.data());
-      m_multisampleTarget->BindAsTarget();
-      DrawMesh(static_cast<int>(k), TModelPass::Main);
-    }
+    const auto pass = [&](TShader* shader, TFramebuffer* target, TModelPass kind) {
+      shader->Bind();
+      shader->SetMat4Array("boneMatrices", kMaxModelBones, bones.data());
+      target->BindAsTarget();
+      DrawMesh(static_cast<int>(k), kind);
+    };
+    if (projected) pass(GetShader(TModelShader::GeometryOnly), m_targetA.get(), TModelPass::GeometryOnly);
+    if (normals) pass(GetShader(TModelShader::Normal), m_targetC.get(), TModelPass::Normal);
+    if (main != nullptr) pass(main, m_multisampleTarget.get(), TModelPass::Main);
   }
   for (unsigned c = 0; c < node->mNumChildren; ++c) {
     if (node->mChildren[c] != nullptr) DrawNode(node->mChildren[c]);
@@ -280,7 +271,7 @@ void TModel3DRenderer::DrawMesh(int meshIndex, TModelPass pass) {
   TShader* shader = pass == TModelPass::Normal         ? GetShader(TModelShader::Normal)
                     : pass == TModelPass::GeometryOnly ? GetShader(TModelShader::GeometryOnly)
                                                        : MainShader();
-  if (shader == nullptr) return;
+  if (shader == nullptr || !shader->IsValid()) return;
   shader->Bind();
   if (pass == TModelPass::Main && m_effects.toon && m_toonRamp) {
     m_toonRamp->Bind(1);
