@@ -1,14 +1,17 @@
-// The declaration pass and the conversion check until the analysis
-// (declaration of classes and members, flow and conversion checks) lands:
-// declaring a class only marks it declared, signatures stay as they are,
-// and every conversion passes.
+// The checks of function bodies, closures and whole classes until "Nemra
+// analysis II" brings them: a function or closure check succeeds and does
+// nothing; a class check runs the variable initialisers' check once and
+// marks the class checked, so the batch's passes and the classes made on
+// demand go through their steps.
 
 #include "nemra/ast/ScopeContext.h"
 
-void ClassDef::Declare(ScopeContext&) { isDeclared = 1; }
+bool FunctionDef::Check(ScopeContext&) { return true; }
 
-void ClassDef::CheckStaticVariables(ScopeContext&) {}
+bool FunctionNode::Check(ScopeContext&) { return true; }
 
-void FunctionDef::ResolveSignature(ScopeContext&) {}
-
-bool ScopeContext::CheckConversion(const TypeDesc*, const TypeDesc*, INode*, bool) { return true; }
+bool ClassDef::Check(ScopeContext& context) {
+  if (!staticsChecked) CheckStaticVariables(context);
+  isChecked = 1;
+  return true;
+}

@@ -60,6 +60,8 @@ class ClassDef : public INode {
   std::vector<TypeDesc> bases;                    // the base class and interfaces as written
   std::vector<int16_t> typeParameters;            // of a generic definition
   std::vector<FunctionNode*> closures;            // A: function literals of the class
+  std::vector<FunctionDef*> extensionFunctions;   // A: attached by extension blocks (owned by them)
+  std::vector<void*> nativeTables;                // A: engine classes: the method tables of their provider
   IdHashMap<INode*> members{kIdHashMapBuckets};   // A: name id to member definition
   std::vector<std::unique_ptr<INode>> mergedOverloads;  // A: sets made by member lookup
   std::vector<std::unique_ptr<uint64_t[]>> ownedBlocks; // A: the type-information records
@@ -80,10 +82,22 @@ class ClassDef : public INode {
 
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 
-  // Declaration (the analysis's declaration pass): declares the class once.
+  // Declaration (the analysis's declaration pass, ClassDeclaration.cpp):
+  // declares the class once: bases and interfaces, special members,
+  // signatures, native tables, the member table, virtual slots.
   void Declare(ScopeContext& context);
-  // Checks the initialisers of the static variables once.
+  // Fills a member table with the class's members, the base's first
+  // (MemberDeclaration.cpp).
+  void DeclareMembers(ScopeContext& context, IdHashMap<INode*>& table);
+  // Checks the initialisers of all variables once, inferring the types of
+  // var variables (MemberDeclaration.cpp).
   void CheckStaticVariables(ScopeContext& context);
+  // Appends the class's virtual table (entry i is the function or accessor
+  // of slot i; entry 0 the destructor) to the list.
+  void CollectVirtualTable(std::vector<FunctionDef*>& table) const;
+  // The class check (with "Nemra analysis II"; until then it checks the
+  // variable initialisers and marks the class checked).
+  bool Check(ScopeContext& context) override;
 
   // Whether cls, or a class up its base chain, is target or lists target
   // among its interfaces.

@@ -76,12 +76,16 @@ class FunctionDef : public INode {
                                                         const TypeDesc& returnType,
                                                         std::initializer_list<TypeDesc> parameterTypes = {});
 
+  // The check of the function's body (with "Nemra analysis II"; until then
+  // it succeeds and does nothing).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 
   // Resolves the parameter and return types into the signature (the
-  // declaration pass).
+  // declaration pass), adding the hidden parameters of constructors and
+  // destructors (MemberDeclaration.cpp).
   void ResolveSignature(ScopeContext& context);
   // "(" + the signature's type arguments, return type last, joined by "," + ")".
   std::string ParameterText() const;
@@ -132,6 +136,10 @@ class FieldDef : public INode {
   // An engine property (the type is copied); read-only without a setter.
   static std::unique_ptr<FieldDef> FieldDefEngine(int16_t nameId, const TypeDesc& type, uint64_t nativeGetter,
                                                   void* nativeSetter, bool isInstance);
+  // Declares the property: an automatic one gets its backing variable (in
+  // the class on top of classStack) and accessors; accessors get their
+  // names "<name>_get" and "<name>_set" and their signatures.
+  void Declare(ScopeContext& context);
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
@@ -198,6 +206,8 @@ class ExtensionDef : public INode {
   std::vector<std::string> typeParameters;
 
   ExtensionDef() : INode(TNodeKind::ExtensionDef, TokenRangeNone()) {}
+  // Adds the extension's functions to the extended class.
+  void Declare(ScopeContext& context);
 };
 
 // A set of same-name functions, newest first. A set that member lookup
@@ -217,6 +227,9 @@ class OverloadNode : public INode {
   // A set that borrows the functions added to it.
   static std::unique_ptr<OverloadNode> Borrowing();
 
+  // A set used as a value inside a call: the function the call's arguments
+  // choose exactly (CallChecks.cpp).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;

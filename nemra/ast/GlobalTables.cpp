@@ -16,7 +16,7 @@ struct TGlobalTables {
   IdHashMap<TTypeKind> primitiveTypeNames{kIdHashMapBuckets};
   TBucketHashMap<int32_t, ClassDef*> primitiveKindClasses{kIdHashMapBuckets};
   ClassDef* arrayClass = nullptr;
-  std::map<TokenRange, VarNode*> nameNodes;
+  TNameNodeIndex nameNodes{kIdHashMapBuckets};
   // Classes the analysis made into engineClasses.
   std::vector<std::unique_ptr<ClassDef>> adopted;
 };
@@ -36,7 +36,8 @@ IdHashMap<NativeFunctionEntry>& NativeFunctionMap() { return Tables().nativeFunc
 IdHashMap<TTypeKind>& PrimitiveTypeNames() { return Tables().primitiveTypeNames; }
 TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses() { return Tables().primitiveKindClasses; }
 ClassDef*& BuiltinArrayClass() { return Tables().arrayClass; }
-std::map<TokenRange, VarNode*>& NameNodeIndex() { return Tables().nameNodes; }
+TNameNodeIndex& NameNodeIndex() { return Tables().nameNodes; }
+void ClearNameNodeIndex() { Tables().nameNodes.Clear(); }
 
 ClassDef* PrimitiveKindClass(int32_t kind) {
   ClassDef** slot = PrimitiveKindClasses().Find(kind);
@@ -60,7 +61,7 @@ void ClearGlobalTables() {
   tables.primitiveTypeNames.Clear();
   tables.primitiveKindClasses.Clear();
   tables.arrayClass = nullptr;
-  tables.nameNodes.clear();
+  tables.nameNodes.Clear();
   tables.adopted.clear();
   // The shared constants return to their unbound state.
   SharedTypes() = TSharedTypes{};

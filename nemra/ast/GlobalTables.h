@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "nemra/ast/ClassDef.h"
@@ -36,8 +35,19 @@ IdHashMap<TTypeKind>& PrimitiveTypeNames();
 TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses();
 // The one built-in class "Array" whose members every array class has.
 ClassDef*& BuiltinArrayClass();
-// Every checked name by its token range, for the script editor.
-std::map<TokenRange, VarNode*>& NameNodeIndex();
+// Every checked name by its token range, for the script editor: each
+// VarNode check enters its node (replacing an older entry). 128 buckets.
+// The entries point into the trees of the last analysis: the drivers and
+// the language service empty it (ClearNameNodeIndex) once they are done
+// with an analysis, before its trees go.
+struct TTokenRangeBucket {
+  static uint32_t Bucket(const TokenRange& range, uint32_t bucketCount) {
+    return (static_cast<uint32_t>(range.first) * 31u + static_cast<uint32_t>(range.last)) % bucketCount;
+  }
+};
+using TNameNodeIndex = TBucketHashMap<TokenRange, VarNode*, TTokenRangeBucket>;
+TNameNodeIndex& NameNodeIndex();
+void ClearNameNodeIndex();
 
 // The class of a built-in kind, null when none.
 ClassDef* PrimitiveKindClass(int32_t kind);

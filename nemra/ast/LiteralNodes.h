@@ -28,6 +28,8 @@ class IntNode : public INode {
   uint8_t asFloat = 0;  // A: stands where a float is expected; then a float constant
 
   explicit IntNode(int32_t value = 0, TokenRange range = TokenRangeNone()) : INode(TNodeKind::Int, range), value(value) {}
+  // Stands as a float where a float is expected.
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
@@ -90,6 +92,11 @@ class StringNode : public INode {
 
   explicit StringNode(std::string text = {}, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::String, range), text(std::move(text)) {}
+  // Wraps each part that is no plain string in a call of its ToString,
+  // once: checked again, only the wrapped parts are checked again.
+  bool Check(ScopeContext& context) override;
+  // Whether part i was wrapped.
+  bool IsPartWrapped(size_t i) const { return i / 32 < wrappedParts.size() && (wrappedParts[i / 32] >> (i % 32)) & 1u; }
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
@@ -113,6 +120,7 @@ class DefaultNode : public INode {
   TypeDesc type;
 
   explicit DefaultNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Default, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
@@ -124,5 +132,6 @@ class LocalNode : public INode {
   std::unique_ptr<TypeDesc> type;
 
   explicit LocalNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Local, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
 };

@@ -65,9 +65,12 @@ TTestEngineApi::TTestEngineApi() {
   AddFunction(intClass, FunctionDef::FunctionDefEngine(kNameEq, FakeAddress(), boolType, {intType, intType}));
   AddFunction(intClass, FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), intType, {intType, intType}));
   AddFunction(intClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {intType}));
+  AddFunction(intClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {intType, stringType}));
   AddFunction(floatClass, FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), floatType, {floatType, floatType}));
   AddFunction(stringClass,
               FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), stringType, {stringType, stringType}));
+  AddFunction(stringClass, FunctionDef::FunctionDefEngine(kNameAssign, FakeAddress(), TypeDesc(),
+                                                       {RefOf(stringType), stringType}));
   AddFunction(enumClass, FunctionDef::FunctionDefEngine(kNameIndex, FakeAddress(), TypeDesc(kNemraKindEnum),
                                                         {stringType}));
   AddFunction(intPtrClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType,
@@ -111,6 +114,8 @@ TTestEngineApi::TTestEngineApi() {
   BuiltinArrayClass() = array;
   AddFunction(array, FunctionDef::FunctionDefEngine(Name("Clear"), FakeAddress(), TypeDesc(),
                                                     {TypeDesc(kNemraKindArray), intType, intType}));
+  AddFunction(array, FunctionDef::FunctionDefEngine(kNameAssign, FakeAddress(), TypeDesc(),
+                                                    {RefOf(TypeDesc(kNemraKindArray)), TypeDesc(kNemraKindArray)}));
   AddFunction(array, FunctionDef::FunctionDefEngine(Name("Copy"), FakeAddress(), TypeDesc(),
                                                     {TypeDesc(kNemraKindArray), intType, TypeDesc(kNemraKindArray),
                                                      intType, intType}));
@@ -233,7 +238,9 @@ void TTestEngineApi::EnsureArrayClass(const TypeDesc& elementType, ScopeContext&
   ClassDef* found = Lookup(EngineClassTable(), name);
   if (!found) found = Lookup(context.localClasses, name);
   if (found) {
-    found->elementType.Resolve(context, nullptr);
+    // Bound once: resolving it at every use again would resolve a nested
+    // array's elements twice per level.
+    if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
     return;
   }
   if (!elementType.classDef) return;

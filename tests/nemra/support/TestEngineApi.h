@@ -1,7 +1,8 @@
 // The engine API as the Nemra tests see it: a small registration that fills
 // the global tables ("object", "pobject", the generic Enumerable,
 // Enumerator, Coroutine and Map, CoroutineVoid, the built-in "Array", the
-// classes of the built-in kinds with a few operators, "wstring", the native
+// classes of the built-in kinds with a few operators (int's ToString with
+// and without a format, string's and Array's Assign), "wstring", the native
 // functions with "Delay" and "NextFrame" suspending their caller) and makes
 // array classes on request. It clears every table when it goes, so each
 // test starts from empty tables. Shared by every Nemra test binary.
