@@ -96,6 +96,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
   BuildDemoStudy(rows);
+  BuildDemoLamp(rows);
   BuildDemoInventory(rows);
   BuildDemoKey(rows);
   BuildDemoDoor(rows);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
-# the fuzzer of each reader, picture decoder, the Nemra lexer and parser and
-# the Nemra syntax-tree reader for a while:
+# the fuzzer of each reader, picture decoder, the Nemra lexer and parser,
+# the Nemra syntax-tree reader and the skeleton readers for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -36,8 +36,28 @@ printf '\xff\x06\x00\x00\x00\x04\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\xff
 printf '\x18\x17\x15\x64' >"$out/corpus/nemratree/version0.tree"
 printf '\xff\x03\x00\x00\x00\x08\x01\x00\x00\x00S\x01\x00\x00\x00\x00\x00\x64\x64\x64\x64\x01\x04\x00\x00\x00Base\x00' \
   >"$out/corpus/nemratree/version3.tree"
+# A skeleton of every part the reader knows, with its atlas after a 0x01.
+mkdir -p "$out/corpus/spine"
+printf '%s\x01%s' \
+  '{"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"},{"name":"a","parent":"root","length":10,"transform":"noScale"},{"name":"b","parent":"a","x":10,"length":10},{"name":"t","parent":"root","x":15,"y":5}],"slots":[{"name":"r","bone":"a","attachment":"box","dark":"102030"},{"name":"m","bone":"b","attachment":"mesh"},{"name":"p","bone":"root","attachment":"path"}],"ik":[{"name":"k","bones":["a","b"],"target":"t","softness":2,"stretch":true}],"transform":[{"name":"f","bones":["t"],"target":"root","local":true,"rotateMix":0.5}],"path":[{"name":"w","bones":["b"],"target":"p","rotateMode":"chainScale"}],"skins":[{"name":"default","attachments":{"r":{"box":{"width":8,"height":8}},"m":{"mesh":{"type":"mesh","path":"box","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,1,0,0,1,2,0,5,0,0.5,1,5,5,0.5,1,2,0,9,1],"hull":3},"linked":{"type":"linkedmesh","parent":"mesh","path":"box"}},"p":{"path":{"type":"path","vertexCount":6,"vertices":[0,0,1,1,2,2,3,3,4,4,5,5],"lengths":[5,9]}}}}],"events":{"e":{"int":1}},"animations":{"go":{"bones":{"a":{"rotate":[{"time":0,"curve":0.25,"c3":0.75},{"time":1,"angle":90}],"scale":[{"time":0.5,"x":2,"curve":"stepped"},{"time":1}]}},"slots":{"r":{"color":[{"time":0,"color":"ff0000ff"},{"time":1,"color":"00ff0080"}],"twoColor":[{"time":0,"light":"ffffffff","dark":"000000"}],"attachment":[{"time":0.5,"name":null}]}},"deform":{"default":{"m":{"mesh":[{"time":0,"offset":1,"vertices":[3,4]},{"time":1}]}}},"ik":{"k":[{"time":0,"mix":0.5,"bendPositive":false}]},"transform":{"f":[{"time":0,"shearMix":0}]},"path":{"w":{"position":[{"time":0,"position":0.5}],"mix":[{"time":1}]}},"drawOrder":[{"time":0.5,"offsets":[{"slot":"r","offset":2}]}],"events":[{"time":0.2,"name":"e"}]}}}' \
+  '
+page.png
+size: 16,16
+format: RGBA8888
+filter: Linear,Linear
+repeat: none
+box
+  rotate: true
+  xy: 0, 0
+  size: 8, 8
+  orig: 8, 8
+  offset: 0, 0
+  index: -1
+' >"$out/corpus/spine/skeleton.json"
+# Known reports inside the dependencies (fuzz/ubsan.supp).
+export UBSAN_OPTIONS="suppressions=$PWD/fuzz/ubsan.supp"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree spine; do
   echo "== fuzz_$target for ${seconds}s"
   "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1

@@ -1,8 +1,10 @@
 // The story of the key and the door (tests/e2e/key-and-door.script): Look
 // at the key makes the hero say his line, Take puts the key from the floor
 // into his items and his inventory, Use on the door alone finds it locked,
-// and Use key on door opens it and takes him into the study.
+// and Use key on door opens it and takes him into the study, where the
+// hanging lamp (a skeleton) swings.
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -68,6 +70,21 @@ void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 680 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
 }
 
+// The lamp under the study's ceiling lies elsewhere in the two pictures.
+void CheckLamp(const std::string& first, const std::string& second) {
+  TScreenshot a, b;
+  const bool read = ReadScreenshot(first, a) && ReadScreenshot(second, b) && a.width == b.width &&
+                    a.height == b.height && a.width >= 400 && a.height >= 160;
+  int moved = 0;
+  for (int y = 24; read && y < 160; ++y) {
+    for (int x = 250; x < 410; ++x) {
+      const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+      for (int c = 0; c < 3; ++c) moved += std::abs(int(a.rgba[at + c]) - int(b.rgba[at + c])) > kScreenshotTolerance;
+    }
+  }
+  Check(read && moved > 100, "the study's lamp swings", std::to_string(moved) + " channel values changed");
+}
+
 void PlayKeyAndDoor() {
   TDemoSandbox sandbox;
   const TDemoRun run = PlayDemo(sandbox, "key-and-door.script");
@@ -75,6 +92,9 @@ void PlayKeyAndDoor() {
   CheckTake(run, sandbox.WorkDir() + "/key-taken.png");
   CheckDoor(run, sandbox.WorkDir() + "/door-open.png");
   CheckScreenshot("study-arrival", sandbox.WorkDir() + "/study-arrival.png", kScreenshotTolerance);
+  CheckLamp(sandbox.WorkDir() + "/study-lamp-1.png", sandbox.WorkDir() + "/study-lamp-2.png");
+  CheckScreenshot("study-lamp-1", sandbox.WorkDir() + "/study-lamp-1.png", kScreenshotTolerance);
+  CheckScreenshot("study-lamp-2", sandbox.WorkDir() + "/study-lamp-2.png", kScreenshotTolerance);
   CheckRunEnded(run, "key and door");
 }
 

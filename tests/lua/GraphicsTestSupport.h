@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "LuaTestSupport.h"
-#include "animation/BonesSystem.h"
 #include "graphicslib/Shader.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LuaGraphics.h"
@@ -23,6 +22,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
+#include "support/BonesSystemDouble.h"
 #include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
@@ -72,15 +72,10 @@ class TFakeAnimation : public TScriptAnimation {
 };
 
 // A skeleton that records its attachments.
-class TFakeBones : public BonesSystem {
+class TFakeBones : public TBonesSystemDouble {
  public:
-  float GetTrackEnd(int) override { return 0.001f; }
-  int SetAnimation(const char*, bool) override { return -1; }
-  int SetAnimationFromFile(const char*, const char*, bool) override { return -1; }
-  float GetAnimationDuration(int) override { return 0; }
-  void ReleaseHandle(int) override {}
-  void SetAttachment(const char* slot, const char* attachment) override {
-    attachments.push_back(std::string(slot) + "=" + attachment);
+  void SetAttachment(const std::string& slot, const std::string& attachment) override {
+    attachments.push_back(slot + "=" + attachment);
   }
   std::vector<std::string> attachments;
 };
