@@ -226,6 +226,11 @@ TEST_F(ModelShadingTest, TheBlobShadowLiesUnderTheModel) {
   std::memcpy(quad.data(), shadow.vertexBytes.data(), 96);
   EXPECT_EQ(quad, (std::vector<float>{-j, 0, -j, 1, 0, 0, j, 0, -j, 1, 1, 0, j, 0, j, 1, 1, 1, -j, 0, j, 1, 0, 1}));
   EXPECT_EQ(shadow.indices, (std::vector<uint32_t>{1, 2, 0, 2, 3, 0}));
+  // A zero scale lays no endless quad.
+  outfit.SetInt(F::OutfitModelScaleFactor, 0);
+  model->Update(0);
+  EXPECT_EQ(model->GetEffects().blobHalfSize, 0.0f);
+  outfit.SetInt(F::OutfitModelScaleFactor, 50);
   // Another mode drops the shader.
   outfit.SetInt(F::OutfitModelShadow, 3);
   EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"3d_diffuse.bin", "3d_diffuse.bin"}));
@@ -391,6 +396,34 @@ TEST_F(ModelShadingTest, MeasurementsOfThePlacedModel) {
   const TRect rect = model->GetScreenRect(dest);
   EXPECT_EQ(rect.x, 100 + static_cast<int>((0.5 - (static_cast<double>(bounds.maxX) - bounds.minX) * 0.5) * 1000) - 25);
   EXPECT_EQ(rect.y, 50 - 25 + static_cast<int>(static_cast<double>(bounds.minY) * 1000));
+}
+
+TEST(ModelPictureTest, APictureShowsARenderTargetAlsoWithoutRenderer) {
+  TGraphicsSubSystemRecording device;
+  TGraphicsSubSystem* previous = gGraphicsSubSystem;
+  gGraphicsSubSystem = &device;
+  ASSERT_EQ(g_renderer, nullptr);
+  std::unique_ptr<TFramebuffer> target(device.CreateFramebuffer());
+  target->Create(TFramebufferFlags::None, 32, 16);
+  {
+    // Dropped and destroyed without a renderer: the texture record goes
+    // with it (the leak check sees to that).
+    TPictureIO picture;
+    picture.AttachGpuTexture(target.get());
+    ASSERT_NE(picture.GetTexture(), nullptr);
+    EXPECT_EQ(picture.GetWidth(), 32);
+    EXPECT_EQ(picture.GetHeight(), 16);
+    const TRenderTile& tile = *picture.GetTexture()->GetTiles()[0];
+    EXPECT_EQ(tile.target, target.get());
+    EXPECT_EQ(tile.pageIndex, -1);
+    EXPECT_EQ(tile.srcX1, 32);
+    EXPECT_EQ(tile.pageY1, 16);
+    picture.AttachGpuTexture(target.get());
+    picture.AttachGpuTexture(nullptr);
+    EXPECT_EQ(picture.GetTexture(), nullptr);
+    picture.AttachGpuTexture(target.get());
+  }
+  gGraphicsSubSystem = previous;
 }
 
 // A device that renders upside down (as Direct3D does).
