@@ -6,6 +6,7 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "media/pictures/TPictureIO.h"
@@ -57,7 +58,7 @@ class TGameGraphicsRuntime : public TGraphicsRuntimeHooks {
     y = scroll->scrollY;
     return true;
   }
-  void SetScrollPosition(float x, float y) override { m_control.SetScrollPosition(x, y); }
+  void SetScrollPosition(float x, float y) override { m_control.Scroll().SetScrollPosition(x, y); }
 
   TCorObjRef GetCharacterAnimationObject(const TCorObjRef& character) override {
     TGCharacter* found = m_control.FindCharacterOrCurrent(character);

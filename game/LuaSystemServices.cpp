@@ -4,21 +4,18 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
-#include "entity/EntityComponents.h"
-#include "entity/TEntityRegistry.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
-#include "lua/api/TextScrollPane.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TGInterface.h"
 #include "scene/ObjectMovies.h"
 #include "scene/TGScene.h"
 
@@ -57,36 +54,36 @@ void TLuaSystemServices::SetAnimationPaused(const TCorObjRef& activeAnimation, b
   }
 }
 
-void TLuaSystemServices::SkipCurrentText() { m_control.SkipCurrentText(); }
+void TLuaSystemServices::SkipCurrentText() { m_control.Texts().SkipCurrentText(); }
 
 void TLuaSystemServices::SkipCurrentCutscene() { ::SkipCurrentCutscene(); }
 
-bool TLuaSystemServices::IsMoviePlaying() { return m_control.IsMoviePlaying(); }
+bool TLuaSystemServices::IsMoviePlaying() { return m_control.FullScreenMovie().IsMoviePlaying(); }
 
 void TLuaSystemServices::SkipMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Close();
+  m_control.FullScreenMovie().StopFullScreenMovie();
 }
 
 void TLuaSystemServices::PauseMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Pause();
+  m_control.FullScreenMovie().PauseMovie();
 }
 
 void TLuaSystemServices::ResumeMovie() {
-  if (m_control.IsMoviePlaying()) m_control.GetMoviePlayer()->Resume();
+  m_control.FullScreenMovie().ResumeMovie();
 }
 
-int32_t TLuaSystemServices::GetDialogScrollPosition() { return m_control.GetDialogBox().GetScrollPosition(); }
+int32_t TLuaSystemServices::GetDialogScrollPosition() { return m_control.Texts().GetDialogBox().GetScrollPosition(); }
 
 void TLuaSystemServices::SetDialogScrollPosition(int32_t position) {
-  m_control.GetDialogBox().SetScrollPosition(position);
+  m_control.Texts().GetDialogBox().SetScrollPosition(position);
 }
 
-int32_t TLuaSystemServices::GetDialogActiveOption() { return m_control.GetDialogBox().GetActiveOption(); }
+int32_t TLuaSystemServices::GetDialogActiveOption() { return m_control.Texts().GetDialogBox().GetActiveOption(); }
 
-void TLuaSystemServices::SetDialogActiveOption(int32_t option) { m_control.GetDialogBox().SetActiveOption(option); }
+void TLuaSystemServices::SetDialogActiveOption(int32_t option) { m_control.Texts().GetDialogBox().SetActiveOption(option); }
 
 void TLuaSystemServices::SelectDialogOption() {
-  TDialogBox& box = m_control.GetDialogBox();
+  TDialogBox& box = m_control.Texts().GetDialogBox();
   box.SetActiveOption(box.GetActiveOption());
   box.SelectPart();
 }
@@ -136,17 +133,17 @@ std::vector<TControllerInfo> TLuaSystemServices::GetOpenControllers() {
 TGameClientSDK* TLuaSystemServices::GetGameClientSDK() { return m_control.GetGameClientSDK(); }
 
 bool TLuaSystemServices::AddLuaFunctionTween(const TTween& tween, int luaRef) {
-  m_control.AddLuaFunctionTween(tween, luaRef);
+  m_control.Tweens().AddLuaFunctionTween(tween, luaRef);
   return true;
 }
 
 bool TLuaSystemServices::AddLuaCodeTimer(double milliseconds, const std::string& code) {
-  m_control.AddLuaCodeTimer(milliseconds, code);
+  m_control.Tweens().AddLuaCodeTimer(milliseconds, code);
   return true;
 }
 
 bool TLuaSystemServices::AddLuaFunctionTimer(double milliseconds, int luaRef) {
-  m_control.AddLuaFunctionTimer(milliseconds, luaRef);
+  m_control.Tweens().AddLuaFunctionTimer(milliseconds, luaRef);
   return true;
 }
 
@@ -156,33 +153,4 @@ TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, cons
                                                   const TPoint& offset, TMoviePlayFlags flags) {
   ::PlayObjectMovie(object, path, scale, offset, flags);
   return ObjectMovieNative(object);
-}
-
-bool TLuaSystemServices::ShowTextScrollPane(TextScrollPane* pane) {
-  std::vector<TextScrollPane*>& panes = m_control.GetTextScrollPanes();
-  if (std::find(panes.begin(), panes.end(), pane) != panes.end()) return false;
-  panes.push_back(pane);
-  if (pane->GetOwner().IsEmpty()) return true;
-  TEntityRegistry& registry = GetEntityRegistry();
-  for (TGInterface* interface : m_control.GetInterfaceObjects()) {
-    const uint32_t entity = interface->GetButtonEntity(pane->GetOwner());
-    if (entity == kNoEntity) continue;
-    registry.Emplace<TextScrollPane*>(entity, pane);
-    if (!registry.Has<ERenderable>(entity)) registry.AddTag<ERenderable>(entity);
-  }
-  return true;
-}
-
-void TLuaSystemServices::RemoveTextScrollPane(TextScrollPane* pane) {
-  std::vector<TextScrollPane*>& panes = m_control.GetTextScrollPanes();
-  panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());
-  // Every entity that draws this pane lets it go, wherever its button is now.
-  TEntityRegistry& registry = GetEntityRegistry();
-  TStorage<TextScrollPane*>* storage = registry.FindStorage<TextScrollPane*>();
-  if (storage == nullptr) return;
-  const std::vector<uint32_t> entities = storage->Entities();
-  for (uint32_t entity : entities) {
-    TextScrollPane** component = registry.TryGet<TextScrollPane*>(entity);
-    if (component != nullptr && *component == pane) registry.Remove<TextScrollPane*>(entity);
-  }
 }

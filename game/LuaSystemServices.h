@@ -2,7 +2,7 @@
 // table, delays and callback tweens, script movies, text scroll panes): the
 // running actions and animations, texts, cutscenes, the full-screen movie,
 // the dialog box, cursor, savegame menu, characters, controllers, store
-// wrappers, tween and timer lists, fonts, object movies and the shown panes.
+// wrappers, tween and timer lists, fonts and object movies.
 // The game control installs it while it lives.
 #pragma once
 
@@ -46,8 +46,6 @@ class TLuaSystemServices final : public TSystemRuntimeHooks {
   TFontManager* GetFontManager() override;
   TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale, const TPoint& offset,
                                 TMoviePlayFlags flags) override;
-  bool ShowTextScrollPane(TextScrollPane* pane) override;
-  void RemoveTextScrollPane(TextScrollPane* pane) override;
 
  private:
   TGameControl& m_control;

@@ -20,7 +20,9 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/PlayerState.h"
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
@@ -94,24 +96,24 @@ TInputReceiver* g_receiver = &g_gameControlReceiver;
 }  // namespace
 
 void TInputReceiver::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
-  if (g_gameControl != nullptr) g_gameControl->MouseEventDispatch(kind, position);
+  if (TInputRouter* input = GetInputRouter()) input->MouseEventDispatch(kind, position);
 }
 
 void TInputReceiver::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                      int value) {
-  if (g_gameControl != nullptr) g_gameControl->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
+  if (TInputRouter* input = GetInputRouter()) input->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
 }
 
 void TInputReceiver::ControllerAxisEvent(int axis, int value, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerAxisEvent(axis, value, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerAxisEvent(axis, value, instanceId);
 }
 
 void TInputReceiver::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonDown(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonDown(event, instanceId);
 }
 
 void TInputReceiver::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonUp(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonUp(event, instanceId);
 }
 
 int TInputReceiver::AddController(int deviceIndex) {
@@ -424,7 +426,7 @@ void DispatchMouse(TGameControl* control) {
     g_leftHeld = false;
     receiver.MouseEventDispatch(TMouseKind::LeftButtonHolding, g_mousePos);
   }
-  const bool discard = control != nullptr && control->TakeDiscardPendingMouseInput();
+  const bool discard = control != nullptr && control->Input().TakeDiscardPendingMouseInput();
   if (!discard && g_pendingMouseKind != TMouseKind{}) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
   g_pendingMouseKind = TMouseKind{};
 }
@@ -434,7 +436,8 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
-  if (g_gameControl != nullptr && g_gameControl->IsMoviePlaying()) g_gameControl->StopFullScreenMovie();
+  TFullScreenMovie* movie = GetFullScreenMovie();
+  if (movie != nullptr && movie->IsMoviePlaying()) movie->StopFullScreenMovie();
   const bool writeBackVolumes = true;
   Shutdown(writeBackVolumes);
   SDL_Quit();
@@ -459,7 +462,7 @@ void RunMainLoopIteration() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (tools.FilterEvent(event)) continue;
     control = g_gameControl;
-    if (control != nullptr && control->OfferEventToMovie(event)) continue;
+    if (control != nullptr && control->FullScreenMovie().OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
   control = g_gameControl;

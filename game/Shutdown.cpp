@@ -18,7 +18,7 @@
 void Shutdown(bool writeBackVolumes) {
   // The debugging link sends its last profiling data and closes first.
   GetDeveloperToolHooks().ShutdownDebugLink();
-  TCorvantineGame* registry = nullptr;
+  std::unique_ptr<TCorvantineGame> registry;
   if (TGameControl* control = g_gameControl) {
     TSoundInterface* sound = control->GetSoundManager();
     if (sound != nullptr && writeBackVolumes) {
@@ -33,7 +33,7 @@ void Shutdown(bool writeBackVolumes) {
   // before SDL_Quit (run at exit), not in whatever order static objects go.
   CloseOpenAL();
   ShutdownCommands();
-  delete registry;
+  registry.reset();
 
   if (g_renderer != nullptr) {
     g_renderer->ClearSpriteCache();

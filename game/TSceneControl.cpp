@@ -10,6 +10,8 @@
 #include "entity/TEntityRegistry.h"
 #include "game/FrameClock.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
@@ -262,8 +264,8 @@ void TSceneControl::FinishSceneChange() {
   if (TCursorControl* cursors = Cursors()) cursors->SetInteractive(!game.GetBool(F::GameHideCursor));
   m_changing = false;
   if (g_gameControl != nullptr) {
-    g_gameControl->DiscardPendingMouseInput();
-    g_gameControl->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
+    g_gameControl->Input().DiscardPendingMouseInput();
+    g_gameControl->Scroll().ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
   }
   m_queue.erase(m_queue.begin());
 }

@@ -34,13 +34,7 @@ class TItem;
 struct FixedUpdateEvent;
 struct UpdateEvent;
 
-// The buckets of the element and item maps: (object id + table index)
-// modulo the bucket count.
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return static_cast<uint32_t>(key.objectId + key.tableIndex) % bucketCount;
-  }
-};
+// The element and item maps (TObjectKeyBucket: data/TObjectKey.h).
 using TObjectKeyIndex = TBucketHashMap<TObjectKey, int32_t, TObjectKeyBucket>;
 
 class TGInterface : public EComponent, public TCorObjRef {

@@ -21,13 +21,12 @@
 #include "base/HashMap.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
-#include "data/hooks/ScriptRef.h"
 #include "data/TObjectKey.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/TRenderer.h"
-#include "runtime/TGInterface.h"
+#include "render/TMemoryBlock.h"
 
 class TGCharacter;
 class TMSavegame;

@@ -16,10 +16,10 @@
 #include "base/Log.h"
 #include "data/schema/SchemaIds.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/api/LuaGraphicsFunctions.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "lua/objects/LuaObject.h"
+#include "lua/objects/LuaParticles.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderTexture.h"
 

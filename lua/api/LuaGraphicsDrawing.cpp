@@ -18,6 +18,7 @@
 
 #include "base/Clipboard.h"
 #include "base/Log.h"
+#include "base/Noise.h"
 #include "base/Tween.h"
 #include "base/WString.h"
 #include "data/schema/SchemaIds.h"
@@ -26,9 +27,8 @@
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
 #include "lua/api/LuaGraphics.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/api/LuaGraphicsFunctions.h"
-#include "lua/api/Noise.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"

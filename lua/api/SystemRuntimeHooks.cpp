@@ -37,8 +37,6 @@ TMoviePlayer* TSystemRuntimeHooks::PlayObjectMovie(const TCorObjRef&, const WStr
                                                    TMoviePlayFlags) {
   return nullptr;
 }
-bool TSystemRuntimeHooks::ShowTextScrollPane(TextScrollPane*) { return false; }
-void TSystemRuntimeHooks::RemoveTextScrollPane(TextScrollPane*) {}
 
 namespace {
 constinit THookSlot<TSystemRuntimeHooks> g_systemRuntimeHooks;

@@ -3,7 +3,7 @@
 // and animations, texts, cutscenes and the full-screen movie, the dialog
 // box, the cursor, the savegame menu, the characters, the game controllers,
 // the store wrappers, the game control's tween and timer lists, its font
-// manager, the movies of scene objects and its list of shown panes. The game
+// manager, and the movies of scene objects. The game
 // control installs its implementation (game/LuaSystemServices.cpp) while it
 // exists; until then nothing runs, nothing is shown and every operation does
 // nothing. Main thread only.
@@ -22,7 +22,6 @@ class TFontManager;
 class TGameClientSDK;
 class TMoviePlayer;
 enum class TMoviePlayFlags : uint8_t;  // sound/movie/TMoviePlayer.h
-class TextScrollPane;
 
 // An open game controller as the system table describes it.
 struct TControllerInfo {
@@ -99,15 +98,6 @@ class TSystemRuntimeHooks {
   // movie started.
   virtual TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale,
                                         const TPoint& offset, TMoviePlayFlags flags);
-
-  // ---- text scroll panes ------------------------------------------------------------
-  // Appends the pane to the shown panes and binds it to the entities of the
-  // interface elements that show its button; false (nothing changes) when
-  // it is listed already.
-  virtual bool ShowTextScrollPane(TextScrollPane* pane);
-  // Takes the pane out of the list (the others keep their order) and off
-  // every entity whose pane component is this pane.
-  virtual void RemoveTextScrollPane(TextScrollPane* pane);
 };
 
 // Installs the hooks (not owned), null the do-nothing ones; returns the

@@ -1,6 +1,7 @@
 // The main-loop pass: mouse buttons and the wheel as the kinds the dispatch
 // gets, the mouse scaled into the game picture, the focus pausing the game,
 // keys (Alt+Return), controllers, the frame pacing and the hidden window.
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
 
 #include <SDL.h>
@@ -301,9 +302,9 @@ class MainLoopFocusTest : public MainLoopTest {
     control->AdoptSoundManager(sound);
   }
   void TearDown() override {
-    TCorvantineGame* registry = control->TakeGameRegistry();
+    std::unique_ptr<TCorvantineGame> registry = control->TakeGameRegistry();
     control.reset();
-    delete registry;
+    registry.reset();
     MainLoopTest::TearDown();
     TStandardPaths::ResetSettings();
   }
@@ -363,7 +364,7 @@ TEST_F(MainLoopFocusTest, WithoutPauseOnFocusLostNothingPauses) {
 }
 
 TEST_F(MainLoopFocusTest, AFinishedSceneChangeDropsThePendingKind) {
-  control->DiscardPendingMouseInput();
+  control->Input().DiscardPendingMouseInput();
   PushButton(SDL_BUTTON_RIGHT, true, 1);
   EXPECT_EQ(Pass(), Kinds{});
   EXPECT_EQ(receiver.mouse.size(), 1u) << "the move still goes";

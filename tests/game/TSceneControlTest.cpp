@@ -5,6 +5,7 @@
 // dropped after it, the pending scene and the scene kept during a
 // transition, a character placed by the change, and a long chain of queued
 // changes.
+#include "game/InputRouter.h"
 #include "game/TSceneControl.h"
 
 #include "FrameTestSupport.h"
@@ -64,7 +65,7 @@ TEST_F(TSceneControlTest, AChangeWithoutFadeFinishesAtOnce) {
   EXPECT_TRUE(Shown().Equals(game.hall));
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentScene).Equals(game.hall));
   EXPECT_EQ(sound->Count("FadeAll 20 0"), 1);
-  EXPECT_TRUE(m_control->TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
+  EXPECT_TRUE(m_control->Input().TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
   EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
   Fade(0, 500);
   scenes->ChangeScene(cellar, TSceneChange::Fade);

@@ -8,7 +8,7 @@
 // [SECTION] Reading a description
 // [SECTION] The type's functions
 // [SECTION] Values
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 
 #include <lua.hpp>
 
@@ -23,8 +23,8 @@
 #include "base/WString.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/host/TArgValue.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lua/GraphicsTestSupport.h"
+#include "lua/api/GraphicsTestSupport.h"
 #include "media/FontTestSupport.h"
 #include "media/fonts/TFontManager.h"
 #include "support/GLHarness.h"

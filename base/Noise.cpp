@@ -1,6 +1,6 @@
 // Classic and simplex gradient noise over the permutation of Perlin's
 // improved-noise reference.
-#include "lua/api/Noise.h"
+#include "base/Noise.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 // truncated. Drawing keeps the thumb inside the track; the mouse uses the
 // unclamped length. Without a track or content the thumb is not there.
 
-#include "lua/api/TextScrollPane.h"
+#include "ui/widgets/TextScrollPane.h"
 
 #include <algorithm>
 
@@ -19,7 +19,6 @@
 #include "data/schema/SchemaIds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
-#include "lua/api/SystemRuntimeHooks.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderTexture.h"
@@ -88,15 +87,11 @@ void DrawNineSlice(TPictureIO& picture, const TRect& insets, const TRect& dest) 
   DrawPart(texture, w - r, h - b, r, b, (float)xr, (float)yb, (float)rw, (float)bh);
 }
 
-TextScrollPane::TextScrollPane() {
+TextScrollPane::TextScrollPane(TPaneFontSource fonts) : m_fonts(fonts) {
   m_scroll.SetKeepBorders(true);
   m_bg.SetKeepBorders(true);
   m_scrollHover.SetKeepBorders(true);
 }
-
-TextScrollPane::~TextScrollPane() { GetSystemRuntimeHooks().RemoveTextScrollPane(this); }
-
-void TextScrollPane::Show() { GetSystemRuntimeHooks().ShowTextScrollPane(this); }
 
 void TextScrollPane::AddText(const TCorObjRef& text, const TCorObjRef& font, int32_t colour, int32_t indent,
                              int32_t spacingBefore, const WString& picturePath, const TPoint& pictureOffset,
@@ -125,7 +120,7 @@ TPictureIO* TextScrollPane::PictureByName(std::string_view name) {
 }
 
 TCFont* TextScrollPane::FontOf(const TextScrollPaneEntry& entry) const {
-  TFontManager* fonts = GetSystemRuntimeHooks().GetFontManager();
+  TFontManager* fonts = m_fonts != nullptr ? m_fonts() : nullptr;
   return fonts != nullptr && !entry.font.IsEmpty() ? fonts->FindFont(entry.font) : nullptr;
 }
 

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "SystemTestSupport.h"
 #include "TempFolder.h"
-#include "data/hooks/TextLanguageHooks.h"
 #include "data/TSprite.h"
+#include "data/hooks/TextLanguageHooks.h"
 #include "lua/api/LuaSystemTables.h"
-#include "lua/api/TextScrollPane.h"
+#include "lua/api/SystemTestSupport.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "support/ScopedHooks.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace lua_test {
 

@@ -3,8 +3,8 @@
 // instances, drawing, skeleton time and slots, and the one particle value
 // per scene object.
 #include "GraphicsTestSupport.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaReferences.h"
+#include "lua/objects/LuaParticles.h"
 #include "render/TParticles.h"
 
 using namespace graphics_test;

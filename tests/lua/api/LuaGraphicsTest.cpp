@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "GraphicsTestSupport.h"
+#include "base/Noise.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/LuaDrawFunctions.h"
-#include "lua/api/Noise.h"
 #include "media/fonts/TFontManager.h"
 
 using namespace graphics_test;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "LuaTestSupport.h"
 #include "graphicslib/Shader.h"
+#include "lua/LuaTestSupport.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LuaGraphics.h"
 #include "media/fonts/TextSettings.h"

@@ -9,7 +9,9 @@
 //
 // Everything is in game coordinates. A pane stands alone (the frame painter
 // draws the shown panes without an owner) or is bound to an interface
-// button, whose entities draw it. Main thread only.
+// button, whose entities draw it; the game keeps the list of shown panes.
+// The pane finds its fonts through the font manager it is given. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,11 @@
 #include "media/pictures/TPictureIO.h"
 
 class TCFont;
+class TFontManager;
+
+// Where a pane finds its fonts when it lays out and draws: the font manager
+// of the moment, null for none.
+using TPaneFontSource = TFontManager* (*)();
 
 // Entry alignments; any other value aligns left.
 inline constexpr int32_t kPaneAlignLeft = 0;
@@ -61,15 +68,12 @@ struct TPaneScrollbar {
 class TextScrollPane {
  public:
   // Keep-borders set on the thumb, background and thumb-hover pictures
-  // (nine-sliced pictures need their full size).
-  TextScrollPane();
-  // Leaves the game control's list and the entities of its button.
-  ~TextScrollPane();
+  // (nine-sliced pictures need their full size). Without a font source no
+  // entry has a font.
+  explicit TextScrollPane(TPaneFontSource fonts = nullptr);
   TextScrollPane(const TextScrollPane&) = delete;
   TextScrollPane& operator=(const TextScrollPane&) = delete;
 
-  // Appended to the shown panes once and bound to its button's elements.
-  void Show();
   // picturePath: wide, "corpath:" already removed and separators normalised.
   void AddText(const TCorObjRef& text, const TCorObjRef& font, int32_t colour, int32_t indent, int32_t spacingBefore,
                const WString& picturePath, const TPoint& pictureOffset, int32_t alignment);
@@ -118,6 +122,7 @@ class TextScrollPane {
   void DrawScrollbar();
   void ClearHover();
 
+  TPaneFontSource m_fonts = nullptr;
   bool m_dragging = false;
   bool m_thumbHovered = false;
   bool m_upHovered = false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 #include "render/ParticleEmitters.h"
 #include "render/ScreenPicture.h"
 #include "render/TParticles.h"

@@ -5,12 +5,12 @@
 // io without the switch.
 #include <gtest/gtest.h>
 
-#include "LuaTestSupport.h"
 #include "TempFolder.h"
 #include "base/DebugLink.h"
 #include "base/FakeEditor.h"
 #include "base/File.h"
 #include "base/RemoteFiles.h"
+#include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 
 namespace lua_test {

@@ -1,6 +1,6 @@
 // Tests of the noise functions scripts use: zeros at integers, period and range.
 
-#include "lua/api/Noise.h"
+#include "base/Noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sprite value type: registration, push, argument check, the script
 // methods (path, position, the picture's size and visible rectangle, text
 // form) and the global createSprite.
-#include "lua/api/LuaSpriteValue.h"
+#include "lua/objects/LuaSpriteValue.h"
 
 #include <lua.hpp>
 
@@ -10,7 +10,7 @@
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
-#include "lua/api/LuaGraphicsArgs.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "LuaTestSupport.h"
+#include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
@@ -47,7 +47,6 @@ class TRecordingSystemHooks : public TSystemRuntimeHooks {
   std::vector<TTweenEntry> tweens;
   std::vector<std::pair<double, std::string>> codeTimers;
   std::vector<std::pair<double, int>> functionTimers;
-  std::vector<TextScrollPane*> panes;
 
   void Call(const std::string& what) { calls.push_back(what); }
 
@@ -98,14 +97,6 @@ class TRecordingSystemHooks : public TSystemRuntimeHooks {
     return true;
   }
   TFontManager* GetFontManager() override { return fonts; }
-  bool ShowTextScrollPane(TextScrollPane* pane) override {
-    for (TextScrollPane* listed : panes) {
-      if (listed == pane) return false;
-    }
-    panes.push_back(pane);
-    return true;
-  }
-  void RemoveTextScrollPane(TextScrollPane* pane) override { std::erase(panes, pane); }
 };
 
 // A sound manager that plays nothing and records the pause calls.

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "lua/PaneTestSupport.h"
 #include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "ui/PaneTestSupport.h"
 
 namespace lua_test {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PaneTestSupport.h"
+#include "game/GameControl.h"
 #include "render/RendererTestSupport.h"
 
 namespace lua_test {
@@ -94,21 +95,23 @@ TEST_F(TextScrollPanes, FieldsAndFunctions) {
 }
 
 TEST_F(TextScrollPanes, ShownOnceUntilDeleted) {
+  TGameControl control;
+  const std::vector<TextScrollPane*>& panes = control.GetTextScrollPanes();
   Expect(R"(
     a = graphics.createTextScrollPane()
     b = graphics.createTextScrollPane()
     a:show(); a:show(); b:show()
   )");
-  ASSERT_EQ(hooks.panes.size(), 2u);
-  EXPECT_EQ(hooks.panes[0], Pane("a"));
-  EXPECT_EQ(hooks.panes[1], Pane("b"));
+  ASSERT_EQ(panes.size(), 2u);
+  EXPECT_EQ(panes[0], Pane("a"));
+  EXPECT_EQ(panes[1], Pane("b"));
   Expect("a:destroy()");
-  ASSERT_EQ(hooks.panes.size(), 1u);
-  EXPECT_EQ(hooks.panes[0], Pane("b"));
+  ASSERT_EQ(panes.size(), 1u);
+  EXPECT_EQ(panes[0], Pane("b"));
   // A pane no script holds leaves the screen at the next collection.
   Expect("b = nil");
   lua_gc(L, LUA_GCCOLLECT);
-  EXPECT_TRUE(hooks.panes.empty());
+  EXPECT_TRUE(panes.empty());
 }
 
 TEST_F(TextScrollPanes, LayoutAndClamping) {
