@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/hooks/ScriptHooks.h"
@@ -25,7 +26,6 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
-#include "game/FrameClock.h"
 #include "game/FullScreenMovies.h"
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"
@@ -164,7 +164,7 @@ void TGameControl::Paint(bool present) {
   if (present) {
     ProfilerEnd(TProfilerKind::Paint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
-    g_lastPresentTicks = FrameTicks();
+    g_lastPresentTicks = FrameMs();
     // Once a process: how long the player took to show the game (the
     // loading screen's frames do not count). The start-up benchmark waits
     // for this line.

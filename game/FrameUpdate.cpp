@@ -24,6 +24,7 @@
 
 #include <deque>
 
+#include "base/Clock.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
@@ -31,7 +32,6 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/Profiler.h"
 #include "game/EngineEvents.h"
-#include "game/FrameClock.h"
 #include "game/InputRouter.h"
 #include "game/SceneScroll.h"
 #include "game/ScriptHandlers.h"
@@ -68,7 +68,7 @@ void TGameControl::MainLoop() {
   PumpScriptTransfers();
 
   // The first frame of each game control is 0 ms.
-  const uint64_t now = FrameTicks();
+  const uint64_t now = FrameMs();
   if (!m_hasFrameTicks) {
     m_previousFrameTicks = now;
     m_hasFrameTicks = true;

@@ -40,13 +40,10 @@
 #include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
 #include "game/EngineEvents.h"
-#include "game/GraphicsLuaRuntime.h"
-#include "game/LuaSystemServices.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -76,6 +73,12 @@ TGameControl* g_scriptServiceControl = nullptr;
 }  // namespace
 
 TGameControl* GetScriptServiceControl() { return g_scriptServiceControl; }
+
+namespace {
+TGameControl* g_graphicsServiceControl = nullptr;
+}  // namespace
+
+TGameControl* GetGraphicsServiceControl() { return g_graphicsServiceControl; }
 
 namespace {
 const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
@@ -145,8 +148,9 @@ TGameControl::TGameControl()
   m_textFonts = std::make_unique<TFontManagerTextFonts>(m_fontManager.get());
   m_previousTextFonts = InstallTextFonts(m_textFonts.get());
   m_gameClientSDK = std::make_unique<TGameClientSDK>();
-  m_graphicsRuntime.reset(NewGraphicsLuaRuntime(*this));
-  m_previousGraphicsRuntime = InstallGraphicsRuntimeHooks(m_graphicsRuntime.get());
+  // The graphics table answers from this control until its teardown has
+  // cleared the game's runtime.
+  m_previousGraphicsServiceControl = std::exchange(g_graphicsServiceControl, this);
 
   InstallEntityCallbacks();
   m_ownRegistry = std::make_unique<TCorvantineGame>();
@@ -154,8 +158,6 @@ TGameControl::TGameControl()
 
   g_gameControl = this;
   // The Lua API's system services answer from this control while it lives.
-  m_systemServices = std::make_unique<TLuaSystemServices>(*this);
-  m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
   m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
@@ -174,7 +176,6 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl() {
   // Scripts run during the teardown see no game control behind the system
   // services.
-  InstallSystemRuntimeHooks(m_previousSystemServices);
   g_scriptServiceControl = m_previousScriptServiceControl;
   m_textScrollPanes.clear();
   m_tweens->ReleaseAll();
@@ -189,10 +190,10 @@ TGameControl::~TGameControl() {
   // device still exist for the models' GPU objects.
   TModel3DCache::ClearAll();
 
-  // The fonts and the graphics table's hooks of before come back before the
-  // objects they reached go; the sound manager is no longer published.
+  // The fonts and the graphics table's control of before come back before
+  // the objects they reached go; the sound manager is no longer published.
   InstallTextFonts(m_previousTextFonts);
-  InstallGraphicsRuntimeHooks(m_previousGraphicsRuntime);
+  g_graphicsServiceControl = m_previousGraphicsServiceControl;
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager.get()) SetSoundInterface(nullptr);
   m_shownInterfaces.clear();
   SetMissingContainerHandler(nullptr);

@@ -57,7 +57,6 @@ class TFontManager;
 class TTextFonts;
 class TGameClientSDK;
 class TGameController;
-class TGraphicsRuntimeHooks;
 class TGCharacter;
 class TGInterface;
 class TGScene;
@@ -67,7 +66,6 @@ struct TLoadingScreenInfo;
 class TMSavegame;
 class TSceneActionAreas;
 class TSoundInterface;
-class TSystemRuntimeHooks;
 class TTweenScheduler;
 class TScriptHandlerLists;
 class TTextControl;
@@ -444,9 +442,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // The text runtime reaches the font manager through m_textFonts while the
   // game control lives; the fonts installed before come back afterwards.
   TTextFonts* m_previousTextFonts = nullptr;
-  // What the graphics table reaches of the game while the game control
-  // lives; the hooks installed before come back afterwards.
-  TGraphicsRuntimeHooks* m_previousGraphicsRuntime = nullptr;
+  // The control that served the graphics table before this one; it serves
+  // again after this control's teardown.
+  TGameControl* m_previousGraphicsServiceControl = nullptr;
   std::unique_ptr<TLoadingScreenInfo> m_loadingScreen;
   bool m_holdUpdate = false;
   int m_quakeTimer = 0;  // ms since the shake offset last changed
@@ -454,10 +452,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool m_quitRequested = false;
   bool m_moviesEnabled = true;
   TSceneControl m_sceneControl;
-  // The system services of the Lua API while this control lives, and what
-  // was installed before.
-  std::unique_ptr<TSystemRuntimeHooks> m_systemServices;
-  TSystemRuntimeHooks* m_previousSystemServices = nullptr;
+  // The control that served the scripts before this one (GetScriptServiceControl).
   TGameControl* m_previousScriptServiceControl = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   // The characters, owned in m_ownedCharacters; m_characters lists the same
@@ -490,13 +485,18 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::unique_ptr<TGameClientSDK> m_gameClientSDK;
   std::unique_ptr<TSoundInterface> m_soundManager;  // the TSoundFFMPEG it makes
   std::unique_ptr<TFontManager> m_fontManager;
-  std::unique_ptr<TGraphicsRuntimeHooks> m_graphicsRuntime;
   std::unique_ptr<TTextFonts> m_textFonts;
   std::unique_ptr<TGameController> m_gameControllers;
   std::unique_ptr<TCursorControl> m_cursorControl;
   std::unique_ptr<TSceneActionAreas> m_actionAreas;
   std::unique_ptr<TLoadingControl> m_loadingControl;
 };
+
+// The game control whose services answer the graphics table (the font
+// manager, the scroll position, the characters, the running animations and
+// the particles of scene objects): from its construction until its
+// teardown has cleared the game's runtime; null otherwise.
+TGameControl* GetGraphicsServiceControl();
 
 extern TGameControl* g_gameControl;
 

@@ -59,11 +59,11 @@ class TMouseTimer {
  public:
   explicit TMouseTimer(int64_t unstarted) : m_unstarted(unstarted) {}
   void Restart() {
-    m_start = FrameTicks();
+    m_start = FrameMs();
     m_started = true;
   }
   void Reset() { m_started = false; }
-  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameTicks() - m_start) : m_unstarted; }
+  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameMs() - m_start) : m_unstarted; }
 
  private:
   int64_t m_unstarted;
@@ -382,9 +382,9 @@ void HandleMainLoopEvent(const SDL_Event& event) {
 
 void PaceFrame(int limit, bool minimised) {
   if (limit > 0) {
-    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameTicks());
+    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameMs());
     if (wait > 0) FrameSleep(static_cast<int>(std::min<int64_t>(wait, INT_MAX)));
-    g_lastFrameTicks = FrameTicks();
+    g_lastFrameTicks = FrameMs();
   }
   if (minimised) FrameSleep(kMinimisedSleepMs);
 }
@@ -446,8 +446,8 @@ void EndRun() {
 }  // namespace
 
 void RunMainLoopIteration() {
-  AdvanceFixedFrameTime();
-  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameTicks();
+  AdvanceFrameClock();
+  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameMs();
   if (!g_running) return;
 
   TGameControl* control = g_gameControl;

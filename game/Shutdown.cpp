@@ -40,16 +40,12 @@ void Shutdown(bool writeBackVolumes) {
     delete g_renderer;
     g_renderer = nullptr;
   }
-  // The device goes with the renderer; one the renderer never took is
-  // deleted here.
+  // The device, with the context it owns, goes with the renderer; one the
+  // renderer never took is deleted here, before its window.
   delete gGraphicsSubSystem;
   gGraphicsSubSystem = nullptr;
 
   CloseLogFile();
-  if (g_glContext != nullptr) {
-    SDL_GL_DeleteContext(g_glContext);
-    g_glContext = nullptr;
-  }
   if (g_window != nullptr) {
     SDL_DestroyWindow(g_window);
     g_window = nullptr;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <lua.hpp>
 
 #include "base/NumberCast.h"
@@ -29,6 +28,7 @@
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
 #include "scene/ComponentBehaviour.h"
+#include "scene/ObjectComponents.h"
 
 namespace F = SchemaId;
 
@@ -190,7 +190,7 @@ void TButton::SetupShader(const TCorObjRef& shaderRow, const void* uniformsValue
   TShader* shader = m_customShader;
   for (const TShaderConstantRecord& record : pixel.constants) {
     if (record.name == "time" && record.type == kConstantFloat) {
-      shader->m_beforeDraw = [shader] { shader->SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f); };
+      shader->m_beforeDraw = [shader] { ObjectShaderTimeUpdater(*shader); };
     }
     if (record.type == 0 || record.name == "color" || !uniforms) continue;
     const TJson* value = Member(*uniforms, record.name.c_str());

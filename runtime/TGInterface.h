@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/HashMap.h"
 #include "data/PolygonGeometry.h"
@@ -27,7 +28,6 @@
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/RuntimeClock.h"
 
 class TButton;
 class TItem;
@@ -161,7 +161,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* m_activeCommandButton = nullptr;
   int32_t m_slotCount = 0;
   TPoint m_position;
-  TRuntimeStopwatch m_fadeTimer;
+  TMonotonicStopwatch m_fadeTimer;
 };
 
 class THInterface : public TGInterface, public TEventHandlerInterface {

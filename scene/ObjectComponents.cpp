@@ -4,11 +4,10 @@
 // behaviours, the movie, and all fixtures last. Physics kinds are in
 // ObjectBody.cpp, the movie in ObjectMovie.cpp.
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
+#include "base/Clock.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
@@ -34,7 +33,7 @@ constexpr int kConstantFloat = 1;
 }  // namespace
 
 void ObjectShaderTimeUpdater(TShader& shader) {
-  shader.SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f);
+  shader.SetFloat("time", static_cast<float>(FrameMs()) / 1000.0f);
 }
 
 TParticles* MakeParticleSystemFromSettings(const std::string& settings) {

@@ -17,7 +17,6 @@
 #include "data/TCorObjRef.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawables.h"
 #include "lua/api/LuaGraphicsFunctions.h"
@@ -258,7 +257,7 @@ void SetClipboardText(const char* utf8, size_t length) {
 }
 
 void SelectFontObject(TCorvantineObject* object) {
-  if (TFontManager* manager = GetGraphicsRuntimeHooks().GetFontManager()) {
+  if (TFontManager* manager = GraphicsFontManager()) {
     manager->SelectFont(TCorObjRef(object), false);
   }
 }

@@ -11,10 +11,10 @@
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
+#include "game/GameControl.h"
 #include "game/TextScrollPanes.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTables.h"
-#include "lua/api/SystemRuntimeHooks.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
 #include "ui/widgets/TextScrollPane.h"
@@ -157,6 +157,11 @@ int GraphicsCreateTextScrollPane(lua_State* L) {
   auto** slot = static_cast<TextScrollPane**>(lua_newuserdatauv(L, sizeof(TextScrollPane*), 0));
   *slot = nullptr;
   luaL_setmetatable(L, kPaneTypeName);
-  *slot = new TextScrollPane([] { return GetSystemRuntimeHooks().GetFontManager(); });
+  // The fonts of the control serving the scripts when the pane lays out or
+  // draws; none without one.
+  *slot = new TextScrollPane([]() -> TFontManager* {
+    TGameControl* control = GetScriptServiceControl();
+    return control != nullptr ? control->GetFontManager() : nullptr;
+  });
   return 1;
 }

@@ -61,16 +61,6 @@ bool LambdaExpectation(const FunctionDef& function, size_t at, const std::vector
   return false;
 }
 
-// The innermost function (not closure) being checked becomes a coroutine.
-void MarkCoroutine(ScopeContext& context) {
-  for (auto it = context.nodeStack.rbegin(); it != context.nodeStack.rend(); ++it) {
-    if (FunctionDef* function = AsFunctionDef(*it)) {
-      function->isCoroutine = 1;
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 bool FunctionCallNode::Check(ScopeContext& context) {
@@ -97,7 +87,7 @@ bool FunctionCallNode::Check(ScopeContext& context) {
           arguments.insert(arguments.begin(), std::make_unique<NullNode>());
           hasStatePlaceholder = 1;
         }
-        MarkCoroutine(context);
+        MarkEnclosingCoroutine(context);
       }
       if (KindOf(name->TypeOf()) == kNemraKindClassOf) {
         // A value type called by name is constructed.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/ScopeContext.h"
 
@@ -30,6 +31,14 @@ inline bool IsFunctionKind(TTypeKind kind) {
   return kind == kNemraKindFuncPtr || kind == kNemraKindMemFuncPtr || kind == kNemraKindFunc;
 }
 
+// Coroutine, CoroutineVoid and Enumerable: the return types whose
+// coroutine functions hand out their machine.
+inline bool IsCoroutineType(int16_t nameId) {
+  return nameId == kNameCoroutineVoid || nameId == kNameCoroutine || nameId == kNameEnumerable;
+}
+// "__" + the name's text (+ suffix), interned: the machine's variables.
+int16_t MachineName(int16_t nameId, const char* suffix = "");
+
 // The name of a member access: the id of a StringVarNode, the interned text
 // of a StringNode; 0 for anything else.
 int16_t MemberNameOf(const INode* member);
@@ -44,6 +53,17 @@ bool RecheckAsReference(ScopeContext& context, INode* object);
 // first out, until a formal of kind 12 named by the parameter; null when
 // none binds it.
 const TypeDesc* MatchTypeParameter(const TypeDesc& formal, const TypeDesc* actual, int16_t parameter);
+
+// The type a value returned here is checked against (the innermost closure
+// or function on nodeStack; a coroutine's element type before it is
+// lowered); null when it is not known yet or there is no function.
+const TypeDesc* ExpectedReturnType(const ScopeContext& context);
+
+// A yielding return or break, or a call of a native that suspends its
+// caller: the innermost function being checked becomes a coroutine.
+// Closures, and the "Call" of a closure class that stands for one, are
+// passed over, so a yield inside a closure marks the function around it.
+void MarkEnclosingCoroutine(ScopeContext& context);
 
 // A generated name (isGenerated set) at a range.
 std::unique_ptr<VarNode> GeneratedName(int16_t nameId, TokenRange range);

@@ -12,6 +12,10 @@
 #include "nemra/ast/ExpressionNodes.h"
 
 struct StateMachineInfo;
+// Frees a StateMachineInfo (CoroutineLowering.h), where the record is known.
+struct TStateMachineDelete {
+  void operator()(StateMachineInfo* info) const;
+};
 
 // Function kinds.
 inline constexpr int32_t kFunctionPlain = -1;
@@ -60,6 +64,9 @@ class FunctionDef : public INode {
   uint64_t codeStart = 0;          // G
   int32_t codeSize = 0;            // G
   StateMachineInfo* stateMachine = nullptr;  // A: shared with the state machine's function
+  // A: a lowered coroutine function owns its state machine's record
+  // (stateMachine points at it); the machine's state function only borrows it.
+  std::unique_ptr<StateMachineInfo, TStateMachineDelete> ownedStateMachine;
   uint8_t isCoroutine = 0;                   // A
   ClassDef* closureClassCache = nullptr;     // A
 
@@ -76,10 +83,13 @@ class FunctionDef : public INode {
                                                         const TypeDesc& returnType,
                                                         std::initializer_list<TypeDesc> parameterTypes = {});
 
-  // The check of the function's body (with "Nemra analysis II"; until then
-  // it succeeds and does nothing).
+  // The check of the function's body in a scope of its own: parameters,
+  // the initialiser list and the base constructor, the body, the return
+  // rule; a coroutine function is then lowered into its state-machine
+  // classes and checked again (FunctionChecks.cpp).
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 
@@ -107,6 +117,7 @@ class IFunctionDef : public INode {
   static std::unique_ptr<IFunctionDef> IFunctionDefEngine(int16_t nameId, const TypeDesc& returnType,
                                                           std::initializer_list<TypeDesc> parameterTypes = {});
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
   std::string ParameterText() const;
@@ -140,7 +151,11 @@ class FieldDef : public INode {
   // the class on top of classStack) and accessors; accessors get their
   // names "<name>_get" and "<name>_set" and their signatures.
   void Declare(ScopeContext& context);
+  // Checks the accessors and the default value; false for a property
+  // without any getter (ClassChecks.cpp).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -155,6 +170,7 @@ class IFieldDef : public INode {
 
   explicit IFieldDef(TokenRange range = TokenRangeNone()) : INode(TNodeKind::IFieldDef, range) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -167,7 +183,9 @@ class VariableDef : public INode {
   std::unique_ptr<INode> initialiser;
   uint8_t isStatic = 0;
   uint8_t isOutlet = 0;
-  int32_t staticOffset = -1;       // A: in the class's static block
+  // A: the byte offset in the object, or of a static variable in its
+  // class's static block; -1 until the class check lays the class out.
+  int32_t staticOffset = -1;
   void* staticAddress = nullptr;   // A
   uint8_t isBacking = 0;           // A: an auto-property's backing variable (not stored)
   int32_t mode = kVariablePlain;
@@ -175,7 +193,10 @@ class VariableDef : public INode {
   VariableDef() : INode(TNodeKind::VariableDef, TokenRangeNone()) {}
   VariableDef(int16_t nameId, std::unique_ptr<TypeDesc> type, int32_t staticOffset)
       : INode(TNodeKind::VariableDef, TokenRangeNone()), type(std::move(type)), nameId(nameId), staticOffset(staticOffset) {}
+  // Resolves the type and checks the initialiser; always true.
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -208,6 +229,8 @@ class ExtensionDef : public INode {
   ExtensionDef() : INode(TNodeKind::ExtensionDef, TokenRangeNone()) {}
   // Adds the extension's functions to the extended class.
   void Declare(ScopeContext& context);
+  // Checks the functions of a non-generic extension; always true.
+  bool Check(ScopeContext& context) override;
 };
 
 // A set of same-name functions, newest first. A set that member lookup

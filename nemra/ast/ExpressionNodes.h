@@ -28,6 +28,7 @@ class bpParam : public INode {
   bpParam() : INode(TNodeKind::Param, TokenRangeNone()) {}
   bpParam(int16_t nameId, const TypeDesc& type, TokenRange range)
       : INode(TNodeKind::Param, range), type(type), nameId(nameId) {}
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -45,6 +46,7 @@ class bpCapture : public INode {
   bpCapture() : INode(TNodeKind::Capture, TokenRangeNone()) {}
   bpCapture(int16_t nameId, bool hasModifier, int32_t mode, TokenRange range)
       : INode(TNodeKind::Capture, range), nameId(nameId), hasModifier(hasModifier ? 1 : 0), mode(mode) {}
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   // Binds the captured name in the scopes around the closure being checked
   // (parameters first, then locals, innermost outwards, across boundaries)
@@ -76,6 +78,7 @@ class FunctionNode : public INode {
   explicit FunctionNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Function, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
   // Where the code of a literal lowered into its closure class sits: the
@@ -115,6 +118,7 @@ class VarNode : public INode {
   bool Check(ScopeContext& context) override;
   bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -132,6 +136,7 @@ class NewNode : public INode {
   explicit NewNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::New, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -167,6 +172,7 @@ class IndexNode : public INode {
   bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
   INode* BaseObject() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -193,6 +199,7 @@ class FunctionCallNode : public INode {
   // that the function literals among the arguments decide.
   bool PreResolveMember(IndexNode& callee, ScopeContext& context, FunctionDef*& chosen);
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -207,6 +214,7 @@ class AssignNode : public INode {
   AssignNode(std::unique_ptr<INode> target, std::unique_ptr<INode> value, TokenRange range)
       : INode(TNodeKind::Assign, range), value(std::move(value)), target(std::move(target)) {}
   bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -222,6 +230,7 @@ class TernaryNode : public INode {
   bool Check(ScopeContext& context) override;
   bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -239,6 +248,7 @@ class OptNode : public INode {
   explicit OptNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Opt, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -257,6 +267,7 @@ class RangeNode : public INode {
   explicit RangeNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Range, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -276,6 +287,7 @@ class NewClassNode : public INode {
   // a script class has its name), declares and checks it.
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -290,6 +302,7 @@ class ArrayConstructor : public INode {
   explicit ArrayConstructor(TokenRange range = TokenRangeNone()) : INode(TNodeKind::ArrayConstructor, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -306,6 +319,7 @@ class MapConstructor : public INode {
   explicit MapConstructor(TokenRange range = TokenRangeNone()) : INode(TNodeKind::MapConstructor, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -322,6 +336,7 @@ class IsNode : public VarDefNode {
       : VarDefNode(TNodeKind::Is, nullptr, 0, nullptr, range, kVariablePlain) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   // Whether the class hierarchy already decides the test: true with the
   // outcome in result, or false when only a test at run time can tell.
@@ -339,5 +354,6 @@ class AsNode : public VarDefNode {
       : VarDefNode(TNodeKind::As, nullptr, 0, nullptr, range, kVariablePlain) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };

@@ -45,41 +45,78 @@ INode* ScopeContext::CheckContinue(INode* node) {
   return target;
 }
 
-void ScopeContext::CheckReturn(INode* node, const TypeDesc* returned) {
+namespace {
+
+// What a return in the current function delivers to: the innermost closure
+// or function on nodeStack (null without one).
+INode* ReturnOwner(const std::vector<INode*>& nodeStack) {
   for (auto it = nodeStack.rbegin(); it != nodeStack.rend(); ++it) {
     INode* entry = *it;
-    if (!entry) continue;
-    if (entry->kind == TNodeKind::Function) {
-      auto* closure = static_cast<FunctionNode*>(entry);
-      if (closure->returnTypeKnown) {
-        CheckConversion(&closure->returnType, returned, node, false);
-      } else if (returned) {
-        closure->returnType = *returned;
-        closure->returnTypeKnown = 1;
-      }
-      return;
+    if (entry && (entry->kind == TNodeKind::Function || entry->kind == TNodeKind::FunctionDef)) return entry;
+  }
+  return nullptr;
+}
+
+// The type a function's returns are converted to: a coroutine delivers its
+// element type (CoroutineVoid nothing) until it is lowered, then its
+// declared type.
+const TypeDesc* DeliveredType(const FunctionDef& function) {
+  const TypeDesc& declared = function.returnType;
+  if (!function.preLoweringBody) {
+    if ((declared.nameId == kNameCoroutine || declared.nameId == kNameEnumerable) && declared.args.size() == 1) {
+      return &declared.args[0];
     }
-    if (entry->kind != TNodeKind::FunctionDef) continue;
-    auto* function = static_cast<FunctionDef*>(entry);
-    if (function->returnType.kind == kNemraKindGraphPoint) {
-      // A return type left open (kind 1) is taken over from the first return.
-      if (returned) function->returnType = *returned;
-      return;
-    }
-    const TypeDesc* expected = &function->returnType;
-    const TypeDesc& declared = function->returnType;
-    if (!function->preLoweringBody) {
-      // A coroutine delivers its element type; CoroutineVoid delivers nothing.
-      if ((declared.nameId == kNameCoroutine || declared.nameId == kNameEnumerable) && declared.args.size() == 1) {
-        expected = &declared.args[0];
-      } else if (declared.nameId == kNameCoroutineVoid) {
-        expected = &SharedTypes().voidType;
-      }
-    }
-    CheckConversion(expected, returned, node, false);
+    if (declared.nameId == kNameCoroutineVoid) return &SharedTypes().voidType;
+  }
+  return &declared;
+}
+
+}  // namespace
+
+void ScopeContext::CheckReturn(INode* node, const TypeDesc* returned) {
+  INode* owner = ReturnOwner(nodeStack);
+  if (!owner) {
+    AddError(node, "Can't return anything");
     return;
   }
-  AddError(node, "Can't return anything");
+  if (owner->kind == TNodeKind::Function) {
+    auto* closure = static_cast<FunctionNode*>(owner);
+    if (closure->returnTypeKnown) {
+      CheckConversion(&closure->returnType, returned, node, false);
+    } else if (returned) {
+      closure->returnType = *returned;
+      closure->returnTypeKnown = 1;
+    }
+    return;
+  }
+  auto* function = static_cast<FunctionDef*>(owner);
+  if (function->returnType.kind == kNemraKindGraphPoint) {
+    // A return type left open (kind 1) is taken over from the first return.
+    if (returned) function->returnType = *returned;
+    return;
+  }
+  CheckConversion(DeliveredType(*function), returned, node, false);
+}
+
+const TypeDesc* ExpectedReturnType(const ScopeContext& context) {
+  INode* owner = ReturnOwner(context.nodeStack);
+  if (!owner) return nullptr;
+  if (owner->kind == TNodeKind::Function) {
+    const auto* closure = static_cast<const FunctionNode*>(owner);
+    return closure->returnTypeKnown ? &closure->returnType : nullptr;
+  }
+  const auto* function = static_cast<const FunctionDef*>(owner);
+  return function->returnType.kind == kNemraKindGraphPoint ? nullptr : DeliveredType(*function);
+}
+
+void MarkEnclosingCoroutine(ScopeContext& context) {
+  for (auto it = context.nodeStack.rbegin(); it != context.nodeStack.rend(); ++it) {
+    FunctionDef* function = AsFunctionDef(*it);
+    // The "Call" of a closure class stands for the literal, which is passed over.
+    if (!function || (function->ownerClass && function->ownerClass->isClosureClass)) continue;
+    function->isCoroutine = 1;
+    return;
+  }
 }
 
 // [SECTION] Call arguments and conversions

@@ -3,6 +3,8 @@
 
 #include "nemra/ast/GlobalTables.h"
 
+#include "nemra/ast/Nodes.h"
+
 #include <vector>
 
 namespace {
@@ -16,7 +18,7 @@ struct TGlobalTables {
   IdHashMap<TTypeKind> primitiveTypeNames{kIdHashMapBuckets};
   TBucketHashMap<int32_t, ClassDef*> primitiveKindClasses{kIdHashMapBuckets};
   ClassDef* arrayClass = nullptr;
-  TNameNodeIndex nameNodes{kIdHashMapBuckets};
+  TNameNodeIndex nameNodes{kNameNodeIndexBuckets};
   // Classes the analysis made into engineClasses.
   std::vector<std::unique_ptr<ClassDef>> adopted;
 };
@@ -38,6 +40,30 @@ TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses() { return Tables().pri
 ClassDef*& BuiltinArrayClass() { return Tables().arrayClass; }
 TNameNodeIndex& NameNodeIndex() { return Tables().nameNodes; }
 void ClearNameNodeIndex() { Tables().nameNodes.Clear(); }
+
+void ForgetNameNodes(INode* tree) {
+  if (!tree || Tables().nameNodes.Empty()) return;
+  tree->Walk(nullptr, [](INode*, INode* node) {
+    switch (node->kind) {
+      case TNodeKind::Var: {
+        auto* name = static_cast<VarNode*>(node);
+        if (VarNode** entry = Tables().nameNodes.Find(name->range); entry && *entry == name) {
+          Tables().nameNodes.Erase(name->range);
+        }
+        ForgetNameNodes(name->rewrite.get());
+        break;
+      }
+      case TNodeKind::Index: ForgetNameNodes(static_cast<IndexNode*>(node)->rewrite.get()); break;
+      case TNodeKind::FunctionCall: {
+        auto* call = static_cast<FunctionCallNode*>(node);
+        ForgetNameNodes(call->calleeName.get());
+        ForgetNameNodes(call->rewrite.get());
+        break;
+      }
+      default: break;
+    }
+  });
+}
 
 ClassDef* PrimitiveKindClass(int32_t kind) {
   ClassDef** slot = PrimitiveKindClasses().Find(kind);

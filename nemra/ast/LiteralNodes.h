@@ -19,6 +19,7 @@ class BoolNode : public INode {
   explicit BoolNode(bool value = false, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Bool, range), value(value ? 1 : 0) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -31,6 +32,7 @@ class IntNode : public INode {
   // Stands as a float where a float is expected.
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -41,6 +43,7 @@ class Int64Node : public INode {
   explicit Int64Node(int64_t value = 0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Int64, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -50,6 +53,7 @@ class CharNode : public INode {
 
   explicit CharNode(int32_t value = 0, TokenRange range = TokenRangeNone()) : INode(TNodeKind::Char, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -60,6 +64,7 @@ class FloatNode : public INode {
   explicit FloatNode(float value = 0.0f, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Float, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -70,6 +75,7 @@ class DoubleNode : public INode {
   explicit DoubleNode(double value = 0.0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Double, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -77,6 +83,7 @@ class NullNode : public INode {
  public:
   explicit NullNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Null, range) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -98,6 +105,7 @@ class StringNode : public INode {
   // Whether part i was wrapped.
   bool IsPartWrapped(size_t i) const { return i / 32 < wrappedParts.size() && (wrappedParts[i / 32] >> (i % 32)) & 1u; }
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -110,6 +118,7 @@ class StringVarNode : public INode {
   explicit StringVarNode(int16_t nameId = 0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::StringVar, range), nameId(nameId) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -122,6 +131,7 @@ class DefaultNode : public INode {
   explicit DefaultNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Default, range) {}
   bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 

@@ -22,11 +22,14 @@ namespace {
 
 // The closure that stands for a method used as a function value: it
 // captures the object variable weakly and calls a copy of the access with
-// its parameters "_arg1", "_arg2", ...
+// its parameters "_arg1", "_arg2", ... An object that is a member of this
+// (b for this.b, or a coroutine's parameter kept in its machine) is no
+// variable to capture: the closure captures this and reaches it through it.
 std::unique_ptr<FunctionNode> BoundMethod(const IndexNode& access, const TypeDesc& methodType, bool isReference) {
   auto closure = std::make_unique<FunctionNode>(access.range);
-  const int16_t objectName = static_cast<const VarNode*>(access.object.get())->nameId;
-  closure->captures.push_back(std::make_unique<bpCapture>(objectName, true, kVariableWeak, TokenRangeNone()));
+  const auto* object = static_cast<const VarNode*>(access.object.get());
+  const int16_t captured = object->rewrite ? static_cast<int16_t>(kNameThis) : object->nameId;
+  closure->captures.push_back(std::make_unique<bpCapture>(captured, true, kVariableWeak, TokenRangeNone()));
   std::vector<std::unique_ptr<INode>> arguments;
   for (size_t i = 1; i + 1 < methodType.args.size(); ++i) {
     const int16_t parameter = static_cast<int16_t>(InternName("_arg" + std::to_string(i)));

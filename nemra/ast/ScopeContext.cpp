@@ -54,17 +54,39 @@ void ScopeContext::AddWarning(const INode* node, std::string text) {
 
 // [SECTION] Scopes
 
+namespace {
+
+// A table of a new scope: an emptied one kept from a popped scope, or a new one.
+template <class Table>
+void PushTable(std::vector<Table>& scopes, std::vector<Table>& spare) {
+  if (spare.empty()) {
+    scopes.emplace_back(kIdHashMapBuckets);
+    return;
+  }
+  scopes.push_back(std::move(spare.back()));
+  spare.pop_back();
+}
+
+template <class Table>
+void PopTable(std::vector<Table>& scopes, std::vector<Table>& spare) {
+  scopes.back().Clear();
+  spare.push_back(std::move(scopes.back()));
+  scopes.pop_back();
+}
+
+}  // namespace
+
 void ScopeContext::PushScope(bool boundary) {
-  variableScopes.emplace_back(kIdHashMapBuckets);
-  parameterScopes.emplace_back(kIdHashMapBuckets);
+  PushTable(variableScopes, m_spareVariableTables);
+  PushTable(parameterScopes, m_spareParameterTables);
   scopeBoundaries.push_back(boundary);
 }
 
 void ScopeContext::PopScope() {
   assert(!variableScopes.empty() && "a scope is popped that was never pushed");
   if (variableScopes.empty()) return;
-  variableScopes.pop_back();
-  parameterScopes.pop_back();
+  PopTable(variableScopes, m_spareVariableTables);
+  PopTable(parameterScopes, m_spareParameterTables);
   scopeBoundaries.pop_back();
 }
 
@@ -138,6 +160,22 @@ ClassDef* ScopeContext::AddLocalClass(int16_t nameId, std::unique_ptr<ClassDef> 
 ClassDef* ScopeContext::KeepClass(std::unique_ptr<ClassDef> cls) {
   madeClasses.push_back(std::move(cls));
   return madeClasses.back().get();
+}
+
+void ScopeContext::DropMadeClass(ClassDef* cls) {
+  if (!cls) return;
+  if (ClassDef** listed = localClasses.Find(cls->nameId); listed && *listed == cls) localClasses.Erase(cls->nameId);
+  for (ClassDef* open : classStack) {
+    if (!open) continue;
+    std::erase_if(open->closures, [cls](const FunctionNode* closure) {
+      for (const FunctionNode* own : cls->closures) {
+        if (own == closure) return true;
+      }
+      return false;
+    });
+  }
+  std::erase_if(boundMethodClasses, [cls](const auto& entry) { return entry.second == cls; });
+  std::erase_if(madeClasses, [cls](const std::unique_ptr<ClassDef>& made) { return made.get() == cls; });
 }
 
 bool ScopeContext::StacksEmpty() const {

@@ -118,6 +118,14 @@ class ScopeContext {
   ClassDef* AddLocalClass(int16_t nameId, std::unique_ptr<ClassDef> cls);
   // Keeps a class the analysis made without entering it anywhere.
   ClassDef* KeepClass(std::unique_ptr<ClassDef> cls);
+  // Frees a class the analysis made (a closure class made again
+  // elsewhere): out of localClasses, madeClasses and the closure lists of
+  // the classes on classStack.
+  void DropMadeClass(ClassDef* cls);
+  // The closure classes of bound engine methods, by method: an engine
+  // function outlives the batch that owns the class, so the class is kept
+  // here, not in the function's closureClassCache.
+  std::vector<std::pair<const FunctionDef*, ClassDef*>> boundMethodClasses;
   // Whether every stack and scope is empty (between passes and after a batch).
   bool StacksEmpty() const;
 
@@ -139,6 +147,11 @@ class ScopeContext {
   bool CheckConversion(const TypeDesc* expected, const TypeDesc* actual, INode* node, bool silent);
 
  private:
+  // The tables of popped scopes, emptied, for the next scopes to take
+  // (a scope's two tables are made once, not at every block).
+  std::vector<IdHashMap<INode*>> m_spareVariableTables;
+  std::vector<IdHashMap<ParameterEntry>> m_spareParameterTables;
+
   // Appends unless the list already holds the same diagnostic.
   void Report(Diagnostic diagnostic);
 
@@ -225,13 +238,5 @@ std::string PrintedTypeOf(const INode* node);
 // The printed types of the non-null nodes, joined with ", ".
 template <class Range>
 std::string JoinTypeNames(const Range& nodes) {
-  std::string text;
-  bool first = true;
-  for (const auto& node : nodes) {
-    if (!node) continue;
-    if (!first) text += ", ";
-    first = false;
-    text += PrintedTypeOf(&*node);
-  }
-  return text;
+  return JoinPresent(nodes, [](const INode& node) { return PrintedTypeOf(&node); });
 }

@@ -67,7 +67,7 @@ class EventHandlersTest : public GameControlTest {
   }
 
   TTestGame game;
-  TScopedFrameClock time;
+  TScopedClock time;
   std::vector<std::string> calls;
 };
 

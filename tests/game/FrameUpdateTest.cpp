@@ -69,7 +69,7 @@ class FrameUpdateTest : public GameControlTest {
     GameControlTest::TearDown();
   }
   void Frame(int milliseconds) {
-    time.clock.Advance(static_cast<uint64_t>(milliseconds));
+    time.Advance(static_cast<uint64_t>(milliseconds));
     m_control->MainLoop();
   }
   void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(GetLuaState(), code.c_str()), LUA_OK); }
@@ -85,7 +85,7 @@ class FrameUpdateTest : public GameControlTest {
   }
   int TweenedTime() const { return value.GetInt(F::ValueInt); }
 
-  TScopedFrameClock time;
+  TScopedClock time;
   TRecordingNemra nemra;
   TTestGame game;
   TCorObjRef value;
@@ -108,7 +108,7 @@ TEST_F(FrameUpdateTest, AGapOf300MsOrMoreCountsAs50) {
 // first one's was, not the time since the other one's last frame.
 TEST_F(FrameUpdateTest, TheFirstFrameOfASecondGameControlIsZeroMs) {
   Frame(16);
-  time.clock.Advance(200);
+  time.Advance(200);
   m_control->SetGameRegistry(nullptr);
   DeleteControl();
   m_control = std::make_unique<TGameControl>();

@@ -20,7 +20,6 @@
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
 #include "game/TextsAndDialogs.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
@@ -66,26 +65,20 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
 }
 
-// The graphics table reaches the game through the game control's runtime,
-// installed while the control lives.
-TEST(GameControlLife, TheGraphicsRuntimeLivesWithTheGameControl) {
+// The graphics table is served by the game control while it lives; a
+// control made meanwhile serves it until it goes, then the first again.
+TEST(GameControlLife, TheGraphicsTableIsServedWhileTheGameControlLives) {
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
   {
     TGameControl control;
-    TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
-    EXPECT_EQ(hooks.GetFontManager(), control.GetFontManager());
-    hooks.SetScrollPosition(12.5f, -3);
-    EXPECT_EQ(control.Scroll().GetScrollX(), 12.5f);
-    EXPECT_EQ(control.Scroll().GetScrollY(), -3.0f);
-    float x = 0;
-    float y = 0;
-    EXPECT_FALSE(hooks.GetScrollPosition(x, y)) << "no scene";
-    TObjectParticles particles;
-    EXPECT_FALSE(hooks.GetObjectParticles(control.GetGameRegistry()->GetGameObjectRef(), particles));
-    EXPECT_EQ(hooks.FindRunningAnimation(TCorObjRef()), nullptr);
-    TRect rect(1, 2, 3, 4);
-    EXPECT_FALSE(hooks.GetCharacterAnimationRect(TCorObjRef(), rect)) << "no character";
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
+    {
+      TGameControl inner;
+      EXPECT_EQ(GetGraphicsServiceControl(), &inner);
+    }
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
   }
-  EXPECT_EQ(GetGraphicsRuntimeHooks().GetFontManager(), nullptr);
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
 }
 
 TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {

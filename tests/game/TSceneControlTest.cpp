@@ -44,7 +44,7 @@ class TSceneControlTest : public InputTest {
   }
   // One painted frame's fade step after ms.
   void Step(int ms) {
-    time.clock.Advance(uint64_t(ms));
+    time.Advance(uint64_t(ms));
     scenes->UpdateFade();
   }
   TCorObjRef Shown() {
@@ -52,7 +52,7 @@ class TSceneControlTest : public InputTest {
     return scene != nullptr ? scene->GetDataObject() : TCorObjRef();
   }
 
-  frame_test::TScopedFrameClock time;
+  TScopedClock time;
   TFadeRecordingSound* sound = nullptr;
   TSceneControl* scenes = nullptr;
   TCorObjRef cellar;

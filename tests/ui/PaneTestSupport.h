@@ -1,24 +1,28 @@
-// Shared helpers of the text scroll pane tests: a Lua test with a font
-// manager holding a bitmap font (glyphs 10 x 12, white blocks), Texts
-// objects whose current-language text the test sets, solid pictures
-// written as PNG and the graphics entry createTextScrollPane.
+// Shared helpers of the text scroll pane tests: a bitmap font (glyphs
+// 10 x 12, white blocks) for a font manager, Texts objects whose
+// current-language text the test sets, solid pictures written as PNG, and a
+// fixture that makes panes in C++ with the fonts it is given.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
+#include "base/Paths.h"
 #include "data/TSprite.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "lua/api/LuaSystemTables.h"
-#include "lua/api/SystemTestSupport.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "support/ScopedHooks.h"
 #include "ui/widgets/TextScrollPane.h"
 
-namespace lua_test {
+namespace pane_test {
 
 // The current language's text of each Texts object, by object id.
 class TPaneTexts : public TTextLanguageHooks {
@@ -50,38 +54,21 @@ inline bool WritePanePicture(const WString& path, int width, int height, TColor 
   return picture.SaveToFile(path, false);
 }
 
-// The Lua state of TSystemLuaTest with fonts and texts for panes. The
-// derived fixture makes the renderer before calling Prepare (bitmap fonts
-// load their strip into a texture) and calls Release before it ends.
-class TPaneLuaTest : public TSystemLuaTest {
- protected:
-  TPaneLuaTest() {
-    lua_getglobal(L, "graphics");
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      lua_newtable(L);
-    }
-    lua_pushcfunction(L, GraphicsCreateTextScrollPane);
-    lua_setfield(L, -2, "createTextScrollPane");
-    lua_setglobal(L, "graphics");
-  }
-  ~TPaneLuaTest() override { Release(); }
-
-  // The panes with their pictures, then the fonts: a derived fixture calls
-  // it before its renderer goes.
-  void Release() {
-    CloseLuaState();
-    hooks.fonts = nullptr;
-    fonts.reset();
-  }
+// The fonts, texts and pictures of panes on a game registry.
+class TPaneWorld {
+ public:
+  explicit TPaneWorld(TCorvantineGame& game) : m_game(game) {}
 
   // The font "mono" (glyphs "A" and "B", 10 wide, 12 high, line height 12)
-  // known to the font manager, and the global "mono"; the global "nofont"
-  // is a font object the manager does not know.
-  void Prepare() {
+  // made known to the font manager, and "nofont", a font object the manager
+  // does not know. Bitmap fonts load their strip into a texture: the
+  // renderer exists before.
+  void Prepare(TFontManager& fonts) {
+    namespace F = SchemaId;
+    namespace T = SchemaTable;
     const WString strip = folder.Path("mono.png");
     ASSERT_TRUE(WritePanePicture(strip, 20, 12, TColor(255, 255, 255, 255), 2));
-    mono = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);
+    mono = m_game.CreateObject(T::Fonts, m_game.GetGameObjectRef(), F::GameFontLinks, false);
     mono.SetName(TUtf8Buffer("mono"));
     mono.SetInt(F::FontLetterSpacing, 0);
     mono.SetInt(F::VerticalLetterSpacing, 0);
@@ -90,46 +77,82 @@ class TPaneLuaTest : public TSystemLuaTest {
     mono.SetRects(F::FontLetters, {TRect(0, 0, 10, 12), TRect(10, 0, 10, 12)});
     mono.SetString(F::FontAlphabet, u"AB");
     mono.SetInt(F::FontSpaceWidth, 10);
-    fonts = std::make_unique<TFontManager>();
-    fonts->AddFonts({mono});
-    ASSERT_NE(fonts->FindFont(mono), nullptr);
-    hooks.fonts = fonts.get();
-    SetLuaGlobalObject("mono", mono);
-    TCorObjRef unknown = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);
-    SetLuaGlobalObject("nofont", unknown);
+    fonts.AddFonts({mono});
+    ASSERT_NE(fonts.FindFont(mono), nullptr);
+    nofont = m_game.CreateObject(T::Fonts, m_game.GetGameObjectRef(), F::GameFontLinks, false);
   }
 
-  // A Texts object with this current-language text, as the global.
-  TCorObjRef Text(const char* global, const WString& text) {
-    TCorObjRef object = game.CreateObject(T::Texts, TCorObjRef(), -1, true);
+  // A Texts object with this current-language text.
+  TCorObjRef Text(const WString& text) {
+    TCorObjRef object = m_game.CreateObject(SchemaTable::Texts, TCorObjRef(), -1, true);
     texts.texts[object.GetKey().objectId] = text;
-    SetLuaGlobalObject(global, object);
     return object;
   }
 
-  // The pane of the userdata in the global, or null.
-  TextScrollPane* Pane(const char* global) {
-    lua_getglobal(L, global);
-    auto** slot = static_cast<TextScrollPane**>(luaL_testudata(L, -1, "Corvantine.TextScrollPane"));
-    lua_pop(L, 1);
-    return slot != nullptr ? *slot : nullptr;
-  }
-
-  // A solid picture file and its path as the Lua global.
-  void Picture(const char* global, int width, int height, TColor colour) {
-    const WString path = folder.Path(std::string(global) + ".png");
-    ASSERT_TRUE(WritePanePicture(path, width, height, colour));
-    lua_pushstring(L, WStringToUtf8(path).c_str());
-    lua_setglobal(L, global);
+  // A solid picture file; its path.
+  WString Picture(const char* name, int width, int height, TColor colour) {
+    const WString path = folder.Path(std::string(name) + ".png");
+    EXPECT_TRUE(WritePanePicture(path, width, height, colour));
+    return path;
   }
 
   TPaneTexts texts;
   TTempFolder folder;
-  std::unique_ptr<TFontManager> fonts;
   TCorObjRef mono;
+  TCorObjRef nofont;
 
  private:
+  TCorvantineGame& m_game;
   TScopedHooks m_texts{&InstallTextLanguageHooks, &texts};
 };
 
-}  // namespace lua_test
+// Panes made in C++ on a registry of the test's own, with a font manager
+// given to them. The derived fixture makes the renderer before calling
+// Prepare and calls Release before its renderer goes.
+class TPaneTest : public testing::Test {
+ protected:
+  ~TPaneTest() override { Release(); }
+
+  void Prepare() {
+    fonts = std::make_unique<TFontManager>();
+    s_fonts = fonts.get();
+    world.Prepare(*fonts);
+  }
+  // The panes with their pictures, then the fonts.
+  void Release() {
+    panes.clear();
+    s_fonts = nullptr;
+    fonts.reset();
+  }
+
+  // A new pane finding its fonts in this fixture's font manager.
+  TextScrollPane& MakePane() {
+    panes.push_back(std::make_unique<TextScrollPane>([] { return s_fonts; }));
+    return *panes.back();
+  }
+  // What a script's addText hands the pane: the picture path with its
+  // separators normalised.
+  static void AddText(TextScrollPane& pane, const TCorObjRef& text, const TCorObjRef& font, int32_t colour,
+                      int32_t indent, int32_t spacingBefore, const WString& picture = WString(),
+                      const TPoint& offset = TPoint(0, 0), int32_t alignment = 0) {
+    WString path = picture;
+    NormalizePathSeparators(path);
+    pane.AddText(text, font, colour, indent, spacingBefore, path, offset, alignment);
+  }
+  // A named picture of the pane ("scroll", "bg" ...), as a script sets it.
+  static void SetPicture(TextScrollPane& pane, const char* name, const WString& path) {
+    TPictureIO* picture = pane.PictureByName(name);
+    ASSERT_NE(picture, nullptr) << name;
+    *picture = TSprite(MakeCanonicalPath(path));
+  }
+
+  TCorvantineGame game;
+  TPaneWorld world{game};
+  std::unique_ptr<TFontManager> fonts;
+  std::vector<std::unique_ptr<TextScrollPane>> panes;
+
+ private:
+  static inline TFontManager* s_fonts = nullptr;
+};
+
+}  // namespace pane_test

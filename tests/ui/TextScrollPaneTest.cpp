@@ -1,123 +1,43 @@
-// Tests of the text scroll panes on the recording renderer: the Lua type's
-// functions and fields, a destroyed pane, the shown list, layout with
-// "<br/>" and fontless entries, clamping, the wheel, the buttons, paging
-// and dragging the thumb, and a pane without content.
+// Tests of the text scroll pane widget on the recording renderer: layout
+// with "<br/>" and fontless entries, clamping, the wheel, the buttons,
+// paging and dragging the thumb, and a pane without content. (Its Lua type
+// is tested in tests/lua/api/LuaTextScrollPaneTest.cpp.)
 #include <gtest/gtest.h>
 
 #include "PaneTestSupport.h"
-#include "game/GameControl.h"
 #include "render/RendererTestSupport.h"
 
-namespace lua_test {
+namespace pane_test {
 namespace {
 
-// rect (10, 10, 100, 50), padding 5: inner (15, 15, 90, 40). Entries: three
-// lines, one without a usable font, one line after 4 pixels: 52 high.
-constexpr char kThreeEntries[] = R"(
-  pane = graphics.createTextScrollPane()
-  pane.rect = {x = 10, y = 10, width = 100, height = 50}
-  pane.padding = 5
-  pane:addText(first, mono, 0xFFFFFF, 0, 0, "", {x = 0, y = 0})
-  pane:addText(second, nofont, 0xFFFFFF, 0, 0, "", {x = 0, y = 0})
-  pane:addText(third, mono, 0xFFFFFF, 0, 4, "", {x = 0, y = 0}, 2)
-)";
-
-class TextScrollPanes : public TPaneLuaTest {
+class TextScrollPanes : public TPaneTest {
  protected:
   TextScrollPanes() { Prepare(); }
   ~TextScrollPanes() override { Release(); }
 
-  // The pane "pane" of kThreeEntries with its texts.
-  void ThreeEntries() {
-    Text("first", u"A<br/>B<br/>A");
-    Text("second", u"AAAA");
-    Text("third", u"B");
-    Expect(kThreeEntries);
+  // rect (10, 10, 100, 50), padding 5: inner (15, 15, 90, 40). Entries:
+  // three lines, one without a usable font, one line after 4 pixels: 52
+  // high.
+  TextScrollPane& ThreeEntries() {
+    TextScrollPane& pane = MakePane();
+    pane.Rect() = TRect(10, 10, 100, 50);
+    pane.SetPadding(5);
+    AddText(pane, world.Text(u"A<br/>B<br/>A"), world.mono, 0xFFFFFF, 0, 0);
+    AddText(pane, world.Text(u"AAAA"), world.nofont, 0xFFFFFF, 0, 0);
+    AddText(pane, world.Text(u"B"), world.mono, 0xFFFFFF, 0, 4, WString(), TPoint(0, 0), 2);
+    return pane;
+  }
+  // What a script's scrollPosition assignment does.
+  static void Scroll(TextScrollPane& pane, int32_t position) {
+    pane.SetScrollPosition(position);
+    pane.ClampScrollPosition();
   }
 
   TRecordingRenderer m_renderer{TRecordingOptions(), TPoint(200, 200), TPoint(200, 200)};
 };
 
-TEST_F(TextScrollPanes, FieldsAndFunctions) {
-  Text("first", u"AB");
-  Expect(R"(
-    pane = graphics.createTextScrollPane()
-    for _, name in ipairs({"destroy", "show", "addText", "__index", "__newindex", "__gc"}) do
-      assert(type(pane[name]) == "function", name)
-    end
-    assert(pane.scrollPosition == 0 and math.type(pane.scrollPosition) == "float")
-    assert(pane.lineHeight == 0)
-    assert(pane.unknown == nil and pane[1] == nil)
-    pane.alwaysShowScrollbar = true
-    pane.padding = 3.0
-    pane.rect = {x = 1, y = 2, width = 30.7}
-    pane.bg9R = {x = 4, y = 5, width = 6, height = 7}
-    pane.scroll = "corpath:pictures/thumb.png"
-    pane.padding = "4"
-    pane.alwaysShowScrollbar = 1
-    pane.unknown = 5
-    pane.button = emptyObject
-    pane:addText(first, mono, 255, 2, 3, "corpath:pictures\\mark.png", {x = 4}, 1)
-    assert(pane.lineHeight == 12.0)
-  )");
-  TextScrollPane* pane = Pane("pane");
-  ASSERT_NE(pane, nullptr);
-  EXPECT_TRUE(pane->GetAlwaysShowScrollbar());
-  EXPECT_EQ(pane->GetPadding(), 3);
-  EXPECT_EQ(pane->Rect(), TRect(1, 2, 30, 0));  // reading stops at the missing key
-  EXPECT_EQ(pane->BackgroundInsets(), TRect(4, 5, 6, 7));
-  ASSERT_EQ(pane->GetEntries().size(), 1u);
-  const TextScrollPaneEntry& entry = *pane->GetEntries()[0];
-  EXPECT_EQ(entry.colour, 255);
-  EXPECT_EQ(entry.indent, 2);
-  EXPECT_EQ(entry.spacingBefore, 3);
-  EXPECT_EQ(entry.pictureOffset, TPoint(4, 0));
-  EXPECT_EQ(entry.alignment, kPaneAlignCentre);
-
-  ExpectError("pane:addText(first, mono, 'red', 0, 0, '', {})", "number expected");
-  ExpectError("pane:addText(first, 5, 0, 0, 0, '', {})", "expected");
-  ExpectError("pane:addText(first, mono, 0, 0, 0, '', 7)", "index");
-  ExpectError("pane.button = io.stdout", "expected");
-  ExpectError("graphics.createTextScrollPane().show({})", "Corvantine.TextScrollPane expected");
-
-  // A destroyed pane still checks its arguments and otherwise does nothing.
-  Expect(R"(
-    pane:destroy()
-    assert(pane.scrollPosition == nil and pane.lineHeight == nil)
-    assert(type(pane.show) == "function")
-    pane.padding = 4
-    pane:show()
-    pane:destroy()
-    pane:addText(first, mono, 0, 0, 0, "", {})
-  )");
-  EXPECT_EQ(Pane("pane"), nullptr);
-  ExpectError("pane:addText(first, mono, 0, 0, nil, '', {})", "number expected");
-}
-
-TEST_F(TextScrollPanes, ShownOnceUntilDeleted) {
-  TGameControl control;
-  const std::vector<TextScrollPane*>& panes = control.GetTextScrollPanes();
-  Expect(R"(
-    a = graphics.createTextScrollPane()
-    b = graphics.createTextScrollPane()
-    a:show(); a:show(); b:show()
-  )");
-  ASSERT_EQ(panes.size(), 2u);
-  EXPECT_EQ(panes[0], Pane("a"));
-  EXPECT_EQ(panes[1], Pane("b"));
-  Expect("a:destroy()");
-  ASSERT_EQ(panes.size(), 1u);
-  EXPECT_EQ(panes[0], Pane("b"));
-  // A pane no script holds leaves the screen at the next collection.
-  Expect("b = nil");
-  lua_gc(L, LUA_GCCOLLECT);
-  EXPECT_TRUE(panes.empty());
-}
-
 TEST_F(TextScrollPanes, LayoutAndClamping) {
-  ThreeEntries();
-  TextScrollPane* pane = Pane("pane");
-  ASSERT_NE(pane, nullptr);
+  TextScrollPane* pane = &ThreeEntries();
   pane->Layout();
   const auto& entries = pane->GetEntries();
   ASSERT_EQ(entries.size(), 3u);
@@ -126,45 +46,33 @@ TEST_F(TextScrollPanes, LayoutAndClamping) {
   EXPECT_TRUE(entries[1]->lines.empty());
   EXPECT_EQ(pane->GetContentHeight(), 36 + 4 + 12);
   // The end: content + 2 x padding - rect height = 12.
-  Expect(R"(
-    pane.scrollPosition = 99
-    assert(pane.scrollPosition == 12.0 and math.type(pane.scrollPosition) == "float")
-    pane.scrollPosition = -5
-    assert(pane.scrollPosition == 0)
-    assert(pane.lineHeight == 12)
-  )");
+  Scroll(*pane, 99);
+  EXPECT_EQ(pane->GetScrollPosition(), 12);
+  Scroll(*pane, -5);
+  EXPECT_EQ(pane->GetScrollPosition(), 0);
+  EXPECT_EQ(pane->GetFirstLineHeight(), 12);
 
   // Text shorter than the pane: nothing to scroll.
-  Text("short", u"A");
-  Expect(R"(
-    small = graphics.createTextScrollPane()
-    small:addText(short, mono, 0, 0, 0, "", {})
-    small.rect = {x = 0, y = 0, width = 50, height = 50}
-    small.scrollPosition = 5
-    assert(small.scrollPosition == 0)
-  )");
+  TextScrollPane& small = MakePane();
+  AddText(small, world.Text(u"A"), world.mono, 0, 0, 0);
+  small.Rect() = TRect(0, 0, 50, 50);
+  Scroll(small, 5);
+  EXPECT_EQ(small.GetScrollPosition(), 0);
   // An entry added before the rect wraps to the rect of its first layout;
   // it keeps its lines afterwards.
-  Text("words", u"AB AB AB");
-  Expect(R"(
-    late = graphics.createTextScrollPane()
-    late:addText(words, mono, 0, 0, 0, "", {})
-    late.rect = {x = 0, y = 0, width = 50, height = 100}
-    late.scrollPosition = 0
-    late.rect = {x = 0, y = 0, width = 200, height = 100}
-  )");
-  TextScrollPane* late = Pane("late");
-  ASSERT_NE(late, nullptr);
-  late->Layout();
-  EXPECT_EQ(late->GetEntries()[0]->lines.size(), 3u);
+  TextScrollPane& late = MakePane();
+  AddText(late, world.Text(u"AB AB AB"), world.mono, 0, 0, 0);
+  late.Rect() = TRect(0, 0, 50, 100);
+  Scroll(late, 0);
+  late.Rect() = TRect(0, 0, 200, 100);
+  late.Layout();
+  EXPECT_EQ(late.GetEntries()[0]->lines.size(), 3u);
 }
 
 TEST_F(TextScrollPanes, WheelButtonsPagingAndDragging) {
-  Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
-  ThreeEntries();
-  Expect("pane.scroll = thumb");
-  TextScrollPane* pane = Pane("pane");
-  ASSERT_NE(pane, nullptr);
+  const WString thumb = world.Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
+  TextScrollPane* pane = &ThreeEntries();
+  SetPicture(*pane, "scroll", thumb);
 
   // Outside the pane nothing is taken.
   EXPECT_FALSE(pane->HandleMouseEvent(TMouseKind::WheelDown, TPoint(5, 5)));
@@ -205,20 +113,12 @@ TEST_F(TextScrollPanes, WheelButtonsPagingAndDragging) {
 }
 
 TEST_F(TextScrollPanes, UpAndDownButtons) {
-  Text("first", u"A<br/>B<br/>A<br/>B<br/>A<br/>B");
-  Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
-  Picture("up", 6, 5, TColor(255, 0, 0, 255));
-  Picture("down", 6, 5, TColor(0, 0, 255, 255));
-  Expect(R"(
-    pane = graphics.createTextScrollPane()
-    pane.rect = {x = 0, y = 0, width = 100, height = 40}
-    pane.scrollUp = up
-    pane.scrollDown = down
-    pane.scroll = thumb
-    pane:addText(first, mono, 0, 0, 0, "", {})
-  )");
-  TextScrollPane* pane = Pane("pane");
-  ASSERT_NE(pane, nullptr);
+  TextScrollPane* pane = &MakePane();
+  pane->Rect() = TRect(0, 0, 100, 40);
+  SetPicture(*pane, "scrollUp", world.Picture("up", 6, 5, TColor(255, 0, 0, 255)));
+  SetPicture(*pane, "scrollDown", world.Picture("down", 6, 5, TColor(0, 0, 255, 255)));
+  SetPicture(*pane, "scroll", world.Picture("thumb", 6, 10, TColor(0, 255, 0, 255)));
+  AddText(*pane, world.Text(u"A<br/>B<br/>A<br/>B<br/>A<br/>B"), world.mono, 0, 0, 0);
   pane->ClampScrollPosition();
   // The button pictures load with the first draw.
   pane->Draw();
@@ -237,16 +137,11 @@ TEST_F(TextScrollPanes, UpAndDownButtons) {
 }
 
 TEST_F(TextScrollPanes, NoContentNoThumb) {
-  Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
-  Expect(R"(
-    pane = graphics.createTextScrollPane()
-    pane.rect = {x = 0, y = 0, width = 100, height = 40}
-    pane.scroll = thumb
-    pane.alwaysShowScrollbar = true
-    pane:addText(emptyObject, nofont, 0, 0, 0, "", {})
-  )");
-  TextScrollPane* pane = Pane("pane");
-  ASSERT_NE(pane, nullptr);
+  TextScrollPane* pane = &MakePane();
+  pane->Rect() = TRect(0, 0, 100, 40);
+  SetPicture(*pane, "scroll", world.Picture("thumb", 6, 10, TColor(0, 255, 0, 255)));
+  pane->SetAlwaysShowScrollbar(true);
+  AddText(*pane, TCorObjRef(), world.nofont, 0, 0, 0);
   EXPECT_FALSE(pane->MeasureScrollbar(true).usable);
   pane->Draw();
   for (TMouseKind kind : {TMouseKind::Move, TMouseKind::LeftButtonDown, TMouseKind::Move, TMouseKind::LeftButtonUp,
@@ -258,4 +153,4 @@ TEST_F(TextScrollPanes, NoContentNoThumb) {
 }
 
 }  // namespace
-}  // namespace lua_test
+}  // namespace pane_test

@@ -1,169 +1,58 @@
 // Helpers of the graphics table tests: the Lua state with the graphics
-// types registered (as the script-command start-up does), a graphics
-// runtime whose font manager, scroll position, animations, characters and
-// particle components a test sets, pictures written by the project's PNG
-// writer, and script shaders on the recording device.
+// types registered (as the script-command start-up does), on demand a game
+// control over the test's registry that serves the graphics table (its
+// font manager, scroll position, characters, running animations and the
+// scene it shows), a skeleton that records what scripts ask of it, and
+// script shaders on the recording device.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "entity/EntityTestSupport.h"
+#include "game/GameControl.h"
+#include "game/TSceneControl.h"
 #include "graphicslib/Shader.h"
-#include "lua/LuaTestSupport.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
+#include "lua/PictureValueTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "media/fonts/TextSettings.h"
-#include "media/pictures/TPictureIO.h"
-#include "render/RendererTestSupport.h"
-#include "render/TRenderer.h"
+#include "runtime/RunningAnimations.h"
+#include "scene/TGScene.h"
 #include "support/BonesSystemDouble.h"
-#include "support/ScopedHooks.h"
-#include "support/TempFolder.h"
 
 namespace graphics_test {
 
-using lua_test::TLuaTest;
+using value_test::WritePng;
 namespace F = SchemaId;
 namespace T = SchemaTable;
 
-// A picture of w x h written as PNG, each pixel from rgba(x, y) as
-// 0xAABBGGRR.
-inline bool WritePng(const WString& path, int w, int h, const std::function<uint32_t(int, int)>& rgba) {
-  TPictureIO picture;
-  picture.SetSize(w, h);
-  if (!picture.AllocatePixels(true)) return false;
-  picture.SetFlags(picture.GetFlags() | TPictureMEM::kHasAlpha);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* at = picture.GetRow(y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = rgba(x, y);
-      at = picture.WritePixel(at, uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24));
-    }
-  }
-  return picture.SaveToFile(path, false);
-}
-
-// A running animation a test sets up: its frame picture, skeleton and what
-// the scripts asked of it.
-class TFakeAnimation : public TScriptAnimation {
- public:
-  TPictureIO* GetFramePicture() override { return picture; }
-  bool HasModel() override { return model; }
-  void EnsureFramePicture() override {
-    ++ensured;
-    if (picture != nullptr) picture->EnsureTexture(TPictureLoadMode::kCachedTexture);
-  }
-  BonesSystem* GetBones() override { return bones; }
-  void Draw(float alpha, uint32_t colour) override { draws.push_back({alpha, float(colour)}); }
-  void SetSkeletonTime(float seconds) override { skeletonMs = int(seconds * 1000.0f); }
-
-  TPictureIO* picture = nullptr;
-  bool model = false;
-  BonesSystem* bones = nullptr;
-  int ensured = 0;
-  std::vector<std::pair<float, float>> draws;
-  int skeletonMs = -1;
-};
-
-// A skeleton that records its attachments.
+// A skeleton of one track that records its attachments and its last pose
+// drawn; its bounds are the test's.
 class TFakeBones : public TBonesSystemDouble {
  public:
   void SetAttachment(const std::string& slot, const std::string& attachment) override {
     attachments.push_back(slot + "=" + attachment);
   }
+  void Render(int, const TMatrix3&, float r, float g, float b, float a) override { draws.push_back({r, g, b, a}); }
+  TRect GetBounds(int) override { return bounds; }
   std::vector<std::string> attachments;
+  std::vector<std::vector<float>> draws;  // red, green, blue, alpha
+  TRect bounds;
 };
 
-// The game side as a test arranges it. Objects are matched by their key.
-class TTestGraphicsRuntime : public TGraphicsRuntimeHooks {
- public:
-  TFontManager* GetFontManager() override { return fontManager; }
-  bool GetScrollPosition(float& x, float& y) override {
-    if (!hasScene) return false;
-    x = scrollX;
-    y = scrollY;
-    return true;
-  }
-  void SetScrollPosition(float x, float y) override {
-    scrollX = x;
-    scrollY = y;
-  }
-  TCorObjRef GetCharacterAnimationObject(const TCorObjRef& character) override {
-    auto found = characterAnimations.find(Key(character));
-    return found != characterAnimations.end() ? found->second : TCorObjRef();
-  }
-  bool GetCharacterAnimationRect(const TCorObjRef& character, TRect& rect) override {
-    auto found = characterRects.find(Key(character));
-    if (found == characterRects.end()) return false;
-    rect = found->second;
-    return true;
-  }
-  TScriptAnimation* FindRunningAnimation(const TCorObjRef& active) override { return Find(byActive, active); }
-  TScriptAnimation* FindRunningAnimationByData(const TCorObjRef& data) override { return Find(byData, data); }
-  TCorObjRef StartAnimationInstance(const TCorObjRef& animation, bool reverse, float size) override {
-    starts.push_back({reverse, size});
-    if (!startable) return TCorObjRef();
-    (void)animation;
-    return instance();
-  }
-  bool GetObjectParticles(const TCorObjRef& object, TObjectParticles& out) override {
-    auto found = particles.find(Key(object));
-    if (found == particles.end()) return false;
-    out = found->second;
-    return true;
-  }
-  void SetObjectParticlesLuaRef(const TCorObjRef& object, int luaRef) override {
-    TObjectParticles& entry = particles[Key(object)];
-    entry.hasLuaIndex = true;
-    entry.luaRef = luaRef;
-    ++luaIndexAdds;
-  }
-
-  static std::pair<int, int> Key(const TCorObjRef& object) {
-    return object.IsEmpty() ? std::pair<int, int>(-1, -1)
-                            : std::pair<int, int>(object.GetKey().tableIndex, object.GetKey().objectId);
-  }
-
-  TFontManager* fontManager = nullptr;
-  bool hasScene = false;
-  float scrollX = 0;
-  float scrollY = 0;
-  std::map<std::pair<int, int>, TCorObjRef> characterAnimations;
-  std::map<std::pair<int, int>, TRect> characterRects;
-  std::map<std::pair<int, int>, TFakeAnimation*> byActive;
-  std::map<std::pair<int, int>, TFakeAnimation*> byData;
-  bool startable = true;
-  std::function<TCorObjRef()> instance;
-  std::vector<std::pair<bool, float>> starts;
-  std::map<std::pair<int, int>, TObjectParticles> particles;
-  int luaIndexAdds = 0;
-
- private:
-  TScriptAnimation* Find(std::map<std::pair<int, int>, TFakeAnimation*>& map, const TCorObjRef& object) {
-    auto found = map.find(Key(object));
-    return found != map.end() ? found->second : nullptr;
-  }
-};
-
-// The state of TLuaTest with the graphics types registered and the test
-// runtime installed; the graphics fields and script shaders are back at
-// their start values afterwards.
-class TGraphicsTest : public TLuaTest {
+// The state of TPictureValueTest with the graphics types registered; the
+// graphics fields and script shaders are back at their start values
+// afterwards.
+class TGraphicsTest : public value_test::TPictureValueTest {
  protected:
-  TGraphicsTest() {
-    RegisterGraphicsLuaTypes(L);
-  }
+  TGraphicsTest() { RegisterGraphicsLuaTypes(L); }
   ~TGraphicsTest() override {
-    // Lua's values (sprites hold textures, buffers and framebuffers are the
-    // device's) go before the renderer and the device they use.
+    ReleaseGameControl();
     CloseLuaState();
-    m_runtimeHooks.reset();
     recording.reset();
     for (TShader* shader : g_userShaders) delete shader;
     g_userShaders.clear();
@@ -173,35 +62,36 @@ class TGraphicsTest : public TLuaTest {
     g_widescreenMode = false;
   }
 
-  // The value of a Lua expression.
-  double Number(const std::string& expression) {
-    lua_settop(L, 0);
-    EXPECT_EQ(luaL_dostring(L, ("return " + expression).c_str()), LUA_OK) << lua_tostring(L, -1);
-    const double value = lua_tonumber(L, -1);
-    lua_settop(L, 0);
-    return value;
+  // The game control over the test's registry, made on the first call; it
+  // serves the graphics table until ReleaseGameControl.
+  TGameControl& UseGameControl() {
+    if (!control) {
+      control = std::make_unique<TGameControl>();
+      control->SetGameRegistry(&game);
+    }
+    return *control;
   }
-  std::string Text(const std::string& expression) {
-    lua_settop(L, 0);
-    EXPECT_EQ(luaL_dostring(L, ("return " + expression).c_str()), LUA_OK) << lua_tostring(L, -1);
-    const char* text = lua_tostring(L, -1);
-    const std::string value = text != nullptr ? text : "(not a string)";
-    lua_settop(L, 0);
-    return value;
+  // The shown scene leaves; the game control goes with what it runs.
+  void ReleaseGameControl() {
+    if (m_scene) {
+      m_scene->Leave();
+      control->GetSceneControl()->SetCurrentScene(nullptr);
+      m_scene.reset();
+    }
+    control.reset();
+    ClearRunningAnimations();
   }
-  // Sets the global to the object's value, or to a string.
-  void SetGlobal(const char* name, const TCorObjRef& object) { SetLuaGlobalObject(name, object); }
-  void SetGlobalString(const char* name, const std::string& text) {
-    lua_pushlstring(L, text.data(), text.size());
-    lua_setglobal(L, name);
+  // The scene row becomes the game control's current scene, entered (its
+  // objects get their entities).
+  TGScene& ShowScene(const TCorObjRef& row) {
+    TGameControl& shown = UseGameControl();
+    m_scene = std::make_unique<TGScene>();
+    m_scene->SetDataObject(row);
+    game.GetGameObjectRef().SetLink(F::GameCurrentScene, row, false);
+    shown.GetSceneControl()->SetCurrentScene(m_scene.get());
+    m_scene->Enter();
+    return *m_scene;
   }
-  // A renderer on the recording device, installed as g_renderer.
-  TRecordingRenderer& UseRecordingRenderer(const TRecordingOptions& options = TRecordingOptions()) {
-    recording = std::make_unique<TRecordingRenderer>(options);
-    EXPECT_TRUE(recording->Initialised());
-    return *recording;
-  }
-  TGraphicsSubSystemRecording& Device() { return recording->Device(); }
   // A script shader compiled from GLSL on the device, appended; its number.
   int AddShader(const char* vertex, const char* fragment) {
     TShader* shader = gGraphicsSubSystem->CreateShader();
@@ -210,11 +100,11 @@ class TGraphicsTest : public TLuaTest {
     return int(g_userShaders.size());
   }
 
-  TTestGraphicsRuntime runtime;
-  std::unique_ptr<TRecordingRenderer> recording;
+  entity_test::TEntitySweep m_sweep;  // the entities of the characters and scenes
+  std::unique_ptr<TGameControl> control;
 
  private:
-  std::unique_ptr<TScopedHooks> m_runtimeHooks = std::make_unique<TScopedHooks>(&InstallGraphicsRuntimeHooks, &runtime);
+  std::unique_ptr<TGScene> m_scene;
 };
 
 }  // namespace graphics_test

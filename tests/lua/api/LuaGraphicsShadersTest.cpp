@@ -227,8 +227,7 @@ TEST_F(LuaGraphicsShadersTest, StateFieldsTakeTheirOwnKindsOnly) {
 }
 
 TEST_F(LuaGraphicsShadersTest, TheFontFieldSelectsAHeldFontOnly) {
-  TFontManager manager;
-  runtime.fontManager = &manager;
+  TFontManager& manager = *UseGameControl().GetFontManager();
   TCorObjRef first = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);
   TCorObjRef second = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);
   TCorObjRef absent = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);

@@ -8,6 +8,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "base/Noise.h"
+#include "game/SceneScroll.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "media/fonts/TFontManager.h"
@@ -194,8 +195,7 @@ TEST_F(LuaGraphicsTest, TextFunctionsWithoutAFontAnswerEmpty) {
     graphics.drawFont("", 1, 2, 0.5, 2)
   )";
   Expect(checks);  // no game control
-  TFontManager manager;
-  runtime.fontManager = &manager;
+  UseGameControl();
   Expect(checks);  // a font manager without a current font
   ExpectError("graphics.drawFont('x')", "bad argument #2");
 }
@@ -247,11 +247,16 @@ TEST_F(LuaGraphicsTest, TheAspectRatioSwitchAsksForAViewportRebuild) {
 }
 
 TEST_F(LuaGraphicsTest, TheScrollPositionGoesThroughTheGame) {
+  Expect("graphics.setScrollPosition(3.5, -4)");  // no game control: nothing
+  TGameControl& control = UseGameControl();
   Expect("assert(select('#', graphics.getScrollPosition()) == 0)");
   Expect("graphics.setScrollPosition(3.5, -4)");
-  EXPECT_EQ(runtime.scrollX, 3.5f);
-  EXPECT_EQ(runtime.scrollY, -4.0f);
-  runtime.hasScene = true;
+  EXPECT_EQ(control.Scroll().GetScrollX(), 3.5f);
+  EXPECT_EQ(control.Scroll().GetScrollY(), -4.0f);
+  // A scene entered starts at its own position; the next position goes
+  // into it.
+  ShowScene(Scene("Hall"));
+  Expect("graphics.setScrollPosition(3.5, -4)");
   Expect("local x, y = graphics.getScrollPosition() assert(x == 3.5 and y == -4)");
   ExpectError("graphics.setScrollPosition(1)", "bad argument #2");
 }

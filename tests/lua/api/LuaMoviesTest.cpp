@@ -16,6 +16,10 @@ namespace {
 class LuaMovies : public TSystemLuaTest {
  protected:
   LuaMovies() {
+    // The script movies alone: a game control's full-screen movie player
+    // would be listed among the open players too. Without it the movies
+    // open without the game's fonts.
+    DeleteControl();
     // The entries the graphics table carries.
     lua_newtable(L);
     lua_pushcfunction(L, GraphicsMovieOpen);

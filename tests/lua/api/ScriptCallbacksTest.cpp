@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "SystemTestSupport.h"
+#include "game/Tweens.h"
 
 namespace lua_test {
 namespace {
 
-class ScriptCallbacks : public TSystemLuaTest {};
+class ScriptCallbacks : public TSystemLuaTest {
+ protected:
+  const TTweenScheduler& Lists() const { return control->Tweens(); }
+};
 
 TEST_F(ScriptCallbacks, Digests) {
   Expect(R"(
@@ -25,12 +29,12 @@ TEST_F(ScriptCallbacks, Digests) {
 
 TEST_F(ScriptCallbacks, DelaysTakeTextOrFunctions) {
   Expect("setDelay(10, \"print('d')\"); setDelay(0, function() end, 'ignored')");
-  ASSERT_EQ(hooks.codeTimers.size(), 1u);
-  EXPECT_EQ(hooks.codeTimers[0].first, 10.0);
-  EXPECT_EQ(hooks.codeTimers[0].second, "print('d')");
-  ASSERT_EQ(hooks.functionTimers.size(), 1u);
-  EXPECT_EQ(hooks.functionTimers[0].first, 0.0);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, hooks.functionTimers[0].second);
+  ASSERT_EQ(Lists().GetLuaCodeTimers().size(), 1u);
+  EXPECT_EQ(Lists().GetLuaCodeTimers()[0].remaining, 10.0);
+  EXPECT_EQ(Lists().GetLuaCodeTimers()[0].target, "print('d')");
+  ASSERT_EQ(Lists().GetLuaFunctionTimers().size(), 1u);
+  EXPECT_EQ(Lists().GetLuaFunctionTimers()[0].remaining, 0.0);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, Lists().GetLuaFunctionTimers()[0].target);
   EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION);
   lua_pop(L, 1);
 
@@ -38,8 +42,8 @@ TEST_F(ScriptCallbacks, DelaysTakeTextOrFunctions) {
   EXPECT_EQ(error(), "param 2 should be string or function");
   ExpectError("setDelay(1.5, 'x')", "number has no integer representation");
   ExpectError("setDelay(nil, 'x')", "number expected");
-  EXPECT_EQ(hooks.codeTimers.size(), 1u);
-  EXPECT_EQ(hooks.functionTimers.size(), 1u);
+  EXPECT_EQ(Lists().GetLuaCodeTimers().size(), 1u);
+  EXPECT_EQ(Lists().GetLuaFunctionTimers().size(), 1u);
 }
 
 TEST_F(ScriptCallbacks, CallbackTweensFromZeroToOne) {
@@ -50,35 +54,34 @@ TEST_F(ScriptCallbacks, CallbackTweensFromZeroToOne) {
     assert(startCallbackTween(100, f, 99) == 100)
     assert(startCallbackTween(100, f, nil, 1) == 100)
   )");
-  ASSERT_EQ(hooks.tweens.size(), 4u);
-  const TTween& plain = hooks.tweens[0].tween;
+  const auto& tweens = Lists().GetLuaFunctionTweens();
+  ASSERT_EQ(tweens.size(), 4u);
+  const TTween& plain = tweens[0].tween;
   EXPECT_EQ(plain.from, 0.0);
   EXPECT_EQ(plain.to, 1.0);
   EXPECT_EQ(plain.duration, 250.0);
   EXPECT_EQ(plain.easing, GetEasingFunction(17));
   EXPECT_FALSE(plain.loop);
-  EXPECT_EQ(hooks.tweens[1].tween.easing, GetEasingFunction(3));
-  EXPECT_TRUE(hooks.tweens[1].tween.loop);
-  EXPECT_TRUE(hooks.tweens[1].tween.pingPong);
-  EXPECT_EQ(hooks.tweens[2].tween.easing, GetEasingFunction(17));
-  EXPECT_TRUE(hooks.tweens[3].tween.loop);
-  EXPECT_FALSE(hooks.tweens[3].tween.pingPong);
+  EXPECT_EQ(tweens[1].tween.easing, GetEasingFunction(3));
+  EXPECT_TRUE(tweens[1].tween.loop);
+  EXPECT_TRUE(tweens[1].tween.pingPong);
+  EXPECT_EQ(tweens[2].tween.easing, GetEasingFunction(17));
+  EXPECT_TRUE(tweens[3].tween.loop);
+  EXPECT_FALSE(tweens[3].tween.pingPong);
 
   ExpectError("startCallbackTween(100, 'x')", "function expected at #2");
   EXPECT_EQ(error(), "function expected at #2");
   ExpectError("startCallbackTween('a', print)", "number expected");
-  EXPECT_EQ(hooks.tweens.size(), 4u);
+  EXPECT_EQ(tweens.size(), 4u);
 }
 
 TEST_F(ScriptCallbacks, WithoutGameControlReferencesAreFreed) {
-  hooks.hasGameControl = false;
+  DeleteControl();
   lua_gc(L, LUA_GCCOLLECT);
   const int before = (int)lua_rawlen(L, LUA_REGISTRYINDEX);
   Expect("for i = 1, 10 do setDelay(0, function() end); startCallbackTween(5, function() end) end");
   // The freed references are reused: the registry did not grow by twenty.
   EXPECT_LE((int)lua_rawlen(L, LUA_REGISTRYINDEX), before + 1);
-  EXPECT_TRUE(hooks.tweens.empty());
-  EXPECT_TRUE(hooks.functionTimers.empty());
 }
 
 }  // namespace

@@ -85,12 +85,14 @@ class TFixedGalaxyApps : public TGalaxyApps {
 
 class StoreTables : public TSystemLuaTest {
  protected:
-  TGameClientSDK sdk;
+  // The store wrappers of the game control.
+  TGameClientSDK& sdk = *control->GetGameClientSDK();
 };
 
+// With the control's wrappers (no store loaded), then without a game control.
 TEST_F(StoreTables, WithoutStoreNothingAnswers) {
-  for (TGameClientSDK* holder : {(TGameClientSDK*)nullptr, &sdk}) {
-    hooks.sdk = holder;
+  for (bool withControl : {true, false}) {
+    if (!withControl) DeleteControl();
     Expect(R"(
       assert(steam.isSteamDeck() == false and steam.getFormFactor() == false)
       assert(steam.userID == nil and select('#', steam.getControllers()) == 0)
@@ -112,7 +114,6 @@ TEST_F(StoreTables, SteamInputWithHandlesAsText) {
   TFixedApps apps;
   TFixedUser user;
   sdk.GetSteam().SetInterfaces({&utils, &remotePlay, &input, &apps, &user});
-  hooks.sdk = &sdk;
   Expect(R"(
     local pads = steam.getControllers()
     assert(#pads == 2 and pads[1] == "18446744073709551615" and pads[2] == "7")
@@ -148,7 +149,6 @@ TEST_F(StoreTables, SteamInputWithHandlesAsText) {
 TEST_F(StoreTables, GalaxyLanguageOfTheGame) {
   TFixedGalaxyApps apps;
   sdk.GetGalaxy().SetApps(&apps);
-  hooks.sdk = &sdk;
   Expect(R"(
     assert(galaxy.getCurrentGameLanguage() == "french")
     galaxy.note = 1

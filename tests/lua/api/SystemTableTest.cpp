@@ -1,15 +1,26 @@
-// Tests of the system table: its fields and functions on recording hooks,
-// the pause switches, display modes, controllers, action-part hooks, files,
+// Tests of the system table: its fields and functions on the services of a
+// game control over a game built in memory (and without one), the pause
+// switches, display modes, controllers, action-part hooks, files,
 // the machine description and the frame figures.
 #include <gtest/gtest.h>
 
 #include "SystemTestSupport.h"
 #include "devtools/profiler/FrameStatistics.h"
+#include "game/FullScreenMovies.h"
+#include "game/TCursorControl.h"
+#include "game/TGameController.h"
+#include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/api/LuaSystemTable.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/api/platform/MachineInfo.h"
 #include "lua/objects/LuaSpriteValue.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGAction.h"
+#include "runtime/TGAnimation.h"
+#include "scene/EntityFrameUpdate.h"
+#include "scene/TGScene.h"
 #include "sound/movie/TMoviePlayer.h"
 #include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
@@ -17,7 +28,17 @@
 namespace lua_test {
 namespace {
 
-class SystemTable : public TSystemLuaTest {};
+class SystemTable : public TSystemLuaTest {
+ protected:
+  ~SystemTable() override { ClearRunningAnimations(); }
+  // A running animation of the door (three frames, no entity).
+  TGAnimation* RunningAnimation() {
+    InstallEntityCallbacks();
+    TCorObjRef data = game.CreateObject(T::Animations, world.door, F::ObjectAnimations, true);
+    data.SetSprites(F::AnimationSprites, std::vector<TSprite>(3));
+    return AddRunningAnimation(data, kNoEntity, false, 100.0f, -1);
+  }
+};
 
 TEST_F(SystemTable, VersionFunctionsAndUnknownNames) {
   Expect(R"(
@@ -57,7 +78,15 @@ TEST_F(SystemTable, PauseSwitchesAreWrittenNotRead) {
 }
 
 TEST_F(SystemTable, NumberFieldsAndWrongValueTypes) {
-  hooks.savegameCount = 2;
+  // The current scene with two savegame slots.
+  control->GetSceneControl()->ChangeScene(world.hall, TSceneChange::None);
+  TGScene* scene = control->GetCurrentScene();
+  ASSERT_NE(scene, nullptr);
+  for (int index : {0, 1}) {
+    scene->SetSelectedSavegame(index);
+    ASSERT_NE(scene->GetSelectedSavegame(true), nullptr);
+  }
+  scene->SetSelectedSavegame(-1);
   Expect(R"(
     assert(system.dialogActiveOption == -1)
     system.dialogActiveOption = "2"
@@ -70,16 +99,39 @@ TEST_F(SystemTable, NumberFieldsAndWrongValueTypes) {
     assert(system.selectedSavegame == 99 and system.savegamesCount == 2 and system.savegamesScrollPos == 0)
     assert(system.isVideoPlaying == false)
   )");
-  EXPECT_EQ(hooks.selectedSavegame, 99);
+  EXPECT_EQ(scene->GetSelectedSavegameIndex(), 99);
+  EXPECT_EQ(control->Texts().GetDialogBox().GetActiveOption(), 3);
+  EXPECT_EQ(control->Texts().GetDialogBox().GetScrollPosition(), 7);
+}
+
+// Without a game control serving the scripts every field gives its empty
+// value and nothing is stored.
+TEST_F(SystemTable, WithoutGameControlFieldsAreEmpty) {
+  TCorObjRef cursor = game.CreateObject(T::Cursors, game.GetGameObjectRef(), F::GameCursors, false);
+  SetLuaGlobalObject("arrow", cursor);
+  DeleteControl();
+  Expect(R"(
+    system.dialogActiveOption = 3
+    system.dialogScrollPosition = 7
+    system.selectedSavegame = 2
+    system.cursor = arrow
+    assert(system.dialogActiveOption == -1 and system.dialogScrollPosition == 0)
+    assert(system.selectedSavegame == -1 and system.savegamesCount == 0 and system.savegamesScrollPos == 0)
+    assert(system.isVideoPlaying == false and system.cursor == emptyObject)
+    assert(system.controllerCount() == 0 and select('#', system.controllerGuid(0)) == 0)
+    system.pauseCurrentActions(); system.resumeAllAnimations(); system.skipText(); system.skipCutscene()
+    system.skipVideo(); system.pauseVideo(); system.resumeVideo(); system.dialogSelect(); system.showComment()
+  )");
 }
 
 TEST_F(SystemTable, CursorTakesGameObjectsOnly) {
   TCorObjRef cursor = game.CreateObject(T::Cursors, game.GetGameObjectRef(), F::GameCursors, false);
+  control->GetCursorControl()->AddCursor(cursor);
   SetLuaGlobalObject("arrow", cursor);
   PushSpriteValue(L, TSprite(u"a.png"));
   lua_setglobal(L, "sprite");
   Expect("assert(system.cursor == emptyObject); system.cursor = arrow; assert(system.cursor == arrow)");
-  EXPECT_TRUE(hooks.cursor.Equals(cursor));
+  EXPECT_TRUE(control->GetCursorControl()->GetCurrentCursorRef().Equals(cursor));
   ExpectError("system.cursor = sprite", "Corvantine.TCorvantineObject expected");
   ExpectError("system.anything = sprite", "Corvantine.TCorvantineObject expected");
 }
@@ -145,24 +197,81 @@ TEST_F(SystemTable, DisplayModesOnceForEachSize) {
   SetDisplayModeSource(nullptr);
 }
 
-TEST_F(SystemTable, ControllersByInstanceId) {
-  hooks.controllers = {{0, "030000005e0400008e02000014010000", "Pad", "Xbox Controller"},
-                       {3, "03000000de2800000112000011010000", "", "Steam Controller"}};
+// Two SDL virtual game controllers opened by the game control.
+class SystemTableControllers : public SystemTable {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+  ~SystemTableControllers() override {
+    DeleteControl();  // closes the controllers
+    for (int device : m_virtual) SDL_JoystickDetachVirtual(device);
+  }
+  // Attaches and opens a virtual controller; its instance id.
+  int Open() {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(device, 0) << SDL_GetError();
+    m_virtual.insert(m_virtual.begin(), device);
+    return control->GetGameController()->AddController(device);
+  }
+  std::vector<int> m_virtual;
+};
+
+TEST_F(SystemTableControllers, ControllersByInstanceId) {
+  Expect("assert(system.joystickIsController(0) == false)");
+  const int first = Open();
+  const int second = Open();
+  ASSERT_GE(first, 0);
+  ASSERT_GT(second, first);
+  SDL_GameController* pad = SDL_GameControllerFromInstanceID(second);
+  ASSERT_NE(pad, nullptr);
+  char guid[33] = {};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(pad)), guid, sizeof guid);
+  const char* joystickName = SDL_JoystickName(SDL_GameControllerGetJoystick(pad));
+  const char* controllerName = SDL_GameControllerName(pad);
+  lua_pushinteger(L, second);
+  lua_setglobal(L, "second");
+  lua_pushstring(L, guid);
+  lua_setglobal(L, "guid");
+  lua_pushstring(L, joystickName != nullptr ? joystickName : "");
+  lua_setglobal(L, "joystickName");
+  lua_pushstring(L, controllerName != nullptr ? controllerName : "");
+  lua_setglobal(L, "controllerName");
   Expect(R"(
-    assert(system.controllerCount() == 4)
-    assert(system.controllerGuid(3) == "03000000de2800000112000011010000")
-    assert(select('#', system.controllerGuid(1)) == 0)
-    local joystick, controller = system.controllerName(3)
-    assert(joystick == "" and controller == "Steam Controller")
+    assert(system.controllerCount() == second + 1)
+    assert(system.controllerGuid(second) == guid and #guid == 32)
+    assert(select('#', system.controllerGuid(second + 1)) == 0)
+    local joystick, controller = system.controllerName(second)
+    assert(joystick == joystickName and controller == controllerName)
     assert(math.type(system.joystickCount()) == "integer")
-    assert(system.joystickIsController(0) == false)
   )");
   ExpectError("system.controllerGuid('x')", "number expected");
-  hooks.controllers.clear();
+  control->GetGameController()->CloseController(first);
+  control->GetGameController()->CloseController(second);
   Expect("assert(system.controllerCount() == 0)");
 }
 
 TEST_F(SystemTable, PausingAndSkippingReachTheGameAndTheSound) {
+  TGAction* action = AddRunningAction(world.AddAction("Wait", 0));
+  ASSERT_NE(action, nullptr);
+  TGAnimation* animation = RunningAnimation();
+  ASSERT_NE(animation, nullptr);
+  std::vector<std::string> gameCalls;
+  auto record = [&](const char* what) {
+    gameCalls.push_back(std::string(what) + (action->IsPaused() ? " paused" : " running") +
+                        (animation->IsPaused() ? ", animation paused" : ""));
+  };
+  Expect("system.pauseCurrentActions()");
+  record("actions");
+  Expect("system.resumeAllActions()");
+  record("actions");
+  Expect("system.pauseCurrentAnimations()");
+  record("animations");
+  Expect("system.resumeAllAnimations()");
+  record("animations");
+  const std::vector<std::string> expected = {"actions paused", "actions running",
+                                             "animations running, animation paused", "animations running"};
+  EXPECT_EQ(gameCalls, expected);
   TPauseRecordingSound sound;
   {
     const TScopedHooks installed(&SetSoundInterface, &sound);
@@ -177,10 +286,9 @@ TEST_F(SystemTable, PausingAndSkippingReachTheGameAndTheSound) {
       system.setPaused(12, true); system.setPaused(12)
     )");
   }
-  const std::vector<std::string> gameCalls = {
-      "actions paused", "actions resumed", "animations paused", "animations resumed", "skip text", "skip cutscene",
-      "skip movie",     "pause movie",     "resume movie",      "dialog select"};
-  EXPECT_EQ(hooks.calls, gameCalls);
+  // Nothing shows, so skipping and the movie calls change nothing.
+  EXPECT_FALSE(control->FullScreenMovie().IsMoviePlaying());
+  EXPECT_EQ(control->Texts().GetDialogBox().GetActiveOption(), -1);
   const std::vector<std::string> soundCalls = {
       "pause kind 0 true",  "resume kind 0 true", "pause kind 1 true",  "pause kind 2 true",  "pause kind 3 true",
       "pause kind 5 true",  "resume kind 1 true", "resume kind 2 true", "resume kind 3 true", "resume kind 5 true",
@@ -190,8 +298,15 @@ TEST_F(SystemTable, PausingAndSkippingReachTheGameAndTheSound) {
 }
 
 TEST_F(SystemTable, SetPausedByTarget) {
-  TCorObjRef action = game.CreateActiveObject(T::ActiveActions, TCorObjRef());
-  TCorObjRef animation = game.CreateActiveObject(T::ActiveAnimations, TCorObjRef());
+  TGAction* runningAction = AddRunningAction(world.AddAction("Wait", 0));
+  ASSERT_NE(runningAction, nullptr);
+  TGAnimation* runningAnimation = RunningAnimation();
+  ASSERT_NE(runningAnimation, nullptr);
+  runningAnimation->SetPaused(true);
+  const TCorObjRef action = runningAction->GetActiveObject();
+  const TCorObjRef animation = runningAnimation->GetActiveCopy();
+  ASSERT_FALSE(action.IsEmpty());
+  ASSERT_FALSE(animation.IsEmpty());
   TCorObjRef door = game.CreateObject(T::Objects, Scene("Hall"), F::SceneObjects, false);
   SetLuaGlobalObject("action", action);
   SetLuaGlobalObject("animation", animation);
@@ -199,9 +314,8 @@ TEST_F(SystemTable, SetPausedByTarget) {
   TLogCapture log;
   Expect("system.setPaused(action, true); system.setPaused(animation, false); system.setPaused(door, true)");
   Expect("system.setPaused('3', true); system.setPaused(nil)");
-  const std::vector<std::string> calls = {"action " + std::to_string(action.GetKey().objectId) + " paused",
-                                          "animation " + std::to_string(animation.GetKey().objectId) + " resumed"};
-  EXPECT_EQ(hooks.calls, calls);
+  EXPECT_TRUE(runningAction->IsPaused());
+  EXPECT_FALSE(runningAnimation->IsPaused());
   int cantUse = 0;
   int unknown = 0;
   for (const std::string& line : log.Lines()) {
@@ -210,6 +324,22 @@ TEST_F(SystemTable, SetPausedByTarget) {
   }
   EXPECT_EQ(cantUse, 1) << log.Text();
   EXPECT_EQ(unknown, 2) << log.Text();
+}
+
+// An animation pauses by its running row, not by its data row; all of them
+// resume together.
+TEST_F(SystemTable, AnAnimationPausesByItsRunningRow) {
+  TGAnimation* running = RunningAnimation();
+  ASSERT_NE(running, nullptr);
+  SetLuaGlobalObject("data", running->GetDataObject());
+  SetLuaGlobalObject("row", running->GetActiveCopy());
+  TLogCapture log;
+  Expect("system.setPaused(data, true)");
+  EXPECT_FALSE(running->IsPaused());
+  Expect("system.setPaused(row, true)");
+  EXPECT_TRUE(running->IsPaused());
+  Expect("system.resumeAllAnimations()");
+  EXPECT_FALSE(running->IsPaused());
 }
 
 TEST_F(SystemTable, ActionPartHooks) {
@@ -264,9 +394,8 @@ TEST_F(SystemTable, ConditionsAndComments) {
     assert(system.getCondition(sprite) == false and system.getCondition(1) == false)
     system.showComment(hero); system.showComment(sprite); system.showComment()
   )");
-  const std::string hero = std::to_string(character.GetKey().objectId);
-  const std::vector<std::string> calls = {"comment " + hero + " -1", "comment -1 -1", "comment -1 -1"};
-  EXPECT_EQ(hooks.calls, calls);
+  // The characters have no comments: nobody speaks.
+  EXPECT_EQ(control->Texts().GetModalText(), nullptr);
 }
 
 TEST_F(SystemTable, SystemInfoDescribesTheMachine) {

@@ -1,7 +1,8 @@
 // Shared helpers of the system-service tests: a Lua test whose state has the
 // graphics-side registration (the system tables, delays, tweens, digests,
-// movie and pane types), recording system hooks and sound manager, and a
-// small HTTP server on the loopback address.
+// movie and pane types) over a game built in memory with its game control,
+// a recording sound manager, and a small HTTP server on the loopback
+// address.
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,91 +14,22 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/GameControl.h"
+#include "game/TestGame.h"
 #include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
-#include "lua/api/SystemRuntimeHooks.h"
+#include "runtime/RunningActions.h"
+#include "runtime/RunningAnimations.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 
 namespace lua_test {
-
-// Records what the Lua side asks of the game and answers from its fields.
-class TRecordingSystemHooks : public TSystemRuntimeHooks {
- public:
-  std::vector<std::string> calls;
-  int32_t dialogScroll = 0;
-  int32_t dialogOption = -1;
-  int32_t selectedSavegame = -1;
-  int32_t savegameCount = 0;
-  bool moviePlaying = false;
-  TCorObjRef cursor;
-  std::vector<TControllerInfo> controllers;
-  TGameClientSDK* sdk = nullptr;
-  TFontManager* fonts = nullptr;
-  bool hasGameControl = true;
-  struct TTweenEntry {
-    TTween tween;
-    int ref;
-  };
-  std::vector<TTweenEntry> tweens;
-  std::vector<std::pair<double, std::string>> codeTimers;
-  std::vector<std::pair<double, int>> functionTimers;
-
-  void Call(const std::string& what) { calls.push_back(what); }
-
-  void SetAllActionsPaused(bool paused) override { Call(std::string("actions ") + (paused ? "paused" : "resumed")); }
-  void SetAllAnimationsPaused(bool paused) override {
-    Call(std::string("animations ") + (paused ? "paused" : "resumed"));
-  }
-  void SetActionPaused(const TCorObjRef& row, bool paused) override {
-    Call("action " + std::to_string(row.GetKey().objectId) + (paused ? " paused" : " resumed"));
-  }
-  void SetAnimationPaused(const TCorObjRef& row, bool paused) override {
-    Call("animation " + std::to_string(row.GetKey().objectId) + (paused ? " paused" : " resumed"));
-  }
-  void SkipCurrentText() override { Call("skip text"); }
-  void SkipCurrentCutscene() override { Call("skip cutscene"); }
-  bool IsMoviePlaying() override { return moviePlaying; }
-  void SkipMovie() override { Call("skip movie"); }
-  void PauseMovie() override { Call("pause movie"); }
-  void ResumeMovie() override { Call("resume movie"); }
-  int32_t GetDialogScrollPosition() override { return dialogScroll; }
-  void SetDialogScrollPosition(int32_t position) override { dialogScroll = position; }
-  int32_t GetDialogActiveOption() override { return dialogOption; }
-  void SetDialogActiveOption(int32_t option) override { dialogOption = option; }
-  void SelectDialogOption() override { Call("dialog select"); }
-  TCorObjRef GetCurrentCursor() override { return cursor; }
-  void SwitchCursor(const TCorObjRef& row) override { cursor = row; }
-  int32_t GetSavegameCount() override { return savegameCount; }
-  int32_t GetSelectedSavegame() override { return selectedSavegame; }
-  void SetSelectedSavegame(int32_t index) override { selectedSavegame = index; }
-  void SayRandomComment(const TCorObjRef& character, const TCorObjRef& command) override {
-    Call("comment " + std::to_string(character.GetKey().objectId) + " " + std::to_string(command.GetKey().objectId));
-  }
-  std::vector<TControllerInfo> GetOpenControllers() override { return controllers; }
-  TGameClientSDK* GetGameClientSDK() override { return sdk; }
-  bool AddLuaFunctionTween(const TTween& tween, int ref) override {
-    if (!hasGameControl) return false;
-    tweens.push_back({tween, ref});
-    return true;
-  }
-  bool AddLuaCodeTimer(double ms, const std::string& code) override {
-    if (!hasGameControl) return false;
-    codeTimers.emplace_back(ms, code);
-    return true;
-  }
-  bool AddLuaFunctionTimer(double ms, int ref) override {
-    if (!hasGameControl) return false;
-    functionTimers.emplace_back(ms, ref);
-    return true;
-  }
-  TFontManager* GetFontManager() override { return fonts; }
-};
 
 // A sound manager that plays nothing and records the pause calls.
 class TPauseRecordingSound : public TSilentSoundInterface {
@@ -124,15 +56,31 @@ class TPauseRecordingSound : public TSilentSoundInterface {
   float GetSoundFloatValue(int32_t) override { return 0; }
 };
 
-// A Lua test with the graphics-side registration and recording hooks.
-class TSystemLuaTest : public TLuaTest {
+// The small game of tests/game/TestGame.h, made before the Lua state over it.
+struct TInMemoryGame {
+  TTestGame world;
+};
+
+// A Lua test with the graphics-side registration over the in-memory game and
+// a real game control on it, whose services the scripts' system functions
+// reach. DeleteControl leaves the scripts without a serving control.
+class TSystemLuaTest : protected TInMemoryGame, public TLuaTest {
  protected:
-  TSystemLuaTest() { RegisterGraphicsLuaTypes(L); }
+  TSystemLuaTest() : TLuaTest(world.registry), control(std::make_unique<TGameControl>()) {
+    RegisterGraphicsLuaTypes(L);
+    control->SetGameRegistry(&game);
+  }
+  // The control goes before the Lua state whose references its lists hold.
+  ~TSystemLuaTest() override { DeleteControl(); }
 
-  TRecordingSystemHooks hooks;
+  void DeleteControl() {
+    if (control == nullptr) return;
+    ClearRunningAnimations();
+    ClearRunningActions();
+    control.reset();
+  }
 
- private:
-  TScopedHooks m_installed{&InstallSystemRuntimeHooks, &hooks};
+  std::unique_ptr<TGameControl> control;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 (a port of its own) on one thread:

@@ -2,7 +2,11 @@
 
 #include "AnalysisSupport.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <regex>
+#include <sstream>
 
 TScript::TScript(std::string_view source) : m_parse(source, TEntry::CompileUnit) {
   NemraTreeCreator creator;
@@ -15,6 +19,13 @@ std::string TScript::TokenText(int32_t index) const {
   return tokens[static_cast<size_t>(index)]->getText();
 }
 
+std::string TScript::Position(int32_t index) const {
+  const TTokenList& tokens = m_parse.tokens();
+  if (index < 0 || static_cast<size_t>(index) >= tokens.size()) return "0:0";
+  const antlr4::Token& token = *tokens[static_cast<size_t>(index)];
+  return std::to_string(token.getLine()) + ":" + std::to_string(token.getCharPositionInLine() + 1);
+}
+
 ClassDef* TScript::Class(std::string_view name) const {
   for (const auto& cls : m_unit.classes) {
     if (cls && GetInternedName(cls->nameId) == name) return cls.get();
@@ -22,48 +33,27 @@ ClassDef* TScript::Class(std::string_view name) const {
   return nullptr;
 }
 
+std::string StableNames(std::string text) {
+  static const std::regex kGenerated("(nrStateMachineI?|ScopeNode|_backing_[A-Za-z0-9_]*?_)[0-9a-f]{8}");
+  return std::regex_replace(text, kGenerated, "$1#");
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = std::string(NEMRA_ANALYSIS_GOLDENS_DIR) + "/" + name + ".txt";
+  const char* update = std::getenv("CORV_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden " << path << " (CORV_UPDATE_GOLDENS=1 writes it)";
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << "golden " << path;
+}
+
 void PrintTo(const TDiagnostic& diagnostic, std::ostream* out) {
   *out << "{\"" << diagnostic.message << "\", \"" << diagnostic.first << "\", \"" << diagnostic.last << "\"}";
-}
-
-void CheckBody(ScopeContext& context, ClassDef& cls, FunctionDef& function) {
-  if (!function.body) return;
-  TStackGuard onClassStack(context.classStack, &cls);
-  TStackGuard onNodeStack(context.nodeStack, static_cast<INode*>(&function));
-  TScopeGuard scope(context, true);
-  for (size_t i = 0; i < function.params.size(); ++i) {
-    bpParam* param = function.params[i].get();
-    if (!param) continue;
-    param->type.Resolve(context, param);
-    context.DefineParameter(param, &param->type, static_cast<int32_t>(i), param->nameId);
-  }
-  for (const auto& statement : function.body->statements) {
-    if (!statement) continue;
-    if (statement->kind == TNodeKind::VarDef) {
-      auto* local = static_cast<VarDefNode*>(statement.get());
-      context.DefineVariable(local, local->nameId);
-      if (local->declaredType && local->declaredType->EffectiveKind() == kNemraKindVoid) local->declaredType.reset();
-      if (local->declaredType) local->declaredType->Resolve(context, local);
-      if (local->initialiser && CheckExpecting(context, local->initialiser.get(), local->declaredType.get())) {
-        const TypeDesc* value = local->initialiser->TypeOf();
-        if (!local->declaredType && value) {
-          local->declaredType = std::make_unique<TypeDesc>(*value);
-          local->declaredType->Resolve(context, local);
-        }
-        context.CheckConversion(local->declaredType.get(), value, local, false);
-      }
-    } else if (statement->kind == TNodeKind::Return) {
-      auto* result = static_cast<ReturnNode*>(statement.get());
-      if (result->value) CheckExpecting(context, result->value.get(), &function.returnType);
-      context.CheckReturn(result, result->value ? result->value->TypeOf() : &SharedTypes().voidType);
-    } else {
-      statement->Check(context);
-    }
-  }
-}
-
-void CheckBody(ScopeContext& context, ClassDef& cls, std::string_view function) {
-  if (FunctionDef* found = AnalysisTest::Function(&cls, function)) CheckBody(context, cls, *found);
 }
 
 void AnalysisTest::Analyze(TScript& script, TBodies bodies) {
@@ -74,14 +64,18 @@ void AnalysisTest::Analyze(TScript& script, TBodies bodies) {
   for (const auto& enumDef : unit.enums) {
     if (enumDef) context.localEnums.GetOrAdd(enumDef->nameId) = enumDef.get();
   }
-  AnalyzeBatch(context, unit.classes, unit.enums, unit.extensions);
-  if (bodies == TBodies::Skip) return;
+  if (bodies == TBodies::Check) {
+    AnalyzeBatch(context, unit.classes, unit.enums, unit.extensions);
+    return;
+  }
   for (const auto& cls : unit.classes) {
-    if (!cls || !cls->typeParameters.empty()) continue;
-    for (size_t i = 0; i < cls->functions.size(); ++i) {
-      FunctionDef* function = cls->functions[i].get();
-      if (function && function->typeParameters.empty()) CheckBody(context, *cls, *function);
-    }
+    if (cls) cls->Declare(context);
+  }
+  for (const auto& extension : unit.extensions) {
+    if (extension) extension->Declare(context);
+  }
+  for (const auto& cls : unit.classes) {
+    if (cls) cls->CheckStaticVariables(context);
   }
 }
 

@@ -1,10 +1,8 @@
 // Test helpers of the analysis: a script parsed by the real parser and
 // built by the tree creator, analysed as a script compiled on its own (its
-// classes and enums in the context's tables, then AnalyzeBatch), and the
-// bodies of its functions checked the way the function check opens them
-// (class and function pushed, a boundary scope, the parameters, the local
-// definitions entered as they come), until the checks of functions and
-// statements arrive. Diagnostics read back with the texts of their tokens.
+// classes and enums in the context's tables, then AnalyzeBatch, which
+// checks every body), or only declared. Diagnostics read back with the
+// texts of their tokens.
 #pragma once
 
 #include <string>
@@ -25,6 +23,9 @@ class TScript {
   const std::vector<std::string>& SyntaxErrors() const { return m_parse.errors(); }
   // The text of a token ("" for an index outside the list).
   std::string TokenText(int32_t index) const;
+  // "line:column" of a token (the column counted from 1), as nemra-check
+  // prints it; "0:0" for an index outside the list.
+  std::string Position(int32_t index) const;
   // The class of that name, null when the script has none.
   ClassDef* Class(std::string_view name) const;
 
@@ -43,14 +44,20 @@ struct TDiagnostic {
 };
 void PrintTo(const TDiagnostic& diagnostic, std::ostream* out);
 
-// The check of one function body, as the function check opens it: the
-// class and the function on their stacks, a boundary scope, the
-// parameters; each local definition is entered (its type resolved, its
-// initialiser checked against it) when it is reached, a return's value is
-// checked against the function, every other statement is checked.
-void CheckBody(ScopeContext& context, ClassDef& cls, FunctionDef& function);
-// The same for the function of that name in the class.
-void CheckBody(ScopeContext& context, ClassDef& cls, std::string_view function);
+// The node as its class when it has that kind, else null.
+template <class T>
+T* NodeOf(INode* node, TNodeKind kind) {
+  return node && node->kind == kind ? static_cast<T*>(node) : nullptr;
+}
+
+// A printout with the run-wide numbers of generated names ("ScopeNode%x",
+// "nrStateMachine%x", "nrStateMachineI%x", "_backing_x_%x") replaced by
+// "#", so that it does not depend on what ran before.
+std::string StableNames(std::string text);
+
+// Compares text with the golden file of that name in goldens/; with
+// CORV_UPDATE_GOLDENS=1 the file is written instead (review it once).
+void ExpectGolden(const std::string& name, const std::string& text);
 
 class AnalysisTest : public NemraTest {
  public:
@@ -63,8 +70,8 @@ class AnalysisTest : public NemraTest {
   ~AnalysisTest() override { ClearNameNodeIndex(); }
 
   // Enters the script's classes and enums into the context and runs the
-  // batch's passes; with bodies, then checks every function body of every
-  // class that is not generic.
+  // batch's passes; with Skip only the declaration passes (declarations,
+  // extensions, variable initialisers), no class or body is checked.
   enum class TBodies : uint8_t { Skip, Check };
   void Analyze(TScript& script, TBodies bodies = TBodies::Check);
   // The diagnostics so far with their token texts.

@@ -36,13 +36,13 @@ class A {
   P pos;
   void f() {
     P(1, 2);
-    A();
-    Delay(1);
     P p = P(1, 2);
     P q = P(3, 4);
     p.Assign(q);
     this.pos.Assign(q);
   }
+  void fa() { A(); }
+  void d() { Delay(1); }
   void g(P p) { p.Assign(p); }
 })");
   Analyze(script);
@@ -57,26 +57,28 @@ class A {
   EXPECT_EQ(made->rewrite->arguments[0].get(), made->arguments[0].get());  // borrowed
   EXPECT_EQ(made->TypeOf()->ToString(), "P");
 
-  // Delay gets the state placeholder once and makes f a coroutine.
-  FunctionCallNode* delay = CallAt(a, "f", 2);
+  // Delay gets the state placeholder once and makes d a coroutine (the
+  // body as it was checked, before the lowering, shows it).
+  FunctionDef* d = Function(a, "d");
+  EXPECT_TRUE(d->isCoroutine);
+  ASSERT_TRUE(d->preLoweringBody);
+  auto* delay = static_cast<FunctionCallNode*>(static_cast<BlockNode*>(d->preLoweringBody.get())->statements[0].get());
   ASSERT_EQ(delay->arguments.size(), 2u);
   EXPECT_EQ(delay->arguments[0]->kind, TNodeKind::Null);
   EXPECT_TRUE(delay->hasStatePlaceholder);
-  EXPECT_TRUE(Function(a, "f")->isCoroutine);
-  FunctionDef* f = Function(a, "f");
   {
-    TStackGuard onNodeStack(context.nodeStack, static_cast<INode*>(f));
+    TStackGuard onNodeStack(context.nodeStack, static_cast<INode*>(d));
     EXPECT_TRUE(delay->Check(context));
   }
   EXPECT_EQ(delay->arguments.size(), 2u);
 
   // A ref receiver: a local becomes a reference, a field access one that writes back.
-  FunctionCallNode* assign = CallAt(a, "f", 5);
+  FunctionCallNode* assign = CallAt(a, "f", 3);
   auto* receiver = static_cast<IndexNode*>(assign->callee.get())->object.get();
   ASSERT_EQ(receiver->kind, TNodeKind::Var);
   EXPECT_TRUE(static_cast<VarNode*>(receiver)->wantsReference);
   EXPECT_TRUE(receiver->TypeOf()->isRef);
-  FunctionCallNode* onField = CallAt(a, "f", 6);
+  FunctionCallNode* onField = CallAt(a, "f", 4);
   auto* field = static_cast<IndexNode*>(static_cast<IndexNode*>(onField->callee.get())->object.get());
   EXPECT_TRUE(field->wantsReference);
   EXPECT_TRUE(field->allowsWriteBack);
@@ -90,16 +92,15 @@ TEST_F(Calls, CalleesAndOverloads) {
   void o(string s) { }
   int one(int a) { return a; }
   static int twice(int a) { return a; }
+  void fv() { int v = 5; v(1); }
+  void fo() { this.o(1.5); }
+  void fg() { var g = this.o; }
   void f() {
-    int v = 5;
-    v(1);
     this.o("s");
-    this.o(1.5);
-    var g = this.o;
     int n = A.twice(1, 2);
     one(3);
-    var r = new range();
   }
+  void fr() { var r = new range(); }
 })");
   Analyze(script);
   EXPECT_EQ(Diagnostics(script), (std::vector<TDiagnostic>{
@@ -111,14 +112,14 @@ TEST_F(Calls, CalleesAndOverloads) {
                                  }));
   ClassDef* a = script.Class("A");
   // Chosen by the argument's type.
-  FunctionCallNode* chosen = CallAt(a, "f", 2);
+  FunctionCallNode* chosen = CallAt(a, "f", 0);
   auto* access = static_cast<IndexNode*>(chosen->callee.get());
   EXPECT_EQ(access->resolved, a->functions[1].get());
   // A count that does not fit still types the call.
-  FunctionCallNode* mismatch = CallAt(a, "f", 5);
+  FunctionCallNode* mismatch = CallAt(a, "f", 1);
   EXPECT_EQ(mismatch->TypeOf()->kind, kNemraKindInt);
   // A bare member name called: the name is kept, its member access is the callee.
-  FunctionCallNode* bare = CallAt(a, "f", 6);
+  FunctionCallNode* bare = CallAt(a, "f", 2);
   ASSERT_TRUE(bare->calleeName);
   EXPECT_EQ(bare->callee->kind, TNodeKind::Index);
   EXPECT_EQ(bare->TypeOf()->kind, kNemraKindInt);

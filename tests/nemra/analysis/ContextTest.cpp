@@ -71,6 +71,11 @@ TEST_F(Context, DefinitionsAndParametersInScopes) {
   context.PopScope();
   context.PopScope();
   EXPECT_EQ(context.FindInScopes(Name("y")).variable, &y);
+  // A new scope starts empty, though it takes a popped scope's tables.
+  context.PushScope(false);
+  EXPECT_EQ(context.FindInScopes(Name("y")).variable, &y);
+  EXPECT_EQ(context.FindParameter(Name("c")), nullptr);
+  context.PopScope();
   context.PopScope();
   EXPECT_TRUE(context.StacksEmpty());
 }

@@ -30,21 +30,20 @@ class A {
   static int S { get; }
   void f() {
     var c = Color.Green;
-    var d = Color.Blue;
     int[] a = [1, 2];
     int n = a.Len;
     IntPtr p = a.IntPtr;
     int e = a[1];
     var part = a[0...1];
-    var y = this.y;
-    var i = A.x;
-    var j = this.s;
-    var k = A.P;
-    var l = this.S;
-    var m = this[1];
-    range r = 1...2;
-    var q = r.x;
   }
+  void fd() { var d = Color.Blue; }
+  void fy() { var y = this.y; }
+  void fi() { var i = A.x; }
+  void fj() { var j = this.s; }
+  void fk() { var k = A.P; }
+  void fl() { var l = this.S; }
+  void fm() { var m = this[1]; }
+  void fq() { range r = 1...2; var q = r.x; }
 })");
   Analyze(script);
   EXPECT_EQ(Diagnostics(script), (std::vector<TDiagnostic>{
@@ -62,10 +61,10 @@ class A {
   EXPECT_EQ(green->TypeOf()->kind, kNemraKindEnum);
   ASSERT_TRUE(green->resolved);
   EXPECT_EQ(static_cast<IntNode*>(green->resolved)->value, 1);
-  EXPECT_EQ(ValueOf(a, "f", 3)->TypeOf()->kind, kNemraKindInt);
-  EXPECT_EQ(ValueOf(a, "f", 4)->TypeOf()->kind, kNemraKindIntPtr);
-  EXPECT_EQ(ValueOf(a, "f", 5)->TypeOf()->kind, kNemraKindInt);
-  EXPECT_EQ(ValueOf(a, "f", 6)->TypeOf()->ToString(), "int[]");  // a slice
+  EXPECT_EQ(ValueOf(a, "f", 2)->TypeOf()->kind, kNemraKindInt);
+  EXPECT_EQ(ValueOf(a, "f", 3)->TypeOf()->kind, kNemraKindIntPtr);
+  EXPECT_EQ(ValueOf(a, "f", 4)->TypeOf()->kind, kNemraKindInt);
+  EXPECT_EQ(ValueOf(a, "f", 5)->TypeOf()->ToString(), "int[]");  // a slice
   EXPECT_TRUE(context.StacksEmpty());
 }
 
@@ -106,23 +105,17 @@ TEST_F(Members, MethodsAsFunctionValuesAndOptionalChains) {
   void o(string s) { }
   void v() { }
   A next;
+  void fn() { Func<float,void> none = this.o; }
   void f() {
     Func<int,string,int> h = this.m;
     Func<string,void> g = this.o;
-    Func<float,void> none = this.o;
     this.next?.v();
     this.next?.m(1, "a");
     this.m = 1;
   }
 })");
   Analyze(script);
-  // The closure check ("Nemra analysis II") gives the closures their types;
-  // until it comes the locals report theirs as void.
-  std::vector<TDiagnostic> diagnostics = Diagnostics(script);
-  std::erase_if(diagnostics, [](const TDiagnostic& diagnostic) {
-    return diagnostic.message.rfind("unexpected type void, expected Func", 0) == 0;
-  });
-  EXPECT_EQ(diagnostics, (std::vector<TDiagnostic>{
+  EXPECT_EQ(Diagnostics(script), (std::vector<TDiagnostic>{
                                      {"no overloaded function matches arguments", "this", "o"},
                                      {"optional chaining does currently only work with void functions", "this", "m"},
                                      {"can't ref function/field", "this", "m"},
@@ -140,14 +133,17 @@ TEST_F(Members, MethodsAsFunctionValuesAndOptionalChains) {
   ASSERT_EQ(closure->captures.size(), 1u);
   EXPECT_EQ(closure->captures[0]->nameId, kNameThis);
   EXPECT_EQ(closure->captures[0]->mode, kVariableWeak);
-  auto* body = static_cast<BlockNode*>(closure->body.get());
+  // The closure check moved the body into the literal its closure class calls.
+  auto* body = static_cast<BlockNode*>(closure->LoweredBody());
+  ASSERT_TRUE(body);
   ASSERT_EQ(body->statements.size(), 1u);
   ASSERT_EQ(body->statements[0]->kind, TNodeKind::Return);  // m returns a value
   // A member of an overload set, chosen by the expected type's signature.
   auto* fromSet = static_cast<IndexNode*>(ValueOf(a, "f", 1));
   ASSERT_TRUE(fromSet->rewrite);
   EXPECT_FALSE(fromSet->rewrite->isMethodReference);
-  auto* voidBody = static_cast<BlockNode*>(fromSet->rewrite->body.get());
+  auto* voidBody = static_cast<BlockNode*>(fromSet->rewrite->LoweredBody());
+  ASSERT_TRUE(voidBody);
   EXPECT_EQ(voidBody->statements[0]->kind, TNodeKind::FunctionCall);
 }
 

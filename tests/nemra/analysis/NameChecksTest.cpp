@@ -35,13 +35,13 @@ TEST_F(Names, ImplicitMembersAndReferences) {
   void f(int p, ref int r) {
     x = 1;
     s = 2;
-    p = 3;
     r = 4;
     int loc = 5;
     loc = 6;
-    A = 7;
-    foo;
   }
+  void fp(int p) { p = 3; }
+  void fa() { A = 7; }
+  void ffoo() { foo; }
   static void g() { s = 1; x = 2; }
 }
 class C {
@@ -63,13 +63,13 @@ class C {
   EXPECT_TRUE(x->TypeOf()->isRef);  // the assignment asked for a reference
   auto* s = static_cast<VarNode*>(TargetOf(Statement(a, "f", 1)));
   EXPECT_EQ(AccessText(s->rewrite.get()), "A.s");
-  auto* r = static_cast<VarNode*>(TargetOf(Statement(a, "f", 3)));
+  auto* r = static_cast<VarNode*>(TargetOf(Statement(a, "f", 2)));
   EXPECT_FALSE(r->isDereferenced);
   EXPECT_EQ(r->TypeOf()->ToString(), "ref int");
   EXPECT_EQ(r->localTag, 2);
-  auto* local = static_cast<VarNode*>(TargetOf(Statement(a, "f", 5)));
-  EXPECT_EQ(local->capture, Statement(a, "f", 4));
-  EXPECT_EQ(static_cast<VarDefNode*>(Statement(a, "f", 4))->uses, (std::vector<VarNode*>{local}));
+  auto* local = static_cast<VarNode*>(TargetOf(Statement(a, "f", 4)));
+  EXPECT_EQ(local->capture, Statement(a, "f", 3));
+  EXPECT_EQ(static_cast<VarDefNode*>(Statement(a, "f", 3))->uses, (std::vector<VarNode*>{local}));
   EXPECT_EQ(local->TypeOf()->ToString(), "ref int");
   // A static function reaches the static member through the class on the stack.
   EXPECT_EQ(AccessText(static_cast<VarNode*>(TargetOf(Statement(a, "g", 0)))->rewrite.get()), "A.s");
@@ -80,6 +80,14 @@ class C {
   VarNode** indexed = NameNodeIndex().Find(local->range);
   ASSERT_TRUE(indexed);
   EXPECT_EQ(*indexed, local);
+  // Its names (one token each) spread over all its buckets; before, only
+  // four of them took every name and a long script's checks slowed down
+  // with the square of its names.
+  std::vector<bool> used(kNameNodeIndexBuckets, false);
+  for (int32_t token = 0; token < static_cast<int32_t>(kNameNodeIndexBuckets); ++token) {
+    used[TTokenRangeBucket::Bucket(TokenRange{token, token}, kNameNodeIndexBuckets)] = true;
+  }
+  EXPECT_EQ(std::count(used.begin(), used.end(), true), static_cast<ptrdiff_t>(kNameNodeIndexBuckets));
   EXPECT_TRUE(context.StacksEmpty());
 }
 

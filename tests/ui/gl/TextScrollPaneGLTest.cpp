@@ -10,7 +10,7 @@
 #include "support/GLHarness.h"
 #include "ui/PaneTestSupport.h"
 
-namespace lua_test {
+namespace pane_test {
 namespace {
 
 constexpr int kSize = 64;
@@ -18,14 +18,14 @@ const TRgba kBlue{0, 0, 255, 255};
 const TRgba kGreen{0, 255, 0, 255};
 const TRgba kWhite{255, 255, 255, 255};
 
-class TextScrollPaneGL : public TPaneLuaTest {
+class TextScrollPaneGL : public TPaneTest {
  protected:
   TextScrollPaneGL() {
     if (!gl.Ready()) return;
     m_renderer = MakeSquareRenderer(kSize, m_initialised);
     Prepare();
-    Picture("bg", 8, 8, TColor(0, 0, 255, 255));
-    Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
+    m_bg = world.Picture("bg", 8, 8, TColor(0, 0, 255, 255));
+    m_thumb = world.Picture("thumb", 6, 10, TColor(0, 255, 0, 255));
   }
   ~TextScrollPaneGL() override {
     Release();
@@ -38,10 +38,22 @@ class TextScrollPaneGL : public TPaneLuaTest {
     ASSERT_TRUE(m_initialised);
   }
 
-  // Draws the pane in the global "pane" on black and keeps the pixels.
-  void DrawPane() {
-    TextScrollPane* pane = Pane("pane");
-    ASSERT_NE(pane, nullptr);
+  // rect (4, 4, 56, 56), padding 4: inner (8, 8, 48, 48), right edge 56.
+  // Six lines of "AB" (12 high): content 72, track 48, thumb 32 long.
+  TextScrollPane& SixLines(const WString& lines) {
+    TextScrollPane& pane = MakePane();
+    pane.Rect() = TRect(4, 4, 56, 56);
+    pane.SetPadding(4);
+    SetPicture(pane, "bg", m_bg);
+    pane.BackgroundInsets() = TRect(2, 2, 2, 2);
+    SetPicture(pane, "scroll", m_thumb);
+    pane.ThumbInsets() = TRect(0, 2, 0, 2);
+    AddText(pane, world.Text(lines), world.mono, 0xFFFFFF, 0, 0);
+    return pane;
+  }
+
+  // Draws the pane on black and keeps the pixels.
+  void DrawPane(TextScrollPane* pane) {
     m_renderer->SetClearColor(0);
     m_renderer->BeginFrame(false, 0);
     pane->Draw();
@@ -55,25 +67,13 @@ class TextScrollPaneGL : public TPaneLuaTest {
   std::unique_ptr<TRenderer> m_renderer;
   bool m_initialised = false;
   std::vector<uint8_t> m_pixels;
+  WString m_bg;
+  WString m_thumb;
 };
 
-// rect (4, 4, 56, 56), padding 4: inner (8, 8, 48, 48), right edge 56.
-// Six lines of "AB" (12 high): content 72, track 48, thumb 32 long.
-constexpr char kSixLines[] = R"(
-  pane = graphics.createTextScrollPane()
-  pane.rect = {x = 4, y = 4, width = 56, height = 56}
-  pane.padding = 4
-  pane.bg = bg
-  pane.bg9R = {x = 2, y = 2, width = 2, height = 2}
-  pane.scroll = thumb
-  pane.scroll9R = {x = 0, y = 2, width = 0, height = 2}
-  pane:addText(lines, mono, 0xFFFFFF, 0, 0, "", {})
-)";
-
 TEST_F(TextScrollPaneGL, ClippedTextAndThumb) {
-  Text("lines", u"AB<br/>AB<br/>AB<br/>AB<br/>AB<br/>AB");
-  Expect(kSixLines);
-  DrawPane();
+  TextScrollPane* pane = &SixLines(u"AB<br/>AB<br/>AB<br/>AB<br/>AB<br/>AB");
+  DrawPane(pane);
   EXPECT_TRUE(RgbaNear(At(2, 2), (TRgba{0, 0, 0, 0}), 0));  // outside the pane
   EXPECT_TRUE(RgbaNear(At(5, 5), kBlue, 2));   // the background's corner
   EXPECT_TRUE(RgbaNear(At(30, 58), kBlue, 2));
@@ -89,8 +89,9 @@ TEST_F(TextScrollPaneGL, ClippedTextAndThumb) {
 
   // Scrolled by 24: the thumb moves to y 24 to 55; line 2 (top -4) is
   // clipped at the inner top.
-  Expect("pane.scrollPosition = 24");
-  DrawPane();
+  pane->SetScrollPosition(24);
+  pane->ClampScrollPosition();
+  DrawPane(pane);
   EXPECT_TRUE(RgbaNear(At(52, 20), kBlue, 2));
   EXPECT_TRUE(RgbaNear(At(52, 30), kGreen, 2));
   EXPECT_TRUE(RgbaNear(At(52, 54), kGreen, 2));
@@ -99,18 +100,17 @@ TEST_F(TextScrollPaneGL, ClippedTextAndThumb) {
 }
 
 TEST_F(TextScrollPaneGL, ScrollbarOnlyWhenNeededOrForced) {
-  Text("lines", u"AB<br/>AB");
-  Expect(kSixLines);
-  DrawPane();
+  TextScrollPane* pane = &SixLines(u"AB<br/>AB");
+  DrawPane(pane);
   EXPECT_TRUE(RgbaNear(At(52, 20), kBlue, 2));
   EXPECT_TRUE(RgbaNear(At(12, 12), kWhite, 8));
   // Forced: the thumb fills the track (48 / 24 x 48, kept to 48).
-  Expect("pane.alwaysShowScrollbar = true");
-  DrawPane();
+  pane->SetAlwaysShowScrollbar(true);
+  DrawPane(pane);
   EXPECT_TRUE(RgbaNear(At(52, 9), kGreen, 2));
   EXPECT_TRUE(RgbaNear(At(52, 54), kGreen, 2));
   EXPECT_TRUE(RgbaNear(At(52, 58), kBlue, 2));
 }
 
 }  // namespace
-}  // namespace lua_test
+}  // namespace pane_test

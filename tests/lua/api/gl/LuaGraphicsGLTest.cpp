@@ -36,8 +36,8 @@ class LuaGraphicsGLTest : public TGraphicsTest {
   }
   ~LuaGraphicsGLTest() override {
     // Sprites hold textures of the renderer: the Lua state goes first.
+    ReleaseGameControl();
     CloseLuaState();
-    fonts.reset();
     renderer.reset();
     g_renderer = nullptr;
     ResetRendererGlobals();
@@ -77,7 +77,8 @@ class LuaGraphicsGLTest : public TGraphicsTest {
     EXPECT_TRUE(WritePng(folder.Path(name), w, h, rgba));
     return folder.Native(name);
   }
-  // A FreeType font object of DejaVu Sans, current in the runtime's manager.
+  // A FreeType font object of DejaVu Sans, current in the game control's
+  // font manager.
   void UseFont(float size, uint32_t colour, bool shadow, TPoint shadowOffset) {
     TCorObjRef font = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);
     font.SetName(TUtf8Buffer("sans"));
@@ -90,16 +91,14 @@ class LuaGraphicsGLTest : public TGraphicsTest {
     font.SetBool(F::FontBorder, false);
     font.SetBool(F::FontShadow, shadow);
     font.SetPoint(F::FontShadowOffset, shadowOffset);
-    fonts = std::make_unique<TFontManager>();
+    TFontManager* fonts = UseGameControl().GetFontManager();
     fonts->AddFonts({font});
     fonts->SelectFont(font, false);
     ASSERT_NE(fonts->GetCurrentFont(), nullptr);
-    runtime.fontManager = fonts.get();
   }
 
   TGLHarness gl{kSize, kSize};
   std::unique_ptr<TRenderer> renderer;
-  std::unique_ptr<TFontManager> fonts;
   font_test::TPlayerActiveScope noFallback{true};
   TTempFolder folder;
   std::vector<uint8_t> m_pixels;
