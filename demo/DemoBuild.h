@@ -95,6 +95,8 @@ void BuildDemoVerbs(TDemoRows& rows);
 void BuildDemoStudy(TDemoRows& rows);
 // The study's hanging lamp, a skeleton (demo/Lamp.cpp).
 void BuildDemoLamp(TDemoRows& rows);
+// The globe on the study's desk, a 3D model (demo/Globe.cpp).
+void BuildDemoGlobe(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);

@@ -97,6 +97,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoVerbs(rows);
   BuildDemoStudy(rows);
   BuildDemoLamp(rows);
+  BuildDemoGlobe(rows);
   BuildDemoInventory(rows);
   BuildDemoKey(rows);
   BuildDemoDoor(rows);

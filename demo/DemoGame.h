@@ -54,6 +54,10 @@ struct TDemoTextFile {
   const char* text;
 };
 const std::vector<TDemoTextFile>& DemoSkeletonFiles();
+// The 3D model (demo/Globe.cpp): its texture, an SVG rendered like any
+// picture; its glTF text, written by the builder.
+const std::vector<TDemoPicture>& DemoModelPictures();
+const std::vector<TDemoTextFile>& DemoModelFiles();
 
 // A movie of the game: frames drawn by code (demo/MovieFrames.cpp) and
 // encoded as H.264 in MP4, stored as the container entry.

@@ -64,7 +64,7 @@ void TCAnimation::SetupModel(const TCorObjRef& parent) {
   if (!cache) return;
   m_modelFile = parent.GetPath(F::OutfitModel);
   if (!cache->Contains(m_modelFile)) {
-    if (TModel3DData* loaded = cache->Load(m_modelFile, parent, false)) {
+    if (TModel3DRenderer* loaded = cache->Load(m_modelFile, parent, false)) {
       std::vector<TUtf8Buffer> paths;
       parent.GetPaths(F::OutfitModelTextures, paths);
       std::vector<WString> textures;
@@ -79,6 +79,7 @@ void TCAnimation::SetupModel(const TCorObjRef& parent) {
   m_dataObject.SetInt(F::AnimationModelAnimSpeed, SaturatingFloatToInt(speed), kSetIfChanged);
   m_modelFrame = 0;
   SetModel(model);
+  cache->EnsureSetUp(m_modelFile);
 }
 
 bool TCAnimation::SetupSkeleton(const TCorObjRef& parent) {

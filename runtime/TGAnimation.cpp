@@ -203,8 +203,8 @@ void TGAnimation::Draw(const TMatrix3& transform, float alpha, uint32_t tint, in
   }
   TPictureIO* picture = GetCurrentPicture();
   if (TModel3D* model = GetModel()) {
-    // -1 keeps the model's own direction.
-    if (modelDirection != -1) model->SetDirection(modelDirection);
+    // The outfit's settings apply on every draw, -1 included.
+    model->Update(modelDirection);
     const int speed = DataObject().GetInt(F::AnimationModelAnimSpeed);
     int time = GetElapsed();
     if (DataObject().GetInt(F::AnimationReplay) == kReplayBackwards) {

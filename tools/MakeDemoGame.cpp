@@ -4,6 +4,7 @@
 //   demo/art/*.svg      -> librsvg + cairo -> PNG entries (skeleton atlas
 //                          pages premultiplied)
 //   demo/Lamp.cpp       -> skeleton JSON and atlas text entries
+//   demo/Globe.cpp      -> the globe's glTF text entry
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
 //   demo/MovieFrames.cpp -> cairo + libx264 -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
   const WString output = EnginePath(argv[3]);
 
   std::vector<TEntry> entries;
-  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
+  for (const std::vector<TDemoPicture>* list :
+       {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures(), &DemoModelPictures()}) {
     for (const TDemoPicture& picture : *list) {
       TEntry entry{picture.entry, {}};
       if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes, false)) return 1;
@@ -225,9 +227,11 @@ int main(int argc, char** argv) {
     if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes, true)) return 1;
     entries.push_back(std::move(entry));
   }
-  for (const TDemoTextFile& file : DemoSkeletonFiles()) {
-    const std::string text = file.text;
-    entries.push_back({file.entry, TBytes(text.begin(), text.end())});
+  for (const std::vector<TDemoTextFile>* files : {&DemoSkeletonFiles(), &DemoModelFiles()}) {
+    for (const TDemoTextFile& file : *files) {
+      const std::string text = file.text;
+      entries.push_back({file.entry, TBytes(text.begin(), text.end())});
+    }
   }
   for (const auto* sounds : {&DemoSounds(), &DemoTalkSounds()}) {
     for (const TDemoSound& sound : *sounds) entries.push_back({sound.entry, RenderSound(sound)});

@@ -92,6 +92,9 @@ TEST_F(AnimationFramesTest, ModelAndSkeletonFramesAndTimes) {
   EXPECT_EQ(model.lastTime, 750);
   EXPECT_EQ(model.direction, 90);
   EXPECT_EQ(a.GetModelFrame(), 7);
+  // Every draw applies the outfit's settings, also without a direction.
+  a.Draw(identity, 1.0f, 0xFFFFFF, -1, nullptr);
+  EXPECT_EQ(model.direction, -1);
   // A model frame fires when it has just changed.
   model.SetFrames(2, 3);
   a.OnFrameChanged();

@@ -88,7 +88,7 @@ class TModelDouble : public TModel3D {
   int direction = -1;
   int GetDurationMs(double) const override { return duration; }
   int GetFrameCount() const override { return frames; }
-  void SetDirection(int d) override { direction = d; }
+  void Update(int d) override { direction = d; }
   int RenderFrame(int timeMs, double) override {
     lastTime = timeMs;
     m_previousFrame = m_currentFrame;
