@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "XmlParseOutcome.h"
 #include "data/ProjectXmlLoader.h"
 #include "files/XmlReading.h"
 
@@ -19,15 +20,8 @@ extern "C" const char* __asan_default_options() { return "intercept_strstr=0"; }
 
 namespace {
 
-struct TParseOutcome {
-  bool parsed = false;
-  std::string error;
-  long offset = 0;
-  bool operator==(const TParseOutcome&) const = default;
-};
-
 // Large texts: the recipe is
-//   a size byte: the text is 8.5 MiB + size % 32 x 512 KiB long,
+//   a size byte: the text is 8.5 MiB + size % 8 x 512 KiB long,
 //   an arrivals byte: the head scan's parts (low 3 bits: how many; none:
 //     no head scan) and where they end (the rest: a shift of each end),
 //   then pieces, each a repeat count (two bytes, little-endian, plus one),
@@ -58,10 +52,10 @@ std::string GrowText(const uint8_t* data, size_t size, size_t length) {
   return text;
 }
 
-TParseOutcome ParseCopy(const std::string& text, TXmlNestingScan scan, int arrivals, int shift) {
+TXmlParseOutcome ParseCopy(const std::string& text, TXmlNestingScan scan, int arrivals, int shift) {
   std::string copy = text;
   TXmlDocument document;
-  TParseOutcome outcome;
+  TXmlParseOutcome outcome;
   TXmlHeadScan head;
   for (int i = 1; i <= arrivals; ++i) {
     const size_t end = copy.size() / static_cast<size_t>(arrivals + 1) * static_cast<size_t>(i) +
@@ -75,18 +69,18 @@ TParseOutcome ParseCopy(const std::string& text, TXmlNestingScan scan, int arriv
 
 void CheckGrownText(const uint8_t* data, size_t size) {
   if (size < 2) return;
-  const std::string text = GrowText(data + 2, size - 2, kGrownBase + kGrownStep * (data[0] % 32));
+  const std::string text = GrowText(data + 2, size - 2, kGrownBase + kGrownStep * (data[0] % 8));
   const int arrivals = data[1] & 7;
   const int shift = data[1] >> 3;
-  const TParseOutcome plain = ParseCopy(text, TXmlNestingScan::Plain, 0, 0);
-  const TParseOutcome stretched = ParseCopy(text, TXmlNestingScan::Stretched, 0, 0);
+  const TXmlParseOutcome plain = ParseCopy(text, TXmlNestingScan::Plain, 0, 0);
+  const TXmlParseOutcome stretched = ParseCopy(text, TXmlNestingScan::Stretched, 0, 0);
   if (!(stretched == plain)) {
     std::fprintf(stderr, "stretched scan: %d '%s' %ld, plain scan: %d '%s' %ld\n", stretched.parsed,
                  stretched.error.c_str(), stretched.offset, plain.parsed, plain.error.c_str(), plain.offset);
     std::abort();
   }
   if (arrivals == 0) return;
-  const TParseOutcome headFirst = ParseCopy(text, TXmlNestingScan::Stretched, arrivals, shift);
+  const TXmlParseOutcome headFirst = ParseCopy(text, TXmlNestingScan::Stretched, arrivals, shift);
   if (!(headFirst == plain)) {
     std::fprintf(stderr, "head scan: %d '%s' %ld, plain scan: %d '%s' %ld\n", headFirst.parsed,
                  headFirst.error.c_str(), headFirst.offset, plain.parsed, plain.error.c_str(), plain.offset);

@@ -3,8 +3,6 @@
 // 127.0.0.1 that presents one of them.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -22,6 +20,8 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+
+#include "support/LoopbackListener.h"
 
 namespace lua_test {
 
@@ -112,19 +112,8 @@ class TLoopbackTlsServer {
         SSL_CTX_use_PrivateKey(m_context, certificate.Key()) != 1) {
       ADD_FAILURE() << "the TLS server could not take its certificate";
     }
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0) {
-      ADD_FAILURE() << "the TLS server could not listen";
-      return;
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
+    m_listener = ListenOnLoopback(m_port);
+    if (m_listener >= 0) m_thread = std::thread([this] { Serve(); });
   }
   ~TLoopbackTlsServer() {
     m_stop = true;
