@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -130,6 +132,14 @@ class TLoopbackTlsServer {
 
  private:
   void Serve() {
+    // OpenSSL writes with send() and no MSG_NOSIGNAL: a client that has gone
+    // (having refused the certificate, or read the whole answer before the
+    // close notice) must not end the test process with SIGPIPE. Blocked on
+    // this thread, the signal stays pending here and the write fails.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!m_stop) {
       pollfd waiting{m_listener, POLLIN, 0};
       if (::poll(&waiting, 1, 50) <= 0) continue;
