@@ -3,7 +3,7 @@
 //
 //   demo/art/*.svg      -> librsvg + cairo -> PNG entries
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
-//   demo/MovieFrames.cpp -> cairo + libx264 -> MP4 movie entries
+//   demo/MovieFrames.cpp -> cairo + libx264, notes + AAC -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
 //   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
 //   every entry         -> "COR5" container under the default game password
@@ -20,6 +20,7 @@
 
 #include "base/ByteOrder.h"
 #include "base/File.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/schema/TCorvantineGame.h"
@@ -41,6 +42,12 @@ bool Fail(const std::string& message) {
   std::fprintf(stderr, "MakeDemoGame: %s\n", message.c_str());
   return false;
 }
+
+// Every line the engine's code logs as an error while the game is built:
+// the game data the builder makes must not give one, so each fails the
+// build. The observer runs under the log's lock and must not log itself.
+std::vector<std::string> g_errorLines;
+void RecordErrorLine(const std::string& line) { g_errorLines.push_back(line); }
 
 // The engine's form of a path given on the command line.
 WString EnginePath(const std::string& path) { return MakeCanonicalPath(Utf8StdStringToWString(path)); }
@@ -105,20 +112,8 @@ bool RenderSvg(const std::string& path, TBytes& png) {
 
 // [SECTION] Sounds: notes mixed into 16-bit mono WAVE.
 TBytes RenderSound(const TDemoSound& sound) {
-  const size_t frames = static_cast<size_t>(sound.seconds * kDemoSampleRate);
-  std::vector<double> mix(frames, 0.0);
-  constexpr double kAttackSeconds = 0.01;
-  constexpr double kTwoPi = 6.283185307179586;
-  for (const TDemoNote& note : sound.notes) {
-    const size_t first = static_cast<size_t>(note.startSeconds * kDemoSampleRate);
-    const size_t count = static_cast<size_t>(note.seconds * kDemoSampleRate);
-    for (size_t i = 0; i < count && first + i < frames; ++i) {
-      const double t = static_cast<double>(i) / kDemoSampleRate;
-      // A short attack against clicks, then a decay to about 1 % at the end.
-      const double envelope = std::min(1.0, t / kAttackSeconds) * std::exp(-4.6 * t / note.seconds);
-      mix[first + i] += note.amplitude * envelope * std::sin(kTwoPi * note.frequency * t);
-    }
-  }
+  const std::vector<double> mix = MixDemoNotes(sound, kDemoSampleRate);
+  const size_t frames = mix.size();
   constexpr int kHeaderBytes = 44;
   TBytes wav(kHeaderBytes + frames * 2);
   uint8_t* h = wav.data();
@@ -136,8 +131,7 @@ TBytes RenderSound(const TDemoSound& sound) {
   std::copy_n("data", 4, h + 36);
   StoreLE32(h + 40, dataBytes);
   for (size_t i = 0; i < frames; ++i) {
-    const double clamped = std::max(-1.0, std::min(1.0, mix[i]));
-    StoreLE16(h + kHeaderBytes + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32767))));
+    StoreLE16(h + kHeaderBytes + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(mix[i] * 32767))));
   }
   return wav;
 }
@@ -189,6 +183,7 @@ int main(int argc, char** argv) {
   }
   const std::string demoFolder = argv[1];
   const WString output = EnginePath(argv[3]);
+  SetLogErrorObserver(RecordErrorLine);
 
   std::vector<TEntry> entries;
   for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
@@ -212,6 +207,12 @@ int main(int argc, char** argv) {
   TEntry data{"game.ceb", {}};
   if (!GameDataBytes(demoFolder, output, data.bytes)) return 1;
   entries.push_back(std::move(data));
+  SetLogErrorObserver(nullptr);
+  if (!g_errorLines.empty()) {
+    for (const std::string& line : g_errorLines) std::fprintf(stderr, "MakeDemoGame: logged an error: %s\n", line.c_str());
+    Fail("the game data was built with " + std::to_string(g_errorLines.size()) + " error lines");
+    return 1;
+  }
 
   if (!WriteContainer(entries, output)) return 1;
   std::printf("MakeDemoGame: wrote %s (%zu entries)\n", argv[3], entries.size());

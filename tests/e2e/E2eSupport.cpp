@@ -62,7 +62,8 @@ std::string TDemoRun::Errors() const {
   return errors;
 }
 
-TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args) {
+TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env) {
   const std::string results = sandbox.WorkDir() + "/results.txt";
   std::remove(results.c_str());
   std::vector<std::string> arguments = {"-w"};
@@ -70,10 +71,10 @@ TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const 
   TRunOptions options;
   options.timeoutMs = 120000;
   TDemoRun demo;
-  demo.run = sandbox.Run(arguments,
-                         {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
-                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"},
-                         options);
+  std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
+                                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
+  environment.insert(environment.end(), env.begin(), env.end());
+  demo.run = sandbox.Run(arguments, environment, options);
   demo.resultsText = ReadText(results);
   demo.lines = Lines(demo.resultsText);
   demo.log = sandbox.ReadMessagesLog();
@@ -198,12 +199,15 @@ bool RegisterDemoScenario(int order, const char* name, TDemoScenario play) {
 }
 
 // Runs every scenario by ascending order; a scenario's checks print under
-// its name.
+// its name. CORV_E2E_ONLY=<part of a name> runs only the scenarios whose
+// name holds it (while working on one).
 void RunDemoScenarios() {
   std::vector<TScenarioEntry> scenarios = Scenarios();
   std::stable_sort(scenarios.begin(), scenarios.end(),
                    [](const TScenarioEntry& a, const TScenarioEntry& b) { return a.order < b.order; });
+  const char* only = std::getenv("CORV_E2E_ONLY");
   for (const TScenarioEntry& scenario : scenarios) {
+    if (only != nullptr && !Contains(scenario.name, only)) continue;
     std::printf("# %s\n", scenario.name);
     std::fflush(stdout);
     scenario.play();

@@ -48,8 +48,10 @@ struct TDemoRun {
 };
 
 // Plays the demo in the sandbox (the player's -w and args) driven by the
-// test script tests/e2e/<script>, 16 ms a frame, killed after two minutes.
-TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {});
+// test script tests/e2e/<script>, 16 ms a frame, killed after two minutes;
+// env entries ("NAME=value") add to the player's environment.
+TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {},
+                  const std::vector<std::string>& env = {});
 
 // The checks every run ends with: exit code 0, no error line, all results
 // written. what names the run in the check lines.
@@ -87,5 +89,6 @@ inline constexpr int kScreenshotTolerance = 8;
 // file: static const bool registered = RegisterDemoScenario(20, "walk", &Play);
 using TDemoScenario = void (*)();
 bool RegisterDemoScenario(int order, const char* name, TDemoScenario play);
-// Runs every registered scenario (the driver's main).
+// Runs every registered scenario (the driver's main); CORV_E2E_ONLY=<part of
+// a name> runs only those whose name holds it.
 void RunDemoScenarios();
