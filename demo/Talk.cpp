@@ -290,6 +290,10 @@ void BuildDemoButler(TDemoRows& rows) {
   std::vector<TCorObjRef> stands;
   outfit.GetLinks(F::OutfitStandingAnimations, TLinkOrder::Stored, stands);
   for (TCorObjRef& animation : stands) {
+    // "right" becomes "StandRight", and so on.
+    std::string name = WStringToUtf8(animation.GetName());
+    if (!name.empty()) name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    animation.SetName(TUtf8Buffer(("Stand" + name).c_str()));
     animation.SetPoint(F::AnimationCenter, feet);
     animation.SetSprites(F::AnimationSprites, {Sprite("pictures/butler-stand.png")});
   }

@@ -3,11 +3,13 @@
 // with its two choices there, a click
 // takes the first, its spoken line is shown for its time and then goes, the
 // cutscene it leads to skips with Escape into its end state, and the second
-// choice ends the dialog.
+// choice ends the dialog. A second run plays the cutscene to its end, where
+// the Butler walks (tests/e2e/cutscene.script).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "support/FileHelpers.h"
@@ -139,6 +141,59 @@ void PlayDialog() {
   CheckRunEnded(run, "dialog");
 }
 
+// The cutscene played to its end (tests/e2e/cutscene.script): the Butler
+// walks from his start to (130,335) with his own walk, moved by its steps
+// (his feet keep their place: he moves a whole step at a time, never glides
+// in between), and stands once he has arrived.
+void PlayButlerWalk() {
+  TDemoSandbox sandbox;
+  const TDemoRun run = PlayDemo(sandbox, "cutscene.script");
+  struct TSample {
+    int frame;
+    int x;
+    int y;
+    std::string animation;
+  };
+  std::vector<TSample> samples;
+  for (int frame = 500; frame <= 720; frame += 2) {
+    const std::string at = "frame " + std::to_string(frame) + " ";
+    TSample sample{frame, -1, -1, run.Last(at + "animation Characters:Butler = ")};
+    std::sscanf(run.Last(at + "value Characters:Butler CharacterPosition = ").c_str(), "(%d,%d)", &sample.x, &sample.y);
+    samples.push_back(sample);
+  }
+  int moves = 0;
+  int arrived = -1;
+  std::string notWalking;
+  std::string notSteps;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const TSample& before = samples[i - 1];
+    const TSample& now = samples[i];
+    if (arrived < 0 && now.x == 130 && now.y == 335) arrived = now.frame;
+    if (now.x == before.x && now.y == before.y) continue;
+    ++moves;
+    // On the frame he arrives the cutscene goes on with his next line.
+    const bool arriving = now.frame == arrived;
+    if (!arriving && now.animation.compare(0, 14, "WalkRight walk") != 0) {
+      notWalking += " frame " + std::to_string(now.frame) + ": " + now.animation;
+    }
+    // A step of 8 pixels at his full size, drawn smaller at the back of the
+    // hall: one step moves him 5 to 8 pixels.
+    const double step = std::hypot(now.x - before.x, now.y - before.y);
+    if (step < 5.0 || step > 8.5) notSteps += " frame " + std::to_string(now.frame) + ": " + std::to_string(step);
+  }
+  Check(samples.front().x == 90 && samples.front().y == 372 && arrived > 0,
+        "the cutscene walks the Butler from his start to (130,335)", "arrived at frame " + std::to_string(arrived));
+  Check(moves >= 4 && notWalking.empty(), "the Butler plays his walk to the right while he moves",
+        std::to_string(moves) + " moves;" + notWalking);
+  Check(moves >= 4 && notSteps.empty(), "his walk moves him by its steps, one step at a time", notSteps);
+  const std::string last = samples.back().animation;
+  Check(last.compare(0, 16, "StandRight stand") == 0, "after the walk and his line the Butler stands", last);
+  Check(run.Has("frame 720 lua demoButlerToldKey = true") && run.Has("frame 720 value Game GameCutsceneAction = -"),
+        "the cutscene has ended of itself");
+  CheckRunEnded(run, "the Butler's walk");
+}
+
 const bool g_registered = RegisterDemoScenario(30, "dialog", &PlayDialog);
+const bool g_registeredWalk = RegisterDemoScenario(31, "the Butler's walk", &PlayButlerWalk);
 
 }  // namespace
