@@ -313,6 +313,9 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
 bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
                          unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
+  // The load's strings take their bytes from one arena, not one allocation each.
+  TUtf8Arena arena;
+  reader.SetArena(&arena);
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
   TReadState s{registry, reader, pass, savegame};
