@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,42 @@ bool Fail(const std::string& message) {
   return false;
 }
 
-// Every line the engine's code logs as an error while the game is built:
-// the game data the builder makes must not give one, so each fails the
-// build. The observer runs under the log's lock and must not log itself.
-std::vector<std::string> g_errorLines;
-void RecordErrorLine(const std::string& line) { g_errorLines.push_back(line); }
+// What the engine's code logs while the builder makes the game: with the
+// log at warning level, every line it writes is a warning or an error (a
+// field the data version does not have, a link that cannot be made ...),
+// which the game data the builder makes must not give: each fails the
+// build. The lines go into memory as well as to the standard output.
+class TLogCapture {
+ public:
+  TLogCapture() : m_stream(open_memstream(&m_text, &m_size)) {
+    m_target.stream = m_stream;
+    m_previousLevel = gLogLevel;
+    SetLogLevel(LOG_WARNING);
+    m_previous = SetLogFile(&m_target);
+  }
+  ~TLogCapture() {
+    End();
+    std::free(m_text);
+  }
+  // The lines logged until now; the capture ends.
+  std::string End() {
+    if (m_stream != nullptr) {
+      SetLogFile(m_previous);
+      SetLogLevel(m_previousLevel);
+      std::fclose(m_stream);
+      m_stream = nullptr;
+    }
+    return m_text != nullptr ? std::string(m_text, m_size) : std::string();
+  }
+
+ private:
+  char* m_text = nullptr;
+  size_t m_size = 0;
+  FILE* m_stream = nullptr;
+  TLogTarget m_target;
+  TLogTarget* m_previous = nullptr;
+  int m_previousLevel = LOG_MAX;
+};
 
 // The engine's form of a path given on the command line.
 WString EnginePath(const std::string& path) { return MakeCanonicalPath(Utf8StdStringToWString(path)); }
@@ -183,7 +215,7 @@ int main(int argc, char** argv) {
   }
   const std::string demoFolder = argv[1];
   const WString output = EnginePath(argv[3]);
-  SetLogErrorObserver(RecordErrorLine);
+  TLogCapture log;
 
   std::vector<TEntry> entries;
   for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
@@ -207,10 +239,9 @@ int main(int argc, char** argv) {
   TEntry data{"game.ceb", {}};
   if (!GameDataBytes(demoFolder, output, data.bytes)) return 1;
   entries.push_back(std::move(data));
-  SetLogErrorObserver(nullptr);
-  if (!g_errorLines.empty()) {
-    for (const std::string& line : g_errorLines) std::fprintf(stderr, "MakeDemoGame: logged an error: %s\n", line.c_str());
-    Fail("the game data was built with " + std::to_string(g_errorLines.size()) + " error lines");
+  const std::string logged = log.End();
+  if (!logged.empty()) {
+    Fail("the game data was built with warnings or errors in the log:\n" + logged);
     return 1;
   }
 
