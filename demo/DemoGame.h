@@ -48,6 +48,20 @@ std::vector<double> MixDemoNotes(const TDemoSound& sound, int sampleRate);
 const std::vector<TDemoPicture>& DemoTalkPictures();
 const std::vector<TDemoSound>& DemoTalkSounds();
 
+// The skeletons' files (demo/Lamp.cpp): their atlas pages, SVG rendered
+// like any picture but stored premultiplied by alpha, as skeleton drawing
+// takes them; their JSON and atlas texts, stored as they are.
+const std::vector<TDemoPicture>& DemoSkeletonPictures();
+struct TDemoTextFile {
+  const char* entry;
+  const char* text;
+};
+const std::vector<TDemoTextFile>& DemoSkeletonFiles();
+// The 3D model (demo/Globe.cpp): its texture, an SVG rendered like any
+// picture; its glTF text, written by the builder.
+const std::vector<TDemoPicture>& DemoModelPictures();
+const std::vector<TDemoTextFile>& DemoModelFiles();
+
 // A movie of the game: frames drawn by code (demo/MovieFrames.cpp) and
 // encoded as H.264 in MP4 with its sound track, a tune of notes encoded as
 // AAC, stored as the container entry.
