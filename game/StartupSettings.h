@@ -11,6 +11,10 @@ enum TResolutionMode { kResolutionGame = 0, kResolutionAuto = 1, kResolutionDesk
 enum TGraphicsDevice { kDeviceAuto = 0, kDeviceOpenGL = 1, kDeviceDX9 = 2, kDeviceDX11 = 3, kDeviceMetal = 5 };
 enum TVolumeIndex { kMusicVolume = 0, kSoundVolume, kSpeechVolume, kMovieVolume, kGlobalVolume, kVolumeCount };
 
+// The EOS platform encryption key when "config.ini" names none (or a bad one).
+inline constexpr const char* kDefaultEosEncryptionKey =
+    "0000000000000000000000000000000000000000000000000000000000000000";
+
 struct TStartupSettings {
   WString gameFile;
   bool fullScreen = true;
@@ -38,6 +42,8 @@ struct TStartupSettings {
   int debuggerPort = 0;        // parsed, not used: the link always takes 40001
   bool luaProfiling = false;
   bool frameProfiling = false;
+  // "EosEncryptionKey" of "config.ini", for the EOS platform; a secret.
+  std::string eosEncryptionKey = kDefaultEosEncryptionKey;
 
   // Which settings the command line fixed, so "config.ini" leaves them alone.
   bool givenInputFile = false;
