@@ -17,6 +17,7 @@
 #include "game/TGameController.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
+#include "platforms/fakes/FakeStoreLibrary.h"
 #include "runtime/TGCharacter.h"
 #include "lua/api/GraphicsRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
@@ -82,13 +83,14 @@ TEST(GameControlLife, TheGraphicsRuntimeLivesWithTheGameControl) {
   EXPECT_EQ(GetGraphicsRuntimeHooks().GetFontManager(), nullptr);
 }
 
-TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
-  TEosSDK::SetLoadedForTests(true);
-  {
-    TGameControl control;
-    EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
-  }
-  TEosSDK::SetLoadedForTests(false);
+// The holder loads the libraries beside the player as the game control is
+// made.
+TEST(GameControlLife, TheEosLibraryBesideThePlayerIsLoaded) {
+  TStoreProgramFolder folder;
+  folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
+  TGameControl control;
+  EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
+  EXPECT_FALSE(control.GetGameClientSDK()->GetSteam().IsActive());
 }
 
 // A container that cannot be opened becomes the engine event
