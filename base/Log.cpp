@@ -117,16 +117,16 @@ void LogMessageV(int level /*the callers filter by it; only the error observer r
 }
 
 void LogUtf8Message(int level, const WString& format, std::string text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), Utf8StdStringToWString(text));
 }
 
 void LogWithUtf8Arg(int level, const WString& format, const char* text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), MakeWideString(text));
 }
 
 void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), MakeWideString(a), MakeWideString(b));
 }

@@ -147,7 +147,6 @@ bool TCorObjRef::SetSprites(int f, const std::vector<TSprite>& v, int m) { FORWA
 bool TCorObjRef::SetTexts(int f, const std::vector<TTextEntry>& v, int m) { FORWARD(SetTexts(f, v, m), false); }
 bool TCorObjRef::SetLinks(int f, const std::vector<TCorObjRef>& r, bool n) { FORWARD(SetLinks(f, r, n), false); }
 bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f, o.GetKey(), n), false); }
-bool TCorObjRef::StoreLink(int f, const TCorObjRef& o, bool p, bool n) { FORWARD(StoreLink(f, o.GetKey(), p, n), false); }
 bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }
 bool TCorObjRef::SetAnyObjectLink(int f, bool n) { FORWARD(SetAnyObjectLink(f, n), false); }
 bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) {

@@ -53,6 +53,11 @@ constexpr int kSetQuiet = 2;
 enum class TRemoveFlags : uint8_t { None = 0, FromTable = 1, Notify = 2, Release = 4 };
 CORV_FLAGS(TRemoveFlags)
 
+// How StoreLink stores a link: as the target's parent link (the target is
+// owned and leaves with it), and with the field's listeners told.
+enum class TStoreLinkFlags : uint8_t { None = 0, ParentLink = 1, Notify = 2 };
+CORV_FLAGS(TStoreLinkFlags)
+
 // The moves of an object among its siblings.
 enum class TMoveKind : uint8_t { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
 
@@ -264,9 +269,13 @@ class TCorvantineObject {
 
   // Links never go through SetValue: these keep parent links, the registry's
   // back-links and the Lua cache in step.
-  bool StoreLink(int fieldId, const TObjectKey& key, bool parentLink, bool notify);
-  bool SetLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, false, notify); }
-  bool SetOwnedLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, true, notify); }
+  bool StoreLink(int fieldId, const TObjectKey& key, TStoreLinkFlags flags);
+  bool SetLink(int fieldId, const TObjectKey& key, bool notify) {
+    return StoreLink(fieldId, key, FlagIf(notify, TStoreLinkFlags::Notify));
+  }
+  bool SetOwnedLink(int fieldId, const TObjectKey& key, bool notify) {
+    return StoreLink(fieldId, key, TStoreLinkFlags::ParentLink | FlagIf(notify, TStoreLinkFlags::Notify));
+  }
   bool ClearLink(int fieldId, bool notify);
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);

@@ -39,9 +39,7 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
       break;
     }
     case F::GameCurrentScene: {
-      const bool fade = true;
-      const bool keepMusic = false;
-      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), fade, keepMusic);
+      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), TSceneChange::Fade);
       break;
     }
     case F::GameScrollPosition: {

@@ -58,8 +58,6 @@ constexpr int kDrawNoActionText = 0;
 constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
 
-constexpr int kProfilePaint = 3;
-constexpr int kMainThreadLane = -1;
 constexpr int kAlignLeft = 0;
 
 // The first frame of the game has been shown and logged (once a process).
@@ -162,7 +160,7 @@ void TGameControl::Paint(bool present) {
   tools.BuildDeveloperWindow();
 
   if (present) {
-    ProfilerEnd(kProfilePaint, kMainThreadLane);
+    ProfilerEnd(TProfilerKind::Paint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
     g_lastPresentTicks = FrameTicks();
     // Once a process: how long the player took to show the game (the

@@ -52,28 +52,10 @@ namespace F = SchemaId;
 
 namespace {
 
-// Profiler categories of the frame's sections.
-constexpr int kProfilePictures = 1;
-constexpr int kProfileFrame = 4;
-constexpr int kMainThreadLane = -1;
-
 // A gap of this many milliseconds or more (a stall, a dragged window)
 // counts as kStallFrameMs, so nothing jumps.
 constexpr int kStallMs = 300;
 constexpr int kStallFrameMs = 50;
-
-class TProfileSection {
- public:
-  TProfileSection(int category, const char* name) : m_category(category) {
-    ProfilerBegin(category, name, kMainThreadLane);
-  }
-  ~TProfileSection() { ProfilerEnd(m_category, kMainThreadLane); }
-  TProfileSection(const TProfileSection&) = delete;
-  TProfileSection& operator=(const TProfileSection&) = delete;
-
- private:
-  int m_category;
-};
 
 }  // namespace
 
@@ -94,7 +76,7 @@ void TGameControl::MainLoop() {
   if (!g_pauseEngineUpdate) UpdateSceneScroll(dt);
 
   {
-    TProfileSection section(kProfileFrame, "Animations");
+    TProfilerScope section(TProfilerKind::Update, "Animations");
     if (!g_pauseEngineUpdate) {
       UpdateRunningAnimations(dt);
       TGScene* scene = GetCurrentScene();
@@ -108,7 +90,7 @@ void TGameControl::MainLoop() {
   }
 
   {
-    TProfileSection section(kProfileFrame, "Texts");
+    TProfilerScope section(TProfilerKind::Update, "Texts");
     if (!g_pauseEngineUpdate) {
       const std::vector<TSText*> texts = m_runningTexts;
       for (TSText* text : texts) {
@@ -130,7 +112,7 @@ void TGameControl::MainLoop() {
   const bool skipMode = false;
   ExecuteRunningActions(dt, skipMode);
   {
-    TProfileSection section(kProfileFrame, "DeleteActions");
+    TProfilerScope section(TProfilerKind::Update, "DeleteActions");
     RemoveFinishedActions();
   }
   if (!wasInteractive && m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
@@ -146,7 +128,7 @@ void TGameControl::MainLoop() {
   }
 
   {
-    TProfileSection section(kProfileFrame, "Sound");
+    TProfilerScope section(TProfilerKind::Update, "Sound");
     if (m_soundManager != nullptr) m_soundManager->Update();
   }
 
@@ -160,7 +142,7 @@ void TGameControl::MainLoop() {
   }
 
   {
-    TProfileSection section(kProfileFrame, "Tweens");
+    TProfilerScope section(TProfilerKind::Update, "Tweens");
     if (!g_pauseEngineUpdate) UpdateTweens(static_cast<float>(dt));
   }
 
@@ -202,7 +184,7 @@ void TGameControl::UploadDecodedPictures() {
   for (TLoadablePicture* picture : decoded) {
     const TPictureIO* named = dynamic_cast<const TPictureIO*>(picture);
     const std::string name = "create " + (named != nullptr ? WStringToUtf8(named->GetPath()) : std::string());
-    TProfileSection section(kProfilePictures, name.c_str());
+    TProfilerScope section(TProfilerKind::Pictures, name.c_str());
     const bool keepPixels = false;
     picture->UploadTexture(keepPixels);
   }

@@ -51,8 +51,9 @@ bool TGameControl::PlayMovie(const WString& path, int soundMode) {
   const bool opened = m_moviePlayer.Open(
       path, m_soundManager, m_fontManager, game.GetPoint(F::GameVideoSubtitlePosition),
       game.GetStringW(F::GameVideoSubtitleLanguage), game.GetStringW(F::GameVideoAudioLanguage),
-      game.GetBool(F::GameVideosEncrypted), game.GetPoint(F::GameWindowResolution),
-      game.GetBool(F::GameShowBlackScreenAfterVideo), m_moviePauseScreen, font.GetKey().objectId, TCorObjRef());
+      FlagIf(game.GetBool(F::GameVideosEncrypted), TMovieOpenFlags::Encrypted) |
+          FlagIf(game.GetBool(F::GameShowBlackScreenAfterVideo), TMovieOpenFlags::BlackScreenAfterClose),
+      game.GetPoint(F::GameWindowResolution), m_moviePauseScreen, font.GetKey().objectId, TCorObjRef());
   // The player draws the interfaces, then the developer window, over
   // every movie picture.
   m_moviePlayer.m_earlyPictureCallback = [this] { DrawInterfaces(); };

@@ -88,7 +88,6 @@ class TFontManagerTextFonts : public TTextFonts {
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
-constexpr int kMainRenderTarget = 0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -313,7 +312,7 @@ void TGameControl::PaintLoadingProgress(int done, int total) {
   if (g_renderer == nullptr || m_loadingControl == nullptr) return;
   m_loadingControl->SetProgress(done, total);
   const bool clear = true;
-  g_renderer->BeginFrame(clear, kMainRenderTarget);
+  g_renderer->BeginFrame(clear, kRenderTargetMain);
   m_loadingControl->Paint();
   g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
@@ -485,7 +484,7 @@ void TGameControl::UpdateGameSize() {
   if (m_gameRegistry == nullptr) return;
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // While the render size follows the window's shape, it is the game load's.
-  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSize = g_widescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
   m_gameSizeSet = true;
   SetSize(m_gameSize.x, m_gameSize.y);
 }
@@ -523,17 +522,17 @@ bool IsControllerButton(int code) { return code >= kControllerButtonBase && code
 
 }  // namespace
 
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind) {
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind) {
   keyCode = executionType;
-  eventKind = IsControllerButton(executionType) ? kControllerButtonPressed : kKeyEventPressed;
+  eventKind = IsControllerButton(executionType) ? TKeyKind::ControllerKeyDown : TKeyKind::KeyDown;
   // Only a release of a listed key is one; 10065 stays a press of 10065.
   if (executionType > kKeyReleaseOffset && IsListedKeyCode(executionType - kKeyReleaseOffset)) {
     keyCode = executionType - kKeyReleaseOffset;
-    eventKind = IsControllerButton(keyCode) ? kControllerButtonReleased : kKeyEventReleased;
+    eventKind = IsControllerButton(keyCode) ? TKeyKind::ControllerKeyUp : TKeyKind::KeyUp;
   }
 }
 
-void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
+void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
   for (const TKeyAction& entry : m_keyActions) {
     if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
     if (!entry.skipsText) {

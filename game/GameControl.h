@@ -43,13 +43,13 @@
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/PaintControl.h"
 #include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "entity/EntityEvents.h"
 #include "game/EngineEvents.h"
 #include "game/TLoadingControl.h"
 #include "game/TSceneControl.h"
 #include "game/Tweens.h"
-#include "render/RenderTypes.h"
 #include "scene/CommandState.h"
 #include "sound/movie/TMoviePlayer.h"
 
@@ -76,11 +76,9 @@ class TSystemRuntimeHooks;
 
 // [SECTION] Key actions
 
-// Event kinds of the key-action table: the key handler's kinds.
-inline constexpr int kKeyEventPressed = 1;
-inline constexpr int kKeyEventReleased = 2;
-inline constexpr int kControllerButtonPressed = 4;
-inline constexpr int kControllerButtonReleased = 5;
+// The event kinds of the key-action table are the key handler's kinds
+// (TKeyKind): KeyDown and KeyUp, ControllerKeyDown and ControllerKeyUp.
+
 // Controller button n has the key code kControllerButtonBase + n.
 inline constexpr int kControllerButtonBase = 1000001;
 // An ActionExecutionType of a listed key code plus this names its release.
@@ -90,16 +88,16 @@ inline constexpr int kKeyReleaseOffset = 10000;
 // starts.
 struct TKeyAction {
   int32_t keyCode = 0;
-  // The action skips the current text (part 107) or highlights objects
-  // (part 153 with ActionPartInt 1): it may start while a text or a dialog
-  // is shown.
+  // The action skips the current text (SkipCurrentText) or highlights
+  // objects (ShowHideSnoopAnimations with ActionPartInt 1): it may start
+  // while a text or a dialog is shown.
   bool skipsText = false;
-  int32_t eventKind = kKeyEventPressed;
+  TKeyKind eventKind = TKeyKind::KeyDown;
   TCorObjRef action;  // an Actions row
 };
 
 // The key code and event kind that an ActionExecutionType names.
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind);
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind);
 
 // Creates the renderer and the window when the game-data load has to (the
 // game load leaves both to it while the EOS library is loaded); false on
@@ -120,20 +118,12 @@ inline constexpr int kMovieSoundKeep = 2;
 inline constexpr int kMovieSoundStop = 3;
 
 // The interaction kind a mouse kind gives the active command (0 for kinds
-// that give none).
-int CommandEventOfMouseKind(int kind);
-
-// InterfaceDisplacement values.
-inline constexpr int kDisplaceTop = 0;
-inline constexpr int kDisplaceBottom = 1;
-inline constexpr int kDisplaceLeft = 2;
-inline constexpr int kDisplaceRight = 3;
-inline constexpr int kDisplaceAbsolute = 4;
-inline constexpr int kDisplaceRelative = 5;
+// that give none): MouseKindToInteraction's.
+TInteractionKind CommandEventOfMouseKind(TMouseKind kind);
 
 // What the arrangement knows of one shown interface.
 struct TInterfacePlacement {
-  int displacement = kDisplaceTop;
+  TInterfaceDisplacement displacement = TInterfaceDisplacement::Top;
   int reserved = 0;  // InterfaceSize: the band it takes; 0 or less its own size
   int width = 0;
   int height = 0;
@@ -209,7 +199,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // Tests run a game control without opening a game file.
   void SetGamePath(const WString& path) { m_gamePath = path; }
   // The game's size: from the game-data load on UpdateGameSize's (the
-  // window's size while WidescreenMode widens it), before that the
+  // window's size while g_widescreenMode widens it), before that the
   // registry's GameWindowResolution.
   TPoint GetGameSize() const;
   void GetGameSize(int& width, int& height) const {
@@ -340,7 +330,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UpdateGameSize();
   // The first key action of the key and kind starts, unless a text or a
   // dialog holds it back.
-  void TriggerKeyAction(int keyCode, int eventKind);
+  void TriggerKeyAction(int keyCode, TKeyKind eventKind);
   // GameStartAction, when set, starts and runs one step.
   void RunStartAction();
 
@@ -516,15 +506,15 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // choices while they are shown, else (unless the current character's
   // animation blocks) the game's mouse actions, the active command on the
   // object under the cursor and the walk to the clicked point.
-  void HandleClick(const TPoint& position, int kind);
+  void HandleClick(const TPoint& position, TMouseKind kind);
   // GameHideInterfaces, or GameAutoHideInterfacesInMenu in a menu scene.
   bool AreInterfacesHidden() const;
   // The input entries of the main loop: one mouse kind with the cursor's
   // game position; keys, text and controller events (kind, text, key code,
   // modifiers, repeat, value); an SDL event a playing full-screen movie may
   // take (true when it did).
-  void MouseEventDispatch(int kind, const TPoint& position);
-  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
+  void MouseEventDispatch(TMouseKind kind, const TPoint& position);
+  void KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int value);
   void ControllerAxisEvent(int axis, int value, int instanceId);
   void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);
   void ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId);

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/Stopwatch.h"
 #include "game/GameControl.h"
@@ -21,8 +22,6 @@ namespace F = SchemaId;
 namespace T = SchemaTable;
 
 namespace {
-constexpr int kPartSkipText = 107;
-constexpr int kPartHighlightObjects = 153;
 // A start object's ObjectDirection of -1 (none) faces the character down.
 constexpr int kNoDirection = -1;
 constexpr int kDefaultDirection = 270;
@@ -136,8 +135,9 @@ void TGameControl::BuildKeyActions() {
     std::vector<TCorObjRef> parts;
     action.GetSortedLinks(F::ActionActionParts, parts);
     for (const TCorObjRef& part : parts) {
-      const int command = part.GetInt(F::ActionPartCommand);
-      if (command == kPartSkipText || (command == kPartHighlightObjects && part.GetInt(F::ActionPartInt) == 1)) {
+      const TActionCommand command = part.GetIntAs<TActionCommand>(F::ActionPartCommand);
+      if (command == TActionCommand::SkipCurrentText ||
+          (command == TActionCommand::ShowHideSnoopAnimations && part.GetInt(F::ActionPartInt) == 1)) {
         entry.skipsText = true;
         break;
       }
@@ -152,9 +152,7 @@ void TGameControl::EnterCurrentScene() {
   if (m_soundManager != nullptr) m_soundManager->StopAllSounds();
   const TCorObjRef scene = m_sceneControl.GetSceneObject();
   if (scene.IsEmpty()) return;
-  const bool fade = false;
-  const bool keepMusic = false;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::None);
 }
 
 void TGameControl::ResetCommandState() {

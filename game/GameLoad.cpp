@@ -44,7 +44,6 @@ namespace T = SchemaTable;
 namespace {
 
 constexpr int kIntroSoundMode = 3;  // the intro stops every sound
-constexpr int kMainRenderTarget = 0;
 constexpr int kSettleStepMs = 5000;
 constexpr int kSettleRounds = 200;
 constexpr int kSettleSleepMs = 10;
@@ -108,7 +107,7 @@ namespace {
 void ChangeToStartScene(TGameControl& control, const WString& name) {
   if (g_renderer != nullptr) {
     const bool clear = true;
-    g_renderer->BeginFrame(clear, kMainRenderTarget);
+    g_renderer->BeginFrame(clear, kRenderTargetMain);
     g_renderer->EndFrame(TEndFrame::Present);
   }
   // The start action's parts run first, as long as they settle soon.
@@ -142,8 +141,7 @@ void ChangeToStartScene(TGameControl& control, const WString& name) {
       return;
     }
   }
-  const bool keepMusic = false;
-  control.GetSceneControl()->ChangeScene(scene, fade, keepMusic);
+  control.GetSceneControl()->ChangeScene(scene, TSceneChange::None);
 }
 
 }  // namespace

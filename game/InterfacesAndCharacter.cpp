@@ -32,26 +32,29 @@ std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& inte
   int left = 0;
   int remaining = gameSize.y;
   for (const TInterfacePlacement& place : interfaces) {
-    const int band = place.reserved > 0 ? place.reserved : place.displacement == kDisplaceLeft ? place.width
-                                                                                                : place.height;
+    const int band = place.reserved > 0                                   ? place.reserved
+                     : place.displacement == TInterfaceDisplacement::Left ? place.width
+                                                                          : place.height;
     TPoint position;
     switch (place.displacement) {
-      case kDisplaceTop:
+      case TInterfaceDisplacement::Top:
         position = TPoint(0, top);
         top += band;
         remaining -= band;
         break;
-      case kDisplaceBottom:
+      case TInterfaceDisplacement::Bottom:
         position = TPoint(0, top + remaining - place.height);
         remaining -= band;
         break;
-      case kDisplaceLeft:
+      case TInterfaceDisplacement::Left:
         position = TPoint(left, 0);
         left += band;
         break;
-      case kDisplaceRight:
-      case kDisplaceAbsolute: position = place.offset; break;
-      case kDisplaceRelative:
+      case TInterfaceDisplacement::Right:
+      case TInterfaceDisplacement::Absolute:
+        position = place.offset;
+        break;
+      case TInterfaceDisplacement::Relative:
         position = place.followsCursor ? TPoint(cursor.x - place.offset.x, cursor.y - place.offset.y) : place.current;
         if (position.x < 0) {
           position.x = 0;
@@ -92,7 +95,7 @@ void TGameControl::ArrangeInterfaces(bool followCursor, TGInterface* changed) {
     if (data.IsEmpty() || !shown->IsActive()) continue;
     if (hidden && !data.GetBool(F::InterfaceShowAlways)) continue;
     TInterfacePlacement place;
-    place.displacement = data.GetInt(F::InterfaceDisplacement);
+    place.displacement = data.GetIntAs<TInterfaceDisplacement>(F::InterfaceDisplacement);
     place.reserved = data.GetInt(F::InterfaceSize);
     place.width = shown->GetWidth();
     place.height = shown->GetHeight();
@@ -151,8 +154,7 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
     ArrangeInterfaces(false, nullptr);
     ResetScrollFollow(character);
   } else {
-    const bool keepMusic = false;
-    m_sceneControl.ChangeScene(destination, fade, keepMusic);
+    m_sceneControl.ChangeScene(destination, FlagIf(fade, TSceneChange::Fade));
   }
   if (m_pendingHoverPosition != TPoint(-1, -1)) UpdateHover(m_pendingHoverPosition);
 }

@@ -31,39 +31,43 @@ namespace {
 // ---------------------------------------------------------------------------
 // [SECTION] Behaviour records
 
-constexpr int kControllerAxis = 6;
 constexpr int kEscapeKey = 27;
 
 const char* const kAxisNames[] = {"LEFTX", "LEFTY", "RIGHTX", "RIGHTY", "TRIGGERLEFT", "TRIGGERRIGHT"};
 
 // The text for text input and axis motion, the key's SDL name otherwise.
-std::string KeyCharacter(int kind, const WString& text, int keyCode) {
-  if (kind == kKeyTextInput || kind == kControllerAxis) return WStringToUtf8(text);
+std::string KeyCharacter(TKeyKind kind, const WString& text, int keyCode) {
+  if (kind == TKeyKind::KeyTextInput || kind == TKeyKind::ControllerAxis) return WStringToUtf8(text);
   const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(keyCode));
   return name != nullptr ? name : "";
 }
 
-TBehaviourEventType ControllerEventType(int kind) {
+TBehaviourEventType ControllerEventType(TKeyKind kind) {
   switch (kind) {
-    case kControllerButtonPressed: return TBehaviourEventType::ControllerDown;
-    case kControllerButtonReleased: return TBehaviourEventType::ControllerUp;
-    case kControllerAxis: return TBehaviourEventType::ControllerAxis;
-    case kControllerConnected: return TBehaviourEventType::ControllerConnected;
-    case kControllerDisconnected: return TBehaviourEventType::ControllerDisconnected;
+    case TKeyKind::ControllerKeyDown:
+      return TBehaviourEventType::ControllerDown;
+    case TKeyKind::ControllerKeyUp:
+      return TBehaviourEventType::ControllerUp;
+    case TKeyKind::ControllerAxis:
+      return TBehaviourEventType::ControllerAxis;
+    case TKeyKind::ControllerConnected:
+      return TBehaviourEventType::ControllerConnected;
+    case TKeyKind::ControllerDisconnected:
+      return TBehaviourEventType::ControllerDisconnected;
     default: return TBehaviourEventType::ControllerDown;  // a remapped controller
   }
 }
 
-void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, int kind, const std::string& character, int keyCode,
-                        uint16_t modifiers, int value) {
+void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, TKeyKind kind, const std::string& character,
+                        int keyCode, uint16_t modifiers, int value) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour's call may attach or remove behaviours: walk a copy.
   const std::vector<TScriptRef> list = behaviours;
-  if (kind == kKeyDown || kind == kKeyUp || kind == kKeyTextInput) {
+  if (kind == TKeyKind::KeyDown || kind == TKeyKind::KeyUp || kind == TKeyKind::KeyTextInput) {
     TBehaviourKeyEvent event;
-    event.type = int32_t(kind == kKeyDown ? TBehaviourEventType::KeyDown
-                         : kind == kKeyUp ? TBehaviourEventType::KeyUp
-                                          : TBehaviourEventType::TextInput);
+    event.type = int32_t(kind == TKeyKind::KeyDown ? TBehaviourEventType::KeyDown
+                         : kind == TKeyKind::KeyUp ? TBehaviourEventType::KeyUp
+                                                   : TBehaviourEventType::TextInput);
     event.keyCode = keyCode;
     event.character = character;
     event.modifiers = modifiers;
@@ -75,7 +79,7 @@ void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, int kind, con
   TBehaviourControllerEvent event;
   event.type = int32_t(ControllerEventType(kind));
   event.device = modifiers;
-  if (kind == kControllerRemapped) {
+  if (kind == TKeyKind::ControllerRemapped) {
     event.button = -kControllerButtonBase;
   } else {
     event.value = float(keyCode) / 100.0f;
@@ -93,7 +97,7 @@ void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, int kind, con
 // ---------------------------------------------------------------------------
 // [SECTION] The key handler
 
-void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+void TGameControl::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                    int value) {
   if (GetDeveloperToolHooks().HandleKey(kind, text, keyCode, modifiers)) return;
 
@@ -110,7 +114,7 @@ void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, u
     TArgValue argModifiers;
     TArgValue argRepeat;
     TArgValue consumed;
-    argKind.SetInt(kind);
+    argKind.SetInt(int32_t(kind));
     argText.SetString(Utf8StdStringToWString(character));
     argCode.SetInt(keyCode);
     argModifiers.SetInt(modifiers);
@@ -126,7 +130,7 @@ void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, u
   if (m_gameRegistry == nullptr) return;
   const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
   const bool cutscene = !game.GetLink(F::GameCutsceneAction).IsEmpty();
-  if (cutscene && keyCode == kEscapeKey && kind == kKeyUp) {
+  if (cutscene && keyCode == kEscapeKey && kind == TKeyKind::KeyUp) {
     SkipCurrentCutscene();
     return;
   }
@@ -152,16 +156,16 @@ void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, u
 void TGameControl::ControllerAxisEvent(int axis, int value, int instanceId) {
   if (axis < 0 || axis >= int(std::size(kAxisNames))) return;
   const int percent = value > 0 ? value * 100 / 32767 : value * 100 / 32768;
-  KeyEventHandler(kControllerAxis, Utf8StdStringToWString(kAxisNames[axis]), percent, uint16_t(instanceId), false,
-                  axis);
+  KeyEventHandler(TKeyKind::ControllerAxis, Utf8StdStringToWString(kAxisNames[axis]), percent, uint16_t(instanceId),
+                  false, axis);
 }
 
 void TGameControl::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
-  KeyEventHandler(kControllerButtonPressed, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
+  KeyEventHandler(TKeyKind::ControllerKeyDown, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }
 
 void TGameControl::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
-  KeyEventHandler(kControllerButtonReleased, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
+  KeyEventHandler(TKeyKind::ControllerKeyUp, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }

@@ -152,9 +152,9 @@ bool TLuaSystemServices::AddLuaFunctionTimer(double milliseconds, int luaRef) {
 
 TFontManager* TLuaSystemServices::GetFontManager() { return m_control.GetFontManager(); }
 
-TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, const WString& path, bool additive,
-                                                  float scale, const TPoint& offset, bool loop) {
-  ::PlayObjectMovie(object, path, additive, scale, offset, loop);
+TMoviePlayer* TLuaSystemServices::PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale,
+                                                  const TPoint& offset, TMoviePlayFlags flags) {
+  ::PlayObjectMovie(object, path, scale, offset, flags);
   return ObjectMovieNative(object);
 }
 

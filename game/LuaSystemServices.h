@@ -44,8 +44,8 @@ class TLuaSystemServices final : public TSystemRuntimeHooks {
   bool AddLuaCodeTimer(double milliseconds, const std::string& code) override;
   bool AddLuaFunctionTimer(double milliseconds, int luaRef) override;
   TFontManager* GetFontManager() override;
-  TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, bool additive, float scale,
-                                const TPoint& offset, bool loop) override;
+  TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale, const TPoint& offset,
+                                TMoviePlayFlags flags) override;
   bool ShowTextScrollPane(TextScrollPane* pane) override;
   void RemoveTextScrollPane(TextScrollPane* pane) override;
 

@@ -43,7 +43,7 @@ bool g_windowShown = false;
 bool g_hasFocus = false;
 bool g_pausedBeforeFocusLoss = false;
 TPoint g_mousePos;
-int g_pendingMouseKind = 0;
+TMouseKind g_pendingMouseKind{};
 bool g_leftHeld = false;
 TPoint g_virtualMouseDelta;
 TWalkStick g_walkStick;
@@ -77,9 +77,6 @@ TMouseTimer g_clickTimer(INT64_MAX);
 // The focus loss paused the game, so regaining the focus may resume it.
 bool g_pausedByFocusLoss = false;
 
-constexpr int kProfilePaint = 3;
-constexpr int kProfileFrame = 4;
-constexpr int kMainThreadLane = -1;
 constexpr int kAxisCount = 6;
 // A stick vector is normalised to this length.
 constexpr double kStickLength = 100.0;
@@ -96,11 +93,11 @@ TInputReceiver g_gameControlReceiver;
 TInputReceiver* g_receiver = &g_gameControlReceiver;
 }  // namespace
 
-void TInputReceiver::MouseEventDispatch(int kind, const TPoint& position) {
+void TInputReceiver::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
   if (g_gameControl != nullptr) g_gameControl->MouseEventDispatch(kind, position);
 }
 
-void TInputReceiver::KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+void TInputReceiver::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                      int value) {
   if (g_gameControl != nullptr) g_gameControl->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
 }
@@ -141,7 +138,7 @@ void SetInputReceiver(TInputReceiver* receiver) {
 void StartMainLoop() {
   g_windowShown = true;
   g_hasFocus = true;
-  g_pendingMouseKind = 0;
+  g_pendingMouseKind = TMouseKind{};
   g_running = true;
   g_leftHeld = false;
   g_holdTimer.Reset();
@@ -206,29 +203,30 @@ void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     case SDL_BUTTON_LEFT:
       if (down) {
         if (IsCtrlHeld()) {
-          g_pendingMouseKind = kMouseRightDown;
+          g_pendingMouseKind = TMouseKind::RightButtonDown;
         } else if (button.clicks % 2 == 1) {
           g_leftHeld = true;
           g_holdTimer.Restart();
-          g_pendingMouseKind = kMouseLeftDown;
+          g_pendingMouseKind = TMouseKind::LeftButtonDown;
         }
       } else if (IsCtrlHeld()) {
-        g_pendingMouseKind = kMouseRightUp;
+        g_pendingMouseKind = TMouseKind::RightButtonUp;
       } else if (g_holdTimer.ElapsedMs() >= g_holdTime) {
         g_leftHeld = false;
-        g_pendingMouseKind = kMouseLeftHold;
+        g_pendingMouseKind = TMouseKind::LeftButtonHold;
       } else {
         g_leftHeld = false;
         const bool quick = g_clickTimer.ElapsedMs() < kDoubleClickMs;
-        g_pendingMouseKind = quick || button.clicks % 2 == 0 ? kMouseLeftDoubleClick : kMouseLeftUp;
+        g_pendingMouseKind =
+            quick || button.clicks % 2 == 0 ? TMouseKind::LeftButtonDoubleClick : TMouseKind::LeftButtonUp;
         g_clickTimer.Restart();
       }
       break;
     case SDL_BUTTON_RIGHT:
-      g_pendingMouseKind = down ? kMouseRightDown : kMouseRightUp;
+      g_pendingMouseKind = down ? TMouseKind::RightButtonDown : TMouseKind::RightButtonUp;
       break;
     case SDL_BUTTON_MIDDLE:
-      g_pendingMouseKind = down ? kMouseMiddleDown : kMouseMiddleUp;
+      g_pendingMouseKind = down ? TMouseKind::MiddleButtonDown : TMouseKind::MiddleButtonUp;
       break;
     default:
       break;
@@ -326,13 +324,14 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 && g_renderer != nullptr) {
         g_renderer->ToggleFullscreen();
       }
-      receiver.KeyEventHandler(kKeyDown, none, event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyDown, none, event.key.keysym.sym, event.key.keysym.mod,
+                               event.key.repeat != 0, 0);
       break;
     case SDL_KEYUP:
-      receiver.KeyEventHandler(kKeyUp, none, event.key.keysym.sym, event.key.keysym.mod, noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyUp, none, event.key.keysym.sym, event.key.keysym.mod, noRepeat, 0);
       break;
     case SDL_TEXTINPUT:
-      receiver.KeyEventHandler(kKeyTextInput, Utf8StdStringToWString(event.text.text), 0, 0, noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyTextInput, Utf8StdStringToWString(event.text.text), 0, 0, noRepeat, 0);
       break;
     case SDL_MOUSEMOTION:
       HandleMouseMotion(event.motion);
@@ -343,8 +342,8 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEWHEEL:
       if (g_hasFocus && event.wheel.which != SDL_TOUCH_MOUSEID) {
-        if (event.wheel.y > 0) g_pendingMouseKind = kMouseWheelUp;
-        if (event.wheel.y < 0) g_pendingMouseKind = kMouseWheelDown;
+        if (event.wheel.y > 0) g_pendingMouseKind = TMouseKind::WheelUp;
+        if (event.wheel.y < 0) g_pendingMouseKind = TMouseKind::WheelDown;
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -358,16 +357,17 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERDEVICEADDED: {
       const int instance = receiver.AddController(event.cdevice.which);
-      receiver.KeyEventHandler(kControllerConnected, none, 0, static_cast<uint16_t>(instance), noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::ControllerConnected, none, 0, static_cast<uint16_t>(instance), noRepeat, 0);
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
-      receiver.KeyEventHandler(kControllerDisconnected, none, 0, static_cast<uint16_t>(event.cdevice.which), noRepeat,
-                               0);
+      receiver.KeyEventHandler(TKeyKind::ControllerDisconnected, none, 0, static_cast<uint16_t>(event.cdevice.which),
+                               noRepeat, 0);
       receiver.CloseController(event.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMAPPED:
-      receiver.KeyEventHandler(kControllerRemapped, none, 0, static_cast<uint16_t>(event.cdevice.which), noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::ControllerRemapped, none, 0, static_cast<uint16_t>(event.cdevice.which),
+                               noRepeat, 0);
       break;
     default:
       break;
@@ -419,14 +419,14 @@ void WalkByStick(TGameControl& control) {
 
 void DispatchMouse(TGameControl* control) {
   TInputReceiver& receiver = *g_receiver;
-  receiver.MouseEventDispatch(kMouseMove, g_mousePos);
+  receiver.MouseEventDispatch(TMouseKind::Move, g_mousePos);
   if (g_leftHeld && g_holdTimer.ElapsedMs() >= g_holdTime) {
     g_leftHeld = false;
-    receiver.MouseEventDispatch(kMouseLeftHolding, g_mousePos);
+    receiver.MouseEventDispatch(TMouseKind::LeftButtonHolding, g_mousePos);
   }
   const bool discard = control != nullptr && control->TakeDiscardPendingMouseInput();
-  if (!discard && g_pendingMouseKind != 0) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
-  g_pendingMouseKind = 0;
+  if (!discard && g_pendingMouseKind != TMouseKind{}) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
+  g_pendingMouseKind = TMouseKind{};
 }
 
 bool IsInteractive(TGameControl* control) {
@@ -474,15 +474,15 @@ void RunMainLoopIteration() {
     const bool wasInteractive = IsInteractive(control);
     DispatchMouse(control);
 
-    ProfilerBegin(kProfileFrame, "MainLoop", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Update, "MainLoop", kMainThreadLane);
     const bool pauseBefore = g_pauseEngineUpdate;
     if (!g_hasFocus) g_pauseEngineUpdate = true;
     if (control != nullptr) control->MainLoop();
-    ProfilerEnd(kProfileFrame, kMainThreadLane);
-    if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(kMouseMove, g_mousePos);
+    ProfilerEnd(TProfilerKind::Update, kMainThreadLane);
+    if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(TMouseKind::Move, g_mousePos);
 
     // Paint closes the section.
-    ProfilerBegin(kProfilePaint, "Paint", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Paint, "Paint", kMainThreadLane);
     if (control != nullptr) control->Paint(true);
     g_pauseEngineUpdate = pauseBefore;
 

@@ -59,34 +59,51 @@ struct TMouseRecord {
 };
 
 // What the game's behaviours see of a mouse kind.
-TMouseRecord GameRecord(int kind) {
+TMouseRecord GameRecord(TMouseKind kind) {
   switch (kind) {
-    case kMouseMove: return {TEventType::MouseMove, kMouseButtonLeft};
-    case kMouseLeftDoubleClick: return {TEventType::MouseDouble, kMouseButtonLeft};
-    case kMouseLeftDown: return {TEventType::MouseDown, kMouseButtonLeft};
-    case kMouseLeftUp:
-    case kMouseLeftHold: return {TEventType::MouseUp, kMouseButtonLeft};
-    case kMouseRightDown: return {TEventType::MouseDown, kMouseButtonRight};
-    case kMouseRightUp: return {TEventType::MouseUp, kMouseButtonRight};
-    case kMouseMiddleDown: return {TEventType::MouseDown, kMouseButtonMiddle};
-    case kMouseMiddleUp: return {TEventType::MouseUp, kMouseButtonMiddle};
-    case kMouseWheelUp: return {TEventType::WheelUp, kMouseButtonLeft};
-    case kMouseWheelDown: return {TEventType::WheelDown, kMouseButtonLeft};
+    case TMouseKind::Move:
+      return {TEventType::MouseMove, kMouseButtonLeft};
+    case TMouseKind::LeftButtonDoubleClick:
+      return {TEventType::MouseDouble, kMouseButtonLeft};
+    case TMouseKind::LeftButtonDown:
+      return {TEventType::MouseDown, kMouseButtonLeft};
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
+      return {TEventType::MouseUp, kMouseButtonLeft};
+    case TMouseKind::RightButtonDown:
+      return {TEventType::MouseDown, kMouseButtonRight};
+    case TMouseKind::RightButtonUp:
+      return {TEventType::MouseUp, kMouseButtonRight};
+    case TMouseKind::MiddleButtonDown:
+      return {TEventType::MouseDown, kMouseButtonMiddle};
+    case TMouseKind::MiddleButtonUp:
+      return {TEventType::MouseUp, kMouseButtonMiddle};
+    case TMouseKind::WheelUp:
+      return {TEventType::WheelUp, kMouseButtonLeft};
+    case TMouseKind::WheelDown:
+      return {TEventType::WheelDown, kMouseButtonLeft};
     default: return {TEventType::MouseOut, kMouseButtonLeft};
   }
 }
 
 // What the scene's, the interfaces' and the entities' behaviours see.
-TMouseRecord EntityRecord(int kind) {
+TMouseRecord EntityRecord(TMouseKind kind) {
   switch (kind) {
-    case kMouseLeftHold:
-    case kMouseLeftHolding: return {TEventType::MouseMove, kMouseButtonLeft};
-    case kMouseRightDoubleClick: return {TEventType::MouseDouble, kMouseButtonRight};
-    case kMouseMultiGesture: return {TEventType::MultiGesture, kMouseButtonLeft};
-    case kMouseDollarGesture: return {TEventType::DollarGesture, kMouseButtonLeft};
-    case kMouseTouchDown: return {TEventType::TouchDown, kMouseButtonLeft};
-    case kMouseTouchUp: return {TEventType::TouchUp, kMouseButtonLeft};
-    case kMouseTouchMove: return {TEventType::TouchMove, kMouseButtonLeft};
+    case TMouseKind::LeftButtonHold:
+    case TMouseKind::LeftButtonHolding:
+      return {TEventType::MouseMove, kMouseButtonLeft};
+    case TMouseKind::RightButtonDoubleClick:
+      return {TEventType::MouseDouble, kMouseButtonRight};
+    case TMouseKind::MultiGesture:
+      return {TEventType::MultiGesture, kMouseButtonLeft};
+    case TMouseKind::DollarGesture:
+      return {TEventType::DollarGesture, kMouseButtonLeft};
+    case TMouseKind::TouchDown:
+      return {TEventType::TouchDown, kMouseButtonLeft};
+    case TMouseKind::TouchUp:
+      return {TEventType::TouchUp, kMouseButtonLeft};
+    case TMouseKind::TouchMove:
+      return {TEventType::TouchMove, kMouseButtonLeft};
     default: {
       const TMouseRecord record = GameRecord(kind);
       return record.type == TEventType::MouseOut ? TMouseRecord{TEventType::MouseMove, kMouseButtonLeft} : record;
@@ -111,21 +128,7 @@ void StartLinkedAction(const TCorObjRef& object, int field) {
 
 }  // namespace
 
-int CommandEventOfMouseKind(int kind) {
-  switch (kind) {
-    case kMouseLeftDoubleClick: return kInteractionDoubleClick;
-    case kMouseLeftDown:
-    case kMouseLeftUp: return kInteractionLeftClick;
-    case kMouseLeftHold: return kInteractionHold;
-    case kMouseRightDown:
-    case kMouseRightUp: return kInteractionRightClick;
-    case kMouseMiddleDown:
-    case kMouseMiddleUp: return kInteractionMiddleClick;
-    case kMouseWheelUp: return kInteractionWheelUp;
-    case kMouseWheelDown: return kInteractionWheelDown;
-    default: return 0;
-  }
-}
+TInteractionKind CommandEventOfMouseKind(TMouseKind kind) { return MouseKindToInteraction(kind); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The dispatch
@@ -137,7 +140,7 @@ bool TGameControl::AreInterfacesHidden() const {
   return game.GetBool(F::GameAutoHideInterfacesInMenu) && scene != nullptr && scene->IsMenu();
 }
 
-void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
+void TGameControl::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
   if (m_gameRegistry == nullptr) return;
   if (!m_gameBehaviours.empty()) {
     const TMouseRecord record = GameRecord(kind);
@@ -152,10 +155,10 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
   // A handler may register or remove handlers: walk by index over a copy.
   const std::vector<TMouseEventHandler> handlers = m_mouseEventHandlers;
   for (const TMouseEventHandler& handler : handlers) {
-    if (std::find(handler.codes.begin(), handler.codes.end(), kind) == handler.codes.end()) continue;
+    if (std::find(handler.codes.begin(), handler.codes.end(), int32_t(kind)) == handler.codes.end()) continue;
     TArgValue argKind;
     TArgValue argPosition;
-    argKind.SetInt(kind);
+    argKind.SetInt(int32_t(kind));
     argPosition.SetPoint(position);
     SetCurrentHookName("MouseMoveHandler");
     CallLuaHook(WStringToUtf8(handler.name).c_str(), {&argKind, &argPosition}, {});
@@ -164,22 +167,26 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
   if (m_moviePlaying) return;
   m_cursorPosition = position;
 
-  if (kind != kMouseMove) {
+  if (kind != TMouseKind::Move) {
     for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
       if (pane->HandleMouseEvent(kind, position)) return;
     }
   }
 
   switch (kind) {
-    case kMouseMove: UpdateHover(position); break;
-    case kMouseLeftDoubleClick:
-    case kMouseLeftUp:
-    case kMouseLeftHold:
-    case kMouseRightUp:
-    case kMouseMiddleUp:
-    case kMouseWheelUp:
-    case kMouseWheelDown: HandleClick(position, kind); break;
-    case kMouseLeftHolding:
+    case TMouseKind::Move:
+      UpdateHover(position);
+      break;
+    case TMouseKind::LeftButtonDoubleClick:
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
+    case TMouseKind::RightButtonUp:
+    case TMouseKind::MiddleButtonUp:
+    case TMouseKind::WheelUp:
+    case TMouseKind::WheelDown:
+      HandleClick(position, kind);
+      break;
+    case TMouseKind::LeftButtonHolding:
       if (m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
         StartLinkedAction(m_gameRegistry->GetGameObjectRef(), F::GameLeftHoldingAction);
       }
@@ -218,9 +225,9 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
 // ---------------------------------------------------------------------------
 // [SECTION] Clicks
 
-void TGameControl::HandleClick(const TPoint& position, int kind) {
+void TGameControl::HandleClick(const TPoint& position, TMouseKind kind) {
   TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  const bool leftClick = kind == kMouseLeftDoubleClick || kind == kMouseLeftUp;
+  const bool leftClick = kind == TMouseKind::LeftButtonDoubleClick || kind == TMouseKind::LeftButtonUp;
   if (m_cursorControl != nullptr && !m_cursorControl->IsInteractive()) {
     const bool skipAllowed = !game.GetBool(F::GameHideCursor) || game.GetBool(F::GameAlwaysAllowSkipText);
     if (leftClick && skipAllowed) AdvanceModalText();
@@ -229,7 +236,7 @@ void TGameControl::HandleClick(const TPoint& position, int kind) {
   if (m_dialogBox->IsShown()) {
     if (leftClick) {
       m_dialogBox->SelectPart();
-    } else if (kind == kMouseWheelUp || kind == kMouseWheelDown) {
+    } else if (kind == TMouseKind::WheelUp || kind == TMouseKind::WheelDown) {
       m_dialogBox->ScrollByWheel(kind);
     }
     return;
@@ -243,37 +250,37 @@ void TGameControl::HandleClick(const TPoint& position, int kind) {
   int walkMode = 0;
   bool handled = false;
   switch (kind) {
-    case kMouseLeftDoubleClick:
+    case TMouseKind::LeftButtonDoubleClick:
       StartLinkedAction(game, F::GameLeftDblClickAction);
       walkMode = game.GetInt(F::GameLeftClickBehaviour);
       break;
-    case kMouseLeftUp:
+    case TMouseKind::LeftButtonUp:
       StartLinkedAction(game, F::GameLeftClickAction);
       walkMode = game.GetInt(F::GameLeftClickBehaviour);
       break;
-    case kMouseLeftHold:
+    case TMouseKind::LeftButtonHold:
       StartLinkedAction(game, F::GameLeftHoldAction);
       walkMode = game.GetInt(F::GameLeftHoldBehaviour);
       break;
-    case kMouseRightUp:
+    case TMouseKind::RightButtonUp:
       if (m_cursorControl != nullptr && !m_cursorControl->GetHeldItem().IsEmpty()) {
         ReleaseUsedItem(true);
       } else {
         StartLinkedAction(game, F::GameRightClickAction);
       }
-      ExecuteActiveCommand(m_commandState, kInteractionRightClick);
+      ExecuteActiveCommand(m_commandState, TInteractionKind::RightClick);
       handled = true;
       walkMode = game.GetInt(F::GameRightClickBehaviour);
       break;
-    case kMouseMiddleUp:
+    case TMouseKind::MiddleButtonUp:
       StartLinkedAction(game, F::GameMiddleClickAction);
-      ExecuteActiveCommand(m_commandState, kInteractionMiddleClick);
+      ExecuteActiveCommand(m_commandState, TInteractionKind::MiddleClick);
       handled = true;
       walkMode = game.GetInt(F::GameMiddleClickBehaviour);
       break;
-    case kMouseWheelUp:
-    case kMouseWheelDown:
-      StartLinkedAction(game, kind == kMouseWheelUp ? F::GameMouseWheelUpAction : F::GameMouseWheelDownAction);
+    case TMouseKind::WheelUp:
+    case TMouseKind::WheelDown:
+      StartLinkedAction(game, kind == TMouseKind::WheelUp ? F::GameMouseWheelUpAction : F::GameMouseWheelDownAction);
       ExecuteActiveCommand(m_commandState, CommandEventOfMouseKind(kind));
       return;
     default: break;
@@ -313,7 +320,7 @@ bool TGameControl::UpdateHover(const TPoint& position) {
     return true;
   }
   for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
-    if (pane->HandleMouseEvent(kMouseMove, position)) return true;
+    if (pane->HandleMouseEvent(TMouseKind::Move, position)) return true;
   }
 
   const std::vector<TCorObjRef> before = std::move(m_hoverList);

@@ -62,7 +62,7 @@ void DelayCoroutine(const TScriptRef& coroutine, int milliseconds) {
 void NextFrame(const TScriptRef& coroutine) { DelayCoroutine(coroutine, 0); }
 
 void LogWString(int level, const WString& text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   // The text is the message: a "%" in it is no format.
   LogMessage(level, u"%s", text);
 }

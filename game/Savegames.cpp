@@ -187,9 +187,7 @@ void TGameControl::RestoreAfterLoad() {
   m_shuttingDown = false;
 
   m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
-  const bool fade = true;
-  const bool keepMusic = true;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
   if (TGScene* current = GetCurrentScene()) {
     if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
       scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);

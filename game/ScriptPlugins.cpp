@@ -342,7 +342,7 @@ void TGameControl::StartGameBehaviours() {
   game.GetSortedLinks(F::GameBehaviours, components);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
     TScriptRef behaviour = CreateComponentBehaviour(game, component, kNoEntity);
     if (!behaviour) continue;
     // A failure in the start operation is the script's; the behaviour stays.

@@ -83,12 +83,12 @@ TSceneControl::~TSceneControl() {
 // ---------------------------------------------------------------------------
 // [SECTION] Queueing
 
-void TSceneControl::ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic) {
+void TSceneControl::ChangeScene(const TCorObjRef& scene, TSceneChange change) {
   if (scene.IsEmpty()) return;
   TSceneChangeRequest request;
-  request.fade = fade;
+  request.fade = HasFlag(change, TSceneChange::Fade);
   request.scene = scene;
-  request.keepMusic = keepMusic;
+  request.keepMusic = HasFlag(change, TSceneChange::KeepMusic);
   EnqueueSceneChange(request);
 }
 

@@ -76,9 +76,8 @@ void TGameControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* charac
   DeleteCurrentText();
   const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = false, timed = true, screenSpace = false;
-  m_modalText = new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position,
-                           background, timed, screenSpace);
+  m_modalText =
+      new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position, TTextFlags::Timed);
   if (m_modalText->GetBool(F::TextActive)) {
     const bool notify = true;
     m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
@@ -94,9 +93,8 @@ void TGameControl::AddCharacterText(const TCorObjRef& text, TGCharacter* charact
   if (character != nullptr && IsCharacterSpeaking(*character)) return;
   const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = true, timed = true, screenSpace = false;
-  m_runningTexts.push_back(new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font,
-                                      position, background, timed, screenSpace));
+  m_runningTexts.push_back(new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position,
+                                      TTextFlags::Background | TTextFlags::Timed));
 }
 
 void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value,
@@ -105,8 +103,8 @@ void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& o
   DeleteObjectText(owner);
   const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = true, timed = false;
-  auto* shown = new THText(row, text, nullptr, owner, value, font, position, background, timed, sceneRelative);
+  auto* shown = new THText(row, text, nullptr, owner, value, font, position,
+                           TTextFlags::Background | FlagIf(sceneRelative, TTextFlags::ScreenSpace));
   m_ownerTexts.push_back(shown);
   const uint32_t entity = FindEntityId(owner);
   if (entity != kNoEntity) AttachTextToEntity(entity, shown);
@@ -123,8 +121,7 @@ void TGameControl::RestoreTexts(const TCorObjRef& currentText) {
     // A character's text is the one it speaks (its owner is the speaker);
     // only a text of anything else belongs to the owner texts.
     const bool ownerText = !owner.IsEmpty() && owner.GetKey().tableIndex != T::Characters;
-    const bool timed = !ownerText, screenSpace = false;
-    auto* shown = new THText(row, text, timed, screenSpace);
+    auto* shown = new THText(row, text, FlagIf(!ownerText, TTextFlags::Timed));
     shown->RestoreAfterLoad();
     if (ownerText) {
       m_ownerTexts.push_back(shown);

@@ -13,7 +13,8 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
+
+#include "base/Flags.h"
 
 struct SDL_Window;
 class TShader;
@@ -51,21 +52,6 @@ enum TAddressMode : int32_t {
 constexpr int32_t kAttribUnsignedByte = 1;
 constexpr int32_t kAttribFloat = 4;
 
-// Bit sets of the creation operations. Combine with |, test with HasFlag.
-template <class E>
-struct TIsGraphicsFlags : std::false_type {};
-
-template <class E>
-  requires TIsGraphicsFlags<E>::value
-constexpr E operator|(E a, E b) {
-  return E(std::underlying_type_t<E>(a) | std::underlying_type_t<E>(b));
-}
-template <class E>
-  requires TIsGraphicsFlags<E>::value
-constexpr bool HasFlag(E set, E flag) {
-  return (std::underlying_type_t<E>(set) & std::underlying_type_t<E>(flag)) != 0;
-}
-
 // TFramebuffer::Create and CreateMultisampled.
 enum class TFramebufferFlags : uint32_t {
   None = 0,
@@ -74,8 +60,7 @@ enum class TFramebufferFlags : uint32_t {
   DepthStencil = 4,  // a 24-bit depth with 8-bit stencil attachment (wins over Depth)
   Integer = 8,       // four unsigned 32-bit integers per texel instead of RGBA8
 };
-template <>
-struct TIsGraphicsFlags<TFramebufferFlags> : std::true_type {};
+CORV_FLAGS(TFramebufferFlags)
 
 // TTexture::Create.
 enum class TTextureFlags : uint32_t {
@@ -85,8 +70,7 @@ enum class TTextureFlags : uint32_t {
   Mipmapped = 4,   // trilinear minification with the driver's maximum anisotropy
   Compressed = 8,  // block-compressed (DXT5 on OpenGL)
 };
-template <>
-struct TIsGraphicsFlags<TTextureFlags> : std::true_type {};
+CORV_FLAGS(TTextureFlags)
 
 enum class TBufferKind { Vertex, Index };  // index buffers hold 32-bit indices
 // When a buffer gets its first storage: Direct3D 11 honours Now; OpenGL

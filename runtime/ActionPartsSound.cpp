@@ -288,7 +288,10 @@ void EndDialog(TPartRun& run) {
 }
 
 // Parts after which the action goes on with a change of scene or character.
-bool ChangesSceneOrCharacter(int kind) { return kind == 10 || kind == 12 || kind == 46 || kind == 54; }
+bool ChangesSceneOrCharacter(TActionCommand kind) {
+  using C = TActionCommand;
+  return kind == C::ChangeScene || kind == C::ChangeCharacter || kind == C::ShowScene || kind == C::ShowCharacter;
+}
 
 void PlayMovie(TPartRun& run) {
   if (run.skip) return;
@@ -309,7 +312,8 @@ void PlayMovie(TPartRun& run) {
   int soundMode = run.AltInt();
   if (soundMode == 0) {
     const bool hasNext = run.pos + 1 < run.parts.size();
-    const int next = hasNext ? run.parts[run.pos + 1].GetInt(F::ActionPartCommand) : -1;
+    const TActionCommand next =
+        hasNext ? run.parts[run.pos + 1].GetIntAs<TActionCommand>(F::ActionPartCommand) : TActionCommand(-1);
     soundMode = ChangesSceneOrCharacter(next) ? 3 : 1;
   }
   if (control) control->PlayMovie(run.Path(), soundMode);
@@ -320,27 +324,27 @@ void PlayMovie(TPartRun& run) {
 }  // namespace
 
 void AddSoundParts(THandlerTable& table) {
-  table[24] = PlaySoundPart;
-  table[72] = PlayLoopingSound;
-  table[73] = StopSound;
-  table[125] = WaitForSound;
-  table[77] = SetSoundProperties;
-  table[166] = FadeSoundPart;
-  table[59] = SetSceneMusic;
-  table[169] = AudioBus;
-  table[147] = SetVolume;
-  table[23] = CharacterSpeaks;
-  table[71] = SpeakerTextAtPosition;
-  table[155] = DisplayObjectText;
-  table[156] = RemoveObjectText;
-  table[157] = WaitWhileSpeaking;
-  table[107] = SkipText;
-  table[131] = SetTextOutput;
-  table[53] = SetLanguage;
-  table[136] = SetTextSpeed;
-  table[13] = StartDialog;
-  table[14] = EndDialog;
-  table[66] = PlayMovie;
+  table[TActionCommand::PlaySound] = PlaySoundPart;
+  table[TActionCommand::PlayLoopedSound] = PlayLoopingSound;
+  table[TActionCommand::StopSound] = StopSound;
+  table[TActionCommand::WaitonSound] = WaitForSound;
+  table[TActionCommand::ChangeSoundSettings] = SetSoundProperties;
+  table[TActionCommand::FadeSound] = FadeSoundPart;
+  table[TActionCommand::SetMusic] = SetSceneMusic;
+  table[TActionCommand::FadeBus] = AudioBus;
+  table[TActionCommand::SetVolume] = SetVolume;
+  table[TActionCommand::ShowText] = CharacterSpeaks;
+  table[TActionCommand::ShowTextXy] = SpeakerTextAtPosition;
+  table[TActionCommand::ShowObjectText] = DisplayObjectText;
+  table[TActionCommand::HideObjectText] = RemoveObjectText;
+  table[TActionCommand::WaitonCharacterText] = WaitWhileSpeaking;
+  table[TActionCommand::SkipCurrentText] = SkipText;
+  table[TActionCommand::SetTextOutput] = SetTextOutput;
+  table[TActionCommand::ChangeLanguage] = SetLanguage;
+  table[TActionCommand::SetTextSpeed] = SetTextSpeed;
+  table[TActionCommand::StartDialog] = StartDialog;
+  table[TActionCommand::StopDialog] = EndDialog;
+  table[TActionCommand::PlayVideo] = PlayMovie;
 }
 
 }  // namespace action_parts

@@ -95,15 +95,15 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
   doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError()) return true;
 
-  switch (component.GetInt(F::ComponentType)) {
-    case kComponentTransform:
+  switch (component.GetIntAs<TComponentType>(F::ComponentType)) {
+    case TComponentType::Transform:
       // Each is told only when it changes, so the entity follows.
       SetPoint(F::ButtonOffset, Point(doc, "pos"), kSetIfChanged);
       SetPoint(F::ButtonRotationCenter, TPoint(), kSetIfChanged);
       SetFloat(F::ButtonRotation, Number(doc, "rot"), kSetIfChanged);
       SetFloat(F::ButtonScale, Number(doc, "sc"), kSetIfChanged);
       return true;
-    case kComponentBackgroundText:
+    case TComponentType::BackgroundText:
       if (g_gameControl) {
         g_gameControl->SetObjectUnderSetup(this);
         g_gameControl->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
@@ -111,16 +111,16 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
         g_gameControl->SetObjectUnderSetup(nullptr);
       }
       return true;
-    case kComponentParticles:
+    case TComponentType::Particles:
       SetupParticles(LinkAt(links, Integer(doc, "pt")));
       return true;
-    case kComponentShader:
+    case TComponentType::Shader:
       SetupShader(LinkAt(links, Integer(doc, "sh")), Member(doc, "U"));
       return true;
-    case kComponentBehaviour:
+    case TComponentType::Behaviour:
       SetupBehaviour(component);
       return true;
-    case kComponentMovie: {
+    case TComponentType::Movie: {
       const TJson* movie = Member(doc, "m");
       m_moviePath = movie && movie->IsString() ? Utf8StdStringToWString(movie->GetString()) : WString();
       // Movie components come last: an empty one skips only the later ones.

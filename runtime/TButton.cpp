@@ -292,7 +292,7 @@ void TButton::CreateMovie() {
   if (player->CreateState(true)) {
     player->PrepareOpen();
     player->Open(path, nullptr, g_gameControl->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
-                 false, TPoint{-1, -1}, false, nullptr, subtitleFontId, m_movieAudioBus);
+                 TMovieOpenFlags::None, TPoint{-1, -1}, nullptr, subtitleFontId, m_movieAudioBus);
   }
   player->SetBlend(m_movieBlend ? kMovieBlendAdd : kMovieBlendCopy);
   player->SetLoop(m_movieLoop);

@@ -15,6 +15,7 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
 
@@ -25,14 +26,6 @@ struct AnimationAttachedEvent;
 struct AnimationReleasedEvent;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// ComponentType of the components a button sets up.
-inline constexpr int kComponentTransform = 0;
-inline constexpr int kComponentBackgroundText = 1;
-inline constexpr int kComponentParticles = 2;
-inline constexpr int kComponentShader = 7;
-inline constexpr int kComponentBehaviour = 8;
-inline constexpr int kComponentMovie = 9;
 
 class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterface {
  public:

@@ -179,11 +179,11 @@ void TGCharacter::RestoreFromData() {
   PlaceAt(GetPoint(F::CharacterPosition), false);
   m_waySystemValid = m_waySystem.Build(GetLink(F::CharacterScene).GetLink(F::SceneCurrentWaySystem));
   CollectScalePoints();
-  m_state = GetInt(F::CharacterState);
+  m_state = GetIntAs<TCharacterState>(F::CharacterState);
   m_walkingSound = GetPath(F::CharacterWalkingSound);
   m_hasWalkingSound = !m_walkingSound.empty();
   m_walkingSoundPlaying = false;
-  if (m_state == kCharacterWalking) {
+  if (m_state == TCharacterState::Walking) {
     TPoint destination = GetPoint(F::CharacterDestination);
     WalkTo(destination, TWalkFlags::None);
   }
@@ -320,8 +320,8 @@ void TGCharacter::SayRandomComment(const TCorObjRef& command) {
   for (const TCommentGroup& group : m_commentGroups) {
     bool matches = group.command.Equals(command);
     if (!matches && !group.command.IsEmpty() && group.command.GetKey().tableIndex == T::Buttons) {
-      const int type = group.command.GetInt(F::ButtonType);
-      if (type == 5 || type == 6) {
+      const TButtonType type = group.command.GetIntAs<TButtonType>(F::ButtonType);
+      if (type == TButtonType::CommandGroup || type == TButtonType::CommandInGroup) {
         std::vector<TCorObjRef> members;
         group.command.GetLinks(F::ButtonGroup, TLinkOrder::Stored, members);
         matches = std::any_of(members.begin(), members.end(), [&](const TCorObjRef& m) { return m.Equals(command); });
@@ -432,7 +432,7 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
       break;
     }
     case F::CharacterState:
-      if (GetInt(F::CharacterState) == kCharacterStanding) StopWalk();
+      if (GetIntAs<TCharacterState>(F::CharacterState) == TCharacterState::Standing) StopWalk();
       break;
     case F::CharacterPosition:
       PlaceAt(GetPoint(F::CharacterPosition), false);

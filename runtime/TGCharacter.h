@@ -28,6 +28,7 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "scene/TGWaySystem.h"
 
@@ -38,13 +39,6 @@ struct AnimationAttachedEvent;
 struct AnimationReleasedEvent;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// The runtime states (CharacterState); busy unless standing.
-inline constexpr int kCharacterNoState = 0;
-inline constexpr int kCharacterStanding = 2;
-inline constexpr int kCharacterWalking = 3;
-inline constexpr int kCharacterTalking = 4;
-inline constexpr int kCharacterTurning = 5;
 
 // The kinds of the character's animations (CharacterAnimState).
 inline constexpr int kAnimationKindNone = 0;
@@ -101,14 +95,15 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // it); stops a walk and builds the scene's way system.
   void SetScenePosition(const TCorObjRef& scene, const TPoint& point, int direction);
   TPoint GetPosition() const { return m_position; }
-  int GetState() const { return m_state; }
+  // The runtime state (CharacterState); busy unless standing.
+  TCharacterState GetState() const { return m_state; }
   // The runtime state and CharacterState (quietly); the walking and turning
   // set it themselves.
-  void SetState(int state) {
+  void SetState(TCharacterState state) {
     m_state = state;
     WriteState();
   }
-  bool IsBusy() const { return m_state != kCharacterNoState && m_state != kCharacterStanding; }
+  bool IsBusy() const { return m_state != TCharacterState::None && m_state != TCharacterState::Standing; }
   // CharacterPosition := the position (before a savegame is written).
   void StorePosition();
   void SetEntityActive(bool active);
@@ -140,7 +135,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // Starts a walk; target becomes the reachable end.
   void WalkTo(TPoint& target, TWalkFlags flags);
   // Walks to the other character for an action aimed at it.
-  void WalkToCharacter(TGCharacter* other, int eventKind);
+  void WalkToCharacter(TGCharacter* other, TInteractionKind eventKind);
   void StopWalk();
   // A walking character is put at the end of its path at once.
   void FinishWalk();
@@ -247,8 +242,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
   int32_t m_appliedDirection = -1;
   float m_preciseX = 0;
   float m_preciseY = 0;
-  int32_t m_state = kCharacterStanding;
-  int32_t m_appliedState = kCharacterNoState;
+  TCharacterState m_state = TCharacterState::Standing;
+  TCharacterState m_appliedState = TCharacterState::None;
   int32_t m_animationIndex = -1;
   std::vector<TTurnPair> m_turnPairs;
   TCorObjRef m_rotationAnimation;

@@ -37,7 +37,7 @@ namespace F = SchemaId;
 
 namespace {
 
-bool IsCommandKind(int kind) { return kind == kButtonCommand || kind == kButtonCommandInGroup; }
+bool IsCommandKind(TButtonType kind) { return kind == TButtonType::Command || kind == TButtonType::CommandInGroup; }
 
 int Percent(float alpha) { return SaturatingFloatToInt(static_cast<double>(alpha) * 100.0); }
 
@@ -115,16 +115,24 @@ void TGInterface::Setup() {
 }
 
 void TGInterface::FileButton(TButton* button) {
-  switch (button->GetInt(F::ButtonType)) {
-    case kButtonPlaceholder:
+  switch (button->GetIntAs<TButtonType>(F::ButtonType)) {
+    case TButtonType::Placeholder:
       m_placeholders.push_back(button);
       GetEntityRegistry().AddTag<EPlaceholder>(button->GetEntity());
       break;
-    case kButtonScrollUp: m_scrollUpButton = button; break;
-    case kButtonScrollDown: m_scrollDownButton = button; break;
-    case kButtonCommand:
-    case kButtonCommandInGroup: m_commandButtons.push_back(button); break;
-    case kButtonActionArea: m_actionAreas.push_back(button); break;
+    case TButtonType::ScrollUp:
+      m_scrollUpButton = button;
+      break;
+    case TButtonType::ScrollDown:
+      m_scrollDownButton = button;
+      break;
+    case TButtonType::Command:
+    case TButtonType::CommandInGroup:
+      m_commandButtons.push_back(button);
+      break;
+    case TButtonType::ActionArea:
+      m_actionAreas.push_back(button);
+      break;
     default: break;
   }
 }
@@ -138,7 +146,7 @@ void TGInterface::ResetActiveCommand() {
   std::vector<TCorObjRef> rows;
   GetSortedLinks(F::InterfaceButtons, rows);
   for (const TCorObjRef& row : rows) {
-    if (IsCommandKind(row.GetInt(F::ButtonType))) {
+    if (IsCommandKind(row.GetIntAs<TButtonType>(F::ButtonType))) {
       SetLink(F::InterfaceActiveCommand, row, false);
       return;
     }
@@ -169,7 +177,7 @@ void TGInterface::Refresh(bool refreshHover) {
       continue;
     }
     if (button != m_scrollUpButton && button != m_scrollDownButton) button->SetActive(button->EvaluateCondition());
-    if (button->GetInt(F::ButtonType) == kButtonPlaceholder && button->IsActive()) ++m_slotCount;
+    if (button->GetIntAs<TButtonType>(F::ButtonType) == TButtonType::Placeholder && button->IsActive()) ++m_slotCount;
   }
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
@@ -274,7 +282,8 @@ void TGInterface::SyncElements() {
     const bool known =
         std::any_of(m_buttons.begin(), m_buttons.end(), [&](const TButton* b) { return b->GetKey() == row.GetKey(); });
     if (known) continue;
-    if (row.GetInt(F::ButtonType) != kButtonActionArea) LOG_ERR(u"only action areas can be created/duplicated");
+    if (row.GetIntAs<TButtonType>(F::ButtonType) != TButtonType::ActionArea)
+      LOG_ERR(u"only action areas can be created/duplicated");
     registry.SetCurrentParent(static_cast<int>(m_entity));
     auto* button = new TButton(row, this);
     registry.SetCurrentParent(-1);
@@ -296,7 +305,7 @@ void TGInterface::AttachBehaviours() {
   });
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
     TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
@@ -387,7 +396,7 @@ void TGInterface::Draw() {
   int64_t candidate = std::min<int64_t>(s + m_slotCount, count) - 1;
   for (size_t i = m_buttons.size(); i-- > 0;) {
     TButton* button = m_buttons[i];
-    if (button->GetInt(F::ButtonType) != kButtonPlaceholder || !button->IsActive()) continue;
+    if (button->GetIntAs<TButtonType>(F::ButtonType) != TButtonType::Placeholder || !button->IsActive()) continue;
     const EInteractionArea* area = registry.TryGet<EInteractionArea>(button->GetEntity());
     if (slot == candidate - s && candidate >= 0 && candidate < count && area) {
       TItem* item = m_items[static_cast<size_t>(candidate)];

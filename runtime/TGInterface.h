@@ -10,9 +10,9 @@
 // The game control creates one per Interfaces row, arranges, draws and
 // deletes them. Main thread only.
 //
-// Element kinds (ButtonType): 0 placeholder (an item slot), 1 scroll up,
-// 2 scroll down, 3 command, 4 action area, 5 command group, 6 command in a
-// group.
+// Element kinds (ButtonType, TButtonType): a placeholder (an item slot),
+// scroll up and down, a command, an action area, a command group and a
+// command in a group.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RuntimeClock.h"
@@ -32,14 +33,6 @@ class TButton;
 class TItem;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-inline constexpr int kButtonPlaceholder = 0;
-inline constexpr int kButtonScrollUp = 1;
-inline constexpr int kButtonScrollDown = 2;
-inline constexpr int kButtonCommand = 3;
-inline constexpr int kButtonActionArea = 4;
-inline constexpr int kButtonCommandGroup = 5;
-inline constexpr int kButtonCommandInGroup = 6;
 
 // The buckets of the element and item maps: (object id + table index)
 // modulo the bucket count.

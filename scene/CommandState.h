@@ -18,6 +18,7 @@
 
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/TEntityHandle.h"
 
 class TGCharacter;
@@ -32,17 +33,6 @@ struct TCommandState {
 // for none and once they are gone.
 uint32_t CurrentObjectEntity(const TCommandState& state);
 uint32_t SavedObjectEntity(const TCommandState& state);
-
-// Interaction kinds.
-inline constexpr int kInteractionLeftClick = 1;
-inline constexpr int kInteractionRightClick = 2;
-inline constexpr int kInteractionDoubleClick = 3;
-inline constexpr int kInteractionHold = 4;
-inline constexpr int kInteractionEnter = 5;
-inline constexpr int kInteractionLeave = 6;
-inline constexpr int kInteractionMiddleClick = 7;
-inline constexpr int kInteractionWheelUp = 8;
-inline constexpr int kInteractionWheelDown = 9;
 
 // ButtonCommandType values.
 inline constexpr int kCommandCombined = 1;
@@ -62,7 +52,7 @@ inline constexpr int kUseOnObjects = 2;
 struct TInteractionRequest {
   TCorObjRef usedItem;
   bool usedItemPicked = false;
-  int kind = 0;
+  TInteractionKind kind{};  // 0: none
   TCorObjRef command;
   TGCharacter* character = nullptr;
 };
@@ -134,14 +124,14 @@ void ClearUsedItem();
 
 // ---- interactions ------------------------------------------------------------
 // The active command with the used item on the object under the cursor.
-void ExecuteActiveCommand(TCommandState& state, int kind);
+void ExecuteActiveCommand(TCommandState& state, TInteractionKind kind);
 // The stored destination command on the entity (a walk to a character
 // ended there).
 void ExecuteDestinationCommand(TCommandState& state, uint32_t entity);
 // A walk (or turn) of the current character ended at the object.
 void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriving, const TCorObjRef& object);
 // The active command, used item and kind are kept for the arrival.
-void StoreDestinationCommand(TCommandState& state, int kind);
+void StoreDestinationCommand(TCommandState& state, TInteractionKind kind);
 void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteractionRequest& request);
 // A character target: the target is within reach of the acting character.
 // Any other target: the character stands on the entity's walk position; an

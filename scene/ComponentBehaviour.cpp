@@ -111,7 +111,7 @@ TScriptRef CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& r
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) return TScriptRef();
-  if (row.GetInt(SchemaId::ComponentType) != kComponentTypeBehaviour) return TScriptRef();
+  if (row.GetIntAs<TComponentType>(SchemaId::ComponentType) != TComponentType::Behaviour) return TScriptRef();
   const rapidjson::Value* className = Member(doc, "sh");
   if (!className || !className->IsString()) return TScriptRef();
 

@@ -12,10 +12,9 @@
 
 #include "base/Geometry.h"
 #include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 
 class TCorObjRef;
-
-inline constexpr int kComponentTypeBehaviour = 8;
 
 // The new behaviour, or empty: for malformed JSON, a row of another type, a
 // missing or non-string "sh", a class that is not compiled, or a constructor

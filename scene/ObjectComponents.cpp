@@ -74,18 +74,33 @@ bool TObject::BuildComponent(const TCorObjRef& component) {
   const std::vector<TCorObjRef> links = ComponentLinksOf(component);
   rapidjson::Document settings;
   if (!ParseComponentData(component, settings)) return true;
-  const int type = component.GetInt(F::ComponentType);
+  const TComponentType type = component.GetIntAs<TComponentType>(F::ComponentType);
   switch (type) {
-    case kComponentTypeTransform: BuildTransform(settings); return true;
-    case kComponentTypeBackgroundText: BuildBackgroundText(settings, links); return true;
-    case kComponentTypeParticles: BuildParticles(settings, links); return true;
-    case kComponentTypeBody: BuildBody(settings); return true;
-    case kComponentTypeShader: BuildShader(settings, links); return true;
-    case kComponentTypeBehaviour: BuildBehaviour(component); return true;
-    case kComponentTypeMovie: return BuildMovie(settings, links);
-    case kComponentTypeBoxFixture:
-    case kComponentTypeCircleFixture:
-    case kComponentTypeEdgeFixtures: BuildFixture(type, settings); return true;
+    case TComponentType::Transform:
+      BuildTransform(settings);
+      return true;
+    case TComponentType::BackgroundText:
+      BuildBackgroundText(settings, links);
+      return true;
+    case TComponentType::Particles:
+      BuildParticles(settings, links);
+      return true;
+    case TComponentType::Body:
+      BuildBody(settings);
+      return true;
+    case TComponentType::Shader:
+      BuildShader(settings, links);
+      return true;
+    case TComponentType::Behaviour:
+      BuildBehaviour(component);
+      return true;
+    case TComponentType::Movie:
+      return BuildMovie(settings, links);
+    case TComponentType::BoxFixture:
+    case TComponentType::CircleFixture:
+    case TComponentType::EdgeFixtures:
+      BuildFixture(type, settings);
+      return true;
     default: return true;
   }
 }

@@ -1,6 +1,6 @@
 // A runtime scene's life: construction, the listener, Enter (view, objects,
-// texts, particles, animations, the actions of type 31), Leave (the actions
-// of type 32, particles, behaviours), destruction, the reactions to its
+// texts, particles, animations, the AtBeginningOfScene actions), Leave (the
+// AtEndOfScene actions, particles, behaviours), destruction, the reactions to its
 // Scenes row and the queries of other parts.
 //
 // [SECTION] Construction   [SECTION] Enter and the view   [SECTION] Load
@@ -105,14 +105,14 @@ void TGScene::Enter() {
   CreateParticleEntity();
   m_snoopState = kSnoopIdle;
   UpdateRunningAnimations(0);
-  RunSceneActions(kExecutionSceneEntered);
+  RunSceneActions(TExecutionType::AtBeginningOfScene);
 }
 
-void TGScene::RunSceneActions(int executionType) {
+void TGScene::RunSceneActions(TExecutionType executionType) {
   std::vector<TCorObjRef> actions;
   GetSortedLinks(F::SceneActions, actions);
   for (const TCorObjRef& action : actions) {
-    if (action.GetInt(F::ActionExecutionType) != executionType) continue;
+    if (action.GetIntAs<TExecutionType>(F::ActionExecutionType) != executionType) continue;
     if (TGAction* running = AddRunningAction(action)) ExecuteActionParts(running, 0, false, nullptr);
   }
 }
@@ -259,7 +259,7 @@ void TGScene::Load() {
   for (const TCorObjRef& component : components) {
     rapidjson::Document settings;
     if (component.IsEmpty() || !ParseComponentData(component, settings)) continue;
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
     TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });
@@ -288,7 +288,7 @@ void TGScene::Leave() {
   m_background.ReleaseTexture();
   if (m_lightMap) m_lightMap->picture.Unload();
   if (m_previousLightMap) m_previousLightMap->picture.Unload();
-  RunSceneActions(kExecutionSceneLeft);
+  RunSceneActions(TExecutionType::AtEndOfScene);
   if (m_particleEntity != kNoEntity) {
     GetEntityRegistry().DestroyEntity(m_particleEntity);
     m_particleEntity = kNoEntity;

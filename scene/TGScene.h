@@ -23,6 +23,7 @@
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/ScriptRef.h"
 #include "data/TObjectKey.h"
+#include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
@@ -33,10 +34,6 @@ class TMSavegame;
 class TObject;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// The execution types of scene actions.
-inline constexpr int kExecutionSceneEntered = 31;
-inline constexpr int kExecutionSceneLeft = 32;
 
 // Highlight states.
 inline constexpr int kSnoopIdle = 0;
@@ -173,7 +170,7 @@ class TGScene : public EComponent, public TTScene {
   void Load();
   void ClearContent();
   void CreateParticleEntity();
-  void RunSceneActions(int executionType);
+  void RunSceneActions(TExecutionType executionType);
   // Creates the object under the scene's entity with a sort key above
   // `after`; returns the key it got.
   float AddObject(const TCorObjRef& object, float after);

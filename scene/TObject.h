@@ -106,7 +106,7 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   void BuildBehaviour(const TCorObjRef& component);
   // [ObjectBody.cpp]
   void BuildBody(const TJson& settings);
-  void BuildFixture(int type, const TJson& settings);
+  void BuildFixture(TComponentType type, const TJson& settings);
   void CreateFixture(ObjectComponentFixture& fixture, float scaleX, float scaleY);
   void OnTransformChanged(int fieldId);
   // [ObjectMovie.cpp]

@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include "data/schema/SchemaValues.h"
 #include "data/schema/UpgradeAudioBus.h"
 #include "data/schema/UpgradeSupport.h"
 
@@ -92,7 +93,9 @@ void Below187(TCorvantine& r) {
     c.SetBools(F::ConditionConditionsNegate, negations, kNotify);
   }
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 59) p.SetInt(F::ActionPartAltInt2, 3000, kQuiet);
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == TActionCommand::SetMusic) {
+      p.SetInt(F::ActionPartAltInt2, 3000, kQuiet);
+    }
   }
 }
 
@@ -119,8 +122,10 @@ void Below191(TCorvantine& r) {
     f.SetInt(F::AnimationFrameSoundVolume, PercentToDecibels(f.GetInt(F::AnimationFrameSoundVolume)), kNotify);
   }
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    const int kind = p.GetInt(F::ActionPartCommand);
-    if (kind == 24 || kind == 59 || kind == 72 || kind == 77 || kind == 166) {
+    using C = TActionCommand;
+    const TActionCommand kind = p.GetIntAs<TActionCommand>(F::ActionPartCommand);
+    if (kind == C::PlaySound || kind == C::SetMusic || kind == C::PlayLoopedSound || kind == C::ChangeSoundSettings ||
+        kind == C::FadeSound) {
       p.SetInt(F::ActionPartInt, PercentToDecibels(p.GetInt(F::ActionPartInt)), kNotify);
     }
   }
@@ -137,7 +142,7 @@ void Below198(TCorvantine& r) {
     TCorObjRef particles = o.GetLink(F::ObjectParticleSystem);
     if (particles.IsEmpty()) continue;
     TCorObjRef component = CreateUnder(r, T::Components, o, F::ObjectComponents);
-    component.SetInt(F::ComponentType, 2, kNotify);
+    component.SetInt(F::ComponentType, TComponentType::Particles, kNotify);
     component.SetString(F::ComponentData, u"{'pt':0}", kNotify);
     component.SetLinks(F::ComponentLinks, {particles}, true);
   }
@@ -145,7 +150,7 @@ void Below198(TCorvantine& r) {
 
 void Below199(TCorvantine& r) {
   for (TCorObjRef& c : TableObjects(r, T::Components)) {
-    if (c.GetInt(F::ComponentType) != 9) continue;
+    if (c.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Movie) continue;
     std::string text = c.GetStr(F::ComponentData).CStr();
     std::replace(text.begin(), text.end(), '\'', '"');
     rapidjson::Document document;

@@ -166,7 +166,8 @@ void DrawNineSlice(TPictureIO& picture, const TRect& dest, const TRect& nine, ui
       {TRect(w - r, h - b, r, b), TRectF(k, m, rightWidth, bottomHeight)},
   };
   for (const TPiece& piece : pieces) {
-    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, false, bytes, nullptr, false);
+    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, bytes, nullptr,
+                            TDrawFlags::None);
   }
 }
 
@@ -393,13 +394,13 @@ int GraphicsIsUpsideDown(lua_State* L) {
 }
 
 int GraphicsUnlockAspectRatio(lua_State*) {
-  WidescreenMode = true;
+  g_widescreenMode = true;
   if (!PushResizeEvent()) LOG_WARN(u"Event can't be pushed: %s", MakeWideString(SDL_GetError()));
   return 0;
 }
 
 int GraphicsLockAspectRatio(lua_State*) {
-  WidescreenMode = false;
+  g_widescreenMode = false;
   PushResizeEvent();
   return 0;
 }

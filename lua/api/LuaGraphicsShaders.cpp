@@ -41,8 +41,8 @@ std::vector<float> g_uniformValues;
 
 // The script shader of a 1-based number; null outside the list.
 TShader* ScriptShader(int number) {
-  if (number < 1 || static_cast<size_t>(number) > UserShaders.size()) return nullptr;
-  return UserShaders[static_cast<size_t>(number) - 1];
+  if (number < 1 || static_cast<size_t>(number) > g_userShaders.size()) return nullptr;
+  return g_userShaders[static_cast<size_t>(number) - 1];
 }
 
 bool HasPrefix(const char* name, size_t length, const char* prefix) {

@@ -175,8 +175,9 @@ int GraphicsPlayObjectMovie(lua_State* L) {
   const bool withCallback = lua_type(L, 6) == LUA_TFUNCTION;
   WString widePath = Utf8StdStringToWString(std::string(path, length));
   NormalizePathSeparators(widePath);
-  TMoviePlayer* player =
-      GetSystemRuntimeHooks().PlayObjectMovie(TCorObjRef(object), widePath, additive, scale, offset, loop);
+  TMoviePlayer* player = GetSystemRuntimeHooks().PlayObjectMovie(
+      TCorObjRef(object), widePath, scale, offset,
+      FlagIf(additive, TMoviePlayFlags::Blend) | FlagIf(loop, TMoviePlayFlags::Loop));
   if (player != nullptr && withCallback) {
     lua_pushvalue(L, 6);
     if (player->m_luaCallbackRef != -1) luaL_unref(L, LUA_REGISTRYINDEX, player->m_luaCallbackRef);

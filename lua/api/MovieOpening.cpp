@@ -27,5 +27,5 @@ void OpenScriptMovie(TMoviePlayer& player, const std::string& path) {
   if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
   const int32_t fontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
   player.Open(widePath, GetSoundInterface(), GetSystemRuntimeHooks().GetFontManager(), subtitlePosition,
-              subtitleLanguage, audioLanguage, false, TPoint(), false, nullptr, fontId, TCorObjRef());
+              subtitleLanguage, audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, fontId, TCorObjRef());
 }

@@ -33,8 +33,8 @@ bool TSystemRuntimeHooks::AddLuaFunctionTween(const TTween&, int) { return false
 bool TSystemRuntimeHooks::AddLuaCodeTimer(double, const std::string&) { return false; }
 bool TSystemRuntimeHooks::AddLuaFunctionTimer(double, int) { return false; }
 TFontManager* TSystemRuntimeHooks::GetFontManager() { return nullptr; }
-TMoviePlayer* TSystemRuntimeHooks::PlayObjectMovie(const TCorObjRef&, const WString&, bool, float, const TPoint&,
-                                                    bool) {
+TMoviePlayer* TSystemRuntimeHooks::PlayObjectMovie(const TCorObjRef&, const WString&, float, const TPoint&,
+                                                   TMoviePlayFlags) {
   return nullptr;
 }
 bool TSystemRuntimeHooks::ShowTextScrollPane(TextScrollPane*) { return false; }

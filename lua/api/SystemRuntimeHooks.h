@@ -21,6 +21,7 @@
 class TFontManager;
 class TGameClientSDK;
 class TMoviePlayer;
+enum class TMoviePlayFlags : uint8_t;  // sound/movie/TMoviePlayer.h
 class TextScrollPane;
 
 // An open game controller as the system table describes it.
@@ -96,8 +97,8 @@ class TSystemRuntimeHooks {
   // Plays the movie on the entity of the scene object (any movie it had is
   // closed); the entity's player, null when the object has no entity or no
   // movie started.
-  virtual TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, bool additive, float scale,
-                                        const TPoint& offset, bool loop);
+  virtual TMoviePlayer* PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale,
+                                        const TPoint& offset, TMoviePlayFlags flags);
 
   // ---- text scroll panes ------------------------------------------------------------
   // Appends the pane to the shown panes and binds it to the entities of the

@@ -12,16 +12,16 @@
 
 #include <algorithm>
 
+#include "base/Geometry.h"
 #include "base/WString.h"
+#include "data/TSprite.h"
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/SchemaIds.h"
-#include "data/TSprite.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/SystemRuntimeHooks.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
-#include "render/RenderTypes.h"
 #include "render/TRenderTexture.h"
 #include "render/TRenderer.h"
 
@@ -40,8 +40,8 @@ bool InsideInner(const TRect& inner, const TPoint& point) { return inner.Contain
 void DrawPart(TRenderTexture* texture, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   static const TMatrix3 identity;
-  g_renderer->DrawTexture(texture, identity, TRect(sx, sy, sw, sh), TRectF{dx, dy, dw, dh}, 1.0f, false,
-                          kOpaqueWhite, nullptr, false);
+  g_renderer->DrawTexture(texture, identity, TRect(sx, sy, sw, sh), TRectF{dx, dy, dw, dh}, 1.0f, kOpaqueWhite, nullptr,
+                          TDrawFlags::None);
 }
 
 // A whole picture at its own size.
@@ -278,7 +278,7 @@ void TextScrollPane::ClearHover() {
   m_downHovered = false;
 }
 
-bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
+bool TextScrollPane::HandleMouseEvent(TMouseKind kind, const TPoint& point) {
   if (!m_rect.Contains(point) && !m_dragging) {
     ClearHover();
     return false;
@@ -288,7 +288,7 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
   const int32_t scrollWidth = m_scroll.GetWidth();
   const bool overTrack = InsideInner(bar.inner, point) && point.x > bar.innerRight - scrollWidth;
   switch (kind) {
-    case kPaneMouseMove:
+    case TMouseKind::Move:
       if (m_dragging) {
         if (bar.usable) {
           m_scrollPosition =
@@ -308,21 +308,21 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
         m_upHovered = true;
       }
       break;
-    case kPaneMouseDoubleClick:
+    case TMouseKind::LeftButtonDoubleClick:
       if (m_downHovered) {
         ScrollBy(3 * step);
       } else if (m_upHovered) {
         ScrollBy(-3 * step);
       }
       break;
-    case kPaneMouseLeftDown:
+    case TMouseKind::LeftButtonDown:
       if (m_thumbHovered && bar.usable) {
         m_dragAnchor = TPoint(point.x, point.y - bar.thumbOffset);
         m_dragging = true;
       }
       break;
-    case kPaneMouseClick:
-    case kPaneMouseHoldReleased:
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
       m_dragging = false;
       if (m_downHovered) {
         ScrollBy(3 * step);
@@ -336,10 +336,10 @@ bool TextScrollPane::HandleMouseEvent(int kind, const TPoint& point) {
         ScrollBy(point.y < bar.inner.y + bar.upHeight + bar.thumbOffset ? -page : page);
       }
       break;
-    case kPaneMouseWheelUp:
+    case TMouseKind::WheelUp:
       ScrollBy(-3 * step);
       break;
-    case kPaneMouseWheelDown:
+    case TMouseKind::WheelDown:
       ScrollBy(3 * step);
       break;
     default:

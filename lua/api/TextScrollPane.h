@@ -20,18 +20,10 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/schema/SchemaValues.h"
 #include "media/pictures/TPictureIO.h"
 
 class TCFont;
-
-// The mouse kinds a pane takes (the game control's kinds).
-inline constexpr int kPaneMouseMove = 1;
-inline constexpr int kPaneMouseDoubleClick = 2;
-inline constexpr int kPaneMouseLeftDown = 3;
-inline constexpr int kPaneMouseClick = 4;
-inline constexpr int kPaneMouseHoldReleased = 5;
-inline constexpr int kPaneMouseWheelUp = 12;
-inline constexpr int kPaneMouseWheelDown = 13;
 
 // Entry alignments; any other value aligns left.
 inline constexpr int32_t kPaneAlignLeft = 0;
@@ -84,7 +76,7 @@ class TextScrollPane {
 
   void Draw();
   // point in game coordinates; true when the pane took the event.
-  bool HandleMouseEvent(int kind, const TPoint& point);
+  bool HandleMouseEvent(TMouseKind kind, const TPoint& point);
 
   // Lays out, then keeps the scroll position within 0 .. content height +
   // 2 x padding - rect height.

@@ -90,7 +90,7 @@ TypeDesc ParseTypeListText(std::string_view text) {
 
 void LogLineMessage(int level, const char16_t* format, int line, const std::string& first, const std::string& second,
                     const std::string& third) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format, line, Utf8StdStringToWString(first), Utf8StdStringToWString(second),
              Utf8StdStringToWString(third));
 }

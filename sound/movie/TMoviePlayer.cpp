@@ -93,16 +93,15 @@ bool TMoviePlayer::CreateState(bool external) {
 }
 
 bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface, TFontManager* fontManager,
-                        const TPoint& subtitlePosition, const WString& subtitleLanguage,
-                        const WString& audioLanguage, bool encrypted, const TPoint& initialSize,
-                        bool blackScreenAfterClose, TPictureIO* pausePicture, int32_t subtitleFont,
-                        const TCorObjRef& audioObject) {
+                        const TPoint& subtitlePosition, const WString& subtitleLanguage, const WString& audioLanguage,
+                        TMovieOpenFlags flags, const TPoint& initialSize, TPictureIO* pausePicture,
+                        int32_t subtitleFont, const TCorObjRef& audioObject) {
   m_pauseLocked = false;
   if (m_state != nullptr && m_state->readThread) FreeState(m_state);  // a second Open starts afresh
   if (!CreateState(false)) return true;
   TMovieState* state = m_state;
   state->audioObject = audioObject;
-  m_blackScreenAfterClose = blackScreenAfterClose;
+  m_blackScreenAfterClose = HasFlag(flags, TMovieOpenFlags::BlackScreenAfterClose);
   // Without one of its own the movie plays through the published manager,
   // which its owner withdraws before deleting it.
   state->soundInterface = soundInterface != nullptr ? soundInterface : GetSoundInterface();
@@ -112,7 +111,7 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
   state->subtitleLanguage = LanguageSetting(subtitleLanguage);
   state->audioLanguage = LanguageSetting(audioLanguage);
   state->subtitlePosition = subtitlePosition;
-  state->encrypted = encrypted;
+  state->encrypted = HasFlag(flags, TMovieOpenFlags::Encrypted);
   av_log_set_flags(AV_LOG_SKIP_REPEATED);
 
   WString name = fileName;

@@ -13,12 +13,23 @@
 #include <functional>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/hooks/ScriptRef.h"
 
 union SDL_Event;
+
+// How Open plays a movie: a numbered protected movie, and one cleared frame
+// presented when it is closed.
+enum class TMovieOpenFlags : uint8_t { None = 0, Encrypted = 1, BlackScreenAfterClose = 2 };
+CORV_FLAGS(TMovieOpenFlags)
+
+// How a movie shown on a scene object plays: added to the frame it is drawn
+// into (kMovieBlendAdd, else copied), and looped.
+enum class TMoviePlayFlags : uint8_t { None = 0, Blend = 1, Loop = 2 };
+CORV_FLAGS(TMoviePlayFlags)
 
 // How the picture meets the frame it is drawn into: replacing it, added to
 // it, or added to it multiplied by the picture (the values scripts store).
@@ -45,7 +56,7 @@ class TMoviePlayer {
   // Nothing to prepare; openers call it between CreateState and Open.
   void PrepareOpen() {}
   // Starts the read thread on the movie (a name the game's containers or
-  // the disk resolve, or a numbered protected movie when `encrypted`). A
+  // the disk resolve, or a numbered protected movie when Encrypted). A
   // null sound interface plays through the published one
   // (GetSoundInterface). The subtitle position (-1, -1) is the default one;
   // an empty subtitle language shows no subtitles, an empty audio language
@@ -55,10 +66,10 @@ class TMoviePlayer {
   // movie that cannot be read ends at the next Update or DrawFrame.
   bool Open(const WString& fileName, TSoundInterface* soundInterface, TFontManager* fontManager,
             const TPoint& subtitlePosition, const WString& subtitleLanguage, const WString& audioLanguage,
-            bool encrypted, const TPoint& initialSize, bool blackScreenAfterClose, TPictureIO* pausePicture,
-            int32_t subtitleFont, const TCorObjRef& audioObject);
+            TMovieOpenFlags flags, const TPoint& initialSize, TPictureIO* pausePicture, int32_t subtitleFont,
+            const TCorObjRef& audioObject);
   // Ends playback, joins every thread of the movie and frees its pictures
-  // and texture; with blackScreenAfterClose presents one cleared frame.
+  // and texture; with BlackScreenAfterClose presents one cleared frame.
   // Harmless on a closed player.
   void Close();
 

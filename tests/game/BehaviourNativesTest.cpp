@@ -17,7 +17,7 @@ class BehaviourNativesTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    m_control->GetSceneControl()->ChangeScene(game.hall, false, false);
+    m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
     nemra.log.clear();
   }
   std::string first = "first";

@@ -45,12 +45,12 @@ class TScopedFrameClock {
 };
 
 struct TDispatch {
-  int kind = 0;
+  TMouseKind kind{};
   TPoint position;
 };
 
 struct TKeyCall {
-  int kind = 0;
+  TKeyKind kind{};
   WString text;
   int keyCode = 0;
   uint16_t modifiers = 0;
@@ -59,8 +59,8 @@ struct TKeyCall {
 
 class TRecordingReceiver : public TInputReceiver {
  public:
-  void MouseEventDispatch(int kind, const TPoint& position) override { mouse.push_back({kind, position}); }
-  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int) override {
+  void MouseEventDispatch(TMouseKind kind, const TPoint& position) override { mouse.push_back({kind, position}); }
+  void KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int) override {
     keys.push_back({kind, text, keyCode, modifiers, repeat});
   }
   int AddController(int deviceIndex) override {
@@ -70,10 +70,10 @@ class TRecordingReceiver : public TInputReceiver {
   void CloseController(int instanceId) override { closed.push_back(instanceId); }
 
   // The dispatched kinds other than the move every pass sends.
-  std::vector<int> Kinds() const {
-    std::vector<int> kinds;
+  std::vector<TMouseKind> Kinds() const {
+    std::vector<TMouseKind> kinds;
     for (const TDispatch& d : mouse) {
-      if (d.kind != kMouseMove) kinds.push_back(d.kind);
+      if (d.kind != TMouseKind::Move) kinds.push_back(d.kind);
     }
     return kinds;
   }

@@ -167,25 +167,25 @@ TEST(KeyActions, ExecutionTypesName) {
   struct TCase {
     int type;
     int32_t code;
-    int32_t kind;
+    TKeyKind kind;
   };
   const TCase cases[] = {
-      {32, 32, kKeyEventPressed},
-      {10032, 32, kKeyEventReleased},
-      {65, 65, kKeyEventPressed},        // not a listed key, still a row
-      {10065, 10065, kKeyEventPressed},  // 65 is not listed: no release
-      {10097, 97, kKeyEventReleased},    // "a"
-      {1073741882 + 10000, 1073741882, kKeyEventReleased},  // F1
-      {1000001, 1000001, kControllerButtonPressed},
-      {1000015, 1000015, kControllerButtonPressed},
-      {1010001, 1000001, kControllerButtonReleased},
-      {1010015, 1000015, kControllerButtonReleased},
-      {1000016, 1000016, kKeyEventPressed},
-      {0, 0, kKeyEventPressed},
+      {32, 32, TKeyKind::KeyDown},
+      {10032, 32, TKeyKind::KeyUp},
+      {65, 65, TKeyKind::KeyDown},                        // not a listed key, still a row
+      {10065, 10065, TKeyKind::KeyDown},                  // 65 is not listed: no release
+      {10097, 97, TKeyKind::KeyUp},                       // "a"
+      {1073741882 + 10000, 1073741882, TKeyKind::KeyUp},  // F1
+      {1000001, 1000001, TKeyKind::ControllerKeyDown},
+      {1000015, 1000015, TKeyKind::ControllerKeyDown},
+      {1010001, 1000001, TKeyKind::ControllerKeyUp},
+      {1010015, 1000015, TKeyKind::ControllerKeyUp},
+      {1000016, 1000016, TKeyKind::KeyDown},
+      {0, 0, TKeyKind::KeyDown},
   };
   for (const TCase& c : cases) {
     int32_t code = -1;
-    int32_t kind = -1;
+    TKeyKind kind = TKeyKind(-1);
     DecodeExecutionType(c.type, code, kind);
     EXPECT_EQ(code, c.code) << c.type;
     EXPECT_EQ(kind, c.kind) << c.type;
@@ -206,14 +206,14 @@ TEST_F(GameControlTest, EveryGameActionGetsAKeyRowWithItsTextSkipping) {
   struct TWant {
     const char* name;
     int32_t code;
-    int32_t kind;
+    TKeyKind kind;
     bool skipsText;
   };
-  const TWant want[] = {{"space up", 32, kKeyEventReleased, false},
-                        {"skip", 'q', kKeyEventPressed, true},
-                        {"highlight", 'h', kKeyEventPressed, true},
-                        {"highlight off", 'o', kKeyEventPressed, false},
-                        {"no key", 65, kKeyEventPressed, false}};
+  const TWant want[] = {{"space up", 32, TKeyKind::KeyUp, false},
+                        {"skip", 'q', TKeyKind::KeyDown, true},
+                        {"highlight", 'h', TKeyKind::KeyDown, true},
+                        {"highlight off", 'o', TKeyKind::KeyDown, false},
+                        {"no key", 65, TKeyKind::KeyDown, false}};
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(WStringToUtf8(rows[i].action.GetName()), want[i].name);

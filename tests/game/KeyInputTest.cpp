@@ -46,9 +46,9 @@ class KeyInputTest : public InputTest {
 
 TEST_F(KeyInputTest, KeysAndTextReachBehavioursAndLuaHandlers) {
   AttachGameBehaviour("game");
-  m_control->KeyEventHandler(kKeyDown, WString(), SDLK_a, KMOD_LSHIFT, true, 0);
-  m_control->KeyEventHandler(kKeyUp, WString(), SDLK_RETURN, 0, false, 0);
-  m_control->KeyEventHandler(kKeyTextInput, u"\u00E4", 0, 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), SDLK_a, KMOD_LSHIFT, true, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyUp, WString(), SDLK_RETURN, 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyTextInput, u"\u00E4", 0, 0, false, 0);
   const std::string slot = std::to_string(kGameBehaviourKeyboardEvent);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{slot + ":game key 9 97 A 1", slot + ":game key 10 13 Return 0",
                                                  slot + ":game key 19 0 \xC3\xA4 0"}));
@@ -103,9 +103,9 @@ TEST_F(KeyInputTest, BehavioursSeeEventsWithoutLuaHandlersAndAFailingOneEndsOnly
 
 TEST_F(KeyInputTest, ControllerConnectionsReachBehaviours) {
   AttachGameBehaviour("game");
-  m_control->KeyEventHandler(kControllerConnected, WString(), 0, 5, false, 0);
-  m_control->KeyEventHandler(kControllerDisconnected, WString(), 0, 5, false, 0);
-  m_control->KeyEventHandler(kControllerRemapped, WString(), 0, 5, false, 0);
+  m_control->KeyEventHandler(TKeyKind::ControllerConnected, WString(), 0, 5, false, 0);
+  m_control->KeyEventHandler(TKeyKind::ControllerDisconnected, WString(), 0, 5, false, 0);
+  m_control->KeyEventHandler(TKeyKind::ControllerRemapped, WString(), 0, 5, false, 0);
   ASSERT_EQ(nemra.controllerEvents.size(), 3u);
   EXPECT_EQ(nemra.controllerEvents[0].type, int32_t(TBehaviourEventType::ControllerConnected));
   EXPECT_EQ(nemra.controllerEvents[0].device, 5);
@@ -119,20 +119,20 @@ TEST_F(KeyInputTest, ALuaHandlerReturningTrueConsumesTheEvent) {
   const TCorObjRef action = game.AddAction("k", 'k');
   m_control->BuildKeyActions();
   Lua("consume = true");
-  m_control->KeyEventHandler(kKeyDown, WString(), 'k', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'k', 0, false, 0);
   EXPECT_FALSE(Runs(action));
   Lua("consume = false");
-  m_control->KeyEventHandler(kKeyDown, WString(), 'k', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'k', 0, false, 0);
   EXPECT_TRUE(Runs(action));
 }
 
 TEST_F(KeyInputTest, EscapeReleasedSkipsTheCutscene) {
   const TCorObjRef cutscene = game.AddAction("cutscene", 0);
   game.Game().SetLink(F::GameCutsceneAction, cutscene, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), SDLK_ESCAPE, 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), SDLK_ESCAPE, 0, false, 0);
   EXPECT_FALSE(game.Game().GetLink(F::GameCutsceneAction).IsEmpty()) << "pressing alone skips nothing";
   Lua("consume = true");
-  m_control->KeyEventHandler(kKeyUp, WString(), SDLK_ESCAPE, 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyUp, WString(), SDLK_ESCAPE, 0, false, 0);
   EXPECT_FALSE(game.Game().GetLink(F::GameCutsceneAction).IsEmpty()) << "the handler took the release";
   Lua("consume = false");
   // Through the main loop's event handling, as the player presses it.
@@ -149,13 +149,13 @@ TEST_F(KeyInputTest, KeyActionsDuringACutsceneOrAHiddenCursorNeedATextToSkip) {
   m_control->BuildKeyActions();
   game.Game().SetBool(F::GameHideCursor, true);
   game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_FALSE(Runs(plain));
   EXPECT_FALSE(Runs(skip)) << "no modal text is shown";
   game.Game().SetBool(F::GameHideCursor, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
-  m_control->KeyEventHandler(kKeyUp, WString(), 'q', 0, false, 0);  // another kind
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyUp, WString(), 'q', 0, false, 0);  // another kind
   EXPECT_TRUE(Runs(plain));
   EXPECT_FALSE(Runs(skip));
 }
@@ -170,14 +170,14 @@ TEST_F(KeyInputTest, AModalTextHoldsBackPlainKeyActionsAndLetsTheSkipKeyRunInACu
   m_control->BuildKeyActions();
   m_control->ShowCharacterText(MakeText("Hello"), nullptr, 0, TCorObjRef(), TPoint());
   ASSERT_NE(m_control->GetModalText(), nullptr);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
   EXPECT_FALSE(Runs(plain));
   const TCorObjRef cutscene = game.AddAction("cutscene", 0);
   game.Game().SetLink(F::GameCutsceneAction, cutscene, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_FALSE(Runs(skip)) << "GameAlwaysAllowSkipText is off";
   game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_TRUE(Runs(skip));
 }
 

@@ -55,7 +55,7 @@ class MainLoopTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   // One pass; the kinds it dispatched besides the move.
-  std::vector<int> Pass() {
+  std::vector<TMouseKind> Pass() {
     receiver.mouse.clear();
     RunMainLoopIteration();
     return receiver.Kinds();
@@ -65,20 +65,20 @@ class MainLoopTest : public ::testing::Test {
   TRecordingReceiver receiver;
 };
 
-using Kinds = std::vector<int>;
+using Kinds = std::vector<TMouseKind>;
 
 TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
   struct TCase {
     const char* name;
     int gapMs;
     Uint8 secondClicks;
-    int secondKind;
+    TMouseKind secondKind;
   };
   const TCase cases[] = {
-      {"a quick second click", 100, 2, kMouseLeftDoubleClick},
-      {"a quick second click SDL counts as one", 100, 1, kMouseLeftDoubleClick},
-      {"450 ms later, one click", 450, 1, kMouseLeftUp},
-      {"450 ms later, SDL's second click", 450, 2, kMouseLeftDoubleClick},
+      {"a quick second click", 100, 2, TMouseKind::LeftButtonDoubleClick},
+      {"a quick second click SDL counts as one", 100, 1, TMouseKind::LeftButtonDoubleClick},
+      {"450 ms later, one click", 450, 1, TMouseKind::LeftButtonUp},
+      {"450 ms later, SDL's second click", 450, 2, TMouseKind::LeftButtonDoubleClick},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +86,7 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
     // A press and a release in one pass: only the release's kind.
     PushButton(SDL_BUTTON_LEFT, true, 1);
     PushButton(SDL_BUTTON_LEFT, false, 1);
-    EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
+    EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonUp});
     time.clock.Advance(c.gapMs);
     PushButton(SDL_BUTTON_LEFT, true, c.secondClicks);
     PushButton(SDL_BUTTON_LEFT, false, c.secondClicks);
@@ -96,51 +96,51 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
 
 TEST_F(MainLoopTest, AHeldLeftButtonGivesHoldingOnceAndHoldAtTheRelease) {
   PushButton(SDL_BUTTON_LEFT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonDown});
   time.clock.Advance(999);
   EXPECT_EQ(Pass(), Kinds{});
   time.clock.Advance(1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftHolding});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHolding});
   time.clock.Advance(2000);
   EXPECT_EQ(Pass(), Kinds{}) << "once";
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftHold});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHold});
   // A hold is no click: a quick click after it is a single one.
   PushButton(SDL_BUTTON_LEFT, true, 1);
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonUp});
 }
 
 TEST_F(MainLoopTest, OtherButtonsCtrlTheWheelAndTouches) {
   PushButton(SDL_BUTTON_RIGHT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
   PushButton(SDL_BUTTON_RIGHT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp});
   PushButton(SDL_BUTTON_MIDDLE, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseMiddleDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::MiddleButtonDown});
   PushButton(SDL_BUTTON_MIDDLE, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseMiddleUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::MiddleButtonUp});
   PushButton(SDL_BUTTON_X1, true, 1);
   EXPECT_EQ(Pass(), Kinds{});
 
   // Ctrl turns the left button into the right one.
   SDL_SetModState(KMOD_LCTRL);
   PushButton(SDL_BUTTON_LEFT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp});
   SDL_SetModState(KMOD_NONE);
 
   PushWheel(2);
-  EXPECT_EQ(Pass(), Kinds{kMouseWheelUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::WheelUp});
   PushWheel(-1);
-  EXPECT_EQ(Pass(), Kinds{kMouseWheelDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::WheelDown});
   PushWheel(0);
   EXPECT_EQ(Pass(), Kinds{});
   // The last button event of a pass wins.
   PushWheel(1);
   PushButton(SDL_BUTTON_RIGHT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
 
   // Touches come as mouse events of the touch id: none counts.
   PushButton(SDL_BUTTON_LEFT, true, 1, SDL_TOUCH_MOUSEID);
@@ -159,7 +159,7 @@ TEST_F(MainLoopTest, EveryPassDispatchesTheMouseFirst) {
   PushButton(SDL_BUTTON_RIGHT, true, 1);
   Pass();
   ASSERT_EQ(receiver.mouse.size(), 2u);
-  EXPECT_EQ(receiver.mouse[0].kind, kMouseMove);
+  EXPECT_EQ(receiver.mouse[0].kind, TMouseKind::Move);
   EXPECT_EQ(receiver.mouse[0].position, TPoint(10, 20));
   EXPECT_EQ(receiver.mouse[1].position, TPoint(10, 20));
   // The controllers' virtual mouse moves it, inside the game.
@@ -241,18 +241,18 @@ TEST_F(MainLoopTest, KeysTextAndControllersReachTheKeyHandler) {
   SDL_PushEvent(&removed);
   Pass();
   ASSERT_EQ(receiver.keys.size(), 5u);
-  EXPECT_EQ(receiver.keys[0].kind, kKeyDown);
+  EXPECT_EQ(receiver.keys[0].kind, TKeyKind::KeyDown);
   EXPECT_EQ(receiver.keys[0].keyCode, SDLK_a);
   EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LSHIFT);
   EXPECT_TRUE(receiver.keys[0].repeat);
-  EXPECT_EQ(receiver.keys[1].kind, kKeyUp);
+  EXPECT_EQ(receiver.keys[1].kind, TKeyKind::KeyUp);
   EXPECT_FALSE(receiver.keys[1].repeat);
-  EXPECT_EQ(receiver.keys[2].kind, kKeyTextInput);
+  EXPECT_EQ(receiver.keys[2].kind, TKeyKind::KeyTextInput);
   EXPECT_EQ(receiver.keys[2].text, u"\u00E4");
   EXPECT_EQ(receiver.addedDevices, std::vector<int>{2});
-  EXPECT_EQ(receiver.keys[3].kind, kControllerConnected);
+  EXPECT_EQ(receiver.keys[3].kind, TKeyKind::ControllerConnected);
   EXPECT_EQ(receiver.keys[3].modifiers, 42) << "the instance id of the opened controller";
-  EXPECT_EQ(receiver.keys[4].kind, kControllerDisconnected);
+  EXPECT_EQ(receiver.keys[4].kind, TKeyKind::ControllerDisconnected);
   EXPECT_EQ(receiver.keys[4].modifiers, 42);
   EXPECT_EQ(receiver.closed, std::vector<int>{42});
 }
@@ -279,7 +279,7 @@ TEST_F(MainLoopTest, AltReturnTogglesFullScreenAndReachesTheKeyHandler) {
   EXPECT_FALSE(fullScreen());
   ASSERT_EQ(receiver.keys.size(), 3u);
   for (const TKeyCall& key : receiver.keys) {
-    EXPECT_EQ(key.kind, kKeyDown);
+    EXPECT_EQ(key.kind, TKeyKind::KeyDown);
     EXPECT_EQ(key.keyCode, SDLK_RETURN);
   }
   EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LALT);
@@ -368,7 +368,7 @@ TEST_F(MainLoopFocusTest, AFinishedSceneChangeDropsThePendingKind) {
   EXPECT_EQ(Pass(), Kinds{});
   EXPECT_EQ(receiver.mouse.size(), 1u) << "the move still goes";
   PushButton(SDL_BUTTON_RIGHT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp}) << "only once";
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp}) << "only once";
 }
 
 TEST_F(MainLoopFocusTest, EachPassServicesTheAudioBusesAfterTheFrame) {

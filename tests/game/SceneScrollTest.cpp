@@ -23,7 +23,7 @@ class SceneScrollTest : public InputTest {
     game.Game().SetInt(F::GameScrollSpeed, 500);
     game.Game().SetInt(F::GameCursorHorizontalScrollDistance, 20);
     game.Game().SetInt(F::GameCursorVerticalScrollDistance, 20);
-    m_control->GetSceneControl()->ChangeScene(game.hall, false, false);
+    m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
     TGScene* scene = m_control->GetCurrentScene();
     ASSERT_NE(scene, nullptr);
     scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
@@ -33,7 +33,7 @@ class SceneScrollTest : public InputTest {
     scroll->scrollArea = TRect(0, 0, 2000, 480);
     scroll->scrollOnEdges = true;
   }
-  void CursorAt(int x, int y) { m_control->MouseEventDispatch(1, TPoint(x, y)); }
+  void CursorAt(int x, int y) { m_control->MouseEventDispatch(TMouseKind::Move, TPoint(x, y)); }
   TPoint Written() { return game.Game().GetPoint(F::GameScrollPosition); }
   RSceneScroll* scroll = nullptr;
 };

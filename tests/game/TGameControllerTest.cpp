@@ -81,14 +81,14 @@ TEST_F(TGameControllerTest, AVirtualControllerOpensOnceAndCloses) {
 // as kind 7.
 class TConnectionRecorder : public TInputReceiver {
  public:
-  void KeyEventHandler(int kind, const WString&, int, uint16_t modifiers, bool, int) override {
+  void KeyEventHandler(TKeyKind kind, const WString&, int, uint16_t modifiers, bool, int) override {
     kinds.push_back(kind);
     ids.push_back(modifiers);
   }
   int AddController(int deviceIndex) override { return controllers.AddController(deviceIndex); }
   void CloseController(int instanceId) override { controllers.CloseController(instanceId); }
   TGameController controllers;
-  std::vector<int> kinds;
+  std::vector<TKeyKind> kinds;
   std::vector<int> ids;
 
  private:
@@ -101,7 +101,7 @@ TEST_F(TGameControllerTest, AnArrivingControllerReachesTheKeyHandlerWithItsInsta
   added.type = SDL_CONTROLLERDEVICEADDED;
   added.cdevice.which = AttachVirtual();
   HandleMainLoopEvent(added);
-  ASSERT_EQ(recorder.kinds, std::vector<int>{kControllerConnected});
+  ASSERT_EQ(recorder.kinds, std::vector<TKeyKind>{TKeyKind::ControllerConnected});
   ASSERT_EQ(recorder.controllers.GetInstanceIds().size(), 1u);
   EXPECT_EQ(recorder.ids[0], recorder.controllers.GetInstanceIds()[0]);
 }

@@ -170,12 +170,12 @@ class TGraphicsTest : public TLuaTest {
     CloseLuaState();
     m_runtimeHooks.reset();
     recording.reset();
-    for (TShader* shader : UserShaders) delete shader;
-    UserShaders.clear();
+    for (TShader* shader : g_userShaders) delete shader;
+    g_userShaders.clear();
     g_fontShader = 0;
     g_fontShaderIndizes.clear();
     g_textMatrix.clear();
-    WidescreenMode = false;
+    g_widescreenMode = false;
   }
 
   // The value of a Lua expression.
@@ -211,8 +211,8 @@ class TGraphicsTest : public TLuaTest {
   int AddShader(const char* vertex, const char* fragment) {
     TShader* shader = gGraphicsSubSystem->CreateShader();
     EXPECT_TRUE(shader->CompileSource(fragment, vertex, nullptr, nullptr));
-    UserShaders.push_back(shader);
-    return int(UserShaders.size());
+    g_userShaders.push_back(shader);
+    return int(g_userShaders.size());
   }
 
   TTestGraphicsRuntime runtime;

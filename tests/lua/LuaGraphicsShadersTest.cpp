@@ -41,7 +41,7 @@ class LuaGraphicsShadersTest : public TGraphicsTest {
     g_sceneMatrix1.clear();
     g_luaLightmapCallbackName.clear();
   }
-  TRecordingShader& Shader() { return *static_cast<TRecordingShader*>(UserShaders.at(size_t(number) - 1)); }
+  TRecordingShader& Shader() { return *static_cast<TRecordingShader*>(g_userShaders.at(size_t(number) - 1)); }
   std::vector<float> Values(const char* name) {
     const TRecordedUniform* uniform = Shader().Uniform(name);
     return uniform != nullptr ? uniform->values : std::vector<float>{};

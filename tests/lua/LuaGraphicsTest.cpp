@@ -224,14 +224,14 @@ TEST_F(LuaGraphicsTest, TheAspectRatioSwitchAsksForAViewportRebuild) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   Expect("graphics.unlockAspectRatio()");
-  EXPECT_TRUE(WidescreenMode);
+  EXPECT_TRUE(g_widescreenMode);
   SDL_Event event;
   ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
   EXPECT_EQ(event.window.event, SDL_WINDOWEVENT_RESIZED);
   EXPECT_EQ(event.window.windowID, 0u);
   EXPECT_EQ(event.window.data1, 0);
   Expect("graphics.lockAspectRatio()");
-  EXPECT_FALSE(WidescreenMode);
+  EXPECT_FALSE(g_widescreenMode);
   EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
 
   // A push SDL refuses gives a warning; the flag is set. The refusal comes
@@ -242,7 +242,7 @@ TEST_F(LuaGraphicsTest, TheAspectRatioSwitchAsksForAViewportRebuild) {
   Expect("graphics.unlockAspectRatio()");
   SDL_SetEventFilter(nullptr, nullptr);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
-  EXPECT_TRUE(WidescreenMode);
+  EXPECT_TRUE(g_widescreenMode);
   EXPECT_NE(log.Text().find("Event can't be pushed: "), std::string::npos) << log.Text();
 }
 

@@ -22,7 +22,7 @@ class LuaRenderHooksTest : public TGraphicsTest {
   LuaRenderHooksTest() {
     UseRecordingRenderer();
     AddShader(kVertex, kFragment);
-    shader = UserShaders.back();
+    shader = g_userShaders.back();
     std::vector<uint8_t> pixels = SolidRgba(4, 2, 255, 0, 0, 255);
     EXPECT_TRUE((*recording)->CreateTextureFromPixels(texture, pixels.data(), 4, 2, 4, 16, false));
   }
@@ -30,8 +30,9 @@ class LuaRenderHooksTest : public TGraphicsTest {
     if (texture != nullptr) (*recording)->DestroyTexture(texture);
   }
   void DrawWithShader() {
-    (*recording)->DrawTexture(texture, TMatrix3(), TRect(0, 0, 4, 2), TRectF(10, 20, 4, 2), 1.0f, false, nullptr,
-                              shader, false);
+    (*recording)
+        ->DrawTexture(texture, TMatrix3(), TRect(0, 0, 4, 2), TRectF(10, 20, 4, 2), 1.0f, nullptr, shader,
+                      TDrawFlags::None);
   }
 
   TShader* shader = nullptr;

@@ -164,13 +164,13 @@ TEST_F(TextScrollPanes, WheelButtonsPagingAndDragging) {
   ASSERT_NE(pane, nullptr);
 
   // Outside the pane nothing is taken.
-  EXPECT_FALSE(pane->HandleMouseEvent(kPaneMouseWheelDown, TPoint(5, 5)));
+  EXPECT_FALSE(pane->HandleMouseEvent(TMouseKind::WheelDown, TPoint(5, 5)));
   EXPECT_EQ(pane->GetScrollPosition(), 0);
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseWheelDown, TPoint(20, 20)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::WheelDown, TPoint(20, 20)));
   EXPECT_EQ(pane->GetScrollPosition(), 12);
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseWheelUp, TPoint(20, 20)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::WheelUp, TPoint(20, 20)));
   EXPECT_EQ(pane->GetScrollPosition(), 0);
-  EXPECT_FALSE(pane->HandleMouseEvent(7, TPoint(20, 20)));
+  EXPECT_FALSE(pane->HandleMouseEvent(TMouseKind::RightButtonDoubleClick, TPoint(20, 20)));
 
   // Track 40, content 52: the thumb is 30 long at offset 0, x 99 to 105.
   const TPaneScrollbar bar = pane->MeasureScrollbar(false);
@@ -178,26 +178,26 @@ TEST_F(TextScrollPanes, WheelButtonsPagingAndDragging) {
   EXPECT_EQ(bar.thumbLength, 30);
   EXPECT_EQ(bar.thumbOffset, 0);
   // A click on the track below the thumb pages forward (by 39, clamped).
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(102, 50)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(102, 50)));
   EXPECT_FALSE(pane->IsThumbHovered());
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseClick, TPoint(102, 50)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonUp, TPoint(102, 50)));
   EXPECT_EQ(pane->GetScrollPosition(), 12);
   // Thumb offset now (int)(12 / 52 x 40) = 9, limited to track - length = 10.
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseClick, TPoint(102, 16)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonUp, TPoint(102, 16)));
   EXPECT_EQ(pane->GetScrollPosition(), 0);
 
   // Dragging the thumb; leaving the pane keeps the drag going.
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(102, 20)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(102, 20)));
   EXPECT_TRUE(pane->IsThumbHovered());
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseLeftDown, TPoint(102, 20)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonDown, TPoint(102, 20)));
   EXPECT_TRUE(pane->IsDragging());
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(102, 28)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(102, 28)));
   EXPECT_EQ(pane->GetScrollPosition(), 10);  // (int)(8 / 40 x 52)
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(300, 300)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(300, 300)));
   EXPECT_EQ(pane->GetScrollPosition(), 12);
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseHoldReleased, TPoint(300, 300)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonHold, TPoint(300, 300)));
   EXPECT_FALSE(pane->IsDragging());
-  EXPECT_FALSE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(300, 300)));
+  EXPECT_FALSE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(300, 300)));
   EXPECT_FALSE(pane->IsThumbHovered());
 }
 
@@ -223,13 +223,13 @@ TEST_F(TextScrollPanes, UpAndDownButtons) {
   EXPECT_EQ(bar.upHeight, 5);
   EXPECT_EQ(bar.downHeight, 5);
   EXPECT_EQ(bar.track, 30);
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(97, 38)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(97, 38)));
   EXPECT_TRUE(pane->IsDownHovered());
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseClick, TPoint(97, 38)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonUp, TPoint(97, 38)));
   EXPECT_EQ(pane->GetScrollPosition(), 32);  // 72 - 40: 3 x 12 clamped
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseMove, TPoint(97, 2)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::Move, TPoint(97, 2)));
   EXPECT_TRUE(pane->IsUpHovered());
-  EXPECT_TRUE(pane->HandleMouseEvent(kPaneMouseDoubleClick, TPoint(97, 2)));
+  EXPECT_TRUE(pane->HandleMouseEvent(TMouseKind::LeftButtonDoubleClick, TPoint(97, 2)));
   EXPECT_EQ(pane->GetScrollPosition(), 0);
 }
 
@@ -246,7 +246,8 @@ TEST_F(TextScrollPanes, NoContentNoThumb) {
   ASSERT_NE(pane, nullptr);
   EXPECT_FALSE(pane->MeasureScrollbar(true).usable);
   pane->Draw();
-  for (int kind : {kPaneMouseMove, kPaneMouseLeftDown, kPaneMouseMove, kPaneMouseClick, kPaneMouseWheelDown}) {
+  for (TMouseKind kind : {TMouseKind::Move, TMouseKind::LeftButtonDown, TMouseKind::Move, TMouseKind::LeftButtonUp,
+                          TMouseKind::WheelDown}) {
     EXPECT_TRUE(pane->HandleMouseEvent(kind, TPoint(97, 20)));
   }
   EXPECT_FALSE(pane->IsDragging());

@@ -56,7 +56,7 @@ TEST_F(CharacterAnimationsTest, StateAndDirectionChooseTheAnimation) {
   // Talking, then standing when the speech ends.
   c->StartTalking({}, -1);
   EXPECT_EQ(Shown(c), "talk0");
-  EXPECT_EQ(c->GetState(), kCharacterTalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Talking);
   c->SetStanding();
   EXPECT_EQ(Shown(c), "stand0");
 
@@ -67,7 +67,7 @@ TEST_F(CharacterAnimationsTest, StateAndDirectionChooseTheAnimation) {
   hero.ClearLink(F::CharacterCurrentOutfit, true);
   hero.SetLink(F::CharacterCurrentOutfit, outfit, true);
   c->StartTalking({}, -1);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   Frame(20);
   EXPECT_EQ(Shown(c), "stand0");
 
@@ -81,9 +81,9 @@ TEST_F(CharacterAnimationsTest, TalkingWhileWalkingStopsTheWalk) {
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300), 0);
   hero.SetPoint(F::CharacterDestination, TPoint(400, 300));
   Frame(100);
-  ASSERT_EQ(c->GetState(), kCharacterWalking);
+  ASSERT_EQ(c->GetState(), TCharacterState::Walking);
   c->StartTalking({}, -1);
-  EXPECT_EQ(c->GetState(), kCharacterTalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Talking);
   EXPECT_EQ(hero.GetPoint(F::CharacterDestination), c->GetPosition());
   EXPECT_EQ(Shown(c), "talk0");
   EXPECT_TRUE(c->GetLayeredAnimations().empty());
@@ -97,7 +97,7 @@ TEST_F(CharacterAnimationsTest, SkeletonsLayerTalkAndWalkTracks) {
   c->GetCurrentAnimation()->SetSkeleton(&skeleton, 0);
   ASSERT_TRUE(c->HasSkeletonAnimation());
   hero.SetPoint(F::CharacterDestination, TPoint(400, 300));
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   EXPECT_EQ(Shown(c), "talk0");
   ASSERT_EQ(c->GetLayeredAnimations().size(), 1u);
   EXPECT_STREQ(c->GetLayeredAnimations()[0]->DataObject().GetNameBuffer().CStr(), "walk0");

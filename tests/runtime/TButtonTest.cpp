@@ -211,7 +211,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
     SCOPED_TRACE(c.data);
     TCorObjRef buttonRow = New(T::Buttons);
     TCorObjRef component = New(T::Components, buttonRow, F::ButtonComponents);
-    component.SetInt(F::ComponentType, kComponentMovie);
+    component.SetInt(F::ComponentType, TComponentType::Movie);
     component.SetString(F::ComponentData, MakeWideString(c.data));
     TButton button(buttonRow, nullptr);
     button.SetupComponents();
@@ -225,7 +225,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
   control.SetMoviesEnabled(false);
   TCorObjRef buttonRow = New(T::Buttons);
   TCorObjRef component = New(T::Components, buttonRow, F::ButtonComponents);
-  component.SetInt(F::ComponentType, kComponentMovie);
+  component.SetInt(F::ComponentType, TComponentType::Movie);
   component.SetString(F::ComponentData, u"{'m':'a.ogv'}");
   TButton button(buttonRow, nullptr);
   button.SetupComponents();

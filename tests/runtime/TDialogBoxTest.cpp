@@ -247,7 +247,7 @@ TEST_F(TDialogBoxTest, ScrollingByScriptWheelAndArrows) {
   Box().UpdateHover(TPoint(500, 500));
   TManualClock clock;
   clock.Advance(100);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), -1);
   Box().SetScrollPosition(0);
 
@@ -255,20 +255,20 @@ TEST_F(TDialogBoxTest, ScrollingByScriptWheelAndArrows) {
   // line's measured height and the space.
   Box().UpdateHover(TPoint(500, 500));
   clock.Advance(100);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
   EXPECT_TRUE(Box().IsOverScrollDown());
   clock.Advance(9);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
   clock.Advance(1);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 2);
   EXPECT_EQ(Box().GetLinePositions()[0].y, 70);
   // Choosing while an arrow flag is set scrolls instead.
   Box().UpdateHover(TPoint(500, 500));
   clock.Advance(10);
-  Box().ScrollByWheel(kMouseWheelUp);
+  Box().ScrollByWheel(TMouseKind::WheelUp);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
 }
 

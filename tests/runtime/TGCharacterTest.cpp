@@ -56,7 +56,7 @@ TEST_F(TGCharacterTest, TheEntityAndTheStartFields) {
   EXPECT_EQ(hero.GetInt(F::CharacterState), 2);
   EXPECT_EQ(hero.GetInt(F::CharacterAnimState), 0);
   EXPECT_TRUE(hero.GetLink(F::CharacterScene).Equals(room));
-  EXPECT_EQ(c->GetState(), 2);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_FALSE(c->IsBusy());
   EXPECT_EQ(control->FindCharacter(hero), c);
   EXPECT_EQ(OppositeDirection(270), 90);
@@ -235,7 +235,7 @@ TEST_F(TGCharacterTest, RestoringAfterASavegame) {
   hero.SetInt(F::CharacterState, 3, kSetQuiet);
   hero.SetPoint(F::CharacterDestination, TPoint(600, 200), kSetQuiet);
   c->RestoreFromData();
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   EXPECT_EQ(c->GetWaySystem().GetPathDestination(), TPoint(600, 200));
   (void)outfit;
 }

@@ -65,13 +65,14 @@ class TGTextTest : public TCharacterGameTest {
   // A running text without a speaker at position.
   std::unique_ptr<THText> Free(const std::string& utf8, const TPoint& position = TPoint(100, 100)) {
     const TCorObjRef text = NewText(utf8);
-    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0,
-                                    font, position, false, true, false);
+    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0, font,
+                                    position, TTextFlags::Timed);
   }
   std::unique_ptr<THText> Spoken(TGCharacter* speaker, const std::string& utf8, bool background = false) {
     const TCorObjRef text = NewText(utf8);
     return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, speaker, TCorObjRef(), 2,
-                                    TCorObjRef(), TPoint(), background, true, false);
+                                    TCorObjRef(), TPoint(),
+                                    FlagIf(background, TTextFlags::Background) | TTextFlags::Timed);
   }
 
   TFixedFont fonts;
@@ -141,11 +142,11 @@ TEST_F(TGTextTest, TheTextStandsAboveOrBesideTheSpeakerInsideTheView) {
 TEST_F(TGTextTest, TheSpeakerTalksAndStandsAgain) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   auto text = Spoken(speaker, "Hello");
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   EXPECT_TRUE(text->GetLink(F::TextOwner).Equals(hero));
   EXPECT_TRUE(text->GetLink(F::TextFont).Equals(font));
   text->Stop();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   EXPECT_EQ(text->GetSpeaker(), nullptr);
   EXPECT_TRUE(text->GetLink(F::TextOwner).IsEmpty());
 }
@@ -224,11 +225,11 @@ TEST_F(TGTextTest, MenusPauseTheTextsAndTheSpeakersTalkAgain) {
 
   // The speaker stopped talking while the menu was shown.
   speaker->SetStanding();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   ResumeTalkingAll();
   EXPECT_FALSE(text->IsPaused());
   EXPECT_FALSE(other->IsPaused());
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
 
   // A text whose speaker is on another scene is not drawn.
   fonts.draws.clear();
@@ -276,7 +277,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   const TCorObjRef source = NewText("Saved<br/>speech");
   TCorObjRef row = game.CreateActiveObject(T::ActiveTexts, source);
   {
-    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), false, true, false);
+    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), TTextFlags::Timed);
     before.Update(120);
     before.SaveElapsedTime();
     EXPECT_EQ(row.GetInt(F::TextTimeElapsed), 120);
@@ -287,7 +288,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   row.SetInt(F::TextTimeElapsed, 120, kSetQuiet);
   row.SetLink(F::TextOwner, hero, false);
   row.SetLink(F::TextFont, font, false);
-  THText after(row, source, true, false);
+  THText after(row, source, TTextFlags::Timed);
   after.RestoreAfterLoad();
   EXPECT_EQ(after.GetSpeaker(), speaker);
   EXPECT_EQ(after.GetElapsed(), 120);
@@ -319,7 +320,7 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_FALSE(control->IsTextActive(hero)) << "a speaker is no text";
   const TCorObjRef current = Game().GetLink(F::GameCurrentText);
   EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   // Also the running speech of the modal speaker adds nothing.
   control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
@@ -330,13 +331,13 @@ TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
   EXPECT_TRUE(control->IsFreeOfTextAndDialog());
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   control->ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
-  ASSERT_EQ(speaker->GetState(), kCharacterTalking);
+  ASSERT_EQ(speaker->GetState(), TCharacterState::Talking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
   fonts.Uninstall();

@@ -51,10 +51,10 @@ class TCommandStateTest : public TSceneGameTest {
     }
     Game().SetInt(F::GameCommandBehaviour, kCommandResetNever);
     panel = game.CreateObject(T::Interfaces, Game(), F::GameInterfaces, false);
-    walk = Button("walk", kButtonCommand);
-    use = Button("use", kButtonCommand);
-    look = Button("look", kButtonCommand);
-    give = Button("give", kButtonCommand);
+    walk = Button("walk", TButtonType::Command);
+    use = Button("use", TButtonType::Command);
+    look = Button("look", TButtonType::Command);
+    give = Button("give", TButtonType::Command);
     give.SetInt(F::ButtonCommandType, kCommandGive);
     panel.SetLink(F::InterfaceStandardCommand, walk, false);
     key = LooseObject("key");
@@ -62,7 +62,7 @@ class TCommandStateTest : public TSceneGameTest {
     hero.SetLinks(F::CharacterItems, {key}, false);
   }
 
-  TCorObjRef Button(const char* name, int type) {
+  TCorObjRef Button(const char* name, TButtonType type) {
     TCorObjRef button = game.CreateObject(T::Buttons, panel, F::InterfaceButtons, false);
     button.SetName(TUtf8Buffer(name));
     button.SetInt(F::ButtonType, type);
@@ -104,7 +104,7 @@ class TCommandStateTest : public TSceneGameTest {
   }
   // The interaction on the entity, then one frame of the running actions;
   // the marker tells which action ran (0: none).
-  int Interact(uint32_t entity, int kind) {
+  int Interact(uint32_t entity, TInteractionKind kind) {
     TCommandState& state = *control.GetCommandState();
     state.currentObject = registry.GetHandle(entity);
     ExecuteActiveCommand(state, kind);
@@ -176,7 +176,7 @@ TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
       {"wheel up is no wheel down", 8, "walk", TItem::None, 36, "", TFixture::None, false, false, false},
       {"a click finds no right click", 1, "walk", TItem::None, 16, "", TFixture::None, false, false, true},
   };
-  TCorObjRef group = Button("group", kButtonCommandGroup);
+  TCorObjRef group = Button("group", TButtonType::CommandGroup);
   group.SetLinks(F::ButtonGroup, {look, use}, false);
   Show();
   for (const TCase& c : cases) {
@@ -192,7 +192,7 @@ TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
     SetCommand(command, c.item);
     hero.SetPoint(F::CharacterPosition, c.atTarget ? TPoint(300, 200) : TPoint(10, 10), kSetQuiet);
     hero.ClearLink(F::CharacterDestinationObject, false);
-    EXPECT_EQ(Interact(CurrentScene()->FindObjectEntity(target), c.kind) == 7, c.ran) << c.name;
+    EXPECT_EQ(Interact(CurrentScene()->FindObjectEntity(target), TInteractionKind(c.kind)) == 7, c.ran) << c.name;
     EXPECT_EQ(hero.GetLink(F::CharacterDestinationObject).Equals(target), c.walks) << c.name;
     if (c.walks) EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), c.kind) << c.name;
   }
@@ -203,7 +203,7 @@ TEST_F(TCommandStateTest, WithoutSendingTheClickDoesNothingOutOfReach) {
   Game().SetInt(F::GameLeftClickBehaviour, 0);
   Show();
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_FALSE(Walking());
 }
 
@@ -211,9 +211,10 @@ TEST_F(TCommandStateTest, TheArrivalRunsTheStoredCommand) {
   Action(door, 6, use, TCorObjRef(), 4);
   Show();
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionDoubleClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::DoubleClick), 0);
   ASSERT_TRUE(Walking());
-  EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), kInteractionDoubleClick) << "the stored kind stays 3";
+  EXPECT_EQ(Game().GetIntAs<TInteractionKind>(F::GameDestinationEvent), TInteractionKind::DoubleClick)
+      << "the stored kind stays 3";
   EXPECT_TRUE(Game().GetLink(F::GameDestinationCommand).Equals(use));
   // The command changes meanwhile; the stored one runs on arrival.
   SetCommand(look, TItem::None);
@@ -237,7 +238,7 @@ TEST_F(TCommandStateTest, TheItemsActionAnswersTheUseOfTheItemWithTheTarget) {
   Show();
   SetCommand(use, TItem::Key);
   StandAtDoor();
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 3);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 3);
 }
 
 TEST_F(TCommandStateTest, TheCharacterFacesTheTargetAndATurnDefersTheCommand) {
@@ -246,25 +247,25 @@ TEST_F(TCommandStateTest, TheCharacterFacesTheTargetAndATurnDefersTheCommand) {
   Show();
   SetCommand(use, TItem::None);
   StandAtDoor();
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 5);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 5);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), 90);
 
   // Still turning: the interaction waits for the end of the turn.
   door.SetInt(F::ObjectDirection, 180);
-  runtimeHero->SetState(5);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  runtimeHero->SetState(TCharacterState::Turning);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_TRUE(runtimeHero->IsArrivalPending());
   EXPECT_TRUE(Walking());
-  EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), kInteractionLeftClick);
+  EXPECT_EQ(Game().GetIntAs<TInteractionKind>(F::GameDestinationEvent), TInteractionKind::LeftClick);
 
   // A character target: the acting character faces it.
-  runtimeHero->SetState(2);
+  runtimeHero->SetState(TCharacterState::Standing);
   TCorObjRef bob = NewCharacter("bob");
   bob.SetLink(F::CharacterScene, room, false);
   bob.SetPoint(F::CharacterPosition, TPoint(300, 240));
   TTestCharacter& runtimeBob = AddRuntimeCharacter(bob);
   runtimeBob.StandAt(TPoint(300, 240));
-  EXPECT_EQ(Interact(runtimeBob.GetEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), DirectionToAngle(0.0f, 40.0f));
 }
 
@@ -273,31 +274,31 @@ TEST_F(TCommandStateTest, ImmediateActionsTurnTheCharacterWhenTheGameAsks) {
   Action(door, 16, TCorObjRef(), TCorObjRef(), 6);
   Show();
   SetCommand(walk, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionRightClick), 6);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::RightClick), 6);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), DirectionToAngle(290.0f, 190.0f));
 }
 
 TEST_F(TCommandStateTest, ItemsInTheSceneArePickedUp) {
   TCorObjRef coin = NewObject(room, "coin");
   coin.SetBool(F::ObjectIsItem, true);
-  TCorObjRef drag = Button("drag", kButtonCommand);
+  TCorObjRef drag = Button("drag", TButtonType::Command);
   drag.SetBool(F::ButtonDraggable, true);
   Show();
   const uint32_t entity = CurrentScene()->FindObjectEntity(coin);
   // A plain command picks nothing up.
   SetCommand(look, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).IsEmpty());
   // A give command makes it the used item, not picked.
   SetCommand(give, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).Equals(coin));
   EXPECT_FALSE(Game().GetBool(F::GameUsedItemPicked));
   EXPECT_TRUE(control.GetCursorControl()->GetHeldItem().IsEmpty());
   // A draggable command with draggable items puts it on the cursor.
   Game().SetBool(F::GameDraggableItems, true);
   SetCommand(drag, TItem::None);
-  Interact(entity, kInteractionHold);
+  Interact(entity, TInteractionKind::Hold);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).Equals(coin));
   EXPECT_TRUE(Game().GetBool(F::GameUsedItemPicked));
   EXPECT_TRUE(control.GetCursorControl()->GetHeldItem().Equals(coin));
@@ -312,11 +313,11 @@ TEST_F(TCommandStateTest, GivingHandsTheItemToAnotherCharacter) {
   TTestCharacter& runtimeBob = AddRuntimeCharacter(bob);
   SetCommand(give, TItem::Key);
   // Without interfaces bob carries nothing: the hero keeps the key.
-  Interact(runtimeBob.GetEntity(), kInteractionLeftClick);
+  Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick);
   EXPECT_TRUE(CharacterHasItem(hero, key));
   bob.SetLinks(F::CharacterInterfaces, {panel}, false);
   SetCommand(give, TItem::Key);
-  Interact(runtimeBob.GetEntity(), kInteractionLeftClick);
+  Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick);
   EXPECT_FALSE(CharacterHasItem(hero, key));
   EXPECT_TRUE(CharacterHasItem(bob, key));
 }
@@ -336,7 +337,7 @@ TEST_F(TCommandStateTest, TheCommandReturnsToTheStandardCommandAsTheGameSays) {
     Game().SetInt(F::GameCommandBehaviour, c.behaviour);
     panel.SetLink(F::InterfaceActiveCommand, c.actionRuns ? use : look, false);
     SetCommand(c.actionRuns ? use : look, TItem::Key);
-    Interact(DoorEntity(), kInteractionLeftClick);
+    Interact(DoorEntity(), TInteractionKind::LeftClick);
     const TCorObjRef expected = c.reset ? walk : (c.actionRuns ? use : look);
     EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(expected)) << c.behaviour << " " << c.actionRuns;
     // The used item goes in either case.
@@ -348,7 +349,7 @@ TEST_F(TCommandStateTest, TheCommandReturnsToTheStandardCommandAsTheGameSays) {
   Action(door, 7, TCorObjRef(), TCorObjRef(), 8);
   panel.SetLink(F::InterfaceActiveCommand, use, false);
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 8);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 8);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
 }
 
@@ -360,18 +361,18 @@ TEST_F(TCommandStateTest, MenusRequestOnlyImmediateKindsAndSendNobody) {
   Show();
   panel.SetLink(F::InterfaceActiveCommand, use, false);
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionRightClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::RightClick), 0);
   EXPECT_FALSE(Walking());
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
   Action(door, 7, TCorObjRef(), TCorObjRef(), 3);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 3);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 3);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
 }
 
 TEST_F(TCommandStateTest, ScrollButtonsScrollAndRunNoActionsForClicks) {
-  TCorObjRef up = Button("up", kButtonScrollUp);
-  TCorObjRef down = Button("down", kButtonScrollDown);
+  TCorObjRef up = Button("up", TButtonType::ScrollUp);
+  TCorObjRef down = Button("down", TButtonType::ScrollDown);
   panel.SetInt(F::InterfaceScrollStepSize, 3);
   panel.SetInt(F::InterfaceItemsScrollPosition, 5);
   Action(up, 7, TCorObjRef(), TCorObjRef(), 1);
@@ -382,11 +383,11 @@ TEST_F(TCommandStateTest, ScrollButtonsScrollAndRunNoActionsForClicks) {
   const uint32_t downEntity = registry.CreateEntity();
   registry.Emplace<TCorvantineObject*>(downEntity, down.Get());
   SetCommand(walk, TItem::None);
-  EXPECT_EQ(Interact(upEntity, kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(upEntity, TInteractionKind::LeftClick), 0);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), 2);
-  Interact(upEntity, kInteractionHold);
+  Interact(upEntity, TInteractionKind::Hold);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), -1) << "no bound here";
-  Interact(downEntity, kInteractionDoubleClick);
+  Interact(downEntity, TInteractionKind::DoubleClick);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), 2);
   // Entering a scroll button matches like any other button.
   control.GetCommandState()->currentObject = TEntityHandle{};
@@ -403,7 +404,7 @@ TEST_F(TCommandStateTest, CommandButtonsBecomeTheActiveCommand) {
   const uint32_t entity = registry.CreateEntity();
   registry.Emplace<TCorvantineObject*>(entity, look.Get());
   SetCommand(walk, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(look));
   EXPECT_FALSE(Walking());
   registry.DestroyEntity(entity);
@@ -414,7 +415,7 @@ TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
   Action(door, 1, TCorObjRef(), TCorObjRef(), 1);
   Action(door, 2, TCorObjRef(), TCorObjRef(), 2);
   behaviours.classes = {"Glow"};
-  AddComponent(door, kComponentTypeBehaviour, "{'sh':'Glow'}");
+  AddComponent(door, TComponentType::Behaviour, "{'sh':'Glow'}");
   Show();
   TCommandState& state = *control.GetCommandState();
   behaviours.calls.clear();
@@ -551,9 +552,9 @@ TEST_F(TCommandStateTest, AClickSendsTheCharacterAndItsArrivalRunsTheCommand) {
   walker->SetScenePosition(room, TPoint(10, 10), 90);
   SetCommand(use, TItem::None);
 
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   ASSERT_TRUE(Walking());
-  EXPECT_EQ(walker->GetState(), kCharacterWalking);
+  EXPECT_EQ(walker->GetState(), TCharacterState::Walking);
   int ran = 0;
   int runs = 0;
   for (int frame = 0; frame < 400 && runs == 0; ++frame) {
@@ -565,7 +566,7 @@ TEST_F(TCommandStateTest, AClickSendsTheCharacterAndItsArrivalRunsTheCommand) {
   }
   EXPECT_EQ(ran, 4);
   EXPECT_EQ(walker->GetPosition(), TPoint(300, 200));
-  EXPECT_EQ(walker->GetState(), kCharacterStanding);
+  EXPECT_EQ(walker->GetState(), TCharacterState::Standing);
   EXPECT_FALSE(Walking());
   // Nothing runs a second time.
   marker.SetInt(F::ValueInt, 0, kSetQuiet);

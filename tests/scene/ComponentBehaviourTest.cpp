@@ -116,7 +116,8 @@ TNemraParameter P(const char* name, int kind, const char* structName = "", bool 
 
 class TComponentBehaviourTest : public TSceneTest {
  protected:
-  TCorObjRef Row(const char* json, int type = kComponentTypeBehaviour, std::vector<TCorObjRef> links = {}) {
+  TCorObjRef Row(const char* json, TComponentType type = TComponentType::Behaviour,
+                 std::vector<TCorObjRef> links = {}) {
     TCorObjRef row = NewObject(T::Components);
     row.SetInt(F::ComponentType, type);
     row.SetString(F::ComponentData, Utf8ToWString(json));
@@ -129,7 +130,7 @@ class TComponentBehaviourTest : public TSceneTest {
     return w;
   }
   TScriptRef Make(const char* json, uint32_t entity, std::vector<TCorObjRef> links = {}) {
-    return CreateComponentBehaviour(m_owner, Row(json, kComponentTypeBehaviour, std::move(links)), entity);
+    return CreateComponentBehaviour(m_owner, Row(json, TComponentType::Behaviour, std::move(links)), entity);
   }
   void SetUp() override {
     TSceneTest::SetUp();
@@ -217,7 +218,7 @@ TEST_F(TComponentBehaviourTest, RowsThatNameNoUsableClassGiveNoBehaviour) {
     SCOPED_TRACE(json);
     EXPECT_FALSE(Make(json, 1));
   }
-  EXPECT_FALSE(CreateComponentBehaviour(m_owner, Row("{'sh':'Blink'}", 7), 1));
+  EXPECT_FALSE(CreateComponentBehaviour(m_owner, Row("{'sh':'Blink'}", TComponentType::Shader), 1));
   runtime.m_failConstructor = true;
   EXPECT_FALSE(Make("{'sh':'Blink'}", 1));
   EXPECT_EQ(runtime.m_alive, 0);

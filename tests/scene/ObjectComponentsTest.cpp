@@ -24,9 +24,9 @@ class TObjectComponentsTest : public TSceneGameTest {
 
 TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrderWithinAType) {
   behaviours.classes = {"Late", "Early"};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Late'}");
-  AddComponent(row, kComponentTypeTransform, "{'pos':{'x':7,'y':9}}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Early'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Late'}");
+  AddComponent(row, TComponentType::Transform, "{'pos':{'x':7,'y':9}}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Early'}");
   TObject& object = MakeObject(row);
   // The transform ran first: the behaviours were made on a moved object.
   EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(7, 9));
@@ -41,9 +41,9 @@ TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrder
 }
 
 TEST_F(TObjectComponentsTest, TextThatIsNoJsonIsSkippedAndTheRestIsBuilt) {
-  AddComponent(row, kComponentTypeTransform, "{'pos':");
-  AddComponent(row, kComponentTypeTransform, "");
-  AddComponent(row, kComponentTypeTransform, "{'rot':1.5}");
+  AddComponent(row, TComponentType::Transform, "{'pos':");
+  AddComponent(row, TComponentType::Transform, "");
+  AddComponent(row, TComponentType::Transform, "{'rot':1.5}");
   MakeObject(row);
   EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.5f);
 }
@@ -72,7 +72,7 @@ TEST_F(TObjectComponentsTest, TransformsWriteOffsetRotationAndTheScalesTheyName)
     object.SetFloat(F::ObjectRotation, 9.0f);
     object.SetFloat(F::ObjectScaleX, 1.5f);
     object.SetFloat(F::ObjectScaleY, 1.5f);
-    AddComponent(object, kComponentTypeTransform, c.json);
+    AddComponent(object, TComponentType::Transform, c.json);
     TObject& runtime = MakeObject(object);
     EXPECT_EQ(object.GetPoint(F::ObjectOffset), c.offset) << c.json;
     EXPECT_EQ(object.GetPoint(F::ObjectRotationCenter), TPoint()) << c.json;
@@ -96,7 +96,7 @@ TEST_F(TObjectComponentsTest, ParticleSystemsAreTakenOnlyFromParticleValuesThatH
     TCorObjRef object = NewObject(scene, c.settings);
     TCorObjRef container = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
     container.SetString(F::ParticleContainerSettings, Utf8StdStringToWString(c.settings));
-    AddComponent(object, kComponentTypeParticles, "{'pt':0}", {container});
+    AddComponent(object, TComponentType::Particles, "{'pt':0}", {container});
     const int top = LuaStackTop();
     TObject& runtime = MakeObject(object);
     EXPECT_EQ(LuaStackTop(), top) << c.settings;
@@ -111,10 +111,10 @@ TEST_F(TObjectComponentsTest, AnEmptyParticleSettingLeavesTheSystemTheEntityHas)
   TCorObjRef full = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
   full.SetString(F::ParticleContainerSettings, u"true");
   TCorObjRef empty = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
-  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {full});
-  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {empty});
+  AddComponent(row, TComponentType::Particles, "{'pt':0}", {full});
+  AddComponent(row, TComponentType::Particles, "{'pt':0}", {empty});
   // An index outside the links (negative too) names no container.
-  AddComponent(row, kComponentTypeParticles, "{'pt':-1}", {full});
+  AddComponent(row, TComponentType::Particles, "{'pt':-1}", {full});
   TObject& object = MakeObject(row);
   ASSERT_TRUE(registry.Has<RParticles>(object.GetEntity()));
   EXPECT_NE(registry.Get<RParticles>(object.GetEntity()).particles, nullptr);
@@ -153,7 +153,7 @@ class TObjectShaderTest : public TObjectComponentsTest {
 TEST_F(TObjectShaderTest, FloatUniformsComeFromUAndTimeFromTheCallback) {
   TCorObjRef shader = ShaderRow(game, "#time;0;1;speed;4;1;amount;8;0;color;12;4;glow;16;1;#size;20;");
   // "color" is the entity's colour and an untyped uniform is left alone.
-  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':2.5,'amount':3,'color':7,'glow':'x'}}", {shader});
+  AddComponent(row, TComponentType::Shader, "{'sh':0,'U':{'speed':2.5,'amount':3,'color':7,'glow':'x'}}", {shader});
   TObject& object = MakeObject(row);
   auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
   ASSERT_NE(recorded, nullptr);
@@ -177,9 +177,9 @@ TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {
   TCorObjRef second = ShaderRow(game, "#speed;0;1;#size;4;");
   // Without "U" the uniforms keep their values; an index beyond the links
   // names no row; no time uniform, no callback.
-  AddComponent(row, kComponentTypeShader, "{'sh':3}", {first});
-  AddComponent(row, kComponentTypeShader, "{'sh':0}", {first});
-  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':1}}", {second});
+  AddComponent(row, TComponentType::Shader, "{'sh':3}", {first});
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {first});
+  AddComponent(row, TComponentType::Shader, "{'sh':0,'U':{'speed':1}}", {second});
   TObject& object = MakeObject(row);
   auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
   ASSERT_NE(recorded, nullptr);
@@ -190,7 +190,7 @@ TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {
 TEST_F(TObjectShaderTest, AShaderWithoutBothDirect3DEntriesIsNotPutOnTheEntity) {
   TCorObjRef shader = game.CreateObject(T::Shaders, TCorObjRef(), -1, true);
   shader.SetString(F::ShaderCompiled, Utf8StdStringToWString(CompressShaderBinary("CSBIN\nglsl;ps;0;2;y\n")));
-  AddComponent(row, kComponentTypeShader, "{'sh':0}", {shader});
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {shader});
   TObject& object = MakeObject(row);
   EXPECT_NE(object.GetShader(), nullptr);
   EXPECT_FALSE(registry.Has<TShader*>(object.GetEntity()));
@@ -200,8 +200,8 @@ TEST_F(TObjectComponentsTest, BehavioursThatReplaceRenderTagTheEntityAndUnknownC
   behaviours.classes = {"Painter"};
   behaviours.renderers = {"Painter"};
   behaviours.failing = {"Painter:" + std::to_string(kObjectBehaviourAwake)};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Missing'}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Painter'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Missing'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Painter'}");
   TObject& object = MakeObject(row);
   // A failing Awake ends that call only: the behaviour is kept.
   ASSERT_EQ(object.GetBehaviours().size(), 1u);

@@ -184,7 +184,7 @@ class TSceneGameTest : public testing::Test {
     return object;
   }
   // A component of the owner's list (ObjectComponents, SceneComponents).
-  TCorObjRef AddComponent(TCorObjRef& owner, int listField, int type, const std::string& json,
+  TCorObjRef AddComponent(TCorObjRef& owner, int listField, TComponentType type, const std::string& json,
                           const std::vector<TCorObjRef>& links = {}) {
     TCorObjRef component = game.CreateObject(T::Components, owner, listField, false);
     component.SetInt(F::ComponentType, type);
@@ -192,7 +192,7 @@ class TSceneGameTest : public testing::Test {
     if (!links.empty()) component.SetLinks(F::ComponentLinks, links, false);
     return component;
   }
-  TCorObjRef AddComponent(TCorObjRef& object, int type, const std::string& json,
+  TCorObjRef AddComponent(TCorObjRef& object, TComponentType type, const std::string& json,
                           const std::vector<TCorObjRef>& links = {}) {
     return AddComponent(object, F::ObjectComponents, type, json, links);
   }

@@ -44,7 +44,7 @@ class TSceneHitTestTest : public TSceneGameTest {
   }
   TCorObjRef Command(int use, bool onCurrentCharacter) {
     TCorObjRef command = game.CreateObject(T::Buttons, TCorObjRef(), -1, true);
-    command.SetInt(F::ButtonType, kButtonCommand);
+    command.SetInt(F::ButtonType, TButtonType::Command);
     command.SetInt(F::ButtonUse, use);
     command.SetBool(F::ButtonUseOnCurrentCharacter, onCurrentCharacter);
     Game().SetLink(F::GameActiveCommand, command, false);

@@ -119,11 +119,11 @@ TEST_F(TStaleEntityHoldersTest, AHolderOfAGoneEntityAnswersNothingForTheNewEntit
        false,
        [&](uint32_t fresh) {
          EXPECT_EQ(CurrentObjectEntity(state), kNoEntity);
-         ExecuteActiveCommand(state, kInteractionLeftClick);
+         ExecuteActiveCommand(state, TInteractionKind::LeftClick);
          EXPECT_EQ(Ran(), 0) << "the click ran the new entity's action";
          EXPECT_EQ(GetCurrentObjectId(state), static_cast<int>(kNoEntity));
          state.currentObject = registry.GetHandle(fresh);
-         ExecuteActiveCommand(state, kInteractionLeftClick);
+         ExecuteActiveCommand(state, TInteractionKind::LeftClick);
          EXPECT_EQ(Ran(), 9) << "a click on the new entity itself runs its action";
        }},
       {"the saved object",

@@ -236,8 +236,8 @@ TEST_F(TObjectTest, ReleasingTheHighlightAnimationRemovesOnlyTheHighlight) {
 
 TEST_F(TObjectTest, FrameAndContactEventsReachEveryBehaviourInOrder) {
   behaviours.classes = {"First", "Second"};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'First'}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Second'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'First'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Second'}");
   TObject& object = MakeObject(row);
   const uint32_t e = object.GetEntity();
   ASSERT_EQ(object.GetBehaviours().size(), 2u);

@@ -242,8 +242,8 @@ TEST_F(TMoviePlayerTest, DrawFrameBeforeThePictureDrawsNothingAndGoesOn) {
   int pictures = 0;
   player.m_pictureCallback = [&] { ++pictures; };
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(320, 200), false, nullptr,
-              0, TCorObjRef());
+  player.Open(path, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(320, 200),
+              nullptr, 0, TCorObjRef());
   EXPECT_EQ(player.GetWidth(), 320) << "the initial size until the first picture";
   EXPECT_EQ(player.GetHeight(), 200);
   EXPECT_TRUE(player.DrawFrame(10, 20, 100, 50));
@@ -343,8 +343,8 @@ TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
     TRecordingFontManager fonts;
     TMoviePlayer player;
     ASSERT_TRUE(player.CreateState(false));
-    player.Open(path, nullptr, &fonts, c.position, c.language, WString(), false, TPoint(0, 0), false, nullptr, 77,
-                TCorObjRef());
+    player.Open(path, nullptr, &fonts, c.position, c.language, WString(), TMovieOpenFlags::None, TPoint(0, 0), nullptr,
+                77, TCorObjRef());
     // The render size the player saw last (no renderer draws here).
     player.GetState()->renderWidth = 640;
     player.GetState()->renderHeight = 480;
@@ -370,7 +370,7 @@ TEST_F(TMoviePlayerTest, BitmapSubtitlesAreDropped) {
   TRecordingFontManager fonts;
   TMoviePlayer player;
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, nullptr, &fonts, TPoint(-1, -1), u"de", WString(), false, TPoint(0, 0), false, nullptr, 1,
+  player.Open(path, nullptr, &fonts, TPoint(-1, -1), u"de", WString(), TMovieOpenFlags::None, TPoint(0, 0), nullptr, 1,
               TCorObjRef());
   ASSERT_TRUE(WaitForStreams(player));
   EXPECT_GE(player.GetState()->subtitleStream, 0) << "the stream opens";
@@ -425,8 +425,8 @@ TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
   int pictures = 0;
   player.m_pictureCallback = [&] { ++pictures; };
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(u"intro.mp4#m#001#00000#", nullptr, nullptr, TPoint(-1, -1), WString(), WString(), true, TPoint(0, 0),
-              false, nullptr, 0, TCorObjRef());
+  player.Open(u"intro.mp4#m#001#00000#", nullptr, nullptr, TPoint(-1, -1), WString(), WString(),
+              TMovieOpenFlags::Encrypted, TPoint(0, 0), nullptr, 0, TCorObjRef());
   EXPECT_EQ(player.GetOpenedFileName(), Utf8StdStringToWString(part));
   PlayToEnd(player);
   EXPECT_GE(pictures, 22);

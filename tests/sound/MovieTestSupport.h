@@ -56,8 +56,8 @@ class TMovieTest : public TOpenALTest {
   static void OpenPlain(TMoviePlayer& player, const WString& path, const WString& subtitles = WString(),
                         const WString& audio = WString()) {
     ASSERT_TRUE(player.CreateState(false));
-    EXPECT_TRUE(player.Open(path, nullptr, nullptr, TPoint(-1, -1), subtitles, audio, false, TPoint(0, 0), false,
-                            nullptr, 0, TCorObjRef()));
+    EXPECT_TRUE(player.Open(path, nullptr, nullptr, TPoint(-1, -1), subtitles, audio, TMovieOpenFlags::None,
+                            TPoint(0, 0), nullptr, 0, TCorObjRef()));
   }
 
   // Calls Update until the movie ends (false) or the time runs out; the
