@@ -249,6 +249,17 @@ void TEosSDK::Tick() {
   if (m_platform != nullptr && m_api.platformTick != nullptr) m_api.platformTick(m_platform);
 }
 
+// The wrapper a completion reports to, when its result is success; another
+// result logs the format with the result's text and gives null.
+template <class TInfo>
+TEosSDK* TEosSDK::Succeeded(const TInfo* info, const char16_t* errorFormat) {
+  if (info == nullptr || info->ClientData == nullptr) return nullptr;
+  TEosSDK* eos = WrapperOf(info->ClientData);
+  if (info->ResultCode == kEosSuccess) return eos;
+  LOG_ERR(errorFormat, eos->ResultText(info->ResultCode));
+  return nullptr;
+}
+
 void TEosSDK::OnAuthLoginComplete(const EOS_Auth_LoginCallbackInfo* info) {
   if (info != nullptr && info->ClientData != nullptr) WrapperOf(info->ClientData)->AuthLoginComplete(*info);
 }
@@ -344,15 +355,11 @@ void TEosSDK::ConnectLoginComplete(const EOS_Connect_LoginCallbackInfo& info) {
   }
 }
 
+// A failed creation reports no usable user: it stops there.
 void TEosSDK::OnCreateUserComplete(const EOS_Connect_CreateUserCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  // A failed creation reports no usable user.
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Create User failed with %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Create User failed with %ls")) {
+    eos->OnConnectLoggedIn(info->LocalUserId);
   }
-  eos.OnConnectLoggedIn(info->LocalUserId);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,54 +400,35 @@ void TEosSDK::OnConnectLoggedIn(EOS_ProductUserId user) {
 }
 
 void TEosSDK::OnQueryDefinitionsComplete(const EOS_Achievements_OnQueryDefinitionsCompleteCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Achievements - Get Definitions Error: %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Achievements - Get Definitions Error: %ls")) {
+    eos->CopyAchievementDefinitions();
   }
-  eos.CopyAchievementDefinitions();
 }
 
 void TEosSDK::OnQueryPlayerAchievementsComplete(
     const EOS_Achievements_OnQueryPlayerAchievementsCompleteCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Achievements - Get Player Achievements Error: %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Achievements - Get Player Achievements Error: %ls")) {
+    eos->CopyPlayerAchievements(info->TargetUserId);
   }
-  eos.CopyPlayerAchievements(info->TargetUserId);
 }
 
 void TEosSDK::OnQueryStatsComplete(const EOS_Stats_OnQueryStatsCompleteCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Achievements - Query Stats Error: %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Achievements - Query Stats Error: %ls")) {
+    eos->CopyStats(info->TargetUserId);
   }
-  eos.CopyStats(info->TargetUserId);
 }
 
+// A confirmed write: all three queries again.
 void TEosSDK::OnUnlockAchievementsComplete(const EOS_Achievements_OnUnlockAchievementsCompleteCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Achievements - Unlock Achievements Error: %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Achievements - Unlock Achievements Error: %ls")) {
+    eos->OnConnectLoggedIn(eos->m_productUser);
   }
-  eos.OnConnectLoggedIn(eos.m_productUser);
 }
 
 void TEosSDK::OnIngestStatComplete(const EOS_Stats_IngestStatCompleteCallbackInfo* info) {
-  if (info == nullptr || info->ClientData == nullptr) return;
-  TEosSDK& eos = *WrapperOf(info->ClientData);
-  if (info->ResultCode != kEosSuccess) {
-    LOG_ERR(u"[EOS SDK] Achievements - Ingest Stats Error: %ls", eos.ResultText(info->ResultCode));
-    return;
+  if (TEosSDK* eos = Succeeded(info, u"[EOS SDK] Achievements - Ingest Stats Error: %ls")) {
+    eos->OnConnectLoggedIn(eos->m_productUser);
   }
-  eos.OnConnectLoggedIn(eos.m_productUser);
 }
 
 void TEosSDK::CopyAchievementDefinitions() {

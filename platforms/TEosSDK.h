@@ -127,6 +127,8 @@ class TEosSDK {
   std::string ProductUserText(EOS_ProductUserId user) const;
   WString ResultText(EOS_EResult result) const;
 
+  template <class TInfo>
+  static TEosSDK* Succeeded(const TInfo* info, const char16_t* errorFormat);
   static void OnLogMessage(const EOS_LogMessage* message);
   static void OnAuthLoginComplete(const EOS_Auth_LoginCallbackInfo* info);
   static void OnConnectLoginComplete(const EOS_Connect_LoginCallbackInfo* info);

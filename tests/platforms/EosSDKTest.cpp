@@ -18,11 +18,19 @@ namespace {
 
 constexpr const char* kKey = "1234567890123456789012345678901234567890123456789012345678901234";
 
+// A program folder of its own holding the fake EOS library, with the
+// temporary folder (where the cache goes) inside it.
+struct TEosFolder {
+  TEosFolder() { folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName); }
+  TStoreProgramFolder folder;
+  TScopedEnv temp{"TMPDIR", folder.Folder().Native()};
+  TFakeEosLibrary fake{folder};
+};
+
 class EosSDKTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
-    m_state = m_fake.Pin();
+    m_state = m_setup.fake.Pin();
     ASSERT_NE(m_state, nullptr);
   }
   TFakeEosState& Fake() { return *m_state; }
@@ -44,9 +52,7 @@ class EosSDKTest : public ::testing::Test {
     ASSERT_TRUE(Eos().IsInitialized(true));
   }
 
-  TStoreProgramFolder m_folder;
-  TScopedEnv m_temp{"TMPDIR", m_folder.Folder().Native()};
-  TFakeEosLibrary m_fake{m_folder};
+  TEosFolder m_setup;
   TFakeEosState* m_state = nullptr;
   std::unique_ptr<TEosSDK> m_eos;
 };
@@ -69,9 +75,8 @@ TEST_F(EosSDKTest, LoadingInitialisesTheSdkAndItsLog) {
 TEST(EosSDK, AFailedInitialisationOrLogCallbackIsReported) {
   for (bool initFails : {true, false}) {
     SCOPED_TRACE(initFails);
-    TStoreProgramFolder folder;
-    folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
-    TFakeEosLibrary fake(folder);
+    TEosFolder setup;
+    TFakeEosLibrary& fake = setup.fake;
     ASSERT_NE(fake.Pin(), nullptr);
     (initFails ? fake->initializeResult : fake->setCallbackResult) = 3;
     TLogCapture log;
@@ -90,7 +95,7 @@ TEST_F(EosSDKTest, EosMessagesReachTheLogByTheirLevel) {
   using TLogFunction = void (*)(const char*, const char*, int32_t);
   TLibraryHandle handle = nullptr;
   ASSERT_TRUE(
-      LoadDynamicLibrary(handle, Utf8StdStringToWString(m_folder.Path(kEosLibraryName)), kLibraryAlreadyLoaded));
+      LoadDynamicLibrary(handle, Utf8StdStringToWString(m_setup.folder.Path(kEosLibraryName)), kLibraryAlreadyLoaded));
   auto send = reinterpret_cast<TLogFunction>(GetLibrarySymbol(handle, u"CorvFakeEosLog"));
   FreeDynamicLibrary(handle);
   ASSERT_NE(send, nullptr);
@@ -125,7 +130,7 @@ TEST_F(EosSDKTest, ThePlatformIsMadeOnceWithItsOptionsAndAPrivateCache) {
   EXPECT_FALSE(Eos().IsInitialized(true));
   // The cache: this user's own folder in the temporary folder.
   const std::string cache = Fake().cacheDirectory;
-  EXPECT_EQ(cache, m_folder.Path(("corvantine-eos-" + std::to_string(geteuid())).c_str()));
+  EXPECT_EQ(cache, m_setup.folder.Path(("corvantine-eos-" + std::to_string(geteuid())).c_str()));
   struct stat info;
   ASSERT_EQ(stat(cache.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -171,10 +176,8 @@ TEST(EosSDK, TheCommandLineChoosesTheLogin) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    TStoreProgramFolder folder;
-    TScopedEnv temp("TMPDIR", folder.Folder().Native());
-    folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
-    TFakeEosLibrary fake(folder);
+    TEosFolder setup;
+    TFakeEosLibrary& fake = setup.fake;
     ASSERT_NE(fake.Pin(), nullptr);
     TLogCapture log;
     TEosSDK eos;
@@ -251,10 +254,8 @@ TEST(EosSDK, EachLoginOutcomeHasItsMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
-    TStoreProgramFolder folder;
-    TScopedEnv temp("TMPDIR", folder.Folder().Native());
-    folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
-    TFakeEosLibrary fake(folder);
+    TEosFolder setup;
+    TFakeEosLibrary& fake = setup.fake;
     ASSERT_NE(fake.Pin(), nullptr);
     fake->authResults = {c.result};
     fake->continuanceToken = c.continuance;
