@@ -39,19 +39,6 @@ TypeDesc SelfType(int16_t ownerName, const std::vector<int16_t>& typeParameters)
   return self;
 }
 
-template <class Function>
-void InsertThis(Function& function, const TypeDesc& self) {
-  function.params.insert(function.params.begin(), std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
-}
-
-// Appends a function, giving an instance function its "this".
-template <class List>
-void AppendMember(List& functions, std::unique_ptr<FunctionDef> function, const TypeDesc& self) {
-  if (!function) return;
-  if (!function->isStatic) InsertThis(*function, self);
-  functions.push_back(std::move(function));
-}
-
 std::unique_ptr<ClassDef> StartClass(antlr4::ParserRuleContext* context, const antlr4::Token* name,
                                      NemraParser::NamelistContext* typeParameters) {
   auto cls = std::make_unique<ClassDef>(TokenRangeOfContext(context));

@@ -1,5 +1,6 @@
 // The conversions of literal texts: integer values that wrap in their width,
-// escape sequences to UTF-8, and character literals to their UTF-16 code.
+// floating-point values in the C locale, escape sequences to UTF-8, and
+// character literals to their UTF-16 code.
 
 #include "nemra/treecreator/LiteralText.h"
 
@@ -76,6 +77,23 @@ void AppendCodePoint(std::string& out, uint32_t codePoint) {
 int32_t IntLiteralValue(std::string_view text) { return static_cast<int32_t>(ParseIntLiteral<uint32_t>(text)); }
 
 int64_t IntLiteralValue64(std::string_view text) { return static_cast<int64_t>(ParseIntLiteral<uint64_t>(text)); }
+
+TFloatLiteral FloatLiteralValue(std::string_view text) {
+  TFloatLiteral literal;
+  literal.isDouble = !text.empty() && text.back() == 'd';
+  if (literal.isDouble) text.remove_suffix(1);
+  StringToDouble(std::string(text).c_str(), &literal.value);
+  return literal;
+}
+
+TRegexLiteral RegexLiteralParts(std::string_view text) {
+  TRegexLiteral literal;
+  const size_t lastSlash = text.rfind('/');
+  if (lastSlash == std::string_view::npos || lastSlash == 0) return literal;
+  literal.pattern = text.substr(1, lastSlash - 1);
+  literal.flags = text.substr(lastSlash + 1);
+  return literal;
+}
 
 void AppendEscape(std::string& out, std::string_view escape) {
   if (escape.size() < 2) return;

@@ -1,6 +1,7 @@
 // The conversions of literal texts that several visits of the tree creator
-// share: integer literals, the escape sequences of character and string
-// literals, and the code of a character literal.
+// share: integer, floating-point and regular-expression literals, the
+// escape sequences of character and string literals, and the code of a
+// character literal.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,24 @@
 // its width.
 int32_t IntLiteralValue(std::string_view text);
 int64_t IntLiteralValue64(std::string_view text);
+
+// A floating-point literal ("1.5", "2e3", "0x1.8p1", "1.5d"): a trailing
+// "d" (lower case only) makes it a double and is cut off; the value is the
+// longest prefix that strtod reads in the C locale, whatever locale the
+// process has selected.
+struct TFloatLiteral {
+  double value = 0.0;
+  bool isDouble = false;
+};
+TFloatLiteral FloatLiteralValue(std::string_view text);
+
+// A regular-expression literal ("/a\\/b/g"): the pattern between the first
+// character and the last slash, as written, and the flags after it.
+struct TRegexLiteral {
+  std::string pattern;
+  std::string flags;
+};
+TRegexLiteral RegexLiteralParts(std::string_view text);
 
 // Appends what one escape sequence (a backslash and what follows it, as
 // the lexer gives it: "\n", "\x41", "\u{e9}", "\9") stands for as UTF-8.

@@ -12,8 +12,10 @@
 //   StatementVisits.cpp      blocks, statements, loops, switch
 //   ExpressionVisits.cpp     operators, type tests, literals of keywords,
 //                            function literals, object creation
-//   CallVisits.cpp           names, calls, member access and indexing
-//   LiteralVisits.cpp        numbers, characters, strings, maps, arrays
+//   CallVisits.cpp           names, default(T), calls, member access and
+//                            indexing
+//   LiteralVisits.cpp        numbers, characters, regular expressions,
+//                            strings (verbatim too), maps, arrays, captures
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 #include "antlr4-runtime.h"
 #include "base/HashMap.h"
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/TTokenStream.h"
 #include "nemra/parser/NemraParser.h"
@@ -116,6 +119,20 @@ std::unique_ptr<IndexNode> MakeMethodAccess(std::unique_ptr<INode> object, const
 std::unique_ptr<FunctionCallNode> MakeMethodCall(std::unique_ptr<INode> object, const char* method,
                                                  TNodeList arguments, TokenRange accessRange,
                                                  TokenRange callRange);
+
+// The hidden first parameter "this" of an instance method, accessor or
+// interface function: a parameter of the owner's type before the written ones.
+template <class Function>
+void InsertThis(Function& function, const TypeDesc& self) {
+  function.params.insert(function.params.begin(), std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
+}
+// Appends a function to a member list, an instance function with its "this".
+template <class List>
+void AppendMember(List& functions, std::unique_ptr<FunctionDef> function, const TypeDesc& self) {
+  if (!function) return;
+  if (!function->isStatic) InsertThis(*function, self);
+  functions.push_back(std::move(function));
+}
 
 // [SECTION] The creator
 
@@ -289,6 +306,14 @@ class NemraTreeCreator : public NemraParserVisitor {
   // ("Foo f(1, 2)"): a NewNode of the declared type at the arguments' range.
   std::unique_ptr<NewNode> MakeVariableConstruction(NemraParser::TypeContext* type,
                                                     NemraParser::ExplistContext* arguments);
+  // The call of a binary operator's method on the left operand with the
+  // right one as its argument, at the expression's range; the member
+  // access sits on the left operand.
+  std::unique_ptr<INode> MakeOperatorCall(antlr4::ParserRuleContext* context, NemraParser::ExpContext* left,
+                                          NemraParser::ExpContext* right, const char* method);
+  // The IsNode or AsNode of "x is T name" or "x as T name".
+  template <class Test, class Context>
+  std::unique_ptr<Test> MakeTypeTest(Context* context);
   // The block of one switch case or the default, at the case's range.
   std::unique_ptr<BlockNode> CaseBody(antlr4::ParserRuleContext* caseContext,
                                       const std::vector<NemraParser::StatContext*>& statements);

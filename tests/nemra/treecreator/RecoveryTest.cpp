@@ -36,6 +36,16 @@ sealed class Box<T> : Base<T>, IShape<T> {
 extension string<T> { static int Len2(string s) { return s.Len; } }
 )";
 
+// Every kind of expression, as a block fragment.
+const char* const kExpressions = R"(x = a + b * -c << 2 >= d && !e || f ?? g ? h : i;
+y = [k: v, f(1): [1, 2,]] ?? [:];
+z = o is Foo p ? p as Bar q : ref a.b;
+w = (int n) => n..<#list + 1...;
+v = [s, weak t!] { yield return "a${s|F}b$t" + @"c""${t}"; };
+u = new Foo(1) { var q = 2; void g() {} } ?? new Bar { m = 1.5d, n = /x\/y/g };
+r = default(int) + default(Foo).m?.n[0].k<int>(true, false, null, 'c', 10L);
+)";
+
 // Builds and walks the trees of one text parsed from the entry rule.
 void CreateAndWalk(const std::string& text, TEntry entry) {
   TSnippet snippet(text, entry);
@@ -104,6 +114,19 @@ TEST_F(CreatorRecovery, StatementsOfABlockFragment) {
   for (const auto& [start, end] : spans) {
     CreateAndWalk(body.substr(0, start), TEntry::BlockEof);
     CreateAndWalk(body.substr(0, start) + " " + body.substr(end), TEntry::BlockEof);
+  }
+}
+
+TEST_F(CreatorRecovery, ExpressionsCutShortOrLackingAToken) {
+  const std::string sample = kExpressions;
+  {
+    TSnippet clean(sample, TEntry::BlockEof);
+    ASSERT_TRUE(clean.Errors().empty()) << clean.Errors().front();
+    ASSERT_EQ(clean.Block()->statements.size(), 7u);
+  }
+  for (const auto& [start, end] : Spans(sample)) {
+    CreateAndWalk(sample.substr(0, start), TEntry::BlockEof);
+    CreateAndWalk(sample.substr(0, start) + " " + sample.substr(end), TEntry::BlockEof);
   }
 }
 

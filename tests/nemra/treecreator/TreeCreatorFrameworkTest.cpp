@@ -73,7 +73,7 @@ TEST_F(CreatorFramework, AssignmentsAndIncrements) {
       {"a -= b;", "a.SubAssign(b)"},
       {"a /= b;", "a.DivAssign(b)"},
       {"a *= b;", "a.MulAssign(b)"},
-      {"a.x[i] = 2;", "_ = 2"},  // indexing waits for the expression visits
+      {"a.x[i] = 2;", "a.x[i] = 2"},
       {"a++;", "a.Inc()"},
       {"a--;", "a.Dec()"},
       {"a.b++;", "a.b.Inc()"},

@@ -2,7 +2,12 @@
 
 #include "TreeSupport.h"
 
-TSnippet::TSnippet(std::string_view text, TEntry entry) : m_parse(text, entry) {
+#include <charconv>
+
+TSnippet::TSnippet(std::string_view text, TEntry entry) : TSnippet(text, entry, CallersMode(entry)) {}
+
+TSnippet::TSnippet(std::string_view text, TEntry entry, antlr4::atn::PredictionMode mode)
+    : m_parse(text, entry, mode) {
   NemraTreeCreator creator;
   if (m_parse.tree()) m_result = m_parse.tree()->accept(&creator);
 }
@@ -38,6 +43,28 @@ std::string BlockShape(std::string_view source) {
   return text;
 }
 
+INode* AssignedValue(TSnippet& snippet) {
+  BlockNode* block = snippet.Block();
+  if (!block || block->statements.size() != 1 || block->statements[0]->kind != TNodeKind::Assign) return nullptr;
+  return static_cast<AssignNode*>(block->statements[0].get())->value.get();
+}
+
+namespace {
+
+std::string ValueTreeIn(std::string_view expression, antlr4::atn::PredictionMode mode) {
+  TSnippet snippet("x = " + std::string(expression) + ";", TEntry::BlockEof, mode);
+  if (!snippet.Errors().empty()) return "error: " + snippet.Errors().front();
+  INode* value = AssignedValue(snippet);
+  return value ? Shape(value) : "error: no assignment";
+}
+
+}  // namespace
+
+std::string ValueTree(std::string_view expression) {
+  return ValueTreeIn(expression, CallersMode(TEntry::BlockEof));
+}
+std::string ValueTreeLL(std::string_view expression) { return ValueTreeIn(expression, antlr4::atn::PredictionMode::LL); }
+
 std::string NameText(int16_t id) { return GetInternedName(id); }
 
 std::string ShapeOf(const TypeDesc& type) { return type.ToString(TRefPrefix::Keep); }
@@ -57,6 +84,14 @@ std::string Body(const INode* block) {
   return statements.empty() ? "{}" : "{ " + List(statements, "; ") + " }";
 }
 
+// The shortest text that reads back as the same number, in any locale.
+template <class T>
+std::string Number(T value) {
+  char text[64];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
 std::string Mode(int32_t mode) {
   return mode == kVariableWeak ? "weak " : mode == kVariableUnowned ? "unowned " : "";
 }
@@ -71,7 +106,94 @@ std::string Shape(const INode* node) {
     case TNodeKind::Int: return std::to_string(static_cast<const IntNode*>(node)->value);
     case TNodeKind::Int64: return std::to_string(static_cast<const Int64Node*>(node)->value) + "L";
     case TNodeKind::Char: return "#" + std::to_string(static_cast<const CharNode*>(node)->value);
-    case TNodeKind::String: return "\"" + static_cast<const StringNode*>(node)->text + "\"";
+    case TNodeKind::String: {
+      auto* string = static_cast<const StringNode*>(node);
+      std::string text = std::string(string->isWide ? "L" : "") + "\"" + string->text + "\"";
+      for (size_t i = 0; i < string->parts.size(); ++i) {
+        const std::string format = i < string->formats.size() ? string->formats[i] : "<no format>";
+        text += " ${" + Shape(string->parts[i].get()) + (format.empty() ? "" : "|" + format) + "}";
+      }
+      return text;
+    }
+    case TNodeKind::Bool: return static_cast<const BoolNode*>(node)->value ? "true" : "false";
+    case TNodeKind::Null: return "null";
+    case TNodeKind::Float: return Number(static_cast<const FloatNode*>(node)->value) + "f";
+    case TNodeKind::Double: return Number(static_cast<const DoubleNode*>(node)->value) + "d";
+    case TNodeKind::Range: {
+      auto* range = static_cast<const RangeNode*>(node);
+      const char* op = range->rangeOperator == kRangeExclusiveUp     ? "..<"
+                       : range->rangeOperator == kRangeExclusiveDown ? "..>"
+                                                                     : "...";
+      return "(" + (range->lower ? Shape(range->lower.get()) : "") + op +
+             (range->upper ? Shape(range->upper.get()) : "") + ")";
+    }
+    case TNodeKind::Opt: {
+      auto* opt = static_cast<const OptNode*>(node);
+      return "(" + Shape(opt->value.get()) + " ?? " + Shape(opt->fallback.get()) + ")";
+    }
+    case TNodeKind::Ternary: {
+      auto* ternary = static_cast<const TernaryNode*>(node);
+      return "(" + Shape(ternary->condition.get()) + " ? " + Shape(ternary->thenValue.get()) + " : " +
+             Shape(ternary->elseValue.get()) + ")";
+    }
+    case TNodeKind::Is:
+    case TNodeKind::As: {
+      auto* test = static_cast<const VarDefNode*>(node);
+      std::string text = "(" + Shape(test->initialiser.get()) + (node->kind == TNodeKind::Is ? " is " : " as ") +
+                         (test->declaredType ? ShapeOf(*test->declaredType) : "_");
+      if (test->nameId) text += " " + NameText(test->nameId);
+      return text + ")";
+    }
+    case TNodeKind::Default: return "default(" + ShapeOf(static_cast<const DefaultNode*>(node)->type) + ")";
+    case TNodeKind::Function: {
+      auto* literal = static_cast<const FunctionNode*>(node);
+      std::string text;
+      if (!literal->captures.empty()) {
+        text += "[";
+        for (size_t i = 0; i < literal->captures.size(); ++i) {
+          const bpCapture& capture = *literal->captures[i];
+          text += (i ? ", " : "") + Mode(capture.mode) + NameText(capture.nameId);
+        }
+        text += "] ";
+      }
+      text += "(";
+      for (size_t i = 0; i < literal->params.size(); ++i) {
+        const bpParam& param = *literal->params[i];
+        text += (i ? ", " : "") + (param.type.kind == kNemraKindVoid ? "" : ShapeOf(param.type) + " ") +
+                NameText(param.nameId);
+      }
+      return text + ") => " + Shape(literal->body.get());
+    }
+    case TNodeKind::MapConstructor: {
+      auto* map = static_cast<const MapConstructor*>(node);
+      if (map->keys.empty() && map->values.empty()) return "[:]";
+      std::string text = "[";
+      for (size_t i = 0; i < map->keys.size() || i < map->values.size(); ++i) {
+        text += (i ? ", " : "") + Shape(i < map->keys.size() ? map->keys[i].get() : nullptr) + ": " +
+                Shape(i < map->values.size() ? map->values[i].get() : nullptr);
+      }
+      return text + "]";
+    }
+    case TNodeKind::ArrayConstructor: return "[" + List(static_cast<const ArrayConstructor*>(node)->elements) + "]";
+    case TNodeKind::NewClass: {
+      auto* creation = static_cast<const NewClassNode*>(node);
+      const ClassDef* cls = creation->classDef;
+      if (!cls) return "new class _";
+      std::string text = "new class";
+      for (size_t i = 0; i < cls->bases.size(); ++i) text += (i ? ", " : " : ") + ShapeOf(cls->bases[i]);
+      text += "(" + List(creation->arguments) + ") {";
+      for (const auto& variable : cls->variables) {
+        text += " " + (variable->type ? ShapeOf(*variable->type) : "var") + " " + NameText(variable->nameId) + ";";
+      }
+      for (const auto& function : cls->functions) {
+        text += std::string(" ") + (function->isStatic ? "static " : "") + NameText(function->nameId) + "(";
+        for (size_t i = 0; i < function->params.size(); ++i) {
+          text += (i ? ", " : "") + NameText(function->params[i]->nameId);
+        }
+        text += ")";
+      }
+      return text + " }";
+    }
     case TNodeKind::Index: {
       auto* index = static_cast<const IndexNode*>(node);
       if (!index->isMemberAccess) return Shape(index->object.get()) + "[" + Shape(index->member.get()) + "]";
@@ -95,7 +217,16 @@ std::string Shape(const INode* node) {
     }
     case TNodeKind::New: {
       auto* creation = static_cast<const NewNode*>(node);
-      return "new " + ShapeOf(creation->type) + "(" + List(creation->arguments) + ")";
+      std::string text = "new " + ShapeOf(creation->type) + "(" + List(creation->arguments) + ")";
+      if (!creation->initialisers.empty()) {
+        text += " {";
+        for (size_t i = 0; i < creation->initialisers.size(); ++i) {
+          const NewInitialiser& setting = creation->initialisers[i];
+          text += (i ? ", " : " ") + NameText(setting.nameId) + " = " + Shape(setting.value.get());
+        }
+        text += " }";
+      }
+      return text;
     }
     case TNodeKind::Block: return Body(node);
     case TNodeKind::Return: {

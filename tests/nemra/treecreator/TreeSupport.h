@@ -17,6 +17,7 @@
 class TSnippet {
  public:
   explicit TSnippet(std::string_view text, TEntry entry = TEntry::CompileUnit);
+  TSnippet(std::string_view text, TEntry entry, antlr4::atn::PredictionMode mode);
 
   // What the walk gave, taken apart once.
   CompileResult& Unit();
@@ -47,8 +48,23 @@ void ExpectBlockShapes(const TShapeCase (&cases)[N]) {
   for (const TShapeCase& c : cases) EXPECT_EQ(BlockShape(c.source), c.shape) << c.source;
 }
 
+// The tree of an expression as the value of «x = E;», or "error: " and the
+// first syntax error.
+std::string ValueTree(std::string_view expression);
+// The same parsed with full-context prediction, which also takes the forms
+// the callers' SLL prediction refuses («a + 1 ... b»).
+std::string ValueTreeLL(std::string_view expression);
+template <size_t N>
+void ExpectValueTrees(const TShapeCase (&cases)[N]) {
+  for (const TShapeCase& c : cases) EXPECT_EQ(ValueTree(c.source), c.shape) << c.source;
+}
+// The value of the snippet «x = E;» (null when it is no such assignment).
+INode* AssignedValue(TSnippet& snippet);
+
 // A tree as text: names by their texts, calls as callee(arguments),
-// member access as a.b, indexing as a[i], "_" for a missing node.
+// member access as a.b, indexing as a[i], "_" for a missing node; ranges
+// "(1..<5)", "??" and "?:" in parentheses, strings with their parts as
+// "\"a\" ${x|F} ${\"b\"}", function literals as "[captures] (params) => body".
 std::string Shape(const INode* node);
 std::string ShapeOf(const TypeDesc& type);
 std::string NameText(int16_t id);
