@@ -110,7 +110,7 @@ bool CmdShaderCompile::Execute() {
 namespace {
 
 constexpr std::string_view kIntPrefix = "_i_";
-constexpr std::string_view kTexturePrefix = "_t_";
+constexpr std::string_view kTextureUniformPrefix = kTexturePrefix;  // graphicslib/Shader.h
 constexpr std::u16string_view kCorpathPrefix = u"corpath:";
 
 // A prefix followed by at least one byte.
@@ -165,10 +165,10 @@ bool CmdShaderUniform::Run() {
       break;
     }
     case kArgString:
-      if (HasPrefix(name, kTexturePrefix)) {
+      if (HasPrefix(name, kTextureUniformPrefix)) {
         std::u16string_view path = value.GetString();
         if (path.substr(0, kCorpathPrefix.size()) == kCorpathPrefix) path.remove_prefix(kCorpathPrefix.size());
-        shader->SetTexture(name.substr(kTexturePrefix.size()).c_str(), WStringToUtf8(path).c_str());
+        shader->SetTexture(name.substr(kTextureUniformPrefix.size()).c_str(), WStringToUtf8(path).c_str());
       }
       break;
     default: return false;

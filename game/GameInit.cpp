@@ -10,6 +10,8 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/Stopwatch.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "media/fonts/TFontManager.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
@@ -43,9 +45,8 @@ bool TGameControl::InitGame() {
 
   m_sceneControlView = &m_sceneControl;
   m_currentCharacter = nullptr;
-  m_lastHoverPosition = kNoHover;
-  m_pendingHoverPosition = kNoHover;
-  BuildSceneActionAreas();
+  m_input->ResetHover();
+  m_actionAreas->Build(*m_gameRegistry);
 
   TStopwatch stopwatch;
   if (!BuildCharacters()) return false;
@@ -67,6 +68,7 @@ bool TGameControl::InitGame() {
 
 void TGameControl::AddCharacter(TGCharacter* character) {
   if (character == nullptr) return;
+  m_ownedCharacters.emplace_back(character);
   m_characters.push_back(character);
   m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
 }
@@ -90,6 +92,7 @@ bool TGameControl::BuildCharacters() {
     if (direction == kNoDirection) direction = kDefaultDirection;
     character->ApplyOutfit();
     character->SetScenePosition(scene, start.GetPoint(F::ObjectPosition), direction);
+    m_ownedCharacters.emplace_back(character);
     m_characters.push_back(character);
     // A later character with the same id takes the entry.
     m_characterIndex.GetOrAdd(row.GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
@@ -101,7 +104,7 @@ bool TGameControl::BuildCharacters() {
   for (TGCharacter* character : m_characters) {
     if (first.IsEmpty() || !character->Equals(first)) continue;
     m_currentCharacter = character;
-    m_scrollCharacter = character;
+    m_scroll->SetScrollCharacter(character);
     game.SetLink(F::GameCurrentCharacter, *character, notify);
     game.SetLink(F::GameScrollCharacter, *character, notify);
     game.SetLink(F::GameActiveCommand, character->GetLink(F::CharacterActiveCommand), notify);
@@ -116,7 +119,7 @@ bool TGameControl::BuildCharacters() {
 void TGameControl::CreateInterfaces() {
   std::vector<TCorObjRef> rows;
   m_gameRegistry->GetGameObjectRef().GetSortedLinks(F::GameInterfaces, rows);
-  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(new THInterface(row));
+  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(std::make_unique<THInterface>(row));
 }
 
 void TGameControl::LoadFonts() {
@@ -162,32 +165,8 @@ void TGameControl::ResetCommandState() {
   m_gameRegistry->GetGameObjectRef().ClearLink(F::GameSavedObject, notify);
   const bool onlyWhenPicked = true;
   ReleaseUsedItem(onlyWhenPicked);
-  m_hoverList.clear();
+  m_input->ClearHoverList();
 }
 
 // A text's row is its active copy (an ActiveTexts row): TextActive, and
 // TextOwner, the character or object it belongs to.
-bool TGameControl::IsFreeOfTextAndDialog() const {
-  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return false;
-  return !m_dialogBox->IsShown();
-}
-
-bool TGameControl::IsCharacterSpeaking(const TCorObjRef& character) const {
-  auto speaks = [&](const TSText* text) { return !character.IsEmpty() && text->GetLink(F::TextOwner).Equals(character); };
-  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive) && speaks(m_modalText)) return true;
-  // Background texts count while they are listed, active or not.
-  for (const TSText* text : m_runningTexts) {
-    if (speaks(text)) return true;
-  }
-  return false;
-}
-
-bool TGameControl::IsModalTextOf(const TCorObjRef& owner) const {
-  if (m_modalText == nullptr || !m_modalText->GetLink(F::TextOwner).Equals(owner)) return false;
-  return m_modalText->GetBool(F::TextActive);
-}
-
-bool TGameControl::IsTextActive(const TCorObjRef& text) const {
-  if (m_modalText == nullptr || text.IsEmpty() || !m_modalText->GetTextObject().Equals(text)) return false;
-  return m_modalText->GetBool(F::TextActive);
-}

@@ -25,6 +25,7 @@
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/ConfigIni.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/GameWindow.h"
 #include "game/PlayerState.h"
@@ -282,7 +283,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   game = registry->GetGameObjectRef();
   const WString intro = game.GetPath(F::GameIntro);
   if (settings.intro && !intro.empty()) {
-    control->PlayMovie(intro, kIntroSoundMode);
+    control->FullScreenMovie().PlayMovie(intro, kIntroSoundMode);
     control->HoldUpdateUntilPainted();
   }
 

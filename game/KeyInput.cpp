@@ -1,4 +1,4 @@
-// The game control's key, text and controller input: the one key handler
+// The input router's key, text and controller input: the one key handler
 // that offers each event to the console, the game's behaviours and the Lua
 // "keyEvent" handlers before the game's own cutscene skip and key actions,
 // and the controller entries that turn axis and button events into it.
@@ -12,8 +12,12 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
@@ -97,17 +101,19 @@ void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, TKeyKind kind
 // ---------------------------------------------------------------------------
 // [SECTION] The key handler
 
-void TGameControl::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+void TInputRouter::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                    int value) {
   if (GetDeveloperToolHooks().HandleKey(kind, text, keyCode, modifiers)) return;
 
   const std::string character = KeyCharacter(kind, text, keyCode);
-  if (!m_gameBehaviours.empty()) CallGameBehaviours(m_gameBehaviours, kind, character, keyCode, modifiers, value);
+  const std::vector<TScriptRef>& gameBehaviours = m_control.GetGameBehaviours();
+  if (!gameBehaviours.empty()) CallGameBehaviours(gameBehaviours, kind, character, keyCode, modifiers, value);
 
   // A handler may register or remove handlers: walk by index over the list
   // as it is now.
-  for (size_t i = 0; i < m_keyEventHandlers.size(); ++i) {
-    const std::string handler = WStringToUtf8(m_keyEventHandlers[i]);
+  const std::vector<WString>& keyHandlers = m_control.HandlerLists().GetKeyEventHandlers();
+  for (size_t i = 0; i < keyHandlers.size(); ++i) {
+    const std::string handler = WStringToUtf8(keyHandlers[i]);
     TArgValue argKind;
     TArgValue argText;
     TArgValue argCode;
@@ -126,9 +132,9 @@ void TGameControl::KeyEventHandler(TKeyKind kind, const WString& text, int keyCo
     if (called && consumed.GetBool()) return;
   }
 
-  if (m_sceneControl.IsChanging() || m_moviePlaying) return;
-  if (m_gameRegistry == nullptr) return;
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (m_control.GetSceneControl()->IsChanging() || m_control.FullScreenMovie().IsMoviePlaying()) return;
+  if (m_control.GetGameRegistry() == nullptr) return;
+  const TCorObjRef game = m_control.GetGameRegistry()->GetGameObjectRef();
   const bool cutscene = !game.GetLink(F::GameCutsceneAction).IsEmpty();
   if (cutscene && keyCode == kEscapeKey && kind == TKeyKind::KeyUp) {
     SkipCurrentCutscene();
@@ -136,15 +142,16 @@ void TGameControl::KeyEventHandler(TKeyKind kind, const WString& text, int keyCo
   }
 
   if (!cutscene && !game.GetBool(F::GameHideCursor)) {
-    TriggerKeyAction(keyCode, kind);
+    m_control.TriggerKeyAction(keyCode, kind);
     return;
   }
   // Blocked by a cutscene or a hidden cursor: only an action that skips
   // texts runs, and only while a text is there to skip.
   if (!game.GetBool(F::GameAlwaysAllowSkipText)) return;
-  for (const TKeyAction& entry : m_keyActions) {
+  const TSText* modalText = m_control.Texts().GetModalText();
+  for (const TKeyAction& entry : m_control.GetKeyActions()) {
     if (entry.keyCode != keyCode || entry.eventKind != kind) continue;
-    if (!entry.skipsText || m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return;
+    if (!entry.skipsText || modalText == nullptr || !modalText->GetBool(F::TextActive)) return;
     AddRunningAction(entry.action);
     return;
   }
@@ -153,19 +160,19 @@ void TGameControl::KeyEventHandler(TKeyKind kind, const WString& text, int keyCo
 // ---------------------------------------------------------------------------
 // [SECTION] Controller entries
 
-void TGameControl::ControllerAxisEvent(int axis, int value, int instanceId) {
+void TInputRouter::ControllerAxisEvent(int axis, int value, int instanceId) {
   if (axis < 0 || axis >= int(std::size(kAxisNames))) return;
   const int percent = value > 0 ? value * 100 / 32767 : value * 100 / 32768;
   KeyEventHandler(TKeyKind::ControllerAxis, Utf8StdStringToWString(kAxisNames[axis]), percent, uint16_t(instanceId),
                   false, axis);
 }
 
-void TGameControl::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
+void TInputRouter::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
   KeyEventHandler(TKeyKind::ControllerKeyDown, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }
 
-void TGameControl::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
+void TInputRouter::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
   KeyEventHandler(TKeyKind::ControllerKeyUp, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }

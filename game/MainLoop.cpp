@@ -20,7 +20,9 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/PlayerState.h"
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
@@ -57,11 +59,11 @@ class TMouseTimer {
  public:
   explicit TMouseTimer(int64_t unstarted) : m_unstarted(unstarted) {}
   void Restart() {
-    m_start = FrameTicks();
+    m_start = FrameMs();
     m_started = true;
   }
   void Reset() { m_started = false; }
-  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameTicks() - m_start) : m_unstarted; }
+  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameMs() - m_start) : m_unstarted; }
 
  private:
   int64_t m_unstarted;
@@ -94,24 +96,24 @@ TInputReceiver* g_receiver = &g_gameControlReceiver;
 }  // namespace
 
 void TInputReceiver::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
-  if (g_gameControl != nullptr) g_gameControl->MouseEventDispatch(kind, position);
+  if (TInputRouter* input = GetInputRouter()) input->MouseEventDispatch(kind, position);
 }
 
 void TInputReceiver::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                      int value) {
-  if (g_gameControl != nullptr) g_gameControl->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
+  if (TInputRouter* input = GetInputRouter()) input->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
 }
 
 void TInputReceiver::ControllerAxisEvent(int axis, int value, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerAxisEvent(axis, value, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerAxisEvent(axis, value, instanceId);
 }
 
 void TInputReceiver::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonDown(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonDown(event, instanceId);
 }
 
 void TInputReceiver::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonUp(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonUp(event, instanceId);
 }
 
 int TInputReceiver::AddController(int deviceIndex) {
@@ -380,9 +382,9 @@ void HandleMainLoopEvent(const SDL_Event& event) {
 
 void PaceFrame(int limit, bool minimised) {
   if (limit > 0) {
-    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameTicks());
+    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameMs());
     if (wait > 0) FrameSleep(static_cast<int>(std::min<int64_t>(wait, INT_MAX)));
-    g_lastFrameTicks = FrameTicks();
+    g_lastFrameTicks = FrameMs();
   }
   if (minimised) FrameSleep(kMinimisedSleepMs);
 }
@@ -424,7 +426,7 @@ void DispatchMouse(TGameControl* control) {
     g_leftHeld = false;
     receiver.MouseEventDispatch(TMouseKind::LeftButtonHolding, g_mousePos);
   }
-  const bool discard = control != nullptr && control->TakeDiscardPendingMouseInput();
+  const bool discard = control != nullptr && control->Input().TakeDiscardPendingMouseInput();
   if (!discard && g_pendingMouseKind != TMouseKind{}) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
   g_pendingMouseKind = TMouseKind{};
 }
@@ -434,7 +436,8 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
-  if (g_gameControl != nullptr && g_gameControl->IsMoviePlaying()) g_gameControl->StopFullScreenMovie();
+  TFullScreenMovie* movie = GetFullScreenMovie();
+  if (movie != nullptr && movie->IsMoviePlaying()) movie->StopFullScreenMovie();
   const bool writeBackVolumes = true;
   Shutdown(writeBackVolumes);
   SDL_Quit();
@@ -443,8 +446,8 @@ void EndRun() {
 }  // namespace
 
 void RunMainLoopIteration() {
-  AdvanceFixedFrameTime();
-  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameTicks();
+  AdvanceFrameClock();
+  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameMs();
   if (!g_running) return;
 
   TGameControl* control = g_gameControl;
@@ -459,7 +462,7 @@ void RunMainLoopIteration() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (tools.FilterEvent(event)) continue;
     control = g_gameControl;
-    if (control != nullptr && control->OfferEventToMovie(event)) continue;
+    if (control != nullptr && control->FullScreenMovie().OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
   control = g_gameControl;

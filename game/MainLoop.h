@@ -17,10 +17,10 @@
 
 #include <cstdint>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/schema/SchemaValues.h"
-#include "game/FrameClock.h"
 
 union SDL_Event;
 struct SDL_ControllerButtonEvent;

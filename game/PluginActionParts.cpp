@@ -9,7 +9,7 @@
 #include "base/Log.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptRef.h"
-#include "game/GameControl.h"
+#include "game/Tweens.h"
 
 TBucketHashMap<int32_t, int> g_luaActionPartFunctions(64);
 TBucketHashMap<int32_t, TScriptRef> g_nemraActionPartFunctions(64);
@@ -56,7 +56,9 @@ void ReleaseRegisteredActionParts() {
 }
 
 void DelayCoroutine(const TScriptRef& coroutine, int milliseconds) {
-  if (g_gameControl != nullptr && coroutine) g_gameControl->AddNemraTimer(milliseconds, coroutine);
+  if (TTweenScheduler* tweens = GetTweenScheduler(); tweens != nullptr && coroutine) {
+    tweens->AddNemraTimer(milliseconds, coroutine);
+  }
 }
 
 void NextFrame(const TScriptRef& coroutine) { DelayCoroutine(coroutine, 0); }

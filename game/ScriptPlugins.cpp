@@ -228,7 +228,7 @@ void TGameControl::LoadScriptsAndPlugins() {
   CompileAndLinkScripts(blocks, std::string());
 
   StartGameBehaviours();
-  for (THInterface* interfaceObject : m_interfaceObjects) interfaceObject->AttachBehaviours();
+  for (const std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) interfaceObject->AttachBehaviours();
 }
 
 void TGameControl::LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts) {

@@ -3,7 +3,8 @@
 // buffers; shaders in Shader.h). Written in OpenGL's terms: bottom-left origin
 // for scissor and read-back rectangles, 32-bit indices, blend factors by code,
 // attribute locations from the shader. Back ends: subsystemGL (draws) and
-// subsystemRecording (records, for tests without a GPU).
+// subsystemRecording (records, for tests without a GPU); the list the player
+// chooses from is GraphicsBackEnds.h.
 //
 // [SECTION] Codes and flags
 // [SECTION] TFramebuffer, TTexture, TBuffer
@@ -198,8 +199,8 @@ class TGraphicsSubSystem {
   virtual TFramebuffer* GetCurrentFramebuffer() = 0;
   virtual int GetMaxTextureSize() = 0;
   virtual std::string GetReservedText() = 0;  // always empty
-  // Makes the device usable (needs the window's context current); false
-  // after an error-level log line naming the cause.
+  // Starts the device on its window (what it presents through made and
+  // current); false after an error-level log line naming the cause.
   virtual bool InitDevice() = 0;
   virtual void BeginFrame() = 0;
   virtual void EndFrame() = 0;  // presents the back buffer
@@ -256,8 +257,6 @@ class TGraphicsSubSystem {
 // renderer deletes it. Never null while the renderer lives.
 extern TGraphicsSubSystem* gGraphicsSubSystem;
 
-// The game's window and its OpenGL context (an SDL_GLContext), both start-up's:
-// it creates them before the device initialises and destroys them after the
-// renderer. The OpenGL back end presents to g_window.
+// The game's window, start-up's: it opens it, makes the device for it
+// (GraphicsBackEnds.h) and destroys it after the renderer and the device.
 extern SDL_Window* g_window;
-extern void* g_glContext;

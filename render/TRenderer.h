@@ -34,6 +34,7 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "render/RenderTypes.h"
+#include "render/TMemoryBlock.h"
 #include "render/TPictureLoadQueue.h"
 #include "render/TRenderTexture.h"
 #include "render/TSpriteCache.h"
@@ -44,15 +45,6 @@ class TScreenPicture;
 // ---------------------------------------------------------------------------
 // [SECTION] Records and globals
 // ---------------------------------------------------------------------------
-
-// A fixed-size heap block (malloc) that the renderer owns and lends out:
-// the texture memory block, the light map blocks, the screenshot blocks and
-// the preloaders' pixel blocks. used starts at 0.
-struct TMemoryBlock {
-  uint8_t* data = nullptr;
-  int32_t size = 0;
-  int32_t used = 0;
-};
 
 // A vector picture shown at a scale other than 1.0, waiting for the next
 // frame to be upscaled onto a page of its own.

@@ -16,9 +16,11 @@
 #include "data/TCorvantine.h"
 #include "data/schema/ActionOperations.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/PluginActionParts.h"
 #include "game/GameControl.h"
+#include "game/PluginActionParts.h"
+#include "game/SceneScroll.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -202,7 +204,7 @@ void ReexamineSkippedParts(TPartRun& run, int index) {
       break;
     }
   }
-  TGameControl* control = GameControl();
+  TTextControl* texts = GetTextControl();
   TSoundInterface* sound = Sound();
   for (size_t i = start; i < end; ++i) {
     const TCorObjRef part = run.parts[i];
@@ -217,7 +219,7 @@ void ReexamineSkippedParts(TPartRun& run, int index) {
       case TActionCommand::ShowTextXy: {
         const bool background =
             kind == TActionCommand::ShowText ? intValue == 1 : part.GetInt(F::ActionPartAltInt2) == 1;
-        if (background && control) control->RemoveText(part.GetLink(F::ActionPartLink));
+        if (background && texts) texts->RemoveText(part.GetLink(F::ActionPartLink));
         break;
       }
       case TActionCommand::PlaySound: {
@@ -403,7 +405,7 @@ void SkipCurrentCutscene(TCorvantine& registry) {
     TGameControl* control = GameControl();
     if (control) {
       control->FinishAllWalks();
-      control->ScrollToPointNow();
+      control->Scroll().ScrollToPointNow();
     }
     for (const TCorObjRef& scene : context.scenes) {
       if (!scene.Equals(context.scene)) continue;

@@ -7,10 +7,11 @@
 // follows them through its field listener. Waiting and placing ask the
 // runtime character and the game control.
 
-#include "data/schema/CharacterItems.h"
 #include "data/PolygonGeometry.h"
+#include "data/schema/CharacterItems.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGCharacter.h"
@@ -92,7 +93,7 @@ void SetCurrentCharacter(TPartRun& run) {
     return;
   }
   TGameControl* control = GameControl();
-  if (!control || !control->IsFreeOfTextAndDialog()) return;
+  if (!control || !control->Texts().IsFreeOfTextAndDialog()) return;
   control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 

@@ -8,9 +8,10 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/TCursorControl.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
 #include "game/TSceneControl.h"
+#include "game/Tweens.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -331,8 +332,8 @@ bool PartTween(const TPartRun& run, TFieldTween& tween) {
 
 void HandToGameControl(TPartRun& run) {
   TFieldTween tween;
-  TGameControl* control = GameControl();
-  if (control && PartTween(run, tween)) control->AddObjectTween(tween);
+  TTweenScheduler* tweens = GetTweenScheduler();
+  if (tweens && PartTween(run, tween)) tweens->AddObjectTween(tween);
 }
 
 void FadeOverlay(TPartRun& run) {

@@ -10,24 +10,25 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <lua.hpp>
 
 #include "base/NumberCast.h"
 #include "data/hooks/LuaState.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
+#include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
-#include "data/hooks/ScriptHooks.h"
-#include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaRun.h"
+#include "lua/objects/LuaParticles.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
 #include "scene/ComponentBehaviour.h"
+#include "scene/ObjectComponents.h"
 
 namespace F = SchemaId;
 
@@ -106,7 +107,7 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
     case TComponentType::BackgroundText:
       if (g_gameControl) {
         g_gameControl->SetObjectUnderSetup(this);
-        g_gameControl->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
+        g_gameControl->Texts().AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
                                          LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
         g_gameControl->SetObjectUnderSetup(nullptr);
       }
@@ -189,7 +190,7 @@ void TButton::SetupShader(const TCorObjRef& shaderRow, const void* uniformsValue
   TShader* shader = m_customShader;
   for (const TShaderConstantRecord& record : pixel.constants) {
     if (record.name == "time" && record.type == kConstantFloat) {
-      shader->m_beforeDraw = [shader] { shader->SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f); };
+      shader->m_beforeDraw = [shader] { ObjectShaderTimeUpdater(*shader); };
     }
     if (record.type == 0 || record.name == "color" || !uniforms) continue;
     const TJson* value = Member(*uniforms, record.name.c_str());

@@ -18,6 +18,7 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
@@ -105,7 +106,7 @@ void TGCharacter::SetOutfit(const TCorObjRef& outfit) {
     }
   }
   m_animationIndex = GetDirectionIndex(GetInt(F::CharacterDirection), kAnimationKindNone);
-  if (g_gameControl && g_gameControl->IsCharacterSpeaking(*this)) m_state = TCharacterState::Talking;
+  if (TTextControl* texts = GetTextControl(); texts && texts->IsCharacterSpeaking(*this)) m_state = TCharacterState::Talking;
   RefreshAnimation();
 }
 
@@ -377,7 +378,7 @@ void TGCharacter::OnAnimationAttached(TGAnimation* animation) {
 
 void TGCharacter::OnAnimationReleased(TGAnimation* animation) {
   TEntityRegistry& registry = GetEntityRegistry();
-  const bool restoring = g_gameControl && g_gameControl->IsRestoring();
+  const bool restoring = g_gameControl && (g_gameControl->IsTearingDown() || g_gameControl->IsRestoringSavegame());
   if (!restoring && animation == m_currentAnimation) {
     m_currentAnimation = nullptr;
     m_randomTime = 0;

@@ -24,7 +24,9 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
 #include "game/GameControl.h"
+#include "game/ScriptHandlers.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -162,7 +164,8 @@ void TGCharacter::Update(int elapsedMs) {
     if (m_walkingSoundPlaying) UpdateWalkingSoundBalance();
     const int animState = GetInt(F::CharacterAnimState);
     if (animState != kAnimationKindRandom) {
-      const bool blocked = g_gameControl && !g_gameControl->IsFreeOfTextAndDialog();
+      const TTextControl* texts = GetTextControl();
+      const bool blocked = texts && !texts->IsFreeOfTextAndDialog();
       if (m_state == TCharacterState::Walking || blocked ||
           (animState != kAnimationKindNone && animState != kAnimationKindStanding)) {
         m_randomTime = 0;
@@ -411,7 +414,7 @@ void TGCharacter::UpdateActionAreas() {
   }
   m_areasInside = held;
   auto fire = [&](const TActionArea* area, bool enter) {
-    if (g_gameControl) g_gameControl->ActionAreaEvent(enter, area->GetArea(), *this);
+    if (TScriptHandlerLists* handlers = GetScriptHandlerLists()) handlers->ActionAreaEvent(enter, area->GetArea(), *this);
     std::vector<TCorObjRef> actions;
     area->GetArea().GetLinks(F::ActionAreaActions, TLinkOrder::Stored, actions);
     for (const TCorObjRef& entry : actions) {

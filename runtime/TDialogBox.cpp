@@ -14,6 +14,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/SchemaValues.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TextFonts.h"
@@ -385,8 +386,8 @@ void TDialogBox::RunChoice() {
   }
 
   AddRunningAction(action);
-  if (g_gameControl) {
-    g_gameControl->EndDialog();
+  if (TTextControl* texts = GetTextControl()) {
+    texts->EndDialog();
   } else {
     Close();
   }

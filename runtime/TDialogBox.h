@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaValues.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/RuntimeClock.h"
 
 // DialogPartReturn.
 inline constexpr int kDialogReturnToSame = 0;
@@ -108,7 +108,7 @@ class TDialogBox {
   TCorObjRef m_activeUsedFont;
   TCorObjRef m_inactiveUsedFont;
   TCorObjRef m_character;
-  TRuntimeStopwatch m_wheelTimer;
+  TMonotonicStopwatch m_wheelTimer;
   TRect m_area;
   TPictureIO m_scrollUpActive;
   TPictureIO m_scrollUpInactive;

@@ -23,7 +23,9 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -334,7 +336,7 @@ void TGCharacter::SayRandomComment(const TCorObjRef& command) {
   }
   if (chosen->texts.empty() || !g_gameControl) return;
   const TCorObjRef text = chosen->texts[static_cast<size_t>(EngineRandom()) % chosen->texts.size()];
-  g_gameControl->ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
+  g_gameControl->Texts().ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
 }
 
 // [SECTION] Events
@@ -437,7 +439,7 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
     case F::CharacterPosition:
       PlaceAt(GetPoint(F::CharacterPosition), false);
       StopWalk();
-      if (g_gameControl) g_gameControl->ScrollToCharacter(*this);
+      if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToCharacter(*this);
       UpdateActionAreas();
       break;
     case F::CharacterDestination: {

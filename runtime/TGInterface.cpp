@@ -21,8 +21,9 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
@@ -182,7 +183,7 @@ void TGInterface::Refresh(bool refreshHover) {
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
   UpdateItemSlots();
-  if (refreshHover && g_gameControl) g_gameControl->RefreshHover();
+  if (TInputRouter* input = GetInputRouter(); refreshHover && input) input->RefreshHover();
 }
 
 void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {

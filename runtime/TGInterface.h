@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/HashMap.h"
 #include "data/PolygonGeometry.h"
@@ -27,20 +28,13 @@
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/RuntimeClock.h"
 
 class TButton;
 class TItem;
 struct FixedUpdateEvent;
 struct UpdateEvent;
 
-// The buckets of the element and item maps: (object id + table index)
-// modulo the bucket count.
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return static_cast<uint32_t>(key.objectId + key.tableIndex) % bucketCount;
-  }
-};
+// The element and item maps (TObjectKeyBucket: data/TObjectKey.h).
 using TObjectKeyIndex = TBucketHashMap<TObjectKey, int32_t, TObjectKeyBucket>;
 
 class TGInterface : public EComponent, public TCorObjRef {
@@ -167,7 +161,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* m_activeCommandButton = nullptr;
   int32_t m_slotCount = 0;
   TPoint m_position;
-  TRuntimeStopwatch m_fadeTimer;
+  TMonotonicStopwatch m_fadeTimer;
 };
 
 class THInterface : public TGInterface, public TEventHandlerInterface {

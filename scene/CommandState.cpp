@@ -30,6 +30,7 @@
 #include "devtools/profiler/LuaReports.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/TCursorControl.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -122,7 +123,7 @@ void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eve
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
-  if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
+  if (TInputRouter* input = GetInputRouter()) event.position = *input->GetCursorPosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<TScriptRef> copy = behaviours;
   for (const TScriptRef& behaviour : copy) {
@@ -301,7 +302,8 @@ void BuildActionText(TCommandState& state, WString& text) {
   }
   if (!state.actionTextHook.empty()) {
     TArgValue position;
-    position.SetPoint(g_gameControl ? *g_gameControl->GetCursorPosition() : TPoint());
+    TInputRouter* input = GetInputRouter();
+    position.SetPoint(input ? *input->GetCursorPosition() : TPoint());
     TArgValue sofar;
     sofar.SetString(text);
     TArgValue result;

@@ -11,7 +11,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "lua/api/LuaRenderHooks.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
 #include "media/pictures/TPictureIO.h"
@@ -25,6 +24,7 @@
 #include "scene/TGText.h"
 #include "scene/TObject.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 

@@ -4,21 +4,21 @@
 // behaviours, the movie, and all fixtures last. Physics kinds are in
 // ObjectBody.cpp, the movie in ObjectMovie.cpp.
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
+#include "base/Clock.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaRun.h"
+#include "lua/objects/LuaParticles.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "scene/ComponentBehaviour.h"
@@ -33,7 +33,7 @@ constexpr int kConstantFloat = 1;
 }  // namespace
 
 void ObjectShaderTimeUpdater(TShader& shader) {
-  shader.SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f);
+  shader.SetFloat("time", static_cast<float>(FrameMs()) / 1000.0f);
 }
 
 TParticles* MakeParticleSystemFromSettings(const std::string& settings) {
@@ -128,7 +128,7 @@ void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorO
   if (!g_gameControl) return;
   // The text's owner lookups find this object before the scene lists it.
   g_gameControl->SetObjectUnderSetup(this);
-  g_gameControl->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+  g_gameControl->Texts().AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
                                    LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
                                    JsonFlag(settings, "r"));
   g_gameControl->SetObjectUnderSetup(nullptr);

@@ -18,9 +18,12 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityEvents.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
+#include "render/TRenderer.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -101,7 +104,7 @@ void TGScene::DetachEventHandler() {
 void TGScene::Enter() {
   SetUpView();
   Load();
-  if (g_gameControl) g_gameControl->AttachObjectTexts();
+  if (TTextControl* texts = GetTextControl()) texts->AttachObjectTexts();
   CreateParticleEntity();
   m_snoopState = kSnoopIdle;
   UpdateRunningAnimations(0);
@@ -173,7 +176,7 @@ void TGScene::SetUpView() {
     PauseAllTexts();
     const TCorObjRef dialog = gameObject.GetLink(F::GameDialog);
     gameObject.SetLink(F::GameHiddenDialog, dialog, true);
-    if (!dialog.IsEmpty() && g_gameControl) g_gameControl->EndDialog();
+    if (TTextControl* texts = GetTextControl(); !dialog.IsEmpty() && texts) texts->EndDialog();
     view.requestedScroll = view.lastNonMenuScroll;
   } else if (!menu && previousWasMenu) {
     ContinueActionsAfterMenu();
@@ -182,14 +185,14 @@ void TGScene::SetUpView() {
     if (g_renderer) g_renderer->FreeScreenshot(false);
     const TCorObjRef hidden = gameObject.GetLink(F::GameHiddenDialog);
     if (!hidden.IsEmpty()) {
-      if (g_gameControl) g_gameControl->StartDialog(hidden);
+      if (TTextControl* texts = GetTextControl()) texts->StartDialog(hidden);
       gameObject.ClearLink(F::GameHiddenDialog, true);
     }
   }
   if (!menu) view.lastNonMenuScene = *this;
 
   if (view.requestedScroll == TPoint(-1, -1)) {
-    if (g_gameControl) g_gameControl->ScrollToCurrentCharacter();
+    if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToCurrentCharacter();
   } else {
     const auto f = [](int32_t v) { return static_cast<float>(v); };
     const float right = f(area.x) + f(area.width) - f(scroll.viewWidth);

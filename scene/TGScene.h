@@ -21,13 +21,12 @@
 #include "base/HashMap.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
-#include "data/hooks/ScriptRef.h"
 #include "data/TObjectKey.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/TRenderer.h"
-#include "runtime/TGInterface.h"
+#include "render/TMemoryBlock.h"
 
 class TGCharacter;
 class TMSavegame;
@@ -118,7 +117,7 @@ class TGScene : public EComponent, public TTScene {
   // applied, cross-faded), or the brightness grey without a light map; the
   // "lightmapCallback" Lua function may rewrite it. 0xAABBGGRR.
   uint32_t GetLightColor(const TCorObjRef& object, const TPoint& position);
-  // The cross-fade clock: one advance of at most 50 ms.
+  // The cross-fade clock, on frame time: one advance of at most 50 ms.
   void AdvanceLightMapFade();
   TPictureIO* GetLightMap() const;
   TPictureIO* GetPreviousLightMap() const;
@@ -202,6 +201,8 @@ class TGScene : public EComponent, public TTScene {
   int m_snoopElapsed = 0;
   int m_lightMapFadeTime = 0;
   int m_lightMapFadeElapsed = 0;
+  // The frame time of the cross-fade's last advance, -1 while not running.
+  int64_t m_lightMapFadeTick = -1;
   uint32_t m_particleEntity = kNoEntity;
 };
 
@@ -216,11 +217,6 @@ class THScene : public TGScene, public TEventHandlerInterface {
  protected:
   TEventHandlerInterface* GetListener() override { return this; }
 };
-
-// The millisecond clock of the light-map cross-fade (SDL's ticks unless set;
-// null puts SDL's back). Returns the clock set before, null for SDL's.
-using TMillisecondClock = uint64_t (*)();
-TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock);
 
 // The data objects of the current scene's active, interactable children
 // (the script property "ActiveObjects" of the script class "Scene"), taken

@@ -9,11 +9,12 @@
 #include <algorithm>
 
 #include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "graphicslib/Shader.h"
-#include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
@@ -152,7 +153,7 @@ void TObject::SetActive(bool active) {
 
 void TObject::ApplyActivity() {
   SetActive(EvaluateConditionAndValue(*this, kObjectActivityFields));
-  if (g_gameControl) g_gameControl->RefreshHover();
+  if (TInputRouter* input = GetInputRouter()) input->RefreshHover();
 }
 
 // [SECTION] Field changes

@@ -17,14 +17,13 @@
 #include "data/TCorObjRef.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawables.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/api/LuaGraphicsFunctions.h"
 #include "lua/api/LuaRenderHooks.h"
 #include "lua/api/SceneMatrix.h"
 #include "lua/host/TArgValue.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "lua/objects/LuaObject.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TextSettings.h"
@@ -258,7 +257,7 @@ void SetClipboardText(const char* utf8, size_t length) {
 }
 
 void SelectFontObject(TCorvantineObject* object) {
-  if (TFontManager* manager = GetGraphicsRuntimeHooks().GetFontManager()) {
+  if (TFontManager* manager = GraphicsFontManager()) {
     manager->SelectFont(TCorObjRef(object), false);
   }
 }

@@ -296,12 +296,6 @@ struct TCachedLinkTable {
   int luaRef;
 };
 
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return (static_cast<uint32_t>(key.tableIndex) + static_cast<uint32_t>(key.objectId)) % bucketCount;
-  }
-};
-
 using TLinkTableCache = TBucketHashMap<TObjectKey, std::vector<TCachedLinkTable>, TObjectKeyBucket>;
 
 TLinkTableCache& LinkTableCache() {

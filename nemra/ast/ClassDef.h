@@ -38,8 +38,9 @@ class ClassDef : public INode {
   std::vector<TypeDesc> typeArguments;       // A: of an instance
   ClassDef* baseClass = nullptr;             // A
   int32_t slotCount = 0;                     // A: the next free virtual-table slot
-  std::unique_ptr<uint64_t[]> staticData;    // A: the values of the static variables
-  uint32_t staticSize = 0;                   // A
+  std::unique_ptr<uint64_t[]> staticData;    // A: the values of the static variables, zeroed
+  uint32_t staticSize = 0;                   // A: bytes of the static variables
+  int32_t instanceSize = 0;                  // A: bytes of an object, header and base included
   std::vector<void*> virtualSlots;           // A: the primary method table's slots
   // A: the method tables, primary first, then one per interface; each
   // allocation's first word is the locator word (MethodTable gives the
@@ -47,6 +48,12 @@ class ClassDef : public INode {
   std::vector<std::unique_ptr<uint64_t[]>> methodTables;
   std::vector<uint32_t> interfaceOffsets;            // A: per interface, its table pointer's offset
   std::vector<std::vector<void*>> interfaceSlots;    // A: per interface, its slots
+  // A (the class check): the functions of the virtual table, entry 0 the
+  // destructor, and per interface the implementing functions by the
+  // interface function's slot; entries may be null. The code generator
+  // fills virtualSlots and interfaceSlots from them.
+  std::vector<FunctionDef*> virtualTable;
+  std::vector<std::vector<FunctionDef*>> interfaceTables;
   std::vector<ClassDef*> interfaces;                 // A: implemented interfaces, the bases' included
   std::vector<std::unique_ptr<IFunctionDef>> interfaceFunctions;
   std::vector<std::unique_ptr<IFieldDef>> interfaceProperties;
@@ -60,12 +67,15 @@ class ClassDef : public INode {
   std::vector<TypeDesc> bases;                    // the base class and interfaces as written
   std::vector<int16_t> typeParameters;            // of a generic definition
   std::vector<FunctionNode*> closures;            // A: function literals of the class
+  std::vector<FunctionDef*> extensionFunctions;   // A: attached by extension blocks (owned by them)
+  std::vector<void*> nativeTables;                // A: engine classes: the method tables of their provider
   IdHashMap<INode*> members{kIdHashMapBuckets};   // A: name id to member definition
   std::vector<std::unique_ptr<INode>> mergedOverloads;  // A: sets made by member lookup
   std::vector<std::unique_ptr<uint64_t[]>> ownedBlocks; // A: the type-information records
   uint8_t isStruct = 0;
   uint8_t isNativePointer = 0;  // A: its values are kind 21
   uint8_t isArrayClass = 0;     // A: "T[]", made by the runtime for a concrete T
+  uint8_t isClosureClass = 0;   // A: made for a function literal ("ScopeNode...")
   void* boxDestroy = nullptr;   // G: a struct's value routines
   void* boxAssign = nullptr;
   void* boxCopy = nullptr;
@@ -79,11 +89,26 @@ class ClassDef : public INode {
   static std::unique_ptr<ClassDef> ClassDefBlank();
 
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
+  std::string PrintSource(int32_t indent) const override;
 
-  // Declaration (the analysis's declaration pass): declares the class once.
+  // Declaration (the analysis's declaration pass, ClassDeclaration.cpp):
+  // declares the class once: bases and interfaces, special members,
+  // signatures, native tables, the member table, virtual slots.
   void Declare(ScopeContext& context);
-  // Checks the initialisers of the static variables once.
+  // Fills a member table with the class's members, the base's first
+  // (MemberDeclaration.cpp).
+  void DeclareMembers(ScopeContext& context, IdHashMap<INode*>& table);
+  // Checks the initialisers of all variables once, inferring the types of
+  // var variables (MemberDeclaration.cpp).
   void CheckStaticVariables(ScopeContext& context);
+  // Appends the class's virtual table (entry i is the function or accessor
+  // of slot i; entry 0 the destructor) to the list.
+  void CollectVirtualTable(std::vector<FunctionDef*>& table) const;
+  // The class check, once (ClassChecks.cpp): the bodies of the special
+  // members and functions, the base first, the object and static layout,
+  // the interface tables, the abstract, virtual and override rules, the
+  // properties and the virtual table.
+  bool Check(ScopeContext& context) override;
 
   // Whether cls, or a class up its base chain, is target or lists target
   // among its interfaces.

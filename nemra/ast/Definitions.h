@@ -12,6 +12,10 @@
 #include "nemra/ast/ExpressionNodes.h"
 
 struct StateMachineInfo;
+// Frees a StateMachineInfo (CoroutineLowering.h), where the record is known.
+struct TStateMachineDelete {
+  void operator()(StateMachineInfo* info) const;
+};
 
 // Function kinds.
 inline constexpr int32_t kFunctionPlain = -1;
@@ -60,6 +64,9 @@ class FunctionDef : public INode {
   uint64_t codeStart = 0;          // G
   int32_t codeSize = 0;            // G
   StateMachineInfo* stateMachine = nullptr;  // A: shared with the state machine's function
+  // A: a lowered coroutine function owns its state machine's record
+  // (stateMachine points at it); the machine's state function only borrows it.
+  std::unique_ptr<StateMachineInfo, TStateMachineDelete> ownedStateMachine;
   uint8_t isCoroutine = 0;                   // A
   ClassDef* closureClassCache = nullptr;     // A
 
@@ -76,12 +83,19 @@ class FunctionDef : public INode {
                                                         const TypeDesc& returnType,
                                                         std::initializer_list<TypeDesc> parameterTypes = {});
 
+  // The check of the function's body in a scope of its own: parameters,
+  // the initialiser list and the base constructor, the body, the return
+  // rule; a coroutine function is then lowered into its state-machine
+  // classes and checked again (FunctionChecks.cpp).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 
   // Resolves the parameter and return types into the signature (the
-  // declaration pass).
+  // declaration pass), adding the hidden parameters of constructors and
+  // destructors (MemberDeclaration.cpp).
   void ResolveSignature(ScopeContext& context);
   // "(" + the signature's type arguments, return type last, joined by "," + ")".
   std::string ParameterText() const;
@@ -103,6 +117,7 @@ class IFunctionDef : public INode {
   static std::unique_ptr<IFunctionDef> IFunctionDefEngine(int16_t nameId, const TypeDesc& returnType,
                                                           std::initializer_list<TypeDesc> parameterTypes = {});
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
   std::string ParameterText() const;
@@ -132,7 +147,15 @@ class FieldDef : public INode {
   // An engine property (the type is copied); read-only without a setter.
   static std::unique_ptr<FieldDef> FieldDefEngine(int16_t nameId, const TypeDesc& type, uint64_t nativeGetter,
                                                   void* nativeSetter, bool isInstance);
+  // Declares the property: an automatic one gets its backing variable (in
+  // the class on top of classStack) and accessors; accessors get their
+  // names "<name>_get" and "<name>_set" and their signatures.
+  void Declare(ScopeContext& context);
+  // Checks the accessors and the default value; false for a property
+  // without any getter (ClassChecks.cpp).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -147,6 +170,7 @@ class IFieldDef : public INode {
 
   explicit IFieldDef(TokenRange range = TokenRangeNone()) : INode(TNodeKind::IFieldDef, range) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -159,7 +183,9 @@ class VariableDef : public INode {
   std::unique_ptr<INode> initialiser;
   uint8_t isStatic = 0;
   uint8_t isOutlet = 0;
-  int32_t staticOffset = -1;       // A: in the class's static block
+  // A: the byte offset in the object, or of a static variable in its
+  // class's static block; -1 until the class check lays the class out.
+  int32_t staticOffset = -1;
   void* staticAddress = nullptr;   // A
   uint8_t isBacking = 0;           // A: an auto-property's backing variable (not stored)
   int32_t mode = kVariablePlain;
@@ -167,7 +193,10 @@ class VariableDef : public INode {
   VariableDef() : INode(TNodeKind::VariableDef, TokenRangeNone()) {}
   VariableDef(int16_t nameId, std::unique_ptr<TypeDesc> type, int32_t staticOffset)
       : INode(TNodeKind::VariableDef, TokenRangeNone()), type(std::move(type)), nameId(nameId), staticOffset(staticOffset) {}
+  // Resolves the type and checks the initialiser; always true.
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -198,6 +227,10 @@ class ExtensionDef : public INode {
   std::vector<std::string> typeParameters;
 
   ExtensionDef() : INode(TNodeKind::ExtensionDef, TokenRangeNone()) {}
+  // Adds the extension's functions to the extended class.
+  void Declare(ScopeContext& context);
+  // Checks the functions of a non-generic extension; always true.
+  bool Check(ScopeContext& context) override;
 };
 
 // A set of same-name functions, newest first. A set that member lookup
@@ -217,6 +250,9 @@ class OverloadNode : public INode {
   // A set that borrows the functions added to it.
   static std::unique_ptr<OverloadNode> Borrowing();
 
+  // A set used as a value inside a call: the function the call's arguments
+  // choose exactly (CallChecks.cpp).
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;

@@ -14,6 +14,8 @@
 
 class ClassDef;
 class EnumDef;
+class FunctionDef;
+class FunctionNode;
 struct BoxTypeInfo;
 struct TMirModuleContext;
 
@@ -26,6 +28,7 @@ class bpParam : public INode {
   bpParam() : INode(TNodeKind::Param, TokenRangeNone()) {}
   bpParam(int16_t nameId, const TypeDesc& type, TokenRange range)
       : INode(TNodeKind::Param, range), type(type), nameId(nameId) {}
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -43,7 +46,13 @@ class bpCapture : public INode {
   bpCapture() : INode(TNodeKind::Capture, TokenRangeNone()) {}
   bpCapture(int16_t nameId, bool hasModifier, int32_t mode, TokenRange range)
       : INode(TNodeKind::Capture, range), nameId(nameId), hasModifier(hasModifier ? 1 : 0), mode(mode) {}
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
+  // Binds the captured name in the scopes around the closure being checked
+  // (parameters first, then locals, innermost outwards, across boundaries)
+  // and takes index as its place in the closure class; false after
+  // "Could not resolve %s for capturing" at the closure.
+  bool Resolve(ScopeContext& context, FunctionNode* closure, int32_t index);
 };
 
 // A function literal (closure).
@@ -67,7 +76,9 @@ class FunctionNode : public INode {
   int32_t codeSize = 0;
 
   explicit FunctionNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Function, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
   // Where the code of a literal lowered into its closure class sits: the
@@ -102,7 +113,12 @@ class VarNode : public INode {
   VarNode() : INode(TNodeKind::Var, TokenRangeNone()) {}
   VarNode(int16_t nameId, TokenRange range, bool isGenerated)
       : INode(TNodeKind::Var, range), isGenerated(isGenerated ? 1 : 0), nameId(nameId) {}
+  // Decides what the name denotes: scopes, classes, natives, built-in
+  // types, enums, then members of this or of an enclosing class (NameChecks.cpp).
+  bool Check(ScopeContext& context) override;
+  bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -118,7 +134,9 @@ class NewNode : public INode {
   std::vector<NewInitialiser> initialisers;
 
   explicit NewNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::New, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -138,6 +156,10 @@ class IndexNode : public INode {
   uint8_t isOptionalChain = 0;              // written with ?.
   uint8_t refInSource = 0;                  // written with ref; kept in the tree format
   std::unique_ptr<FunctionNode> rewrite;    // A: the closure of a method used as a value
+  // A: the outcome (0 or 1) of the object and member checks that the call
+  // check just made of this callee, taken by the callee's own check instead
+  // of checking them again; -1 when there is none.
+  int8_t pendingObjectCheck = -1;
 
   IndexNode() : INode(TNodeKind::Index, TokenRangeNone()) {}
   IndexNode(std::unique_ptr<INode> object, std::unique_ptr<INode> member, TokenRange range, bool isMemberAccess)
@@ -145,8 +167,12 @@ class IndexNode : public INode {
         isMemberAccess(isMemberAccess ? 1 : 0),
         object(std::move(object)),
         member(std::move(member)) {}
+  // Member access and indexing (MemberAccessChecks.cpp).
+  bool Check(ScopeContext& context) override;
+  bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
   INode* BaseObject() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -165,7 +191,15 @@ class FunctionCallNode : public INode {
   // Takes over the argument list (the caller's is left empty).
   FunctionCallNode(std::unique_ptr<INode> callee, std::vector<std::unique_ptr<INode>>& arguments, TokenRange range);
   ~FunctionCallNode() override;
+  // Calls and constructions by name (CallChecks.cpp).
+  bool Check(ScopeContext& context) override;
+  // Whether the arguments are checked before the callee (a generic method
+  // or an overload set): the object and member of the callee are checked
+  // here; chosen is the generic method, or the one function of the set
+  // that the function literals among the arguments decide.
+  bool PreResolveMember(IndexNode& callee, ScopeContext& context, FunctionDef*& chosen);
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -179,6 +213,8 @@ class AssignNode : public INode {
   AssignNode() : INode(TNodeKind::Assign, TokenRangeNone()) {}
   AssignNode(std::unique_ptr<INode> target, std::unique_ptr<INode> value, TokenRange range)
       : INode(TNodeKind::Assign, range), value(std::move(value)), target(std::move(target)) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -191,7 +227,10 @@ class TernaryNode : public INode {
   std::unique_ptr<INode> condition;
 
   explicit TernaryNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Ternary, range) {}
+  bool Check(ScopeContext& context) override;
+  bool MakeReference(ScopeContext& context, bool silent) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -204,8 +243,12 @@ class OptNode : public INode {
   int32_t workRegister = 0;  // A/G
   TypeDesc type;             // A
 
+  INode* equalsFunction = nullptr;  // A: "Eq" of the left side's class
+
   explicit OptNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Opt, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -222,7 +265,9 @@ class RangeNode : public INode {
   TypeDesc type;                 // A
 
   explicit RangeNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Range, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -238,7 +283,11 @@ class NewClassNode : public INode {
 
   explicit NewClassNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::NewClass, range) {}
   ~NewClassNode() override;
+  // Hands the class to the batch (localClasses, or the context alone when
+  // a script class has its name), declares and checks it.
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -251,7 +300,9 @@ class ArrayConstructor : public INode {
   TypeDesc type;         // A
 
   explicit ArrayConstructor(TokenRange range = TokenRangeNone()) : INode(TNodeKind::ArrayConstructor, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -266,7 +317,9 @@ class MapConstructor : public INode {
   TypeDesc type;       // A: class "Map"
 
   explicit MapConstructor(TokenRange range = TokenRangeNone()) : INode(TNodeKind::MapConstructor, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -281,7 +334,9 @@ class IsNode : public VarDefNode {
 
   explicit IsNode(TokenRange range = TokenRangeNone())
       : VarDefNode(TNodeKind::Is, nullptr, 0, nullptr, range, kVariablePlain) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   // Whether the class hierarchy already decides the test: true with the
   // outcome in result, or false when only a test at run time can tell.
@@ -291,11 +346,14 @@ class IsNode : public VarDefNode {
 // exp as T: declaredType is the target type, initialiser the expression.
 class AsNode : public VarDefNode {
  public:
+  uint8_t isBox = 0;                     // A: a value converted to an object
   uint8_t isUnbox = 0;                   // A: an object converted to a value type
   const BoxTypeInfo* boxInfo = nullptr;  // A
 
   explicit AsNode(TokenRange range = TokenRangeNone())
       : VarDefNode(TNodeKind::As, nullptr, 0, nullptr, range, kVariablePlain) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };

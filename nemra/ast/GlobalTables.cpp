@@ -3,6 +3,8 @@
 
 #include "nemra/ast/GlobalTables.h"
 
+#include "nemra/ast/Nodes.h"
+
 #include <vector>
 
 namespace {
@@ -16,7 +18,7 @@ struct TGlobalTables {
   IdHashMap<TTypeKind> primitiveTypeNames{kIdHashMapBuckets};
   TBucketHashMap<int32_t, ClassDef*> primitiveKindClasses{kIdHashMapBuckets};
   ClassDef* arrayClass = nullptr;
-  std::map<TokenRange, VarNode*> nameNodes;
+  TNameNodeIndex nameNodes{kNameNodeIndexBuckets};
   // Classes the analysis made into engineClasses.
   std::vector<std::unique_ptr<ClassDef>> adopted;
 };
@@ -36,7 +38,32 @@ IdHashMap<NativeFunctionEntry>& NativeFunctionMap() { return Tables().nativeFunc
 IdHashMap<TTypeKind>& PrimitiveTypeNames() { return Tables().primitiveTypeNames; }
 TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses() { return Tables().primitiveKindClasses; }
 ClassDef*& BuiltinArrayClass() { return Tables().arrayClass; }
-std::map<TokenRange, VarNode*>& NameNodeIndex() { return Tables().nameNodes; }
+TNameNodeIndex& NameNodeIndex() { return Tables().nameNodes; }
+void ClearNameNodeIndex() { Tables().nameNodes.Clear(); }
+
+void ForgetNameNodes(INode* tree) {
+  if (!tree || Tables().nameNodes.Empty()) return;
+  tree->Walk(nullptr, [](INode*, INode* node) {
+    switch (node->kind) {
+      case TNodeKind::Var: {
+        auto* name = static_cast<VarNode*>(node);
+        if (VarNode** entry = Tables().nameNodes.Find(name->range); entry && *entry == name) {
+          Tables().nameNodes.Erase(name->range);
+        }
+        ForgetNameNodes(name->rewrite.get());
+        break;
+      }
+      case TNodeKind::Index: ForgetNameNodes(static_cast<IndexNode*>(node)->rewrite.get()); break;
+      case TNodeKind::FunctionCall: {
+        auto* call = static_cast<FunctionCallNode*>(node);
+        ForgetNameNodes(call->calleeName.get());
+        ForgetNameNodes(call->rewrite.get());
+        break;
+      }
+      default: break;
+    }
+  });
+}
 
 ClassDef* PrimitiveKindClass(int32_t kind) {
   ClassDef** slot = PrimitiveKindClasses().Find(kind);
@@ -60,7 +87,7 @@ void ClearGlobalTables() {
   tables.primitiveTypeNames.Clear();
   tables.primitiveKindClasses.Clear();
   tables.arrayClass = nullptr;
-  tables.nameNodes.clear();
+  tables.nameNodes.Clear();
   tables.adopted.clear();
   // The shared constants return to their unbound state.
   SharedTypes() = TSharedTypes{};

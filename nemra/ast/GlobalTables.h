@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "nemra/ast/ClassDef.h"
@@ -36,8 +35,27 @@ IdHashMap<TTypeKind>& PrimitiveTypeNames();
 TBucketHashMap<int32_t, ClassDef*>& PrimitiveKindClasses();
 // The one built-in class "Array" whose members every array class has.
 ClassDef*& BuiltinArrayClass();
-// Every checked name by its token range, for the script editor.
-std::map<TokenRange, VarNode*>& NameNodeIndex();
+// Every checked name by its token range, for the script editor: each
+// VarNode check enters its node (replacing an older entry). It holds a
+// whole batch's names, so it has kNameNodeIndexBuckets buckets, not 128.
+// The entries point into the trees of the last analysis: the drivers and
+// the language service empty it (ClearNameNodeIndex) once they are done
+// with an analysis, before its trees go.
+// The bucket of a range: its first token times an odd number, plus its
+// length, so the one-token ranges of names spread over every bucket.
+struct TTokenRangeBucket {
+  static uint32_t Bucket(const TokenRange& range, uint32_t bucketCount) {
+    const uint32_t first = static_cast<uint32_t>(range.first);
+    return (first * 31u + (static_cast<uint32_t>(range.last) - first)) % bucketCount;
+  }
+};
+using TNameNodeIndex = TBucketHashMap<TokenRange, VarNode*, TTokenRangeBucket>;
+inline constexpr uint32_t kNameNodeIndexBuckets = 16384;
+TNameNodeIndex& NameNodeIndex();
+void ClearNameNodeIndex();
+// Takes out the entries of the names in a tree that is about to be freed
+// (the analysis's rewrites below them included).
+void ForgetNameNodes(INode* tree);
 
 // The class of a built-in kind, null when none.
 ClassDef* PrimitiveKindClass(int32_t kind);

@@ -106,6 +106,10 @@ class INode {
   virtual const TypeDesc* TypeOf() const;
   // Slot 5: the object a member access is made on, else null.
   virtual INode* BaseObject() const;
+  // Slot 7: the node and everything below it as source-like text for
+  // reading (SourcePrinter.cpp); indent is the count of blanks that lines of
+  // statements start with. The default is the empty text.
+  virtual std::string PrintSource(int32_t indent) const;
   // Slot 6: a deep copy of the source fields with the type parameters
   // substituted; null for the classes that cannot be copied. The copy is
   // declared and checked again.
@@ -147,6 +151,20 @@ inline void WalkChild(INode* child, INode* parent, const TNodeVisitor& visitor) 
 // A new blank node of that kind (range none, every field at its default)
 // for the tree reader; null for a kind byte above 45.
 std::unique_ptr<INode> CreateBlankNode(int kindByte);
+
+// The texts of a list's present entries, ", " between them.
+template <class Range, class TextOf>
+std::string JoinPresent(const Range& nodes, TextOf text) {
+  std::string joined;
+  bool first = true;
+  for (const auto& node : nodes) {
+    if (!node) continue;
+    if (!first) joined += ", ";
+    first = false;
+    joined += text(*node);
+  }
+  return joined;
+}
 
 // The nodes of an owning list as the plain pointer lists that the overload
 // choices and the construction check take.

@@ -19,6 +19,7 @@ class BoolNode : public INode {
   explicit BoolNode(bool value = false, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Bool, range), value(value ? 1 : 0) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -28,7 +29,10 @@ class IntNode : public INode {
   uint8_t asFloat = 0;  // A: stands where a float is expected; then a float constant
 
   explicit IntNode(int32_t value = 0, TokenRange range = TokenRangeNone()) : INode(TNodeKind::Int, range), value(value) {}
+  // Stands as a float where a float is expected.
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -39,6 +43,7 @@ class Int64Node : public INode {
   explicit Int64Node(int64_t value = 0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Int64, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -48,6 +53,7 @@ class CharNode : public INode {
 
   explicit CharNode(int32_t value = 0, TokenRange range = TokenRangeNone()) : INode(TNodeKind::Char, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -58,6 +64,7 @@ class FloatNode : public INode {
   explicit FloatNode(float value = 0.0f, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Float, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -68,6 +75,7 @@ class DoubleNode : public INode {
   explicit DoubleNode(double value = 0.0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::Double, range), value(value) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -75,6 +83,7 @@ class NullNode : public INode {
  public:
   explicit NullNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Null, range) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -90,7 +99,13 @@ class StringNode : public INode {
 
   explicit StringNode(std::string text = {}, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::String, range), text(std::move(text)) {}
+  // Wraps each part that is no plain string in a call of its ToString,
+  // once: checked again, only the wrapped parts are checked again.
+  bool Check(ScopeContext& context) override;
+  // Whether part i was wrapped.
+  bool IsPartWrapped(size_t i) const { return i / 32 < wrappedParts.size() && (wrappedParts[i / 32] >> (i % 32)) & 1u; }
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -103,6 +118,7 @@ class StringVarNode : public INode {
   explicit StringVarNode(int16_t nameId = 0, TokenRange range = TokenRangeNone())
       : INode(TNodeKind::StringVar, range), nameId(nameId) {}
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -113,7 +129,9 @@ class DefaultNode : public INode {
   TypeDesc type;
 
   explicit DefaultNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Default, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -124,5 +142,6 @@ class LocalNode : public INode {
   std::unique_ptr<TypeDesc> type;
 
   explicit LocalNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Local, range) {}
+  bool Check(ScopeContext& context) override;
   const TypeDesc* TypeOf() const override;
 };

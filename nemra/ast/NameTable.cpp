@@ -3,6 +3,8 @@
 
 #include "nemra/ast/NameTable.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "base/Log.h"
@@ -72,3 +74,15 @@ TNameTable& ProgramNames() {
 
 uint16_t InternName(std::string_view utf8Name) { return ProgramNames().Intern(utf8Name); }
 const char* GetInternedName(int id) { return ProgramNames().Text(id); }
+
+namespace {
+std::atomic<uint32_t> g_generatedNumber{0x10000000u};
+}  // namespace
+
+uint32_t NextGeneratedNumber() { return g_generatedNumber.fetch_add(1, std::memory_order_relaxed); }
+
+int16_t InternGeneratedName(const char* format) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, NextGeneratedNumber());
+  return static_cast<int16_t>(InternName(name));
+}

@@ -93,3 +93,13 @@ class TNameTable {
 // The program's table.
 uint16_t InternName(std::string_view utf8Name);
 const char* GetInternedName(int id);
+
+// The run-wide counter behind the names the front end makes up (anonymous
+// classes "Class%x", backing variables "_backing_%s_%x", the classes of
+// state machines): each call gives the next number, so no two generated
+// names meet in a table and a run's messages repeat from run to run. It
+// starts high, away from the numbers people put in names ("Class1").
+uint32_t NextGeneratedNumber();
+// InternName of printf(format, NextGeneratedNumber()), the format taking
+// one "%x".
+int16_t InternGeneratedName(const char* format);

@@ -4,10 +4,15 @@
 
 #include <new>
 
+#include "base/Seams.h"
 #include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/ScriptMemory.h"
 
 namespace {
+
+constinit TScriptAllocator g_scriptAllocator;
+const bool g_scriptAllocatorSeam =
+    RegisterSeam("SetScriptAllocator", [] { return PointerSeamState(g_scriptAllocator.allocate); });
 
 uint64_t LoadCount(const void* object) { return LoadAt<uint64_t>(object, kObjectCountOffset); }
 void StoreCount(void* object, uint64_t count) { StoreAt<uint64_t>(object, kObjectCountOffset, count); }
@@ -33,7 +38,25 @@ void DestroyBox(void* box, int32_t flag) {
 
 }  // namespace
 
-void FreeScriptMemory(void* memory) { ::operator delete(memory); }
+TScriptAllocator SetScriptAllocator(TScriptAllocator allocator) {
+  const TScriptAllocator previous = g_scriptAllocator;
+  g_scriptAllocator = allocator.allocate && allocator.free ? allocator : TScriptAllocator{};
+  return previous;
+}
+
+void* AllocateScriptMemory(size_t size) {
+  if (g_scriptAllocator.allocate) return g_scriptAllocator.allocate(size);
+  return ::operator new(size, std::nothrow);
+}
+
+void FreeScriptMemory(void* memory) {
+  if (!memory) return;
+  if (g_scriptAllocator.free) {
+    g_scriptAllocator.free(memory);
+    return;
+  }
+  ::operator delete(memory);
+}
 
 void* CompleteObjectOf(void* view) {
   if (!view) return nullptr;

@@ -69,11 +69,24 @@ void ReleaseClosureRef(void* closure);
 uint8_t UnboxCastCheck(const void* object, const BoxTypeInfo* info);
 }
 
+// Script memory: the blocks of objects, arrays, boxes and closures, which
+// generated code allocates through "operator new" and the count routines
+// free. One allocator for the process; tests put in a counting one.
+struct TScriptAllocator {
+  void* (*allocate)(size_t size) = nullptr;  // null when out of memory
+  void (*free)(void* memory) = nullptr;
+};
+// Installs the allocator (an empty one puts the default, the C++ heap,
+// back); returns the one installed before (empty for the default).
+TScriptAllocator SetScriptAllocator(TScriptAllocator allocator);
+// A block of script memory, null when there is no memory left.
+void* AllocateScriptMemory(size_t size);
+
 // The complete object of a reference to one of its views (null for null).
 void* CompleteObjectOf(void* view);
 // The count word of the complete object.
 uint64_t CountWordOf(const void* object);
 // The method table of boxes (made on first use, shared by every box).
 void* BoxClassTable();
-// Frees script memory (what generated code allocated with operator new).
+// Frees script memory (what AllocateScriptMemory gave; null is ignored).
 void FreeScriptMemory(void* memory);

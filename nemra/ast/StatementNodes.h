@@ -16,6 +16,8 @@ class BlockNode : public INode {
 
   BlockNode() : INode(TNodeKind::Block, TokenRangeNone()) {}
   bool AlwaysReturns() const override;
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -39,6 +41,8 @@ class VarDefNode : public INode {
   VarDefNode(std::unique_ptr<TypeDesc> declaredType, int16_t nameId, std::unique_ptr<INode> initialiser,
              TokenRange range, int32_t mode)
       : VarDefNode(TNodeKind::VarDef, std::move(declaredType), nameId, std::move(initialiser), range, mode) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
@@ -65,6 +69,8 @@ class ReturnNode : public INode {
       : INode(TNodeKind::Return, range), value(std::move(value)), isYield(isYield ? 1 : 0) {}
   bool AlwaysReturns() const override;
   const TypeDesc* TypeOf() const override;
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -75,6 +81,8 @@ class BreakNode : public INode {
   uint8_t isYield = 0;
 
   explicit BreakNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Break, range) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -83,6 +91,8 @@ class ContinueNode : public INode {
   INode* target = nullptr;  // A: the loop the continue resumes
 
   explicit ContinueNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Continue, range) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
 };
 
@@ -101,6 +111,8 @@ class WhileNode : public INode {
         condition(std::move(condition)),
         body(std::move(body)),
         isDoWhile(isDoWhile ? 1 : 0) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -119,6 +131,8 @@ class ForNode : public INode {
   // Takes over the init list (the caller's is left empty).
   ForNode(std::vector<std::unique_ptr<INode>>& init, std::unique_ptr<INode> condition, std::unique_ptr<INode> step,
           std::unique_ptr<BlockNode> body, TokenRange range);
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -141,6 +155,8 @@ class ForeachNode : public INode {
   CodeLabel continueLabel = nullptr;
 
   explicit ForeachNode(TokenRange range = TokenRangeNone()) : INode(TNodeKind::Foreach, range) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -160,6 +176,8 @@ class BranchNode : public INode {
         thenBlock(std::move(thenBlock)),
         elseBlock(std::move(elseBlock)) {}
   bool AlwaysReturns() const override;
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };
@@ -175,6 +193,8 @@ class SwitchNode : public INode {
   CodeLabel endLabel = nullptr;
 
   SwitchNode() : INode(TNodeKind::Switch, TokenRangeNone()) {}
+  bool Check(ScopeContext& context) override;
+  std::string PrintSource(int32_t indent) const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
 };

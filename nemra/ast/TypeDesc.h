@@ -7,6 +7,7 @@
 // Resolution, substitution and member lookup: TypeResolve.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,6 +30,8 @@ enum class TRefPrefix : uint8_t { Keep, Suppress };
 // it is held by reference (a ref parameter); Weak asks for the weak release.
 enum class TReleaseFlags : uint8_t { None = 0, IgnoreRef = 1, Weak = 2 };
 CORV_FLAGS(TReleaseFlags)
+
+inline constexpr size_t kMaxTypeNesting = 32;
 
 struct TypeDesc {
   TTypeKind kind = kNemraKindVoid;  // any byte above 23 counts as kNemraKindNone
@@ -101,11 +104,18 @@ struct TypeDesc {
 
   // Binds the type to its class or enum in place (may change the kind);
   // false after an error that makes the type unusable. The node is where
-  // messages go (may be null).
+  // messages go (may be null). Type arguments nest at most kMaxTypeNesting
+  // levels ("type arguments nest too deep").
   bool Resolve(ScopeContext& context, INode* node);
   // A copy with the type parameters replaced by the type arguments; class
   // and enum pointers are cleared, so the copy is resolved again.
   TypeDesc Substitute(const TTypeSubstitution& substitution) const;
+  // A copy with isRef set.
+  TypeDesc CopyAsReference() const {
+    TypeDesc copy = *this;
+    copy.isRef = 1;
+    return copy;
+  }
 };
 
 // Equals, one way (see there).

@@ -7,6 +7,8 @@
 // [SECTION] Substitution and instantiation
 // [SECTION] ClassDef::FindMember
 
+#include <algorithm>
+
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
@@ -180,7 +182,25 @@ bool ResolveEnum(TypeDesc& type, ScopeContext& context, INode* node) {
 
 }  // namespace
 
+namespace {
+
+// How deep type arguments nest (0 without any); counting stops past the bound.
+size_t ArgumentDepth(const TypeDesc& type, size_t bound) {
+  if (type.args.empty() || bound == 0) return 0;
+  size_t deepest = 0;
+  for (const TypeDesc& argument : type.args) deepest = std::max(deepest, ArgumentDepth(argument, bound - 1));
+  return deepest + 1;
+}
+
+}  // namespace
+
 bool TypeDesc::Resolve(ScopeContext& context, INode* node) {
+  if (!args.empty() && ArgumentDepth(*this, kMaxTypeNesting + 1) > kMaxTypeNesting) {
+    // A generic class whose members name ever larger instances of itself
+    // (class A<T> { A<A<T>> next; }) would make classes without end.
+    context.AddError(node, "type arguments nest too deep");
+    return false;
+  }
   switch (EffectiveKind()) {
     case kNemraKindVoid: return true;
     case kNemraKindClass:

@@ -173,13 +173,15 @@ MIR_op_t CodeGenContext::ProtoForType(const TypeDesc& functionType) {
 void CodeGenContext::EmitCall(const TypeDesc& callee, size_t count, MIR_op_t* operands) {
   if (count == 0) return;
   operands[0] = ProtoForType(callee);
-  // A method or closure returning a block value takes its receiver before
-  // the struct-return pointer (the wide string keeps MIR's order).
+  // A method on a class or a closure returning a block value takes its
+  // receiver before the struct-return pointer, as the generated callee
+  // does; the string natives take the pointer first.
   const TypeDesc* returned = callee.args.empty() ? nullptr : &callee.args.back();
   const TTypeKind kind = callee.EffectiveKind();
+  const bool classMethod = kind == kNemraKindMemFuncPtr && callee.args.front().EffectiveKind() == kNemraKindClass &&
+                           callee.args.front().nameId != kNameWString;
   if (count >= 4 && returned && returned->IsBlockValue() && !returned->isRef &&
-      (kind == kNemraKindMemFuncPtr || kind == kNemraKindFunc) &&
-      callee.args.front().EffectiveKind() == kNemraKindClass && callee.args.front().nameId != kNameWString) {
+      (classMethod || kind == kNemraKindFunc)) {
     std::swap(operands[2], operands[3]);
   }
   EmitCallRaw(operands[0], count, operands);
@@ -208,6 +210,41 @@ void CodeGenContext::RunWriteBacks(size_t count, const MIR_op_t* operands) {
 
 void CodeGenContext::Append(MIR_insn_t insn) {
   if (insn) MIR_append_insn(ctx, function, insn);
+}
+
+void CodeGenContext::Emit(MIR_insn_code_t code, MIR_op_t a) { Append(MIR_new_insn(ctx, code, a)); }
+void CodeGenContext::Emit(MIR_insn_code_t code, MIR_op_t a, MIR_op_t b) { Append(MIR_new_insn(ctx, code, a, b)); }
+void CodeGenContext::Emit(MIR_insn_code_t code, MIR_op_t a, MIR_op_t b, MIR_op_t c) {
+  Append(MIR_new_insn(ctx, code, a, b, c));
+}
+
+MIR_insn_t CodeGenContext::NewLabel() { return MIR_new_label(ctx); }
+void CodeGenContext::PlaceLabel(MIR_insn_t label) { Append(label); }
+void CodeGenContext::Jump(MIR_insn_t label) { Emit(MIR_JMP, LabelOp(label)); }
+MIR_op_t CodeGenContext::LabelOp(MIR_insn_t label) const { return MIR_new_label_op(ctx, label); }
+MIR_op_t CodeGenContext::RegOp(int32_t reg) const { return MIR_new_reg_op(ctx, static_cast<MIR_reg_t>(reg)); }
+MIR_op_t CodeGenContext::IntOp(int64_t value) const { return MIR_new_int_op(ctx, value); }
+
+MIR_op_t CodeGenContext::Mem(MIR_type_t type, int64_t displacement, const MIR_op_t& base) const {
+  assert(IsRegister(base));
+  return MIR_new_mem_op(ctx, type, displacement, base.u.reg, 0, 0);
+}
+
+MIR_op_t CodeGenContext::InRegister(const MIR_op_t& value, const char* purpose) {
+  if (IsRegister(value)) return value;
+  const MIR_op_t temp = NewTemp(purpose);
+  Emit(MIR_MOV, temp, value);
+  return temp;
+}
+
+MIR_op_t CodeGenContext::ImportOwned(const char* name, TNativeReturn returns) {
+  MIR_item_t item = MIR_new_import(ctx, name);
+  if (item && returns == TNativeReturn::Never) MIR_set_noreturn(ctx, item);
+  return MIR_new_ref_op(ctx, item);
+}
+
+MIR_op_t CodeGenContext::Proto(MIR_type_t result, std::initializer_list<MIR_type_t> arguments, TProtoMark mark) {
+  return GetCallProto(result, arguments.size(), arguments.begin(), mark);
 }
 
 // [SECTION] Loads and stores

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/Log.h"
 #include "nemra/ast/ClassDef.h"
+#include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ImportAddressMap.h"
 #include "nemra/mir/mir-gen.h"
 
@@ -22,6 +26,16 @@ constinit TMirState g_mirState;
 
 // The level every module is generated at.
 constexpr unsigned kOptimizeLevel = 2;
+
+// The tables that live with the generated code.
+struct TCodeTables {
+  std::unordered_map<const ClassDef*, MIR_item_t> staticBlocks;
+  std::vector<std::unique_ptr<char[]>> literalTexts;
+};
+TCodeTables& CodeTables() {
+  static TCodeTables tables;
+  return tables;
+}
 
 MIR_module_t OpenModule(TMirState& state) {
   char name[16];
@@ -40,6 +54,8 @@ TMirState& MirState() {
       return g_mirState;
     }
     g_mirState.moduleCounter = 0;
+    // A division by zero fails the script instead of raising SIGFPE.
+    MIR_set_division_handler(g_mirState.context, &NrDivisionByZero);
     OpenModule(g_mirState);
   }
   return g_mirState;
@@ -52,6 +68,18 @@ void ReleaseMirState() {
   MIR_finish(g_mirState.context);
   g_mirState = TMirState{};
   ProtoCache().Init(kProtoCacheBuckets);
+  CodeTables().staticBlocks.clear();
+  CodeTables().literalTexts.clear();
+}
+
+MIR_item_t& StaticBlockItem(const ClassDef* cls) { return CodeTables().staticBlocks[cls]; }
+
+const char* PoolLiteralText(std::string_view text) {
+  auto copy = std::make_unique<char[]>(text.size() + 1);
+  if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
+  copy[text.size()] = '\0';
+  CodeTables().literalTexts.push_back(std::move(copy));
+  return CodeTables().literalTexts.back().get();
 }
 
 // [SECTION] Batch

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/HashMap.h"
@@ -36,6 +37,13 @@ TMirState& MirState();
 // every item and all generated code, and forgets the prototypes. The next
 // use makes a new state that starts again at "M0"; the import map stays.
 void ReleaseMirState();
+
+// What lives as long as the generated code (until ReleaseMirState): the
+// static storage block of each class ("<Class>::__s", made by its static
+// constructor; null before), and the copies of literal texts that the code
+// points to, so that it never points into a syntax tree.
+MIR_item_t& StaticBlockItem(const ClassDef* cls);
+const char* PoolLiteralText(std::string_view text);
 
 // The compile batch: the lists of one compile pass, owned by the compile
 // driver, which compiles the reached classes and functions until both lists

@@ -6,8 +6,6 @@
 // Each visit recurses once per level of the parse tree, which the parser
 // bounds (kMaxParseNesting), so hostile nesting cannot exhaust the stack.
 
-#include <atomic>
-#include <cstdio>
 #include <utility>
 
 #include "nemra/ast/NameTable.h"
@@ -60,16 +58,9 @@ std::unique_ptr<RangeNode> MakeRange(int32_t form, std::unique_ptr<INode> lower,
   return node;
 }
 
-// Anonymous classes are numbered for the whole run, so no two share a name
-// (and with it an entry of a class table). The count starts high, away from
-// the names people give their classes ("Class1").
-std::atomic<uint32_t> g_anonymousClassCount{0x10000000u};
-
-int16_t NextAnonymousClassName() {
-  char name[24];
-  std::snprintf(name, sizeof name, "Class%x", g_anonymousClassCount.fetch_add(1, std::memory_order_relaxed));
-  return static_cast<int16_t>(InternName(name));
-}
+// Anonymous classes are numbered by the run-wide counter, so no two share a
+// name (and with it an entry of a class table).
+int16_t NextAnonymousClassName() { return InternGeneratedName("Class%x"); }
 
 }  // namespace
 

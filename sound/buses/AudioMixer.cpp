@@ -17,11 +17,11 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/UpgradeAudioBus.h"
-#include "sound/SoundClock.h"
 #include "sound/al/AL.h"
 #include "sound/buses/BusSettings.h"
 
@@ -394,14 +394,14 @@ void ReleaseEffectSlot(const AudioMixer& mixer) {
   TMutexLocker lock(pool.mutex);
   for (TSlotEntry& e : pool.entries) {
     if (e.objectId != mixer.m_objectId || e.useCount <= 0) continue;
-    if (--e.useCount == 0) e.releaseTime = SoundTicksMs();
+    if (--e.useCount == 0) e.releaseTime = static_cast<int64_t>(MonotonicMs());
   }
 }
 
 void ReleaseIdleEffectSlots() {
   TEffectSlotPool& pool = Pool();
   TMutexLocker lock(pool.mutex);
-  const int64_t now = SoundTicksMs();
+  const int64_t now = static_cast<int64_t>(MonotonicMs());
   for (size_t i = 0; i < pool.entries.size();) {
     const TSlotEntry e = pool.entries[i];
     if (e.useCount != 0 || e.slot == 0 || e.releaseTime + 2000 >= now) {

@@ -113,7 +113,12 @@ class TMoviePlayer {
   // False for everything else.
   bool HandleEvent(const SDL_Event& event);
 
-  // The stand-alone preview: an 854 x 510 window with its own renderer.
+  // The stand-alone preview: an 854 x 510 window with a device from the
+  // OpenGL entry of the list of back ends and a renderer of its own, the
+  // process's while it is open. Refused, with a log line and nothing
+  // changed, while the process has a renderer or a device (a game's) or the
+  // preview is open already. Closing frees what the preview made, puts back
+  // the window the process had and ends what its opening started of SDL.
   static bool OpenPreviewWindow();
   static void ClosePreviewWindow();
 

@@ -1,5 +1,5 @@
-// Test helpers of the main loop and the frame: a frame clock moved by hand
-// (its sleeps move it and are recorded), an input receiver that records what
+// Test helpers of the main loop and the frame (time moves by hand through
+// tests/support/ScopedClock.h): an input receiver that records what
 // a pass dispatches, a Nemra runtime that records the calls of behaviours,
 // plug-ins and callables (and may act on them), a sound manager that records
 // pauses and frame steps, and the events the tests push.
@@ -14,35 +14,13 @@
 #include <vector>
 
 #include "data/hooks/ScriptRef.h"
-#include "game/FrameClock.h"
 #include "game/MainLoop.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionTestSupport.h"
+#include "support/ScopedClock.h"
 #include "support/ScopedHooks.h"
 
 namespace frame_test {
-
-class TManualFrameClock : public TFrameClock {
- public:
-  uint64_t Now() override { return now; }
-  void Sleep(int milliseconds) override {
-    sleeps.push_back(milliseconds);
-    now += static_cast<uint64_t>(milliseconds);
-  }
-  void Advance(uint64_t milliseconds) { now += milliseconds; }
-
-  uint64_t now = 1000000;
-  std::vector<int> sleeps;
-};
-
-// Puts a hand-moved clock in place for one scope.
-class TScopedFrameClock {
- public:
-  TManualFrameClock clock;
-
- private:
-  TScopedHooks m_installed{&SetFrameClock, &clock};
-};
 
 struct TDispatch {
   TMouseKind kind{};

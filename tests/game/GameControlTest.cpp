@@ -13,13 +13,17 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
+#include "game/FullScreenMovies.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/TLoadingControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "platforms/fakes/FakeStoreLibrary.h"
 #include "runtime/TGCharacter.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 
@@ -42,14 +46,16 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   ASSERT_NE(control->GetSoundManager(), nullptr);
   EXPECT_EQ(GetSoundInterface(), control->GetSoundManager());
   EXPECT_TRUE(control->AreMoviesEnabled());
-  EXPECT_FALSE(control->IsRestoring());
+  EXPECT_FALSE(control->IsTearingDown());
+  EXPECT_FALSE(control->IsRestoringSavegame());
   EXPECT_EQ(control->GetSceneControlView(), nullptr);
   const uint32_t entity = control->GetEntity();
   EXPECT_TRUE(GetEntityRegistry().IsAlive(entity));
 
   TCorvantineGame* registry = control->GetGameRegistry();
   ASSERT_NE(registry, nullptr);
-  EXPECT_EQ(control->TakeGameRegistry(), registry);
+  std::unique_ptr<TCorvantineGame> taken = control->TakeGameRegistry();
+  EXPECT_EQ(taken.get(), registry);
   EXPECT_EQ(control->GetGameRegistry(), nullptr);
   // Destruction with no game loaded (and without the registry) completes.
   delete control;
@@ -58,29 +64,22 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   EXPECT_FALSE(GetEntityRegistry().IsAlive(entity));
   // The registry still exists: it is the shutdown's.
   EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
-  delete registry;
 }
 
-// The graphics table reaches the game through the game control's runtime,
-// installed while the control lives.
-TEST(GameControlLife, TheGraphicsRuntimeLivesWithTheGameControl) {
+// The graphics table is served by the game control while it lives; a
+// control made meanwhile serves it until it goes, then the first again.
+TEST(GameControlLife, TheGraphicsTableIsServedWhileTheGameControlLives) {
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
   {
     TGameControl control;
-    TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
-    EXPECT_EQ(hooks.GetFontManager(), control.GetFontManager());
-    hooks.SetScrollPosition(12.5f, -3);
-    EXPECT_EQ(control.GetScrollX(), 12.5f);
-    EXPECT_EQ(control.GetScrollY(), -3.0f);
-    float x = 0;
-    float y = 0;
-    EXPECT_FALSE(hooks.GetScrollPosition(x, y)) << "no scene";
-    TObjectParticles particles;
-    EXPECT_FALSE(hooks.GetObjectParticles(control.GetGameRegistry()->GetGameObjectRef(), particles));
-    EXPECT_EQ(hooks.FindRunningAnimation(TCorObjRef()), nullptr);
-    TRect rect(1, 2, 3, 4);
-    EXPECT_FALSE(hooks.GetCharacterAnimationRect(TCorObjRef(), rect)) << "no character";
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
+    {
+      TGameControl inner;
+      EXPECT_EQ(GetGraphicsServiceControl(), &inner);
+    }
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
   }
-  EXPECT_EQ(GetGraphicsRuntimeHooks().GetFontManager(), nullptr);
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
 }
 
 // The holder loads the libraries beside the player as the game control is
@@ -128,7 +127,7 @@ TEST_F(GameControlTest, CharacterLookUps) {
   TGCharacter* current = m_control->GetCurrentCharacter();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->GetName(), u"Hero");
-  EXPECT_EQ(m_control->GetScrollCharacter(), current);
+  EXPECT_EQ(m_control->Scroll().GetScrollCharacter(), current);
 
   TCorvantineGame& registry = *m_control->GetGameRegistry();
   TCorObjRef loadedSidekick;
@@ -158,8 +157,8 @@ TEST_F(GameControlTest, CharacterLookUps) {
   EXPECT_TRUE(gameObject.GetLink(F::GameScrollCharacter).Equals(*current));
   EXPECT_TRUE(gameObject.GetLink(F::GameCurrentScene).Equals(scene));
   EXPECT_EQ(m_control->GetSceneControlView(), m_control->GetSceneControl());
-  EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(-1, -1));
-  EXPECT_EQ(m_control->GetPendingHoverPosition(), TPoint(-1, -1));
+  EXPECT_EQ(m_control->Input().GetLastHoverPosition(), TPoint(-1, -1));
+  EXPECT_EQ(m_control->Input().GetPendingHoverPosition(), TPoint(-1, -1));
   (void)sidekick;
 }
 
@@ -262,10 +261,10 @@ TEST_F(GameControlTest, ResettingTheCommandStateClearsTheSavedObject) {
 
 // Without texts or a dialog the game is free and nobody speaks.
 TEST_F(GameControlTest, TextAndDialogQueriesWithoutTexts) {
-  EXPECT_TRUE(m_control->IsFreeOfTextAndDialog());
-  EXPECT_FALSE(m_control->IsCharacterSpeaking(TCorObjRef()));
-  EXPECT_FALSE(m_control->IsModalTextOf(TCorObjRef()));
-  EXPECT_FALSE(m_control->IsMoviePlaying());
+  EXPECT_TRUE(m_control->Texts().IsFreeOfTextAndDialog());
+  EXPECT_FALSE(m_control->Texts().IsCharacterSpeaking(TCorObjRef()));
+  EXPECT_FALSE(m_control->Texts().IsModalTextOf(TCorObjRef()));
+  EXPECT_FALSE(m_control->FullScreenMovie().IsMoviePlaying());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
+#include "game/EngineEvents.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "scene/TMSavegame.h"
@@ -48,9 +49,9 @@ class GameControlTest : public ::testing::Test {
   // The game control goes with its registry, as the shutdown lets them go.
   void DeleteControl() {
     if (!m_control) return;
-    TCorvantineGame* registry = m_control->TakeGameRegistry();
+    std::unique_ptr<TCorvantineGame> registry = m_control->TakeGameRegistry();
     m_control.reset();
-    delete registry;
+    registry.reset();
   }
 
   // Opens and loads the game file (no loading screen, no renderer).

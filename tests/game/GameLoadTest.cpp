@@ -23,6 +23,7 @@
 #include "game/GameControl.h"
 #include "game/GameWindow.h"
 #include "game/Shutdown.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "platforms/TGameClientSDK.h"
 #include "platforms/fakes/FakeStoreLibrary.h"
@@ -141,7 +142,6 @@ class LoadGameTest : public UserFolderTest {
   }
   void TearDown() override {
     Shutdown(false);
-    SetGraphicsBackEnds(nullptr);
     UnmountAllContainers();
     ResetPasswordsToDefaults();
     g_gamePassword = kDefaultGamePassword;
@@ -205,8 +205,10 @@ TEST_F(LoadGameTest, TheGameRunsInAnOpenGLWindowOfItsSize) {
       EXPECT_EQ(height, c.height);
     }
     EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Quest");
-    EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
-    EXPECT_NE(g_glContext, nullptr);
+    auto* device = dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem);
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(device->Context(), nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
     EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
     EXPECT_EQ(log.Contains("The command line parameter 'resolution' can only be used in fullscreen mode. "
                            "Parameter is ignored."),
@@ -277,14 +279,13 @@ TEST_F(LoadGameTest, WithEosTheGameDataLoadMakesTheWindow) {
 // Every back end failing: the window lines, then "Unable to open screen
 // surface."; the shutdown releases what was made.
 TEST_F(LoadGameTest, WithoutAWorkingBackEndTheScreenCannotOpen) {
-  struct TFailing : TGraphicsBackEnds {
-    TGraphicsSubSystem* Create(TDeviceKind) override {
-      TRecordingOptions options;
-      options.initSucceeds = false;
-      return new TGraphicsSubSystemRecording(options);
-    }
-  } failing;
-  SetGraphicsBackEnds(&failing);
+  TGraphicsBackEnd failing = OpenGLBackEnd();
+  failing.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* {
+    TRecordingOptions options;
+    options.initSucceeds = false;
+    return new TGraphicsSubSystemRecording(options);
+  };
+  const TScopedGraphicsBackEnds backEnds({failing});
   for (bool eos : {false, true}) {
     SCOPED_TRACE(eos);
     std::optional<TStoreProgramFolder> folder;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
+#include "game/SceneScroll.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 
@@ -63,7 +64,7 @@ TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
   m_control->SetCurrentCharacter(rat, fade, TCorObjRef());
   ASSERT_NE(m_control->GetCurrentCharacter(), nullptr);
   EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(rat));
-  EXPECT_EQ(m_control->GetScrollCharacter(), m_control->GetCurrentCharacter());
+  EXPECT_EQ(m_control->Scroll().GetScrollCharacter(), m_control->GetCurrentCharacter());
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentCharacter).Equals(rat));
   EXPECT_TRUE(game.Game().GetLink(F::GameScrollCharacter).Equals(rat));
   EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the rat's scene is shown";

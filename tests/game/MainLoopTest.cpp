@@ -1,6 +1,7 @@
 // The main-loop pass: mouse buttons and the wheel as the kinds the dispatch
 // gets, the mouse scaled into the game picture, the focus pausing the game,
 // keys (Alt+Return), controllers, the frame pacing and the hidden window.
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
 
 #include <SDL.h>
@@ -61,7 +62,7 @@ class MainLoopTest : public ::testing::Test {
     return receiver.Kinds();
   }
 
-  TScopedFrameClock time;
+  TScopedClock time;
   TRecordingReceiver receiver;
 };
 
@@ -87,7 +88,7 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
     PushButton(SDL_BUTTON_LEFT, true, 1);
     PushButton(SDL_BUTTON_LEFT, false, 1);
     EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonUp});
-    time.clock.Advance(c.gapMs);
+    time.Advance(c.gapMs);
     PushButton(SDL_BUTTON_LEFT, true, c.secondClicks);
     PushButton(SDL_BUTTON_LEFT, false, c.secondClicks);
     EXPECT_EQ(Pass(), Kinds{c.secondKind});
@@ -97,11 +98,11 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
 TEST_F(MainLoopTest, AHeldLeftButtonGivesHoldingOnceAndHoldAtTheRelease) {
   PushButton(SDL_BUTTON_LEFT, true, 1);
   EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonDown});
-  time.clock.Advance(999);
+  time.Advance(999);
   EXPECT_EQ(Pass(), Kinds{});
-  time.clock.Advance(1);
+  time.Advance(1);
   EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHolding});
-  time.clock.Advance(2000);
+  time.Advance(2000);
   EXPECT_EQ(Pass(), Kinds{}) << "once";
   PushButton(SDL_BUTTON_LEFT, false, 1);
   EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHold});
@@ -301,9 +302,9 @@ class MainLoopFocusTest : public MainLoopTest {
     control->AdoptSoundManager(sound);
   }
   void TearDown() override {
-    TCorvantineGame* registry = control->TakeGameRegistry();
+    std::unique_ptr<TCorvantineGame> registry = control->TakeGameRegistry();
     control.reset();
-    delete registry;
+    registry.reset();
     MainLoopTest::TearDown();
     TStandardPaths::ResetSettings();
   }
@@ -363,7 +364,7 @@ TEST_F(MainLoopFocusTest, WithoutPauseOnFocusLostNothingPauses) {
 }
 
 TEST_F(MainLoopFocusTest, AFinishedSceneChangeDropsThePendingKind) {
-  control->DiscardPendingMouseInput();
+  control->Input().DiscardPendingMouseInput();
   PushButton(SDL_BUTTON_RIGHT, true, 1);
   EXPECT_EQ(Pass(), Kinds{});
   EXPECT_EQ(receiver.mouse.size(), 1u) << "the move still goes";
@@ -415,21 +416,19 @@ TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
 // The fixed frame time of end-to-end runs: each pass is one step of game
 // time, and sleeping takes none.
 TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
-  SetFrameClock(nullptr);
+  TFixedFrameClock fixed(20);
   {
-    const TScopedHooks fixedTime(&SetFixedFrameTime, 20);
-    ASSERT_TRUE(IsFrameTimeFixed());
-    const uint64_t start = FrameTicks();
+    const TScopedHooks installed(&InstallClock, &fixed);
+    const uint64_t start = FrameMs();
     Pass();
-    EXPECT_EQ(FrameTicks() - start, 20u);
+    EXPECT_EQ(FrameMs() - start, 20u);
     FrameSleep(500);
-    EXPECT_EQ(FrameTicks() - start, 20u);
+    EXPECT_EQ(FrameMs() - start, 20u);
     PaceFrame(30, false);
     Pass();
-    EXPECT_EQ(FrameTicks() - start, 40u);
+    EXPECT_EQ(FrameMs() - start, 40u);
   }
-  EXPECT_FALSE(IsFrameTimeFixed());
-  SetFrameClock(&time.clock);
+  EXPECT_EQ(FrameMs(), time.NowMs()) << "the test's own clock is back";
 }
 
 TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
@@ -449,13 +448,13 @@ TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TScopedFrameClock time;
-    g_lastFrameTicks = time.clock.now;
-    time.clock.Advance(c.elapsed);
+    TScopedClock time;
+    g_lastFrameTicks = time.NowMs();
+    time.Advance(c.elapsed);
     PaceFrame(c.limit, c.minimised);
-    EXPECT_EQ(time.clock.sleeps, c.sleeps);
+    EXPECT_EQ(time.Sleeps(), c.sleeps);
     if (c.limit > 0) {
-      EXPECT_EQ(g_lastFrameTicks, time.clock.now - (c.minimised ? kMinimisedSleepMs : 0));
+      EXPECT_EQ(g_lastFrameTicks, time.NowMs() - (c.minimised ? kMinimisedSleepMs : 0));
     }
   }
 }
@@ -466,11 +465,11 @@ TEST_F(MainLoopFocusTest, AGamesFrameRateLimitPacesThePass) {
   control->SetGameRegistry(&game.registry);
   StartMainLoop();
   Pass();
-  EXPECT_EQ(time.clock.sleeps, std::vector<int>{33}) << "a pass lasts at least 1000 / 30 ms";
-  time.clock.sleeps.clear();
+  EXPECT_EQ(time.Sleeps(), std::vector<int>{33}) << "a pass lasts at least 1000 / 30 ms";
+  time.ClearSleeps();
   game.Game().SetInt(F::GameLimitFramerate, 0);
   Pass();
-  EXPECT_TRUE(time.clock.sleeps.empty());
+  EXPECT_TRUE(time.Sleeps().empty());
   control->SetGameRegistry(nullptr);
 }
 

@@ -9,8 +9,11 @@
 
 #include "InputTestSupport.h"
 #include "entity/TEntityRegistry.h"
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
+#include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
@@ -63,7 +66,7 @@ class MouseInputTest : public InputTest {
     return entity;
   }
   void Dispatch(TMouseKind kind, const TPoint& position = TPoint(100, 200)) {
-    m_control->MouseEventDispatch(kind, position);
+    m_control->Input().MouseEventDispatch(kind, position);
   }
 
   TMouseNemra mouse;
@@ -76,7 +79,7 @@ class MouseInputTest : public InputTest {
 TEST_F(MouseInputTest, GameBehavioursAndLuaHandlersSeeTheirKinds) {
   AttachGameBehaviour("game");
   Lua("seen = {} function onMouse(kind, p) seen[#seen + 1] = kind .. '@' .. p.x .. ',' .. p.y end");
-  m_control->AddMouseEventHandler(
+  m_control->HandlerLists().AddMouseEventHandler(
       u"onMouse", {int(TMouseKind::LeftButtonUp), int(TMouseKind::WheelDown), int(TMouseKind::LeftButtonUp)});
   struct TCase {
     TMouseKind kind;
@@ -118,9 +121,9 @@ TEST(MouseKinds, CrossOnlyThroughTheirFunctions) {
   static_assert(!std::is_invocable_v<decltype(MouseKindToInteraction), TKeyKind>);
   static_assert(std::is_invocable_v<decltype(ExecuteActiveCommand), TCommandState&, TInteractionKind>);
   static_assert(!std::is_invocable_v<decltype(ExecuteActiveCommand), TCommandState&, TMouseKind>);
-  static_assert(!std::is_invocable_v<decltype(&TGameControl::MouseEventDispatch), TGameControl&, TInteractionKind,
+  static_assert(!std::is_invocable_v<decltype(&TInputRouter::MouseEventDispatch), TInputRouter&, TInteractionKind,
                                      const TPoint&>);
-  static_assert(!std::is_invocable_v<decltype(&TGameControl::KeyEventHandler), TGameControl&, TMouseKind,
+  static_assert(!std::is_invocable_v<decltype(&TInputRouter::KeyEventHandler), TInputRouter&, TMouseKind,
                                      const WString&, int, uint16_t, bool, int>);
   SUCCEED();
 }
@@ -218,14 +221,14 @@ TEST_F(MouseInputTest, ACharacterAnimationBlocksClicksButNotBehaviours) {
 
 TEST_F(MouseInputTest, WithoutInteractionClicksOnlySkipTheModalTextAndMovesKeepTheObject) {
   const TCorObjRef text = MakeText("One<p>Two");
-  m_control->ShowCharacterText(text, m_control->GetCurrentCharacter(), 0, TCorObjRef(), TPoint());
+  m_control->Texts().ShowCharacterText(text, m_control->GetCurrentCharacter(), 0, TCorObjRef(), TPoint());
   ASSERT_FALSE(game.Game().GetLink(F::GameCurrentText).IsEmpty());
   const TCorObjRef click = GameLink(F::GameLeftClickAction, "click");
   const uint32_t door = HoverOver(game.door);
   m_control->GetCursorControl()->SetInteractive(false);
   Dispatch(TMouseKind::Move, TPoint(7, 8));
   EXPECT_EQ(CurrentObjectEntity(*m_control->GetCommandState()), door);
-  EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(7, 8)) << "the position is kept";
+  EXPECT_EQ(m_control->Input().GetLastHoverPosition(), TPoint(7, 8)) << "the position is kept";
   Dispatch(TMouseKind::LeftButtonUp);
   EXPECT_FALSE(Runs(click));
   EXPECT_FALSE(game.Game().GetLink(F::GameCurrentText).IsEmpty()) << "the second part shows";

@@ -7,6 +7,7 @@
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
+#include "game/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace input_test;
@@ -84,9 +85,9 @@ TEST_F(PluginActionPartsTest, DelayZeroAndNextFrameResumeOnTheNextTimerPass) {
   DelayCoroutine(TScriptRef::Retain(&first), 0);
   NextFrame(TScriptRef::Retain(&second));
   DelayCoroutine(TScriptRef::Retain(&first), 50);
-  m_control->UpdateTweens(16);
+  m_control->Tweens().UpdateTweens(16);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{"call:first", "call:second"}));
-  m_control->UpdateTweens(40);
+  m_control->Tweens().UpdateTweens(40);
   EXPECT_EQ(nemra.log.back(), "call:first") << "the 50 ms delay";
 }
 

@@ -8,14 +8,17 @@
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
-#include "game/BehaviourNatives.h"
-#include "game/PluginActionParts.h"
-#include "nemra/runtime/ScriptDrawFunctions.h"
-#include "data/hooks/LuaState.h"
 #include "data/TTextEntry.h"
+#include "data/hooks/LuaState.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "files/TUtf8Buffer.h"
+#include "game/BehaviourNatives.h"
+#include "game/PluginActionParts.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
+#include "nemra/runtime/ScriptDrawFunctions.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TSText.h"
 #include "scene/TGScene.h"
@@ -36,7 +39,7 @@ class SavegamesTest : public GameControlTest {
     InitLuaState(m_control->GetGameRegistry(), m_temp.Path("config"), m_temp.Path(""));
     ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
               LUA_OK);
-    m_control->AddEngineEventHandler(u"onEvent");
+    m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
   }
   std::string Events() {
     lua_State* L = GetLuaState();
@@ -67,7 +70,7 @@ TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
   game.hall.SetBool(F::SceneScrollOnEdges, true);
   ASSERT_TRUE(m_control->LoadSavegameNumber(3));
   EXPECT_EQ(Events(), "LoadingSavegameSuccess " + PathOf(3) + ";");
-  EXPECT_FALSE(m_control->IsRestoring());
+  EXPECT_FALSE(m_control->IsRestoringSavegame());
   TGScene* scene = m_control->GetCurrentScene();
   ASSERT_NE(scene, nullptr);
   const RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
@@ -156,28 +159,28 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(other, nullptr);
 
-  m_control->ShowCharacterText(row(keys[0]), hero, 0, TCorObjRef(), TPoint());
-  m_control->AddCharacterText(row(keys[1]), other, 0, TCorObjRef(), TPoint());
-  m_control->AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
-  ASSERT_NE(m_control->GetModalText(), nullptr);
-  m_control->GetModalText()->SetElapsed(250);
+  m_control->Texts().ShowCharacterText(row(keys[0]), hero, 0, TCorObjRef(), TPoint());
+  m_control->Texts().AddCharacterText(row(keys[1]), other, 0, TCorObjRef(), TPoint());
+  m_control->Texts().AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
+  ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
+  m_control->Texts().GetModalText()->SetElapsed(250);
   m_control->SaveSavegameNumber(8);
 
-  m_control->ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
-  m_control->DeleteObjectText(door);
+  m_control->Texts().ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
+  m_control->Texts().DeleteObjectText(door);
   ASSERT_TRUE(m_control->LoadSavegameNumber(8));
 
-  TSText* modal = m_control->GetModalText();
+  TSText* modal = m_control->Texts().GetModalText();
   ASSERT_NE(modal, nullptr) << "the hero's line is the modal text again";
   EXPECT_TRUE(modal->GetTextObject().Equals(row(keys[0])));
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).Equals(*modal));
   EXPECT_EQ(modal->GetElapsed(), 250);
   EXPECT_EQ(static_cast<TGText*>(modal)->GetSpeaker(), hero);
-  ASSERT_EQ(m_control->GetRunningTexts().size(), 1u);
-  EXPECT_TRUE(m_control->GetRunningTexts()[0]->GetTextObject().Equals(row(keys[1])));
-  EXPECT_EQ(static_cast<TGText*>(m_control->GetRunningTexts()[0])->GetSpeaker(), other);
-  ASSERT_EQ(m_control->GetOwnerTexts().size(), 1u);
-  EXPECT_TRUE(m_control->GetOwnerTexts()[0]->GetTextObject().Equals(row(keys[2])));
+  ASSERT_EQ(m_control->Texts().GetRunningTexts().size(), 1u);
+  EXPECT_TRUE(m_control->Texts().GetRunningTexts()[0]->GetTextObject().Equals(row(keys[1])));
+  EXPECT_EQ(static_cast<TGText*>(m_control->Texts().GetRunningTexts()[0])->GetSpeaker(), other);
+  ASSERT_EQ(m_control->Texts().GetOwnerTexts().size(), 1u);
+  EXPECT_TRUE(m_control->Texts().GetOwnerTexts()[0]->GetTextObject().Equals(row(keys[2])));
   std::vector<TCorObjRef> active;
   registry.GetTableObjects(T::ActiveTexts, active, false);
   EXPECT_EQ(active.size(), 3u) << "one row per text, the replaced ones gone";
@@ -243,8 +246,8 @@ TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
   AttachBehaviour(TBehaviourHolder::Object, game.door, held(objectBehaviour));
   AttachBehaviour(TBehaviourHolder::Character, game.hero, held(characterBehaviour));
   AttachBehaviour(TBehaviourHolder::Object, game.door, held(removed));
-  m_control->AddNemraTimer(60000, held(timer));
-  m_control->AddNemraTween(TTween(0, 1, 60000, &Easing::LinearInOut), held(tween));
+  m_control->Tweens().AddNemraTimer(60000, held(timer));
+  m_control->Tweens().AddNemraTween(TTween(0, 1, 60000, &Easing::LinearInOut), held(tween));
   AddScriptDrawFunction(held(drawFunction), 0);
   RegisterActionPart("blink", held(actionPart));
   scripts.IncRef(&wrapper);  // the wrapper's own reference goes to the data object

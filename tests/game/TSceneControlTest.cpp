@@ -5,6 +5,7 @@
 // dropped after it, the pending scene and the scene kept during a
 // transition, a character placed by the change, and a long chain of queued
 // changes.
+#include "game/InputRouter.h"
 #include "game/TSceneControl.h"
 
 #include "FrameTestSupport.h"
@@ -43,7 +44,7 @@ class TSceneControlTest : public InputTest {
   }
   // One painted frame's fade step after ms.
   void Step(int ms) {
-    time.clock.Advance(uint64_t(ms));
+    time.Advance(uint64_t(ms));
     scenes->UpdateFade();
   }
   TCorObjRef Shown() {
@@ -51,7 +52,7 @@ class TSceneControlTest : public InputTest {
     return scene != nullptr ? scene->GetDataObject() : TCorObjRef();
   }
 
-  frame_test::TScopedFrameClock time;
+  TScopedClock time;
   TFadeRecordingSound* sound = nullptr;
   TSceneControl* scenes = nullptr;
   TCorObjRef cellar;
@@ -64,7 +65,7 @@ TEST_F(TSceneControlTest, AChangeWithoutFadeFinishesAtOnce) {
   EXPECT_TRUE(Shown().Equals(game.hall));
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentScene).Equals(game.hall));
   EXPECT_EQ(sound->Count("FadeAll 20 0"), 1);
-  EXPECT_TRUE(m_control->TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
+  EXPECT_TRUE(m_control->Input().TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
   EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
   Fade(0, 500);
   scenes->ChangeScene(cellar, TSceneChange::Fade);

@@ -15,7 +15,7 @@
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "game/GameControl.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"

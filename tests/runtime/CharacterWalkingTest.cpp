@@ -5,6 +5,7 @@
 
 #include "CharacterTestSupport.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "game/ScriptHandlers.h"
 #include "scene/ActionAreas.h"
 #include "support/LogCapture.h"
 
@@ -21,7 +22,6 @@ class CharacterWalkingTest : public TCharacterGameTest {
     hero = NewCharacterRow("hero");
     Game().SetLink(F::GameCurrentCharacter, hero, false);
   }
-  ~CharacterWalkingTest() override { FreeSceneActionAreas(); }
 
   // The room's way system: a border with optional holes.
   TCorObjRef GiveWaySystem(TCorObjRef& scene, const std::vector<std::vector<TPoint>>& polygons) {
@@ -307,14 +307,14 @@ TEST_F(CharacterWalkingTest, OverlappingActionAreasEnterAndLeaveOneByOne) {
   TCorObjRef inA, outA, inB, outB;
   area("A", Rect(0, 200, 300, 400), inA, outA);
   area("B", Rect(200, 200, 600, 400), inB, outB);
-  BuildSceneActionAreas(game);
+  control->ActionAreas().Build(game);
   // The script handlers hear of every area entered and left, with the area
   // and the character.
   Lua(R"(
     heard = ""
     function onArea(kind, area, who) if area ~= nil and who ~= nil then heard = heard .. kind .. " " end end
   )");
-  control->AddActionAreaHandler("onArea");
+  control->HandlerLists().AddActionAreaHandler("onArea");
   TCorObjRef outfit = NewOutfit(hero);
   hero.SetLink(F::CharacterCurrentOutfit, outfit, false);
   TGCharacter* c = NewCharacter(hero, room, TPoint(250, 300));

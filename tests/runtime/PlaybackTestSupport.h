@@ -23,12 +23,12 @@
 #include "render/TRenderer.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "support/ScopedClock.h"
 #include "support/ScopedHooks.h"
 
 namespace playback_test {
@@ -195,20 +195,11 @@ inline bool WritePng(const WString& path, int width, int height) {
   return picture.SaveToFile(path, false);
 }
 
-// A clock the test moves by hand, far ahead of SDL's ticks, so stopwatches
+// The test's clock, started far ahead of SDL's ticks, so stopwatches
 // started before it see a long time passed.
-class TManualClock {
+class TManualClock : public TScopedClock {
  public:
-  TManualClock() { Value() = int64_t{1} << 40; }
-  void Advance(int64_t ms) { Value() += ms; }
-
- private:
-  static int64_t& Value() {
-    static int64_t now = 0;
-    return now;
-  }
-  static int64_t Now() { return Value(); }
-  TScopedHooks m_installed{&SetRuntimeClock, &Now};
+  TManualClock() : TScopedClock(uint64_t{1} << 40) {}
 };
 
 // A Nemra runtime that knows one behaviour class and records the calls into

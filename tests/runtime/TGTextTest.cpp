@@ -3,6 +3,7 @@
 // handlers, pausing and resuming around menus, the speaker talking and
 // standing again, and a text restored from a savegame.
 
+#include "game/TextsAndDialogs.h"
 #include "scene/TGText.h"
 
 #include <gtest/gtest.h>
@@ -301,42 +302,42 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
 TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   const TCorObjRef chatter = NewText("Chatter");
-  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
-  EXPECT_TRUE(control->IsCharacterSpeaking(hero));
+  control->Texts().AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  EXPECT_TRUE(control->Texts().IsCharacterSpeaking(hero));
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   // A second running text for a speaker who speaks adds nothing.
-  control->AddCharacterText(NewText("More"), speaker, 0, TCorObjRef(), TPoint());
+  control->Texts().AddCharacterText(NewText("More"), speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
 
   const TCorObjRef line = NewText("Listen");
-  control->ShowCharacterText(line, speaker, 2, TCorObjRef(), TPoint());
+  control->Texts().ShowCharacterText(line, speaker, 2, TCorObjRef(), TPoint());
   ASSERT_EQ(GetRunningTexts().size(), 1u) << "the running text went";
   EXPECT_TRUE(GetRunningTexts()[0]->GetTextObject().Equals(line));
-  EXPECT_FALSE(control->IsFreeOfTextAndDialog());
-  EXPECT_TRUE(control->IsModalTextOf(hero));
+  EXPECT_FALSE(control->Texts().IsFreeOfTextAndDialog());
+  EXPECT_TRUE(control->Texts().IsModalTextOf(hero));
   // The speaking action parts wait while their own text is the modal one.
-  EXPECT_TRUE(control->IsTextActive(line));
-  EXPECT_FALSE(control->IsTextActive(chatter));
-  EXPECT_FALSE(control->IsTextActive(hero)) << "a speaker is no text";
+  EXPECT_TRUE(control->Texts().IsTextActive(line));
+  EXPECT_FALSE(control->Texts().IsTextActive(chatter));
+  EXPECT_FALSE(control->Texts().IsTextActive(hero)) << "a speaker is no text";
   const TCorObjRef current = Game().GetLink(F::GameCurrentText);
   EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
   EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   // Also the running speech of the modal speaker adds nothing.
-  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  control->Texts().AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
 
   // Skipping the last part ends it; the speaker stands again.
-  control->SkipCurrentText();
-  EXPECT_FALSE(control->IsTextActive(line));
+  control->Texts().SkipCurrentText();
+  EXPECT_FALSE(control->Texts().IsTextActive(line));
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
-  EXPECT_TRUE(control->IsFreeOfTextAndDialog());
+  EXPECT_TRUE(control->Texts().IsFreeOfTextAndDialog());
   EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
-  control->ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
+  control->Texts().ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
   ASSERT_EQ(speaker->GetState(), TCharacterState::Talking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
@@ -347,23 +348,23 @@ TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
 }
 
 TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
-  control->ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
+  control->Texts().ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 
   const TCorObjRef line = NewText("Wait");
-  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  control->Texts().ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
   ASSERT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty());
   Game().SetBool(F::GameHideCursor, true);
-  control->SkipCurrentText();
+  control->Texts().SkipCurrentText();
   EXPECT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty()) << "a hidden cursor holds the skip back";
   Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  control->SkipCurrentText();
+  control->Texts().SkipCurrentText();
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 
   // Removing a text by its row.
-  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
-  control->RemoveText(line);
+  control->Texts().ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  control->Texts().RemoveText(line);
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 }
@@ -371,11 +372,11 @@ TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
 TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
   THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
   const uint32_t entity = owner->GetEntity();
-  control->AddBackgroundText(NewText("Open"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().AddBackgroundText(NewText("Open"), hero, 0, font, TPoint(5, 5), false);
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   TGText* first = GetRunningTexts()[0];
   EXPECT_EQ(first->GetEntity(), entity);
-  control->AddBackgroundText(NewText("Closed"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().AddBackgroundText(NewText("Closed"), hero, 0, font, TPoint(5, 5), false);
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   TGText* second = GetRunningTexts()[0];
   EXPECT_EQ(second->GetStringW(F::TextCurrentText), u"Closed");
@@ -384,7 +385,7 @@ TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
   ASSERT_TRUE(GetEntityRegistry().Has<RText>(entity));
   EXPECT_EQ(GetEntityRegistry().Get<RText>(entity).text, second);
   EXPECT_TRUE(GetEntityRegistry().Has<ERenderable>(entity));
-  control->DeleteObjectText(hero);
+  control->Texts().DeleteObjectText(hero);
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_FALSE(GetEntityRegistry().Has<RText>(entity)) << "the deleted text takes its RText away";
 }
@@ -392,9 +393,9 @@ TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
 TEST_F(TGTextTest, TheGameControlDrawsTheTextsNoEntityDraws) {
   THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
   ASSERT_NE(owner, nullptr);
-  control->ShowCharacterText(NewText("Modal"), nullptr, 0, font, TPoint(10, 10));
-  control->AddCharacterText(NewText("Aside"), nullptr, 0, font, TPoint(50, 50));
-  control->AddBackgroundText(NewText("Sign"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().ShowCharacterText(NewText("Modal"), nullptr, 0, font, TPoint(10, 10));
+  control->Texts().AddCharacterText(NewText("Aside"), nullptr, 0, font, TPoint(50, 50));
+  control->Texts().AddBackgroundText(NewText("Sign"), hero, 0, font, TPoint(5, 5), false);
   auto drawn = [&] {
     std::vector<WString> texts;
     for (const TFixedFont::TDraw& draw : fonts.draws) texts.push_back(draw.text);
@@ -402,17 +403,17 @@ TEST_F(TGTextTest, TheGameControlDrawsTheTextsNoEntityDraws) {
     return texts;
   };
   fonts.draws.clear();
-  EXPECT_TRUE(control->DrawTexts()) << "the modal text was drawn";
+  EXPECT_TRUE(control->Texts().DrawTexts()) << "the modal text was drawn";
   EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside", u"Modal"})) << "the owner text is its entity's to draw";
 
-  control->SkipCurrentText();
-  EXPECT_FALSE(control->DrawTexts());
+  control->Texts().SkipCurrentText();
+  EXPECT_FALSE(control->Texts().DrawTexts());
   EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside"}));
   // A running text that ended goes before the drawing.
-  ASSERT_EQ(control->GetRunningTexts().size(), 1u);
-  control->GetRunningTexts()[0]->Stop();
-  EXPECT_FALSE(control->DrawTexts());
-  EXPECT_TRUE(control->GetRunningTexts().empty());
+  ASSERT_EQ(control->Texts().GetRunningTexts().size(), 1u);
+  control->Texts().GetRunningTexts()[0]->Stop();
+  EXPECT_FALSE(control->Texts().DrawTexts());
+  EXPECT_TRUE(control->Texts().GetRunningTexts().empty());
   EXPECT_TRUE(drawn().empty());
 }
 

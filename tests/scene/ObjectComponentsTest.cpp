@@ -6,10 +6,14 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "base/Clock.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "scene/ObjectComponents.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -170,6 +174,29 @@ TEST_F(TObjectShaderTest, FloatUniformsComeFromUAndTimeFromTheCallback) {
   const float time = recorded->Uniform("time")->values.front();
   EXPECT_GE(time, static_cast<float>(before) / 1000.0f - 0.001f);
   EXPECT_LE(time, static_cast<float>(SDL_GetTicks64()) / 1000.0f + 0.001f);
+}
+
+// Under a fixed frame time "time" is the frame time in seconds, whatever
+// real time passes between the frames: two runs draw a shader-animated
+// object the same.
+TEST_F(TObjectShaderTest, UnderAFixedFrameTimeTheTimeIsTheFrameTime) {
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {ShaderRow(game, "#time;0;1;#size;4;")});
+  TObject& object = MakeObject(row);
+  auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
+  ASSERT_NE(recorded, nullptr);
+  ASSERT_TRUE(object.GetShader()->m_beforeDraw);
+  TFixedFrameClock fixed(16);
+  const TScopedHooks installed(&InstallClock, &fixed);
+  std::vector<float> times;
+  for (int pass = 0; pass < 4; ++pass) {
+    SDL_Delay(pass % 3);
+    AdvanceFrameClock();
+    object.GetShader()->m_beforeDraw();
+    ASSERT_NE(recorded->Uniform("time"), nullptr);
+    times.push_back(recorded->Uniform("time")->values.front());
+    EXPECT_EQ(times.back(), static_cast<float>(FrameMs()) / 1000.0f) << pass;
+  }
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.016f, 1e-4f) << i;
 }
 
 TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {

@@ -26,7 +26,7 @@
 #include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"

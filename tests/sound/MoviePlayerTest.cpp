@@ -182,11 +182,12 @@ TEST_F(TMoviePlayerTest, LoopingMovieRestartsWithoutEnding) {
   TMoviePlayer player;
   std::vector<double> shown;
   player.m_pictureCallback = [&] { shown.push_back(ShownPts(player)); };
+  PlayWithoutWaiting();
   OpenPlain(player, path);
   player.SetLoop(true);
   EXPECT_TRUE(player.GetLoop());
-  const uint32_t start = SDL_GetTicks();
-  while (SDL_GetTicks() - start < 2500) ASSERT_TRUE(player.Update()) << "a looping movie does not end";
+  const uint64_t start = MonotonicMs();
+  while (MonotonicMs() - start < 2500) ASSERT_TRUE(player.Update()) << "a looping movie does not end";
   int restarts = 0;
   for (size_t i = 1; i < shown.size(); ++i) restarts += shown[i] < shown[i - 1] ? 1 : 0;
   EXPECT_GE(restarts, 1);
@@ -327,6 +328,7 @@ TEST_F(TMoviePlayerTest, StreamsAreChosenByLanguage) {
 }
 
 TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
+  PlayWithoutWaiting();
   const WString path = Write("subtitles.mkv", Languages());
   struct Case {
     const char16_t* language;
@@ -359,6 +361,7 @@ TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
 }
 
 TEST_F(TMoviePlayerTest, BitmapSubtitlesAreDropped) {
+  PlayWithoutWaiting();
   TFixtureMovie movie = H264Aac(1.0);
   movie.container = "matroska";
   TFixtureSubtitles bitmap;

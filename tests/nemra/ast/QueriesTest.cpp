@@ -122,6 +122,7 @@ TEST(Queries, TheBaseObjectOfAMemberAccess) {
 
 TEST_F(NemraTest, ConstructionChecksConstructorsAndNamedValues) {
   ClassDef* a = api.AddScriptClass("A");
+  context.localClasses.GetOrAdd(a->nameId) = a;  // a script compiled on its own
   TypeDesc aType = ClassType("A");
   aType.classDef = a;
   auto constructor = std::make_unique<FunctionDef>(TokenRangeNone());
@@ -184,8 +185,9 @@ TEST_F(NemraTest, ArrayConstructionTakesOnlyASize) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"array can't have values, use [ ... , ... ]"});
   context.diagnostics.clear();
   std::vector<NewInitialiser> none;
+  NewNode otherCreation(TokenRange{6, 8});
   ints->CheckConstruction(context, {&size, &size}, none, &creation);
-  ints->CheckConstruction(context, {}, none, &creation);
+  ints->CheckConstruction(context, {}, none, &otherCreation);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"can only take size as argument", "can only take size as argument"}));
 }
 

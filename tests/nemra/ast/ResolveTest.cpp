@@ -227,8 +227,10 @@ TEST_F(Resolve, InstantiationCopiesTheMembersButNotTheStaticConstructor) {
 }
 
 TEST_F(Resolve, MembersOfGenericInstancesAreMadeOnFirstUse) {
-  AddList();
-  ClassDef* instance = Resolved(ClassType("List", {TypeDesc(kNemraKindInt)})).first.classDef;
+  // An instance not declared yet (declaring enters the functions it was
+  // made with): its member functions are made on first use.
+  ClassDef* list = AddList();
+  ClassDef* instance = context.AddLocalClass(Name("List<int>"), ClassDef::Instantiate(*list, {TypeDesc(kNemraKindInt)}));
   ASSERT_TRUE(instance);
   const size_t before = instance->functions.size();
   INode* get = ClassDef::FindMember(instance, Name("Get"), &context);

@@ -62,12 +62,31 @@ TTestEngineApi::TTestEngineApi() {
   const TypeDesc boolType(kNemraKindBool);
   const TypeDesc floatType(kNemraKindFloat);
   const TypeDesc stringType(kNemraKindString);
-  AddFunction(intClass, FunctionDef::FunctionDefEngine(kNameEq, FakeAddress(), boolType, {intType, intType}));
-  AddFunction(intClass, FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), intType, {intType, intType}));
-  AddFunction(intClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {intType}));
-  AddFunction(floatClass, FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), floatType, {floatType, floatType}));
+  AddOperators(intType, boolType, stringType);
+  AddOperators(floatType, boolType, stringType);
+  const TypeDesc charType(kNemraKindChar);
+  AddFunction(PrimitiveKindClass(kNemraKindChar),
+              FunctionDef::FunctionDefEngine(kNameEq, FakeAddress(), boolType, {charType, charType}));
+  ClassDef* boolClass = PrimitiveKindClass(kNemraKindBool);
+  for (const char* name : {"And", "Or", "Xor"}) {
+    AddFunction(boolClass, FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), boolType, {boolType, boolType}));
+  }
+  for (const char* name : {"Eq", "Neq"}) {
+    AddFunction(boolClass, FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), boolType, {boolType, boolType}));
+  }
+  AddFunction(boolClass, FunctionDef::FunctionDefEngine(Name("Not"), FakeAddress(), boolType, {boolType}));
+  AddFunction(boolClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {boolType}));
   AddFunction(stringClass,
               FunctionDef::FunctionDefEngine(Name("Add"), FakeAddress(), stringType, {stringType, stringType}));
+  for (const char* name : {"Eq", "Neq"}) {
+    AddFunction(stringClass,
+                FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), boolType, {stringType, stringType}));
+  }
+  AddFunction(stringClass, FunctionDef::FunctionDefEngine(kNameAssign, FakeAddress(), TypeDesc(),
+                                                       {RefOf(stringType), stringType}));
+  AddFunction(stringClass, FunctionDef::FunctionDefEngine(Name("AddAssign"), FakeAddress(), TypeDesc(),
+                                                       {RefOf(stringType), stringType}));
+  AddFunction(stringClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {stringType}));
   AddFunction(enumClass, FunctionDef::FunctionDefEngine(kNameIndex, FakeAddress(), TypeDesc(kNemraKindEnum),
                                                         {stringType}));
   AddFunction(intPtrClass, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType,
@@ -82,26 +101,33 @@ TTestEngineApi::TTestEngineApi() {
   AddFunction(object, FunctionDef::FunctionDefEngine(kNameAssign, FakeAddress(), TypeDesc(),
                                                      {RefOf(objectType), objectType}));
 
+  // Enumerator and Enumerable: generic classes with abstract members, as
+  // the engine registers them; a class that derives from one overrides them.
   enumerator = AddGeneric("Enumerator", {"T"});
-  enumerator->isInterface = 1;
   enumerator->baseClass = object;
+  enumerator->bases.push_back(objectType);  // the instances' base
   const TypeDesc t = ClassType("T");
-  AddFunction(enumerator, FunctionDef::FunctionDefEngine(kNameMoveNext, 0, boolType, {ClassType("Enumerator", {t})}));
-  AddFunction(enumerator, FunctionDef::FunctionDefEngine(kNameReset, 0, TypeDesc(), {ClassType("Enumerator", {t})}));
+  AddFunction(enumerator, AbstractMethod(kNameMoveNext, ClassType("Enumerator", {t}), boolType));
+  AddFunction(enumerator, AbstractMethod(kNameReset, ClassType("Enumerator", {t}), TypeDesc()));
   auto current = std::make_unique<FieldDef>();
   current->nameId = kNameCurrent;
   current->type = t;
   current->isVirtual = 1;
   AddProperty(enumerator, std::move(current));
   enumerable = AddGeneric("Enumerable", {"T"});
-  enumerable->isInterface = 1;
   enumerable->baseClass = object;
-  AddFunction(enumerable, FunctionDef::FunctionDefEngine(kNameGetEnumerator, 0, ClassType("Enumerator", {t}),
-                                                         {ClassType("Enumerable", {t})}));
+  enumerable->bases.push_back(objectType);
+  AddFunction(enumerable, AbstractMethod(kNameGetEnumerator, ClassType("Enumerable", {t}), ClassType("Enumerator", {t})));
+  // Coroutine<T> and CoroutineVoid as the library module has them: a
+  // constructor, "Resume" (virtual, false in the base), Coroutine's Current.
   coroutine = AddGeneric("Coroutine", {"T"});
   coroutine->baseClass = object;
+  coroutine->bases.push_back(objectType);
+  AddCoroutineMembers(coroutine, ClassType("Coroutine", {t}));
+  AddVariable(coroutine, "Current", t);
   coroutineVoid = AddClass("CoroutineVoid");
   coroutineVoid->baseClass = object;
+  AddCoroutineMembers(coroutineVoid, ClassType("CoroutineVoid"));
   map = AddGeneric("Map", {"K", "V"});
   map->baseClass = object;
   AddFunction(map, FunctionDef::FunctionDefEngine(kNameLen, FakeAddress(), intType, {ClassType("Map", {ClassType("K"), ClassType("V")})}));
@@ -111,6 +137,8 @@ TTestEngineApi::TTestEngineApi() {
   BuiltinArrayClass() = array;
   AddFunction(array, FunctionDef::FunctionDefEngine(Name("Clear"), FakeAddress(), TypeDesc(),
                                                     {TypeDesc(kNemraKindArray), intType, intType}));
+  AddFunction(array, FunctionDef::FunctionDefEngine(kNameAssign, FakeAddress(), TypeDesc(),
+                                                    {RefOf(TypeDesc(kNemraKindArray)), TypeDesc(kNemraKindArray)}));
   AddFunction(array, FunctionDef::FunctionDefEngine(Name("Copy"), FakeAddress(), TypeDesc(),
                                                     {TypeDesc(kNemraKindArray), intType, TypeDesc(kNemraKindArray),
                                                      intType, intType}));
@@ -223,6 +251,56 @@ VariableDef* TTestEngineApi::AddVariable(ClassDef* cls, std::string_view name, c
   return raw;
 }
 
+std::unique_ptr<FunctionDef> TTestEngineApi::AbstractMethod(int16_t nameId, const TypeDesc& self,
+                                                           const TypeDesc& returns) {
+  auto method = std::make_unique<FunctionDef>(TokenRangeNone());
+  method->nameId = nameId;
+  method->functionKind = kFunctionEngineSpecial;
+  method->virtualMode = kVirtualAbstract;
+  method->returnType = returns;
+  method->body = std::make_unique<BlockNode>();
+  method->params.push_back(std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
+  method->signature = FuncType(kNemraKindMemFuncPtr, {self, returns});
+  return method;
+}
+
+void TTestEngineApi::AddCoroutineMembers(ClassDef* cls, const TypeDesc& self) {
+  cls->constructors = std::make_unique<OverloadNode>(FunctionDef::FunctionDefForClass(cls, kFunctionConstructor));
+  cls->constructors->functions.front()->body = std::make_unique<BlockNode>();
+  auto resume = std::make_unique<FunctionDef>(TokenRangeNone());
+  resume->nameId = kNameResume;
+  resume->virtualMode = kVirtualVirtual;
+  resume->returnType = TypeDesc(kNemraKindBool);
+  resume->params.push_back(std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
+  resume->signature = FuncType(kNemraKindMemFuncPtr, {self, TypeDesc(kNemraKindBool)});
+  resume->body = std::make_unique<BlockNode>();
+  resume->body->statements.push_back(std::make_unique<ReturnNode>(std::make_unique<BoolNode>(false), false,
+                                                                  TokenRangeNone()));
+  AddFunction(cls, std::move(resume));
+}
+
+void TTestEngineApi::AddOperators(const TypeDesc& type, const TypeDesc& boolType, const TypeDesc& stringType) {
+  ClassDef* cls = PrimitiveKindClass(type.kind);
+  const bool isInt = type.kind == kNemraKindInt;
+  std::vector<const char*> arithmetic = {"Add", "Sub", "Mul", "Div"};
+  if (isInt) arithmetic.insert(arithmetic.end(), {"Mod", "Shl", "Shr", "Band", "Bor", "Xor"});
+  for (const char* name : arithmetic) {
+    AddFunction(cls, FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), type, {type, type}));
+    AddFunction(cls, FunctionDef::FunctionDefEngine(Name(std::string(name) + "Assign"), FakeAddress(), TypeDesc(),
+                                                    {RefOf(type), type}));
+  }
+  for (const char* name : {"Eq", "Neq", "Le", "Leq", "Ge", "Geq"}) {
+    AddFunction(cls, FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), boolType, {type, type}));
+  }
+  AddFunction(cls, FunctionDef::FunctionDefEngine(Name("Neg"), FakeAddress(), type, {type}));
+  if (isInt) AddFunction(cls, FunctionDef::FunctionDefEngine(Name("Bnot"), FakeAddress(), type, {type}));
+  for (const char* name : {"Inc", "Dec"}) {
+    AddFunction(cls, FunctionDef::FunctionDefEngine(Name(name), FakeAddress(), TypeDesc(), {RefOf(type)}));
+  }
+  AddFunction(cls, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {type}));
+  AddFunction(cls, FunctionDef::FunctionDefEngine(kNameToString, FakeAddress(), stringType, {type, stringType}));
+}
+
 void TTestEngineApi::AddNative(std::string_view name, TypeDesc signature, int32_t flags) {
   m_signatures.push_back(std::make_unique<TypeDesc>(std::move(signature)));
   NativeFunctionMap().GetOrAdd(Name(name)) = NativeFunctionEntry{m_signatures.back().get(), reinterpret_cast<void*>(&FakeNative), flags};
@@ -233,7 +311,9 @@ void TTestEngineApi::EnsureArrayClass(const TypeDesc& elementType, ScopeContext&
   ClassDef* found = Lookup(EngineClassTable(), name);
   if (!found) found = Lookup(context.localClasses, name);
   if (found) {
-    found->elementType.Resolve(context, nullptr);
+    // Bound once: resolving it at every use again would resolve a nested
+    // array's elements twice per level.
+    if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
     return;
   }
   if (!elementType.classDef) return;

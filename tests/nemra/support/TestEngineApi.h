@@ -1,7 +1,10 @@
 // The engine API as the Nemra tests see it: a small registration that fills
-// the global tables ("object", "pobject", the generic Enumerable,
-// Enumerator, Coroutine and Map, CoroutineVoid, the built-in "Array", the
-// classes of the built-in kinds with a few operators, "wstring", the native
+// the global tables ("object", "pobject", the generic Enumerable and
+// Enumerator with their abstract members, Coroutine and Map, CoroutineVoid,
+// the built-in "Array", the classes of the built-in kinds with their
+// operators (int and float arithmetic, comparisons, increments and compound
+// assignments, bool's logic, string's concatenation, comparisons and
+// Assign, ToString with and without a format), "wstring", the native
 // functions with "Delay" and "NextFrame" suspending their caller) and makes
 // array classes on request. It clears every table when it goes, so each
 // test starts from empty tables. Shared by every Nemra test binary.
@@ -81,6 +84,14 @@ class TTestEngineApi : public TNemraAstHooks {
 
  private:
   ClassDef* AddKindClass(TTypeKind kind, std::string_view name);
+  // An abstract member of Enumerator or Enumerable (empty body, marked as
+  // a native member, so it is checked without a return).
+  static std::unique_ptr<FunctionDef> AbstractMethod(int16_t nameId, const TypeDesc& self, const TypeDesc& returns);
+  // The constructor and "Resume" of Coroutine<T> and CoroutineVoid.
+  void AddCoroutineMembers(ClassDef* cls, const TypeDesc& self);
+  // The arithmetic, comparison, increment and compound-assignment
+  // operators and ToString of int or float.
+  void AddOperators(const TypeDesc& type, const TypeDesc& boolType, const TypeDesc& stringType);
   void AddNative(std::string_view name, TypeDesc signature, int32_t flags);
 
   std::vector<std::unique_ptr<INode>> m_owned;
