@@ -112,19 +112,14 @@ TEST_F(GameClientCommandsTest, ClearFlagAndResetOptions) {
 // Steam and Galaxy both usable, each on its fake library: the commands call
 // both, the answer is Galaxy's, and Galaxy's readiness follows its start.
 TEST_F(GameClientCommandsTest, OnTheStoreLibrariesGalaxyAnswersAfterSteam) {
-  TStoreProgramFolder folder;
-  folder.Put(FAKE_STEAM_LIBRARY, kSteamLibraryName);
-  folder.Put(FAKE_GALAXY_LIBRARY, kGalaxyLibraryName);
-  TFakeSteamLibrary steamLibrary(folder);
-  TFakeGalaxyLibrary galaxyLibrary(folder);
-  TFakeSteamState* steam = steamLibrary.Pin();
-  TFakeGalaxyState* galaxy = galaxyLibrary.Pin();
+  TFakeSteamAndGalaxy stores(FAKE_STEAM_LIBRARY, FAKE_GALAXY_LIBRARY);
+  TFakeSteamState* steam = stores.steam;
+  TFakeGalaxyState* galaxy = stores.galaxy;
   ASSERT_TRUE(steam != nullptr && galaxy != nullptr);
   steam->stats["NumWins"] = 4;
   galaxy->stats["NumWins"] = 9;
   TGameClientSDK& sdk = *gameControl.GetGameClientSDK();
-  sdk.SetSteam(std::make_unique<TSteamSDK>());
-  sdk.SetGalaxy(std::make_unique<TGalaxySDK>());
+  stores.LoadInto(sdk);
 
   EXPECT_EQ(Eval("getProperty('steam_initialized')"), "true");
   EXPECT_EQ(Eval("getProperty('galaxy_initialized')"), "true");

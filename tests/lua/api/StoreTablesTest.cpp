@@ -162,17 +162,12 @@ TEST_F(StoreTables, GalaxyLanguageOfTheGame) {
 // The wrappers loaded from the fake libraries: the tables reach the
 // libraries' interfaces through the control's store wrappers.
 TEST_F(StoreTables, OnTheStoreLibrariesTheTablesAskThem) {
-  TStoreProgramFolder folder;
-  folder.Put(FAKE_STEAM_LIBRARY, kSteamLibraryName);
-  folder.Put(FAKE_GALAXY_LIBRARY, kGalaxyLibraryName);
-  TFakeSteamLibrary steamLibrary(folder);
-  TFakeGalaxyLibrary galaxyLibrary(folder);
-  TFakeSteamState* steamState = steamLibrary.Pin();
-  TFakeGalaxyState* galaxyState = galaxyLibrary.Pin();
+  TFakeSteamAndGalaxy stores(FAKE_STEAM_LIBRARY, FAKE_GALAXY_LIBRARY);
+  TFakeSteamState* steamState = stores.steam;
+  TFakeGalaxyState* galaxyState = stores.galaxy;
   ASSERT_TRUE(steamState != nullptr && galaxyState != nullptr);
   galaxyState->language = "polish";
-  sdk.SetSteam(std::make_unique<TSteamSDK>());
-  sdk.SetGalaxy(std::make_unique<TGalaxySDK>());
+  stores.LoadInto(sdk);
   ASSERT_TRUE(sdk.GetSteam().IsActive());
   steamState->log.calls.clear();
   Expect(R"(

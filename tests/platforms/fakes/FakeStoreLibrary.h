@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/DynamicLibrary.h"
 #include "files/TStandardPaths.h"
+#include "platforms/TGameClientSDK.h"
 #include "platforms/fakes/FakeStores.h"
 #include "support/FileHelpers.h"
 #include "support/TempFolder.h"
@@ -105,4 +107,32 @@ struct TFakeGalaxyLibrary : TFakeStore<TFakeGalaxyState> {
 struct TFakeEosLibrary : TFakeStore<TFakeEosState> {
   explicit TFakeEosLibrary(const TStoreProgramFolder& folder)
       : TFakeStore(folder.Path(kEosLibraryName), "CorvFakeEosState") {}
+};
+
+// The fake Steam and Galaxy libraries side by side in a program folder of
+// their own, pinned, so a test tells both how to answer before the holder's
+// wrappers load them.
+class TFakeSteamAndGalaxy {
+ public:
+  // The built libraries (FAKE_STEAM_LIBRARY, FAKE_GALAXY_LIBRARY).
+  TFakeSteamAndGalaxy(const char* builtSteam, const char* builtGalaxy) {
+    m_folder.Put(builtSteam, kSteamLibraryName);
+    m_folder.Put(builtGalaxy, kGalaxyLibraryName);
+    steam = m_steamLibrary.Pin();
+    galaxy = m_galaxyLibrary.Pin();
+  }
+  // Fresh Steam and Galaxy wrappers in the holder, which load the copies.
+  void LoadInto(TGameClientSDK& sdk) const {
+    sdk.SetSteam(std::make_unique<TSteamSDK>());
+    sdk.SetGalaxy(std::make_unique<TGalaxySDK>());
+  }
+
+  // The copies' states; null where a copy did not load.
+  TFakeSteamState* steam = nullptr;
+  TFakeGalaxyState* galaxy = nullptr;
+
+ private:
+  TStoreProgramFolder m_folder;
+  TFakeSteamLibrary m_steamLibrary{m_folder};
+  TFakeGalaxyLibrary m_galaxyLibrary{m_folder};
 };
