@@ -24,6 +24,7 @@ struct TConfigTargets {
   bool* textureCompression = nullptr;
   int* device = nullptr;
   bool* lockCursor = nullptr;
+  int* luaMemoryLimitMiB = nullptr;
   WString* password = nullptr;
   // "EosEncryptionKey": 64 decimal digits; anything else warns and gives 64
   // zeros. Never logged.
