@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/WString.h"
@@ -29,6 +32,22 @@ class TQuietLog {
  private:
   int m_saved;
 };
+
+// Rounds of a benchmark that times its runs by hand: the number in the
+// environment variable `name` when it is positive, else `fallback`.
+inline int RoundsFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : fallback;
+}
+
+// The median of the times of the rounds (0 for none).
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
 
 inline int64_t FileSize(const std::string& path) {
   struct stat st;

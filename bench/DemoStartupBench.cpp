@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "game/PlayerProcess.h"
 #include "support/FileHelpers.h"
 
@@ -41,18 +42,7 @@ constexpr const char* kBaselineLine = "First frame shown";
 constexpr int kStartTimeoutMs = 60000;
 
 // Rounds: 7, or CORV_START_ROUNDS.
-int Rounds() {
-  const char* text = std::getenv("CORV_START_ROUNDS");
-  const int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : 7;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
+int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_START_ROUNDS", 7); }
 
 // Starts program with args in the sandbox's environment and working folder,
 // and returns the milliseconds until a line of its standard output holds
@@ -151,8 +141,8 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
     if (!baselineFirst) timeBaseline();
     baselineFirst = !baselineFirst;
   }
-  const double player = Median(players);
-  const double baseline = Median(baselines);
+  const double player = corv_bench::Median(players);
+  const double baseline = corv_bench::Median(baselines);
   state.counters["demo_ms"] = player;
   state.counters["window_ms"] = baseline;
   state.counters["ratio"] = baseline > 0 ? player / baseline : 0.0;

@@ -34,11 +34,7 @@ using TClock = std::chrono::steady_clock;
 constexpr int kRootId = SchemaId::CorvantineAdventure;
 // Rounds per case, each timing the floor and the load once: 15, or
 // CORV_LOAD_ROUNDS (more for steadier medians or for a profiler).
-int Rounds() {
-  const char* text = std::getenv("CORV_LOAD_ROUNDS");
-  const int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : 15;
-}
+int Rounds() { return RoundsFromEnvironment("CORV_LOAD_ROUNDS", 15); }
 
 int64_t CountObjects(const TCorvantine& game) {
   int64_t n = 0;
@@ -75,13 +71,6 @@ TLargeSavedGame& Saved(benchmark::State& state) {
 }
 
 double Milliseconds(TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 // ---- the floors ------------------------------------------------------------
 

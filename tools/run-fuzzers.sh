@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
-# each reader's and picture decoder's fuzzer for a while: tools/run-fuzzers.sh [seconds per target].
+# the fuzzer of each reader, picture decoder and the Nemra lexer for a while:
+# tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
 set -euo pipefail
@@ -16,8 +17,13 @@ for picture in png webp jpeg pcx gif; do mkdir -p "$out/corpus/$picture"; done
 mkdir -p "$out/corpus/shaderbinary"
 printf 'CSBIN\nglsl;vs;22;position;2;4;POSITION;15;void main() {}\nhlsl4;ps;15;#c;0;4;#size;4;2;x\n' \
   >"$out/corpus/shaderbinary/seed.csbin"
+mkdir -p "$out/corpus/nemra_lexer"
+printf 'class A : B<int> {\n  int x = 0x1F; // c\n  string F(int n) { return "a${n|x2}b $x $$ ${f("q${n}")}" + @"v""w"; }\n}\n' \
+  >"$out/corpus/nemra_lexer/class.nemra"
+printf '#!x\n/* c */ r = /a[/]b\\//g; y = a[0] / b / c; z = 1.5e-3d >>= 0x1.8p3; w = L"${a{b}c}" ${x|y}}z}' \
+  >"$out/corpus/nemra_lexer/mixed.nemra"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer; do
   echo "== fuzz_$target for ${seconds}s"
   "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1
