@@ -189,9 +189,7 @@ TEST_F(BaseContainerTest, ADeferredComponentOutlivesAParentDeletedFirst) {
   bool keptDeleted = false;
   auto* page = new TTracked("page", &pageDeleted);
   auto* kept = new TTracked("kept", &keptDeleted);
-  window->AppendChild(page);
-  window->AppendChild(kept);
-  root->AddComponent(window);
+  root->AddComponent(Holding(window, {page, kept}));
   window->RemoveChild(page);
   DeleteComponentLater(page);
   DeleteComponentLater(kept);  // still a child: the window deletes it itself
@@ -301,9 +299,7 @@ TEST_F(BaseContainerTest, TheRootShowsTheHoveredComponentsCursor) {
   auto* window = Made<Container>("window", 0, 0, 100, 100);
   Component* text = Made("text", 0, 0, 50, 50);
   Component* picture = Made("picture", 50, 50, 50, 50);
-  window->AppendChild(text);
-  window->AppendChild(picture);
-  root->AddComponent(window);
+  root->AddComponent(Holding(window, {text, picture}));
   text->SetCursorKind(kCursorText);
   std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);  // opaque: nothing is trimmed
   TPictureIO cursorPicture;

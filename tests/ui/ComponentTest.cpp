@@ -34,9 +34,7 @@ TEST_F(ComponentTest, ComponentAtAnswersTheLaterOfOverlappingChildrenEdgesInclud
   Component* first = Made("first", 0, 0, 50, 50);
   Container* second = Made<Container>("second", 25, 25, 50, 50);
   Component* inner = Made("inner", 10, 10, 5, 5);
-  parent.AppendChild(first);
-  parent.AppendChild(second);
-  second->AppendChild(inner);
+  Holding(&parent, {first, Holding(second, {inner})});
   struct TCase {
     float x, y;
     Component* expected;
@@ -55,9 +53,7 @@ TEST_F(ComponentTest, IsEnabledNeedsEveryAncestorEnabled) {
   auto* grandparent = new Container("window");
   auto* parent = new Container("panel");
   auto* leaf = new Component("label");
-  grandparent->AppendChild(parent);
-  parent->AppendChild(leaf);
-  root->AddComponent(grandparent);
+  root->AddComponent(Holding(grandparent, {Holding(parent, {leaf})}));
   EXPECT_TRUE(leaf->IsEnabled());
   grandparent->Disable();
   EXPECT_FALSE(leaf->IsEnabled());
@@ -99,9 +95,7 @@ TEST_F(ComponentTest, DeletingASubtreeLeavesNoPointerToIt) {
   auto* window = Made<Container>("window", 100, 100, 200, 200);
   auto* panel = Made<Container>("panel", 10, 10, 100, 100);
   auto* leaf = Made("leaf", 5, 5, 20, 20);
-  window->AppendChild(panel);
-  panel->AppendChild(leaf);
-  root->AddComponent(window);
+  root->AddComponent(Holding(window, {Holding(panel, {leaf})}));
   Send(kEventMouseMove, 120, 120);
   leaf->RequestFocus();
   leaf->CaptureMouse();
@@ -136,9 +130,7 @@ TEST_F(ComponentTest, LocalToScreenAddsEveryPosition) {
   auto* window = Made<Container>("window", 100, 50, 200, 200);
   auto* panel = Made<Container>("panel", 10, 20, 100, 100);
   auto* leaf = Made("leaf", 1.5f, 2.5f, 20, 20);
-  window->AppendChild(panel);
-  panel->AppendChild(leaf);
-  root->AddComponent(window);
+  root->AddComponent(Holding(window, {Holding(panel, {leaf})}));
   int x = 3, y = 4;
   leaf->LocalToScreen(x, y);
   EXPECT_EQ(x, 114);  // 3 + 1.5 truncated, then + 10 + 100

@@ -51,8 +51,7 @@ TEST_F(EventRoutingTest, AHandlerThatTakesTheEventDoesNotStopTheRouting) {
 TEST_F(EventRoutingTest, HoverMovesFromChildToChildInOrder) {
   Component* a = Made("a", 0, 0, 10, 10);
   Component* b = Made("b", 11, 0, 10, 10);
-  panel.AppendChild(a);
-  panel.AppendChild(b);
+  Holding(&panel, {a, b});
   log.WatchPositions(a);
   log.WatchPositions(b);
   Route(kEventMouseMove, 5, 5);
@@ -85,13 +84,11 @@ TEST_F(EventRoutingTest, ALeftPressFocusesOnlyALeaf) {
   };
   auto* group = Made<Container>("group", 0, 0, 50, 50);
   Component* leaf = Made("leaf", 0, 0, 10, 10);
-  group->AppendChild(leaf);
+  Holding(group, {leaf});
   auto* empty = Made<Container>("empty", 60, 0, 20, 20);
   auto* switchable = new SwitchableComponent();
   switchable->SetBounds(TRectF(60, 60, 20, 20));
-  panel.AppendChild(group);
-  panel.AppendChild(empty);
-  panel.AppendChild(switchable);
+  Holding(&panel, {group, empty, switchable});
   for (Component* c : {static_cast<Component*>(group), leaf, static_cast<Component*>(empty)}) watchFocus(c);
 
   // A container with children passes the press on; its hovered leaf takes
@@ -117,9 +114,7 @@ TEST_F(EventRoutingTest, ACapturedSliderGetsAReleaseFarOutside) {
   auto* window = Made<Container>("window", 100, 100, 50, 50);
   Component* slider = Made("slider", 10, 10, 10, 10);
   Component* other = Made("other", 30, 30, 10, 10);
-  window->AppendChild(slider);
-  window->AppendChild(other);
-  root->AddComponent(window);
+  root->AddComponent(Holding(window, {slider, other}));
   log.WatchPositions(slider);
   log.WatchPositions(other);
   Send(kEventMouseMove, 115, 115);
@@ -155,9 +150,7 @@ TEST_F(EventRoutingTest, KeysFollowTheFocusChain) {
   auto* group = Made<Container>("group", 0, 0, 50, 50);
   Component* leaf = Made("leaf", 0, 0, 10, 10);
   Component* second = Made("second", 20, 0, 10, 10);
-  group->AppendChild(leaf);
-  group->AppendChild(second);
-  panel.AppendChild(group);
+  Holding(&panel, {Holding(group, {leaf, second})});
   log.Watch(leaf);
   log.Watch(second);
   leaf->RequestFocus();

@@ -45,8 +45,7 @@ TEST_F(LayoutInspectorTest, AContainerWithoutASizerShowsEveryChildHiddenOrNot) {
   Component* shown = Made("shown", 10, 10, 20, 20);
   Component* hidden = Made("hidden", 40, 40, 30, 30);
   hidden->Hide();
-  panel.AppendChild(shown);
-  panel.AppendChild(hidden);
+  Holding(&panel, {shown, hidden});
   g_drawOrigin = TPointF{3, 4};
   const std::vector<TRecordedDraw> drawn = Drawn([&] { panel.DrawDebug(); });
   g_drawOrigin = TPointF{0, 0};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,13 @@ T* Made(const char* name, float x, float y, float width, float height) {
   T* c = new T(name);
   c->SetBounds(TRectF(x, y, width, height));
   return c;
+}
+
+// The parent with the children appended in order (each parented to it).
+template <class P>
+P* Holding(P* parent, std::initializer_list<Component*> children) {
+  for (Component* child : children) parent->AppendChild(child);
+  return parent;
 }
 
 // The root (640 x 480) on the recording renderer, with a skin of scale 1
