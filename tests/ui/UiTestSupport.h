@@ -16,8 +16,10 @@
 #include "render/RendererTestSupport.h"
 #include "ui/core/BaseContainer.h"
 #include "ui/core/EventKinds.h"
+#include "ui/skin/CssStyleSheet.h"
 #include "ui/skin/Skin.h"
 #include "ui/skin/SkinDefaultFont.h"
+#include "ui/skin/StyleFontCache.h"
 
 namespace ui_test {
 
@@ -85,6 +87,23 @@ P* Holding(P* parent, std::initializer_list<Component*> children) {
   return parent;
 }
 
+// The process-wide skin state back at its start: an empty sheet, no style
+// fonts, and the default font unloaded (its page texture is the device's)
+// with its start settings.
+inline void ResetSkinGlobals() {
+  g_styleSheet.Clear();
+  ReleaseStyleFonts();
+  TFreetypeFont& font = SkinDefaultFont();
+  font.ReleaseFont();
+  font.SetAlternateFont(nullptr);
+  font.SetSubpixel(false);
+  font.SetFixedMetrics(false);
+  font.SetSubpixelBackground(0);
+  font.SetTextColour(TFreetypeFont::kDefaultColour);
+  font.SetSavedColour(TFreetypeFont::kDefaultColour);
+  font.SetAlpha(1.0f);
+}
+
 // The root (640 x 480) on the recording renderer, with a skin of scale 1
 // and the recording cursors installed while the test runs.
 class UiTest : public ::testing::Test {
@@ -102,7 +121,7 @@ class UiTest : public ::testing::Test {
     root.reset();
     SetCursorDevice(nullptr);
     g_skin = nullptr;
-    SkinDefaultFont().ReleaseFont();  // its page texture is the device's
+    ResetSkinGlobals();
     g_drawOrigin = TPointF{0, 0};
   }
 

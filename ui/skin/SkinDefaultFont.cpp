@@ -8,3 +8,5 @@ TFreetypeFont& SkinDefaultFont() {
   static TFreetypeFont* const font = new TFreetypeFont();
   return *font;
 }
+
+TFreetypeFont* SkinBoldFont() { return SkinDefaultFont().GetAlternateFont(); }

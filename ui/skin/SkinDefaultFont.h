@@ -9,3 +9,6 @@ class TFreetypeFont;
 // releases it (TFreetypeFont::ReleaseFont) before the renderer goes, since
 // its glyph page is a texture of the graphics device.
 TFreetypeFont& SkinDefaultFont();
+// The default font's bold companion (its alternate font) when the skin's
+// font is a "DINPro" face; null otherwise.
+TFreetypeFont* SkinBoldFont();
