@@ -264,7 +264,7 @@ bool CssSkinnedObject::WriteTransition(const StyleTransition& t) {
   const float progress = std::clamp(float(t.elapsed) / float(kTransitionMs), 0.0f, 1.0f);
   const float e = float(Easing::QuadOut(progress));
   if (uint32_t* field = ColourField(m_style, t.kind); field != nullptr && IsColourKind(t.kind)) {
-    *field = BlendColor(t.from_color, t.to_color, e);
+    *field = e == 1.0f && t.to_unset ? kUnsetColor : BlendColor(t.from_color, t.to_color, e);
   } else if (t.kind == kTransitionGradient) {
     if (m_style.gradient.size() >= 2 && t.from_stops.size() >= 2 && t.to_stops.size() >= 2) {
       for (size_t i = 0; i < 2; ++i) m_style.gradient[i].color = BlendColor(t.from_stops[i].color, t.to_stops[i].color, e);
@@ -336,7 +336,7 @@ void CssSkinnedObject::ApplyItemTransitionTargets(int32_t item) {
   if (item < 0 || size_t(item) >= m_itemTransitions.size() || m_itemTransitions[size_t(item)] == nullptr) return;
   for (const StyleTransition& t : *m_itemTransitions[size_t(item)]) {
     if (uint32_t* field = ColourField(m_style, t.kind); field != nullptr && IsColourKind(t.kind)) {
-      *field = t.to_color;
+      *field = t.to_unset ? kUnsetColor : t.to_color;
     } else if (t.kind == kTransitionGradient) {
       if (m_style.gradient.size() >= 2 && t.to_stops.size() >= 2) {
         m_style.gradient[0].color = t.to_stops[0].color;

@@ -106,6 +106,13 @@ TPictureIO* Skin::LoadPicture(const std::string& name) {
   return picture.EnsureTexture(TPictureLoadMode::kCachedTexture) ? &picture : nullptr;
 }
 
+void Skin::PreloadPicture(const std::string& path) {
+  std::unique_ptr<TPictureIO>& slot = m_preloaded[path];
+  if (slot != nullptr) return;
+  slot = std::make_unique<TPictureIO>();
+  slot->LoadFile(CanonicalizePath(MakeWideString(path.c_str())), TPictureLoadMode::kCachedTexture);
+}
+
 void Skin::AddFace(std::unique_ptr<SkinFace> face) { m_faces.push_back(std::move(face)); }
 
 void Skin::ClearFaces() { m_faces.clear(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ class Skin {
   TPictureIO* LoadPicture(const std::string& name);
   int GetPictureCount() const { return m_pictures.Count(); }
 
+  // Loads a face's picture (its path as written) once, so that its texture
+  // stays cached while the skin lives.
+  void PreloadPicture(const std::string& path);
+
   // --- faces and the description ---
   const std::vector<std::unique_ptr<SkinFace>>& GetFaces() const { return m_faces; }
   void AddFace(std::unique_ptr<SkinFace> face);
@@ -92,6 +97,7 @@ class Skin {
   std::string m_folder;
   float m_scale = 1.0f;
   TNameHashMap<std::unique_ptr<TPictureIO>> m_pictures;  // kPictureBuckets
+  std::map<std::string, std::unique_ptr<TPictureIO>> m_preloaded;
   TNameIdMap m_partColors{kColorBuckets};
   TNameIdMap m_scriptColors{kColorBuckets};
   std::vector<std::unique_ptr<SkinFace>> m_faces;

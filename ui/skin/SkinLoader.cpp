@@ -11,8 +11,6 @@
 #include "base/WString.h"
 #include "files/XmlReading.h"
 #include "media/fonts/TFreetypeFont.h"
-#include "media/pictures/TPictureIO.h"
-#include "render/TRenderTexture.h"
 #include "ui/skin/CssStyleSheet.h"
 #include "ui/skin/Skin.h"
 #include "ui/skin/SkinDefaultFont.h"
@@ -133,13 +131,9 @@ TRectF ReadSpriteRect(const TXmlNode* element) {
 }
 
 void LoadFace(Skin& skin, const TXmlNode* element, const std::string& picture) {
-  if (!picture.empty()) {
-    // The texture stays cached for the program's life: the temporary
-    // picture's reference is kept when it goes.
-    TPictureIO preload;
-    preload.LoadFile(CanonicalizePath(Utf8StdStringToWString(picture)), TPictureLoadMode::kCachedTexture);
-    if (TRenderTexture* texture = preload.GetRenderTexture()) texture->AddRef();
-  }
+  // The picture is loaded before the element is looked at; the skin keeps
+  // it, so its texture stays cached.
+  if (!picture.empty()) skin.PreloadPicture(picture);
   std::vector<const TXmlAttribute*> attributes;
   for (const TXmlAttribute* a = element->first_attribute(); a != nullptr; a = a->next_attribute()) {
     attributes.push_back(a);

@@ -318,6 +318,7 @@ StyleTransition StyleTransition::Colour(uint32_t from, uint32_t to, uint32_t kin
   StyleTransition t;
   t.kind = kind;
   if (IsColourKind(kind)) {
+    t.to_unset = to == kUnsetColor;
     if (from == kUnsetColor) from = to & 0xFFFFFFu;
     if (to == kUnsetColor) to = from & 0xFFFFFFu;
   }

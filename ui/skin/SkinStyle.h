@@ -123,6 +123,10 @@ struct StyleTransition {
   std::vector<GradientStop> from_stops;
   std::vector<GradientStop> to_stops;
   uint32_t kind = 0;  // kTransitionGradient, a colour property, kCssOpacity or kTransitionBorderBottomWidth
+  // The colour's new value is unset: at the end the field becomes unset
+  // again (a faded line or text colour must not stay, lines and text draw
+  // without the colour's alpha).
+  bool to_unset = false;
 
   // A colour that is added or removed fades from or to itself without alpha.
   static StyleTransition Colour(uint32_t from, uint32_t to, uint32_t kind);
