@@ -9,6 +9,7 @@
 #include "SkinTestSupport.h"
 #include "media/fonts/TFreetypeFont.h"
 #include "media/pictures/TPictureIO.h"
+#include "files/XmlReading.h"
 #include "support/LogCapture.h"
 #include "ui/skin/Skin.h"
 #include "ui/skin/SkinStyle.h"
@@ -134,6 +135,11 @@ TEST_F(SkinDrawingTest, AWidgetsRecordSetsItsFontsColours) {
   EXPECT_EQ(font.GetAlpha(), 0.5f);
   EXPECT_EQ(box->GetTextColor(), 0x0000FF00u);
 
+  // The double form gives the font the colour without its alpha byte.
+  box->GetStyle().color = 0xFF00FF00u;
+  box->DrawSkin(TRectD{0, 0, 20, 10}, TSkinState::Normal);
+  EXPECT_EQ(font.GetTextColour(), 0x00FF00);
+
   TSkinnedBox* tinted = Styled(new TSkinnedBox("tinted"));
   tinted->DrawSkin(TRectF(0, 0, 20, 10), TSkinState::Normal);
   EXPECT_EQ(tinted->GetTextBackground(), 0xFF00FFFFu);
@@ -206,6 +212,18 @@ TEST_F(SkinDrawingTest, NamedColoursAndColourTexts) {
   };
   for (const TCase& c : cases) EXPECT_EQ(skin.ParseColour(c.text, 7), c.want) << c.text;
   EXPECT_EQ(skin.GetTextBoxColor(), 0u);
+
+  // The XML forms read a node's text or an attribute; missing gives the fallback.
+  char xml[] = "<c tint=\"#00f\" name=\"accent\">#f00</c>";
+  TXmlDocument document;
+  ASSERT_TRUE(ParseXmlInPlace(document, xml));
+  const TXmlNode* node = document.first_node();
+  EXPECT_EQ(skin.ParseNodeColour(node, 7), 0x0000FFu);
+  EXPECT_EQ(skin.ParseNodeColour(node, "tint", 7), 0xFF0000u);
+  EXPECT_EQ(skin.ParseNodeColour(node, "name", 7), 0x00AA00u);
+  EXPECT_EQ(skin.ParseNodeColour(node, "none", 7), 7u);
+  EXPECT_EQ(skin.ParseNodeColour(static_cast<const TXmlNode*>(nullptr), 7), 7u);
+  EXPECT_EQ(skin.ParseNodeColour(node->first_attribute("tint"), 7), 0xFF0000u);
 }
 
 }  // namespace

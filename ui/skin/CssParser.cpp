@@ -121,26 +121,38 @@ int HexDigit(char c) {
   return -1;
 }
 
-// "#" and the name characters after it: #RRGGBBAA, #RRGGBB or #RGB read as
-// 0xAABBGGRR with the alpha always 0xFF; other lengths are no colour.
-bool ParseHexColour(const std::string& digits, uint32_t& colour) {
-  std::string ordered;
-  if (digits.size() == 8) {
-    ordered = digits.substr(6, 2) + digits.substr(4, 2) + digits.substr(2, 2) + digits.substr(0, 2);
-  } else if (digits.size() == 6 || digits.size() == 3) {
-    std::string full = digits;
-    if (digits.size() == 3) full = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
-    ordered = full.substr(4, 2) + full.substr(2, 2) + full.substr(0, 2);
-  } else {
-    return false;
-  }
+uint32_t ReadHex(const std::string& digits) {
   uint32_t value = 0;
-  for (char c : ordered) {
+  for (char c : digits) {
     const int digit = HexDigit(c);
     if (digit < 0) break;  // reading stops at the first character that is no digit
     value = value << 4 | uint32_t(digit);
   }
-  colour = value | 0xFF000000u;
+  return value;
+}
+
+}  // namespace
+
+uint32_t ReadRgbDigits(const std::string& digits) {
+  std::string full = digits;
+  if (digits.size() == 3) full = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+  if (full.size() != 6) return 0;
+  return ReadHex(full.substr(4, 2) + full.substr(2, 2) + full.substr(0, 2));
+}
+
+namespace {
+
+// "#" and the name characters after it: #RRGGBBAA, #RRGGBB or #RGB read as
+// 0xAABBGGRR with the alpha always 0xFF; other lengths are no colour.
+bool ParseHexColour(const std::string& digits, uint32_t& colour) {
+  if (digits.size() == 8) {
+    colour = ReadHex(digits.substr(6, 2) + digits.substr(4, 2) + digits.substr(2, 2) + digits.substr(0, 2));
+  } else if (digits.size() == 6 || digits.size() == 3) {
+    colour = ReadRgbDigits(digits);
+  } else {
+    return false;
+  }
+  colour |= 0xFF000000u;
   return true;
 }
 

@@ -252,3 +252,7 @@ void SkipComment(const char*& cursor, const char* end);
 std::string ReadUntil(const char*& cursor, const char* end, char stop);
 // The run of name characters at the cursor (possibly empty), passed over.
 std::string ReadCssName(const char*& cursor, const char* end);
+// "RGB" doubled to "RRGGBB", then reordered blue, green, red and read as a
+// hexadecimal number up to its first character that is no digit: the
+// 0x00BBGGRR colour of three or six digits (0 for other lengths).
+uint32_t ReadRgbDigits(const std::string& digits);

@@ -7,6 +7,7 @@
 #include "base/Paths.h"
 #include "files/XmlReading.h"
 #include "media/pictures/TPictureIO.h"
+#include "ui/skin/CssStyleSheet.h"
 #include "ui/skin/SkinFace.h"
 #include "ui/skin/SkinStyle.h"
 
@@ -37,31 +38,9 @@ void Skin::ClearColors() {
   m_scriptColors.Init(kColorBuckets);
 }
 
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 uint32_t Skin::ParseColour(const std::string& text, uint32_t fallback) const {
-  if ((text.size() == 4 || text.size() == 7) && text[0] == '#') {
-    std::string rgb = text.substr(1);
-    if (rgb.size() == 3) rgb = {rgb[0], rgb[0], rgb[1], rgb[1], rgb[2], rgb[2]};
-    // Blue, green, red: the value is 0x00BBGGRR; reading stops at a non-digit.
-    const std::string ordered = rgb.substr(4, 2) + rgb.substr(2, 2) + rgb.substr(0, 2);
-    uint32_t value = 0;
-    for (char c : ordered) {
-      const int digit = HexValue(c);
-      if (digit < 0) break;
-      value = value << 4 | uint32_t(digit);
-    }
-    return value;
-  }
+  // Unlike the sheet's colours these have no alpha.
+  if ((text.size() == 4 || text.size() == 7) && text[0] == '#') return ReadRgbDigits(text.substr(1));
   int named = 0;
   return m_partColors.Find(std::string_view(text), named) ? uint32_t(named) : fallback;
 }

@@ -4,13 +4,10 @@
 // corners and stretch their edges and middle.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "render/RendererTestSupport.h"
-#include "support/GLHarness.h"
+#include "render/gl/GLRendererFixture.h"
 #include "support/TempFolder.h"
 #include "ui/SkinTestSupport.h"
 #include "ui/skin/Skin.h"
@@ -27,34 +24,17 @@ const TRgba kGreen{0, 255, 0, 255};
 const TRgba kBlue{0, 0, 255, 255};
 const TRgba kClear{0, 0, 0, 0};
 
-class SkinPixelsGLTest : public ::testing::Test {
+class SkinPixelsGLTest : public TGLRendererTest {
  protected:
-  static constexpr int kSize = 64;
-
   void SetUp() override {
-    ASSERT_TRUE(gl.Ready()) << gl.Error();
-    bool ok = false;
-    renderer = MakeSquareRenderer(kSize, ok);
-    ASSERT_TRUE(ok);
+    TGLRendererTest::SetUp();
     g_skin = &skin;
   }
   void TearDown() override {
     g_skin = nullptr;
-    renderer.reset();
-    g_renderer = nullptr;
-    ResetRendererGlobals();
+    TGLRendererTest::TearDown();
   }
 
-  // Draws one frame on transparent black and keeps its pixels.
-  void Frame(const std::function<void()>& draw) {
-    renderer->SetClearColor(0);
-    renderer->BeginFrame(false, 0);
-    draw();
-    m_pixels = gl.ReadRgba(0, 0, kSize, kSize);
-    renderer->EndFrame(TEndFrame::None);
-  }
-  // Pixel (x, y) of the last frame, y from the top.
-  TRgba At(int x, int y) const { return RgbaAt(m_pixels, kSize, x, kSize - 1 - y); }
   // A 12 x 12 picture: a red frame 4 pixels wide around a green middle.
   std::string Framed() {
     const std::string path = folder.Native("framed.png");
@@ -65,11 +45,8 @@ class SkinPixelsGLTest : public ::testing::Test {
     return path;
   }
 
-  TGLHarness gl{kSize, kSize};
-  std::unique_ptr<TRenderer> renderer;
   Skin skin;
   TTempFolder folder{"corv-skin-gl"};
-  std::vector<uint8_t> m_pixels;
 };
 
 TEST_F(SkinPixelsGLTest, ARepeatedBackgroundFillsTwiceItsSource) {
