@@ -230,6 +230,7 @@ bool BaseContainer::OfferToWindow(Component* window, bool modal, Event* event, b
     return true;
   }
   if (IsPointerKind(kind)) {
+    if (window->IsMouseTransparent()) return false;
     if (m_capturedChild != nullptr) {
       SendTranslated(m_capturedChild, event);
       return true;
@@ -280,7 +281,7 @@ void BaseContainer::ListWindow(Component* window, bool modal) {
 }
 
 void BaseContainer::HoverUnderMouse(Component* window) {
-  if (!window->Contains(m_mouseX, m_mouseY)) return;
+  if (window->IsMouseTransparent() || !window->Contains(m_mouseX, m_mouseY)) return;
   if (m_hoveredChild != nullptr && m_hoveredChild != window) SendEvent(m_hoveredChild, kEventMouseLeave);
   m_hoveredChild = window;
   Event move(kEventMouseMove);
@@ -348,7 +349,9 @@ void BaseContainer::ShowPopup(Component* popup) {
 Component* BaseContainer::ComponentAt(float x, float y) {
   for (size_t i = m_windows.size(); i-- > 0;) {
     Component* window = m_windows[i];
-    if (window->IsVisible() && window->Contains(x, y)) return window->ComponentAt(x - window->GetX(), y - window->GetY());
+    if (window->IsVisible() && !window->IsMouseTransparent() && window->Contains(x, y)) {
+      return window->ComponentAt(x - window->GetX(), y - window->GetY());
+    }
   }
   return Container::ComponentAt(x, y);
 }

@@ -136,6 +136,9 @@ class Component : public EventHandler {
   void SetMinSize(float width, float height);
   // The same for the best size, without fixing anything.
   void SetBestSize(float width, float height);
+  // Stores a minimum width as it is (no UI scale, the fixed flag as it
+  // was): what a resizer grip does to its target.
+  void SetMinWidthAsIs(float width) { m_minWidth = width; }
   float GetMinWidth() const { return m_minWidth; }
   float GetMinHeight() const { return m_minHeight; }
   TPointF GetMinSize() const { return TPointF{m_minWidth, m_minHeight}; }
@@ -174,6 +177,11 @@ class Component : public EventHandler {
   // the root's destructor leaves it to its owner. Owned by default.
   void SetOwnedByRoot(bool owned) { m_ownedByRoot = owned; }
   bool IsOwnedByRoot() const { return m_ownedByRoot; }
+  // A window the mouse passes through (a tooltip shown at the mouse): the
+  // root neither hovers it nor sends it mouse events nor answers it for a
+  // point, so the widget under it keeps the mouse.
+  void SetMouseTransparent(bool transparent) { m_mouseTransparent = transparent; }
+  bool IsMouseTransparent() const { return m_mouseTransparent; }
 
   // --- mouse capture ---
   // Every container from the parent to the root records the child on the
@@ -230,6 +238,7 @@ class Component : public EventHandler {
   bool m_fixedSize = false;  // SetMinSize was called: a container keeps its minimum
   bool m_marked = false;
   bool m_ownedByRoot = true;
+  bool m_mouseTransparent = false;
   std::string m_name;  // the element name in the style path
   std::string m_styleName;
 };

@@ -271,6 +271,26 @@ void Container::AppendChild(Component* child) {
   child->SetParent(this);
 }
 
+void Container::AddChildAtEnd(Component* component, int32_t group) {
+  if (auto* sizer = dynamic_cast<AlignSizer*>(m_sizer)) {
+    sizer->AddComponent(component, int32_t(m_children.size()), group);
+  } else {
+    AppendChild(component);
+  }
+  Invalidate();
+}
+
+void Container::AddWidgetAfterAll(Component* widget) {
+  constexpr int32_t kBehindGroup = 1;
+  constexpr int32_t kBehindOffset = 100;
+  if (auto* sizer = dynamic_cast<AlignSizer*>(m_sizer)) {
+    sizer->AddComponent(widget, int32_t(m_children.size()) + kBehindOffset, kBehindGroup);
+    sizer->CalcMin();
+  } else {
+    AppendChild(widget);
+  }
+}
+
 bool Container::HasChild(const Component* child) const {
   return std::find(m_children.begin(), m_children.end(), child) != m_children.end();
 }

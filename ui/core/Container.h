@@ -58,6 +58,14 @@ class Container : public Component {
   const std::vector<Component*>& GetChildren() const { return m_children; }
   // Appends the child and becomes its parent (what the sizers' adding does).
   void AppendChild(Component* child);
+  // Adds the component to the container's row or column sizer at the
+  // position of the current child count, in the ordering group, and marks
+  // the container for redrawing. Without such a sizer it only becomes a
+  // child.
+  void AddChildAtEnd(Component* component, int32_t group = 0);
+  // Adds a widget behind every item of group 0 (position: child count +
+  // 100, group 1) and lets the sizer measure again.
+  void AddWidgetAfterAll(Component* widget);
   bool HasChild(const Component* child) const;
   // Takes every occurrence out of the children and forgets it as captured,
   // hovered and focused child. Neither deleted nor unparented.
