@@ -41,6 +41,28 @@ class ScrollPaneTest : public UiTest {
   ScrollPane* pane = nullptr;
 };
 
+TEST_F(ScrollPaneTest, TheBarScrollsTheContentByPagesDragsAndTheWheel) {
+  LaidOutPane(kUnsetSize, 800);
+  ScrollBar* bar = pane->GetVerticalBar();
+  // The bar at x 190 to 200 of the pane, the pane at (40, 30) of the root.
+  Send(kEventMouseMove, 235, 100);
+  Send(kEventLeftDown, 235, 150);
+  EXPECT_EQ(bar->GetScrollPosition(), 200) << "a page down";
+  EXPECT_EQ(pane->GetScrollOffsets(), TPoint(0, -200));
+  Send(kEventLeftUp, 235, 150);
+  // The thumb is 50 long at 50 now: a drag of 25 pixels moves 100.
+  Send(kEventLeftDown, 235, 85);
+  Send(kEventMouseMove, 235, 110);
+  EXPECT_EQ(bar->GetScrollPosition(), 300);
+  EXPECT_EQ(pane->GetScrollOffsets(), TPoint(0, -300));
+  Send(kEventLeftUp, 235, 110);
+  // The wheel over the bar scrolls the pane.
+  TTestEvent wheel(kEventWheelToward);
+  wheel.wheel = -1;
+  root->DispatchEvent(&wheel);
+  EXPECT_EQ(bar->GetScrollPosition(), 350);
+}
+
 TEST_F(ScrollPaneTest, ContentWithoutASetMinimumNeverShowsABar) {
   MakePane(new Container("content"));
   pane->SetBounds(TRectF(0, 0, 200, 50));
