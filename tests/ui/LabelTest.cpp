@@ -126,8 +126,11 @@ TEST_F(LabelTest, TheEnabledQueryGreysTheLabelAtEachDraw) {
   DrawnAt(label);
   EXPECT_TRUE(label->IsEnabled());
   enabled = false;
-  for (int frame = 0; frame < 20; ++frame) DrawnAt(label);
+  DrawnAt(label);
   EXPECT_FALSE(label->IsEnabled());
+  const CssSkinnedObject& skinned = *label;
+  EXPECT_EQ(skinned.GetStateFlags(), int32_t(TSkinState::Disabled)) << "greyed from the same draw on";
+  for (int frame = 0; frame < 20; ++frame) DrawnAt(label);
   EXPECT_EQ(ui_test::Fills(DrawnAt(label))[0].colour, FillColour(0xFF333333));
 }
 

@@ -14,21 +14,8 @@
 namespace {
 
 using ui_test::TEventLog;
+using TPanel = ui_test::TDrawnPanel;
 using ui_test::WidgetTest;
-
-// A panel that notes where it is drawn.
-class TPanel : public Container {
- public:
-  TPanel(const char* name, std::vector<std::string>* drawn) : Container(name), m_drawn(drawn) {}
-  void Draw() override {
-    m_drawn->push_back(GetName() + " @" + std::to_string(int(g_drawOrigin.x)) + "," +
-                       std::to_string(int(g_drawOrigin.y)));
-    Container::Draw();
-  }
-
- private:
-  std::vector<std::string>* m_drawn;
-};
 
 class SwitchableTest : public WidgetTest {
  protected:

@@ -17,23 +17,9 @@ namespace {
 using ui_test::TEventLog;
 using ui_test::TPixel;
 using ui_test::WidgetTest;
+using TPage = ui_test::TDrawnPanel;
 
-class TabBarTest : public WidgetTest {
- protected:
-  // A page that logs what it receives and draws a fill of its own colour.
-  class TPage : public Container {
-   public:
-    TPage(const char* name, std::vector<std::string>* drawn) : Container(name), m_drawn(drawn) {}
-    void Draw() override {
-      m_drawn->push_back(GetName() + " @" + std::to_string(int(g_drawOrigin.x)) + "," +
-                         std::to_string(int(g_drawOrigin.y)));
-      Container::Draw();
-    }
-
-   private:
-    std::vector<std::string>* m_drawn;
-  };
-};
+class TabBarTest : public WidgetTest {};
 
 TEST_F(TabBarTest, APressOnTheCloseIconRunsOnlyTheCloseHandlers) {
   LoadSkinCss("");

@@ -41,6 +41,20 @@ inline bool SamePlace(const TTextDraw& a, const TTextDraw& b) {
   return a.positions == b.positions && a.offset == b.offset;
 }
 
+// A container that notes its name and where it is drawn ("name @x,y").
+class TDrawnPanel : public Container {
+ public:
+  TDrawnPanel(const char* name, std::vector<std::string>* drawn) : Container(name), m_drawn(drawn) {}
+  void Draw() override {
+    m_drawn->push_back(GetName() + " @" + std::to_string(int(g_drawOrigin.x)) + "," +
+                       std::to_string(int(g_drawOrigin.y)));
+    Container::Draw();
+  }
+
+ private:
+  std::vector<std::string>* m_drawn;
+};
+
 // The line of the sheet that makes DejaVu Sans the default font.
 inline const char kSansFontRule[] = "global { font-family: sans.ttf; font-size: 12px; } ";
 

@@ -164,6 +164,8 @@ class Component : public EventHandler {
   void Disable() { m_enabled = false; }
   // Own flag and every ancestor's.
   bool IsEnabled() const;
+  // The component's own flag alone.
+  bool IsOwnEnabled() const { return m_enabled; }
   // This component is the parent's focused, hovered or capturing child.
   bool IsFocused() const;
   bool IsHovered() const;

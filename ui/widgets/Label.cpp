@@ -22,13 +22,14 @@ bool HandleLabelEvent(TooltipHolder& holder, const TWidgetActions& actions, Even
 // What both labels draw first: the tooltip's frame, the enabled query, the
 // text background of the parent, and the skin (hovered only as a link).
 template <class L>
-void DrawLabelSkin(L& label, TWidgetActions& actions, bool ownEnabled) {
+void DrawLabelSkin(L& label, TWidgetActions& actions) {
   label.Tick();
   actions.ApplyEnabledQuery(label);
   ApplyTextBackgroundFrom(label.GetParent(), *label.GetFont());
   const bool hovered = actions.HasClickHandlers() && label.IsHovered();
   const TRectF rect(g_drawOrigin.x, g_drawOrigin.y, label.GetWidth(), label.GetHeight());
-  label.DrawSkin(rect, SkinStateOf(ownEnabled, hovered, false, false));
+  // The label's own flag: a label greys itself, not for its parents.
+  label.DrawSkin(rect, SkinStateOf(label.IsOwnEnabled(), hovered, false, false));
   label.DrawGlyph(rect, TSkinGlyph::Checked);
 }
 
@@ -80,7 +81,7 @@ void Label::SetText(const std::string& utf8) {
 void Label::SetFixedWidth(int pixels) { m_fixedWidth = int32_t(float(pixels) * GetUiScale()); }
 
 void Label::Draw() {
-  DrawLabelSkin(*this, m_actions, m_enabled);
+  DrawLabelSkin(*this, m_actions);
   SetWidgetTextColour(*this, *m_font);
   DrawTextLines(*m_font, m_text, m_lines, m_lineSlots, g_drawOrigin.x + m_padding.left, g_drawOrigin.y + m_padding.top,
                 LineStep());
@@ -108,7 +109,7 @@ void LabelWithRightText::CalculateMinSize() {
 }
 
 void LabelWithRightText::Draw() {
-  DrawLabelSkin(*this, m_actions, m_enabled);
+  DrawLabelSkin(*this, m_actions);
   const float x = g_drawOrigin.x;
   const float y = g_drawOrigin.y + m_padding.top;
   // The left text in the colour the skin set, the right one dimmed.
