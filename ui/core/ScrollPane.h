@@ -51,6 +51,9 @@ class ScrollPane : public Container, public CssSkinnedObject {
   void ScrollTo(int32_t x, int32_t y);
   // The content's scroll offsets (minus the bars' positions).
   TPoint GetScrollOffsets() const;
+  // Pixels a wheel unit scrolls (text content sets its line height).
+  void SetWheelStep(int32_t step) { m_wheelStep = step; }
+  int32_t GetWheelStep() const { return m_wheelStep; }
   ScrollBar* GetHorizontalBar() const { return m_horizontalBar; }
   ScrollBar* GetVerticalBar() const { return m_verticalBar; }
   bool IsHorizontalShown() const { return m_horizontalShown; }
