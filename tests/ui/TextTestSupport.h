@@ -102,7 +102,11 @@ class TextTest : public WidgetTest {
     EXPECT_TRUE(EditorFont().LoadFont(MakeWideString(kSansPath), 12.0f, 0xFFFFFF, false, 0, 0, false, TPoint(0, 0)));
   }
   ~TextTest() override {
-    EditorFont().ReleaseFont();
+    TFreetypeFont& font = EditorFont();
+    font.ReleaseFont();
+    font.SetSubpixel(false);
+    font.SetSubpixelBackground(0);
+    font.SetTextColour(TFreetypeFont::kDefaultColour);
     g_editorFontPath.clear();
   }
 
