@@ -101,6 +101,16 @@ TEST_F(ScriptEditorTest, TheGutterHasRoomForTheLineNumbers) {
   }
 }
 
+TEST_F(ScriptEditorTest, AnEditorGivenItsTextBeforeItsLayoutWrapsAtTheLayout) {
+  auto* editor = new ScriptEditor();
+  editor->SetText("ab\ncd");  // no width yet, narrower than its gutter
+  EXPECT_EQ(editor->GetRows().size(), 5u) << "a character a row";
+  EXPECT_EQ(editor->GetLines(), (std::vector<TextLine>{{0, 3, 0, false}, {3, 2, 0, false}}));
+  Placed(editor, 400, 300);
+  editor->Layout();
+  EXPECT_EQ(editor->GetRows(), (std::vector<TextRow>{{0, 3, 0}, {3, 2, 1}}));
+}
+
 TEST_F(ScriptEditorTest, CtrlAndTheWheelZoomWithinSixToAHundred) {
   skin.SetScale(1.5f);
   ScriptEditor* editor = Editor();

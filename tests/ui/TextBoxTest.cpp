@@ -116,10 +116,19 @@ TEST_F(TextBoxTest, WrappedRowsBreakAfterTheirBlankOrInsideAWordThatDoesNotFit) 
   box->SetBounds(TRectF(0, 0, 1, 60));
   box->SetText("\xC3\xA9\xC3\xA9");
   EXPECT_EQ(box->GetRows(), (std::vector<TextRow>{{0, 2, 0}, {2, 2, 0}}));
+  EXPECT_EQ(box->GetLines(), (std::vector<TextLine>{{0, 4, 0, false}})) << "the last row ends the line";
+  // A box narrower than its gutter and paddings (an editor before its
+  // first layout) still has rows of a character each.
+  box->SetBounds(TRectF(0, 0, 0, 60));
+  box->SetPaddings(TSkinEdges{5, 0, 5, 0});
+  box->SetText("ab");
+  EXPECT_EQ(box->GetRows(), (std::vector<TextRow>{{0, 1, 0}, {1, 1, 0}}));
+  EXPECT_EQ(box->GetLines(), (std::vector<TextLine>{{0, 2, 0, false}}));
+  box->SetPaddings(TSkinEdges{});
   // Layout re-wraps to the new width.
   box->SetBounds(TRectF(0, 0, 400, 60));
   box->Layout();
-  EXPECT_EQ(box->GetRows(), (std::vector<TextRow>{{0, 4, 0}}));
+  EXPECT_EQ(box->GetRows(), (std::vector<TextRow>{{0, 2, 0}}));
 }
 
 TEST_F(TextBoxTest, LayoutStopsAfterTheRowLimitWithTheRestUnreachable) {

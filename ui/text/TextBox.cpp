@@ -151,17 +151,22 @@ void TextBox::Relayout() {
           p += g;
           if (text[p] == '\n') break;
         }
-        if (rowWidth > available) {
+        if (rowWidth > available && p > q) {
           // The row breaks after its last blank, else before the character
-          // that did not fit.
+          // that did not fit. (A box narrower than its gutter and paddings
+          // walks nothing: its rows take a character each below.)
           p = lastBlank > q ? lastBlank : p - g;
         }
       }
     }
-    const bool endsLine = text[p] == '\n' || text[p] == '\0';
+    bool endsLine = text[p] == '\n' || text[p] == '\0';
     if (p < size && (text[p] == ' ' || text[p] == '\t' || text[p] == '\n')) ++p;
-    // A row holds at least one character (never half of one).
-    if (p == q) p = q + std::max<int64_t>(1, std::min<int64_t>(Utf8CharLength(text + q), size - q));
+    if (p == q) {
+      // A row holds at least one character (never half of one); one that
+      // reaches the text's end ends the last line.
+      p = q + std::max<int64_t>(1, std::min<int64_t>(Utf8CharLength(text + q), size - q));
+      endsLine = endsLine || p >= size;
+    }
     const int32_t rowIndex = int32_t(m_rows.size());
     m_rows.push_back({q, p - q, int32_t(m_lines.size())});
     std::fill(m_rowOfOffset.begin() + q, m_rowOfOffset.begin() + p, rowIndex);
