@@ -55,11 +55,6 @@ class ScriptEditorTest : public TextTest {
   }
   TFreetypeFont& Mono() { return EditorFont(); }
   int EditorWidth(const std::string& text) { return Mono().GetTextWidth(text); }
-  std::vector<float> FillColourOf(uint32_t colour, float alpha) {
-    const std::vector<TDrawnShape> fills =
-        ui_test::Fills(Drawn([&] { g_renderer->FillRect(TRect(0, 0, 2, 2), colour, alpha); }));
-    return fills.empty() ? std::vector<float>() : fills[0].colour;
-  }
   // The text draw of a text in the editor font at a place in a colour.
   TTextDraw EditorText(const std::string& text, float x, float y, uint32_t colour) {
     Mono().SetTextColour(int(colour));

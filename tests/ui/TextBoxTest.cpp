@@ -29,12 +29,6 @@ const char kArabic[] = "\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85";
 
 class TextBoxTest : public TextTest {
  protected:
-  // The fill colour uniform of a FillRect in that colour and alpha.
-  std::vector<float> FillColourOf(uint32_t colour, float alpha) {
-    const std::vector<TDrawnShape> fills =
-        ui_test::Fills(Drawn([&] { g_renderer->FillRect(TRect(0, 0, 2, 2), colour, alpha); }));
-    return fills.empty() ? std::vector<float>() : fills[0].colour;
-  }
   std::vector<TRect> FillRects(const std::vector<TRecordedDraw>& draws) {
     std::vector<TRect> out;
     for (const TDrawnShape& f : ui_test::Fills(draws)) out.push_back(f.rect);

@@ -11,6 +11,7 @@
 
 #include "WidgetTestSupport.h"
 #include "media/fonts/TFreetypeFont.h"
+#include "render/TRenderer.h"
 #include "ui/core/EventKinds.h"
 #include "ui/text/EditorFont.h"
 #include "ui/text/LangInterface.h"
@@ -117,6 +118,11 @@ class TextTest : public WidgetTest {
     box->Layout();
     box->RequestFocus();
     return box;
+  }
+  // The fill colour uniform of a FillRect in that colour and alpha.
+  std::vector<float> FillColourOf(uint32_t colour, float alpha) {
+    const std::vector<TDrawnShape> fills = Fills(Drawn([&] { g_renderer->FillRect(TRect(0, 0, 2, 2), colour, alpha); }));
+    return fills.empty() ? std::vector<float>() : fills[0].colour;
   }
   // The carets' first record.
   static const TextBoxCaret& Caret(const TextBox* box) { return box->Carets()[0]; }

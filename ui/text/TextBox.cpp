@@ -197,12 +197,16 @@ void TextBox::Relayout() {
   }
 }
 
-void TextBox::Layout() {
-  ApplyStyle();
+void TextBox::StyleSelection() {
   m_selectionStyle.SetParent(this);
   m_selectionStyle.Layout();
   m_selectionColor = m_selectionStyle.GetStyle().color;
   m_selectionOpacity = m_selectionStyle.GetStyle().opacity;
+}
+
+void TextBox::Layout() {
+  ApplyStyle();
+  StyleSelection();
   if (m_wrap) Relayout();
 }
 
@@ -210,10 +214,7 @@ void TextBox::CalculateMinSize() {
   const int32_t lineHeight = m_textFont->GetLineHeight();
   if (m_scrollOwner != nullptr) m_scrollOwner->SetWheelStep(lineHeight + m_lineHeight);
   Component::Layout();
-  m_selectionStyle.SetParent(this);
-  m_selectionStyle.Layout();
-  m_selectionColor = m_selectionStyle.GetStyle().color;
-  m_selectionOpacity = m_selectionStyle.GetStyle().opacity;
+  StyleSelection();
   if (m_fixedSize) return;
   if (m_wrap) {
     m_minWidth = float(m_preferredWidth);

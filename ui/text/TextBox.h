@@ -208,6 +208,8 @@ class TextBox : public CssSkinnedObject, public Container, public TooltipHolder 
   void SetVerticalOffset(int32_t offset);
   // Carets and selections kept within the text (what the next event does).
   void ClampCarets();
+  // The selection child under this box, styled; its colour and opacity.
+  void StyleSelection();
 
   // --- input (TextBoxInput.cpp) ---
   // The compound steps of every caret move: the service, the callbacks,
