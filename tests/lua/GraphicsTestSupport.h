@@ -21,8 +21,8 @@
 #include "lua/api/LuaGraphics.h"
 #include "media/fonts/TextSettings.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace graphics_test {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "media/fonts/TFreetypeFont.h"
-#include "render/RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 #include "ui/core/BaseContainer.h"
 #include "ui/core/EventKinds.h"
 #include "ui/skin/CssStyleSheet.h"

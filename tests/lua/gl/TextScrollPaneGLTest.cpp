@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "lua/PaneTestSupport.h"
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 
 namespace lua_test {
 namespace {
