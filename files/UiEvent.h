@@ -43,6 +43,8 @@ inline constexpr int32_t kEventFileDrop = 28;      // text: the dropped file's p
 // A composed-file build's progress (BuildProgressEvent, queued); the host
 // also sends it for a press of a mouse button other than left, middle, right.
 inline constexpr int32_t kEventBuildProgress = 29;
+// A list box's selection changed (sent to the list box itself; no data).
+inline constexpr int32_t kEventSelectionChanged = 30;
 inline constexpr int32_t kEventLoadSaveProgress = 38;  // LoadSaveProgressEvent, queued
 
 class Event {

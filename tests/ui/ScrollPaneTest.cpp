@@ -129,7 +129,7 @@ TEST_F(ScrollPaneTest, ShrinkingContentHidesTheBarAndResetsTheOffset) {
 }
 
 TEST_F(ScrollPaneTest, AWheelSomethingInsideTakesDoesNotScroll) {
-  // A list box scrolls itself and takes the wheel.
+  // A list that takes the wheel (a plain list box leaves it to the pane).
   class TWheelTaker : public ListBox {
    public:
     bool HandleEvent(Event* event) override {

@@ -1,11 +1,11 @@
 // The defaults of the list data providers' optional operations.
 #include "ui/widgets/DataProvider.h"
 
-void DataProvider::DrawItemOverlay(const TRectF&, int, CssSkinnedObject*, bool, bool) {}
+void DataProvider::DrawItemOverlay(const TRectF&, int, CssSkinnedObject*, TListRowState) {}
 
 void DataProvider::PrepareItem(int) {}
 
-void DataProvider::DrawItem(int, const TRectF&, CssSkinnedObject*, bool, bool, int, int, TextCacheSlot*) {}
+void DataProvider::DrawItem(int, const TRectF&, CssSkinnedObject*, TListRowState, int, int, TextCacheSlot*) {}
 
 bool DataProvider::IsItemShown(int) { return true; }
 

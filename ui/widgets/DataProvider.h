@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/Flags.h"
 #include "render/RenderTypes.h"
 
 class CssSkinnedObject;
 class Event;
 class ListBox;
 class TextCacheSlot;
+
+// How a row is drawn: under the pointer, selected, both or neither.
+enum class TListRowState : int32_t { None = 0, Hovered = 1, Selected = 2 };
+CORV_FLAGS(TListRowState)
 
 class DataProvider {
  public:
@@ -35,8 +40,7 @@ class DataProvider {
   // Commits the in-place edit of an item.
   virtual void SetItemText(uint64_t index, const std::string& text) = 0;
   // After every drawn row (screen pixels): decorations. Nothing here.
-  virtual void DrawItemOverlay(const TRectF& rect, int index, CssSkinnedObject* itemStyle, bool selected,
-                               bool hovered);
+  virtual void DrawItemOverlay(const TRectF& rect, int index, CssSkinnedObject* itemStyle, TListRowState state);
   // The list box's whole selection, ascending, after a change the user made.
   virtual void OnSelectionChanged(const std::vector<uint64_t>& selection) = 0;
   // Just before the list box asks IsItemShown for an item or draws it.
@@ -45,8 +49,8 @@ class DataProvider {
   // Draws a row in place of the list box, when HasCustomDraw answers true;
   // the text's pen position and the row's text cache come with it. Nothing
   // here.
-  virtual void DrawItem(int index, const TRectF& rect, CssSkinnedObject* itemStyle, bool hovered, bool selected,
-                        int textX, int textY, TextCacheSlot* cache);
+  virtual void DrawItem(int index, const TRectF& rect, CssSkinnedObject* itemStyle, TListRowState state, int textX,
+                        int textY, TextCacheSlot* cache);
   // Asked only while the provider is filtered; true here.
   virtual bool IsItemShown(int index);
   // False here.
