@@ -119,11 +119,6 @@ class TextTest : public WidgetTest {
     box->RequestFocus();
     return box;
   }
-  // The fill colour uniform of a FillRect in that colour and alpha.
-  std::vector<float> FillColourOf(uint32_t colour, float alpha) {
-    const std::vector<TDrawnShape> fills = Fills(Drawn([&] { g_renderer->FillRect(TRect(0, 0, 2, 2), colour, alpha); }));
-    return fills.empty() ? std::vector<float>() : fills[0].colour;
-  }
   // The carets' first record.
   static const TextBoxCaret& Caret(const TextBox* box) { return box->Carets()[0]; }
   static void SetCaret(TextBox* box, uint64_t position, uint64_t start = 0, uint64_t end = 0) {

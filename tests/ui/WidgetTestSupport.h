@@ -9,6 +9,7 @@
 
 #include "SkinTestSupport.h"
 #include "media/fonts/TFreetypeFont.h"
+#include "render/TRenderer.h"
 #include "ui/core/Container.h"
 #include "ui/skin/SkinDefaultFont.h"
 #include "ui/skin/SkinStyle.h"
@@ -116,6 +117,11 @@ class WidgetTest : public SkinTest {
     SkinStyle style;
     style.background_color = colour;
     const std::vector<TDrawnShape> fills = Fills(Drawn([&] { style.Draw(TRectF(0, 0, 4, 4)); }));
+    return fills.empty() ? std::vector<float>() : fills[0].colour;
+  }
+  // The fill colour uniform of a FillRect in that colour and alpha.
+  std::vector<float> FillColourOf(uint32_t colour, float alpha) {
+    const std::vector<TDrawnShape> fills = Fills(Drawn([&] { g_renderer->FillRect(TRect(0, 0, 2, 2), colour, alpha); }));
     return fills.empty() ? std::vector<float>() : fills[0].colour;
   }
 };
