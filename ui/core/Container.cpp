@@ -12,23 +12,6 @@
 
 namespace {
 
-// Puts an event's position back when the routing of one level ends.
-class TPositionRestore {
- public:
-  explicit TPositionRestore(Event* event) : m_event(event), m_x(event->x), m_y(event->y) {}
-  ~TPositionRestore() {
-    m_event->x = m_x;
-    m_event->y = m_y;
-  }
-  TPositionRestore(const TPositionRestore&) = delete;
-  TPositionRestore& operator=(const TPositionRestore&) = delete;
-
- private:
-  Event* m_event;
-  int32_t m_x;
-  int32_t m_y;
-};
-
 bool IsButtonKind(int32_t kind) {
   return (kind >= kEventLeftDown && kind <= kEventRightUp) || kind == kEventDoubleClick;
 }

@@ -93,6 +93,24 @@ class Container : public Component {
   Component* m_capturedChild = nullptr;
 };
 
+// Puts an event's position back when the scope ends: the routing of one
+// level moves it into a child's coordinates and back.
+class TPositionRestore {
+ public:
+  explicit TPositionRestore(Event* event) : m_event(event), m_x(event->x), m_y(event->y) {}
+  ~TPositionRestore() {
+    m_event->x = m_x;
+    m_event->y = m_y;
+  }
+  TPositionRestore(const TPositionRestore&) = delete;
+  TPositionRestore& operator=(const TPositionRestore&) = delete;
+
+ private:
+  Event* m_event;
+  int32_t m_x;
+  int32_t m_y;
+};
+
 // Sends the event to the child with its position moved into the child's
 // coordinates (int(x - child x), likewise y); the event's own position is
 // put back afterwards.

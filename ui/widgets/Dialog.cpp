@@ -245,35 +245,36 @@ bool Dialog::HandleLeftDown(Event* event) {
   return Container::HandleEvent(event);
 }
 
+namespace {
+
+// The left (top) edge moves by d; the side never falls below the minimum,
+// the far edge staying where it was.
+void MoveStartEdge(float& start, float& length, float d, float minimum) {
+  start += d;
+  length -= d;
+  if (length < minimum) {
+    start -= minimum - length;
+    length = minimum;
+  }
+}
+
+}  // namespace
+
 void Dialog::Drag(const Event& event) {
   const float px = float(event.x);
   const float py = float(event.y);
   const float minSide = kMinSide * GetUiScale();
   TRectF r = GetBounds();
   switch (m_dragMode) {
-    case TDialogDrag::LeftEdge: {
-      const float d = px - m_margin.left;
-      r.x += d;
-      r.width -= d;
-      if (r.width < minSide) {
-        r.x -= minSide - r.width;  // the right edge stays
-        r.width = minSide;
-      }
+    case TDialogDrag::LeftEdge:
+      MoveStartEdge(r.x, r.width, px - m_margin.left, minSide);
       break;
-    }
     case TDialogDrag::RightEdge:
       r.width = px + m_margin.right;
       break;
-    case TDialogDrag::TopEdge: {
-      const float d = py - m_margin.top;
-      r.y += d;
-      r.height -= d;
-      if (r.height < minSide) {
-        r.y -= minSide - r.height;  // the bottom edge stays
-        r.height = minSide;
-      }
+    case TDialogDrag::TopEdge:
+      MoveStartEdge(r.y, r.height, py - m_margin.top, minSide);
       break;
-    }
     case TDialogDrag::BottomEdge:
       r.height = py + m_margin.bottom;
       break;

@@ -36,23 +36,6 @@ size_t DrawnLength(const char* text) {
 
 int32_t AsciiLower(int32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-// Puts an event's position back when the edit box has seen it.
-class TPositionRestore {
- public:
-  explicit TPositionRestore(Event* event) : m_event(event), m_x(event->x), m_y(event->y) {}
-  ~TPositionRestore() {
-    m_event->x = m_x;
-    m_event->y = m_y;
-  }
-  TPositionRestore(const TPositionRestore&) = delete;
-  TPositionRestore& operator=(const TPositionRestore&) = delete;
-
- private:
-  Event* m_event;
-  int32_t m_x;
-  int32_t m_y;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

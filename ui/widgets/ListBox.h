@@ -70,7 +70,8 @@ class ListBox : public CssSkinnedObject, public Container {
   // The first selected index, -1 when none.
   int32_t GetSelection() const;
   int64_t GetFirstSelected() const;
-  const std::vector<uint64_t>& GetSelectedIndexes() const { return m_selection; }
+  // A copy: the selection may change while the caller walks it.
+  std::vector<uint64_t> GetSelectedIndexes() const { return m_selection; }
   // Empties the selection; no notification.
   void ClearSelection() { m_selection.clear(); }
   // Only the index, silently (and scrolled into view); nothing for an
