@@ -96,3 +96,22 @@ int64_t Utf8CharsInBytes(const char* text, uint64_t offset, int64_t bytes) {
   }
   return chars;
 }
+
+size_t FindInvalidUtf8(std::string_view text) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = begin + text.size();
+  for (const unsigned char* cursor = begin; cursor < end;) {
+    const unsigned char lead = *cursor;
+    if (lead < 0x80) {
+      ++cursor;
+      continue;
+    }
+    const unsigned char* next = cursor + 1;
+    const int codePoint = Utf8DecodeCodePoint(lead, next, end);
+    if (codePoint < 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      return size_t(cursor - begin);
+    }
+    cursor = next;
+  }
+  return std::string_view::npos;
+}

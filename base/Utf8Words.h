@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The bytes of the character whose first byte p points to: 1 below 0x80,
@@ -41,6 +42,12 @@ int64_t Utf8BytesOfChars(const char* text, uint64_t offset, int64_t count);
 // The characters whose first byte lies in [offset, offset + bytes), stopping
 // at the text's NUL.
 int64_t Utf8CharsInBytes(const char* text, uint64_t offset, int64_t bytes);
+
+// The offset of the first byte at which the text stops being UTF-8 as
+// RFC 3629 has it (no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut off by the end); npos for a valid text. NUL
+// bytes are characters here.
+size_t FindInvalidUtf8(std::string_view text);
 
 // The index of the first rectangle ({x, y, width, height} of floats) that
 // holds the point, edges included; the number of rectangles when none does.

@@ -146,6 +146,16 @@ class TextBox : public CssSkinnedObject, public Container, public TooltipHolder 
   void SetTextFont(TFreetypeFont* font) { m_textFont = font; }
   int32_t GetGutterWidth() const { return m_gutterWidth; }
 
+  // --- edits made by code (a language service's completion) ---
+  // Removes count bytes at offset (clamped to the text), telling the edit
+  // listeners first; no Relayout.
+  void RemoveBytes(uint64_t offset, uint64_t count);
+  // Inserts the bytes at offset (clamped to the text), then tells the edit
+  // listeners; no Relayout.
+  void InsertBytes(uint64_t offset, const std::string& bytes);
+  // The changed callbacks, in order (an edit made by code ends with them).
+  void RunChangedCallbacks() { InvokeCallbacks(m_changedCallbacks); }
+
   // --- listeners ---
   void AddEditListener(TEditListener listener) { m_editListeners.push_back(std::move(listener)); }
   void AddChangedCallback(std::function<void()> callback) { m_changedCallbacks.push_back(std::move(callback)); }

@@ -120,6 +120,21 @@ void TextBox::InsertAtCaret(const std::string& bytes) {
   caret.selection_start = caret.selection_end = caret.position;
 }
 
+void TextBox::RemoveBytes(uint64_t offset, uint64_t count) {
+  offset = std::min<uint64_t>(offset, m_text.size());
+  count = std::min<uint64_t>(count, m_text.size() - offset);
+  if (count == 0) return;
+  OnTextEdited(int32_t(offset), -int32_t(count));
+  m_text.erase(size_t(offset), size_t(count));
+}
+
+void TextBox::InsertBytes(uint64_t offset, const std::string& bytes) {
+  offset = std::min<uint64_t>(offset, m_text.size());
+  if (bytes.empty()) return;
+  m_text.insert(size_t(offset), bytes);
+  OnTextEdited(int32_t(offset), int32_t(bytes.size()));
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Keys
 // ---------------------------------------------------------------------------
