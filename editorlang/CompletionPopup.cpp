@@ -107,11 +107,15 @@ CompletionPopup::CompletionPopup(ScriptEditor* editor, TInsertRule rule)
 
 CompletionPopup::~CompletionPopup() {
   Hide();
+  // The hook would call a pop-up that has gone (a service replaced while
+  // its editor lives on).
+  if (m_hookInstalled) m_editor->SetEventFilter(nullptr);
   delete m_pane;
 }
 
 void CompletionPopup::InstallKeyHook() {
   m_editor->SetEventFilter([this](Event* event) { return KeyHook(event); });
+  m_hookInstalled = true;
 }
 
 bool CompletionPopup::KeyHook(Event* event) {

@@ -108,8 +108,9 @@ class CompletionPopup {
   // The model, the list box over it and the pane around the list; nothing
   // is shown or installed yet. The rule may be empty (the name as it is).
   CompletionPopup(ScriptEditor* editor, TInsertRule rule);
-  // Takes the pane off the root when it is shown there, then deletes it
-  // with the list box and the model.
+  // Takes the pane off the root when it is shown there and the key hook
+  // out of the editor, then deletes the pane with the list box and the
+  // model.
   ~CompletionPopup();
   CompletionPopup(const CompletionPopup&) = delete;
   CompletionPopup& operator=(const CompletionPopup&) = delete;
@@ -153,5 +154,6 @@ class CompletionPopup {
   ListBox* m_list;         // owned by the pane
   ScrollPane* m_pane;      // owned
   bool m_shown = false;
+  bool m_hookInstalled = false;
   std::string m_insertPrefix;
 };

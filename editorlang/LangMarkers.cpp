@@ -29,7 +29,9 @@ void InsertDiagnosticMarker(ScriptEditor& editor, int64_t start, int64_t end, ui
 
 void RemoveScopeMarkers(ScriptEditor& editor) {
   const uint32_t scope = LangColor("scope");
-  std::erase_if(editor.Diagnostics(), [scope](const ScriptDiagnostic& m) { return m.color == scope; });
+  // Filled ones only: a skin without these colours gives warnings the same
+  // colour, and those stay.
+  std::erase_if(editor.Diagnostics(), [scope](const ScriptDiagnostic& m) { return m.color == scope && m.underline == 0; });
 }
 
 void AddScopeMarker(ScriptEditor& editor, const std::vector<int32_t>& spans, TokenRange range) {

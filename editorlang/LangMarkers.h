@@ -34,7 +34,8 @@ int32_t TokenAtPosition(const std::vector<int32_t>& spans, int32_t position, TTo
 // and end.
 void InsertDiagnosticMarker(ScriptEditor& editor, int64_t start, int64_t end, uint32_t colour,
                             const std::string& message);
-// Removes every marker in the "scope" colour, keeping the others' order.
+// Removes every filled marker in the "scope" colour, keeping the others'
+// order.
 void RemoveScopeMarkers(ScriptEditor& editor);
 // A filled "scope" marker over the tokens of the range, after every marker
 // that does not start after it; nothing when the range's tokens have no

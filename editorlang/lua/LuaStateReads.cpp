@@ -140,7 +140,11 @@ void AddEngineCandidates(lua_State* L, TCorvantine* registry, std::vector<Comple
   const bool isObject = named && std::strcmp(lua_tostring(L, -1), kObjectTypeName) == 0;
   lua_pop(L, 2);  // the name and the metatable
   if (isTable) {
-    lua_getfield(L, -1, "tableId");
+    // A game table's "tableId" is a field of its own: read raw, since the
+    // type's __index walks a list by name and raises at every element that
+    // is no object.
+    lua_pushliteral(L, "tableId");
+    lua_rawget(L, -2);
     int isInteger = 0;
     const lua_Integer id = lua_type(L, -1) == LUA_TNUMBER ? lua_tointegerx(L, -1, &isInteger) : 0;
     lua_pop(L, 1);
