@@ -358,6 +358,43 @@ TEST_F(LuaCompletion, AReadThatLoopsIsStoppedAndTheHookBeforeComesBack) {
   EXPECT_EQ(PopupNames(), std::vector<std::string>{"ok"});
 }
 
+TEST_F(LuaCompletion, TheGlobalNamesMapAddsItsNames) {
+  TLuaNameRecord child{"child", {}, {}};
+  TLuaNameRecord shared{"shared", {&child}, {{true}}};
+  TLuaNameRecord undefined{"undefined", {}, {{false}}};
+  const TLuaGlobalNames names = {{"shared", &shared}, {"undefined", &undefined}};
+  service = new LuaLangInterface(editor, &names, &game.registry);
+  editor->SetLanguage(service, TEditorLanguage::Lua);
+  SetText("print(shared, undefined)\n");
+  EXPECT_EQ(Runs()[2], (TRun{6, 12, "knownglobal"}));
+  EXPECT_EQ(Runs()[4], (TRun{14, 23, "unknown"}));
+  TypeAtEnd("shared.");
+  EXPECT_EQ(PopupNames(), std::vector<std::string>{"child"});
+  EXPECT_EQ(Popup().GetData()->Items()[0].detail, "global");
+  SetText("");
+  TypeAtEnd("u");
+  const std::vector<std::string> all = PopupNames();
+  EXPECT_NE(std::find(all.begin(), all.end(), "undefined"), all.end());
+  EXPECT_EQ(SelectedName(), "undefined");
+}
+
+TEST_F(LuaCompletion, AnOpeningParenthesisMarksWhereASignatureBelongs) {
+  SetText("x = 1\n");
+  TypeAtEnd("print(1,");
+  const int32_t anchor = service->SignatureAnchor();
+  EXPECT_NE(anchor, -1);
+  EXPECT_EQ(service->TokenRangeText(anchor, anchor), ",");
+  EXPECT_EQ(service->TokenRangeText(3, anchor), "print(1,");
+  EXPECT_EQ(service->TokenRangeText(-1, 2), "");
+  // Within the call the mark stays; before it, it goes.
+  SetCaret(editor, 7, 7, 7);
+  service->OnCaretMoved();
+  EXPECT_EQ(service->SignatureAnchor(), anchor);
+  SetCaret(editor, 0, 0, 0);
+  service->OnCaretMoved();
+  EXPECT_EQ(service->SignatureAnchor(), -1);
+}
+
 // [SECTION] Lifetime
 TEST_F(LuaCompletion, AServiceThatGoesTakesItsPopupAndKeyHookWithIt) {
   TypeAtEnd("string.");
