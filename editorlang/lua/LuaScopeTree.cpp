@@ -88,8 +88,7 @@ void LuaLangVisitor::DefineNames(const std::vector<TerminalNode*>& names) {
 }
 
 antlrcpp::Any LuaLangVisitor::VisitBlockStatement(antlr4::ParserRuleContext* context,
-                                                   std::initializer_list<TerminalNode*> keywords,
-                                                   bool isFunction) {
+                                                   const std::vector<TerminalNode*>& keywords, bool isFunction) {
   auto block = std::make_unique<LBlock>(TokenRangeOfContext(context));
   block->isFunction = isFunction;
   for (TerminalNode* keyword : keywords) {
@@ -212,17 +211,9 @@ antlrcpp::Any LuaLangVisitor::visitERepeat(LuaParser::ERepeatContext* context) {
 }
 
 antlrcpp::Any LuaLangVisitor::visitEIf(LuaParser::EIfContext* context) {
-  auto block = std::make_unique<LBlock>(TokenRangeOfContext(context));
-  for (TerminalNode* keyword : {context->TIF(), context->TELSE(), context->TEND()}) {
-    if (keyword != nullptr) block->keywords.push_back(RangeOf(keyword));
-  }
-  for (TerminalNode* keyword : context->TELSEIF()) block->keywords.push_back(RangeOf(keyword));
-  LBlock* open = block.get();
-  Scope().blocks.push_back(std::move(block));
-  m_blockStack.push_back(open);
-  visitChildren(context);
-  m_blockStack.pop_back();
-  return antlrcpp::Any();
+  std::vector<TerminalNode*> keywords = {context->TIF(), context->TELSE(), context->TEND()};
+  for (TerminalNode* keyword : context->TELSEIF()) keywords.push_back(keyword);
+  return VisitBlockStatement(context, keywords, false);
 }
 
 antlrcpp::Any LuaLangVisitor::visitEFor(LuaParser::EForContext* context) {

@@ -224,7 +224,7 @@ class LuaLangVisitor : public LuaParserVisitor {
   // A new block record of the current scope, open while its children are
   // visited; its keywords are the present ones of the list.
   antlrcpp::Any VisitBlockStatement(antlr4::ParserRuleContext* context,
-                                    std::initializer_list<antlr4::tree::TerminalNode*> keywords, bool isFunction);
+                                    const std::vector<antlr4::tree::TerminalNode*>& keywords, bool isFunction);
   // The innermost open block, null when none is.
   LBlock* InnermostBlock() { return m_blockStack.empty() ? nullptr : m_blockStack.back(); }
   // The access chain of a var_ with a NAME: its tail.

@@ -23,21 +23,13 @@
 #include "game/TestGame.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/ast/TTokenStream.h"
+#include "support/AntlrErrorRecorder.h"
 #include "ui/TextTestSupport.h"
 #include "ui/text/ScriptEditor.h"
 
 namespace lua_lang_test {
 
 // [SECTION] Lexing
-// Keeps the message of every error reported to it.
-class TErrorRecorder : public antlr4::BaseErrorListener {
- public:
-  void syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t, size_t, const std::string& message,
-                   std::exception_ptr) override {
-    messages.push_back(message);
-  }
-  std::vector<std::string> messages;
-};
 
 // A text's tokens (all of them, EOF last) and the lexer's errors.
 struct TLexed {

@@ -13,6 +13,13 @@ namespace lua_lang_test {
 namespace {
 
 // [SECTION] The networks
+// The figures of a network: words, states, rules, sets (lexer), edges,
+// decisions, lexer actions.
+using TFigures = std::vector<size_t>;
+TFigures FiguresOf(const TNetworkCounts& c) {
+  return {c.words, c.states, c.rules, c.sets, c.transitions, c.decisions, c.lexerActions};
+}
+
 // The figures a grammar written to the rules gives with the tool's version-3
 // serialization. The test prints them, so that a regenerated grammar that
 // differs shows where.
@@ -22,38 +29,27 @@ TEST(LuaNetworks, LexerAndParserHaveTheirFigures) {
   const TNetworkCounts l = CountNetwork(lexer.getSerializedATN());
   std::printf("lexer: %zu words, %zu states, %zu rules, %zu sets, %zu edges, %zu decisions, %zu actions\n", l.words,
               l.states, l.rules, l.sets, l.transitions, l.decisions, l.lexerActions);
+  EXPECT_EQ(FiguresOf(l), (TFigures{5441, 601, 76, 17, 638, 40, 2}));
   EXPECT_EQ(l.version, 3u);
-  EXPECT_EQ(l.grammarType, 0u);
+  EXPECT_EQ(l.grammarType, 0u);  // a lexer
   EXPECT_EQ(l.maxTokenType, 67u);
-  EXPECT_EQ(l.words, 5441u);
-  EXPECT_EQ(l.states, 601u);
-  EXPECT_EQ(l.rules, 76u);
   EXPECT_EQ(l.modes, 1u);
-  EXPECT_EQ(l.sets, 17u);
-  EXPECT_EQ(l.transitions, 638u);
-  EXPECT_EQ(l.decisions, 40u);
-  EXPECT_EQ(l.lexerActions, 2u);
   EXPECT_TRUE(l.endsWhereTheWordsEnd);
   EXPECT_EQ(lexer.getATN().getNumberOfDecisions(), 40u);
   EXPECT_EQ(&lexer.getATN(), &LuaLexer(&input).getATN());  // shared
 
   TParsed parsed("");
-  const std::vector<uint16_t> words = ReadInterpNetwork(std::string(LUA_GRAMMAR_OUT) + "/LuaParser.interp");
-  const TNetworkCounts p = CountNetwork(words);
+  const TNetworkCounts p = CountNetwork(ReadInterpNetwork(std::string(LUA_GRAMMAR_OUT) + "/LuaParser.interp"));
   std::printf("parser: %zu words, %zu states, %zu rules, %zu edges, %zu decisions\n", p.words, p.states, p.rules,
               p.transitions, p.decisions);
+  EXPECT_EQ(FiguresOf(p), (TFigures{3901, 440, 37, 8, 471, 40, 0}));
   EXPECT_EQ(p.version, 3u);
-  EXPECT_EQ(p.grammarType, 1u);
+  EXPECT_EQ(p.grammarType, 1u);  // a parser
   EXPECT_EQ(p.maxTokenType, 67u);
-  EXPECT_EQ(p.words, 3901u);
-  EXPECT_EQ(p.states, 440u);
-  EXPECT_EQ(p.rules, 37u);
-  EXPECT_EQ(p.decisions, 40u);
   EXPECT_TRUE(p.endsWhereTheWordsEnd);
   const antlr4::atn::ATN& atn = parsed.parser->getATN();
   EXPECT_EQ(atn.states.size(), 440u);
   EXPECT_EQ(atn.getNumberOfDecisions(), 40u);
-  EXPECT_EQ(atn.ruleToStartState.size(), 37u);
 }
 
 // [SECTION] Names
@@ -62,11 +58,9 @@ TEST(LuaNames, TokenRuleChannelAndModeNames) {
   LuaLexer lexer(&input);
   const std::vector<std::string>& names = lexer.getTokenNames();
   ASSERT_EQ(names.size(), 68u);
-  EXPECT_EQ(names[0], "<INVALID>");
-  EXPECT_EQ(names[10], "'then'");
-  EXPECT_EQ(names[25], "'::'");
-  EXPECT_EQ(names[56], "NAME");
-  EXPECT_EQ(names[67], "SHEBANG");
+  const std::vector<std::pair<size_t, const char*>> tokenNames = {
+      {0, "<INVALID>"}, {10, "'then'"}, {25, "'::'"}, {56, "NAME"}, {67, "SHEBANG"}};
+  for (const auto& [type, name] : tokenNames) EXPECT_EQ(names[type], name) << type;
   const antlr4::dfa::Vocabulary& vocabulary = lexer.getVocabulary();
   EXPECT_EQ(vocabulary.getSymbolicName(40), "TEQ");
   EXPECT_EQ(vocabulary.getSymbolicName(50), "T26");
@@ -76,13 +70,9 @@ TEST(LuaNames, TokenRuleChannelAndModeNames) {
 
   const std::vector<std::string>& rules = lexer.getRuleNames();
   ASSERT_EQ(rules.size(), 76u);
-  EXPECT_EQ(rules[0], "TSEMI");
-  EXPECT_EQ(rules[39], "TEQ");
-  EXPECT_EQ(rules[54], "T32");
-  EXPECT_EQ(rules[55], "NAME");
-  EXPECT_EQ(rules[59], "NESTED_STR");
-  EXPECT_EQ(rules[71], "HexDigit");
-  EXPECT_EQ(rules[75], "SHEBANG");
+  const std::vector<std::pair<size_t, const char*>> ruleNames = {
+      {0, "TSEMI"}, {39, "TEQ"}, {54, "T32"}, {55, "NAME"}, {59, "NESTED_STR"}, {71, "HexDigit"}, {75, "SHEBANG"}};
+  for (const auto& [index, name] : ruleNames) EXPECT_EQ(rules[index], name) << index;
   EXPECT_EQ(lexer.getChannelNames(), (std::vector<std::string>{"DEFAULT_TOKEN_CHANNEL", "HIDDEN"}));
   EXPECT_EQ(lexer.getModeNames(), std::vector<std::string>{"DEFAULT_MODE"});
   EXPECT_EQ(lexer.getGrammarFileName(), "LuaLexer.g4");

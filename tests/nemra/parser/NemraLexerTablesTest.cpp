@@ -3,92 +3,15 @@
 // channel names, and the vocabulary.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "LexSupport.h"
+#include "NetworkCounts.h"
 
 namespace {
 
 // [SECTION] The serialized network
-// The counts of a serialized lexer network (version 3): every section is
-// walked, so a miscount anywhere shows as a wrong end.
-struct TNetworkCounts {
-  size_t words = 0;
-  uint16_t version = 0;
-  std::string feature;
-  size_t grammarType = 0;
-  size_t maxTokenType = 0;
-  size_t states = 0;
-  size_t rules = 0;
-  size_t modes = 0;
-  size_t sets = 0;
-  size_t transitions = 0;
-  size_t decisions = 0;
-  size_t lexerActions = 0;
-  bool endsWhereTheWordsEnd = false;
-};
-
-constexpr uint16_t kLoopEnd = 12;
-constexpr uint16_t kBlockStart = 3;
-constexpr uint16_t kStarBlockStart = 5;
-constexpr uint16_t kInvalidState = 0;
-
-TNetworkCounts CountNetwork(const std::vector<uint16_t>& serialized) {
-  TNetworkCounts counts;
-  counts.words = serialized.size();
-  // Every word but the version is stored 2 higher.
-  std::vector<uint16_t> w(serialized);
-  for (size_t i = 1; i < w.size(); ++i) w[i] = static_cast<uint16_t>(w[i] - 2);
-  size_t p = 0;
-  auto next = [&]() -> uint16_t { return p < w.size() ? w[p++] : 0; };
-  counts.version = next();
-  // The feature identifier, least significant word first.
-  uint16_t uuid[8];
-  for (uint16_t& part : uuid) part = next();
-  char hex[33];
-  for (int i = 0; i < 8; ++i) std::snprintf(hex + 4 * i, 5, "%04X", uuid[7 - i]);
-  const std::string h(hex, 32);
-  counts.feature = h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
-                   h.substr(20);
-  counts.grammarType = next();
-  counts.maxTokenType = next();
-  counts.states = next();
-  for (size_t i = 0; i < counts.states; ++i) {
-    const uint16_t type = next();
-    if (type == kInvalidState) continue;
-    next();  // rule
-    if (type == kLoopEnd || (type >= kBlockStart && type <= kStarBlockStart)) next();
-  }
-  for (int list = 0; list < 2; ++list) {  // non-greedy, then precedence states
-    const size_t n = next();
-    p += n;
-  }
-  counts.rules = next();
-  p += 2 * counts.rules;  // start state and token type
-  counts.modes = next();
-  p += counts.modes;
-  for (int width = 1; width <= 2; ++width) {  // 16-bit sets, then 32-bit ones
-    const size_t n = next();
-    counts.sets += n;
-    for (size_t i = 0; i < n; ++i) {
-      const size_t intervals = next();
-      next();  // contains EOF
-      p += intervals * 2 * width;
-    }
-  }
-  counts.transitions = next();
-  p += 6 * counts.transitions;
-  counts.decisions = next();
-  p += counts.decisions;
-  counts.lexerActions = next();
-  p += 3 * counts.lexerActions;
-  counts.endsWhereTheWordsEnd = p == w.size();
-  return counts;
-}
-
 TEST(NemraLexerTables, TheNetworkHasItsExactFigures) {
   NemraInputStream input("");
   NemraLexer lexer(&input);
