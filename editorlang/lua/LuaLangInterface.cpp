@@ -86,7 +86,12 @@ std::string LuaLangInterface::TokenRangeText(int32_t first, int32_t last) const 
 }
 
 void LuaLangInterface::Reset() {
+  // The token tables go with the tree they point into: whatever is asked
+  // before the next Refresh finds nothing.
   m_tokens.clear();
+  m_tokenNodes.clear();
+  m_tokenSpans.clear();
+  m_tokenPositions.clear();
   m_root.reset();
   m_nameNodes.Clear();
 }

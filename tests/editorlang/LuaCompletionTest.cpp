@@ -230,6 +230,12 @@ TEST_F(LuaCompletion, TabPutsTheSelectedItemIntoTheText) {
   EXPECT_EQ(editor->GetText(), "string.");
   Key(kKeyDown);  // the caret's, now
   EXPECT_EQ(editor->GetText(), "string.");
+  // A typed "$" (the Escape key's code as a character) is text.
+  TypeAtEnd("b");
+  ASSERT_TRUE(Shown());
+  TypeAtEnd("$");
+  EXPECT_EQ(editor->GetText(), "string.b$");
+  EXPECT_FALSE(Shown());
 
   // A word ending in "_" is not replaced.
   SetText("");

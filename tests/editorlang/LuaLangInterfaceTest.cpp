@@ -69,6 +69,12 @@ TEST_F(LuaService, ARefreshReplacesEverythingOfTheLastOne) {
   EXPECT_EQ(service->GetContextObject(), &object);
   EXPECT_EQ(Runs().size(), 2u);
   EXPECT_EQ(Markers().size(), 1u);
+  // After a reset, before the next Refresh, nothing of the old tree is found.
+  service->Reset();
+  std::string hover = "old";
+  service->HoverText(hover, 0);
+  EXPECT_EQ(hover, "");
+  EXPECT_EQ(service->TokenIndexAt(0), -1);
 }
 
 // [SECTION] Diagnostics
