@@ -1,4 +1,4 @@
-// Loads and stores of 16- and 32-bit numbers in a fixed byte order at any
+// Loads and stores of 16-, 32- and 64-bit numbers in a fixed byte order at any
 // byte address: file formats and the debug link fix their order, the
 // machine's own order and alignment play no part.
 #pragma once
@@ -33,4 +33,10 @@ constexpr void StoreLE32(uint8_t* b, uint32_t v) {
   b[1] = static_cast<uint8_t>(v >> 8);
   b[2] = static_cast<uint8_t>(v >> 16);
   b[3] = static_cast<uint8_t>(v >> 24);
+}
+
+constexpr uint64_t LoadLE64(const uint8_t* b) { return uint64_t(LoadLE32(b)) | (uint64_t(LoadLE32(b + 4)) << 32); }
+constexpr void StoreLE64(uint8_t* b, uint64_t v) {
+  StoreLE32(b, static_cast<uint32_t>(v));
+  StoreLE32(b + 4, static_cast<uint32_t>(v >> 32));
 }

@@ -1,7 +1,8 @@
 // The engine's geometry values: TPoint (every pair of two ints: positions,
 // sizes, offsets, object keys), TRect (position and size), TColor (four
-// colour bytes) and TPointD (a point in double precision, for way-system
-// triangulations and stroked paths), and the blend of two packed colours.
+// colour bytes), their float forms for drawing (TPointF, TRectF, TColorF),
+// TPointD (a point in double precision, for way-system triangulations and
+// stroked paths), and the blend of two packed colours.
 // Plain values; the layout of the integer ones is stored inline in game-data
 // objects, so it must not change.
 //
@@ -43,6 +44,12 @@ struct TPoint {
   void Subtract(const TPoint& o);
   void ScaleBy(float f);
   void DivideBy(float f);
+};
+
+// A point in float pixels.
+struct TPointF {
+  float x = 0;
+  float y = 0;
 };
 
 // A point in double-precision pixels.
@@ -106,6 +113,17 @@ struct TRect {
   bool operator!=(const TRect& o) const { return !(*this == o); }
 };
 
+// A rectangle in float pixels (position and size).
+struct TRectF {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  constexpr TRectF() = default;
+  constexpr TRectF(float px, float py, float w, float h) : x(px), y(py), width(w), height(h) {}
+};
+
 struct TColor {
   uint8_t r = 0;
   uint8_t g = 0;
@@ -123,6 +141,14 @@ struct TColor {
   }
   bool operator==(const TColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
   bool operator!=(const TColor& o) const { return !(*this == o); }
+};
+
+// A colour of four float channels, 0 to 1 each.
+struct TColorF {
+  float r = 0;
+  float g = 0;
+  float b = 0;
+  float a = 0;
 };
 
 static_assert(sizeof(TPoint) == 8, "TPoint is stored inline as two int32");

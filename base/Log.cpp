@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/DebugLink.h"
+#include "base/Seams.h"
 #include "base/platform/SigpipeGuard.h"
 
 int gLogLevel = LOG_MAX;
@@ -66,6 +67,9 @@ void SetLogLevel(int level) { gLogLevel = level; }
 
 namespace {
 std::atomic<TLogErrorObserver> g_errorObserver{nullptr};
+
+const bool g_errorObserverSeam =
+    RegisterSeam("SetLogErrorObserver", [] { return PointerSeamState(reinterpret_cast<void*>(g_errorObserver.load())); });
 }  // namespace
 
 void SetLogErrorObserver(TLogErrorObserver observer) { g_errorObserver.store(observer); }
@@ -113,16 +117,16 @@ void LogMessageV(int level /*the callers filter by it; only the error observer r
 }
 
 void LogUtf8Message(int level, const WString& format, std::string text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), Utf8StdStringToWString(text));
 }
 
 void LogWithUtf8Arg(int level, const WString& format, const char* text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), MakeWideString(text));
 }
 
 void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   LogMessage(level, format.c_str(), MakeWideString(a), MakeWideString(b));
 }

@@ -1,5 +1,5 @@
 // The engine's one reporting channel. Code logs through LOG_ERR, LOG_WARN,
-// LOG_INF and LOG_TRACE, which test gLogLevel before calling LogMessage;
+// LOG_INF and LOG_TRACE, which test LogEnabled before calling LogMessage;
 // LogMessage writes whatever it is given: to standard output, to the debug
 // link as "LOGM" while an editor is connected, and to the installed log file,
 // each line stamped "%d:%02d:%02d.%03d: ".
@@ -58,12 +58,16 @@ void LogUtf8Message(int level, const WString& format, std::string text);
 void LogWithUtf8Arg(int level, const WString& format, const char* text);
 void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b);
 
+// Whether a line of the level is written: the one test of gLogLevel, for
+// work done only to be logged.
+inline bool LogEnabled(int level) { return gLogLevel >= level; }
+
 // Log only when the level allows it; the arguments are not evaluated otherwise.
-#define CORV_LOG(level, ...)                 \
-  do {                                       \
-    if (gLogLevel >= (level)) {              \
-      LogMessage((level), __VA_ARGS__);      \
-    }                                        \
+#define CORV_LOG(level, ...)            \
+  do {                                  \
+    if (LogEnabled(level)) {            \
+      LogMessage((level), __VA_ARGS__); \
+    }                                   \
   } while (0)
 #define LOG_ERR(...) CORV_LOG(LOG_ERROR, __VA_ARGS__)
 #define LOG_WARN(...) CORV_LOG(LOG_WARNING, __VA_ARGS__)

@@ -762,13 +762,13 @@ bool WStringToLong(const WString& s, long* value, int base) {
   return ok;
 }
 
-bool WStringToDouble(const WString& s, double* value) {
-  const std::string utf8 = WStringToUtf8(s);
-  const char* begin = utf8.c_str();
+bool WStringToDouble(const WString& s, double* value) { return StringToDouble(WStringToUtf8(s).c_str(), value); }
+
+bool StringToDouble(const char* s, double* value) {
   char* end = nullptr;
-  const double parsed = strtod_l(begin, &end, CLocale());
+  const double parsed = s ? strtod_l(s, &end, CLocale()) : 0.0;
   if (value) *value = parsed;
-  return end != begin;
+  return s && end != s;
 }
 
 double ParseWFloat(const char16_t* s) {

@@ -148,6 +148,9 @@ WString WStringReplaced(const WString& s, const WString& from, const WString& to
 // number lies outside 32 bits, where it is clamped. Both ignore the locale.
 bool WStringToLong(const WString& s, long* value, int base = 10);
 bool WStringToDouble(const WString& s, double* value);
+// The same for an 8-bit text (UTF-8 or ASCII): strtod in the C locale, the
+// longest prefix that is a number (hexadecimal too); false for none.
+bool StringToDouble(const char* s, double* value);
 // Reads a leading optional "-", digits, and "." with digits (no exponent);
 // 0 when the text does not start that way.
 double ParseWFloat(const char16_t* s);

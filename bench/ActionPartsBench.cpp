@@ -30,7 +30,7 @@ struct TActionFixture {
     action = game.CreateObject(T::Actions, game.GetGameObjectRef(), F::GameActions, false);
     for (int i = 0; i < kParts; ++i) {
       TCorObjRef part = game.CreateObject(T::ActionParts, action, F::ActionActionParts, false);
-      part.SetInt(F::ActionPartCommand, 170);
+      part.SetInt(F::ActionPartCommand, TActionCommand::CommentAp);
     }
     action.GetLinks(F::ActionActionParts, TLinkOrder::ByOrder, parts);
     entry = AddRunningAction(action);

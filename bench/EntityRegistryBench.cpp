@@ -1,7 +1,8 @@
 // The entity registry's hot paths against their plain baselines in the same
-// run: get/has over 1,000,000 random lookups on 50,000 entities (goal: within
-// 1.5x of indexing a std::vector by id), and the per-frame ordering step for
-// 10,000 entities (goal: within 3x of std::sort of the same triples).
+// run: get/has of dense components over 1,000,000 random lookups on 50,000
+// entities (goal: within 1.5x of indexing a std::vector by id), and the
+// per-frame ordering step for 10,000 entities (goal: within 3x of std::sort
+// of the same triples).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,17 +11,27 @@
 #include <type_traits>
 #include <vector>
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
+#include "entity/TSparseSet.h"
 #include "scene/EntityFrameUpdate.h"
 
 namespace {
 
 // An 8-byte record and a real component of the frame update (RTransform,
-// 76 bytes): the sparse set's extra load weighs most on the small one.
+// 76 bytes, dense): the small one is marked dense too, where an extra load
+// would weigh most.
 struct TSmall {
   int32_t a = 0;
   float b = 0;
 };
+
+}  // namespace
+
+// A bit of the registry's mask that no engine component takes.
+template <>
+struct TDenseComponent<TSmall> : TDenseBit<63> {};
+
+namespace {
 int64_t Read(const TSmall& v) { return v.a; }
 int64_t Read(const RTransform& v) { return static_cast<int64_t>(v.matrix.m[6]); }
 

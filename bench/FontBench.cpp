@@ -27,7 +27,7 @@ std::string LatinText() {
 void BM_ShapedTextWidth(benchmark::State& state) {
   SetPlayerActive(true);
   TFreetypeFont font;
-  if (!font.LoadFont(MakeWideString(kFontPath), 30, 0xFFFFFF, false, 0, 0, false, TPoint())) {
+  if (!font.LoadFont(MakeWideString(kFontPath), 30, 0xFFFFFF, TFontEffects::None, 0, 0, TPoint())) {
     state.SkipWithError("DejaVuSans.ttf is not installed");
     return;
   }

@@ -1,6 +1,7 @@
 // The OpenGL set-up the drawing benchmarks share: a hidden SDL window of
-// side x side pixels with its context, the GL device and a renderer of that
-// render size on it, installed as the engine's globals. SDL's offscreen
+// side x side pixels, the GL device made for it by the list's OpenGL entry
+// (with its own context) and a renderer of that render size on it,
+// installed as the engine's globals. SDL's offscreen
 // driver (Mesa llvmpipe) unless SDL_VIDEODRIVER names another.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "render/TRenderer.h"
@@ -22,11 +24,9 @@ class TGLBench {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     window = SDL_CreateWindow("bench", 0, 0, side, side, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return;
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
     g_window = window;
-    g_glContext = context;
-    device = std::make_unique<TGraphicsSubSystemGL>();
+    device.reset(MakeGraphicsDevice(TDeviceKind::OpenGL, window));
+    if (device == nullptr) return;
     gGraphicsSubSystem = device.get();
     TRendererOptions options;
     options.ownsDevice = false;
@@ -40,17 +40,16 @@ class TGLBench {
   ~TGLBench() {
     g_renderer = nullptr;
     renderer.reset();
-    device.reset();
+    device.reset();  // and its context, before the window
     gGraphicsSubSystem = nullptr;
-    if (context != nullptr) SDL_GL_DeleteContext(context);
+    g_window = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
   }
   TGLBench(const TGLBench&) = delete;
   TGLBench& operator=(const TGLBench&) = delete;
 
   SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::unique_ptr<TGraphicsSubSystemGL> device;
+  std::unique_ptr<TGraphicsSubSystem> device;
   std::unique_ptr<TRenderer> renderer;
   bool ready = false;  // the renderer is initialised
 };

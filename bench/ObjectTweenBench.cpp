@@ -15,6 +15,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
+#include "game/Tweens.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct TTweenScene {
       tween.y = TTween(-i, i + 500.0, kDuration, &Easing::LinearInOut);
       tween.target = object;
       tween.fieldId = F::ObjectPosition;
-      control->AddObjectTween(tween);
+      control->Tweens().AddObjectTween(tween);
       objects.push_back(std::move(object));
     }
   }
@@ -58,7 +59,7 @@ struct TTweenScene {
 std::vector<TPoint> PointsAt(const TTweenScene& scene) {
   std::vector<TPoint> points;
   points.reserve(scene.objects.size());
-  for (const TFieldTween& tween : scene.control->GetObjectTweens()) {
+  for (const TFieldTween& tween : scene.control->Tweens().GetObjectTweens()) {
     points.emplace_back(static_cast<int>(tween.x.value), static_cast<int>(tween.y.value));
   }
   return points;
@@ -70,8 +71,8 @@ void WritePoints(TTweenScene& scene, const std::vector<TPoint>& points) {
 
 void BM_AdvanceObjectTweens(benchmark::State& state) {
   TTweenScene scene;
-  for (auto _ : state) scene.control->UpdateTweens(16.0f);
-  state.counters["tweens"] = static_cast<double>(scene.control->GetObjectTweens().size());
+  for (auto _ : state) scene.control->Tweens().UpdateTweens(16.0f);
+  state.counters["tweens"] = static_cast<double>(scene.control->Tweens().GetObjectTweens().size());
 }
 BENCHMARK(BM_AdvanceObjectTweens)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +92,7 @@ void BM_TweensAgainstSetPoint(benchmark::State& state) {
   double baseline = 0;
   for (auto _ : state) {
     const auto start = TClock::now();
-    scene.control->UpdateTweens(16.0f);
+    scene.control->Tweens().UpdateTweens(16.0f);
     const auto middle = TClock::now();
     state.PauseTiming();
     const std::vector<TPoint> points = PointsAt(scene);
@@ -102,7 +103,7 @@ void BM_TweensAgainstSetPoint(benchmark::State& state) {
     tweens += std::chrono::duration<double>(middle - start).count();
     baseline += std::chrono::duration<double>(end - before).count();
   }
-  if (scene.control->GetObjectTweens().size() != static_cast<size_t>(kTweens)) state.SkipWithError("tweens ended");
+  if (scene.control->Tweens().GetObjectTweens().size() != static_cast<size_t>(kTweens)) state.SkipWithError("tweens ended");
   state.counters["ratio"] = baseline > 0 ? tweens / baseline : 0;
 }
 BENCHMARK(BM_TweensAgainstSetPoint)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -62,16 +63,12 @@ GLuint Compile(GLenum kind, const char* source) {
   return shader;
 }
 
-uint32_t g_now = 1000;
-uint32_t BenchClock() { return g_now; }
-
 struct TParticlesBench {
   TParticlesBench() {
     if (!gl.ready) return;
-    TGraphicsSubSystemGL* device = gl.device.get();
+    TGraphicsSubSystem* device = gl.device.get();
 
     // 10000 small particles on a box, alive for good.
-    SetParticleClock(&BenchClock);
     system = std::make_unique<TParticles>();
     system->m_maximum = kParticles;
     system->m_creationRate = kParticles;
@@ -95,10 +92,10 @@ struct TParticlesBench {
     emitter->m_rotation.SetFromList({0, 0, 0, 6.28f});
     emitter->m_numberOfEmitted.SetFromList({0, float(kParticles)});
     system->SetEmitter(emitter);
-    g_now += 17;
+    clock.Advance(17);
     system->Update();
     emitter->m_numberOfEmitted.SetFromList({0, 0});
-    g_now += 17;
+    clock.Advance(17);
     system->Update();
     if (system->GetAliveCount() != kParticles) return;
 
@@ -134,11 +131,9 @@ struct TParticlesBench {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
     ready = true;
   }
-  ~TParticlesBench() {
-    system.reset();
-    SetParticleClock(nullptr);
-  }
+  ~TParticlesBench() { system.reset(); }
 
+  TScopedClock clock{1000};  // the systems' frame time, moved by hand
   corv_bench::TGLBench gl{kSide};
   TRenderer* renderer = gl.renderer.get();
   std::unique_ptr<TParticles> system;

@@ -133,8 +133,8 @@ void BM_DrawTexture_2000Sprites(benchmark::State& state) {
     for (int i = 0; i < kQuads; ++i) {
       float v[16];
       QuadVertices(i, v);
-      b.renderer->DrawTexture(b.sprite, identity, TRect(0, 0, 64, 64), TRectF(v[0], v[1], 16, 16), 1.0f, false,
-                              colour, nullptr, false);
+      b.renderer->DrawTexture(b.sprite, identity, TRect(0, 0, 64, 64), TRectF(v[0], v[1], 16, 16), 1.0f, colour,
+                              nullptr, TDrawFlags::None);
     }
     glFinish();
   }
@@ -178,7 +178,7 @@ void BM_GlyphBatch_2000Quads(benchmark::State& state) {
       float v[16];
       QuadVertices(i, v);
       b.renderer->DrawTexture(b.sprite, identity, TRect((i % 4) * 16, 0, 16, 16), TRectF(v[0], v[1], 16, 16), 1.0f,
-                              false, colour, text, false);
+                              colour, text, TDrawFlags::None);
     }
     b.renderer->EndBatch();
     glFinish();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/subsystemGL/GLShader.h"
@@ -29,18 +30,16 @@ const char* const kFragment =
     "uniform float progress;\n"
     "void main() { gl_FragColor = color * progress; }\n";
 
-// One window, context, device and program for the whole run.
+// One window, device (with its context) and program for the whole run.
 struct TGLBench {
   TGLBench() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return;
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
     g_window = window;
-    g_glContext = context;
-    device = std::make_unique<TGraphicsSubSystemGL>();
+    device.reset(MakeGraphicsDevice(TDeviceKind::OpenGL, window));
+    if (device == nullptr) return;
     gGraphicsSubSystem = device.get();
     if (!device->InitDevice()) return;
     shader = std::make_unique<GLShader>();
@@ -48,15 +47,14 @@ struct TGLBench {
   }
   ~TGLBench() {
     shader.reset();
-    device.reset();
+    device.reset();  // and its context, before the window
     gGraphicsSubSystem = nullptr;
-    if (context != nullptr) SDL_GL_DeleteContext(context);
+    g_window = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
   }
 
   SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::unique_ptr<TGraphicsSubSystemGL> device;
+  std::unique_ptr<TGraphicsSubSystem> device;
   std::unique_ptr<GLShader> shader;
   bool ready = false;
 };

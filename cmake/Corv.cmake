@@ -226,11 +226,16 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _corv_check_include_folders)
 
 # [SECTION] corv_test
+# What the precompiled header of every test binary holds: GoogleTest and
+# the standard headers most tests include.
+set(CORV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <functional> <memory>
+  <string> <vector>)
+
 # corv_test(<folder> [DEPS <targets>...] [ENV <k=v>...] [NAME <name>]
 #           [EXCLUDE <regex>]): one GoogleTest binary per library, from every
 # .cpp in tests/<folder>/ (minus paths matching EXCLUDE), named <folder>_tests
-# or <name>_tests. It sees the headers of its DEPS (and of what they use),
-# tests/ and tests/support/.
+# or <name>_tests, run by CTest in a shuffled order. It sees the headers of
+# its DEPS (and of what they use), tests/ and tests/support/.
 function(corv_test folder)
   cmake_parse_arguments(ARG "" "NAME;EXCLUDE" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -247,7 +252,17 @@ function(corv_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock corv_test_main)
-  add_test(NAME ${target} COMMAND ${target})
+  # GoogleTest and the standard headers most tests use are parsed once per
+  # test binary, in a precompiled header of its own (each binary has its own
+  # flags). ccache caches such compilations only with the sloppiness below.
+  target_precompile_headers(${target} PRIVATE ${CORV_TEST_PRECOMPILED_HEADERS})
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+  # In an order of its own each run (GoogleTest prints the seed): no test
+  # may depend on what ran before it.
+  add_test(NAME ${target} COMMAND ${target} --gtest_shuffle)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;CORV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;${ARG_ENV}"
     TIMEOUT 600)

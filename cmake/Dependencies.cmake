@@ -7,6 +7,8 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 # The OpenAL layer's sample-rate conversion (FFmpeg 5.1).
 pkg_check_modules(SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample libavutil)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+# AsmJit (a static archive only) under the MIR layer.
+find_package(asmjit CONFIG REQUIRED)
 if(CORV_TESTS)
   find_package(GTest REQUIRED)
 endif()

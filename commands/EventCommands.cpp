@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
 #include "game/GameControl.h"
+#include "game/ScriptHandlers.h"
 #include "game/TGameController.h"
 #include "runtime/ScriptHookNames.h"
 #include "scene/CommandState.h"
@@ -291,13 +292,14 @@ bool CmdRegisterEventHandler::Execute() {
     case kEventTextStopped: SetTextStoppedHandler(m_handler); return true;
     default: break;
   }
-  if (g_gameControl == nullptr) return true;
+  TScriptHandlerLists* handlers = GetScriptHandlerLists();
+  if (handlers == nullptr) return true;
   switch (m_kind) {
-    case kEventMainLoop: g_gameControl->AddMainLoopHandler(WStringToUtf8(m_handler)); break;
-    case kEventMouse: g_gameControl->AddMouseEventHandler(m_handler, m_mouseCodes); break;
-    case kEventKey: g_gameControl->AddKeyEventHandler(m_handler); break;
-    case kEventEngine: g_gameControl->AddEngineEventHandler(m_handler); break;
-    case kEventActionArea: g_gameControl->AddActionAreaHandler(WStringToUtf8(m_handler)); break;
+    case kEventMainLoop: handlers->AddMainLoopHandler(WStringToUtf8(m_handler)); break;
+    case kEventMouse: handlers->AddMouseEventHandler(m_handler, m_mouseCodes); break;
+    case kEventKey: handlers->AddKeyEventHandler(m_handler); break;
+    case kEventEngine: handlers->AddEngineEventHandler(m_handler); break;
+    case kEventActionArea: handlers->AddActionAreaHandler(WStringToUtf8(m_handler)); break;
     default: break;
   }
   return true;
@@ -331,13 +333,14 @@ bool CmdUnregisterEventHandler::Run() {
 }
 
 bool CmdUnregisterEventHandler::Execute() {
-  if (g_gameControl == nullptr) return true;
+  TScriptHandlerLists* handlers = GetScriptHandlerLists();
+  if (handlers == nullptr) return true;
   switch (m_kind) {
-    case kEventMainLoop: g_gameControl->RemoveMainLoopHandler(WStringToUtf8(m_handler)); break;
-    case kEventMouse: g_gameControl->RemoveMouseEventHandler(m_handler); break;
-    case kEventKey: g_gameControl->RemoveKeyEventHandler(m_handler); break;
-    case kEventEngine: g_gameControl->RemoveEngineEventHandler(m_handler); break;
-    case kEventActionArea: g_gameControl->RemoveActionAreaHandler(WStringToUtf8(m_handler)); break;
+    case kEventMainLoop: handlers->RemoveMainLoopHandler(WStringToUtf8(m_handler)); break;
+    case kEventMouse: handlers->RemoveMouseEventHandler(m_handler); break;
+    case kEventKey: handlers->RemoveKeyEventHandler(m_handler); break;
+    case kEventEngine: handlers->RemoveEngineEventHandler(m_handler); break;
+    case kEventActionArea: handlers->RemoveActionAreaHandler(WStringToUtf8(m_handler)); break;
     default: break;
   }
   return true;

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Process.h"
+#include "base/Seams.h"
 #include "commands/framework/TArgSyntax.h"
 #include "game/GameControl.h"
 #include "platforms/TGameClientSDK.h"
@@ -46,6 +47,12 @@ void PushObject(const TCorObjRef& object) {
   g_commandResult.PushToLua();
 }
 
+}  // namespace
+
+namespace {
+const bool g_urlOpenerSeam = RegisterSeam("SetUrlOpener", [] {
+  return g_urlOpener == &OpenWithShell ? 0 : PointerSeamState(reinterpret_cast<void*>(g_urlOpener));
+});
 }  // namespace
 
 TUrlOpener SetUrlOpener(TUrlOpener opener) {

@@ -79,7 +79,7 @@ bool CmdShaderCompile::Run() {
     return false;
   }
   // The number is taken now, whatever the shader's fate.
-  UserShaders.push_back(shader);
+  g_userShaders.push_back(shader);
   if (!m_fragment.empty()) {
     shader->CompileSource(m_fragment.c_str(), m_vertex.c_str(), nullptr, nullptr);
   } else if (m_vertex.find(kPackedBinaryTag) != std::string::npos) {
@@ -99,7 +99,7 @@ bool CmdShaderCompile::Run() {
 }
 
 bool CmdShaderCompile::Execute() {
-  g_commandResult.SetInt(int32_t(UserShaders.size()));
+  g_commandResult.SetInt(int32_t(g_userShaders.size()));
   g_commandResult.PushToLua();
   return true;
 }
@@ -110,7 +110,7 @@ bool CmdShaderCompile::Execute() {
 namespace {
 
 constexpr std::string_view kIntPrefix = "_i_";
-constexpr std::string_view kTexturePrefix = "_t_";
+constexpr std::string_view kTextureUniformPrefix = kTexturePrefix;  // graphicslib/Shader.h
 constexpr std::u16string_view kCorpathPrefix = u"corpath:";
 
 // A prefix followed by at least one byte.
@@ -138,8 +138,8 @@ bool CmdShaderUniform::Run() {
   std::string name = WStringToUtf8(m_parser.GetArgumentOrNone(1).GetString());
   const bool intMode = HasPrefix(name, kIntPrefix);
   if (intMode) name.erase(0, kIntPrefix.size());
-  if (number < 1 || size_t(number) > UserShaders.size()) return Execute();
-  TShader* shader = UserShaders[size_t(number) - 1];
+  if (number < 1 || size_t(number) > g_userShaders.size()) return Execute();
+  TShader* shader = g_userShaders[size_t(number) - 1];
   if (shader == nullptr) return Execute();
   const TArgValue& value = m_parser.GetArgumentOrNone(2);
   switch (value.GetType()) {
@@ -165,10 +165,10 @@ bool CmdShaderUniform::Run() {
       break;
     }
     case kArgString:
-      if (HasPrefix(name, kTexturePrefix)) {
+      if (HasPrefix(name, kTextureUniformPrefix)) {
         std::u16string_view path = value.GetString();
         if (path.substr(0, kCorpathPrefix.size()) == kCorpathPrefix) path.remove_prefix(kCorpathPrefix.size());
-        shader->SetTexture(name.substr(kTexturePrefix.size()).c_str(), WStringToUtf8(path).c_str());
+        shader->SetTexture(name.substr(kTextureUniformPrefix.size()).c_str(), WStringToUtf8(path).c_str());
       }
       break;
     default: return false;
@@ -253,9 +253,9 @@ void ReadOptionsTable(lua_State* L, std::vector<TRenderPass>& list) {
       const std::string_view key(bytes, length);
       const int32_t x = SaturatingFloatToInt(lua_tonumberx(L, value, nullptr));
       if (key == "renderbuffers") {
-        RenderBufferCount = x;
+        g_renderBufferCount = x;
       } else if (key == "transition") {
-        TransitionShaderIndex = x;
+        g_transitionShaderIndex = x;
       }
     }
     lua_settop(L, value - 1);
@@ -284,12 +284,12 @@ bool CmdShaderSetOptions::Run() {
   int32_t id = 0;
   if (const TArgValue* given = m_parser.GetArgument(1)) id = given->GetInt();
   if (id < 0) id = 0;
-  if (size_t(id) == RenderPassLists.size()) RenderPassLists.emplace_back();
-  if (size_t(id) >= RenderPassLists.size()) {
+  if (size_t(id) == g_renderPassLists.size()) g_renderPassLists.emplace_back();
+  if (size_t(id) >= g_renderPassLists.size()) {
     LOG_ERR(u"%s %d", WString(u"invalid pass number"), id);
     return false;
   }
-  std::vector<TRenderPass>& list = RenderPassLists[size_t(id)];
+  std::vector<TRenderPass>& list = g_renderPassLists[size_t(id)];
   list.clear();
   lua_State* L = GetLuaState();
   if (L != nullptr && lua_type(L, 1) == LUA_TTABLE) {

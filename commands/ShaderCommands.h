@@ -1,5 +1,5 @@
 // The shader commands: compile script shaders into the renderer's list
-// (UserShaders, numbered from 1), set their uniforms, and configure the
+// (g_userShaders, numbered from 1), set their uniforms, and configure the
 // render-pass lists, the number of render buffers and the shader of the
 // shader scene transition.
 #pragma once

@@ -9,7 +9,7 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
-#include "game/GameControl.h"
+#include "game/Tweens.h"
 #include "lua/objects/LuaObject.h"
 #include "lua/objects/LuaObjectTypes.h"
 
@@ -87,9 +87,9 @@ bool CmdStartTween::Run() {
 }
 
 bool CmdStartTween::Execute() {
-  if (g_gameControl != nullptr) {
-    g_gameControl->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat)),
-                                     m_variableName);
+  if (TTweenScheduler* tweens = GetTweenScheduler()) {
+    tweens->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat)),
+                              m_variableName);
   }
   return true;
 }
@@ -159,7 +159,7 @@ bool CmdStartObjectTween::Execute() {
   }
   tween.target = m_target;
   tween.fieldId = m_fieldId;
-  if (g_gameControl != nullptr) g_gameControl->AddObjectTween(tween);
+  if (TTweenScheduler* tweens = GetTweenScheduler()) tweens->AddObjectTween(tween);
   return true;
 }
 
@@ -242,7 +242,7 @@ bool StartFieldTweens(lua_State* L, TCorvantineObject* object, const TToOptions&
     }
     tween.target = target;
     tween.fieldId = fieldId;
-    if (g_gameControl != nullptr) g_gameControl->AddObjectTween(tween);
+    if (TTweenScheduler* tweens = GetTweenScheduler()) tweens->AddObjectTween(tween);
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/PlayerState.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
@@ -167,7 +168,8 @@ void CmdGetCursorPos::BuildSyntax(TArgSyntax& syntax) {
 bool CmdGetCursorPos::Run() { return Execute(); }
 
 bool CmdGetCursorPos::Execute() {
-  const TPoint position = g_gameControl != nullptr ? *g_gameControl->GetCursorPosition() : TPoint();
+  TInputRouter* input = GetInputRouter();
+  const TPoint position = input != nullptr ? *input->GetCursorPosition() : TPoint();
   g_commandResult.SetPoint(position);
   g_commandResult.PushToLua();
   return true;

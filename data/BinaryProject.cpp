@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/File.h"
+#include "base/Flags.h"
 #include "base/Log.h"
 #include "data/BinaryColumnPlan.h"
+#include "data/DataFormat.h"
 #include "data/FieldValue.h"
 #include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr int kCurrentDataVersion = 203;
 constexpr int kTagRoot = 100;
 constexpr int kTagGame = 116;
 constexpr uint64_t kPayloadReserve = 0x1E00000;  // 30 MiB
@@ -150,9 +151,15 @@ struct TReadState {
   bool marked = false;
 };
 
-void PreHandleLinks(TCorvantineObject* object, const TFieldDescriptor& d, uint8_t* storage, bool removeBackLinks,
-                    bool emptyList) {
+// What reading a column does around its value: the link fields handled
+// first (their back-links taken back when RemoveBackLinks is set, their link
+// lists emptied with EmptyLists), and the read links registered.
+enum class TColumnRead : uint8_t { None = 0, PreHandle = 1, RemoveBackLinks = 2, EmptyLists = 4, RegisterLinks = 8 };
+CORV_FLAGS(TColumnRead)
+
+void PreHandleLinks(TCorvantineObject* object, const TFieldDescriptor& d, uint8_t* storage, TColumnRead read) {
   if (!storage) return;
+  const bool removeBackLinks = HasFlag(read, TColumnRead::RemoveBackLinks);
   TCorvantine* registry = object->GetOwner();
   if (d.kind == FK_LINK && removeBackLinks) {
     TLink held = LoadStored<TLink>(storage);
@@ -166,7 +173,7 @@ void PreHandleLinks(TCorvantineObject* object, const TFieldDescriptor& d, uint8_
         if (!link.IsParent() && !link.IsAny()) registry->RemoveBackLink(object->GetKey(), link.target, link.fieldId);
       }
     }
-    if (emptyList) {
+    if (HasFlag(read, TColumnRead::EmptyLists)) {
       list->Clear();
       ReleaseCachedLuaObject(object->GetKey(), d.id);
     }
@@ -197,12 +204,13 @@ bool ResolveColumns(const TBinaryTag& tag, const TTableStructure& structure,
 // The field values of one object (or of none: values then go to scratch) in
 // the columns' order.
 bool ReadColumns(TReadState& s, const std::vector<const TFieldDescriptor*>& columns, TCorvantineObject* object,
-                 bool preHandle, bool emptyLists, bool registerLinks) {
+                 TColumnRead read) {
+  if (s.savegame) read |= TColumnRead::RemoveBackLinks;
   for (const TFieldDescriptor* d : columns) {
     uint8_t* storage = object ? object->FieldStorage(*d) : nullptr;
-    if (object && preHandle) PreHandleLinks(object, *d, storage, s.savegame, emptyLists);
+    if (object && HasFlag(read, TColumnRead::PreHandle)) PreHandleLinks(object, *d, storage, read);
     if (!ReadBinaryFieldValue(s.reader, storage, d->kind, d->id)) return EndsEarly(s.reader);
-    if (object && registerLinks) RegisterLoadedLinks(s.registry, object, *d, storage);
+    if (object && HasFlag(read, TColumnRead::RegisterLinks)) RegisterLoadedLinks(s.registry, object, *d, storage);
   }
   return true;
 }
@@ -223,7 +231,9 @@ bool ReadGameRecord(TReadState& s, const TBinaryTag& tag, EventHandler* progress
     game->SetLastModified(lastModified);
   }
   const bool firstPass = s.pass != TLoadPass::Rest;
-  if (!ReadColumns(s, columns, game, firstPass, firstPass, firstPass)) return false;
+  const TColumnRead read =
+      FlagIf(firstPass, TColumnRead::PreHandle | TColumnRead::EmptyLists | TColumnRead::RegisterLinks);
+  if (!ReadColumns(s, columns, game, read)) return false;
   // The header keeps the stamp just read.
   game->SetLoadedHeader(1, 1, lastModified, TUtf8Buffer());
   if (!s.savegame) structure->CallReadyHook(game);
@@ -286,7 +296,9 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
     uint8_t* base = planned && object ? object->InlineStorageHolding(plan.StorageEnd()) : nullptr;
     if (base) {
       if (!plan.Read(s.reader, registerLinks ? &s.registry : nullptr, object, base)) return EndsEarly(s.reader);
-    } else if (!ReadColumns(s, columns, object, s.savegame, s.savegame, registerLinks)) {
+    } else if (!ReadColumns(s, columns, object,
+                            FlagIf(s.savegame, TColumnRead::PreHandle | TColumnRead::EmptyLists) |
+                                FlagIf(registerLinks, TColumnRead::RegisterLinks))) {
       return false;
     }
     if (object) {
@@ -314,7 +326,7 @@ bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bo
   }
   if (!reader.ReadInt32(revision) || !reader.ReadInt32(version)) return EndsEarly(reader);
   if (versionOut) *versionOut = static_cast<unsigned>(version);
-  if (version != kCurrentDataVersion) {
+  if (version != kDataFormatVersion) {
     registry.SetupSchema(version);
     registry.AllocateExtraBlocks();
   }

@@ -543,8 +543,10 @@ bool TCorvantineObject::SetBools(int fieldId, const std::vector<bool>& value, in
 // Link operations
 // ---------------------------------------------------------------------------
 
-bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool parentLink, bool notify) {
+bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, TStoreLinkFlags flags) {
   if (IsEmpty() || !m_structure) return false;
+  const bool parentLink = HasFlag(flags, TStoreLinkFlags::ParentLink);
+  const bool notify = HasFlag(flags, TStoreLinkFlags::Notify);
   if (parentLink && key == m_key) {
     LOG_ERR(u"Refused a parent link of object %d in table %d to itself (field %d)", m_key.objectId, m_key.tableIndex,
             fieldId);
@@ -602,7 +604,9 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, bool paren
   return false;
 }
 
-bool TCorvantineObject::ClearLink(int fieldId, bool notify) { return StoreLink(fieldId, TObjectKey(), false, notify); }
+bool TCorvantineObject::ClearLink(int fieldId, bool notify) {
+  return StoreLink(fieldId, TObjectKey(), FlagIf(notify, TStoreLinkFlags::Notify));
+}
 
 bool TCorvantineObject::RemoveLink(int fieldId, const TObjectKey& key, TRemoveFlags flags) {
   const bool notify = HasFlag(flags, TRemoveFlags::Notify);

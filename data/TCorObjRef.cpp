@@ -147,7 +147,6 @@ bool TCorObjRef::SetSprites(int f, const std::vector<TSprite>& v, int m) { FORWA
 bool TCorObjRef::SetTexts(int f, const std::vector<TTextEntry>& v, int m) { FORWARD(SetTexts(f, v, m), false); }
 bool TCorObjRef::SetLinks(int f, const std::vector<TCorObjRef>& r, bool n) { FORWARD(SetLinks(f, r, n), false); }
 bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f, o.GetKey(), n), false); }
-bool TCorObjRef::StoreLink(int f, const TCorObjRef& o, bool p, bool n) { FORWARD(StoreLink(f, o.GetKey(), p, n), false); }
 bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }
 bool TCorObjRef::SetAnyObjectLink(int f, bool n) { FORWARD(SetAnyObjectLink(f, n), false); }
 bool TCorObjRef::RemoveLink(int f, const TObjectKey& k, bool n) {
@@ -211,4 +210,23 @@ void ObjRefVectorClear(std::vector<TCorObjRef>& list) { list.clear(); }
 TCorObjRef& ObjRefVectorAt(std::vector<TCorObjRef>& list, size_t position) {
   assert(position < list.size());
   return list[position];
+}
+
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys) {
+  if (reference.IsEmpty()) return -1;
+  const TObjectKey& key = reference.GetKey();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return static_cast<int>(i);
+  }
+  keys.push_back(key);
+  return static_cast<int>(keys.size()) - 1;
+}
+
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TCorObjRef>& references) {
+  if (reference.IsEmpty()) return -1;
+  for (size_t i = 0; i < references.size(); ++i) {
+    if (references[i].Equals(reference)) return static_cast<int>(i);
+  }
+  references.push_back(reference);
+  return static_cast<int>(references.size()) - 1;
 }

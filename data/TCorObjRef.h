@@ -5,6 +5,7 @@
 // forwarded operations belong to the game-logic thread.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "data/TCorvantineObject.h"
@@ -36,6 +37,11 @@ class TCorObjRef {
 
   bool GetBool(int fieldId) const;
   int GetInt(int fieldId) const;
+  // An int field read into its value type, an enum class over int32_t
+  // (data/schema/SchemaValues.h); a number without a name stays as it is.
+  template <class E>
+  requires std::is_enum_v<E> E GetIntAs(int fieldId)
+  const { return static_cast<E>(GetInt(fieldId)); }
   float GetFloat(int fieldId) const;
   WString GetStringW(int fieldId) const;
   TUtf8Buffer GetStr(int fieldId) const;
@@ -77,6 +83,12 @@ class TCorObjRef {
 
   bool SetBool(int fieldId, bool value, int setMode = kSetAlways);
   bool SetInt(int fieldId, int value, int setMode = kSetAlways);
+  // The stored number of a value type's value.
+  template <class E>
+  requires std::is_enum_v<E>
+  bool SetInt(int fieldId, E value, int setMode = kSetAlways) {
+    return SetInt(fieldId, static_cast<int>(value), setMode);
+  }
   bool SetFloat(int fieldId, float value, int setMode = kSetAlways);
   bool SetString(int fieldId, const WString& value, int setMode = kSetAlways);
   bool SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode = kSetAlways);
@@ -95,7 +107,6 @@ class TCorObjRef {
   bool SetTexts(int fieldId, const std::vector<TTextEntry>& value, int setMode = kSetAlways);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
   bool SetLink(int fieldId, const TCorObjRef& other, bool notify);
-  bool StoreLink(int fieldId, const TCorObjRef& other, bool parentLink, bool notify);
   bool ClearLink(int fieldId, bool notify);
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool RemoveLink(int fieldId, const TObjectKey& key, bool notify);
@@ -127,3 +138,8 @@ void ObjRefVectorErase(std::vector<TCorObjRef>& list, size_t position);
 void ObjRefVectorPopBack(std::vector<TCorObjRef>& list);
 void ObjRefVectorClear(std::vector<TCorObjRef>& list);
 TCorObjRef& ObjRefVectorAt(std::vector<TCorObjRef>& list, size_t position);
+// The index of the referenced object in a list that settings texts store
+// references by (its key, or a handle equal to it), appended when new; -1
+// for an empty reference, which is never appended.
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys);
+int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TCorObjRef>& references);

@@ -149,7 +149,7 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int tableIndex, TC
       m_extraBlock(nullptr),
       m_structure(structure),
       m_stampAndFlags(0x00FFFFFFu),
-      m_scriptWrapper(nullptr) {
+      m_scriptWrapper() {
   if (!TCorvantine::AreBackLinksOff()) m_name.AssignCStr(kDefaultObjectName);
   InitFieldValues();
 }
@@ -166,7 +166,7 @@ TCorvantineObject::TCorvantineObject(int objectId, int order, int lastModified, 
       m_extraBlock(nullptr),
       m_structure(structure),
       m_stampAndFlags(static_cast<uint32_t>(lastModified) & 0x00FFFFFFu),
-      m_scriptWrapper(nullptr) {
+      m_scriptWrapper() {
   InitFieldValues();
 }
 
@@ -189,11 +189,11 @@ TCorvantineObject::TCorvantineObject(bool anyObject, TCorvantine* owner)
       m_extraBlock(nullptr),
       m_structure(nullptr),
       m_stampAndFlags(0x00FFFFFFu | (uint32_t(anyObject ? kObjectAnyObject : 0) << 24)),
-      m_scriptWrapper(nullptr) {}
+      m_scriptWrapper() {}
 
 TCorvantineObject::~TCorvantineObject() {
   if (m_luaRef != 0) ReleaseLuaRef(m_key, m_luaRef);
-  if (m_scriptWrapper) ScriptObjectDecRef(m_scriptWrapper);
+  m_scriptWrapper.Reset();
   if (TCorvantine::IsLiveRegistry(m_owner) && !m_owner->IsClearing() && m_key.objectId != -1 &&
       m_key.tableIndex != -1) {
     DropBackLinksToSelf(false);

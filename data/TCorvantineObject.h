@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Flags.h"
@@ -18,6 +19,7 @@
 #include "data/FieldValue.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
+#include "data/hooks/ScriptRef.h"
 
 class TCorvantine;
 class TCorObjRef;
@@ -50,6 +52,11 @@ constexpr int kSetQuiet = 2;
 // table's reference.
 enum class TRemoveFlags : uint8_t { None = 0, FromTable = 1, Notify = 2, Release = 4 };
 CORV_FLAGS(TRemoveFlags)
+
+// How StoreLink stores a link: as the target's parent link (the target is
+// owned and leaves with it), and with the field's listeners told.
+enum class TStoreLinkFlags : uint8_t { None = 0, ParentLink = 1, Notify = 2 };
+CORV_FLAGS(TStoreLinkFlags)
 
 // The moves of an object among its siblings.
 enum class TMoveKind : uint8_t { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
@@ -136,8 +143,10 @@ class TCorvantineObject {
 
   int GetLuaRef() const { return m_luaRef; }
   void SetLuaRef(int ref) { m_luaRef = ref; }
-  void* GetScriptWrapper() const { return m_scriptWrapper; }
-  void SetScriptWrapper(void* wrapper) { m_scriptWrapper = wrapper; }
+  // The script wrapper the runtime made for this object (one reference,
+  // given up when the object goes); empty before.
+  const TScriptRef& GetScriptWrapper() const { return m_scriptWrapper; }
+  void SetScriptWrapper(TScriptRef wrapper) { m_scriptWrapper = std::move(wrapper); }
 
   int GetLastModified() const;
   void SetLastModified(int value);
@@ -260,9 +269,13 @@ class TCorvantineObject {
 
   // Links never go through SetValue: these keep parent links, the registry's
   // back-links and the Lua cache in step.
-  bool StoreLink(int fieldId, const TObjectKey& key, bool parentLink, bool notify);
-  bool SetLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, false, notify); }
-  bool SetOwnedLink(int fieldId, const TObjectKey& key, bool notify) { return StoreLink(fieldId, key, true, notify); }
+  bool StoreLink(int fieldId, const TObjectKey& key, TStoreLinkFlags flags);
+  bool SetLink(int fieldId, const TObjectKey& key, bool notify) {
+    return StoreLink(fieldId, key, FlagIf(notify, TStoreLinkFlags::Notify));
+  }
+  bool SetOwnedLink(int fieldId, const TObjectKey& key, bool notify) {
+    return StoreLink(fieldId, key, TStoreLinkFlags::ParentLink | FlagIf(notify, TStoreLinkFlags::Notify));
+  }
   bool ClearLink(int fieldId, bool notify);
   bool SetAnyObjectLink(int fieldId, bool notify);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
@@ -304,7 +317,7 @@ class TCorvantineObject {
   std::vector<TListenerEntry> m_listeners;
   TTableStructure* m_structure;
   uint32_t m_stampAndFlags;  // lastModified in the low 24 bits, flags in the high 8
-  void* m_scriptWrapper;
+  TScriptRef m_scriptWrapper;
   uint32_t m_inlineSize = 0;  // the storage this object was made with
   uint32_t m_extraSize = 0;
   // The inline field storage follows the header in the same allocation.

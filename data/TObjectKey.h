@@ -2,6 +2,8 @@
 // is no object.
 #pragma once
 
+#include <cstdint>
+
 struct TObjectKey {
   int objectId = -1;
   int tableIndex = -1;
@@ -19,3 +21,11 @@ struct TObjectKey {
 };
 
 static_assert(sizeof(TObjectKey) == 8);
+
+// The bucket of a key in a TBucketHashMap keyed by TObjectKey: (object id +
+// table index) modulo the bucket count.
+struct TObjectKeyBucket {
+  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
+    return (static_cast<uint32_t>(key.tableIndex) + static_cast<uint32_t>(key.objectId)) % bucketCount;
+  }
+};

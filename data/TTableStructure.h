@@ -1,9 +1,9 @@
 // The field schema of one table (or of the game object, tableIndex -1),
 // built for a pair of versions: the load version (of the file being read or
-// written) and the current version (203 for the game). Fields that the
-// current version has are laid out inline in every object; fields that only
-// the load version has (obsolete ones a file still carries) go to a separate
-// extra block, so the upgrade can read them after a load.
+// written) and the current version (kDataFormatVersion for the game). Fields
+// that the current version has are laid out inline in every object; fields
+// that only the load version has (obsolete ones a file still carries) go to a
+// separate extra block, so the upgrade can read them after a load.
 //
 // The structure lives in the object model (data/) rather than beside the
 // project formats (files/) because it belongs to a registry: it records its

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "data/DataFormat.h"
 #include "data/FieldValueOps.h"
 #include "data/LinkedOrderCache.h"
 #include "data/TCorvantine.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr const char16_t* kPrefix = u"Error reading project file. ";
-constexpr int kCurrentDataVersion = 203;
 constexpr int kLastSchemaId = 929;
 constexpr int kLoadingsTableIndex = 21;
 constexpr int kGameElementId = 116;
@@ -509,7 +509,7 @@ void ReadRootElement(const TXmlNode* node, int id, TXMLReadContext& c, bool& sto
   const int version =
       ParseDecimalInt(versionAttribute->value(), versionAttribute->value() + versionAttribute->value_size());
   if (c.versionOut) *c.versionOut = static_cast<unsigned>(version);
-  if (version != kCurrentDataVersion) {
+  if (version != kDataFormatVersion) {
     c.registry->SetupSchema(version);
     if (c.names) c.names->ForgetFields();
     if (TCorvantineObject* game = c.registry->GetGameObject()) game->CreateExtraBlock();

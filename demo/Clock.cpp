@@ -9,9 +9,6 @@ namespace {
 
 constexpr bool kNotify = false;
 
-// The scene's actions of this type run each time the scene is entered.
-constexpr int kSceneEntered = 31;
-
 // Part fields of the parts the clock uses.
 constexpr int kIsTrue = 0;        // if condition, change condition: true
 constexpr int kAdd = 1;           // set value: A + B
@@ -47,13 +44,13 @@ void BuildDemoClock(TDemoRows& rows) {
 
   // Entering the hall again finds the clock's action running and leaves it
   // be; an action that starts anew while the clock was wound stops at once.
-  TCorObjRef action = AddAction(registry, hall, F::SceneActions, "Clock", kSceneEntered);
+  TCorObjRef action = AddAction(registry, hall, F::SceneActions, "Clock", TExecutionType::AtBeginningOfScene);
   AddParts(registry, action,
-           {{kPartIfCondition, wound, kIsTrue},
-            {kPartStopAction},
-            {kPartEndIf},
-            {kPartChangeCondition, wound, kIsTrue},
-            {kPartPause, {}, kSwingMs, kMilliseconds},
-            {kPartSetValue, ticks, kAdd, 1},
-            {kPartJump, {}, kPartNumber, 5}});
+           {{TActionCommand::IfCondition, wound, kIsTrue},
+            {TActionCommand::ExitAction},
+            {TActionCommand::Endif},
+            {TActionCommand::SetCondition, wound, kIsTrue},
+            {TActionCommand::MakePause, {}, kSwingMs, kMilliseconds},
+            {TActionCommand::SetValue, ticks, kAdd, 1},
+            {TActionCommand::Goto, {}, kPartNumber, 5}});
 }

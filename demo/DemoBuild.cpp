@@ -42,13 +42,19 @@ void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, con
 }
 
 TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,
-                     int executionType) {
+                     TExecutionType executionType) {
   TCorObjRef action = Add(registry, T::Actions, parent, parentField, name);
   action.SetInt(F::ActionExecutionType, executionType);
   return action;
 }
 
-TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command) {
+TCorObjRef AddKeyAction(TCorvantineGame& registry, const TCorObjRef& game, const char* name, int keyCode) {
+  TCorObjRef action = Add(registry, T::Actions, game, F::GameActions, name);
+  action.SetInt(F::ActionExecutionType, keyCode);
+  return action;
+}
+
+TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, TActionCommand command) {
   TCorObjRef part = Add(registry, T::ActionParts, action, F::ActionActionParts, nullptr);
   part.SetInt(F::ActionPartCommand, command);
   return part;

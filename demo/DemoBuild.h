@@ -11,6 +11,7 @@
 #include "data/TCorObjRef.h"
 #include "data/TSprite.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "DemoGame.h"
 
 namespace F = SchemaId;
@@ -53,42 +54,21 @@ void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, con
 // An action of parent's list field (ObjectActions, SceneActions,
 // GameActions ...), run as its execution type says.
 TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,
-                     int executionType);
-// The kinds of action part the demo uses, as the engine numbers them
-// (ActionPartCommand).
-inline constexpr int kPartElse = 5;
-inline constexpr int kPartEndIf = 6;
-inline constexpr int kPartCharacterToObjectScene = 10;
-inline constexpr int kPartStartDialog = 13;
-inline constexpr int kPartStopAction = 16;
-inline constexpr int kPartCharacterSpeaks = 23;
-inline constexpr int kPartPlaySound = 24;
-inline constexpr int kPartPause = 30;
-inline constexpr int kPartWalkToObject = 31;
-inline constexpr int kPartChangeScene = 46;
-inline constexpr int kPartWalkToPoint = 47;
-inline constexpr int kPartToCharacterScene = 54;
-inline constexpr int kPartQuit = 55;
-inline constexpr int kPartPlayMovie = 66;
-inline constexpr int kPartSetValue = 70;
-inline constexpr int kPartJump = 78;
-inline constexpr int kPartIfCharacterOnScene = 84;
-inline constexpr int kPartRunLua = 138;
-inline constexpr int kPartChangeCondition = 139;
-inline constexpr int kPartIfCondition = 140;
-inline constexpr int kPartCutscene = 144;
-inline constexpr int kPartSelectedSavegame = 146;
-inline constexpr int kPartAddOrRemoveItem = 150;
-inline constexpr int kPartIfCharacterHasItem = 161;
+                     TExecutionType executionType);
+// A game action (GameActions) run by a key: its execution type is the key's
+// SDL key code, plus kKeyReleaseOffset for the key's release.
+TCorObjRef AddKeyAction(TCorvantineGame& registry, const TCorObjRef& game, const char* name, int keyCode);
+// What a game action's execution type adds to a key code for the release.
+inline constexpr int kKeyReleaseOffset = 10000;
 // A new part of the command's kind at the end of the action's list.
-TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, int command);
+TCorObjRef AddPart(TCorvantineGame& registry, const TCorObjRef& action, TActionCommand command);
 // One part of an action, appended to its list: the part's kind and the
 // fields it reads (see TDemoPart).
 struct TDemoPart {
-  TDemoPart(int partCommand, const TCorObjRef& partLink = TCorObjRef(), int partValue = 0, int partAltValue = 0,
-            const char* partText = nullptr)
+  TDemoPart(TActionCommand partCommand, const TCorObjRef& partLink = TCorObjRef(), int partValue = 0,
+            int partAltValue = 0, const char* partText = nullptr)
       : command(partCommand), link(partLink), value(partValue), altValue(partAltValue), text(partText) {}
-  int command;
+  TActionCommand command;
   TCorObjRef link;
   int value;         // ActionPartInt
   int altValue;      // ActionPartAltInt
@@ -101,10 +81,10 @@ inline constexpr int kFacingPlayer = 270;
 
 // The verb bar lies along the bottom; the scene shows above it.
 inline constexpr int kVerbBarTop = kDemoHeight - 56;
-// An interface placed at its offset (0,0 unless set) rather than along an
-// edge of the screen: its picture and buttons then lie where their own
-// positions say, in screen pixels.
-inline constexpr int kPlacedAtOffset = 4;
+// The demo's interfaces are placed at their offset (0,0 unless set),
+// TInterfaceDisplacement::Absolute, rather than along an edge of the
+// screen: their pictures and buttons lie where their own positions say, in
+// screen pixels.
 
 // The parts, in the order BuildDemoGame builds them.
 void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);

@@ -79,8 +79,6 @@ constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take
 constexpr int kVerbWidth = 160;
 constexpr int kVerbHeight = 40;
 constexpr int kVerbTop = kVerbBarTop + 8;
-// A button that chooses the command (the verb) of the next click.
-constexpr int kCommandButton = 3;
 
 constexpr bool kNotify = false;
 
@@ -219,10 +217,10 @@ void BuildDemoVerbs(TDemoRows& rows) {
   verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
   verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));
   verbs.SetBool(F::InterfaceShowAlways, true);
-  verbs.SetInt(F::InterfaceDisplacement, kPlacedAtOffset);
+  verbs.SetInt(F::InterfaceDisplacement, TInterfaceDisplacement::Absolute);
   for (const TVerb& verb : kVerbs) {
     TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
-    button.SetInt(F::ButtonType, kCommandButton);
+    button.SetInt(F::ButtonType, TButtonType::Command);
     SetShownName(registry, button, F::ButtonName, verb.shown);
     TCorObjRef highlight = Add(registry, T::Sprites, button, F::ButtonActiveSprite, nullptr);
     highlight.SetSprite(F::SpriteSprite, Sprite("pictures/verb-highlight.png", TPoint(verb.left, kVerbTop)));

@@ -16,24 +16,12 @@
 
 namespace {
 
-// What a scene object's components are: the kind of each, and the settings
-// (JSON, single quotes allowed) the scene reads when it builds the object.
-constexpr int kParticlesComponent = 2;
-constexpr int kBodyComponent = 3;
-constexpr int kBoxFixtureComponent = 100;
-constexpr int kEdgeFixturesComponent = 102;
-
-// An action run by a left click on its object, at once, whatever the verb.
-constexpr int kOnLeftClick = 7;
-// The action parts used here: move an object by a distance, and show or
-// hide the highlight of the scene's objects (0 shows, 1 hides).
-constexpr int kMoveObjectBy = 158;
-constexpr int kHighlightObjects = 153;
+// The highlight part (ShowHideSnoopAnimations) shows the highlight of the
+// scene's objects with 0 and hides it with 1.
 constexpr int kShowHighlight = 0;
 constexpr int kHideHighlight = 1;
-// A key action's execution type is the key's code; its release adds this.
+// The highlight's key, by its SDL key code.
 constexpr int kSpaceKey = 32;
-constexpr int kKeyRelease = 10000;
 
 // The mantelpiece's top, where the box stands, and the floor line the box
 // lands on (just in front of the skirting board, behind the rug).
@@ -85,7 +73,8 @@ constexpr const char* kEmbers = R"({
   },
 })";
 
-TCorObjRef AddComponent(TCorvantineGame& registry, const TCorObjRef& object, int type, const char* settings) {
+TCorObjRef AddComponent(TCorvantineGame& registry, const TCorObjRef& object, TComponentType type,
+                        const char* settings) {
   TCorObjRef component = Add(registry, T::Components, object, F::ObjectComponents, nullptr);
   component.SetInt(F::ComponentType, type);
   component.SetStringBuffer(F::ComponentData, TUtf8Buffer(settings));
@@ -110,10 +99,10 @@ void MarkForHighlight(TCorvantineGame& registry, TCorObjRef& object, TPoint poin
   object.SetPoint(F::ObjectSnoopAnimationPos, point);
 }
 
-TCorObjRef AddHighlightAction(TCorvantineGame& registry, const TCorObjRef& game, const char* name, int executionType,
+TCorObjRef AddHighlightAction(TCorvantineGame& registry, const TCorObjRef& game, const char* name, int keyCode,
                               int show) {
-  TCorObjRef action = AddAction(registry, game, F::GameActions, name, executionType);
-  TCorObjRef part = AddPart(registry, action, kHighlightObjects);
+  TCorObjRef action = AddKeyAction(registry, game, name, keyCode);
+  TCorObjRef part = AddPart(registry, action, TActionCommand::ShowHideSnoopAnimations);
   part.SetInt(F::ActionPartInt, show);
   part.SetInt(F::ActionPartAltInt, kHighlightFadeMs);
   return action;
@@ -142,7 +131,7 @@ void BuildDemoEffects(TDemoRows& rows) {
   SetShownName(registry, fireplace, F::ObjectName, "fireplace");
   TCorObjRef embers = Add(registry, T::ParticleContainers, rows.game, F::GameParticleContainerLinks, "Embers");
   embers.SetStringBuffer(F::ParticleContainerSettings, TUtf8Buffer(kEmbers));
-  TCorObjRef particles = AddComponent(registry, fireplace, kParticlesComponent, "{'pt':0}");
+  TCorObjRef particles = AddComponent(registry, fireplace, TComponentType::Particles, "{'pt':0}");
   particles.SetLinks(F::ComponentLinks, {embers}, kNotify);
 
   // -------------------------------------------------------------------------
@@ -153,16 +142,16 @@ void BuildDemoEffects(TDemoRows& rows) {
   // dynamic body (gravity scale 1, kept upright) with a box fixture over its
   // picture. Physics moves it by its offset, which the game data keeps. A
   // click nudges it over the mantelpiece's end, and it falls to the floor.
-  AddComponent(registry, fireplace, kBodyComponent, "{'st':true}");
+  AddComponent(registry, fireplace, TComponentType::Body, "{'st':true}");
   const std::string mantel = "{'p':[" + std::to_string(kFireplaceLeft) + "," + std::to_string(kMantelTop) + "," +
                              std::to_string(kMantelRight) + "," + std::to_string(kMantelTop) + "],'fr':0.6}";
-  AddComponent(registry, fireplace, kEdgeFixturesComponent, mantel.c_str());
+  AddComponent(registry, fireplace, TComponentType::EdgeFixtures, mantel.c_str());
 
   TCorObjRef floorLine = Add(registry, T::Objects, hall, F::SceneObjects, "FloorLine");
-  AddComponent(registry, floorLine, kBodyComponent, "{'st':true}");
+  AddComponent(registry, floorLine, TComponentType::Body, "{'st':true}");
   const std::string line = "{'p':[0," + std::to_string(kFloorLine) + "," + std::to_string(kDemoWidth) + "," +
                            std::to_string(kFloorLine) + "],'fr':0.8}";
-  AddComponent(registry, floorLine, kEdgeFixturesComponent, line.c_str());
+  AddComponent(registry, floorLine, TComponentType::EdgeFixtures, line.c_str());
 
   const TPoint boxTopLeft(kBoxLeft, kMantelTop - kBoxSize);
   TCorObjRef box = Add(registry, T::Objects, hall, F::SceneObjects, "Box");
@@ -173,13 +162,13 @@ void BuildDemoEffects(TDemoRows& rows) {
   box.SetPoints(F::ObjectPolygon, {boxTopLeft, TPoint(boxTopLeft.x + kBoxSize, boxTopLeft.y),
                                    TPoint(boxTopLeft.x + kBoxSize, kMantelTop), TPoint(boxTopLeft.x, kMantelTop)});
   SetShownName(registry, box, F::ObjectName, "box");
-  AddComponent(registry, box, kBodyComponent, "{'gs':1,'fr':true}");
+  AddComponent(registry, box, TComponentType::Body, "{'gs':1,'fr':true}");
   const std::string fixture = "{'b':{'x':" + std::to_string(boxTopLeft.x) + ",'y':" + std::to_string(boxTopLeft.y) +
                               ",'w':" + std::to_string(kBoxSize) + ",'h':" + std::to_string(kBoxSize) +
                               "},'d':1,'fr':0.6}";
-  AddComponent(registry, box, kBoxFixtureComponent, fixture.c_str());
-  TCorObjRef nudge = AddAction(registry, box, F::ObjectActions, "Nudge", kOnLeftClick);
-  TCorObjRef push = AddPart(registry, nudge, kMoveObjectBy);
+  AddComponent(registry, box, TComponentType::BoxFixture, fixture.c_str());
+  TCorObjRef nudge = AddAction(registry, box, F::ObjectActions, "Nudge", TExecutionType::LeftMouseClickIm);
+  TCorObjRef push = AddPart(registry, nudge, TActionCommand::MoveObject);
   push.SetLink(F::ActionPartLink, box, kNotify);
   push.SetInt(F::ActionPartInt, kNudge);
   push.SetInt(F::ActionPartAltInt, 0);
@@ -203,5 +192,5 @@ void BuildDemoEffects(TDemoRows& rows) {
   if (!rows.key.IsEmpty()) MarkForHighlight(registry, rows.key, TPoint(404, 392));
   if (!rows.door.IsEmpty()) MarkForHighlight(registry, rows.door, TPoint(530, 170));
   AddHighlightAction(registry, rows.game, "HighlightOn", kSpaceKey, kShowHighlight);
-  AddHighlightAction(registry, rows.game, "HighlightOff", kSpaceKey + kKeyRelease, kHideHighlight);
+  AddHighlightAction(registry, rows.game, "HighlightOff", kSpaceKey + kKeyReleaseOffset, kHideHighlight);
 }

@@ -116,11 +116,11 @@ void BuildDemoFloorboard(TDemoRows& rows) {
   // Only the hero is heavy enough to make it creak.
   step.SetLink(F::AreaActionCharacter, rows.hero, kNotify);
   const TCorObjRef onEnter = step.GetLink(F::AreaActionAction);
-  TCorObjRef creak = AddPart(registry, onEnter, kPartPlaySound);
+  TCorObjRef creak = AddPart(registry, onEnter, TActionCommand::PlaySound);
   creak.SetPath(F::ActionPartPath, GamePath("sounds/creak.wav"));
   creak.SetInt(F::ActionPartInt, 0);     // dB
   creak.SetInt(F::ActionPartAltInt, 40);  // balance: the board lies to the right
-  TCorObjRef count = AddPart(registry, onEnter, kPartSetValue);
+  TCorObjRef count = AddPart(registry, onEnter, TActionCommand::SetValue);
   count.SetLink(F::ActionPartLink, creaks, kNotify);
   count.SetInt(F::ActionPartInt, kSetValueAdd);
   count.SetInt(F::ActionPartAltInt, 1);
@@ -154,9 +154,9 @@ void BuildDemoPainting(TDemoRows& rows) {
   registry.FindObjectByName(T::Buttons, u"Look", look);
   TCorObjRef lookAt = Add(registry, T::Actions, painting, F::ObjectActions, "LookAtPainting");
   lookAt.SetLink(F::ActionCommand, look, kNotify);
-  TCorObjRef movie = AddPart(registry, lookAt, kPartPlayMovie);
+  TCorObjRef movie = AddPart(registry, lookAt, TActionCommand::PlayVideo);
   movie.SetPath(F::ActionPartPath, GamePath(DemoMovies()[0].entry));
-  TCorObjRef remember = AddPart(registry, lookAt, kPartChangeCondition);
+  TCorObjRef remember = AddPart(registry, lookAt, TActionCommand::SetCondition);
   remember.SetLink(F::ActionPartLink, seen, kNotify);
   remember.SetInt(F::ActionPartInt, kConditionTrue);
 }

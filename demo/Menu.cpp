@@ -12,9 +12,7 @@ namespace {
 
 constexpr bool kNotify = false;
 
-// Execution types of actions: a left click on an object, which runs at
-// once; a key press names the key by its SDL key code.
-constexpr int kLeftClick = 7;
+// The keys of the menu's game actions, by their SDL key codes.
 constexpr int kKeyF1 = 0x4000003A;  // SDLK_F1
 constexpr int kKeyEscape = 27;      // SDLK_ESCAPE
 
@@ -83,13 +81,13 @@ void BuildDemoMenu(TDemoRows& rows) {
   // the menu's picture and one action, run by a left click. A click into a
   // slot selects it; Save and Load then work on the selected slot.
   const TMenuButton buttons[] = {
-      {"Save", 40, 270, {{kPartSelectedSavegame, {}, kSave, 0}}},
-      {"Load", 240, 270, {{kPartSelectedSavegame, {}, kLoad, 0}}},
+      {"Save", 40, 270, {{TActionCommand::LoadSaveGame, {}, kSave, 0}}},
+      {"Load", 240, 270, {{TActionCommand::LoadSaveGame, {}, kLoad, 0}}},
       // A new game is the game file read again and started.
-      {"NewGame", 440, 270, {{kPartRunLua, {}, 0, 0, "replaceGame('game.ceb')"}}},
+      {"NewGame", 440, 270, {{TActionCommand::ExecuteScript, {}, 0, 0, "replaceGame('game.ceb')"}}},
       // Back to the scene the hero is in, where the game went on.
-      {"Back", 140, 340, {{kPartToCharacterScene}}},
-      {"Quit", 340, 340, {{kPartQuit}}},
+      {"Back", 140, 340, {{TActionCommand::ShowCharacter}}},
+      {"Quit", 340, 340, {{TActionCommand::QuitGame}}},
   };
   for (const TMenuButton& button : buttons) {
     TCorObjRef object = Add(registry, T::Objects, menu, F::SceneObjects, button.name);
@@ -98,7 +96,7 @@ void BuildDemoMenu(TDemoRows& rows) {
     const int bottom = button.top + kButtonHeight;
     object.SetPoints(F::ObjectPolygon, {TPoint(button.left, button.top), TPoint(right, button.top),
                                         TPoint(right, bottom), TPoint(button.left, bottom)});
-    TCorObjRef action = AddAction(registry, object, F::ObjectActions, button.name, kLeftClick);
+    TCorObjRef action = AddAction(registry, object, F::ObjectActions, button.name, TExecutionType::LeftMouseClickIm);
     AddParts(registry, action, button.parts);
   }
 
@@ -110,12 +108,12 @@ void BuildDemoMenu(TDemoRows& rows) {
   // menu (where the hero is not) it goes back. While a cutscene runs, key
   // actions wait and Escape skips the cutscene instead.
   for (const int key : {kKeyF1, kKeyEscape}) {
-    TCorObjRef action = AddAction(registry, game, F::GameActions, key == kKeyF1 ? "MenuKeyF1" : "MenuKeyEscape", key);
+    TCorObjRef action = AddKeyAction(registry, game, key == kKeyF1 ? "MenuKeyF1" : "MenuKeyEscape", key);
     AddParts(registry, action,
-             {{kPartIfCharacterOnScene},
-              {kPartChangeScene, menu},
-              {kPartElse},
-              {kPartToCharacterScene},
-              {kPartEndIf}});
+             {{TActionCommand::IfCharacterOnScene},
+              {TActionCommand::ShowScene, menu},
+              {TActionCommand::Else},
+              {TActionCommand::ShowCharacter},
+              {TActionCommand::Endif}});
   }
 }

@@ -24,10 +24,6 @@ constexpr bool kNotify = false;
 // [SECTION] Action parts
 // ---------------------------------------------------------------------------
 
-// An object's action for a verb runs once the character has walked to the
-// object. Items never send him: an item's action runs at once, wherever the
-// item lies.
-constexpr int kOnCommandAfterWalk = 6;
 // "Change condition" sets true with 0, false with 1.
 constexpr int kConditionTrue = 0;
 constexpr int kConditionFalse = 1;
@@ -44,8 +40,6 @@ constexpr int kSpeakAndWait = 0;
 // "Character to object's scene": no fade.
 constexpr int kNoFade = 0;
 
-// Slot placeholders of an interface show the items of its character.
-constexpr int kItemSlot = 0;
 // Use joins an item with what it is used on ("Use key on door").
 constexpr int kCombinedCommand = 1;
 // A way point that is no scale point.
@@ -55,7 +49,7 @@ constexpr int kNoScale = -1;
 // item is used on the object.
 TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, const TCorObjRef& verb,
                         const TCorObjRef& item = TCorObjRef()) {
-  TCorObjRef action = AddAction(rows.registry, object, F::ObjectActions, name, kOnCommandAfterWalk);
+  TCorObjRef action = AddAction(rows.registry, object, F::ObjectActions, name, TExecutionType::ActionCommand);
   action.SetLink(F::ActionCommand, verb, kNotify);
   if (!item.IsEmpty()) action.SetLink(F::ActionFixture, item, kNotify);
   return action;
@@ -64,7 +58,7 @@ TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, c
 // The current character says a line: a text of the part's own, named so
 // the game's scripts (and its tests) can tell the lines apart.
 void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line) {
-  TCorObjRef part = AddPart(rows.registry, action, kPartCharacterSpeaks);
+  TCorObjRef part = AddPart(rows.registry, action, TActionCommand::ShowText);
   part.SetInt(F::ActionPartInt, kSpeakAndWait);
   TCorObjRef text = Add(rows.registry, T::Texts, part, F::ActionPartLink, name);
   TTextEntry entry;
@@ -73,7 +67,7 @@ void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line
 }
 
 void ChangeCondition(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& condition, int value) {
-  TCorObjRef part = AddPart(rows.registry, action, kPartChangeCondition);
+  TCorObjRef part = AddPart(rows.registry, action, TActionCommand::SetCondition);
   part.SetLink(F::ActionPartLink, condition, kNotify);
   part.SetInt(F::ActionPartInt, value);
 }
@@ -143,11 +137,11 @@ void BuildDemoInventory(TDemoRows& rows) {
   inventory = Add(registry, T::Interfaces, rows.game, F::GameInterfaces, "Inventory");
   inventory.SetSprite(F::InterfaceSprite, Sprite("pictures/story-inventory.png", kPanel));
   inventory.SetBool(F::InterfaceShowAlways, true);
-  inventory.SetInt(F::InterfaceDisplacement, kPlacedAtOffset);
+  inventory.SetInt(F::InterfaceDisplacement, TInterfaceDisplacement::Absolute);
   const char* slots[] = {"Slot1", "Slot2"};
   for (int i = 0; i < 2; ++i) {
     TCorObjRef slot = Add(registry, T::Buttons, inventory, F::InterfaceButtons, slots[i]);
-    slot.SetInt(F::ButtonType, kItemSlot);
+    slot.SetInt(F::ButtonType, TButtonType::Placeholder);
     const int left = kPanel.x + 4 + i * 68;
     slot.SetPoints(F::ButtonPolygon, Box(left, kPanel.y + 4, left + 60, kPanel.y + 52));
   }
@@ -175,15 +169,15 @@ void BuildDemoKey(TDemoRows& rows) {
 
   // The key is an item, so the action itself walks the hero there first.
   TCorObjRef take = ObjectAction(rows, key, "TakeKey", Verb(rows, u"Take"));
-  TCorObjRef walk = AddPart(rows.registry, take, kPartWalkToObject);
+  TCorObjRef walk = AddPart(rows.registry, take, TActionCommand::CharacterGoto);
   walk.SetLink(F::ActionPartAltLink, key, kNotify);
   walk.SetInt(F::ActionPartInt, kWaitForEnd);
   ChangeCondition(rows, take, onFloor, kConditionFalse);
-  TCorObjRef add = AddPart(rows.registry, take, kPartAddOrRemoveItem);
+  TCorObjRef add = AddPart(rows.registry, take, TActionCommand::AddRemoveItem);
   add.SetLink(F::ActionPartLink, key, kNotify);
   add.SetInt(F::ActionPartInt, kItemAdd);
   add.SetInt(F::ActionPartAltInt, kScrollToItem);
-  TCorObjRef chime = AddPart(rows.registry, take, kPartPlaySound);
+  TCorObjRef chime = AddPart(rows.registry, take, TActionCommand::PlaySound);
   chime.SetPath(F::ActionPartPath, GamePath("sounds/pickup.wav"));
 
   TCorObjRef look = ObjectAction(rows, key, "LookAtKey", Verb(rows, u"Look"));
@@ -226,21 +220,21 @@ void BuildDemoDoor(TDemoRows& rows) {
   // Use key on door: only with the key in his pocket (Use can also pick it
   // off the floor).
   TCorObjRef unlock = ObjectAction(rows, door, "UseKeyOnDoor", use, rows.key);
-  TCorObjRef hasKey = AddPart(rows.registry, unlock, kPartIfCharacterHasItem);
+  TCorObjRef hasKey = AddPart(rows.registry, unlock, TActionCommand::IfCharacterHasItem);
   hasKey.SetLink(F::ActionPartAltLink, rows.key, kNotify);
   ChangeCondition(rows, unlock, doorOpen, kConditionTrue);
-  AddPart(rows.registry, unlock, kPartPause).SetInt(F::ActionPartInt, kPauseMs);
-  TCorObjRef through = AddPart(rows.registry, unlock, kPartWalkToPoint);
+  AddPart(rows.registry, unlock, TActionCommand::MakePause).SetInt(F::ActionPartInt, kPauseMs);
+  TCorObjRef through = AddPart(rows.registry, unlock, TActionCommand::CharacterGotoXy);
   through.SetInt(F::ActionPartInt, kDoorway.x);
   through.SetInt(F::ActionPartAltInt, kDoorway.y);
   through.SetInt(F::ActionPartAltInt2, kWaitForEnd);
-  TCorObjRef enter = AddPart(rows.registry, unlock, kPartCharacterToObjectScene);
+  TCorObjRef enter = AddPart(rows.registry, unlock, TActionCommand::ChangeScene);
   enter.SetLink(F::ActionPartLink, rows.studyEntry, kNotify);
   enter.SetInt(F::ActionPartInt, kNoFade);
   enter.SetInt(F::ActionPartAltInt, kFacingPlayer);
-  AddPart(rows.registry, unlock, kPartElse);
+  AddPart(rows.registry, unlock, TActionCommand::Else);
   Say(rows, unlock, "KeyFirstLine", "I should pick it up first.");
-  AddPart(rows.registry, unlock, kPartEndIf);
+  AddPart(rows.registry, unlock, TActionCommand::Endif);
 
   // Right of the rug: a way point at the back, linked to the one behind the
   // hero's start, so a walk to the door or past the rug on the right finds

@@ -133,7 +133,6 @@ constexpr int kDialogTop = kDemoHeight - 80;
 constexpr int kCutsceneBegins = 0;
 constexpr int kCutsceneEnds = 1;
 constexpr int kWaitForIt = 1;
-constexpr int kExecuteImmediately = 17;  // a command, at once, where the hero stands
 constexpr int kDialogReturnToEnd = 2;
 
 // The spoken line in the game's one language (the entry every text of the
@@ -158,7 +157,7 @@ TCorObjRef SpokenText(TDemoRows& rows, const TCorObjRef& owner, int field, const
 
 // The character says the text, and the action waits until it is over.
 void AddSay(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& speaker, const TCorObjRef& text) {
-  TCorObjRef part = AddPart(rows.registry, action, kPartCharacterSpeaks);
+  TCorObjRef part = AddPart(rows.registry, action, TActionCommand::ShowText);
   part.SetLink(F::ActionPartLink, text, kNotify);
   part.SetLink(F::ActionPartAltLink, speaker, kNotify);
 }
@@ -179,7 +178,7 @@ TCorObjRef AddFont(TDemoRows& rows, const char* name, float size, int color) {
 // An action of the character that a verb of the hero's bar starts. A verb
 // is made for objects; one that starts a character's action is used on
 // characters too.
-TCorObjRef AddVerbAction(TDemoRows& rows, const char* name, const char* verb, int executionType) {
+TCorObjRef AddVerbAction(TDemoRows& rows, const char* name, const char* verb, TExecutionType executionType) {
   constexpr int kUseOnObjectsAndCharacters = 0;
   TCorObjRef action = AddAction(rows.registry, rows.butler, F::CharacterActions, name, executionType);
   TCorObjRef button;
@@ -247,13 +246,13 @@ void BuildDemoTalk(TDemoRows& rows) {
   TCorObjRef& butler = rows.butler;
 
   // Look at him: the hero says what he thinks, where he stands.
-  TCorObjRef look = AddVerbAction(rows, "LookAtButler", "Look", kExecuteImmediately);
+  TCorObjRef look = AddVerbAction(rows, "LookAtButler", "Look", TExecutionType::ActionCommandIm);
   AddSay(rows, look, hero, SpokenText(rows, butler, F::CharacterTexts, kLookAtButler));
 
   // Use him: they talk, across the hall.
   TCorObjRef dialog = Add(registry, T::Dialogs, butler, F::CharacterDialogs, "ButlerTalk");
-  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", kExecuteImmediately);
-  TCorObjRef open = AddPart(rows.registry, talk, kPartStartDialog);
+  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", TExecutionType::ActionCommandIm);
+  TCorObjRef open = AddPart(rows.registry, talk, TActionCommand::StartDialog);
   open.SetLink(F::ActionPartLink, dialog, kNotify);
 
   // The hero's choices are drawn on a dark panel over the verb bar and the
@@ -294,14 +293,15 @@ void BuildDemoTalk(TDemoRows& rows) {
   // be. Escape skips it: the lines end at once, he stands where the walk
   // ends, and the Lua flag that the hero has been told is set all the same.
   TCorObjRef tells = Add(registry, T::Actions, parts[0], F::DialogPartAction, "ButlerTellsOfKey");
-  AddPart(rows.registry, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneBegins);
+  AddPart(rows.registry, tells, TActionCommand::BeginEndCutscene).SetInt(F::ActionPartInt, kCutsceneBegins);
   AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kDropped));
-  TCorObjRef walk = AddPart(rows.registry, tells, kPartWalkToPoint);
+  TCorObjRef walk = AddPart(rows.registry, tells, TActionCommand::CharacterGotoXy);
   walk.SetLink(F::ActionPartLink, butler, kNotify);
   walk.SetInt(F::ActionPartInt, kButlerAfterWalk.x);
   walk.SetInt(F::ActionPartAltInt, kButlerAfterWalk.y);
   walk.SetInt(F::ActionPartAltInt2, kWaitForIt);
   AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kByTheRug));
-  AddPart(rows.registry, tells, kPartRunLua).SetString(F::ActionPartString, u"demoButlerToldKey = true");
-  AddPart(rows.registry, tells, kPartCutscene).SetInt(F::ActionPartInt, kCutsceneEnds);
+  AddPart(rows.registry, tells, TActionCommand::ExecuteScript)
+      .SetString(F::ActionPartString, u"demoButlerToldKey = true");
+  AddPart(rows.registry, tells, TActionCommand::BeginEndCutscene).SetInt(F::ActionPartInt, kCutsceneEnds);
 }

@@ -8,6 +8,7 @@
 #include "base/ByteOrder.h"
 #include "base/Hash.h"
 #include "base/Log.h"
+#include "base/Seams.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TFile.h"
@@ -598,6 +599,11 @@ void UnmountAllContainers() {
   set.game.Open(WString(), WString(), -2);
   set.savegame.Open(WString(), WString(), -2);
 }
+
+namespace {
+const bool g_missingHandlerSeam =
+    RegisterSeam("SetMissingContainerHandler", [] { return static_cast<uint64_t>(static_cast<bool>(Set().missingHandler)); });
+}  // namespace
 
 void SetMissingContainerHandler(TMissingContainerHandler handler) { Set().missingHandler = std::move(handler); }
 void SetAvailableAgainHandler(TAvailableAgainHandler handler) { Set().availableHandler = std::move(handler); }

@@ -10,24 +10,24 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdio>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
-#include <exception>
-
-#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "base/File.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
+#include "base/Paths.h"
 #include "base/Thread.h"
 #include "base/platform/NativePath.h"
+#include "files/ByteSource.h"
 
 // [SECTION] Text conventions
 
@@ -671,21 +671,17 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::s
 }
 
 std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
-  std::string native = ToNativePath(path);
-  FILE* file = std::fopen(native.c_str(), "rb");
-  if (file == nullptr) return nullptr;
-  // Only regular files: a folder opens too and reports an absurd size.
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
+  // Through wxFile, so that a file the editor serves reads too.
+  wxFile file;
+  if (!file.Open(path, wxFile::read)) {
+    // A folder does not open as a file.
+    if (DirectoryExists(path)) LOG_ERR(u"Could not read XML file '%s'", MakeWideString(ToNativePath(path).c_str()));
     return nullptr;
   }
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > kMaxXmlFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
+  const WString shown = MakeWideString(file.NativePath().c_str());
+  const int64_t size = file.Length();
+  if (size < 0 || size > kMaxXmlFileSize) {
+    LOG_ERR(u"Could not read XML file '%s'", shown);
     return nullptr;
   }
   auto document = std::make_unique<TXmlDocument>();
@@ -696,18 +692,17 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
     buffer = nullptr;
   }
   if (buffer == nullptr) {
-    std::fclose(file);
-    LOG_ERR(u"Could not read XML file '%s'", MakeWideString(native.c_str()));
+    LOG_ERR(u"Could not read XML file '%s'", shown);
     return nullptr;
   }
-  size_t read = std::fread(buffer, 1, static_cast<size_t>(size), file);
-  std::fclose(file);
+  const int64_t read = ReadFully([&file](void* out, int64_t count) -> int64_t { return file.Read(out, count); },
+                                 reinterpret_cast<uint8_t*>(buffer), size);
+  file.Close();
   buffer[read] = 0;
   std::string error;
   long offset = -1;
-  if (!ParseXmlInPlace(*document, buffer, read, &error, &offset)) {
-    LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", MakeWideString(native.c_str()),
-            MakeWideString(error.c_str()), offset);
+  if (!ParseXmlInPlace(*document, buffer, static_cast<size_t>(read), &error, &offset)) {
+    LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", shown, MakeWideString(error.c_str()), offset);
     return nullptr;
   }
   return document;

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TButton.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 
@@ -32,7 +32,7 @@ T* EntityComponent(const TCorObjRef& receiver) {
 }
 
 // The holder's list; null when the receiver has none.
-std::vector<void*>* HolderList(TBehaviourHolder holder, const TCorObjRef& receiver) {
+std::vector<TScriptRef>* HolderList(TBehaviourHolder holder, const TCorObjRef& receiver) {
   if (g_gameControl == nullptr) return nullptr;
   switch (holder) {
     case TBehaviourHolder::Game: return nullptr;  // the game control keeps its own list
@@ -62,21 +62,21 @@ std::vector<void*>* HolderList(TBehaviourHolder holder, const TCorObjRef& receiv
 
 }  // namespace
 
-void AttachBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, void* behaviour) {
-  if (behaviour == nullptr || g_gameControl == nullptr) return;
+void AttachBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, const TScriptRef& behaviour) {
+  if (!behaviour || g_gameControl == nullptr) return;
   if (holder == TBehaviourHolder::Game) {
     g_gameControl->AttachGameBehaviour(behaviour);
     return;
   }
-  std::vector<void*>* list = HolderList(holder, receiver);
+  std::vector<TScriptRef>* list = HolderList(holder, receiver);
   if (list == nullptr) return;
-  if (holder == TBehaviourHolder::Scene) {
-    RunInNemraFailureGuard([&] { ScriptObjectIncRef(behaviour); });
-  } else {
+  if (holder != TBehaviourHolder::Scene) {
     TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kAwakeSlot, 0.0f); });
-    ScriptObjectIncRef(behaviour);
   }
+  // Awake may have changed the holder's list: find it again.
+  list = HolderList(holder, receiver);
+  if (list == nullptr) return;
   list->push_back(behaviour);
   if (holder == TBehaviourHolder::Object) {
     const uint32_t entity = g_gameControl->FindEntityId(receiver);
@@ -84,23 +84,29 @@ void AttachBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, void* 
   }
 }
 
-void RemoveBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, void* behaviour) {
+void RemoveBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, const TScriptRef& behaviour) {
   if (g_gameControl == nullptr) return;
   if (holder == TBehaviourHolder::Game) {
     g_gameControl->RemoveGameBehaviour(behaviour);
     return;
   }
-  std::vector<void*>* list = HolderList(holder, receiver);
+  std::vector<TScriptRef>* list = HolderList(holder, receiver);
   if (list == nullptr) return;
   const bool destroys = holder != TBehaviourHolder::Scene;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  // The caller's reference may be an entry of the list.
+  const TScriptRef removed = behaviour;
   for (size_t i = 0; i < list->size();) {
-    if ((*list)[i] != behaviour) {
+    if ((*list)[i] != removed) {
       ++i;
       continue;
     }
+    TScriptRef entry = std::move((*list)[i]);
     list->erase(list->begin() + static_cast<ptrdiff_t>(i));
-    if (destroys) RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kDestroySlot, 0.0f); });
-    ScriptObjectDecRef(behaviour);
+    if (destroys) RunInNemraFailureGuard([&] { hooks.CallBehaviour(entry, kDestroySlot, 0.0f); });
+    entry.Reset();
+    // OnDestroy may have changed the holder's list: find it again.
+    list = HolderList(holder, receiver);
+    if (list == nullptr) return;
   }
 }

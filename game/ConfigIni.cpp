@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -184,21 +185,28 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool ReadAll(const std::string& path, std::string& bytes) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
+// The whole file through wxFile; false when it cannot be opened or reading
+// stops before its end.
+bool ReadAll(const WString& path, std::string& bytes) {
+  wxFile file;
+  if (!file.Open(path, wxFile::read)) return false;
+  const int64_t length = file.Length();
+  if (length < 0 || length > INT32_MAX) return false;
+  bytes.resize(size_t(length));
+  int64_t done = 0;
+  while (done < length) {
+    const int32_t n = file.Read(bytes.data() + done, length - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  bytes.resize(size_t(done));
+  return done == length;
 }
 
 // Writes the bytes to the temporary file, makes them durable and reads them
 // back; only an identical copy may replace the target.
-bool WriteCheckedFile(const std::string& tmpPath, const std::string& bytes, mode_t mode) {
-  int fd = open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+bool WriteCheckedFile(const WString& tmpPath, const std::string& bytes, mode_t mode) {
+  int fd = open(SystemPathOf(tmpPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
   // The file may hold the game password: keep the old file's permissions
   // rather than the umask's.
@@ -319,14 +327,14 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
     }
   } else {
     mode = info.st_mode & 07777;
-    if (!ReadAll(file8, old)) {
+    if (!ReadAll(file, old)) {
       LOG_ERR(u"Could not read %s; volumes not saved", file);
       return false;
     }
   }
 
   std::string bytes = ReplaceVolumeLineBytes(old, volumes);
-  if (!WriteCheckedFile(tmp8, bytes, mode)) {
+  if (!WriteCheckedFile(tmp, bytes, mode)) {
     LOG_ERR(u"Could not write %s; config.ini left unchanged", tmp);
     unlink(tmp8.c_str());
     return false;

@@ -1,7 +1,6 @@
-// The event-handler registry's savegame form: the registry text of
+// The handler lists' savegame form: the registry text of
 // GameRegisteredEventHandlers (written before a savegame, read back after
-// one was loaded), and the runtime state written into the game data before
-// a save. The text:
+// one was loaded). The text:
 //
 //   mainLoop:a,b;mouseEvent:name|1|4,other|2;keyEvent:k;engineEvent:e;
 //   actionArea:x;animationStarted:s;animationStopped:t;textStarted:u;
@@ -12,9 +11,8 @@
 //
 // [SECTION] The registry text
 // [SECTION] Reading the text back
-// [SECTION] The runtime state before a save
 
-#include "game/GameControl.h"
+#include "game/ScriptHandlers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,14 +21,9 @@
 #include "base/Easing.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "lua/host/LuaSavedVariables.h"
-#include "runtime/RunningActions.h"
-#include "runtime/RunningAnimations.h"
+#include "game/GameControl.h"
+#include "game/Tweens.h"
 #include "runtime/ScriptHookNames.h"
-#include "runtime/TDialogBox.h"
-#include "runtime/TGCharacter.h"
-#include "runtime/TSText.h"
-#include "scene/TMSavegame.h"
 
 namespace F = SchemaId;
 
@@ -63,7 +56,7 @@ void AppendList(WString& text, const std::vector<Name>& names) {
 
 }  // namespace
 
-WString TGameControl::BuildEventHandlerText() const {
+WString TScriptHandlerLists::BuildEventHandlerText() const {
   WString text = u"mainLoop:";
   AppendList(text, m_mainLoopHandlers);
   text += u";mouseEvent:";
@@ -88,7 +81,7 @@ WString TGameControl::BuildEventHandlerText() const {
   text += u";textStarted:" + GetTextStartedHandler();
   text += u";textStopped:" + GetTextStoppedHandler();
   text += u";objtweens:";
-  for (const TFieldTween& tween : m_objectTweens) {
+  for (const TFieldTween& tween : m_control.Tweens().GetObjectTweens()) {
     // A looping tween never ends; one whose object is gone is dropped by
     // the next frame and has no key to write.
     if (tween.x.loop || tween.target.IsEmpty()) continue;
@@ -108,9 +101,10 @@ WString TGameControl::BuildEventHandlerText() const {
   return text;
 }
 
-void TGameControl::StoreEventHandlers() {
-  if (m_gameRegistry == nullptr) return;
-  m_gameRegistry->GetGameObjectRef().SetString(F::GameRegisteredEventHandlers, BuildEventHandlerText(), kSetQuiet);
+void TScriptHandlerLists::StoreEventHandlers() {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr) return;
+  registry->GetGameObjectRef().SetString(F::GameRegisteredEventHandlers, BuildEventHandlerText(), kSetQuiet);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,9 +163,10 @@ std::vector<std::string> ToUtf8(const std::vector<WString>& pieces) {
 // Names read back are only ever used as names of global Lua functions: the
 // registry looks them up by name when it calls them, and never runs a name
 // as code.
-void TGameControl::RestoreEventHandlers() {
-  if (m_gameRegistry == nullptr) return;
-  const WString text = m_gameRegistry->GetGameObjectRef().GetStringW(F::GameRegisteredEventHandlers);
+void TScriptHandlerLists::RestoreEventHandlers() {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr) return;
+  const WString text = registry->GetGameObjectRef().GetStringW(F::GameRegisteredEventHandlers);
   for (const WString& entry : SplitWString(text, u';')) {
     const std::vector<WString> pieces = SplitWString(entry, u':');
     if (pieces.size() != 2) continue;
@@ -203,7 +198,7 @@ void TGameControl::RestoreEventHandlers() {
     } else if (event == u"textStopped") {
       SetTextStoppedHandler(value);
     } else if (event == u"objtweens") {
-      m_objectTweens.clear();
+      std::vector<TFieldTween> tweens;
       for (const WString& record : SplitWString(value, u'|')) {
         const std::vector<WString> fields = SplitWString(record, u'#');
         if (fields.size() < 9) continue;
@@ -223,9 +218,9 @@ void TGameControl::RestoreEventHandlers() {
         // An object that is not found leaves the target empty; the next
         // frame drops such a tween.
         if (table == -1 && id != -1) {
-          tween.target = m_gameRegistry->GetGameObjectRef();
+          tween.target = registry->GetGameObjectRef();
         } else if (table >= 0) {
-          m_gameRegistry->FindObjectRef(TObjectKey(id, table), tween.target, true);
+          registry->FindObjectRef(TObjectKey(id, table), tween.target, true);
         }
         tween.fieldId = ReadInt(fields[1]);
         const double duration = ReadDouble(fields[4]);
@@ -235,41 +230,9 @@ void TGameControl::RestoreEventHandlers() {
         tween.y = TTween(ReadDouble(fields[7]), ReadDouble(fields[8]), duration, curve);
         tween.x.elapsed = elapsed;
         tween.y.elapsed = elapsed;
-        m_objectTweens.push_back(std::move(tween));
+        tweens.push_back(std::move(tween));
       }
+      m_control.Tweens().ReplaceObjectTweens(std::move(tweens));
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] The runtime state before a save
-// ---------------------------------------------------------------------------
-
-void TGameControl::StoreRuntimeState() {
-  if (m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  const bool quietLink = false;
-  if (m_currentCharacter != nullptr) {
-    const TCorObjRef scene = m_currentCharacter->GetLink(F::CharacterScene);
-    game.SetString(F::GameSaveGameName, MakeSavegameName(scene), kSetIfChanged);
-  }
-  // The field listener would change the scene: the link is written untold.
-  TCorObjRef scene;
-  TPoint scroll;
-  if (m_sceneControl.GetSaveState(scene, scroll)) {
-    game.SetLink(F::GameCurrentScene, scene, quietLink);
-    game.SetPoint(F::GameScrollPosition, scroll, kSetQuiet);
-  }
-  game.SetLink(F::GameDialog, m_dialogBox->GetDialog(), quietLink);
-  auto storeElapsed = [](TSText* text) {
-    if (text != nullptr && !text->IsEmpty()) text->SetInt(F::TextTimeElapsed, text->GetElapsed(), kSetIfChanged);
-  };
-  storeElapsed(m_modalText);
-  for (TSText* text : m_runningTexts) storeElapsed(text);
-  for (TSText* text : m_ownerTexts) storeElapsed(text);
-  PrepareRunningActionsForSave();
-  PrepareRunningAnimationsForSave();
-  for (TGCharacter* character : m_characters) character->StorePosition();
-  StoreEventHandlers();
-  SaveLuaVariables(*m_gameRegistry);
 }

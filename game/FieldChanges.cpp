@@ -6,12 +6,13 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/PlayerState.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "runtime/TextLanguages.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -22,7 +23,7 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
   TCorObjRef game = m_gameRegistry->GetGameObjectRef();
   switch (fieldId) {
     case F::GameScrollSpeed:
-      m_scrollSpeed = static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+      m_scroll->SetScrollSpeed(static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
       break;
     case F::GameStandardLanguage:
       SetCurrentLanguage(game.GetLink(F::GameStandardLanguage));
@@ -39,9 +40,7 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
       break;
     }
     case F::GameCurrentScene: {
-      const bool fade = true;
-      const bool keepMusic = false;
-      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), fade, keepMusic);
+      m_sceneControl.ChangeScene(game.GetLink(F::GameCurrentScene), TSceneChange::Fade);
       break;
     }
     case F::GameScrollPosition: {
@@ -52,13 +51,12 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
           scroll->scrollY = static_cast<float>(position.y);
         }
       }
-      m_scrollTarget = TPointF{static_cast<float>(position.x), static_cast<float>(position.y)};
+      m_scroll->SetScrollTarget(TPointF{static_cast<float>(position.x), static_cast<float>(position.y)});
       break;
     }
     case F::GameScrollToPoint:
       game.SetBool(F::GameScrollTo, true, kSetQuiet);
-      m_scrollElapsed = 0.0f;
-      m_scrollDirection = TPointF{};
+      m_scroll->StopMotion();
       if (TGScene* scene = GetCurrentScene()) {
         if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
           scroll->scrollOnEdges = false;
@@ -94,8 +92,8 @@ void TGameControl::OnFieldChanged(int fieldId, TCorvantineObject*) {
     }
     case F::GameScrollCharacter: {
       const TCorObjRef character = game.GetLink(F::GameScrollCharacter);
-      m_scrollCharacter = ResolveCharacterOrCurrent(character);
-      ResetScrollFollow(character);
+      m_scroll->SetScrollCharacter(ResolveCharacterOrCurrent(character));
+      m_scroll->ResetScrollFollow(character);
       break;
     }
     case F::GameQuakeForce: {

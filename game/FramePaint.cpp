@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/hooks/ScriptHooks.h"
@@ -25,10 +26,10 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
-#include "game/FrameClock.h"
+#include "game/FullScreenMovies.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/LuaDrawFunctions.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaRun.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TextSettings.h"
@@ -41,6 +42,7 @@
 #include "scene/EPhysicsSystem.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 
@@ -58,8 +60,6 @@ constexpr int kDrawNoActionText = 0;
 constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
 
-constexpr int kProfilePaint = 3;
-constexpr int kMainThreadLane = -1;
 constexpr int kAlignLeft = 0;
 
 // The first frame of the game has been shown and logged (once a process).
@@ -84,8 +84,8 @@ class TFrameLock {
 }  // namespace
 
 void TGameControl::Paint(bool present) {
-  if (m_moviePlaying && present) {
-    UpdateFullScreenMovie();
+  if (m_fullScreenMovie->IsMoviePlaying() && present) {
+    m_fullScreenMovie->UpdateFullScreenMovie();
     return;
   }
   m_holdUpdate = false;
@@ -100,8 +100,8 @@ void TGameControl::Paint(bool present) {
   RunDrawStage(kDrawStageBeforeScene);
   m_sceneControl.DrawScenes();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> behaviours = m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourRender, 0.0f); });
   }
   if (g_physicsDebugDraw) GetPhysicsSystem().GetWorld().DebugDraw();
@@ -118,10 +118,10 @@ void TGameControl::Paint(bool present) {
   }
   if (mode == kShaderExcludeTextsAndCursor) SplitShader(present);
 
-  if (!DrawTexts()) {
-    if (m_dialogBox->IsShown()) {
+  if (!m_texts->DrawTexts()) {
+    if (TDialogBox& dialogBox = m_texts->GetDialogBox(); dialogBox.IsShown()) {
       if (m_cursorControl != nullptr) m_cursorControl->SetInteractive(true);
-      m_dialogBox->Draw();
+      dialogBox.Draw();
     } else if (game.GetInt(F::GameDrawActionText) != kDrawNoActionText && m_cursorControl != nullptr &&
                m_cursorControl->IsInteractive()) {
       DrawActionText();
@@ -162,9 +162,9 @@ void TGameControl::Paint(bool present) {
   tools.BuildDeveloperWindow();
 
   if (present) {
-    ProfilerEnd(kProfilePaint, kMainThreadLane);
+    ProfilerEnd(TProfilerKind::Paint, kMainThreadLane);
     if (renderer != nullptr) renderer->Present();
-    g_lastPresentTicks = FrameTicks();
+    g_lastPresentTicks = FrameMs();
     // Once a process: how long the player took to show the game (the
     // loading screen's frames do not count). The start-up benchmark waits
     // for this line.
@@ -180,14 +180,13 @@ void TGameControl::Paint(bool present) {
 void TGameControl::RunDrawStage(int stage) {
   RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*>& functions = GetScriptDrawFunctions(stage);
+  const std::vector<TScriptRef>& functions = GetScriptDrawFunctions(stage);
   for (size_t i = 0; i < functions.size(); ++i) {
-    void* function = functions[i];
-    ScriptObjectIncRef(function);
+    // Its own reference: the call may remove the function from its list.
+    const TScriptRef function = functions[i];
     SetCurrentScriptDrawFunction(function);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(function); });
-    SetCurrentScriptDrawFunction(nullptr);
-    ScriptObjectDecRef(function);
+    SetCurrentScriptDrawFunction(TScriptRef());
   }
 }
 
@@ -233,23 +232,14 @@ void TGameControl::DrawActionText() {
   m_fontManager->DrawText(identity, text, kAlignLeft, position, 1.0f, transformInFont);
 }
 
-bool TGameControl::UpdateFullScreenMovie() {
-  if (m_moviePlayer.Update()) return true;
-  m_moviePlaying = false;
-  delete m_moviePauseScreen;
-  m_moviePauseScreen = nullptr;
-  const bool force = false;
-  if (m_movieSoundMode == kMovieSoundPauseAndResume && m_soundManager != nullptr) m_soundManager->ResumeAll(force);
-  return false;
-}
-
 void TGameControl::DrawInterfaces() {
   if (m_gameRegistry == nullptr) return;
   const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
   TGScene* scene = GetCurrentScene();
   const bool menu = scene != nullptr && scene->GetDataObject().GetBool(F::SceneIsMenu);
-  if (game.GetBool(F::GameAutoHideInterfacesInMenu) && !m_moviePlaying && menu) return;
-  const bool hidden = game.GetBool(F::GameHideInterfaces) || m_moviePlaying;
+  const bool moviePlaying = m_fullScreenMovie->IsMoviePlaying();
+  if (game.GetBool(F::GameAutoHideInterfacesInMenu) && !moviePlaying && menu) return;
+  const bool hidden = game.GetBool(F::GameHideInterfaces) || moviePlaying;
   const std::vector<TGInterface*> shown = m_shownInterfaces;
   for (TGInterface* interfaceObject : shown) {
     if (interfaceObject->GetBool(F::InterfaceShowAlways) || !hidden) interfaceObject->Draw();

@@ -1,7 +1,8 @@
 // The per-frame update: one frame of the whole game, in this order:
 //
 //    1 the scripts' HTTP transfers                      (every call)
-//    2 the frame time: ms since the last frame, 300 or more count as 50
+//    2 the frame time: ms since the last frame (0 for the control's first),
+//      300 or more count as 50
 //    3 a held update (the intro movie's end) stops here
 //    4 the engine events go to the "engineEvent" handlers
 //    5 scrolling                                        *
@@ -23,17 +24,22 @@
 
 #include <deque>
 
+#include "base/Clock.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/Profiler.h"
-#include "game/FrameClock.h"
+#include "game/EngineEvents.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
+#include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
 #include "lua/api/ScriptTransfers.h"
 #include "lua/api/SystemFlags.h"
-#include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaHookCalls.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -43,7 +49,6 @@
 #include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TSText.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
@@ -52,49 +57,35 @@ namespace F = SchemaId;
 
 namespace {
 
-// Profiler categories of the frame's sections.
-constexpr int kProfilePictures = 1;
-constexpr int kProfileFrame = 4;
-constexpr int kMainThreadLane = -1;
-
 // A gap of this many milliseconds or more (a stall, a dragged window)
 // counts as kStallFrameMs, so nothing jumps.
 constexpr int kStallMs = 300;
 constexpr int kStallFrameMs = 50;
-
-class TProfileSection {
- public:
-  TProfileSection(int category, const char* name) : m_category(category) {
-    ProfilerBegin(category, name, kMainThreadLane);
-  }
-  ~TProfileSection() { ProfilerEnd(m_category, kMainThreadLane); }
-  TProfileSection(const TProfileSection&) = delete;
-  TProfileSection& operator=(const TProfileSection&) = delete;
-
- private:
-  int m_category;
-};
 
 }  // namespace
 
 void TGameControl::MainLoop() {
   PumpScriptTransfers();
 
-  // The first call finds the previous count at the clock: its frame is 0 ms.
-  static uint64_t previousTicks = FrameTicks();
-  const uint64_t now = FrameTicks();
-  int dt = static_cast<int>(now - previousTicks);
-  previousTicks = now;
+  // The first frame of each game control is 0 ms.
+  const uint64_t now = FrameMs();
+  if (!m_hasFrameTicks) {
+    m_previousFrameTicks = now;
+    m_hasFrameTicks = true;
+  }
+  int dt = static_cast<int>(now - m_previousFrameTicks);
+  m_previousFrameTicks = now;
   if (dt >= kStallMs || dt < 0) dt = kStallFrameMs;
 
   if (m_holdUpdate) return;
 
-  DrainEngineEvents([this](const TEngineEventEntry& entry) { EngineEventHandler(entry.name, entry.data); });
+  DrainEngineEvents(
+      [this](const TEngineEventEntry& entry) { m_handlerLists->EngineEventHandler(entry.name, entry.data); });
 
-  if (!g_pauseEngineUpdate) UpdateSceneScroll(dt);
+  if (!g_pauseEngineUpdate) m_scroll->UpdateSceneScroll(dt);
 
   {
-    TProfileSection section(kProfileFrame, "Animations");
+    TProfilerScope section(TProfilerKind::Update, "Animations");
     if (!g_pauseEngineUpdate) {
       UpdateRunningAnimations(dt);
       TGScene* scene = GetCurrentScene();
@@ -108,45 +99,31 @@ void TGameControl::MainLoop() {
   }
 
   {
-    TProfileSection section(kProfileFrame, "Texts");
-    if (!g_pauseEngineUpdate) {
-      const std::vector<TSText*> texts = m_runningTexts;
-      for (TSText* text : texts) {
-        if (text->GetBool(F::TextActive)) text->Update(dt);
-      }
-      if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) {
-        m_modalText->Update(dt);
-        if (m_modalText != nullptr && !m_modalText->GetBool(F::TextActive)) {
-          const bool notify = true;
-          if (m_gameRegistry != nullptr) m_gameRegistry->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
-          delete m_modalText;
-          m_modalText = nullptr;
-        }
-      }
-    }
+    TProfilerScope section(TProfilerKind::Update, "Texts");
+    if (!g_pauseEngineUpdate) m_texts->UpdateTexts(dt);
   }
 
   const bool wasInteractive = m_cursorControl != nullptr && m_cursorControl->IsInteractive();
   const bool skipMode = false;
   ExecuteRunningActions(dt, skipMode);
   {
-    TProfileSection section(kProfileFrame, "DeleteActions");
+    TProfilerScope section(TProfilerKind::Update, "DeleteActions");
     RemoveFinishedActions();
   }
   if (!wasInteractive && m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
-    UpdateHover(m_lastHoverPosition);
+    m_input->UpdateHover(m_input->GetLastHoverPosition());
     UpdateCursorActivity();
   }
 
   if (!g_pauseEngineUpdate) {
-    UpdateEdgeScroll(dt);
+    m_scroll->UpdateEdgeScroll(dt);
     if (!g_pauseEngineUpdate) {
       if (TGScene* scene = GetCurrentScene()) scene->UpdateSnoopFade(dt);
     }
   }
 
   {
-    TProfileSection section(kProfileFrame, "Sound");
+    TProfilerScope section(TProfilerKind::Update, "Sound");
     if (m_soundManager != nullptr) m_soundManager->Update();
   }
 
@@ -160,15 +137,15 @@ void TGameControl::MainLoop() {
   }
 
   {
-    TProfileSection section(kProfileFrame, "Tweens");
-    if (!g_pauseEngineUpdate) UpdateTweens(static_cast<float>(dt));
+    TProfilerScope section(TProfilerKind::Update, "Tweens");
+    if (!g_pauseEngineUpdate) m_tweens->UpdateTweens(static_cast<float>(dt));
   }
 
-  if (!m_mainLoopHandlers.empty() && !g_pauseMainLoops) RunMainLoopHandlers();
+  if (!m_handlerLists->GetMainLoopHandlers().empty() && !g_pauseMainLoops) m_handlerLists->RunMainLoopHandlers();
 
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> plugins = m_scriptPlugins;
-  for (void* plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
+  const std::vector<TScriptRef> plugins = m_scriptPlugins;
+  for (const TScriptRef& plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
 
   if (m_gameClientSDK != nullptr) {
     if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunCallbacks();
@@ -180,16 +157,17 @@ void TGameControl::MainLoop() {
   EntityFrameUpdate(dt, &m_quakeOffset);
 
   const float seconds = static_cast<float>(dt) / 1000.0f;
-  const std::vector<void*> behaviours = m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourUpdate, seconds); });
   }
 }
 
 void TGameControl::UpdateCursorActivity() {
   if (m_cursorControl == nullptr) return;
-  const bool dialogActive = m_dialogBox->IsShown() && m_dialogBox->HasActiveOption();
-  if (dialogActive || IsObjectIdUsable(m_commandState.currentObject)) {
+  const TDialogBox& dialogBox = m_texts->GetDialogBox();
+  const bool dialogActive = dialogBox.IsShown() && dialogBox.HasActiveOption();
+  if (dialogActive || IsObjectIdUsable(CurrentObjectEntity(m_commandState))) {
     m_cursorControl->SetActive();
   } else {
     m_cursorControl->SetInactive();
@@ -202,20 +180,9 @@ void TGameControl::UploadDecodedPictures() {
   for (TLoadablePicture* picture : decoded) {
     const TPictureIO* named = dynamic_cast<const TPictureIO*>(picture);
     const std::string name = "create " + (named != nullptr ? WStringToUtf8(named->GetPath()) : std::string());
-    TProfileSection section(kProfilePictures, name.c_str());
+    TProfilerScope section(TProfilerKind::Pictures, name.c_str());
     const bool keepPixels = false;
     picture->UploadTexture(keepPixels);
-  }
-}
-
-void TGameControl::RunMainLoopHandlers() {
-  SetCurrentHookName("MainLoop");
-  // By index over the list as it changes: a handler that removes itself
-  // moves the next one into its place, which then runs next frame.
-  for (size_t i = 0; i < m_mainLoopHandlers.size(); ++i) {
-    const std::string name = m_mainLoopHandlers[i];
-    SetLuaStackTop(0);
-    CallLuaHook(name.c_str(), {}, {});
   }
 }
 

@@ -1,9 +1,11 @@
-// The game control's life (construction and destruction in their fixed
-// orders), its signal and paint entry points, the engine events' entry and
-// delivery, the object movies, and the small operations on its characters,
-// interfaces and key actions.
+// The game control's life (construction, and the teardown before its
+// members go in their declared order), the accessors of its services, its
+// signal and paint entry points, the engine events' entry, the object
+// movies, and the small operations on its characters, interfaces and key
+// actions.
 //
 // [SECTION] Construction and destruction
+// [SECTION] The services' accessors
 // [SECTION] Signals and the loading screen
 // [SECTION] Engine events
 // [SECTION] Movies
@@ -11,50 +13,75 @@
 // [SECTION] Key actions
 
 #include "game/GameControl.h"
+
+#include "game/FullScreenMovies.h"
+#include "game/InputRouter.h"
 #include "game/PluginActionParts.h"
+#include "game/SceneScroll.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "data/schema/SchemaIds.h"
-#include "data/schema/TCorvantineGame.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
-#include "data/hooks/ScriptHooks.h"
+#include "base/Seams.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
-#include "game/GraphicsLuaRuntime.h"
-#include "game/LuaSystemServices.h"
+#include "game/EngineEvents.h"
 #include "game/PlayerState.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/TLoadingControl.h"
 #include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
-#include "runtime/TextFonts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TDialogBox.h"
+#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TSText.h"
+#include "runtime/TextFonts.h"
 #include "runtime/TextLanguages.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntityFrameUpdate.h"
 #include "scene/ActionAreas.h"
+#include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundFFMPEG.h"
+#include "sound/movie/TMoviePlayer.h"
 
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
+
+namespace {
+TGameControl* g_scriptServiceControl = nullptr;
+}  // namespace
+
+TGameControl* GetScriptServiceControl() { return g_scriptServiceControl; }
+
+namespace {
+TGameControl* g_graphicsServiceControl = nullptr;
+}  // namespace
+
+TGameControl* GetGraphicsServiceControl() { return g_graphicsServiceControl; }
+
+namespace {
+const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
+}  // namespace
 
 namespace {
 
@@ -83,14 +110,22 @@ class TFontManagerTextFonts : public TTextFonts {
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
-constexpr int kMainRenderTarget = 0;
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // [SECTION] Construction and destruction
 // ---------------------------------------------------------------------------
 
-TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialogBox(std::make_unique<TDialogBox>()) {
+TGameControl::TGameControl()
+    : m_loadingScreen(std::make_unique<TLoadingScreenInfo>()),
+      m_texts(std::make_unique<TTextControl>(*this)),
+      m_scroll(std::make_unique<TSceneScroll>(*this)),
+      m_input(std::make_unique<TInputRouter>(*this)),
+      m_handlerLists(std::make_unique<TScriptHandlerLists>(*this)),
+      m_publication{this},
+      m_characterIndex(kCharacterIndexBuckets),
+      m_tweens(std::make_unique<TTweenScheduler>()),
+      m_fullScreenMovie(std::make_unique<TFullScreenMovie>(*this)) {
   TEntityRegistry& registry = GetEntityRegistry();
   m_entity = registry.CreateEntity();
   // The game's behaviours get their fixed update through the game control's
@@ -99,103 +134,108 @@ TGameControl::TGameControl() : m_characterIndex(kCharacterIndexBuckets), m_dialo
   registry.SetEntityHandler<&TGameControl::OnFixedUpdate>(kind);
   RegisterEvent(kind);
 
-  m_cursorControl = new TCursorControl();
-  m_gameControllers = new TGameController();
-  m_loadingControl = new TLoadingControl();
+  m_cursorControl = std::make_unique<TCursorControl>();
+  m_gameControllers = std::make_unique<TGameController>();
+  m_loadingControl = std::make_unique<TLoadingControl>();
+  m_actionAreas = std::make_unique<TSceneActionAreas>();
   m_moviesEnabled = true;
   // The one sound manager (it opens the shared audio device and starts the
   // audio thread), published for everything that plays sound.
-  m_soundManager = new TSoundFFMPEG();
-  SetSoundInterface(m_soundManager);
-  m_fontManager = new TFontManager();
-  m_textFonts = new TFontManagerTextFonts(m_fontManager);
-  m_previousTextFonts = InstallTextFonts(m_textFonts);
-  m_gameClientSDK = new TGameClientSDK();
-  m_graphicsRuntime = NewGraphicsLuaRuntime(*this);
-  m_previousGraphicsRuntime = InstallGraphicsRuntimeHooks(m_graphicsRuntime);
+  m_soundManager = std::make_unique<TSoundFFMPEG>();
+  SetSoundInterface(m_soundManager.get());
+  m_fontManager = std::make_unique<TFontManager>();
+  m_textFonts = std::make_unique<TFontManagerTextFonts>(m_fontManager.get());
+  m_previousTextFonts = InstallTextFonts(m_textFonts.get());
+  m_gameClientSDK = std::make_unique<TGameClientSDK>();
+  // The graphics table answers from this control until its teardown has
+  // cleared the game's runtime.
+  m_previousGraphicsServiceControl = std::exchange(g_graphicsServiceControl, this);
 
   InstallEntityCallbacks();
-  m_gameRegistry = new TCorvantineGame();
-  m_modalText = nullptr;
+  m_ownRegistry = std::make_unique<TCorvantineGame>();
+  m_gameRegistry = m_ownRegistry.get();
 
   g_gameControl = this;
   // The Lua API's system services answer from this control while it lives.
-  m_systemServices = std::make_unique<TLuaSystemServices>(*this);
-  m_previousSystemServices = InstallSystemRuntimeHooks(m_systemServices.get());
+  m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
   InstallTextLanguageRuntime();
   InstallTextDescription(*m_gameRegistry);
-  m_shuttingDown = false;
+  m_tearingDown = false;
   SetMissingContainerHandler([this](TComposedFile* container, const WString& reason) {
     const WString path = container != nullptr ? container->GetPath() : WString();
     PushEngineEvent("ComposedFileMissing", WStringToUtf8(path) + ";" + WStringToUtf8(reason));
   });
 }
 
+// The body puts back what the construction installed and clears the game's
+// runtime; the members then go in the order their declarations give (the
+// header says why).
 TGameControl::~TGameControl() {
   // Scripts run during the teardown see no game control behind the system
   // services.
-  InstallSystemRuntimeHooks(m_previousSystemServices);
+  g_scriptServiceControl = m_previousScriptServiceControl;
   m_textScrollPanes.clear();
-  ReleaseTweensAndTimers();
+  m_tweens->ReleaseAll();
   TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   if (m_listening && !game.IsEmpty()) game.DetachRuntimeObject(this);
   m_listening = false;
 
-  delete m_loadingControl;
-  m_loadingControl = nullptr;
-  m_shuttingDown = true;
-
+  m_tearingDown = true;
   ClearGameRuntime();
-  FreeSceneActionAreas();
+  m_actionAreas->Clear();
 
-  delete m_cursorControl;
-  m_cursorControl = nullptr;
-  delete m_gameControllers;
-  m_gameControllers = nullptr;
+  // The fonts and the graphics table's control of before come back before
+  // the objects they reached go; the sound manager is no longer published.
   InstallTextFonts(m_previousTextFonts);
-  delete m_textFonts;
-  m_textFonts = nullptr;
-  InstallGraphicsRuntimeHooks(m_previousGraphicsRuntime);
-  delete m_graphicsRuntime;
-  m_graphicsRuntime = nullptr;
-  delete m_fontManager;
-  m_fontManager = nullptr;
-  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
-  delete m_soundManager;
-  m_soundManager = nullptr;
-  delete m_gameClientSDK;
-  m_gameClientSDK = nullptr;
+  g_graphicsServiceControl = m_previousGraphicsServiceControl;
+  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager.get()) SetSoundInterface(nullptr);
   m_shownInterfaces.clear();
-  m_moviePlayer.Close();
-  delete m_moviePauseScreen;
-  m_moviePauseScreen = nullptr;
-  ReleaseTweensAndTimers();
-
   SetMissingContainerHandler(nullptr);
-  m_characterIndex.Free();
-  if (m_ownsRegistry) delete m_gameRegistry;
-  m_gameRegistry = nullptr;
-  GetEntityRegistry().DestroyEntity(m_entity);
-  if (g_gameControl == this) {
+}
+
+TGameControl::TPublication::~TPublication() {
+  GetEntityRegistry().DestroyEntity(control->m_entity);
+  if (g_gameControl == control) {
     g_gameControl = nullptr;
     InstallTextLanguageHooks(nullptr);
   }
 }
 
-TCorvantineGame* TGameControl::TakeGameRegistry() {
-  TCorvantineGame* registry = m_gameRegistry;
+std::unique_ptr<TCorvantineGame> TGameControl::TakeGameRegistry() {
   m_gameRegistry = nullptr;
-  m_ownsRegistry = false;
-  return registry;
+  return std::move(m_ownRegistry);
 }
 
 void TGameControl::SetGameRegistry(TCorvantineGame* registry) {
-  if (m_ownsRegistry) delete m_gameRegistry;
+  m_ownRegistry.reset();
   m_gameRegistry = registry;
-  m_ownsRegistry = false;
   if (registry != nullptr) InstallTextDescription(*registry);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The services' accessors
+// ---------------------------------------------------------------------------
+
+TTweenScheduler* GetTweenScheduler() { return g_gameControl != nullptr ? &g_gameControl->Tweens() : nullptr; }
+
+TScriptHandlerLists* GetScriptHandlerLists() {
+  return g_gameControl != nullptr ? &g_gameControl->HandlerLists() : nullptr;
+}
+
+TTextControl* GetTextControl() { return g_gameControl != nullptr ? &g_gameControl->Texts() : nullptr; }
+
+TInputRouter* GetInputRouter() { return g_gameControl != nullptr ? &g_gameControl->Input() : nullptr; }
+
+TSceneScroll* GetSceneScroll() { return g_gameControl != nullptr ? &g_gameControl->Scroll() : nullptr; }
+
+TFullScreenMovie* GetFullScreenMovie() {
+  return g_gameControl != nullptr ? &g_gameControl->FullScreenMovie() : nullptr;
+}
+
+TSceneActionAreas* GetGameActionAreas() {
+  return g_gameControl != nullptr ? &g_gameControl->ActionAreas() : nullptr;
 }
 
 TPoint TGameControl::GetGameSize() const {
@@ -209,43 +249,34 @@ TCorObjRef TGameControl::GetCurrentCharacterObject() const {
   return m_gameRegistry->GetGameObjectRef().GetLink(F::GameCurrentCharacter);
 }
 
-void TGameControl::ClearTexts() {
-  delete m_modalText;
-  m_modalText = nullptr;
-  for (TSText* text : m_runningTexts) delete text;
-  m_runningTexts.clear();
-  for (TSText* text : m_ownerTexts) delete text;
-  m_ownerTexts.clear();
-}
-
 void TGameControl::ClearGameRuntime() {
   // The texts go first: a text that ends makes its speaker stand, which
   // starts a standing animation the list clearing then takes away.
-  ClearTexts();
+  m_texts->ClearTexts();
   ClearRunningAnimations();
   ClearRunningActions();
 
   m_currentCharacter = nullptr;
-  m_scrollCharacter = nullptr;
+  m_scroll->SetScrollCharacter(nullptr);
   m_sceneControl.ForgetCharacters();
-  for (TGCharacter* character : m_characters) delete character;
+  // In list order, each while the list still names it.
+  for (std::unique_ptr<TGCharacter>& character : m_ownedCharacters) character.reset();
+  m_ownedCharacters.clear();
   m_characters.clear();
   m_characterIndex.Clear();
 
   m_keyActions.clear();
-  m_hoverList.clear();
+  m_input->ClearHoverList();
 
   m_shownInterfaces.clear();
-  for (THInterface* interfaceObject : m_interfaceObjects) delete interfaceObject;
+  for (std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) interfaceObject.reset();
   m_interfaceObjects.clear();
   ClearSceneObjectCache();
 
   // Behaviours and plug-ins of the game hold script references; they go
   // while the script runtime still exists.
-  for (void* behaviour : m_gameBehaviours) ScriptObjectDecRef(behaviour);
-  m_gameBehaviours.clear();
-  for (void* plugin : m_scriptPlugins) ScriptObjectDecRef(plugin);
-  m_scriptPlugins.clear();
+  ReleaseScriptRefs(m_gameBehaviours);
+  ReleaseScriptRefs(m_scriptPlugins);
   // The action parts the plug-ins registered are the game's too: a game
   // read after this one has kinds of its own.
   ReleaseRegisteredActionParts();
@@ -254,35 +285,28 @@ void TGameControl::ClearGameRuntime() {
 void TGameControl::OnFixedUpdate(TGameControl& control, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> behaviours = control.m_gameBehaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = control.m_gameBehaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourFixedUpdate, 0.0f); });
   }
 }
 
-void TGameControl::AttachGameBehaviour(void* behaviour) {
-  if (behaviour == nullptr) return;
+void TGameControl::AttachGameBehaviour(const TScriptRef& behaviour) {
+  if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
-  ScriptObjectIncRef(behaviour);
   m_gameBehaviours.push_back(behaviour);
 }
 
-void TGameControl::RemoveGameBehaviour(void* behaviour) {
-  for (size_t i = 0; i < m_gameBehaviours.size();) {
-    if (m_gameBehaviours[i] != behaviour) {
-      ++i;
-      continue;
-    }
-    m_gameBehaviours.erase(m_gameBehaviours.begin() + static_cast<ptrdiff_t>(i));
-    ScriptObjectDecRef(behaviour);
-  }
+void TGameControl::RemoveGameBehaviour(const TScriptRef& behaviour) {
+  // The caller's reference keeps the object while the entries go.
+  const TScriptRef removed = behaviour;
+  std::erase(m_gameBehaviours, removed);
 }
 
 void TGameControl::AdoptSoundManager(TSoundInterface* manager) {
-  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager) SetSoundInterface(nullptr);
-  delete m_soundManager;
-  m_soundManager = manager;
+  if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager.get()) SetSoundInterface(nullptr);
+  m_soundManager.reset(manager);
   if (manager != nullptr) SetSoundInterface(manager);
 }
 
@@ -316,24 +340,24 @@ void TGameControl::PaintLoadingProgress(int done, int total) {
   if (g_renderer == nullptr || m_loadingControl == nullptr) return;
   m_loadingControl->SetProgress(done, total);
   const bool clear = true;
-  g_renderer->BeginFrame(clear, kMainRenderTarget);
+  g_renderer->BeginFrame(clear, kRenderTargetMain);
   m_loadingControl->Paint();
   g_renderer->EndFrame(TEndFrame::Present | TEndFrame::ApplyPasses);
 }
 
 void TGameControl::SetLoadingScreenInfo(const TCorObjRef& loading) {
-  m_loadingScreen.background = loading.GetSprite(F::LoadingSprite);
-  m_loadingScreen.status = loading.GetSprite(F::LoadingStatusSprite);
-  m_loadingScreen.statusOffset = m_loadingScreen.status.GetPosition();
-  m_loadingScreen.reveal = !loading.GetBool(F::LoadingStatusCover);
-  m_loadingScreen.music = loading.GetPath(F::LoadingMusic);
+  m_loadingScreen->background = loading.GetSprite(F::LoadingSprite);
+  m_loadingScreen->status = loading.GetSprite(F::LoadingStatusSprite);
+  m_loadingScreen->statusOffset = m_loadingScreen->status.GetPosition();
+  m_loadingScreen->reveal = !loading.GetBool(F::LoadingStatusCover);
+  m_loadingScreen->music = loading.GetPath(F::LoadingMusic);
 }
 
 void TGameControl::ShowLoadingScreen() {
   if (m_loadingControl == nullptr) return;
-  m_loadingScreen.gameWidth = m_gameSize.x;
-  m_loadingScreen.gameHeight = m_gameSize.y;
-  m_loadingControl->Setup(m_loadingScreen, m_soundManager);
+  m_loadingScreen->gameWidth = m_gameSize.x;
+  m_loadingScreen->gameHeight = m_gameSize.y;
+  m_loadingControl->Setup(*m_loadingScreen, m_soundManager.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -342,33 +366,15 @@ void TGameControl::ShowLoadingScreen() {
 
 void TGameControl::PushEngineEvent(const std::string& name, const std::string& data) { ::PushEngineEvent(name, data); }
 
-void TGameControl::EngineEventHandler(const std::string& name, const std::string& data) {
-  // A handler may register or remove handlers: walk by index over the list
-  // as it is now.
-  for (size_t i = 0; i < m_engineEventHandlers.size(); ++i) {
-    const std::string handler = m_engineEventHandlers[i];
-    TArgValue eventName;
-    TArgValue eventData;
-    eventName.SetString(Utf8StdStringToWString(name));
-    eventData.SetString(Utf8StdStringToWString(data));
-    SetCurrentHookName("EngineEventHandler");
-    CallLuaHook(handler.c_str(), {&eventName, &eventData}, {});
-  }
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] Movies
 // ---------------------------------------------------------------------------
-
-void TGameControl::StopFullScreenMovie() {
-  if (m_moviePlaying) m_moviePlayer.Close();
-}
 
 void TGameControl::PauseObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || player->IsPaused()) continue;
     player->Pause();
     player->m_pausedByGame = true;
@@ -379,7 +385,7 @@ void TGameControl::ResumeObjectMovies() {
   TStorage<RMovie>* movies = GetEntityRegistry().FindStorage<RMovie>();
   if (movies == nullptr) return;
   for (size_t i = movies->Size(); i-- > 0;) {
-    TMoviePlayer* player = movies->Values()[i].player;
+    TMoviePlayer* player = movies->Get(movies->Entities()[i]).player;
     if (player == nullptr || !player->m_pausedByGame) continue;
     player->Resume();
     player->m_pausedByGame = false;
@@ -406,7 +412,10 @@ TGCharacter* TGameControl::FindCharacterOrCurrent(const TCorObjRef& character) c
 }
 
 std::vector<TGInterface*> TGameControl::GetInterfaceObjects() const {
-  return std::vector<TGInterface*>(m_interfaceObjects.begin(), m_interfaceObjects.end());
+  std::vector<TGInterface*> objects;
+  objects.reserve(m_interfaceObjects.size());
+  for (const std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) objects.push_back(interfaceObject.get());
+  return objects;
 }
 
 TGInterface* TGameControl::FindShownInterface(const TCorObjRef& interfaceRow) const {
@@ -438,17 +447,13 @@ uint32_t TGameControl::FindEntityId(const TCorObjRef& object) const {
   return kNoEntity;
 }
 
-void TGameControl::SetScrollPosition(float x, float y) {
-  m_scrollX = x;
-  m_scrollY = y;
-  m_scrollTarget = TPointF{x, y};
-  TGScene* scene = GetCurrentScene();
-  if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
-  if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
-    scroll->scrollX = x;
-    scroll->scrollY = y;
-  }
+bool TGameControl::AreInterfacesHidden() const {
+  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (game.GetBool(F::GameHideInterfaces)) return true;
+  const TGScene* scene = GetCurrentScene();
+  return game.GetBool(F::GameAutoHideInterfacesInMenu) && scene != nullptr && scene->IsMenu();
 }
+
 
 void TGameControl::RefreshShownInterfaces() {
   static const std::vector<TGInterface*> kNone;
@@ -488,7 +493,7 @@ void TGameControl::UpdateGameSize() {
   if (m_gameRegistry == nullptr) return;
   const TPoint resolution = m_gameRegistry->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // While the render size follows the window's shape, it is the game load's.
-  m_gameSize = WidescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
+  m_gameSize = g_widescreenMode ? TPoint(g_gameSize[0], g_gameSize[1]) : resolution;
   m_gameSizeSet = true;
   SetSize(m_gameSize.x, m_gameSize.y);
 }
@@ -526,23 +531,24 @@ bool IsControllerButton(int code) { return code >= kControllerButtonBase && code
 
 }  // namespace
 
-void DecodeExecutionType(int executionType, int32_t& keyCode, int32_t& eventKind) {
+void DecodeExecutionType(int executionType, int32_t& keyCode, TKeyKind& eventKind) {
   keyCode = executionType;
-  eventKind = IsControllerButton(executionType) ? kControllerButtonPressed : kKeyEventPressed;
+  eventKind = IsControllerButton(executionType) ? TKeyKind::ControllerKeyDown : TKeyKind::KeyDown;
   // Only a release of a listed key is one; 10065 stays a press of 10065.
   if (executionType > kKeyReleaseOffset && IsListedKeyCode(executionType - kKeyReleaseOffset)) {
     keyCode = executionType - kKeyReleaseOffset;
-    eventKind = IsControllerButton(keyCode) ? kControllerButtonReleased : kKeyEventReleased;
+    eventKind = IsControllerButton(keyCode) ? TKeyKind::ControllerKeyUp : TKeyKind::KeyUp;
   }
 }
 
-void TGameControl::TriggerKeyAction(int keyCode, int eventKind) {
+void TGameControl::TriggerKeyAction(int keyCode, TKeyKind eventKind) {
   for (const TKeyAction& entry : m_keyActions) {
     if (entry.eventKind != eventKind || entry.keyCode != keyCode) continue;
     if (!entry.skipsText) {
       const bool duringDialog = m_gameRegistry->GetGameObjectRef().GetBool(F::GameExecuteActionsDuringDialog);
-      if (m_dialogBox->IsShown() && !duringDialog) return;
-      if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return;
+      if (m_texts->GetDialogBox().IsShown() && !duringDialog) return;
+      const TSText* modalText = m_texts->GetModalText();
+      if (modalText != nullptr && modalText->GetBool(F::TextActive)) return;
     }
     AddRunningAction(entry.action);
     return;

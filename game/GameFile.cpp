@@ -11,7 +11,6 @@
 #include "base/RemoteFiles.h"
 #include "data/TTable.h"
 #include "data/hooks/LuaHooks.h"
-#include "runtime/TextLanguages.h"
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -20,11 +19,14 @@
 #include "files/TStandardPaths.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
+#include "game/TLoadingControl.h"
 #include "lua/host/LuaRun.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
+#include "runtime/TextLanguages.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -112,7 +114,7 @@ bool TGameControl::OpenGameFile(WString& path, WString& password, bool readLoadi
     if (!game.IsEmpty() && !loadings.empty()) {
       SetLoadingScreenInfo(loadings.front());
     } else {
-      m_loadingScreen = TLoadingScreenInfo();
+      *m_loadingScreen = TLoadingScreenInfo();
     }
   }
 
@@ -197,11 +199,11 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
     if (!cursor.IsEmpty()) m_cursorControl->AddButtonCursor(cursor, button);
   }
   m_cursorControl->SetWaitCursor(game.GetLink(F::GameWaitCursor));
-  m_scrollSpeed = static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+  m_scroll->SetScrollSpeed(static_cast<float>(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
 
   if (InitGame()) {
     m_sceneControlView = &m_sceneControl;
-    if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager);
+    if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager.get());
     return true;
   }
   LOG_ERR(u"Failed to initialize game.");

@@ -6,9 +6,12 @@
 #include "base/Log.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/Stopwatch.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "media/fonts/TFontManager.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
@@ -21,8 +24,6 @@ namespace F = SchemaId;
 namespace T = SchemaTable;
 
 namespace {
-constexpr int kPartSkipText = 107;
-constexpr int kPartHighlightObjects = 153;
 // A start object's ObjectDirection of -1 (none) faces the character down.
 constexpr int kNoDirection = -1;
 constexpr int kDefaultDirection = 270;
@@ -44,9 +45,8 @@ bool TGameControl::InitGame() {
 
   m_sceneControlView = &m_sceneControl;
   m_currentCharacter = nullptr;
-  m_lastHoverPosition = kNoHover;
-  m_pendingHoverPosition = kNoHover;
-  BuildSceneActionAreas();
+  m_input->ResetHover();
+  m_actionAreas->Build(*m_gameRegistry);
 
   TStopwatch stopwatch;
   if (!BuildCharacters()) return false;
@@ -68,6 +68,7 @@ bool TGameControl::InitGame() {
 
 void TGameControl::AddCharacter(TGCharacter* character) {
   if (character == nullptr) return;
+  m_ownedCharacters.emplace_back(character);
   m_characters.push_back(character);
   m_characterIndex.GetOrAdd(character->GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
 }
@@ -91,6 +92,7 @@ bool TGameControl::BuildCharacters() {
     if (direction == kNoDirection) direction = kDefaultDirection;
     character->ApplyOutfit();
     character->SetScenePosition(scene, start.GetPoint(F::ObjectPosition), direction);
+    m_ownedCharacters.emplace_back(character);
     m_characters.push_back(character);
     // A later character with the same id takes the entry.
     m_characterIndex.GetOrAdd(row.GetKey().objectId) = static_cast<int>(m_characters.size() - 1);
@@ -102,7 +104,7 @@ bool TGameControl::BuildCharacters() {
   for (TGCharacter* character : m_characters) {
     if (first.IsEmpty() || !character->Equals(first)) continue;
     m_currentCharacter = character;
-    m_scrollCharacter = character;
+    m_scroll->SetScrollCharacter(character);
     game.SetLink(F::GameCurrentCharacter, *character, notify);
     game.SetLink(F::GameScrollCharacter, *character, notify);
     game.SetLink(F::GameActiveCommand, character->GetLink(F::CharacterActiveCommand), notify);
@@ -117,7 +119,7 @@ bool TGameControl::BuildCharacters() {
 void TGameControl::CreateInterfaces() {
   std::vector<TCorObjRef> rows;
   m_gameRegistry->GetGameObjectRef().GetSortedLinks(F::GameInterfaces, rows);
-  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(new THInterface(row));
+  for (const TCorObjRef& row : rows) m_interfaceObjects.push_back(std::make_unique<THInterface>(row));
 }
 
 void TGameControl::LoadFonts() {
@@ -136,8 +138,9 @@ void TGameControl::BuildKeyActions() {
     std::vector<TCorObjRef> parts;
     action.GetSortedLinks(F::ActionActionParts, parts);
     for (const TCorObjRef& part : parts) {
-      const int command = part.GetInt(F::ActionPartCommand);
-      if (command == kPartSkipText || (command == kPartHighlightObjects && part.GetInt(F::ActionPartInt) == 1)) {
+      const TActionCommand command = part.GetIntAs<TActionCommand>(F::ActionPartCommand);
+      if (command == TActionCommand::SkipCurrentText ||
+          (command == TActionCommand::ShowHideSnoopAnimations && part.GetInt(F::ActionPartInt) == 1)) {
         entry.skipsText = true;
         break;
       }
@@ -152,9 +155,7 @@ void TGameControl::EnterCurrentScene() {
   if (m_soundManager != nullptr) m_soundManager->StopAllSounds();
   const TCorObjRef scene = m_sceneControl.GetSceneObject();
   if (scene.IsEmpty()) return;
-  const bool fade = false;
-  const bool keepMusic = false;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::None);
 }
 
 void TGameControl::ResetCommandState() {
@@ -164,32 +165,8 @@ void TGameControl::ResetCommandState() {
   m_gameRegistry->GetGameObjectRef().ClearLink(F::GameSavedObject, notify);
   const bool onlyWhenPicked = true;
   ReleaseUsedItem(onlyWhenPicked);
-  m_hoverList.clear();
+  m_input->ClearHoverList();
 }
 
 // A text's row is its active copy (an ActiveTexts row): TextActive, and
 // TextOwner, the character or object it belongs to.
-bool TGameControl::IsFreeOfTextAndDialog() const {
-  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return false;
-  return !m_dialogBox->IsShown();
-}
-
-bool TGameControl::IsCharacterSpeaking(const TCorObjRef& character) const {
-  auto speaks = [&](const TSText* text) { return !character.IsEmpty() && text->GetLink(F::TextOwner).Equals(character); };
-  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive) && speaks(m_modalText)) return true;
-  // Background texts count while they are listed, active or not.
-  for (const TSText* text : m_runningTexts) {
-    if (speaks(text)) return true;
-  }
-  return false;
-}
-
-bool TGameControl::IsModalTextOf(const TCorObjRef& owner) const {
-  if (m_modalText == nullptr || !m_modalText->GetLink(F::TextOwner).Equals(owner)) return false;
-  return m_modalText->GetBool(F::TextActive);
-}
-
-bool TGameControl::IsTextActive(const TCorObjRef& text) const {
-  if (m_modalText == nullptr || text.IsEmpty() || !m_modalText->GetTextObject().Equals(text)) return false;
-  return m_modalText->GetBool(F::TextActive);
-}

@@ -25,6 +25,7 @@
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/ConfigIni.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/GameWindow.h"
 #include "game/PlayerState.h"
@@ -44,7 +45,6 @@ namespace T = SchemaTable;
 namespace {
 
 constexpr int kIntroSoundMode = 3;  // the intro stops every sound
-constexpr int kMainRenderTarget = 0;
 constexpr int kSettleStepMs = 5000;
 constexpr int kSettleRounds = 200;
 constexpr int kSettleSleepMs = 10;
@@ -108,7 +108,7 @@ namespace {
 void ChangeToStartScene(TGameControl& control, const WString& name) {
   if (g_renderer != nullptr) {
     const bool clear = true;
-    g_renderer->BeginFrame(clear, kMainRenderTarget);
+    g_renderer->BeginFrame(clear, kRenderTargetMain);
     g_renderer->EndFrame(TEndFrame::Present);
   }
   // The start action's parts run first, as long as they settle soon.
@@ -142,8 +142,7 @@ void ChangeToStartScene(TGameControl& control, const WString& name) {
       return;
     }
   }
-  const bool keepMusic = false;
-  control.GetSceneControl()->ChangeScene(scene, fade, keepMusic);
+  control.GetSceneControl()->ChangeScene(scene, TSceneChange::None);
 }
 
 }  // namespace
@@ -282,7 +281,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   game = registry->GetGameObjectRef();
   const WString intro = game.GetPath(F::GameIntro);
   if (settings.intro && !intro.empty()) {
-    control->PlayMovie(intro, kIntroSoundMode);
+    control->FullScreenMovie().PlayMovie(intro, kIntroSoundMode);
     control->HoldUpdateUntilPainted();
   }
 

@@ -1,5 +1,5 @@
-// The back-end choice, the game window with its OpenGL context, the
-// fallback between back ends and the window's finishing touches.
+// The game window, the device made for it from the chosen back end, the
+// fallback through the list of back ends and the window's finishing touches.
 
 #include "game/GameWindow.h"
 
@@ -13,35 +13,12 @@
 #include "devtools/profiler/DevStatistics.h"
 #include "game/PlayerState.h"
 #include "game/StartupSettings.h"
+#include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/subsystemGL/GLWindowAttributes.h"
-#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "render/TRenderer.h"
 
 namespace {
-
-TGraphicsBackEnds g_platformBackEnds;
-TGraphicsBackEnds* g_backEnds = nullptr;
-TDeviceKind g_deviceKind = TDeviceKind::None;
-
-void InstallBackEnd(TDeviceKind kind) {
-  delete gGraphicsSubSystem;
-  gGraphicsSubSystem = GetGraphicsBackEnds().Create(kind);
-  g_deviceKind = gGraphicsSubSystem != nullptr ? kind : TDeviceKind::None;
-}
-
-void DeleteBackEnd() {
-  delete gGraphicsSubSystem;
-  gGraphicsSubSystem = nullptr;
-  g_deviceKind = TDeviceKind::None;
-}
-
-// A Direct3D back end when its library loads and the provider makes one.
-bool TryDirect3D(TDeviceKind kind) {
-  if (kind == TDeviceKind::Direct3D11 && !GetGraphicsBackEnds().IsDirect3D11Available()) return false;
-  InstallBackEnd(kind);
-  return gGraphicsSubSystem != nullptr;
-}
 
 SDL_Window* OpenWindow(const TPoint& size, uint32_t flags) {
   SDL_Window* window = SDL_CreateWindow(WStringToUtf8(g_windowTitle).c_str(), SDL_WINDOWPOS_CENTERED,
@@ -81,53 +58,6 @@ void SetWindowIcon(SDL_Window* window) {
 
 }  // namespace
 
-bool TGraphicsBackEnds::IsDirect3D11Available() { return false; }
-
-TGraphicsSubSystem* TGraphicsBackEnds::Create(TDeviceKind kind) {
-  return kind == TDeviceKind::OpenGL ? new TGraphicsSubSystemGL() : nullptr;
-}
-
-TGraphicsBackEnds* SetGraphicsBackEnds(TGraphicsBackEnds* backEnds) {
-  TGraphicsBackEnds* previous = g_backEnds;
-  g_backEnds = backEnds;
-  return previous;
-}
-
-TGraphicsBackEnds& GetGraphicsBackEnds() { return g_backEnds != nullptr ? *g_backEnds : g_platformBackEnds; }
-
-TDeviceKind GetDeviceKind() { return gGraphicsSubSystem != nullptr ? g_deviceKind : TDeviceKind::None; }
-
-void ChooseGraphicsBackEnd(int device, bool textureCompression) {
-  if (textureCompression) device = kDeviceOpenGL;
-  switch (device) {
-    case kDeviceOpenGL:
-      LOG_INF(u"Using GL Subsystem");
-      break;
-    case kDeviceDX9:
-      LOG_INF(u"Using DX9 Subsystem");
-      if (TryDirect3D(TDeviceKind::Direct3D9)) return;
-      LOG_INF(u"Cant load DX9, falling back to GL");
-      break;
-    case kDeviceDX11:
-      LOG_INF(u"Using DX11 Subsystem");
-      if (TryDirect3D(TDeviceKind::Direct3D11)) return;
-      LOG_INF(u"Cant load DX11, falling back to GL");
-      break;
-    case kDeviceMetal:
-      // No Metal here; the renderer and the window need a back end.
-      LOG_INF(u"Cant load Metal, falling back to GL");
-      break;
-    default:
-      if (GetGraphicsBackEnds().IsDirect3D11Available()) {
-        LOG_INF(u"Using DX11 Subsystem");
-        if (TryDirect3D(TDeviceKind::Direct3D11)) return;
-      }
-      LOG_INF(u"Using GL Subsystem as fallback");
-      break;
-  }
-  InstallBackEnd(TDeviceKind::OpenGL);
-}
-
 bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brightness) {
   const float brightnessFactor = static_cast<float>(brightness) / 100.0f;
   BeginMemoryCheckpoint("GL Window");
@@ -135,12 +65,8 @@ bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brig
   SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
 
   g_window = OpenWindow(windowSize, g_windowFlags);
-  if (g_window == nullptr) {
-    EndMemoryCheckpoint();
-    return false;
-  }
-  if (GetDeviceKind() == TDeviceKind::OpenGL && g_glContext == nullptr) g_glContext = SDL_GL_CreateContext(g_window);
   EndMemoryCheckpoint();
+  if (g_window == nullptr) return false;
 
   if (g_renderer == nullptr) {
     ReportGraphicsFailure();
@@ -148,37 +74,33 @@ bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brig
   }
   TPoint window = windowSize;
   TPoint game = gameSize;
-  bool started = g_renderer->Init(window, game, g_viewport);
-  if (!started) {
-    if (GetDeviceKind() != TDeviceKind::Direct3D11) {
-      ReportGraphicsFailure();
-      return false;
-    }
-    LOG_INF(u"DX11 failed to initialize, trying DX9");
-    DeleteBackEnd();
-    InstallBackEnd(TDeviceKind::Direct3D9);
-    // Direct3D 9 draws into the same window.
-    started = gGraphicsSubSystem != nullptr && g_renderer->Init(window, game, g_viewport);
-    if (!started) {
-      LOG_INF(u"DX9 failed to initialize, trying GL");
-      DeleteBackEnd();
+  // The device is made for the window from the chosen entry; only the
+  // automatic first choice, Direct3D 11, goes on through the list when its
+  // device does not start. An entry whose device needs more of the window
+  // (OpenGL) gets a new window.
+  const TGraphicsBackEnd* entry = FindGraphicsBackEnd(GetDeviceKind());
+  bool started = entry != nullptr && InstallGraphicsDevice(*entry, g_window) &&
+                 g_renderer->Init(window, game, g_viewport);
+  const bool fallsBack = entry != nullptr && entry->kind == TDeviceKind::Direct3D11;
+  while (!started && fallsBack) {
+    const TGraphicsBackEnd* next = NextGraphicsBackEnd(entry->kind);
+    if (next == nullptr) break;
+    LOG_INF(u"%s failed to initialize, trying %s", entry->name, next->name);
+    DeleteGraphicsDevice();
+    if ((next->windowFlags & ~SDL_GetWindowFlags(g_window)) != 0) {
       SDL_DestroyWindow(g_window);
-      g_window = OpenWindow(windowSize, g_windowFlags | SDL_WINDOW_OPENGL);
+      g_window = OpenWindow(windowSize, g_windowFlags | next->windowFlags);
       if (g_window == nullptr) return false;
-      g_glContext = SDL_GL_CreateContext(g_window);
-      InstallBackEnd(TDeviceKind::OpenGL);
-      started = gGraphicsSubSystem != nullptr && g_renderer->Init(window, game, g_viewport);
-      if (!started) {
-        ReportGraphicsFailure();
-        return false;
-      }
     }
+    entry = next;
+    started = InstallGraphicsDevice(*entry, g_window) && g_renderer->Init(window, game, g_viewport);
+  }
+  if (!started) {
+    ReportGraphicsFailure();
+    return false;
   }
 
-  if (GetDeviceKind() == TDeviceKind::OpenGL) {
-    if (g_glContext == nullptr) g_glContext = SDL_GL_CreateContext(g_window);
-    SDL_GL_SetSwapInterval(1);
-  }
+  if (GetDeviceKind() == TDeviceKind::OpenGL) SDL_GL_SetSwapInterval(1);
   SetWindowIcon(g_window);
   if (brightnessFactor != 1.0f && SDL_SetWindowBrightness(g_window, brightnessFactor) != 0) {
     LOG_ERR(u"Unable to set brightness: %s", MakeWideString(SDL_GetError()));

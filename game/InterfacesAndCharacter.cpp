@@ -1,26 +1,26 @@
 // The game control's screen furniture: the shown interfaces placed along
 // the screen's edges or where their offsets say, the current character
-// changed (with its interfaces, command and scene), and the scroll centred
-// on the current character.
+// changed (with its interfaces, command and scene).
 
 #include <algorithm>
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
+#include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntitySetters.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;
 
 // [SECTION] Interfaces
 // [SECTION] The current character
-// [SECTION] Scrolling to the character
 
 // ---------------------------------------------------------------------------
 // [SECTION] Interfaces
@@ -32,26 +32,29 @@ std::vector<TPoint> PlaceInterfaces(const std::vector<TInterfacePlacement>& inte
   int left = 0;
   int remaining = gameSize.y;
   for (const TInterfacePlacement& place : interfaces) {
-    const int band = place.reserved > 0 ? place.reserved : place.displacement == kDisplaceLeft ? place.width
-                                                                                                : place.height;
+    const int band = place.reserved > 0                                   ? place.reserved
+                     : place.displacement == TInterfaceDisplacement::Left ? place.width
+                                                                          : place.height;
     TPoint position;
     switch (place.displacement) {
-      case kDisplaceTop:
+      case TInterfaceDisplacement::Top:
         position = TPoint(0, top);
         top += band;
         remaining -= band;
         break;
-      case kDisplaceBottom:
+      case TInterfaceDisplacement::Bottom:
         position = TPoint(0, top + remaining - place.height);
         remaining -= band;
         break;
-      case kDisplaceLeft:
+      case TInterfaceDisplacement::Left:
         position = TPoint(left, 0);
         left += band;
         break;
-      case kDisplaceRight:
-      case kDisplaceAbsolute: position = place.offset; break;
-      case kDisplaceRelative:
+      case TInterfaceDisplacement::Right:
+      case TInterfaceDisplacement::Absolute:
+        position = place.offset;
+        break;
+      case TInterfaceDisplacement::Relative:
         position = place.followsCursor ? TPoint(cursor.x - place.offset.x, cursor.y - place.offset.y) : place.current;
         if (position.x < 0) {
           position.x = 0;
@@ -92,7 +95,7 @@ void TGameControl::ArrangeInterfaces(bool followCursor, TGInterface* changed) {
     if (data.IsEmpty() || !shown->IsActive()) continue;
     if (hidden && !data.GetBool(F::InterfaceShowAlways)) continue;
     TInterfacePlacement place;
-    place.displacement = data.GetInt(F::InterfaceDisplacement);
+    place.displacement = data.GetIntAs<TInterfaceDisplacement>(F::InterfaceDisplacement);
     place.reserved = data.GetInt(F::InterfaceSize);
     place.width = shown->GetWidth();
     place.height = shown->GetHeight();
@@ -102,7 +105,7 @@ void TGameControl::ArrangeInterfaces(bool followCursor, TGInterface* changed) {
     places.push_back(place);
     placed.push_back(shown);
   }
-  const std::vector<TPoint> positions = PlaceInterfaces(places, GetGameSize(), m_cursorPosition);
+  const std::vector<TPoint> positions = PlaceInterfaces(places, GetGameSize(), *m_input->GetCursorPosition());
   for (size_t i = 0; i < placed.size(); ++i) {
     TGInterface* shown = placed[i];
     const TPoint& position = positions[i];
@@ -130,7 +133,7 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
     if (target != nullptr) {
       if (m_currentCharacter != nullptr) m_currentCharacter->ResetRandomAnimationTimer();
       m_currentCharacter = target;
-      m_scrollCharacter = target;
+      m_scroll->SetScrollCharacter(target);
       game.SetLink(F::GameCurrentCharacter, *target, true);
       game.SetLink(F::GameScrollCharacter, *target, true);
       target->ResetRandomAnimationTimer();
@@ -138,7 +141,7 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
       ClearUsedItem();
       game.ClearLink(F::GameSavedObject, true);
       ReleaseUsedItem(true);
-      m_hoverList.clear();
+      m_input->ClearHoverList();
       RefreshShownInterfaces();
       ApplyCharacterCommand();
     }
@@ -149,49 +152,9 @@ void TGameControl::SetCurrentCharacter(const TCorObjRef& character, bool fade, c
   }
   if (destination.IsEmpty() || destination.Equals(m_sceneControl.GetSceneObject())) {
     ArrangeInterfaces(false, nullptr);
-    ResetScrollFollow(character);
+    m_scroll->ResetScrollFollow(character);
   } else {
-    const bool keepMusic = false;
-    m_sceneControl.ChangeScene(destination, fade, keepMusic);
+    m_sceneControl.ChangeScene(destination, FlagIf(fade, TSceneChange::Fade));
   }
-  if (m_pendingHoverPosition != TPoint(-1, -1)) UpdateHover(m_pendingHoverPosition);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] Scrolling to the character
-
-void TGameControl::ScrollToCurrentCharacter() { CentreViewOn(m_currentCharacter); }
-
-void TGameControl::ScrollToCharacter(const TCorObjRef& character) {
-  if (m_gameRegistry == nullptr || character.IsEmpty()) return;
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  if (!game.GetLink(F::GameScrollCharacter).Equals(character)) return;
-  TGScene* scene = GetCurrentScene();
-  if (scene == nullptr || scene->IsMenu()) return;
-  // Without centring, the frame's follow brings the character into view.
-  if (game.GetBool(F::GameScrollCenterCharacter)) CentreViewOn(FindCharacter(character));
-}
-
-void TGameControl::CentreViewOn(TGCharacter* character) {
-  if (m_gameRegistry == nullptr || character == nullptr) return;
-  TGScene* scene = GetCurrentScene();
-  if (scene == nullptr || !character->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
-  RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
-  if (scroll == nullptr) return;
-  const TPoint position = character->GetPosition();
-  if (position != TPoint(-1, -1)) {
-    const TRect& area = scroll->scrollArea;
-    int x = position.x - (scroll->viewWidth >> 1);
-    x = std::max(std::min(x, area.x + area.width - scroll->viewWidth), area.x);
-    scroll->scrollX = float(x);
-    const TRect rect = GetEntityAnimationRect(character->GetEntity());
-    const bool hasRect = !(rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0) && rect.height > 0;
-    int y = hasRect ? rect.y + rect.height / 2 - (scroll->viewHeight >> 1) : position.y - (scroll->viewHeight >> 1);
-    y = std::max(std::min(y, area.y + area.height - scroll->viewHeight), area.y);
-    scroll->scrollY = float(y);
-  }
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  game.SetInt(F::GameScrollDirectionHorizontal, 0, kSetQuiet);
-  game.SetInt(F::GameScrollDirectionVertical, 0, kSetQuiet);
-  game.SetPoint(F::GameScrollPosition, TPoint(int(scroll->scrollX), int(scroll->scrollY)), kSetQuiet);
+  if (m_input->GetPendingHoverPosition() != TPoint(-1, -1)) m_input->UpdateHover(m_input->GetPendingHoverPosition());
 }

@@ -1,4 +1,4 @@
-// The game control's key, text and controller input: the one key handler
+// The input router's key, text and controller input: the one key handler
 // that offers each event to the console, the game's behaviours and the Lua
 // "keyEvent" handlers before the game's own cutscene skip and key actions,
 // and the controller entries that turn axis and button events into it.
@@ -12,8 +12,12 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
@@ -31,43 +35,47 @@ namespace {
 // ---------------------------------------------------------------------------
 // [SECTION] Behaviour records
 
-constexpr int kControllerAxis = 6;
 constexpr int kEscapeKey = 27;
 
 const char* const kAxisNames[] = {"LEFTX", "LEFTY", "RIGHTX", "RIGHTY", "TRIGGERLEFT", "TRIGGERRIGHT"};
 
 // The text for text input and axis motion, the key's SDL name otherwise.
-std::string KeyCharacter(int kind, const WString& text, int keyCode) {
-  if (kind == kKeyTextInput || kind == kControllerAxis) return WStringToUtf8(text);
+std::string KeyCharacter(TKeyKind kind, const WString& text, int keyCode) {
+  if (kind == TKeyKind::KeyTextInput || kind == TKeyKind::ControllerAxis) return WStringToUtf8(text);
   const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(keyCode));
   return name != nullptr ? name : "";
 }
 
-TBehaviourEventType ControllerEventType(int kind) {
+TBehaviourEventType ControllerEventType(TKeyKind kind) {
   switch (kind) {
-    case kControllerButtonPressed: return TBehaviourEventType::ControllerDown;
-    case kControllerButtonReleased: return TBehaviourEventType::ControllerUp;
-    case kControllerAxis: return TBehaviourEventType::ControllerAxis;
-    case kControllerConnected: return TBehaviourEventType::ControllerConnected;
-    case kControllerDisconnected: return TBehaviourEventType::ControllerDisconnected;
+    case TKeyKind::ControllerKeyDown:
+      return TBehaviourEventType::ControllerDown;
+    case TKeyKind::ControllerKeyUp:
+      return TBehaviourEventType::ControllerUp;
+    case TKeyKind::ControllerAxis:
+      return TBehaviourEventType::ControllerAxis;
+    case TKeyKind::ControllerConnected:
+      return TBehaviourEventType::ControllerConnected;
+    case TKeyKind::ControllerDisconnected:
+      return TBehaviourEventType::ControllerDisconnected;
     default: return TBehaviourEventType::ControllerDown;  // a remapped controller
   }
 }
 
-void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const std::string& character, int keyCode,
-                        uint16_t modifiers, int value) {
+void CallGameBehaviours(const std::vector<TScriptRef>& behaviours, TKeyKind kind, const std::string& character,
+                        int keyCode, uint16_t modifiers, int value) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour's call may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
-  if (kind == kKeyDown || kind == kKeyUp || kind == kKeyTextInput) {
+  const std::vector<TScriptRef> list = behaviours;
+  if (kind == TKeyKind::KeyDown || kind == TKeyKind::KeyUp || kind == TKeyKind::KeyTextInput) {
     TBehaviourKeyEvent event;
-    event.type = int32_t(kind == kKeyDown ? TBehaviourEventType::KeyDown
-                         : kind == kKeyUp ? TBehaviourEventType::KeyUp
-                                          : TBehaviourEventType::TextInput);
+    event.type = int32_t(kind == TKeyKind::KeyDown ? TBehaviourEventType::KeyDown
+                         : kind == TKeyKind::KeyUp ? TBehaviourEventType::KeyUp
+                                                   : TBehaviourEventType::TextInput);
     event.keyCode = keyCode;
     event.character = character;
     event.modifiers = modifiers;
-    for (void* behaviour : list) {
+    for (const TScriptRef& behaviour : list) {
       RunInNemraFailureGuard([&] { hooks.CallBehaviourKeyEvent(behaviour, kGameBehaviourKeyboardEvent, event); });
     }
     return;
@@ -75,14 +83,14 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const st
   TBehaviourControllerEvent event;
   event.type = int32_t(ControllerEventType(kind));
   event.device = modifiers;
-  if (kind == kControllerRemapped) {
+  if (kind == TKeyKind::ControllerRemapped) {
     event.button = -kControllerButtonBase;
   } else {
     event.value = float(keyCode) / 100.0f;
     event.axis = value;
     event.button = keyCode - kControllerButtonBase;
   }
-  for (void* behaviour : list) {
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard(
         [&] { hooks.CallBehaviourControllerEvent(behaviour, kGameBehaviourControllerEvent, event); });
   }
@@ -93,24 +101,26 @@ void CallGameBehaviours(const std::vector<void*>& behaviours, int kind, const st
 // ---------------------------------------------------------------------------
 // [SECTION] The key handler
 
-void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+void TInputRouter::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                    int value) {
   if (GetDeveloperToolHooks().HandleKey(kind, text, keyCode, modifiers)) return;
 
   const std::string character = KeyCharacter(kind, text, keyCode);
-  if (!m_gameBehaviours.empty()) CallGameBehaviours(m_gameBehaviours, kind, character, keyCode, modifiers, value);
+  const std::vector<TScriptRef>& gameBehaviours = m_control.GetGameBehaviours();
+  if (!gameBehaviours.empty()) CallGameBehaviours(gameBehaviours, kind, character, keyCode, modifiers, value);
 
   // A handler may register or remove handlers: walk by index over the list
   // as it is now.
-  for (size_t i = 0; i < m_keyEventHandlers.size(); ++i) {
-    const std::string handler = WStringToUtf8(m_keyEventHandlers[i]);
+  const std::vector<WString>& keyHandlers = m_control.HandlerLists().GetKeyEventHandlers();
+  for (size_t i = 0; i < keyHandlers.size(); ++i) {
+    const std::string handler = WStringToUtf8(keyHandlers[i]);
     TArgValue argKind;
     TArgValue argText;
     TArgValue argCode;
     TArgValue argModifiers;
     TArgValue argRepeat;
     TArgValue consumed;
-    argKind.SetInt(kind);
+    argKind.SetInt(int32_t(kind));
     argText.SetString(Utf8StdStringToWString(character));
     argCode.SetInt(keyCode);
     argModifiers.SetInt(modifiers);
@@ -122,25 +132,26 @@ void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, u
     if (called && consumed.GetBool()) return;
   }
 
-  if (m_sceneControl.IsChanging() || m_moviePlaying) return;
-  if (m_gameRegistry == nullptr) return;
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  if (m_control.GetSceneControl()->IsChanging() || m_control.FullScreenMovie().IsMoviePlaying()) return;
+  if (m_control.GetGameRegistry() == nullptr) return;
+  const TCorObjRef game = m_control.GetGameRegistry()->GetGameObjectRef();
   const bool cutscene = !game.GetLink(F::GameCutsceneAction).IsEmpty();
-  if (cutscene && keyCode == kEscapeKey && kind == kKeyUp) {
+  if (cutscene && keyCode == kEscapeKey && kind == TKeyKind::KeyUp) {
     SkipCurrentCutscene();
     return;
   }
 
   if (!cutscene && !game.GetBool(F::GameHideCursor)) {
-    TriggerKeyAction(keyCode, kind);
+    m_control.TriggerKeyAction(keyCode, kind);
     return;
   }
   // Blocked by a cutscene or a hidden cursor: only an action that skips
   // texts runs, and only while a text is there to skip.
   if (!game.GetBool(F::GameAlwaysAllowSkipText)) return;
-  for (const TKeyAction& entry : m_keyActions) {
+  const TSText* modalText = m_control.Texts().GetModalText();
+  for (const TKeyAction& entry : m_control.GetKeyActions()) {
     if (entry.keyCode != keyCode || entry.eventKind != kind) continue;
-    if (!entry.skipsText || m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return;
+    if (!entry.skipsText || modalText == nullptr || !modalText->GetBool(F::TextActive)) return;
     AddRunningAction(entry.action);
     return;
   }
@@ -149,19 +160,19 @@ void TGameControl::KeyEventHandler(int kind, const WString& text, int keyCode, u
 // ---------------------------------------------------------------------------
 // [SECTION] Controller entries
 
-void TGameControl::ControllerAxisEvent(int axis, int value, int instanceId) {
+void TInputRouter::ControllerAxisEvent(int axis, int value, int instanceId) {
   if (axis < 0 || axis >= int(std::size(kAxisNames))) return;
   const int percent = value > 0 ? value * 100 / 32767 : value * 100 / 32768;
-  KeyEventHandler(kControllerAxis, Utf8StdStringToWString(kAxisNames[axis]), percent, uint16_t(instanceId), false,
-                  axis);
+  KeyEventHandler(TKeyKind::ControllerAxis, Utf8StdStringToWString(kAxisNames[axis]), percent, uint16_t(instanceId),
+                  false, axis);
 }
 
-void TGameControl::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
-  KeyEventHandler(kControllerButtonPressed, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
+void TInputRouter::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
+  KeyEventHandler(TKeyKind::ControllerKeyDown, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }
 
-void TGameControl::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
-  KeyEventHandler(kControllerButtonReleased, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
+void TInputRouter::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
+  KeyEventHandler(TKeyKind::ControllerKeyUp, WString(), kControllerButtonBase + event.button, uint16_t(instanceId),
                   false, 0);
 }

@@ -15,11 +15,14 @@
 #include <climits>
 #include <cmath>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/PlayerState.h"
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
@@ -42,7 +45,7 @@ bool g_windowShown = false;
 bool g_hasFocus = false;
 bool g_pausedBeforeFocusLoss = false;
 TPoint g_mousePos;
-int g_pendingMouseKind = 0;
+TMouseKind g_pendingMouseKind{};
 bool g_leftHeld = false;
 TPoint g_virtualMouseDelta;
 TWalkStick g_walkStick;
@@ -56,11 +59,11 @@ class TMouseTimer {
  public:
   explicit TMouseTimer(int64_t unstarted) : m_unstarted(unstarted) {}
   void Restart() {
-    m_start = FrameTicks();
+    m_start = FrameMs();
     m_started = true;
   }
   void Reset() { m_started = false; }
-  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameTicks() - m_start) : m_unstarted; }
+  int64_t ElapsedMs() const { return m_started ? static_cast<int64_t>(FrameMs() - m_start) : m_unstarted; }
 
  private:
   int64_t m_unstarted;
@@ -76,9 +79,6 @@ TMouseTimer g_clickTimer(INT64_MAX);
 // The focus loss paused the game, so regaining the focus may resume it.
 bool g_pausedByFocusLoss = false;
 
-constexpr int kProfilePaint = 3;
-constexpr int kProfileFrame = 4;
-constexpr int kMainThreadLane = -1;
 constexpr int kAxisCount = 6;
 // A stick vector is normalised to this length.
 constexpr double kStickLength = 100.0;
@@ -95,25 +95,25 @@ TInputReceiver g_gameControlReceiver;
 TInputReceiver* g_receiver = &g_gameControlReceiver;
 }  // namespace
 
-void TInputReceiver::MouseEventDispatch(int kind, const TPoint& position) {
-  if (g_gameControl != nullptr) g_gameControl->MouseEventDispatch(kind, position);
+void TInputReceiver::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
+  if (TInputRouter* input = GetInputRouter()) input->MouseEventDispatch(kind, position);
 }
 
-void TInputReceiver::KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+void TInputReceiver::KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                      int value) {
-  if (g_gameControl != nullptr) g_gameControl->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
+  if (TInputRouter* input = GetInputRouter()) input->KeyEventHandler(kind, text, keyCode, modifiers, repeat, value);
 }
 
 void TInputReceiver::ControllerAxisEvent(int axis, int value, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerAxisEvent(axis, value, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerAxisEvent(axis, value, instanceId);
 }
 
 void TInputReceiver::ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonDown(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonDown(event, instanceId);
 }
 
 void TInputReceiver::ControllerButtonUp(const SDL_ControllerButtonEvent& event, int instanceId) {
-  if (g_gameControl != nullptr) g_gameControl->ControllerButtonUp(event, instanceId);
+  if (TInputRouter* input = GetInputRouter()) input->ControllerButtonUp(event, instanceId);
 }
 
 int TInputReceiver::AddController(int deviceIndex) {
@@ -127,6 +127,12 @@ void TInputReceiver::CloseController(int instanceId) {
   }
 }
 
+namespace {
+const bool g_inputReceiverSeam = RegisterSeam("SetInputReceiver", [] {
+  return g_receiver == &g_gameControlReceiver ? 0 : PointerSeamState(g_receiver);
+});
+}  // namespace
+
 void SetInputReceiver(TInputReceiver* receiver) {
   g_receiver = receiver != nullptr ? receiver : &g_gameControlReceiver;
 }
@@ -134,7 +140,7 @@ void SetInputReceiver(TInputReceiver* receiver) {
 void StartMainLoop() {
   g_windowShown = true;
   g_hasFocus = true;
-  g_pendingMouseKind = 0;
+  g_pendingMouseKind = TMouseKind{};
   g_running = true;
   g_leftHeld = false;
   g_holdTimer.Reset();
@@ -199,29 +205,30 @@ void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     case SDL_BUTTON_LEFT:
       if (down) {
         if (IsCtrlHeld()) {
-          g_pendingMouseKind = kMouseRightDown;
+          g_pendingMouseKind = TMouseKind::RightButtonDown;
         } else if (button.clicks % 2 == 1) {
           g_leftHeld = true;
           g_holdTimer.Restart();
-          g_pendingMouseKind = kMouseLeftDown;
+          g_pendingMouseKind = TMouseKind::LeftButtonDown;
         }
       } else if (IsCtrlHeld()) {
-        g_pendingMouseKind = kMouseRightUp;
+        g_pendingMouseKind = TMouseKind::RightButtonUp;
       } else if (g_holdTimer.ElapsedMs() >= g_holdTime) {
         g_leftHeld = false;
-        g_pendingMouseKind = kMouseLeftHold;
+        g_pendingMouseKind = TMouseKind::LeftButtonHold;
       } else {
         g_leftHeld = false;
         const bool quick = g_clickTimer.ElapsedMs() < kDoubleClickMs;
-        g_pendingMouseKind = quick || button.clicks % 2 == 0 ? kMouseLeftDoubleClick : kMouseLeftUp;
+        g_pendingMouseKind =
+            quick || button.clicks % 2 == 0 ? TMouseKind::LeftButtonDoubleClick : TMouseKind::LeftButtonUp;
         g_clickTimer.Restart();
       }
       break;
     case SDL_BUTTON_RIGHT:
-      g_pendingMouseKind = down ? kMouseRightDown : kMouseRightUp;
+      g_pendingMouseKind = down ? TMouseKind::RightButtonDown : TMouseKind::RightButtonUp;
       break;
     case SDL_BUTTON_MIDDLE:
-      g_pendingMouseKind = down ? kMouseMiddleDown : kMouseMiddleUp;
+      g_pendingMouseKind = down ? TMouseKind::MiddleButtonDown : TMouseKind::MiddleButtonUp;
       break;
     default:
       break;
@@ -319,13 +326,14 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 && g_renderer != nullptr) {
         g_renderer->ToggleFullscreen();
       }
-      receiver.KeyEventHandler(kKeyDown, none, event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyDown, none, event.key.keysym.sym, event.key.keysym.mod,
+                               event.key.repeat != 0, 0);
       break;
     case SDL_KEYUP:
-      receiver.KeyEventHandler(kKeyUp, none, event.key.keysym.sym, event.key.keysym.mod, noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyUp, none, event.key.keysym.sym, event.key.keysym.mod, noRepeat, 0);
       break;
     case SDL_TEXTINPUT:
-      receiver.KeyEventHandler(kKeyTextInput, Utf8StdStringToWString(event.text.text), 0, 0, noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::KeyTextInput, Utf8StdStringToWString(event.text.text), 0, 0, noRepeat, 0);
       break;
     case SDL_MOUSEMOTION:
       HandleMouseMotion(event.motion);
@@ -336,8 +344,8 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEWHEEL:
       if (g_hasFocus && event.wheel.which != SDL_TOUCH_MOUSEID) {
-        if (event.wheel.y > 0) g_pendingMouseKind = kMouseWheelUp;
-        if (event.wheel.y < 0) g_pendingMouseKind = kMouseWheelDown;
+        if (event.wheel.y > 0) g_pendingMouseKind = TMouseKind::WheelUp;
+        if (event.wheel.y < 0) g_pendingMouseKind = TMouseKind::WheelDown;
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -351,16 +359,17 @@ void HandleMainLoopEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERDEVICEADDED: {
       const int instance = receiver.AddController(event.cdevice.which);
-      receiver.KeyEventHandler(kControllerConnected, none, 0, static_cast<uint16_t>(instance), noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::ControllerConnected, none, 0, static_cast<uint16_t>(instance), noRepeat, 0);
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
-      receiver.KeyEventHandler(kControllerDisconnected, none, 0, static_cast<uint16_t>(event.cdevice.which), noRepeat,
-                               0);
+      receiver.KeyEventHandler(TKeyKind::ControllerDisconnected, none, 0, static_cast<uint16_t>(event.cdevice.which),
+                               noRepeat, 0);
       receiver.CloseController(event.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMAPPED:
-      receiver.KeyEventHandler(kControllerRemapped, none, 0, static_cast<uint16_t>(event.cdevice.which), noRepeat, 0);
+      receiver.KeyEventHandler(TKeyKind::ControllerRemapped, none, 0, static_cast<uint16_t>(event.cdevice.which),
+                               noRepeat, 0);
       break;
     default:
       break;
@@ -373,9 +382,9 @@ void HandleMainLoopEvent(const SDL_Event& event) {
 
 void PaceFrame(int limit, bool minimised) {
   if (limit > 0) {
-    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameTicks());
+    const int64_t wait = 1000 / limit + static_cast<int64_t>(g_lastFrameTicks) - static_cast<int64_t>(FrameMs());
     if (wait > 0) FrameSleep(static_cast<int>(std::min<int64_t>(wait, INT_MAX)));
-    g_lastFrameTicks = FrameTicks();
+    g_lastFrameTicks = FrameMs();
   }
   if (minimised) FrameSleep(kMinimisedSleepMs);
 }
@@ -412,14 +421,14 @@ void WalkByStick(TGameControl& control) {
 
 void DispatchMouse(TGameControl* control) {
   TInputReceiver& receiver = *g_receiver;
-  receiver.MouseEventDispatch(kMouseMove, g_mousePos);
+  receiver.MouseEventDispatch(TMouseKind::Move, g_mousePos);
   if (g_leftHeld && g_holdTimer.ElapsedMs() >= g_holdTime) {
     g_leftHeld = false;
-    receiver.MouseEventDispatch(kMouseLeftHolding, g_mousePos);
+    receiver.MouseEventDispatch(TMouseKind::LeftButtonHolding, g_mousePos);
   }
-  const bool discard = control != nullptr && control->TakeDiscardPendingMouseInput();
-  if (!discard && g_pendingMouseKind != 0) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
-  g_pendingMouseKind = 0;
+  const bool discard = control != nullptr && control->Input().TakeDiscardPendingMouseInput();
+  if (!discard && g_pendingMouseKind != TMouseKind{}) receiver.MouseEventDispatch(g_pendingMouseKind, g_mousePos);
+  g_pendingMouseKind = TMouseKind{};
 }
 
 bool IsInteractive(TGameControl* control) {
@@ -427,7 +436,8 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
-  if (g_gameControl != nullptr && g_gameControl->IsMoviePlaying()) g_gameControl->StopFullScreenMovie();
+  TFullScreenMovie* movie = GetFullScreenMovie();
+  if (movie != nullptr && movie->IsMoviePlaying()) movie->StopFullScreenMovie();
   const bool writeBackVolumes = true;
   Shutdown(writeBackVolumes);
   SDL_Quit();
@@ -436,8 +446,8 @@ void EndRun() {
 }  // namespace
 
 void RunMainLoopIteration() {
-  AdvanceFixedFrameTime();
-  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameTicks();
+  AdvanceFrameClock();
+  if (g_lastFrameTicks == 0) g_lastFrameTicks = FrameMs();
   if (!g_running) return;
 
   TGameControl* control = g_gameControl;
@@ -452,7 +462,7 @@ void RunMainLoopIteration() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (tools.FilterEvent(event)) continue;
     control = g_gameControl;
-    if (control != nullptr && control->OfferEventToMovie(event)) continue;
+    if (control != nullptr && control->FullScreenMovie().OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
   control = g_gameControl;
@@ -467,15 +477,15 @@ void RunMainLoopIteration() {
     const bool wasInteractive = IsInteractive(control);
     DispatchMouse(control);
 
-    ProfilerBegin(kProfileFrame, "MainLoop", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Update, "MainLoop", kMainThreadLane);
     const bool pauseBefore = g_pauseEngineUpdate;
     if (!g_hasFocus) g_pauseEngineUpdate = true;
     if (control != nullptr) control->MainLoop();
-    ProfilerEnd(kProfileFrame, kMainThreadLane);
-    if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(kMouseMove, g_mousePos);
+    ProfilerEnd(TProfilerKind::Update, kMainThreadLane);
+    if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(TMouseKind::Move, g_mousePos);
 
     // Paint closes the section.
-    ProfilerBegin(kProfilePaint, "Paint", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Paint, "Paint", kMainThreadLane);
     if (control != nullptr) control->Paint(true);
     g_pauseEngineUpdate = pauseBefore;
 

@@ -17,41 +17,13 @@
 
 #include <cstdint>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
-#include "game/FrameClock.h"
-#include "runtime/TDialogBox.h"
+#include "data/schema/SchemaValues.h"
 
 union SDL_Event;
 struct SDL_ControllerButtonEvent;
-
-// The mouse kinds a pass hands to the dispatch (the Lua constants of the
-// same meaning: eEvtMouseMove ...).
-inline constexpr int kMouseMove = 1;
-inline constexpr int kMouseLeftDoubleClick = 2;
-inline constexpr int kMouseLeftDown = 3;
-inline constexpr int kMouseLeftUp = 4;
-inline constexpr int kMouseLeftHold = 5;
-inline constexpr int kMouseLeftHolding = 6;
-inline constexpr int kMouseRightDoubleClick = 7;
-inline constexpr int kMouseRightDown = 8;
-inline constexpr int kMouseRightUp = 9;
-inline constexpr int kMouseMiddleDown = 10;
-inline constexpr int kMouseMiddleUp = 11;
-// kMouseWheelUp (12) and kMouseWheelDown (13) are the dialog box's.
-// Kinds the pass does not produce; scripts may.
-inline constexpr int kMouseMultiGesture = 14;
-inline constexpr int kMouseDollarGesture = 15;
-inline constexpr int kMouseTouchDown = 16;
-inline constexpr int kMouseTouchUp = 17;
-inline constexpr int kMouseTouchMove = 18;
-// The key kinds of the key handler (eEvtKeyDown ...).
-inline constexpr int kKeyDown = 1;
-inline constexpr int kKeyUp = 2;
-inline constexpr int kKeyTextInput = 3;
-inline constexpr int kControllerConnected = 7;
-inline constexpr int kControllerDisconnected = 8;
-inline constexpr int kControllerRemapped = 9;
 
 // A left release within this many ms of the previous one that was not a
 // hold is a double click.
@@ -74,7 +46,7 @@ extern bool g_pausedBeforeFocusLoss;
 // The mouse in game pixels.
 extern TPoint g_mousePos;
 // The mouse kind waiting for the dispatch, 0 for none.
-extern int g_pendingMouseKind;
+extern TMouseKind g_pendingMouseKind;
 // A left press that may become a hold.
 extern bool g_leftHeld;
 extern TPoint g_virtualMouseDelta;
@@ -90,8 +62,8 @@ extern uint64_t g_lastPresentTicks;
 class TInputReceiver {
  public:
   virtual ~TInputReceiver() = default;
-  virtual void MouseEventDispatch(int kind, const TPoint& position);
-  virtual void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
+  virtual void MouseEventDispatch(TMouseKind kind, const TPoint& position);
+  virtual void KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat,
                                int value);
   virtual void ControllerAxisEvent(int axis, int value, int instanceId);
   virtual void ControllerButtonDown(const SDL_ControllerButtonEvent& event, int instanceId);

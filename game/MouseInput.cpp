@@ -1,9 +1,9 @@
-// The game control's mouse input: the dispatch of one mouse kind to the
+// The input router's mouse input: the dispatch of one mouse kind to the
 // game's behaviours, the Lua "mouseEvent" handlers, the text scroll panes,
 // the game's click reaction and the scene, interface and entity behaviours;
 // the click reaction (modal text, dialog choices, the game's mouse actions,
 // the active command and walking); the hover update of what lies under the
-// cursor; and the SDL events a full-screen movie takes first.
+// cursor.
 
 #include <SDL.h>
 
@@ -13,11 +13,15 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/TEntityRegistry.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
+#include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/SystemFlags.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"
@@ -26,9 +30,9 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 
@@ -36,7 +40,6 @@ namespace F = SchemaId;
 // [SECTION] The dispatch
 // [SECTION] Clicks
 // [SECTION] The hover
-// [SECTION] Movies
 
 namespace {
 
@@ -59,34 +62,51 @@ struct TMouseRecord {
 };
 
 // What the game's behaviours see of a mouse kind.
-TMouseRecord GameRecord(int kind) {
+TMouseRecord GameRecord(TMouseKind kind) {
   switch (kind) {
-    case kMouseMove: return {TEventType::MouseMove, kMouseButtonLeft};
-    case kMouseLeftDoubleClick: return {TEventType::MouseDouble, kMouseButtonLeft};
-    case kMouseLeftDown: return {TEventType::MouseDown, kMouseButtonLeft};
-    case kMouseLeftUp:
-    case kMouseLeftHold: return {TEventType::MouseUp, kMouseButtonLeft};
-    case kMouseRightDown: return {TEventType::MouseDown, kMouseButtonRight};
-    case kMouseRightUp: return {TEventType::MouseUp, kMouseButtonRight};
-    case kMouseMiddleDown: return {TEventType::MouseDown, kMouseButtonMiddle};
-    case kMouseMiddleUp: return {TEventType::MouseUp, kMouseButtonMiddle};
-    case kMouseWheelUp: return {TEventType::WheelUp, kMouseButtonLeft};
-    case kMouseWheelDown: return {TEventType::WheelDown, kMouseButtonLeft};
+    case TMouseKind::Move:
+      return {TEventType::MouseMove, kMouseButtonLeft};
+    case TMouseKind::LeftButtonDoubleClick:
+      return {TEventType::MouseDouble, kMouseButtonLeft};
+    case TMouseKind::LeftButtonDown:
+      return {TEventType::MouseDown, kMouseButtonLeft};
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
+      return {TEventType::MouseUp, kMouseButtonLeft};
+    case TMouseKind::RightButtonDown:
+      return {TEventType::MouseDown, kMouseButtonRight};
+    case TMouseKind::RightButtonUp:
+      return {TEventType::MouseUp, kMouseButtonRight};
+    case TMouseKind::MiddleButtonDown:
+      return {TEventType::MouseDown, kMouseButtonMiddle};
+    case TMouseKind::MiddleButtonUp:
+      return {TEventType::MouseUp, kMouseButtonMiddle};
+    case TMouseKind::WheelUp:
+      return {TEventType::WheelUp, kMouseButtonLeft};
+    case TMouseKind::WheelDown:
+      return {TEventType::WheelDown, kMouseButtonLeft};
     default: return {TEventType::MouseOut, kMouseButtonLeft};
   }
 }
 
 // What the scene's, the interfaces' and the entities' behaviours see.
-TMouseRecord EntityRecord(int kind) {
+TMouseRecord EntityRecord(TMouseKind kind) {
   switch (kind) {
-    case kMouseLeftHold:
-    case kMouseLeftHolding: return {TEventType::MouseMove, kMouseButtonLeft};
-    case kMouseRightDoubleClick: return {TEventType::MouseDouble, kMouseButtonRight};
-    case kMouseMultiGesture: return {TEventType::MultiGesture, kMouseButtonLeft};
-    case kMouseDollarGesture: return {TEventType::DollarGesture, kMouseButtonLeft};
-    case kMouseTouchDown: return {TEventType::TouchDown, kMouseButtonLeft};
-    case kMouseTouchUp: return {TEventType::TouchUp, kMouseButtonLeft};
-    case kMouseTouchMove: return {TEventType::TouchMove, kMouseButtonLeft};
+    case TMouseKind::LeftButtonHold:
+    case TMouseKind::LeftButtonHolding:
+      return {TEventType::MouseMove, kMouseButtonLeft};
+    case TMouseKind::RightButtonDoubleClick:
+      return {TEventType::MouseDouble, kMouseButtonRight};
+    case TMouseKind::MultiGesture:
+      return {TEventType::MultiGesture, kMouseButtonLeft};
+    case TMouseKind::DollarGesture:
+      return {TEventType::DollarGesture, kMouseButtonLeft};
+    case TMouseKind::TouchDown:
+      return {TEventType::TouchDown, kMouseButtonLeft};
+    case TMouseKind::TouchUp:
+      return {TEventType::TouchUp, kMouseButtonLeft};
+    case TMouseKind::TouchMove:
+      return {TEventType::TouchMove, kMouseButtonLeft};
     default: {
       const TMouseRecord record = GameRecord(kind);
       return record.type == TEventType::MouseOut ? TMouseRecord{TEventType::MouseMove, kMouseButtonLeft} : record;
@@ -94,12 +114,12 @@ TMouseRecord EntityRecord(int kind) {
   }
 }
 
-void CallMouseBehaviours(const std::vector<void*>& behaviours, int slot, const TBehaviourMouseEvent& event) {
+void CallMouseBehaviours(const std::vector<TScriptRef>& behaviours, int slot, const TBehaviourMouseEvent& event) {
   if (behaviours.empty()) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> list = behaviours;
-  for (void* behaviour : list) {
+  const std::vector<TScriptRef> list = behaviours;
+  for (const TScriptRef& behaviour : list) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }
@@ -111,77 +131,62 @@ void StartLinkedAction(const TCorObjRef& object, int field) {
 
 }  // namespace
 
-int CommandEventOfMouseKind(int kind) {
-  switch (kind) {
-    case kMouseLeftDoubleClick: return kInteractionDoubleClick;
-    case kMouseLeftDown:
-    case kMouseLeftUp: return kInteractionLeftClick;
-    case kMouseLeftHold: return kInteractionHold;
-    case kMouseRightDown:
-    case kMouseRightUp: return kInteractionRightClick;
-    case kMouseMiddleDown:
-    case kMouseMiddleUp: return kInteractionMiddleClick;
-    case kMouseWheelUp: return kInteractionWheelUp;
-    case kMouseWheelDown: return kInteractionWheelDown;
-    default: return 0;
-  }
-}
+TInteractionKind CommandEventOfMouseKind(TMouseKind kind) { return MouseKindToInteraction(kind); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The dispatch
 
-bool TGameControl::AreInterfacesHidden() const {
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  if (game.GetBool(F::GameHideInterfaces)) return true;
-  const TGScene* scene = GetCurrentScene();
-  return game.GetBool(F::GameAutoHideInterfacesInMenu) && scene != nullptr && scene->IsMenu();
-}
-
-void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
-  if (m_gameRegistry == nullptr) return;
-  if (!m_gameBehaviours.empty()) {
+void TInputRouter::MouseEventDispatch(TMouseKind kind, const TPoint& position) {
+  if (m_control.GetGameRegistry() == nullptr) return;
+  const std::vector<TScriptRef>& gameBehaviours = m_control.GetGameBehaviours();
+  if (!gameBehaviours.empty()) {
     const TMouseRecord record = GameRecord(kind);
     TBehaviourMouseEvent event;
     event.kind = int32_t(record.type);
     event.position = position;
     event.button = record.button;
     event.entity = 0;
-    CallMouseBehaviours(m_gameBehaviours, kGameBehaviourMouseEvent, event);
+    CallMouseBehaviours(gameBehaviours, kGameBehaviourMouseEvent, event);
   }
 
   // A handler may register or remove handlers: walk by index over a copy.
-  const std::vector<TMouseEventHandler> handlers = m_mouseEventHandlers;
+  using TMouseEventHandler = TScriptHandlerLists::TMouseEventHandler;
+  const std::vector<TMouseEventHandler> handlers = m_control.HandlerLists().GetMouseEventHandlers();
   for (const TMouseEventHandler& handler : handlers) {
-    if (std::find(handler.codes.begin(), handler.codes.end(), kind) == handler.codes.end()) continue;
+    if (std::find(handler.codes.begin(), handler.codes.end(), int32_t(kind)) == handler.codes.end()) continue;
     TArgValue argKind;
     TArgValue argPosition;
-    argKind.SetInt(kind);
+    argKind.SetInt(int32_t(kind));
     argPosition.SetPoint(position);
     SetCurrentHookName("MouseMoveHandler");
     CallLuaHook(WStringToUtf8(handler.name).c_str(), {&argKind, &argPosition}, {});
   }
 
-  if (m_moviePlaying) return;
+  if (m_control.FullScreenMovie().IsMoviePlaying()) return;
   m_cursorPosition = position;
 
-  if (kind != kMouseMove) {
-    for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
+  if (kind != TMouseKind::Move) {
+    for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_control.GetTextScrollPanes())) {
       if (pane->HandleMouseEvent(kind, position)) return;
     }
   }
 
   switch (kind) {
-    case kMouseMove: UpdateHover(position); break;
-    case kMouseLeftDoubleClick:
-    case kMouseLeftUp:
-    case kMouseLeftHold:
-    case kMouseRightUp:
-    case kMouseMiddleUp:
-    case kMouseWheelUp:
-    case kMouseWheelDown: HandleClick(position, kind); break;
-    case kMouseLeftHolding:
-      if (m_cursorControl != nullptr && m_cursorControl->IsInteractive()) {
-        StartLinkedAction(m_gameRegistry->GetGameObjectRef(), F::GameLeftHoldingAction);
+    case TMouseKind::Move:
+      UpdateHover(position);
+      break;
+    case TMouseKind::LeftButtonDoubleClick:
+    case TMouseKind::LeftButtonUp:
+    case TMouseKind::LeftButtonHold:
+    case TMouseKind::RightButtonUp:
+    case TMouseKind::MiddleButtonUp:
+    case TMouseKind::WheelUp:
+    case TMouseKind::WheelDown:
+      HandleClick(position, kind);
+      break;
+    case TMouseKind::LeftButtonHolding:
+      if (TCursorControl* cursors = m_control.GetCursorControl(); cursors != nullptr && cursors->IsInteractive()) {
+        StartLinkedAction(m_control.GetGameRegistry()->GetGameObjectRef(), F::GameLeftHoldingAction);
       }
       break;
     default: break;
@@ -192,11 +197,11 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
   event.kind = int32_t(record.type);
   event.position = m_cursorPosition;
   event.button = record.button;
-  const uint32_t entity = m_commandState.currentObject;
+  const uint32_t entity = CurrentObjectEntity(*m_control.GetCommandState());
   event.entity = entity == kNoEntity ? -1 : int32_t(entity);
-  if (TGScene* scene = GetCurrentScene()) CallMouseBehaviours(scene->GetBehaviours(), kSceneBehaviourMouseEvent, event);
-  if (!AreInterfacesHidden()) {
-    for (TGInterface* shown : std::vector<TGInterface*>(m_shownInterfaces)) {
+  if (TGScene* scene = m_control.GetCurrentScene()) CallMouseBehaviours(scene->GetBehaviours(), kSceneBehaviourMouseEvent, event);
+  if (!m_control.AreInterfacesHidden()) {
+    for (TGInterface* shown : m_control.GetShownInterfaces()) {
       if (!shown->HitTest(m_lastHoverPosition)) continue;
       CallMouseBehaviours(shown->GetBehaviours(), kBehaviourMouseEvent, event);
       break;
@@ -218,24 +223,27 @@ void TGameControl::MouseEventDispatch(int kind, const TPoint& position) {
 // ---------------------------------------------------------------------------
 // [SECTION] Clicks
 
-void TGameControl::HandleClick(const TPoint& position, int kind) {
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  const bool leftClick = kind == kMouseLeftDoubleClick || kind == kMouseLeftUp;
-  if (m_cursorControl != nullptr && !m_cursorControl->IsInteractive()) {
+void TInputRouter::HandleClick(const TPoint& position, TMouseKind kind) {
+  TCorObjRef game = m_control.GetGameRegistry()->GetGameObjectRef();
+  TCursorControl* cursors = m_control.GetCursorControl();
+  TCommandState& commands = *m_control.GetCommandState();
+  const bool leftClick = kind == TMouseKind::LeftButtonDoubleClick || kind == TMouseKind::LeftButtonUp;
+  if (cursors != nullptr && !cursors->IsInteractive()) {
     const bool skipAllowed = !game.GetBool(F::GameHideCursor) || game.GetBool(F::GameAlwaysAllowSkipText);
-    if (leftClick && skipAllowed) AdvanceModalText();
+    if (leftClick && skipAllowed) m_control.Texts().AdvanceModalText();
     return;
   }
-  if (m_dialogBox->IsShown()) {
+  TDialogBox& dialogBox = m_control.Texts().GetDialogBox();
+  if (dialogBox.IsShown()) {
     if (leftClick) {
-      m_dialogBox->SelectPart();
-    } else if (kind == kMouseWheelUp || kind == kMouseWheelDown) {
-      m_dialogBox->ScrollByWheel(kind);
+      dialogBox.SelectPart();
+    } else if (kind == TMouseKind::WheelUp || kind == TMouseKind::WheelDown) {
+      dialogBox.ScrollByWheel(kind);
     }
     return;
   }
   const int disable = game.GetInt(F::GameDisableInteractionDuringAnim);
-  const TCorObjRef characterObject = GetCurrentCharacterObject();
+  const TCorObjRef characterObject = m_control.GetCurrentCharacterObject();
   const int animState = characterObject.IsEmpty() ? 0 : characterObject.GetInt(F::CharacterAnimState);
   if (disable == kDisableDuringCharacterAnim && animState == kCharacterAnim) return;
   if (disable == kDisableAlways && (animState == kCharacterAnim || animState == kRandomAnim)) return;
@@ -243,91 +251,94 @@ void TGameControl::HandleClick(const TPoint& position, int kind) {
   int walkMode = 0;
   bool handled = false;
   switch (kind) {
-    case kMouseLeftDoubleClick:
+    case TMouseKind::LeftButtonDoubleClick:
       StartLinkedAction(game, F::GameLeftDblClickAction);
       walkMode = game.GetInt(F::GameLeftClickBehaviour);
       break;
-    case kMouseLeftUp:
+    case TMouseKind::LeftButtonUp:
       StartLinkedAction(game, F::GameLeftClickAction);
       walkMode = game.GetInt(F::GameLeftClickBehaviour);
       break;
-    case kMouseLeftHold:
+    case TMouseKind::LeftButtonHold:
       StartLinkedAction(game, F::GameLeftHoldAction);
       walkMode = game.GetInt(F::GameLeftHoldBehaviour);
       break;
-    case kMouseRightUp:
-      if (m_cursorControl != nullptr && !m_cursorControl->GetHeldItem().IsEmpty()) {
+    case TMouseKind::RightButtonUp:
+      if (cursors != nullptr && !cursors->GetHeldItem().IsEmpty()) {
         ReleaseUsedItem(true);
       } else {
         StartLinkedAction(game, F::GameRightClickAction);
       }
-      ExecuteActiveCommand(m_commandState, kInteractionRightClick);
+      ExecuteActiveCommand(commands, TInteractionKind::RightClick);
       handled = true;
       walkMode = game.GetInt(F::GameRightClickBehaviour);
       break;
-    case kMouseMiddleUp:
+    case TMouseKind::MiddleButtonUp:
       StartLinkedAction(game, F::GameMiddleClickAction);
-      ExecuteActiveCommand(m_commandState, kInteractionMiddleClick);
+      ExecuteActiveCommand(commands, TInteractionKind::MiddleClick);
       handled = true;
       walkMode = game.GetInt(F::GameMiddleClickBehaviour);
       break;
-    case kMouseWheelUp:
-    case kMouseWheelDown:
-      StartLinkedAction(game, kind == kMouseWheelUp ? F::GameMouseWheelUpAction : F::GameMouseWheelDownAction);
-      ExecuteActiveCommand(m_commandState, CommandEventOfMouseKind(kind));
+    case TMouseKind::WheelUp:
+    case TMouseKind::WheelDown:
+      StartLinkedAction(game, kind == TMouseKind::WheelUp ? F::GameMouseWheelUpAction : F::GameMouseWheelDownAction);
+      ExecuteActiveCommand(commands, CommandEventOfMouseKind(kind));
       return;
     default: break;
   }
 
-  TGScene* scene = GetCurrentScene();
+  TGScene* scene = m_control.GetCurrentScene();
   if (scene != nullptr && scene->IsMenu()) scene->SelectSavegameAt(position);
 
   TCorObjRef character = characterObject;
-  const bool inScene = m_currentCharacter != nullptr && !character.IsEmpty() &&
-                       character.GetLink(F::CharacterScene).Equals(m_sceneControl.GetSceneObject());
+  const bool inScene = m_control.GetCurrentCharacter() != nullptr && !character.IsEmpty() &&
+                       character.GetLink(F::CharacterScene).Equals(m_control.GetSceneControl()->GetSceneObject());
   auto walkThere = [&] {
     const TPoint target = scene != nullptr ? scene->ScreenToScene(position) : position;
     character.SetPoint(F::CharacterDestination, target);
   };
-  if (HasNoCurrentObject(m_commandState) && m_hoverList.empty()) {
+  if (HasNoCurrentObject(commands) && m_hoverList.empty()) {
     if (!g_pauseEngineUpdate && walkMode == kWalkToCursor && inScene) walkThere();
   }
-  if (m_hoverList.empty() && IsCurrentObjectPlainWalkable(m_commandState)) {
+  if (m_hoverList.empty() && IsCurrentObjectPlainWalkable(commands)) {
     if (!g_pauseEngineUpdate && inScene) walkThere();
     return;
   }
-  if (!handled) ExecuteActiveCommand(m_commandState, CommandEventOfMouseKind(kind));
+  if (!handled) ExecuteActiveCommand(commands, CommandEventOfMouseKind(kind));
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The hover
 
-bool TGameControl::UpdateHover(const TPoint& position) {
-  if (m_cursorControl != nullptr) m_cursorControl->SetPosition(position);
+bool TInputRouter::UpdateHover(const TPoint& position) {
+  TCursorControl* cursors = m_control.GetCursorControl();
+  if (cursors != nullptr) cursors->SetPosition(position);
   m_lastHoverPosition = position;
   m_pendingHoverPosition = position;
-  if (m_cursorControl != nullptr && !m_cursorControl->IsInteractive()) return false;
-  if (m_gameRegistry == nullptr) return false;
-  if (m_dialogBox->IsShown()) {
-    m_dialogBox->UpdateHover(position);
+  if (cursors != nullptr && !cursors->IsInteractive()) return false;
+  if (m_control.GetGameRegistry() == nullptr) return false;
+  TDialogBox& dialogBox = m_control.Texts().GetDialogBox();
+  if (dialogBox.IsShown()) {
+    dialogBox.UpdateHover(position);
     return true;
   }
-  for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_textScrollPanes)) {
-    if (pane->HandleMouseEvent(kMouseMove, position)) return true;
+  for (TextScrollPane* pane : std::vector<TextScrollPane*>(m_control.GetTextScrollPanes())) {
+    if (pane->HandleMouseEvent(TMouseKind::Move, position)) return true;
   }
 
   const std::vector<TCorObjRef> before = std::move(m_hoverList);
   m_hoverList.clear();
-  if (!AreInterfacesHidden()) {
-    for (TGInterface* shown : std::vector<TGInterface*>(m_shownInterfaces)) {
+  TCommandState& commands = *m_control.GetCommandState();
+  if (!m_control.AreInterfacesHidden()) {
+    for (TGInterface* shown : m_control.GetShownInterfaces()) {
       if (!shown->HitTest(position)) continue;
-      if (m_hoverList.empty()) SetCurrentObject(m_commandState, shown->FindElementAt(position));
+      if (m_hoverList.empty()) SetCurrentObject(commands, shown->FindElementAt(position));
       m_hoverList.push_back(shown->GetDataObject());
     }
   }
   if (m_hoverList.empty() && !g_pauseEngineUpdate) {
-    TGScene* scene = GetCurrentScene();
-    SetCurrentObject(m_commandState, scene != nullptr ? scene->FindEntityAt(position) : kNoEntity);
+    TGScene* scene = m_control.GetCurrentScene();
+    SetCurrentObject(commands, scene != nullptr ? scene->FindEntityAt(position) : kNoEntity);
   }
   for (const TCorObjRef& left : before) {
     const bool stillHovered = std::any_of(m_hoverList.begin(), m_hoverList.end(),
@@ -337,15 +348,13 @@ bool TGameControl::UpdateHover(const TPoint& position) {
   return true;
 }
 
-bool TGameControl::RefreshHover() {
+bool TInputRouter::RefreshHover() {
   if (m_lastHoverPosition == TPoint(-1, -1)) return false;
   return UpdateHover(m_lastHoverPosition);
 }
 
-// ---------------------------------------------------------------------------
-// [SECTION] Movies
-
-bool TGameControl::OfferEventToMovie(const SDL_Event& event) {
-  if (!m_moviePlaying) return false;
-  return m_moviePlayer.HandleEvent(event);
+void TInputRouter::ResetHover() {
+  const TPoint noHover(-1, -1);
+  m_lastHoverPosition = noHover;
+  m_pendingHoverPosition = noHover;
 }

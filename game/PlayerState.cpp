@@ -20,6 +20,9 @@ int g_holdTime = 0;
 WString g_startScene;
 
 bool OpenLogFile(const WString& path, bool truncate) {
+  // A stdio stream, not a wxFile: the crash handler writes its last lines
+  // into the stream's descriptor after a signal, where nothing of wxFile
+  // (its logging, the editor's file serving) may run.
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
     LOG_ERR(u"Could not open log file %s", path);

@@ -8,7 +8,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/WString.h"
-#include "graphicslib/GraphicsSubSystem.h"  // g_window, g_glContext
+#include "graphicslib/GraphicsSubSystem.h"  // g_window
 
 extern WString g_logFilePath;     // the current log file
 extern FILE* g_logFile;           // its stream, closed by Shutdown

@@ -4,13 +4,15 @@
 
 #include "game/PluginActionParts.h"
 
+#include <utility>
+
 #include "base/Log.h"
 #include "data/hooks/LuaState.h"
-#include "data/hooks/ScriptHooks.h"
-#include "game/GameControl.h"
+#include "data/hooks/ScriptRef.h"
+#include "game/Tweens.h"
 
 TBucketHashMap<int32_t, int> g_luaActionPartFunctions(64);
-TBucketHashMap<int32_t, void*> g_nemraActionPartFunctions(64);
+TBucketHashMap<int32_t, TScriptRef> g_nemraActionPartFunctions(64);
 std::map<std::string, int> g_pluginActionPartKinds;
 
 int LuaRegisterActionPart(lua_State* L) {
@@ -29,16 +31,15 @@ int LuaRegisterActionPart(lua_State* L) {
   return 0;
 }
 
-void RegisterActionPart(const std::string& name, void* function) {
+void RegisterActionPart(const std::string& name, const TScriptRef& function) {
   auto kind = g_pluginActionPartKinds.find(name);
   if (kind == g_pluginActionPartKinds.end()) {
     LOG_ERR(u"%s id not found", Utf8StdStringToWString(name));
     return;
   }
-  ScriptObjectIncRef(function);
-  void*& stored = g_nemraActionPartFunctions.GetOrAdd(kind->second);
-  ScriptObjectDecRef(stored);
-  stored = function;
+  TScriptRef& stored = g_nemraActionPartFunctions.GetOrAdd(kind->second);
+  // The one replaced goes once the table holds the new one.
+  const TScriptRef replaced = std::exchange(stored, function);
 }
 
 void ReleaseRegisteredActionParts() {
@@ -49,18 +50,21 @@ void ReleaseRegisteredActionParts() {
     }
   }
   g_luaActionPartFunctions.Clear();
-  for (const auto& entry : g_nemraActionPartFunctions) ScriptObjectDecRef(entry.value);
-  g_nemraActionPartFunctions.Clear();
+  // Out of the table first: a finaliser may register again.
+  TBucketHashMap<int32_t, TScriptRef> released = std::move(g_nemraActionPartFunctions);
+  g_nemraActionPartFunctions.Init(64);
 }
 
-void DelayCoroutine(void* coroutine, int milliseconds) {
-  if (g_gameControl != nullptr && coroutine != nullptr) g_gameControl->AddNemraTimer(milliseconds, coroutine);
+void DelayCoroutine(const TScriptRef& coroutine, int milliseconds) {
+  if (TTweenScheduler* tweens = GetTweenScheduler(); tweens != nullptr && coroutine) {
+    tweens->AddNemraTimer(milliseconds, coroutine);
+  }
 }
 
-void NextFrame(void* coroutine) { DelayCoroutine(coroutine, 0); }
+void NextFrame(const TScriptRef& coroutine) { DelayCoroutine(coroutine, 0); }
 
 void LogWString(int level, const WString& text) {
-  if (gLogLevel < level) return;
+  if (!LogEnabled(level)) return;
   // The text is the message: a "%" in it is no format.
   LogMessage(level, u"%s", text);
 }

@@ -1,5 +1,5 @@
 // The action parts that scripts register by kind: Lua functions (by Lua
-// registry reference) and Nemra callables (each holding one reference).
+// registry reference) and Nemra callables (TScriptRef).
 // "registerActionPart" and RegisterActionPart fill them (releasing what
 // they replace); the action-part
 // interpreter runs a kind that has no built-in handler through them. They
@@ -19,9 +19,10 @@
 
 #include "base/HashMap.h"
 #include "base/WString.h"
+#include "data/hooks/ScriptRef.h"
 
 extern TBucketHashMap<int32_t, int> g_luaActionPartFunctions;
-extern TBucketHashMap<int32_t, void*> g_nemraActionPartFunctions;
+extern TBucketHashMap<int32_t, TScriptRef> g_nemraActionPartFunctions;
 
 // UTF-8 name -> kind number.
 extern std::map<std::string, int> g_pluginActionPartKinds;
@@ -31,9 +32,9 @@ extern std::map<std::string, int> g_pluginActionPartKinds;
 // one it replaces; any other name, or no function, logs "%s id not found or
 // wrong arg typ".
 int LuaRegisterActionPart(lua_State* L);
-// The Nemra native RegisterActionPart: the same with a script callable (one
-// reference held); an undeclared name logs "%s id not found".
-void RegisterActionPart(const std::string& name, void* function);
+// The Nemra native RegisterActionPart: the same with a script callable; an
+// undeclared name logs "%s id not found".
+void RegisterActionPart(const std::string& name, const TScriptRef& function);
 // Releases every registered action part (the Lua references while the Lua
 // state is open, the Nemra references) and empties both tables, so that a
 // game read after this one runs none of the old game's parts.
@@ -41,8 +42,8 @@ void ReleaseRegisteredActionParts();
 // The Nemra natives Delay and NextFrame: the calling coroutine resumes on
 // the first pass of the game control's script timers after the time (0 for
 // NextFrame: the next pass); nothing without a game control.
-void DelayCoroutine(void* coroutine, int milliseconds);
-void NextFrame(void* coroutine);
+void DelayCoroutine(const TScriptRef& coroutine, int milliseconds);
+void NextFrame(const TScriptRef& coroutine);
 // The Nemra native LogWString: the text as one log line at the level,
 // written as it is (a "%" stays).
 void LogWString(int level, const WString& text);

@@ -3,7 +3,8 @@
 #include "game/SavegameTools.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,23 +69,27 @@ void AppendTable(WString& text, TCorvantine& registry, int index) {
 
 // ---- savegame decoder -------------------------------------------------------
 
-// A file written line by line; a file that cannot be created is skipped.
+// A file written piece by piece through wxFile; a file that cannot be
+// created is skipped (wxFile logs a write that fails).
 class TOutput {
  public:
-  explicit TOutput(const WString& path) : m_file(fopen(SystemPathOf(path).c_str(), "wb")) {
-    if (!m_file) LOG_WARN(u"Could not create %s", path);
-  }
-  ~TOutput() {
-    if (m_file) fclose(m_file);
+  explicit TOutput(const WString& path) {
+    if (!m_file.OpenWithMode(path, u"wb")) LOG_WARN(u"Could not create %s", path);
   }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
   void Write(const std::string& text) {
-    if (m_file) fwrite(text.data(), 1, text.size(), m_file);
+    if (!m_file.IsOpened()) return;
+    for (size_t done = 0; done < text.size();) {
+      const int32_t piece = int32_t(std::min<size_t>(text.size() - done, INT32_MAX));
+      const int32_t written = m_file.Write(text.data() + done, piece);
+      if (written <= 0) return;
+      done += size_t(written);
+    }
   }
 
  private:
-  FILE* m_file;
+  wxFile m_file;
 };
 
 bool NameLess(const TCorObjRef& a, const TCorObjRef& b) {

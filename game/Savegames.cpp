@@ -14,17 +14,21 @@
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "scene/TMSavegame.h"
 
@@ -34,6 +38,7 @@ namespace T = SchemaTable;
 // [SECTION] Numbers
 // [SECTION] Loading
 // [SECTION] Writing
+// [SECTION] The runtime state before a save
 
 namespace {
 
@@ -67,16 +72,16 @@ bool TGameControl::LoadSavegameNumber(int n) {
     TGScene* scene = GetCurrentScene();
     TMSavegame* selected = scene != nullptr ? scene->GetSelectedSavegame(false) : nullptr;
     if (selected == nullptr) return false;
-    m_shuttingDown = true;
+    m_restoringSavegame = true;
     const bool loaded = LoadSavegame(*selected);
-    m_shuttingDown = false;
+    m_restoringSavegame = false;
     return loaded;
   }
   TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
   savegame.ReadInfo();
-  m_shuttingDown = true;
+  m_restoringSavegame = true;
   const bool loaded = LoadSavegame(savegame);
-  m_shuttingDown = false;
+  m_restoringSavegame = false;
   return loaded;
 }
 
@@ -100,7 +105,7 @@ bool TGameControl::SavegameExists(int n) {
       return selected != nullptr && selected->Exists();
     }
     case kSlotUnderCursor: {
-      const TMSavegame* under = scene != nullptr ? scene->GetSavegameAt(m_lastHoverPosition) : nullptr;
+      const TMSavegame* under = scene != nullptr ? scene->GetSavegameAt(m_input->GetLastHoverPosition()) : nullptr;
       return under != nullptr && under->Exists();
     }
     case kAnySavegame: return AnySavegameExists();
@@ -131,7 +136,7 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   const WString path = MakeCanonicalPath(savegame.GetFilePath());
   const std::string pathUtf8 = WStringToUtf8(path);
   auto fail = [&] {
-    EngineEventHandler("LoadingSavegameFailed", pathUtf8);
+    m_handlerLists->EngineEventHandler("LoadingSavegameFailed", pathUtf8);
     return false;
   };
   const WString running = GetFileName(m_gameRegistry->GetGameObjectRef().GetPath(F::GameComposedFile));
@@ -155,53 +160,52 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   }
   // The texts on screen go before the saved data is read: deleted after
   // it, they would take the saved texts' rows of the same ids with them.
-  ClearTexts();
+  m_texts->ClearTexts();
   if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
   RestoreAfterLoad();
-  EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
+  m_handlerLists->EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
   return true;
 }
 
 void TGameControl::RestoreAfterLoad() {
   TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  m_scrollSpeed = float(game.GetInt(F::GameScrollSpeed)) / 1000.0f;
+  m_scroll->SetScrollSpeed(float(game.GetInt(F::GameScrollSpeed)) / 1000.0f);
   const TCorObjRef currentText = game.GetLink(F::GameCurrentText);
-  ClearTexts();
+  m_texts->ClearTexts();
   game.SetLink(F::GameCurrentText, TCorObjRef(), false);
   m_currentCharacter = ResolveCharacterOrCurrent(game.GetLink(F::GameCurrentCharacter));
   const TCorObjRef scene = game.GetLink(F::GameCurrentScene);
-  m_dialogBox->Close();
+  TDialogBox& dialogBox = m_texts->GetDialogBox();
+  dialogBox.Close();
   const TCorObjRef dialog = game.GetLink(F::GameDialog);
-  if (!dialog.IsEmpty()) m_dialogBox->Build(dialog);
-  RestoreTexts(currentText);
+  if (!dialog.IsEmpty()) dialogBox.Build(dialog);
+  m_texts->RestoreTexts(currentText);
 
   LoadRunningAction();
   LoadRunningAnimations();
   RestoreSavedObject(m_commandState);
   RefreshShownInterfaces();
-  RestoreEventHandlers();
+  m_handlerLists->RestoreEventHandlers();
   // The script globals that SaveSavegame stored come back with the game;
   // their rows have done their work (the next save writes its own).
   RestoreLuaVariables(*m_gameRegistry);
   ClearScriptVariables(m_gameRegistry);
-  m_shuttingDown = false;
+  m_restoringSavegame = false;
 
   m_sceneControl.SetRestoreScroll(game.GetPoint(F::GameScrollPosition));
-  const bool fade = true;
-  const bool keepMusic = true;
-  m_sceneControl.ChangeScene(scene, fade, keepMusic);
+  m_sceneControl.ChangeScene(scene, TSceneChange::Fade | TSceneChange::KeepMusic);
   if (TGScene* current = GetCurrentScene()) {
     if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(current->GetEntity())) {
       scroll->scrollOnEdges = game.GetBool(F::GameScrollTo) ? false : current->GetBool(F::SceneScrollOnEdges);
     }
   }
-  m_scrollCharacter = FindCharacterOrCurrent(game.GetLink(F::GameScrollCharacter));
+  m_scroll->SetScrollCharacter(FindCharacterOrCurrent(game.GetLink(F::GameScrollCharacter)));
 
   // The language is set again so that its listeners hear of it.
   const TCorObjRef language = game.GetLink(F::GameStandardLanguage);
   game.ClearLink(F::GameStandardLanguage, true);
   game.SetLink(F::GameStandardLanguage, language, true);
-  if (m_pendingHoverPosition != TPoint(-1, -1)) UpdateHover(m_pendingHoverPosition);
+  if (m_input->GetPendingHoverPosition() != TPoint(-1, -1)) m_input->UpdateHover(m_input->GetPendingHoverPosition());
 }
 
 // ---------------------------------------------------------------------------
@@ -219,4 +223,31 @@ void TGameControl::SaveSavegame(TMSavegame& savegame) {
   if (TGScene* scene = GetCurrentScene()) {
     m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentScene, scene->GetDataObject(), true);
   }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The runtime state before a save
+
+void TGameControl::StoreRuntimeState() {
+  if (m_gameRegistry == nullptr) return;
+  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  const bool quietLink = false;
+  if (m_currentCharacter != nullptr) {
+    const TCorObjRef scene = m_currentCharacter->GetLink(F::CharacterScene);
+    game.SetString(F::GameSaveGameName, MakeSavegameName(scene), kSetIfChanged);
+  }
+  // The field listener would change the scene: the link is written untold.
+  TCorObjRef scene;
+  TPoint scroll;
+  if (m_sceneControl.GetSaveState(scene, scroll)) {
+    game.SetLink(F::GameCurrentScene, scene, quietLink);
+    game.SetPoint(F::GameScrollPosition, scroll, kSetQuiet);
+  }
+  game.SetLink(F::GameDialog, m_texts->GetDialogBox().GetDialog(), quietLink);
+  m_texts->StoreTextTimes();
+  PrepareRunningActionsForSave();
+  PrepareRunningAnimationsForSave();
+  for (TGCharacter* character : m_characters) character->StorePosition();
+  m_handlerLists->StoreEventHandlers();
+  SaveLuaVariables(*m_gameRegistry);
 }

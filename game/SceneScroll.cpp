@@ -1,6 +1,7 @@
-// The game control's scene scrolling: following the scroll character or
-// travelling to a point scripts asked for (eased), pushing the view while
-// the cursor rests at the screen's edges, and setting the scroll directly.
+// The scene scroll: following the scroll character or travelling to a point
+// scripts asked for (eased), pushing the view while the cursor rests at the
+// screen's edges, centring it on a character, and setting the scroll
+// directly.
 // Every step keeps the view inside the scene's scroll area and writes
 // GameScrollPosition truncated toward zero.
 
@@ -9,11 +10,14 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
+#include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntitySetters.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;
@@ -21,9 +25,6 @@ namespace F = SchemaId;
 namespace {
 
 constexpr float kEdgeSmoothing = 0.1f;
-// The velocities of edge scrolling, which persist between frames.
-double g_edgeVelocityX = 0.0;
-double g_edgeVelocityY = 0.0;
 
 RSceneScroll* SceneScroll(TGScene* scene) {
   return scene != nullptr ? GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity()) : nullptr;
@@ -50,18 +51,20 @@ float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 }  // namespace
 
-void TGameControl::UpdateSceneScroll(int elapsedMs) {
-  if (m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  TGScene* scene = GetCurrentScene();
+void TSceneScroll::UpdateSceneScroll(int elapsedMs) {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr) return;
+  TCorObjRef game = registry->GetGameObjectRef();
+  TGScene* scene = m_control.GetCurrentScene();
   RSceneScroll* s = SceneScroll(scene);
-  if (s == nullptr || scene->IsMenu() || m_scrollCharacter == nullptr || m_sceneControl.IsChanging() ||
-      m_moviePlaying) {
+  if (s == nullptr || scene->IsMenu() || m_scrollCharacter == nullptr || m_control.GetSceneControl()->IsChanging() ||
+      m_control.FullScreenMovie().IsMoviePlaying()) {
     return;
   }
   const bool scrollTo = game.GetBool(F::GameScrollTo);
-  const bool following = !m_cursorInEdgeZone && m_currentCharacter != nullptr &&
-                         m_currentCharacter->GetLink(F::CharacterScene).Equals(scene->GetDataObject());
+  TGCharacter* current = m_control.GetCurrentCharacter();
+  const bool following = !m_cursorInEdgeZone && current != nullptr &&
+                         current->GetLink(F::CharacterScene).Equals(scene->GetDataObject());
   if (!scrollTo && !following) return;
   const float cx = s->scrollX;
   const float cy = s->scrollY;
@@ -134,19 +137,20 @@ void TGameControl::UpdateSceneScroll(int elapsedMs) {
   WriteScrollPosition(game, *s);
 }
 
-void TGameControl::UpdateEdgeScroll(int elapsedMs) {
-  if (m_quitRequested || m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (m_control.IsQuitRequested() || registry == nullptr) return;
+  TCorObjRef game = registry->GetGameObjectRef();
   m_smoothScrolling = game.GetBool(F::GameSmoothScrolling);
   m_cursorInEdgeZone = false;
-  RSceneScroll* s = SceneScroll(m_sceneControlView != nullptr ? m_sceneControlView->GetCurrentScene()
-                                                              : GetCurrentScene());
+  TSceneControl* view = m_control.GetSceneControlView();
+  RSceneScroll* s = SceneScroll(view != nullptr ? view->GetCurrentScene() : m_control.GetCurrentScene());
   if (s == nullptr) return;
-  const TPoint size = GetGameSize();
+  const TPoint size = m_control.GetGameSize();
   if (s->scrollOnEdges) {
     const int hd = game.GetInt(F::GameCursorHorizontalScrollDistance);
     const int vd = game.GetInt(F::GameCursorVerticalScrollDistance);
-    const TPoint p = m_cursorPosition;
+    const TPoint p = *m_control.Input().GetCursorPosition();
     if (p.x <= hd || p.x >= size.x - hd || p.y <= vd || p.y >= size.y - vd) m_cursorInEdgeZone = true;
     const double step = double(elapsedMs) * m_scrollSpeed;
     const double k = kEdgeSmoothing;
@@ -164,18 +168,19 @@ void TGameControl::UpdateEdgeScroll(int elapsedMs) {
       velocity = float(velocity);
     };
     push(p.x >= size.x - hd && s->sceneWidth > size.x + int(s->scrollX), p.x <= hd && s->scrollX > 0,
-         g_edgeVelocityX, s->scrollX);
+         m_edgeVelocityX, s->scrollX);
     push(p.y >= size.y - vd && s->sceneHeight > size.y + int(s->scrollY), p.y <= vd && s->scrollY > 0,
-         g_edgeVelocityY, s->scrollY);
+         m_edgeVelocityY, s->scrollY);
   }
   ClampToArea(*s);
   WriteScrollPosition(game, *s);
 }
 
-void TGameControl::ResetScrollFollow(const TCorObjRef& character) {
-  if (m_gameRegistry == nullptr || m_scrollCharacter == nullptr) return;
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  TGScene* scene = GetCurrentScene();
+void TSceneScroll::ResetScrollFollow(const TCorObjRef& character) {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr || m_scrollCharacter == nullptr) return;
+  const TCorObjRef game = registry->GetGameObjectRef();
+  TGScene* scene = m_control.GetCurrentScene();
   RSceneScroll* s = SceneScroll(scene);
   if (s == nullptr || scene->IsMenu()) return;
   if (!game.GetLink(F::GameScrollCharacter).Equals(character) || !game.GetBool(F::GameScrollCenterCharacter)) return;
@@ -185,10 +190,11 @@ void TGameControl::ResetScrollFollow(const TCorObjRef& character) {
   m_scrollDirection = TPointF{};
 }
 
-void TGameControl::ScrollToPointNow() {
-  if (m_gameRegistry == nullptr) return;
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
-  if (RSceneScroll* s = SceneScroll(GetCurrentScene())) {
+void TSceneScroll::ScrollToPointNow() {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr) return;
+  TCorObjRef game = registry->GetGameObjectRef();
+  if (RSceneScroll* s = SceneScroll(m_control.GetCurrentScene())) {
     const TPoint to = game.GetPoint(F::GameScrollToPoint);
     s->scrollX = float(to.x);
     s->scrollY = float(to.y);
@@ -197,4 +203,59 @@ void TGameControl::ScrollToPointNow() {
   }
   if (game.GetBool(F::GameScrollCenterCharacter)) ScrollToCurrentCharacter();
   game.SetBool(F::GameScrollTo, false, kSetQuiet);
+}
+
+void TSceneScroll::ScrollToCurrentCharacter() { CentreViewOn(m_control.GetCurrentCharacter()); }
+
+void TSceneScroll::ScrollToCharacter(const TCorObjRef& character) {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr || character.IsEmpty()) return;
+  const TCorObjRef game = registry->GetGameObjectRef();
+  if (!game.GetLink(F::GameScrollCharacter).Equals(character)) return;
+  TGScene* scene = m_control.GetCurrentScene();
+  if (scene == nullptr || scene->IsMenu()) return;
+  // Without centring, the frame's follow brings the character into view.
+  if (game.GetBool(F::GameScrollCenterCharacter)) CentreViewOn(m_control.FindCharacter(character));
+}
+
+void TSceneScroll::CentreViewOn(TGCharacter* character) {
+  TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr || character == nullptr) return;
+  TGScene* scene = m_control.GetCurrentScene();
+  if (scene == nullptr || !character->GetLink(F::CharacterScene).Equals(scene->GetDataObject())) return;
+  RSceneScroll* scroll = SceneScroll(scene);
+  if (scroll == nullptr) return;
+  const TPoint position = character->GetPosition();
+  if (position != TPoint(-1, -1)) {
+    const TRect& area = scroll->scrollArea;
+    int x = position.x - (scroll->viewWidth >> 1);
+    x = std::max(std::min(x, area.x + area.width - scroll->viewWidth), area.x);
+    scroll->scrollX = float(x);
+    const TRect rect = GetEntityAnimationRect(character->GetEntity());
+    const bool hasRect = !(rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0) && rect.height > 0;
+    int y = hasRect ? rect.y + rect.height / 2 - (scroll->viewHeight >> 1) : position.y - (scroll->viewHeight >> 1);
+    y = std::max(std::min(y, area.y + area.height - scroll->viewHeight), area.y);
+    scroll->scrollY = float(y);
+  }
+  TCorObjRef game = registry->GetGameObjectRef();
+  game.SetInt(F::GameScrollDirectionHorizontal, 0, kSetQuiet);
+  game.SetInt(F::GameScrollDirectionVertical, 0, kSetQuiet);
+  game.SetPoint(F::GameScrollPosition, TPoint(int(scroll->scrollX), int(scroll->scrollY)), kSetQuiet);
+}
+
+void TSceneScroll::SetScrollPosition(float x, float y) {
+  m_scrollX = x;
+  m_scrollY = y;
+  m_scrollTarget = TPointF{x, y};
+  TGScene* scene = m_control.GetCurrentScene();
+  if (scene == nullptr || scene->GetEntity() == kNoEntity) return;
+  if (RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
+    scroll->scrollX = x;
+    scroll->scrollY = y;
+  }
+}
+
+void TSceneScroll::StopMotion() {
+  m_scrollElapsed = 0.0f;
+  m_scrollDirection = TPointF{};
 }

@@ -20,20 +20,21 @@
 #include "base/NumberCast.h"
 #include "base/Paths.h"
 #include "data/hooks/LuaState.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/TSparseSet.h"
 #include "files/MemoryFile.h"
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
 #include "game/PluginActionParts.h"
 #include "lua/host/LuaRun.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/runtime/ConstructorSlots.h"
 #include "nemra/runtime/NemraApi.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TGInterface.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/TSparseSet.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -60,19 +61,6 @@ std::string ReadWholeFile(const WString& path) { return ReadFileToString(WString
 
 // ---- the plug-in constructor's arguments ------------------------------------
 
-enum class TSlotRelease { None, Value, ScriptObject };
-
-struct TSlots {
-  std::vector<uint64_t> bits;
-  std::vector<TSlotRelease> release;
-
-  void Put(size_t i, uint64_t value) { bits[i] = value; }
-  void PutPointer(size_t i, void* p, TSlotRelease r) {
-    bits[i] = reinterpret_cast<uintptr_t>(p);
-    release[i] = p != nullptr ? r : TSlotRelease::None;
-  }
-};
-
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
   if (!object.IsObject()) return nullptr;
   auto it = object.FindMember(name);
@@ -96,7 +84,7 @@ WString CanonicalText(const rapidjson::Value* v) {
 }
 
 void ConvertMember(TNemraRuntimeHooks& hooks, const TNemraParameter& p, const rapidjson::Value* v,
-                   const std::vector<TCorObjRef>& links, TSlots& slots, size_t i) {
+                   const std::vector<TCorObjRef>& links, TConstructorSlots& slots, size_t i) {
   switch (p.kind) {
     case kNemraKindBool: slots.Put(i, v != nullptr && v->IsTrue() ? 1 : 0); return;
     case kNemraKindInt:
@@ -121,7 +109,7 @@ void ConvertMember(TNemraRuntimeHooks& hooks, const TNemraParameter& p, const ra
     case kNemraKindString: {
       const std::string_view text =
           v != nullptr && v->IsString() ? std::string_view(v->GetString(), v->GetStringLength()) : std::string_view();
-      slots.PutPointer(i, hooks.NewString(text), TSlotRelease::Value);
+      slots.PutValue(i, hooks.NewString(text));
       return;
     }
     case kNemraKindClass: {
@@ -129,14 +117,14 @@ void ConvertMember(TNemraRuntimeHooks& hooks, const TNemraParameter& p, const ra
       // An index outside the list gives the wrapper of the empty reference.
       const int index = IntOf(v);
       const TCorObjRef target = index >= 0 && static_cast<size_t>(index) < links.size() ? links[index] : TCorObjRef();
-      slots.PutPointer(i, hooks.GetCorObjWrapper(target), TSlotRelease::ScriptObject);
+      slots.PutObject(i, hooks.GetCorObjWrapper(target));
       return;
     }
     case kNemraKindStruct:
       if (p.structName == "path") {
-        slots.PutPointer(i, hooks.NewWString(CanonicalText(v)), TSlotRelease::Value);
+        slots.PutValue(i, hooks.NewWString(CanonicalText(v)));
       } else if (p.structName == "point") {
-        slots.PutPointer(i, hooks.NewPoint(v != nullptr ? JsonToPoint(*v) : TPoint()), TSlotRelease::Value);
+        slots.PutValue(i, hooks.NewPoint(v != nullptr ? JsonToPoint(*v) : TPoint()));
       }
       return;
     case kNemraKindArray: {
@@ -145,7 +133,7 @@ void ConvertMember(TNemraRuntimeHooks& hooks, const TNemraParameter& p, const ra
       if (v != nullptr && v->IsArray()) {
         for (const rapidjson::Value& element : v->GetArray()) paths.push_back(CanonicalText(&element));
       }
-      slots.PutPointer(i, hooks.NewWStringArray(paths), TSlotRelease::ScriptObject);
+      slots.PutObject(i, hooks.NewWStringArray(paths));
       return;
     }
     default: return;
@@ -183,8 +171,8 @@ std::vector<WString> SplitActionParts(const WString& value) {
   }
 }
 
-void* CreatePluginInstance(const TNemraClassInfo& cls, const TCorObjRef& component) {
-  if (!cls.constructorCompiled) return nullptr;
+TScriptRef CreatePluginInstance(const TNemraClassInfo& cls, const TCorObjRef& component) {
+  if (!cls.constructorCompiled) return TScriptRef();
   std::vector<TCorObjRef> links;
   component.GetLinks(F::ComponentLinks, TLinkOrder::Stored, links);
   std::string text = component.GetStr(F::ComponentData).CStr();
@@ -197,20 +185,15 @@ void* CreatePluginInstance(const TNemraClassInfo& cls, const TCorObjRef& compone
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<TNemraParameter>& params = cls.constructorParameters;
   const size_t count = params.empty() ? 0 : params.size() - 1;
-  TSlots slots{std::vector<uint64_t>(count, 0), std::vector<TSlotRelease>(count, TSlotRelease::None)};
+  TConstructorSlots slots(count);
   for (size_t i = 0; i < count; ++i) {
     const TNemraParameter& p = params[i + 1];
     ConvertMember(hooks, p, Member(members, p.name.c_str()), links, slots, i);
   }
 
-  void* instance = nullptr;
-  if (!RunInNemraFailureGuard([&] { instance = hooks.InvokeConstructor(cls, static_cast<int>(count), slots.bits.data()); })) {
-    instance = nullptr;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    void* p = reinterpret_cast<void*>(static_cast<uintptr_t>(slots.bits[i]));
-    if (slots.release[i] == TSlotRelease::Value) hooks.FreeValue(p);
-    if (slots.release[i] == TSlotRelease::ScriptObject) ScriptObjectDecRef(p);
+  TScriptRef instance;
+  if (!RunInNemraFailureGuard([&] { instance = hooks.InvokeConstructor(cls, slots.Count(), slots.Data()); })) {
+    instance.Reset();
   }
   return instance;
 }
@@ -245,7 +228,7 @@ void TGameControl::LoadScriptsAndPlugins() {
   CompileAndLinkScripts(blocks, std::string());
 
   StartGameBehaviours();
-  for (THInterface* interfaceObject : m_interfaceObjects) interfaceObject->AttachBehaviours();
+  for (const std::unique_ptr<THInterface>& interfaceObject : m_interfaceObjects) interfaceObject->AttachBehaviours();
 }
 
 void TGameControl::LoadPlugins(const std::vector<TCorObjRef>& plugins, const std::vector<WString>& customParts) {
@@ -341,15 +324,14 @@ void TGameControl::LoadPlugins(const std::vector<TCorObjRef>& plugins, const std
     TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
     const TNemraClassInfo* cls = hooks.FindCompiledClass(InternName(wanted));
     if (cls == nullptr) continue;
-    void* instance = CreatePluginInstance(*cls, component);
-    if (instance == nullptr) continue;
+    TScriptRef instance = CreatePluginInstance(*cls, component);
+    if (!instance) continue;
     bool loaded = false;
     if (!RunInNemraFailureGuard([&] { loaded = hooks.CallPluginLoad(instance); })) loaded = false;
     if (loaded) {
-      m_scriptPlugins.push_back(instance);
+      m_scriptPlugins.push_back(std::move(instance));
     } else {
       LOG_ERR(u"nr Load() failed");
-      ScriptObjectDecRef(instance);
     }
   }
 }
@@ -360,11 +342,11 @@ void TGameControl::StartGameBehaviours() {
   game.GetSortedLinks(F::GameBehaviours, components);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(game, component, kNoEntity);
-    if (behaviour == nullptr) continue;
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
+    TScriptRef behaviour = CreateComponentBehaviour(game, component, kNoEntity);
+    if (!behaviour) continue;
     // A failure in the start operation is the script's; the behaviour stays.
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourAwake, 0.0f); });
-    m_gameBehaviours.push_back(behaviour);
+    m_gameBehaviours.push_back(std::move(behaviour));
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/hooks/ScriptRef.h"
 
 class TCorObjRef;
 struct TNemraClassInfo;
@@ -22,6 +23,6 @@ std::vector<WString> SplitActionParts(const WString& value);
 // The plug-in object of a compiled class: each constructor parameter after
 // the object itself gets the component's JSON member of its name (single
 // quotes read as double quotes; a text that is no JSON object gives no
-// members), converted by the parameter's type. Null when the class has no
+// members), converted by the parameter's type. Empty when the class has no
 // compiled constructor or the constructor failed.
-void* CreatePluginInstance(const TNemraClassInfo& cls, const TCorObjRef& component);
+TScriptRef CreatePluginInstance(const TNemraClassInfo& cls, const TCorObjRef& component);

@@ -18,7 +18,7 @@
 void Shutdown(bool writeBackVolumes) {
   // The debugging link sends its last profiling data and closes first.
   GetDeveloperToolHooks().ShutdownDebugLink();
-  TCorvantineGame* registry = nullptr;
+  std::unique_ptr<TCorvantineGame> registry;
   if (TGameControl* control = g_gameControl) {
     TSoundInterface* sound = control->GetSoundManager();
     if (sound != nullptr && writeBackVolumes) {
@@ -33,23 +33,19 @@ void Shutdown(bool writeBackVolumes) {
   // before SDL_Quit (run at exit), not in whatever order static objects go.
   CloseOpenAL();
   ShutdownCommands();
-  delete registry;
+  registry.reset();
 
   if (g_renderer != nullptr) {
     g_renderer->ClearSpriteCache();
     delete g_renderer;
     g_renderer = nullptr;
   }
-  // The device goes with the renderer; one the renderer never took is
-  // deleted here.
+  // The device, with the context it owns, goes with the renderer; one the
+  // renderer never took is deleted here, before its window.
   delete gGraphicsSubSystem;
   gGraphicsSubSystem = nullptr;
 
   CloseLogFile();
-  if (g_glContext != nullptr) {
-    SDL_GL_DeleteContext(g_glContext);
-    g_glContext = nullptr;
-  }
   if (g_window != nullptr) {
     SDL_DestroyWindow(g_window);
     g_window = nullptr;

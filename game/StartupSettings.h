@@ -6,9 +6,9 @@
 
 #include "base/Log.h"
 #include "base/WString.h"
+#include "graphicslib/GraphicsBackEnds.h"  // TGraphicsDevice
 
 enum TResolutionMode { kResolutionGame = 0, kResolutionAuto = 1, kResolutionDesktop = 2, kResolutionExplicit = 3 };
-enum TGraphicsDevice { kDeviceAuto = 0, kDeviceOpenGL = 1, kDeviceDX9 = 2, kDeviceDX11 = 3, kDeviceMetal = 5 };
 enum TVolumeIndex { kMusicVolume = 0, kSoundVolume, kSpeechVolume, kMovieVolume, kGlobalVolume, kVolumeCount };
 
 struct TStartupSettings {

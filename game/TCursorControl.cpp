@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/pictures/TPictureMEM.h"
@@ -14,8 +16,6 @@
 #include "runtime/TItem.h"
 #include "scene/CommandState.h"
 #include "scene/EntityDrawing.h"
-#include "scene/EntityEvents.h"
-#include "scene/TEntityRegistry.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -182,7 +182,7 @@ void TCursorControl::SetHeldItem(const TCorObjRef& item) {
 void TCursorControl::ClearHeldItem() {
   if (m_heldItem.IsEmpty()) return;
   DropHeldItem();
-  const uint32_t under = g_gameControl != nullptr ? g_gameControl->GetCommandState()->currentObject : kNoEntity;
+  const uint32_t under = g_gameControl != nullptr ? CurrentObjectEntity(*g_gameControl->GetCommandState()) : kNoEntity;
   if (IsObjectIdUsable(under)) {
     SetActive();
   } else {

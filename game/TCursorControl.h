@@ -14,7 +14,7 @@
 
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
 
 class TGAnimation;
 class TItem;

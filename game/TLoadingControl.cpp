@@ -3,8 +3,8 @@
 
 #include "game/TLoadingControl.h"
 
+#include "base/Geometry.h"
 #include "graphicslib/Matrix.h"
-#include "render/RenderTypes.h"
 #include "render/TRenderer.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -67,10 +67,8 @@ void TLoadingControl::Paint() {
   const TPoint at = m_status.GetPosition();
   const TRectF destination(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(m_clipRect.width),
                            static_cast<float>(m_clipRect.height));
-  const bool mirror = false;
-  const bool additive = false;
-  g_renderer->DrawTexture(m_status.GetTexture(), identity, m_clipRect, destination, 1.0f, mirror, nullptr, nullptr,
-                          additive);
+  g_renderer->DrawTexture(m_status.GetTexture(), identity, m_clipRect, destination, 1.0f, nullptr, nullptr,
+                          TDrawFlags::None);
 }
 
 void TLoadingControl::StopMusic(TSoundInterface* sound) {

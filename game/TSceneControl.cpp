@@ -4,16 +4,18 @@
 
 #include "game/TSceneControl.h"
 
+#include "base/Clock.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/FrameClock.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/EntityDrawing.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -83,12 +85,12 @@ TSceneControl::~TSceneControl() {
 // ---------------------------------------------------------------------------
 // [SECTION] Queueing
 
-void TSceneControl::ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic) {
+void TSceneControl::ChangeScene(const TCorObjRef& scene, TSceneChange change) {
   if (scene.IsEmpty()) return;
   TSceneChangeRequest request;
-  request.fade = fade;
+  request.fade = HasFlag(change, TSceneChange::Fade);
   request.scene = scene;
-  request.keepMusic = keepMusic;
+  request.keepMusic = HasFlag(change, TSceneChange::KeepMusic);
   EnqueueSceneChange(request);
 }
 
@@ -165,7 +167,7 @@ void TSceneControl::ProcessSceneChange() {
     if (sound != nullptr && soundFade >= 0) sound->FadeAllSounds(soundFade, 0);
     m_fadePhase = 0;
     m_restartFadeClock = true;
-    m_fadeStart = FrameTicks();
+    m_fadeStart = FrameMs();
     m_fadeDuration = delay;
     if (effect == kFadeThroughBlack) return;
     if (effect == kFadeHalvedThroughBlack) {
@@ -242,7 +244,7 @@ void TSceneControl::SwitchScene() {
   if (effect != kFadeNone && effect != kFadeThroughBlack && request.fade) {
     m_fadePhase = 1;
     m_restartFadeClock = true;
-    m_fadeStart = FrameTicks();
+    m_fadeStart = FrameMs();
     if (effect == kFadeHalvedThroughBlack) m_fadeDuration = delay / 2;
     return;
   }
@@ -262,8 +264,8 @@ void TSceneControl::FinishSceneChange() {
   if (TCursorControl* cursors = Cursors()) cursors->SetInteractive(!game.GetBool(F::GameHideCursor));
   m_changing = false;
   if (g_gameControl != nullptr) {
-    g_gameControl->DiscardPendingMouseInput();
-    g_gameControl->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
+    g_gameControl->Input().DiscardPendingMouseInput();
+    g_gameControl->Scroll().ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
   }
   m_queue.erase(m_queue.begin());
 }
@@ -287,7 +289,7 @@ void TSceneControl::CompleteSceneChange() {
 void TSceneControl::UpdateFade() {
   const TCorObjRef game = GameObject();
   const int effect = game.GetInt(F::GameFadeEffect);
-  const uint64_t now = FrameTicks();
+  const uint64_t now = FrameMs();
   if (m_restartFadeClock) {
     m_fadeStart = now;
     m_restartFadeClock = false;

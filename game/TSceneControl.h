@@ -9,19 +9,20 @@
 // cannot nest.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 
 class TGScene;
 
-// The renderer's targets a frame draws into: the main one, and the old and
-// the new scene's during a transition.
-inline constexpr int kRenderTargetMain = 0;
-inline constexpr int kRenderTargetOld = 1;
-inline constexpr int kRenderTargetNew = 2;
+// How ChangeScene changes scene: with the game's fade effect, and keeping
+// the music that plays.
+enum class TSceneChange : uint8_t { None = 0, Fade = 1, KeepMusic = 2 };
+CORV_FLAGS(TSceneChange)
 
 // What TGScene::SetUpView reads and writes of the scene change.
 struct TSceneViewState {
@@ -61,7 +62,7 @@ class TSceneControl {
   TSceneViewState& GetViewState() { return m_viewState; }
 
   // Nothing for an empty scene.
-  void ChangeScene(const TCorObjRef& scene, bool fade, bool keepMusic);
+  void ChangeScene(const TCorObjRef& scene, TSceneChange change);
   // A change to the object's scene that places the character (empty: the
   // current one) at the object; direction -1 faces away from the object's
   // ObjectDirection.

@@ -29,7 +29,9 @@
 #include "data/schema/NameDictionary.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
 #include "files/TFile.h"
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "media/pictures/TPictureIO.h"
@@ -37,7 +39,6 @@
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -426,7 +427,8 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "sound") {
       g_testMode.results.push_back(prefix + "sound " + step.words[0] + " = " + SoundText(step.words[0]));
     } else if (step.kind == "movie") {
-      const bool playing = g_gameControl != nullptr && g_gameControl->IsMoviePlaying();
+      const TFullScreenMovie* movie = GetFullScreenMovie();
+      const bool playing = movie != nullptr && movie->IsMoviePlaying();
       g_testMode.results.push_back(prefix + "movie = " + (playing ? "playing" : "none"));
     } else if (step.kind == "screenshot") {
       const WString path = ResultPath(step.words[0]);

@@ -1,6 +1,7 @@
 // The player's test mode for end-to-end runs: test builds only (corplayer
-// calls it under CORPLAYER_TEST_HOOKS, which Debug builds define), and only
-// when the environment variable CORPLAYER_TEST_SCRIPT names a test script.
+// calls it under CORPLAYER_TEST_HOOKS, which the CORV_TEST_MODE build switch
+// defines, on for Debug builds), and only when the environment variable
+// CORPLAYER_TEST_SCRIPT names a test script.
 // A shipped player has no way into it. The run is made repeatable: the
 // engine's and the particles' random numbers are seeded, input comes from
 // the script as SDL events at fixed frames, pictures are taken through the

@@ -1,4 +1,4 @@
-// The game control's texts and dialogs: the modal text the player waits
+// The text control: the modal text the player waits
 // for (GameCurrentText), the running character texts that do not block,
 // one owner text per owner shown on the owner's entity, skipping and
 // deleting them, drawing the texts no entity draws, and starting and ending
@@ -12,13 +12,15 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
+#include "runtime/TSText.h"
 #include "scene/TGScene.h"
 #include "scene/TGText.h"
 
@@ -29,6 +31,7 @@ namespace T = SchemaTable;
 // [SECTION] Skipping and deleting
 // [SECTION] Dialogs
 // [SECTION] Owner texts on scene objects and drawing
+// [SECTION] The frame step, the savegame and the questions
 
 namespace {
 
@@ -64,58 +67,63 @@ bool DeleteFirst(std::vector<TSText*>& texts, Match match) {
 
 }  // namespace
 
+TTextControl::TTextControl(TGameControl& control) : m_control(control), m_dialogBox(std::make_unique<TDialogBox>()) {}
+
+// The texts are gone by then: the game control's teardown clears them
+// while the registry and the characters still exist.
+TTextControl::~TTextControl() = default;
+
+TCorvantineGame* TTextControl::Registry() const { return m_control.GetGameRegistry(); }
+
 // ---------------------------------------------------------------------------
 // [SECTION] Starting texts
 
-void TGameControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+void TTextControl::ShowCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
                                      const TCorObjRef& font, const TPoint& position) {
-  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (Registry() == nullptr || text.IsEmpty()) return;
   if (character != nullptr) {
     DeleteFirst(m_runningTexts, [&](TSText* t) { return AsText(t)->GetSpeaker() == character; });
   }
   DeleteCurrentText();
-  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  const TCorObjRef row = Registry()->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = false, timed = true, screenSpace = false;
-  m_modalText = new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font, position,
-                           background, timed, screenSpace);
+  m_modalText = std::make_unique<THText>(row, text, character, Registry()->GetEmptyObjectRef(), value, font, position,
+                                         TTextFlags::Timed);
   if (m_modalText->GetBool(F::TextActive)) {
     const bool notify = true;
-    m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
+    Registry()->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
   } else {
-    delete m_modalText;
-    m_modalText = nullptr;
+    m_modalText.reset();
   }
 }
 
-void TGameControl::AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
+void TTextControl::AddCharacterText(const TCorObjRef& text, TGCharacter* character, int value,
                                     const TCorObjRef& font, const TPoint& position) {
-  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (Registry() == nullptr || text.IsEmpty()) return;
   if (character != nullptr && IsCharacterSpeaking(*character)) return;
-  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  const TCorObjRef row = Registry()->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = true, timed = true, screenSpace = false;
-  m_runningTexts.push_back(new THText(row, text, character, m_gameRegistry->GetEmptyObjectRef(), value, font,
-                                      position, background, timed, screenSpace));
+  m_runningTexts.push_back(new THText(row, text, character, Registry()->GetEmptyObjectRef(), value, font, position,
+                                      TTextFlags::Background | TTextFlags::Timed));
 }
 
-void TGameControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value,
+void TTextControl::AddBackgroundText(const TCorObjRef& text, const TCorObjRef& owner, int value,
                                      const TCorObjRef& font, const TPoint& position, bool sceneRelative) {
-  if (m_gameRegistry == nullptr || text.IsEmpty()) return;
+  if (Registry() == nullptr || text.IsEmpty()) return;
   DeleteObjectText(owner);
-  const TCorObjRef row = m_gameRegistry->CreateActiveObject(T::ActiveTexts, text);
+  const TCorObjRef row = Registry()->CreateActiveObject(T::ActiveTexts, text);
   if (row.IsEmpty()) return;
-  const bool background = true, timed = false;
-  auto* shown = new THText(row, text, nullptr, owner, value, font, position, background, timed, sceneRelative);
+  auto* shown = new THText(row, text, nullptr, owner, value, font, position,
+                           TTextFlags::Background | FlagIf(sceneRelative, TTextFlags::ScreenSpace));
   m_ownerTexts.push_back(shown);
-  const uint32_t entity = FindEntityId(owner);
+  const uint32_t entity = m_control.FindEntityId(owner);
   if (entity != kNoEntity) AttachTextToEntity(entity, shown);
 }
 
-void TGameControl::RestoreTexts(const TCorObjRef& currentText) {
-  if (m_gameRegistry == nullptr) return;
+void TTextControl::RestoreTexts(const TCorObjRef& currentText) {
+  if (Registry() == nullptr) return;
   std::vector<TCorObjRef> rows;
-  m_gameRegistry->GetTableObjects(T::ActiveTexts, rows, false);
+  Registry()->GetTableObjects(T::ActiveTexts, rows, false);
   for (const TCorObjRef& row : rows) {
     const TCorObjRef text = row.GetLink(F::TextSavedObject);
     if (text.IsEmpty() || text.GetKey().tableIndex != T::Texts) continue;
@@ -123,17 +131,16 @@ void TGameControl::RestoreTexts(const TCorObjRef& currentText) {
     // A character's text is the one it speaks (its owner is the speaker);
     // only a text of anything else belongs to the owner texts.
     const bool ownerText = !owner.IsEmpty() && owner.GetKey().tableIndex != T::Characters;
-    const bool timed = !ownerText, screenSpace = false;
-    auto* shown = new THText(row, text, timed, screenSpace);
+    auto* shown = new THText(row, text, FlagIf(!ownerText, TTextFlags::Timed));
     shown->RestoreAfterLoad();
     if (ownerText) {
       m_ownerTexts.push_back(shown);
-      const uint32_t entity = FindEntityId(owner);
+      const uint32_t entity = m_control.FindEntityId(owner);
       if (entity != kNoEntity) AttachTextToEntity(entity, shown);
     } else if (m_modalText == nullptr && row.Equals(currentText)) {
-      m_modalText = shown;
+      m_modalText.reset(shown);
       const bool notify = false;
-      m_gameRegistry->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
+      Registry()->GetGameObjectRef().SetLink(F::GameCurrentText, row, notify);
     } else {
       m_runningTexts.push_back(shown);
     }
@@ -143,68 +150,68 @@ void TGameControl::RestoreTexts(const TCorObjRef& currentText) {
 // ---------------------------------------------------------------------------
 // [SECTION] Skipping and deleting
 
-void TGameControl::DeleteCurrentText() {
+void TTextControl::DeleteCurrentText() {
   if (m_modalText == nullptr) return;
-  delete m_modalText;
-  m_modalText = nullptr;
-  if (m_gameRegistry != nullptr) {
+  m_modalText.reset();
+  if (Registry() != nullptr) {
     const bool notify = true;
-    m_gameRegistry->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
+    Registry()->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
   }
 }
 
-bool TGameControl::AdvanceModalText() {
+bool TTextControl::AdvanceModalText() {
   if (m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return false;
   m_modalText->ShowNextPart();
   if (!m_modalText->GetBool(F::TextActive)) DeleteCurrentText();
   return true;
 }
 
-void TGameControl::SkipCurrentText() {
-  if (m_gameRegistry == nullptr) return;
-  const TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+void TTextControl::SkipCurrentText() {
+  if (Registry() == nullptr) return;
+  const TCorObjRef game = Registry()->GetGameObjectRef();
   if (game.GetBool(F::GameHideCursor) && !game.GetBool(F::GameAlwaysAllowSkipText)) return;
   AdvanceModalText();
 }
 
-void TGameControl::RemoveText(const TCorObjRef& text) {
+void TTextControl::RemoveText(const TCorObjRef& text) {
   if (text.IsEmpty()) return;
   DeleteFirst(m_runningTexts, [&](TSText* t) { return t->GetTextObject().Equals(text); });
   if (m_modalText != nullptr && m_modalText->GetTextObject().Equals(text)) DeleteCurrentText();
 }
 
-void TGameControl::DeleteObjectText(const TCorObjRef& owner) {
+void TTextControl::DeleteObjectText(const TCorObjRef& owner) {
   DeleteFirst(m_ownerTexts, [&](TSText* t) { return t->GetLink(F::TextOwner).Equals(owner); });
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Dialogs
 
-void TGameControl::StartDialog(const TCorObjRef& dialog) {
-  if (m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
-  if (m_currentCharacter != nullptr && m_cursorControl != nullptr) {
-    m_cursorControl->SwitchCursor(m_currentCharacter->GetLink(F::CharacterDialogCursor));
-  }
+void TTextControl::StartDialog(const TCorObjRef& dialog) {
+  if (m_dialogBox->IsShown() || Registry() == nullptr) return;
+  TGCharacter* current = m_control.GetCurrentCharacter();
+  TCursorControl* cursors = m_control.GetCursorControl();
+  if (current != nullptr && cursors != nullptr) cursors->SwitchCursor(current->GetLink(F::CharacterDialogCursor));
   const bool notify = true;
-  m_gameRegistry->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
+  Registry()->GetGameObjectRef().SetLink(F::GameDialog, dialog, notify);
   m_dialogBox->Build(dialog);
 }
 
-void TGameControl::EndDialog() {
-  if (!m_dialogBox->IsShown() || m_gameRegistry == nullptr) return;
+void TTextControl::EndDialog() {
+  if (!m_dialogBox->IsShown() || Registry() == nullptr) return;
   m_dialogBox->Close();
-  TCorObjRef game = m_gameRegistry->GetGameObjectRef();
+  TCorObjRef game = Registry()->GetGameObjectRef();
   const bool notify = true;
   game.ClearLink(F::GameDialog, notify);
   const TCorObjRef command = game.GetLink(F::GameActiveCommand);
-  if (!command.IsEmpty() && m_cursorControl != nullptr) m_cursorControl->SelectCursor(0, command);
+  TCursorControl* cursors = m_control.GetCursorControl();
+  if (!command.IsEmpty() && cursors != nullptr) cursors->SelectCursor(0, command);
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Owner texts on scene objects and drawing
 
-void TGameControl::AttachObjectTexts() {
-  TGScene* scene = GetCurrentScene();
+void TTextControl::AttachObjectTexts() {
+  TGScene* scene = m_control.GetCurrentScene();
   if (scene == nullptr) return;
   for (TSText* text : m_ownerTexts) {
     const TCorObjRef owner = text->GetLink(F::TextOwner);
@@ -216,7 +223,7 @@ void TGameControl::AttachObjectTexts() {
   }
 }
 
-bool TGameControl::DrawTexts() {
+bool TTextControl::DrawTexts() {
   // Running texts that ended go first; the scan starts again after each.
   for (auto it = m_runningTexts.begin(); it != m_runningTexts.end();) {
     if ((*it)->GetBool(F::TextActive)) {
@@ -231,7 +238,7 @@ bool TGameControl::DrawTexts() {
   // Texts bound to an entity are drawn with it; the others go through the
   // scene's transform (its scroll), so speech stays beside its speaker.
   TMatrix3 transform;
-  if (TGScene* scene = GetCurrentScene()) {
+  if (TGScene* scene = m_control.GetCurrentScene()) {
     if (const RTransform* own = GetEntityRegistry().TryGet<RTransform>(scene->GetEntity())) transform = own->matrix;
   }
   const float alpha = 1.0f;
@@ -241,6 +248,66 @@ bool TGameControl::DrawTexts() {
     if (text->GetEntity() == kNoEntity && text->GetBool(F::TextActive)) text->Render(transform, alpha);
   }
   if (m_modalText == nullptr || !m_modalText->GetBool(F::TextActive)) return false;
-  AsText(m_modalText)->Render(transform, alpha);
+  AsText(m_modalText.get())->Render(transform, alpha);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The frame step, the savegame and the questions
+
+void TTextControl::ClearTexts() {
+  m_modalText.reset();
+  for (TSText* text : m_runningTexts) delete text;
+  m_runningTexts.clear();
+  for (TSText* text : m_ownerTexts) delete text;
+  m_ownerTexts.clear();
+}
+
+void TTextControl::UpdateTexts(int elapsedMs) {
+  const std::vector<TSText*> texts = m_runningTexts;
+  for (TSText* text : texts) {
+    if (text->GetBool(F::TextActive)) text->Update(elapsedMs);
+  }
+  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) {
+    m_modalText->Update(elapsedMs);
+    if (m_modalText != nullptr && !m_modalText->GetBool(F::TextActive)) {
+      const bool notify = true;
+      if (Registry() != nullptr) Registry()->GetGameObjectRef().ClearLink(F::GameCurrentText, notify);
+      m_modalText.reset();
+    }
+  }
+}
+
+void TTextControl::StoreTextTimes() {
+  auto storeElapsed = [](TSText* text) {
+    if (text != nullptr && !text->IsEmpty()) text->SetInt(F::TextTimeElapsed, text->GetElapsed(), kSetIfChanged);
+  };
+  storeElapsed(m_modalText.get());
+  for (TSText* text : m_runningTexts) storeElapsed(text);
+  for (TSText* text : m_ownerTexts) storeElapsed(text);
+}
+
+bool TTextControl::IsFreeOfTextAndDialog() const {
+  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive)) return false;
+  return !m_dialogBox->IsShown();
+}
+
+bool TTextControl::IsCharacterSpeaking(const TCorObjRef& character) const {
+  auto speaks = [&](const TSText* text) { return !character.IsEmpty() && text->GetLink(F::TextOwner).Equals(character); };
+  if (m_modalText != nullptr && m_modalText->GetBool(F::TextActive) && speaks(m_modalText.get())) return true;
+  // Background texts count while they are listed, active or not.
+  for (const TSText* text : m_runningTexts) {
+    if (speaks(text)) return true;
+  }
+  return false;
+}
+
+bool TTextControl::IsModalTextOf(const TCorObjRef& owner) const {
+  if (m_modalText == nullptr || !m_modalText->GetLink(F::TextOwner).Equals(owner)) return false;
+  return m_modalText->GetBool(F::TextActive);
+}
+
+bool TTextControl::IsTextActive(const TCorObjRef& text) const {
+  if (m_modalText == nullptr || text.IsEmpty() || !m_modalText->GetTextObject().Equals(text)) return false;
+  return m_modalText->GetBool(F::TextActive);
 }

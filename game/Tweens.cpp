@@ -1,4 +1,4 @@
-// The game control's tweens and timers: adding them and advancing them by
+// The tween scheduler: adding tweens and timers and advancing them by
 // the frame time, in the fixed order of the frame's tween section.
 //
 // Every walk settles an entry (kept or removed) before its value or call
@@ -6,7 +6,7 @@
 // runs script code, and either may add entries to the list being walked.
 // Tweens appended that way are advanced in the same pass when the walk
 // reaches them; timers appended by a timer's code wait for the next frame.
-#include "game/GameControl.h"
+#include "game/Tweens.h"
 
 #include <lua.hpp>
 
@@ -17,7 +17,7 @@
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
 #include "data/hooks/LuaState.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
@@ -59,7 +59,9 @@ void RunExpiredTimers(std::vector<TTimerEntry<Target>>& list, double dt, Fire fi
 
 }  // namespace
 
-void TGameControl::AddObjectTween(const TFieldTween& tween) {
+TTweenScheduler::~TTweenScheduler() { ReleaseAll(); }
+
+void TTweenScheduler::AddObjectTween(const TFieldTween& tween) {
   if (tween.target.IsEmpty()) return;
   std::erase_if(m_objectTweens, [&](const TFieldTween& running) {
     return running.fieldId == tween.fieldId && running.target.Equals(tween.target);
@@ -67,29 +69,30 @@ void TGameControl::AddObjectTween(const TFieldTween& tween) {
   m_objectTweens.push_back(tween);
 }
 
-void TGameControl::AddLuaGlobalTween(const TTween& tween, const std::string& name) {
+void TTweenScheduler::AddLuaGlobalTween(const TTween& tween, const std::string& name) {
   std::erase_if(m_luaGlobalTweens, [&](const TLuaGlobalTween& running) { return running.name == name; });
   m_luaGlobalTweens.push_back({tween, name});
 }
 
-void TGameControl::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
+void TTweenScheduler::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
 
-void TGameControl::AddNemraTween(const TTween& tween, void* callable) { m_nemraTweens.push_back({tween, callable}); }
+void TTweenScheduler::AddNemraTween(const TTween& tween, const TScriptRef& callable) {
+  m_nemraTweens.push_back({tween, callable});
+}
 
-void TGameControl::AddLuaCodeTimer(double milliseconds, const std::string& code) {
+void TTweenScheduler::AddLuaCodeTimer(double milliseconds, const std::string& code) {
   m_luaCodeTimers.push_back({milliseconds, code});
 }
 
-void TGameControl::AddLuaFunctionTimer(double milliseconds, int luaRef) {
+void TTweenScheduler::AddLuaFunctionTimer(double milliseconds, int luaRef) {
   m_luaFunctionTimers.push_back({milliseconds, luaRef});
 }
 
-void TGameControl::AddNemraTimer(double milliseconds, void* callable) {
-  ScriptObjectIncRef(callable);
+void TTweenScheduler::AddNemraTimer(double milliseconds, const TScriptRef& callable) {
   m_nemraTimers.push_back({milliseconds, callable});
 }
 
-void TGameControl::UpdateTweens(float dt) {
+void TTweenScheduler::UpdateTweens(float dt) {
   UpdateLuaFunctionTweens(dt);
   UpdateNemraTweens(dt);
   UpdateObjectTweens(dt);
@@ -99,7 +102,7 @@ void TGameControl::UpdateTweens(float dt) {
   UpdateLuaFunctionTimers(dt);
 }
 
-void TGameControl::UpdateLuaFunctionTweens(float dt) {
+void TTweenScheduler::UpdateLuaFunctionTweens(float dt) {
   for (size_t i = 0; i < m_luaFunctionTweens.size();) {
     TCallbackTween<int>& entry = m_luaFunctionTweens[i];
     entry.tween.Advance(dt);
@@ -122,24 +125,24 @@ void TGameControl::UpdateLuaFunctionTweens(float dt) {
   }
 }
 
-void TGameControl::UpdateNemraTweens(float dt) {
+void TTweenScheduler::UpdateNemraTweens(float dt) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (size_t i = 0; i < m_nemraTweens.size();) {
-    TCallbackTween<void*>& entry = m_nemraTweens[i];
+    TCallbackTween<TScriptRef>& entry = m_nemraTweens[i];
     entry.tween.Advance(dt);
-    void* callable = entry.target;
+    // Its own reference: the call may add entries (the list moves).
+    const TScriptRef callable = entry.target;
     const float value = static_cast<float>(entry.tween.value);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable, value); });
     if (m_nemraTweens[i].tween.IsFinished()) {
       EraseAt(m_nemraTweens, i);
-      ScriptObjectDecRef(callable);
     } else {
       ++i;
     }
   }
 }
 
-void TGameControl::UpdateObjectTweens(float dt) {
+void TTweenScheduler::UpdateObjectTweens(float dt) {
   // A table's fields keep their kinds: the kind of the last (table, field)
   // serves the next tween on the same, as most tweens of a frame are.
   int cachedTable = INT_MIN;
@@ -179,7 +182,7 @@ void TGameControl::UpdateObjectTweens(float dt) {
   }
 }
 
-void TGameControl::UpdateLuaGlobalTweens(float dt) {
+void TTweenScheduler::UpdateLuaGlobalTweens(float dt) {
   for (size_t i = 0; i < m_luaGlobalTweens.size();) {
     TLuaGlobalTween& entry = m_luaGlobalTweens[i];
     entry.tween.Advance(dt);
@@ -208,37 +211,34 @@ void TGameControl::UpdateLuaGlobalTweens(float dt) {
   }
 }
 
-void TGameControl::UpdateLuaCodeTimers(double dt) {
+void TTweenScheduler::UpdateLuaCodeTimers(double dt) {
   RunExpiredTimers(m_luaCodeTimers, dt, [](const std::string& code) {
     if (ResetLuaStack()) RunLuaStringKeepResults(code);
   });
 }
 
-void TGameControl::UpdateNemraTimers(double dt) {
+void TTweenScheduler::UpdateNemraTimers(double dt) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  RunExpiredTimers(m_nemraTimers, dt, [&hooks](void* callable) {
+  RunExpiredTimers(m_nemraTimers, dt, [&hooks](const TScriptRef& callable) {
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(callable); });
-    ScriptObjectDecRef(callable);
   });
 }
 
-void TGameControl::UpdateLuaFunctionTimers(double dt) {
+void TTweenScheduler::UpdateLuaFunctionTimers(double dt) {
   RunExpiredTimers(m_luaFunctionTimers, dt, [](int ref) {
     if (ResetLuaStack()) RunLuaReference(ref, 0);
     FreeLuaRegistryRef(ref);
   });
 }
 
-void TGameControl::ReleaseTweensAndTimers() {
+void TTweenScheduler::ReleaseAll() {
   for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTweens.clear();
-  for (const TCallbackTween<void*>& entry : m_nemraTweens) ScriptObjectDecRef(entry.target);
-  m_nemraTweens.clear();
+  ReleaseScriptRefs(m_nemraTweens);
   m_objectTweens.clear();
   m_luaGlobalTweens.clear();
   m_luaCodeTimers.clear();
-  for (const TTimerEntry<void*>& entry : m_nemraTimers) ScriptObjectDecRef(entry.target);
-  m_nemraTimers.clear();
+  ReleaseScriptRefs(m_nemraTimers);
   for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTimers.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "base/Clock.h"
 #include "base/CmdLineParser.h"
 #include "base/Log.h"
 #include "base/File.h"
@@ -14,7 +15,6 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
-#include "game/FrameClock.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
 #include "game/MainLoop.h"
@@ -35,7 +35,7 @@
 #include <sys/mman.h>
 #include <cstring>
 
-// Debug builds only: CORPLAYER_TEST_CRASH makes the player fail on purpose so
+// The test mode only: CORPLAYER_TEST_CRASH makes the player fail on purpose so
 // the crash report can be tested ("segv": a real fault, "abort", "fpe").
 static void CrashOnRequest() {
   const char* kind = getenv("CORPLAYER_TEST_CRASH");
@@ -50,12 +50,14 @@ static void CrashOnRequest() {
   }
 }
 
-// Debug builds only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
+// The test mode only: CORPLAYER_TEST_FRAME_MS=N makes every main-loop pass N
 // ms of game time without sleeping, so an end-to-end run is the same on a
-// fast and a loaded machine.
+// fast and a loaded machine. The clock is installed once, for the process.
 static void FixFrameTimeOnRequest() {
   const char* step = getenv("CORPLAYER_TEST_FRAME_MS");
-  if (step != nullptr) SetFixedFrameTime(atoi(step));
+  if (step == nullptr || atoi(step) <= 0) return;
+  static TFixedFrameClock fixed(atoi(step));
+  InstallClock(&fixed);
 }
 #endif
 
@@ -92,7 +94,6 @@ int main(int argc, char** argv) {
     return -1;
   }
   g_window = nullptr;
-  g_glContext = nullptr;
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
                SDL_INIT_GAMECONTROLLER) < 0) {
@@ -122,7 +123,6 @@ int main(int argc, char** argv) {
   // particle systems) counts from the tick the first pass starts from.
   FixFrameTimeOnRequest();
 #endif
-  PutEngineClocksOnFrameClock();
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");

@@ -13,4 +13,4 @@ struct TBuiltinShader {
 };
 
 constexpr int kBuiltinShaderCount = 54;
-extern const TBuiltinShader BuiltinShaderTable[kBuiltinShaderCount];
+extern const TBuiltinShader kBuiltinShaderTable[kBuiltinShaderCount];

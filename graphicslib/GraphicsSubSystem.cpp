@@ -1,7 +1,5 @@
-// The device globals: the one graphics device and the window with its
-// OpenGL context that start-up creates for it.
+// The device globals: the one graphics device and the game's window.
 #include "graphicslib/GraphicsSubSystem.h"
 
 TGraphicsSubSystem* gGraphicsSubSystem = nullptr;
 SDL_Window* g_window = nullptr;
-void* g_glContext = nullptr;

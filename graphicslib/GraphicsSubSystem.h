@@ -3,7 +3,8 @@
 // buffers; shaders in Shader.h). Written in OpenGL's terms: bottom-left origin
 // for scissor and read-back rectangles, 32-bit indices, blend factors by code,
 // attribute locations from the shader. Back ends: subsystemGL (draws) and
-// subsystemRecording (records, for tests without a GPU).
+// subsystemRecording (records, for tests without a GPU); the list the player
+// chooses from is GraphicsBackEnds.h.
 //
 // [SECTION] Codes and flags
 // [SECTION] TFramebuffer, TTexture, TBuffer
@@ -13,7 +14,8 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
+
+#include "base/Flags.h"
 
 struct SDL_Window;
 class TShader;
@@ -51,21 +53,6 @@ enum TAddressMode : int32_t {
 constexpr int32_t kAttribUnsignedByte = 1;
 constexpr int32_t kAttribFloat = 4;
 
-// Bit sets of the creation operations. Combine with |, test with HasFlag.
-template <class E>
-struct TIsGraphicsFlags : std::false_type {};
-
-template <class E>
-  requires TIsGraphicsFlags<E>::value
-constexpr E operator|(E a, E b) {
-  return E(std::underlying_type_t<E>(a) | std::underlying_type_t<E>(b));
-}
-template <class E>
-  requires TIsGraphicsFlags<E>::value
-constexpr bool HasFlag(E set, E flag) {
-  return (std::underlying_type_t<E>(set) & std::underlying_type_t<E>(flag)) != 0;
-}
-
 // TFramebuffer::Create and CreateMultisampled.
 enum class TFramebufferFlags : uint32_t {
   None = 0,
@@ -74,8 +61,7 @@ enum class TFramebufferFlags : uint32_t {
   DepthStencil = 4,  // a 24-bit depth with 8-bit stencil attachment (wins over Depth)
   Integer = 8,       // four unsigned 32-bit integers per texel instead of RGBA8
 };
-template <>
-struct TIsGraphicsFlags<TFramebufferFlags> : std::true_type {};
+CORV_FLAGS(TFramebufferFlags)
 
 // TTexture::Create.
 enum class TTextureFlags : uint32_t {
@@ -85,8 +71,7 @@ enum class TTextureFlags : uint32_t {
   Mipmapped = 4,   // trilinear minification with the driver's maximum anisotropy
   Compressed = 8,  // block-compressed (DXT5 on OpenGL)
 };
-template <>
-struct TIsGraphicsFlags<TTextureFlags> : std::true_type {};
+CORV_FLAGS(TTextureFlags)
 
 enum class TBufferKind { Vertex, Index };  // index buffers hold 32-bit indices
 // When a buffer gets its first storage: Direct3D 11 honours Now; OpenGL
@@ -214,8 +199,8 @@ class TGraphicsSubSystem {
   virtual TFramebuffer* GetCurrentFramebuffer() = 0;
   virtual int GetMaxTextureSize() = 0;
   virtual std::string GetReservedText() = 0;  // always empty
-  // Makes the device usable (needs the window's context current); false
-  // after an error-level log line naming the cause.
+  // Starts the device on its window (what it presents through made and
+  // current); false after an error-level log line naming the cause.
   virtual bool InitDevice() = 0;
   virtual void BeginFrame() = 0;
   virtual void EndFrame() = 0;  // presents the back buffer
@@ -272,8 +257,6 @@ class TGraphicsSubSystem {
 // renderer deletes it. Never null while the renderer lives.
 extern TGraphicsSubSystem* gGraphicsSubSystem;
 
-// The game's window and its OpenGL context (an SDL_GLContext), both start-up's:
-// it creates them before the device initialises and destroys them after the
-// renderer. The OpenGL back end presents to g_window.
+// The game's window, start-up's: it opens it, makes the device for it
+// (GraphicsBackEnds.h) and destroys it after the renderer and the device.
 extern SDL_Window* g_window;
-extern void* g_glContext;

@@ -185,7 +185,7 @@ std::string CompressShaderBinary(const std::string& csbin) {
 
 bool FindBuiltinShader(const char* name, std::string& out) {
   if (name == nullptr) return false;
-  for (const TBuiltinShader& shader : BuiltinShaderTable) {
+  for (const TBuiltinShader& shader : kBuiltinShaderTable) {
     if (std::strcmp(shader.name, name) != 0) continue;
     std::string text(size_t(shader.inflatedSize), '\0');
     uLongf room = uLongf(shader.inflatedSize);

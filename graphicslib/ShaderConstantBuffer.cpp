@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kUniformBuckets = 512;
-constexpr char kTexturePrefix[] = "_t_";
 
 int32_t BlockBytes(int32_t floats) {
   int64_t bytes = int64_t(floats < 0 ? 0 : floats) * 4;
@@ -164,25 +163,11 @@ int TShaderConstantBuffer::GetUniformLocation(const char* name) {
 
 int TShaderConstantBuffer::GetAttribLocation(const char*) { return 0; }
 
-TTextureSlot& TShaderConstantBuffer::SlotForUnit(int unit) {
-  for (TTextureSlot& slot : m_textureSlots) {
-    if (slot.unit != unit) continue;
-    if (slot.picture) {
-      slot.picture->Release();
-    } else {
-      slot.picture = NewShaderPicture();
-    }
-    return slot;
-  }
-  m_textureSlots.push_back(TTextureSlot{unit, NewShaderPicture()});
-  return m_textureSlots.back();
-}
-
 void TShaderConstantBuffer::SetTexture(const char* name, TFramebuffer* source) {
   if (name == nullptr) return;
   const int location = GetUniformLocation((kTexturePrefix + std::string(name)).c_str());
   if (location == -1) return;
-  SlotForUnit(location / 4).picture->AttachTarget(source);
+  EntryFor(location / 4).picture->AttachTarget(source);
 }
 
 void TShaderConstantBuffer::SetTexture(const char* name, const char* path) {
@@ -192,7 +177,7 @@ void TShaderConstantBuffer::SetTexture(const char* name, const char* path) {
   WString widePath;
   Utf8ToWString(widePath, path);
   NormalizePathSeparators(widePath);
-  SlotForUnit(location / 4).picture->LoadFile(widePath);
+  EntryFor(location / 4).picture->LoadFile(widePath);
 }
 
 void TShaderConstantBuffer::SetTextureAddressing(const char* name, int mode, float red, float green, float blue,
@@ -204,20 +189,22 @@ void TShaderConstantBuffer::SetTextureAddressing(const char* name, int mode, flo
 }
 
 void TShaderConstantBuffer::BindTextures() {
-  for (TTextureSlot& slot : m_textureSlots) {
-    if (!slot.picture) continue;
-    const TShaderPictureBinding binding = slot.picture->GetBinding();
+  // An entry's location is its unit here.
+  for (TTextureUniform& entry : m_textureUniforms) {
+    if (!entry.picture) continue;
+    const int unit = entry.location;
+    const TShaderPictureBinding binding = entry.picture->GetBinding();
     if (binding.target != nullptr) {
-      binding.target->BindTexture(slot.unit);
+      binding.target->BindTexture(unit);
       continue;
     }
     if (binding.texture == nullptr) continue;
     TTextureAddressing addressing;
-    if (auto found = m_textureAddressing.find(slot.unit); found != m_textureAddressing.end()) {
+    if (auto found = m_textureAddressing.find(unit); found != m_textureAddressing.end()) {
       addressing = found->second;
     }
     binding.texture->SetAddressing(addressing.mode, addressing.red, addressing.green, addressing.blue,
                                    addressing.alpha);
-    binding.texture->Bind(slot.unit);
+    binding.texture->Bind(unit);
   }
 }

@@ -2,8 +2,9 @@
 // (the Direct3D ones). It keeps each stage's uniform values in a CPU constant
 // block, finds a uniform's place by name from the binary's layout, and marks
 // a block dirty only when a stored value really changes, so the back end
-// uploads a block only when needed. It also keeps the picture each texture
-// unit samples, with the unit's addressing.
+// uploads a block only when needed. Its texture uniforms are TShader's
+// entries, each keyed by the unit its layout gives it, with the unit's
+// addressing.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,6 @@
 #include "graphicslib/ShaderPicture.h"
 
 struct TShaderBinaryEntry;
-
-struct TTextureSlot {
-  int32_t unit = 0;
-  std::unique_ptr<TShaderPicture> picture;  // owned: holds what the unit samples
-};
 
 // Invariants once loaded: the name tables hold byte offsets (a layout's
 // float offset times 4; a texture's "_t_" record holds 4 x its unit); a block
@@ -65,8 +61,6 @@ class TShaderConstantBuffer : public TShader {
   // whose offset is a unit, excepted).
   void SetUpConstants(const TShaderBinaryEntry& vertex, const TShaderBinaryEntry& pixel);
 
-  std::map<int, TTextureAddressing> m_textureAddressing;  // by texture unit
-  std::vector<TTextureSlot> m_textureSlots;               // in order of first setting
   TNameIdMap m_vertexUniforms;
   TNameIdMap m_pixelUniforms;
   std::unique_ptr<uint8_t[]> m_pixelConstants;
@@ -81,5 +75,4 @@ class TShaderConstantBuffer : public TShader {
   template <class F>
   void StoreInStages(const char* name, F&& store);
   void StoreFloats(TStage stage, int offset, const float* values, int count);
-  TTextureSlot& SlotForUnit(int unit);
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/RenderTypes.h"
+#include "base/Geometry.h"
 
 // ---------------------------------------------------------------------------
 // The random generator

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Geometry.h"
 #include "render/ParticleCurve.h"
-#include "render/RenderTypes.h"
 
 struct TParticle;
 

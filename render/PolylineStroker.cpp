@@ -29,6 +29,11 @@ struct TRunView {
   }
 };
 
+// The run's ends that get a cap.
+TStrokeCaps EndCaps(const TStrokeRunFlags& flags) {
+  return FlagIf(!flags.noFirstCap, TStrokeCaps::First) | FlagIf(!flags.noLastCap, TStrokeCaps::Last);
+}
+
 void OutputRun(const TStrokeOptions& options, const TVertexHolder* const* holders, int n) {
   const TTessellationOptions* tessellation = options.tessellation;
   const bool collect = tessellation != nullptr && tessellation->collectOnly && tessellation->target != nullptr;
@@ -144,7 +149,7 @@ void StrokeJointedRun(const TPointD* points, const TColorF* colours, const doubl
     anchor.colours[1] = view.Colour(1);
     anchor.widths[0] = view.Width(0);
     anchor.widths[1] = view.Width(1);
-    BuildSegment(anchor, &o, !flags.noFirstCap, !flags.noLastCap, -1);
+    BuildSegment(anchor, &o, EndCaps(flags), -1);
   } else {
     TPointD s = points[0];
     TColorF sc = view.Colour(0);
@@ -158,7 +163,8 @@ void StrokeJointedRun(const TPointD* points, const TColorF* colours, const doubl
       anchor.points[0] = s, anchor.points[1] = points[i], anchor.points[2] = e;
       anchor.colours[0] = sc, anchor.colours[1] = view.Colour(i), anchor.colours[2] = ec;
       anchor.widths[0] = sw, anchor.widths[1] = view.Width(i), anchor.widths[2] = ew;
-      BuildJoint(anchor, &o, i == 1 && !flags.noFirstCap, i == count - 2 && !flags.noLastCap);
+      BuildJoint(anchor, &o,
+                 EndCaps(flags) & (FlagIf(i == 1, TStrokeCaps::First) | FlagIf(i == count - 2, TStrokeCaps::Last)));
       s = e, sc = ec, sw = ew;
     }
   }
@@ -185,12 +191,12 @@ void StrokeSmoothRun(const TPointD* points, const TColorF* colours, const double
     WidthToCoreAndFringe(width, &t, &r);
     if (featherCore) r *= o.feathering;
     const TPointD n = Unit(TPointD{-(p.y - from.y), p.x - from.x});
-    core.Push(p + n * t, k, kOpaqueVertex);
-    core.Push(p - n * t, k, kOpaqueVertex);
-    outer.Push(p + n * t, k, kOpaqueVertex);
-    outer.Push(p + n * t + n * r, k, kFadedVertex);
-    inner.Push(p - n * t, k, kOpaqueVertex);
-    inner.Push(p - n * t - n * r, k, kFadedVertex);
+    core.Push(p + n * t, k, TVertexFade::Opaque);
+    core.Push(p - n * t, k, TVertexFade::Opaque);
+    outer.Push(p + n * t, k, TVertexFade::Opaque);
+    outer.Push(p + n * t + n * r, k, TVertexFade::Faded);
+    inner.Push(p - n * t, k, TVertexFade::Opaque);
+    inner.Push(p - n * t - n * r, k, TVertexFade::Faded);
   };
   for (int i = 1; i + 1 < count; ++i) push(points[i], points[i - 1], view.Colour(i), view.Width(i));
   TPointD m;
@@ -208,7 +214,7 @@ void StrokeSmoothRun(const TPointD* points, const TColorF* colours, const double
   firstEnd.points[1] = points[1];
   firstEnd.colours[1] = view.Colour(1);
   firstEnd.widths[1] = view.Width(1);
-  BuildSegment(firstEnd, &o, !flags.noFirstCap, kNoCap, -1);
+  BuildSegment(firstEnd, &o, EndCaps(flags) & TStrokeCaps::First, -1);
 
   TStrokeAnchor lastEnd;
   if (!flags.joinedAtLast) {
@@ -218,7 +224,7 @@ void StrokeSmoothRun(const TPointD* points, const TColorF* colours, const double
     lastEnd.points[1] = points[count - 1];
     lastEnd.colours[1] = view.Colour(count - 1);
     lastEnd.widths[1] = view.Width(count - 1);
-    BuildSegment(lastEnd, &o, kNoCap, !flags.noLastCap, -1);
+    BuildSegment(lastEnd, &o, EndCaps(flags) & TStrokeCaps::Last, -1);
   }
   const TVertexHolder* holders[5] = {&core, &outer, &inner, &firstEnd.holder, &lastEnd.holder};
   OutputRun(o, holders, 5);

@@ -1,25 +1,8 @@
-// Small value types of the drawing operations: a float point, a float
-// rectangle and the intersection of two integer rectangles.
+// The drawing operations' rectangle helper: the intersection of two integer
+// rectangles. The float points and rectangles they take are base/Geometry.h's.
 #pragma once
 
 #include "base/Geometry.h"
-
-// A point in float pixels.
-struct TPointF {
-  float x = 0;
-  float y = 0;
-};
-
-// A rectangle in float pixels (position and size).
-struct TRectF {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  constexpr TRectF() = default;
-  constexpr TRectF(float px, float py, float w, float h) : x(px), y(py), width(w), height(h) {}
-};
 
 // out = the intersection of a and b; true when it has an area. Without one
 // out is all zeros.

@@ -134,9 +134,11 @@ bool BindTileTexture(const TRenderTile& tile, float& width, float& height, TText
 }  // namespace
 
 void TRenderer::DrawTexture(TRenderTexture* texture, const TMatrix3& transform, const TRect& source,
-                            const TRectF& destination, float alpha, bool mirror, const uint8_t* colour,
-                            TShader* shader, bool additive) {
+                            const TRectF& destination, float alpha, const uint8_t* colour, TShader* shader,
+                            TDrawFlags flags) {
   if (texture == nullptr || !m_initialised) return;
+  const bool mirror = HasFlag(flags, TDrawFlags::Mirror);
+  const bool additive = HasFlag(flags, TDrawFlags::Additive);
   TGraphicsSubSystem* device = gGraphicsSubSystem;
   const float sw = float(source.width);
   const float sh = float(source.height);
@@ -241,9 +243,11 @@ void TRenderer::DrawTexture(TRenderTexture* texture, const TMatrix3& transform, 
 }
 
 void TRenderer::DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y,
-                                       float pictureWidth, float scale, float alpha, bool mirror,
-                                       const uint8_t* colour, TShader* shader, bool additive) {
+                                       float pictureWidth, float scale, float alpha, const uint8_t* colour,
+                                       TShader* shader, TDrawFlags flags) {
   if (texture == nullptr || !m_initialised) return;
+  const bool mirror = HasFlag(flags, TDrawFlags::Mirror);
+  const bool additive = HasFlag(flags, TDrawFlags::Additive);
   TGraphicsSubSystem* device = gGraphicsSubSystem;
   const int blendDst = additive ? kBlendOne : kBlendInvSrcAlpha;
   for (const TRenderTile* tile : texture->GetTiles()) {

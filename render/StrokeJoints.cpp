@@ -72,13 +72,13 @@ void ShiftDown(TStrokeAnchor& anchor) {
   }
 }
 
-void Triangle(TVertexHolder& h, const TPointD& a, const TColorF& ca, bool fa, const TPointD& b, const TColorF& cb,
-              bool fb, const TPointD& c, const TColorF& cc, bool fc) {
+void Triangle(TVertexHolder& h, const TPointD& a, const TColorF& ca, TVertexFade fa, const TPointD& b,
+              const TColorF& cb, TVertexFade fb, const TPointD& c, const TColorF& cc, TVertexFade fc) {
   h.PushTriangle(a, b, c, ca, cb, cc, fa, fb, fc);
 }
 
-constexpr bool O = kOpaqueVertex;
-constexpr bool F = kFadedVertex;
+constexpr TVertexFade O = TVertexFade::Opaque;
+constexpr TVertexFade F = TVertexFade::Faded;
 constexpr bool kExactEnds = false;
 
 }  // namespace
@@ -200,8 +200,9 @@ void BuildCapStrip(TVertexHolder& strip, const TPointD& p, const TPointD& q, con
 
 }  // namespace
 
-void BuildSegment(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstCap, bool lastCap,
-                  int8_t lastCapKind) {
+void BuildSegment(TStrokeAnchor& anchor, const TStrokeOptions* options, TStrokeCaps caps, int8_t lastCapKind) {
+  const bool firstCap = HasFlag(caps, TStrokeCaps::First);
+  const bool lastCap = HasFlag(caps, TStrokeCaps::Last);
   const TStrokeOptions none;
   const TStrokeOptions& o = options != nullptr ? *options : none;
   TPointD* P = anchor.points;
@@ -293,7 +294,9 @@ bool SegmentsCross(const TPointD& a0, const TPointD& a1, const TPointD& b0, cons
 
 }  // namespace
 
-int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstCap, bool lastCap) {
+int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, TStrokeCaps caps) {
+  const bool firstCap = HasFlag(caps, TStrokeCaps::First);
+  const bool lastCap = HasFlag(caps, TStrokeCaps::Last);
   TStrokeOptions o = options != nullptr ? *options : TStrokeOptions();
   TPointD* P = anchor.points;
   const double* W = anchor.widths;
@@ -309,10 +312,10 @@ int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstC
 
   // A thin joint: two plain segments meeting at the joint point.
   if (W[1] + (o.feather ? o.feathering : 0.0) < 1.6) {
-    BuildSegment(anchor, &o, firstCap, kNoCap, halfCapKind);
+    BuildSegment(anchor, &o, caps & TStrokeCaps::First, halfCapKind);
     ShiftDown(anchor);
     o.capKind = halfCapKind;
-    BuildSegment(anchor, &o, kNoCap, lastCap, capKind);
+    BuildSegment(anchor, &o, caps & TStrokeCaps::Last, capKind);
     return 0;
   }
   const TPointD given[3] = {P[0], P[1], P[2]};
@@ -410,11 +413,11 @@ int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstC
     o.noFeatherAtCaps = true;
     for (int i = 0; i < 3; ++i) P[i] = given[i];
     if (core1) {
-      BuildSegment(anchor, &o, kWithCap, lastCap, halfCapKind);
+      BuildSegment(anchor, &o, TStrokeCaps::First | (caps & TStrokeCaps::Last), halfCapKind);
     } else {
       ShiftDown(anchor);
       o.capKind = halfCapKind;
-      BuildSegment(anchor, &o, kWithCap, lastCap, capKind);
+      BuildSegment(anchor, &o, TStrokeCaps::First | (caps & TStrokeCaps::Last), capKind);
     }
     return 0;
   }
@@ -778,7 +781,7 @@ void ClipTrianglesByLines(const TVertexHolder& input, TVertexHolder& output, con
       pieces.swap(next);
     }
     for (const TClipTriangle& piece : pieces) {
-      for (int i = 0; i < 3; ++i) output.Push(piece.points[i], piece.colours[i], kOpaqueVertex);
+      for (int i = 0; i < 3; ++i) output.Push(piece.points[i], piece.colours[i], TVertexFade::Opaque);
     }
   }
 }

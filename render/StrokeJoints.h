@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "base/Flags.h"
 #include "render/StrokeOptions.h"
 #include "render/TVertexHolder.h"
 
@@ -44,9 +45,9 @@ struct TStrokeAnchor {
   TVertexHolder holder;  // a triangle list that receives the triangles
 };
 
-// The named answers of the cap arguments.
-constexpr bool kWithCap = true;
-constexpr bool kNoCap = false;
+// The ends of a segment or joint that get a cap.
+enum class TStrokeCaps : uint8_t { None = 0, First = 1, Last = 2 };
+CORV_FLAGS(TStrokeCaps)
 
 // Core half-width t and fringe width r of a width in pixels; a negative
 // width writes nothing (callers preset t 1, r 0).
@@ -62,13 +63,12 @@ void MakeThicknessVectors(TPointD& p, TPointD& q, TPointD* thickness, TPointD* f
 // Emits the segment points[0] -> points[1] into the anchor's holder, with a
 // cap at either end as asked; lastCapKind -1 takes the options' cap kind.
 // Widths below 1 fade their colours by the width.
-void BuildSegment(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstCap, bool lastCap,
-                  int8_t lastCapKind);
+void BuildSegment(TStrokeAnchor& anchor, const TStrokeOptions* options, TStrokeCaps caps, int8_t lastCapKind);
 void EmitSegmentTriangles(const TPointD* points, const TColorF* colours, const TStrokeJointRecord* records,
                           TVertexHolder& holder, const TPointD& capStart, const TPointD& capEnd);
 // Emits the joint at points[1]; 1 after a full joint, 0 when it was drawn as
 // segments (a thin joint, or a path folding back onto itself).
-int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, bool firstCap, bool lastCap);
+int BuildJoint(TStrokeAnchor& anchor, const TStrokeOptions* options, TStrokeCaps caps);
 void EmitJointCaps(const TPointD* points, const TColorF* colours, const TStrokeJointRecord* records,
                    TVertexHolder& holder, const TPointD& capStart, const TPointD& capEnd);
 void EmitJointTriangles(const TPointD* points, const TColorF* colours, const TStrokeJointRecord* records,

@@ -9,14 +9,13 @@
 // [SECTION] Lua text
 #include "render/TParticles.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/NumberCast.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
@@ -35,9 +34,8 @@ namespace {
 // A step in 60ths of a second.
 constexpr float kSixtieth = 0.016666668f;
 
-uint32_t SdlTicks() { return SDL_GetTicks(); }
-
-TParticleClock g_particleClock = &SdlTicks;
+// Particle systems step on frame time, in 32-bit milliseconds.
+uint32_t ParticleTicks() { return static_cast<uint32_t>(FrameMs()); }
 
 // Made by the first Draw, shared by every system.
 struct TParticleDrawing {
@@ -50,8 +48,6 @@ struct TParticleDrawing {
 TParticleDrawing g_drawing;
 
 }  // namespace
-
-void SetParticleClock(TParticleClock clock) { g_particleClock = clock != nullptr ? clock : &SdlTicks; }
 
 void ReleaseParticleDrawing() {
   delete g_drawing.shader;
@@ -66,7 +62,7 @@ void ReleaseParticleDrawing() {
 // [SECTION] Life of a system
 // ---------------------------------------------------------------------------
 
-TParticles::TParticles() : m_lastTick(g_particleClock()) {
+TParticles::TParticles() : m_lastTick(ParticleTicks()) {
   if (TScreenPictureFactory factory = GetScreenPictureFactory()) m_atlasPicture = factory();
 }
 
@@ -128,13 +124,13 @@ void TParticles::Spawn(TParticle& particle) {
 void TParticles::WarmUp(int steps) {
   constexpr uint32_t kWarmUpStepMs = 16;
   for (int i = 0; i < steps; ++i) {
-    m_lastTick = g_particleClock() - kWarmUpStepMs;
+    m_lastTick = ParticleTicks() - kWarmUpStepMs;
     Update();
   }
 }
 
 void TParticles::Update() {
-  const uint32_t now = g_particleClock();
+  const uint32_t now = ParticleTicks();
   // Unsigned: the tick's wrap-around still gives the time between; a clock
   // that went back gives a large step, which the cap takes down.
   const float dt = std::min(float(now - m_lastTick) / 1000.0f, kMaxStep);

@@ -61,11 +61,6 @@ struct TParticleImage {
   float widthDivisor = 1;  // the quad is size / divisor wide and size high
 };
 
-// The millisecond clock of particle systems; SDL's tick by default.
-using TParticleClock = uint32_t (*)();
-// Tests install their own clock; null restores SDL's.
-void SetParticleClock(TParticleClock clock);
-
 // The drawing resources every system shares (the particle shader and a ring
 // of 50 vertex buffers), made by the first Draw. The renderer frees them
 // before it deletes the device.

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/Seams.h"
 #include "devtools/profiler/DevStatistics.h"
 #include "graphicslib/Shader.h"
 #include "render/GpuCompressDXT5.h"
@@ -29,16 +30,18 @@
 // [SECTION] Globals
 // ---------------------------------------------------------------------------
 
-bool WidescreenMode = false;
-int RenderBufferCount = 0;
-int TransitionShaderIndex = -1;
-std::vector<TShader*> UserShaders;
-std::vector<std::vector<TRenderPass>> RenderPassLists;
+bool g_widescreenMode = false;
+int g_renderBufferCount = 0;
+int g_transitionShaderIndex = -1;
+std::vector<TShader*> g_userShaders;
+std::vector<std::vector<TRenderPass>> g_renderPassLists;
 
 TRenderer* g_renderer = nullptr;
 
 namespace {
 TFrameShownHook g_frameShownHook = nullptr;
+const bool g_frameShownHookSeam =
+    RegisterSeam("SetFrameShownHook", [] { return PointerSeamState(reinterpret_cast<void*>(g_frameShownHook)); });
 }  // namespace
 
 void SetFrameShownHook(TFrameShownHook hook) { g_frameShownHook = hook; }
@@ -135,8 +138,8 @@ TRenderer::~TRenderer() {
   ReleaseParticleDrawing();
   ReleaseDXT5Compressor();
   for (TRendererReleaseHook hook : ReleaseHooks()) hook();
-  for (TShader* shader : UserShaders) delete shader;
-  UserShaders.clear();
+  for (TShader* shader : g_userShaders) delete shader;
+  g_userShaders.clear();
   delete m_quadIndicesBuffer;
   delete m_stripIndicesBuffer;
   m_quadIndicesBuffer = m_stripIndicesBuffer = nullptr;
@@ -250,14 +253,14 @@ void TRenderer::SetupViewport(const TPoint& surfaceSize, TPoint& renderSize, TRe
   if (renderShape > surfaceShape) {
     viewHeight = surfaceSize.y;
     viewWidth = int(int64_t(renderSize.x) * surfaceSize.y / renderSize.y);
-    if (WidescreenMode) {
+    if (g_widescreenMode) {
       viewWidth = surfaceSize.x;
       renderSize.x = int(renderSize.y / surfaceShape);
     }
   } else {
     viewWidth = surfaceSize.x;
     viewHeight = int(int64_t(renderSize.y) * surfaceSize.x / renderSize.x);
-    if (WidescreenMode) {
+    if (g_widescreenMode) {
       viewHeight = surfaceSize.y;
       renderSize.y = int(renderSize.x * surfaceShape);
     }
@@ -295,7 +298,8 @@ void TRenderer::SetupViewport(const TPoint& surfaceSize, TPoint& renderSize, TRe
     if (renderSize.x <= m_maxTextureSize && renderSize.y <= m_maxTextureSize) {
       CreateTargetFramebuffer(framebuffer, renderSize.x, renderSize.y);
       if (m_currentTarget == 0) {
-        for (int n = 1; n <= RenderBufferCount; ++n) CreateTargetFramebuffer(m_extraTargets[n - 1], renderSize.x, renderSize.y);
+        for (int n = 1; n <= g_renderBufferCount; ++n)
+          CreateTargetFramebuffer(m_extraTargets[n - 1], renderSize.x, renderSize.y);
       }
     } else {
       LOG_WARN(u"Maximum texture size (%dx%d) is too low for widescreen support.", m_maxTextureSize,
@@ -322,7 +326,7 @@ void TRenderer::CreateTargetFramebuffer(TFramebuffer* framebuffer, int width, in
 
 void TRenderer::CreateMissingExtraTargets() {
   const TTarget& target = Current();
-  for (int n = 1; n <= RenderBufferCount; ++n) {
+  for (int n = 1; n <= g_renderBufferCount; ++n) {
     TFramebuffer* extra = m_extraTargets[n - 1];
     if (extra != nullptr && !extra->IsValid()) {
       CreateTargetFramebuffer(extra, target.framebufferWidth, target.framebufferHeight);
@@ -362,16 +366,16 @@ void TRenderer::BeginFrame(bool useClearColour, int target) {
   TGraphicsSubSystem* device = gGraphicsSubSystem;
   if (target < 0 || target > kExtraTargetCount) {
     LOG_WARN(u"Render target %d does not exist; drawing into target 0", target);
-    target = 0;
+    target = kRenderTargetMain;
   }
   if (!m_deviceFrameOpen) device->BeginFrame();
   m_surfaceProjection = false;
-  RenderBufferCount = std::clamp(std::max(RenderBufferCount, target), 0, kExtraTargetCount);
+  g_renderBufferCount = std::clamp(std::max(g_renderBufferCount, target), 0, kExtraTargetCount);
   CreateMissingExtraTargets();
   m_deviceFrameOpen = true;
   StopFrameTimer(3);
   StartFrameTimer(3);
-  if (target == 0) {
+  if (target == kRenderTargetMain) {
     if (TFramebuffer* framebuffer = Current().framebuffer) framebuffer->BindAsTarget();
   } else {
     m_extraTargets[target - 1]->BindAsTarget();
@@ -493,15 +497,15 @@ void TRenderer::ComposeTransition(bool applyPasses) {
   const float tEdge = fh > 0 ? rh / fh : 1;
   const float tTop = device->m_upsideDown ? 0 : tEdge;
   const float tBottom = device->m_upsideDown ? tEdge : 0;
-  TFramebuffer* oldScene = m_extraTargets[0];
-  TFramebuffer* newScene = m_extraTargets[1];
+  TFramebuffer* oldScene = m_extraTargets[kRenderTargetOld - 1];
+  TFramebuffer* newScene = m_extraTargets[kRenderTargetNew - 1];
   const float progress = m_transitionProgress;
 
   switch (m_transitionMode) {
     case 8: {
       oldScene->BindTexture(0);
       newScene->BindTexture(1);
-      TShader* shader = GetValidGameShader(TransitionShaderIndex);
+      TShader* shader = GetValidGameShader(g_transitionShaderIndex);
       if (shader == nullptr) break;
       shader->Bind();
       shader->SetInt("composite", 0);
@@ -581,10 +585,10 @@ void TRenderer::ComposePasses(bool applyPasses) {
   textured->SetVec4("color", 1, 1, 1, 1);
   textured->SetInt("texel", 0);
   CreateMissingExtraTargets();
-  if (RenderPassLists.empty()) RenderPassLists.emplace_back();
-  if (RenderPassLists[0].empty()) RenderPassLists[0].push_back(TRenderPass());
+  if (g_renderPassLists.empty()) g_renderPassLists.emplace_back();
+  if (g_renderPassLists[0].empty()) g_renderPassLists[0].push_back(TRenderPass());
   static const std::vector<TRenderPass> kDefaultPass = {TRenderPass()};
-  const std::vector<TRenderPass>& passes = applyPasses ? RenderPassLists[0] : kDefaultPass;
+  const std::vector<TRenderPass>& passes = applyPasses ? g_renderPassLists[0] : kDefaultPass;
 
   const float rw = float(target.renderWidth);
   const float rh = float(target.renderHeight);
@@ -594,7 +598,7 @@ void TRenderer::ComposePasses(bool applyPasses) {
   const float tSpan = fh > 0 ? rh / fh : 1;
   const float tTop = device->m_upsideDown ? 1 - tSpan : 1;
   const float tBottom = device->m_upsideDown ? 1 : 1 - tSpan;
-  auto extra = [](int n) { return n >= 1 && n <= RenderBufferCount ? n : 0; };
+  auto extra = [](int n) { return n >= 1 && n <= g_renderBufferCount ? n : 0; };
 
   for (size_t position = 0; position < passes.size(); ++position) {
     const TRenderPass& pass = passes[position];
@@ -678,8 +682,8 @@ void TRenderer::GetPictureDefaults(bool& rgbOrder, bool& bottomUp) const {
 }
 
 TShader* TRenderer::GetValidGameShader(int oneBasedIndex) const {
-  if (oneBasedIndex < 1 || size_t(oneBasedIndex) > UserShaders.size()) return nullptr;
-  TShader* shader = UserShaders[size_t(oneBasedIndex) - 1];
+  if (oneBasedIndex < 1 || size_t(oneBasedIndex) > g_userShaders.size()) return nullptr;
+  TShader* shader = g_userShaders[size_t(oneBasedIndex) - 1];
   return shader != nullptr && shader->IsValid() ? shader : nullptr;
 }
 

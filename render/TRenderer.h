@@ -25,15 +25,16 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/Mutex.h"
 #include "base/WString.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "render/RenderTypes.h"
+#include "render/TMemoryBlock.h"
 #include "render/TPictureLoadQueue.h"
 #include "render/TRenderTexture.h"
 #include "render/TSpriteCache.h"
@@ -44,15 +45,6 @@ class TScreenPicture;
 // ---------------------------------------------------------------------------
 // [SECTION] Records and globals
 // ---------------------------------------------------------------------------
-
-// A fixed-size heap block (malloc) that the renderer owns and lends out:
-// the texture memory block, the light map blocks, the screenshot blocks and
-// the preloaders' pixel blocks. used starts at 0.
-struct TMemoryBlock {
-  uint8_t* data = nullptr;
-  int32_t size = 0;
-  int32_t used = 0;
-};
 
 // A vector picture shown at a scale other than 1.0, waiting for the next
 // frame to be upscaled onto a page of its own.
@@ -66,9 +58,9 @@ struct TPendingScaledTexture {
 
 // One composition pass of the script render passes.
 struct TRenderPass {
-  int32_t source = 0;  // 0: the current target's framebuffer; 1..RenderBufferCount: extra target n
-  int32_t target = 0;  // 0: the window; 1..RenderBufferCount: extra target n
-  int32_t shader = 0;  // 0: the textured shader; n: UserShaders element n - 1 when valid
+  int32_t source = 0;     // 0: the current target's framebuffer; 1..g_renderBufferCount: extra target n
+  int32_t target = 0;     // 0: the window; 1..g_renderBufferCount: extra target n
+  int32_t shader = 0;     // 0: the textured shader; n: g_userShaders element n - 1 when valid
   float downsize = 1.0f;  // kept for scripts
   int16_t comp_src = kBlendSrcAlpha;  // blend factor codes (TBlendFactor)
   int16_t comp_dst = kBlendInvSrcAlpha;
@@ -112,8 +104,16 @@ enum class TEndFrame : uint32_t {
   Present = 1,      // end the device frame and show it
   ApplyPasses = 2,  // compose through the script render passes
 };
-constexpr TEndFrame operator|(TEndFrame a, TEndFrame b) { return TEndFrame(uint32_t(a) | uint32_t(b)); }
-constexpr bool HasFlag(TEndFrame set, TEndFrame flag) { return (uint32_t(set) & uint32_t(flag)) != 0; }
+CORV_FLAGS(TEndFrame)
+
+// The drawing options of DrawTexture and DrawTextureTransformed: the picture
+// mirrored left to right, blended additively (ONE, ONE).
+enum class TDrawFlags : uint32_t {
+  None = 0,
+  Mirror = 1,
+  Additive = 2,
+};
+CORV_FLAGS(TDrawFlags)
 
 // The built-in shaders the renderer loads ("textured.bin", ...).
 enum class TRendererShader {
@@ -131,19 +131,24 @@ enum class TRendererShader {
 
 // There are eight extra render targets (target numbers 1 to 8).
 constexpr int kExtraTargetCount = 8;
+// The targets a frame draws into: the main one, and the old and the new
+// scene's during a transition (extra targets 1 and 2).
+inline constexpr int kRenderTargetMain = 0;
+inline constexpr int kRenderTargetOld = 1;
+inline constexpr int kRenderTargetNew = 2;
 constexpr int kVertexRingSize = 500;
 constexpr int kVertexBufferBytes = 200000;
 
 // Widens the render size to the window's shape (set by the game load and Lua).
-extern bool WidescreenMode;
+extern bool g_widescreenMode;
 // The extra targets in use, at most kExtraTargetCount.
-extern int RenderBufferCount;
-// 1-based index into UserShaders of the shader of transition kind 8; -1 none.
-extern int TransitionShaderIndex;
+extern int g_renderBufferCount;
+// 1-based index into g_userShaders of the shader of transition kind 8; -1 none.
+extern int g_transitionShaderIndex;
 // The shaders scripts compiled, owned (the renderer deletes them).
-extern std::vector<TShader*> UserShaders;
+extern std::vector<TShader*> g_userShaders;
 // The script render passes; only list 0 is composed.
-extern std::vector<std::vector<TRenderPass>> RenderPassLists;
+extern std::vector<std::vector<TRenderPass>> g_renderPassLists;
 
 class TRenderer;
 // The one renderer; null before start-up has made it and after shutdown.
@@ -194,7 +199,7 @@ class TRenderer {
   // Once: the device, the framebuffers, the vertex ring, the index buffers
   // and the built-in shader objects.
   bool InitGraphics(const TPoint& surfaceSize, TPoint& renderSize, TRect& viewport);
-  // Letterboxes the render size into the surface (or, with WidescreenMode,
+  // Letterboxes the render size into the surface (or, with g_widescreenMode,
   // widens the render size to the surface's shape), writes the viewport,
   // (re)creates the framebuffers and screenshot blocks when sizes changed,
   // loads the built-in shaders not yet valid. A side below 1 keeps the
@@ -295,13 +300,12 @@ class TRenderer {
   // The source part (picture pixels, inclusive TRect edges) of the texture
   // into the destination, each corner through transform. colour points to
   // red, green, blue (and a fourth byte) or is null for white; shader null
-  // for the textured one; additive blends ONE, ONE.
+  // for the textured one; TDrawFlags::Additive blends ONE, ONE.
   void DrawTexture(TRenderTexture* texture, const TMatrix3& transform, const TRect& source, const TRectF& destination,
-                   float alpha, bool mirror, const uint8_t* colour, TShader* shader, bool additive);
+                   float alpha, const uint8_t* colour, TShader* shader, TDrawFlags flags);
   // Every tile at (x, y) scaled by scale, each tile's whole texture; never batched.
-  void DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y,
-                              float pictureWidth, float scale, float alpha, bool mirror, const uint8_t* colour,
-                              TShader* shader, bool additive);
+  void DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& transform, float x, float y, float pictureWidth,
+                              float scale, float alpha, const uint8_t* colour, TShader* shader, TDrawFlags flags);
   void FillRect(const TRect& rect, uint32_t colour, float alpha);
   void FillRectF(float x, float y, float width, float height, uint32_t colour, float alpha);
   // colour 0xAABBGGRR carries its own alpha, multiplied by alpha.

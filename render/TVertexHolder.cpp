@@ -53,10 +53,10 @@ void TVertexHolder::PushPacked(float x, float y, uint32_t colour) {
   ++m_count;
 }
 
-int TVertexHolder::Push(const TPointD& point, const TColorF& colour, bool transparent) {
+int TVertexHolder::Push(const TPointD& point, const TColorF& colour, TVertexFade fade) {
   const int index = m_count;
   uint32_t packed = PackVertexColor(colour);
-  if (transparent) packed &= 0x00FFFFFF;
+  if (fade == TVertexFade::Faded) packed &= 0x00FFFFFF;
   PushPacked(float(point.x), float(point.y), packed);
   if (m_jumpPending) {
     m_jumpPending = false;
@@ -66,22 +66,23 @@ int TVertexHolder::Push(const TPointD& point, const TColorF& colour, bool transp
 }
 
 void TVertexHolder::PushTriangle(const TPointD& a, const TPointD& b, const TPointD& c, const TColorF& ca,
-                                 const TColorF& cb, const TColorF& cc, bool ta, bool tb, bool tc) {
-  Push(a, ca, ta);
-  Push(b, cb, tb);
-  Push(c, cc, tc);
+                                 const TColorF& cb, const TColorF& cc, TVertexFade fa, TVertexFade fb, TVertexFade fc) {
+  Push(a, ca, fa);
+  Push(b, cb, fb);
+  Push(c, cc, fc);
 }
 
 void TVertexHolder::PushQuad(const TPointD& p1, const TPointD& p2, const TPointD& p3, const TPointD& p4,
                              const TColorF& c1, const TColorF& c2, const TColorF& c3, const TColorF& c4) {
-  PushQuadFlags(p1, p2, p3, p4, c1, c2, c3, c4, kOpaqueVertex, kOpaqueVertex, kOpaqueVertex, kOpaqueVertex);
+  PushQuadFlags(p1, p2, p3, p4, c1, c2, c3, c4, TVertexFade::Opaque, TVertexFade::Opaque, TVertexFade::Opaque,
+                TVertexFade::Opaque);
 }
 
 void TVertexHolder::PushQuadFlags(const TPointD& p1, const TPointD& p2, const TPointD& p3, const TPointD& p4,
                                   const TColorF& c1, const TColorF& c2, const TColorF& c3, const TColorF& c4,
-                                  bool t1, bool t2, bool t3, bool t4) {
-  PushTriangle(p1, p2, p3, c1, c2, c3, t1, t2, t3);
-  PushTriangle(p2, p3, p4, c2, c3, c4, t2, t3, t4);
+                                  TVertexFade f1, TVertexFade f2, TVertexFade f3, TVertexFade f4) {
+  PushTriangle(p1, p2, p3, c1, c2, c3, f1, f2, f3);
+  PushTriangle(p2, p3, p4, c2, c3, c4, f2, f3, f4);
 }
 
 void TVertexHolder::Append(const TVertexHolder& other) {
@@ -200,11 +201,11 @@ void TVertexHolder::EmitArc(const TPointD& centre, const TColorF& colour, const 
   auto emit = [&](float a) {
     const float c = std::cos(a);
     const float s = std::sin(a);
-    Push(TPointD{centre.x + double(c * radius), centre.y - double(s * radius)}, colour, kOpaqueVertex);
+    Push(TPointD{centre.x + double(c * radius), centre.y - double(s * radius)}, colour, TVertexFade::Opaque);
     if (apparentCentre != nullptr) {
-      Push(*apparentCentre, colour2, kOpaqueVertex);
+      Push(*apparentCentre, colour2, TVertexFade::Opaque);
     } else {
-      Push(TPointD{centre.x + double(c * radius2), centre.y - double(s * radius2)}, colour2, kOpaqueVertex);
+      Push(TPointD{centre.x + double(c * radius2), centre.y - double(s * radius2)}, colour2, TVertexFade::Opaque);
     }
   };
   int steps = 0;
@@ -249,7 +250,7 @@ void TVertexHolder::ClipByLine(const TPointD& a, const TPointD& b, const TPointD
     }
     for (int i = 0; i < 3; ++i) Replace(3 * k + i, work.points[i], work.colours[i]);
     if (result == kClipSplit) {
-      for (int i = 0; i < 3; ++i) Push(work.second[i], work.secondColours[i], kOpaqueVertex);
+      for (int i = 0; i < 3; ++i) Push(work.second[i], work.secondColours[i], TVertexFade::Opaque);
     }
   }
 }

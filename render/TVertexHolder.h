@@ -12,17 +12,8 @@
 
 #include "base/Geometry.h"
 
-// A colour of four float channels, 0 to 1 each.
-struct TColorF {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-  float a = 0;
-};
-
-// Push's transparent argument: faded vertices take alpha 0.
-constexpr bool kOpaqueVertex = false;
-constexpr bool kFadedVertex = true;
+// How a pushed vertex takes its colour: as it is, or faded to alpha 0.
+enum class TVertexFade : uint8_t { Opaque, Faded };
 
 // The list kinds, numbered like the OpenGL primitives.
 enum class TVertexMode : int32_t {
@@ -47,15 +38,15 @@ class TVertexHolder {
 
   // Appends one vertex (alpha 0 when transparent) and returns its index.
   // The first vertex after a Jump is stored twice.
-  int Push(const TPointD& point, const TColorF& colour, bool transparent);
+  int Push(const TPointD& point, const TColorF& colour, TVertexFade fade);
   void PushTriangle(const TPointD& a, const TPointD& b, const TPointD& c, const TColorF& ca, const TColorF& cb,
-                    const TColorF& cc, bool ta, bool tb, bool tc);
+                    const TColorF& cc, TVertexFade fa, TVertexFade fb, TVertexFade fc);
   // The triangles (p1, p2, p3) and (p2, p3, p4).
   void PushQuad(const TPointD& p1, const TPointD& p2, const TPointD& p3, const TPointD& p4, const TColorF& c1,
                 const TColorF& c2, const TColorF& c3, const TColorF& c4);
-  void PushQuadFlags(const TPointD& p1, const TPointD& p2, const TPointD& p3, const TPointD& p4,
-                     const TColorF& c1, const TColorF& c2, const TColorF& c3, const TColorF& c4, bool t1, bool t2,
-                     bool t3, bool t4);
+  void PushQuadFlags(const TPointD& p1, const TPointD& p2, const TPointD& p3, const TPointD& p4, const TColorF& c1,
+                     const TColorF& c2, const TColorF& c3, const TColorF& c4, TVertexFade f1, TVertexFade f2,
+                     TVertexFade f3, TVertexFade f4);
   // The same kind is copied behind; a strip of more than two vertices
   // appended to a triangle list becomes its triangles (i-2, i-1, i); any
   // other pair appends nothing.

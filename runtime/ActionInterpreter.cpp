@@ -16,9 +16,11 @@
 #include "data/TCorvantine.h"
 #include "data/schema/ActionOperations.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/PluginActionParts.h"
 #include "game/GameControl.h"
+#include "game/PluginActionParts.h"
+#include "game/SceneScroll.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -84,9 +86,10 @@ int32_t ClampToInt(int64_t value) {
 
 namespace {
 
-bool IsElsePart(const TCorObjRef& part, int kind) {
-  if (kind == 5) return true;
-  return kind != 160 && IsIfActionPart(kind) && part.GetInt(F::ActionPartAltInt2) == 1;
+bool IsElsePart(const TCorObjRef& part, TActionCommand kind) {
+  if (kind == TActionCommand::Else) return true;
+  return kind != TActionCommand::IfCharacterIsAlignedTo && IsIfActionPart(kind) &&
+         part.GetInt(F::ActionPartAltInt2) == 1;
 }
 
 const THandlerTable& Handlers() {
@@ -101,10 +104,7 @@ const THandlerTable& Handlers() {
   return table;
 }
 
-TPartHandler HandlerOf(int kind) {
-  if (kind < 0 || kind >= static_cast<int>(std::tuple_size_v<THandlerTable>)) return nullptr;
-  return Handlers()[static_cast<size_t>(kind)];
-}
+TPartHandler HandlerOf(TActionCommand kind) { return Handlers().Find(kind); }
 
 }  // namespace
 
@@ -119,14 +119,14 @@ void SkipToElseOrEndIf(TPartRun& run, bool skipElseParts) {
   for (; pos < run.parts.size(); ++pos) {
     const TCorObjRef& part = run.parts[pos];
     if (part.GetBool(F::ActionPartDisabled)) continue;
-    const int kind = part.GetInt(F::ActionPartCommand);
+    const TActionCommand kind = part.GetIntAs<TActionCommand>(F::ActionPartCommand);
     if (IsElsePart(part, kind)) {
       // An else-if closes a branch and opens no new depth.
       if (depth == 1 && !skipElseParts) {
         run.elseFlag = true;
         break;
       }
-    } else if (kind == 6) {
+    } else if (kind == TActionCommand::Endif) {
       if (depth == 1) break;
       --depth;
     } else if (IsIfActionPart(kind)) {
@@ -147,9 +147,9 @@ namespace {
 enum class THookResult { kNone, kDeclined, kHandled };
 
 // The script hook of the kind decides first; without one the Lua hook.
-THookResult RunPartHooks(TPartRun& run, int kind) {
+THookResult RunPartHooks(TPartRun& run, TActionCommand kind) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  if (void* hook = hooks.FindActionPartHook(kind)) {
+  if (void* hook = hooks.FindActionPartHook(static_cast<int32_t>(kind))) {
     return hooks.CallActionPartHook(hook, run.Part()) ? THookResult::kHandled : THookResult::kDeclined;
   }
   const std::string* name = FindLuaActionPartHook(static_cast<uint32_t>(kind));
@@ -167,8 +167,8 @@ THookResult RunPartHooks(TPartRun& run, int kind) {
 
 // A kind without a built-in handler: a Lua registered part, a script one,
 // or an error. True keeps the action waiting on the part.
-void RunRegisteredPart(TPartRun& run, int kind) {
-  if (const int* ref = g_luaActionPartFunctions.Find(kind)) {
+void RunRegisteredPart(TPartRun& run, TActionCommand kind) {
+  if (const int* ref = g_luaActionPartFunctions.Find(static_cast<int32_t>(kind))) {
     TArgValue activeArg;
     TArgValue partArg;
     TArgValue result;
@@ -178,11 +178,13 @@ void RunRegisteredPart(TPartRun& run, int kind) {
     if (CallLuaHookRef(*ref, {&activeArg, &partArg}, {&result}) && result.GetBool()) run.Wait();
     return;
   }
-  if (void* const* function = g_nemraActionPartFunctions.Find(kind)) {
-    if (GetNemraRuntimeHooks().CallRegisteredActionPart(*function, run.active, run.Part())) run.Wait();
+  if (const TScriptRef* found = g_nemraActionPartFunctions.Find(static_cast<int32_t>(kind))) {
+    // Its own reference: the part may register another function for its kind.
+    const TScriptRef function = *found;
+    if (GetNemraRuntimeHooks().CallRegisteredActionPart(function, run.active, run.Part())) run.Wait();
     return;
   }
-  LOG_ERR(u"no plugin registered action part %d", kind);
+  LOG_ERR(u"no plugin registered action part %d", static_cast<int32_t>(kind));
 }
 
 // ---------------------------------------------------------------------------
@@ -196,40 +198,42 @@ void ReexamineSkippedParts(TPartRun& run, int index) {
   size_t start = 0;
   for (size_t i = 0; i < run.parts.size(); ++i) {
     const TCorObjRef& part = run.parts[i];
-    if (part.GetInt(F::ActionPartCommand) == 144 && part.GetInt(F::ActionPartInt) == 0) {
+    if (part.GetIntAs<TActionCommand>(F::ActionPartCommand) == TActionCommand::BeginEndCutscene &&
+        part.GetInt(F::ActionPartInt) == 0) {
       start = i;
       break;
     }
   }
-  TGameControl* control = GameControl();
+  TTextControl* texts = GetTextControl();
   TSoundInterface* sound = Sound();
   for (size_t i = start; i < end; ++i) {
     const TCorObjRef part = run.parts[i];
     if (part.GetBool(F::ActionPartDisabled)) continue;
-    const int kind = part.GetInt(F::ActionPartCommand);
+    const TActionCommand kind = part.GetIntAs<TActionCommand>(F::ActionPartCommand);
     const int intValue = part.GetInt(F::ActionPartInt);
     switch (kind) {
-      case 19:
+      case TActionCommand::ShowHideAnimation:
         if (intValue == 0) HideAnimationObject(part.GetLink(F::ActionPartLink));
         break;
-      case 23:
-      case 71: {
-        const bool background = kind == 23 ? intValue == 1 : part.GetInt(F::ActionPartAltInt2) == 1;
-        if (background && control) control->RemoveText(part.GetLink(F::ActionPartLink));
+      case TActionCommand::ShowText:
+      case TActionCommand::ShowTextXy: {
+        const bool background =
+            kind == TActionCommand::ShowText ? intValue == 1 : part.GetInt(F::ActionPartAltInt2) == 1;
+        if (background && texts) texts->RemoveText(part.GetLink(F::ActionPartLink));
         break;
       }
-      case 24: {
+      case TActionCommand::PlaySound: {
         const WString path = part.GetPath(F::ActionPartPath);
         if (sound && sound->IsSoundPlayingByFile(path)) sound->StopSoundByFile(path);
         break;
       }
-      case 148:
+      case TActionCommand::CallExitAction:
         if (intValue == 0) {
           if (TGAction* called = FindRunningEntry(part.GetLink(F::ActionPartLink))) ExecuteCalledAction(run, called);
         }
         break;
       default:
-        // Kind 61 has no skip effect here.
+        // ShowCharacteranimation has no skip effect here.
         break;
     }
   }
@@ -262,7 +266,7 @@ void ExecuteCalledAction(TPartRun& run, TGAction* called) {
 
 using namespace action_parts;
 
-bool HasBuiltInActionPart(int kind) { return HandlerOf(kind) != nullptr; }
+bool HasBuiltInActionPart(TActionCommand kind) { return HandlerOf(kind) != nullptr; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] ExecuteActionParts
@@ -278,7 +282,7 @@ bool CannotExecute(const TGAction& action) {
 // skipped or hooked part may be left in the middle of its wait).
 void LeavePart(TPartRun& run) {
   if (!run.startedClear) run.SetStarted(false);
-  if (run.action.GetScriptCoroutine()) run.action.SetScriptCoroutine(nullptr);
+  if (run.action.GetScriptCoroutine()) run.action.SetScriptCoroutine(TScriptRef());
 }
 
 void StepToNextPart(TPartRun& run) {
@@ -311,7 +315,7 @@ void ExecuteActionParts(TGAction* action, int elapsedMs, bool skipMode, TActionC
       StepToNextPart(run);
       continue;
     }
-    const int kind = part.GetInt(F::ActionPartCommand);
+    const TActionCommand kind = part.GetIntAs<TActionCommand>(F::ActionPartCommand);
     run.noAdvance = false;
     const THookResult hooked = RunPartHooks(run, kind);
     if (hooked != THookResult::kNone) run.startedClear = false;
@@ -401,7 +405,7 @@ void SkipCurrentCutscene(TCorvantine& registry) {
     TGameControl* control = GameControl();
     if (control) {
       control->FinishAllWalks();
-      control->ScrollToPointNow();
+      control->Scroll().ScrollToPointNow();
     }
     for (const TCorObjRef& scene : context.scenes) {
       if (!scene.Equals(context.scene)) continue;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
 #include "base/Log.h"
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "runtime/ActionParts.h"
 #include "runtime/TGAction.h"
@@ -42,9 +44,9 @@ struct TPartRun {
   bool noAdvance = false;
   // A failed condition landed on an else part, which is entered next.
   bool elseFlag = false;
-  // Kind 14 ended a dialog in this call.
+  // StopDialog ended a dialog in this call.
   bool dialogEnded = false;
-  // Kind 55 asked the program to quit: the call ends at once.
+  // QuitGame asked the program to quit: the call ends at once.
   bool quit = false;
   // ActionActionPartStarted is known to be clear: only parts with an effect
   // (and scripts) may set it, so a run of parts without one writes nothing.
@@ -53,6 +55,7 @@ struct TPartRun {
   TPartRun(TGAction& a, int elapsedMs, bool skipMode, TActionContext* ctx);
 
   const TCorObjRef& Part() const { return parts[pos]; }
+  TActionCommand Command() const { return Part().GetIntAs<TActionCommand>(F::ActionPartCommand); }
   int Int() const { return Part().GetInt(F::ActionPartInt); }
   int AltInt() const { return Part().GetInt(F::ActionPartAltInt); }
   int AltInt2() const { return Part().GetInt(F::ActionPartAltInt2); }
@@ -78,16 +81,34 @@ struct TPartRun {
 void SkipToElseOrEndIf(TPartRun& run, bool skipElseParts);
 
 using TPartHandler = void (*)(TPartRun&);
-// The handler of the parts without an effect of their own (5, 6, 170).
+// The handler of the parts without an effect of their own (Else, Endif,
+// CommentAp).
 void NoEffectPart(TPartRun& run);
-using THandlerTable = std::array<TPartHandler, 173>;
+
+// The built-in handlers by command, the part families' tables filled in.
+class THandlerTable {
+ public:
+  TPartHandler& operator[](TActionCommand command) {
+    assert(static_cast<size_t>(command) < m_handlers.size());
+    return m_handlers[static_cast<size_t>(command)];
+  }
+  // Null for a command without a built-in handler, also for a number outside
+  // the commands.
+  TPartHandler Find(TActionCommand command) const {
+    const size_t index = static_cast<size_t>(static_cast<int32_t>(command));
+    return index < m_handlers.size() ? m_handlers[index] : nullptr;
+  }
+
+ private:
+  std::array<TPartHandler, static_cast<size_t>(TActionCommand::MaxActionpartCommand)> m_handlers{};
+};
 
 void AddFlowParts(THandlerTable& table);
 void AddCharacterParts(THandlerTable& table);
 void AddSceneParts(THandlerTable& table);
 void AddSoundParts(THandlerTable& table);
 
-// Runs a called action now (kind 148 and the skip of one), or only adds it
+// Runs a called action now (CallExitAction and the skip of one), or only adds it
 // when the calls are nested too deep.
 void ExecuteCalledAction(TPartRun& run, TGAction* called);
 

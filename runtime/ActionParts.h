@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/TCorObjRef.h"
+#include "data/schema/SchemaValues.h"
 
 class TCorvantine;
 class TGAction;
@@ -16,7 +17,7 @@ class TGAnimation;
 
 // More parts than this in one call stop and finish the action.
 inline constexpr int kMaxActionPartsPerCall = 10000;
-// Called actions (kind 148) that would run deeper than this are only added
+// Called actions (CallExitAction) that would run deeper than this are only added
 // to the running list; they run later in the same pass.
 inline constexpr int kMaxCalledActionDepth = 64;
 
@@ -45,5 +46,5 @@ void SkipCurrentCutscene(TCorvantine& registry);
 TGAnimation* StartAnimation(const TCorObjRef& animation, bool reverse);
 void StopAnimation(const TCorObjRef& animation);
 
-// The kinds that have a built-in handler (5 to 172).
-bool HasBuiltInActionPart(int kind);
+// The kinds that have a built-in handler (Else to ExecNemra).
+bool HasBuiltInActionPart(TActionCommand kind);

@@ -7,10 +7,11 @@
 // follows them through its field listener. Waiting and placing ask the
 // runtime character and the game control.
 
-#include "data/schema/CharacterItems.h"
 #include "data/PolygonGeometry.h"
+#include "data/schema/CharacterItems.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGCharacter.h"
@@ -92,7 +93,7 @@ void SetCurrentCharacter(TPartRun& run) {
     return;
   }
   TGameControl* control = GameControl();
-  if (!control || !control->IsFreeOfTextAndDialog()) return;
+  if (!control || !control->Texts().IsFreeOfTextAndDialog()) return;
   control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 
@@ -211,7 +212,8 @@ void ChangeToCharacterScene(TPartRun& run) {
       if (run.context) run.context->scene = scene;
       return;
     }
-    if (TSceneControl* sceneControl = SceneControl()) sceneControl->ChangeScene(scene, run.Int() != 0, false);
+    if (TSceneControl* sceneControl = SceneControl())
+      sceneControl->ChangeScene(scene, FlagIf(run.Int() != 0, TSceneChange::Fade));
     if (SceneControlChanging()) {
       run.SetStarted(true);
       run.Wait();
@@ -225,8 +227,8 @@ void TurnCharacter(TPartRun& run) {
   TCorObjRef character = CharacterOrCurrent(run, run.Link());
   TGCharacter* runtime = RuntimeCharacter(character);
   if (!run.Started()) {
-    const int state = character.GetInt(F::CharacterState);
-    if (state == 2 || state == 4) {
+    const TCharacterState state = character.GetIntAs<TCharacterState>(F::CharacterState);
+    if (state == TCharacterState::Standing || state == TCharacterState::Talking) {
       const TCorObjRef object = run.AltLink();
       int direction = run.Int();
       if (!object.IsEmpty()) {
@@ -236,14 +238,14 @@ void TurnCharacter(TPartRun& run) {
                                      static_cast<float>(int64_t{to.y} - from.y));
       }
       character.SetInt(F::CharacterDirection, direction, kSetIfChanged);
-      if (runtime && runtime->GetState() == 5 && !run.skip) {
+      if (runtime && runtime->GetState() == TCharacterState::Turning && !run.skip) {
         run.SetStarted(true);
         run.Wait();
         return;
       }
     }
   }
-  if (!run.skip && runtime && runtime->GetState() == 5) {
+  if (!run.skip && runtime && runtime->GetState() == TCharacterState::Turning) {
     run.Wait();
   } else {
     run.SetStarted(false);
@@ -380,39 +382,39 @@ void IfCharacterHasItem(TPartRun& run) {
 }  // namespace
 
 void AddCharacterParts(THandlerTable& table) {
-  table[10] = CharacterToObjectScene;
-  table[12] = SetCurrentCharacter;
-  table[22] = WaitForObject;
-  table[31] = WalkToObject;
-  table[97] = WalkToObject;
-  table[47] = WalkToPoint;
-  table[96] = WalkToPoint;
-  table[32] = WaitForCharacter;
-  table[50] = PlaceAtObject;
-  table[132] = PlaceAtPosition;
-  table[51] = SetOutfit;
-  table[82] = SetOutfitSpeed;
-  table[124] = SetAnimationIndex;
-  table[52] = SetCommentSet;
-  table[89] = SetCharacterFont;
-  table[88] = SetWalkingSound;
-  table[98] = CharacterActive;
-  table[116] = FadeCharacter;
-  table[168] = SetAudioBus;
-  table[54] = ChangeToCharacterScene;
-  table[58] = TurnCharacter;
-  table[85] = FollowCharacter;
-  table[86] = StopFollowing;
-  table[87] = StopWalking;
-  table[90] = SetCharacterInterface;
-  table[80] = RemoveAllItems;
-  table[81] = HandOverItems;
-  table[150] = AddOrRemoveItem;
-  table[154] = PreloadCharacter;
-  table[79] = IfCurrentCharacter;
-  table[84] = IfCharacterOnScene;
-  table[160] = IfCharacterDirection;
-  table[161] = IfCharacterHasItem;
+  table[TActionCommand::ChangeScene] = CharacterToObjectScene;
+  table[TActionCommand::ChangeCharacter] = SetCurrentCharacter;
+  table[TActionCommand::WaitonAnimation] = WaitForObject;
+  table[TActionCommand::CharacterGoto] = WalkToObject;
+  table[TActionCommand::CharacterGotoP] = WalkToObject;
+  table[TActionCommand::CharacterGotoXy] = WalkToPoint;
+  table[TActionCommand::CharacterGotoXyp] = WalkToPoint;
+  table[TActionCommand::WaitonCharacter] = WaitForCharacter;
+  table[TActionCommand::SetCharacterToObject] = PlaceAtObject;
+  table[TActionCommand::SetCharacterToPosition] = PlaceAtPosition;
+  table[TActionCommand::ChangeOutfit] = SetOutfit;
+  table[TActionCommand::SetCharacterspeed] = SetOutfitSpeed;
+  table[TActionCommand::SetCharacteranimIndex] = SetAnimationIndex;
+  table[TActionCommand::ChangeCommentset] = SetCommentSet;
+  table[TActionCommand::ChangeFont] = SetCharacterFont;
+  table[TActionCommand::ChangeWalkingsound] = SetWalkingSound;
+  table[TActionCommand::HideCharacter] = CharacterActive;
+  table[TActionCommand::FadeCharacter] = FadeCharacter;
+  table[TActionCommand::SetOutputBus] = SetAudioBus;
+  table[TActionCommand::ShowCharacter] = ChangeToCharacterScene;
+  table[TActionCommand::AlignCharacter] = TurnCharacter;
+  table[TActionCommand::FollowCharacter] = FollowCharacter;
+  table[TActionCommand::StopFollow] = StopFollowing;
+  table[TActionCommand::StopCharacter] = StopWalking;
+  table[TActionCommand::ChangeInterface] = SetCharacterInterface;
+  table[TActionCommand::RemoveAllItemsFromCharacter] = RemoveAllItems;
+  table[TActionCommand::GiveAllItemsToCharacter] = HandOverItems;
+  table[TActionCommand::AddRemoveItem] = AddOrRemoveItem;
+  table[TActionCommand::PreloadUnloadCharacter] = PreloadCharacter;
+  table[TActionCommand::IfCharacter] = IfCurrentCharacter;
+  table[TActionCommand::IfCharacterOnScene] = IfCharacterOnScene;
+  table[TActionCommand::IfCharacterIsAlignedTo] = IfCharacterDirection;
+  table[TActionCommand::IfCharacterHasItem] = IfCharacterHasItem;
 }
 
 }  // namespace action_parts

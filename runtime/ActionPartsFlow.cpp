@@ -405,46 +405,46 @@ void ScriptPart(TPartRun& run) {
       return;
     }
     // A coroutine that could not be made ends the part.
-    void* created = hooks.StartActionPartCoroutine(function);
+    TScriptRef created = hooks.StartActionPartCoroutine(function);
     if (!created) return;
-    run.action.SetScriptCoroutine(created);
+    run.action.SetScriptCoroutine(std::move(created));
   }
   if (hooks.ResumeCoroutine(run.action.GetScriptCoroutine())) {
     run.Wait();
   } else {
-    run.action.SetScriptCoroutine(nullptr);
+    run.action.SetScriptCoroutine(TScriptRef());
   }
 }
 
 }  // namespace
 
 void AddFlowParts(THandlerTable& table) {
-  table[5] = NoEffectPart;
-  table[6] = NoEffectPart;
-  table[170] = NoEffectPart;
-  table[16] = StopAction;
-  table[30] = Pause;
-  table[55] = Quit;
-  table[78] = Jump;
-  table[144] = Cutscene;
-  table[148] = CallAction;
-  table[69] = IfValue;
-  table[70] = SetValue;
-  table[83] = RandomValue;
-  table[92] = IfLanguage;
-  table[123] = IfSavegameExists;
-  table[139] = ChangeCondition;
-  table[140] = IfCondition;
-  table[164] = WaitForValue;
-  table[165] = WaitForCondition;
-  table[145] = Bookmark;
-  table[146] = SelectedSavegame;
-  table[121] = DeleteSavegame;
-  table[137] = RunScript;
-  table[138] = RunLuaText;
-  table[163] = IfLuaBoolean;
-  table[171] = IfScript;
-  table[172] = ScriptPart;
+  table[TActionCommand::Else] = NoEffectPart;
+  table[TActionCommand::Endif] = NoEffectPart;
+  table[TActionCommand::CommentAp] = NoEffectPart;
+  table[TActionCommand::ExitAction] = StopAction;
+  table[TActionCommand::MakePause] = Pause;
+  table[TActionCommand::QuitGame] = Quit;
+  table[TActionCommand::Goto] = Jump;
+  table[TActionCommand::BeginEndCutscene] = Cutscene;
+  table[TActionCommand::CallExitAction] = CallAction;
+  table[TActionCommand::IfValue] = IfValue;
+  table[TActionCommand::SetValue] = SetValue;
+  table[TActionCommand::SetRandomValue] = RandomValue;
+  table[TActionCommand::IfLanguage] = IfLanguage;
+  table[TActionCommand::IfSavegameExists] = IfSavegameExists;
+  table[TActionCommand::SetCondition] = ChangeCondition;
+  table[TActionCommand::IfCondition] = IfCondition;
+  table[TActionCommand::WaitonValueChanged] = WaitForValue;
+  table[TActionCommand::WaitonConditionChanged] = WaitForCondition;
+  table[TActionCommand::LoadSaveBookmark] = Bookmark;
+  table[TActionCommand::LoadSaveGame] = SelectedSavegame;
+  table[TActionCommand::DeleteSavegame] = DeleteSavegame;
+  table[TActionCommand::CallScript] = RunScript;
+  table[TActionCommand::ExecuteScript] = RunLuaText;
+  table[TActionCommand::IfLua] = IfLuaBoolean;
+  table[TActionCommand::IfNemra] = IfScript;
+  table[TActionCommand::ExecNemra] = ScriptPart;
 }
 
 }  // namespace action_parts

@@ -5,9 +5,13 @@
 
 #include "data/TCorvantine.h"
 #include "data/schema/InterfaceOperations.h"
-#include "game/TCursorControl.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
+#include "game/TCursorControl.h"
 #include "game/TSceneControl.h"
+#include "game/Tweens.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -16,9 +20,6 @@
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 using namespace action_parts;
@@ -169,7 +170,7 @@ void ChangeScene(TPartRun& run) {
   TSceneControl* sceneControl = control ? control->GetSceneControl() : nullptr;
   if (!run.Started()) {
     if (!run.skip) {
-      if (sceneControl) sceneControl->ChangeScene(run.Link(), run.Int() != 0, false);
+      if (sceneControl) sceneControl->ChangeScene(run.Link(), FlagIf(run.Int() != 0, TSceneChange::Fade));
     } else if (run.context) {
       run.context->scene = run.Link();
     }
@@ -287,19 +288,20 @@ TTween LinearTween(double from, double to, int durationMs) {
   return TTween(from, to, durationMs, &Easing::LinearInOut);
 }
 
-// The linear tween of a tween part (158 move object by, 159 move object to,
-// 167 tween value, 162 fade overlay); false when it has nothing to tween.
+// The linear tween of a tween part (MoveObject by, MoveObjectTo, TweenValue,
+// FadeToColor the overlay); false when it has nothing to tween.
 bool PartTween(const TPartRun& run, TFieldTween& tween) {
   tween = TFieldTween();
-  switch (run.Part().GetInt(F::ActionPartCommand)) {
-    case 158:
-    case 159: {
+  const TActionCommand command = run.Command();
+  switch (command) {
+    case TActionCommand::MoveObject:
+    case TActionCommand::MoveObjectTo: {
       const TCorObjRef object = run.Link();
       if (object.IsEmpty()) return false;
       const TPoint offset = object.GetPoint(F::ObjectOffset);
       const TPoint position = object.GetPoint(F::ObjectPosition);
       // By the given distance, or to where position plus offset is the point.
-      const bool by = run.Part().GetInt(F::ActionPartCommand) == 158;
+      const bool by = command == TActionCommand::MoveObject;
       const int64_t x = by ? int64_t{offset.x} + run.Int() : int64_t{run.Int()} - position.x;
       const int64_t y = by ? int64_t{offset.y} + run.AltInt() : int64_t{run.AltInt()} - position.y;
       tween.x = LinearTween(offset.x, static_cast<double>(x), run.AltInt2());
@@ -308,7 +310,7 @@ bool PartTween(const TPartRun& run, TFieldTween& tween) {
       tween.fieldId = F::ObjectOffset;
       return true;
     }
-    case 167: {
+    case TActionCommand::TweenValue: {
       const TCorObjRef value = run.Link();
       if (value.IsEmpty()) return false;
       const TCorObjRef target = run.AltLink();
@@ -318,7 +320,7 @@ bool PartTween(const TPartRun& run, TFieldTween& tween) {
       tween.fieldId = F::ValueFloat;
       return true;
     }
-    case 162:
+    case TActionCommand::FadeToColor:
       tween.x = LinearTween(run.game.GetInt(F::GameOverlayVisibility), run.AltInt(), run.Int());
       tween.target = run.game;
       tween.fieldId = F::GameOverlayVisibility;
@@ -330,8 +332,8 @@ bool PartTween(const TPartRun& run, TFieldTween& tween) {
 
 void HandToGameControl(TPartRun& run) {
   TFieldTween tween;
-  TGameControl* control = GameControl();
-  if (control && PartTween(run, tween)) control->AddObjectTween(tween);
+  TTweenScheduler* tweens = GetTweenScheduler();
+  if (tweens && PartTween(run, tween)) tweens->AddObjectTween(tween);
 }
 
 void FadeOverlay(TPartRun& run) {
@@ -520,42 +522,42 @@ void IfCurrentObject(TPartRun& run) {
 }  // namespace
 
 void AddSceneParts(THandlerTable& table) {
-  table[19] = StartOrStopAnimation;
-  table[149] = PreloadOrUnloadAnimation;
-  table[134] = SetFirstFrame;
-  table[135] = SetLastFrame;
-  table[152] = SetAnimationPosition;
-  table[46] = ChangeScene;
-  table[48] = ScrollToObject;
-  table[49] = ScrollToPoint;
-  table[60] = ScrollWithCharacter;
-  table[126] = ScrollableLeftRight;
-  table[127] = ScrollableTopBottom;
-  table[114] = SetLightMap;
-  table[115] = SetBrightness;
-  table[133] = SetWaySystem;
-  table[151] = ScrollSavegameList;
-  table[153] = ObjectHighlighting;
-  table[111] = FadeObject;
-  table[158] = HandToGameControl;
-  table[159] = HandToGameControl;
-  table[167] = HandToGameControl;
-  table[162] = FadeOverlay;
-  table[110] = SetFadeEffect;
-  table[141] = HideCursor;
-  table[142] = HideInterfaces;
-  table[143] = Quake;
-  table[56] = ShowHideInterface;
-  table[112] = FadeInterface;
-  table[45] = SetActiveCommand;
-  table[95] = IfActiveCommand;
-  table[94] = SetCursor;
-  table[105] = SetButtonState;
-  table[99] = SaveObject;
-  table[100] = RestoreObject;
-  table[106] = ClearSavedObject;
-  table[117] = SetItemUsed;
-  table[103] = IfCurrentObject;
+  table[TActionCommand::ShowHideAnimation] = StartOrStopAnimation;
+  table[TActionCommand::PreloadUnloadAnimation] = PreloadOrUnloadAnimation;
+  table[TActionCommand::SetFirstAnimationFrame] = SetFirstFrame;
+  table[TActionCommand::SetLastAnimationFrame] = SetLastFrame;
+  table[TActionCommand::SetAnimationPosition] = SetAnimationPosition;
+  table[TActionCommand::ShowScene] = ChangeScene;
+  table[TActionCommand::ScrollScene] = ScrollToObject;
+  table[TActionCommand::ScrollSceneXy] = ScrollToPoint;
+  table[TActionCommand::SetScrollcharacter] = ScrollWithCharacter;
+  table[TActionCommand::SetHorizontalScrollableArea] = ScrollableLeftRight;
+  table[TActionCommand::SetVerticalScrollableArea] = ScrollableTopBottom;
+  table[TActionCommand::SetLightmap] = SetLightMap;
+  table[TActionCommand::SetBrightness] = SetBrightness;
+  table[TActionCommand::ChangeWaysystem] = SetWaySystem;
+  table[TActionCommand::ScrollSavegames] = ScrollSavegameList;
+  table[TActionCommand::ShowHideSnoopAnimations] = ObjectHighlighting;
+  table[TActionCommand::FadeObject] = FadeObject;
+  table[TActionCommand::MoveObject] = HandToGameControl;
+  table[TActionCommand::MoveObjectTo] = HandToGameControl;
+  table[TActionCommand::TweenValue] = HandToGameControl;
+  table[TActionCommand::FadeToColor] = FadeOverlay;
+  table[TActionCommand::SetFadeEffect] = SetFadeEffect;
+  table[TActionCommand::ShowHideCursor] = HideCursor;
+  table[TActionCommand::ShowHideInterfaces] = HideInterfaces;
+  table[TActionCommand::StartStopEarthquake] = Quake;
+  table[TActionCommand::ShowHideInterface] = ShowHideInterface;
+  table[TActionCommand::FadeInterface] = FadeInterface;
+  table[TActionCommand::SetCommand] = SetActiveCommand;
+  table[TActionCommand::IfCommand] = IfActiveCommand;
+  table[TActionCommand::SetCursor] = SetCursor;
+  table[TActionCommand::SetActiveSprite] = SetButtonState;
+  table[TActionCommand::SaveObject] = SaveObject;
+  table[TActionCommand::ExecSavedobject] = RestoreObject;
+  table[TActionCommand::ClearSavedobject] = ClearSavedObject;
+  table[TActionCommand::SetPickupItem] = SetItemUsed;
+  table[TActionCommand::IfCurrentObject] = IfCurrentObject;
 }
 
 }  // namespace action_parts

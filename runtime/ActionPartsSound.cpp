@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
 #include "sound/manager/TSoundInterface.h"
@@ -170,20 +172,20 @@ void SetVolume(TPartRun& run) {
 // removed again when the cutscene skip finds it shown.
 void ModalText(TPartRun& run, TGCharacter* character, int alignment, const TCorObjRef& reference,
                const TPoint& position) {
-  TGameControl* control = GameControl();
+  TTextControl* texts = GetTextControl();
   const TCorObjRef text = run.Link();
   if (run.skip) {
     if (run.Started()) {
-      if (control) control->RemoveText(text);
+      if (texts) texts->RemoveText(text);
       run.SetStarted(false);
     }
     return;
   }
   if (!run.Started()) {
-    if (control) control->ShowCharacterText(text, character, alignment, reference, position);
+    if (texts) texts->ShowCharacterText(text, character, alignment, reference, position);
     run.SetStarted(true);
   }
-  if (control && control->IsTextActive(text)) {
+  if (texts && texts->IsTextActive(text)) {
     run.Wait();
   } else {
     run.SetStarted(false);
@@ -198,7 +200,8 @@ void CharacterSpeaks(TPartRun& run) {
     ModalText(run, character, alignment, TCorObjRef(), TPoint());
     return;
   }
-  if (!run.skip && control) control->AddCharacterText(run.Link(), character, alignment, TCorObjRef(), TPoint());
+  TTextControl* texts = GetTextControl();
+  if (!run.skip && texts) texts->AddCharacterText(run.Link(), character, alignment, TCorObjRef(), TPoint());
 }
 
 void SpeakerTextAtPosition(TPartRun& run) {
@@ -208,8 +211,8 @@ void SpeakerTextAtPosition(TPartRun& run) {
     ModalText(run, nullptr, alignment, run.AltLink(), position);
     return;
   }
-  TGameControl* control = GameControl();
-  if (!run.skip && control) control->AddCharacterText(run.Link(), nullptr, alignment, run.AltLink(), position);
+  TTextControl* texts = GetTextControl();
+  if (!run.skip && texts) texts->AddCharacterText(run.Link(), nullptr, alignment, run.AltLink(), position);
 }
 
 void DisplayObjectText(TPartRun& run) {
@@ -236,23 +239,23 @@ void DisplayObjectText(TPartRun& run) {
              u"not be visible.",
              run.data.GetName(3), run.data.GetKey().objectId);
   }
-  if (TGameControl* control = GameControl()) {
-    control->AddBackgroundText(run.Link(), run.AltLink(), alignment, font, TPoint(run.Int(), run.AltInt()), false);
+  if (TTextControl* texts = GetTextControl()) {
+    texts->AddBackgroundText(run.Link(), run.AltLink(), alignment, font, TPoint(run.Int(), run.AltInt()), false);
   }
 }
 
 void RemoveObjectText(TPartRun& run) {
-  if (TGameControl* control = GameControl()) control->DeleteObjectText(run.Link());
+  if (TTextControl* texts = GetTextControl()) texts->DeleteObjectText(run.Link());
 }
 
 void WaitWhileSpeaking(TPartRun& run) {
   if (run.skip) return;
-  TGameControl* control = GameControl();
-  if (control && control->IsCharacterSpeaking(CharacterOrCurrent(run, run.Link()))) run.Wait();
+  TTextControl* texts = GetTextControl();
+  if (texts && texts->IsCharacterSpeaking(CharacterOrCurrent(run, run.Link()))) run.Wait();
 }
 
 void SkipText(TPartRun&) {
-  if (TGameControl* control = GameControl()) control->SkipCurrentText();
+  if (TTextControl* texts = GetTextControl()) texts->SkipCurrentText();
 }
 
 void SetTextOutput(TPartRun& run) {
@@ -279,21 +282,24 @@ void SetTextSpeed(TPartRun& run) {
 void StartDialog(TPartRun& run) {
   // A dialog ended earlier in this call is not started again in it.
   if (run.dialogEnded) return;
-  if (TGameControl* control = GameControl()) control->StartDialog(run.Link());
+  if (TTextControl* texts = GetTextControl()) texts->StartDialog(run.Link());
 }
 
 void EndDialog(TPartRun& run) {
-  if (TGameControl* control = GameControl()) control->EndDialog();
+  if (TTextControl* texts = GetTextControl()) texts->EndDialog();
   run.dialogEnded = true;
 }
 
 // Parts after which the action goes on with a change of scene or character.
-bool ChangesSceneOrCharacter(int kind) { return kind == 10 || kind == 12 || kind == 46 || kind == 54; }
+bool ChangesSceneOrCharacter(TActionCommand kind) {
+  using C = TActionCommand;
+  return kind == C::ChangeScene || kind == C::ChangeCharacter || kind == C::ShowScene || kind == C::ShowCharacter;
+}
 
 void PlayMovie(TPartRun& run) {
   if (run.skip) return;
-  TGameControl* control = GameControl();
-  const bool playing = control && control->IsMoviePlaying();
+  TFullScreenMovie* movie = GetFullScreenMovie();
+  const bool playing = movie && movie->IsMoviePlaying();
   if (run.Started()) {
     if (playing) {
       run.Wait();
@@ -309,10 +315,11 @@ void PlayMovie(TPartRun& run) {
   int soundMode = run.AltInt();
   if (soundMode == 0) {
     const bool hasNext = run.pos + 1 < run.parts.size();
-    const int next = hasNext ? run.parts[run.pos + 1].GetInt(F::ActionPartCommand) : -1;
+    const TActionCommand next =
+        hasNext ? run.parts[run.pos + 1].GetIntAs<TActionCommand>(F::ActionPartCommand) : TActionCommand(-1);
     soundMode = ChangesSceneOrCharacter(next) ? 3 : 1;
   }
-  if (control) control->PlayMovie(run.Path(), soundMode);
+  if (movie) movie->PlayMovie(run.Path(), soundMode);
   run.SetStarted(true);
   run.Wait();
 }
@@ -320,27 +327,27 @@ void PlayMovie(TPartRun& run) {
 }  // namespace
 
 void AddSoundParts(THandlerTable& table) {
-  table[24] = PlaySoundPart;
-  table[72] = PlayLoopingSound;
-  table[73] = StopSound;
-  table[125] = WaitForSound;
-  table[77] = SetSoundProperties;
-  table[166] = FadeSoundPart;
-  table[59] = SetSceneMusic;
-  table[169] = AudioBus;
-  table[147] = SetVolume;
-  table[23] = CharacterSpeaks;
-  table[71] = SpeakerTextAtPosition;
-  table[155] = DisplayObjectText;
-  table[156] = RemoveObjectText;
-  table[157] = WaitWhileSpeaking;
-  table[107] = SkipText;
-  table[131] = SetTextOutput;
-  table[53] = SetLanguage;
-  table[136] = SetTextSpeed;
-  table[13] = StartDialog;
-  table[14] = EndDialog;
-  table[66] = PlayMovie;
+  table[TActionCommand::PlaySound] = PlaySoundPart;
+  table[TActionCommand::PlayLoopedSound] = PlayLoopingSound;
+  table[TActionCommand::StopSound] = StopSound;
+  table[TActionCommand::WaitonSound] = WaitForSound;
+  table[TActionCommand::ChangeSoundSettings] = SetSoundProperties;
+  table[TActionCommand::FadeSound] = FadeSoundPart;
+  table[TActionCommand::SetMusic] = SetSceneMusic;
+  table[TActionCommand::FadeBus] = AudioBus;
+  table[TActionCommand::SetVolume] = SetVolume;
+  table[TActionCommand::ShowText] = CharacterSpeaks;
+  table[TActionCommand::ShowTextXy] = SpeakerTextAtPosition;
+  table[TActionCommand::ShowObjectText] = DisplayObjectText;
+  table[TActionCommand::HideObjectText] = RemoveObjectText;
+  table[TActionCommand::WaitonCharacterText] = WaitWhileSpeaking;
+  table[TActionCommand::SkipCurrentText] = SkipText;
+  table[TActionCommand::SetTextOutput] = SetTextOutput;
+  table[TActionCommand::ChangeLanguage] = SetLanguage;
+  table[TActionCommand::SetTextSpeed] = SetTextSpeed;
+  table[TActionCommand::StartDialog] = StartDialog;
+  table[TActionCommand::StopDialog] = EndDialog;
+  table[TActionCommand::PlayVideo] = PlayMovie;
 }
 
 }  // namespace action_parts

@@ -10,24 +10,25 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <lua.hpp>
 
 #include "base/NumberCast.h"
 #include "data/hooks/LuaState.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
-#include "data/hooks/ScriptHooks.h"
-#include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaRun.h"
+#include "lua/objects/LuaParticles.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityComponents.h"
+#include "scene/ObjectComponents.h"
 
 namespace F = SchemaId;
 
@@ -95,32 +96,32 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
   doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError()) return true;
 
-  switch (component.GetInt(F::ComponentType)) {
-    case kComponentTransform:
+  switch (component.GetIntAs<TComponentType>(F::ComponentType)) {
+    case TComponentType::Transform:
       // Each is told only when it changes, so the entity follows.
       SetPoint(F::ButtonOffset, Point(doc, "pos"), kSetIfChanged);
       SetPoint(F::ButtonRotationCenter, TPoint(), kSetIfChanged);
       SetFloat(F::ButtonRotation, Number(doc, "rot"), kSetIfChanged);
       SetFloat(F::ButtonScale, Number(doc, "sc"), kSetIfChanged);
       return true;
-    case kComponentBackgroundText:
+    case TComponentType::BackgroundText:
       if (g_gameControl) {
         g_gameControl->SetObjectUnderSetup(this);
-        g_gameControl->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
+        g_gameControl->Texts().AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
                                          LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
         g_gameControl->SetObjectUnderSetup(nullptr);
       }
       return true;
-    case kComponentParticles:
+    case TComponentType::Particles:
       SetupParticles(LinkAt(links, Integer(doc, "pt")));
       return true;
-    case kComponentShader:
+    case TComponentType::Shader:
       SetupShader(LinkAt(links, Integer(doc, "sh")), Member(doc, "U"));
       return true;
-    case kComponentBehaviour:
+    case TComponentType::Behaviour:
       SetupBehaviour(component);
       return true;
-    case kComponentMovie: {
+    case TComponentType::Movie: {
       const TJson* movie = Member(doc, "m");
       m_moviePath = movie && movie->IsString() ? Utf8StdStringToWString(movie->GetString()) : WString();
       // Movie components come last: an empty one skips only the later ones.
@@ -160,7 +161,7 @@ void TButton::SetupParticles(const TCorObjRef& container) {
 }
 
 void TButton::SetupBehaviour(const TCorObjRef& component) {
-  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
@@ -189,7 +190,7 @@ void TButton::SetupShader(const TCorObjRef& shaderRow, const void* uniformsValue
   TShader* shader = m_customShader;
   for (const TShaderConstantRecord& record : pixel.constants) {
     if (record.name == "time" && record.type == kConstantFloat) {
-      shader->m_beforeDraw = [shader] { shader->SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f); };
+      shader->m_beforeDraw = [shader] { ObjectShaderTimeUpdater(*shader); };
     }
     if (record.type == 0 || record.name == "color" || !uniforms) continue;
     const TJson* value = Member(*uniforms, record.name.c_str());

@@ -16,12 +16,13 @@
 #include "base/NumberCast.h"
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -105,7 +106,7 @@ void TGCharacter::SetOutfit(const TCorObjRef& outfit) {
     }
   }
   m_animationIndex = GetDirectionIndex(GetInt(F::CharacterDirection), kAnimationKindNone);
-  if (g_gameControl && g_gameControl->IsCharacterSpeaking(*this)) m_state = kCharacterTalking;
+  if (TTextControl* texts = GetTextControl(); texts && texts->IsCharacterSpeaking(*this)) m_state = TCharacterState::Talking;
   RefreshAnimation();
 }
 
@@ -133,14 +134,14 @@ void TGCharacter::RefreshAnimation() {
     const int direction = GetInt(F::CharacterDirection);
     const bool unchanged = m_appliedState == m_state && m_currentAnimation &&
                            (m_appliedDirection == direction || FirstKind() == kAnimationKindScript) &&
-                           (m_state != kCharacterWalking || !m_stickWalking);
+                           (m_state != TCharacterState::Walking || !m_stickWalking);
     if (!unchanged) {
       WriteState();
-      if (m_appliedState == kCharacterTalking) {
+      if (m_appliedState == TCharacterState::Talking) {
         m_lipSync.clear();
         m_speechSound = -1;
       }
-      if (m_arrivalPending && m_appliedState == kCharacterTurning && m_state != kCharacterTurning) {
+      if (m_arrivalPending && m_appliedState == TCharacterState::Turning && m_state != TCharacterState::Turning) {
         TCommandState* commands = g_gameControl ? g_gameControl->GetCommandState() : nullptr;
         const TCorObjRef object = GetLink(F::CharacterDestinationObject);
         if (!object.IsEmpty()) {
@@ -159,24 +160,24 @@ void TGCharacter::RefreshAnimation() {
         m_arrivalPending = false;
       }
       switch (m_state) {
-        case kCharacterTurning:
+        case TCharacterState::Turning:
           if (!m_currentAnimation) {
             // The turn animation has ended.
-            m_state = GetPoint(F::CharacterPosition) == GetPoint(F::CharacterDestination) ? kCharacterStanding
-                                                                                            : kCharacterWalking;
+            m_state = GetPoint(F::CharacterPosition) == GetPoint(F::CharacterDestination) ? TCharacterState::Standing
+                                                                                          : TCharacterState::Walking;
             RefreshAnimation();
             return;
           }
           break;
-        case kCharacterStanding:
+        case TCharacterState::Standing:
           m_animationIndex = GetDirectionIndex(direction, kAnimationKindStanding);
           if (ValidIndex(m_animationIndex, m_standingAnimations)) {
             PlayAnimation(m_standingAnimations[static_cast<size_t>(m_animationIndex)], kAnimationKindStanding, false,
                           -1);
           }
           break;
-        case kCharacterWalking: {
-          if (m_appliedState != kCharacterWalking) m_stepTime = 0;
+        case TCharacterState::Walking: {
+          if (m_appliedState != TCharacterState::Walking) m_stepTime = 0;
           const int i = GetDirectionIndex(direction, kAnimationKindWalk);
           const bool settled = !m_stickWalking ||
                                (m_previousWalkAnimationIndex == i && m_walkAnimationIndex == i) || !m_currentAnimation;
@@ -192,13 +193,13 @@ void TGCharacter::RefreshAnimation() {
           m_walkAnimationIndex = i;
           break;
         }
-        case kCharacterTalking: {
+        case TCharacterState::Talking: {
           m_stepTime = 0;
           const int i = GetDirectionIndex(direction, kAnimationKindTalk);
           if (!ValidIndex(i, m_talkAnimations)) {
             // No talk animation for the direction: the character stands.
-            m_appliedState = kCharacterTalking;
-            m_state = kCharacterStanding;
+            m_appliedState = TCharacterState::Talking;
+            m_state = TCharacterState::Standing;
             return;
           }
           PlayAnimation(m_talkAnimations[static_cast<size_t>(i)], kAnimationKindTalk, false, -1);
@@ -259,7 +260,7 @@ TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef& animation, int kind, b
     data.SetPoint(F::AnimationPosition, m_position, kSetIfChanged);
     started = AddRunningAnimation(animation, m_entity, reverse, size, -1);
   } else {
-    if (m_state == kCharacterWalking && kind != kAnimationKindWalk && kind != kAnimationKindTurn) StopWalk();
+    if (m_state == TCharacterState::Walking && kind != kAnimationKindWalk && kind != kAnimationKindTurn) StopWalk();
     if (TGAnimation* old = m_currentAnimation) {
       HideAnimation(old, m_entity);
       // Hiding ran the stopped hook: a script may have started another one.
@@ -268,7 +269,7 @@ TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef& animation, int kind, b
       GetEntityRegistry().Remove<RAnimation>(m_entity);
     }
     if (kind == kAnimationKindScript) {
-      m_state = m_appliedState = kCharacterStanding;
+      m_state = m_appliedState = TCharacterState::Standing;
       m_appliedDirection = GetInt(F::CharacterDirection);
     }
     data.SetPoint(F::AnimationPosition, m_position, kSetIfChanged);
@@ -287,7 +288,9 @@ TGAnimation* TGCharacter::PlayAnimation(const TCorObjRef& animation, int kind, b
     }
   }
   if (IsOnCurrentScene()) UpdateAnimationPlacement();
-  if (m_state != kCharacterStanding && m_state != kCharacterWalking && m_state != kCharacterTurning) StopWalk();
+  if (m_state != TCharacterState::Standing && m_state != TCharacterState::Walking &&
+      m_state != TCharacterState::Turning)
+    StopWalk();
   if (layered) {
     if (started) {
       m_layeredAnimations.push_back(started);
@@ -375,7 +378,7 @@ void TGCharacter::OnAnimationAttached(TGAnimation* animation) {
 
 void TGCharacter::OnAnimationReleased(TGAnimation* animation) {
   TEntityRegistry& registry = GetEntityRegistry();
-  const bool restoring = g_gameControl && g_gameControl->IsRestoring();
+  const bool restoring = g_gameControl && (g_gameControl->IsTearingDown() || g_gameControl->IsRestoringSavegame());
   if (!restoring && animation == m_currentAnimation) {
     m_currentAnimation = nullptr;
     m_randomTime = 0;
@@ -425,12 +428,12 @@ void TGCharacter::StartTalking(const std::vector<TLipSyncPoint>& points, int spe
   m_lipSync = points;
   m_speechSound = speechSound;
   m_lipSyncIndex = 0;
-  m_state = kCharacterTalking;
+  m_state = TCharacterState::Talking;
   RefreshAnimation();
 }
 
 void TGCharacter::SetStanding() {
-  m_state = kCharacterStanding;
+  m_state = TCharacterState::Standing;
   RefreshAnimation();
 }
 
@@ -455,7 +458,7 @@ TRect TGCharacter::GetAnimationRect() const {
 }
 
 int TGCharacter::GetDrawDirection() const {
-  if (m_state == kCharacterTurning && m_currentAnimation && m_currentAnimation->HasModel()) return m_modelAngle;
+  if (m_state == TCharacterState::Turning && m_currentAnimation && m_currentAnimation->HasModel()) return m_modelAngle;
   return GetInt(F::CharacterDirection);
 }
 

@@ -20,16 +20,19 @@
 #include "data/TCorvantine.h"
 #include "data/schema/AnimationOperations.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
+#include "game/ScriptHandlers.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/ActionAreas.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
 #include "sound/manager/TSoundInterface.h"
 
@@ -49,9 +52,6 @@ constexpr int kQuietestWalkingSoundDb = -100;
 constexpr int kTurnFit = 30;
 // A turning model has arrived when it is this close to its target.
 constexpr int kModelTurnDone = 5;
-// The action kinds of action-area actions.
-constexpr int kExecutionAreaEntered = 29;
-constexpr int kExecutionAreaLeft = 30;
 
 int ShortestAngle(int a, int b) {
   const int d = a - b;
@@ -113,13 +113,13 @@ void TGCharacter::WalkTo(TPoint& target, TWalkFlags flags) {
     m_animationIndex = GetDirectionIndex(direction, kAnimationKindNone);
     TurnTo(direction, false);
   }
-  if (m_state != kCharacterTurning) m_state = kCharacterWalking;
+  if (m_state != TCharacterState::Turning) m_state = TCharacterState::Walking;
   RefreshAnimation();
 }
 
 void TGCharacter::StopWalk() {
-  if (m_state == kCharacterWalking) {
-    m_state = kCharacterStanding;
+  if (m_state == TCharacterState::Walking) {
+    m_state = TCharacterState::Standing;
     WriteState();
   }
   SetPoint(F::CharacterDestination, GetPoint(F::CharacterPosition), kSetQuiet);
@@ -130,7 +130,7 @@ void TGCharacter::StopWalk() {
 }
 
 void TGCharacter::FinishWalk() {
-  if (m_state == kCharacterWalking) PlaceAt(m_waySystem.GetPathDestination(), true);
+  if (m_state == TCharacterState::Walking) PlaceAt(m_waySystem.GetPathDestination(), true);
   const TCorObjRef object = GetLink(F::CharacterDestinationObject);
   if (!object.IsEmpty() && !m_arrivalPending) {
     const int direction = object.GetInt(F::ObjectDirection);
@@ -140,7 +140,7 @@ void TGCharacter::FinishWalk() {
   StopWalk();
 }
 
-void TGCharacter::WalkToCharacter(TGCharacter* other, int eventKind) {
+void TGCharacter::WalkToCharacter(TGCharacter* other, TInteractionKind eventKind) {
   if (!other) return;
   SetLink(F::CharacterActionCharacter, *other, false);
   ClearLink(F::CharacterFollowCharacter, true);
@@ -164,8 +164,9 @@ void TGCharacter::Update(int elapsedMs) {
     if (m_walkingSoundPlaying) UpdateWalkingSoundBalance();
     const int animState = GetInt(F::CharacterAnimState);
     if (animState != kAnimationKindRandom) {
-      const bool blocked = g_gameControl && !g_gameControl->IsFreeOfTextAndDialog();
-      if (m_state == kCharacterWalking || blocked ||
+      const TTextControl* texts = GetTextControl();
+      const bool blocked = texts && !texts->IsFreeOfTextAndDialog();
+      if (m_state == TCharacterState::Walking || blocked ||
           (animState != kAnimationKindNone && animState != kAnimationKindStanding)) {
         m_randomTime = 0;
       }
@@ -191,7 +192,7 @@ void TGCharacter::Update(int elapsedMs) {
     TGCharacter* other = g_gameControl->FindCharacter(actionCharacter);
     if (other && other->GetPoint(F::CharacterActionDestPosition) == kNoPoint && other->IsWithinReach(*this, false)) {
       if (TCommandState* state = CommandState()) ExecuteDestinationCommand(*state, other->GetEntity());
-      if (m_state != kCharacterTurning) {
+      if (m_state != TCharacterState::Turning) {
         StopWalk();
       } else {
         ClearLink(F::CharacterActionCharacter, false);
@@ -214,7 +215,7 @@ void TGCharacter::Update(int elapsedMs) {
 }
 
 void TGCharacter::WalkStep() {
-  if (m_state == kCharacterTurning) {
+  if (m_state == TCharacterState::Turning) {
     bool turned = false;
     if (m_currentAnimation && m_currentAnimation->HasModel()) {
       const int target = GetInt(F::CharacterDirection);
@@ -235,12 +236,12 @@ void TGCharacter::WalkStep() {
       turned = !m_currentAnimation || m_currentAnimation->GetFrameIndex() == m_turnTargetFrame;
     }
     if (turned) {
-      m_state = GetPoint(F::CharacterPosition) == GetPoint(F::CharacterDestination) ? kCharacterStanding
-                                                                                      : kCharacterWalking;
+      m_state = GetPoint(F::CharacterPosition) == GetPoint(F::CharacterDestination) ? TCharacterState::Standing
+                                                                                    : TCharacterState::Walking;
       RefreshAnimation();
     }
   }
-  if (m_state != kCharacterWalking) return;
+  if (m_state != TCharacterState::Walking) return;
 
   float speed = static_cast<float>(m_currentOutfit.GetInt(F::OutfitCharacterSpeed));
   bool continuous = true;
@@ -286,18 +287,18 @@ void TGCharacter::WalkStep() {
           if (TCommandState* state = CommandState()) ExecuteDestinationCommand(*state, other->GetEntity());
         }
       }
-      if (m_state == kCharacterWalking) m_state = kCharacterStanding;
+      if (m_state == TCharacterState::Walking) m_state = TCharacterState::Standing;
       StopWalk();
     } else {
       const int facing = object.GetInt(F::ObjectDirection);
       if (facing != -1) TurnTo(facing, false);
-      if (m_state == kCharacterTurning) {
+      if (m_state == TCharacterState::Turning) {
         m_arrivalPending = true;
-      } else if (m_state == kCharacterWalking) {
-        m_state = kCharacterStanding;
+      } else if (m_state == TCharacterState::Walking) {
+        m_state = TCharacterState::Standing;
       }
       StopWalk();
-      if (m_state == kCharacterStanding) {
+      if (m_state == TCharacterState::Standing) {
         if (TCommandState* state = CommandState()) ExecuteDestinationCommandOnArrival(*state, this, object);
         ClearLink(F::CharacterDestinationObject, true);
       }
@@ -320,7 +321,7 @@ void TGCharacter::TurnTo(int direction, bool walking) {
       const int a = ShortestAngle(m_turnPairs[i].from, old);
       const int b = ShortestAngle(m_turnPairs[i].to, direction);
       if (a < kTurnFit && b < kTurnFit && (b < a || pass == 1)) {
-        m_state = kCharacterTurning;
+        m_state = TCharacterState::Turning;
         m_turnTargetFrame = -1;
         PlayAnimation(m_turnAnimations[i], kAnimationKindTurn, false, -1);
         return;
@@ -331,7 +332,7 @@ void TGCharacter::TurnTo(int direction, bool walking) {
   if (OutfitHasModel(m_rotationAnimation)) {
     m_rotationAnimation.SetInt(F::AnimationNumberOfLoops, 0, kSetIfChanged);
     PlayAnimation(m_rotationAnimation, kAnimationKindTurn, false, -1);
-    m_state = kCharacterTurning;
+    m_state = TCharacterState::Turning;
     m_turnTime = 0;
     m_modelAngle = m_modelTurnStart = old;
     return;
@@ -349,7 +350,7 @@ void TGCharacter::TurnTo(int direction, bool walking) {
   const int to = frameOf(direction);
   if (from == to) return;
   m_turnTargetFrame = to;
-  m_state = kCharacterTurning;
+  m_state = TCharacterState::Turning;
   const int forward = ((to - from) % n + n) % n;
   PlayAnimation(m_rotationAnimation, kAnimationKindTurn, forward > n / 2, from);
 }
@@ -413,14 +414,15 @@ void TGCharacter::UpdateActionAreas() {
   }
   m_areasInside = held;
   auto fire = [&](const TActionArea* area, bool enter) {
-    if (g_gameControl) g_gameControl->ActionAreaEvent(enter, area->GetArea(), *this);
+    if (TScriptHandlerLists* handlers = GetScriptHandlerLists()) handlers->ActionAreaEvent(enter, area->GetArea(), *this);
     std::vector<TCorObjRef> actions;
     area->GetArea().GetLinks(F::ActionAreaActions, TLinkOrder::Stored, actions);
     for (const TCorObjRef& entry : actions) {
       const TCorObjRef who = entry.GetLink(F::AreaActionCharacter);
       if (!(who.IsAnyObject() || who.IsEmpty() || who.Equals(*this))) continue;
       const TCorObjRef action = entry.GetLink(F::AreaActionAction);
-      if (action.GetInt(F::ActionExecutionType) == (enter ? kExecutionAreaEntered : kExecutionAreaLeft)) {
+      const TExecutionType wanted = enter ? TExecutionType::AreaEntered : TExecutionType::AreaLeft;
+      if (action.GetIntAs<TExecutionType>(F::ActionExecutionType) == wanted) {
         AddRunningAction(action);
       }
     }
@@ -447,7 +449,7 @@ int TGCharacter::WalkingSoundBalance() const {
 
 void TGCharacter::UpdateWalkingSound() {
   TSoundInterface* sound = GetSoundInterface();
-  if (m_state == kCharacterWalking && m_hasWalkingSound && IsOnCurrentScene()) {
+  if (m_state == TCharacterState::Walking && m_hasWalkingSound && IsOnCurrentScene()) {
     if (!m_walkingSoundPlaying && sound) {
       sound->PlaySound(m_walkingSound, *this, WalkingSoundOffset(), WalkingSoundBalance(), true, kSoundKindWalk, 0, 0);
       m_walkingSoundPlaying = true;

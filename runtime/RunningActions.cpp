@@ -22,7 +22,6 @@ namespace T = SchemaTable;
 
 namespace {
 
-constexpr int kProfilerActions = 4;
 // CharacterAnimState of an animation started by a script or an action part.
 constexpr int kCharacterAnimScript = 4;
 
@@ -115,9 +114,8 @@ void ExecuteRunningActions(int elapsedMs, bool skipMode) {
   // pass run in it.
   for (size_t i = 0; i < g_runningActions.size(); ++i) {
     TGAction* entry = g_runningActions[i];
-    ProfilerBegin(kProfilerActions, entry->GetActiveObject().GetNameBuffer().CStr(), -1);
+    TProfilerScope section(TProfilerKind::Update, entry->GetActiveObject().GetNameBuffer().CStr());
     ExecuteActionParts(entry, elapsedMs, skipMode, &context);
-    ProfilerEnd(kProfilerActions, -1);
   }
 }
 
@@ -288,26 +286,28 @@ bool IsObjectBusy(const TCorObjRef& object) {
   }
 }
 
-int MouseKindToInteraction(int mouseKind) {
+TInteractionKind MouseKindToInteraction(TMouseKind mouseKind) {
+  using M = TMouseKind;
+  using I = TInteractionKind;
   switch (mouseKind) {
-    case 2:
-      return 3;
-    case 3:
-    case 4:
-      return 1;
-    case 5:
-      return 4;
-    case 8:
-    case 9:
-      return 2;
-    case 10:
-    case 11:
-      return 7;
-    case 12:
-      return 8;
-    case 13:
-      return 9;
+    case M::LeftButtonDoubleClick:
+      return I::DoubleClick;
+    case M::LeftButtonDown:
+    case M::LeftButtonUp:
+      return I::LeftClick;
+    case M::LeftButtonHold:
+      return I::Hold;
+    case M::RightButtonDown:
+    case M::RightButtonUp:
+      return I::RightClick;
+    case M::MiddleButtonDown:
+    case M::MiddleButtonUp:
+      return I::MiddleClick;
+    case M::WheelUp:
+      return I::WheelUp;
+    case M::WheelDown:
+      return I::WheelDown;
     default:
-      return 0;
+      return I{};
   }
 }

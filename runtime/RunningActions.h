@@ -14,6 +14,7 @@
 
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/schema/SchemaValues.h"
 #include "runtime/TGAction.h"
 
 class TCorvantine;
@@ -61,5 +62,6 @@ void DumpRunningActions(std::vector<WString>& out);
 // (CharacterAnimState 4). False for anything else.
 bool IsObjectBusy(const TCorObjRef& object);
 // The interaction kind for a pending mouse kind of the game control; 0 for
-// a kind that runs no interaction.
-int MouseKindToInteraction(int mouseKind);
+// a kind that runs no interaction. The one crossing from mouse kinds to
+// interaction kinds.
+TInteractionKind MouseKindToInteraction(TMouseKind mouseKind);

@@ -16,6 +16,8 @@
 #include "data/schema/AnimationOperations.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "data/schema/TCorvantineGame.h"
 #include "lua/host/LuaHookCalls.h"
@@ -24,8 +26,6 @@
 #include "runtime/RunningHookName.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
-#include "scene/EntityEvents.h"
-#include "scene/TEntityRegistry.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

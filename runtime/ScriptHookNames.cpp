@@ -2,6 +2,10 @@
 // walking characters.
 #include "runtime/ScriptHookNames.h"
 
+#include <functional>
+
+#include "base/Seams.h"
+
 namespace {
 
 WString g_animationStartedHandler;
@@ -12,6 +16,19 @@ WString g_textPositionHook;
 WString g_textRenderHook;
 WString g_textTextHook;
 WString g_characterDirectionHook;
+
+uint64_t NameSeamState(const WString& name) {
+  return name.empty() ? 0 : static_cast<uint64_t>(std::hash<WString>()(name)) | 1;
+}
+const bool g_namesSeam = RegisterSeam("the Lua handler and hook names of texts, animations and characters", [] {
+  uint64_t state = 0;
+  for (const WString* name : {&g_animationStartedHandler, &g_animationStoppedHandler, &g_textStartedHandler,
+                              &g_textStoppedHandler, &g_textPositionHook, &g_textRenderHook, &g_textTextHook,
+                              &g_characterDirectionHook}) {
+    state = state * 31 + NameSeamState(*name);
+  }
+  return state;
+});
 
 }  // namespace
 

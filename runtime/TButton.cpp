@@ -10,15 +10,16 @@
 #include "data/TCorvantine.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
+#include "scene/ComponentBehaviour.h"
 #include "scene/ObjectActivity.h"
 #include "graphicslib/Shader.h"
 #include "sound/movie/TMoviePlayer.h"
@@ -31,9 +32,9 @@ constexpr const char16_t* kCorPathPrefix = u"corpath:";
 
 float AlphaOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
 
-void CallBehaviours(const std::vector<void*>& behaviours, int slot, float seconds) {
+void CallBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : behaviours) {
+  for (const TScriptRef& behaviour : behaviours) {
     // A failing script abandons its own call only.
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
@@ -68,11 +69,7 @@ TButton::TButton(const TCorObjRef& button, TGInterface* owner) : TCorObjRef(butt
 }
 
 TButton::~TButton() {
-  for (void* behaviour : m_behaviours) {
-    RunInNemraFailureGuard([&] { GetNemraRuntimeHooks().CallBehaviour(behaviour, kBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  }
-  m_behaviours.clear();
+  DestroyBehaviours(m_behaviours, kBehaviourDestroy);
   DetachRuntimeObject(this);
   GetLink(F::ButtonInactiveSprite).DetachRuntimeObject(this);
   GetLink(F::ButtonActiveSprite).DetachRuntimeObject(this);
@@ -295,7 +292,7 @@ void TButton::CreateMovie() {
   if (player->CreateState(true)) {
     player->PrepareOpen();
     player->Open(path, nullptr, g_gameControl->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
-                 false, TPoint{-1, -1}, false, nullptr, subtitleFontId, m_movieAudioBus);
+                 TMovieOpenFlags::None, TPoint{-1, -1}, nullptr, subtitleFontId, m_movieAudioBus);
   }
   player->SetBlend(m_movieBlend ? kMovieBlendAdd : kMovieBlendCopy);
   player->SetLoop(m_movieLoop);

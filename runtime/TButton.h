@@ -14,8 +14,10 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 
 class TGAnimation;
 class TGInterface;
@@ -24,14 +26,6 @@ struct AnimationAttachedEvent;
 struct AnimationReleasedEvent;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// ComponentType of the components a button sets up.
-inline constexpr int kComponentTransform = 0;
-inline constexpr int kComponentBackgroundText = 1;
-inline constexpr int kComponentParticles = 2;
-inline constexpr int kComponentShader = 7;
-inline constexpr int kComponentBehaviour = 8;
-inline constexpr int kComponentMovie = 9;
 
 class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterface {
  public:
@@ -65,9 +59,9 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   TGInterface* GetOwnerInterface() const { return m_owner; }
   TGAnimation* GetOwnAnimation() const { return m_ownAnimation; }
   const std::vector<TGAnimation*>& GetAnimations() const { return m_animations; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
   TShader* GetCustomShader() const { return m_customShader; }
   TPictureIO& GetActivePicture() { return m_activePicture; }
   TPictureIO& GetInactivePicture() { return m_inactivePicture; }
@@ -95,7 +89,7 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   void SetupShader(const TCorObjRef& shaderRow, const void* uniforms);
   void SetupBehaviour(const TCorObjRef& component);
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   TShader* m_customShader = nullptr;
   std::vector<TCorObjRef> m_watchList;
   TGInterface* m_owner = nullptr;

@@ -12,7 +12,9 @@
 
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TextFonts.h"
@@ -236,10 +238,10 @@ void TDialogBox::UpdateHover(const TPoint& cursor) {
   }
 }
 
-void TDialogBox::ScrollByWheel(int mouseKind) {
+void TDialogBox::ScrollByWheel(TMouseKind mouseKind) {
   if (m_wheelTimer.ElapsedMs() < kWheelIntervalMs) return;
-  if (mouseKind == kMouseWheelUp && m_canScrollUp) m_overScrollUp = true;
-  if (mouseKind == kMouseWheelDown && m_canScrollDown) m_overScrollDown = true;
+  if (mouseKind == TMouseKind::WheelUp && m_canScrollUp) m_overScrollUp = true;
+  if (mouseKind == TMouseKind::WheelDown && m_canScrollDown) m_overScrollDown = true;
   if (m_overScrollUp || m_overScrollDown) SelectPart();
   m_wheelTimer.Restart();
 }
@@ -311,7 +313,8 @@ namespace {
 
 // A new part appended to the action with a link and a command; written
 // quietly (the action does not run yet).
-TCorObjRef AddActionPart(TCorvantine& registry, const TCorObjRef& action, const TCorObjRef& link, int command) {
+TCorObjRef AddActionPart(TCorvantine& registry, const TCorObjRef& action, const TCorObjRef& link,
+                         TActionCommand command) {
   TCorObjRef part = registry.CreateObject(T::ActionParts, action, F::ActionActionParts, true);
   part.SetLink(F::ActionPartLink, link, false);
   part.SetInt(F::ActionPartCommand, command, kSetQuiet);
@@ -352,7 +355,7 @@ void TDialogBox::RunChoice() {
     // character speaks first, the owner answers.
     const TCorObjRef answer = part.GetLink(F::DialogPartAnswerText);
     if (!answer.IsEmpty()) {
-      TCorObjRef say = AddActionPart(*registry, action, answer, kActionPartSayText);
+      TCorObjRef say = AddActionPart(*registry, action, answer, TActionCommand::ShowText);
       if (!owner.IsEmpty()) {
         say.SetLink(F::ActionPartAltLink, owner, false);
         say.Move(TMoveKind::ToFront);
@@ -361,7 +364,7 @@ void TDialogBox::RunChoice() {
     const TCorObjRef choiceText =
         part.GetLink(part.GetBool(F::DialogPartUseAltText) ? F::DialogPartAltText : F::DialogPartText);
     if (!choiceText.IsEmpty()) {
-      TCorObjRef say = AddActionPart(*registry, action, choiceText, kActionPartSayText);
+      TCorObjRef say = AddActionPart(*registry, action, choiceText, TActionCommand::ShowText);
       if (!m_character.IsEmpty()) {
         say.SetLink(F::ActionPartAltLink, m_character, false);
         say.Move(TMoveKind::ToFront);
@@ -378,12 +381,13 @@ void TDialogBox::RunChoice() {
         if (!upper.IsEmpty() && upper.GetKey().tableIndex == T::Dialogs && HasChoices(upper)) nextDialog = upper;
       }
     }
-    if (!nextDialog.IsEmpty()) AddActionPart(*registry, action, nextDialog, kActionPartStartDialog).Move(TMoveKind::ToBack);
+    if (!nextDialog.IsEmpty())
+      AddActionPart(*registry, action, nextDialog, TActionCommand::StartDialog).Move(TMoveKind::ToBack);
   }
 
   AddRunningAction(action);
-  if (g_gameControl) {
-    g_gameControl->EndDialog();
+  if (TTextControl* texts = GetTextControl()) {
+    texts->EndDialog();
   } else {
     Close();
   }

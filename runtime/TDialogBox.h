@@ -15,26 +15,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/schema/SchemaValues.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/RuntimeClock.h"
-
-// The mouse kinds the box takes.
-inline constexpr int kMouseDoubleClick = 2;
-inline constexpr int kMouseClick = 4;
-inline constexpr int kMouseWheelUp = 12;
-inline constexpr int kMouseWheelDown = 13;
 
 // DialogPartReturn.
 inline constexpr int kDialogReturnToSame = 0;
 inline constexpr int kDialogReturnToUpper = 1;
 inline constexpr int kDialogReturnToEnd = 2;
-
-// The action-part commands a choice writes.
-inline constexpr int kActionPartSayText = 23;
-inline constexpr int kActionPartStartDialog = 13;
 
 class TDialogBox {
  public:
@@ -54,7 +45,7 @@ class TDialogBox {
   // The cursor in game coordinates: arrow flags and the active choice.
   void UpdateHover(const TPoint& cursor);
   // One scroll step for a wheel kind, at most every 10 ms.
-  void ScrollByWheel(int mouseKind);
+  void ScrollByWheel(TMouseKind mouseKind);
   // Scrolls by a line while an arrow flag is set, else runs the active
   // choice.
   void SelectPart();
@@ -117,7 +108,7 @@ class TDialogBox {
   TCorObjRef m_activeUsedFont;
   TCorObjRef m_inactiveUsedFont;
   TCorObjRef m_character;
-  TRuntimeStopwatch m_wheelTimer;
+  TMonotonicStopwatch m_wheelTimer;
   TRect m_area;
   TPictureIO m_scrollUpActive;
   TPictureIO m_scrollUpInactive;

@@ -3,6 +3,8 @@
 
 #include "runtime/TGAction.h"
 
+#include <utility>
+
 #include "data/schema/SchemaIds.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 
@@ -14,7 +16,7 @@ TGAction::TGAction(const TCorObjRef& activeObject, const TCorObjRef& dataObject)
 }
 
 TGAction::~TGAction() {
-  SetScriptCoroutine(nullptr);
+  m_scriptCoroutine.Reset();
   // A copy that already left the data model (its registry was cleared by a
   // savegame load) is only let go.
   if (!m_activeObject.IsEmpty()) {
@@ -29,11 +31,10 @@ bool TGAction::Equals(const TGAction& other) const {
          m_activeObject.Equals(other.m_activeObject);
 }
 
-void TGAction::SetScriptCoroutine(void* coroutine) {
-  if (m_scriptCoroutine == coroutine) return;
-  void* previous = m_scriptCoroutine;
-  m_scriptCoroutine = coroutine;
-  if (previous) GetNemraRuntimeHooks().ReleaseScriptObject(previous);
+void TGAction::SetScriptCoroutine(TScriptRef coroutine) {
+  // The one held before goes last: its release may run script code that
+  // reaches this action.
+  const TScriptRef previous = std::exchange(m_scriptCoroutine, std::move(coroutine));
 }
 
 void TGAction::Continue() { m_suspended = false; }

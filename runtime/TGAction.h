@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "data/TCorObjRef.h"
+#include "data/hooks/ScriptRef.h"
 
 // The part of a running action that scripts see: its active copy and the
 // run-state flags.
@@ -66,10 +67,10 @@ class TGAction : public TSAction {
   // Milliseconds spent in the current timed pause.
   int32_t GetPauseElapsed() const { return m_pauseElapsed; }
   void SetPauseElapsed(int32_t ms) { m_pauseElapsed = ms; }
-  // The coroutine of a running script part, owned (one reference).
-  void* GetScriptCoroutine() const { return m_scriptCoroutine; }
-  // Releases the coroutine held before.
-  void SetScriptCoroutine(void* coroutine);
+  // The coroutine of a running script part; empty for none.
+  const TScriptRef& GetScriptCoroutine() const { return m_scriptCoroutine; }
+  // The coroutine held before goes.
+  void SetScriptCoroutine(TScriptRef coroutine);
 
   // Leaves the menu suspension.
   void Continue();
@@ -81,6 +82,6 @@ class TGAction : public TSAction {
 
  private:
   int32_t m_pauseElapsed = 0;
-  void* m_scriptCoroutine = nullptr;
+  TScriptRef m_scriptCoroutine;
   TCorObjRef m_dataObject;
 };

@@ -3,7 +3,8 @@
 // skeleton) and the reaction to field changes of the active copy.
 //
 // [SECTION] Construction and owners  [SECTION] Start and frames
-// [SECTION] Frame events             [SECTION] Drawing   [SECTION] THAnimation
+// [SECTION] Frame events             [SECTION] Drawing
+// [SECTION] The entity's shown animation   [SECTION] THAnimation
 
 #include "runtime/TGAnimation.h"
 
@@ -17,13 +18,14 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/TEntityRegistry.h"
 #include "graphicslib/Matrix.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "scene/EntityEvents.h"
-#include "scene/TEntityRegistry.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -46,27 +48,48 @@ TGAnimation::~TGAnimation() {
   ReleaseOwners();
 }
 
+std::vector<uint32_t> TGAnimation::GetOwners() const {
+  const TEntityRegistry& registry = GetEntityRegistry();
+  std::vector<uint32_t> owners;
+  for (const TEntityHandle& owner : m_owners) {
+    if (registry.IsAlive(owner)) owners.push_back(owner.id);
+  }
+  return owners;
+}
+
 bool TGAnimation::HasOwner(uint32_t entity) const {
-  return std::find(m_owners.begin(), m_owners.end(), entity) != m_owners.end();
+  const TEntityRegistry& registry = GetEntityRegistry();
+  return entity != kNoEntity && std::any_of(m_owners.begin(), m_owners.end(), [&](const TEntityHandle& owner) {
+           return registry.Resolve(owner) == entity;
+         });
+}
+
+void TGAnimation::PruneOwners() {
+  const TEntityRegistry& registry = GetEntityRegistry();
+  std::erase_if(m_owners, [&](const TEntityHandle& owner) { return !registry.IsAlive(owner); });
 }
 
 void TGAnimation::AddOwner(uint32_t entity) {
-  if (entity != kNoEntity && !HasOwner(entity)) m_owners.push_back(entity);
+  PruneOwners();
+  const TEntityHandle owner = GetEntityRegistry().GetHandle(entity);
+  if (owner != TEntityHandle{} && !HasOwner(entity)) m_owners.push_back(owner);
 }
 
 void TGAnimation::RemoveOwner(uint32_t entity) {
-  auto it = std::find(m_owners.begin(), m_owners.end(), entity);
+  PruneOwners();
+  const TEntityHandle owner = GetEntityRegistry().GetHandle(entity);
+  auto it = std::find(m_owners.begin(), m_owners.end(), owner);
   if (it != m_owners.end()) m_owners.erase(it);
 }
 
 void TGAnimation::ReleaseOwners() {
   if (m_owners.empty()) return;
-  std::vector<uint32_t> owners;
+  std::vector<TEntityHandle> owners;
   owners.swap(m_owners);
   TEntityRegistry& registry = GetEntityRegistry();
-  for (uint32_t owner : owners) {
-    if (registry.IsAlive(owner) && registry.Has<EEvents>(owner)) {
-      registry.SendEvent(owner, AnimationReleasedEvent{this});
+  for (const TEntityHandle& owner : owners) {
+    if (registry.IsAlive(owner) && registry.Has<EEvents>(owner.id)) {
+      registry.SendEvent(owner.id, AnimationReleasedEvent{this});
     }
   }
 }
@@ -233,6 +256,24 @@ void TGAnimation::DrawSkeleton(const TMatrix3& transform, float alpha, uint32_t 
   skeleton->DrawTrack(GetSkeletonHandle(), transform, static_cast<float>(tint & 0xFF) / 255.0f,
                       static_cast<float>((tint >> 8) & 0xFF) / 255.0f, static_cast<float>((tint >> 16) & 0xFF) / 255.0f,
                       alpha);
+}
+
+// [SECTION] The entity's shown animation
+
+TRect GetEntityAnimationRect(uint32_t entity) {
+  const RAnimation* shown = GetEntityRegistry().TryGet<RAnimation>(entity);
+  if (!shown || !shown->animation) return TRect();
+  const TGAnimation& animation = *shown->animation;
+  if (const TPictureIO* picture = animation.GetFramePicture()) {
+    const TPoint position = animation.GetFramePosition();
+    const float size = animation.GetSize() / 100.0f;
+    TRect rect(position.x, position.y, SaturatingFloatToInt(static_cast<float>(picture->GetWidth()) * size),
+               SaturatingFloatToInt(static_cast<float>(picture->GetHeight()) * size));
+    if (const TModel3D* model = animation.GetModel()) rect = model->GetScreenPosition(rect);
+    return rect;
+  }
+  if (animation.HasSkeleton()) return animation.GetSkeletonBounds();
+  return TRect();
 }
 
 // [SECTION] THAnimation

@@ -1,6 +1,8 @@
 // A running animation: the playback layer (TCAnimation) with what the list
-// of running animations adds: the owner entities that show it (told by
-// entity events when they are released), the frame events of its data row
+// of running animations adds: the owner entities that show it (held as
+// checked handles, told by entity events when they are released; an owner
+// destroyed meanwhile is none, nor is a new entity on its id), the frame
+// events of its data row
 // (a sound and an action per marked frame), the object it belongs to, the
 // start hook, and its drawing as a picture, a 3D model frame or a skeleton
 // pose. THAnimation also follows field changes of its active copy.
@@ -14,6 +16,7 @@
 
 #include "base/Geometry.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/TEntityHandle.h"
 #include "runtime/TCAnimation.h"
 
 struct TMatrix3;
@@ -55,14 +58,15 @@ class TGAnimation : public TCAnimation {
   bool IsPreloaded() const;
 
   // ---- owners --------------------------------------------------------------
-  const std::vector<uint32_t>& GetOwners() const { return m_owners; }
+  // The owners that live, in owner order.
+  std::vector<uint32_t> GetOwners() const;
   bool HasOwner(uint32_t entity) const;
-  // Appended when not an owner yet.
+  // A living entity is appended when not an owner yet.
   void AddOwner(uint32_t entity);
-  // Drops the first occurrence of the entity, nothing else.
+  // Drops the entity, nothing else (owners that are gone go too).
   void RemoveOwner(uint32_t entity);
-  // Empties the owners, then tells each owner that has subscribers, in
-  // owner order (AnimationReleasedEvent).
+  // Empties the owners, then tells each owner that still lives and has
+  // subscribers, in owner order (AnimationReleasedEvent).
   void ReleaseOwners();
   // The data row's parent; for an outfit's animation the outfit's parent,
   // the character.
@@ -90,7 +94,10 @@ class TGAnimation : public TCAnimation {
   bool IsOwnerInView() const;
   TPoint ModelTopLeft(const TPictureIO& picture) const;
 
-  std::vector<uint32_t> m_owners;
+  // Forgets the owners that are gone.
+  void PruneOwners();
+
+  std::vector<TEntityHandle> m_owners;
   std::vector<TCorObjRef> m_propertyFrames;
   TCorObjRef m_ownerObject;
   bool m_instance = false;
@@ -105,3 +112,9 @@ class THAnimation : public TGAnimation, public TEventHandlerInterface {
   ~THAnimation() override;
   void OnFieldChanged(int fieldId, TCorvantineObject* previous) override;
 };
+
+// The rectangle of the animation the entity shows (RAnimation) at its current
+// frame: the frame position, the picture size times AnimationSize / 100; a 3D
+// model's projection; a skeleton's bounds; the zero rectangle when nothing
+// is shown.
+TRect GetEntityAnimationRect(uint32_t entity);

@@ -19,8 +19,13 @@
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "game/TSceneControl.h"
+#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -28,9 +33,7 @@
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
+#include "scene/ComponentBehaviour.h"
 #include "scene/SceneCharacters.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
@@ -79,8 +82,8 @@ void TGCharacter::WriteState() { SetInt(F::CharacterState, m_state, kSetQuiet); 
 void TGCharacter::SetAnimState(int kind) { SetInt(F::CharacterAnimState, kind, kSetQuiet); }
 
 void TGCharacter::RunBehaviours(int slot, float seconds) {
-  const std::vector<void*> behaviours = m_behaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_behaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { GetNemraRuntimeHooks().CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -115,13 +118,7 @@ TGCharacter::TGCharacter(const TCorObjRef& character, const TCorObjRef& startSce
 }
 
 TGCharacter::~TGCharacter() {
-  std::vector<void*> behaviours;
-  behaviours.swap(m_behaviours);
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kCharacterBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { hooks.ReleaseScriptObject(behaviour); });
-  }
+  DestroyBehaviours(m_behaviours, kCharacterBehaviourDestroy);
   // The animation list keeps the entry; it is not hidden here.
   m_currentAnimation = nullptr;
   ClearOutfitData();
@@ -184,11 +181,11 @@ void TGCharacter::RestoreFromData() {
   PlaceAt(GetPoint(F::CharacterPosition), false);
   m_waySystemValid = m_waySystem.Build(GetLink(F::CharacterScene).GetLink(F::SceneCurrentWaySystem));
   CollectScalePoints();
-  m_state = GetInt(F::CharacterState);
+  m_state = GetIntAs<TCharacterState>(F::CharacterState);
   m_walkingSound = GetPath(F::CharacterWalkingSound);
   m_hasWalkingSound = !m_walkingSound.empty();
   m_walkingSoundPlaying = false;
-  if (m_state == kCharacterWalking) {
+  if (m_state == TCharacterState::Walking) {
     TPoint destination = GetPoint(F::CharacterDestination);
     WalkTo(destination, TWalkFlags::None);
   }
@@ -325,8 +322,8 @@ void TGCharacter::SayRandomComment(const TCorObjRef& command) {
   for (const TCommentGroup& group : m_commentGroups) {
     bool matches = group.command.Equals(command);
     if (!matches && !group.command.IsEmpty() && group.command.GetKey().tableIndex == T::Buttons) {
-      const int type = group.command.GetInt(F::ButtonType);
-      if (type == 5 || type == 6) {
+      const TButtonType type = group.command.GetIntAs<TButtonType>(F::ButtonType);
+      if (type == TButtonType::CommandGroup || type == TButtonType::CommandInGroup) {
         std::vector<TCorObjRef> members;
         group.command.GetLinks(F::ButtonGroup, TLinkOrder::Stored, members);
         matches = std::any_of(members.begin(), members.end(), [&](const TCorObjRef& m) { return m.Equals(command); });
@@ -339,7 +336,7 @@ void TGCharacter::SayRandomComment(const TCorObjRef& command) {
   }
   if (chosen->texts.empty() || !g_gameControl) return;
   const TCorObjRef text = chosen->texts[static_cast<size_t>(EngineRandom()) % chosen->texts.size()];
-  g_gameControl->ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
+  g_gameControl->Texts().ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
 }
 
 // [SECTION] Events
@@ -437,12 +434,12 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
       break;
     }
     case F::CharacterState:
-      if (GetInt(F::CharacterState) == kCharacterStanding) StopWalk();
+      if (GetIntAs<TCharacterState>(F::CharacterState) == TCharacterState::Standing) StopWalk();
       break;
     case F::CharacterPosition:
       PlaceAt(GetPoint(F::CharacterPosition), false);
       StopWalk();
-      if (g_gameControl) g_gameControl->ScrollToCharacter(*this);
+      if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToCharacter(*this);
       UpdateActionAreas();
       break;
     case F::CharacterDestination: {

@@ -27,7 +27,9 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
-#include "runtime/EComponent.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "scene/TGWaySystem.h"
 
 class TActionArea;
@@ -37,13 +39,6 @@ struct AnimationAttachedEvent;
 struct AnimationReleasedEvent;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// The runtime states (CharacterState); busy unless standing.
-inline constexpr int kCharacterNoState = 0;
-inline constexpr int kCharacterStanding = 2;
-inline constexpr int kCharacterWalking = 3;
-inline constexpr int kCharacterTalking = 4;
-inline constexpr int kCharacterTurning = 5;
 
 // The kinds of the character's animations (CharacterAnimState).
 inline constexpr int kAnimationKindNone = 0;
@@ -100,14 +95,15 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // it); stops a walk and builds the scene's way system.
   void SetScenePosition(const TCorObjRef& scene, const TPoint& point, int direction);
   TPoint GetPosition() const { return m_position; }
-  int GetState() const { return m_state; }
+  // The runtime state (CharacterState); busy unless standing.
+  TCharacterState GetState() const { return m_state; }
   // The runtime state and CharacterState (quietly); the walking and turning
   // set it themselves.
-  void SetState(int state) {
+  void SetState(TCharacterState state) {
     m_state = state;
     WriteState();
   }
-  bool IsBusy() const { return m_state != kCharacterNoState && m_state != kCharacterStanding; }
+  bool IsBusy() const { return m_state != TCharacterState::None && m_state != TCharacterState::Standing; }
   // CharacterPosition := the position (before a savegame is written).
   void StorePosition();
   void SetEntityActive(bool active);
@@ -129,17 +125,17 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // A random text of the command's group (or of the default group) as the
   // character's text.
   void SayRandomComment(const TCorObjRef& command);
-  // A script behaviour (one reference, released at the end).
-  void AddBehaviour(void* behaviour) { m_behaviours.push_back(behaviour); }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  // A script behaviour, held until the character ends.
+  void AddBehaviour(const TScriptRef& behaviour) { m_behaviours.push_back(behaviour); }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
   // ---- walking (runtime/CharacterWalking.cpp) --------------------------------
   // Starts a walk; target becomes the reachable end.
   void WalkTo(TPoint& target, TWalkFlags flags);
   // Walks to the other character for an action aimed at it.
-  void WalkToCharacter(TGCharacter* other, int eventKind);
+  void WalkToCharacter(TGCharacter* other, TInteractionKind eventKind);
   void StopWalk();
   // A walking character is put at the end of its path at once.
   void FinishWalk();
@@ -238,7 +234,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   static void OnUpdateEvent(TGCharacter& character, const UpdateEvent& event);
 
   bool m_stickWalking = false;
-  std::vector<void*> m_behaviours;
+  std::vector<TScriptRef> m_behaviours;
   TPoint m_position;
   TGAnimation* m_currentAnimation = nullptr;
   std::vector<TGAnimation*> m_layeredAnimations;
@@ -246,8 +242,8 @@ class TGCharacter : public EComponent, public TCorObjRef {
   int32_t m_appliedDirection = -1;
   float m_preciseX = 0;
   float m_preciseY = 0;
-  int32_t m_state = kCharacterStanding;
-  int32_t m_appliedState = kCharacterNoState;
+  TCharacterState m_state = TCharacterState::Standing;
+  TCharacterState m_appliedState = TCharacterState::None;
   int32_t m_animationIndex = -1;
   std::vector<TTurnPair> m_turnPairs;
   TCorObjRef m_rotationAnimation;

@@ -17,9 +17,13 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/InterfaceOperations.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
@@ -27,17 +31,14 @@
 #include "runtime/TextFonts.h"
 #include "scene/CommandState.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityComponents.h"
 #include "scene/EntityDrawing.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
-#include "scene/EntitySetters.h"
 
 namespace F = SchemaId;
 
 namespace {
 
-bool IsCommandKind(int kind) { return kind == kButtonCommand || kind == kButtonCommandInGroup; }
+bool IsCommandKind(TButtonType kind) { return kind == TButtonType::Command || kind == TButtonType::CommandInGroup; }
 
 int Percent(float alpha) { return SaturatingFloatToInt(static_cast<double>(alpha) * 100.0); }
 
@@ -74,12 +75,7 @@ TGInterface::TGInterface(const TCorObjRef& interfaceRow) : TCorObjRef(interfaceR
 }
 
 TGInterface::~TGInterface() {
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : m_behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  }
-  m_behaviours.clear();
+  DestroyBehaviours(m_behaviours, kBehaviourDestroy);
   GetEntityRegistry().DestroyEntity(m_entity);
   m_activeCommandButton = nullptr;
   m_scrollUpButton = nullptr;
@@ -120,16 +116,24 @@ void TGInterface::Setup() {
 }
 
 void TGInterface::FileButton(TButton* button) {
-  switch (button->GetInt(F::ButtonType)) {
-    case kButtonPlaceholder:
+  switch (button->GetIntAs<TButtonType>(F::ButtonType)) {
+    case TButtonType::Placeholder:
       m_placeholders.push_back(button);
       GetEntityRegistry().AddTag<EPlaceholder>(button->GetEntity());
       break;
-    case kButtonScrollUp: m_scrollUpButton = button; break;
-    case kButtonScrollDown: m_scrollDownButton = button; break;
-    case kButtonCommand:
-    case kButtonCommandInGroup: m_commandButtons.push_back(button); break;
-    case kButtonActionArea: m_actionAreas.push_back(button); break;
+    case TButtonType::ScrollUp:
+      m_scrollUpButton = button;
+      break;
+    case TButtonType::ScrollDown:
+      m_scrollDownButton = button;
+      break;
+    case TButtonType::Command:
+    case TButtonType::CommandInGroup:
+      m_commandButtons.push_back(button);
+      break;
+    case TButtonType::ActionArea:
+      m_actionAreas.push_back(button);
+      break;
     default: break;
   }
 }
@@ -143,7 +147,7 @@ void TGInterface::ResetActiveCommand() {
   std::vector<TCorObjRef> rows;
   GetSortedLinks(F::InterfaceButtons, rows);
   for (const TCorObjRef& row : rows) {
-    if (IsCommandKind(row.GetInt(F::ButtonType))) {
+    if (IsCommandKind(row.GetIntAs<TButtonType>(F::ButtonType))) {
       SetLink(F::InterfaceActiveCommand, row, false);
       return;
     }
@@ -174,12 +178,12 @@ void TGInterface::Refresh(bool refreshHover) {
       continue;
     }
     if (button != m_scrollUpButton && button != m_scrollDownButton) button->SetActive(button->EvaluateCondition());
-    if (button->GetInt(F::ButtonType) == kButtonPlaceholder && button->IsActive()) ++m_slotCount;
+    if (button->GetIntAs<TButtonType>(F::ButtonType) == TButtonType::Placeholder && button->IsActive()) ++m_slotCount;
   }
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
   UpdateItemSlots();
-  if (refreshHover && g_gameControl) g_gameControl->RefreshHover();
+  if (TInputRouter* input = GetInputRouter(); refreshHover && input) input->RefreshHover();
 }
 
 void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {
@@ -279,7 +283,8 @@ void TGInterface::SyncElements() {
     const bool known =
         std::any_of(m_buttons.begin(), m_buttons.end(), [&](const TButton* b) { return b->GetKey() == row.GetKey(); });
     if (known) continue;
-    if (row.GetInt(F::ButtonType) != kButtonActionArea) LOG_ERR(u"only action areas can be created/duplicated");
+    if (row.GetIntAs<TButtonType>(F::ButtonType) != TButtonType::ActionArea)
+      LOG_ERR(u"only action areas can be created/duplicated");
     registry.SetCurrentParent(static_cast<int>(m_entity));
     auto* button = new TButton(row, this);
     registry.SetCurrentParent(-1);
@@ -301,8 +306,8 @@ void TGInterface::AttachBehaviours() {
   });
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourAwake, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -315,14 +320,14 @@ void TGInterface::AttachBehaviours() {
 
 void TGInterface::OnUpdateEvent(TGInterface& owner, const UpdateEvent& event) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourUpdate, event.seconds); });
   }
 }
 
 void TGInterface::OnFixedUpdateEvent(TGInterface& owner, const FixedUpdateEvent&) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : owner.m_behaviours) {
+  for (const TScriptRef& behaviour : owner.m_behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kBehaviourFixedUpdate, 0.0f); });
   }
 }
@@ -392,7 +397,7 @@ void TGInterface::Draw() {
   int64_t candidate = std::min<int64_t>(s + m_slotCount, count) - 1;
   for (size_t i = m_buttons.size(); i-- > 0;) {
     TButton* button = m_buttons[i];
-    if (button->GetInt(F::ButtonType) != kButtonPlaceholder || !button->IsActive()) continue;
+    if (button->GetIntAs<TButtonType>(F::ButtonType) != TButtonType::Placeholder || !button->IsActive()) continue;
     const EInteractionArea* area = registry.TryGet<EInteractionArea>(button->GetEntity());
     if (slot == candidate - s && candidate >= 0 && candidate < count && area) {
       TItem* item = m_items[static_cast<size_t>(candidate)];

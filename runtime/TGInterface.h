@@ -10,43 +10,31 @@
 // The game control creates one per Interfaces row, arranges, draws and
 // deletes them. Main thread only.
 //
-// Element kinds (ButtonType): 0 placeholder (an item slot), 1 scroll up,
-// 2 scroll down, 3 command, 4 action area, 5 command group, 6 command in a
-// group.
+// Element kinds (ButtonType, TButtonType): a placeholder (an item slot),
+// scroll up and down, a command, an action area, a command group and a
+// command in a group.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Geometry.h"
 #include "base/HashMap.h"
 #include "data/PolygonGeometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
-#include "runtime/RuntimeClock.h"
 
 class TButton;
 class TItem;
 struct FixedUpdateEvent;
 struct UpdateEvent;
 
-inline constexpr int kButtonPlaceholder = 0;
-inline constexpr int kButtonScrollUp = 1;
-inline constexpr int kButtonScrollDown = 2;
-inline constexpr int kButtonCommand = 3;
-inline constexpr int kButtonActionArea = 4;
-inline constexpr int kButtonCommandGroup = 5;
-inline constexpr int kButtonCommandInGroup = 6;
-
-// The buckets of the element and item maps: (object id + table index)
-// modulo the bucket count.
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return static_cast<uint32_t>(key.objectId + key.tableIndex) % bucketCount;
-  }
-};
+// The element and item maps (TObjectKeyBucket: data/TObjectKey.h).
 using TObjectKeyIndex = TBucketHashMap<TObjectKey, int32_t, TObjectKeyBucket>;
 
 class TGInterface : public EComponent, public TCorObjRef {
@@ -133,9 +121,9 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* GetScrollDownButton() const { return m_scrollDownButton; }
   TButton* GetActiveCommandButton() const { return m_activeCommandButton; }
   int32_t GetSlotCount() const { return m_slotCount; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
  protected:
   // Element synchronisation after a change of InterfaceButtons.
@@ -152,7 +140,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   void SortButtons();
   int32_t ScrollPosition() const;
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   bool m_visible = false;
   float m_alpha = 1.0f;
   float m_fadeFrom = 1.0f;
@@ -173,7 +161,7 @@ class TGInterface : public EComponent, public TCorObjRef {
   TButton* m_activeCommandButton = nullptr;
   int32_t m_slotCount = 0;
   TPoint m_position;
-  TRuntimeStopwatch m_fadeTimer;
+  TMonotonicStopwatch m_fadeTimer;
 };
 
 class THInterface : public TGInterface, public TEventHandlerInterface {

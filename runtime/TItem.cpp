@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
 
 namespace F = SchemaId;
 

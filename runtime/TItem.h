@@ -8,8 +8,8 @@
 #include "base/Geometry.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 
 class TGAnimation;
 struct AnimationAttachedEvent;

@@ -24,7 +24,8 @@ TPoint TTextFonts::MeasureLines(const std::vector<WString>& lines) {
 }
 
 void TTextFonts::DrawLines(const TMatrix3& transform, const std::vector<WString>& lines, const std::vector<int>&,
-                           int alignment, const TPoint& position, float alpha, bool, bool untransformedPosition) {
+                           int alignment, const TPoint& position, float alpha, TTextLinesFlags flags) {
+  const bool untransformedPosition = HasFlag(flags, TTextLinesFlags::UntransformedPosition);
   const int height = GetLineHeight();
   TPoint at = position;
   for (const WString& line : lines) {
@@ -35,6 +36,7 @@ void TTextFonts::DrawLines(const TMatrix3& transform, const std::vector<WString>
 
 namespace {
 constinit THookSlot<TTextFonts> g_textFonts;
+const bool g_textFontsSeam = RegisterSeam("InstallTextFonts", [] { return g_textFonts.SeamState(); });
 }  // namespace
 
 TTextFonts* InstallTextFonts(TTextFonts* fonts) { return g_textFonts.Install(fonts); }

@@ -8,10 +8,17 @@
 // measure 0 x 0, wrap into nothing new and draw nothing. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
+
+// How DrawLines places its lines: kept inside the screen, and with the
+// position left untransformed (only the glyphs are).
+enum class TTextLinesFlags : uint8_t { None = 0, KeepOnScreen = 1, UntransformedPosition = 2 };
+CORV_FLAGS(TTextLinesFlags)
 
 class TCorObjRef;
 struct TMatrix3;
@@ -38,12 +45,11 @@ class TTextFonts {
   // font; 0 x 0 when none is current. Here: from MeasureText of each line.
   virtual TPoint MeasureLines(const std::vector<WString>& lines);
   // The lines one below the other from position (alignment 0 left, 1 right,
-  // 2 centred about it), with keepOnScreen each moved inside the screen.
+  // 2 centred about it), with KeepOnScreen each moved inside the screen.
   // Here: DrawText of each line, one line height apart; widths and
-  // keepOnScreen wait for the font manager's own.
+  // KeepOnScreen wait for the font manager's own.
   virtual void DrawLines(const TMatrix3& transform, const std::vector<WString>& lines, const std::vector<int>& widths,
-                         int alignment, const TPoint& position, float alpha, bool keepOnScreen,
-                         bool untransformedPosition);
+                         int alignment, const TPoint& position, float alpha, TTextLinesFlags flags);
 };
 
 // Installs the fonts (not owned); null puts back the empty ones. Returns the

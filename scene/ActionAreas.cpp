@@ -3,7 +3,6 @@
 
 #include "scene/ActionAreas.h"
 
-#include "base/HashMap.h"
 #include "base/Log.h"
 #include "data/PolygonGeometry.h"
 #include "data/TCorvantine.h"
@@ -18,17 +17,6 @@ namespace T = SchemaTable;
 namespace {
 
 constexpr uint32_t kAreaMapBuckets = 1024;
-
-// Scene object id -> its areas (bucket: id modulo 1024).
-TBucketHashMap<int, TActionAreaList*>& AreaMap() {
-  static TBucketHashMap<int, TActionAreaList*> map(kAreaMapBuckets);
-  return map;
-}
-
-std::vector<TActionAreaList*>& OwnedLists() {
-  static std::vector<TActionAreaList*> lists;
-  return lists;
-}
 
 // The data object of the current runtime scene; the game's current scene
 // while no runtime scene is shown.
@@ -68,12 +56,10 @@ bool TActionArea::ContainsPoint(const TPoint& p) const {
   return PointInPolygonList(p, m_polygons);
 }
 
-void BuildSceneActionAreas() {
-  if (g_gameControl && g_gameControl->GetGameRegistry()) BuildSceneActionAreas(*g_gameControl->GetGameRegistry());
-}
+TSceneActionAreas::TSceneActionAreas() : m_map(kAreaMapBuckets) {}
 
-void BuildSceneActionAreas(const TCorvantine& registry) {
-  FreeSceneActionAreas();
+void TSceneActionAreas::Build(const TCorvantine& registry) {
+  Clear();
   std::vector<TCorObjRef> scenes;
   registry.GetTableObjects(T::Scenes, scenes, false);
   std::vector<TCorObjRef> areas;
@@ -81,24 +67,28 @@ void BuildSceneActionAreas(const TCorvantine& registry) {
     areas.clear();
     scene.GetLinks(F::SceneActionAreas, TLinkOrder::Stored, areas);
     for (const TCorObjRef& area : areas) {
-      TActionAreaList*& list = AreaMap().GetOrAdd(scene.GetKey().objectId);
+      TActionAreaList*& list = m_map.GetOrAdd(scene.GetKey().objectId);
       if (!list) {
-        list = new TActionAreaList();
-        OwnedLists().push_back(list);
+        m_lists.push_back(std::make_unique<TActionAreaList>());
+        list = m_lists.back().get();
       }
       list->push_back(std::make_unique<TActionArea>(area));
     }
   }
 }
 
-const TActionAreaList* GetSceneActionAreas(const TCorObjRef& scene) {
+const TActionAreaList* TSceneActionAreas::Find(const TCorObjRef& scene) const {
   if (scene.IsEmpty()) return nullptr;
-  TActionAreaList* const* list = AreaMap().Find(scene.GetKey().objectId);
+  TActionAreaList* const* list = m_map.Find(scene.GetKey().objectId);
   return list ? *list : nullptr;
 }
 
-void FreeSceneActionAreas() {
-  AreaMap().Init(kAreaMapBuckets);
-  for (TActionAreaList* list : OwnedLists()) delete list;
-  OwnedLists().clear();
+void TSceneActionAreas::Clear() {
+  m_map.Init(kAreaMapBuckets);
+  m_lists.clear();
+}
+
+const TActionAreaList* GetSceneActionAreas(const TCorObjRef& scene) {
+  const TSceneActionAreas* areas = GetGameActionAreas();
+  return areas != nullptr ? areas->Find(scene) : nullptr;
 }

@@ -1,15 +1,16 @@
 // Action areas: polygonal regions of a scene whose actions run when a
 // character walks in or out (the characters' side is
 // TGCharacter::UpdateActionAreas). Their runtime form is built once per
-// game start for every scene and kept in one map from the scene's object id
-// to its areas, in the order of the scene's SceneActionAreas. Main thread
-// only.
+// game start for every scene and kept in the game control's
+// TSceneActionAreas, a map from the scene's object id to its areas, in the
+// order of the scene's SceneActionAreas. Main thread only.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "base/Geometry.h"
+#include "base/HashMap.h"
 #include "data/TCorObjRef.h"
 #include "files/TPolygonList.h"
 
@@ -42,11 +43,28 @@ class TActionArea {
 
 using TActionAreaList = std::vector<std::unique_ptr<TActionArea>>;
 
-// Fills the map from every scene of the registry (the first form: the game
-// control's). Areas added to the game data later are not seen.
-void BuildSceneActionAreas();
-void BuildSceneActionAreas(const TCorvantine& registry);
-// The scene's areas; null for a scene without any (or an empty reference).
+// The areas of every scene of one game.
+class TSceneActionAreas {
+ public:
+  TSceneActionAreas();
+  TSceneActionAreas(const TSceneActionAreas&) = delete;
+  TSceneActionAreas& operator=(const TSceneActionAreas&) = delete;
+
+  // Fills the map from every scene of the registry (the areas built before
+  // go). Areas added to the game data later are not seen.
+  void Build(const TCorvantine& registry);
+  // The scene's areas; null for a scene without any (or an empty reference).
+  const TActionAreaList* Find(const TCorObjRef& scene) const;
+  // Deletes every area and every list.
+  void Clear();
+
+ private:
+  // Scene object id -> its areas (bucket: id modulo the bucket count).
+  TBucketHashMap<int, TActionAreaList*> m_map;
+  std::vector<std::unique_ptr<TActionAreaList>> m_lists;
+};
+
+// The game control's action areas; null while there is no game control.
+TSceneActionAreas* GetGameActionAreas();
+// The scene's areas in the game control's map; null without a game control.
 const TActionAreaList* GetSceneActionAreas(const TCorObjRef& scene);
-// Deletes every area and every list (the game control's end).
-void FreeSceneActionAreas();

@@ -14,8 +14,11 @@
 #include "scene/CommandState.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+#include "base/Flags.h"
 #include "data/PolygonGeometry.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/hooks/TextLanguageHooks.h"
@@ -25,7 +28,9 @@
 #include "data/schema/SchemaTables.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/LuaReports.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "game/TCursorControl.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -33,7 +38,6 @@
 #include "runtime/TButton.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 
@@ -86,18 +90,19 @@ void SetCurrentObjectField(uint32_t entity) {
   }
 }
 
-bool IsKindOneOf(int kind, std::initializer_list<int> kinds) {
+template <class E>
+bool IsKindOneOf(E kind, std::initializer_list<E> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-TInteractionRequest HoverRequest(int kind) {
+TInteractionRequest HoverRequest(TInteractionKind kind) {
   TInteractionRequest request;
   request.kind = kind;
   request.character = GetCurrentCharacterOnScene();
   return request;
 }
 
-TInteractionRequest ActiveRequest(int kind) {
+TInteractionRequest ActiveRequest(TInteractionKind kind) {
   const TCorObjRef game = GameObject();
   TInteractionRequest request;
   request.usedItem = game.GetLink(F::GameUsedItem);
@@ -114,14 +119,14 @@ void SendMouseEvents(int eventKind, uint32_t entity) {
   SendCharacterMouseEvent(eventKind, entity);
 }
 
-void CallMouseEvent(const std::vector<void*>& behaviours, int slot, int eventKind) {
+void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eventKind) {
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
-  if (g_gameControl) event.position = *g_gameControl->GetCursorPosition();
+  if (TInputRouter* input = GetInputRouter()) event.position = *input->GetCursorPosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourMouseEvent(behaviour, slot, event); });
   }
 }
@@ -146,76 +151,84 @@ void SendCharacterMouseEvent(int eventKind, uint32_t entity) {
 }
 
 // [SECTION] Current and saved object
+uint32_t CurrentObjectEntity(const TCommandState& state) { return GetEntityRegistry().Resolve(state.currentObject); }
+
+uint32_t SavedObjectEntity(const TCommandState& state) { return GetEntityRegistry().Resolve(state.savedObject); }
+
 void SetCurrentObject(TCommandState& state, uint32_t entity) {
-  if (entity == state.currentObject) return;
-  const uint32_t previous = state.currentObject;
+  const uint32_t previous = CurrentObjectEntity(state);
+  // A current object that has gone is cleared like one that is left.
+  if (entity == previous && (previous != kNoEntity || state.currentObject == TEntityHandle{})) return;
   if (previous != kNoEntity) {
     const TCorvantineObject* data = GetEntityObject(previous);
     if (data && data->GetOwner()) {
-      RunObjectInteraction(state, previous, HoverRequest(kInteractionLeave));
+      RunObjectInteraction(state, previous, HoverRequest(TInteractionKind::Leave));
       SendMouseEvents(kMouseEventLeave, previous);
     }
   }
-  if (entity == kNoEntity) {
-    state.currentObject = kNoEntity;
+  const TEntityHandle handle = GetEntityRegistry().GetHandle(entity);
+  if (handle == TEntityHandle{}) {
+    state.currentObject = TEntityHandle{};
     GameObject().ClearLink(F::GameCurrentObject, true);
     return;
   }
-  RunObjectInteraction(state, entity, HoverRequest(kInteractionEnter));
+  RunObjectInteraction(state, entity, HoverRequest(TInteractionKind::Enter));
   SendMouseEvents(kMouseEventEnter, entity);
   // The entity first: the game object's listener then finds it current.
-  state.currentObject = entity;
+  state.currentObject = handle;
   SetCurrentObjectField(entity);
 }
 
 void ClearCurrentObject(TCommandState& state) {
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
   GameObject().ClearLink(F::GameCurrentObject, true);
 }
 
 void ResetCurrentObject(TCommandState& state, uint32_t) {
   TCorObjRef game = GameObject();
-  if (state.savedObject != kNoEntity) {
-    state.savedObject = kNoEntity;
+  if (state.savedObject != TEntityHandle{}) {
+    state.savedObject = TEntityHandle{};
     game.ClearLink(F::GameSavedObject, true);
   }
-  if (state.currentObject != kNoEntity) {
-    state.currentObject = kNoEntity;
+  if (state.currentObject != TEntityHandle{}) {
+    state.currentObject = TEntityHandle{};
     game.ClearLink(F::GameCurrentObject, true);
   }
 }
 
 void SaveCurrentObject(TCommandState& state) {
-  state.savedObject = state.currentObject;
+  const uint32_t current = CurrentObjectEntity(state);
+  state.savedObject = GetEntityRegistry().GetHandle(current);
   TCorObjRef game = GameObject();
-  SetLinkAlways(game, F::GameSavedObject, DataObjectOf(state.currentObject));
+  SetLinkAlways(game, F::GameSavedObject, DataObjectOf(current));
 }
 
 void RestoreSavedObject(TCommandState& state) {
   const TCorObjRef saved = GameObject().GetLink(F::GameSavedObject);
-  state.savedObject = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+  const uint32_t entity = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+  state.savedObject = GetEntityRegistry().GetHandle(entity);
 }
 
 void MakeSavedObjectCurrent(TCommandState& state) {
-  if (state.currentObject != kNoEntity &&
-      (state.currentObject != state.savedObject || state.savedObject == kNoEntity)) {
-    RunObjectInteraction(state, state.currentObject, HoverRequest(kInteractionLeave));
+  const uint32_t current = CurrentObjectEntity(state);
+  const uint32_t saved = SavedObjectEntity(state);
+  if (current != kNoEntity && (current != saved || saved == kNoEntity)) {
+    RunObjectInteraction(state, current, HoverRequest(TInteractionKind::Leave));
   }
-  state.currentObject = state.savedObject;
-  SetCurrentObjectField(state.currentObject);
-  if (state.currentObject != kNoEntity) {
-    RunObjectInteraction(state, state.currentObject, ActiveRequest(kInteractionLeftClick));
-  }
+  state.currentObject = GetEntityRegistry().GetHandle(saved);
+  SetCurrentObjectField(saved);
+  if (saved != kNoEntity) RunObjectInteraction(state, saved, ActiveRequest(TInteractionKind::LeftClick));
 }
 
-int GetCurrentObjectId(const TCommandState& state) { return static_cast<int>(state.currentObject); }
+int GetCurrentObjectId(const TCommandState& state) { return static_cast<int>(CurrentObjectEntity(state)); }
 
 bool HasNoCurrentObject(const TCommandState& state) {
-  return state.currentObject == kNoEntity || GetEntityObjectRef(state.currentObject).GetKey().objectId == -1;
+  const uint32_t current = CurrentObjectEntity(state);
+  return current == kNoEntity || GetEntityObjectRef(current).GetKey().objectId == -1;
 }
 
 bool IsCurrentObjectPlainWalkable(const TCommandState& state) {
-  const TCorObjRef object = GetEntityObjectRef(state.currentObject);
+  const TCorObjRef object = GetEntityObjectRef(CurrentObjectEntity(state));
   if (object.GetKey().tableIndex != T::Objects) return false;
   if (!object.GetBool(F::ObjectIsWalkable) || object.GetBool(F::ObjectIsItem)) return false;
   const TCorObjRef game = GameObject();
@@ -225,7 +238,8 @@ bool IsCurrentObjectPlainWalkable(const TCommandState& state) {
 bool IsObjectIdUsable(uint32_t entity) {
   if (entity == kNoEntity) return false;
   const TCorObjRef object = DataObjectOf(entity);
-  return !(object.GetKey().tableIndex == T::Buttons && object.GetInt(F::ButtonType) == kButtonPlaceholder);
+  return !(object.GetKey().tableIndex == T::Buttons &&
+           object.GetIntAs<TButtonType>(F::ButtonType) == TButtonType::Placeholder);
 }
 
 TCorObjRef GetEntityObjectRef(uint32_t entity) {
@@ -277,7 +291,8 @@ void BuildActionText(TCommandState& state, WString& text) {
       const WString conjunction = ButtonConjunctionText(command);
       if (!conjunction.empty()) text += ObjectNameText(item) + u" " + conjunction + u" ";
     }
-    const uint32_t target = state.savedObject != kNoEntity ? state.savedObject : state.currentObject;
+    const uint32_t saved = SavedObjectEntity(state);
+    const uint32_t target = saved != kNoEntity ? saved : CurrentObjectEntity(state);
     const TCorObjRef object = DataObjectOf(target);
     if (object.GetKey().tableIndex == T::Characters) {
       text += GetTextInCurrentLanguage(object.GetLink(F::CharacterName));
@@ -287,7 +302,8 @@ void BuildActionText(TCommandState& state, WString& text) {
   }
   if (!state.actionTextHook.empty()) {
     TArgValue position;
-    position.SetPoint(g_gameControl ? *g_gameControl->GetCursorPosition() : TPoint());
+    TInputRouter* input = GetInputRouter();
+    position.SetPoint(input ? *input->GetCursorPosition() : TPoint());
     TArgValue sofar;
     sofar.SetString(text);
     TArgValue result;
@@ -341,9 +357,11 @@ void ClearUsedItem() {
 // [SECTION] Matching
 namespace {
 
+using E = TExecutionType;
+
 // The requested kinds of an interaction and the flags that come with them.
-void CollectRequestedKinds(uint32_t entity, const TInteractionRequest& request, bool noWalk, std::vector<int>& kinds,
-                           TInteractionMatch& match) {
+void CollectRequestedKinds(uint32_t entity, const TInteractionRequest& request, bool noWalk,
+                           std::vector<TExecutionType>& kinds, TInteractionMatch& match) {
   kinds.clear();
   match = TInteractionMatch();
   const bool menu = IsMenuScene();
@@ -354,45 +372,55 @@ void CollectRequestedKinds(uint32_t entity, const TInteractionRequest& request, 
   };
   const bool hasItem = !request.usedItem.IsEmpty();
   switch (request.kind) {
-    case kInteractionLeftClick:
-      kinds.push_back(7);
+    case TInteractionKind::LeftClick:
+      kinds.push_back(E::LeftMouseClickIm);
       if (!menu) {
         if (hasItem && !request.usedItemPicked) {
-          kinds.insert(kinds.end(), {11, 21, 19, 22});
+          kinds.insert(kinds.end(), {E::CombinedCommandMouseClick, E::ActionCommandBoth, E::CombinedCommandMouseClickIm,
+                                     E::ActionCommandImBoth});
         } else if (hasItem) {
-          kinds.insert(kinds.end(), {3, 25, 20, 26});
+          kinds.insert(kinds.end(),
+                       {E::FixtureDropped, E::FixtureDroppedBoth, E::FixtureDroppedIm, E::FixtureDroppedImBoth});
         } else {
-          kinds.insert(kinds.end(), {10, 18});
+          kinds.insert(kinds.end(), {E::CommandMouseClick, E::CommandMouseClickIm});
         }
         match.comment = match.atTarget;
       }
       sendFrom(F::GameLeftClickBehaviour);
       if (hasItem && request.usedItemPicked) match.itemPicked = true;
       break;
-    case kInteractionRightClick:
-      if (!menu) kinds.push_back(0);
-      kinds.push_back(16);
+    case TInteractionKind::RightClick:
+      if (!menu) kinds.push_back(E::RightMouseClick);
+      kinds.push_back(E::RightMouseClickIm);
       sendFrom(F::GameRightClickBehaviour);
       break;
-    case kInteractionDoubleClick:
-      if (!menu) kinds.push_back(12);
-      kinds.push_back(13);
+    case TInteractionKind::DoubleClick:
+      if (!menu) kinds.push_back(E::LeftMouseDblClick);
+      kinds.push_back(E::LeftMouseDblClickIm);
       sendFrom(F::GameLeftClickBehaviour);
       break;
-    case kInteractionHold:
-      if (!menu) kinds.push_back(14);
-      kinds.push_back(15);
+    case TInteractionKind::Hold:
+      if (!menu) kinds.push_back(E::LeftMouseHold);
+      kinds.push_back(E::LeftMouseHoldIm);
       sendFrom(F::GameLeftHoldBehaviour);
       break;
-    case kInteractionEnter: kinds.push_back(1); break;
-    case kInteractionLeave: kinds.push_back(2); break;
-    case kInteractionMiddleClick:
-      if (!menu) kinds.push_back(33);
-      kinds.push_back(34);
+    case TInteractionKind::Enter:
+      kinds.push_back(E::MouseEntersArea);
+      break;
+    case TInteractionKind::Leave:
+      kinds.push_back(E::MouseLeavesArea);
+      break;
+    case TInteractionKind::MiddleClick:
+      if (!menu) kinds.push_back(E::MiddleMouseClick);
+      kinds.push_back(E::MiddleMouseClickIm);
       sendFrom(F::GameMiddleClickBehaviour);
       break;
-    case kInteractionWheelUp: kinds.push_back(35); break;
-    case kInteractionWheelDown: kinds.push_back(36); break;
+    case TInteractionKind::WheelUp:
+      kinds.push_back(E::MouseWheelUp);
+      break;
+    case TInteractionKind::WheelDown:
+      kinds.push_back(E::MouseWheelDown);
+      break;
     default: break;
   }
   if (menu || (!hasItem && IsStandardCommandOfInterface(request.command))) match.comment = false;
@@ -407,24 +435,47 @@ bool CommandMatches(const TCorObjRef& actionCommand, const TCorObjRef& command) 
   return std::any_of(group.begin(), group.end(), [&](const TCorObjRef& b) { return b.Equals(command); });
 }
 
-bool MatchesKind(int kind, int type, bool commandMatch, bool fixtureMatches, bool none) {
+// How an action fits the interaction: its command matches, its fixture is
+// the used item (or any object), it needs no item.
+enum class TActionFit : uint8_t { None = 0, Command = 1, Fixture = 2, NoFixture = 4 };
+CORV_FLAGS(TActionFit)
+
+// Whether an action of the execution type answers the requested kind. The
+// command kinds find the actions of the command (ActionCommand) and of the
+// immediate command (ActionCommandIm).
+bool MatchesKind(TExecutionType kind, TExecutionType type, TActionFit fit) {
+  const bool command = HasFlag(fit, TActionFit::Command);
+  const bool fixture = HasFlag(fit, TActionFit::Fixture);
+  const bool none = HasFlag(fit, TActionFit::NoFixture);
   switch (kind) {
-    case 3:
-    case 20:
-    case 25:
-    case 26:
-    case 27:
-    case 28: return type == kind && fixtureMatches;
-    case 10: return type == 6 && commandMatch && none;
-    case 11: return type == 6 && commandMatch && fixtureMatches;
-    case 18: return type == 17 && commandMatch && none;
-    case 19: return type == 17 && commandMatch && fixtureMatches;
-    case 21:
-    case 22:
-    case 23:
-    case 24: return type == kind && commandMatch && fixtureMatches;
+    case E::FixtureDropped:
+    case E::FixtureDroppedIm:
+    case E::FixtureDroppedBoth:
+    case E::FixtureDroppedImBoth:
+    case E::FixtureDroppedOther:
+    case E::FixtureDroppedImOther:
+      return type == kind && fixture;
+    case E::CommandMouseClick:
+      return type == E::ActionCommand && command && none;
+    case E::CombinedCommandMouseClick:
+      return type == E::ActionCommand && command && fixture;
+    case E::CommandMouseClickIm:
+      return type == E::ActionCommandIm && command && none;
+    case E::CombinedCommandMouseClickIm:
+      return type == E::ActionCommandIm && command && fixture;
+    case E::ActionCommandBoth:
+    case E::ActionCommandImBoth:
+    case E::ActionCommandOther:
+    case E::ActionCommandImOther:
+      return type == kind && command && fixture;
     default: return type == kind;
   }
+}
+
+// The kinds of an item used with a command or dropped on a target, both
+// ways round or on the other one (ActionCommandBoth to FixtureDroppedImOther).
+bool IsBothOrOtherKind(TExecutionType kind) {
+  return int32_t(kind) >= int32_t(E::ActionCommandBoth) && int32_t(kind) <= int32_t(E::FixtureDroppedImOther);
 }
 
 void AlignCharacter(TGCharacter& character, uint32_t entity) {
@@ -437,7 +488,7 @@ void AlignCharacter(TGCharacter& character, uint32_t entity) {
                    kSetIfChanged);
 }
 
-void TryObjectActions(uint32_t entity, const std::vector<TCorObjRef>& actions, const std::vector<int>& kinds,
+void TryObjectActions(uint32_t entity, const std::vector<TCorObjRef>& actions, const std::vector<TExecutionType>& kinds,
                       const TInteractionRequest& request, TInteractionMatch& match, bool noWalk) {
   match.executeNow = false;
   match.walkMatch = false;
@@ -447,12 +498,14 @@ void TryObjectActions(uint32_t entity, const std::vector<TCorObjRef>& actions, c
     const bool any = fixture.IsAnyObject();
     const bool none = fixture.IsEmpty() && !any;
     const bool fixtureMatches = any || (!fixture.IsEmpty() && fixture.Equals(request.usedItem));
-    const int type = action.GetInt(F::ActionExecutionType);
-    const bool commandMatch = CommandMatches(action.GetLink(F::ActionCommand), request.command);
+    const TExecutionType type = action.GetIntAs<TExecutionType>(F::ActionExecutionType);
+    const TActionFit fit =
+        FlagIf(CommandMatches(action.GetLink(F::ActionCommand), request.command), TActionFit::Command) |
+        FlagIf(fixtureMatches, TActionFit::Fixture) | FlagIf(none, TActionFit::NoFixture);
     bool ended = false;
-    for (int kind : kinds) {
-      if (!MatchesKind(kind, type, commandMatch, fixtureMatches, none)) continue;
-      if (kind >= 21 && kind <= 28 && any) match.anyObject = true;
+    for (TExecutionType kind : kinds) {
+      if (!MatchesKind(kind, type, fit)) continue;
+      if (IsBothOrOtherKind(kind) && any) match.anyObject = true;
       if (match.atTarget) {
         match.executeNow = true;
         ended = true;
@@ -464,7 +517,9 @@ void TryObjectActions(uint32_t entity, const std::vector<TCorObjRef>& actions, c
         match.walkMatch = true;
         ended = true;
       }
-      if (request.character && !noWalk && align && IsKindOneOf(kind, {13, 15, 16, 18, 19, 20, 34})) {
+      if (request.character && !noWalk && align &&
+          IsKindOneOf(kind, {E::LeftMouseDblClickIm, E::LeftMouseHoldIm, E::RightMouseClickIm, E::CommandMouseClickIm,
+                             E::CombinedCommandMouseClickIm, E::FixtureDroppedIm, E::MiddleMouseClickIm})) {
         AlignCharacter(*request.character, entity);
       }
       if (match.executeNow) AddRunningAction(action);
@@ -486,14 +541,22 @@ std::vector<TCorObjRef> ActionsOf(const TCorObjRef& target) {
 }
 
 // Pass 3 asks the used item's actions for these kinds.
-std::vector<int> ItemPassKinds(const std::vector<int>& kinds) {
-  std::vector<int> out;
-  for (int kind : kinds) {
+std::vector<TExecutionType> ItemPassKinds(const std::vector<TExecutionType>& kinds) {
+  std::vector<TExecutionType> out;
+  for (TExecutionType kind : kinds) {
     switch (kind) {
-      case 3: out.insert(out.end(), {27, 25}); break;
-      case 20: out.insert(out.end(), {28, 26}); break;
-      case 11: out.insert(out.end(), {23, 21}); break;
-      case 19: out.insert(out.end(), {24, 22}); break;
+      case E::FixtureDropped:
+        out.insert(out.end(), {E::FixtureDroppedOther, E::FixtureDroppedBoth});
+        break;
+      case E::FixtureDroppedIm:
+        out.insert(out.end(), {E::FixtureDroppedImOther, E::FixtureDroppedImBoth});
+        break;
+      case E::CombinedCommandMouseClick:
+        out.insert(out.end(), {E::ActionCommandOther, E::ActionCommandBoth});
+        break;
+      case E::CombinedCommandMouseClickIm:
+        out.insert(out.end(), {E::ActionCommandImOther, E::ActionCommandImBoth});
+        break;
       default: break;
     }
   }
@@ -518,9 +581,10 @@ bool IsCharacterAtTarget(uint32_t entity, const TCorObjRef& character) {
 }
 
 // [SECTION] Interactions
-void ExecuteActiveCommand(TCommandState& state, int kind) {
+void ExecuteActiveCommand(TCommandState& state, TInteractionKind kind) {
   const TInteractionRequest request = ActiveRequest(kind);
-  if (state.currentObject != kNoEntity) RunObjectInteraction(state, state.currentObject, request);
+  const uint32_t current = CurrentObjectEntity(state);
+  if (current != kNoEntity) RunObjectInteraction(state, current, request);
 }
 
 void ExecuteDestinationCommand(TCommandState& state, uint32_t entity) {
@@ -529,7 +593,7 @@ void ExecuteDestinationCommand(TCommandState& state, uint32_t entity) {
   TInteractionRequest request;
   request.usedItem = game.GetLink(F::GameDestinationItem);
   request.usedItemPicked = game.GetBool(F::GameDestinationItemPicked);
-  request.kind = game.GetInt(F::GameDestinationEvent);
+  request.kind = game.GetIntAs<TInteractionKind>(F::GameDestinationEvent);
   request.command = game.GetLink(F::GameDestinationCommand);
   request.character = GetCurrentCharacterOnScene();
   RunObjectInteraction(state, entity, request);
@@ -544,7 +608,7 @@ void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriv
   ExecuteDestinationCommand(state, entity);
 }
 
-void StoreDestinationCommand(TCommandState&, int kind) {
+void StoreDestinationCommand(TCommandState&, TInteractionKind kind) {
   TCorObjRef game = GameObject();
   game.SetLink(F::GameDestinationCommand, game.GetLink(F::GameActiveCommand), true);
   game.SetLink(F::GameDestinationItem, game.GetLink(F::GameUsedItem), true);
@@ -558,28 +622,30 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
   TCorObjRef target = DataObjectOf(entity);
   if (target.IsEmpty()) return;
   const int table = target.GetKey().tableIndex;
-  const int kind = request.kind;
+  const TInteractionKind kind = request.kind;
   TCorObjRef game = GameObject();
-  const bool clickKind = IsKindOneOf(kind, {kInteractionLeftClick, kInteractionDoubleClick, kInteractionHold});
+  const bool clickKind =
+      IsKindOneOf(kind, {TInteractionKind::LeftClick, TInteractionKind::DoubleClick, TInteractionKind::Hold});
   bool marked = false;
   bool scrollButton = false;
   bool noWalk = false;
 
   if (table == T::Buttons) {
-    const int type = target.GetInt(F::ButtonType);
+    const TButtonType type = target.GetIntAs<TButtonType>(F::ButtonType);
     TCorObjRef owner = target.GetParent();
-    if (type == kButtonScrollUp || type == kButtonScrollDown) {
+    if (type == TButtonType::ScrollUp || type == TButtonType::ScrollDown) {
       if (clickKind) {
-        const int64_t position = ScrolledPosition(owner.GetInt(F::InterfaceItemsScrollPosition),
-                                                  owner.GetInt(F::InterfaceScrollStepSize), type == kButtonScrollUp);
+        const int64_t position =
+            ScrolledPosition(owner.GetInt(F::InterfaceItemsScrollPosition), owner.GetInt(F::InterfaceScrollStepSize),
+                             type == TButtonType::ScrollUp);
         owner.SetInt(F::InterfaceItemsScrollPosition,
                      static_cast<int>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)), kSetIfChanged);
       }
-      if (kind != kInteractionEnter && kind != kInteractionLeave) return;
+      if (kind != TInteractionKind::Enter && kind != TInteractionKind::Leave) return;
       scrollButton = true;
-    } else if (type == kButtonCommand && clickKind) {
+    } else if (type == TButtonType::Command && clickKind) {
       owner.SetLink(F::InterfaceActiveCommand, target, true);
-    } else if (type == kButtonPlaceholder || type == kButtonActionArea) {
+    } else if (type == TButtonType::Placeholder || type == TButtonType::ActionArea) {
       marked = true;
       noWalk = true;
     }
@@ -597,12 +663,12 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
     }
   }
 
-  std::vector<int> kinds;
+  std::vector<TExecutionType> kinds;
   TInteractionMatch match;
   CollectRequestedKinds(entity, request, noWalk, kinds, match);
 
   TGCharacter* acting = request.character;
-  if (kind != kInteractionEnter && kind != kInteractionLeave && !noWalk && acting && match.atTarget) {
+  if (kind != TInteractionKind::Enter && kind != TInteractionKind::Leave && !noWalk && acting && match.atTarget) {
     if (table == T::Characters && !target.Equals(*acting)) {
       const TPoint from = acting->GetPoint(F::CharacterPosition);
       const TPoint to = target.GetPoint(F::CharacterPosition);
@@ -612,7 +678,7 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
     } else if (table == T::Objects && target.GetInt(F::ObjectDirection) != -1) {
       acting->SetInt(F::CharacterDirection, target.GetInt(F::ObjectDirection), kSetIfChanged);
     }
-    if (acting->GetState() == 5) {
+    if (acting->GetState() == TCharacterState::Turning) {
       // The stored command runs when the turn is over.
       acting->SetArrivalPending(true);
       acting->SetLink(table == T::Characters ? F::CharacterActionCharacter : F::CharacterDestinationObject, target,
@@ -625,14 +691,15 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
   const TCorObjRef commandBefore = game.GetLink(F::GameActiveCommand);
   const std::vector<TCorObjRef> actions = ActionsOf(target);
   TryObjectActions(entity, actions, kinds, request, match, noWalk);
-  if ((kind == kInteractionDoubleClick || kind == kInteractionHold) && !match.executeNow && !match.walkMatch) {
+  if ((kind == TInteractionKind::DoubleClick || kind == TInteractionKind::Hold) && !match.executeNow &&
+      !match.walkMatch) {
     TInteractionRequest asClick = request;
-    asClick.kind = kInteractionLeftClick;
+    asClick.kind = TInteractionKind::LeftClick;
     CollectRequestedKinds(entity, asClick, noWalk, kinds, match);
     TryObjectActions(entity, actions, kinds, asClick, match, noWalk);
   }
   if (!match.executeNow && !match.walkMatch && !request.usedItem.IsEmpty() && !marked && !scrollButton) {
-    const std::vector<int> itemKinds = ItemPassKinds(kinds);
+    const std::vector<TExecutionType> itemKinds = ItemPassKinds(kinds);
     if (!itemKinds.empty()) {
       TInteractionRequest onItem = request;
       onItem.usedItem = target;

@@ -9,34 +9,30 @@
 //
 // The state of commands lives in fields of the game object (GameActiveCommand,
 // GameUsedItem, GameUsedItemPicked, GameCurrentObject, GameSavedObject and
-// the GameDestination… fields); TCommandState adds the entities. Main thread
-// only.
+// the GameDestination… fields); TCommandState adds the entities, as checked
+// handles: an object destroyed meanwhile is no current or saved object, and
+// neither is the new entity that gets its id. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
-#include "scene/TSparseSet.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/TEntityHandle.h"
 
 class TGCharacter;
 
 struct TCommandState {
-  uint32_t currentObject = kNoEntity;
-  uint32_t savedObject = kNoEntity;
+  TEntityHandle currentObject;
+  TEntityHandle savedObject;
   WString actionTextHook;  // the Lua "getActionText" hook, empty for none
 };
 
-// Interaction kinds.
-inline constexpr int kInteractionLeftClick = 1;
-inline constexpr int kInteractionRightClick = 2;
-inline constexpr int kInteractionDoubleClick = 3;
-inline constexpr int kInteractionHold = 4;
-inline constexpr int kInteractionEnter = 5;
-inline constexpr int kInteractionLeave = 6;
-inline constexpr int kInteractionMiddleClick = 7;
-inline constexpr int kInteractionWheelUp = 8;
-inline constexpr int kInteractionWheelDown = 9;
+// The current and the saved object while their entities live; kNoEntity
+// for none and once they are gone.
+uint32_t CurrentObjectEntity(const TCommandState& state);
+uint32_t SavedObjectEntity(const TCommandState& state);
 
 // ButtonCommandType values.
 inline constexpr int kCommandCombined = 1;
@@ -56,7 +52,7 @@ inline constexpr int kUseOnObjects = 2;
 struct TInteractionRequest {
   TCorObjRef usedItem;
   bool usedItemPicked = false;
-  int kind = 0;
+  TInteractionKind kind{};  // 0: none
   TCorObjRef command;
   TGCharacter* character = nullptr;
 };
@@ -128,14 +124,14 @@ void ClearUsedItem();
 
 // ---- interactions ------------------------------------------------------------
 // The active command with the used item on the object under the cursor.
-void ExecuteActiveCommand(TCommandState& state, int kind);
+void ExecuteActiveCommand(TCommandState& state, TInteractionKind kind);
 // The stored destination command on the entity (a walk to a character
 // ended there).
 void ExecuteDestinationCommand(TCommandState& state, uint32_t entity);
 // A walk (or turn) of the current character ended at the object.
 void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriving, const TCorObjRef& object);
 // The active command, used item and kind are kept for the arrival.
-void StoreDestinationCommand(TCommandState& state, int kind);
+void StoreDestinationCommand(TCommandState& state, TInteractionKind kind);
 void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteractionRequest& request);
 // A character target: the target is within reach of the acting character.
 // Any other target: the character stands on the entity's walk position; an

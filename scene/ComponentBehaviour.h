@@ -6,20 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "base/Geometry.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
 
 class TCorObjRef;
 
-inline constexpr int kComponentTypeBehaviour = 8;
-
-// The new behaviour (a script object the caller owns) or null: for malformed
-// JSON, a row of another type, a missing or non-string "sh", a class that is
-// not compiled, or a constructor that failed under the script guard.
-// entity: the owner's entity, or kNoEntity for a game-level component.
-void* CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, uint32_t entity);
+// The new behaviour, or empty: for malformed JSON, a row of another type, a
+// missing or non-string "sh", a class that is not compiled, or a constructor
+// that failed under the script guard. entity: the owner's entity (a value
+// the script keeps as an id), or kNoEntity for a game-level component.
+TScriptRef CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, uint32_t entity);
+// The owner's end: the list is emptied, then each behaviour's destroy
+// operation (slot) runs under the guard and its reference goes, one
+// behaviour after the other.
+void DestroyBehaviours(std::vector<TScriptRef>& behaviours, int destroySlot);
 // The members "x" and "y", each a number truncated to int; 0 for a missing or
 // non-number member or a value that is no object.
 TPoint JsonToPoint(const rapidjson::Value& value);

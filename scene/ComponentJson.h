@@ -16,17 +16,7 @@
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
-
-// ComponentType values that scene objects and scenes build.
-inline constexpr int kComponentTypeTransform = 0;
-inline constexpr int kComponentTypeBackgroundText = 1;
-inline constexpr int kComponentTypeParticles = 2;
-inline constexpr int kComponentTypeBody = 3;
-inline constexpr int kComponentTypeShader = 7;
-inline constexpr int kComponentTypeMovie = 9;
-inline constexpr int kComponentTypeBoxFixture = 100;
-inline constexpr int kComponentTypeCircleFixture = 101;
-inline constexpr int kComponentTypeEdgeFixtures = 102;
+#include "data/schema/SchemaValues.h"
 
 using TJson = rapidjson::Value;
 

@@ -10,8 +10,8 @@
 #include "base/NumberCast.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 
 namespace {
 bool g_writingBack = false;
@@ -30,6 +30,15 @@ EPhysicsSystem::~EPhysicsSystem() {
 }
 
 bool EPhysicsSystem::IsWritingBack() { return g_writingBack; }
+
+uint32_t EPhysicsSystem::GetBodyEntity(b2Body* body) const {
+  const uint64_t data = body->GetUserData().pointer;
+  return m_registry->Resolve(TEntityHandle{static_cast<uint32_t>(data), static_cast<uint32_t>(data >> 32)});
+}
+
+void EPhysicsSystem::SetBodyEntity(b2Body* body, const TEntityHandle& entity) {
+  body->GetUserData().pointer = BodyUserData(entity);
+}
 
 EPhysicsBody* EPhysicsSystem::FindOwnBody(b2Body* body) {
   EPhysicsBody* own = m_registry->TryGet<EPhysicsBody>(GetBodyEntity(body));

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "entity/TEntityHandle.h"
+
 class TEntityRegistry;
 struct EPhysicsBody;
 
@@ -54,9 +56,15 @@ class EPhysicsSystem : public b2ContactListener {
   void RunDeferred();
   size_t GetDeferredCount() const { return m_deferred.size(); }
 
-  // The body's entity from its user data.
-  static uint32_t GetBodyEntity(b2Body* body) { return static_cast<uint32_t>(body->GetUserData().pointer); }
-  static void SetBodyEntity(b2Body* body, uint32_t entity) { body->GetUserData().pointer = entity; }
+  // The body's entity, kept in its user data as a checked handle (id in the
+  // low 32 bits, serial in the high): a body whose entity has gone (its
+  // destruction waits for the step to end) answers kNoEntity, also when a
+  // new entity has its id.
+  uint32_t GetBodyEntity(b2Body* body) const;
+  static void SetBodyEntity(b2Body* body, const TEntityHandle& entity);
+  static uintptr_t BodyUserData(const TEntityHandle& entity) {
+    return static_cast<uintptr_t>(static_cast<uint64_t>(entity.serial) << 32 | entity.id);
+  }
 
  private:
   struct TDeferredBodyOp {

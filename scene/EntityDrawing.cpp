@@ -9,8 +9,8 @@
 #include "data/TCorvantineObject.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "lua/api/LuaRenderHooks.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/LuaReferences.h"
 #include "lua/host/LuaRun.h"
 #include "media/pictures/TPictureIO.h"
@@ -20,11 +20,11 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 #include "scene/TGText.h"
 #include "scene/TObject.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
 
@@ -47,11 +47,11 @@ uint32_t Channel(float value, float brightness) {
   return static_cast<uint32_t>(std::min(scaled, 255.0f));
 }
 
-void CallRenderOfBehaviours(const std::vector<void*>& list, int slot) {
+void CallRenderOfBehaviours(const std::vector<TScriptRef>& list, int slot) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may attach or remove behaviours: walk a copy.
-  const std::vector<void*> behaviours = list;
-  for (void* behaviour : behaviours) RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, 0.0f); });
+  const std::vector<TScriptRef> behaviours = list;
+  for (const TScriptRef& behaviour : behaviours) RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, 0.0f); });
 }
 
 // The behaviours of the object, button or interface the entity stands for.
@@ -82,16 +82,16 @@ int DrawDirection(TEntityRegistry& registry, uint32_t entity, const TCorObjRef& 
 // An ended (or failed) movie: its completion callbacks run once, then the
 // movie goes, unless a callback replaced or removed it already.
 void FinishMovie(TEntityRegistry& registry, uint32_t entity, TMoviePlayer* player) {
-  void* nemraCallback = player->m_nemraCallback;
+  TScriptRef nemraCallback = std::move(player->m_nemraCallback);
   const int luaCallback = player->m_luaCallbackRef;
-  player->m_nemraCallback = nullptr;
+  player->m_nemraCallback.Reset();
   player->m_luaCallbackRef = -1;
-  if (nemraCallback != nullptr) {
+  if (nemraCallback) {
     TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(nemraCallback); });
   }
   if (luaCallback != -1) RunLuaReference(luaCallback, 0);
-  ScriptObjectDecRef(nemraCallback);
+  nemraCallback.Reset();
   FreeLuaRegistryRef(luaCallback);
   const RMovie* movie = registry.TryGet<RMovie>(entity);
   if (movie != nullptr && movie->player == player) registry.Remove<RMovie>(entity);
@@ -171,7 +171,7 @@ void DrawEntity(uint32_t root) {
   for (size_t i = parents.Size(); i-- > 0;) {
     if (i >= parents.Size()) continue;
     const uint32_t entity = parents.Entities()[i];
-    const int parent = parents.Values()[i].parent;
+    const int parent = parents.Get(entity).parent;
     if (!registry.Has<ERenderable>(entity)) continue;
     const bool isRoot = entity == root;
     if (!isRoot && parent != static_cast<int>(root)) continue;

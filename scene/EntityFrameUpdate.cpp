@@ -13,8 +13,8 @@
 
 #include "base/NumberCast.h"
 #include "data/TCorvantineObject.h"
-#include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "lua/api/SceneMatrix.h"
 #include "lua/host/LuaReferences.h"
 #include "media/pictures/TPictureIO.h"
@@ -23,7 +23,6 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "scene/EPhysicsSystem.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGText.h"
 #include "scene/TGWaySystem.h"
 #include "scene/b2DrawCor.h"
@@ -50,10 +49,14 @@ bool KeyLess(float a, float b) {
   return a < b;
 }
 
-bool ParentLess(const EParent& a, const EParent& b) {
+// Depth, parent, sort key, and for equal keys the id: the order never
+// depends on the storage's history (which entities came and went before).
+bool ParentLess(uint32_t entityA, const EParent& a, uint32_t entityB, const EParent& b) {
   if (a.depth != b.depth) return a.depth < b.depth;
   if (a.parent != b.parent) return a.parent < b.parent;
-  return KeyLess(a.sortKey, b.sortKey);
+  if (KeyLess(a.sortKey, b.sortKey)) return true;
+  if (KeyLess(b.sortKey, a.sortKey)) return false;
+  return entityA < entityB;
 }
 
 void SetInverse(RTransform& transform) {
@@ -195,7 +198,7 @@ void SortEntitiesForDrawing() {
   // Iteration runs from the last packed entry, so the packed order is the
   // reverse of the visiting order.
   parents.Sort([](const std::pair<uint32_t, EParent>& a, const std::pair<uint32_t, EParent>& b) {
-    return ParentLess(b.second, a.second);
+    return ParentLess(b.first, b.second, a.first, a.second);
   });
   registry.Storage<ERenderable>().SortAs(parents);
   registry.Storage<EInteractionArea>().SortAs(parents);
@@ -209,7 +212,7 @@ void UpdateTransformHierarchy() {
   TStorage<RTransform>& transforms = registry.Storage<RTransform>();
   for (size_t i = parents.Size(); i-- > 0;) {
     const uint32_t e = parents.Entities()[i];
-    const int parent = parents.Values()[i].parent;
+    const int parent = parents.Get(e).parent;
     if (parent == -1 || !transforms.Contains(e) || !transforms.Contains(static_cast<uint32_t>(parent))) continue;
     RTransform& own = transforms.Get(e);
     const RTransform& from = transforms.Get(static_cast<uint32_t>(parent));
@@ -287,8 +290,7 @@ void DestroyMovie(uint32_t e) {
   TMoviePlayer* player = movie.player;
   movie.player = nullptr;
   if (!player) return;
-  ScriptObjectDecRef(player->m_nemraCallback);
-  player->m_nemraCallback = nullptr;
+  player->m_nemraCallback.Reset();
   if (player->m_luaCallbackRef != -1) FreeLuaRegistryRef(player->m_luaCallbackRef);
   player->m_luaCallbackRef = -1;
   player->Close();

@@ -7,7 +7,7 @@
 //   3 texts of active entities advance
 //   4 characters on the scene: scale from the way system, per-frame hook
 //   5 forced animation positions (ROverridePos)
-//   6 ordering: EParent by depth, parent, sort key; ERenderable,
+//   6 ordering: EParent by depth, parent, sort key, id; ERenderable,
 //     EInteractionArea, RTransform, EActive follow it
 //   7 scene roots: scroll clamped, scroll + shake (+ "matrix1") matrix
 //   8 UpdateTransformHierarchy: parallax, rotation, scale, offset

@@ -38,7 +38,7 @@ WString NameAndId(const TCorObjRef& condition) {
 }
 
 void LogCycle(const std::vector<TCorObjRef>& path, const TCorObjRef& repeated) {
-  if (gLogLevel < LOG_WARNING || path.empty()) return;
+  if (!LogEnabled(LOG_WARNING) || path.empty()) return;
   WString chain;
   for (const TCorObjRef& c : path) chain += NameAndId(c) + u" - ";
   chain += NameAndId(repeated);

@@ -81,7 +81,7 @@ void TObject::BuildBody(const TJson& settings) {
   definition.fixedRotation = JsonFlag(settings, "fr");
   definition.bullet = false;
   definition.enabled = true;
-  definition.userData.pointer = m_entity;
+  definition.userData.pointer = EPhysicsSystem::BodyUserData(GetEntityRegistry().GetHandle(m_entity));
   definition.gravityScale = static_cast<float>(JsonNumber(settings, "gs"));
   b2Body* body = world.CreateBody(&definition);
   if (!body) return;
@@ -93,11 +93,11 @@ void TObject::BuildBody(const TJson& settings) {
   m_buildBody = body;
 }
 
-void TObject::BuildFixture(int type, const TJson& settings) {
+void TObject::BuildFixture(TComponentType type, const TJson& settings) {
   ObjectComponentFixture record;
   record.definition.density = 0.0f;
   ReadMaterial(record.definition, settings);
-  if (type == kComponentTypeBoxFixture) {
+  if (type == TComponentType::BoxFixture) {
     const TJson* box = JsonMember(settings, "b");
     int x = box ? JsonInt(*box, "x") : 0;
     int y = box ? JsonInt(*box, "y") : 0;
@@ -113,7 +113,7 @@ void TObject::BuildFixture(int type, const TJson& settings) {
     CreateFixture(m_fixtures.back(), 1.0f, 1.0f);
     return;
   }
-  if (type == kComponentTypeCircleFixture) {
+  if (type == TComponentType::CircleFixture) {
     const TPoint centre = JsonPoint(settings, "p");
     record.kind = kFixtureCircle;
     record.radius = static_cast<float>(JsonNumber(settings, "rd"));

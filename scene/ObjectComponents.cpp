@@ -4,21 +4,21 @@
 // behaviours, the movie, and all fixtures last. Physics kinds are in
 // ObjectBody.cpp, the movie in ObjectMovie.cpp.
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
+#include "base/Clock.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaRun.h"
+#include "lua/objects/LuaParticles.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "scene/ComponentBehaviour.h"
@@ -33,7 +33,7 @@ constexpr int kConstantFloat = 1;
 }  // namespace
 
 void ObjectShaderTimeUpdater(TShader& shader) {
-  shader.SetFloat("time", static_cast<float>(SDL_GetTicks()) / 1000.0f);
+  shader.SetFloat("time", static_cast<float>(FrameMs()) / 1000.0f);
 }
 
 TParticles* MakeParticleSystemFromSettings(const std::string& settings) {
@@ -74,18 +74,33 @@ bool TObject::BuildComponent(const TCorObjRef& component) {
   const std::vector<TCorObjRef> links = ComponentLinksOf(component);
   rapidjson::Document settings;
   if (!ParseComponentData(component, settings)) return true;
-  const int type = component.GetInt(F::ComponentType);
+  const TComponentType type = component.GetIntAs<TComponentType>(F::ComponentType);
   switch (type) {
-    case kComponentTypeTransform: BuildTransform(settings); return true;
-    case kComponentTypeBackgroundText: BuildBackgroundText(settings, links); return true;
-    case kComponentTypeParticles: BuildParticles(settings, links); return true;
-    case kComponentTypeBody: BuildBody(settings); return true;
-    case kComponentTypeShader: BuildShader(settings, links); return true;
-    case kComponentTypeBehaviour: BuildBehaviour(component); return true;
-    case kComponentTypeMovie: return BuildMovie(settings, links);
-    case kComponentTypeBoxFixture:
-    case kComponentTypeCircleFixture:
-    case kComponentTypeEdgeFixtures: BuildFixture(type, settings); return true;
+    case TComponentType::Transform:
+      BuildTransform(settings);
+      return true;
+    case TComponentType::BackgroundText:
+      BuildBackgroundText(settings, links);
+      return true;
+    case TComponentType::Particles:
+      BuildParticles(settings, links);
+      return true;
+    case TComponentType::Body:
+      BuildBody(settings);
+      return true;
+    case TComponentType::Shader:
+      BuildShader(settings, links);
+      return true;
+    case TComponentType::Behaviour:
+      BuildBehaviour(component);
+      return true;
+    case TComponentType::Movie:
+      return BuildMovie(settings, links);
+    case TComponentType::BoxFixture:
+    case TComponentType::CircleFixture:
+    case TComponentType::EdgeFixtures:
+      BuildFixture(type, settings);
+      return true;
     default: return true;
   }
 }
@@ -113,7 +128,7 @@ void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorO
   if (!g_gameControl) return;
   // The text's owner lookups find this object before the scene lists it.
   g_gameControl->SetObjectUnderSetup(this);
-  g_gameControl->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+  g_gameControl->Texts().AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
                                    LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
                                    JsonFlag(settings, "r"));
   g_gameControl->SetObjectUnderSetup(nullptr);
@@ -167,7 +182,7 @@ void TObject::BuildShader(rapidjson::Document& settings, const std::vector<TCorO
 }
 
 void TObject::BuildBehaviour(const TCorObjRef& component) {
-  void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+  TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   if (g_gameControl) g_gameControl->SetObjectUnderSetup(this);

@@ -11,8 +11,10 @@
 class TParticles;
 class TShader;
 
-// The beforeDraw callback of an object shader with a float uniform "time":
-// sets it to SDL's millisecond ticks / 1000.
+// The beforeDraw callback of an object's or a button's shader with a float
+// uniform "time": sets it to the frame time in seconds (milliseconds /
+// 1000), so a fixed frame time draws a shader-animated object the same in
+// every run.
 void ObjectShaderTimeUpdater(TShader& shader);
 // Runs "return particleSystem:new(<settings>)" in Lua and takes the system
 // out of the "Corvantine.TParticles" value it returns (which then holds

@@ -4,6 +4,7 @@
 #include "scene/ObjectMovies.h"
 
 #include "base/Paths.h"
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/TCorvantine.h"
 #include "game/GameControl.h"
@@ -20,7 +21,8 @@ void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) 
   player.CreateState(false);
   TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
   player.Open(settings.path, GetSoundInterface(), fonts, settings.subtitlePosition, settings.subtitleLanguage,
-              settings.audioLanguage, false, TPoint(), false, nullptr, settings.subtitleFont, settings.audioLink);
+              settings.audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, settings.subtitleFont,
+              settings.audioLink);
   player.SetBlend(settings.blend ? kMovieBlendAdd : kMovieBlendCopy);
   player.SetLoop(settings.loop);
 }
@@ -29,13 +31,18 @@ TObjectMovieOpener g_movieOpener = nullptr;
 
 }  // namespace
 
+namespace {
+const bool g_movieOpenerSeam =
+    RegisterSeam("SetObjectMovieOpener", [] { return PointerSeamState(reinterpret_cast<void*>(g_movieOpener)); });
+}  // namespace
+
 TObjectMovieOpener SetObjectMovieOpener(TObjectMovieOpener opener) {
   TObjectMovieOpener previous = g_movieOpener;
   g_movieOpener = opener;
   return previous;
 }
 
-TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& path, bool blend, bool loop,
+TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& path, TMoviePlayFlags flags,
                                     const TCorObjRef& audioLink) {
   TObjectMovieSettings settings;
   TCorvantine* registry = object.GetOwner();
@@ -49,8 +56,8 @@ TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& pat
   settings.path = StripCorPathPrefix(path);
   NormalizePathSeparators(settings.path);
   settings.audioLink = audioLink;
-  settings.blend = blend;
-  settings.loop = loop;
+  settings.blend = HasFlag(flags, TMoviePlayFlags::Blend);
+  settings.loop = HasFlag(flags, TMoviePlayFlags::Loop);
   auto* player = new TMoviePlayer();
   (g_movieOpener ? g_movieOpener : &OpenWithPlayer)(*player, settings);
   return player;
@@ -77,7 +84,9 @@ void TObject::CreateMovie() {
   if (g_gameControl && !g_gameControl->AreMoviesEnabled()) return;
   // The stored path keeps its shortened form from now on.
   m_moviePath = StripCorPathPrefix(m_moviePath);
-  TMoviePlayer* player = OpenObjectMoviePlayer(*this, m_moviePath, m_movieBlend, m_movieLoop, m_movieAudioLink);
+  TMoviePlayer* player = OpenObjectMoviePlayer(
+      *this, m_moviePath, FlagIf(m_movieBlend, TMoviePlayFlags::Blend) | FlagIf(m_movieLoop, TMoviePlayFlags::Loop),
+      m_movieAudioLink);
   // An entity shows one movie: a second one replaces the first (whose
   // destroy callback closes it).
   TEntityRegistry& registry = GetEntityRegistry();
@@ -87,8 +96,8 @@ void TObject::CreateMovie() {
   MakeRenderable();
 }
 
-void PlayObjectMovie(const TCorObjRef& object, const WString& path, bool blend, float scale, const TPoint& offset,
-                     bool loop) {
+void PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale, const TPoint& offset,
+                     TMoviePlayFlags flags) {
   if (path.empty() || !g_gameControl) return;
   const uint32_t entity = g_gameControl->FindEntityId(object);
   if (entity == kNoEntity) return;
@@ -96,7 +105,7 @@ void PlayObjectMovie(const TCorObjRef& object, const WString& path, bool blend, 
   // The destroy callback closes and deletes the movie shown before, with
   // its completion callbacks.
   registry.Remove<RMovie>(entity);
-  TMoviePlayer* player = OpenObjectMoviePlayer(object, path, blend, loop, TCorObjRef());
+  TMoviePlayer* player = OpenObjectMoviePlayer(object, path, flags, TCorObjRef());
   registry.Emplace<RMovie>(entity, RMovie{player, static_cast<float>(offset.x), static_cast<float>(offset.y), scale});
   registry.AddTag<ERenderable>(entity);
 }

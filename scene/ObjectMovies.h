@@ -13,6 +13,7 @@
 #include "data/TCorObjRef.h"
 
 class TMoviePlayer;
+enum class TMoviePlayFlags : uint8_t;  // sound/movie/TMoviePlayer.h
 
 // What a player is opened with.
 struct TObjectMovieSettings {
@@ -38,15 +39,15 @@ TObjectMovieOpener SetObjectMovieOpener(TObjectMovieOpener opener);
 // object's registry: GameVideoSubtitlePosition, GameVideoSubtitleLanguage,
 // GameVideoAudioLanguage and GameVideoSubtitleFont (GameActionTextFont when
 // that is empty).
-TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& path, bool blend, bool loop,
+TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& path, TMoviePlayFlags flags,
                                     const TCorObjRef& audioLink);
 
 // Plays a movie on the entity of a scene object (the script's
 // "playObjectMovie" and "StartMovie"): any movie of the entity is closed
 // and replaced; the movie switch is not consulted. Nothing for an empty
 // path or an object without an entity.
-void PlayObjectMovie(const TCorObjRef& object, const WString& path, bool blend, float scale, const TPoint& offset,
-                     bool loop);
+void PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale, const TPoint& offset,
+                     TMoviePlayFlags flags);
 // The player of the object's entity (the script property "Movie", which
 // wraps it without owning it); null without an entity or a movie.
 TMoviePlayer* ObjectMovieNative(const TCorObjRef& object);

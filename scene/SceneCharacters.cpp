@@ -5,11 +5,11 @@
 #include "scene/SceneCharacters.h"
 
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

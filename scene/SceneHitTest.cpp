@@ -12,7 +12,6 @@
 #include "game/GameControl.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGScene.h"
 
 namespace {

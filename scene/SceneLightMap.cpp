@@ -5,10 +5,9 @@
 // is the grey of the scene's brightness. A Lua function set by
 // "lightmapCallback" may rewrite every colour taken from a map.
 
-#include <SDL.h>
-
 #include <algorithm>
 
+#include "base/Clock.h"
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "game/GameControl.h"
@@ -21,13 +20,8 @@ namespace F = SchemaId;
 
 namespace {
 
-// The cross-fade clock: the tick of its last advance, -1 while not running.
-int64_t g_lightMapFadeTick = -1;
 // A long frame (a load) advances the cross-fade by at most this.
 constexpr int64_t kMaxFadeStepMs = 50;
-TMillisecondClock g_fadeClock = nullptr;
-
-int64_t FadeTicks() { return static_cast<int64_t>(g_fadeClock ? g_fadeClock() : SDL_GetTicks64()); }
 
 // The pixel at the position scaled into the map, clamped to its edges.
 uint32_t SampleLightMap(const TPictureIO& map, float scaleX, float scaleY, const TPoint& position, float brightness) {
@@ -43,13 +37,6 @@ uint32_t ToByte(double channel) {
 }
 
 }  // namespace
-
-TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock) {
-  TMillisecondClock previous = g_fadeClock;
-  g_fadeClock = clock;
-  g_lightMapFadeTick = -1;
-  return previous;
-}
 
 TPictureIO* TGScene::GetLightMap() const { return m_lightMap ? &m_lightMap->picture : nullptr; }
 
@@ -138,14 +125,14 @@ uint32_t TGScene::GetLightColor(const TCorObjRef& object, const TPoint& position
 
 void TGScene::AdvanceLightMapFade() {
   if (m_lightMapFadeTime <= 0) return;
-  const int64_t now = FadeTicks();
-  const int64_t step = g_lightMapFadeTick == -1 ? 0 : std::min(now - g_lightMapFadeTick, kMaxFadeStepMs);
-  g_lightMapFadeTick = now;
+  const int64_t now = static_cast<int64_t>(FrameMs());
+  const int64_t step = m_lightMapFadeTick == -1 ? 0 : std::min(now - m_lightMapFadeTick, kMaxFadeStepMs);
+  m_lightMapFadeTick = now;
   m_lightMapFadeElapsed += static_cast<int>(std::max<int64_t>(step, 0));
   if (m_lightMapFadeElapsed > m_lightMapFadeTime) {
     m_lightMapFadeTime = 0;
     m_lightMapFadeElapsed = 0;
     m_previousLightMap.reset();
-    g_lightMapFadeTick = -1;
+    m_lightMapFadeTick = -1;
   }
 }

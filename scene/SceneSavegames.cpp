@@ -10,7 +10,6 @@
 
 #include "base/Log.h"
 #include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
 #include "scene/TGScene.h"
 #include "scene/TMSavegame.h"
 

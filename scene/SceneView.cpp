@@ -2,8 +2,8 @@
 
 #include "scene/SceneView.h"
 
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 
 TSceneView GetCurrentSceneView() {

@@ -1,6 +1,6 @@
 // A runtime scene's life: construction, the listener, Enter (view, objects,
-// texts, particles, animations, the actions of type 31), Leave (the actions
-// of type 32, particles, behaviours), destruction, the reactions to its
+// texts, particles, animations, the AtBeginningOfScene actions), Leave (the
+// AtEndOfScene actions, particles, behaviours), destruction, the reactions to its
 // Scenes row and the queries of other parts.
 //
 // [SECTION] Construction   [SECTION] Enter and the view   [SECTION] Load
@@ -16,17 +16,20 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
+#include "game/TextsAndDialogs.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
+#include "render/TRenderer.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGCharacter.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/ComponentJson.h"
-#include "scene/EntityEvents.h"
 #include "scene/ObjectComponents.h"
 #include "scene/TGText.h"
 #include "scene/TMSavegame.h"
@@ -44,10 +47,10 @@ constexpr int kSceneMusicFadeMs = 3000;
 // fall again once the keys reach 10000).
 float NextKeyAbove(float after) { return std::nextafter(after, HUGE_VALF); }
 
-void CallSceneBehaviours(const std::vector<void*>& behaviours, int slot, float seconds) {
+void CallSceneBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> copy = behaviours;
-  for (void* behaviour : copy) {
+  const std::vector<TScriptRef> copy = behaviours;
+  for (const TScriptRef& behaviour : copy) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -101,18 +104,18 @@ void TGScene::DetachEventHandler() {
 void TGScene::Enter() {
   SetUpView();
   Load();
-  if (g_gameControl) g_gameControl->AttachObjectTexts();
+  if (TTextControl* texts = GetTextControl()) texts->AttachObjectTexts();
   CreateParticleEntity();
   m_snoopState = kSnoopIdle;
   UpdateRunningAnimations(0);
-  RunSceneActions(kExecutionSceneEntered);
+  RunSceneActions(TExecutionType::AtBeginningOfScene);
 }
 
-void TGScene::RunSceneActions(int executionType) {
+void TGScene::RunSceneActions(TExecutionType executionType) {
   std::vector<TCorObjRef> actions;
   GetSortedLinks(F::SceneActions, actions);
   for (const TCorObjRef& action : actions) {
-    if (action.GetInt(F::ActionExecutionType) != executionType) continue;
+    if (action.GetIntAs<TExecutionType>(F::ActionExecutionType) != executionType) continue;
     if (TGAction* running = AddRunningAction(action)) ExecuteActionParts(running, 0, false, nullptr);
   }
 }
@@ -173,7 +176,7 @@ void TGScene::SetUpView() {
     PauseAllTexts();
     const TCorObjRef dialog = gameObject.GetLink(F::GameDialog);
     gameObject.SetLink(F::GameHiddenDialog, dialog, true);
-    if (!dialog.IsEmpty() && g_gameControl) g_gameControl->EndDialog();
+    if (TTextControl* texts = GetTextControl(); !dialog.IsEmpty() && texts) texts->EndDialog();
     view.requestedScroll = view.lastNonMenuScroll;
   } else if (!menu && previousWasMenu) {
     ContinueActionsAfterMenu();
@@ -182,14 +185,14 @@ void TGScene::SetUpView() {
     if (g_renderer) g_renderer->FreeScreenshot(false);
     const TCorObjRef hidden = gameObject.GetLink(F::GameHiddenDialog);
     if (!hidden.IsEmpty()) {
-      if (g_gameControl) g_gameControl->StartDialog(hidden);
+      if (TTextControl* texts = GetTextControl()) texts->StartDialog(hidden);
       gameObject.ClearLink(F::GameHiddenDialog, true);
     }
   }
   if (!menu) view.lastNonMenuScene = *this;
 
   if (view.requestedScroll == TPoint(-1, -1)) {
-    if (g_gameControl) g_gameControl->ScrollToCurrentCharacter();
+    if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToCurrentCharacter();
   } else {
     const auto f = [](int32_t v) { return static_cast<float>(v); };
     const float right = f(area.x) + f(area.width) - f(scroll.viewWidth);
@@ -259,8 +262,8 @@ void TGScene::Load() {
   for (const TCorObjRef& component : components) {
     rapidjson::Document settings;
     if (component.IsEmpty() || !ParseComponentData(component, settings)) continue;
-    if (component.GetInt(F::ComponentType) != kComponentTypeBehaviour) continue;
-    void* behaviour = CreateComponentBehaviour(*this, component, m_entity);
+    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
+    TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });
     m_behaviours.push_back(behaviour);
@@ -288,7 +291,7 @@ void TGScene::Leave() {
   m_background.ReleaseTexture();
   if (m_lightMap) m_lightMap->picture.Unload();
   if (m_previousLightMap) m_previousLightMap->picture.Unload();
-  RunSceneActions(kExecutionSceneLeft);
+  RunSceneActions(TExecutionType::AtEndOfScene);
   if (m_particleEntity != kNoEntity) {
     GetEntityRegistry().DestroyEntity(m_particleEntity);
     m_particleEntity = kNoEntity;
@@ -297,8 +300,7 @@ void TGScene::Leave() {
 }
 
 TGScene::~TGScene() {
-  for (void* behaviour : m_behaviours) RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  m_behaviours.clear();
+  ReleaseScriptRefs(m_behaviours);
   TEntityRegistry& registry = GetEntityRegistry();
   // A scene deleted without Leave does not leave its particle entity behind.
   if (m_particleEntity != kNoEntity) registry.DestroyEntity(m_particleEntity);

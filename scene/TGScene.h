@@ -22,20 +22,17 @@
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/TObjectKey.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/TRenderer.h"
-#include "runtime/EComponent.h"
-#include "runtime/TGInterface.h"
+#include "render/TMemoryBlock.h"
 
 class TGCharacter;
 class TMSavegame;
 class TObject;
 struct FixedUpdateEvent;
 struct UpdateEvent;
-
-// The execution types of scene actions.
-inline constexpr int kExecutionSceneEntered = 31;
-inline constexpr int kExecutionSceneLeft = 32;
 
 // Highlight states.
 inline constexpr int kSnoopIdle = 0;
@@ -93,9 +90,9 @@ class TGScene : public EComponent, public TTScene {
   const std::vector<TGCharacter*>& GetCharacters() const { return m_characters; }
   std::vector<TGCharacter*>& GetCharactersOnScene() { return m_characters; }
   const std::vector<TObject*>& GetObjects() const { return m_objects; }
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
   TPictureIO& GetBackground() { return m_background; }
   uint32_t GetParticleEntity() const { return m_particleEntity; }
 
@@ -120,7 +117,7 @@ class TGScene : public EComponent, public TTScene {
   // applied, cross-faded), or the brightness grey without a light map; the
   // "lightmapCallback" Lua function may rewrite it. 0xAABBGGRR.
   uint32_t GetLightColor(const TCorObjRef& object, const TPoint& position);
-  // The cross-fade clock: one advance of at most 50 ms.
+  // The cross-fade clock, on frame time: one advance of at most 50 ms.
   void AdvanceLightMapFade();
   TPictureIO* GetLightMap() const;
   TPictureIO* GetPreviousLightMap() const;
@@ -172,14 +169,14 @@ class TGScene : public EComponent, public TTScene {
   void Load();
   void ClearContent();
   void CreateParticleEntity();
-  void RunSceneActions(int executionType);
+  void RunSceneActions(TExecutionType executionType);
   // Creates the object under the scene's entity with a sort key above
   // `after`; returns the key it got.
   float AddObject(const TCorObjRef& object, float after);
   void DeleteLightMaps();
   const TRect* VisibleArea(size_t areaIndex, size_t& slotIndex) const;
 
-  std::vector<void*> m_behaviours;  // one reference each
+  std::vector<TScriptRef> m_behaviours;  // one reference each
   TPictureIO m_background;
   std::unique_ptr<TLightMap> m_lightMap;
   std::unique_ptr<TLightMap> m_previousLightMap;
@@ -204,6 +201,8 @@ class TGScene : public EComponent, public TTScene {
   int m_snoopElapsed = 0;
   int m_lightMapFadeTime = 0;
   int m_lightMapFadeElapsed = 0;
+  // The frame time of the cross-fade's last advance, -1 while not running.
+  int64_t m_lightMapFadeTick = -1;
   uint32_t m_particleEntity = kNoEntity;
 };
 
@@ -218,11 +217,6 @@ class THScene : public TGScene, public TEventHandlerInterface {
  protected:
   TEventHandlerInterface* GetListener() override { return this; }
 };
-
-// The millisecond clock of the light-map cross-fade (SDL's ticks unless set;
-// null puts SDL's back). Returns the clock set before, null for SDL's.
-using TMillisecondClock = uint64_t (*)();
-TMillisecondClock SetLightMapFadeClock(TMillisecondClock clock);
 
 // The data objects of the current scene's active, interactable children
 // (the script property "ActiveObjects" of the script class "Scene"), taken

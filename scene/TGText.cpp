@@ -15,6 +15,7 @@
 
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/host/LuaHookCalls.h"
@@ -24,7 +25,6 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TextFonts.h"
-#include "scene/EntityComponents.h"
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
@@ -67,16 +67,17 @@ const std::vector<TGText*>& GetRunningTexts() { return g_runningTexts; }
 TGText::TGText() { Enlist(); }
 
 TGText::TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, TGCharacter* speaker, const TCorObjRef& owner,
-               int alignment, const TCorObjRef& font, const TPoint& position, bool background, bool timed,
-               bool screenSpace)
-    : TSText(activeCopy, text, GetSoundInterface(), timed), m_screenSpace(screenSpace) {
+               int alignment, const TCorObjRef& font, const TPoint& position, TTextFlags flags)
+    : TSText(activeCopy, text, GetSoundInterface(), HasFlag(flags, TTextFlags::Timed)),
+      m_screenSpace(HasFlag(flags, TTextFlags::ScreenSpace)) {
   if (!IsEmpty()) SetName(text.GetNameBuffer());
-  Start(speaker, owner, alignment, font, position, background);
+  Start(speaker, owner, alignment, font, position, HasFlag(flags, TTextFlags::Background));
   Enlist();
 }
 
-TGText::TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, bool timed, bool screenSpace)
-    : TSText(activeCopy, text, GetSoundInterface(), timed), m_screenSpace(screenSpace) {
+TGText::TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, TTextFlags flags)
+    : TSText(activeCopy, text, GetSoundInterface(), HasFlag(flags, TTextFlags::Timed)),
+      m_screenSpace(HasFlag(flags, TTextFlags::ScreenSpace)) {
   Enlist();
 }
 
@@ -268,7 +269,9 @@ void TGText::Render(const TMatrix3& transform, float alpha) {
     }
   }
   if (handled) return;
-  fonts.DrawLines(transform, m_lines, m_lineWidths, alignment, position, alpha, !m_positionFromData, m_screenSpace);
+  fonts.DrawLines(transform, m_lines, m_lineWidths, alignment, position, alpha,
+                  FlagIf(!m_positionFromData, TTextLinesFlags::KeepOnScreen) |
+                      FlagIf(m_screenSpace, TTextLinesFlags::UntransformedPosition));
 }
 
 // [SECTION] Stopping and savegames
@@ -344,14 +347,13 @@ void ResumeTalkingOnScene(TGScene* shown) {
 // [SECTION] THText
 
 THText::THText(const TCorObjRef& activeCopy, const TCorObjRef& text, TGCharacter* speaker, const TCorObjRef& owner,
-               int alignment, const TCorObjRef& font, const TPoint& position, bool background, bool timed,
-               bool screenSpace)
-    : TGText(activeCopy, text, speaker, owner, alignment, font, position, background, timed, screenSpace) {
+               int alignment, const TCorObjRef& font, const TPoint& position, TTextFlags flags)
+    : TGText(activeCopy, text, speaker, owner, alignment, font, position, flags) {
   TCorObjRef::AttachRuntimeObject(this, false);
 }
 
-THText::THText(const TCorObjRef& activeCopy, const TCorObjRef& text, bool timed, bool screenSpace)
-    : TGText(activeCopy, text, timed, screenSpace) {
+THText::THText(const TCorObjRef& activeCopy, const TCorObjRef& text, TTextFlags flags)
+    : TGText(activeCopy, text, flags) {
   TCorObjRef::AttachRuntimeObject(this, false);
 }
 

@@ -13,11 +13,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/TSparseSet.h"
 #include "runtime/TSText.h"
-#include "scene/TSparseSet.h"
+
+// How a text is shown: as a background text (the speaker keeps doing what
+// it does), timed (its last part ends by itself), and at a position in
+// screen coordinates.
+enum class TTextFlags : uint8_t { None = 0, Background = 1, Timed = 2, ScreenSpace = 4 };
+CORV_FLAGS(TTextFlags)
 
 struct TMatrix3;
 class TGCharacter;
@@ -29,13 +36,12 @@ class TGText : public TSText {
   // RestoreAfterLoad.
   TGText();
   // activeCopy: the ActiveTexts row (it takes the text's name); speaker
-  // null for none; timed: the last part ends by itself; screenSpace: the
-  // position is in screen coordinates. The text starts at once.
+  // null for none. The text starts at once.
   TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, TGCharacter* speaker, const TCorObjRef& owner,
-         int alignment, const TCorObjRef& font, const TPoint& position, bool background, bool timed,
-         bool screenSpace);
-  // The restore form: the row and its text, not started.
-  TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, bool timed, bool screenSpace);
+         int alignment, const TCorObjRef& font, const TPoint& position, TTextFlags flags);
+  // The restore form: the row and its text, not started (Background is not
+  // read).
+  TGText(const TCorObjRef& activeCopy, const TCorObjRef& text, TTextFlags flags);
   // Leaves the list, stops (hook, speaker released), gives up its entity and
   // removes its active copy from the registry.
   ~TGText() override;
@@ -101,9 +107,8 @@ class TGText : public TSText {
 class THText : public TGText, public TEventHandlerInterface {
  public:
   THText(const TCorObjRef& activeCopy, const TCorObjRef& text, TGCharacter* speaker, const TCorObjRef& owner,
-         int alignment, const TCorObjRef& font, const TPoint& position, bool background, bool timed,
-         bool screenSpace);
-  THText(const TCorObjRef& activeCopy, const TCorObjRef& text, bool timed, bool screenSpace);
+         int alignment, const TCorObjRef& font, const TPoint& position, TTextFlags flags);
+  THText(const TCorObjRef& activeCopy, const TCorObjRef& text, TTextFlags flags);
   ~THText() override;
   void OnFieldChanged(int fieldId, TCorvantineObject* previous) override;
 };

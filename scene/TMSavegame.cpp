@@ -149,9 +149,7 @@ bool WriteSnapshot(const WString& path, int width, int height) {
   const auto* source = dynamic_cast<const TPictureIO*>(screen);
   if (!source || source->GetWidth() < 1 || source->GetHeight() < 1 || !source->GetPixels()) return false;
   TPictureIO snapshot;
-  constexpr bool kSwapChannels = false;
-  const bool bottomUp = source->IsBottomUp();
-  if (!snapshot.ScaleFrom(*source, TPoint(std::max(width, 1), std::max(height, 1)), kSwapChannels, bottomUp)) {
+  if (!snapshot.ScaleFrom(*source, TPoint(std::max(width, 1), std::max(height, 1)), source->IsBottomUp())) {
     return false;
   }
   return snapshot.SaveToFile(path, true);

@@ -9,16 +9,18 @@
 #include <algorithm>
 
 #include "data/hooks/ScriptHooks.h"
-#include "graphicslib/Shader.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntitySetters.h"
 #include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
+#include "scene/ComponentBehaviour.h"
 #include "scene/EPhysicsSystem.h"
-#include "scene/EntityEvents.h"
-#include "scene/EntitySetters.h"
 #include "scene/ObjectActivity.h"
 
 namespace F = SchemaId;
@@ -151,7 +153,7 @@ void TObject::SetActive(bool active) {
 
 void TObject::ApplyActivity() {
   SetActive(EvaluateConditionAndValue(*this, kObjectActivityFields));
-  if (g_gameControl) g_gameControl->RefreshHover();
+  if (TInputRouter* input = GetInputRouter()) input->RefreshHover();
 }
 
 // [SECTION] Field changes
@@ -271,8 +273,8 @@ void TObject::OnAnimationReleased(TObject& object, const AnimationReleasedEvent&
 void TObject::CallBehaviours(int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // A behaviour may end the object's scene; the list is walked on a copy.
-  const std::vector<void*> behaviours = m_behaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = m_behaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, slot, seconds); });
   }
 }
@@ -287,16 +289,16 @@ void TObject::OnUpdate(TObject& object, const UpdateEvent& event) {
 
 void TObject::OnContactBegin(TObject& object, const ContactBeginEvent& event) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> behaviours = object.m_behaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = object.m_behaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviourContact(behaviour, kObjectBehaviourContact, event.contact); });
   }
 }
 
 void TObject::OnContactEnd(TObject& object, const ContactEndEvent& event) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<void*> behaviours = object.m_behaviours;
-  for (void* behaviour : behaviours) {
+  const std::vector<TScriptRef> behaviours = object.m_behaviours;
+  for (const TScriptRef& behaviour : behaviours) {
     RunInNemraFailureGuard(
         [&] { hooks.CallBehaviourContact(behaviour, kObjectBehaviourContactEnd, event.contact); });
   }
@@ -306,12 +308,7 @@ void TObject::OnContactEnd(TObject& object, const ContactEndEvent& event) {
 TObject::~TObject() {
   delete m_shader;
   m_shader = nullptr;
-  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  for (void* behaviour : m_behaviours) {
-    RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kObjectBehaviourDestroy, 0.0f); });
-    RunInNemraFailureGuard([&] { ScriptObjectDecRef(behaviour); });
-  }
-  m_behaviours.clear();
+  DestroyBehaviours(m_behaviours, kObjectBehaviourDestroy);
 
   m_valueRow.DetachRuntimeObject(this);
   UnwatchObjects(this, m_watchedObjects);

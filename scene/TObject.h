@@ -20,8 +20,9 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
+#include "data/hooks/ScriptRef.h"
+#include "entity/EComponent.h"
 #include "media/pictures/TPictureIO.h"
-#include "runtime/EComponent.h"
 #include "scene/ComponentJson.h"
 
 class TGAnimation;
@@ -78,9 +79,9 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   static void OnContactBegin(TObject& object, const ContactBeginEvent& event);
   static void OnContactEnd(TObject& object, const ContactEndEvent& event);
 
-  const std::vector<void*>& GetBehaviours() const { return m_behaviours; }
+  const std::vector<TScriptRef>& GetBehaviours() const { return m_behaviours; }
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
-  std::vector<void*>& GetBehaviourList() { return m_behaviours; }
+  std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
   TShader* GetShader() const { return m_shader; }
   const std::vector<ObjectComponentFixture>& GetFixtures() const { return m_fixtures; }
   TPictureIO& GetPicture() { return m_picture; }
@@ -105,7 +106,7 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   void BuildBehaviour(const TCorObjRef& component);
   // [ObjectBody.cpp]
   void BuildBody(const TJson& settings);
-  void BuildFixture(int type, const TJson& settings);
+  void BuildFixture(TComponentType type, const TJson& settings);
   void CreateFixture(ObjectComponentFixture& fixture, float scaleX, float scaleY);
   void OnTransformChanged(int fieldId);
   // [ObjectMovie.cpp]
@@ -116,7 +117,7 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   void UpdateTransform();
   void CallBehaviours(int slot, float seconds);
 
-  std::vector<void*> m_behaviours;  // one script reference each
+  std::vector<TScriptRef> m_behaviours;  // one script reference each
   TShader* m_shader = nullptr;      // owned
   std::vector<TCorObjRef> m_watchedObjects;
   std::vector<ObjectComponentFixture> m_fixtures;

@@ -1,7 +1,7 @@
 // Host program of the build: reads graphicslib/shaders/manifest.txt and the
 // GLSL sources it names, checks that each stage declares exactly the inputs
 // and constants the manifest lists, translates each program's stages with
-// the shader cross-compiler into its CSBIN text and emits BuiltinShaderTable
+// the shader cross-compiler into its CSBIN text and emits kBuiltinShaderTable
 // with the texts zlib-compressed, in manifest order.
 //
 // Per stage the text holds "glsl" (the GLSL ES 1.00 translation), "hlsl3"
@@ -264,7 +264,7 @@ bool AppendStageEntries(std::string& csbin, const TProgram& p, glslang::TInterme
   for (const TEntryLanguage& language : kEntryLanguages) {
     TShaderInfoSink sink;
     const std::string entry =
-        OutputTranslatedShader(stage, sink, language.target, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+        OutputTranslatedShader(stage, sink, language.target, TTranslateFlags::Tree | TTranslateFlags::Compile);
     if (entry.empty()) {
       return Fail(p.name + (vertex ? " vs " : " ps ") + language.name + ": " + sink.info.c_str() + "\n" +
                   sink.debug.c_str());
@@ -283,8 +283,8 @@ bool CheckInputRecords(const TProgram& p, glslang::TIntermediate& vertex) {
               ";" + input.semantic + ";";
   }
   TShaderInfoSink sink;
-  const std::string entry = OutputTranslatedShader(vertex, sink, TranslationTarget::Hlsl40,
-                                                   TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      OutputTranslatedShader(vertex, sink, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   // "hlsl4;vs;" L ";" then the layout, whose inputs end at its "#".
   const size_t lengthEnd = entry.find(';', 9);
   const size_t hash = entry.find('#', lengthEnd);
@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
     out << "\n};\n";
     table << "    {\"" << p.name << "\", kShader" << i << ", " << csbin.size() << ", " << packed.size() << "},\n";
   }
-  out << "\n}  // namespace\n\nconst TBuiltinShader BuiltinShaderTable[kBuiltinShaderCount] = {\n"
+  out << "\n}  // namespace\n\nconst TBuiltinShader kBuiltinShaderTable[kBuiltinShaderCount] = {\n"
       << table.str() << "};\n";
   // Written only when it changed, so an unchanged table is not rebuilt.
   std::string previous;

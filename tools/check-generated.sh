@@ -22,7 +22,7 @@ compare() {
 
 mkdir "$out/schema"
 python3 "$root/tools/gen_schema.py" "$out/schema"
-compare "$out/schema" "$root/data/schema" NameDictionary.cpp SchemaTables.cpp SchemaIds.h
+compare "$out/schema" "$root/data/schema" NameDictionary.cpp SchemaTables.cpp SchemaIds.h SchemaValues.h
 
 mkdir "$out/movie"
 python3 "$root/tools/gen_language_codes.py" "$out/movie"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
-# the fuzzer of each reader, picture decoder, the Nemra lexer and the skin
-# style sheet for a while:
+# the fuzzer of each reader, picture decoder, the Nemra lexer and parser,
+# the Nemra syntax-tree reader and the skin style sheet for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -23,11 +23,24 @@ printf 'class A : B<int> {\n  int x = 0x1F; // c\n  string F(int n) { return "a$
   >"$out/corpus/nemra_lexer/class.nemra"
 printf '#!x\n/* c */ r = /a[/]b\\//g; y = a[0] / b / c; z = 1.5e-3d >>= 0x1.8p3; w = L"${a{b}c}" ${x|y}}z}' \
   >"$out/corpus/nemra_lexer/mixed.nemra"
+# The parser starts from the lexer's scripts and a snippet of statements.
+mkdir -p "$out/corpus/nemra_parser"
+cp "$out/corpus/nemra_lexer/"*.nemra "$out/corpus/nemra_parser/"
+printf 'enum E { A, B = 2 }\nsealed class C<T> : B<T> {\n  int P { get; set; } = 1;\n  C(int a) : B(a) { }\n  void F(ref int x) {\n    for (int i = 0; i < x; i++) { if i %% 2 == 0 { continue; } }\n    switch x { case 1, E.A: y(); default: z(); }\n    var f = [weak self] (int a) => a ? b : c ?? d ... e;\n    a.b(c)[d]?.e = new T(1) { v = [k: 1] };\n  }\n}\n' \
+  >"$out/corpus/nemra_parser/classes.nemra"
+printf 'x = 1 + 2 * 3;\nyield return a.F<int>(b...);\nwhile n > 0 { n -= 1; }\ndo { } while a;\nfor item in list { }\n' \
+  >"$out/corpus/nemra_parser/snippet.nemra"
+mkdir -p "$out/corpus/nemratree"
+printf '\xff\x06\x00\x00\x00\x04\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x46\x00\x00\x00\x00\x00\x01\x02\x07\x00\x00\x00\x08\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x6e\x00\x00\x00\x00\x00\x00\x00\x00\x00\x16\x05\x00\x00\x00\x06\x00\x00\x00\x02\x0e\x09\x00\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x78\x1b\x0b\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x0b\x0f\x00\x00\x00\x10\x00\x00\x00\x03\x00\x00\x00\x00\x0f\x0d\x00\x00\x00\x0e\x00\x00\x00\x01\x00\x00\x00\x6e\x00\x00\x00\x00\x00\x1a\x21\x00\x00\x00\x22\x00\x00\x00\x22\x11\x00\x00\x00\x12\x00\x00\x00\x01\x00\x00\x00\x66\x0c\x00\x03\x00\x00\x00\x46\x6f\x6f\x00\x0f\x13\x00\x00\x00\x14\x00\x00\x00\x01\x00\x00\x00\x78\x00\x16\x25\x00\x00\x00\x26\x00\x00\x00\x01\x15\x23\x00\x00\x00\x24\x00\x00\x00\x10\x1b\x00\x00\x00\x1c\x00\x00\x00\x00\x15\x00\x00\x00\x16\x00\x00\x00\x0f\x17\x00\x00\x00\x18\x00\x00\x00\x01\x00\x00\x00\x66\x00\x2d\x19\x00\x00\x00\x1a\x00\x00\x00\x03\x00\x00\x00\x42\x61\x72\x01\x00\x00\x00\x00\x00\x02\x0b\x1f\x00\x00\x00\x20\x00\x00\x00\x01\x00\x00\x00\x00\x09\x1d\x00\x00\x00\x1e\x00\x00\x00\x00\x01\x00\x00\x00\x73\x00\x00\x00\x64' \
+  >"$out/corpus/nemratree/function.tree"
+printf '\x18\x17\x15\x64' >"$out/corpus/nemratree/version0.tree"
+printf '\xff\x03\x00\x00\x00\x08\x01\x00\x00\x00S\x01\x00\x00\x00\x00\x00\x64\x64\x64\x64\x01\x04\x00\x00\x00Base\x00' \
+  >"$out/corpus/nemratree/version3.tree"
 mkdir -p "$out/corpus/skin_css"
 printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: #102030 url(x.png) no-repeat; }\n/*/ c */\nbutton { &:hover { color: #aabbccdd; } border: 1px solid #000; }\ncheckbox glyph:checked { ninerect: 4 6; background-image: linear-gradient(#000, #fff); }\nscript { keyword: #ff8000; }\nglobal { font-family: DINPro-Light; font-size: 12px; }\n' \
   >"$out/corpus/skin_css/skin.css"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer skin_css; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree skin_css; do
   echo "== fuzz_$target for ${seconds}s"
   "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1

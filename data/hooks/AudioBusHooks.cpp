@@ -8,6 +8,7 @@ bool TAudioBusHooks::UpgradeAudioBus(const TCorObjRef&) { return false; }
 
 namespace {
 constinit THookSlot<TAudioBusHooks> g_audioBusHooks;
+const bool g_audioBusHooksSeam = RegisterSeam("InstallAudioBusHooks", [] { return g_audioBusHooks.SeamState(); });
 }  // namespace
 
 TAudioBusHooks* InstallAudioBusHooks(TAudioBusHooks* hooks) { return g_audioBusHooks.Install(hooks); }

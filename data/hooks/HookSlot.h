@@ -4,6 +4,10 @@
 // static initialization already find the default.
 #pragma once
 
+#include <cstdint>
+
+#include "base/Seams.h"
+
 template <class Hooks>
 class THookSlot {
  public:
@@ -19,6 +23,8 @@ class THookSlot {
     return previous;
   }
   Hooks& Get() { return *m_current; }
+  // For RegisterSeam: 0 while the default stands, else the hooks' address.
+  uint64_t SeamState() const { return m_current == &m_default ? 0 : PointerSeamState(m_current); }
 
  private:
   Hooks m_default;

@@ -18,7 +18,9 @@ bool TScriptHooks::RunGuarded(void (*fn)(void*), void* context) {
 
 namespace {
 constinit THookSlot<TLuaHooks> g_luaHooks;
+const bool g_luaHooksSeam = RegisterSeam("InstallLuaHooks", [] { return g_luaHooks.SeamState(); });
 constinit THookSlot<TScriptHooks> g_scriptHooks;
+const bool g_scriptHooksSeam = RegisterSeam("InstallScriptHooks", [] { return g_scriptHooks.SeamState(); });
 }  // namespace
 
 TLuaHooks* InstallLuaHooks(TLuaHooks* hooks) { return g_luaHooks.Install(hooks); }

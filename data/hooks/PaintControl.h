@@ -30,7 +30,7 @@ class TPaintControl {
     (void)second;
   }
 
-  // The render size the control draws at (widened while WidescreenMode is
+  // The render size the control draws at (widened while g_widescreenMode is
   // set); kept for the control's own drawing.
   void SetSize(int width, int height) {
     m_width = width;

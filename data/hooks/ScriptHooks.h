@@ -1,8 +1,9 @@
 // The object model's calls into the Nemra script runtime: the reference count
-// of script objects (behaviours attached as listeners, the cached wrapper of
-// an object) and the failure guard around calls into script code. Until the
-// runtime installs its hooks no script object exists: counting does nothing
-// and a guarded call simply runs.
+// of script objects (held through TScriptRef, data/hooks/ScriptRef.h; for
+// behaviours attached as listeners, through the listener calls below) and the
+// failure guard around calls into script code. Until the runtime installs its
+// hooks no script object exists: counting does nothing and a guarded call
+// simply runs.
 #pragma once
 
 #include <type_traits>
@@ -29,13 +30,6 @@ class TScriptHooks {
 // hooks. Returns the previous hooks.
 TScriptHooks* InstallScriptHooks(TScriptHooks* hooks);
 TScriptHooks& GetScriptHooks();
-
-inline void ScriptObjectIncRef(void* scriptObject) {
-  if (scriptObject) GetScriptHooks().IncRef(scriptObject);
-}
-inline void ScriptObjectDecRef(void* scriptObject) {
-  if (scriptObject) GetScriptHooks().DecRef(scriptObject);
-}
 
 inline void ScriptListenerIncRef(TEventHandlerInterface* listener) {
   if (listener) GetScriptHooks().IncRefListener(listener);

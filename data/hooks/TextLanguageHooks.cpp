@@ -9,6 +9,7 @@ int TTextLanguageHooks::CurrentLanguageId() { return -1; }
 
 namespace {
 constinit THookSlot<TTextLanguageHooks> g_textLanguageHooks;
+const bool g_textLanguageHooksSeam = RegisterSeam("InstallTextLanguageHooks", [] { return g_textLanguageHooks.SeamState(); });
 }  // namespace
 
 TTextLanguageHooks* InstallTextLanguageHooks(TTextLanguageHooks* hooks) { return g_textLanguageHooks.Install(hooks); }

@@ -2,6 +2,7 @@
 // conditions.
 #include "data/schema/SchemaHookList.h"
 #include "data/schema/SchemaSupport.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -22,13 +23,13 @@ void InitAction(TCorvantineObject* object) {
     action.SetName(TUtf8Buffer("Action"));
   }
   if (parentTable == T::Objects) {
-    action.SetInt(F::ActionExecutionType, 6, kSetQuiet);
+    action.SetInt(F::ActionExecutionType, TExecutionType::ActionCommand, kSetQuiet);
   }
 }
 
 void InitActionPart(TCorvantineObject* object) {
   TCorObjRef part(object);
-  part.SetInt(F::ActionPartCommand, 0, kSetQuiet);
+  part.SetInt(F::ActionPartCommand, TActionCommand::Empty, kSetQuiet);
   part.SetInt(F::ActionPartAltInt, 0, kSetQuiet);
   part.SetInt(F::ActionPartAltInt2, 0, kSetQuiet);
   part.SetInt(F::ActionPartInt, 0, kSetQuiet);

@@ -24,20 +24,47 @@ void SetRandomValue(const TCorObjRef& value, int min, int max) {
   target.SetInt(F::ValueInt, static_cast<int>(result), kSetIfChanged);
 }
 
-bool IsIfActionPart(int command) {
+bool IsIfActionPart(TActionCommand command) {
+  using C = TActionCommand;
   switch (command) {
-    case 69: case 79: case 84: case 92: case 95: case 103: case 122:
-    case 123: case 140: case 160: case 161: case 163: case 171:
+    case C::IfValue:
+    case C::IfCharacter:
+    case C::IfCharacterOnScene:
+    case C::IfLanguage:
+    case C::IfCommand:
+    case C::IfCurrentObject:
+    case C::IfBookmarkExists:
+    case C::IfSavegameExists:
+    case C::IfCondition:
+    case C::IfCharacterIsAlignedTo:
+    case C::IfCharacterHasItem:
+    case C::IfLua:
+    case C::IfNemra:
       return true;
     default:
       return false;
   }
 }
 
-bool IsListedExecutionType(int executionType) {
+bool IsListedExecutionType(TExecutionType executionType) {
+  using E = TExecutionType;
   switch (executionType) {
-    case 1: case 2: case 7: case 13: case 15: case 16: case 18: case 19:
-    case 20: case 22: case 24: case 26: case 28: case 34: case 35: case 36:
+    case E::MouseEntersArea:
+    case E::MouseLeavesArea:
+    case E::LeftMouseClickIm:
+    case E::LeftMouseDblClickIm:
+    case E::LeftMouseHoldIm:
+    case E::RightMouseClickIm:
+    case E::CommandMouseClickIm:
+    case E::CombinedCommandMouseClickIm:
+    case E::FixtureDroppedIm:
+    case E::ActionCommandImBoth:
+    case E::ActionCommandImOther:
+    case E::FixtureDroppedImBoth:
+    case E::FixtureDroppedImOther:
+    case E::MiddleMouseClickIm:
+    case E::MouseWheelUp:
+    case E::MouseWheelDown:
       return true;
     default:
       return false;

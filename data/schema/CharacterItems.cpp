@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 
@@ -40,7 +41,7 @@ void ScrollItemInterfaces(const TCorObjRef& character, int carried) {
     itemInterface.GetLinks(F::InterfaceButtons, TLinkOrder::Stored, buttons);
     int slots = 0;
     for (const TCorObjRef& button : buttons) {
-      if (button.GetInt(F::ButtonType) == 0) {
+      if (button.GetIntAs<TButtonType>(F::ButtonType) == TButtonType::Placeholder) {
         ++slots;
       }
     }

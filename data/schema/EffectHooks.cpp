@@ -2,6 +2,7 @@
 #include "data/schema/DefaultShaders.h"
 #include "data/schema/SchemaHookList.h"
 #include "data/schema/SchemaSupport.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 
@@ -62,7 +63,7 @@ void InitBlock(TCorvantineObject* object) {
 
 void InitComponent(TCorvantineObject* object) {
   TCorObjRef component(object);
-  component.SetInt(F::ComponentType, 0, kSetIfChanged);
+  component.SetInt(F::ComponentType, TComponentType::Transform, kSetIfChanged);
 }
 
 }  // namespace schema_hooks

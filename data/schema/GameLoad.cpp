@@ -7,14 +7,13 @@
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "data/DataFormat.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SavegameUpgrade.h"
 #include "data/schema/UpgradeLoadedGame.h"
 #include "files/LoadSaveProgressEvent.h"
 
 namespace {
-
-constexpr int kCurrentVersion = 203;
 
 void SendProgress(EventHandler* target, const char16_t* step) {
   if (target) QueueEvent(target, LoadSaveProgressEvent(step, -1, 0));
@@ -36,17 +35,17 @@ int SignedVersion(unsigned version) {
 }
 
 void WarnIfNewer(const WString& name, int version) {
-  if (version > kCurrentVersion) {
-    LOG_WARN(u"%s has data-format version %d, newer than %d: values this program does not know are left out",
-             name, version, kCurrentVersion);
+  if (version > kDataFormatVersion) {
+    LOG_WARN(u"%s has data-format version %d, newer than %d: values this program does not know are left out", name,
+             version, kDataFormatVersion);
   }
 }
 
 // The structures of the current version again, and the values that only
 // the loaded version had released.
 void BackToCurrentSchema(TCorvantine& registry) {
-  if (registry.GetSchemaVersion() == kCurrentVersion) return;
-  registry.SetupSchema(kCurrentVersion);
+  if (registry.GetSchemaVersion() == kDataFormatVersion) return;
+  registry.SetupSchema(kDataFormatVersion);
   registry.ReleaseExtraBlocks();
 }
 
@@ -78,8 +77,8 @@ bool LoadGameWithProgress(TCorvantine& registry, const WString& path, TLoadPass 
   SendProgress(eventTarget, kProgressUpdateVersion);
   const bool upgraded = UpgradeLoadedGame(registry, version, pass == TLoadPass::All);
   SendProgress(eventTarget, kProgressLoadFinalizing);
-  if (version != kCurrentVersion) {
-    registry.SetupSchema(kCurrentVersion);
+  if (version != kDataFormatVersion) {
+    registry.SetupSchema(kDataFormatVersion);
     registry.ReleaseExtraBlocks();
   }
   registry.SetModified(false);

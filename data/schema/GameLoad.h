@@ -23,8 +23,9 @@ inline constexpr const char16_t* kProgressLoadFinalizing = u"ProgressLoadFinaliz
 // current folder, which were opened with the game's password when they were
 // mounted. progressReceiver gets the reader's progress, eventTarget (when
 // given) the three progress events. True only when the file was read and
-// upgraded; afterwards the schema is that of 203 again, legacy values are
-// gone and the registry counts as not modified, whatever the result.
+// upgraded; afterwards the schema is that of kDataFormatVersion again, legacy
+// values are gone and the registry counts as not modified, whatever the
+// result.
 bool LoadGameWithProgress(TCorvantine& registry, const WString& path, TLoadPass pass, bool changeDirectory,
                           TPaintControl* progressReceiver, EventHandler* eventTarget);
 

@@ -2,6 +2,7 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaHookList.h"
 #include "data/schema/SchemaSupport.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -11,7 +12,7 @@ namespace schema_hooks {
 
 void InitInterface(TCorvantineObject* object) {
   TCorObjRef interfaceRef(object);
-  interfaceRef.SetInt(F::InterfaceDisplacement, 1, kSetQuiet);
+  interfaceRef.SetInt(F::InterfaceDisplacement, TInterfaceDisplacement::Bottom, kSetQuiet);
   interfaceRef.SetInt(F::InterfaceScrollStepSize, 1, kSetQuiet);
   interfaceRef.SetBool(F::InterfaceVisible, true, kSetQuiet);
   TCorvantine* registry = object->GetOwner();
@@ -40,7 +41,7 @@ void InitButton(TCorvantineObject* object) {
   CreateChild(button, T::Texts, F::ButtonConjunction);
   CreateChild(button, T::Sprites, F::ButtonActiveSprite);
   CreateChild(button, T::Sprites, F::ButtonInactiveSprite);
-  button.SetInt(F::ButtonType, 4, kSetIfChanged);
+  button.SetInt(F::ButtonType, TButtonType::ActionArea, kSetIfChanged);
   button.SetInt(F::ButtonCommandType, 0, kSetIfChanged);
   button.SetInt(F::ButtonUse, 2, kSetIfChanged);
   button.SetBool(F::ButtonDraggable, false, kSetIfChanged);

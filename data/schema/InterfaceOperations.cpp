@@ -5,12 +5,13 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/ConditionEvaluation.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 
 bool ButtonHasSpecialType(const TCorObjRef& button) {
-  const int type = button.GetInt(F::ButtonType);
-  return type == 3 || type == 6;
+  const TButtonType type = button.GetIntAs<TButtonType>(F::ButtonType);
+  return type == TButtonType::Command || type == TButtonType::CommandInGroup;
 }
 
 bool ButtonConditionHolds(const TCorObjRef& button) {

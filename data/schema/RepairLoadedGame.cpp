@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "data/schema/ActionOperations.h"
 #include "data/schema/AnimationOperations.h"
+#include "data/schema/SchemaValues.h"
 #include "data/schema/UpgradeSupport.h"
 
 namespace F = SchemaId;
@@ -67,8 +68,8 @@ bool RunValidation(TCorvantine& registry) {
     if (animation.GetInt(F::AnimationPause) < 16) animation.SetInt(F::AnimationPause, 15, kNotify);
   }
   for (TCorObjRef& p : TableObjects(registry, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 30 && p.GetInt(F::ActionPartAltInt) == 0 &&
-        p.GetInt(F::ActionPartInt) < 16) {
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == TActionCommand::MakePause &&
+        p.GetInt(F::ActionPartAltInt) == 0 && p.GetInt(F::ActionPartInt) < 16) {
       p.SetInt(F::ActionPartInt, 15, kNotify);
     }
   }

@@ -1,6 +1,7 @@
 // Hooks of the scene-side tables: scenes, scene objects, area actions, curves.
 #include "data/schema/SchemaHookList.h"
 #include "data/schema/SchemaSupport.h"
+#include "data/schema/SchemaValues.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -49,7 +50,7 @@ void ResetObject(TCorvantineObject* object) {
 void InitAreaAction(TCorvantineObject* object) {
   TCorObjRef areaAction(object);
   TCorObjRef action = CreateChild(areaAction, T::Actions, F::AreaActionAction);
-  action.SetInt(F::ActionExecutionType, 29, kSetQuiet);
+  action.SetInt(F::ActionExecutionType, TExecutionType::AreaEntered, kSetQuiet);
   areaAction.ClearLink(F::AreaActionCharacter, false);
 }
 

@@ -39,7 +39,6 @@ inline constexpr int kSchemaModeBoth = 2;
 
 inline constexpr int kSchemaNoLinkTable = -2;  // a link of any table
 inline constexpr int kSchemaTableCount = 44;
-inline constexpr int kSchemaVersion = 203;     // the data-format version written
 
 // A version window a..b holds a <= n < b; -1 leaves a bound open.
 struct TSchemaFieldRow {

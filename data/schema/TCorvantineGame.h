@@ -4,15 +4,15 @@
 // builds short-lived ones to read a single savegame.
 #pragma once
 
+#include "data/DataFormat.h"
 #include "data/TCorvantine.h"
 
 class TCorvantineGame : public TCorvantine {
  public:
-  static constexpr int kDataFormatVersion = 203;  // written by this program
   static constexpr int kFieldDirectorySize = 929;  // field ids 0..928
 
   // A complete, empty game: the dictionary filled, the tables registered,
-  // the schema of version 203 built and the game object holding the defaults
+  // the schema of kDataFormatVersion built and the game object holding the defaults
   // of a new game.
   TCorvantineGame();
   ~TCorvantineGame() override;

@@ -1,8 +1,11 @@
-// The bounded JSON parse and the rule below version 194 for audio buses.
+// The bounded JSON parse, the compact writer and the rule below version 194 for audio buses.
 #include "data/schema/UpgradeAudioBus.h"
 
 #include <algorithm>
 #include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "data/TCorvantine.h"
 #include "data/hooks/AudioBusHooks.h"
@@ -36,6 +39,13 @@ bool ParseBoundedJson(const std::string& text, rapidjson::Document& document) {
   if (NestingDepth(text) > kMaxJsonDepth) return false;
   document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   return !document.HasParseError();
+}
+
+std::string WriteCompactJson(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer(nullptr, 256);
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 void UpgradeAudioBusSettings(TCorvantine& registry) {

@@ -10,10 +10,12 @@
 #include "base/Log.h"
 #include "data/TTable.h"
 #include "data/TTextEntry.h"
+#include "data/schema/SchemaValues.h"
 #include "data/schema/UpgradeSupport.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
+using C = TActionCommand;
 
 namespace upgrade_detail {
 namespace {
@@ -66,14 +68,17 @@ void RedirectReferences(TCorvantine& registry, const TCorObjRef& from, const TCo
   const TInterfaceLists a(from), b(to);
   std::vector<TCorObjRef> parts = TableObjects(registry, T::ActionParts);
   for (TCorObjRef& p : parts) {
-    const int kind = p.GetInt(F::ActionPartCommand);
-    if ((kind == 56 || kind == 90 || kind == 112) && p.GetLink(F::ActionPartLink).Equals(from)) {
+    const TActionCommand kind = p.GetIntAs<TActionCommand>(F::ActionPartCommand);
+    if ((kind == C::ShowHideInterface || kind == C::ChangeInterface || kind == C::FadeInterface) &&
+        p.GetLink(F::ActionPartLink).Equals(from)) {
       p.SetLink(F::ActionPartLink, to, false);
     }
   }
   for (TCorObjRef& p : parts) {
-    const int kind = p.GetInt(F::ActionPartCommand);
-    if (kind == 45 || kind == 95 || kind == 105) Relink(p, F::ActionPartLink, a.buttons, b.buttons);
+    const TActionCommand kind = p.GetIntAs<TActionCommand>(F::ActionPartCommand);
+    if (kind == C::SetCommand || kind == C::IfCommand || kind == C::SetActiveSprite) {
+      Relink(p, F::ActionPartLink, a.buttons, b.buttons);
+    }
   }
   for (TCorObjRef& action : TableObjects(registry, T::Actions)) {
     Relink(action, F::ActionCommand, a.buttons, b.buttons);
@@ -159,8 +164,8 @@ void Below114(TCorvantine& registry) {
     }
   }
   for (TCorObjRef& p : TableObjects(registry, T::ActionParts)) {
-    const int kind = p.GetInt(F::ActionPartCommand);
-    if (kind == 56 || kind == 112) {
+    const TActionCommand kind = p.GetIntAs<TActionCommand>(F::ActionPartCommand);
+    if (kind == C::ShowHideInterface || kind == C::FadeInterface) {
       const int i = p.GetInt(F::ActionPartInt);
       const int a = p.GetInt(F::ActionPartAltInt);
       const int a2 = p.GetInt(F::ActionPartAltInt2);
@@ -174,9 +179,9 @@ void Below114(TCorvantine& registry) {
       }
       p.SetLink(F::ActionPartLink, chosen, false);
       p.SetInt(F::ActionPartInt, a, kQuiet);
-      p.SetInt(F::ActionPartAltInt, kind == 112 ? a2 : 0, kQuiet);
+      p.SetInt(F::ActionPartAltInt, kind == C::FadeInterface ? a2 : 0, kQuiet);
       p.SetInt(F::ActionPartAltInt2, 0, kQuiet);
-    } else if (kind == 90) {
+    } else if (kind == C::ChangeInterface) {
       p.ClearLink(F::ActionPartAltLink, false);
       p.SetInt(F::ActionPartInt, 0, kQuiet);
     }
@@ -194,7 +199,9 @@ void Below121(TCorvantine& r) { r.GetGameObjectRef().SetInt(F::GameGameComposedF
 
 void Below122(TCorvantine& r) {
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 123 && p.GetInt(F::ActionPartInt) != 0) p.SetInt(F::ActionPartInt, 2, kQuiet);
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == C::IfSavegameExists && p.GetInt(F::ActionPartInt) != 0) {
+      p.SetInt(F::ActionPartInt, 2, kQuiet);
+    }
   }
 }
 
@@ -202,13 +209,15 @@ void Below123(TCorvantine& r) {
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
     const int i = p.GetInt(F::ActionPartInt);
     // The largest int has no successor: it stays.
-    if (p.GetInt(F::ActionPartCommand) == 123 && i > 0 && i < INT32_MAX) p.SetInt(F::ActionPartInt, i + 1, kQuiet);
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == C::IfSavegameExists && i > 0 && i < INT32_MAX) {
+      p.SetInt(F::ActionPartInt, i + 1, kQuiet);
+    }
   }
 }
 
 void Below124(TCorvantine& r) {
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) != 103) continue;
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) != C::IfCurrentObject) continue;
     const int i = p.GetInt(F::ActionPartInt);
     const int a = p.GetInt(F::ActionPartAltInt);
     p.SetInt(F::ActionPartAltInt, 0, kQuiet);  // for every setting, an unknown one included
@@ -344,7 +353,7 @@ void Versions151To153(TCorvantine& r) {
 
 void Below159(TCorvantine& r) {
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 66 && p.GetInt(F::ActionPartAltInt) == 2) {
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == C::PlayVideo && p.GetInt(F::ActionPartAltInt) == 2) {
       p.SetInt(F::ActionPartAltInt, 3, kQuiet);
     }
   }
@@ -422,7 +431,7 @@ void Below171(TCorvantine& r) {
     f.SetFloat(F::FontBorderSize, 2.0f, kQuiet);
   }
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 45) p.SetInt(F::ActionPartInt, 0, kQuiet);
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == C::SetCommand) p.SetInt(F::ActionPartInt, 0, kQuiet);
   }
   TCorObjRef game = r.GetGameObjectRef();
   if (!IsThreeOrFour(IntIfPresent(game, F::GameLeftMouseClick))) game.ClearLink(F::GameLeftClickAction, false);
@@ -432,7 +441,7 @@ void Below171(TCorvantine& r) {
     if (right == 1 || right == 2) {
       TCorObjRef action = CreateUnder(r, T::Actions, game, F::GameRightClickAction);
       TCorObjRef part = CreateUnder(r, T::ActionParts, action, F::ActionActionParts);
-      part.SetInt(F::ActionPartCommand, 45, kQuiet);
+      part.SetInt(F::ActionPartCommand, C::SetCommand, kQuiet);
       part.SetInt(F::ActionPartInt, right, kQuiet);
     }
   }

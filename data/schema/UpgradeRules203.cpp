@@ -6,9 +6,8 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "data/schema/SchemaValues.h"
 #include "data/schema/UpgradeAudioBus.h"
 #include "data/schema/UpgradeSupport.h"
 
@@ -94,7 +93,9 @@ void Below187(TCorvantine& r) {
     c.SetBools(F::ConditionConditionsNegate, negations, kNotify);
   }
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    if (p.GetInt(F::ActionPartCommand) == 59) p.SetInt(F::ActionPartAltInt2, 3000, kQuiet);
+    if (p.GetIntAs<TActionCommand>(F::ActionPartCommand) == TActionCommand::SetMusic) {
+      p.SetInt(F::ActionPartAltInt2, 3000, kQuiet);
+    }
   }
 }
 
@@ -121,8 +122,10 @@ void Below191(TCorvantine& r) {
     f.SetInt(F::AnimationFrameSoundVolume, PercentToDecibels(f.GetInt(F::AnimationFrameSoundVolume)), kNotify);
   }
   for (TCorObjRef& p : TableObjects(r, T::ActionParts)) {
-    const int kind = p.GetInt(F::ActionPartCommand);
-    if (kind == 24 || kind == 59 || kind == 72 || kind == 77 || kind == 166) {
+    using C = TActionCommand;
+    const TActionCommand kind = p.GetIntAs<TActionCommand>(F::ActionPartCommand);
+    if (kind == C::PlaySound || kind == C::SetMusic || kind == C::PlayLoopedSound || kind == C::ChangeSoundSettings ||
+        kind == C::FadeSound) {
       p.SetInt(F::ActionPartInt, PercentToDecibels(p.GetInt(F::ActionPartInt)), kNotify);
     }
   }
@@ -139,7 +142,7 @@ void Below198(TCorvantine& r) {
     TCorObjRef particles = o.GetLink(F::ObjectParticleSystem);
     if (particles.IsEmpty()) continue;
     TCorObjRef component = CreateUnder(r, T::Components, o, F::ObjectComponents);
-    component.SetInt(F::ComponentType, 2, kNotify);
+    component.SetInt(F::ComponentType, TComponentType::Particles, kNotify);
     component.SetString(F::ComponentData, u"{'pt':0}", kNotify);
     component.SetLinks(F::ComponentLinks, {particles}, true);
   }
@@ -147,7 +150,7 @@ void Below198(TCorvantine& r) {
 
 void Below199(TCorvantine& r) {
   for (TCorObjRef& c : TableObjects(r, T::Components)) {
-    if (c.GetInt(F::ComponentType) != 9) continue;
+    if (c.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Movie) continue;
     std::string text = c.GetStr(F::ComponentData).CStr();
     std::replace(text.begin(), text.end(), '\'', '"');
     rapidjson::Document document;
@@ -159,10 +162,7 @@ void Below199(TCorvantine& r) {
     const std::string prefixed = "corpath:" + path;
     member->value.SetString(prefixed.c_str(), static_cast<rapidjson::SizeType>(prefixed.size()),
                             document.GetAllocator());
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    std::string out(buffer.GetString(), buffer.GetSize());
+    std::string out = WriteCompactJson(document);
     std::replace(out.begin(), out.end(), '"', '\'');
     c.SetStringBuffer(F::ComponentData, TUtf8Buffer(out.c_str()), kNotify);
   }

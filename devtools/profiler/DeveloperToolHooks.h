@@ -10,6 +10,7 @@
 #include "base/WString.h"
 
 union SDL_Event;
+enum class TKeyKind : int32_t;  // data/schema/SchemaValues.h
 
 class TDeveloperToolHooks {
  public:
@@ -30,7 +31,7 @@ class TDeveloperToolHooks {
   // Every key, text and controller event of the game is offered to the
   // console first (the key handler's kind, text, key code and modifiers);
   // true when the console took it.
-  virtual bool HandleKey(int kind, const WString& text, int keyCode, uint16_t modifiers) {
+  virtual bool HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) {
     (void)kind;
     (void)text;
     (void)keyCode;

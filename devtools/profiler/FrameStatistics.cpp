@@ -2,12 +2,11 @@
 
 #include "devtools/profiler/FrameStatistics.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/File.h"
 
 namespace {
@@ -39,7 +38,7 @@ int64_t KibOf(const std::string& text, const char* key) {
 
 }  // namespace
 
-void UpdateFrameTimeStatistics() { UpdateFrameTimeStatistics(SDL_GetTicks64()); }
+void UpdateFrameTimeStatistics() { UpdateFrameTimeStatistics(MonotonicMs()); }
 
 void UpdateFrameTimeStatistics(uint64_t nowMs) {
   TFrameTimes& t = g_frameTimes;

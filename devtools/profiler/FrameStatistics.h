@@ -10,7 +10,7 @@
 // Once per frame: the milliseconds since the previous call become the last
 // frame time; they are summed, and once the sum exceeds 500 ms the mean
 // (sum / frames) is stored and the window starts again. nowMs: a
-// millisecond clock (the SDL ticks when not given).
+// millisecond clock (the engine clock's monotonic time when not given).
 void UpdateFrameTimeStatistics();
 void UpdateFrameTimeStatistics(uint64_t nowMs);
 int GetLastFrameTime();

@@ -24,7 +24,7 @@ int CallTraceback(lua_State* L) {
 }  // namespace
 
 int ReportLuaError(lua_State* L) {
-  if (gLogLevel <= LOG_WARNING) return 0;
+  if (!LogEnabled(LOG_INFO)) return 0;
   // Only strings and numbers are taken as text: a __tostring here could
   // raise inside the message handler.
   const int type = lua_type(L, 1);

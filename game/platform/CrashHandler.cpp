@@ -208,7 +208,7 @@ void CrashHandler(int signal, siginfo_t* info, void*) {
       message.Add(g_dumpPath);
       message.Add("'");
     }
-    if (gLogLevel >= LOG_ERROR) {
+    if (LogEnabled(LOG_ERROR)) {
       WriteLogLine(message.data);
       TSafeText executable;
       executable.Add("Executable: Corvantine ");

@@ -284,7 +284,7 @@ class TDeclarationWriter {
     Write("//Input Layout:\n");
     int counter = 0;
     for (TIntermSymbol* input : m_inputs) {
-      const std::string semantic = GetHlslSemantic(*input, m_flags.psslTarget, counter, false);
+      const std::string semantic = GetHlslSemantic(*input, counter, FlagIf(m_flags.psslTarget, TSemanticFlags::Pssl));
       Write("//" + TypeName(input->getType()) + " " + NameOf(input));
       if (m_flags.hlslFamily) Write(semantic);
       Write("\n");
@@ -443,7 +443,9 @@ class TDeclarationWriter {
         }
         Write(" " + NameOf(input));
         if (m_flags.hlslFamily && !m_flags.metalTarget) {
-          Write(" : " + GetHlslSemantic(*input, m_flags.psslTarget, counter, m_flags.fragmentStage));
+          Write(" : " + GetHlslSemantic(*input, counter,
+                                        FlagIf(m_flags.psslTarget, TSemanticFlags::Pssl) |
+                                            FlagIf(m_flags.fragmentStage, TSemanticFlags::SecondPosition)));
         }
       }
       Write(";\n");
@@ -482,7 +484,9 @@ class TDeclarationWriter {
         if (Is(TranslationTarget::GlslEs100)) Write("varying ");
         Write(TypeName(type) + " " + NameOf(output));
         if (m_flags.hlslFamily && !m_flags.metalTarget) {
-          Write(" : " + GetHlslSemantic(*output, m_flags.psslTarget, counter, true));
+          Write(" : " +
+                GetHlslSemantic(*output, counter,
+                                FlagIf(m_flags.psslTarget, TSemanticFlags::Pssl) | TSemanticFlags::SecondPosition));
         }
       }
       Write(";\n");
@@ -652,7 +656,7 @@ std::string OutputTranslatedShader(TIntermediate& intermediate, TShaderInfoSink&
   TGlslangPoolScope pool;
   intermediate.output(sink, false);  // glslang's summary of the stage
   TIntermNode* root = intermediate.getTreeRoot();
-  if (!HasFlag(flags, TTranslateFlags::kTree) || !root) return {};
+  if (!HasFlag(flags, TTranslateFlags::Tree) || !root) return {};
 
   sink.debug.erase();
   const bool fragment = intermediate.getStage() == EShLangFragment;
@@ -674,7 +678,7 @@ std::string OutputTranslatedShader(TIntermediate& intermediate, TShaderInfoSink&
   }
   root->traverse(&traverser);
 
-  if (!HasFlag(flags, TTranslateFlags::kCompile)) return sink.debug.c_str();
+  if (!HasFlag(flags, TTranslateFlags::Compile)) return sink.debug.c_str();
   const TTargetFlags& bodyFlags = traverser.Flags();
   if (target == TranslationTarget::Pssl && PsslLibraryPresent()) return CompileWithPssl(sink, bodyFlags, layout);
   if (target == TranslationTarget::Metal) return MakeEntry("metal;", fragment, layout, sink.debug.c_str());

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "base/Flags.h"
 #include "graphicslib/crosscompiler/TranslationTarget.h"
 
 namespace glslang {
@@ -28,18 +29,13 @@ struct TShaderInfoSink : TInfoSink {
 };
 
 enum class TTranslateFlags : unsigned {
-  kNone = 0,
-  kTree = 1,     // write the tree (without it only glslang's summary is written)
-  kCompile = 2,  // compile (or wrap) the text into a tagged entry
+  None = 0,
+  Tree = 1,     // write the tree (without it only glslang's summary is written)
+  Compile = 2,  // compile (or wrap) the text into a tagged entry
 };
-constexpr TTranslateFlags operator|(TTranslateFlags a, TTranslateFlags b) {
-  return static_cast<TTranslateFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr bool HasFlag(TTranslateFlags flags, TTranslateFlags flag) {
-  return (static_cast<unsigned>(flags) & static_cast<unsigned>(flag)) != 0;
-}
+CORV_FLAGS(TTranslateFlags)
 
-// The tagged entry with kCompile when compilation succeeds, the bare text
+// The tagged entry with Compile when compilation succeeds, the bare text
 // without it, and an empty string on every failure (no compiler module, a
 // target outside the six, no tree, a compile error; the messages are in the
 // sink and on standard output).

@@ -66,12 +66,13 @@ void WriteTypeName(const THLSLTraverser& traverser, TInfoSink& sink, const glsla
   sink.debug << TypeNameText(traverser.Flags(), type);
 }
 
-std::string GetHlslSemantic(const std::string& name, bool pssl, int& counter, bool secondPosition) {
+std::string GetHlslSemantic(const std::string& name, int& counter, TSemanticFlags flags) {
+  const bool pssl = HasFlag(flags, TSemanticFlags::Pssl);
   const auto contains = [&name](const char* part) { return name.find(part) != std::string::npos; };
   const auto startsWith = [&name](char c) { return !name.empty() && name[0] == c; };
   if (startsWith('p') || contains("osition")) {
     if (pssl) return "S_POSITION";
-    return secondPosition ? "POSITION1" : "POSITION";
+    return HasFlag(flags, TSemanticFlags::SecondPosition) ? "POSITION1" : "POSITION";
   }
   // A leading "u" or "t" wins over every later test ("uColor" is a coordinate).
   const bool coordinate = startsWith('u') || startsWith('t') || contains("oord");
@@ -86,6 +87,6 @@ std::string GetHlslSemantic(const std::string& name, bool pssl, int& counter, bo
   return "TEXCOORD" + std::to_string(counter - 1);
 }
 
-std::string GetHlslSemantic(const glslang::TIntermSymbol& symbol, bool pssl, int& counter, bool secondPosition) {
-  return GetHlslSemantic(std::string(symbol.getName().c_str()), pssl, counter, secondPosition);
+std::string GetHlslSemantic(const glslang::TIntermSymbol& symbol, int& counter, TSemanticFlags flags) {
+  return GetHlslSemantic(std::string(symbol.getName().c_str()), counter, flags);
 }

@@ -3,8 +3,10 @@
 // (the convention that matches vertex attributes, varyings and layouts).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "base/Flags.h"
 #include "graphicslib/crosscompiler/TranslationTarget.h"
 
 class TInfoSink;
@@ -20,10 +22,14 @@ void WriteTypeName(const THLSLTraverser& traverser, TInfoSink& sink, const glsla
 // The same text as a string.
 std::string TypeNameText(const TTargetFlags& flags, const glslang::TType& type);
 
+// How a semantic is named: for PSSL (else HLSL), and for a block whose own
+// first member already carries the position (outputs, and the inputs of the
+// fragment stage).
+enum class TSemanticFlags : uint8_t { None = 0, Pssl = 1, SecondPosition = 2 };
+CORV_FLAGS(TSemanticFlags)
+
 // The semantic of a pipeline variable of this name. `counter` numbers the
 // texture coordinates of one block (input layout records, input structure,
 // output structure) and starts at 0; positions never move it.
-// `secondPosition` is set where the block's own first member already carries
-// the position (outputs, and the inputs of the fragment stage).
-std::string GetHlslSemantic(const std::string& name, bool pssl, int& counter, bool secondPosition);
-std::string GetHlslSemantic(const glslang::TIntermSymbol& symbol, bool pssl, int& counter, bool secondPosition);
+std::string GetHlslSemantic(const std::string& name, int& counter, TSemanticFlags flags);
+std::string GetHlslSemantic(const glslang::TIntermSymbol& symbol, int& counter, TSemanticFlags flags);

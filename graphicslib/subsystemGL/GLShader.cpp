@@ -1,5 +1,5 @@
-// Compiling and linking GLSL programs, their location caches and setters,
-// and the texture uniforms bound from unit 2 on.
+// Compiling and linking GLSL programs, their location caches and setters
+// (the texture uniforms' bookkeeping is TShader's).
 #include "graphicslib/subsystemGL/GLShader.h"
 
 #include <cstring>
@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t kUniformBuckets = 512;
 constexpr uint32_t kAttribBuckets = 32;
-constexpr char kTexturePrefix[] = "_t_";
-constexpr int kFirstTextureUnit = 2;
 
 // Logs a shader's or program's info log ("log: %s"); a name that is neither
 // (a stage given no source) is reported as such.
@@ -52,7 +50,7 @@ GLShader::GLShader() {
 }
 
 GLShader::~GLShader() {
-  m_textureUniforms.clear();
+  ReleaseTextureUniforms();
   DeleteProgram();
 }
 
@@ -260,66 +258,3 @@ void GLShader::SetMat4Array(const char* name, int count, const float* data) {
   if (location != -1 && count > 0) g_gl.UniformMatrix4fv(location, count, GL_FALSE, data);
 }
 
-GLShader::TTextureUniform& GLShader::EntryFor(int location) {
-  for (TTextureUniform& entry : m_textureUniforms) {
-    if (entry.location != location) continue;
-    if (entry.picture) {
-      entry.picture->Release();
-    } else {
-      entry.picture = NewShaderPicture();
-    }
-    return entry;
-  }
-  m_textureUniforms.push_back(TTextureUniform{location, NewShaderPicture()});
-  return m_textureUniforms.back();
-}
-
-void GLShader::SetTexture(const char* name, TFramebuffer* source) {
-  if (name == nullptr) return;
-  const int location = GetUniformLocation((kTexturePrefix + std::string(name)).c_str());
-  if (location == -1) return;
-  EntryFor(location).picture->AttachTarget(source);
-}
-
-void GLShader::SetTexture(const char* name, const char* path) {
-  if (name == nullptr || path == nullptr) return;
-  Bind();
-  const int location = GetUniformLocation(name);
-  if (location == -1) return;
-  TTextureUniform& entry = EntryFor(location);
-  WString widePath;
-  Utf8ToWString(widePath, path);
-  NormalizePathSeparators(widePath);
-  entry.picture->LoadFile(widePath);
-}
-
-void GLShader::SetTextureAddressing(const char* name, int mode, float red, float green, float blue, float alpha) {
-  if (name == nullptr) return;
-  const int location = GetUniformLocation((kTexturePrefix + std::string(name)).c_str());
-  if (location == -1) return;
-  m_textureAddressing[location] = TTextureAddressing{red, green, blue, alpha, mode};
-}
-
-void GLShader::BindTextures() {
-  Bind();
-  int unit = kFirstTextureUnit;
-  for (TTextureUniform& entry : m_textureUniforms) {
-    const int thisUnit = unit++;
-    if (!entry.picture) continue;
-    const TShaderPictureBinding binding = entry.picture->GetBinding();
-    if (binding.target != nullptr) {
-      binding.target->BindTexture(thisUnit);
-    } else if (binding.texture != nullptr) {
-      binding.texture->Bind(thisUnit);
-      TTextureAddressing addressing;
-      if (auto found = m_textureAddressing.find(entry.location); found != m_textureAddressing.end()) {
-        addressing = found->second;
-      }
-      binding.texture->SetAddressing(addressing.mode, addressing.red, addressing.green, addressing.blue,
-                                     addressing.alpha);
-    } else {
-      continue;
-    }
-    SetInt(entry.location, thisUnit);
-  }
-}

@@ -1,6 +1,6 @@
 // GLShader, the OpenGL TShader: a linked GLSL program built from the "glsl"
 // entries of a CSBIN binary or from source, with caches of uniform and
-// attribute locations and the texture uniforms it binds when it is used.
+// attribute locations; its texture uniforms are TShader's bookkeeping.
 // Unlike the constant-block shaders it keeps no copy of uniform values:
 // every setter makes the program current and sends its value at once.
 #pragma once
@@ -9,14 +9,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "base/HashMap.h"
 #include "graphicslib/Shader.h"
-#include "graphicslib/ShaderPicture.h"
 
 class GLShader final : public TShader {
  public:
@@ -32,9 +28,6 @@ class GLShader final : public TShader {
   bool CompileSource(const char* fragment, const char* vertex, const char* geometry,
                      const char* const* feedbackVaryings) override;
   void Bind() override;
-  // Texture uniforms go to units 2, 3, ... in order of their first setting;
-  // one whose picture has nothing to show is skipped (its uniform unset).
-  void BindTextures() override;
   bool IsValid() const override { return m_program != -1; }
   void SetInt(const char* name, int value) override;
   void SetInt(int location, int value) override;
@@ -50,9 +43,6 @@ class GLShader final : public TShader {
   void SetMat4(const char* name, const TMatrix4& m) override;
   void SetMat4Array(const char* name, int count, const float* data) override;
   void SetMat4(const char* name, const float* m) override;
-  void SetTexture(const char* name, TFramebuffer* source) override;
-  void SetTexture(const char* name, const char* path) override;
-  void SetTextureAddressing(const char* name, int mode, float red, float green, float blue, float alpha) override;
   // Cached per name, -1 included; a name beginning with "_" that GL does not
   // know is asked again without its first three characters ("_t_" + a
   // sampler declared under its plain name). A miss is logged once.
@@ -62,10 +52,6 @@ class GLShader final : public TShader {
   GLint ProgramName() const { return m_program; }
 
  private:
-  struct TTextureUniform {
-    int32_t location;
-    std::unique_ptr<TShaderPicture> picture;  // owned
-  };
   // The names last asked for, by the address of their text: setters are
   // called with the same literals every draw, and a hit (address and text
   // both equal) skips hashing the name.
@@ -75,7 +61,6 @@ class GLShader final : public TShader {
     int location = -1;
   };
   static constexpr size_t kRecentNames = 16;
-  TTextureUniform& EntryFor(int location);
   bool CompileStage(GLenum kind, const char* source, GLint& name);
   void DeleteProgram();
 
@@ -83,8 +68,6 @@ class GLShader final : public TShader {
   GLint m_fragment = -1;
   GLint m_vertex = -1;
   GLint m_geometry = -1;
-  std::map<int, TTextureAddressing> m_textureAddressing;  // by uniform location
-  std::vector<TTextureUniform> m_textureUniforms;         // in order of first setting
   TNameIdMap m_attribLocations;
   TNameIdMap m_uniformLocations;
   std::array<TRecentName, kRecentNames> m_recentNames;

@@ -395,14 +395,27 @@ void TBufferGL::Bind() {
 // [SECTION] Device: set-up, targets, states
 // ---------------------------------------------------------------------------
 
-TGraphicsSubSystemGL::TGraphicsSubSystemGL() : m_enabledArrays(1, 0u), m_declared(kDeclaredAttribSlots) {
+TGraphicsSubSystemGL::TGraphicsSubSystemGL(SDL_Window* window)
+    : m_window(window), m_enabledArrays(1, 0u), m_declared(kDeclaredAttribSlots) {
   for (TVertexAttrib& slot : m_declared) slot.enabled = false;
 }
 
 TGraphicsSubSystemGL::~TGraphicsSubSystemGL() {
-  if (m_vertexArray != 0 && g_gl.DeleteVertexArrays != nullptr && SDL_GL_GetCurrentContext() != nullptr) {
+  if (m_context == nullptr) return;
+  if (m_vertexArray != 0 && g_gl.DeleteVertexArrays != nullptr && SDL_GL_MakeCurrent(m_window, m_context) == 0) {
     g_gl.DeleteVertexArrays(1, &m_vertexArray);
   }
+  SDL_GL_DeleteContext(m_context);
+}
+
+TGraphicsBackEnd OpenGLBackEnd() {
+  TGraphicsBackEnd entry;
+  entry.kind = TDeviceKind::OpenGL;
+  entry.name = u"GL";
+  entry.windowFlags = SDL_WINDOW_OPENGL;
+  entry.isLoadable = [] { return true; };
+  entry.makeDevice = [](SDL_Window* window) -> TGraphicsSubSystem* { return new TGraphicsSubSystemGL(window); };
+  return entry;
 }
 
 TFramebuffer* TGraphicsSubSystemGL::CreateFramebuffer() { return new TFramebufferGL(this); }
@@ -422,6 +435,17 @@ int TGraphicsSubSystemGL::GetMaxTextureSize() {
 }
 
 bool TGraphicsSubSystemGL::InitDevice() {
+  if (m_context == nullptr) {
+    m_context = m_window != nullptr ? SDL_GL_CreateContext(m_window) : nullptr;
+    if (m_context == nullptr) {
+      LOG_ERR(u"problem with SDL_Context: %s", MakeWideString(SDL_GetError()));
+      return false;
+    }
+  }
+  if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+    LOG_ERR(u"problem with SDL_Context: %s", MakeWideString(SDL_GetError()));
+    return false;
+  }
   const GLenum result = glewInit();
   if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
     LOG_ERR(u"GLEW initialization error: ");
@@ -458,7 +482,7 @@ bool TGraphicsSubSystemGL::InitDevice() {
 }
 
 void TGraphicsSubSystemGL::EndFrame() {
-  if (g_window != nullptr) SDL_GL_SwapWindow(g_window);
+  if (m_window != nullptr) SDL_GL_SwapWindow(m_window);
 }
 
 void TGraphicsSubSystemGL::BindScreen() {

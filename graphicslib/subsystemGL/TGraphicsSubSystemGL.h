@@ -1,12 +1,15 @@
 // The OpenGL back end of the graphics device: TGraphicsSubSystemGL with its
-// render targets, textures and buffers (shaders: GLShader.h). It draws with
-// the context that start-up made current for g_window, through the entry
-// points of GLEntryPoints.h, and skips binds its caches show are in place.
+// render targets, textures and buffers (shaders: GLShader.h), and its entry
+// in the list of back ends. A device is made for one SDL window with the
+// OpenGL flag and owns the GL context it draws and presents through, made
+// current when it starts; it draws through the entry points of
+// GLEntryPoints.h and skips binds its caches show are in place.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 
 constexpr uint32_t kNoGLName = 0xFFFFFFFFu;  // an object not created (-1)
@@ -87,9 +90,14 @@ class TBufferGL : public TBuffer {
   uint32_t m_buffer = 0;
 };
 
+// OpenGL: always loadable, windows with SDL_WINDOW_OPENGL.
+TGraphicsBackEnd OpenGLBackEnd();
+
 class TGraphicsSubSystemGL : public TGraphicsSubSystem {
  public:
-  TGraphicsSubSystemGL();  // no GL call
+  // For the window, which outlives the device; no GL call.
+  explicit TGraphicsSubSystemGL(SDL_Window* window);
+  // Deletes the device's vertex array and its context.
   ~TGraphicsSubSystemGL() override;
 
   TFramebuffer* CreateFramebuffer() override;
@@ -99,13 +107,15 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   TFramebuffer* GetCurrentFramebuffer() override;
   int GetMaxTextureSize() override;
   std::string GetReservedText() override { return std::string(); }
-  // GLEW on the current context (under EGL GLEW reports that it found no GLX
-  // display while its entry points work: accepted), OpenGL 2.0 and
-  // framebuffer objects required; swap interval 0 then 1; blending on for
-  // good, culling off, unpack alignment 1, one vertex-array object bound.
+  // Makes the window's GL context on the first start ("problem with
+  // SDL_Context: %s" when SDL cannot) and makes it current; GLEW on it
+  // (under EGL GLEW reports that it found no GLX display while its entry
+  // points work: accepted), OpenGL 2.0 and framebuffer objects required;
+  // swap interval 0 then 1; blending on for good, culling off, unpack
+  // alignment 1, one vertex-array object bound.
   bool InitDevice() override;
+  void EndFrame() override;  // swaps the window's buffers
   void BeginFrame() override {}
-  void EndFrame() override;
   void SetVertexAttrib(int location, int components, int stride, int offset, int type) override;
   void SetVertexAttribs(const TVertexAttrib* a, const TVertexAttrib* b, const TVertexAttrib* c) override;
   void SetVertexAttribs(const TVertexAttrib* a, const TVertexAttrib* b) override;
@@ -135,12 +145,18 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   // A deleted render target stops being the current one.
   void ForgetFramebuffer(TFramebufferGL* framebuffer);
 
+  SDL_Window* Window() const { return m_window; }
+  // The SDL_GLContext, null until the device first starts.
+  void* Context() const { return m_context; }
+
  private:
   void SetRecords(const TVertexAttrib* const* records, int count);
   void ApplyDeclarations();
   void SetArrayEnabled(int index, bool on);
   bool ArrayEnabled(int index) const;
 
+  SDL_Window* m_window;
+  void* m_context = nullptr;  // SDL_GLContext
   TFramebufferGL* m_currentFramebuffer = nullptr;
   bool m_declarationsDirty = false;
   std::vector<uint32_t> m_enabledArrays;  // bit i: generic array i enabled in GL

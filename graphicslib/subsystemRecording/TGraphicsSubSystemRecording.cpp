@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr char kTexturePrefix[] = "_t_";
-constexpr int kFirstTextureUnit = 2;
-
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
@@ -536,80 +533,27 @@ void TRecordingShader::SetMat4Array(const char* name, int count, const float* da
   if (count > 0 && data != nullptr) Store(name, data, 16 * count, false);
 }
 
-TRecordingShader::TTextureUniform& TRecordingShader::EntryFor(int location) {
-  for (TTextureUniform& entry : m_textures) {
-    if (entry.location != location) continue;
-    if (entry.picture) {
-      entry.picture->Release();
-    } else {
-      entry.picture = NewShaderPicture();
-    }
-    return entry;
-  }
-  m_textures.push_back(TTextureUniform{location, NewShaderPicture()});
-  return m_textures.back();
-}
+void TRecordingShader::OnTextureSet(const char* text) { m_device->Record(TGraphicsCall::ShaderSetTexture, this).text = text; }
 
-void TRecordingShader::SetTexture(const char* name, TFramebuffer* source) {
-  if (name == nullptr) return;
-  const int location = GetUniformLocation((kTexturePrefix + std::string(name)).c_str());
-  if (location == -1) return;
-  m_device->Record(TGraphicsCall::ShaderSetTexture, this).text = name;
-  EntryFor(location).picture->AttachTarget(source);
-}
-
-void TRecordingShader::SetTexture(const char* name, const char* path) {
-  if (name == nullptr || path == nullptr) return;
-  Bind();
-  const int location = GetUniformLocation(name);
-  if (location == -1) return;
-  m_device->Record(TGraphicsCall::ShaderSetTexture, this).text = path;
-  TTextureUniform& entry = EntryFor(location);
-  WString widePath;
-  Utf8ToWString(widePath, path);
-  NormalizePathSeparators(widePath);
-  entry.picture->LoadFile(widePath);
-}
-
-void TRecordingShader::SetTextureAddressing(const char* name, int mode, float red, float green, float blue,
-                                            float alpha) {
-  if (name == nullptr) return;
-  const int location = GetUniformLocation((kTexturePrefix + std::string(name)).c_str());
-  if (location == -1) return;
+void TRecordingShader::OnTextureAddressingSet(const char* name, const TTextureAddressing& addressing) {
   TRecordedCall& c = m_device->Record(TGraphicsCall::ShaderSetTextureAddressing, this);
   c.text = name;
-  c.ints[0] = mode;
-  c.floats[0] = red, c.floats[1] = green, c.floats[2] = blue, c.floats[3] = alpha;
-  m_addressing[location] = TTextureAddressing{red, green, blue, alpha, mode};
+  c.ints[0] = addressing.mode;
+  c.floats[0] = addressing.red, c.floats[1] = addressing.green, c.floats[2] = addressing.blue;
+  c.floats[3] = addressing.alpha;
+}
+
+void TRecordingShader::OnBindTextures() { m_device->Record(TGraphicsCall::ShaderBindTextures, this); }
+
+void TRecordingShader::SetSamplerUnit(int location, int unit) {
+  SetInt(m_locationNames[size_t(location)].c_str(), unit);
 }
 
 const TTextureAddressing* TRecordingShader::TextureUniformAddressing(int index) const {
-  auto found = m_addressing.find(m_textures[size_t(index)].location);
-  return found == m_addressing.end() ? nullptr : &found->second;
+  auto found = m_textureAddressing.find(m_textureUniforms[size_t(index)].location);
+  return found == m_textureAddressing.end() ? nullptr : &found->second;
 }
 
-void TRecordingShader::BindTextures() {
-  Bind();
-  m_device->Record(TGraphicsCall::ShaderBindTextures, this);
-  int unit = kFirstTextureUnit;
-  for (TTextureUniform& entry : m_textures) {
-    const int thisUnit = unit++;
-    if (!entry.picture) continue;
-    const TShaderPictureBinding binding = entry.picture->GetBinding();
-    if (binding.target != nullptr) {
-      binding.target->BindTexture(thisUnit);
-    } else if (binding.texture != nullptr) {
-      binding.texture->Bind(thisUnit);
-      TTextureAddressing addressing;
-      if (auto found = m_addressing.find(entry.location); found != m_addressing.end()) addressing = found->second;
-      binding.texture->SetAddressing(addressing.mode, addressing.red, addressing.green, addressing.blue,
-                                     addressing.alpha);
-    } else {
-      continue;
-    }
-    SetInt(m_locationNames[size_t(entry.location)].c_str(), thisUnit);
-  }
-}
 
 // ---------------------------------------------------------------------------
 // [SECTION] The device

@@ -277,7 +277,6 @@ class TRecordingShader : public TShader {
   bool CompileSource(const char* fragment, const char* vertex, const char* geometry,
                      const char* const* feedbackVaryings) override;
   void Bind() override;
-  void BindTextures() override;
   bool IsValid() const override { return m_valid; }
   void SetInt(const char* name, int value) override;
   void SetInt(int location, int value) override;
@@ -293,9 +292,6 @@ class TRecordingShader : public TShader {
   void SetMat4(const char* name, const TMatrix4& m) override;
   void SetMat4Array(const char* name, int count, const float* data) override;
   void SetMat4(const char* name, const float* m) override;
-  void SetTexture(const char* name, TFramebuffer* source) override;
-  void SetTexture(const char* name, const char* path) override;
-  void SetTextureAddressing(const char* name, int mode, float red, float green, float blue, float alpha) override;
   int GetUniformLocation(const char* name) override;
   int GetAttribLocation(const char* name) override;
 
@@ -311,19 +307,21 @@ class TRecordingShader : public TShader {
   std::map<std::string, std::vector<float>> UniformValues() const;
   // The texture uniforms in order of first setting: their unit in
   // BindTextures is 2 + the index.
-  int TextureUniformCount() const { return int(m_textures.size()); }
-  TShaderPicture* TextureUniformPicture(int index) const { return m_textures[size_t(index)].picture.get(); }
+  int TextureUniformCount() const { return int(m_textureUniforms.size()); }
+  TShaderPicture* TextureUniformPicture(int index) const { return m_textureUniforms[size_t(index)].picture.get(); }
   const TTextureAddressing* TextureUniformAddressing(int index) const;
 
+ protected:
+  // The texture bookkeeping's calls are recorded; a sampler is set by name.
+  void OnTextureSet(const char* text) override;
+  void OnTextureAddressingSet(const char* name, const TTextureAddressing& addressing) override;
+  void OnBindTextures() override;
+  void SetSamplerUnit(int location, int unit) override;
+
  private:
-  struct TTextureUniform {
-    int location;
-    std::unique_ptr<TShaderPicture> picture;
-  };
   void Declare(const std::string& vertex, const std::string& fragment);
   void AddUniformName(const std::string& name, bool newLocation);
   void Store(const char* name, const float* values, int count, bool isInt);
-  TTextureUniform& EntryFor(int location);
 
   TGraphicsSubSystemRecording* m_device;
   bool m_valid = false;
@@ -334,8 +332,6 @@ class TRecordingShader : public TShader {
   std::map<std::string, int> m_uniformByName;
   std::vector<std::string> m_locationNames;
   std::map<int, TRecordedUniform> m_values;
-  std::map<int, TTextureAddressing> m_addressing;
-  std::vector<TTextureUniform> m_textures;
   TNameIdMap m_missingLogged;
 };
 

@@ -1,7 +1,8 @@
 // The graphics table's entries on running animations, characters, Spine
-// skeletons and the particle systems of scene objects, through the game's
-// graphics runtime (GraphicsRuntimeHooks.h). Each takes an engine object
-// first, checked and taken off the stack before the other arguments.
+// skeletons and the particle systems of scene objects, answered by the game
+// control that serves the graphics table (GetGraphicsServiceControl); with
+// none they find nothing. Each takes an engine object first, checked and
+// taken off the stack before the other arguments.
 //
 // [SECTION] Lookups
 // [SECTION] Characters and frames
@@ -14,14 +15,23 @@
 
 #include "animation/BonesSystem.h"
 #include "base/Log.h"
+#include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
-#include "lua/api/LuaGraphicsArgs.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
+#include "game/GameControl.h"
+#include "graphicslib/Matrix.h"
 #include "lua/api/LuaGraphicsFunctions.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "lua/objects/LuaObject.h"
+#include "lua/objects/LuaParticles.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderTexture.h"
+#include "runtime/AnimationLookups.h"
+#include "runtime/RunningAnimations.h"
+#include "runtime/TGAnimation.h"
+#include "runtime/TGCharacter.h"
+#include "scene/TGScene.h"
 
 namespace T = SchemaTable;
 
@@ -37,29 +47,53 @@ std::string g_text;
 
 int TableOf(const TCorObjRef& object) { return object.IsEmpty() ? -1 : object.GetKey().tableIndex; }
 
-// A character stands for the active object of its current animation; an
-// ActiveAnimations row gives the running animation it is the active object
-// of, an Animations row the running animation of that data.
-TScriptAnimation* LookupAnimation(TCorvantineObject* value) {
-  TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
-  TCorObjRef object(value);
-  if (TableOf(object) == T::Characters) object = hooks.GetCharacterAnimationObject(object);
-  switch (TableOf(object)) {
-    case T::ActiveAnimations: return hooks.FindRunningAnimation(object);
-    case T::Animations: return hooks.FindRunningAnimationByData(object);
-    default: return nullptr;
-  }
+// The runtime character of the row (the current character when the row
+// names none): the active object of its current animation, empty when it
+// has none, there is no character or no serving game control.
+TCorObjRef CharacterAnimationObject(const TCorObjRef& character) {
+  TGameControl* control = GetGraphicsServiceControl();
+  TGCharacter* found = control != nullptr ? control->FindCharacterOrCurrent(character) : nullptr;
+  TGAnimation* animation = found != nullptr ? found->GetCurrentAnimation() : nullptr;
+  return animation != nullptr ? TCorObjRef(animation->GetActiveCopy()) : TCorObjRef();
 }
 
-TScriptAnimation* FindByActiveObject(TCorvantineObject* value) {
-  return GetGraphicsRuntimeHooks().FindRunningAnimation(TCorObjRef(value));
+// Its current frame's screen rectangle, scaled by its size; false without a
+// character.
+bool CharacterAnimationRect(const TCorObjRef& character, TRect& rect) {
+  TGameControl* control = GetGraphicsServiceControl();
+  TGCharacter* found = control != nullptr ? control->FindCharacterOrCurrent(character) : nullptr;
+  if (found == nullptr) return false;
+  rect = found->GetAnimationRect();
+  return true;
+}
+
+// The running animation (instances included) whose active object is the
+// given one; null when none.
+TGAnimation* FindByActiveObject(const TCorObjRef& activeObject) {
+  return GetGraphicsServiceControl() != nullptr ? FindRunningAnimation(activeObject) : nullptr;
+}
+
+TGAnimation* FindByActiveObject(TCorvantineObject* value) { return FindByActiveObject(TCorObjRef(value)); }
+
+// A character stands for the active object of its current animation; an
+// ActiveAnimations row gives the running animation it is the active object
+// of, an Animations row the first running animation (no instance) of that
+// data.
+TGAnimation* LookupAnimation(TCorvantineObject* value) {
+  TCorObjRef object(value);
+  if (TableOf(object) == T::Characters) object = CharacterAnimationObject(object);
+  switch (TableOf(object)) {
+    case T::ActiveAnimations: return FindByActiveObject(object);
+    case T::Animations: return GetGraphicsServiceControl() != nullptr ? FindRunningAnimationByData(object) : nullptr;
+    default: return nullptr;
+  }
 }
 
 // The object a character stands for, or the object itself; the raw object
 // (null for an empty one), which the registry keeps alive.
 TCorvantineObject* CurrentAnimationObject(TCorvantineObject* value) {
   TCorObjRef object(value);
-  if (TableOf(object) == T::Characters) object = GetGraphicsRuntimeHooks().GetCharacterAnimationObject(object);
+  if (TableOf(object) == T::Characters) object = CharacterAnimationObject(object);
   return object.IsEmpty() ? nullptr : object.Get();
 }
 
@@ -67,7 +101,7 @@ bool CharacterTextPosition(TCorvantineObject* value, TPoint& out) {
   TCorObjRef character(value);
   if (TableOf(character) != T::Characters) return false;
   TRect rect;
-  if (!GetGraphicsRuntimeHooks().GetCharacterAnimationRect(character, rect)) return false;
+  if (!CharacterAnimationRect(character, rect)) return false;
   out = TPoint(rect.x + static_cast<int>(std::floor(rect.width / 2.0)), rect.y);
   return true;
 }
@@ -75,7 +109,7 @@ bool CharacterTextPosition(TCorvantineObject* value, TPoint& out) {
 // The path of the animation's current frame picture, as the game data holds
 // it, into g_text; false without one.
 bool CurrentSpritePath(TCorvantineObject* value) {
-  TScriptAnimation* animation = LookupAnimation(value);
+  TGAnimation* animation = LookupAnimation(value);
   TPictureIO* picture = animation != nullptr ? animation->GetFramePicture() : nullptr;
   if (picture == nullptr) return false;
   const TUtf8Buffer& path = picture->GetPathBuffer();
@@ -84,9 +118,9 @@ bool CurrentSpritePath(TCorvantineObject* value) {
 }
 
 bool AnimationSize(TCorvantineObject* value, TPoint& size) {
-  TScriptAnimation* animation = LookupAnimation(value);
+  TGAnimation* animation = LookupAnimation(value);
   if (animation == nullptr || animation->GetFramePicture() == nullptr) return false;
-  if (!animation->HasModel()) animation->EnsureFramePicture();
+  if (!animation->HasModel()) animation->EnsureCurrentTexture();
   TPictureIO* picture = animation->GetFramePicture();
   if (picture == nullptr) return false;
   size = TPoint(picture->GetWidth(), picture->GetHeight());
@@ -97,7 +131,7 @@ bool AnimationSize(TCorvantineObject* value, TPoint& size) {
 // (the visible content when transparent borders were dropped); the
 // texture is not loaded here.
 bool AnimationInnerRect(TCorvantineObject* value, TRect& rect) {
-  TScriptAnimation* animation = LookupAnimation(value);
+  TGAnimation* animation = LookupAnimation(value);
   TPictureIO* picture = animation != nullptr ? animation->GetFramePicture() : nullptr;
   const TRenderTexture* texture = picture != nullptr ? picture->GetTexture() : nullptr;
   if (texture == nullptr || texture->GetTiles().empty()) return false;
@@ -157,8 +191,12 @@ int GraphicsGetAnimationInnerSize(lua_State* L) {
 
 namespace {
 
+// A new running instance of the animation (reverse, size in percent); its
+// active object, null when it cannot start.
 TCorvantineObject* StartInstance(TCorvantineObject* value, bool reverse, float size) {
-  const TCorObjRef active = GetGraphicsRuntimeHooks().StartAnimationInstance(TCorObjRef(value), reverse, size);
+  TGAnimation* started =
+      GetGraphicsServiceControl() != nullptr ? AddRunningAnimationInstance(TCorObjRef(value), reverse, size) : nullptr;
+  const TCorObjRef active = started != nullptr ? TCorObjRef(started->GetActiveCopy()) : TCorObjRef();
   if (active.IsEmpty()) {
     LOG_ERR(u"Can't start animation %s", TCorObjRef(value).GetName());
     return nullptr;
@@ -167,16 +205,19 @@ TCorvantineObject* StartInstance(TCorvantineObject* value, bool reverse, float s
 }
 
 void DrawRunningAnimation(TCorvantineObject* value, float alpha, uint32_t colour) {
-  if (TScriptAnimation* animation = FindByActiveObject(value)) {
-    animation->Draw(alpha, colour);
+  if (TGAnimation* animation = FindByActiveObject(value)) {
+    // The current frame at the animation's own position: identity
+    // transform, its own model direction, no custom shader.
+    constexpr int kOwnDirection = -1;
+    animation->Draw(TMatrix3(), alpha, colour, kOwnDirection, nullptr);
   } else {
     LOG_ERR(u"graphics_drawAnimation: Animation %s not found", TCorObjRef(value).GetName());
   }
 }
 
 void SetSpineSlot(TCorvantineObject* value, const char* slot, const char* attachment) {
-  TScriptAnimation* animation = FindByActiveObject(value);
-  BonesSystem* bones = animation != nullptr ? animation->GetBones() : nullptr;
+  TGAnimation* animation = FindByActiveObject(value);
+  BonesSystem* bones = animation != nullptr ? animation->GetSkeleton() : nullptr;
   if (bones != nullptr) bones->SetAttachment(slot, attachment);
 }
 
@@ -203,7 +244,10 @@ int GraphicsDrawAnimation(lua_State* L) {
 int GraphicsSetSpineTime(lua_State* L) {
   TCorvantineObject* object = *CheckObjectArg(L, 1, true);
   const float seconds = CheckFloatArg(L, 1);
-  if (TScriptAnimation* animation = FindByActiveObject(object)) animation->SetSkeletonTime(seconds);
+  // The skeleton or model time: (int)(seconds x 1000) milliseconds.
+  if (TGAnimation* animation = FindByActiveObject(object)) {
+    animation->SetElapsed(SaturatingFloatToInt(static_cast<double>(seconds * 1000.0f)));
+  }
   return 0;
 }
 
@@ -228,22 +272,38 @@ struct TParticlesLookup {
   TParticles* particles = nullptr;
 };
 
+// The entity of the object in the current scene of the serving game
+// control; kNoEntity for none (an id of 0 counts as none).
+uint32_t ObjectEntity(const TCorObjRef& object) {
+  TGameControl* control = GetGraphicsServiceControl();
+  TGScene* scene = control != nullptr ? control->GetCurrentScene() : nullptr;
+  if (scene == nullptr) return kNoEntity;
+  const uint32_t entity = scene->FindObjectEntity(object);
+  return entity == 0 ? kNoEntity : entity;
+}
+
+// The reference of the object's RParticlesLuaIndex when it has one, else
+// the system of its RParticles (null without one); nothing when the object
+// has no entity in the current scene.
 TParticlesLookup FindObjectParticles(TCorvantineObject* value) {
   TParticlesLookup found;
   const TCorObjRef object(value);
   if (TableOf(object) != T::Objects) return found;
-  TObjectParticles components;
-  if (!GetGraphicsRuntimeHooks().GetObjectParticles(object, components)) return found;
-  if (components.hasLuaIndex) {
-    found.luaRef = components.luaRef;
-  } else {
-    found.particles = components.particles;
+  const uint32_t entity = ObjectEntity(object);
+  if (entity == kNoEntity) return found;
+  TEntityRegistry& registry = GetEntityRegistry();
+  if (const RParticlesLuaIndex* index = registry.TryGet<RParticlesLuaIndex>(entity)) {
+    found.luaRef = index->luaRef;
+  } else if (const RParticles* particles = registry.TryGet<RParticles>(entity)) {
+    found.particles = particles->particles;
   }
   return found;
 }
 
+// Gives the object's entity an RParticlesLuaIndex holding the reference.
 void RecordParticlesRef(TCorvantineObject* value, int luaRef) {
-  GetGraphicsRuntimeHooks().SetObjectParticlesLuaRef(TCorObjRef(value), luaRef);
+  const uint32_t entity = ObjectEntity(TCorObjRef(value));
+  if (entity != kNoEntity) GetEntityRegistry().Emplace<RParticlesLuaIndex>(entity, RParticlesLuaIndex{luaRef});
 }
 
 }  // namespace

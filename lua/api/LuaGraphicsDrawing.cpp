@@ -18,21 +18,25 @@
 
 #include "base/Clipboard.h"
 #include "base/Log.h"
+#include "base/Noise.h"
 #include "base/Tween.h"
 #include "base/WString.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
+#include "game/GameControl.h"
+#include "game/SceneScroll.h"
 #include "graphicslib/Matrix.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
 #include "lua/api/LuaGraphics.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/api/LuaGraphicsFunctions.h"
-#include "lua/api/Noise.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "scene/TGScene.h"
 
 namespace F = SchemaId;
 
@@ -166,7 +170,8 @@ void DrawNineSlice(TPictureIO& picture, const TRect& dest, const TRect& nine, ui
       {TRect(w - r, h - b, r, b), TRectF(k, m, rightWidth, bottomHeight)},
   };
   for (const TPiece& piece : pieces) {
-    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, false, bytes, nullptr, false);
+    g_renderer->DrawTexture(texture, identity, piece.source, piece.destination, alpha, bytes, nullptr,
+                            TDrawFlags::None);
   }
 }
 
@@ -204,11 +209,16 @@ int GraphicsDrawSpriteWithNineRect(lua_State* L) {
 // [SECTION] Text
 // ---------------------------------------------------------------------------
 
+TFontManager* GraphicsFontManager() {
+  TGameControl* control = GetGraphicsServiceControl();
+  return control != nullptr ? control->GetFontManager() : nullptr;
+}
+
 namespace {
 
 // The font manager when it has a current font.
 TFontManager* CurrentFontManager() {
-  TFontManager* manager = GetGraphicsRuntimeHooks().GetFontManager();
+  TFontManager* manager = GraphicsFontManager();
   return manager != nullptr && manager->GetCurrentFont() != nullptr ? manager : nullptr;
 }
 
@@ -393,28 +403,53 @@ int GraphicsIsUpsideDown(lua_State* L) {
 }
 
 int GraphicsUnlockAspectRatio(lua_State*) {
-  WidescreenMode = true;
+  g_widescreenMode = true;
   if (!PushResizeEvent()) LOG_WARN(u"Event can't be pushed: %s", MakeWideString(SDL_GetError()));
   return 0;
 }
 
 int GraphicsLockAspectRatio(lua_State*) {
-  WidescreenMode = false;
+  g_widescreenMode = false;
   PushResizeEvent();
   return 0;
 }
 
+namespace {
+
+// The current scene's RSceneScroll; null without a scene or a serving game
+// control.
+RSceneScroll* SceneScroll() {
+  TGameControl* control = GetGraphicsServiceControl();
+  TGScene* scene = control != nullptr ? control->GetCurrentScene() : nullptr;
+  if (scene == nullptr || scene->GetEntity() == kNoEntity) return nullptr;
+  return GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
+}
+
+// The first two values of the current scene's RSceneScroll; false without
+// a scene.
+bool GetScrollPosition(float& x, float& y) {
+  const RSceneScroll* scroll = SceneScroll();
+  if (scroll == nullptr) return false;
+  x = scroll->scrollX;
+  y = scroll->scrollY;
+  return true;
+}
+
+}  // namespace
+
 int GraphicsSetScrollPosition(lua_State* L) {
   const float x = CheckFloatArg(L, 1);
   const float y = CheckFloatArg(L, 2);
-  GetGraphicsRuntimeHooks().SetScrollPosition(x, y);
+  // Into the current scene's RSceneScroll and the game control's stored
+  // scroll position.
+  if (TGameControl* control = GetGraphicsServiceControl()) control->Scroll().SetScrollPosition(x, y);
   return 0;
 }
 
 int GraphicsGetScrollPosition(lua_State* L) {
   float x = 0;
   float y = 0;
-  if (!GetGraphicsRuntimeHooks().GetScrollPosition(x, y)) return 0;
+  if (!GetScrollPosition(x, y)) return 0;
   lua_pushnumber(L, x);
   lua_pushnumber(L, y);
   return 2;

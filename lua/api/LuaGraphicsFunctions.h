@@ -4,7 +4,12 @@
 // work with no Lua error possible, then pushes its results.
 #pragma once
 
+class TFontManager;
 struct lua_State;
+
+// The font manager of the game control that serves the graphics table
+// (GetGraphicsServiceControl); null without one. In LuaGraphicsDrawing.cpp.
+TFontManager* GraphicsFontManager();
 
 // LuaGraphicsDrawing.cpp: primitives, pictures, text, draw code, curves,
 // display state.

@@ -17,14 +17,13 @@
 #include "data/TCorObjRef.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/api/LuaDrawables.h"
-#include "lua/api/LuaGraphicsArgs.h"
 #include "lua/api/LuaGraphicsFunctions.h"
 #include "lua/api/LuaRenderHooks.h"
 #include "lua/api/SceneMatrix.h"
 #include "lua/host/TArgValue.h"
+#include "lua/objects/LuaGraphicsArgs.h"
 #include "lua/objects/LuaObject.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TextSettings.h"
@@ -41,8 +40,8 @@ std::vector<float> g_uniformValues;
 
 // The script shader of a 1-based number; null outside the list.
 TShader* ScriptShader(int number) {
-  if (number < 1 || static_cast<size_t>(number) > UserShaders.size()) return nullptr;
-  return UserShaders[static_cast<size_t>(number) - 1];
+  if (number < 1 || static_cast<size_t>(number) > g_userShaders.size()) return nullptr;
+  return g_userShaders[static_cast<size_t>(number) - 1];
 }
 
 bool HasPrefix(const char* name, size_t length, const char* prefix) {
@@ -258,7 +257,7 @@ void SetClipboardText(const char* utf8, size_t length) {
 }
 
 void SelectFontObject(TCorvantineObject* object) {
-  if (TFontManager* manager = GetGraphicsRuntimeHooks().GetFontManager()) {
+  if (TFontManager* manager = GraphicsFontManager()) {
     manager->SelectFont(TCorObjRef(object), false);
   }
 }

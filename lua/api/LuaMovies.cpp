@@ -13,14 +13,15 @@
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
+#include "game/GameControl.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTable.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/api/MovieOpening.h"
-#include "lua/api/SystemRuntimeHooks.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
+#include "scene/ObjectMovies.h"
 #include "sound/movie/TMoviePlayer.h"
 
 namespace {
@@ -175,8 +176,15 @@ int GraphicsPlayObjectMovie(lua_State* L) {
   const bool withCallback = lua_type(L, 6) == LUA_TFUNCTION;
   WString widePath = Utf8StdStringToWString(std::string(path, length));
   NormalizePathSeparators(widePath);
-  TMoviePlayer* player =
-      GetSystemRuntimeHooks().PlayObjectMovie(TCorObjRef(object), widePath, additive, scale, offset, loop);
+  // The movie plays on the entity of the scene object (any movie it had is
+  // closed); without a game control serving the scripts nothing plays.
+  TMoviePlayer* player = nullptr;
+  if (GetScriptServiceControl() != nullptr) {
+    const TCorObjRef target(object);
+    PlayObjectMovie(target, widePath, scale, offset,
+                    FlagIf(additive, TMoviePlayFlags::Blend) | FlagIf(loop, TMoviePlayFlags::Loop));
+    player = ObjectMovieNative(target);
+  }
   if (player != nullptr && withCallback) {
     lua_pushvalue(L, 6);
     if (player->m_luaCallbackRef != -1) luaL_unref(L, LUA_REGISTRYINDEX, player->m_luaCallbackRef);

@@ -21,9 +21,6 @@ TTexture* g_currentDrawTexture = nullptr;
 // call; it lives as long as the state (each state's registration resets it).
 int g_matrixTableRef = LUA_NOREF;
 
-constexpr int kProfileLuaCalls = 2;
-constexpr int kProfileMainLane = -1;
-
 void RendererDrawCallback(TShader* shader, const float* vertices, int width, int height, TTexture* texture) {
   if (shader == nullptr || shader->m_drawCallback.empty()) return;
   ShaderDrawCallback(shader->m_drawCallback.c_str(), vertices, width, height, texture);
@@ -52,7 +49,7 @@ void ShaderDrawCallback(const char* name, const float* values, int width, int he
   lua_State* L = GetLuaState();
   if (L == nullptr || name == nullptr || !lua_checkstack(L, 6)) return;
   SetCurrentLuaHookName("ShaderDrawCallback");
-  ProfilerBegin(kProfileLuaCalls, name, kProfileMainLane);
+  TProfilerScope section(TProfilerKind::Lua, name);
   const int handler = PushLuaMessageHandler(L);
   PushGlobalRaw(L, name);
   if (g_matrixTableRef == LUA_NOREF) {
@@ -75,9 +72,8 @@ void ShaderDrawCallback(const char* name, const float* values, int width, int he
     lua_pop(L, 1);
   }
   lua_remove(L, handler);
-  ProfilerStopLuaTimer();
+  section.End();
   g_currentDrawTexture = nullptr;
-  ProfilerEnd(kProfileLuaCalls, kProfileMainLane);
 }
 
 TTexture* GetCurrentDrawTexture() { return g_currentDrawTexture; }

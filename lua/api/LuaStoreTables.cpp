@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "game/GameControl.h"
 #include "lua/api/LuaSystemTable.h"
-#include "lua/api/SystemRuntimeHooks.h"
 #include "platforms/TGameClientSDK.h"
 
 namespace {
@@ -21,8 +21,15 @@ namespace {
 constexpr char kSteamTypeName[] = "Corvantine.TSteam";
 constexpr char kGalaxyTypeName[] = "Corvantine.TGalaxy";
 
+// The store wrappers of the control that serves the scripts; null without
+// one.
+TGameClientSDK* GameClientSDK() {
+  TGameControl* control = GetScriptServiceControl();
+  return control != nullptr ? control->GetGameClientSDK() : nullptr;
+}
+
 const TSteamInterfaces* SteamInterfaces() {
-  TGameClientSDK* sdk = GetSystemRuntimeHooks().GetGameClientSDK();
+  TGameClientSDK* sdk = GameClientSDK();
   return sdk != nullptr ? &sdk->GetSteam().GetInterfaces() : nullptr;
 }
 
@@ -267,7 +274,7 @@ int SteamIndex(lua_State* L) {
 }
 
 int GalaxyGetCurrentGameLanguage(lua_State* L) {
-  TGameClientSDK* sdk = GetSystemRuntimeHooks().GetGameClientSDK();
+  TGameClientSDK* sdk = GameClientSDK();
   TGalaxyApps* apps = sdk != nullptr ? sdk->GetGalaxy().GetApps() : nullptr;
   if (apps == nullptr) return 0;
   const char* language = apps->GetCurrentGameLanguage(0);

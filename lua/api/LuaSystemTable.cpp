@@ -32,18 +32,29 @@
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/FrameStatistics.h"
 #include "files/MemoryFile.h"
+#include "game/FullScreenMovies.h"
+#include "game/GameControl.h"
+#include "game/TCursorControl.h"
+#include "game/TGameController.h"
+#include "game/TextsAndDialogs.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/api/LuaStoreTables.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/api/SystemFlags.h"
-#include "lua/api/SystemRuntimeHooks.h"
 #include "lua/api/platform/MachineInfo.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
+#include "runtime/ActionParts.h"
+#include "runtime/RunningActions.h"
+#include "runtime/RunningAnimations.h"
+#include "runtime/TDialogBox.h"
+#include "runtime/TGAnimation.h"
+#include "runtime/TGCharacter.h"
+#include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 
@@ -107,24 +118,189 @@ std::string SpriteCacheText() {
 }
 
 // ---------------------------------------------------------------------------
+// [SECTION] The game's services
+// ---------------------------------------------------------------------------
+// Each asks the game control that serves the scripts; without one (before it
+// exists, during its teardown) nothing runs, nothing is shown and every
+// question gets the empty answer.
+
+// An open game controller as the system table describes it.
+struct TControllerInfo {
+  int32_t instanceId = -1;     // its joystick's instance id
+  std::string guid;            // 32 hexadecimal digits
+  std::string joystickName;    // "" when SDL gives none
+  std::string controllerName;  // "" when SDL gives none
+};
+
+// The description of an open SDL game controller; an empty one (instance
+// id -1) for null.
+TControllerInfo DescribeGameController(SDL_GameController* controller) {
+  TControllerInfo info;
+  SDL_Joystick* joystick = controller != nullptr ? SDL_GameControllerGetJoystick(controller) : nullptr;
+  if (joystick == nullptr) return info;
+  info.instanceId = SDL_JoystickInstanceID(joystick);
+  char guid[33] = {};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+  info.guid = guid;
+  const char* joystickName = SDL_JoystickName(joystick);
+  const char* controllerName = SDL_GameControllerName(controller);
+  info.joystickName = joystickName != nullptr ? joystickName : "";
+  info.controllerName = controllerName != nullptr ? controllerName : "";
+  return info;
+}
+
+// Every running action (animation) gets the paused flag; those started
+// later are not paused.
+void SetAllActionsPaused(bool paused) {
+  if (GetScriptServiceControl() == nullptr) return;
+  for (TGAction* action : GetRunningActionList()) action->SetPaused(paused);
+}
+
+void SetAllAnimationsPaused(bool paused) {
+  if (GetScriptServiceControl() == nullptr) return;
+  for (TGAnimation* animation : GetRunningAnimationList()) animation->SetPaused(paused);
+}
+
+// The running actions whose active copy is the ActiveActions row.
+void SetActionPaused(const TCorObjRef& activeAction, bool paused) {
+  if (GetScriptServiceControl() == nullptr) return;
+  for (TGAction* action : GetRunningActionList()) {
+    if (action->IsActiveObject(activeAction)) action->SetPaused(paused);
+  }
+}
+
+// The running animations whose data object equals the ActiveAnimations row.
+void SetAnimationPaused(const TCorObjRef& activeAnimation, bool paused) {
+  if (GetScriptServiceControl() == nullptr) return;
+  for (TGAnimation* animation : GetRunningAnimationList()) {
+    if (animation->GetActiveCopy().Equals(activeAnimation)) animation->SetPaused(paused);
+  }
+}
+
+// The control's text control; null without a serving control.
+TTextControl* ServingTexts() {
+  TGameControl* control = GetScriptServiceControl();
+  return control != nullptr ? &control->Texts() : nullptr;
+}
+
+// The control's full-screen movie; null without a serving control.
+TFullScreenMovie* ServingMovie() {
+  TGameControl* control = GetScriptServiceControl();
+  return control != nullptr ? &control->FullScreenMovie() : nullptr;
+}
+
+// The current scene of the serving control; null without either.
+TGScene* ServingScene() {
+  TGameControl* control = GetScriptServiceControl();
+  return control != nullptr ? control->GetCurrentScene() : nullptr;
+}
+
+bool IsMoviePlaying() {
+  TFullScreenMovie* movie = ServingMovie();
+  return movie != nullptr && movie->IsMoviePlaying();
+}
+
+int32_t GetDialogScrollPosition() {
+  TTextControl* texts = ServingTexts();
+  return texts != nullptr ? texts->GetDialogBox().GetScrollPosition() : 0;
+}
+
+void SetDialogScrollPosition(int32_t position) {
+  if (TTextControl* texts = ServingTexts()) texts->GetDialogBox().SetScrollPosition(position);
+}
+
+// -1 for none.
+int32_t GetDialogActiveOption() {
+  TTextControl* texts = ServingTexts();
+  return texts != nullptr ? texts->GetDialogBox().GetActiveOption() : -1;
+}
+
+void SetDialogActiveOption(int32_t option) {
+  if (TTextControl* texts = ServingTexts()) texts->GetDialogBox().SetActiveOption(option);
+}
+
+// Makes the active choice active again and runs it.
+void SelectDialogOption() {
+  TTextControl* texts = ServingTexts();
+  if (texts == nullptr) return;
+  TDialogBox& box = texts->GetDialogBox();
+  box.SetActiveOption(box.GetActiveOption());
+  box.SelectPart();
+}
+
+// The data object of the current cursor entry; empty without one.
+TCorObjRef GetCurrentCursor() {
+  TGameControl* control = GetScriptServiceControl();
+  TCursorControl* cursor = control != nullptr ? control->GetCursorControl() : nullptr;
+  return cursor != nullptr ? cursor->GetCurrentCursorRef() : TCorObjRef();
+}
+
+void SwitchCursor(const TCorObjRef& cursor) {
+  TGameControl* control = GetScriptServiceControl();
+  if (TCursorControl* cursors = control != nullptr ? control->GetCursorControl() : nullptr) {
+    cursors->SwitchCursor(cursor);
+  }
+}
+
+// The current scene's savegame count, its selected index (stored
+// unchecked; -1 for none) and its scroll position; 0 (-1) without a scene.
+int32_t GetSavegameCount() {
+  TGScene* scene = ServingScene();
+  return scene != nullptr ? (int32_t)scene->GetSavegames().size() : 0;
+}
+
+int32_t GetSelectedSavegame() {
+  TGScene* scene = ServingScene();
+  return scene != nullptr ? scene->GetSelectedSavegameIndex() : -1;
+}
+
+void SetSelectedSavegame(int32_t index) {
+  if (TGScene* scene = ServingScene()) scene->SetSelectedSavegame(index);
+}
+
+int32_t GetSavegameScrollPosition() {
+  TGScene* scene = ServingScene();
+  return scene != nullptr ? scene->GetFirstVisibleSavegame() : 0;
+}
+
+// The character of the row (the current one for an empty row or a row that
+// is no character) says a random comment for the command.
+void SayRandomComment(const TCorObjRef& character, const TCorObjRef& command) {
+  TGameControl* control = GetScriptServiceControl();
+  if (control == nullptr) return;
+  if (TGCharacter* speaker = control->FindCharacterOrCurrent(character)) speaker->SayRandomComment(command);
+}
+
+// The open game controllers in their opening order.
+std::vector<TControllerInfo> GetOpenControllers() {
+  std::vector<TControllerInfo> controllers;
+  TGameControl* serving = GetScriptServiceControl();
+  if (TGameController* control = serving != nullptr ? serving->GetGameController() : nullptr) {
+    for (SDL_GameController* controller : control->GetOpenControllers()) {
+      if (controller != nullptr) controllers.push_back(DescribeGameController(controller));
+    }
+  }
+  return controllers;
+}
+
+// ---------------------------------------------------------------------------
 // [SECTION] Fields (__index, __newindex)
 // ---------------------------------------------------------------------------
 
 // Pushes the field's value; false for a name that is no readable field.
 bool PushField(lua_State* L, const char* key, size_t length) {
-  TSystemRuntimeHooks& hooks = GetSystemRuntimeHooks();
   if (KeyIs(key, length, "screenResolution")) {
     PushPoint(L, g_renderer != nullptr ? g_renderer->GetScreenSize() : TPoint());
   } else if (KeyIs(key, length, "windowResolution")) {
     PushPoint(L, g_renderer != nullptr ? g_renderer->GetWindowSize() : TPoint());
   } else if (KeyIs(key, length, "dialogScrollPosition")) {
-    lua_pushinteger(L, hooks.GetDialogScrollPosition());
+    lua_pushinteger(L, GetDialogScrollPosition());
   } else if (KeyIs(key, length, "dialogActiveOption")) {
-    lua_pushinteger(L, hooks.GetDialogActiveOption());
+    lua_pushinteger(L, GetDialogActiveOption());
   } else if (KeyIs(key, length, "isVideoPlaying")) {
-    lua_pushboolean(L, hooks.IsMoviePlaying());
+    lua_pushboolean(L, IsMoviePlaying());
   } else if (KeyIs(key, length, "cursor")) {
-    PushObjectRef(L, hooks.GetCurrentCursor());
+    PushObjectRef(L, GetCurrentCursor());
   } else if (KeyIs(key, length, "vramUsed")) {
     lua_pushinteger(L, EstimateVideoMemoryUsed(VideoMemoryEntries()) >> 20);
   } else if (KeyIs(key, length, "memoryUsed")) {
@@ -137,11 +313,11 @@ bool PushField(lua_State* L, const char* key, size_t length) {
     const std::string text = SpriteCacheText();
     lua_pushlstring(L, text.data(), text.size());
   } else if (KeyIs(key, length, "savegamesCount")) {
-    lua_pushinteger(L, hooks.GetSavegameCount());
+    lua_pushinteger(L, GetSavegameCount());
   } else if (KeyIs(key, length, "selectedSavegame")) {
-    lua_pushinteger(L, hooks.GetSelectedSavegame());
+    lua_pushinteger(L, GetSelectedSavegame());
   } else if (KeyIs(key, length, "savegamesScrollPos")) {
-    lua_pushinteger(L, hooks.GetSavegameScrollPosition());
+    lua_pushinteger(L, GetSavegameScrollPosition());
   } else if (KeyIs(key, length, "version")) {
     lua_pushstring(L, kEngineVersion);
   } else if (KeyIs(key, length, "build")) {
@@ -178,13 +354,12 @@ void SetFlag(const char* key, size_t length, bool value) {
 }
 
 void SetNumber(const char* key, size_t length, int32_t value) {
-  TSystemRuntimeHooks& hooks = GetSystemRuntimeHooks();
   if (KeyIs(key, length, "dialogScrollPosition")) {
-    hooks.SetDialogScrollPosition(value);
+    SetDialogScrollPosition(value);
   } else if (KeyIs(key, length, "dialogActiveOption")) {
-    hooks.SetDialogActiveOption(value);
+    SetDialogActiveOption(value);
   } else if (KeyIs(key, length, "selectedSavegame")) {
-    hooks.SetSelectedSavegame(value);
+    SetSelectedSavegame(value);
   }
 }
 
@@ -206,7 +381,7 @@ int SystemNewIndex(lua_State* L) {
       break;
     }
     case LUA_TUSERDATA:
-      if (KeyIs(key, length, "cursor")) GetSystemRuntimeHooks().SwitchCursor(TCorObjRef(object));
+      if (KeyIs(key, length, "cursor")) SwitchCursor(TCorObjRef(object));
       break;
     default:
       break;
@@ -261,7 +436,7 @@ int SystemGetDisplayModes(lua_State* L) {
 
 // The open controller whose joystick has the instance id; false when none.
 bool FindController(lua_Integer instanceId, TControllerInfo& out) {
-  for (const TControllerInfo& info : GetSystemRuntimeHooks().GetOpenControllers()) {
+  for (const TControllerInfo& info : GetOpenControllers()) {
     if (info.instanceId == instanceId) {
       out = info;
       return true;
@@ -289,7 +464,7 @@ int SystemControllerName(lua_State* L) {
 
 int SystemControllerCount(lua_State* L) {
   lua_Integer count = 0;
-  for (const TControllerInfo& info : GetSystemRuntimeHooks().GetOpenControllers()) {
+  for (const TControllerInfo& info : GetOpenControllers()) {
     count = std::max<lua_Integer>(count, (lua_Integer)info.instanceId + 1);
   }
   lua_pushinteger(L, count);
@@ -308,19 +483,19 @@ int SystemJoystickIsController(lua_State* L) {
 }
 
 int SystemPauseCurrentActions(lua_State*) {
-  GetSystemRuntimeHooks().SetAllActionsPaused(true);
+  SetAllActionsPaused(true);
   return 0;
 }
 int SystemResumeAllActions(lua_State*) {
-  GetSystemRuntimeHooks().SetAllActionsPaused(false);
+  SetAllActionsPaused(false);
   return 0;
 }
 int SystemPauseCurrentAnimations(lua_State*) {
-  GetSystemRuntimeHooks().SetAllAnimationsPaused(true);
+  SetAllAnimationsPaused(true);
   return 0;
 }
 int SystemResumeAllAnimations(lua_State*) {
-  GetSystemRuntimeHooks().SetAllAnimationsPaused(false);
+  SetAllAnimationsPaused(false);
   return 0;
 }
 
@@ -398,8 +573,8 @@ int SystemSetPaused(lua_State* L) {
     TCorvantineObject* object = *CheckObjectArg(L, 1, true);
     const TCorObjRef target(object);
     switch (target.GetKey().tableIndex) {
-      case T::ActiveActions: GetSystemRuntimeHooks().SetActionPaused(target, paused); break;
-      case T::ActiveAnimations: GetSystemRuntimeHooks().SetAnimationPaused(target, paused); break;
+      case T::ActiveActions: SetActionPaused(target, paused); break;
+      case T::ActiveAnimations: SetAnimationPaused(target, paused); break;
       default: LOG_ERR(u"setPaused: can't use object"); break;
     }
   } else if (lua_type(L, 1) == LUA_TNUMBER) {
@@ -418,23 +593,23 @@ int SystemSetPaused(lua_State* L) {
 }
 
 int SystemSkipText(lua_State*) {
-  GetSystemRuntimeHooks().SkipCurrentText();
+  if (TTextControl* texts = ServingTexts()) texts->SkipCurrentText();
   return 0;
 }
 int SystemSkipCutscene(lua_State*) {
-  GetSystemRuntimeHooks().SkipCurrentCutscene();
+  if (GetScriptServiceControl() != nullptr) SkipCurrentCutscene();
   return 0;
 }
 int SystemSkipVideo(lua_State*) {
-  GetSystemRuntimeHooks().SkipMovie();
+  if (TFullScreenMovie* movie = ServingMovie()) movie->StopFullScreenMovie();
   return 0;
 }
 int SystemPauseVideo(lua_State*) {
-  GetSystemRuntimeHooks().PauseMovie();
+  if (TFullScreenMovie* movie = ServingMovie()) movie->PauseMovie();
   return 0;
 }
 int SystemResumeVideo(lua_State*) {
-  GetSystemRuntimeHooks().ResumeMovie();
+  if (TFullScreenMovie* movie = ServingMovie()) movie->ResumeMovie();
   return 0;
 }
 
@@ -463,12 +638,12 @@ int SystemShowComment(lua_State* L) {
   // current character.
   auto** block = static_cast<TCorvantineObject**>(luaL_testudata(L, 1, kObjectTypeName));
   const TCorObjRef speaker(block != nullptr ? *block : nullptr);
-  GetSystemRuntimeHooks().SayRandomComment(speaker, GameObject().GetLink(F::GameActiveCommand));
+  SayRandomComment(speaker, GameObject().GetLink(F::GameActiveCommand));
   return 0;
 }
 
 int SystemDialogSelect(lua_State*) {
-  GetSystemRuntimeHooks().SelectDialogOption();
+  SelectDialogOption();
   return 0;
 }
 

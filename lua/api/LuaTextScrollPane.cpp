@@ -11,11 +11,13 @@
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
+#include "game/GameControl.h"
+#include "game/TextScrollPanes.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTables.h"
-#include "lua/api/TextScrollPane.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
+#include "ui/widgets/TextScrollPane.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ TextScrollPane** CheckPane(lua_State* L) {
 
 int PaneDestroy(lua_State* L) {
   TextScrollPane** slot = CheckPane(L);
+  // The pane leaves the shown panes and the entities of its button first.
+  if (*slot != nullptr) RemoveTextScrollPane(*slot);
   delete *slot;
   *slot = nullptr;
   return 0;
@@ -34,7 +38,7 @@ int PaneDestroy(lua_State* L) {
 
 int PaneShow(lua_State* L) {
   TextScrollPane** slot = CheckPane(L);
-  if (*slot != nullptr) (*slot)->Show();
+  if (*slot != nullptr) ShowTextScrollPane(*slot);
   return 0;
 }
 
@@ -153,6 +157,11 @@ int GraphicsCreateTextScrollPane(lua_State* L) {
   auto** slot = static_cast<TextScrollPane**>(lua_newuserdatauv(L, sizeof(TextScrollPane*), 0));
   *slot = nullptr;
   luaL_setmetatable(L, kPaneTypeName);
-  *slot = new TextScrollPane();
+  // The fonts of the control serving the scripts when the pane lays out or
+  // draws; none without one.
+  *slot = new TextScrollPane([]() -> TFontManager* {
+    TGameControl* control = GetScriptServiceControl();
+    return control != nullptr ? control->GetFontManager() : nullptr;
+  });
   return 1;
 }

@@ -6,7 +6,7 @@
 #include "base/WString.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
-#include "lua/api/SystemRuntimeHooks.h"
+#include "game/GameControl.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/TArgValue.h"
 #include "sound/manager/TSoundInterface.h"
@@ -26,6 +26,8 @@ void OpenScriptMovie(TMoviePlayer& player, const std::string& path) {
   TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
   if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
   const int32_t fontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
-  player.Open(widePath, GetSoundInterface(), GetSystemRuntimeHooks().GetFontManager(), subtitlePosition,
-              subtitleLanguage, audioLanguage, false, TPoint(), false, nullptr, fontId, TCorObjRef());
+  TGameControl* control = GetScriptServiceControl();
+  TFontManager* fonts = control != nullptr ? control->GetFontManager() : nullptr;
+  player.Open(widePath, GetSoundInterface(), fonts, subtitlePosition,
+              subtitleLanguage, audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, fontId, TCorObjRef());
 }

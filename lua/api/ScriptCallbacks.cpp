@@ -12,12 +12,36 @@
 #include "base/Easing.h"
 #include "base/Tween.h"
 #include "files/Digest.h"
+#include "game/GameControl.h"
+#include "game/Tweens.h"
 #include "lua/api/LuaSystemTables.h"
-#include "lua/api/SystemRuntimeHooks.h"
 
 namespace {
 
 constexpr int kLinearEasing = 17;
+
+// The game control's lists take over the registry reference; false when no
+// game control serves the scripts (the caller keeps the reference).
+bool AddLuaFunctionTween(const TTween& tween, int luaRef) {
+  TGameControl* control = GetScriptServiceControl();
+  if (control == nullptr) return false;
+  control->Tweens().AddLuaFunctionTween(tween, luaRef);
+  return true;
+}
+
+bool AddLuaCodeTimer(double milliseconds, const std::string& code) {
+  TGameControl* control = GetScriptServiceControl();
+  if (control == nullptr) return false;
+  control->Tweens().AddLuaCodeTimer(milliseconds, code);
+  return true;
+}
+
+bool AddLuaFunctionTimer(double milliseconds, int luaRef) {
+  TGameControl* control = GetScriptServiceControl();
+  if (control == nullptr) return false;
+  control->Tweens().AddLuaFunctionTimer(milliseconds, luaRef);
+  return true;
+}
 
 // A plain message, without a position prefix.
 int RaisePlain(lua_State* L, const char* message) {
@@ -51,11 +75,11 @@ int LuaSetDelay(lua_State* L) {
   if (kind == LUA_TSTRING) {
     size_t length = 0;
     const char* code = lua_tolstring(L, 2, &length);
-    GetSystemRuntimeHooks().AddLuaCodeTimer((double)delay, std::string(code, length));
+    AddLuaCodeTimer((double)delay, std::string(code, length));
   } else if (kind == LUA_TFUNCTION) {
     lua_pushvalue(L, 2);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    if (!GetSystemRuntimeHooks().AddLuaFunctionTimer((double)delay, ref)) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    if (!AddLuaFunctionTimer((double)delay, ref)) luaL_unref(L, LUA_REGISTRYINDEX, ref);
   } else {
     return RaisePlain(L, "param 2 should be string or function");
   }
@@ -78,7 +102,7 @@ int LuaStartCallbackTween(lua_State* L) {
   lua_settop(L, 2);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   const TTween tween(0.0, 1.0, duration, GetEasingFunction(easing), flags);
-  if (!GetSystemRuntimeHooks().AddLuaFunctionTween(tween, ref)) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  if (!AddLuaFunctionTween(tween, ref)) luaL_unref(L, LUA_REGISTRYINDEX, ref);
   return 1;
 }
 

@@ -77,20 +77,15 @@ void Finish(std::unique_ptr<TScriptTransfer> transfer, CURLcode result) {
 
 }  // namespace
 
-TTransferCallback::TTransferCallback(void* scriptObject, TInvoke invoke)
-    : m_scriptObject(scriptObject), m_invoke(invoke) {
-  ScriptObjectIncRef(m_scriptObject);
-}
-
-TTransferCallback::~TTransferCallback() { ScriptObjectDecRef(m_scriptObject); }
+TTransferCallback::TTransferCallback(TScriptRef scriptObject, TInvoke invoke)
+    : m_scriptObject(std::move(scriptObject)), m_invoke(invoke) {}
 
 TTransferCallback::TTransferCallback(TTransferCallback&& other) noexcept
-    : m_scriptObject(std::exchange(other.m_scriptObject, nullptr)), m_invoke(std::exchange(other.m_invoke, nullptr)) {}
+    : m_scriptObject(std::move(other.m_scriptObject)), m_invoke(std::exchange(other.m_invoke, nullptr)) {}
 
 TTransferCallback& TTransferCallback::operator=(TTransferCallback&& other) noexcept {
   if (this != &other) {
-    ScriptObjectDecRef(m_scriptObject);
-    m_scriptObject = std::exchange(other.m_scriptObject, nullptr);
+    m_scriptObject = std::move(other.m_scriptObject);
     m_invoke = std::exchange(other.m_invoke, nullptr);
   }
   return *this;

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "data/hooks/ScriptRef.h"
+
 // What a transfer calls once it ends, whatever the outcome: a script
-// callable with one reference held for the transfer (ScriptObjectIncRef at
-// construction, ScriptObjectDecRef when it goes). Move-only.
+// callable, held (TScriptRef) for the transfer's life. Move-only.
 class TTransferCallback {
  public:
   // received: the bytes of a memory download; null for a file download.
-  using TInvoke = void (*)(void* scriptObject, const std::string* received);
+  using TInvoke = void (*)(const TScriptRef& scriptObject, const std::string* received);
 
   TTransferCallback() = default;
-  TTransferCallback(void* scriptObject, TInvoke invoke);
-  ~TTransferCallback();
+  TTransferCallback(TScriptRef scriptObject, TInvoke invoke);
   TTransferCallback(TTransferCallback&& other) noexcept;
   TTransferCallback& operator=(TTransferCallback&& other) noexcept;
   TTransferCallback(const TTransferCallback&) = delete;
@@ -30,7 +30,7 @@ class TTransferCallback {
   void Call(const std::string* received) const;
 
  private:
-  void* m_scriptObject = nullptr;
+  TScriptRef m_scriptObject;
   TInvoke m_invoke = nullptr;
 };
 

@@ -14,13 +14,13 @@
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/LuaReports.h"
 #include "files/XmlNames.h"
-#include "lua/api/LuaParticles.h"
-#include "lua/api/LuaSpriteValue.h"
 #include "lua/host/LuaConstants.h"
 #include "lua/host/LuaLibraries.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/objects/LuaObject.h"
 #include "lua/objects/LuaObjectTypes.h"
+#include "lua/objects/LuaParticles.h"
+#include "lua/objects/LuaSpriteValue.h"
 #include "lua/objects/ObjectText.h"
 
 namespace {

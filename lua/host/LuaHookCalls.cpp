@@ -2,13 +2,13 @@
 #include "lua/host/LuaHookCalls.h"
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "base/Log.h"
 #include "data/LuaValues.h"
 #include "data/hooks/LuaState.h"
 #include "devtools/profiler/LuaReports.h"
+#include "devtools/profiler/Profiler.h"
 #include "lua/host/LuaCallFrame.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/objects/LuaObject.h"
@@ -27,7 +27,7 @@ const char* const kProblemTexts[] = {
 };
 
 void LogResultProblem(const char* name, TResultProblem problem, size_t slot, size_t slotCount) {
-  if (gLogLevel < LOG_ERROR) return;
+  if (!LogEnabled(LOG_ERROR)) return;
   std::string format = name ? "Function '%s' " : "Function ";
   format += kProblemTexts[problem];
   if (slotCount > 1) format += " as %d. return value";
@@ -163,7 +163,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     LOG_ERR(u"Failed to execute hook function: the Lua stack is full");
     return false;
   }
-  TLuaProfileSection section(name ? name : "");
+  TProfilerScope section(TProfilerKind::Lua, name ? name : "");
   const int handler = PushLuaMessageHandler(L);
   if (name) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);

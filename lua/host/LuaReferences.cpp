@@ -5,8 +5,8 @@
 #include <lua.hpp>
 
 #include "data/hooks/LuaState.h"
-#include "lua/api/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
+#include "lua/objects/LuaParticles.h"
 
 void FreeLuaRegistryRef(int luaRef) {
   lua_State* L = GetLuaState();

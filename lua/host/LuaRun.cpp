@@ -24,7 +24,7 @@ WString PopErrorText(lua_State* L) {
 }
 
 void LogStringFailure(const WString& error, const char* code) {
-  if (gLogLevel < LOG_ERROR) return;
+  if (!LogEnabled(LOG_ERROR)) return;
   LOG_ERR(u"Failed to run string in Lua: %s", error);
   LogWithUtf8Arg(LOG_ERROR, u"String content: %s", code);
 }
@@ -59,7 +59,7 @@ bool RunLuaReference(int ref, int argCount, bool* raised) {
   PushLuaMessageHandler(L);
   lua_insert(L, base + 1);
   const int handler = base + 1;
-  TLuaProfileSection section("");
+  TProfilerScope section(TProfilerKind::Lua, "");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   lua_insert(L, handler + 1);
   if (lua_pcall(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
@@ -84,7 +84,7 @@ bool RunLuaString(const std::string& code, const std::string& chunkName) {
     ProfilerStopLuaTimer();
     return ok;
   }
-  TLuaProfileSection section(chunkName.c_str());
+  TProfilerScope section(TProfilerKind::Lua, chunkName.c_str());
   const int handler = PushLuaMessageHandler(L);
   if (luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), nullptr) != LUA_OK) {
     LogStringFailure(PopErrorText(L), code.c_str());
@@ -100,7 +100,7 @@ bool RunLuaStringKeepResults(const std::string& code) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
   const int handler = PushLuaMessageHandler(L);
-  TLuaProfileSection section("");
+  TProfilerScope section(TProfilerKind::Lua, "");
   if (luaL_loadstring(L, code.c_str()) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, handler) != LUA_OK) {
     LogStringFailure(PopErrorText(L), code.c_str());
     lua_remove(L, handler);
@@ -113,7 +113,7 @@ bool RunLuaStringKeepResults(const std::string& code) {
 void RunLuaChunkForResult(const char* code, size_t length, const std::string& chunkName) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return;
-  TLuaProfileSection section(chunkName.c_str());
+  TProfilerScope section(TProfilerKind::Lua, chunkName.c_str());
   const int handler = PushLuaMessageHandler(L);
   const std::string text(code, length);
   if (luaL_loadbufferx(L, code, length, chunkName.c_str(), nullptr) != LUA_OK) {

@@ -26,10 +26,10 @@
 #include "data/TTableStructure.h"
 #include "data/schema/SchemaIds.h"
 #include "files/XmlNames.h"
-#include "lua/api/LuaSpriteValue.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/objects/LuaObject.h"
 #include "lua/objects/LuaObjectTypes.h"
+#include "lua/objects/LuaSpriteValue.h"
 #include "lua/objects/LuaValueBridge.h"
 #include "lua/objects/ObjectText.h"
 

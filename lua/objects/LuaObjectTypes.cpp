@@ -79,7 +79,7 @@ TCorvantineObject* ObjectOfBlock(TCorvantineObject** block) { return block ? *bl
 bool IsEmptyObject(const TCorvantineObject* object) { return object == nullptr || object->IsEmpty(); }
 
 void LogUnknownField(const TCorvantineObject* object, const char* name) {
-  if (gLogLevel < LOG_ERROR) return;
+  if (!LogEnabled(LOG_ERROR)) return;
   LogUnknownDataField(LOG_ERROR, u"Unknown data-field \"%s\" for object %s %s.", name,
                       FormatObjectKeyW(object->GetKey()), object->GetNameBuffer().ToWString());
 }
@@ -296,12 +296,6 @@ struct TCachedLinkTable {
   int luaRef;
 };
 
-struct TObjectKeyBucket {
-  static uint32_t Bucket(const TObjectKey& key, uint32_t bucketCount) {
-    return (static_cast<uint32_t>(key.tableIndex) + static_cast<uint32_t>(key.objectId)) % bucketCount;
-  }
-};
-
 using TLinkTableCache = TBucketHashMap<TObjectKey, std::vector<TCachedLinkTable>, TObjectKeyBucket>;
 
 TLinkTableCache& LinkTableCache() {
@@ -478,7 +472,7 @@ int FieldIdForLuaName(const TCorvantineObject* object, const char* name) {
 }
 
 void DumpLuaStack(lua_State* L) {
-  if (gLogLevel < LOG_INFO) return;
+  if (!LogEnabled(LOG_INFO)) return;
   const int top = lua_gettop(L);
   if (top == 0) {
     LOG_INF(u"stack is emtpy");

@@ -88,7 +88,7 @@ bool ParseObjectPath(const WString& path, TCorObjRef& out, bool logNotFound) {
   size_t at = 0;
   while (at < path.size() && path[at] != u'[' && path[at] != u'.') ++at;
   const WString tableName = path.substr(0, at);
-  const int table = g_pathRegistry->GetTableIndexByPlural(tableName, gLogLevel >= LOG_WARNING);
+  const int table = g_pathRegistry->GetTableIndexByPlural(tableName, LogEnabled(LOG_WARNING));
   if (table == -2) {
     LOG_ERR(u"Path must start with a valid table-name.");
     return false;

@@ -72,9 +72,10 @@ void TFreetypeFont::StoreRecord(const TGlyphInfo& record, TFreetypeFont* owner, 
   }
 }
 
-bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, bool useFallback, bool noOwnerCopy) {
+bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, TGlyphSource source) {
+  bool noOwnerCopy = HasFlag(source, TGlyphSource::NoOwnerCopy);
   TFreetypeFont* c = this;
-  if (useFallback && m_fallback != nullptr) {
+  if (HasFlag(source, TGlyphSource::Fallback) && m_fallback != nullptr) {
     owner = this;
     noOwnerCopy = false;
     c = m_fallback;
@@ -233,7 +234,7 @@ bool TFreetypeFont::CacheCharacter(uint32_t codePoint, TFreetypeFont* owner, boo
       return true;
     }
     if (error == 0 && index != 0) {
-      f->RenderGlyph(index, owner, false, noOwnerCopy);
+      f->RenderGlyph(index, owner, FlagIf(noOwnerCopy, TGlyphSource::NoOwnerCopy));
       f->m_charMap.GetOrAdd(codePoint) = index;
       return true;
     }
@@ -245,8 +246,9 @@ bool TFreetypeFont::CacheCharacter(uint32_t codePoint, TFreetypeFont* owner, boo
       if (!path.empty()) {
         WString widePath;
         Utf8ToWString(widePath, path.c_str());
-        f->m_fallback->LoadFont(widePath, float(f->m_size), f->m_textColour, f->m_border, f->m_borderSize,
-                                f->m_borderColour, f->m_shadow, f->GetShadowOffset());
+        f->m_fallback->LoadFont(widePath, float(f->m_size), f->m_textColour,
+                                FlagIf(f->m_border, TFontEffects::Border) | FlagIf(f->m_shadow, TFontEffects::Shadow),
+                                f->m_borderSize, f->m_borderColour, f->GetShadowOffset());
       }
     }
     if (!f->m_fallback->m_loaded) return false;
@@ -338,6 +340,6 @@ TGlyphInfo* TFreetypeFont::GetGlyphByIndex(uint32_t glyphIndex, bool useFallback
     if (TGlyphInfo* record = m_fallback->m_glyphs.Find(glyphIndex)) return record;
   }
   if (!m_page.Exists()) m_page.Create(m_atlasWidth, m_atlasHeight);
-  RenderGlyph(glyphIndex, nullptr, fromFallback, false);
+  RenderGlyph(glyphIndex, nullptr, FlagIf(fromFallback, TGlyphSource::Fallback));
   return &m_glyphs.GetOrAdd(key);
 }

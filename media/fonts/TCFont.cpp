@@ -15,6 +15,7 @@
 #include "data/schema/SchemaIds.h"
 #include "media/fonts/TFontManager.h"
 #include "media/fonts/TFreetypeFont.h"
+#include "render/RenderTypes.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
 
@@ -85,9 +86,11 @@ TCFont::~TCFont() {
 
 bool TCFont::LoadFreetype() {
   const WString path = GetPath(F::FontTrueTypeFontPath);
-  const bool loaded = m_freetype->LoadFont(path, GetFloat(F::FontSize), GetInt(F::FontColor), GetBool(F::FontBorder),
-                                           GetFloat(F::FontBorderSize), GetInt(F::FontBorderColor),
-                                           GetBool(F::FontShadow), GetPoint(F::FontShadowOffset));
+  const TFontEffects effects =
+      FlagIf(GetBool(F::FontBorder), TFontEffects::Border) | FlagIf(GetBool(F::FontShadow), TFontEffects::Shadow);
+  const bool loaded =
+      m_freetype->LoadFont(path, GetFloat(F::FontSize), GetInt(F::FontColor), effects, GetFloat(F::FontBorderSize),
+                           GetInt(F::FontBorderColor), GetPoint(F::FontShadowOffset));
   if (!loaded) {
     LOG_ERR(u"Failed to create Freetype font '%s' (id: %d) with font file '%s'", NameOf(*this), GetKey().objectId,
             path);

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
@@ -70,6 +71,11 @@ constexpr int kBitmapAtlasHeight = 4096;
 // [SECTION] TCFont
 // ---------------------------------------------------------------------------
 
+// How DrawLines places its lines: kept inside the render target while the
+// scene is drawn, and with the glyphs rather than the anchor transformed.
+enum class TLineDrawFlags : uint8_t { None = 0, KeepOnScreen = 1, TransformInFont = 2 };
+CORV_FLAGS(TLineDrawFlags)
+
 // The base handle holds the font object.
 class TCFont : public TEventHandlerInterface, public TCorObjRef {
  public:
@@ -116,11 +122,10 @@ class TCFont : public TEventHandlerInterface, public TCorObjRef {
   void DrawText(const TMatrix3& matrix, const WString& text, int alignment, const TPoint& anchor, float alpha,
                 int colour, bool transformInFont);
   // One width per line (a shorter list draws only as many lines);
-  // keepOnScreen keeps the lines inside the render target while the scene is
-  // drawn and the text matrix has nine values.
+  // KeepOnScreen keeps the lines inside the render target while the scene is
+  // drawn and the text matrix has nine values; TransformInFont as DrawText's.
   void DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines, const std::vector<int>& widths,
-                 int alignment, const TPoint& anchor, float alpha, int colour, bool keepOnScreen,
-                 bool transformInFont);
+                 int alignment, const TPoint& anchor, float alpha, int colour, TLineDrawFlags flags);
 
   // The font standing at the end of the "FontFont" chain; null when a font
   // on the way is not registered or the chain loops.

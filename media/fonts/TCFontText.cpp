@@ -249,9 +249,8 @@ void TCFont::DrawBitmapRun(const WString& text, size_t from, size_t to, float pe
     if (g.code != 32) {
       const float gx = float(int(pen + float(g.offsetX)));
       const float gy = float(int(y + float(g.offsetY)));
-      g_renderer->DrawTexture(m_atlas, identity, g.rect,
-                              TRectF(gx, gy, float(g.rect.width), float(g.rect.height)), alpha, false, tint,
-                              nullptr, false);
+      g_renderer->DrawTexture(m_atlas, identity, g.rect, TRectF(gx, gy, float(g.rect.width), float(g.rect.height)),
+                              alpha, tint, nullptr, TDrawFlags::None);
     }
     pen += float(g.advance);
     previous = u;
@@ -319,8 +318,9 @@ void TCFont::DrawText(const TMatrix3& matrix, const WString& text, int alignment
 }
 
 void TCFont::DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines, const std::vector<int>& widths,
-                       int alignment, const TPoint& anchor, float alpha, int colour, bool keepOnScreen,
-                       bool transformInFont) {
+                       int alignment, const TPoint& anchor, float alpha, int colour, TLineDrawFlags flags) {
+  const bool keepOnScreen = HasFlag(flags, TLineDrawFlags::KeepOnScreen);
+  bool transformInFont = HasFlag(flags, TLineDrawFlags::TransformInFont);
   TCFont* font = ResolveForDrawing(colour, transformInFont);
   if (font == nullptr) return;
   float x = 0;

@@ -101,11 +101,9 @@ void TFontManager::DrawText(const TMatrix3& matrix, const WString& text, int ali
 }
 
 void TFontManager::DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines, const std::vector<int>& widths,
-                             int alignment, const TPoint& anchor, float alpha, bool keepOnScreen,
-                             bool transformInFont) const {
-  if (TCFont* font = GetCurrentFont()) {
-    font->DrawLines(matrix, lines, widths, alignment, anchor, alpha, kFontOwnColour, keepOnScreen, transformInFont);
-  }
+                             int alignment, const TPoint& anchor, float alpha, TLineDrawFlags flags) const {
+  if (TCFont* font = GetCurrentFont())
+    font->DrawLines(matrix, lines, widths, alignment, anchor, alpha, kFontOwnColour, flags);
 }
 
 void TFontManager::HandleSignal(const TSignalMessage& message, TSignalMessage& reply) {
@@ -128,6 +126,6 @@ void TFontManager::HandleSignal(const TSignalMessage& message, TSignalMessage& r
   if (font != nullptr) {
     const TMatrix3 identity;
     font->DrawLines(identity, lines, widths, eAlignCentered, TPoint(message.value1, message.value2), 1.0f,
-                    kFontOwnColour, true, false);
+                    kFontOwnColour, TLineDrawFlags::KeepOnScreen);
   }
 }

@@ -62,7 +62,7 @@ class TFontManager : public TSignalSlot {
   void DrawText(const TMatrix3& matrix, const WString& text, int alignment, const TPoint& anchor, float alpha,
                 bool transformInFont) const;
   void DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines, const std::vector<int>& widths,
-                 int alignment, const TPoint& anchor, float alpha, bool keepOnScreen, bool transformInFont) const;
+                 int alignment, const TPoint& anchor, float alpha, TLineDrawFlags flags) const;
 
   // Answers 8196 (kSignalDrawSubtitle) and leaves every other reply at 0.
   void HandleSignal(const TSignalMessage& message, TSignalMessage& reply) override;

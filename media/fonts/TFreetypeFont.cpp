@@ -74,7 +74,7 @@ TFreetypeFont::TFreetypeFont() = default;
 TFreetypeFont::TFreetypeFont(const std::string& utf8Path) {
   WString path;
   Utf8ToWString(path, utf8Path.c_str());
-  LoadFont(path, kDefaultSize, kDefaultColour, false, 0, 0, false, TPoint());
+  LoadFont(path, kDefaultSize, kDefaultColour, TFontEffects::None, 0, 0, TPoint());
 }
 
 TFreetypeFont::TFreetypeFont(int lineHeight) : m_lineHeight(lineHeight) {}
@@ -103,8 +103,8 @@ void TFreetypeFont::ReleaseSharedFile() {
   m_sharedFile = nullptr;
 }
 
-bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, bool border, float borderSize,
-                             int borderColour, bool shadow, const TPoint& shadowOffset) {
+bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, TFontEffects effects, float borderSize,
+                             int borderColour, const TPoint& shadowOffset) {
   m_fontPath = WStringToUtf8(path);
   CloseFace();
   ReleaseSharedFile();
@@ -155,9 +155,9 @@ bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, bool b
   m_size = int(size);
   m_textColour = colour;
   m_borderColour = borderColour;
-  m_border = border;
+  m_border = HasFlag(effects, TFontEffects::Border);
   m_borderSize = borderSize;
-  m_shadow = shadow;
+  m_shadow = HasFlag(effects, TFontEffects::Shadow);
   m_shadowX = shadowOffset.x;
   m_shadowY = shadowOffset.y;
   m_fixedMetrics = false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/HashMap.h"
 #include "base/WString.h"
@@ -47,6 +48,16 @@ struct TGlyphInfo {
   int32_t bearingY = 0;
   int32_t advance = 0;
 };
+
+// The effects LoadFont gives the glyphs: an outline of borderSize pixels in
+// borderColour, a shadow at shadowOffset.
+enum class TFontEffects : uint8_t { None = 0, Border = 1, Shadow = 2 };
+CORV_FLAGS(TFontEffects)
+
+// How RenderGlyph takes a glyph: from the fallback font's face (when there
+// is one), and without a copy of its record in the owner's table.
+enum class TGlyphSource : uint8_t { None = 0, Fallback = 1, NoOwnerCopy = 2 };
+CORV_FLAGS(TGlyphSource)
 
 // Directions of a text run.
 constexpr int32_t kRunNeutral = -1;      // no strong character seen yet
@@ -97,8 +108,8 @@ class TFreetypeFont {
   // (int)size, no letter spacing and the metrics free to grow; the old page
   // pixels are erased. False for a missing, empty or unreadable file: the
   // font then stays unloaded, measures 0 and draws nothing.
-  bool LoadFont(const WString& path, float size, int colour, bool border, float borderSize, int borderColour,
-                bool shadow, const TPoint& shadowOffset);
+  bool LoadFont(const WString& path, float size, int colour, TFontEffects effects, float borderSize, int borderColour,
+                const TPoint& shadowOffset);
   // Gives up the file, the face, the glyphs, the page texture and the
   // fallback font (the next glyph makes a new texture).
   void ReleaseFont();
@@ -118,7 +129,7 @@ class TFreetypeFont {
   // owner's table. False for line breaks and characters no face gives.
   bool CacheCharacter(uint32_t codePoint, TFreetypeFont* owner, bool noOwnerCopy);
   // Renders one glyph and stores its record. Always true.
-  bool RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, bool useFallback, bool noOwnerCopy);
+  bool RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, TGlyphSource source);
 
   // --- measuring (0, or start for GetOffsetAtX, while unloaded) ---
   // The widest line.

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "base/Geometry.h"
-#include "render/RenderTypes.h"
 #include "render/TRectPacker.h"
 
 class TTexture;

@@ -35,10 +35,6 @@
 // ---------------------------------------------------------------------------
 namespace {
 
-// The profiler's section kind of pictures and the main thread's lane.
-constexpr int kProfilePictures = 1;
-constexpr int kProfileMainLane = -1;
-
 // Made on first use and never destroyed, so pictures that live in statics
 // can still take them while the program ends.
 std::vector<TPictureIO*>& LoadedPictures() {
@@ -212,7 +208,7 @@ bool TPictureIO::EnsureTexture(TPictureLoadMode mode) {
   if (queue != nullptr && GetLoadState() != kLoadStateNone && hasPath && !queue->RemoveFromPending(this)) {
     // A preloader has it: wait, uploading what the preloaders finish.
     const std::string section = "wait for thread:" + std::string(GetPathBuffer().CStr());
-    ProfilerBegin(kProfilePictures, section.c_str(), kProfileMainLane);
+    ProfilerBegin(TProfilerKind::Pictures, section.c_str(), kMainThreadLane);
     queue->Prioritise(this);
     for (;;) {
       const int state = GetLoadState();
@@ -225,16 +221,16 @@ bool TPictureIO::EnsureTexture(TPictureLoadMode mode) {
       for (TLoadablePicture* decoded : queue->TakeDecoded()) decoded->UploadTexture(false);
       if (GetLoadState() != kLoadStateFinished) SDL_Delay(5);
     }
-    ProfilerEnd(kProfilePictures, kProfileMainLane);
+    ProfilerEnd(TProfilerKind::Pictures, kMainThreadLane);
   } else {
     // Taken back from the pending queue (or never queued): it is no longer
     // with the preloaders, also when it cannot load, so a later call does
     // not wait for a preloader that will never see it.
     SetLoadState(kLoadStateNone);
     if (m_loadFailed || !hasPath) return m_texture != nullptr;
-    ProfilerBegin(kProfilePictures, GetPathBuffer().CStr(), kProfileMainLane);
+    ProfilerBegin(TProfilerKind::Pictures, GetPathBuffer().CStr(), kMainThreadLane);
     LoadFile(GetPath(), mode);
-    ProfilerEnd(kProfilePictures, kProfileMainLane);
+    ProfilerEnd(TProfilerKind::Pictures, kMainThreadLane);
   }
   return m_texture != nullptr;
 }
@@ -403,9 +399,7 @@ int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_t
 // [SECTION] Screenshots
 // ---------------------------------------------------------------------------
 void TPictureIO::ShowBlockPixels(uint8_t* pixels, int width, int height, TMemoryBlock* block) {
-  constexpr bool kRgbOrder = true;
-  constexpr bool kBottomUp = true;
-  AttachPixels(pixels, width, height, false, kRgbOrder, kBottomUp);
+  AttachPixels(pixels, width, height, TPixelLayout::RgbOrder | TPixelLayout::BottomUp);
   SetExternalBlock(block);
 }
 
@@ -446,7 +440,7 @@ TPoint TPictureIO::ReadHeaderForPreload() {
 }
 
 void TPictureIO::ReadData(int lane) {
-  ProfilerBegin(kProfilePictures, GetPathBuffer().CStr(), lane);
+  ProfilerBegin(TProfilerKind::Pictures, GetPathBuffer().CStr(), lane);
   if (m_format != nullptr && m_file != nullptr && AllocatePixels(true)) {
     if (!m_format->Decode(*m_file, *this)) {
       m_format->Release();
@@ -456,7 +450,7 @@ void TPictureIO::ReadData(int lane) {
       m_loadFailed = true;
     }
   }
-  ProfilerEnd(kProfilePictures, lane);
+  ProfilerEnd(TProfilerKind::Pictures, lane);
   CloseDecoder();
 }
 
@@ -493,8 +487,9 @@ void TPictureIO::DrawTransformed(const TMatrix3& transform, float alpha, uint32_
   const uint8_t bytes[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour >> 16), 0};
   g_renderer->DrawTextureTransformed(m_texture, transform, static_cast<float>(GetPosition().x),
-                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale,
-                                     alpha, IsMirrored(), bytes, shader, m_blend);
+                                     static_cast<float>(GetPosition().y), static_cast<float>(GetWidth()), scale, alpha,
+                                     bytes, shader,
+                                     FlagIf(IsMirrored(), TDrawFlags::Mirror) | FlagIf(m_blend, TDrawFlags::Additive));
 }
 
 void TPictureIO::DrawStretched(const TRect& rectangle, float alpha) {
@@ -503,7 +498,8 @@ void TPictureIO::DrawStretched(const TRect& rectangle, float alpha) {
   g_renderer->DrawTexture(m_texture, identity, TRect(0, 0, GetWidth(), GetHeight()),
                           TRectF(static_cast<float>(rectangle.x), static_cast<float>(rectangle.y),
                                  static_cast<float>(rectangle.width), static_cast<float>(rectangle.height)),
-                          alpha, IsMirrored(), nullptr, nullptr, m_blend);
+                          alpha, nullptr, nullptr,
+                          FlagIf(IsMirrored(), TDrawFlags::Mirror) | FlagIf(m_blend, TDrawFlags::Additive));
 }
 
 bool TPictureIO::SaveToFile(const WString& path, bool webp) {

@@ -129,11 +129,11 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
   return m_pixels != nullptr;
 }
 
-void TPictureMEM::AttachPixels(uint8_t* pixels, int width, int height, bool alpha, bool rgbOrder, bool bottomUp) {
+void TPictureMEM::AttachPixels(uint8_t* pixels, int width, int height, TPixelLayout layout) {
   SetSize(width, height);
-  SetPixelLayout(pixels, width, height, alpha ? 4 : 3, false);
-  m_rgbOrder = rgbOrder;
-  m_bottomUp = bottomUp;
+  SetPixelLayout(pixels, width, height, HasFlag(layout, TPixelLayout::Alpha) ? 4 : 3, false);
+  m_rgbOrder = HasFlag(layout, TPixelLayout::RgbOrder);
+  m_bottomUp = HasFlag(layout, TPixelLayout::BottomUp);
 }
 
 int64_t TPictureMEM::PixelBytes() const {
@@ -255,7 +255,7 @@ double CubicBSplineWeight(double x) {
 // ---------------------------------------------------------------------------
 // [SECTION] Scaling, copying, mirroring
 // ---------------------------------------------------------------------------
-bool TPictureMEM::ScaleFrom(const TPictureMEM& source, const TPoint& size, bool /*swapChannels*/, bool bottomUp) {
+bool TPictureMEM::ScaleFrom(const TPictureMEM& source, const TPoint& size, bool bottomUp) {
   const int width = std::max(size.x, 1);
   const int height = std::max(size.y, 1);
   SetSize(width, height);

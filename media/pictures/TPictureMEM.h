@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "data/TSprite.h"
 
@@ -26,6 +27,11 @@ void SetPictureMemoryLimit(int64_t bytes);
 int64_t GetPictureMemoryLimit();
 // width x height x bytesPerPixel in 64 bits; -1 for a negative side.
 int64_t PictureByteCount(int64_t width, int64_t height, int64_t bytesPerPixel);
+
+// The layout of a pixel buffer: 4 bytes a pixel with alpha (else 3), red
+// first (else blue first), rows stored from the bottom (else from the top).
+enum class TPixelLayout : uint8_t { None = 0, Alpha = 1, RgbOrder = 2, BottomUp = 4 };
+CORV_FLAGS(TPixelLayout)
 
 class TPictureMEM : public TSprite {
  public:
@@ -48,7 +54,7 @@ class TPictureMEM : public TSprite {
   TMemoryBlock* GetExternalBlock() const { return m_externalBlock; }
   // Points the picture at a caller's buffer (sprite and pixel size, layout);
   // nothing is copied, and the picture never frees it.
-  void AttachPixels(uint8_t* pixels, int width, int height, bool alpha, bool rgbOrder, bool bottomUp);
+  void AttachPixels(uint8_t* pixels, int width, int height, TPixelLayout layout);
 
   // --- layout ---
   uint8_t* GetPixels() const { return m_pixels; }
@@ -87,9 +93,9 @@ class TPictureMEM : public TSprite {
 
   // --- whole pictures ---
   // This picture becomes source resized to size (at least 1 x 1) with the
-  // source's layout and the given row direction; the same size copies the
-  // bytes without a scaler. swapChannels is overridden by the source's order.
-  bool ScaleFrom(const TPictureMEM& source, const TPoint& size, bool swapChannels, bool bottomUp);
+  // source's layout (its channel order too) and the given row direction; the
+  // same size copies the bytes without a scaler.
+  bool ScaleFrom(const TPictureMEM& source, const TPoint& size, bool bottomUp);
   // Copies the source rectangle (whole source for (0,0,0,0) or (-1,-1,0,0))
   // to destination, clipped to both pictures, converting layouts as needed.
   bool CopyRectFrom(const TPictureMEM& source, const TRect& sourceRect, const TPoint& destination);

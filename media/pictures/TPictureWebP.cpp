@@ -67,7 +67,7 @@ bool TPictureWebP::ReadWholeFile(TFile& file) {
 void TPictureWebP::LogRejected(TFile& file, int status) const {
   const WString label = FileLabel(file);
   LOG_ERR(u"File %s %s has wrong format, error %d", GetFileName(label), FileStem(label), status);
-  if (gLogLevel <= LOG_WARNING || m_data == nullptr) return;
+  if (!LogEnabled(LOG_INFO) || m_data == nullptr) return;
   const int32_t limit = std::min<int32_t>(m_dataSize, 200);
   for (int32_t start = 0; start + 10 < limit; start += 10) {
     WString line = FormatWString(u"%08x ", start);

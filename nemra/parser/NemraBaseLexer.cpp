@@ -11,7 +11,32 @@
 
 #include "nemra/parser/NemraLexer.h"
 
-NemraBaseLexer::NemraBaseLexer(antlr4::CharStream* input) : antlr4::Lexer(input) {}
+namespace {
+// Makes tokens that hold their own text, so a token list stays readable
+// after its input stream is gone (token ranges index it for the life of a
+// compiled script). EOF's text, which the runtime would otherwise look up in
+// the stream, is its usual "<EOF>".
+class TTextCopyingTokenFactory : public antlr4::CommonTokenFactory {
+ public:
+  TTextCopyingTokenFactory() : antlr4::CommonTokenFactory(true) {}
+
+  std::unique_ptr<antlr4::CommonToken> create(std::pair<antlr4::TokenSource*, antlr4::CharStream*> source,
+                                              size_t type, const std::string& text, size_t channel, size_t start,
+                                              size_t stop, size_t line, size_t charPositionInLine) override {
+    std::unique_ptr<antlr4::CommonToken> token = antlr4::CommonTokenFactory::create(
+        source, type, text, channel, start, stop, line, charPositionInLine);
+    if (type == antlr4::Token::EOF && text.empty()) token->setText("<EOF>");
+    return token;
+  }
+  using antlr4::CommonTokenFactory::create;
+};
+
+TTextCopyingTokenFactory g_textCopyingTokens;
+}  // namespace
+
+NemraBaseLexer::NemraBaseLexer(antlr4::CharStream* input) : antlr4::Lexer(input) {
+  setTokenFactory(&g_textCopyingTokens);
+}
 
 NemraBaseLexer::~NemraBaseLexer() = default;
 
@@ -31,10 +56,11 @@ std::vector<std::unique_ptr<antlr4::Token>> NemraBaseLexer::getAllTokens() {
   std::vector<std::unique_ptr<antlr4::Token>> tokens;
   for (;;) {
     std::unique_ptr<antlr4::Token> token = nextToken();
+    // EOF is numbered too: the parser takes a token without an index for
+    // one its error recovery made up, and would add EOF a second time to
+    // the tree of a parse that recovers at the end.
+    if (auto* writable = dynamic_cast<antlr4::WritableToken*>(token.get())) writable->setTokenIndex(tokens.size());
     const bool end = token->getType() == antlr4::Token::EOF;
-    if (!end) {
-      if (auto* writable = dynamic_cast<antlr4::WritableToken*>(token.get())) writable->setTokenIndex(tokens.size());
-    }
     tokens.push_back(std::move(token));
     if (end) return tokens;
   }

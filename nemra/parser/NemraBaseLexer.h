@@ -2,7 +2,9 @@
 // remembers the last token handed out on the default channel (which decides
 // whether a "/" opens a regular expression), keeps the state of nested
 // interpolated strings that the grammar's actions change, and lexes a whole
-// text into a token list that ends with EOF.
+// text into a token list that ends with EOF. Its tokens hold their own text,
+// so a list outlives the input stream; their token source and input stream
+// are valid only as long as the lexer and the stream are.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +23,8 @@ class NemraBaseLexer : public antlr4::Lexer {
   // token. Hidden tokens and skipped text leave the last token as it was.
   std::unique_ptr<antlr4::Token> nextToken() override;
   // Every token of the text in order, hidden ones included, then EOF (the
-  // runtime's own form drops EOF). Each token before EOF carries its position
-  // in the list as its token index; EOF keeps the index the lexer gave it.
+  // runtime's own form drops EOF). Each token, EOF included, carries its
+  // position in the list as its token index.
   std::vector<std::unique_ptr<antlr4::Token>> getAllTokens() override;
   // Back to the start of the text, with every member below as constructed
   // (the default strict flag stays).

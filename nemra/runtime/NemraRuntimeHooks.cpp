@@ -7,21 +7,25 @@
 
 namespace {
 constinit THookSlot<TNemraRuntimeHooks> g_nemraRuntimeHooks;
+const bool g_nemraRuntimeHooksSeam =
+    RegisterSeam("InstallNemraRuntimeHooks", [] { return g_nemraRuntimeHooks.SeamState(); });
 }
 
 const TNemraClassInfo* TNemraRuntimeHooks::FindCompiledClass(uint16_t) { return nullptr; }
-void* TNemraRuntimeHooks::GetCorObjWrapper(const TCorObjRef&) { return nullptr; }
-void* TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) { return nullptr; }
+TScriptRef TNemraRuntimeHooks::GetCorObjWrapper(const TCorObjRef&) { return TScriptRef(); }
+TScriptRef TNemraRuntimeHooks::InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) { return TScriptRef(); }
 void* TNemraRuntimeHooks::NewString(std::string_view) { return nullptr; }
 void* TNemraRuntimeHooks::NewWString(const WString&) { return nullptr; }
 void* TNemraRuntimeHooks::NewPoint(const TPoint&) { return nullptr; }
-void* TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return nullptr; }
+TScriptRef TNemraRuntimeHooks::NewWStringArray(const std::vector<WString>&) { return TScriptRef(); }
 void TNemraRuntimeHooks::FreeValue(void*) {}
-void TNemraRuntimeHooks::CallGenerate(void*, void*, int) {}
+void TNemraRuntimeHooks::CallGenerate(const TScriptRef&, void*, int) {}
 const void* TNemraRuntimeHooks::FloatArrayType() { return nullptr; }
 void* TNemraRuntimeHooks::FindActionPartHook(int) { return nullptr; }
 bool TNemraRuntimeHooks::CallActionPartHook(void*, const TCorObjRef&) { return false; }
-bool TNemraRuntimeHooks::CallRegisteredActionPart(void*, const TCorObjRef&, const TCorObjRef&) { return false; }
+bool TNemraRuntimeHooks::CallRegisteredActionPart(const TScriptRef&, const TCorObjRef&, const TCorObjRef&) {
+  return false;
+}
 void* TNemraRuntimeHooks::FindActionPartFunction(const std::string&, bool& coroutine) {
   coroutine = false;
   return nullptr;
@@ -30,22 +34,21 @@ bool TNemraRuntimeHooks::CallActionPartFunction(void*, int64_t& result) {
   result = 0;
   return false;
 }
-void* TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return nullptr; }
-bool TNemraRuntimeHooks::ResumeCoroutine(void*) { return false; }
-void TNemraRuntimeHooks::ReleaseScriptObject(void*) {}
-void TNemraRuntimeHooks::CallBehaviour(void*, int, float) {}
-bool TNemraRuntimeHooks::BehaviourOverrides(void*, const char*, const char*) { return false; }
+TScriptRef TNemraRuntimeHooks::StartActionPartCoroutine(void*) { return TScriptRef(); }
+bool TNemraRuntimeHooks::ResumeCoroutine(const TScriptRef&) { return false; }
+void TNemraRuntimeHooks::CallBehaviour(const TScriptRef&, int, float) {}
+bool TNemraRuntimeHooks::BehaviourOverrides(const TScriptRef&, const char*, const char*) { return false; }
 void TNemraRuntimeHooks::CallTextTextHandlers(const TCorObjRef&) {}
 void TNemraRuntimeHooks::CallTextRenderHandlers(const TCorObjRef&, const std::vector<WString>&, const std::vector<int>&,
                                                 const TPoint&, int, float, bool&) {}
-void TNemraRuntimeHooks::CallBehaviourMouseEvent(void*, int, const TBehaviourMouseEvent&) {}
-void TNemraRuntimeHooks::CallBehaviourContact(void*, int, b2Contact*) {}
-bool TNemraRuntimeHooks::CallPluginLoad(void*) { return false; }
-void TNemraRuntimeHooks::CallPluginFrame(void*) {}
-void TNemraRuntimeHooks::CallBehaviourKeyEvent(void*, int, const TBehaviourKeyEvent&) {}
-void TNemraRuntimeHooks::CallBehaviourControllerEvent(void*, int, const TBehaviourControllerEvent&) {}
-void TNemraRuntimeHooks::InvokeCallable(void*) {}
-void TNemraRuntimeHooks::InvokeCallable(void*, float) {}
+void TNemraRuntimeHooks::CallBehaviourMouseEvent(const TScriptRef&, int, const TBehaviourMouseEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourContact(const TScriptRef&, int, b2Contact*) {}
+bool TNemraRuntimeHooks::CallPluginLoad(const TScriptRef&) { return false; }
+void TNemraRuntimeHooks::CallPluginFrame(const TScriptRef&) {}
+void TNemraRuntimeHooks::CallBehaviourKeyEvent(const TScriptRef&, int, const TBehaviourKeyEvent&) {}
+void TNemraRuntimeHooks::CallBehaviourControllerEvent(const TScriptRef&, int, const TBehaviourControllerEvent&) {}
+void TNemraRuntimeHooks::InvokeCallable(const TScriptRef&) {}
+void TNemraRuntimeHooks::InvokeCallable(const TScriptRef&, float) {}
 
 TNemraRuntimeHooks* InstallNemraRuntimeHooks(TNemraRuntimeHooks* hooks) { return g_nemraRuntimeHooks.Install(hooks); }
 

@@ -5,6 +5,12 @@
 // coroutines) and when it calls behaviours and plug-ins. Until the runtime installs its
 // hooks no class is compiled, so every lookup finds nothing and no
 // behaviour exists.
+//
+// Counted script objects cross as TScriptRef: what hands one out returns a
+// TScriptRef holding the caller's reference, what calls into one takes it as
+// const TScriptRef&. Code pointers (action-part hooks and functions), class
+// handles and the uncounted values (NewString, NewWString, NewPoint,
+// FreeValue) stay plain pointers.
 #pragma once
 
 #include <cstdint>
@@ -14,23 +20,11 @@
 
 #include "base/Geometry.h"
 #include "base/WString.h"
+#include "data/hooks/ScriptRef.h"
+#include "nemra/ast/TypeKind.h"
 
 class TCorObjRef;
 class b2Contact;
-
-// Kinds of the script type descriptor.
-inline constexpr int kNemraKindBool = 4;
-inline constexpr int kNemraKindInt = 5;
-inline constexpr int kNemraKindChar = 6;
-inline constexpr int kNemraKindFloat = 7;
-inline constexpr int kNemraKindDouble = 8;
-inline constexpr int kNemraKindLong = 9;
-inline constexpr int kNemraKindEnum = 10;
-inline constexpr int kNemraKindString = 11;
-inline constexpr int kNemraKindClass = 12;
-inline constexpr int kNemraKindStruct = 13;
-inline constexpr int kNemraKindArray = 14;
-inline constexpr int kNemraKindByte = 22;
 
 // What a behaviour's event operations are told happened (the script enum
 // "EventType").
@@ -117,26 +111,25 @@ class TNemraRuntimeHooks {
   virtual ~TNemraRuntimeHooks() = default;
   // The compiled class with that name id, null when none.
   virtual const TNemraClassInfo* FindCompiledClass(uint16_t nameId);
-  // The script wrapper of a data object with one reference for the caller (a
-  // fresh wrapper for an empty reference); null without a runtime.
-  virtual void* GetCorObjWrapper(const TCorObjRef& object);
+  // The script wrapper of a data object (a fresh wrapper for an empty
+  // reference); empty without a runtime.
+  virtual TScriptRef GetCorObjWrapper(const TCorObjRef& object);
   // Calls the class's compiled constructor with the argument slots (the
-  // object itself is not among them); the new object or null. The caller
+  // object itself is not among them); the new object, or empty. The caller
   // holds the failure guard around the call.
-  virtual void* InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots);
+  virtual TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots);
   // The runtime's string, wide string and point values; FreeValue frees any
   // of them.
   virtual void* NewString(std::string_view utf8);
   virtual void* NewWString(const WString& text);
   virtual void* NewPoint(const TPoint& point);
-  // A new array of wide strings (one reference for the caller, released with
-  // ScriptObjectDecRef).
-  virtual void* NewWStringArray(const std::vector<WString>& texts);
+  // A new array of wide strings.
+  virtual TScriptRef NewWStringArray(const std::vector<WString>& texts);
   virtual void FreeValue(void* value);
   // Calls the object's first operation after its destructor (a generator's
   // generate operation) with a float array object and a sample count; the
   // caller holds the failure guard around the call.
-  virtual void CallGenerate(void* object, void* floatArray, int count);
+  virtual void CallGenerate(const TScriptRef& object, void* floatArray, int count);
   // The element type that the runtime's float array objects carry in their
   // header; null without a runtime.
   virtual const void* FloatArrayType();
@@ -152,7 +145,8 @@ class TNemraRuntimeHooks {
   // Calls a registered action part (RegisterActionPart) with the wrappers
   // of the action's active copy and of the part: true while it runs (the
   // action waits and calls it again next frame).
-  virtual bool CallRegisteredActionPart(void* function, const TCorObjRef& activeAction, const TCorObjRef& part);
+  virtual bool CallRegisteredActionPart(const TScriptRef& function, const TCorObjRef& activeAction,
+                                        const TCorObjRef& part);
   // The member of the class of compiled action parts with that name
   // ("__ap" and the part's object id), null when there is none or it is no
   // function; coroutine tells whether calling it makes a coroutine.
@@ -160,24 +154,22 @@ class TNemraRuntimeHooks {
   // Calls a function that is no coroutine function: false when it failed,
   // else result is its value (not 0 = true).
   virtual bool CallActionPartFunction(void* function, int64_t& result);
-  // Calls a coroutine function: the new coroutine with one reference for
-  // the caller, null when the call failed.
-  virtual void* StartActionPartCoroutine(void* function);
+  // Calls a coroutine function: the new coroutine, empty when the call
+  // failed.
+  virtual TScriptRef StartActionPartCoroutine(void* function);
   // Resumes a coroutine once: true while it still runs, false when it has
   // ended or failed.
-  virtual bool ResumeCoroutine(void* coroutine);
-  // Drops one reference of a script object; null is ignored.
-  virtual void ReleaseScriptObject(void* object);
+  virtual bool ResumeCoroutine(const TScriptRef& coroutine);
 
   // Behaviours (script objects that CreateComponentBehaviour makes for
   // buttons, interfaces, scene objects, characters and scenes). Calls the
   // operation in a slot of the behaviour's class (the slot enums below);
   // seconds is the update's elapsed time. The caller holds the failure
   // guard.
-  virtual void CallBehaviour(void* behaviour, int slot, float seconds);
+  virtual void CallBehaviour(const TScriptRef& behaviour, int slot, float seconds);
   // True when the behaviour's class overrides the named member of the named
   // base class ("Render" of "ButtonBehaviour") with one of its own.
-  virtual bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member);
+  virtual bool BehaviourOverrides(const TScriptRef& behaviour, const char* baseClass, const char* member);
 
   // On-screen texts: the script handler objects that scripts register for a
   // text's new part (called with the text's wrapper) and for its drawing
@@ -190,23 +182,24 @@ class TNemraRuntimeHooks {
                                       float alpha, bool& handled);
   // The mouse-event operation with its record, and the contact operations
   // with the physics world's contact.
-  virtual void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event);
-  virtual void CallBehaviourContact(void* behaviour, int slot, b2Contact* contact);
+  virtual void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event);
+  virtual void CallBehaviourContact(const TScriptRef& behaviour, int slot, b2Contact* contact);
   // A script plug-in's Load operation; false when it refused. The caller
   // holds the failure guard around the call.
-  virtual bool CallPluginLoad(void* plugin);
+  virtual bool CallPluginLoad(const TScriptRef& plugin);
   // A script plug-in's per-frame operation. The caller holds the guard.
-  virtual void CallPluginFrame(void* plugin);
+  virtual void CallPluginFrame(const TScriptRef& plugin);
   // A game behaviour's keyboard and controller operations with their
   // records. The caller holds the guard.
-  virtual void CallBehaviourKeyEvent(void* behaviour, int slot, const TBehaviourKeyEvent& event);
-  virtual void CallBehaviourControllerEvent(void* behaviour, int slot, const TBehaviourControllerEvent& event);
+  virtual void CallBehaviourKeyEvent(const TScriptRef& behaviour, int slot, const TBehaviourKeyEvent& event);
+  virtual void CallBehaviourControllerEvent(const TScriptRef& behaviour, int slot,
+                                            const TBehaviourControllerEvent& event);
 
   // Script callables (the callbacks of tweens, timers, draw lists and movie
   // ends, and waiting coroutines): their invoke operation, without an
   // argument or with a tween's value. The caller decides on the guard.
-  virtual void InvokeCallable(void* callable);
-  virtual void InvokeCallable(void* callable, float value);
+  virtual void InvokeCallable(const TScriptRef& callable);
+  virtual void InvokeCallable(const TScriptRef& callable, float value);
 };
 
 // The slots of the behaviour base classes' operations, shared by

@@ -5,52 +5,52 @@
 #include <algorithm>
 #include <array>
 
-#include "data/hooks/ScriptHooks.h"
-
 namespace {
 
-std::array<std::vector<void*>, 3>& Lists() {
-  static std::array<std::vector<void*>, 3> lists;
+std::array<std::vector<TScriptRef>, 3>& Lists() {
+  static std::array<std::vector<TScriptRef>, 3> lists;
   return lists;
 }
-void* g_currentDrawFunction = nullptr;
+TScriptRef& CurrentDrawFunction() {
+  static TScriptRef current;
+  return current;
+}
 
 bool IsStage(int stage) { return stage >= -1 && stage <= 1; }
 
 }  // namespace
 
-const std::vector<void*>& GetScriptDrawFunctions(int stage) {
-  static const std::vector<void*> kNone;
+const std::vector<TScriptRef>& GetScriptDrawFunctions(int stage) {
+  static const std::vector<TScriptRef> kNone;
   return IsStage(stage) ? Lists()[size_t(stage + 1)] : kNone;
 }
 
-void AddScriptDrawFunction(void* function, int stage) {
-  if (function == nullptr || !IsStage(stage)) return;
-  std::vector<void*>& list = Lists()[size_t(stage + 1)];
+void AddScriptDrawFunction(const TScriptRef& function, int stage) {
+  if (!function || !IsStage(stage)) return;
+  std::vector<TScriptRef>& list = Lists()[size_t(stage + 1)];
   if (std::find(list.begin(), list.end(), function) != list.end()) return;
-  ScriptObjectIncRef(function);
   list.push_back(function);
 }
 
-bool RemoveScriptDrawFunction(void* function, int stage) {
+bool RemoveScriptDrawFunction(const TScriptRef& function, int stage) {
   if (!IsStage(stage)) return false;
-  std::vector<void*>& list = Lists()[size_t(stage + 1)];
+  std::vector<TScriptRef>& list = Lists()[size_t(stage + 1)];
   const auto it = std::find(list.begin(), list.end(), function);
   if (it == list.end()) return false;
+  // Out of the list first: the release may run script code that draws.
+  const TScriptRef removed = std::move(*it);
   list.erase(it);
-  ScriptObjectDecRef(function);
   return true;
 }
 
 void ClearScriptDrawFunctions() {
-  for (std::vector<void*>& list : Lists()) {
-    const std::vector<void*> released = std::move(list);
+  for (std::vector<TScriptRef>& list : Lists()) {
+    const std::vector<TScriptRef> released = std::move(list);
     list.clear();
-    for (void* function : released) ScriptObjectDecRef(function);
   }
-  g_currentDrawFunction = nullptr;
+  CurrentDrawFunction().Reset();
 }
 
-void SetCurrentScriptDrawFunction(void* function) { g_currentDrawFunction = function; }
+void SetCurrentScriptDrawFunction(const TScriptRef& function) { CurrentDrawFunction() = function; }
 
-void* GetCurrentScriptDrawFunction() { return g_currentDrawFunction; }
+const TScriptRef& GetCurrentScriptDrawFunction() { return CurrentDrawFunction(); }

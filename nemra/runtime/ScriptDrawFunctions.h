@@ -8,16 +8,18 @@
 
 #include <vector>
 
+#include "data/hooks/ScriptRef.h"
+
 // The functions of a stage; an empty list for any other stage.
-const std::vector<void*>& GetScriptDrawFunctions(int stage);
-// Appends the function to the stage's list, taking a reference, unless it
-// is listed there already; other stages are ignored.
-void AddScriptDrawFunction(void* function, int stage);
-// Takes the function out of the stage's list, releasing its reference;
-// false when it was not there.
-bool RemoveScriptDrawFunction(void* function, int stage);
+const std::vector<TScriptRef>& GetScriptDrawFunctions(int stage);
+// Appends the function to the stage's list unless it is listed there
+// already; other stages and no function are ignored.
+void AddScriptDrawFunction(const TScriptRef& function, int stage);
+// Takes the function out of the stage's list; false when it was not there.
+bool RemoveScriptDrawFunction(const TScriptRef& function, int stage);
 // Every list emptied, every reference released.
 void ClearScriptDrawFunctions();
 
-void SetCurrentScriptDrawFunction(void* function);
-void* GetCurrentScriptDrawFunction();
+// The function being called (empty between calls).
+void SetCurrentScriptDrawFunction(const TScriptRef& function);
+const TScriptRef& GetCurrentScriptDrawFunction();

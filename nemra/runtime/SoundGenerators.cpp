@@ -3,7 +3,7 @@
 // buses stay silent.
 #include "nemra/runtime/SoundGenerators.h"
 
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "sound/buses/AudioBus.h"
@@ -13,21 +13,18 @@ namespace {
 
 class TNemraGenerators : public soundengine::TGeneratorHooks {
  public:
-  void* CreateGenerator(const std::string& className) override {
+  TScriptRef CreateGenerator(const std::string& className) override {
     TNemraRuntimeHooks& runtime = GetNemraRuntimeHooks();
     const TNemraClassInfo* cls = runtime.FindCompiledClass(InternName(className));
-    if (!cls || !cls->constructorCompiled) return nullptr;
-    void* object = nullptr;
+    if (!cls || !cls->constructorCompiled) return TScriptRef();
+    TScriptRef object;
     // A failing constructor comes back through the guard with no object.
-    if (!RunInNemraFailureGuard([&] { object = runtime.InvokeConstructor(*cls, 0, nullptr); })) return nullptr;
+    if (!RunInNemraFailureGuard([&] { object = runtime.InvokeConstructor(*cls, 0, nullptr); })) return TScriptRef();
     return object;
   }
   const void* FloatArrayType() override { return GetNemraRuntimeHooks().FloatArrayType(); }
-  bool Generate(void* generator, soundengine::TScriptFloatArray& array, int count) override {
+  bool Generate(const TScriptRef& generator, soundengine::TScriptFloatArray& array, int count) override {
     return RunInNemraFailureGuard([&] { GetNemraRuntimeHooks().CallGenerate(generator, &array, count); });
-  }
-  void Release(void* generator) override {
-    if (generator) GetNemraRuntimeHooks().ReleaseScriptObject(generator);
   }
 };
 

@@ -20,6 +20,7 @@
 #include <rapidjson/document.h>
 
 #include "data/TCorObjRef.h"
+#include "data/hooks/ScriptRef.h"
 #include "render/ParticleCurve.h"
 #include "sound/al/Biquad.h"
 
@@ -295,17 +296,17 @@ class GeneratorBus : public SourceBus {
   // Asks the generator for count samples; always count.
   int ReadRaw(float* dst, int count);
   const std::string& ClassName() const { return m_className; }
-  void* Generator() const { return m_generator; }
+  const TScriptRef& Generator() const { return m_generator; }
 
  protected:
-  bool HasInput() const override { return m_generator != nullptr; }
+  bool HasInput() const override { return static_cast<bool>(m_generator); }
   int InputChannels() const override { return 2; }
   int ReadInput(float* dst, int count) override { return ReadRaw(dst, count); }
 
  private:
   void CreateGenerator();
 
-  void* m_generator = nullptr;  // one reference held
+  TScriptRef m_generator;
   std::unique_ptr<TScriptFloatArray> m_array;
   std::string m_className;
 };
@@ -442,9 +443,6 @@ AudioBus* BuildAudioBusTree(const TCorObjRef& busObject, TBusBuild build = TBusB
 // One bus from one JSON element, or null when its "type" names no bus.
 AudioBus* CreateAudioBus(const rapidjson::Value& value, const std::vector<TCorObjRef>& linked, TCorvantine* registry,
                          TBusBuild build = TBusBuild::kPlay);
-// The index of the referenced object in keys, appended when new; -1 for an
-// empty reference.
-int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys);
 // The stored settings text of one bus (not of its children): compact JSON
 // with "'" as "`" and the double quote as "'".
 std::string BusToSettingsText(const AudioBus& bus, std::vector<TObjectKey>& keys);

@@ -17,10 +17,11 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
 #include "data/schema/SchemaIds.h"
-#include "sound/SoundClock.h"
+#include "data/schema/UpgradeAudioBus.h"
 #include "sound/al/AL.h"
 #include "sound/buses/BusSettings.h"
 
@@ -130,7 +131,7 @@ void AudioMixer::WriteSettings(std::string& text, std::vector<TObjectKey>& keys)
   object.AddMember("send", sends, allocator);
   if (!m_equalizerObject.IsEmpty()) AddInt(object, "eq", FindOrAddObjectRef(m_equalizerObject, keys), allocator);
   document.PushBack(object, allocator);
-  text = WriteCompact(document);
+  text = WriteCompactJson(document);
 }
 
 void AudioMixer::ReadSettings(const rapidjson::Value& object, const std::vector<TCorObjRef>& linked,
@@ -196,7 +197,7 @@ void AudioEffect::WriteSettings(std::string& text, std::vector<TObjectKey>&) con
   }
   object.AddMember("settings", list, allocator);
   document.PushBack(object, allocator);
-  text = WriteCompact(document);
+  text = WriteCompactJson(document);
 }
 
 void AudioEffect::ReadSettings(const rapidjson::Value& object, const std::vector<TCorObjRef>&, TCorvantine*,
@@ -393,14 +394,14 @@ void ReleaseEffectSlot(const AudioMixer& mixer) {
   TMutexLocker lock(pool.mutex);
   for (TSlotEntry& e : pool.entries) {
     if (e.objectId != mixer.m_objectId || e.useCount <= 0) continue;
-    if (--e.useCount == 0) e.releaseTime = SoundTicksMs();
+    if (--e.useCount == 0) e.releaseTime = static_cast<int64_t>(MonotonicMs());
   }
 }
 
 void ReleaseIdleEffectSlots() {
   TEffectSlotPool& pool = Pool();
   TMutexLocker lock(pool.mutex);
-  const int64_t now = SoundTicksMs();
+  const int64_t now = static_cast<int64_t>(MonotonicMs());
   for (size_t i = 0; i < pool.entries.size();) {
     const TSlotEntry e = pool.entries[i];
     if (e.useCount != 0 || e.slot == 0 || e.releaseTime + 2000 >= now) {

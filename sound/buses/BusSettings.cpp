@@ -10,9 +10,6 @@
 #include <cmath>
 #include <limits>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "data/TCorvantine.h"
 #include "data/TTable.h"
 #include "data/schema/SchemaIds.h"
@@ -95,13 +92,6 @@ void AddBool(rapidjson::Value& object, const char* key, bool value, TAllocator& 
 void AddString(rapidjson::Value& object, const char* key, const std::string& value, TAllocator& allocator) {
   rapidjson::Value text(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator);
   object.AddMember(rapidjson::StringRef(key), text, allocator);
-}
-
-std::string WriteCompact(const rapidjson::Value& document) {
-  rapidjson::StringBuffer buffer(nullptr, 256);
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  document.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document) {
@@ -462,17 +452,7 @@ std::string BusToSettingsText(const AudioBus& bus, std::vector<TObjectKey>& keys
   rapidjson::Value object(rapidjson::kObjectType);
   bus.WriteSettings(object, keys, document.GetAllocator());
   document.PushBack(object, document.GetAllocator());
-  return ToStoredForm(WriteCompact(document));
-}
-
-int FindOrAddObjectRef(const TCorObjRef& reference, std::vector<TObjectKey>& keys) {
-  if (reference.IsEmpty()) return -1;
-  const TObjectKey& key = reference.GetKey();
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == key) return static_cast<int>(i);
-  }
-  keys.push_back(key);
-  return static_cast<int>(keys.size()) - 1;
+  return ToStoredForm(WriteCompactJson(document));
 }
 
 }  // namespace soundengine

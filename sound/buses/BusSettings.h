@@ -48,8 +48,6 @@ void AddNumber(rapidjson::Value& object, const char* key, double value, TAllocat
 void AddBool(rapidjson::Value& object, const char* key, bool value, TAllocator& allocator);
 void AddString(rapidjson::Value& object, const char* key, const std::string& value, TAllocator& allocator);
 
-// The compact text of a document (members in order, shortest doubles).
-std::string WriteCompact(const rapidjson::Value& document);
 // Stored text (apostrophes for quotes, backticks for apostrophes) into a
 // parsed document; false for text that does not parse.
 bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document);

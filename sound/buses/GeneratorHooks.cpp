@@ -7,12 +7,12 @@
 namespace soundengine {
 namespace {
 constinit THookSlot<TGeneratorHooks> g_generatorHooks;
+const bool g_generatorHooksSeam = RegisterSeam("InstallGeneratorHooks", [] { return g_generatorHooks.SeamState(); });
 }
 
-void* TGeneratorHooks::CreateGenerator(const std::string&) { return nullptr; }
+TScriptRef TGeneratorHooks::CreateGenerator(const std::string&) { return TScriptRef(); }
 const void* TGeneratorHooks::FloatArrayType() { return nullptr; }
-bool TGeneratorHooks::Generate(void*, TScriptFloatArray&, int) { return false; }
-void TGeneratorHooks::Release(void*) {}
+bool TGeneratorHooks::Generate(const TScriptRef&, TScriptFloatArray&, int) { return false; }
 
 TGeneratorHooks* InstallGeneratorHooks(TGeneratorHooks* hooks) { return g_generatorHooks.Install(hooks); }
 TGeneratorHooks& GetGeneratorHooks() { return g_generatorHooks.Get(); }

@@ -382,13 +382,11 @@ GeneratorBus::GeneratorBus() : SourceBus(kBusGen), m_array(std::make_unique<TScr
   m_array->elementType = GetGeneratorHooks().FloatArrayType();
 }
 
-GeneratorBus::~GeneratorBus() {
-  if (m_generator) GetGeneratorHooks().Release(m_generator);
-}
+GeneratorBus::~GeneratorBus() = default;
 
 void GeneratorBus::CreateGenerator() {
-  if (m_generator) GetGeneratorHooks().Release(m_generator);
-  m_generator = m_className.empty() ? nullptr : GetGeneratorHooks().CreateGenerator(m_className);
+  m_generator.Reset();
+  if (!m_className.empty()) m_generator = GetGeneratorHooks().CreateGenerator(m_className);
   m_sampleRate = kBusSampleRate;
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "sound/SoundClock.h"
+#include "base/Clock.h"
 #include "sound/al/AL.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/AudioMixer.h"
@@ -142,7 +142,7 @@ bool TAudioStreamPlayer::Update() {
   const float base = m_outputMixer ? m_outputMixer->m_effectiveGain * m_volume : m_volume;
   float g = base * m_root->m_gain;
   if (m_fadeDuration != -1) {
-    const int64_t now = SoundTicksMs();
+    const int64_t now = static_cast<int64_t>(MonotonicMs());
     // A fade of no length ends at once.
     const double t = m_fadeDuration <= 0 ? 1.0 : std::min(1.0, static_cast<double>(now - m_fadeStart) / m_fadeDuration);
     float x = static_cast<float>(std::max(0.0, t));
@@ -276,14 +276,14 @@ void TAudioStreamPlayer::Stop() {
 void TAudioStreamPlayer::FadeIn(int durationMs, int curve) {
   m_fadeCurve = curve;
   m_fadeDuration = durationMs;
-  m_fadeStart = SoundTicksMs();
+  m_fadeStart = static_cast<int64_t>(MonotonicMs());
   m_fadingOut = false;
 }
 
 void TAudioStreamPlayer::FadeOut(int durationMs, int curve) {
   m_fadeCurve = curve;
   m_fadeDuration = durationMs;
-  m_fadeStart = SoundTicksMs();
+  m_fadeStart = static_cast<int64_t>(MonotonicMs());
   m_fadingOut = true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "sound/manager/TSoundInterface.h"
 
+#include "base/Seams.h"
+
 namespace {
 
 TSoundInterface* g_soundInterface = nullptr;
@@ -15,6 +17,10 @@ std::u16string_view CutSoundFileName(const WString& file) {
   const size_t at = file.find(u'#');
   return std::u16string_view(file).substr(0, at == WString::npos ? file.size() : at);
 }
+
+namespace {
+const bool g_soundInterfaceSeam = RegisterSeam("SetSoundInterface", [] { return PointerSeamState(g_soundInterface); });
+}  // namespace
 
 TSoundInterface* SetSoundInterface(TSoundInterface* manager) {
   TSoundInterface* previous = g_soundInterface;

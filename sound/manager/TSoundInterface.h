@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/Flags.h"
 #include "base/TSignalSlot.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
-#include "sound/SoundClock.h"
 
 class TCorvantine;
 
@@ -169,7 +169,7 @@ class TSoundInterface : public TSignalSlot {
  protected:
   bool m_disabled = false;
   std::atomic<bool> m_muted{false};  // read by the movies' audio threads (signal 4097)
-  TSoundStopwatch m_frameClock;      // milliseconds between two Update calls
+  TMonotonicStopwatch m_frameClock;  // milliseconds between two Update calls
   int32_t m_musicId = -1;
   WString m_musicName;  // as asked for, suffix included
   int32_t m_soundVolume = 100;

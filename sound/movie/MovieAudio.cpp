@@ -23,6 +23,8 @@ extern "C" {
 namespace {
 
 constexpr int kFramePollMs = 10;
+// More buffers than the engine's source ring holds (ten).
+constexpr int kMaxFillsPerPoll = 16;
 constexpr float kShelfFrequency = 500.0f / kMovieAudioRate;  // 1/96
 constexpr float kShelfSlope = 0.75f;
 
@@ -290,15 +292,20 @@ void MovieAudioOutputThread(TMovieState* state) {
     }
     while (state->audioStream >= 0 && !state->abortRequest) {
       ApplyLevels(state, source);
-      ALint processed = -1;
+      // Every buffer the source has room for is filled before the thread
+      // sleeps, so the source never waits on the poll for what was decoded
+      // (a bounded number: a source that took no audio stays asking).
+      ALint processed = 0;
       alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-      while (processed-- > 0 && !state->abortRequest) {
+      for (int filled = 0; processed > 0 && filled < kMaxFillsPerPoll && !state->abortRequest; ++filled) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
-        if (MovieFillAudioBuffer(state, kMovieAudioBufferBytes, static_cast<int>(buffer), state->levels.highPass,
-                                 state->levels.lowPass)) {
-          alSourceQueueBuffers(source, 1, &buffer);
+        if (!MovieFillAudioBuffer(state, kMovieAudioBufferBytes, static_cast<int>(buffer), state->levels.highPass,
+                                  state->levels.lowPass)) {
+          break;
         }
+        alSourceQueueBuffers(source, 1, &buffer);
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
       }
       ALint playing = 0;
       alGetSourcei(source, AL_SOURCE_STATE, &playing);

@@ -7,11 +7,11 @@
 #include <cmath>
 
 extern "C" {
-#include <libavutil/time.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
+#include "base/Clock.h"
 #include "sound/movie/MovieState.h"
 
 // [SECTION] State
@@ -25,7 +25,7 @@ TMovieState::~TMovieState() {
   av_channel_layout_uninit(&audioTarget.layout);
 }
 
-double MovieNow() { return static_cast<double>(av_gettime_relative()) / 1000000.0; }
+double MovieNow() { return static_cast<double>(MonotonicUs()) / 1000000.0; }
 
 // [SECTION] Events
 

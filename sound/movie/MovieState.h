@@ -322,7 +322,7 @@ struct TMovieState {
 
 // [SECTION] Operations
 
-// Time in seconds on FFmpeg's monotonic clock.
+// Monotonic time of the engine clock (base/Clock.h), in seconds.
 double MovieNow();
 
 // Events.

@@ -18,10 +18,12 @@ extern "C" {
 
 #include <SDL.h>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
-#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
+#include "graphicslib/GraphicsBackEnds.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "render/TRenderer.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/manager/AudioDevice.h"
@@ -93,16 +95,15 @@ bool TMoviePlayer::CreateState(bool external) {
 }
 
 bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface, TFontManager* fontManager,
-                        const TPoint& subtitlePosition, const WString& subtitleLanguage,
-                        const WString& audioLanguage, bool encrypted, const TPoint& initialSize,
-                        bool blackScreenAfterClose, TPictureIO* pausePicture, int32_t subtitleFont,
-                        const TCorObjRef& audioObject) {
+                        const TPoint& subtitlePosition, const WString& subtitleLanguage, const WString& audioLanguage,
+                        TMovieOpenFlags flags, const TPoint& initialSize, TPictureIO* pausePicture,
+                        int32_t subtitleFont, const TCorObjRef& audioObject) {
   m_pauseLocked = false;
   if (m_state != nullptr && m_state->readThread) FreeState(m_state);  // a second Open starts afresh
   if (!CreateState(false)) return true;
   TMovieState* state = m_state;
   state->audioObject = audioObject;
-  m_blackScreenAfterClose = blackScreenAfterClose;
+  m_blackScreenAfterClose = HasFlag(flags, TMovieOpenFlags::BlackScreenAfterClose);
   // Without one of its own the movie plays through the published manager,
   // which its owner withdraws before deleting it.
   state->soundInterface = soundInterface != nullptr ? soundInterface : GetSoundInterface();
@@ -112,7 +113,7 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
   state->subtitleLanguage = LanguageSetting(subtitleLanguage);
   state->audioLanguage = LanguageSetting(audioLanguage);
   state->subtitlePosition = subtitlePosition;
-  state->encrypted = encrypted;
+  state->encrypted = HasFlag(flags, TMovieOpenFlags::Encrypted);
   av_log_set_flags(AV_LOG_SKIP_REPEATED);
 
   WString name = fileName;
@@ -186,7 +187,8 @@ bool TMoviePlayer::Step(bool draw) {
       PresentClearedFrame();
       state->frameDisplayed = true;
     }
-    if (!state->frameDisplayed && !state->quit) SDL_Delay(2);
+    // The wait is the clock's: a test's hand-moved clock plays on in it.
+    if (!state->frameDisplayed && !state->quit) MonotonicWait(2);
     if (state->eof && !state->loop) {
       state->quit = true;
       break;
@@ -332,22 +334,48 @@ namespace {
 
 constexpr int kPreviewWidth = 854;
 constexpr int kPreviewHeight = 510;
+// Set from the preview's SDL_Init to the SDL_Quit of its close.
+bool g_previewStartedSdl = false;
 SDL_Window* g_previewWindow = nullptr;
-SDL_GLContext g_previewContext = nullptr;
-// The renderer and OpenGL device made for the preview when there were none.
+// The preview's renderer, which owns the preview's device, and the window
+// that was the process's before the preview's took its place.
 TRenderer* g_previewRenderer = nullptr;
+SDL_Window* g_windowBeforePreview = nullptr;
+
+// Frees the preview's renderer, its device and its window, and puts back
+// what the process had before: no renderer, no device, its own window.
+void TearDownPreview() {
+  if (g_previewRenderer != nullptr) {
+    if (g_renderer == g_previewRenderer) g_renderer = nullptr;
+    delete g_previewRenderer;  // and the device it owns, with its context
+    g_previewRenderer = nullptr;
+  }
+  if (g_previewWindow != nullptr) {
+    if (g_window == g_previewWindow) g_window = g_windowBeforePreview;
+    SDL_DestroyWindow(g_previewWindow);
+    g_previewWindow = nullptr;
+  }
+  g_windowBeforePreview = nullptr;
+}
 
 }  // namespace
 
 bool TMoviePlayer::OpenPreviewWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-    LOG_ERR(u"Unable to open SDL: %s", Utf8StdStringToWString(SDL_GetError()));
-    return false;
-  }
+  // The process's device and renderer are a running game's: the preview
+  // neither replaces them nor starts them again on a window of its own.
   if (g_previewWindow != nullptr) {
     LOG_ERR(u"problem to create SDL window - already exists");
     return false;
   }
+  if (g_renderer != nullptr || gGraphicsSubSystem != nullptr) {
+    LOG_ERR(u"problem to create SDL window - a game's renderer is running");
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    LOG_ERR(u"Unable to open SDL: %s", Utf8StdStringToWString(SDL_GetError()));
+    return false;
+  }
+  g_previewStartedSdl = true;
   g_previewWindow = SDL_CreateWindow("Corvantine Studio - simple preview player", SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, kPreviewWidth, kPreviewHeight,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -355,45 +383,29 @@ bool TMoviePlayer::OpenPreviewWindow() {
     LOG_ERR(u"problem with SDL_SetVideoMode: %s", Utf8StdStringToWString(SDL_GetError()));
     return false;
   }
-  g_previewContext = SDL_GL_CreateContext(g_previewWindow);
-  if (g_previewContext == nullptr) {
-    LOG_ERR(u"problem with SDL_Context: %s", Utf8StdStringToWString(SDL_GetError()));
-    SDL_DestroyWindow(g_previewWindow);
-    g_previewWindow = nullptr;
-    return false;
-  }
-  SDL_GL_SetSwapInterval(1);
-  if (g_renderer == nullptr) {
-    // Stand-alone: the preview's own device and renderer on its window.
-    g_window = g_previewWindow;
-    g_glContext = g_previewContext;
-    if (gGraphicsSubSystem == nullptr) gGraphicsSubSystem = new TGraphicsSubSystemGL();
-    TRendererOptions options;
-    options.windowSize = TPoint(kPreviewWidth, kPreviewHeight);
-    g_previewRenderer = new TRenderer(options);
-    g_renderer = g_previewRenderer;
-  }
+  // The preview's own device, from the list's OpenGL entry, and its own
+  // renderer, the process's while the preview is open.
+  g_windowBeforePreview = g_window;
+  g_window = g_previewWindow;
+  gGraphicsSubSystem = MakeGraphicsDevice(TDeviceKind::OpenGL, g_previewWindow);
+  TRendererOptions options;
+  options.windowSize = TPoint(kPreviewWidth, kPreviewHeight);
+  g_previewRenderer = new TRenderer(options);
+  g_renderer = g_previewRenderer;
   TPoint renderSize(kPreviewWidth, kPreviewHeight);
   TRect viewport(0, 0, kPreviewWidth, kPreviewHeight);
   if (!g_renderer->Init(TPoint(kPreviewWidth, kPreviewHeight), renderSize, viewport)) {
     LOG_ERR(u"problem with initialization of graphics interface: %s", Utf8StdStringToWString(SDL_GetError()));
+    TearDownPreview();
     return false;
   }
+  SDL_GL_SetSwapInterval(1);
   return true;
 }
 
 void TMoviePlayer::ClosePreviewWindow() {
-  if (g_previewRenderer != nullptr) {
-    if (g_renderer == g_previewRenderer) g_renderer = nullptr;
-    delete g_previewRenderer;  // and the device it owns
-    g_previewRenderer = nullptr;
-    gGraphicsSubSystem = nullptr;
-    if (g_window == g_previewWindow) g_window = nullptr;
-    if (g_glContext == g_previewContext) g_glContext = nullptr;
-  }
-  if (g_previewContext != nullptr) SDL_GL_DeleteContext(g_previewContext);
-  g_previewContext = nullptr;
-  if (g_previewWindow != nullptr) SDL_DestroyWindow(g_previewWindow);
-  g_previewWindow = nullptr;
+  TearDownPreview();
+  if (!g_previewStartedSdl) return;
+  g_previewStartedSdl = false;
   SDL_Quit();
 }

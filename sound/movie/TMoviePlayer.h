@@ -13,11 +13,23 @@
 #include <functional>
 #include <vector>
 
+#include "base/Flags.h"
 #include "base/Geometry.h"
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
+#include "data/hooks/ScriptRef.h"
 
 union SDL_Event;
+
+// How Open plays a movie: a numbered protected movie, and one cleared frame
+// presented when it is closed.
+enum class TMovieOpenFlags : uint8_t { None = 0, Encrypted = 1, BlackScreenAfterClose = 2 };
+CORV_FLAGS(TMovieOpenFlags)
+
+// How a movie shown on a scene object plays: added to the frame it is drawn
+// into (kMovieBlendAdd, else copied), and looped.
+enum class TMoviePlayFlags : uint8_t { None = 0, Blend = 1, Loop = 2 };
+CORV_FLAGS(TMoviePlayFlags)
 
 // How the picture meets the frame it is drawn into: replacing it, added to
 // it, or added to it multiplied by the picture (the values scripts store).
@@ -44,7 +56,7 @@ class TMoviePlayer {
   // Nothing to prepare; openers call it between CreateState and Open.
   void PrepareOpen() {}
   // Starts the read thread on the movie (a name the game's containers or
-  // the disk resolve, or a numbered protected movie when `encrypted`). A
+  // the disk resolve, or a numbered protected movie when Encrypted). A
   // null sound interface plays through the published one
   // (GetSoundInterface). The subtitle position (-1, -1) is the default one;
   // an empty subtitle language shows no subtitles, an empty audio language
@@ -54,10 +66,10 @@ class TMoviePlayer {
   // movie that cannot be read ends at the next Update or DrawFrame.
   bool Open(const WString& fileName, TSoundInterface* soundInterface, TFontManager* fontManager,
             const TPoint& subtitlePosition, const WString& subtitleLanguage, const WString& audioLanguage,
-            bool encrypted, const TPoint& initialSize, bool blackScreenAfterClose, TPictureIO* pausePicture,
-            int32_t subtitleFont, const TCorObjRef& audioObject);
+            TMovieOpenFlags flags, const TPoint& initialSize, TPictureIO* pausePicture, int32_t subtitleFont,
+            const TCorObjRef& audioObject);
   // Ends playback, joins every thread of the movie and frees its pictures
-  // and texture; with blackScreenAfterClose presents one cleared frame.
+  // and texture; with BlackScreenAfterClose presents one cleared frame.
   // Harmless on a closed player.
   void Close();
 
@@ -101,7 +113,12 @@ class TMoviePlayer {
   // False for everything else.
   bool HandleEvent(const SDL_Event& event);
 
-  // The stand-alone preview: an 854 x 510 window with its own renderer.
+  // The stand-alone preview: an 854 x 510 window with a device from the
+  // OpenGL entry of the list of back ends and a renderer of its own, the
+  // process's while it is open. Refused, with a log line and nothing
+  // changed, while the process has a renderer or a device (a game's) or the
+  // preview is open already. Closing frees what the preview made, puts back
+  // the window the process had and ends what its opening started of SDL.
   static bool OpenPreviewWindow();
   static void ClosePreviewWindow();
 
@@ -110,10 +127,10 @@ class TMoviePlayer {
   std::function<void()> m_pictureCallback;
   std::function<void()> m_earlyPictureCallback;
   std::function<void()> m_ownerCallback;
-  // Owner fields the player does not use: the Nemra completion callback (a
-  // script object, one reference held) and the Lua completion function's
-  // registry reference (-1 for none).
-  void* m_nemraCallback = nullptr;
+  // Owner fields the player does not use: the Nemra completion callback
+  // (empty for none) and the Lua completion function's registry reference
+  // (-1 for none).
+  TScriptRef m_nemraCallback;
   int m_luaCallbackRef = -1;
   // The script traceback of the Lua call that opened the movie.
   WString m_callStack;

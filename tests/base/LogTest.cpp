@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/DebugLink.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -298,12 +299,13 @@ void ObserveError(const std::string& line) { g_observedErrors.push_back(line); }
 
 TEST_F(LogTest, ErrorObserverSeesOnlyErrorLinesAsWritten) {
   g_observedErrors.clear();
-  SetLogErrorObserver(&ObserveError);
-  LogMessage(LOG_INFO, u"info %d", 1);
-  LogMessage(LOG_WARNING, u"warning %d", 2);
-  LogMessage(LOG_ERROR, u"error %d", 3);
-  LogMessage(LOG_MAX, u"trace %d", 4);
-  SetLogErrorObserver(nullptr);
+  {
+    const TScopedHooks observer(&SetLogErrorObserver, &ObserveError);
+    LogMessage(LOG_INFO, u"info %d", 1);
+    LogMessage(LOG_WARNING, u"warning %d", 2);
+    LogMessage(LOG_ERROR, u"error %d", 3);
+    LogMessage(LOG_MAX, u"trace %d", 4);
+  }
   LogMessage(LOG_ERROR, u"error %d", 5);
   const std::vector<std::string> lines = FileLines();
   ASSERT_EQ(lines.size(), 5u);

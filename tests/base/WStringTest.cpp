@@ -406,6 +406,16 @@ TEST(WStringHelpers, NumberParsing) {
   EXPECT_TRUE(WStringToDouble(u"-1e3", &d));
   EXPECT_EQ(d, -1000.0);
   EXPECT_FALSE(WStringToDouble(u"x", &d));
+  // The 8-bit form: the longest prefix, hexadecimal texts, overflow as strtod.
+  EXPECT_TRUE(StringToDouble("0x1.8p1", &d));
+  EXPECT_EQ(d, 3.0);
+  EXPECT_TRUE(StringToDouble("2.5f", &d));
+  EXPECT_EQ(d, 2.5);
+  EXPECT_TRUE(StringToDouble("1e999", &d));
+  EXPECT_TRUE(std::isinf(d));
+  EXPECT_FALSE(StringToDouble("", &d));
+  EXPECT_FALSE(StringToDouble(nullptr, &d));
+  EXPECT_EQ(d, 0.0);
 
   const struct {
     const char16_t* in;

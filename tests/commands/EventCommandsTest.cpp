@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CommandTestSupport.h"
+#include "game/ScriptHandlers.h"
 #include "game/TGameController.h"
 #include "runtime/ScriptHookNames.h"
 
@@ -194,16 +195,16 @@ TEST_F(EventCommandsTest, ARefusedPushIsFalse) {
 TEST_F(EventCommandsTest, HandlerLists) {
   Expect("registerEventHandler('mainLoop', 'f') registerEventHandler('mainLoop', 'f') "
          "registerEventHandler('mainLoop', 'g')");
-  EXPECT_EQ(gameControl.GetMainLoopHandlers(), (std::vector<std::string>{"f", "g"}));
+  EXPECT_EQ(gameControl.HandlerLists().GetMainLoopHandlers(), (std::vector<std::string>{"f", "g"}));
   Expect("unregisterEventHandler('mainLoop', 'f') unregisterEventHandler('mainLoop', 'nothing')");
-  EXPECT_EQ(gameControl.GetMainLoopHandlers(), (std::vector<std::string>{"g"}));
+  EXPECT_EQ(gameControl.HandlerLists().GetMainLoopHandlers(), (std::vector<std::string>{"g"}));
 
   // Mouse handlers keep the codes of their first registration; all 18
   // codes when none are given.
   Expect("registerEventHandler('mouseEvent', 'f', {eEvtMouseWheelUp})");
   Expect("registerEventHandler('mouseEvent', 'f', {eEvtMouseMove, eEvtMouseLeftButtonDown})");
   Expect("registerEventHandler('mouseEvent', 'all')");
-  const auto& mouse = gameControl.GetMouseEventHandlers();
+  const auto& mouse = gameControl.HandlerLists().GetMouseEventHandlers();
   ASSERT_EQ(mouse.size(), 2u);
   EXPECT_EQ(mouse[0].name, u"f");
   EXPECT_EQ(mouse[0].codes, (std::vector<int32_t>{12}));
@@ -211,19 +212,19 @@ TEST_F(EventCommandsTest, HandlerLists) {
   for (int32_t code = 1; code <= 18; ++code) all.push_back(code);
   EXPECT_EQ(mouse[1].codes, all);
   Expect("unregisterEventHandler('mouseEvent', 'f')");
-  ASSERT_EQ(gameControl.GetMouseEventHandlers().size(), 1u);
-  EXPECT_EQ(gameControl.GetMouseEventHandlers()[0].name, u"all");
+  ASSERT_EQ(gameControl.HandlerLists().GetMouseEventHandlers().size(), 1u);
+  EXPECT_EQ(gameControl.HandlerLists().GetMouseEventHandlers()[0].name, u"all");
 
   Expect("registerEventHandler('keyEvent', 'k') registerEventHandler('engineEvent', 'e') "
          "registerEventHandler('actionArea', 'a') registerEventHandler('keyEvent', 'k')");
-  EXPECT_EQ(gameControl.GetKeyEventHandlers(), (std::vector<WString>{u"k"}));
-  EXPECT_EQ(gameControl.GetEngineEventHandlers(), (std::vector<std::string>{"e"}));
-  EXPECT_EQ(gameControl.GetActionAreaHandlers(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(gameControl.HandlerLists().GetKeyEventHandlers(), (std::vector<WString>{u"k"}));
+  EXPECT_EQ(gameControl.HandlerLists().GetEngineEventHandlers(), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(gameControl.HandlerLists().GetActionAreaHandlers(), (std::vector<std::string>{"a"}));
   Expect("unregisterEventHandler('keyEvent', 'k') unregisterEventHandler('engineEvent', 'e') "
          "unregisterEventHandler('actionArea', 'a')");
-  EXPECT_TRUE(gameControl.GetKeyEventHandlers().empty());
-  EXPECT_TRUE(gameControl.GetEngineEventHandlers().empty());
-  EXPECT_TRUE(gameControl.GetActionAreaHandlers().empty());
+  EXPECT_TRUE(gameControl.HandlerLists().GetKeyEventHandlers().empty());
+  EXPECT_TRUE(gameControl.HandlerLists().GetEngineEventHandlers().empty());
+  EXPECT_TRUE(gameControl.HandlerLists().GetActionAreaHandlers().empty());
 }
 
 TEST_F(EventCommandsTest, SingleHandlersAndHooks) {
@@ -267,7 +268,7 @@ TEST_F(EventCommandsTest, RegistrationFailures) {
     ExpectError(c.code, std::string("test:1: Failed to execute command ") + c.command);
     EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
   }
-  EXPECT_TRUE(gameControl.GetMainLoopHandlers().empty());
+  EXPECT_TRUE(gameControl.HandlerLists().GetMainLoopHandlers().empty());
   EXPECT_TRUE(GetCharacterDirectionHook().empty());
 }
 

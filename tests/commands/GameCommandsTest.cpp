@@ -10,6 +10,7 @@
 #include "platforms/TGameClientSDK.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGAction.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 using namespace command_test;
@@ -27,10 +28,8 @@ class GameCommandsTest : public TCommandTest {
  protected:
   GameCommandsTest() {
     g_openedUrls.clear();
-    m_previousOpener = SetUrlOpener(&RecordUrl);
   }
   ~GameCommandsTest() override {
-    SetUrlOpener(m_previousOpener);
     ClearRunningActions();
     RemoveFinishedActions();
   }
@@ -57,7 +56,7 @@ class GameCommandsTest : public TCommandTest {
   }
 
  private:
-  TUrlOpener m_previousOpener = nullptr;
+  TScopedHooks m_opener{&SetUrlOpener, &RecordUrl};
 };
 
 TEST_F(GameCommandsTest, StartActionOncePerDataObject) {

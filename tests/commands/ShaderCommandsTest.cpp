@@ -84,14 +84,14 @@ class ShaderCommandsTest : public TCommandTest {
     gGraphicsSubSystem = &device;
   }
   ~ShaderCommandsTest() override {
-    for (TShader* shader : UserShaders) delete shader;
-    UserShaders.clear();
-    RenderPassLists.clear();
-    RenderBufferCount = 0;
-    TransitionShaderIndex = -1;
+    for (TShader* shader : g_userShaders) delete shader;
+    g_userShaders.clear();
+    g_renderPassLists.clear();
+    g_renderBufferCount = 0;
+    g_transitionShaderIndex = -1;
     gGraphicsSubSystem = m_previous;
   }
-  TCallShader& Shader(int number) { return *static_cast<TCallShader*>(UserShaders.at(size_t(number) - 1)); }
+  TCallShader& Shader(int number) { return *static_cast<TCallShader*>(g_userShaders.at(size_t(number) - 1)); }
   int Number(const std::string& call) {
     lua_settop(L, 0);
     EXPECT_EQ(luaL_dostring(L, ("return " + call).c_str()), LUA_OK) << lua_tostring(L, -1);
@@ -122,7 +122,7 @@ TEST_F(ShaderCommandsTest, NumbersAreTakenWhateverTheCompileGives) {
                                                        "void main(){}"}));
   Shader(1).compiles = false;  // only the next shader's answer matters, and it is not looked at
   EXPECT_EQ(Number("shaderCompile('broken', 'broken')"), 2);
-  EXPECT_EQ(UserShaders.size(), 2u);
+  EXPECT_EQ(g_userShaders.size(), 2u);
   // One text naming a binary: the built-in set first.
   EXPECT_EQ(Number("shaderCompile('textured.bin')"), 3);
   EXPECT_EQ(Shader(3).calls, (std::vector<std::string>{"LoadBinary textured.bin"}));
@@ -171,7 +171,7 @@ TEST_F(ShaderCommandsTest, DamagedPackedBinariesFail) {
     ExpectError("shaderCompile(bad)", "test:1: Failed to execute command shaderCompile");
     EXPECT_TRUE(log.Contains("decompressing shader failed")) << log.Text();
     // The number is used up by an empty shader.
-    ASSERT_EQ(UserShaders.size(), ++count);
+    ASSERT_EQ(g_userShaders.size(), ++count);
     EXPECT_TRUE(Shader(int(count)).calls.empty());
   }
 }
@@ -218,15 +218,15 @@ TEST_F(ShaderCommandsTest, RenderPassLists) {
   Expect("shaderSetOptions({renderbuffers=2, transition=3,"
          " {source=0, target=1, shader=1},"
          " {source=1, target=0, comp_src=4, comp_dst=5, clear=0, downsize=0.5}})");
-  ASSERT_EQ(RenderPassLists.size(), 1u);
-  ASSERT_EQ(RenderPassLists[0].size(), 2u);
-  EXPECT_EQ(RenderBufferCount, 2);
-  EXPECT_EQ(TransitionShaderIndex, 3);
+  ASSERT_EQ(g_renderPassLists.size(), 1u);
+  ASSERT_EQ(g_renderPassLists[0].size(), 2u);
+  EXPECT_EQ(g_renderBufferCount, 2);
+  EXPECT_EQ(g_transitionShaderIndex, 3);
   // The order of passes is the table's traversal order; tell them apart by
   // their source.
   const TRenderPass* first = nullptr;
   const TRenderPass* second = nullptr;
-  for (const TRenderPass& pass : RenderPassLists[0]) (pass.source == 0 ? first : second) = &pass;
+  for (const TRenderPass& pass : g_renderPassLists[0]) (pass.source == 0 ? first : second) = &pass;
   ASSERT_TRUE(first && second);
   // Without the keys: one and zero, cleared, full size.
   EXPECT_EQ(first->target, 1);
@@ -243,20 +243,20 @@ TEST_F(ShaderCommandsTest, RenderPassLists) {
 
   // Configuring a list again replaces its passes; a negative id is 0.
   Expect("shaderSetOptions({{shader=2}}, -4)");
-  ASSERT_EQ(RenderPassLists[0].size(), 1u);
-  EXPECT_EQ(RenderPassLists[0][0].shader, 2);
+  ASSERT_EQ(g_renderPassLists[0].size(), 1u);
+  EXPECT_EQ(g_renderPassLists[0][0].shader, 2);
 
   // Ids come in order: 2 fails while only list 0 exists, 1 makes list 1.
   {
     TLogCapture log;
     ExpectError("shaderSetOptions({{shader=1}}, 2)", "test:1: Failed to execute command shaderSetOptions");
     EXPECT_TRUE(log.Contains("invalid pass number 2")) << log.Text();
-    EXPECT_EQ(RenderPassLists.size(), 1u);
+    EXPECT_EQ(g_renderPassLists.size(), 1u);
   }
   Expect("shaderSetOptions({{shader=0, comp_src=4, comp_dst=1}}, 1)");
-  ASSERT_EQ(RenderPassLists.size(), 2u);
-  EXPECT_EQ(RenderPassLists[1][0].comp_src, kBlendSrcAlpha);
-  EXPECT_EQ(RenderPassLists[1][0].comp_dst, kBlendOne);
+  ASSERT_EQ(g_renderPassLists.size(), 2u);
+  EXPECT_EQ(g_renderPassLists[1][0].comp_src, kBlendSrcAlpha);
+  EXPECT_EQ(g_renderPassLists[1][0].comp_dst, kBlendOne);
 }
 
 TEST_F(ShaderCommandsTest, OddEntriesOfTheOptionsTable) {
@@ -267,15 +267,15 @@ TEST_F(ShaderCommandsTest, OddEntriesOfTheOptionsTable) {
   // no pass; unknown string keys of the options are ignored.
   Expect("shaderSetOptions({7, 'text', flags2=1, renderbuffers='x', other=5,"
          " {shader=3, blend=2, [1]=9, target='1', clear={}, source=true}})");
-  ASSERT_EQ(RenderPassLists[0].size(), 1u);
-  const TRenderPass& pass = RenderPassLists[0][0];
+  ASSERT_EQ(g_renderPassLists[0].size(), 1u);
+  const TRenderPass& pass = g_renderPassLists[0][0];
   EXPECT_EQ(pass.shader, 3);
   EXPECT_EQ(pass.target, 1);  // a numeric string counts as its number
   EXPECT_EQ(pass.clear, 1);
   EXPECT_EQ(pass.source, 0);
   EXPECT_TRUE(log.Contains("ShaderSetOptions: blend option not recognized")) << log.Text();
   EXPECT_TRUE(log.Contains("ShaderSetOptions: 1 option not recognized")) << log.Text();
-  EXPECT_EQ(RenderBufferCount, 0);
+  EXPECT_EQ(g_renderBufferCount, 0);
   ExpectError("shaderSetOptions(5)", "test:1: Invalid syntax for command shaderSetOptions");
 }
 

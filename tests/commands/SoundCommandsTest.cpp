@@ -10,6 +10,7 @@
 
 #include "CommandTestSupport.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 
 using namespace command_test;
@@ -102,8 +103,7 @@ class TRecordingSoundManager : public TSilentSoundInterface {
 
 class SoundCommandsTest : public TCommandTest {
  protected:
-  SoundCommandsTest() { m_previous = SetSoundInterface(&sound); }
-  ~SoundCommandsTest() override { SetSoundInterface(m_previous); }
+
 
   // The value of a Lua expression, as Lua's tostring gives it.
   std::string Eval(const std::string& expression) {
@@ -118,9 +118,7 @@ class SoundCommandsTest : public TCommandTest {
   std::string TypeOf(const std::string& expression) { return Eval("type(" + expression + ")"); }
 
   TRecordingSoundManager sound;
-
- private:
-  TSoundInterface* m_previous = nullptr;
+  TScopedHooks m_sound{&SetSoundInterface, &sound};
 };
 
 TEST(VolumeToGainTest, PercentToDecibels) {
@@ -160,9 +158,10 @@ TEST_F(SoundCommandsTest, StartSoundPassesItsValues) {
   EXPECT_EQ(Eval("getSoundProperty(2, 'volume')"), "0");
 
   // Without a sound manager nothing plays: -1.
-  SetSoundInterface(nullptr);
-  EXPECT_EQ(Eval("startSound('corpath:sounds/c.ogg')"), "-1");
-  SetSoundInterface(&sound);
+  {
+    const TScopedHooks none(&SetSoundInterface, nullptr);
+    EXPECT_EQ(Eval("startSound('corpath:sounds/c.ogg')"), "-1");
+  }
 }
 
 TEST_F(SoundCommandsTest, StopAndToggleById) {

@@ -2,6 +2,7 @@
 // the easing names they refuse.
 
 #include "commands/TweenCommands.h"
+#include "game/Tweens.h"
 
 #include "CommandTestSupport.h"
 
@@ -17,7 +18,7 @@ class TweenCommandsTest : public TCommandTest {
     SetLuaGlobalObject("door", door);
   }
   // Advances the game control's tweens by one frame.
-  void Frame(float ms) { gameControl.UpdateTweens(ms); }
+  void Frame(float ms) { gameControl.Tweens().UpdateTweens(ms); }
   double Global(const char* code) {
     lua_settop(L, 0);
     EXPECT_EQ(luaL_dostring(L, (std::string("return ") + code).c_str()), LUA_OK) << lua_tostring(L, -1);
@@ -41,12 +42,12 @@ TEST_F(TweenCommandsTest, StartTweenDrivesALuaGlobal) {
   EXPECT_DOUBLE_EQ(Global("q"), 25);
   // A second tween of the variable replaces the first, which stops where it was.
   Expect("startTween('q', 0, 10, 100, easeLinearIn)");
-  EXPECT_EQ(gameControl.GetLuaGlobalTweens().size(), 1u);
+  EXPECT_EQ(gameControl.Tweens().GetLuaGlobalTweens().size(), 1u);
   Frame(50);
   EXPECT_DOUBLE_EQ(Global("q"), 5);
   Frame(50);
   EXPECT_DOUBLE_EQ(Global("q"), 10);
-  EXPECT_TRUE(gameControl.GetLuaGlobalTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetLuaGlobalTweens().empty());
   Frame(50);
   EXPECT_DOUBLE_EQ(Global("q"), 10);
 }
@@ -64,7 +65,7 @@ TEST_F(TweenCommandsTest, StartTweenOptions) {
   Frame(100);
   Frame(50);
   EXPECT_DOUBLE_EQ(Global("p"), 5);
-  EXPECT_EQ(gameControl.GetLuaGlobalTweens().size(), 1u);
+  EXPECT_EQ(gameControl.Tweens().GetLuaGlobalTweens().size(), 1u);
   // A duration of 0 runs as 1 ms.
   Expect("startTween('z', 0, 3, 0, easeLinearIn)");
   Frame(16);
@@ -86,8 +87,8 @@ TEST_F(TweenCommandsTest, UnsupportedEasing) {
                 "test:1: Failed to execute command startObjectTween");
     EXPECT_EQ(log.Count(c.warning), 2);
   }
-  EXPECT_TRUE(gameControl.GetLuaGlobalTweens().empty());
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetLuaGlobalTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
   Expect("startTween('q', 0, 1, 10, 32) startTween('r', 0, 1, 10, 0)");
 }
 
@@ -98,7 +99,7 @@ TEST_F(TweenCommandsTest, StartObjectTween) {
   EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(25, 0));
   Frame(750);
   EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(100, 0));
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 
   // Int fields are written truncated toward zero; a path names the target.
   Expect("startObjectTween('Scenes[Kitchen].SceneObjects[Door]', CObjectDirection, 0, -3, 4, easeLinearIn)");
@@ -124,15 +125,15 @@ TEST_F(TweenCommandsTest, StartObjectTween) {
   TCorObjRef gameObject = game.GetGameObjectRef();
   gameObject.SetString(F::GameDescription, u"Tür");
   Expect("startObjectTween(game, CGameDescription, 0, 1, 10, easeLinearIn)");
-  EXPECT_EQ(gameControl.GetObjectTweens().size(), 1u);
+  EXPECT_EQ(gameControl.Tweens().GetObjectTweens().size(), 1u);
   Frame(1);
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
   EXPECT_EQ(gameObject.GetStringW(F::GameDescription), u"Tür");
 
   // An empty target starts nothing and succeeds.
   Expect("startObjectTween(emptyObject, CObjectDirection, 0, 1, 10, easeLinearIn)");
   Expect("startObjectTween('', CObjectDirection, 0, 1, 10, easeLinearIn)");
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweenCommandsTest, OneTweenPerObjectField) {
@@ -144,25 +145,25 @@ TEST_F(TweenCommandsTest, OneTweenPerObjectField) {
     startObjectTween(window, CObjectDirection, 0, 100, 100, easeLinearIn)
     startObjectTween(door, CObjectDirection, 50, 60, 100, easeLinearIn, true)
   )lua");
-  ASSERT_EQ(gameControl.GetObjectTweens().size(), 3u);
+  ASSERT_EQ(gameControl.Tweens().GetObjectTweens().size(), 3u);
   Frame(100);
   EXPECT_EQ(door.GetInt(F::ObjectDirection), 60);
   EXPECT_EQ(door.GetInt(F::ObjectVisibility), 100);
   EXPECT_EQ(window.GetInt(F::ObjectDirection), 100);
   // The looping one stays; a tween whose object leaves the data ends.
-  ASSERT_EQ(gameControl.GetObjectTweens().size(), 1u);
+  ASSERT_EQ(gameControl.Tweens().GetObjectTweens().size(), 1u);
   Frame(50);
   EXPECT_EQ(door.GetInt(F::ObjectDirection), 55);
   game.RemoveObjectRef(door);
   Frame(50);
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweenCommandsTest, ObjectToMethod) {
   door.SetInt(F::ObjectDirection, 0);
   door.SetPoint(F::ObjectPosition, TPoint(10, 10));
   Expect("door:to(500, {Direction = 10.7, CObjectPosition = {x = 20, y = 0}, ObjectRotation = '2'}, easeLinearIn)");
-  EXPECT_EQ(gameControl.GetObjectTweens().size(), 3u);
+  EXPECT_EQ(gameControl.Tweens().GetObjectTweens().size(), 3u);
   Frame(250);
   EXPECT_EQ(door.GetInt(F::ObjectDirection), 5);
   EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(15, 5));
@@ -170,7 +171,7 @@ TEST_F(TweenCommandsTest, ObjectToMethod) {
   EXPECT_EQ(door.GetInt(F::ObjectDirection), 10);
   EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(20, 0));
   EXPECT_FLOAT_EQ(door.GetFloat(F::ObjectRotation), 2.0f);
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 
   // Easing 99 and a missing easing use LinearInOut; 0 is BackIn.
   const struct {
@@ -184,23 +185,23 @@ TEST_F(TweenCommandsTest, ObjectToMethod) {
   };
   for (const auto& c : easings) {
     Expect(c.call);
-    ASSERT_EQ(gameControl.GetObjectTweens().size(), 1u) << c.call;
-    EXPECT_EQ(gameControl.GetObjectTweens()[0].x.easing, c.easing) << c.call;
+    ASSERT_EQ(gameControl.Tweens().GetObjectTweens().size(), 1u) << c.call;
+    EXPECT_EQ(gameControl.Tweens().GetObjectTweens()[0].x.easing, c.easing) << c.call;
   }
-  EXPECT_TRUE(gameControl.GetObjectTweens()[0].x.loop == false);
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens()[0].x.loop == false);
   Expect("door:to(10, {Direction = 1}, 0, true, 1)");
-  EXPECT_TRUE(gameControl.GetObjectTweens()[0].x.loop);
-  EXPECT_TRUE(gameControl.GetObjectTweens()[0].x.pingPong);
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens()[0].x.loop);
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens()[0].x.pingPong);
 }
 
 TEST_F(TweenCommandsTest, ObjectToRejections) {
   TLogCapture log;
   Expect("door:to(10, {Direction = 'x', Position = {x = 1}})");
   EXPECT_EQ(log.Count("CorObjTo: An option has not the format string=integer/string=point"), 2);
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
   // Targets that do not suit their field are skipped silently.
   Expect("door:to(10, {Direction = {x = 1, y = 2}, Position = 5, Model = 3})");
-  EXPECT_TRUE(gameControl.GetObjectTweens().empty());
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 
   ExpectError("emptyObject:to(10, {Direction = 1})", "test:1: CorObjTo: object is empty");
   ExpectError("door:to(10, {NoSuchField = 1})", "test:1: CorObjTo: field NoSuchField not found");
@@ -223,7 +224,7 @@ TEST_F(TweenCommandsTest, ObjectToRejections) {
   )lua"),
             LUA_OK)
       << lua_tostring(L, -1);
-  EXPECT_EQ(gameControl.GetObjectTweens().size(), (size_t)lua_tointeger(L, -1));
+  EXPECT_EQ(gameControl.Tweens().GetObjectTweens().size(), (size_t)lua_tointeger(L, -1));
   lua_settop(L, 0);
   EXPECT_FALSE(Run("door:to(10.5, {})"));  // a duration must be an integer
   EXPECT_FALSE(Run("door:to(10, 5)"));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CommandTestSupport.h"
+#include "game/InputRouter.h"
 #include "game/PlayerState.h"
 
 using namespace command_test;
@@ -79,7 +80,7 @@ TEST_F(WindowCommandsTest, SetCursorPosWithoutAResolutionDoesNothing) {
 }
 
 TEST_F(WindowCommandsTest, GetCursorPosIsTheGameControls) {
-  *gameControl.GetCursorPosition() = TPoint(12, 34);
+  *gameControl.Input().GetCursorPosition() = TPoint(12, 34);
   Resolution(1280, 720);
   Expect("setCursorPos({x=100, y=100}) p = getCursorPos() assert(p.x == 12 and p.y == 34, p.x .. ',' .. p.y)");
 }

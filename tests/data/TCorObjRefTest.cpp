@@ -113,3 +113,30 @@ TEST(TCorObjRefTest, ReferenceLists) {
   ObjRefVectorClear(copy);
   EXPECT_EQ(scene->GetRefCount(), 1);
 }
+
+// Settings texts store references as indexes into a list of keys or of
+// handles: one entry per object, none for an empty reference.
+TEST(TCorObjRefTest, FindOrAddObjectRefKeepsOneEntryPerObject) {
+  TTestRegistry registry;
+  TCorObjRef first(registry.New(kScenes));
+  TCorObjRef second(registry.New(kScenes));
+
+  std::vector<TObjectKey> keys;
+  EXPECT_EQ(FindOrAddObjectRef(TCorObjRef(), keys), -1);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(FindOrAddObjectRef(first, keys), 0);
+  EXPECT_EQ(FindOrAddObjectRef(first, keys), 0);
+  EXPECT_EQ(FindOrAddObjectRef(second, keys), 1);
+  EXPECT_EQ(keys, (std::vector<TObjectKey>{first.GetKey(), second.GetKey()}));
+
+  std::vector<TCorObjRef> references;
+  EXPECT_EQ(FindOrAddObjectRef(TCorObjRef(), references), -1);
+  EXPECT_TRUE(references.empty());
+  EXPECT_EQ(FindOrAddObjectRef(second, references), 0);
+  EXPECT_EQ(FindOrAddObjectRef(TCorObjRef(second), references), 0);
+  EXPECT_EQ(FindOrAddObjectRef(first, references), 1);
+  ASSERT_EQ(references.size(), 2u);
+  EXPECT_TRUE(references[0].Equals(second));
+  EXPECT_TRUE(references[1].Equals(first));
+  EXPECT_EQ(first.Get()->GetRefCount(), 3);  // the registry's, the test's and the list's
+}

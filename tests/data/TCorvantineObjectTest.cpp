@@ -16,6 +16,7 @@
 #include "data/hooks/LuaHooks.h"
 #include "data/hooks/ScriptHooks.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 using namespace testreg;
 
@@ -61,15 +62,9 @@ class TCountingHooks : public TScriptHooks, public TLuaHooks {
 
 class TInstalledHooks {
  public:
-  TInstalledHooks() {
-    InstallScriptHooks(&hooks);
-    InstallLuaHooks(&hooks);
-  }
-  ~TInstalledHooks() {
-    InstallScriptHooks(nullptr);
-    InstallLuaHooks(nullptr);
-  }
   TCountingHooks hooks;
+  TScopedHooks scriptHooks{&InstallScriptHooks, &hooks};
+  TScopedHooks luaHooks{&InstallLuaHooks, &hooks};
 };
 
 }  // namespace
@@ -146,7 +141,7 @@ TEST(TCorvantineObjectLifetime, DestructionHandsBackLuaAndScriptReferences) {
     TCorvantineObject* scene = registry.New(kScenes);
     key = scene->GetKey();
     scene->SetLuaRef(17);
-    scene->SetScriptWrapper(&wrapper);
+    scene->SetScriptWrapper(TScriptRef::Adopt(&wrapper));
     installed.hooks.counts[&wrapper] = 1;
     TRecorder behaviour;
     TRecorder plain;

@@ -5,13 +5,14 @@
 // lines name them, but the layout is this file's own.
 #pragma once
 
+#include "data/DataFormat.h"
 #include "data/TCorvantine.h"
 #include "data/TTable.h"
 #include "data/TTableStructure.h"
 
 namespace testreg {
 
-constexpr int kCurrentVersion = 203;
+constexpr int kCurrentVersion = kDataFormatVersion;
 
 // Table indexes.
 constexpr int kScenes = 0;

@@ -125,6 +125,8 @@ TEST(XmlProjectReaderTest, LinksRegisterBackLinksAndPendingParents) {
 }
 
 TEST(XmlProjectReaderTest, ErrorsGiveTheirExactMessagesAndAFailedLoad) {
+  // A registry registers the XML names that the expected messages quote.
+  const TTestRegistry names;
   struct Case {
     const char* name;
     std::string xml;

@@ -13,6 +13,7 @@
 #include "files/TMemoryBuffer.h"
 #include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -47,11 +48,7 @@ std::string MemoryText(TMemoryFile& m) {
 class TComposedFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UnmountAllContainers(); }
-  void TearDown() override {
-    UnmountAllContainers();
-    SetMissingContainerHandler(nullptr);
-    SetAvailableAgainHandler(nullptr);
-  }
+  void TearDown() override { UnmountAllContainers(); }
   TTempFolder m_temp;
 };
 
@@ -140,7 +137,7 @@ TEST_F(TComposedFileTest, FailurePathsLogTheirTextAndFail) {
     WriteBytes(m_temp.Native("c.cor"), c.bytes);
     int missing = 0;
     WString reason;
-    SetMissingContainerHandler([&](TComposedFile*, const WString& r) {
+    const TScopedHooks handler(&SetMissingContainerHandler, [&](TComposedFile*, const WString& r) {
       ++missing;
       reason = r;
     });
@@ -237,8 +234,8 @@ TEST_F(TComposedFileTest, MissingPartContainerIsRetriedAndReportsItsReturn) {
   parts.scenePath = m_temp.Path("game.cs");
   MountPartContainers(u"PW", parts);
   int missing = 0, back = 0;
-  SetMissingContainerHandler([&](TComposedFile*, const WString&) { ++missing; });
-  SetAvailableAgainHandler([&] { ++back; });
+  const TScopedHooks missingHandler(&SetMissingContainerHandler, [&](TComposedFile*, const WString&) { ++missing; });
+  const TScopedHooks availableHandler(&SetAvailableAgainHandler, [&] { ++back; });
   TLogCapture log;
   TMemoryFile m;
   EXPECT_FALSE(LoadMemoryFile(m, u"bg.png#s#001#00000#"));

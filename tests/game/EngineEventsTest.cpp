@@ -13,6 +13,7 @@
 #include "GameControlTestSupport.h"
 #include "data/hooks/LuaState.h"
 #include "files/TComposedFile.h"
+#include "game/ScriptHandlers.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -48,15 +49,15 @@ class EngineEventsTest : public GameControlTest {
     GameControlTest::TearDown();
   }
   void Drain() {
-    DrainEngineEvents([this](const TEngineEventEntry& entry) { m_control->EngineEventHandler(entry.name, entry.data); });
+    DrainEngineEvents([this](const TEngineEventEntry& entry) { m_control->HandlerLists().EngineEventHandler(entry.name, entry.data); });
   }
   std::vector<std::string> calls;
 };
 
 TEST_F(EngineEventsTest, HandlersGetEveryEventInRegistrationOrder) {
-  m_control->AddEngineEventHandler(u"second");
-  m_control->AddEngineEventHandler(u"first");
-  m_control->AddEngineEventHandler(u"second");
+  m_control->HandlerLists().AddEngineEventHandler(u"second");
+  m_control->HandlerLists().AddEngineEventHandler(u"first");
+  m_control->HandlerLists().AddEngineEventHandler(u"second");
   m_control->PushEngineEvent("One", "a");
   PushEngineEvent("Two", "b;c");
   Drain();
@@ -70,8 +71,8 @@ TEST_F(EngineEventsTest, WithoutHandlersAnEventIsDropped) {
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(PeekEngineEvents().empty());
   // A handler that does not exist is reported; the next one still runs.
-  m_control->AddEngineEventHandler(u"missing");
-  m_control->AddEngineEventHandler(u"first");
+  m_control->HandlerLists().AddEngineEventHandler(u"missing");
+  m_control->HandlerLists().AddEngineEventHandler(u"first");
   PushEngineEvent("Late", "y");
   TLogCapture log;
   Drain();
@@ -79,7 +80,7 @@ TEST_F(EngineEventsTest, WithoutHandlersAnEventIsDropped) {
 }
 
 TEST_F(EngineEventsTest, AMissingContainerBecomesComposedFileMissing) {
-  m_control->AddEngineEventHandler(u"first");
+  m_control->HandlerLists().AddEngineEventHandler(u"first");
   TLogCapture log;
   EXPECT_FALSE(MountMainContainer(m_temp.Path("gone.cor"), u"PW"));
   Drain();
@@ -91,7 +92,7 @@ TEST_F(EngineEventsTest, AnEventAHandlerPushesComesNextFrame) {
   ASSERT_EQ(luaL_dostring(GetLuaState(),
                           "function echo(name, data) record(name) if name == 'Ping' then push('Pong', '') end end"),
             LUA_OK);
-  m_control->AddEngineEventHandler(u"echo");
+  m_control->HandlerLists().AddEngineEventHandler(u"echo");
   PushEngineEvent("Ping", "");
   Drain();
   EXPECT_EQ(calls, std::vector<std::string>{"Ping"});
@@ -122,7 +123,7 @@ TEST_F(EngineEventsTest, APushFromAnotherThreadDuringADrainWaitsAndIsDelivered) 
   });
   pusher.join();
   EXPECT_FALSE(pushedBeforeEnd.load());
-  m_control->AddEngineEventHandler(u"first");
+  m_control->HandlerLists().AddEngineEventHandler(u"first");
   Drain();
   EXPECT_EQ(calls, std::vector<std::string>{"first FromThread 42"});
 }

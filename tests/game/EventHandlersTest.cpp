@@ -10,6 +10,8 @@
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/ScriptHandlers.h"
+#include "game/Tweens.h"
 #include "runtime/ScriptHookNames.h"
 #include "support/LogCapture.h"
 
@@ -65,101 +67,101 @@ class EventHandlersTest : public GameControlTest {
   }
 
   TTestGame game;
-  TScopedFrameClock time;
+  TScopedClock time;
   std::vector<std::string> calls;
 };
 
 TEST_F(EventHandlersTest, AnEmptyRegistryGivesTheTenPrefixesAndReadingThemChangesNothing) {
-  EXPECT_EQ(m_control->BuildEventHandlerText(), kEmptyRegistry);
-  m_control->StoreEventHandlers();
+  EXPECT_EQ(m_control->HandlerLists().BuildEventHandlerText(), kEmptyRegistry);
+  m_control->HandlerLists().StoreEventHandlers();
   EXPECT_EQ(StoredText(), kEmptyRegistry);
 
-  m_control->AddMainLoopHandler("onFrame");
-  m_control->AddMouseEventHandler(u"onMouse", {1});
+  m_control->HandlerLists().AddMainLoopHandler("onFrame");
+  m_control->HandlerLists().AddMouseEventHandler(u"onMouse", {1});
   SetTextStartedHandler(u"onText");
-  m_control->AddObjectTween(PointTween(game.door, F::ObjectPosition, 0));
-  m_control->RestoreEventHandlers();  // every entry has one piece only
-  EXPECT_EQ(m_control->GetMainLoopHandlers(), std::vector<std::string>{"onFrame"});
-  EXPECT_EQ(m_control->GetMouseEventHandlers().size(), 1u);
+  m_control->Tweens().AddObjectTween(PointTween(game.door, F::ObjectPosition, 0));
+  m_control->HandlerLists().RestoreEventHandlers();  // every entry has one piece only
+  EXPECT_EQ(m_control->HandlerLists().GetMainLoopHandlers(), std::vector<std::string>{"onFrame"});
+  EXPECT_EQ(m_control->HandlerLists().GetMouseEventHandlers().size(), 1u);
   EXPECT_EQ(GetTextStartedHandler(), u"onText");
-  EXPECT_EQ(m_control->GetObjectTweens().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetObjectTweens().size(), 1u);
 }
 
 TEST_F(EventHandlersTest, RegisteringTwiceKeepsTheFirstAndUnregisteringMovesTheRestUp) {
-  m_control->AddMainLoopHandler("onMainLoop");
-  m_control->AddMainLoopHandler("other");
-  m_control->AddMainLoopHandler("onMainLoop");
-  EXPECT_EQ(m_control->GetMainLoopHandlers(), (std::vector<std::string>{"onMainLoop", "other"}));
-  m_control->AddMouseEventHandler(u"mouse", {1, 4});
-  m_control->AddMouseEventHandler(u"mouse", {2});
-  ASSERT_EQ(m_control->GetMouseEventHandlers().size(), 1u);
-  EXPECT_EQ(m_control->GetMouseEventHandlers()[0].codes, (std::vector<int>{1, 4}));
-  EXPECT_TRUE(m_control->RemoveMainLoopHandler("onMainLoop"));
-  EXPECT_FALSE(m_control->RemoveMainLoopHandler("onMainLoop"));
-  m_control->AddMainLoopHandler("onMainLoop");
-  EXPECT_EQ(m_control->GetMainLoopHandlers(), (std::vector<std::string>{"other", "onMainLoop"}));
+  m_control->HandlerLists().AddMainLoopHandler("onMainLoop");
+  m_control->HandlerLists().AddMainLoopHandler("other");
+  m_control->HandlerLists().AddMainLoopHandler("onMainLoop");
+  EXPECT_EQ(m_control->HandlerLists().GetMainLoopHandlers(), (std::vector<std::string>{"onMainLoop", "other"}));
+  m_control->HandlerLists().AddMouseEventHandler(u"mouse", {1, 4});
+  m_control->HandlerLists().AddMouseEventHandler(u"mouse", {2});
+  ASSERT_EQ(m_control->HandlerLists().GetMouseEventHandlers().size(), 1u);
+  EXPECT_EQ(m_control->HandlerLists().GetMouseEventHandlers()[0].codes, (std::vector<int>{1, 4}));
+  EXPECT_TRUE(m_control->HandlerLists().RemoveMainLoopHandler("onMainLoop"));
+  EXPECT_FALSE(m_control->HandlerLists().RemoveMainLoopHandler("onMainLoop"));
+  m_control->HandlerLists().AddMainLoopHandler("onMainLoop");
+  EXPECT_EQ(m_control->HandlerLists().GetMainLoopHandlers(), (std::vector<std::string>{"other", "onMainLoop"}));
 }
 
 TEST_F(EventHandlersTest, AFullRegistryAndItsPointTween) {
-  m_control->AddMainLoopHandler("a");
-  m_control->AddMainLoopHandler("b");
-  m_control->AddMouseEventHandler(u"name", {1, 4});
-  m_control->AddMouseEventHandler(u"bare", {});
-  m_control->AddKeyEventHandler(u"k");
-  m_control->AddEngineEventHandler(u"e");
-  m_control->AddActionAreaHandler("x");
+  m_control->HandlerLists().AddMainLoopHandler("a");
+  m_control->HandlerLists().AddMainLoopHandler("b");
+  m_control->HandlerLists().AddMouseEventHandler(u"name", {1, 4});
+  m_control->HandlerLists().AddMouseEventHandler(u"bare", {});
+  m_control->HandlerLists().AddKeyEventHandler(u"k");
+  m_control->HandlerLists().AddEngineEventHandler(u"e");
+  m_control->HandlerLists().AddActionAreaHandler("x");
   SetAnimationStartedHandler(u"s");
   SetAnimationStoppedHandler(u"t");
   SetTextStartedHandler(u"u");
   SetTextStoppedHandler(u"v");
-  m_control->AddObjectTween(PointTween(game.door, F::ObjectPosition, 250));
+  m_control->Tweens().AddObjectTween(PointTween(game.door, F::ObjectPosition, 250));
   // A looping tween never ends and is not saved.
-  m_control->AddObjectTween(PointTween(game.hero, F::CharacterPosition, 0, TTweenFlags::Loop));
-  EXPECT_EQ(m_control->BuildEventHandlerText(),
+  m_control->Tweens().AddObjectTween(PointTween(game.hero, F::CharacterPosition, 0, TTweenFlags::Loop));
+  EXPECT_EQ(m_control->HandlerLists().BuildEventHandlerText(),
             u"mainLoop:a,b;mouseEvent:name|1|4,bare|;keyEvent:k;engineEvent:e;actionArea:x;animationStarted:s;"
             u"animationStopped:t;textStarted:u;textStopped:v;objtweens:" +
                 Key(game.door) + u"#339#0#100#1000#0#250#5#50|");
 }
 
 TEST_F(EventHandlersTest, TheTextComesBackAsItWasSavedSaveWhatItCannotHold) {
-  m_control->AddMainLoopHandler("a");
-  m_control->AddMainLoopHandler("b,c");  // a "," splits the name on the way back
-  m_control->AddMouseEventHandler(u"name", {1, 4});
-  m_control->AddMouseEventHandler(u"bare", {});
-  m_control->AddKeyEventHandler(u"k\u00e9y");
-  m_control->AddEngineEventHandler(u"e");
-  m_control->AddActionAreaHandler("x");
+  m_control->HandlerLists().AddMainLoopHandler("a");
+  m_control->HandlerLists().AddMainLoopHandler("b,c");  // a "," splits the name on the way back
+  m_control->HandlerLists().AddMouseEventHandler(u"name", {1, 4});
+  m_control->HandlerLists().AddMouseEventHandler(u"bare", {});
+  m_control->HandlerLists().AddKeyEventHandler(u"k\u00e9y");
+  m_control->HandlerLists().AddEngineEventHandler(u"e");
+  m_control->HandlerLists().AddActionAreaHandler("x");
   SetAnimationStoppedHandler(u"t");
   TFieldTween onGame;
   onGame.x = TTween(1234567, 2, 500, GetEasingFunction(7));
   onGame.target = game.Game();
   onGame.fieldId = F::GameQuakeForce;
-  m_control->AddObjectTween(onGame);
-  m_control->AddObjectTween(PointTween(game.door, F::ObjectPosition, 250));
-  m_control->StoreEventHandlers();
+  m_control->Tweens().AddObjectTween(onGame);
+  m_control->Tweens().AddObjectTween(PointTween(game.door, F::ObjectPosition, 250));
+  m_control->HandlerLists().StoreEventHandlers();
   const WString saved = StoredText();
   EXPECT_NE(saved.find(u"(-1,"), WString::npos) << "the game object is table -1";
 
   // A savegame replaced the running state.
-  for (const char* name : {"a", "b,c"}) m_control->RemoveMainLoopHandler(name);
-  m_control->RemoveMouseEventHandler(u"name");
-  m_control->RemoveMouseEventHandler(u"bare");
-  m_control->RemoveKeyEventHandler(u"k\u00e9y");
-  m_control->AddEngineEventHandler(u"left over");
+  for (const char* name : {"a", "b,c"}) m_control->HandlerLists().RemoveMainLoopHandler(name);
+  m_control->HandlerLists().RemoveMouseEventHandler(u"name");
+  m_control->HandlerLists().RemoveMouseEventHandler(u"bare");
+  m_control->HandlerLists().RemoveKeyEventHandler(u"k\u00e9y");
+  m_control->HandlerLists().AddEngineEventHandler(u"left over");
   SetAnimationStoppedHandler(u"other");
-  m_control->AddObjectTween(PointTween(game.hero, F::CharacterPosition, 0));
-  m_control->RestoreEventHandlers();
+  m_control->Tweens().AddObjectTween(PointTween(game.hero, F::CharacterPosition, 0));
+  m_control->HandlerLists().RestoreEventHandlers();
 
-  EXPECT_EQ(m_control->GetMainLoopHandlers(), (std::vector<std::string>{"a", "b", "c"}));
-  ASSERT_EQ(m_control->GetMouseEventHandlers().size(), 1u) << "a handler without flags is not read back";
-  EXPECT_EQ(m_control->GetMouseEventHandlers()[0].name, u"name");
-  EXPECT_EQ(m_control->GetMouseEventHandlers()[0].codes, (std::vector<int>{1, 4}));
-  EXPECT_EQ(m_control->GetKeyEventHandlers(), std::vector<WString>{u"k\u00e9y"});
-  EXPECT_EQ(m_control->GetEngineEventHandlers(), std::vector<std::string>{"e"});
-  EXPECT_EQ(m_control->GetActionAreaHandlers(), std::vector<std::string>{"x"});
+  EXPECT_EQ(m_control->HandlerLists().GetMainLoopHandlers(), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_EQ(m_control->HandlerLists().GetMouseEventHandlers().size(), 1u) << "a handler without flags is not read back";
+  EXPECT_EQ(m_control->HandlerLists().GetMouseEventHandlers()[0].name, u"name");
+  EXPECT_EQ(m_control->HandlerLists().GetMouseEventHandlers()[0].codes, (std::vector<int>{1, 4}));
+  EXPECT_EQ(m_control->HandlerLists().GetKeyEventHandlers(), std::vector<WString>{u"k\u00e9y"});
+  EXPECT_EQ(m_control->HandlerLists().GetEngineEventHandlers(), std::vector<std::string>{"e"});
+  EXPECT_EQ(m_control->HandlerLists().GetActionAreaHandlers(), std::vector<std::string>{"x"});
   EXPECT_EQ(GetAnimationStoppedHandler(), u"t");
 
-  const std::vector<TFieldTween>& tweens = m_control->GetObjectTweens();
+  const std::vector<TFieldTween>& tweens = m_control->Tweens().GetObjectTweens();
   ASSERT_EQ(tweens.size(), 2u);
   EXPECT_TRUE(tweens[0].target.Equals(game.Game()));
   EXPECT_EQ(tweens[0].fieldId, F::GameQuakeForce);
@@ -179,21 +181,21 @@ TEST_F(EventHandlersTest, MalformedTweenRecordsAndUnknownEntriesAreSkipped) {
   StoreText(u"mainLoop:one;bogus:x;mouseEvent:m|2|junk|-3;keyEvent;objtweens:" + door +
             u"#339#0#100#1000#0#0#5#50|" + door + u"#339#0#100#1000#40#0#5#50|" + door + u"#339#0#100|" +
             u"(9,99999)#339#0#100#1000#0#0#5#50|" + door + u"#339# 7x#100#0#0#0#5#50|");
-  m_control->RestoreEventHandlers();
-  EXPECT_EQ(m_control->GetMainLoopHandlers(), std::vector<std::string>{"one"});
-  ASSERT_EQ(m_control->GetMouseEventHandlers().size(), 1u);
-  EXPECT_EQ(m_control->GetMouseEventHandlers()[0].codes, (std::vector<int>{2, 0, -3}));
+  m_control->HandlerLists().RestoreEventHandlers();
+  EXPECT_EQ(m_control->HandlerLists().GetMainLoopHandlers(), std::vector<std::string>{"one"});
+  ASSERT_EQ(m_control->HandlerLists().GetMouseEventHandlers().size(), 1u);
+  EXPECT_EQ(m_control->HandlerLists().GetMouseEventHandlers()[0].codes, (std::vector<int>{2, 0, -3}));
   // Kept: the first record, the one whose object is missing (dropped by the
   // next frame) and the one with a number prefix and a duration of 0 (1 ms).
-  const std::vector<TFieldTween>& tweens = m_control->GetObjectTweens();
+  const std::vector<TFieldTween>& tweens = m_control->Tweens().GetObjectTweens();
   ASSERT_EQ(tweens.size(), 3u);
   EXPECT_TRUE(tweens[1].target.IsEmpty());
   EXPECT_EQ(tweens[2].x.from, 7.0);
   EXPECT_EQ(tweens[2].x.duration, 1.0);
   // The frame drops the tween without an object and ends the one of 1 ms.
-  m_control->UpdateTweens(1.0f);
-  ASSERT_EQ(m_control->GetObjectTweens().size(), 1u);
-  EXPECT_TRUE(m_control->GetObjectTweens()[0].target.Equals(game.door));
+  m_control->Tweens().UpdateTweens(1.0f);
+  ASSERT_EQ(m_control->Tweens().GetObjectTweens().size(), 1u);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens()[0].target.Equals(game.door));
 }
 
 // A name read back from a savegame is only the name of a global function:
@@ -201,10 +203,10 @@ TEST_F(EventHandlersTest, MalformedTweenRecordsAndUnknownEntriesAreSkipped) {
 TEST_F(EventHandlersTest, NamesReadBackAreLookedUpNeverRun) {
   ASSERT_EQ(luaL_dostring(GetLuaState(), "function onFrame() record('frame') end"), LUA_OK);
   StoreText(u"mainLoop:record('ran'),onFrame;engineEvent:record('event')");
-  m_control->RestoreEventHandlers();
+  m_control->HandlerLists().RestoreEventHandlers();
   TLogCapture log;
   m_control->MainLoop();
-  m_control->EngineEventHandler("Event", "data");
+  m_control->HandlerLists().EngineEventHandler("Event", "data");
   EXPECT_EQ(calls, std::vector<std::string>{"frame"});
 }
 

@@ -9,6 +9,7 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "runtime/TextLanguages.h"
 
@@ -41,7 +42,7 @@ class FieldChangesTest : public GameControlTest {
 
 TEST_F(FieldChangesTest, ScrollSpeedHoldTimeAndShakeForces) {
   Game().SetInt(F::GameScrollSpeed, 500);
-  EXPECT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.5f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollSpeed(), 0.5f);
   Game().SetInt(F::GameHoldTime, 700);
   EXPECT_EQ(g_holdTime, 700);
   Game().SetInt(F::GameQuakeForce, 5);
@@ -64,13 +65,13 @@ TEST_F(FieldChangesTest, LanguagesChangeOnlyToLanguageRows) {
 
 TEST_F(FieldChangesTest, ScrollPositionAndScrollToAPoint) {
   Game().SetPoint(F::GameScrollPosition, TPoint(30, 40));
-  EXPECT_FLOAT_EQ(m_control->GetScrollTarget().x, 30.0f);
-  EXPECT_FLOAT_EQ(m_control->GetScrollTarget().y, 40.0f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollTarget().x, 30.0f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollTarget().y, 40.0f);
   Game().SetBool(F::GameScrollTo, false);
   Game().SetPoint(F::GameScrollToPoint, TPoint(5, 6));
   EXPECT_TRUE(Game().GetBool(F::GameScrollTo));
-  EXPECT_FLOAT_EQ(m_control->GetScrollElapsed(), 0.0f);
-  EXPECT_FLOAT_EQ(m_control->GetScrollDirection().x, 0.0f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollElapsed(), 0.0f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollDirection().x, 0.0f);
 }
 
 TEST_F(FieldChangesTest, TheCursorMayInteractWithoutAModalTextOrAHiddenCursor) {
@@ -116,13 +117,18 @@ TEST_F(FieldChangesTest, AnActiveCommandBecomesItsInterfacesAndDropsTheUsedItemU
 
 TEST_F(FieldChangesTest, TheObjectUnderTheCursorAndTheSavedObjectFollowTheirFields) {
   TCommandState& state = *m_control->GetCommandState();
-  state.currentObject = 7;
-  state.savedObject = 8;
+  TEntityRegistry& registry = GetEntityRegistry();
+  const uint32_t hovered = registry.CreateEntity();
+  const uint32_t saved = registry.CreateEntity();
+  state.currentObject = registry.GetHandle(hovered);
+  state.savedObject = registry.GetHandle(saved);
   // The door has no runtime object here: it stands for no entity.
   Game().SetLink(F::GameCurrentObject, game.door, true);
-  EXPECT_EQ(state.currentObject, kNoEntity);
+  EXPECT_EQ(CurrentObjectEntity(state), kNoEntity);
   Game().SetLink(F::GameSavedObject, game.door, true);
-  EXPECT_EQ(state.savedObject, kNoEntity);
+  EXPECT_EQ(SavedObjectEntity(state), kNoEntity);
+  registry.DestroyEntity(hovered);
+  registry.DestroyEntity(saved);
 }
 
 TEST_F(FieldChangesTest, TheDefaultBusesRerouteTheSounds) {
@@ -142,7 +148,7 @@ TEST_F(FieldChangesTest, OtherFieldsChangeNothingHere) {
   Game().SetString(F::GameGameName, u"Other");
   Game().SetInt(F::GameQuakeForceX, 9);
   Game().SetInt(F::GameLimitFramerate, 30);
-  EXPECT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.25f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollSpeed(), 0.25f);
   EXPECT_EQ(g_holdTime, 11);
   EXPECT_EQ(Game().GetInt(F::GameQuakeForceY), forceY);
   EXPECT_TRUE(sound->calls.empty());

@@ -1,32 +1,29 @@
-// The frame clock driving the engine's own game-time clocks: under a fixed
-// frame time a particle system steps by exactly one frame a pass, whatever
-// SDL's clock does meanwhile.
+// corplayer's fixed frame time driving the engine's game-time readers: under
+// it a particle system steps by exactly one frame a pass and the shaders'
+// "time" is the frame time, whatever SDL's clock does meanwhile.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include "game/FrameClock.h"
+#include "base/Clock.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
-#include "scene/TGScene.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
 TEST(FrameClockTest, AFixedFrameTimeStepsParticleSystemsByOneFrameAPass) {
-  SetFixedFrameTime(16);
-  PutEngineClocksOnFrameClock();
+  TFixedFrameClock fixed(16);
+  const TScopedHooks installed(&InstallClock, &fixed);
   TParticles particles;
   particles.SetEmitter(CreateEmitter("point"));
   particles.GetEmitter()->m_duration = 100.0f;
   for (int pass = 0; pass < 10; ++pass) {
     SDL_Delay(pass % 3);  // real time passes unevenly between the passes
-    AdvanceFixedFrameTime();
+    AdvanceFrameClock();
     particles.Update();
   }
   EXPECT_NEAR(particles.GetEmitter()->m_elapsed, 0.160f, 1e-5f);
-  SetParticleClock(nullptr);
-  SetLightMapFadeClock(nullptr);
-  SetFixedFrameTime(0);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class FramePaintTest : public GameControlTest {
     for (const auto& s : stages) {
       const uint32_t colour = s.colour;
       nemra.actions[*s.name] = [colour] { g_renderer->FillRect(TRect(0, 0, 64, 48), colour, 1.0f); };
-      AddScriptDrawFunction(s.name, s.stage);
+      AddScriptDrawFunction(TScriptRef::Retain(s.name), s.stage);
     }
   }
 

@@ -1,5 +1,5 @@
-// Test helpers of the main loop and the frame: a frame clock moved by hand
-// (its sleeps move it and are recorded), an input receiver that records what
+// Test helpers of the main loop and the frame (time moves by hand through
+// tests/support/ScopedClock.h): an input receiver that records what
 // a pass dispatches, a Nemra runtime that records the calls of behaviours,
 // plug-ins and callables (and may act on them), a sound manager that records
 // pauses and frame steps, and the events the tests push.
@@ -13,42 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "data/hooks/ScriptHooks.h"
-#include "game/FrameClock.h"
+#include "data/hooks/ScriptRef.h"
 #include "game/MainLoop.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionTestSupport.h"
+#include "support/ScopedClock.h"
+#include "support/ScopedHooks.h"
 
 namespace frame_test {
 
-class TManualFrameClock : public TFrameClock {
- public:
-  uint64_t Now() override { return now; }
-  void Sleep(int milliseconds) override {
-    sleeps.push_back(milliseconds);
-    now += static_cast<uint64_t>(milliseconds);
-  }
-  void Advance(uint64_t milliseconds) { now += milliseconds; }
-
-  uint64_t now = 1000000;
-  std::vector<int> sleeps;
-};
-
-// Puts a hand-moved clock in place for one scope.
-class TScopedFrameClock {
- public:
-  TScopedFrameClock() { SetFrameClock(&clock); }
-  ~TScopedFrameClock() { SetFrameClock(nullptr); }
-  TManualFrameClock clock;
-};
-
 struct TDispatch {
-  int kind = 0;
+  TMouseKind kind{};
   TPoint position;
 };
 
 struct TKeyCall {
-  int kind = 0;
+  TKeyKind kind{};
   WString text;
   int keyCode = 0;
   uint16_t modifiers = 0;
@@ -57,10 +37,8 @@ struct TKeyCall {
 
 class TRecordingReceiver : public TInputReceiver {
  public:
-  TRecordingReceiver() { SetInputReceiver(this); }
-  ~TRecordingReceiver() override { SetInputReceiver(nullptr); }
-  void MouseEventDispatch(int kind, const TPoint& position) override { mouse.push_back({kind, position}); }
-  void KeyEventHandler(int kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int) override {
+  void MouseEventDispatch(TMouseKind kind, const TPoint& position) override { mouse.push_back({kind, position}); }
+  void KeyEventHandler(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers, bool repeat, int) override {
     keys.push_back({kind, text, keyCode, modifiers, repeat});
   }
   int AddController(int deviceIndex) override {
@@ -70,10 +48,10 @@ class TRecordingReceiver : public TInputReceiver {
   void CloseController(int instanceId) override { closed.push_back(instanceId); }
 
   // The dispatched kinds other than the move every pass sends.
-  std::vector<int> Kinds() const {
-    std::vector<int> kinds;
+  std::vector<TMouseKind> Kinds() const {
+    std::vector<TMouseKind> kinds;
     for (const TDispatch& d : mouse) {
-      if (d.kind != kMouseMove) kinds.push_back(d.kind);
+      if (d.kind != TMouseKind::Move) kinds.push_back(d.kind);
     }
     return kinds;
   }
@@ -82,6 +60,9 @@ class TRecordingReceiver : public TInputReceiver {
   std::vector<TKeyCall> keys;
   std::vector<int> addedDevices;
   std::vector<int> closed;
+
+ private:
+  TScopedHooks m_installed{&SetInputReceiver, this};
 };
 
 // Records "slot:<behaviour>", "plugin:<plugin>", "call:<callable>" and
@@ -89,41 +70,40 @@ class TRecordingReceiver : public TInputReceiver {
 // invoked.
 class TRecordingNemra : public TNemraRuntimeHooks {
  public:
-  TRecordingNemra() { InstallNemraRuntimeHooks(this); }
-  ~TRecordingNemra() override { InstallNemraRuntimeHooks(nullptr); }
 
-  static std::string Name(void* object) { return *static_cast<std::string*>(object); }
-  void CallBehaviour(void* behaviour, int slot, float) override {
+  static std::string Name(const TScriptRef& object) { return *static_cast<std::string*>(object.Get()); }
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float) override {
     log.push_back(std::to_string(slot) + ":" + Name(behaviour));
     Act(behaviour);
   }
-  void CallPluginFrame(void* plugin) override {
+  void CallPluginFrame(const TScriptRef& plugin) override {
     log.push_back("plugin:" + Name(plugin));
     Act(plugin);
   }
-  void InvokeCallable(void* callable) override {
+  void InvokeCallable(const TScriptRef& callable) override {
     log.push_back("call:" + Name(callable));
     Act(callable);
   }
-  void InvokeCallable(void* callable, float value) override {
+  void InvokeCallable(const TScriptRef& callable, float value) override {
     log.push_back("value:" + Name(callable) + "=" + std::to_string(value));
     Act(callable);
   }
-  void Act(void* object) {
+  void Act(const TScriptRef& object) {
     auto it = actions.find(Name(object));
     if (it != actions.end()) it->second();
   }
 
   std::vector<std::string> log;
   std::map<std::string, std::function<void()>> actions;
+
+ private:
+  TScopedHooks m_installed{&InstallNemraRuntimeHooks, this};
 };
 
 // Counts script references and can make a guarded call fail (the call does
 // not run and the guard reports the failure).
 class TCountingScriptHooks : public TScriptHooks {
  public:
-  TCountingScriptHooks() { m_previous = InstallScriptHooks(this); }
-  ~TCountingScriptHooks() override { InstallScriptHooks(m_previous); }
   void IncRef(void* object) override { ++references[object]; }
   void DecRef(void* object) override { --references[object]; }
   bool RunGuarded(void (*fn)(void*), void* context) override {
@@ -138,7 +118,7 @@ class TCountingScriptHooks : public TScriptHooks {
   bool failNext = false;
 
  private:
-  TScriptHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&InstallScriptHooks, this};
 };
 
 class TPausingSound : public action_test::TRecordingSound {

@@ -1,4 +1,5 @@
-// The per-frame update: the frame time and its stall rule, the held update,
+// The per-frame update: the frame time and its stall rule (and the first
+// frame of each game control), the held update,
 // what pauseEngineUpdate leaves out, the order of the steps, the Lua
 // main-loop handlers as the list changes, the screen shake and the signals
 // that run a frame.
@@ -12,6 +13,8 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
+#include "game/ScriptHandlers.h"
+#include "game/Tweens.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/RunningActions.h"
 
@@ -30,7 +33,7 @@ int LuaRecord(lua_State* L) {
 }
 // Lua: dropMainLoop(name) takes the handler out of the game control's list.
 int LuaDropMainLoop(lua_State* L) {
-  if (g_gameControl != nullptr) g_gameControl->RemoveMainLoopHandler(luaL_checkstring(L, 1));
+  if (g_gameControl != nullptr) g_gameControl->HandlerLists().RemoveMainLoopHandler(luaL_checkstring(L, 1));
   return 0;
 }
 
@@ -66,7 +69,7 @@ class FrameUpdateTest : public GameControlTest {
     GameControlTest::TearDown();
   }
   void Frame(int milliseconds) {
-    time.clock.Advance(static_cast<uint64_t>(milliseconds));
+    time.Advance(static_cast<uint64_t>(milliseconds));
     m_control->MainLoop();
   }
   void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(GetLuaState(), code.c_str()), LUA_OK); }
@@ -78,11 +81,11 @@ class FrameUpdateTest : public GameControlTest {
     tween.x = TTween(0, 65536, 65536, &Easing::LinearInOut);
     tween.target = value;
     tween.fieldId = F::ValueInt;
-    m_control->AddObjectTween(tween);
+    m_control->Tweens().AddObjectTween(tween);
   }
   int TweenedTime() const { return value.GetInt(F::ValueInt); }
 
-  TScopedFrameClock time;
+  TScopedClock time;
   TRecordingNemra nemra;
   TTestGame game;
   TCorObjRef value;
@@ -100,9 +103,26 @@ TEST_F(FrameUpdateTest, AGapOf300MsOrMoreCountsAs50) {
   EXPECT_EQ(TweenedTime(), 415);
 }
 
+// The previous frame's time belongs to its game control: the first frame of
+// a game control made after another one (tests, benchmarks) is 0 ms, as the
+// first one's was, not the time since the other one's last frame.
+TEST_F(FrameUpdateTest, TheFirstFrameOfASecondGameControlIsZeroMs) {
+  Frame(16);
+  time.Advance(200);
+  m_control->SetGameRegistry(nullptr);
+  DeleteControl();
+  m_control = std::make_unique<TGameControl>();
+  m_control->SetGameRegistry(&game.registry);
+  StartClockTween();
+  Frame(0);
+  EXPECT_EQ(TweenedTime(), 0);
+  Frame(16);
+  EXPECT_EQ(TweenedTime(), 16);
+}
+
 TEST_F(FrameUpdateTest, AHeldUpdateKeepsEventsQueuedAndAdvancesNothing) {
   Lua("function onEvent(name, data) record('event ' .. name .. ' ' .. data) end");
-  m_control->AddEngineEventHandler(u"onEvent");
+  m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
   StartClockTween();
   PushEngineEvent("Held", "1");
   m_control->HoldUpdateUntilPainted();
@@ -121,12 +141,12 @@ TEST_F(FrameUpdateTest, AHeldUpdateKeepsEventsQueuedAndAdvancesNothing) {
 
 TEST_F(FrameUpdateTest, PauseEngineUpdateStopsOnlyTheWorldSteps) {
   Lua("function onEvent(name, data) record('event') end function onFrame() record('mainLoop') end");
-  m_control->AddEngineEventHandler(u"onEvent");
-  m_control->AddMainLoopHandler("onFrame");
+  m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
+  m_control->HandlerLists().AddMainLoopHandler("onFrame");
   std::string behaviour = "game";
-  m_control->AttachGameBehaviour(&behaviour);
+  m_control->AttachGameBehaviour(TScriptRef::Retain(&behaviour));
   std::string timer = "timer";
-  m_control->AddNemraTimer(0, &timer);
+  m_control->Tweens().AddNemraTimer(0, TScriptRef::Retain(&timer));
   StartClockTween();
   TCorObjRef quit = game.AddAction("Quit", 0, {55});
   AddRunningAction(quit);
@@ -136,7 +156,7 @@ TEST_F(FrameUpdateTest, PauseEngineUpdateStopsOnlyTheWorldSteps) {
   g_pauseEngineUpdate = true;
   Frame(20);
   EXPECT_EQ(TweenedTime(), 0) << "tweens wait";
-  EXPECT_EQ(m_control->GetNemraTimers().size(), 1u) << "timers wait";
+  EXPECT_EQ(m_control->Tweens().GetNemraTimers().size(), 1u) << "timers wait";
   EXPECT_TRUE(m_control->IsQuitRequested()) << "running actions go on";
   EXPECT_EQ(WithoutFixedUpdates(nemra.log), (std::vector<std::string>{"event", "mainLoop", "4:game"}))
       << "events, main-loop handlers and behaviours go on";
@@ -148,28 +168,28 @@ TEST_F(FrameUpdateTest, PauseEngineUpdateStopsOnlyTheWorldSteps) {
   EXPECT_EQ(TweenedTime(), 20);
   EXPECT_EQ(WithoutFixedUpdates(nemra.log), (std::vector<std::string>{"call:timer", "4:game"}))
       << "pauseMainLoops stops only the handlers";
-  m_control->RemoveGameBehaviour(&behaviour);
+  m_control->RemoveGameBehaviour(TScriptRef::Retain(&behaviour));
 }
 
 TEST_F(FrameUpdateTest, TheStepsRunInTheirOrder) {
   Lua("function onEvent(name, data) record('event') end\n"
       "function onFrame() record('mainLoop') end\n"
       "function onTween(v) record('luaTween') end\n");
-  m_control->AddEngineEventHandler(u"onEvent");
-  m_control->AddMainLoopHandler("onFrame");
+  m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
+  m_control->HandlerLists().AddMainLoopHandler("onFrame");
   lua_State* L = GetLuaState();
   lua_getglobal(L, "onTween");
-  m_control->AddLuaFunctionTween(TTween(0, 1, 1000, &Easing::LinearInOut), luaL_ref(L, LUA_REGISTRYINDEX));
+  m_control->Tweens().AddLuaFunctionTween(TTween(0, 1, 1000, &Easing::LinearInOut), luaL_ref(L, LUA_REGISTRYINDEX));
   std::string scriptTween = "scriptTween";
   std::string scriptTimer = "scriptTimer";
   std::string behaviour = "game";
-  m_control->AddNemraTween(TTween(0, 1, 1000, &Easing::LinearInOut), &scriptTween);
-  m_control->AddLuaCodeTimer(0, "record('luaTimer')");
-  m_control->AddNemraTimer(0, &scriptTimer);
+  m_control->Tweens().AddNemraTween(TTween(0, 1, 1000, &Easing::LinearInOut), TScriptRef::Retain(&scriptTween));
+  m_control->Tweens().AddLuaCodeTimer(0, "record('luaTimer')");
+  m_control->Tweens().AddNemraTimer(0, TScriptRef::Retain(&scriptTimer));
   Lua("function onDelay() record('luaFunctionTimer') end");
   lua_getglobal(L, "onDelay");
-  m_control->AddLuaFunctionTimer(0, luaL_ref(L, LUA_REGISTRYINDEX));
-  m_control->AttachGameBehaviour(&behaviour);
+  m_control->Tweens().AddLuaFunctionTimer(0, luaL_ref(L, LUA_REGISTRYINDEX));
+  m_control->AttachGameBehaviour(TScriptRef::Retain(&behaviour));
   PushEngineEvent("Order", "");
   nemra.log.clear();
   Frame(10);
@@ -177,23 +197,23 @@ TEST_F(FrameUpdateTest, TheStepsRunInTheirOrder) {
                                              "luaTimer",    "call:scriptTimer", "luaFunctionTimer",
                                              "mainLoop",    "4:game"};
   EXPECT_EQ(WithoutFixedUpdates(nemra.log), expected);
-  m_control->RemoveGameBehaviour(&behaviour);
+  m_control->RemoveGameBehaviour(TScriptRef::Retain(&behaviour));
 }
 
 TEST_F(FrameUpdateTest, AMainLoopHandlerThatRemovesItselfMovesTheNextToTheNextFrame) {
   Lua("function A() record('A') dropMainLoop('A') end\n"
       "function B() record('B') end\n"
       "function C() record('C') end\n");
-  for (const char* name : {"A", "B", "C"}) m_control->AddMainLoopHandler(name);
-  m_control->AddMainLoopHandler("A");
+  for (const char* name : {"A", "B", "C"}) m_control->HandlerLists().AddMainLoopHandler(name);
+  m_control->HandlerLists().AddMainLoopHandler("A");
   Frame(10);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{"A", "C"}));
   nemra.log.clear();
   Frame(10);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{"B", "C"}));
   // A missing function is reported by the Lua host and the next one runs.
-  m_control->AddMainLoopHandler("NoSuchFunction");
-  m_control->AddMainLoopHandler("A");
+  m_control->HandlerLists().AddMainLoopHandler("NoSuchFunction");
+  m_control->HandlerLists().AddMainLoopHandler("A");
   nemra.log.clear();
   TLogCapture log;
   Frame(10);
@@ -234,7 +254,7 @@ TEST_F(FrameUpdateTest, TheScreenShakesWithinItsForces) {
 
 TEST_F(FrameUpdateTest, TheSignalsRunAFrameAndPaintOne) {
   Lua("function onEvent(name, data) record(name) end");
-  m_control->AddEngineEventHandler(u"onEvent");
+  m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
   PushEngineEvent("BySignal", "");
   TSignalMessage message;
   TSignalMessage reply;

@@ -11,14 +11,18 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/schema/SchemaIds.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TComposedFile.h"
+#include "game/FullScreenMovies.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/TLoadingControl.h"
+#include "game/TextsAndDialogs.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/TGCharacter.h"
-#include "lua/api/GraphicsRuntimeHooks.h"
-#include "scene/TEntityRegistry.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 
@@ -41,14 +45,16 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   ASSERT_NE(control->GetSoundManager(), nullptr);
   EXPECT_EQ(GetSoundInterface(), control->GetSoundManager());
   EXPECT_TRUE(control->AreMoviesEnabled());
-  EXPECT_FALSE(control->IsRestoring());
+  EXPECT_FALSE(control->IsTearingDown());
+  EXPECT_FALSE(control->IsRestoringSavegame());
   EXPECT_EQ(control->GetSceneControlView(), nullptr);
   const uint32_t entity = control->GetEntity();
   EXPECT_TRUE(GetEntityRegistry().IsAlive(entity));
 
   TCorvantineGame* registry = control->GetGameRegistry();
   ASSERT_NE(registry, nullptr);
-  EXPECT_EQ(control->TakeGameRegistry(), registry);
+  std::unique_ptr<TCorvantineGame> taken = control->TakeGameRegistry();
+  EXPECT_EQ(taken.get(), registry);
   EXPECT_EQ(control->GetGameRegistry(), nullptr);
   // Destruction with no game loaded (and without the registry) completes.
   delete control;
@@ -57,29 +63,22 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
   EXPECT_FALSE(GetEntityRegistry().IsAlive(entity));
   // The registry still exists: it is the shutdown's.
   EXPECT_FALSE(registry->GetGameObjectRef().IsEmpty());
-  delete registry;
 }
 
-// The graphics table reaches the game through the game control's runtime,
-// installed while the control lives.
-TEST(GameControlLife, TheGraphicsRuntimeLivesWithTheGameControl) {
+// The graphics table is served by the game control while it lives; a
+// control made meanwhile serves it until it goes, then the first again.
+TEST(GameControlLife, TheGraphicsTableIsServedWhileTheGameControlLives) {
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
   {
     TGameControl control;
-    TGraphicsRuntimeHooks& hooks = GetGraphicsRuntimeHooks();
-    EXPECT_EQ(hooks.GetFontManager(), control.GetFontManager());
-    hooks.SetScrollPosition(12.5f, -3);
-    EXPECT_EQ(control.GetScrollX(), 12.5f);
-    EXPECT_EQ(control.GetScrollY(), -3.0f);
-    float x = 0;
-    float y = 0;
-    EXPECT_FALSE(hooks.GetScrollPosition(x, y)) << "no scene";
-    TObjectParticles particles;
-    EXPECT_FALSE(hooks.GetObjectParticles(control.GetGameRegistry()->GetGameObjectRef(), particles));
-    EXPECT_EQ(hooks.FindRunningAnimation(TCorObjRef()), nullptr);
-    TRect rect(1, 2, 3, 4);
-    EXPECT_FALSE(hooks.GetCharacterAnimationRect(TCorObjRef(), rect)) << "no character";
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
+    {
+      TGameControl inner;
+      EXPECT_EQ(GetGraphicsServiceControl(), &inner);
+    }
+    EXPECT_EQ(GetGraphicsServiceControl(), &control);
   }
-  EXPECT_EQ(GetGraphicsRuntimeHooks().GetFontManager(), nullptr);
+  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
 }
 
 TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
@@ -126,7 +125,7 @@ TEST_F(GameControlTest, CharacterLookUps) {
   TGCharacter* current = m_control->GetCurrentCharacter();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->GetName(), u"Hero");
-  EXPECT_EQ(m_control->GetScrollCharacter(), current);
+  EXPECT_EQ(m_control->Scroll().GetScrollCharacter(), current);
 
   TCorvantineGame& registry = *m_control->GetGameRegistry();
   TCorObjRef loadedSidekick;
@@ -156,8 +155,8 @@ TEST_F(GameControlTest, CharacterLookUps) {
   EXPECT_TRUE(gameObject.GetLink(F::GameScrollCharacter).Equals(*current));
   EXPECT_TRUE(gameObject.GetLink(F::GameCurrentScene).Equals(scene));
   EXPECT_EQ(m_control->GetSceneControlView(), m_control->GetSceneControl());
-  EXPECT_EQ(m_control->GetLastHoverPosition(), TPoint(-1, -1));
-  EXPECT_EQ(m_control->GetPendingHoverPosition(), TPoint(-1, -1));
+  EXPECT_EQ(m_control->Input().GetLastHoverPosition(), TPoint(-1, -1));
+  EXPECT_EQ(m_control->Input().GetPendingHoverPosition(), TPoint(-1, -1));
   (void)sidekick;
 }
 
@@ -165,25 +164,25 @@ TEST(KeyActions, ExecutionTypesName) {
   struct TCase {
     int type;
     int32_t code;
-    int32_t kind;
+    TKeyKind kind;
   };
   const TCase cases[] = {
-      {32, 32, kKeyEventPressed},
-      {10032, 32, kKeyEventReleased},
-      {65, 65, kKeyEventPressed},        // not a listed key, still a row
-      {10065, 10065, kKeyEventPressed},  // 65 is not listed: no release
-      {10097, 97, kKeyEventReleased},    // "a"
-      {1073741882 + 10000, 1073741882, kKeyEventReleased},  // F1
-      {1000001, 1000001, kControllerButtonPressed},
-      {1000015, 1000015, kControllerButtonPressed},
-      {1010001, 1000001, kControllerButtonReleased},
-      {1010015, 1000015, kControllerButtonReleased},
-      {1000016, 1000016, kKeyEventPressed},
-      {0, 0, kKeyEventPressed},
+      {32, 32, TKeyKind::KeyDown},
+      {10032, 32, TKeyKind::KeyUp},
+      {65, 65, TKeyKind::KeyDown},                        // not a listed key, still a row
+      {10065, 10065, TKeyKind::KeyDown},                  // 65 is not listed: no release
+      {10097, 97, TKeyKind::KeyUp},                       // "a"
+      {1073741882 + 10000, 1073741882, TKeyKind::KeyUp},  // F1
+      {1000001, 1000001, TKeyKind::ControllerKeyDown},
+      {1000015, 1000015, TKeyKind::ControllerKeyDown},
+      {1010001, 1000001, TKeyKind::ControllerKeyUp},
+      {1010015, 1000015, TKeyKind::ControllerKeyUp},
+      {1000016, 1000016, TKeyKind::KeyDown},
+      {0, 0, TKeyKind::KeyDown},
   };
   for (const TCase& c : cases) {
     int32_t code = -1;
-    int32_t kind = -1;
+    TKeyKind kind = TKeyKind(-1);
     DecodeExecutionType(c.type, code, kind);
     EXPECT_EQ(code, c.code) << c.type;
     EXPECT_EQ(kind, c.kind) << c.type;
@@ -204,14 +203,14 @@ TEST_F(GameControlTest, EveryGameActionGetsAKeyRowWithItsTextSkipping) {
   struct TWant {
     const char* name;
     int32_t code;
-    int32_t kind;
+    TKeyKind kind;
     bool skipsText;
   };
-  const TWant want[] = {{"space up", 32, kKeyEventReleased, false},
-                        {"skip", 'q', kKeyEventPressed, true},
-                        {"highlight", 'h', kKeyEventPressed, true},
-                        {"highlight off", 'o', kKeyEventPressed, false},
-                        {"no key", 65, kKeyEventPressed, false}};
+  const TWant want[] = {{"space up", 32, TKeyKind::KeyUp, false},
+                        {"skip", 'q', TKeyKind::KeyDown, true},
+                        {"highlight", 'h', TKeyKind::KeyDown, true},
+                        {"highlight off", 'o', TKeyKind::KeyDown, false},
+                        {"no key", 65, TKeyKind::KeyDown, false}};
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(WStringToUtf8(rows[i].action.GetName()), want[i].name);
@@ -250,18 +249,20 @@ TEST_F(GameControlTest, ResettingTheCommandStateClearsTheSavedObject) {
   TCorObjRef door;
   ASSERT_TRUE(m_control->GetGameRegistry()->FindObjectByName(T::Objects, u"Door", door));
   loaded.SetLink(F::GameSavedObject, door, false);
-  m_control->GetCommandState()->currentObject = 7;
+  const uint32_t hovered = GetEntityRegistry().CreateEntity();
+  m_control->GetCommandState()->currentObject = GetEntityRegistry().GetHandle(hovered);
   m_control->ResetCommandState();
   EXPECT_TRUE(loaded.GetLink(F::GameSavedObject).IsEmpty());
-  EXPECT_EQ(m_control->GetCommandState()->currentObject, kNoEntity);
+  EXPECT_EQ(m_control->GetCommandState()->currentObject, TEntityHandle{});
+  GetEntityRegistry().DestroyEntity(hovered);
 }
 
 // Without texts or a dialog the game is free and nobody speaks.
 TEST_F(GameControlTest, TextAndDialogQueriesWithoutTexts) {
-  EXPECT_TRUE(m_control->IsFreeOfTextAndDialog());
-  EXPECT_FALSE(m_control->IsCharacterSpeaking(TCorObjRef()));
-  EXPECT_FALSE(m_control->IsModalTextOf(TCorObjRef()));
-  EXPECT_FALSE(m_control->IsMoviePlaying());
+  EXPECT_TRUE(m_control->Texts().IsFreeOfTextAndDialog());
+  EXPECT_FALSE(m_control->Texts().IsCharacterSpeaking(TCorObjRef()));
+  EXPECT_FALSE(m_control->Texts().IsModalTextOf(TCorObjRef()));
+  EXPECT_FALSE(m_control->FullScreenMovie().IsMoviePlaying());
 }
 
 }  // namespace

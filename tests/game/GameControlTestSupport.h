@@ -13,11 +13,14 @@
 #include "commands/framework/CommandFramework.h"
 #include "data/TCorvantine.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityTestSupport.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
+#include "game/EngineEvents.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "scene/TMSavegame.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -25,6 +28,9 @@ class GameControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TStandardPaths::ResetSettings();
+    // The savegames go to this test's own folder, not the one a test before
+    // it left cached.
+    InitSavegameFolder();
     UnmountAllContainers();
     ClearEngineEvents();
     m_control = std::make_unique<TGameControl>();
@@ -43,9 +49,9 @@ class GameControlTest : public ::testing::Test {
   // The game control goes with its registry, as the shutdown lets them go.
   void DeleteControl() {
     if (!m_control) return;
-    TCorvantineGame* registry = m_control->TakeGameRegistry();
+    std::unique_ptr<TCorvantineGame> registry = m_control->TakeGameRegistry();
     m_control.reset();
-    delete registry;
+    registry.reset();
   }
 
   // Opens and loads the game file (no loading screen, no renderer).
@@ -56,6 +62,7 @@ class GameControlTest : public ::testing::Test {
     return m_control->LoadGameData(name, password, language, false, TCreateRendererFunction());
   }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities
   TTempFolder m_temp{"corv-game"};
   TScopedEnv m_dataHome{"XDG_DATA_HOME", m_temp.Native("data")};
   TCurrentFolder m_folder{m_temp.Native()};

@@ -10,10 +10,12 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "game/PluginActionParts.h"
-#include "runtime/TextLanguages.h"
 #include "files/TStandardPaths.h"
+#include "game/PluginActionParts.h"
+#include "game/SceneScroll.h"
+#include "game/TLoadingControl.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/TextLanguages.h"
 #include "support/LogCapture.h"
 
 namespace F = SchemaId;
@@ -230,7 +232,7 @@ TEST_F(GameFileTest, ScrollSpeedIsPerMillisecond) {
   game.Game().SetInt(F::GameScrollSpeed, 250);
   ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
   ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
-  EXPECT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.25f);
+  EXPECT_FLOAT_EQ(m_control->Scroll().GetScrollSpeed(), 0.25f);
 }
 
 TEST_F(GameFileTest, ReplacingWithAMissingFileLeavesTheGameRunning) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Paths.h"
+#include "entity/EntityTestSupport.h"
 #include "files/Passwords.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
@@ -20,6 +21,7 @@
 #include "game/GameControl.h"
 #include "game/GameWindow.h"
 #include "game/Shutdown.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "platforms/TEosSDK.h"
 #include "render/TRenderer.h"
@@ -44,6 +46,7 @@ class UserFolderTest : public ::testing::Test {
     return SystemPathOf(MakeCanonicalPath(TStandardPaths().GetUserConfigDir() + u"/config.ini"));
   }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities of a loaded game
   TTempFolder m_temp{"corplayer-test"};
   const std::string m_root = m_temp.Native();
   TScopedEnv m_dataHome{"XDG_DATA_HOME", m_root};
@@ -136,7 +139,6 @@ class LoadGameTest : public UserFolderTest {
   }
   void TearDown() override {
     Shutdown(false);
-    SetGraphicsBackEnds(nullptr);
     TEosSDK::SetLoadedForTests(false);
     UnmountAllContainers();
     ResetPasswordsToDefaults();
@@ -201,8 +203,10 @@ TEST_F(LoadGameTest, TheGameRunsInAnOpenGLWindowOfItsSize) {
       EXPECT_EQ(height, c.height);
     }
     EXPECT_STREQ(SDL_GetWindowTitle(g_window), "Quest");
-    EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
-    EXPECT_NE(g_glContext, nullptr);
+    auto* device = dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem);
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(device->Context(), nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
     EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
     EXPECT_EQ(log.Contains("The command line parameter 'resolution' can only be used in fullscreen mode. "
                            "Parameter is ignored."),
@@ -245,14 +249,13 @@ TEST_F(LoadGameTest, WithEosTheGameDataLoadMakesTheWindow) {
 // Every back end failing: the window lines, then "Unable to open screen
 // surface."; the shutdown releases what was made.
 TEST_F(LoadGameTest, WithoutAWorkingBackEndTheScreenCannotOpen) {
-  struct TFailing : TGraphicsBackEnds {
-    TGraphicsSubSystem* Create(TDeviceKind) override {
-      TRecordingOptions options;
-      options.initSucceeds = false;
-      return new TGraphicsSubSystemRecording(options);
-    }
-  } failing;
-  SetGraphicsBackEnds(&failing);
+  TGraphicsBackEnd failing = OpenGLBackEnd();
+  failing.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* {
+    TRecordingOptions options;
+    options.initSucceeds = false;
+    return new TGraphicsSubSystemRecording(options);
+  };
+  const TScopedGraphicsBackEnds backEnds({failing});
   for (bool eos : {false, true}) {
     SCOPED_TRACE(eos);
     TEosSDK::SetLoadedForTests(eos);

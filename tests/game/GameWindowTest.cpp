@@ -1,7 +1,8 @@
 // Tests of the graphics back end's choice and of the game window: one case
 // per device value, the fallback from Direct3D 11 to Direct3D 9 to OpenGL
 // with stand-in Direct3D devices, a last back end that fails, and the
-// window's flags, title and OpenGL context. SDL runs offscreen (llvmpipe).
+// window's flags, title and the OpenGL context its device made. SDL runs
+// offscreen (llvmpipe).
 #include "game/GameWindow.h"
 
 #include <SDL.h>
@@ -39,20 +40,39 @@ class TStandInDevice : public TGraphicsSubSystemRecording {
   std::vector<std::pair<TDeviceKind, uint32_t>>* m_log;
 };
 
-// Direct3D 11 reported, stand-ins for both Direct3D back ends (starting or
-// not), and OpenGL the real one unless it is to fail too.
-class TStandInBackEnds : public TGraphicsBackEnds {
+// The list with Direct3D 11 loadable (or not), stand-ins for both Direct3D
+// back ends (starting or not), and OpenGL the real one unless it is to fail
+// too; in place for the object's scope.
+class TStandInBackEnds {
  public:
   bool direct3D11 = true;
   bool direct3DStarts = false;
   bool openGLFails = false;
   std::vector<std::pair<TDeviceKind, uint32_t>> starts;
 
-  bool IsDirect3D11Available() override { return direct3D11; }
-  TGraphicsSubSystem* Create(TDeviceKind kind) override {
-    if (kind == TDeviceKind::OpenGL && !openGLFails) return new TGraphicsSubSystemGL();
-    return new TStandInDevice(kind, kind != TDeviceKind::OpenGL && direct3DStarts, &starts);
+ private:
+  TGraphicsBackEnd StandIn(TDeviceKind kind, const char16_t* name) {
+    TGraphicsBackEnd entry;
+    entry.kind = kind;
+    entry.name = name;
+    entry.isLoadable = [this, kind] { return kind != TDeviceKind::Direct3D11 || direct3D11; };
+    entry.makeDevice = [this, kind](SDL_Window*) -> TGraphicsSubSystem* {
+      return new TStandInDevice(kind, direct3DStarts, &starts);
+    };
+    return entry;
   }
+  TGraphicsBackEnd OpenGL() {
+    TGraphicsBackEnd entry = OpenGLBackEnd();
+    const auto real = entry.makeDevice;
+    entry.makeDevice = [this, real](SDL_Window* window) -> TGraphicsSubSystem* {
+      if (!openGLFails) return real(window);
+      return new TStandInDevice(TDeviceKind::OpenGL, false, &starts);
+    };
+    return entry;
+  }
+
+  TScopedGraphicsBackEnds m_installed{
+      {StandIn(TDeviceKind::Direct3D11, u"DX11"), StandIn(TDeviceKind::Direct3D9, u"DX9"), OpenGL()}};
 };
 
 class GameWindowTest : public ::testing::Test {
@@ -64,13 +84,9 @@ class GameWindowTest : public ::testing::Test {
     g_renderer = new TRenderer(TRendererOptions());
   }
   void TearDown() override {
-    SetGraphicsBackEnds(nullptr);
     delete g_renderer;
     g_renderer = nullptr;
-    delete gGraphicsSubSystem;
-    gGraphicsSubSystem = nullptr;
-    if (g_glContext) SDL_GL_DeleteContext(g_glContext);
-    g_glContext = nullptr;
+    DeleteGraphicsDevice();
     if (g_window) SDL_DestroyWindow(g_window);
     g_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -102,7 +118,7 @@ TEST_F(GameWindowTest, EveryDeviceValueEndsOnOpenGLHere) {
     TLogCapture log;
     ChooseGraphicsBackEnd(c.device, c.compression);
     EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
-    EXPECT_NE(dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem), nullptr);
+    EXPECT_EQ(gGraphicsSubSystem, nullptr) << "the window makes the device";
     std::vector<std::string> lines;
     for (const std::string& line : log.Lines()) lines.push_back(line.substr(line.find(": ") + 2));
     EXPECT_EQ(lines, c.lines);
@@ -112,7 +128,6 @@ TEST_F(GameWindowTest, EveryDeviceValueEndsOnOpenGLHere) {
 TEST_F(GameWindowTest, WithDirect3DPresentItsBackEndsAreChosen) {
   TStandInBackEnds backEnds;
   backEnds.direct3DStarts = true;
-  SetGraphicsBackEnds(&backEnds);
   struct TCase {
     int device;
     bool compression;
@@ -142,7 +157,6 @@ TEST_F(GameWindowTest, WithDirect3DPresentItsBackEndsAreChosen) {
 // window with the OpenGL flag and ends as the device.
 TEST_F(GameWindowTest, FailingDirect3DFallsBackToOpenGLInANewWindow) {
   TStandInBackEnds backEnds;
-  SetGraphicsBackEnds(&backEnds);
   ChooseGraphicsBackEnd(kDeviceAuto, false);
   ASSERT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11);
   TLogCapture log;
@@ -157,15 +171,16 @@ TEST_F(GameWindowTest, FailingDirect3DFallsBackToOpenGLInANewWindow) {
   EXPECT_NE(SDL_GetWindowID(g_window), backEnds.starts[0].second);
   EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
   EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
-  EXPECT_NE(dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem), nullptr);
-  EXPECT_NE(g_glContext, nullptr);
-  EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
+  auto* device = dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Window(), g_window);
+  EXPECT_NE(device->Context(), nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
 }
 
 TEST_F(GameWindowTest, ALastBackEndThatFailsEndsWithTheGraphicsLines) {
   TStandInBackEnds backEnds;
   backEnds.openGLFails = true;
-  SetGraphicsBackEnds(&backEnds);
   for (int device : {kDeviceOpenGL, kDeviceDX11}) {
     SCOPED_TRACE(device);
     ChooseGraphicsBackEnd(device, false);
@@ -173,8 +188,7 @@ TEST_F(GameWindowTest, ALastBackEndThatFailsEndsWithTheGraphicsLines) {
     EXPECT_FALSE(Open());
     EXPECT_TRUE(log.Contains("problem with initialization of graphics interface: ")) << log.Text();
     EXPECT_TRUE(log.Contains("Make sure graphics driver is up-to-date.")) << log.Text();
-    if (g_glContext) SDL_GL_DeleteContext(g_glContext);
-    g_glContext = nullptr;
+    DeleteGraphicsDevice();
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
   }
@@ -191,8 +205,11 @@ TEST_F(GameWindowTest, TheOpenGLWindowHasItsTitleSizeAndCurrentContext) {
   SDL_GetWindowSize(g_window, &width, &height);
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 240);
-  EXPECT_NE(g_glContext, nullptr);
-  EXPECT_EQ(SDL_GL_GetCurrentContext(), g_glContext);
+  auto* device = dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Window(), g_window);
+  EXPECT_NE(device->Context(), nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
   EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
 }
 

@@ -23,12 +23,13 @@ namespace input_test {
 // Records every behaviour record as "<slot>:<behaviour> <fields>".
 class TInputNemra : public frame_test::TRecordingNemra {
  public:
-  void CallBehaviourKeyEvent(void* behaviour, int slot, const TBehaviourKeyEvent& event) override {
+  void CallBehaviourKeyEvent(const TScriptRef& behaviour, int slot, const TBehaviourKeyEvent& event) override {
     log.push_back(std::to_string(slot) + ":" + Name(behaviour) + " key " + std::to_string(event.type) + " " +
                   std::to_string(event.keyCode) + " " + event.character + " " + std::to_string(event.modifiers));
     Act(behaviour);
   }
-  void CallBehaviourControllerEvent(void* behaviour, int slot, const TBehaviourControllerEvent& event) override {
+  void CallBehaviourControllerEvent(const TScriptRef& behaviour, int slot,
+                                    const TBehaviourControllerEvent& event) override {
     controllerEvents.push_back(event);
     log.push_back(std::to_string(slot) + ":" + Name(behaviour) + " controller " + std::to_string(event.type));
     Act(behaviour);
@@ -45,7 +46,7 @@ class InputTest : public GameControlTest {
     nemra.log.clear();
   }
   void TearDown() override {
-    for (void* behaviour : std::vector<void*>(m_control->GetGameBehaviours())) {
+    for (const TScriptRef& behaviour : std::vector<TScriptRef>(m_control->GetGameBehaviours())) {
       m_control->RemoveGameBehaviour(behaviour);
     }
     ClearRunningActions();
@@ -62,9 +63,9 @@ class InputTest : public GameControlTest {
     return value;
   }
   // A game behaviour that records under its name.
-  void* AttachGameBehaviour(const std::string& name) {
+  TScriptRef AttachGameBehaviour(const std::string& name) {
     m_behaviourNames.push_back(std::make_unique<std::string>(name));
-    void* behaviour = m_behaviourNames.back().get();
+    const TScriptRef behaviour = TScriptRef::Retain(m_behaviourNames.back().get());
     m_control->AttachGameBehaviour(behaviour);
     nemra.log.clear();
     return behaviour;

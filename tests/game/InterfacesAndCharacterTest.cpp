@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
+#include "game/SceneScroll.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
 
@@ -11,7 +12,7 @@ namespace F = SchemaId;
 
 namespace {
 
-TInterfacePlacement Place(int displacement, int height, int reserved = 0) {
+TInterfacePlacement Place(TInterfaceDisplacement displacement, int height, int reserved = 0) {
   TInterfacePlacement place;
   place.displacement = displacement;
   place.height = height;
@@ -22,24 +23,25 @@ TInterfacePlacement Place(int displacement, int height, int reserved = 0) {
 
 TEST(PlaceInterfaces, EdgeBandsStack) {
   const TPoint game(800, 600);
-  EXPECT_EQ(PlaceInterfaces({Place(kDisplaceTop, 40), Place(kDisplaceTop, 60), Place(kDisplaceBottom, 50),
-                             Place(kDisplaceBottom, 30)},
+  EXPECT_EQ(PlaceInterfaces({Place(TInterfaceDisplacement::Top, 40), Place(TInterfaceDisplacement::Top, 60),
+                             Place(TInterfaceDisplacement::Bottom, 50), Place(TInterfaceDisplacement::Bottom, 30)},
                             game, TPoint()),
             (std::vector<TPoint>{{0, 0}, {0, 40}, {0, 550}, {0, 520}}))
       << "the next bottom band sits above the first";
-  EXPECT_EQ(PlaceInterfaces({Place(kDisplaceBottom, 50, 80), Place(kDisplaceBottom, 30)}, game, TPoint()),
+  EXPECT_EQ(PlaceInterfaces({Place(TInterfaceDisplacement::Bottom, 50, 80), Place(TInterfaceDisplacement::Bottom, 30)},
+                            game, TPoint()),
             (std::vector<TPoint>{{0, 550}, {0, 490}}))
       << "InterfaceSize 80 reserves 80";
-  TInterfacePlacement left = Place(kDisplaceLeft, 10);
+  TInterfacePlacement left = Place(TInterfaceDisplacement::Left, 10);
   left.width = 70;
-  TInterfacePlacement absolute = Place(kDisplaceAbsolute, 10);
+  TInterfacePlacement absolute = Place(TInterfaceDisplacement::Absolute, 10);
   absolute.offset = TPoint(5, 6);
-  EXPECT_EQ(PlaceInterfaces({left, left, absolute, Place(9, 10)}, game, TPoint()),
+  EXPECT_EQ(PlaceInterfaces({left, left, absolute, Place(TInterfaceDisplacement(9), 10)}, game, TPoint()),
             (std::vector<TPoint>{{0, 0}, {70, 0}, {5, 6}, {0, 0}}));
 }
 
 TEST(PlaceInterfaces, ARelativeInterfaceFollowsTheCursorInsideTheGame) {
-  TInterfacePlacement relative = Place(kDisplaceRelative, 50);
+  TInterfacePlacement relative = Place(TInterfaceDisplacement::Relative, 50);
   relative.offset = TPoint(10, 10);
   relative.followsCursor = true;
   EXPECT_EQ(PlaceInterfaces({relative}, TPoint(800, 600), TPoint(300, 200)), std::vector<TPoint>{TPoint(290, 190)});
@@ -62,7 +64,7 @@ TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
   m_control->SetCurrentCharacter(rat, fade, TCorObjRef());
   ASSERT_NE(m_control->GetCurrentCharacter(), nullptr);
   EXPECT_TRUE(m_control->GetCurrentCharacter()->Equals(rat));
-  EXPECT_EQ(m_control->GetScrollCharacter(), m_control->GetCurrentCharacter());
+  EXPECT_EQ(m_control->Scroll().GetScrollCharacter(), m_control->GetCurrentCharacter());
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentCharacter).Equals(rat));
   EXPECT_TRUE(game.Game().GetLink(F::GameScrollCharacter).Equals(rat));
   EXPECT_TRUE(m_control->GetSceneControl()->GetSceneObject().Equals(cellar)) << "the rat's scene is shown";
@@ -74,8 +76,7 @@ TEST_F(CurrentCharacterTest, AnotherCharacterBecomesCurrentAndItsSceneIsShown) {
 // keeps its place.
 TEST_F(CurrentCharacterTest, ShownInterfacesAreActiveAndPlacedAtTheirEdge) {
   TCorObjRef bar = game.Add(SchemaTable::Interfaces, game.Game(), F::GameInterfaces, "Bar");
-  constexpr int kBottom = 1;
-  bar.SetInt(F::InterfaceDisplacement, kBottom);
+  bar.SetInt(F::InterfaceDisplacement, TInterfaceDisplacement::Bottom);
   TCorObjRef hero = game.hero;
   hero.SetLinks(F::CharacterInterfaces, {bar}, false);
   m_control->CreateInterfaces();

@@ -5,7 +5,10 @@
 #include <SDL.h>
 
 #include "InputTestSupport.h"
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
 
 using namespace input_test;
 namespace F = SchemaId;
@@ -21,7 +24,7 @@ class KeyInputTest : public InputTest {
     Lua("calls = {} function onKey(kind, text, code, mods, rep)\n"
         "  calls[#calls + 1] = kind .. ' ' .. text .. ' ' .. code .. ' ' .. mods .. ' ' .. tostring(rep)\n"
         "  return consume == true end");
-    m_control->AddKeyEventHandler(u"onKey");
+    m_control->HandlerLists().AddKeyEventHandler(u"onKey");
   }
   // The Lua handler's calls, one line each.
   std::vector<std::string> LuaCalls() {
@@ -46,9 +49,9 @@ class KeyInputTest : public InputTest {
 
 TEST_F(KeyInputTest, KeysAndTextReachBehavioursAndLuaHandlers) {
   AttachGameBehaviour("game");
-  m_control->KeyEventHandler(kKeyDown, WString(), SDLK_a, KMOD_LSHIFT, true, 0);
-  m_control->KeyEventHandler(kKeyUp, WString(), SDLK_RETURN, 0, false, 0);
-  m_control->KeyEventHandler(kKeyTextInput, u"\u00E4", 0, 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), SDLK_a, KMOD_LSHIFT, true, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyUp, WString(), SDLK_RETURN, 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyTextInput, u"\u00E4", 0, 0, false, 0);
   const std::string slot = std::to_string(kGameBehaviourKeyboardEvent);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{slot + ":game key 9 97 A 1", slot + ":game key 10 13 Return 0",
                                                  slot + ":game key 19 0 \xC3\xA4 0"}));
@@ -57,8 +60,8 @@ TEST_F(KeyInputTest, KeysAndTextReachBehavioursAndLuaHandlers) {
 
 TEST_F(KeyInputTest, ControllerButtonsAndAxesBecomeKeyEvents) {
   AttachGameBehaviour("game");
-  m_control->ControllerButtonDown(Button(0), 42);
-  m_control->ControllerButtonUp(Button(3), 42);
+  m_control->Input().ControllerButtonDown(Button(0), 42);
+  m_control->Input().ControllerButtonUp(Button(3), 42);
   ASSERT_EQ(nemra.controllerEvents.size(), 2u);
   EXPECT_EQ(nemra.controllerEvents[0].type, int32_t(TBehaviourEventType::ControllerDown));
   EXPECT_EQ(nemra.controllerEvents[0].button, 0);
@@ -76,9 +79,9 @@ TEST_F(KeyInputTest, ControllerButtonsAndAxesBecomeKeyEvents) {
                              {1, 32767, "6 LEFTY 100 7 false"},
                              {5, 16384, "6 TRIGGERRIGHT 50 7 false"},
                              {2, -1, "6 RIGHTX 0 7 false"}};
-  for (const TAxisCase& c : cases) m_control->ControllerAxisEvent(c.axis, c.value, 7);
-  m_control->ControllerAxisEvent(6, 1000, 7);  // no such axis: dropped
-  m_control->ControllerAxisEvent(-1, 1000, 7);
+  for (const TAxisCase& c : cases) m_control->Input().ControllerAxisEvent(c.axis, c.value, 7);
+  m_control->Input().ControllerAxisEvent(6, 1000, 7);  // no such axis: dropped
+  m_control->Input().ControllerAxisEvent(-1, 1000, 7);
   // The text of a button is what SDL names its key code.
   std::vector<std::string> want = {std::string("4 ") + SDL_GetKeyName(1000001) + " 1000001 42 false",
                                    std::string("5 ") + SDL_GetKeyName(1000004) + " 1000004 42 false"};
@@ -92,20 +95,20 @@ TEST_F(KeyInputTest, ControllerButtonsAndAxesBecomeKeyEvents) {
 }
 
 TEST_F(KeyInputTest, BehavioursSeeEventsWithoutLuaHandlersAndAFailingOneEndsOnlyItself) {
-  m_control->RemoveKeyEventHandler(u"onKey");
+  m_control->HandlerLists().RemoveKeyEventHandler(u"onKey");
   AttachGameBehaviour("first");
   AttachGameBehaviour("second");
   scripts.failNext = true;
-  m_control->ControllerButtonDown(Button(1), 3);
+  m_control->Input().ControllerButtonDown(Button(1), 3);
   const std::string slot = std::to_string(kGameBehaviourControllerEvent);
   EXPECT_EQ(nemra.log, std::vector<std::string>{slot + ":second controller 11"});
 }
 
 TEST_F(KeyInputTest, ControllerConnectionsReachBehaviours) {
   AttachGameBehaviour("game");
-  m_control->KeyEventHandler(kControllerConnected, WString(), 0, 5, false, 0);
-  m_control->KeyEventHandler(kControllerDisconnected, WString(), 0, 5, false, 0);
-  m_control->KeyEventHandler(kControllerRemapped, WString(), 0, 5, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::ControllerConnected, WString(), 0, 5, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::ControllerDisconnected, WString(), 0, 5, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::ControllerRemapped, WString(), 0, 5, false, 0);
   ASSERT_EQ(nemra.controllerEvents.size(), 3u);
   EXPECT_EQ(nemra.controllerEvents[0].type, int32_t(TBehaviourEventType::ControllerConnected));
   EXPECT_EQ(nemra.controllerEvents[0].device, 5);
@@ -119,20 +122,20 @@ TEST_F(KeyInputTest, ALuaHandlerReturningTrueConsumesTheEvent) {
   const TCorObjRef action = game.AddAction("k", 'k');
   m_control->BuildKeyActions();
   Lua("consume = true");
-  m_control->KeyEventHandler(kKeyDown, WString(), 'k', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'k', 0, false, 0);
   EXPECT_FALSE(Runs(action));
   Lua("consume = false");
-  m_control->KeyEventHandler(kKeyDown, WString(), 'k', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'k', 0, false, 0);
   EXPECT_TRUE(Runs(action));
 }
 
 TEST_F(KeyInputTest, EscapeReleasedSkipsTheCutscene) {
   const TCorObjRef cutscene = game.AddAction("cutscene", 0);
   game.Game().SetLink(F::GameCutsceneAction, cutscene, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), SDLK_ESCAPE, 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), SDLK_ESCAPE, 0, false, 0);
   EXPECT_FALSE(game.Game().GetLink(F::GameCutsceneAction).IsEmpty()) << "pressing alone skips nothing";
   Lua("consume = true");
-  m_control->KeyEventHandler(kKeyUp, WString(), SDLK_ESCAPE, 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyUp, WString(), SDLK_ESCAPE, 0, false, 0);
   EXPECT_FALSE(game.Game().GetLink(F::GameCutsceneAction).IsEmpty()) << "the handler took the release";
   Lua("consume = false");
   // Through the main loop's event handling, as the player presses it.
@@ -149,13 +152,13 @@ TEST_F(KeyInputTest, KeyActionsDuringACutsceneOrAHiddenCursorNeedATextToSkip) {
   m_control->BuildKeyActions();
   game.Game().SetBool(F::GameHideCursor, true);
   game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_FALSE(Runs(plain));
   EXPECT_FALSE(Runs(skip)) << "no modal text is shown";
   game.Game().SetBool(F::GameHideCursor, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
-  m_control->KeyEventHandler(kKeyUp, WString(), 'q', 0, false, 0);  // another kind
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyUp, WString(), 'q', 0, false, 0);  // another kind
   EXPECT_TRUE(Runs(plain));
   EXPECT_FALSE(Runs(skip));
 }
@@ -168,16 +171,16 @@ TEST_F(KeyInputTest, AModalTextHoldsBackPlainKeyActionsAndLetsTheSkipKeyRunInACu
   const TCorObjRef skip = game.AddAction("skip", 'q', {kSkipTextPart});
   const TCorObjRef plain = game.AddAction("plain", 'p');
   m_control->BuildKeyActions();
-  m_control->ShowCharacterText(MakeText("Hello"), nullptr, 0, TCorObjRef(), TPoint());
-  ASSERT_NE(m_control->GetModalText(), nullptr);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'p', 0, false, 0);
+  m_control->Texts().ShowCharacterText(MakeText("Hello"), nullptr, 0, TCorObjRef(), TPoint());
+  ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'p', 0, false, 0);
   EXPECT_FALSE(Runs(plain));
   const TCorObjRef cutscene = game.AddAction("cutscene", 0);
   game.Game().SetLink(F::GameCutsceneAction, cutscene, false);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_FALSE(Runs(skip)) << "GameAlwaysAllowSkipText is off";
   game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  m_control->KeyEventHandler(kKeyDown, WString(), 'q', 0, false, 0);
+  m_control->Input().KeyEventHandler(TKeyKind::KeyDown, WString(), 'q', 0, false, 0);
   EXPECT_TRUE(Runs(skip));
 }
 

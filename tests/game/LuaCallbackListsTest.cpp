@@ -11,6 +11,7 @@
 #include "GameControlTestSupport.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/Tweens.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/host/LuaEnvironment.h"
 #include "support/LogCapture.h"
@@ -60,60 +61,60 @@ class LuaCallbackLists : public GameControlTest {
 
 TEST_F(LuaCallbackLists, TweensRiseLinearlyToOneAndEnd) {
   const int ref = Ref("values = {}; f = function(v) values[#values + 1] = v end");
-  m_control->AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), ref);
-  for (int frame = 0; frame < 12; ++frame) m_control->UpdateTweens(250);
+  m_control->Tweens().AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), ref);
+  for (int frame = 0; frame < 12; ++frame) m_control->Tweens().UpdateTweens(250);
   const std::vector<double> values = Values();
   ASSERT_EQ(values.size(), 4u);
   EXPECT_DOUBLE_EQ(values[0], 0.25);
   EXPECT_DOUBLE_EQ(values[1], 0.5);
   EXPECT_DOUBLE_EQ(values[2], 0.75);
   EXPECT_DOUBLE_EQ(values[3], 1.0);
-  EXPECT_TRUE(m_control->GetLuaFunctionTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTweens().empty());
 }
 
 TEST_F(LuaCallbackLists, FalseAnswersAndErrorsDropTweens) {
   const int stops = Ref("calls = 0; f = function(v) calls = calls + 1; return calls < 2 end");
   const int raises = Ref("raised = 0; f = function(v) raised = raised + 1; error('broken') end");
   const int loops = Ref("looped = 0; f = function(v) looped = looped + 1 end");
-  m_control->AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), stops);
-  m_control->AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), raises);
-  m_control->AddLuaFunctionTween(TTween(0, 1, 100, GetEasingFunction(17), TTweenFlags::Loop), loops);
+  m_control->Tweens().AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), stops);
+  m_control->Tweens().AddLuaFunctionTween(TTween(0, 1, 1000, GetEasingFunction(17)), raises);
+  m_control->Tweens().AddLuaFunctionTween(TTween(0, 1, 100, GetEasingFunction(17), TTweenFlags::Loop), loops);
   TLogCapture log;
-  for (int frame = 0; frame < 5; ++frame) m_control->UpdateTweens(50);
+  for (int frame = 0; frame < 5; ++frame) m_control->Tweens().UpdateTweens(50);
   EXPECT_EQ(Global("calls"), 2);
   EXPECT_EQ(Global("raised"), 1);
   EXPECT_EQ(Global("looped"), 5);
   EXPECT_TRUE(log.Contains("broken")) << log.Text();
   // Only the looping tween is left: it never finishes by itself.
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 1u);
 }
 
 TEST_F(LuaCallbackLists, DelaysRunOnceWhenDue) {
   const int ref = Ref("ran = 0; f = function(...) ran = ran + 1; args = select('#', ...) end");
-  m_control->AddLuaCodeTimer(0, "code = (code or 0) + 1");
-  m_control->AddLuaCodeTimer(100, "late = true; setDelay(0, 'nested = true')");
-  m_control->AddLuaFunctionTimer(30, ref);
-  m_control->UpdateTweens(16);
+  m_control->Tweens().AddLuaCodeTimer(0, "code = (code or 0) + 1");
+  m_control->Tweens().AddLuaCodeTimer(100, "late = true; setDelay(0, 'nested = true')");
+  m_control->Tweens().AddLuaFunctionTimer(30, ref);
+  m_control->Tweens().UpdateTweens(16);
   EXPECT_EQ(Global("code"), 1);
   EXPECT_EQ(Global("ran"), 0);
-  m_control->UpdateTweens(16);
+  m_control->Tweens().UpdateTweens(16);
   EXPECT_EQ(Global("ran"), 1);
   EXPECT_EQ(Global("args"), 0);
-  for (int frame = 0; frame < 10; ++frame) m_control->UpdateTweens(16);
+  for (int frame = 0; frame < 10; ++frame) m_control->Tweens().UpdateTweens(16);
   EXPECT_EQ(Global("code"), 1);
   EXPECT_EQ(Global("ran"), 1);
   lua_getglobal(L, "nested");
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 1);
-  EXPECT_TRUE(m_control->GetLuaCodeTimers().empty());
-  EXPECT_TRUE(m_control->GetLuaFunctionTimers().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaCodeTimers().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTimers().empty());
 
   // A failing text is reported and dropped.
-  m_control->AddLuaCodeTimer(0, "error('delayed failure')");
+  m_control->Tweens().AddLuaCodeTimer(0, "error('delayed failure')");
   TLogCapture log;
-  m_control->UpdateTweens(16);
+  m_control->Tweens().UpdateTweens(16);
   EXPECT_TRUE(log.Contains("delayed failure")) << log.Text();
-  EXPECT_TRUE(m_control->GetLuaCodeTimers().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaCodeTimers().empty());
 }
 
 TEST_F(LuaCallbackLists, ScriptsReachTheGameControl) {
@@ -126,9 +127,9 @@ TEST_F(LuaCallbackLists, ScriptsReachTheGameControl) {
     a = newPane(); b = newPane()
     a:show(); b:show(); a:show()
   )"), LUA_OK) << lua_tostring(L, -1);
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 1u);
-  EXPECT_EQ(m_control->GetLuaCodeTimers().size(), 1u);
-  EXPECT_EQ(m_control->GetLuaFunctionTimers().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetLuaCodeTimers().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTimers().size(), 1u);
   EXPECT_EQ(m_control->GetTextScrollPanes().size(), 2u);
   ASSERT_EQ(luaL_dostring(L, "a:destroy()"), LUA_OK) << lua_tostring(L, -1);
   EXPECT_EQ(m_control->GetTextScrollPanes().size(), 1u);

@@ -1,6 +1,7 @@
 // The main-loop pass: mouse buttons and the wheel as the kinds the dispatch
 // gets, the mouse scaled into the game picture, the focus pausing the game,
 // keys (Alt+Return), controllers, the frame pacing and the hidden window.
+#include "game/InputRouter.h"
 #include "game/MainLoop.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include "render/TRenderer.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 using namespace frame_test;
@@ -54,30 +56,30 @@ class MainLoopTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   // One pass; the kinds it dispatched besides the move.
-  std::vector<int> Pass() {
+  std::vector<TMouseKind> Pass() {
     receiver.mouse.clear();
     RunMainLoopIteration();
     return receiver.Kinds();
   }
 
-  TScopedFrameClock time;
+  TScopedClock time;
   TRecordingReceiver receiver;
 };
 
-using Kinds = std::vector<int>;
+using Kinds = std::vector<TMouseKind>;
 
 TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
   struct TCase {
     const char* name;
     int gapMs;
     Uint8 secondClicks;
-    int secondKind;
+    TMouseKind secondKind;
   };
   const TCase cases[] = {
-      {"a quick second click", 100, 2, kMouseLeftDoubleClick},
-      {"a quick second click SDL counts as one", 100, 1, kMouseLeftDoubleClick},
-      {"450 ms later, one click", 450, 1, kMouseLeftUp},
-      {"450 ms later, SDL's second click", 450, 2, kMouseLeftDoubleClick},
+      {"a quick second click", 100, 2, TMouseKind::LeftButtonDoubleClick},
+      {"a quick second click SDL counts as one", 100, 1, TMouseKind::LeftButtonDoubleClick},
+      {"450 ms later, one click", 450, 1, TMouseKind::LeftButtonUp},
+      {"450 ms later, SDL's second click", 450, 2, TMouseKind::LeftButtonDoubleClick},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,8 +87,8 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
     // A press and a release in one pass: only the release's kind.
     PushButton(SDL_BUTTON_LEFT, true, 1);
     PushButton(SDL_BUTTON_LEFT, false, 1);
-    EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
-    time.clock.Advance(c.gapMs);
+    EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonUp});
+    time.Advance(c.gapMs);
     PushButton(SDL_BUTTON_LEFT, true, c.secondClicks);
     PushButton(SDL_BUTTON_LEFT, false, c.secondClicks);
     EXPECT_EQ(Pass(), Kinds{c.secondKind});
@@ -95,51 +97,51 @@ TEST_F(MainLoopTest, LeftClicksBecomeSingleOrDoubleClicks) {
 
 TEST_F(MainLoopTest, AHeldLeftButtonGivesHoldingOnceAndHoldAtTheRelease) {
   PushButton(SDL_BUTTON_LEFT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftDown});
-  time.clock.Advance(999);
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonDown});
+  time.Advance(999);
   EXPECT_EQ(Pass(), Kinds{});
-  time.clock.Advance(1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftHolding});
-  time.clock.Advance(2000);
+  time.Advance(1);
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHolding});
+  time.Advance(2000);
   EXPECT_EQ(Pass(), Kinds{}) << "once";
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftHold});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonHold});
   // A hold is no click: a quick click after it is a single one.
   PushButton(SDL_BUTTON_LEFT, true, 1);
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseLeftUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::LeftButtonUp});
 }
 
 TEST_F(MainLoopTest, OtherButtonsCtrlTheWheelAndTouches) {
   PushButton(SDL_BUTTON_RIGHT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
   PushButton(SDL_BUTTON_RIGHT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp});
   PushButton(SDL_BUTTON_MIDDLE, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseMiddleDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::MiddleButtonDown});
   PushButton(SDL_BUTTON_MIDDLE, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseMiddleUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::MiddleButtonUp});
   PushButton(SDL_BUTTON_X1, true, 1);
   EXPECT_EQ(Pass(), Kinds{});
 
   // Ctrl turns the left button into the right one.
   SDL_SetModState(KMOD_LCTRL);
   PushButton(SDL_BUTTON_LEFT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
   PushButton(SDL_BUTTON_LEFT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp});
   SDL_SetModState(KMOD_NONE);
 
   PushWheel(2);
-  EXPECT_EQ(Pass(), Kinds{kMouseWheelUp});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::WheelUp});
   PushWheel(-1);
-  EXPECT_EQ(Pass(), Kinds{kMouseWheelDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::WheelDown});
   PushWheel(0);
   EXPECT_EQ(Pass(), Kinds{});
   // The last button event of a pass wins.
   PushWheel(1);
   PushButton(SDL_BUTTON_RIGHT, true, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightDown});
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonDown});
 
   // Touches come as mouse events of the touch id: none counts.
   PushButton(SDL_BUTTON_LEFT, true, 1, SDL_TOUCH_MOUSEID);
@@ -158,7 +160,7 @@ TEST_F(MainLoopTest, EveryPassDispatchesTheMouseFirst) {
   PushButton(SDL_BUTTON_RIGHT, true, 1);
   Pass();
   ASSERT_EQ(receiver.mouse.size(), 2u);
-  EXPECT_EQ(receiver.mouse[0].kind, kMouseMove);
+  EXPECT_EQ(receiver.mouse[0].kind, TMouseKind::Move);
   EXPECT_EQ(receiver.mouse[0].position, TPoint(10, 20));
   EXPECT_EQ(receiver.mouse[1].position, TPoint(10, 20));
   // The controllers' virtual mouse moves it, inside the game.
@@ -240,18 +242,18 @@ TEST_F(MainLoopTest, KeysTextAndControllersReachTheKeyHandler) {
   SDL_PushEvent(&removed);
   Pass();
   ASSERT_EQ(receiver.keys.size(), 5u);
-  EXPECT_EQ(receiver.keys[0].kind, kKeyDown);
+  EXPECT_EQ(receiver.keys[0].kind, TKeyKind::KeyDown);
   EXPECT_EQ(receiver.keys[0].keyCode, SDLK_a);
   EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LSHIFT);
   EXPECT_TRUE(receiver.keys[0].repeat);
-  EXPECT_EQ(receiver.keys[1].kind, kKeyUp);
+  EXPECT_EQ(receiver.keys[1].kind, TKeyKind::KeyUp);
   EXPECT_FALSE(receiver.keys[1].repeat);
-  EXPECT_EQ(receiver.keys[2].kind, kKeyTextInput);
+  EXPECT_EQ(receiver.keys[2].kind, TKeyKind::KeyTextInput);
   EXPECT_EQ(receiver.keys[2].text, u"\u00E4");
   EXPECT_EQ(receiver.addedDevices, std::vector<int>{2});
-  EXPECT_EQ(receiver.keys[3].kind, kControllerConnected);
+  EXPECT_EQ(receiver.keys[3].kind, TKeyKind::ControllerConnected);
   EXPECT_EQ(receiver.keys[3].modifiers, 42) << "the instance id of the opened controller";
-  EXPECT_EQ(receiver.keys[4].kind, kControllerDisconnected);
+  EXPECT_EQ(receiver.keys[4].kind, TKeyKind::ControllerDisconnected);
   EXPECT_EQ(receiver.keys[4].modifiers, 42);
   EXPECT_EQ(receiver.closed, std::vector<int>{42});
 }
@@ -278,7 +280,7 @@ TEST_F(MainLoopTest, AltReturnTogglesFullScreenAndReachesTheKeyHandler) {
   EXPECT_FALSE(fullScreen());
   ASSERT_EQ(receiver.keys.size(), 3u);
   for (const TKeyCall& key : receiver.keys) {
-    EXPECT_EQ(key.kind, kKeyDown);
+    EXPECT_EQ(key.kind, TKeyKind::KeyDown);
     EXPECT_EQ(key.keyCode, SDLK_RETURN);
   }
   EXPECT_EQ(receiver.keys[0].modifiers, KMOD_LALT);
@@ -300,9 +302,9 @@ class MainLoopFocusTest : public MainLoopTest {
     control->AdoptSoundManager(sound);
   }
   void TearDown() override {
-    TCorvantineGame* registry = control->TakeGameRegistry();
+    std::unique_ptr<TCorvantineGame> registry = control->TakeGameRegistry();
     control.reset();
-    delete registry;
+    registry.reset();
     MainLoopTest::TearDown();
     TStandardPaths::ResetSettings();
   }
@@ -362,12 +364,12 @@ TEST_F(MainLoopFocusTest, WithoutPauseOnFocusLostNothingPauses) {
 }
 
 TEST_F(MainLoopFocusTest, AFinishedSceneChangeDropsThePendingKind) {
-  control->DiscardPendingMouseInput();
+  control->Input().DiscardPendingMouseInput();
   PushButton(SDL_BUTTON_RIGHT, true, 1);
   EXPECT_EQ(Pass(), Kinds{});
   EXPECT_EQ(receiver.mouse.size(), 1u) << "the move still goes";
   PushButton(SDL_BUTTON_RIGHT, false, 1);
-  EXPECT_EQ(Pass(), Kinds{kMouseRightUp}) << "only once";
+  EXPECT_EQ(Pass(), Kinds{TMouseKind::RightButtonUp}) << "only once";
 }
 
 TEST_F(MainLoopFocusTest, EachPassServicesTheAudioBusesAfterTheFrame) {
@@ -414,20 +416,19 @@ TEST_F(MainLoopFocusTest, AQuitEventEndsTheLoopAndWritesTheVolumesBack) {
 // The fixed frame time of end-to-end runs: each pass is one step of game
 // time, and sleeping takes none.
 TEST_F(MainLoopTest, AFixedFrameTimeAdvancesEachPassByItsStep) {
-  SetFrameClock(nullptr);
-  SetFixedFrameTime(20);
-  ASSERT_TRUE(IsFrameTimeFixed());
-  const uint64_t start = FrameTicks();
-  Pass();
-  EXPECT_EQ(FrameTicks() - start, 20u);
-  FrameSleep(500);
-  EXPECT_EQ(FrameTicks() - start, 20u);
-  PaceFrame(30, false);
-  Pass();
-  EXPECT_EQ(FrameTicks() - start, 40u);
-  SetFixedFrameTime(0);
-  EXPECT_FALSE(IsFrameTimeFixed());
-  SetFrameClock(&time.clock);
+  TFixedFrameClock fixed(20);
+  {
+    const TScopedHooks installed(&InstallClock, &fixed);
+    const uint64_t start = FrameMs();
+    Pass();
+    EXPECT_EQ(FrameMs() - start, 20u);
+    FrameSleep(500);
+    EXPECT_EQ(FrameMs() - start, 20u);
+    PaceFrame(30, false);
+    Pass();
+    EXPECT_EQ(FrameMs() - start, 40u);
+  }
+  EXPECT_EQ(FrameMs(), time.NowMs()) << "the test's own clock is back";
 }
 
 TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
@@ -447,13 +448,13 @@ TEST(FramePacing, ALimitSleepsWhatIsLeftOfTheFrame) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TScopedFrameClock time;
-    g_lastFrameTicks = time.clock.now;
-    time.clock.Advance(c.elapsed);
+    TScopedClock time;
+    g_lastFrameTicks = time.NowMs();
+    time.Advance(c.elapsed);
     PaceFrame(c.limit, c.minimised);
-    EXPECT_EQ(time.clock.sleeps, c.sleeps);
+    EXPECT_EQ(time.Sleeps(), c.sleeps);
     if (c.limit > 0) {
-      EXPECT_EQ(g_lastFrameTicks, time.clock.now - (c.minimised ? kMinimisedSleepMs : 0));
+      EXPECT_EQ(g_lastFrameTicks, time.NowMs() - (c.minimised ? kMinimisedSleepMs : 0));
     }
   }
 }
@@ -464,11 +465,11 @@ TEST_F(MainLoopFocusTest, AGamesFrameRateLimitPacesThePass) {
   control->SetGameRegistry(&game.registry);
   StartMainLoop();
   Pass();
-  EXPECT_EQ(time.clock.sleeps, std::vector<int>{33}) << "a pass lasts at least 1000 / 30 ms";
-  time.clock.sleeps.clear();
+  EXPECT_EQ(time.Sleeps(), std::vector<int>{33}) << "a pass lasts at least 1000 / 30 ms";
+  time.ClearSleeps();
   game.Game().SetInt(F::GameLimitFramerate, 0);
   Pass();
-  EXPECT_TRUE(time.clock.sleeps.empty());
+  EXPECT_TRUE(time.Sleeps().empty());
   control->SetGameRegistry(nullptr);
 }
 

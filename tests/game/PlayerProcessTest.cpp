@@ -140,7 +140,7 @@ TEST(PlayerProcess, FieldListGoesToDocsFolder) {
   EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
 }
 
-#ifndef NDEBUG
+#ifdef CORPLAYER_TEST_HOOKS
 TEST(PlayerProcess, CrashWritesDumpAndLogLine) {
   struct TCase {
     const char* kind;

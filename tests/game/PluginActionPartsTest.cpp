@@ -7,6 +7,7 @@
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
+#include "game/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace input_test;
@@ -24,10 +25,7 @@ class PluginActionPartsTest : public InputTest {
     g_pluginActionPartKinds.clear();
     // The Lua state goes with the test: its references with it.
     if (int* reference = g_luaActionPartFunctions.Find(1000)) *reference = 0;
-    if (void** stored = g_nemraActionPartFunctions.Find(1000)) {
-      ScriptObjectDecRef(*stored);
-      *stored = nullptr;
-    }
+    if (TScriptRef* stored = g_nemraActionPartFunctions.Find(1000)) stored->Reset();
     InputTest::TearDown();
   }
 };
@@ -50,11 +48,11 @@ TEST_F(PluginActionPartsTest, RegisterActionPartTakesDeclaredNamesAndReleasesWha
 
   std::string a = "a";
   std::string b = "b";
-  RegisterActionPart("blink", &a);
-  RegisterActionPart("blink", &b);
+  RegisterActionPart("blink", TScriptRef::Retain(&a));
+  RegisterActionPart("blink", TScriptRef::Retain(&b));
   EXPECT_EQ(scripts.references[&a], 0);
   EXPECT_EQ(scripts.references[&b], 1);
-  RegisterActionPart("wink", &a);
+  RegisterActionPart("wink", TScriptRef::Retain(&a));
   EXPECT_NE(log.Text().find("wink id not found"), std::string::npos);
 }
 
@@ -66,7 +64,7 @@ TEST_F(PluginActionPartsTest, ReleasingEmptiesBothTablesAndDropsTheirReferences)
   ASSERT_NE(registered, nullptr);
   const int reference = *registered;
   std::string callable = "c";
-  RegisterActionPart("blink", &callable);
+  RegisterActionPart("blink", TScriptRef::Retain(&callable));
   ASSERT_EQ(scripts.references[&callable], 1);
 
   ReleaseRegisteredActionParts();
@@ -84,12 +82,12 @@ TEST_F(PluginActionPartsTest, ReleasingEmptiesBothTablesAndDropsTheirReferences)
 TEST_F(PluginActionPartsTest, DelayZeroAndNextFrameResumeOnTheNextTimerPass) {
   std::string first = "first";
   std::string second = "second";
-  DelayCoroutine(&first, 0);
-  NextFrame(&second);
-  DelayCoroutine(&first, 50);
-  m_control->UpdateTweens(16);
+  DelayCoroutine(TScriptRef::Retain(&first), 0);
+  NextFrame(TScriptRef::Retain(&second));
+  DelayCoroutine(TScriptRef::Retain(&first), 50);
+  m_control->Tweens().UpdateTweens(16);
   EXPECT_EQ(nemra.log, (std::vector<std::string>{"call:first", "call:second"}));
-  m_control->UpdateTweens(40);
+  m_control->Tweens().UpdateTweens(40);
   EXPECT_EQ(nemra.log.back(), "call:first") << "the 50 ms delay";
 }
 

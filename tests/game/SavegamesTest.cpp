@@ -1,16 +1,24 @@
 // Savegames through the game control: a numbered bookmark written and loaded
 // with its engine events, the saved GameScrollTo turning edge scrolling off,
 // the texts on screen restored, the codes of the selected slot, a missing
-// file, and a savegame naming a game file outside the game's folder.
+// file, a savegame naming a game file outside the game's folder, and the
+// script references the engine holds coming back through all of it.
 #include <lua.hpp>
 
+#include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
-#include "data/hooks/LuaState.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "data/TTextEntry.h"
+#include "data/hooks/LuaState.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
 #include "files/TUtf8Buffer.h"
+#include "game/BehaviourNatives.h"
+#include "game/PluginActionParts.h"
+#include "game/ScriptHandlers.h"
+#include "game/TextsAndDialogs.h"
+#include "game/Tweens.h"
+#include "nemra/runtime/ScriptDrawFunctions.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TSText.h"
 #include "scene/TGScene.h"
@@ -31,7 +39,7 @@ class SavegamesTest : public GameControlTest {
     InitLuaState(m_control->GetGameRegistry(), m_temp.Path("config"), m_temp.Path(""));
     ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
               LUA_OK);
-    m_control->AddEngineEventHandler(u"onEvent");
+    m_control->HandlerLists().AddEngineEventHandler(u"onEvent");
   }
   std::string Events() {
     lua_State* L = GetLuaState();
@@ -62,7 +70,7 @@ TEST_F(SavegamesTest, ABookmarkIsWrittenAndLoadedWithItsEvents) {
   game.hall.SetBool(F::SceneScrollOnEdges, true);
   ASSERT_TRUE(m_control->LoadSavegameNumber(3));
   EXPECT_EQ(Events(), "LoadingSavegameSuccess " + PathOf(3) + ";");
-  EXPECT_FALSE(m_control->IsRestoring());
+  EXPECT_FALSE(m_control->IsRestoringSavegame());
   TGScene* scene = m_control->GetCurrentScene();
   ASSERT_NE(scene, nullptr);
   const RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
@@ -151,28 +159,28 @@ TEST_F(SavegamesTest, TheTextsOnScreenComeBackWithTheSavegame) {
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(other, nullptr);
 
-  m_control->ShowCharacterText(row(keys[0]), hero, 0, TCorObjRef(), TPoint());
-  m_control->AddCharacterText(row(keys[1]), other, 0, TCorObjRef(), TPoint());
-  m_control->AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
-  ASSERT_NE(m_control->GetModalText(), nullptr);
-  m_control->GetModalText()->SetElapsed(250);
+  m_control->Texts().ShowCharacterText(row(keys[0]), hero, 0, TCorObjRef(), TPoint());
+  m_control->Texts().AddCharacterText(row(keys[1]), other, 0, TCorObjRef(), TPoint());
+  m_control->Texts().AddBackgroundText(row(keys[2]), door, 0, TCorObjRef(), TPoint(), false);
+  ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
+  m_control->Texts().GetModalText()->SetElapsed(250);
   m_control->SaveSavegameNumber(8);
 
-  m_control->ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
-  m_control->DeleteObjectText(door);
+  m_control->Texts().ShowCharacterText(row(keys[3]), hero, 0, TCorObjRef(), TPoint());
+  m_control->Texts().DeleteObjectText(door);
   ASSERT_TRUE(m_control->LoadSavegameNumber(8));
 
-  TSText* modal = m_control->GetModalText();
+  TSText* modal = m_control->Texts().GetModalText();
   ASSERT_NE(modal, nullptr) << "the hero's line is the modal text again";
   EXPECT_TRUE(modal->GetTextObject().Equals(row(keys[0])));
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).Equals(*modal));
   EXPECT_EQ(modal->GetElapsed(), 250);
   EXPECT_EQ(static_cast<TGText*>(modal)->GetSpeaker(), hero);
-  ASSERT_EQ(m_control->GetRunningTexts().size(), 1u);
-  EXPECT_TRUE(m_control->GetRunningTexts()[0]->GetTextObject().Equals(row(keys[1])));
-  EXPECT_EQ(static_cast<TGText*>(m_control->GetRunningTexts()[0])->GetSpeaker(), other);
-  ASSERT_EQ(m_control->GetOwnerTexts().size(), 1u);
-  EXPECT_TRUE(m_control->GetOwnerTexts()[0]->GetTextObject().Equals(row(keys[2])));
+  ASSERT_EQ(m_control->Texts().GetRunningTexts().size(), 1u);
+  EXPECT_TRUE(m_control->Texts().GetRunningTexts()[0]->GetTextObject().Equals(row(keys[1])));
+  EXPECT_EQ(static_cast<TGText*>(m_control->Texts().GetRunningTexts()[0])->GetSpeaker(), other);
+  ASSERT_EQ(m_control->Texts().GetOwnerTexts().size(), 1u);
+  EXPECT_TRUE(m_control->Texts().GetOwnerTexts()[0]->GetTextObject().Equals(row(keys[2])));
   std::vector<TCorObjRef> active;
   registry.GetTableObjects(T::ActiveTexts, active, false);
   EXPECT_EQ(active.size(), 3u) << "one row per text, the replaced ones gone";
@@ -216,6 +224,54 @@ TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirs
   ASSERT_TRUE(m_control->LoadSavegameNumber(5));
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.cor"));
   EXPECT_EQ(m_control->GetCharacters().size(), 2u) << "the sequel's characters, not started";
+}
+
+// Every script object the engine holds is counted: attaching takes one
+// reference per holder, removing gives it back, a savegame load gives back
+// those of the scene and its objects it rebuilds, and the game's end the
+// rest (the data objects' wrappers with the data), so every count ends where
+// it started.
+TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
+  Start("quest.ceb", false);
+  frame_test::TCountingScriptHooks scripts;
+  g_pluginActionPartKinds["blink"] = 1000;
+  std::string gameBehaviour = "game", sceneBehaviour = "scene", objectBehaviour = "object",
+              characterBehaviour = "character", removed = "removed", timer = "timer", tween = "tween",
+              drawFunction = "draw", actionPart = "part", wrapper = "wrapper";
+  const auto held = [](std::string& object) { return TScriptRef::Retain(&object); };
+  ASSERT_NE(m_control->FindEntityId(game.door), kNoEntity);
+  ASSERT_NE(m_control->FindCharacter(game.hero), nullptr);
+  AttachBehaviour(TBehaviourHolder::Game, TCorObjRef(), held(gameBehaviour));
+  AttachBehaviour(TBehaviourHolder::Scene, game.hall, held(sceneBehaviour));
+  AttachBehaviour(TBehaviourHolder::Object, game.door, held(objectBehaviour));
+  AttachBehaviour(TBehaviourHolder::Character, game.hero, held(characterBehaviour));
+  AttachBehaviour(TBehaviourHolder::Object, game.door, held(removed));
+  m_control->Tweens().AddNemraTimer(60000, held(timer));
+  m_control->Tweens().AddNemraTween(TTween(0, 1, 60000, &Easing::LinearInOut), held(tween));
+  AddScriptDrawFunction(held(drawFunction), 0);
+  RegisterActionPart("blink", held(actionPart));
+  scripts.IncRef(&wrapper);  // the wrapper's own reference goes to the data object
+  Game().GetLink(F::GameFirstScene).Get()->SetScriptWrapper(TScriptRef::Adopt(&wrapper));
+  for (std::string* object : {&gameBehaviour, &sceneBehaviour, &objectBehaviour, &characterBehaviour, &removed, &timer,
+                              &tween, &drawFunction, &actionPart, &wrapper}) {
+    EXPECT_EQ(scripts.references[object], 1) << *object;
+  }
+
+  RemoveBehaviour(TBehaviourHolder::Object, game.door, held(removed));
+  EXPECT_EQ(scripts.references[&removed], 0);
+
+  Game().SetInt(F::GameFadeEffect, 0);  // the scene changes at once
+  m_control->SaveSavegameNumber(3);
+  ASSERT_TRUE(m_control->LoadSavegameNumber(3));
+  EXPECT_EQ(scripts.references[&sceneBehaviour], 0) << "the scene was built anew";
+  EXPECT_EQ(scripts.references[&objectBehaviour], 0) << "and its objects";
+
+  ClearScriptDrawFunctions();  // the script runtime's own release
+  DeleteControl();
+  g_pluginActionPartKinds.clear();
+  for (const auto& [object, count] : scripts.references) {
+    EXPECT_EQ(count, 0) << *static_cast<std::string*>(object);
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // the same frame, and the view centred on the scroll character moved from
 // outside.
 #include "InputTestSupport.h"
+#include "entity/EntityComponents.h"
+#include "entity/TEntityRegistry.h"
+#include "game/InputRouter.h"
+#include "game/SceneScroll.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/TEntityRegistry.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;
@@ -23,7 +25,7 @@ class SceneScrollTest : public InputTest {
     game.Game().SetInt(F::GameScrollSpeed, 500);
     game.Game().SetInt(F::GameCursorHorizontalScrollDistance, 20);
     game.Game().SetInt(F::GameCursorVerticalScrollDistance, 20);
-    m_control->GetSceneControl()->ChangeScene(game.hall, false, false);
+    m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
     TGScene* scene = m_control->GetCurrentScene();
     ASSERT_NE(scene, nullptr);
     scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
@@ -33,34 +35,34 @@ class SceneScrollTest : public InputTest {
     scroll->scrollArea = TRect(0, 0, 2000, 480);
     scroll->scrollOnEdges = true;
   }
-  void CursorAt(int x, int y) { m_control->MouseEventDispatch(1, TPoint(x, y)); }
+  void CursorAt(int x, int y) { m_control->Input().MouseEventDispatch(TMouseKind::Move, TPoint(x, y)); }
   TPoint Written() { return game.Game().GetPoint(F::GameScrollPosition); }
   RSceneScroll* scroll = nullptr;
 };
 
 TEST_F(SceneScrollTest, EdgesScrollByTimeAndSpeedAndStopOutsideTheZone) {
-  ASSERT_FLOAT_EQ(m_control->GetScrollSpeed(), 0.5f);
+  ASSERT_FLOAT_EQ(m_control->Scroll().GetScrollSpeed(), 0.5f);
   CursorAt(630, 200);
-  m_control->UpdateEdgeScroll(10);
+  m_control->Scroll().UpdateEdgeScroll(10);
   EXPECT_FLOAT_EQ(scroll->scrollX, 5.0f);
-  m_control->UpdateEdgeScroll(10);
+  m_control->Scroll().UpdateEdgeScroll(10);
   EXPECT_FLOAT_EQ(scroll->scrollX, 10.0f);
   CursorAt(300, 200);
-  m_control->UpdateEdgeScroll(10);
+  m_control->Scroll().UpdateEdgeScroll(10);
   EXPECT_FLOAT_EQ(scroll->scrollX, 10.0f);
   CursorAt(5, 200);
-  m_control->UpdateEdgeScroll(4);
+  m_control->Scroll().UpdateEdgeScroll(4);
   EXPECT_FLOAT_EQ(scroll->scrollX, 8.0f);
 }
 
 TEST_F(SceneScrollTest, ThePositionIsWrittenTruncatedAndNothingMovesWhileQuitting) {
   scroll->scrollOnEdges = false;
   scroll->scrollX = 10.7f;
-  m_control->UpdateEdgeScroll(10);
+  m_control->Scroll().UpdateEdgeScroll(10);
   EXPECT_EQ(Written(), TPoint(10, 0));
   scroll->scrollX = 5000.0f;
   m_control->RequestQuit();
-  m_control->UpdateEdgeScroll(10);
+  m_control->Scroll().UpdateEdgeScroll(10);
   EXPECT_FLOAT_EQ(scroll->scrollX, 5000.0f) << "not even clamped";
 }
 
@@ -71,7 +73,7 @@ TEST_F(SceneScrollTest, AScrollToThePointReachedEndsInTheSameFrame) {
   scroll->scrollX = 100.0f;
   game.Game().SetPoint(F::GameScrollToPoint, TPoint(100, 0));
   game.Game().SetBool(F::GameScrollTo, true);
-  m_control->UpdateSceneScroll(16);
+  m_control->Scroll().UpdateSceneScroll(16);
   EXPECT_FALSE(game.Game().GetBool(F::GameScrollTo));
   EXPECT_TRUE(scroll->scrollOnEdges) << "the scene's SceneScrollOnEdges comes back";
   EXPECT_EQ(Written(), TPoint(100, 0));

@@ -17,6 +17,7 @@
 #include "game/PluginActionParts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -178,18 +179,20 @@ TEST_F(ScriptPluginsTest, ControllerScriptAndDefinitionScriptsRun) {
 // The runtime side of a plug-in's construction: what it was given.
 class TRecordingRuntime : public TNemraRuntimeHooks {
  public:
-  void* GetCorObjWrapper(const TCorObjRef& object) override {
+  TScriptRef GetCorObjWrapper(const TCorObjRef& object) override {
     wrapped.push_back(object.IsEmpty() ? u"(empty)" : object.GetName());
-    return &wrapperStorage[wrapped.size() - 1];
+    return TScriptRef::Adopt(&wrapperStorage[wrapped.size() - 1]);
   }
-  void* InvokeConstructor(const TNemraClassInfo&, int slotCount, uint64_t* slots) override {
+  TScriptRef InvokeConstructor(const TNemraClassInfo&, int slotCount, uint64_t* slots) override {
     received.assign(slots, slots + slotCount);
-    return &instance;
+    return TScriptRef::Adopt(&instance);
   }
   void* NewString(std::string_view utf8) override { return &(strings.emplace_back(utf8)); }
   void* NewWString(const WString& text) override { return &(wideStrings.emplace_back(text)); }
   void* NewPoint(const TPoint& point) override { return &(points.emplace_back(point)); }
-  void* NewWStringArray(const std::vector<WString>& texts) override { return &(arrays.emplace_back(texts)); }
+  TScriptRef NewWStringArray(const std::vector<WString>& texts) override {
+    return TScriptRef::Adopt(&(arrays.emplace_back(texts)));
+  }
   void FreeValue(void* value) override { freed.push_back(value); }
 
   std::vector<WString> wrapped;
@@ -238,11 +241,13 @@ TEST_F(GameControlTest, ANemraPluginIsConstructedFromItsComponentsJson) {
   cls.constructorParameters[9].elementStructName = "path";
 
   TRecordingRuntime runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
-  void* instance = CreatePluginInstance(cls, component);
-  InstallNemraRuntimeHooks(previous);
+  TScriptRef instance;
+  {
+    const TScopedHooks installed(&InstallNemraRuntimeHooks, &runtime);
+    instance = CreatePluginInstance(cls, component);
+  }
 
-  EXPECT_EQ(instance, &runtime.instance);
+  EXPECT_EQ(instance.Get(), &runtime.instance);
   ASSERT_EQ(runtime.received.size(), 11u);
   EXPECT_EQ(runtime.received[0], 3u);
   // The second linked object, and for an index outside the list the wrapper
@@ -266,7 +271,7 @@ TEST_F(GameControlTest, ANemraPluginIsConstructedFromItsComponentsJson) {
 
   // Without a compiled constructor there is no plug-in.
   cls.constructorCompiled = false;
-  EXPECT_EQ(CreatePluginInstance(cls, component), nullptr);
+  EXPECT_FALSE(CreatePluginInstance(cls, component));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "game/MainLoop.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -80,17 +81,18 @@ TEST_F(TGameControllerTest, AVirtualControllerOpensOnceAndCloses) {
 // as kind 7.
 class TConnectionRecorder : public TInputReceiver {
  public:
-  TConnectionRecorder() { SetInputReceiver(this); }
-  ~TConnectionRecorder() override { SetInputReceiver(nullptr); }
-  void KeyEventHandler(int kind, const WString&, int, uint16_t modifiers, bool, int) override {
+  void KeyEventHandler(TKeyKind kind, const WString&, int, uint16_t modifiers, bool, int) override {
     kinds.push_back(kind);
     ids.push_back(modifiers);
   }
   int AddController(int deviceIndex) override { return controllers.AddController(deviceIndex); }
   void CloseController(int instanceId) override { controllers.CloseController(instanceId); }
   TGameController controllers;
-  std::vector<int> kinds;
+  std::vector<TKeyKind> kinds;
   std::vector<int> ids;
+
+ private:
+  TScopedHooks m_installed{&SetInputReceiver, this};
 };
 
 TEST_F(TGameControllerTest, AnArrivingControllerReachesTheKeyHandlerWithItsInstanceId) {
@@ -99,7 +101,7 @@ TEST_F(TGameControllerTest, AnArrivingControllerReachesTheKeyHandlerWithItsInsta
   added.type = SDL_CONTROLLERDEVICEADDED;
   added.cdevice.which = AttachVirtual();
   HandleMainLoopEvent(added);
-  ASSERT_EQ(recorder.kinds, std::vector<int>{kControllerConnected});
+  ASSERT_EQ(recorder.kinds, std::vector<TKeyKind>{TKeyKind::ControllerConnected});
   ASSERT_EQ(recorder.controllers.GetInstanceIds().size(), 1u);
   EXPECT_EQ(recorder.ids[0], recorder.controllers.GetInstanceIds()[0]);
 }

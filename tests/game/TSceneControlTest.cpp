@@ -5,14 +5,15 @@
 // dropped after it, the pending scene and the scene kept during a
 // transition, a character placed by the change, and a long chain of queued
 // changes.
+#include "game/InputRouter.h"
 #include "game/TSceneControl.h"
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
+#include "entity/EntityComponents.h"
 #include "game/TCursorControl.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;
@@ -43,7 +44,7 @@ class TSceneControlTest : public InputTest {
   }
   // One painted frame's fade step after ms.
   void Step(int ms) {
-    time.clock.Advance(uint64_t(ms));
+    time.Advance(uint64_t(ms));
     scenes->UpdateFade();
   }
   TCorObjRef Shown() {
@@ -51,7 +52,7 @@ class TSceneControlTest : public InputTest {
     return scene != nullptr ? scene->GetDataObject() : TCorObjRef();
   }
 
-  frame_test::TScopedFrameClock time;
+  TScopedClock time;
   TFadeRecordingSound* sound = nullptr;
   TSceneControl* scenes = nullptr;
   TCorObjRef cellar;
@@ -59,24 +60,23 @@ class TSceneControlTest : public InputTest {
 
 TEST_F(TSceneControlTest, AChangeWithoutFadeFinishesAtOnce) {
   Fade(2, 500);
-  const bool fade = false;
-  scenes->ChangeScene(game.hall, fade, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
   EXPECT_FALSE(scenes->IsChanging());
   EXPECT_TRUE(Shown().Equals(game.hall));
   EXPECT_TRUE(game.Game().GetLink(F::GameCurrentScene).Equals(game.hall));
   EXPECT_EQ(sound->Count("FadeAll 20 0"), 1);
-  EXPECT_TRUE(m_control->TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
+  EXPECT_TRUE(m_control->Input().TakeDiscardPendingMouseInput()) << "a click made during the change is dropped";
   EXPECT_TRUE(m_control->GetCursorControl()->IsInteractive());
   Fade(0, 500);
-  scenes->ChangeScene(cellar, true, false);
+  scenes->ChangeScene(cellar, TSceneChange::Fade);
   EXPECT_TRUE(Shown().Equals(cellar)) << "effect 0 never fades";
   EXPECT_EQ(sound->Count("FadeAll 20 0"), 2);
 }
 
 TEST_F(TSceneControlTest, EffectThreeFadesOutAndInAtHalfTheDelay) {
-  scenes->ChangeScene(game.hall, false, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
   Fade(3, 400);
-  scenes->ChangeScene(cellar, true, false);
+  scenes->ChangeScene(cellar, TSceneChange::Fade);
   EXPECT_TRUE(scenes->IsChanging());
   EXPECT_EQ(sound->Count("FadeAll 200 0"), 1);
   EXPECT_FALSE(m_control->GetCursorControl()->IsInteractive()) << "the wait cursor shows";
@@ -94,8 +94,8 @@ TEST_F(TSceneControlTest, EffectThreeFadesOutAndInAtHalfTheDelay) {
 
 TEST_F(TSceneControlTest, QueuedChangesRunOneAfterTheOther) {
   Fade(2, 100);
-  scenes->ChangeScene(game.hall, true, false);
-  scenes->ChangeScene(cellar, true, false);
+  scenes->ChangeScene(game.hall, TSceneChange::Fade);
+  scenes->ChangeScene(cellar, TSceneChange::Fade);
   EXPECT_EQ(scenes->GetQueuedCount(), 2);
   Step(0);
   Step(100);  // the hall's fade-out ends: switch and finish (effect 2 has no fade-in)
@@ -112,22 +112,21 @@ TEST_F(TSceneControlTest, SceneContinueMusicKeepsTheOldMusicUnlessKeepMusicIsSet
   game.hall.SetPath(F::SceneBackgroundMusic, u"hall.ogg");
   cellar.SetPath(F::SceneBackgroundMusic, u"cellar.ogg");
   cellar.SetBool(F::SceneContinueMusic, true);
-  scenes->ChangeScene(game.hall, false, false);
-  scenes->ChangeScene(cellar, false, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
+  scenes->ChangeScene(cellar, TSceneChange::None);
   EXPECT_EQ(cellar.GetPath(F::SceneBackgroundMusic), u"hall.ogg");
   cellar.SetPath(F::SceneBackgroundMusic, u"cellar.ogg");
-  scenes->ChangeScene(game.hall, false, false);
-  const bool keepMusic = true;
-  scenes->ChangeScene(cellar, false, keepMusic);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
+  scenes->ChangeScene(cellar, TSceneChange::KeepMusic);
   EXPECT_EQ(cellar.GetPath(F::SceneBackgroundMusic), u"cellar.ogg");
 }
 
 TEST_F(TSceneControlTest, TheCharactersSeeThePendingSceneAndTheSceneKeptDuringATransition) {
-  scenes->ChangeScene(game.hall, false, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
   EXPECT_TRUE(scenes->GetPendingScene().IsEmpty());
   EXPECT_FALSE(scenes->IsTransitionRunning());
   Fade(5, 100);
-  scenes->ChangeScene(cellar, true, false);
+  scenes->ChangeScene(cellar, TSceneChange::Fade);
   EXPECT_TRUE(scenes->GetPendingScene().Equals(cellar));
   ASSERT_TRUE(scenes->IsTransitionRunning()) << "effect 5 draws the hall beside the cellar";
   ASSERT_NE(scenes->GetPreviousScene(), nullptr);
@@ -143,7 +142,7 @@ TEST_F(TSceneControlTest, TheCharactersSeeThePendingSceneAndTheSceneKeptDuringAT
 TEST_F(TSceneControlTest, ACharacterQueuedToAPositionIsPlacedInTheNewScene) {
   ASSERT_TRUE(m_control->BuildCharacters());
   game.Game().SetLink(F::GameCurrentCharacter, game.hero, false);
-  scenes->ChangeScene(game.hall, false, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
   Fade(0, 0);
   scenes->QueueCharacterToPosition(TCorObjRef(), cellar, TPoint(40, 50), 90);
   EXPECT_TRUE(Shown().Equals(cellar));
@@ -156,7 +155,7 @@ TEST_F(TSceneControlTest, ACharacterQueuedToAPositionIsPlacedInTheNewScene) {
 
 TEST_F(TSceneControlTest, ALongChainOfChangesRunsWithoutNesting) {
   Fade(0, 0);
-  for (int i = 0; i < 2000; ++i) scenes->ChangeScene(i % 2 == 0 ? game.hall : cellar, false, false);
+  for (int i = 0; i < 2000; ++i) scenes->ChangeScene(i % 2 == 0 ? game.hall : cellar, TSceneChange::None);
   EXPECT_EQ(scenes->GetQueuedCount(), 0);
   EXPECT_TRUE(Shown().Equals(cellar));
   TCorObjRef scene;
@@ -172,7 +171,7 @@ TEST_F(TSceneControlTest, DrawingTheScenePlacesTheHighlightMarks) {
   mark.SetSprites(F::AnimationSprites, {TSprite(u"mark.png")});
   game.door.SetLink(F::ObjectSnoopAnimation, mark, false);
   game.door.SetPoint(F::ObjectSnoopAnimationPos, TPoint(30, 40));
-  scenes->ChangeScene(game.hall, false, false);
+  scenes->ChangeScene(game.hall, TSceneChange::None);
   TGScene* scene = scenes->GetCurrentScene();
   ASSERT_NE(scene, nullptr);
   scene->SetSnoop(true, 0);

@@ -2,6 +2,7 @@
 // running texts of a speaking character, one background text per owner,
 // skipping under a hidden cursor, and dialogs that start and end once.
 #include "InputTestSupport.h"
+#include "game/TextsAndDialogs.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TSText.h"
@@ -25,62 +26,62 @@ class TextsAndDialogsTest : public InputTest {
 };
 
 TEST_F(TextsAndDialogsTest, AModalTextReplacesTheSpeakersRunningText) {
-  m_control->AddCharacterText(MakeText("Hum"), hero, 0, TCorObjRef(), TPoint());
-  ASSERT_EQ(m_control->GetRunningTexts().size(), 1u);
-  EXPECT_TRUE(m_control->IsCharacterSpeaking(*hero));
-  m_control->ShowCharacterText(MakeText("Hello"), hero, 0, TCorObjRef(), TPoint());
-  EXPECT_TRUE(m_control->GetRunningTexts().empty());
-  ASSERT_NE(m_control->GetModalText(), nullptr);
-  EXPECT_TRUE(CurrentText().Equals(*m_control->GetModalText()));
-  EXPECT_TRUE(m_control->GetModalText()->GetLink(F::TextOwner).Equals(*hero));
-  m_control->AddCharacterText(MakeText("Hum"), hero, 0, TCorObjRef(), TPoint());
-  EXPECT_TRUE(m_control->GetRunningTexts().empty()) << "the character speaks the modal text";
+  m_control->Texts().AddCharacterText(MakeText("Hum"), hero, 0, TCorObjRef(), TPoint());
+  ASSERT_EQ(m_control->Texts().GetRunningTexts().size(), 1u);
+  EXPECT_TRUE(m_control->Texts().IsCharacterSpeaking(*hero));
+  m_control->Texts().ShowCharacterText(MakeText("Hello"), hero, 0, TCorObjRef(), TPoint());
+  EXPECT_TRUE(m_control->Texts().GetRunningTexts().empty());
+  ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
+  EXPECT_TRUE(CurrentText().Equals(*m_control->Texts().GetModalText()));
+  EXPECT_TRUE(m_control->Texts().GetModalText()->GetLink(F::TextOwner).Equals(*hero));
+  m_control->Texts().AddCharacterText(MakeText("Hum"), hero, 0, TCorObjRef(), TPoint());
+  EXPECT_TRUE(m_control->Texts().GetRunningTexts().empty()) << "the character speaks the modal text";
 }
 
 TEST_F(TextsAndDialogsTest, AnEmptyModalTextGoesAtOnce) {
-  m_control->ShowCharacterText(MakeText(""), hero, 0, TCorObjRef(), TPoint());
-  EXPECT_EQ(m_control->GetModalText(), nullptr);
+  m_control->Texts().ShowCharacterText(MakeText(""), hero, 0, TCorObjRef(), TPoint());
+  EXPECT_EQ(m_control->Texts().GetModalText(), nullptr);
   EXPECT_TRUE(CurrentText().IsEmpty());
 }
 
 TEST_F(TextsAndDialogsTest, ASecondBackgroundTextOfAnOwnerReplacesTheFirst) {
-  m_control->AddBackgroundText(MakeText("Drip"), game.door, 0, TCorObjRef(), TPoint(), false);
-  m_control->AddBackgroundText(MakeText("Drop"), game.hall, 0, TCorObjRef(), TPoint(), false);
+  m_control->Texts().AddBackgroundText(MakeText("Drip"), game.door, 0, TCorObjRef(), TPoint(), false);
+  m_control->Texts().AddBackgroundText(MakeText("Drop"), game.hall, 0, TCorObjRef(), TPoint(), false);
   const TCorObjRef second = MakeText("Drip drip");
-  m_control->AddBackgroundText(second, game.door, 0, TCorObjRef(), TPoint(), false);
-  ASSERT_EQ(m_control->GetOwnerTexts().size(), 2u);
-  EXPECT_TRUE(m_control->GetOwnerTexts()[1]->GetTextObject().Equals(second));
-  m_control->DeleteObjectText(game.hall);
-  EXPECT_EQ(m_control->GetOwnerTexts().size(), 1u);
+  m_control->Texts().AddBackgroundText(second, game.door, 0, TCorObjRef(), TPoint(), false);
+  ASSERT_EQ(m_control->Texts().GetOwnerTexts().size(), 2u);
+  EXPECT_TRUE(m_control->Texts().GetOwnerTexts()[1]->GetTextObject().Equals(second));
+  m_control->Texts().DeleteObjectText(game.hall);
+  EXPECT_EQ(m_control->Texts().GetOwnerTexts().size(), 1u);
 }
 
 TEST_F(TextsAndDialogsTest, SkippingShowsTheNextPartUnlessTheCursorIsHidden) {
-  m_control->ShowCharacterText(MakeText("One<p>Two"), hero, 0, TCorObjRef(), TPoint());
-  ASSERT_NE(m_control->GetModalText(), nullptr);
+  m_control->Texts().ShowCharacterText(MakeText("One<p>Two"), hero, 0, TCorObjRef(), TPoint());
+  ASSERT_NE(m_control->Texts().GetModalText(), nullptr);
   game.Game().SetBool(F::GameHideCursor, true);
-  m_control->SkipCurrentText();
-  EXPECT_EQ(WStringToUtf8(m_control->GetModalText()->GetStringW(F::TextCurrentText)), "One");
+  m_control->Texts().SkipCurrentText();
+  EXPECT_EQ(WStringToUtf8(m_control->Texts().GetModalText()->GetStringW(F::TextCurrentText)), "One");
   game.Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  m_control->SkipCurrentText();
-  EXPECT_EQ(WStringToUtf8(m_control->GetModalText()->GetStringW(F::TextCurrentText)), "Two");
-  m_control->SkipCurrentText();
-  EXPECT_EQ(m_control->GetModalText(), nullptr);
+  m_control->Texts().SkipCurrentText();
+  EXPECT_EQ(WStringToUtf8(m_control->Texts().GetModalText()->GetStringW(F::TextCurrentText)), "Two");
+  m_control->Texts().SkipCurrentText();
+  EXPECT_EQ(m_control->Texts().GetModalText(), nullptr);
   EXPECT_TRUE(CurrentText().IsEmpty());
 }
 
 TEST_F(TextsAndDialogsTest, ADialogStartsAndEndsOnce) {
   const TCorObjRef first = game.Add(T::Dialogs, game.hero, F::CharacterDialogs, "First");
   const TCorObjRef second = game.Add(T::Dialogs, game.hero, F::CharacterDialogs, "Second");
-  m_control->EndDialog();
+  m_control->Texts().EndDialog();
   EXPECT_TRUE(game.Game().GetLink(F::GameDialog).IsEmpty());
-  m_control->StartDialog(first);
+  m_control->Texts().StartDialog(first);
   EXPECT_TRUE(game.Game().GetLink(F::GameDialog).Equals(first));
-  EXPECT_TRUE(m_control->GetDialogBox().IsShown());
-  m_control->StartDialog(second);
+  EXPECT_TRUE(m_control->Texts().GetDialogBox().IsShown());
+  m_control->Texts().StartDialog(second);
   EXPECT_TRUE(game.Game().GetLink(F::GameDialog).Equals(first)) << "a dialog is shown already";
-  m_control->EndDialog();
+  m_control->Texts().EndDialog();
   EXPECT_TRUE(game.Game().GetLink(F::GameDialog).IsEmpty());
-  EXPECT_FALSE(m_control->GetDialogBox().IsShown());
+  EXPECT_FALSE(m_control->Texts().GetDialogBox().IsShown());
 }
 
 }  // namespace

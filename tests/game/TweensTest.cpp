@@ -11,6 +11,7 @@
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace frame_test;
@@ -21,7 +22,7 @@ namespace {
 
 // Lua: delay(code) adds a Lua-code timer of 0 ms.
 int LuaDelay(lua_State* L) {
-  if (g_gameControl != nullptr) g_gameControl->AddLuaCodeTimer(0.0, luaL_checkstring(L, 1));
+  if (g_gameControl != nullptr) g_gameControl->Tweens().AddLuaCodeTimer(0.0, luaL_checkstring(L, 1));
   return 0;
 }
 
@@ -103,15 +104,14 @@ class TweensTest : public GameControlTest {
 TEST_F(TweensTest, ATweenOfNoDurationDeliversItsEndValueInTheFirstFrame) {
   Lua("seen = {} function take(v) seen[#seen + 1] = v return true end");
   std::string callable = "eased";
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 10, 0)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 10, 0)));
   // ValueFloat mirrors ValueInt: the float goes to a row of its own.
   const TCorObjRef floating = game.registry.CreateObject(T::Values, TCorObjRef(), -1, true);
-  m_control->AddObjectTween(FieldTween(floating, F::ValueFloat, Linear(0, 2.5, -5)));
-  m_control->AddLuaGlobalTween(Linear(0, 7, 0), "plain");
-  m_control->AddLuaFunctionTween(Linear(0, 3, 0), FunctionRef("take"));
-  scripts.IncRef(&callable);  // the reference the list takes over
-  m_control->AddNemraTween(Linear(0, 4, 0), &callable);
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(floating, F::ValueFloat, Linear(0, 2.5, -5)));
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 7, 0), "plain");
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 3, 0), FunctionRef("take"));
+  m_control->Tweens().AddNemraTween(Linear(0, 4, 0), TScriptRef::Retain(&callable));
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(value.GetInt(F::ValueInt), 10);
   EXPECT_FLOAT_EQ(floating.GetFloat(F::ValueFloat), 2.5f);
   EXPECT_EQ(LuaNumber("plain"), 7.0);
@@ -119,60 +119,60 @@ TEST_F(TweensTest, ATweenOfNoDurationDeliversItsEndValueInTheFirstFrame) {
   EXPECT_EQ(LuaNumber("seen[1]"), 3.0);
   EXPECT_EQ(nemra.log, std::vector<std::string>{"value:eased=" + std::to_string(4.0f)});
   EXPECT_EQ(scripts.references[&callable], 0);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
-  EXPECT_TRUE(m_control->GetLuaGlobalTweens().empty());
-  EXPECT_TRUE(m_control->GetLuaFunctionTweens().empty());
-  EXPECT_TRUE(m_control->GetNemraTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaGlobalTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetNemraTweens().empty());
 }
 
 TEST_F(TweensTest, ALoopingTweenStaysUntilItsTargetGoes) {
   Lua("calls = 0 function counted(v) calls = calls + 1 if calls == 5 then error('done') end return true end");
   const int ref = FunctionRef("counted");
-  m_control->AddLuaFunctionTween(Linear(0, 1, 10, TTweenFlags::Loop), ref);
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 10, TTweenFlags::Loop)));
-  for (int frame = 0; frame < 4; ++frame) m_control->UpdateTweens(25.0f);
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 1u);
-  EXPECT_EQ(m_control->GetObjectTweens().size(), 1u);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 10, TTweenFlags::Loop), ref);
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 10, TTweenFlags::Loop)));
+  for (int frame = 0; frame < 4; ++frame) m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 1u);
+  EXPECT_EQ(m_control->Tweens().GetObjectTweens().size(), 1u);
   // The fifth call fails: the tween goes and its function is let go.
   TLogCapture log;
-  m_control->UpdateTweens(25.0f);
-  EXPECT_TRUE(m_control->GetLuaFunctionTweens().empty());
+  m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTweens().empty());
   EXPECT_FALSE(RefHoldsFunction(ref));
   // The object goes: its tween with it, and nothing is written.
   ASSERT_TRUE(game.registry.RemoveObjectRef(value));
-  m_control->UpdateTweens(25.0f);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  m_control->Tweens().UpdateTweens(25.0f);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweensTest, OneTweenPerObjectField) {
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 100)));
-  m_control->AddObjectTween(FieldTween(value, F::ValueInt, Linear(200, 300, 100)));
-  m_control->AddObjectTween(FieldTween(value, F::ValueRandomMin, Linear(0, 10, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(0, 100, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueInt, Linear(200, 300, 100)));
+  m_control->Tweens().AddObjectTween(FieldTween(value, F::ValueRandomMin, Linear(0, 10, 100)));
   // An empty target is no tween at all.
-  m_control->AddObjectTween(FieldTween(TCorObjRef(), F::ValueInt, Linear(0, 1, 100)));
-  ASSERT_EQ(m_control->GetObjectTweens().size(), 2u);
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(TCorObjRef(), F::ValueInt, Linear(0, 1, 100)));
+  ASSERT_EQ(m_control->Tweens().GetObjectTweens().size(), 2u);
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(value.GetInt(F::ValueInt), 250);
   EXPECT_EQ(value.GetInt(F::ValueRandomMin), 5);
 }
 
 TEST_F(TweensTest, APointTweenWritesBothCoordinatesInOneWrite) {
   TFieldCounter writes(game.door, F::ObjectPosition);
-  m_control->AddObjectTween(FieldTween(game.door, F::ObjectPosition, Linear(0, 100, 100), Linear(5, 50, 100)));
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().AddObjectTween(FieldTween(game.door, F::ObjectPosition, Linear(0, 100, 100), Linear(5, 50, 100)));
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(game.door.GetPoint(F::ObjectPosition), TPoint(50, 27));  // 27.5 truncated
   EXPECT_EQ(writes.count, 1);
-  m_control->UpdateTweens(50.0f);
+  m_control->Tweens().UpdateTweens(50.0f);
   EXPECT_EQ(game.door.GetPoint(F::ObjectPosition), TPoint(100, 50));
   EXPECT_EQ(writes.count, 2);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(TweensTest, AFieldThatIsNoNumberOrPointDropsItsTween) {
   TCorObjRef gameObject = game.Game();
-  m_control->AddObjectTween(FieldTween(gameObject, F::GameGameName, Linear(0, 100, 100)));
-  m_control->UpdateTweens(10.0f);
-  EXPECT_TRUE(m_control->GetObjectTweens().empty());
+  m_control->Tweens().AddObjectTween(FieldTween(gameObject, F::GameGameName, Linear(0, 100, 100)));
+  m_control->Tweens().UpdateTweens(10.0f);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens().empty());
   EXPECT_EQ(gameObject.GetStringW(F::GameGameName), u"Quest");
 }
 
@@ -181,15 +181,15 @@ TEST_F(TweensTest, AFieldThatIsNoNumberOrPointDropsItsTween) {
 // plain name is set as the number itself.
 TEST_F(TweensTest, LuaGlobalsByNameAndByDottedPath) {
   Lua("a = { b = 0 }");
-  m_control->AddLuaGlobalTween(Linear(0, 1, 3), "a.b");
-  m_control->AddLuaGlobalTween(Linear(0, 1, 3), "plain");
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 1, 3), "a.b");
+  m_control->Tweens().AddLuaGlobalTween(Linear(0, 1, 3), "plain");
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(LuaNumber("a.b"), 0.333333);
   EXPECT_EQ(LuaNumber("plain"), 1.0 / 3.0);
   // A second tween of the same name replaces the first.
-  m_control->AddLuaGlobalTween(Linear(10, 20, 10), "plain");
-  ASSERT_EQ(m_control->GetLuaGlobalTweens().size(), 2u);
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().AddLuaGlobalTween(Linear(10, 20, 10), "plain");
+  ASSERT_EQ(m_control->Tweens().GetLuaGlobalTweens().size(), 2u);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(LuaNumber("plain"), 11.0);
   EXPECT_EQ(LuaNumber("a.b"), 0.666666);
 }
@@ -197,23 +197,23 @@ TEST_F(TweensTest, LuaGlobalsByNameAndByDottedPath) {
 TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
   Lua("fired = '' function fire() fired = fired .. 'f' end");
   std::string callable = "later";
-  m_control->AddLuaCodeTimer(0.0, "fired = fired .. 'c' delay(\"fired = fired .. 'n'\")");
-  m_control->AddLuaCodeTimer(50.0, "fired = fired .. 'w'");
-  m_control->AddLuaFunctionTimer(10.0, FunctionRef("fire"));
-  m_control->AddNemraTimer(30.0, &callable);
+  m_control->Tweens().AddLuaCodeTimer(0.0, "fired = fired .. 'c' delay(\"fired = fired .. 'n'\")");
+  m_control->Tweens().AddLuaCodeTimer(50.0, "fired = fired .. 'w'");
+  m_control->Tweens().AddLuaFunctionTimer(10.0, FunctionRef("fire"));
+  m_control->Tweens().AddNemraTimer(30.0, TScriptRef::Retain(&callable));
   EXPECT_EQ(scripts.references[&callable], 1);
 
-  m_control->UpdateTweens(20.0f);
+  m_control->Tweens().UpdateTweens(20.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cf");
-  EXPECT_TRUE(m_control->GetLuaFunctionTimers().empty());
-  EXPECT_EQ(m_control->GetLuaCodeTimers().size(), 2u);  // the 50 ms one and the one just added
-  m_control->UpdateTweens(10.0f);
+  EXPECT_TRUE(m_control->Tweens().GetLuaFunctionTimers().empty());
+  EXPECT_EQ(m_control->Tweens().GetLuaCodeTimers().size(), 2u);  // the 50 ms one and the one just added
+  m_control->Tweens().UpdateTweens(10.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cfn");
   EXPECT_EQ(nemra.log, std::vector<std::string>{"call:later"});
   EXPECT_EQ(scripts.references[&callable], 0);
-  m_control->UpdateTweens(20.0f);  // exactly 0 left fires
+  m_control->Tweens().UpdateTweens(20.0f);  // exactly 0 left fires
   EXPECT_EQ(LuaStringOf("fired"), "cfnw");
-  m_control->UpdateTweens(100.0f);
+  m_control->Tweens().UpdateTweens(100.0f);
   EXPECT_EQ(LuaStringOf("fired"), "cfnw");
   EXPECT_EQ(nemra.log.size(), 1u);
 }
@@ -222,13 +222,13 @@ TEST_F(TweensTest, TimersFireOnceAndWhatTheyAddWaitsForTheNextFrame) {
 // it to fire again nor lets its reference go twice.
 TEST_F(TweensTest, AScriptTimerWhoseCallFailsIsGoneAndReleasedOnce) {
   std::string callable = "broken";
-  m_control->AddNemraTimer(0.0, &callable);
+  m_control->Tweens().AddNemraTimer(0.0, TScriptRef::Retain(&callable));
   scripts.failNext = true;
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_TRUE(nemra.log.empty());
-  EXPECT_TRUE(m_control->GetNemraTimers().empty());
+  EXPECT_TRUE(m_control->Tweens().GetNemraTimers().empty());
   EXPECT_EQ(scripts.references[&callable], 0);
-  m_control->UpdateTweens(1.0f);
+  m_control->Tweens().UpdateTweens(1.0f);
   EXPECT_EQ(scripts.references[&callable], 0);
 }
 
@@ -241,7 +241,7 @@ TEST_F(TweensTest, CallbackTweensEndOnFalseAndTheirAdditionsRunAtOnce) {
   const int other = FunctionRef("other");
   lua_register(GetLuaState(), "startAnother", [](lua_State* L) -> int {
     lua_getglobal(L, "otherRef");
-    g_gameControl->AddLuaFunctionTween(TTween(0, 8, 8, &Easing::LinearInOut), static_cast<int>(lua_tointeger(L, -1)));
+    g_gameControl->Tweens().AddLuaFunctionTween(TTween(0, 8, 8, &Easing::LinearInOut), static_cast<int>(lua_tointeger(L, -1)));
     lua_pop(L, 1);
     lua_pushnil(L);
     lua_setglobal(L, "otherRef");  // once only
@@ -250,12 +250,12 @@ TEST_F(TweensTest, CallbackTweensEndOnFalseAndTheirAdditionsRunAtOnce) {
   lua_pushinteger(GetLuaState(), other);
   lua_setglobal(GetLuaState(), "otherRef");
   const int stop = FunctionRef("stop");
-  m_control->AddLuaFunctionTween(Linear(0, 1, 100), stop);
-  m_control->AddLuaFunctionTween(Linear(0, 1, 100), FunctionRef("add"));
-  m_control->UpdateTweens(4.0f);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 100), stop);
+  m_control->Tweens().AddLuaFunctionTween(Linear(0, 1, 100), FunctionRef("add"));
+  m_control->Tweens().UpdateTweens(4.0f);
   EXPECT_EQ(LuaStringOf("table.concat(seen, ' ')"), "stop add other4.0");
   EXPECT_FALSE(RefHoldsFunction(stop));
-  EXPECT_EQ(m_control->GetLuaFunctionTweens().size(), 2u);
+  EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 2u);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST(BuiltinShaderInterfaceTest, EveryProgramLinksWithItsDeclarationsActive) {
   TGLHarness gl(8, 8);
   ASSERT_TRUE(gl.Ready()) << gl.Error();
   for (int i = 0; i < kBuiltinShaderCount; ++i) {
-    const char* name = BuiltinShaderTable[i].name;
+    const char* name = kBuiltinShaderTable[i].name;
     GLShader shader;
     ASSERT_TRUE(shader.LoadFile(name)) << name;
     std::string text;

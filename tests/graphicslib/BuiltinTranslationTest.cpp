@@ -77,7 +77,7 @@ TTranslated TranslateProgram(const TSourceProgram& program) {
     for (int t = 0; t < kTranslationTargetCount; ++t) {
       TShaderInfoSink sink;
       out.texts[s][t] = OutputTranslatedShader(*linked.Intermediate(stages[s]), sink, static_cast<TranslationTarget>(t),
-                                               TTranslateFlags::kTree);
+                                               TTranslateFlags::Tree);
       if (out.texts[s][t].empty()) {
         out.log = std::string(sink.info.c_str());
         return out;
@@ -118,7 +118,7 @@ TEST_F(BuiltinTranslation, TheTableCarriesFourLanguagesPerStage) {
   const auto compile = reinterpret_cast<TD3DCompileFunction>(GetLibrarySymbol(module, u"D3DCompile"));
   ASSERT_NE(compile, nullptr);
   for (int i = 0; i < kBuiltinShaderCount; ++i) {
-    const char* name = BuiltinShaderTable[i].name;
+    const char* name = kBuiltinShaderTable[i].name;
     std::string text;
     ASSERT_TRUE(FindBuiltinShader(name, text)) << name;
     for (const char* stage : {"vs", "ps"}) {

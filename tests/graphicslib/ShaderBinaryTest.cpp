@@ -229,10 +229,10 @@ TEST(ShaderBinaryTest, BuiltinTableHoldsTheFiftyFourProgramsInOrder) {
       "sht_warp2.bin", "sht_pearls.bin", "sht_lut.bin", "sht_ascii.bin", "sht_fourbit.bin", "sht_edgeglow.bin"};
   static_assert(sizeof(names) / sizeof(names[0]) == kBuiltinShaderCount);
   for (int i = 0; i < kBuiltinShaderCount; ++i) {
-    EXPECT_STREQ(BuiltinShaderTable[i].name, names[i]);
+    EXPECT_STREQ(kBuiltinShaderTable[i].name, names[i]);
     std::string text;
     ASSERT_TRUE(FindBuiltinShader(names[i], text)) << names[i];
-    EXPECT_EQ(int(text.size()), BuiltinShaderTable[i].inflatedSize);
+    EXPECT_EQ(int(text.size()), kBuiltinShaderTable[i].inflatedSize);
     TShaderBinaryEntry vertex, pixel;
     EXPECT_TRUE(ReadShaderBinaryEntry(text, names[i], "glsl", "vs", vertex)) << names[i];
     EXPECT_TRUE(ReadShaderBinaryEntry(text, names[i], "glsl", "ps", pixel)) << names[i];

@@ -44,8 +44,8 @@ class TTestConstantShader : public TShaderConstantBuffer {
   bool VertexDirty() const { return m_vertexDirty; }
   bool PixelDirty() const { return m_pixelDirty; }
   void Uploaded() { m_vertexDirty = m_pixelDirty = false; }
-  size_t Slots() const { return m_textureSlots.size(); }
-  int SlotUnit(size_t i) const { return m_textureSlots[i].unit; }
+  size_t Slots() const { return m_textureUniforms.size(); }
+  int SlotUnit(size_t i) const { return m_textureUniforms[i].location; }
 
  private:
   static std::vector<float> Floats(const uint8_t* block, int32_t bytes) {

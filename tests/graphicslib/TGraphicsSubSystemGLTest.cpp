@@ -67,16 +67,25 @@ TEST_F(TGraphicsSubSystemGLTest, StartsOffscreenAndDescribesTheDriver) {
   Device().EndFrame();
 }
 
-TEST_F(TGraphicsSubSystemGLTest, InitDeviceWithoutAContextFails) {
-  SDL_GL_MakeCurrent(g_window, nullptr);
-  TLogCapture log;
-  TGraphicsSubSystemGL other;
-  EXPECT_FALSE(other.InitDevice());
-  SDL_GL_MakeCurrent(g_window, g_glContext);
-  const std::vector<std::string> lines = log.Lines();
-  ASSERT_EQ(lines.size(), 2u) << log.Text();
-  EXPECT_NE(lines[0].find("GLEW initialization error: "), std::string::npos);
-  EXPECT_FALSE(lines[1].empty());
+// The device makes its own context: current once it starts, and none for
+// a window SDL cannot give one (no OpenGL flag).
+TEST_F(TGraphicsSubSystemGLTest, TheDeviceStartsOnAContextOfItsOwn) {
+  ASSERT_NE(Device().Context(), nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), Device().Context());
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), Device().Window());
+  SDL_Window* plain = SDL_CreateWindow("corv-test", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(plain, nullptr) << SDL_GetError();
+  {
+    TLogCapture log;
+    TGraphicsSubSystemGL other(plain);
+    EXPECT_FALSE(other.InitDevice());
+    EXPECT_EQ(other.Context(), nullptr);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << log.Text();
+    EXPECT_NE(lines[0].find("problem with SDL_Context: "), std::string::npos) << lines[0];
+  }
+  SDL_DestroyWindow(plain);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), Device().Context()) << "a device that did not start changes nothing";
 }
 
 TEST_F(TGraphicsSubSystemGLTest, BlendFactorsFollowTheirCodes) {

@@ -3,13 +3,42 @@
 
 #include "lua/host/LuaConstants.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
 #include "LuaTestSupport.h"
+#include "data/schema/SchemaValues.h"
 
 using namespace lua_test;
 
 namespace {
 
-class LuaConstantsTest : public TLuaTest {};
+class LuaConstantsTest : public TLuaTest {
+ protected:
+  // Every named value of the vocabulary has the Lua constant prefix + name
+  // (or the other prefix when that one is not there) with its number;
+  // names in skipped are not published to Lua.
+  template <class E>
+  void ExpectPublished(const char* prefix, const char* otherPrefix, std::initializer_list<const char*> skipped = {}) {
+    for (const TSchemaValueName& row : TSchemaValues<E>::kNames) {
+      if (std::find_if(skipped.begin(), skipped.end(), [&](const char* s) { return std::string(s) == row.name; }) !=
+          skipped.end()) {
+        continue;
+      }
+      std::string name = std::string(prefix) + row.name;
+      lua_getglobal(L, name.c_str());
+      if (lua_isnil(L, -1) && otherPrefix != nullptr) {
+        lua_pop(L, 1);
+        name = std::string(otherPrefix) + row.name;
+        lua_getglobal(L, name.c_str());
+      }
+      ASSERT_TRUE(lua_isnumber(L, -1)) << name;
+      EXPECT_EQ(lua_tonumber(L, -1), row.value) << name;
+      lua_pop(L, 1);
+    }
+  }
+};
 
 TEST_F(LuaConstantsTest, ValuesAndFloatSubtype) {
   Expect(R"lua(
@@ -20,6 +49,17 @@ TEST_F(LuaConstantsTest, ValuesAndFloatSubtype) {
     assert(eButtonGive == 2 and eButtonCommandInGroup == 6)
     assert(math.type(eAlignLeft) == "float" and eMusicVolume == 0)
   )lua");
+}
+
+// Scripts compare the stored numbers under the names of the vocabularies.
+TEST_F(LuaConstantsTest, TheVocabulariesUnderTheirNames) {
+  ExpectPublished<TExecutionType>("eExecutionType", "e",
+                                  {"CommandMouseClick", "CombinedCommandMouseClick", "AreaEntered", "AreaLeft",
+                                   "MiddleMouseClick", "MiddleMouseClickIm", "MouseWheelUp", "MouseWheelDown"});
+  ExpectPublished<TMouseKind>("eEvtMouse", "eEvt");
+  ExpectPublished<TKeyKind>("eEvt", "eMsg");
+  ExpectPublished<TButtonType>("eButton", nullptr);
+  ExpectPublished<TInterfaceDisplacement>("eInterfaceDisplacement", nullptr);
 }
 
 TEST_F(LuaConstantsTest, NamesOfTheRegistration) {

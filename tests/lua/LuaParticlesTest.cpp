@@ -7,20 +7,18 @@
 #include <typeinfo>
 #include <vector>
 
-#include "GraphicsTestSupport.h"
-#include "lua/api/LuaParticles.h"
+#include "PictureValueTestSupport.h"
+#include "lua/objects/LuaParticles.h"
 #include "render/ParticleEmitters.h"
 #include "render/ScreenPicture.h"
 #include "render/TParticles.h"
+#include "support/ScopedClock.h"
 
-using namespace graphics_test;
+using namespace value_test;
 
 namespace {
 
-uint32_t g_now = 50000;
-uint32_t FixedClock() { return g_now; }
-
-class LuaParticlesTest : public TGraphicsTest {
+class LuaParticlesTest : public TPictureValueTest {
  protected:
   // A device whose textures are at most maxTextureSize pixels a side.
   explicit LuaParticlesTest(int maxTextureSize = TRecordingOptions().maxTextureSize) {
@@ -28,12 +26,9 @@ class LuaParticlesTest : public TGraphicsTest {
     options.maxTextureSize = maxTextureSize;
     UseRecordingRenderer(options);
     InstallPictureHandlers();
-    SetParticleClock(&FixedClock);
   }
-  ~LuaParticlesTest() override {
-    SetParticleClock(nullptr);
-    SetScreenPictureFactory(nullptr);
-  }
+  ~LuaParticlesTest() override { SetScreenPictureFactory(nullptr); }
+  const TScopedClock m_clock{50000};
 
   // The system of a global particle value (null when it holds none).
   TParticles* SystemOf(const char* global) {

@@ -3,13 +3,13 @@
 // rectangle from the sprite cache or a picture loaded for the question.
 #include <filesystem>
 
-#include "GraphicsTestSupport.h"
+#include "PictureValueTestSupport.h"
 
-using namespace graphics_test;
+using namespace value_test;
 
 namespace {
 
-class LuaSpriteValueTest : public TGraphicsTest {
+class LuaSpriteValueTest : public TPictureValueTest {
  protected:
   LuaSpriteValueTest() { UseRecordingRenderer(); }
   TTempFolder folder;

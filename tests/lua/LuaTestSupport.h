@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 
 #include "data/TCorObjRef.h"
@@ -23,7 +24,14 @@ namespace T = SchemaTable;
 
 class TLuaTest : public testing::Test {
  protected:
-  TLuaTest() {
+  TLuaTest() : m_ownGame(std::make_unique<TCorvantineGame>()), game(*m_ownGame) { OpenState(); }
+  // The Lua state over a registry the derived fixture owns (made before
+  // this base).
+  explicit TLuaTest(TCorvantineGame& registry) : game(registry) { OpenState(); }
+  ~TLuaTest() override { CloseLuaState(); }
+
+ private:
+  void OpenState() {
     SetupLuaEnvironment(&game, appDir, resourcesDir);
     L = GetLuaState();
     OpenLuaUtf8Library(L);
@@ -32,7 +40,8 @@ class TLuaTest : public testing::Test {
     lua_settop(L, 0);
     RecordBuiltinGlobalNames();
   }
-  ~TLuaTest() override { CloseLuaState(); }
+
+ protected:
 
   // Runs the chunk; false and error() holds the message when it failed.
   bool Run(const std::string& code) {
@@ -60,7 +69,11 @@ class TLuaTest : public testing::Test {
     return scene;
   }
 
-  TCorvantineGame game;
+ private:
+  std::unique_ptr<TCorvantineGame> m_ownGame;  // null over a derived fixture's registry
+
+ protected:
+  TCorvantineGame& game;
   WString appDir;
   WString resourcesDir;
   lua_State* L = nullptr;

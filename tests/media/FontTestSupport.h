@@ -88,7 +88,7 @@ class TReferenceFace {
 
 // Loads a font with the usual test settings: white, no border or shadow.
 inline bool LoadPlain(TFreetypeFont& font, const char* path, float size) {
-  return font.LoadFont(Wide(path), size, 0xFFFFFF, false, 0, 0, false, TPoint());
+  return font.LoadFont(Wide(path), size, 0xFFFFFF, TFontEffects::None, 0, 0, TPoint());
 }
 
 // The player-active flag set for one scope (no fallback fonts).

@@ -252,7 +252,7 @@ TEST_F(TCFontTest, KeepOnScreen) {
   const std::vector<WString> lines = {u"AAAAAAAAAA"};
   auto firstX = [&](int alignment, int x) {
     const size_t from = renderer.Device().Draws().size();
-    font.DrawLines(identity, lines, {100}, alignment, TPoint(x, 0), 1.0f, kFontOwnColour, true, false);
+    font.DrawLines(identity, lines, {100}, alignment, TPoint(x, 0), 1.0f, kFontOwnColour, TLineDrawFlags::KeepOnScreen);
     return GlyphCorners(renderer.Device(), from).at(0).first - 2;
   };
   EXPECT_FLOAT_EQ(firstX(eAlignRight, 40), -60) << "not while the scene is not drawn";
@@ -300,13 +300,13 @@ TEST_F(TCFontTest, AReferenceLoopResolvesToNothing) {
   EXPECT_TRUE(lines.empty());
   const size_t from = renderer.Device().Draws().size();
   font.DrawText(identity, u"x", 0, TPoint(), 1.0f, kFontOwnColour, false);
-  font.DrawLines(identity, {u"x"}, {10}, 0, TPoint(), 1.0f, kFontOwnColour, false, false);
+  font.DrawLines(identity, {u"x"}, {10}, 0, TPoint(), 1.0f, kFontOwnColour, TLineDrawFlags::None);
   EXPECT_TRUE(DrawsSince(renderer.Device(), from).empty());
 }
 
 TEST_F(TCFontTest, DrawLinesWalksTheShorterList) {
   TCFont& font = Add(NewBitmapFont("short", u"A", 1));
   const size_t from = renderer.Device().Draws().size();
-  font.DrawLines(identity, {u"A", u"A", u"A"}, {10}, eAlignLeft, TPoint(), 1.0f, kFontOwnColour, false, false);
+  font.DrawLines(identity, {u"A", u"A", u"A"}, {10}, eAlignLeft, TPoint(), 1.0f, kFontOwnColour, TLineDrawFlags::None);
   EXPECT_EQ(GlyphCorners(renderer.Device(), from).size(), 1u);
 }

@@ -44,8 +44,8 @@ TEST_F(TFreetypeFontTest, FontsOfOnePathShareOneFile) {
 
   // Another spelling of the same file is another file.
   TFreetypeFont backslashed;
-  ASSERT_TRUE(backslashed.LoadFont(u"\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf", 30, 0xFFFFFF, false, 0,
-                                   0, false, TPoint()));
+  ASSERT_TRUE(backslashed.LoadFont(u"\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf", 30, 0xFFFFFF,
+                                   TFontEffects::None, 0, 0, TPoint()));
   EXPECT_EQ(GetSharedFontFileCount(), 2);
   backslashed.ReleaseFont();
   EXPECT_EQ(GetSharedFontFileCount(), 1);
@@ -96,7 +96,7 @@ TEST_F(TFreetypeFontTest, AMissingFileLoadsNothing) {
   // Bytes FreeType cannot open give their file back.
   TTempFolder folder;
   ASSERT_TRUE(folder.WriteFile("bogus.ttf", "not a font at all"));
-  EXPECT_FALSE(font.LoadFont(folder.Path("bogus.ttf"), 30, 0xFFFFFF, false, 0, 0, false, TPoint()));
+  EXPECT_FALSE(font.LoadFont(folder.Path("bogus.ttf"), 30, 0xFFFFFF, TFontEffects::None, 0, 0, TPoint()));
   EXPECT_EQ(GetSharedFontFileCount(), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(TFreetypeFontTest, SubpixelGlyphsKeepTheirThreeCoverages) {
 
 TEST_F(TFreetypeFontTest, BorderGlyphsHoldFillAndBorder) {
   TFreetypeFont font;
-  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0xFFFFFF, true, 2.0f, 0x0000FF, false, TPoint()));
+  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0xFFFFFF, TFontEffects::Border, 2.0f, 0x0000FF, TPoint()));
   const TGlyphInfo o = *font.GetGlyph('O');
   const int w = o.x1 - o.x0;
   const int h = o.y1 - o.y0;

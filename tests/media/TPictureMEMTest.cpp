@@ -83,7 +83,7 @@ TEST(TPictureMEMTest, SharedBlockOwnershipAndGrowth) {
   EXPECT_TRUE(own.OwnsPixels());
   // Attached pixels are the caller's.
   uint8_t pixels[2 * 2 * 3] = {};
-  own.AttachPixels(pixels, 2, 2, false, true, false);
+  own.AttachPixels(pixels, 2, 2, TPixelLayout::RgbOrder);
   EXPECT_FALSE(own.OwnsPixels());
   EXPECT_EQ(own.GetBytesPerPixel(), 3);
   EXPECT_EQ(own.GetStride(), 6);
@@ -94,7 +94,7 @@ TEST(TPictureMEMTest, SharedBlockOwnershipAndGrowth) {
 TEST(TPictureMEMTest, PixelLayoutAndColours) {
   uint8_t rgb[3 * 2] = {10, 20, 30, 1, 2, 3};
   TPictureMEM p;
-  p.AttachPixels(rgb, 2, 1, false, true, false);
+  p.AttachPixels(rgb, 2, 1, TPixelLayout::RgbOrder);
   EXPECT_EQ(p.GetPixelColour(TPoint(0, 0), 1.0f), 0x001E140Au);
   EXPECT_EQ(p.GetPixelColour(TPoint(0, 0), 0.5f), 0x000F0A05u);
   EXPECT_EQ(p.GetPixelColour(TPoint(2, 0), 1.0f), 0xFFFFFFu);
@@ -112,7 +112,7 @@ TEST(TPictureMEMTest, PixelLayoutAndColours) {
   // Rows from the bottom: row 0 is the last stored row.
   uint8_t rgba[4 * 2] = {1, 1, 1, 11, 2, 2, 2, 22};
   TPictureMEM q;
-  q.AttachPixels(rgba, 1, 2, true, true, true);
+  q.AttachPixels(rgba, 1, 2, TPixelLayout::Alpha | TPixelLayout::RgbOrder | TPixelLayout::BottomUp);
   EXPECT_EQ(q.GetRow(0), rgba + 4);
   EXPECT_EQ(q.GetRow(2), nullptr);
   EXPECT_EQ(q.AlphaAt(TPoint(0, 0)), 11) << "AlphaAt counts rows top-down in storage";
@@ -156,7 +156,7 @@ TEST(TPictureMEMTest, ScaleFromSameSizeCopiesAndOtherSizesScale) {
   Fill(source, 8, 6, true);
   source.SetRgbOrder(false);
   TPictureMEM same;
-  ASSERT_TRUE(same.ScaleFrom(source, TPoint(8, 6), true, false));
+  ASSERT_TRUE(same.ScaleFrom(source, TPoint(8, 6), false));
   EXPECT_EQ(std::memcmp(same.GetPixels(), source.GetPixels(), size_t(source.PixelBytes())), 0);
   EXPECT_FALSE(same.IsRgbOrder()) << "the source's channel order wins";
   EXPECT_TRUE(same.HasAlpha());
@@ -170,7 +170,7 @@ TEST(TPictureMEMTest, ScaleFromSameSizeCopiesAndOtherSizesScale) {
     for (int x = 0; x < 40; ++x) at = flat.WritePixel(at, 90, 140, 200, 255);
   }
   TPictureMEM small;
-  ASSERT_TRUE(small.ScaleFrom(flat, TPoint(10, 7), false, true));
+  ASSERT_TRUE(small.ScaleFrom(flat, TPoint(10, 7), true));
   EXPECT_EQ(small.GetBytesPerPixel(), 3);
   EXPECT_TRUE(small.IsBottomUp());
   for (int y = 0; y < 7; ++y) {
@@ -182,7 +182,7 @@ TEST(TPictureMEMTest, ScaleFromSameSizeCopiesAndOtherSizesScale) {
     }
   }
   TPictureMEM tiny;
-  ASSERT_TRUE(tiny.ScaleFrom(flat, TPoint(0, -3), false, false));
+  ASSERT_TRUE(tiny.ScaleFrom(flat, TPoint(0, -3), false));
   EXPECT_EQ(tiny.GetWidth(), 1);
   EXPECT_EQ(tiny.GetHeight(), 1);
 }

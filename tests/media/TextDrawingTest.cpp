@@ -86,7 +86,7 @@ TEST_F(TTextDrawingTest, TwoLettersMakeTwoQuadsInTheTextColour) {
 }
 
 TEST_F(TTextDrawingTest, AShadowIsDrawnFirstInBlackAtItsOffset) {
-  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0x00FF00, false, 0, 0, true, TPoint(3, 4)));
+  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0x00FF00, TFontEffects::Shadow, 0, 0, TPoint(3, 4)));
   font.SetAlpha(0.75f);
   const std::vector<TRecordedDraw> draws = Draw("a");
   ASSERT_EQ(draws.size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(TTextDrawingTest, SubpixelFontsDrawAtWholePixelsThroughOffset) {
 }
 
 TEST_F(TTextDrawingTest, BorderedFontsUseTheOutlineShader) {
-  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0xFFFFFF, true, 1.5f, 0x0000FF, false, TPoint()));
+  ASSERT_TRUE(font.LoadFont(Wide(kSansPath), 30, 0xFFFFFF, TFontEffects::Border, 1.5f, 0x0000FF, TPoint()));
   const std::vector<TRecordedDraw> d = Draw("a");
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].state.shader, Shader(TRendererShader::Outline));
@@ -170,7 +170,7 @@ TEST_F(TTextDrawingTest, AScriptFontShaderGetsTheGlyphValues) {
       "varying vec2 v_uv; varying float v_id;\n"
       "void main() { v_uv = uv; v_id = vertexId; gl_Position = mvp_mat * vec4(position, 0.0, 1.0); }\n",
       nullptr, nullptr));
-  UserShaders.push_back(shader);
+  g_userShaders.push_back(shader);
   g_fontShader = 1;
   g_fontShaderIndizes = {5, 9};
   const std::vector<TRecordedDraw> d = Draw("abc");

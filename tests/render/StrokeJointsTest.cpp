@@ -69,7 +69,7 @@ TEST(StrokeJointsTest, WidthTable) {
 
 TEST(StrokeJointsTest, ThinWidthsFadeTheirColour) {
   TStrokeAnchor half = Segment({0, 0.3}, {10, 0.3}, 0.5);  // off the pixel rows: no snap
-  BuildSegment(half, nullptr, kNoCap, kNoCap, -1);
+  BuildSegment(half, nullptr, TStrokeCaps::None, -1);
   ASSERT_EQ(half.holder.GetCount(), 18) << "core and two fringes, two triangles each";
   EXPECT_EQ(half.holder.GetPackedColor(0) >> 24, 127u) << "alpha times the width 0.5";
   EXPECT_EQ(half.joints[0].coreHalfWidth, 0.05f);
@@ -78,7 +78,7 @@ TEST(StrokeJointsTest, ThinWidthsFadeTheirColour) {
 
   // A thin joint is two segments; the shared point is faded once.
   TStrokeAnchor thin = Joint({0, 0}, {10, 0}, {10, 10}, 0.5);
-  EXPECT_EQ(BuildJoint(thin, nullptr, kNoCap, kNoCap), 0);
+  EXPECT_EQ(BuildJoint(thin, nullptr, TStrokeCaps::None), 0);
   EXPECT_EQ(thin.holder.GetCount(), 36) << "two plain segments, no joint fill";
   for (int i = 0; i < thin.holder.GetCount(); ++i) {
     const uint32_t alpha = thin.holder.GetPackedColor(i) >> 24;
@@ -88,7 +88,7 @@ TEST(StrokeJointsTest, ThinWidthsFadeTheirColour) {
 
 TEST(StrokeJointsTest, ThinAxisAlignedLinesSnapToPixelCentres) {
   TStrokeAnchor vertical = Segment({10, 0}, {10, 20}, 1);
-  BuildSegment(vertical, nullptr, kNoCap, kNoCap, -1);
+  BuildSegment(vertical, nullptr, TStrokeCaps::None, -1);
   EXPECT_EQ(vertical.points[0].x, 10.5);
   EXPECT_EQ(vertical.joints[0].coreHalfWidth, 0.5f);
   EXPECT_EQ(vertical.joints[0].fringeWidth, 0.0f);
@@ -126,7 +126,7 @@ TEST(StrokeJointsTest, CapsLengthenOrPullInTheCore) {
     TStrokeOptions options;
     options.capKind = c.kind;
     TStrokeAnchor s = Segment({0, 0}, {20, 0}, 5);
-    BuildSegment(s, &options, kWithCap, kWithCap, -1);
+    BuildSegment(s, &options, TStrokeCaps::First | TStrokeCaps::Last, -1);
     const TExtent e = ExtentOf(s.holder);
     EXPECT_NEAR(e.minX, c.minX, 1e-5) << int(c.kind);
     EXPECT_NEAR(e.maxX, c.maxX, 1e-5) << int(c.kind);
@@ -135,13 +135,13 @@ TEST(StrokeJointsTest, CapsLengthenOrPullInTheCore) {
   // Butt: the core's own vertices end one cap vector in.
   TStrokeOptions butt;
   TStrokeAnchor s = Segment({0, 0}, {20, 0}, 5);
-  BuildSegment(s, &butt, kWithCap, kWithCap, -1);
+  BuildSegment(s, &butt, TStrokeCaps::First | TStrokeCaps::Last, -1);
   EXPECT_NEAR(s.holder.GetPoint(0).x, 1.0, 1e-9);
   // Round: half circles of radius t + r beyond both ends.
   TStrokeOptions round;
   round.capKind = kCapRound;
   TStrokeAnchor rounded = Segment({0, 0}, {20, 0}, 5);
-  BuildSegment(rounded, &round, kWithCap, kNoCap, -1);
+  BuildSegment(rounded, &round, TStrokeCaps::First, -1);
   const TExtent e = ExtentOf(rounded.holder);
   EXPECT_LT(e.minX, -2.5) << "arc steps of 0.94 rad approach the outer radius";
   EXPECT_GE(e.minX, -2.98 - 1e-6);
@@ -166,20 +166,20 @@ TEST(StrokeJointsTest, JointKindsAndSharpMiters) {
     TStrokeOptions options;
     options.jointKind = c.kind;
     TStrokeAnchor j = Joint({0, 0}, {100, 0}, c.end, 5);
-    EXPECT_EQ(BuildJoint(j, &options, kNoCap, kNoCap), 1);
+    EXPECT_EQ(BuildJoint(j, &options, TStrokeCaps::None), 1);
     EXPECT_EQ(j.joints[1].kind, c.want) << int(c.kind) << " towards " << c.end.x << ", " << c.end.y;
   }
   // The miter point lies on the outer corner, the bevel stops short of it.
   TStrokeOptions miter;
   TStrokeAnchor m = Joint({0, 0}, {100, 0}, {100, 100}, 5);
-  BuildJoint(m, &miter, kNoCap, kNoCap);
+  BuildJoint(m, &miter, TStrokeCaps::None);
   EXPECT_NEAR(m.joints[1].joinVector.x, 1.9, 1e-9);
   EXPECT_NEAR(m.joints[1].joinVector.y, -1.9, 1e-9);
 }
 
 TEST(StrokeJointsTest, AFoldBackDrawsOneHalf) {
   TStrokeAnchor j = Joint({0, 0}, {10, 0}, {0, 0}, 5);
-  EXPECT_EQ(BuildJoint(j, nullptr, kNoCap, kNoCap), 0);
+  EXPECT_EQ(BuildJoint(j, nullptr, TStrokeCaps::None), 0);
   EXPECT_EQ(j.holder.GetCount(), 18 + 12) << "one segment with a cap at the turn";
   const TExtent e = ExtentOf(j.holder);
   EXPECT_GE(e.minX, -1e-9);

@@ -13,23 +13,17 @@
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
 #include "support/RendererTestSupport.h"
+#include "support/ScopedClock.h"
 
 namespace {
-
-uint32_t g_now = 1000;
-uint32_t TestClock() { return g_now; }
 
 // A list that gives a range curve one constant value.
 std::vector<float> Constant(float v) { return {0, v, 0, v}; }
 
 class TParticlesTest : public ::testing::Test {
  protected:
-  TParticlesTest() {
-    g_now = 1000;
-    SetParticleClock(&TestClock);
-    SeedParticleRandom(kParticleRandomSeed);
-  }
-  ~TParticlesTest() override { SetParticleClock(nullptr); }
+  TParticlesTest() { SeedParticleRandom(kParticleRandomSeed); }
+  TScopedClock m_clock{1000};
 
   // A point emitter at (10, 20): particles live `life` seconds, move right
   // at `speed` pixels a 60th, `perSixtieth` births a 60th.
@@ -49,8 +43,8 @@ class TParticlesTest : public ::testing::Test {
     return e;
   }
 
-  static void Step(TParticles& system, uint32_t milliseconds) {
-    g_now += milliseconds;
+  void Step(TParticles& system, uint32_t milliseconds) {
+    m_clock.Advance(milliseconds);
     system.Update();
   }
 

@@ -81,8 +81,8 @@ TEST_F(TRendererDrawingTest, TilesOfALargePictureMeetWithoutAGap) {
   TRenderTexture* texture = Texture(3000, 100);
   ASSERT_EQ(texture->GetTiles().size(), 2u);
   const std::vector<TRecordedDraw> d = Drawn([&] {
-    r->DrawTexture(texture, identity, TRect(2000, 0, 100, 100), TRectF(0, 0, 200, 100), 1.0f, false, nullptr, nullptr,
-                   false);
+    r->DrawTexture(texture, identity, TRect(2000, 0, 100, 100), TRectF(0, 0, 200, 100), 1.0f, nullptr, nullptr,
+                   TDrawFlags::None);
   });
   ASSERT_EQ(d.size(), 2u);
   const std::vector<float> a = VertexFloats(d[0]);
@@ -103,8 +103,8 @@ TEST_F(TRendererDrawingTest, TilesOfALargePictureMeetWithoutAGap) {
 TEST_F(TRendererDrawingTest, MirrorBorderAndTransformPlaceTheCorners) {
   TRenderTexture* texture = Texture(20, 10);
   std::vector<TRecordedDraw> d = Drawn([&] {
-    r->DrawTexture(texture, identity, TRect(0, 0, 20, 10), TRectF(100, 50, 40, 20), 0.5f, true, nullptr, nullptr,
-                   false);
+    r->DrawTexture(texture, identity, TRect(0, 0, 20, 10), TRectF(100, 50, 40, 20), 0.5f, nullptr, nullptr,
+                   TDrawFlags::Mirror);
   });
   ASSERT_EQ(d.size(), 1u);
   std::vector<float> v = VertexFloats(d[0]);
@@ -117,7 +117,8 @@ TEST_F(TRendererDrawingTest, MirrorBorderAndTransformPlaceTheCorners) {
   texture->SetBorder(0, 10, 0xFF0000FF);
   const uint8_t half[4] = {255, 255, 255, 128};
   d = Drawn([&] {
-    r->DrawTexture(texture, identity, TRect(0, 0, 20, 10), TRectF(0, 0, 40, 20), 1.0f, false, half, nullptr, true);
+    r->DrawTexture(texture, identity, TRect(0, 0, 20, 10), TRectF(0, 0, 40, 20), 1.0f, half, nullptr,
+                   TDrawFlags::Additive);
   });
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].Attribute(0), (std::vector<float>{0, 0, 20, 0, 20, 20, 0, 0, 20, 20, 0, 20}));
@@ -129,9 +130,8 @@ TEST_F(TRendererDrawingTest, MirrorBorderAndTransformPlaceTheCorners) {
   // Corners go through the transform as row vectors.
   TMatrix3 move;
   move.SetTranslation(5, 7);
-  d = Drawn([&] {
-    r->DrawTextureTransformed(texture, move, 1, 2, 20, 2.0f, 1.0f, false, nullptr, nullptr, false);
-  });
+  d = Drawn(
+      [&] { r->DrawTextureTransformed(texture, move, 1, 2, 20, 2.0f, 1.0f, nullptr, nullptr, TDrawFlags::None); });
   v = VertexFloats(d[0]);
   EXPECT_EQ((std::vector<float>{v[0], v[1], v[8], v[9]}), (std::vector<float>{6, 9, 46, 29}));
   EXPECT_EQ((std::vector<float>{v[2], v[3], v[10], v[11]}), (std::vector<float>{0, 0, 1, 1}));
@@ -144,8 +144,8 @@ TEST_F(TRendererDrawingTest, ABatchIsOneUploadAndOneDraw) {
   const std::vector<TRecordedDraw> d = Drawn([&] {
     r->BeginBatch();
     for (int i = 0; i < 50; ++i) {
-      r->DrawTexture(glyphs, identity, TRect(i % 8 * 8, 0, 8, 8), TRectF(float(i * 9), 0, 8, 8), 1.0f, false, nullptr,
-                     r->GetShader(TRendererShader::Text), false);
+      r->DrawTexture(glyphs, identity, TRect(i % 8 * 8, 0, 8, 8), TRectF(float(i * 9), 0, 8, 8), 1.0f, nullptr,
+                     r->GetShader(TRendererShader::Text), TDrawFlags::None);
     }
     r->FillRect(TRect(0, 0, 2, 2), 0, 1.0f);  // not batched, drawn at once
     r->EndBatch();

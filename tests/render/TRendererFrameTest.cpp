@@ -4,11 +4,13 @@
 // texture coordinates of top-down devices, and the projection's offset.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/LogCapture.h"
 #include "support/RendererTestSupport.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST(TRendererFrameTest, ViewportsLetterboxOrWidenTheRenderArea) {
   };
   for (const TCase& c : cases) {
     TRecordingRenderer r;
-    WidescreenMode = c.widescreen;
+    g_widescreenMode = c.widescreen;
     TPoint render = c.render;
     TRect viewport;
     r->SetupViewport(c.surface, render, viewport);
@@ -91,7 +93,7 @@ TEST(TRendererFrameTest, ARenderSizeAboveTheMaximumKeepsTheFramebuffer) {
   small.maxTextureSize = 1024;
   TRecordingRenderer s(small, TPoint(1920, 1080), TPoint(1024, 768));
   TLogCapture log;
-  WidescreenMode = true;
+  g_widescreenMode = true;
   TPoint render(1024, 768);
   TRect viewport;
   s->SetupViewport(TPoint(1920, 1080), render, viewport);
@@ -103,7 +105,7 @@ TEST(TRendererFrameTest, ARenderSizeAboveTheMaximumKeepsTheFramebuffer) {
 TEST(TRendererFrameTest, ExtraTargetsAreMadeOnDemandAndBoundedByEight) {
   TRecordingRenderer r;
   r->BeginFrame(false, 3);
-  EXPECT_EQ(RenderBufferCount, 3);
+  EXPECT_EQ(g_renderBufferCount, 3);
   for (int n = 1; n <= 3; ++n) {
     ASSERT_TRUE(r->GetExtraTarget(n)->IsValid()) << n;
     EXPECT_EQ(r->GetExtraTarget(n)->m_width, 64);
@@ -116,9 +118,9 @@ TEST(TRendererFrameTest, ExtraTargetsAreMadeOnDemandAndBoundedByEight) {
   r->BeginFrame(false, 9);
   EXPECT_TRUE(log.Contains("Render target 9 does not exist"));
   EXPECT_EQ(r.Device().State().target, r->GetRenderTarget());
-  RenderBufferCount = 20;  // as a script could ask
+  g_renderBufferCount = 20;  // as a script could ask
   r->BeginFrame(false, 0);
-  EXPECT_EQ(RenderBufferCount, 8);
+  EXPECT_EQ(g_renderBufferCount, 8);
   EXPECT_TRUE(r->GetExtraTarget(8)->IsValid());
   EXPECT_EQ(r->GetExtraTarget(9), nullptr);
   r->EndFrame(TEndFrame::Present);
@@ -156,14 +158,14 @@ TEST(TRendererFrameTest, EndFrameComposesThroughTheDefaultPass) {
   EXPECT_EQ(CountSince(r.Device(), from, TGraphicsCall::Clear), 1);
   EXPECT_EQ(r.Device().State().framesPresented, 1);
   EXPECT_EQ(r.Device().State().blend.dst, kBlendInvSrcAlpha);
-  ASSERT_EQ(RenderPassLists.size(), 1u);
-  EXPECT_EQ(RenderPassLists[0].size(), 1u) << "the default pass is listed";
+  ASSERT_EQ(g_renderPassLists.size(), 1u);
+  EXPECT_EQ(g_renderPassLists[0].size(), 1u) << "the default pass is listed";
 }
 
 TEST(TRendererFrameTest, ScriptPassesRunInOrderAndFallBackToTheTexturedShader) {
   TRecordingRenderer r;
-  RenderBufferCount = 1;
-  RenderPassLists.assign(1, {});
+  g_renderBufferCount = 1;
+  g_renderPassLists.assign(1, {});
   TRenderPass intoBuffer;
   intoBuffer.target = 1;
   intoBuffer.shader = 5;  // no such script shader
@@ -172,7 +174,7 @@ TEST(TRendererFrameTest, ScriptPassesRunInOrderAndFallBackToTheTexturedShader) {
   toWindow.comp_src = kBlendOne;
   toWindow.comp_dst = kBlendZero;
   toWindow.clear = 0;
-  RenderPassLists[0] = {intoBuffer, toWindow};
+  g_renderPassLists[0] = {intoBuffer, toWindow};
   r->BeginFrame(true, 0);
   const size_t draws = r.Device().Draws().size();
   r->EndFrame(TEndFrame::ApplyPasses | TEndFrame::Present);
@@ -235,7 +237,7 @@ TEST(TRendererFrameTest, TransitionsComposeTheTwoScenes) {
   EXPECT_FLOAT_EQ(UniformOf(d[0], "progress")[0], 0.875f) << "1 - (2 - 2x)^2 / 2 past the middle";
 
   // A script transition without a shader draws nothing of its own.
-  TransitionShaderIndex = -1;
+  g_transitionShaderIndex = -1;
   d = run(8, 0.5f);
   EXPECT_EQ(d.size(), 1u) << "only the pass";
 
@@ -318,7 +320,7 @@ TEST(TRendererFrameTest, FrameShownHookRunsOnceRightBeforeEachShownFrame) {
   TRecordingRenderer r;
   g_shownDevice = &r.Device();
   g_shownAtCall.clear();
-  SetFrameShownHook(&RecordFrameShown);
+  std::optional<TScopedHooks> hook(std::in_place, &SetFrameShownHook, &RecordFrameShown);
   auto nextCallIsEndFrame = [&](size_t count) {
     return count < r.Device().Calls().size() && r.Device().Calls()[count].call == TGraphicsCall::EndFrame;
   };
@@ -332,7 +334,7 @@ TEST(TRendererFrameTest, FrameShownHookRunsOnceRightBeforeEachShownFrame) {
   r->EndFrame(TEndFrame::Present);
   ASSERT_EQ(g_shownAtCall.size(), 2u);
   EXPECT_TRUE(nextCallIsEndFrame(g_shownAtCall[1]));
-  SetFrameShownHook(nullptr);
+  hook.reset();
   r->BeginFrame(true, 0);
   r->Present();
   EXPECT_EQ(g_shownAtCall.size(), 2u);

@@ -18,7 +18,7 @@ const TColorF kWhite{1, 1, 1, 1};
 
 TVertexHolder Strip(int n) {
   TVertexHolder h(TVertexMode::Strip);
-  for (int i = 0; i < n; ++i) h.Push(TPointD{double(i), double(10 * i)}, kWhite, kOpaqueVertex);
+  for (int i = 0; i < n; ++i) h.Push(TPointD{double(i), double(10 * i)}, kWhite, TVertexFade::Opaque);
   return h;
 }
 
@@ -42,11 +42,11 @@ TEST(TVertexHolderTest, ColoursPackTruncatedRedFirst) {
   };
   for (const auto& c : cases) {
     TVertexHolder h;
-    h.Push(TPointD{1.25, -2.5}, c.colour, kOpaqueVertex);
+    h.Push(TPointD{1.25, -2.5}, c.colour, TVertexFade::Opaque);
     EXPECT_EQ(h.GetPackedColor(0), c.want) << std::hex << c.want;
   }
   TVertexHolder h;
-  h.Push(TPointD{1.25, -2.5}, TColorF{0.2f, 0.4f, 0.6f, 0.8f}, kFadedVertex);
+  h.Push(TPointD{1.25, -2.5}, TColorF{0.2f, 0.4f, 0.6f, 0.8f}, TVertexFade::Faded);
   EXPECT_EQ(h.GetPackedColor(0) >> 24, 0u) << "a faded vertex has alpha 0";
   EXPECT_EQ(h.GetPoint(0).x, 1.25);
   EXPECT_EQ(h.GetPoint(0).y, -2.5);
@@ -59,10 +59,10 @@ TEST(TVertexHolderTest, ColoursPackTruncatedRedFirst) {
 
 TEST(TVertexHolderTest, JumpsAndAppends) {
   TVertexHolder h(TVertexMode::Strip);
-  h.Push(TPointD{1, 0}, kWhite, kOpaqueVertex);  // A
-  h.Push(TPointD{2, 0}, kWhite, kOpaqueVertex);  // B
+  h.Push(TPointD{1, 0}, kWhite, TVertexFade::Opaque);  // A
+  h.Push(TPointD{2, 0}, kWhite, TVertexFade::Opaque);  // B
   h.Jump();
-  EXPECT_EQ(h.Push(TPointD{3, 0}, kWhite, kOpaqueVertex), 3) << "the index of the new vertex";
+  EXPECT_EQ(h.Push(TPointD{3, 0}, kWhite, TVertexFade::Opaque), 3) << "the index of the new vertex";
   EXPECT_EQ(Xs(h), (std::vector<double>{1, 2, 2, 3, 3}));
 
   TVertexHolder triangles;
@@ -77,9 +77,9 @@ TEST(TVertexHolderTest, JumpsAndAppends) {
   EXPECT_EQ(strip.GetCount(), 3) << "triangles are not appended to a strip";
 
   TVertexHolder jumpInTriangles;
-  jumpInTriangles.Push(TPointD{1, 0}, kWhite, kOpaqueVertex);
+  jumpInTriangles.Push(TPointD{1, 0}, kWhite, TVertexFade::Opaque);
   jumpInTriangles.Jump();
-  jumpInTriangles.Push(TPointD{2, 0}, kWhite, kOpaqueVertex);
+  jumpInTriangles.Push(TPointD{2, 0}, kWhite, TVertexFade::Opaque);
   EXPECT_EQ(jumpInTriangles.GetCount(), 2) << "jumps only join strip pieces";
 }
 
@@ -157,9 +157,10 @@ TEST(TVertexHolderTest, ClippingByALine) {
   EXPECT_EQ(lined.colours[0].g, 1.0f);
 
   TVertexHolder h;
-  h.PushTriangle(t.points[0], t.points[1], t.points[2], red, blue, red, kOpaqueVertex, kOpaqueVertex,
-                 kOpaqueVertex);
-  h.PushTriangle({20, 0}, {24, 0}, {20, 4}, red, red, red, kOpaqueVertex, kOpaqueVertex, kOpaqueVertex);
+  h.PushTriangle(t.points[0], t.points[1], t.points[2], red, blue, red, TVertexFade::Opaque, TVertexFade::Opaque,
+                 TVertexFade::Opaque);
+  h.PushTriangle({20, 0}, {24, 0}, {20, 4}, red, red, red, TVertexFade::Opaque, TVertexFade::Opaque,
+                 TVertexFade::Opaque);
   h.ClipByLine({10, -5}, {10, 5}, {30, 0});
   ASSERT_EQ(h.GetCount(), 6);
   EXPECT_EQ(h.GetPoint(3).x, h.GetPoint(4).x) << "the removed triangle collapses onto its first vertex";
@@ -171,8 +172,8 @@ TEST(TVertexHolderTest, ClippingByALine) {
   const TPointD b[2] = {{2, 5}, {5, 1}};
   const TPointD s[2] = {{10, 0}, {0, 10}};
   TVertexHolder one;
-  one.PushTriangle(t.points[0], t.points[1], t.points[2], red, blue, red, kOpaqueVertex, kOpaqueVertex,
-                   kOpaqueVertex);
+  one.PushTriangle(t.points[0], t.points[1], t.points[2], red, blue, red, TVertexFade::Opaque, TVertexFade::Opaque,
+                   TVertexFade::Opaque);
   ClipTrianglesByLines(one, out, a, b, s, nullptr, nullptr, 2);
   ASSERT_GT(out.GetCount(), 0);
   for (int i = 0; i < out.GetCount(); ++i) {
@@ -190,8 +191,8 @@ TEST(TVertexHolderTest, DrawingUploadsOnceAndDrawsOnce) {
   EXPECT_TRUE(r.Device().Calls().empty()) << "nothing to draw makes no device call";
 
   TVertexHolder triangles;
-  triangles.PushTriangle({0, 0}, {4, 0}, {0, 4}, kWhite, kWhite, kWhite, kOpaqueVertex, kOpaqueVertex,
-                         kFadedVertex);
+  triangles.PushTriangle({0, 0}, {4, 0}, {0, 4}, kWhite, kWhite, kWhite, TVertexFade::Opaque, TVertexFade::Opaque,
+                         TVertexFade::Faded);
   triangles.Draw();
   ASSERT_EQ(r.Device().Draws().size(), 1u);
   const TRecordedDraw& draw = r.Device().Draws()[0];

@@ -123,7 +123,6 @@ TEST_F(ActionInterpreterTest, AnEndlessLoopIsStoppedButALoopThatWaitsIsNot) {
 
 TEST_F(ActionInterpreterTest, TheScriptHookDecidesBeforeTheLuaHook) {
   TFakeNemra nemra;
-  InstallNemraRuntimeHooks(&nemra);
   Lua("luaCalls = 0 function hook70(part) luaCalls = luaCalls + 1 return luaAnswer end");
   SetLuaActionPartHook(70, "hook70");
   struct TCase {
@@ -159,13 +158,12 @@ TEST_F(ActionInterpreterTest, TheScriptHookDecidesBeforeTheLuaHook) {
 
 TEST_F(ActionInterpreterTest, RegisteredPartsWaitWhileTheyAnswerTrue) {
   TFakeNemra nemra;
-  InstallNemraRuntimeHooks(&nemra);
   lua_State* L = GetLuaState();
   Lua("luaRuns = 0 function part200(active, part) luaRuns = luaRuns + 1 return luaRuns < 3 end");
   lua_getglobal(L, "part200");
   g_luaActionPartFunctions.GetOrAdd(200) = luaL_ref(L, LUA_REGISTRYINDEX);
   int nemraRuns = 1;
-  g_nemraActionPartFunctions.GetOrAdd(201) = &nemraRuns;
+  g_nemraActionPartFunctions.GetOrAdd(201) = TScriptRef::Retain(&nemraRuns);
 
   TGAction* lua = Run({{200}, Mark(1)});
   EXPECT_FALSE(lua->IsFinished());
@@ -198,7 +196,6 @@ TEST_F(ActionInterpreterTest, RegisteredPartsWaitWhileTheyAnswerTrue) {
 
 TEST_F(ActionInterpreterTest, CompiledScriptConditionsAndParts) {
   TFakeNemra nemra;
-  InstallNemraRuntimeHooks(&nemra);
   auto apName = [](const TCorObjRef& part) { return "__ap" + std::to_string(part.GetKey().objectId); };
   struct TCase {
     const char* name;

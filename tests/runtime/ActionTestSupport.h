@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,10 +20,12 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "lua/host/LuaEnvironment.h"
+#include "data/hooks/ScriptRef.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 #include "support/LogCapture.h"
 
@@ -150,9 +153,11 @@ class TRecordingSound : public TSilentSoundInterface {
 };
 
 // Script hooks, registered parts and compiled parts of a Nemra runtime, as
-// plain C++ functions.
-class TFakeNemra : public TNemraRuntimeHooks {
+// plain C++ functions; installed (with its reference counting of the
+// coroutines it makes) for its own lifetime.
+class TFakeNemra : public TNemraRuntimeHooks, public TScriptHooks {
  public:
+
   // kind -> hook result; a missing kind has no hook.
   std::map<int, bool> hooks;
   std::vector<int> hookCalls;
@@ -176,10 +181,10 @@ class TFakeNemra : public TNemraRuntimeHooks {
     hookCalls.push_back(part.GetInt(F::ActionPartCommand));
     return *static_cast<bool*>(hook);
   }
-  bool CallRegisteredActionPart(void* function, const TCorObjRef& active, const TCorObjRef& part) override {
+  bool CallRegisteredActionPart(const TScriptRef& function, const TCorObjRef& active, const TCorObjRef& part) override {
     log.push_back("registered " + std::to_string(part.GetInt(F::ActionPartCommand)) + " active " +
                   std::to_string(active.GetKey().tableIndex));
-    int& remaining = *static_cast<int*>(function);
+    int& remaining = *static_cast<int*>(function.Get());
     return remaining-- > 0;
   }
   void* FindActionPartFunction(const std::string& name, bool& coroutine) override {
@@ -201,23 +206,37 @@ class TFakeNemra : public TNemraRuntimeHooks {
   struct TCoroutine {
     int remaining;
   };
-  void* StartActionPartCoroutine(void* function) override {
+  TScriptRef StartActionPartCoroutine(void* function) override {
     TFunction& f = *static_cast<TFunction*>(function);
     log.push_back("create");
-    if (f.failCreate) return nullptr;
+    if (f.failCreate) return TScriptRef();
     ++liveCoroutines;
-    return new TCoroutine{f.runs};
+    auto* coroutine = new TCoroutine{f.runs};
+    m_coroutineReferences[coroutine] = 1;
+    return TScriptRef::Adopt(coroutine);
   }
-  bool ResumeCoroutine(void* coroutine) override {
+  bool ResumeCoroutine(const TScriptRef& coroutine) override {
     log.push_back("resume");
-    return static_cast<TCoroutine*>(coroutine)->remaining-- > 0;
+    return static_cast<TCoroutine*>(coroutine.Get())->remaining-- > 0;
   }
-  void ReleaseScriptObject(void* object) override {
-    if (!object) return;
+  // Only the coroutines are counted; the last reference deletes one.
+  void IncRef(void* object) override {
+    auto it = m_coroutineReferences.find(object);
+    if (it != m_coroutineReferences.end()) ++it->second;
+  }
+  void DecRef(void* object) override {
+    auto it = m_coroutineReferences.find(object);
+    if (it == m_coroutineReferences.end() || --it->second > 0) return;
+    m_coroutineReferences.erase(it);
     log.push_back("release");
     --liveCoroutines;
     delete static_cast<TCoroutine*>(object);
   }
+
+ private:
+  std::map<void*, int> m_coroutineReferences;
+  TScopedHooks m_nemraHooks{&InstallNemraRuntimeHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 // Counts the field changes of one object that it is attached to.
@@ -240,14 +259,12 @@ class TActionTest : public testing::Test {
  protected:
   TActionTest() {
     SetupLuaEnvironment(&game, WString(), WString());
-    m_previousSound = SetSoundInterface(&sound);
     g_traceFlags = 0;
   }
   ~TActionTest() override {
     ClearRunningActions();
     RemoveFinishedActions();
-    SetSoundInterface(m_previousSound);
-    InstallNemraRuntimeHooks(nullptr);
+    m_sound.reset();
     g_traceFlags = 0;
     CloseLuaState();
   }
@@ -328,7 +345,7 @@ class TActionTest : public testing::Test {
   TRecordingSound sound;
 
  private:
-  TSoundInterface* m_previousSound = nullptr;
+  std::optional<TScopedHooks> m_sound{std::in_place, &SetSoundInterface, &sound};
 };
 
 }  // namespace action_test

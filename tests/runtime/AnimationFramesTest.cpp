@@ -197,6 +197,16 @@ TEST_F(AnimationDrawingTest, TheFrameIsDrawnAtItsPlaceAndScale) {
   EXPECT_TRUE(Drawn([&] { idle.Draw(identity, 1.0f, 0xFFFFFF, 0, nullptr); }).empty());
 }
 
+TEST_F(AnimationFramesTest, AnEntityShowingNothingHasTheZeroAnimationRectangle) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  const uint32_t e = registry.CreateEntity();
+  EXPECT_EQ(GetEntityAnimationRect(e), TRect());
+  TGAnimation animation;  // shows no frame, model or skeleton
+  registry.Emplace<RAnimation>(e, {&animation});
+  EXPECT_EQ(GetEntityAnimationRect(e), TRect());
+  registry.DestroyEntity(e);
+}
+
 TEST_F(AnimationDrawingTest, ThePreviewShrinksItsBoxToThePicture) {
   TCorObjRef data = NewAnimation(object, F::ObjectAnimations, "Tall", 0);
   data.SetSprites(F::AnimationSprites, {Sprite("tall.png", TPoint(0, 0))});

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "data/hooks/LuaState.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "game/GameControl.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 
 namespace {
@@ -35,7 +35,7 @@ class ButtonComponentsTest : public TGameTest {
     control.SetGameRegistry(&game);
     row = New(T::Buttons);
   }
-  TCorObjRef AddComponent(int type, const char* data, const std::vector<TCorObjRef>& links = {}) {
+  TCorObjRef AddComponent(TComponentType type, const char* data, const std::vector<TCorObjRef>& links = {}) {
     TCorObjRef component = New(T::Components, row, F::ButtonComponents);
     component.SetInt(F::ComponentType, type);
     component.SetString(F::ComponentData, MakeWideString(data));
@@ -90,7 +90,7 @@ TEST_F(ButtonComponentsTest, TransformComponents) {
   row.SetFloat(F::ButtonRotation, 1.5f);
   row.SetPoint(F::ButtonRotationCenter, TPoint(3, 3));
   row.SetFloat(F::ButtonScale, 1.0f);
-  AddComponent(kComponentTransform, "{'pos':{'x':12,'y':-4.7}}");
+  AddComponent(TComponentType::Transform, "{'pos':{'x':12,'y':-4.7}}");
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_EQ(row.GetPoint(F::ButtonOffset), TPoint(12, -4));
@@ -109,10 +109,10 @@ TEST_F(ButtonComponentsTest, TransformComponents) {
 // run and the movie has not.
 TEST_F(ButtonShaderTest, ComponentsRunInTypeOrder) {
   TBehaviourRuntime runtime;
-  AddComponent(kComponentMovie, "{'m':'film.ogv'}");
-  AddComponent(kComponentTransform, "{'pos':{'x':7,'y':8},'sc':1}");
-  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#size;0;", "#size;0;")});
-  AddComponent(kComponentBehaviour, "{'sh':'Glow'}");
+  AddComponent(TComponentType::Movie, "{'m':'film.ogv'}");
+  AddComponent(TComponentType::Transform, "{'pos':{'x':7,'y':8},'sc':1}");
+  AddComponent(TComponentType::Shader, "{'sh':0}", {ShaderRow("#size;0;", "#size;0;")});
+  AddComponent(TComponentType::Behaviour, "{'sh':'Glow'}");
   TButton button(row, nullptr);
   TPoint offsetAtAwake(-1, -1);
   bool shaderAtAwake = false;
@@ -151,7 +151,7 @@ TEST_F(ButtonComponentsTest, MovieComponents) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.data);
     row = New(T::Buttons);
-    AddComponent(kComponentMovie, c.data, {bus});
+    AddComponent(TComponentType::Movie, c.data, {bus});
     TButton button(row, nullptr);
     button.SetupComponents();
     EXPECT_EQ(button.GetMovieLoop(), c.loop);
@@ -162,8 +162,8 @@ TEST_F(ButtonComponentsTest, MovieComponents) {
   }
   // An empty movie ends the set-up: the second movie component is not read.
   row = New(T::Buttons);
-  AddComponent(kComponentMovie, "{'m':''}");
-  AddComponent(kComponentMovie, "{'m':'second.ogv'}");
+  AddComponent(TComponentType::Movie, "{'m':''}");
+  AddComponent(TComponentType::Movie, "{'m':'second.ogv'}");
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_EQ(button.GetMoviePath(), u"");
@@ -172,12 +172,12 @@ TEST_F(ButtonComponentsTest, MovieComponents) {
 
 TEST_F(ButtonComponentsTest, BrokenJsonSkipsOnlyItsComponent) {
   // The apostrophe inside the string becomes a quote too: no longer JSON.
-  AddComponent(kComponentTransform, "{'pos':{'x':1,'y':1},'name':'it's'}");
-  AddComponent(kComponentMovie, "{'m':'b.ogv'}");
+  AddComponent(TComponentType::Transform, "{'pos':{'x':1,'y':1},'name':'it's'}");
+  AddComponent(TComponentType::Movie, "{'m':'b.ogv'}");
   // Deep nesting parses without recursion.
   std::string deep(100000, '[');
   deep += std::string(100000, ']');
-  AddComponent(kComponentTransform, deep.c_str());
+  AddComponent(TComponentType::Transform, deep.c_str());
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_EQ(row.GetPoint(F::ButtonOffset), TPoint());
@@ -187,8 +187,8 @@ TEST_F(ButtonComponentsTest, BrokenJsonSkipsOnlyItsComponent) {
 TEST_F(ButtonComponentsTest, BehaviourComponents) {
   TBehaviourRuntime runtime;
   runtime.overridesRender = true;
-  AddComponent(kComponentBehaviour, "{'sh':'Glow'}");
-  AddComponent(kComponentBehaviour, "{'no class':1}");
+  AddComponent(TComponentType::Behaviour, "{'sh':'Glow'}");
+  AddComponent(TComponentType::Behaviour, "{'no class':1}");
   {
     TButton button(row, nullptr);
     button.SetupComponents();
@@ -208,10 +208,10 @@ TEST_F(ButtonComponentsTest, BehaviourComponents) {
 // draw; uniforms of "U" set the float constants the layout lists, except
 // "color".
 TEST_F(ButtonShaderTest, ShaderComponents) {
-  AddComponent(kComponentShader, "{'sh':0,'U':{'glow':0.5,'color':1,'tint':2,'absent':3}}",
+  AddComponent(TComponentType::Shader, "{'sh':0,'U':{'glow':0.5,'color':1,'tint':2,'absent':3}}",
                {ShaderRow("#time;0;1;glow;1;1;color;2;1;tint;3;2;#size;4;", "position;2;4;POSITION;#size;0;")});
   // A second shader component changes nothing.
-  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#other;0;1;#size;1;", "#size;0;")});
+  AddComponent(TComponentType::Shader, "{'sh':0}", {ShaderRow("#other;0;1;#size;1;", "#size;0;")});
   TButton button(row, nullptr);
   button.SetupComponents();
   TRecordingShader* shader = Shader(button);
@@ -234,7 +234,7 @@ TEST_F(ButtonShaderTest, ShaderComponents) {
 }
 
 TEST_F(ButtonShaderTest, WithoutBothDirect3D11EntriesTheShaderIsKeptButNotDrawnWith) {
-  AddComponent(kComponentShader, "{'sh':0}", {ShaderRow("#time;0;1;#size;1;", "")});
+  AddComponent(TComponentType::Shader, "{'sh':0}", {ShaderRow("#time;0;1;#size;1;", "")});
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_NE(button.GetCustomShader(), nullptr);
@@ -243,7 +243,7 @@ TEST_F(ButtonShaderTest, WithoutBothDirect3D11EntriesTheShaderIsKeptButNotDrawnW
   // An empty link adds none.
   TCorObjRef other = New(T::Buttons);
   TCorObjRef component = New(T::Components, other, F::ButtonComponents);
-  component.SetInt(F::ComponentType, kComponentShader);
+  component.SetInt(F::ComponentType, TComponentType::Shader);
   component.SetString(F::ComponentData, u"{'sh':5}");
   TButton plain(other, nullptr);
   plain.SetupComponents();
@@ -273,7 +273,7 @@ class ButtonParticlesTest : public ButtonComponentsTest {
 };
 
 TEST_F(ButtonParticlesTest, AParticleComponentGivesTheEntityItsSystem) {
-  AddComponent(kComponentParticles, "{'pt':0}", {Container("{rate = 3}")});
+  AddComponent(TComponentType::Particles, "{'pt':0}", {Container("{rate = 3}")});
   TButton button(row, nullptr);
   button.SetupComponents();
   ASSERT_TRUE(registry.Has<RParticles>(button.GetEntity()));
@@ -285,8 +285,8 @@ TEST_F(ButtonParticlesTest, AParticleComponentGivesTheEntityItsSystem) {
 // A second particle component replaces the system: the first is deleted by
 // the component's destroy callback (a leak otherwise).
 TEST_F(ButtonParticlesTest, ASecondParticleComponentReplacesTheSystem) {
-  AddComponent(kComponentParticles, "{'pt':0}", {Container("{rate = 3}")});
-  AddComponent(kComponentParticles, "{'pt':0}", {Container("{rate = 4}")});
+  AddComponent(TComponentType::Particles, "{'pt':0}", {Container("{rate = 3}")});
+  AddComponent(TComponentType::Particles, "{'pt':0}", {Container("{rate = 4}")});
   TButton button(row, nullptr);
   button.SetupComponents();
   ASSERT_TRUE(registry.Has<RParticles>(button.GetEntity()));
@@ -295,9 +295,9 @@ TEST_F(ButtonParticlesTest, ASecondParticleComponentReplacesTheSystem) {
 
 TEST_F(ButtonParticlesTest, ChunksWithoutASystemAndBadIndexesAreSkipped) {
   // The chunk gives a number; an index past the links; empty settings.
-  AddComponent(kComponentParticles, "{'pt':0}", {Container("5) and (7")});
-  AddComponent(kComponentParticles, "{'pt':3}", {Container("{}")});
-  AddComponent(kComponentParticles, "{'pt':0}", {Container("")});
+  AddComponent(TComponentType::Particles, "{'pt':0}", {Container("5) and (7")});
+  AddComponent(TComponentType::Particles, "{'pt':3}", {Container("{}")});
+  AddComponent(TComponentType::Particles, "{'pt':0}", {Container("")});
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_FALSE(registry.Has<RParticles>(button.GetEntity()));

@@ -6,6 +6,8 @@
 
 #include "CharacterTestSupport.h"
 
+#include "support/ScopedHooks.h"
+
 namespace character_test {
 namespace {
 
@@ -54,7 +56,7 @@ TEST_F(CharacterAnimationsTest, StateAndDirectionChooseTheAnimation) {
   // Talking, then standing when the speech ends.
   c->StartTalking({}, -1);
   EXPECT_EQ(Shown(c), "talk0");
-  EXPECT_EQ(c->GetState(), kCharacterTalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Talking);
   c->SetStanding();
   EXPECT_EQ(Shown(c), "stand0");
 
@@ -65,7 +67,7 @@ TEST_F(CharacterAnimationsTest, StateAndDirectionChooseTheAnimation) {
   hero.ClearLink(F::CharacterCurrentOutfit, true);
   hero.SetLink(F::CharacterCurrentOutfit, outfit, true);
   c->StartTalking({}, -1);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   Frame(20);
   EXPECT_EQ(Shown(c), "stand0");
 
@@ -79,9 +81,9 @@ TEST_F(CharacterAnimationsTest, TalkingWhileWalkingStopsTheWalk) {
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300), 0);
   hero.SetPoint(F::CharacterDestination, TPoint(400, 300));
   Frame(100);
-  ASSERT_EQ(c->GetState(), kCharacterWalking);
+  ASSERT_EQ(c->GetState(), TCharacterState::Walking);
   c->StartTalking({}, -1);
-  EXPECT_EQ(c->GetState(), kCharacterTalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Talking);
   EXPECT_EQ(hero.GetPoint(F::CharacterDestination), c->GetPosition());
   EXPECT_EQ(Shown(c), "talk0");
   EXPECT_TRUE(c->GetLayeredAnimations().empty());
@@ -95,7 +97,7 @@ TEST_F(CharacterAnimationsTest, SkeletonsLayerTalkAndWalkTracks) {
   c->GetCurrentAnimation()->SetSkeleton(&skeleton, 0);
   ASSERT_TRUE(c->HasSkeletonAnimation());
   hero.SetPoint(F::CharacterDestination, TPoint(400, 300));
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   EXPECT_EQ(Shown(c), "talk0");
   ASSERT_EQ(c->GetLayeredAnimations().size(), 1u);
   EXPECT_STREQ(c->GetLayeredAnimations()[0]->DataObject().GetNameBuffer().CStr(), "walk0");
@@ -121,7 +123,7 @@ TEST_F(CharacterAnimationsTest, SkeletonsLayerTalkAndWalkTracks) {
 
 TEST_F(CharacterAnimationsTest, TheLipSyncDrivesTheTalkFrames) {
   TSpeechSound speech;
-  TSoundInterface* previous = SetSoundInterface(&speech);
+  const TScopedHooks installed(&SetSoundInterface, &speech);
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300), 0);
   c->StartTalking({{0.0f, 2}, {0.5f, 5}}, 3);
   TGAnimation* talk = c->GetCurrentAnimation();
@@ -140,7 +142,6 @@ TEST_F(CharacterAnimationsTest, TheLipSyncDrivesTheTalkFrames) {
   // The end of the speech drops the track.
   c->SetStanding();
   EXPECT_TRUE(c->GetLipSync().empty());
-  SetSoundInterface(previous);
 }
 
 TEST_F(CharacterAnimationsTest, RandomAnimationsAndTheirDelays) {

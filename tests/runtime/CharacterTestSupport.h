@@ -18,18 +18,20 @@
 #include "animation/TModel3D.h"
 #include "data/hooks/LuaState.h"
 #include "data/schema/EngineRandom.h"
+#include "entity/EComponent.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/host/LuaRun.h"
-#include "runtime/EComponent.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 
@@ -132,7 +134,9 @@ class TCharacterGameTest : public testing::Test {
     control = std::make_unique<TGameControl>();
     control->SetGameRegistry(&game);
     SetupLuaEnvironment(&game, WString(), WString());
-    m_previousSound = SetSoundInterface(&sound);
+    // In place of the game control's manager; m_sound puts back what stood
+    // before the control (whose manager goes with it).
+    SetSoundInterface(&sound);
     g_traceFlags = kTraceAnimations;
     EngineRandomSeed(7);
     Game().SetPoint(F::GameWindowResolution, TPoint(800, 600));
@@ -145,7 +149,6 @@ class TCharacterGameTest : public testing::Test {
     SetAnimationStartedHandler(WString());
     SetAnimationStoppedHandler(WString());
     SetCharacterDirectionHook(WString());
-    SetSoundInterface(m_previousSound);
     g_traceFlags = 0;
     CloseLuaState();
   }
@@ -229,12 +232,15 @@ class TCharacterGameTest : public testing::Test {
     for (TGCharacter* c : control->GetCharacters()) c->Update(ms);
   }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities
   TCorvantineGame game;
-  std::unique_ptr<TGameControl> control;
   TRecordingSound sound;
 
  private:
-  TSoundInterface* m_previousSound = nullptr;
+  TScopedHooks m_sound{&SetSoundInterface, &sound};
+
+ protected:
+  std::unique_ptr<TGameControl> control;
 };
 
 }  // namespace character_test

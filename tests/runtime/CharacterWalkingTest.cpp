@@ -5,6 +5,7 @@
 
 #include "CharacterTestSupport.h"
 #include "devtools/profiler/DevSwitches.h"
+#include "game/ScriptHandlers.h"
 #include "scene/ActionAreas.h"
 #include "support/LogCapture.h"
 
@@ -21,7 +22,6 @@ class CharacterWalkingTest : public TCharacterGameTest {
     hero = NewCharacterRow("hero");
     Game().SetLink(F::GameCurrentCharacter, hero, false);
   }
-  ~CharacterWalkingTest() override { FreeSceneActionAreas(); }
 
   // The room's way system: a border with optional holes.
   TCorObjRef GiveWaySystem(TCorObjRef& scene, const std::vector<std::vector<TPoint>>& polygons) {
@@ -53,7 +53,7 @@ class CharacterWalkingTest : public TCharacterGameTest {
   // Frames until the character stands (at most n), its positions.
   std::vector<TPoint> WalkFrames(TGCharacter* c, int n, int ms = 20) {
     std::vector<TPoint> samples;
-    for (int i = 0; i < n && c->GetState() != kCharacterStanding; ++i) {
+    for (int i = 0; i < n && c->GetState() != TCharacterState::Standing; ++i) {
       Frame(ms);
       samples.push_back(c->GetPosition());
     }
@@ -77,16 +77,16 @@ TEST_F(CharacterWalkingTest, SpeedTimesSizeGivesPixelsASecond) {
   hero.SetFloat(F::CharacterSize, 50.0f);
   TGCharacter* c = NewCharacter(hero, room, TPoint(100, 300));
   WalkTo(TPoint(700, 300));
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   for (int i = 0; i < 10; ++i) Frame(100);
   EXPECT_EQ(c->GetPosition(), TPoint(150, 300));
   EXPECT_EQ(hero.GetPoint(F::CharacterPosition), TPoint(150, 300));
-  EXPECT_EQ(hero.GetInt(F::CharacterState), kCharacterWalking);
+  EXPECT_EQ(hero.GetIntAs<TCharacterState>(F::CharacterState), TCharacterState::Walking);
 
   // A target at the position stops at once.
   hero.SetPoint(F::CharacterDestination, c->GetPosition());
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
-  EXPECT_EQ(hero.GetInt(F::CharacterState), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
+  EXPECT_EQ(hero.GetIntAs<TCharacterState>(F::CharacterState), TCharacterState::Standing);
 
   // Without an outfit the speed is negative: the character does not move.
   hero.ClearLink(F::CharacterCurrentOutfit, true);
@@ -145,13 +145,13 @@ TEST_F(CharacterWalkingTest, TurnsPickTheBestFittingTurnAnimation) {
     const TCorObjRef shown = c->GetCurrentAnimationObject();
     if (t.played) {
       EXPECT_STREQ(shown.GetNameBuffer().CStr(), t.played);
-      EXPECT_EQ(c->GetState(), kCharacterTurning);
+      EXPECT_EQ(c->GetState(), TCharacterState::Turning);
     } else {
       EXPECT_TRUE(shown.IsEmpty());
     }
     // The turn ends with the animation; the character stands again.
     for (int i = 0; i < 6; ++i) Frame(100);
-    EXPECT_EQ(c->GetState(), kCharacterStanding);
+    EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   }
 
   // Walking: a change below GameMinimumWalkTurnAngle plays no turn.
@@ -177,20 +177,20 @@ TEST_F(CharacterWalkingTest, ARotationAnimationTurnsByFrames) {
   TGAnimation* turning = c->GetCurrentAnimation();
   EXPECT_TRUE(turning->GetBool(F::PlayOppositeDirection));  // 0 -> 6 of 8 is shorter backwards
   EXPECT_EQ(turning->GetSpriteIndex(), 0);
-  EXPECT_EQ(c->GetState(), kCharacterTurning);
+  EXPECT_EQ(c->GetState(), TCharacterState::Turning);
   std::vector<int> frames;
-  for (int i = 0; i < 4 && c->GetState() == kCharacterTurning; ++i) {
+  for (int i = 0; i < 4 && c->GetState() == TCharacterState::Turning; ++i) {
     Frame(100);
     frames.push_back(turning->GetSpriteIndex());
   }
   EXPECT_EQ(frames, (std::vector<int>{7, 6}));
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
 
   // Without pictures a rotation animation does not turn by frames.
   rotation.SetSprites(F::AnimationSprites, {});
   c->StopAnimationKind(kAnimationKindNone);
   c->TurnTo(90, false);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(CharacterWalkingTest, ATurningModelEasesToItsDirection) {
@@ -212,16 +212,16 @@ TEST_F(CharacterWalkingTest, ATurningModelEasesToItsDirection) {
     ASSERT_NE(c->GetCurrentAnimation(), nullptr);
     EXPECT_EQ(rotation.GetInt(F::AnimationNumberOfLoops), 0);
     c->GetCurrentAnimation()->SetModel(&model);
-    EXPECT_EQ(c->GetState(), kCharacterTurning);
+    EXPECT_EQ(c->GetState(), TCharacterState::Turning);
     // 180 degrees at speed 100 take 900 ms; half way the eased angle is 90.
     c->Update(450);
     if (speed > 0) {
-      EXPECT_EQ(c->GetState(), kCharacterTurning);
+      EXPECT_EQ(c->GetState(), TCharacterState::Turning);
       EXPECT_EQ(c->GetDrawDirection(), 90);
       c->Update(450);
     }
     // A speed of 0 or below turns at once.
-    EXPECT_EQ(c->GetState(), kCharacterStanding);
+    EXPECT_EQ(c->GetState(), TCharacterState::Standing);
     EXPECT_EQ(c->GetDrawDirection(), 180);
     c->GetCurrentAnimation()->SetModel(nullptr);
     c->StopAnimationKind(kAnimationKindNone);
@@ -256,12 +256,12 @@ TEST_F(CharacterWalkingTest, ArrivingAtAnObjectFacesIt) {
   hero.SetLink(F::CharacterDestinationObject, door, true);
   for (int i = 0; i < 400 && !c->IsArrivalPending(); ++i) Frame(20);
   EXPECT_TRUE(c->IsArrivalPending());
-  EXPECT_EQ(c->GetState(), kCharacterTurning);
+  EXPECT_EQ(c->GetState(), TCharacterState::Turning);
   EXPECT_FALSE(hero.GetLink(F::CharacterDestinationObject).IsEmpty());
   for (int i = 0; i < 10 && c->IsArrivalPending(); ++i) Frame(100);
   EXPECT_FALSE(c->IsArrivalPending());
   EXPECT_TRUE(hero.GetLink(F::CharacterDestinationObject).IsEmpty());
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(CharacterWalkingTest, FollowingStopsWithinReachAndAimsOnceASecond) {
@@ -276,8 +276,8 @@ TEST_F(CharacterWalkingTest, FollowingStopsWithinReachAndAimsOnceASecond) {
   hero.SetLink(F::CharacterFollowAction, action, false);
   hero.SetLink(F::CharacterFollowCharacter, leaderRow, true);
   EXPECT_EQ(hero.GetPoint(F::CharacterDestination), TPoint(500, 300));
-  for (int i = 0; i < 1000 && c->GetState() == kCharacterWalking; ++i) Frame(20);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  for (int i = 0; i < 1000 && c->GetState() == TCharacterState::Walking; ++i) Frame(20);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_LE(500 - c->GetPosition().x, 30);
   EXPECT_GE(500 - c->GetPosition().x, 28);
   EXPECT_TRUE(IsActionRunning(action));
@@ -286,9 +286,9 @@ TEST_F(CharacterWalkingTest, FollowingStopsWithinReachAndAimsOnceASecond) {
   leaderRow.SetPoint(F::CharacterPosition, TPoint(700, 300));
   EXPECT_EQ(leader->GetPosition(), TPoint(700, 300));
   for (int i = 0; i < 49; ++i) Frame(20);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   Frame(20);
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   EXPECT_EQ(hero.GetPoint(F::CharacterDestination), TPoint(700, 300));
 }
 
@@ -307,14 +307,14 @@ TEST_F(CharacterWalkingTest, OverlappingActionAreasEnterAndLeaveOneByOne) {
   TCorObjRef inA, outA, inB, outB;
   area("A", Rect(0, 200, 300, 400), inA, outA);
   area("B", Rect(200, 200, 600, 400), inB, outB);
-  BuildSceneActionAreas(game);
+  control->ActionAreas().Build(game);
   // The script handlers hear of every area entered and left, with the area
   // and the character.
   Lua(R"(
     heard = ""
     function onArea(kind, area, who) if area ~= nil and who ~= nil then heard = heard .. kind .. " " end end
   )");
-  control->AddActionAreaHandler("onArea");
+  control->HandlerLists().AddActionAreaHandler("onArea");
   TCorObjRef outfit = NewOutfit(hero);
   hero.SetLink(F::CharacterCurrentOutfit, outfit, false);
   TGCharacter* c = NewCharacter(hero, room, TPoint(250, 300));
@@ -391,11 +391,11 @@ TEST_F(CharacterWalkingTest, AWalkAcrossTheRoomGoesAroundTheHole) {
   const TPoint target = c->GetWaySystem().NearestWalkablePoint(click);
   ASSERT_EQ(target, click);
   WalkTo(target);
-  ASSERT_EQ(c->GetState(), kCharacterWalking);
+  ASSERT_EQ(c->GetState(), TCharacterState::Walking);
   const std::vector<TPoint> samples = WalkFrames(c, 2000);
   ASSERT_FALSE(samples.empty());
   for (const TPoint& p : samples) EXPECT_FALSE(p.x > 300 && p.x < 500 && p.y > 300 && p.y < 500) << p.x << "," << p.y;
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_EQ(hero.GetPoint(F::CharacterPosition), target);
   Frame(20);
   EXPECT_EQ(c->GetCurrentAnimationObject().GetNameBuffer().CStr()[0], 's');  // standing again
@@ -414,7 +414,7 @@ TEST_F(CharacterWalkingTest, AWalkAcrossTheRoomGoesAroundTheHole) {
   c->SetScenePosition(closed, TPoint(100, 100), 0);
   Show(closed);
   WalkTo(TPoint(700, 100));
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_EQ(hero.GetPoint(F::CharacterDestination), TPoint(100, 100));
   EXPECT_EQ(g_walkTargetMarker, TPoint(700, 100));
 }
@@ -432,7 +432,7 @@ TEST_F(CharacterWalkingTest, FinishingAWalkPutsTheCharacterAtItsEnd) {
   EXPECT_EQ(c->GetPosition(), TPoint(400, 300));
   EXPECT_EQ(hero.GetPoint(F::CharacterPosition), TPoint(400, 300));
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), 180);
-  EXPECT_EQ(c->GetState(), kCharacterStanding);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_TRUE(hero.GetLink(F::CharacterDestinationObject).IsEmpty());
 }
 
@@ -447,13 +447,13 @@ TEST_F(CharacterWalkingTest, ASkippedCutsceneFinishesEveryWalk) {
   hero.SetPoint(F::CharacterDestination, TPoint(300, 300), true);
   other.SetPoint(F::CharacterDestination, TPoint(450, 310), true);
   Frame(20);
-  ASSERT_EQ(a->GetState(), kCharacterWalking);
-  ASSERT_EQ(b->GetState(), kCharacterWalking);
+  ASSERT_EQ(a->GetState(), TCharacterState::Walking);
+  ASSERT_EQ(b->GetState(), TCharacterState::Walking);
   control->FinishAllWalks();
   EXPECT_EQ(a->GetPosition(), TPoint(300, 300));
   EXPECT_EQ(b->GetPosition(), TPoint(450, 310));
-  EXPECT_EQ(a->GetState(), kCharacterStanding);
-  EXPECT_EQ(b->GetState(), kCharacterStanding);
+  EXPECT_EQ(a->GetState(), TCharacterState::Standing);
+  EXPECT_EQ(b->GetState(), TCharacterState::Standing);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "data/schema/EngineRandom.h"
 #include "lua/host/LuaRun.h"
+#include "support/ScopedHooks.h"
 
 namespace action_test {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(FlowPartsTest, IfLanguageAsksForTheCurrentLanguage) {
   TCorObjRef german = game.CreateObject(T::Languages, game.GetGameObjectRef(), F::GameLanguages, false);
   TCorObjRef french = game.CreateObject(T::Languages, game.GetGameObjectRef(), F::GameLanguages, false);
   TLanguage language;
-  TTextLanguageHooks* previous = InstallTextLanguageHooks(&language);
+  const TScopedHooks installed(&InstallTextLanguageHooks, &language);
   language.id = german.GetKey().objectId;
   for (const TCorObjRef& asked : {german, french, TCorObjRef()}) {
     trace.SetInt(F::ValueInt, 0);
@@ -265,7 +266,6 @@ TEST_F(FlowPartsTest, IfLanguageAsksForTheCurrentLanguage) {
     EXPECT_EQ(ValueOfInt(trace), asked.Equals(german) ? 1 : 0);
     Removal();
   }
-  InstallTextLanguageHooks(previous);
 }
 
 TEST_F(FlowPartsTest, SavegameTestsWithoutAGameControlFail) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/GameControl.h"
+#include "game/TextsAndDialogs.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGInterface.h"
@@ -84,8 +85,8 @@ TEST_F(PlaybackDrawingTest, TheDialogBoxDrawsItsPicturesAndLines) {
     part.GetLink(F::DialogPartText).SetTexts(F::TextTextLanguages, {entry});
     part.SetBool(F::DialogPartAvailable, true);
   }
-  control.StartDialog(dialog);
-  TDialogBox& box = control.GetDialogBox();
+  control.Texts().StartDialog(dialog);
+  TDialogBox& box = control.Texts().GetDialogBox();
 
   std::vector<TRecordedDraw> d = Drawn([&] { box.Draw(); });
   // The background and the inactive down arrow: the second line (y 10 to

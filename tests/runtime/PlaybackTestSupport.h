@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +23,13 @@
 #include "render/TRenderer.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/RuntimeClock.h"
 #include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "support/ScopedClock.h"
+#include "support/ScopedHooks.h"
 
 namespace playback_test {
 
@@ -112,8 +114,10 @@ class TFixedFont : public TTextFonts {
     TMatrix3 transform;
   };
 
-  TFixedFont() : m_previous(InstallTextFonts(this)) {}
-  ~TFixedFont() override { InstallTextFonts(m_previous); }
+
+  // Puts back the fonts installed before this one (a test that ends the
+  // game control, whose fonts this one stands over, does it first).
+  void Uninstall() { m_installed.reset(); }
 
   void SelectFont(const TCorObjRef& font, bool) override {
     m_current = TCorObjRef();
@@ -160,8 +164,8 @@ class TFixedFont : public TTextFonts {
   std::vector<bool> matrixSwitchAtDraw;  // at every call, drawn or not
 
  private:
-  TTextFonts* m_previous;
   TCorObjRef m_current;
+  std::optional<TScopedHooks> m_installed{std::in_place, &InstallTextFonts, this};
 };
 
 // A renderer of the picture services (no device) as g_renderer while it
@@ -191,21 +195,11 @@ inline bool WritePng(const WString& path, int width, int height) {
   return picture.SaveToFile(path, false);
 }
 
-// A clock the test moves by hand, far ahead of SDL's ticks, so stopwatches
+// The test's clock, started far ahead of SDL's ticks, so stopwatches
 // started before it see a long time passed.
-class TManualClock {
+class TManualClock : public TScopedClock {
  public:
-  TManualClock() : m_previous(SetRuntimeClock(&Now)) { Value() = int64_t{1} << 40; }
-  ~TManualClock() { SetRuntimeClock(m_previous); }
-  void Advance(int64_t ms) { Value() += ms; }
-
- private:
-  static int64_t& Value() {
-    static int64_t now = 0;
-    return now;
-  }
-  static int64_t Now() { return Value(); }
-  TClockSource m_previous;
+  TManualClock() : TScopedClock(uint64_t{1} << 40) {}
 };
 
 // A Nemra runtime that knows one behaviour class and records the calls into
@@ -213,26 +207,25 @@ class TManualClock {
 class TBehaviourRuntime : public TNemraRuntimeHooks {
  public:
   struct TCall {
-    void* behaviour;
+    void* behaviour;  // the script object called
     int slot;
     float seconds;
   };
-  TBehaviourRuntime() : m_previous(InstallNemraRuntimeHooks(this)) {
+  TBehaviourRuntime() {
     m_class.constructorCompiled = true;
     m_class.constructorParameters.push_back(TNemraParameter{"this", kNemraKindClass, "", false});
   }
-  ~TBehaviourRuntime() override { InstallNemraRuntimeHooks(m_previous); }
 
   const TNemraClassInfo* FindCompiledClass(uint16_t) override { return &m_class; }
-  void* InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
-    return made < 8 ? &m_objects[made++] : nullptr;
+  TScriptRef InvokeConstructor(const TNemraClassInfo&, int, uint64_t*) override {
+    return made < 8 ? TScriptRef::Adopt(&m_objects[made++]) : TScriptRef();
   }
-  void CallBehaviour(void* behaviour, int slot, float seconds) override {
-    calls.push_back(TCall{behaviour, slot, seconds});
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float seconds) override {
+    calls.push_back(TCall{behaviour.Get(), slot, seconds});
     if (onCall) onCall();
   }
   // Overrides "Render" of overriddenBase.
-  bool BehaviourOverrides(void*, const char* baseClass, const char* member) override {
+  bool BehaviourOverrides(const TScriptRef&, const char* baseClass, const char* member) override {
     return overridesRender && std::string(baseClass) == overriddenBase && std::string(member) == "Render";
   }
   int Count(int slot) const {
@@ -248,9 +241,9 @@ class TBehaviourRuntime : public TNemraRuntimeHooks {
   int made = 0;
 
  private:
-  TNemraRuntimeHooks* m_previous;
   TNemraClassInfo m_class;
   int m_objects[8] = {};
+  TScopedHooks m_installed{&InstallNemraRuntimeHooks, this};
 };
 
 }  // namespace playback_test

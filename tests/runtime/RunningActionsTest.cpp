@@ -240,8 +240,10 @@ TEST_F(RunningActionsTest, BusyObjects) {
 
 TEST_F(RunningActionsTest, MouseKindsBecomeInteractionKinds) {
   const int expected[] = {0, 0, 3, 1, 1, 4, 0, 0, 2, 2, 7, 7, 8, 9, 0, 0};
-  for (int kind = 0; kind < 16; ++kind) EXPECT_EQ(MouseKindToInteraction(kind), expected[kind]) << kind;
-  EXPECT_EQ(MouseKindToInteraction(-1), 0);
+  for (int kind = 0; kind < 16; ++kind) {
+    EXPECT_EQ(int32_t(MouseKindToInteraction(TMouseKind(kind))), expected[kind]) << kind;
+  }
+  EXPECT_EQ(int32_t(MouseKindToInteraction(TMouseKind(-1))), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ActionTestSupport.h"
 #include "game/GameControl.h"
+#include "game/Tweens.h"
 
 namespace action_test {
 namespace {
@@ -147,8 +148,8 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     Run({c.part});
-    ASSERT_EQ(control.GetObjectTweens().size(), 1u);
-    const TFieldTween& tween = control.GetObjectTweens()[0];
+    ASSERT_EQ(control.Tweens().GetObjectTweens().size(), 1u);
+    const TFieldTween& tween = control.Tweens().GetObjectTweens()[0];
     EXPECT_TRUE(tween.target.Equals(c.target));
     EXPECT_EQ(tween.fieldId, c.fieldId);
     EXPECT_EQ(tween.x.from, c.fromX);
@@ -159,8 +160,8 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
     EXPECT_EQ(tween.x.easing, &Easing::LinearInOut);
     EXPECT_FALSE(tween.x.loop || tween.x.pingPong);
     // One frame of the game control's tweens moves the field.
-    control.UpdateTweens(static_cast<float>(c.duration));
-    EXPECT_TRUE(control.GetObjectTweens().empty());
+    control.Tweens().UpdateTweens(static_cast<float>(c.duration));
+    EXPECT_TRUE(control.Tweens().GetObjectTweens().empty());
     Removal();
   }
   EXPECT_EQ(object.GetPoint(F::ObjectOffset).x, 30);
@@ -170,7 +171,7 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
   EXPECT_EQ(GameObject().GetInt(F::GameOverlayColor), 0xff0000);
   // Nothing to tween without an object or a value.
   Run({{158, 1, 1, 1}, {167, 1, 1}});
-  EXPECT_TRUE(control.GetObjectTweens().empty());
+  EXPECT_TRUE(control.Tweens().GetObjectTweens().empty());
 }
 
 TEST_F(ScenePartsTest, GameFieldsOfFadesCursorInterfacesAndQuakes) {

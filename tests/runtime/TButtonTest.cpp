@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "sound/movie/TMoviePlayer.h"
 #include "support/TempFolder.h"
@@ -211,7 +211,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
     SCOPED_TRACE(c.data);
     TCorObjRef buttonRow = New(T::Buttons);
     TCorObjRef component = New(T::Components, buttonRow, F::ButtonComponents);
-    component.SetInt(F::ComponentType, kComponentMovie);
+    component.SetInt(F::ComponentType, TComponentType::Movie);
     component.SetString(F::ComponentData, MakeWideString(c.data));
     TButton button(buttonRow, nullptr);
     button.SetupComponents();
@@ -225,7 +225,7 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
   control.SetMoviesEnabled(false);
   TCorObjRef buttonRow = New(T::Buttons);
   TCorObjRef component = New(T::Components, buttonRow, F::ButtonComponents);
-  component.SetInt(F::ComponentType, kComponentMovie);
+  component.SetInt(F::ComponentType, TComponentType::Movie);
   component.SetString(F::ComponentData, u"{'m':'a.ogv'}");
   TButton button(buttonRow, nullptr);
   button.SetupComponents();
@@ -233,7 +233,8 @@ TEST_F(TButtonTest, MovieComponentsOpenTheirFileWhenActive) {
 }
 
 TEST_F(TButtonTest, DeletingAButtonDestroysItsEntityAndForgetsTheCurrentObject) {
-  control.GetCommandState()->currentObject = 7;
+  const uint32_t hovered = registry.CreateEntity();
+  control.GetCommandState()->currentObject = registry.GetHandle(hovered);
   Game().SetLink(F::GameCurrentObject, row, false);
   uint32_t e = kNoEntity;
   {
@@ -241,8 +242,9 @@ TEST_F(TButtonTest, DeletingAButtonDestroysItsEntityAndForgetsTheCurrentObject) 
     e = button.GetEntity();
   }
   EXPECT_FALSE(registry.IsAlive(e));
-  EXPECT_EQ(control.GetCommandState()->currentObject, kNoEntity);
+  EXPECT_EQ(control.GetCommandState()->currentObject, TEntityHandle{});
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).IsEmpty());
+  registry.DestroyEntity(hovered);
   // The row no longer tells the deleted button.
   row.SetInt(F::ButtonVisibility, 10);
 }

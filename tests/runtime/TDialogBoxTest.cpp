@@ -2,6 +2,7 @@
 // state, hover, scrolling by arrows, wheel and script, and running a choice
 // as the dialog action.
 
+#include "game/TextsAndDialogs.h"
 #include "runtime/TDialogBox.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class TDialogBoxTest : public TGameTest {
     for (const WString& line : Box().GetLines()) lines.push_back(WStringToUtf8(line));
     return lines;
   }
-  TDialogBox& Box() const { return g_gameControl->GetDialogBox(); }
+  TDialogBox& Box() const { return g_gameControl->Texts().GetDialogBox(); }
   TCorObjRef Font(int field) const { return hero.GetLink(field); }
 
   TGameControl control;
@@ -71,7 +72,7 @@ TEST_F(TDialogBoxTest, ChoicesBecomeLinesLaidOutByChoice) {
   AddPart(dialog, "Hello<br/>World");
   AddPart(dialog, "Not now", false);
   AddPart(dialog, "Bye<p2>later");
-  control.StartDialog(dialog);
+  control.Texts().StartDialog(dialog);
   ASSERT_TRUE(Box().IsShown());
   EXPECT_TRUE(Game().GetLink(F::GameDialog).Equals(dialog));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Hello", "World", "Bye"}));
@@ -85,9 +86,9 @@ TEST_F(TDialogBoxTest, ChoicesBecomeLinesLaidOutByChoice) {
   EXPECT_FALSE(Box().CanScrollDown());
   // A second start while shown changes nothing.
   TCorObjRef other = New(T::Dialogs);
-  control.StartDialog(other);
+  control.Texts().StartDialog(other);
   EXPECT_TRUE(Box().GetDialog().Equals(dialog));
-  control.EndDialog();
+  control.Texts().EndDialog();
   EXPECT_FALSE(Box().IsShown());
   EXPECT_TRUE(Game().GetLink(F::GameDialog).IsEmpty());
 }
@@ -247,7 +248,7 @@ TEST_F(TDialogBoxTest, ScrollingByScriptWheelAndArrows) {
   Box().UpdateHover(TPoint(500, 500));
   TManualClock clock;
   clock.Advance(100);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), -1);
   Box().SetScrollPosition(0);
 
@@ -255,20 +256,20 @@ TEST_F(TDialogBoxTest, ScrollingByScriptWheelAndArrows) {
   // line's measured height and the space.
   Box().UpdateHover(TPoint(500, 500));
   clock.Advance(100);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
   EXPECT_TRUE(Box().IsOverScrollDown());
   clock.Advance(9);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
   clock.Advance(1);
-  Box().ScrollByWheel(kMouseWheelDown);
+  Box().ScrollByWheel(TMouseKind::WheelDown);
   EXPECT_EQ(Box().GetScrollPosition(), 2);
   EXPECT_EQ(Box().GetLinePositions()[0].y, 70);
   // Choosing while an arrow flag is set scrolls instead.
   Box().UpdateHover(TPoint(500, 500));
   clock.Advance(10);
-  Box().ScrollByWheel(kMouseWheelUp);
+  Box().ScrollByWheel(TMouseKind::WheelUp);
   EXPECT_EQ(Box().GetScrollPosition(), 1);
 }
 
@@ -301,7 +302,7 @@ TEST_F(TDialogBoxTest, ChoosingWritesAndRunsTheDialogAction) {
   TCorObjRef next = New(T::Dialogs, ask, F::DialogPartNextDialog);
   AddPart(next, "Tell me more");
 
-  control.StartDialog(dialog);
+  control.Texts().StartDialog(dialog);
   Box().SetActiveOption(0);
   TFieldRecorder used(ask);
   Box().SelectPart();
@@ -335,7 +336,7 @@ TEST_F(TDialogBoxTest, ChoosingWritesAndRunsTheDialogAction) {
 
   // The next choice reuses the action: its old parts are gone.
   const TObjectKey oldKey = parts[2].GetKey();
-  control.StartDialog(dialog);
+  control.Texts().StartDialog(dialog);
   Box().SetActiveOption(0);  // "Bye": return 0 to the same dialog
   Box().SelectPart();
   EXPECT_TRUE(Game().GetLink(F::GameDialogAction).Equals(action));

@@ -7,6 +7,7 @@
 
 #include "CharacterTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TGCharacterTest, TheEntityAndTheStartFields) {
   EXPECT_EQ(hero.GetInt(F::CharacterState), 2);
   EXPECT_EQ(hero.GetInt(F::CharacterAnimState), 0);
   EXPECT_TRUE(hero.GetLink(F::CharacterScene).Equals(room));
-  EXPECT_EQ(c->GetState(), 2);
+  EXPECT_EQ(c->GetState(), TCharacterState::Standing);
   EXPECT_FALSE(c->IsBusy());
   EXPECT_EQ(control->FindCharacter(hero), c);
   EXPECT_EQ(OppositeDirection(270), 90);
@@ -234,28 +235,30 @@ TEST_F(TGCharacterTest, RestoringAfterASavegame) {
   hero.SetInt(F::CharacterState, 3, kSetQuiet);
   hero.SetPoint(F::CharacterDestination, TPoint(600, 200), kSetQuiet);
   c->RestoreFromData();
-  EXPECT_EQ(c->GetState(), kCharacterWalking);
+  EXPECT_EQ(c->GetState(), TCharacterState::Walking);
   EXPECT_EQ(c->GetWaySystem().GetPathDestination(), TPoint(600, 200));
   (void)outfit;
 }
 
 TEST_F(TGCharacterTest, BehavioursRunForTheEntitysUpdatesAndEnd) {
-  struct TRuntime : TNemraRuntimeHooks {
+  struct TRuntime : TNemraRuntimeHooks, TScriptHooks {
     std::vector<std::pair<int, float>> calls;
     int released = 0;
-    void CallBehaviour(void*, int slot, float seconds) override { calls.push_back({slot, seconds}); }
-    void ReleaseScriptObject(void*) override { ++released; }
+    void CallBehaviour(const TScriptRef&, int slot, float seconds) override { calls.push_back({slot, seconds}); }
+    // Net of the references a walk over a copy of the list takes.
+    void IncRef(void*) override { --released; }
+    void DecRef(void*) override { ++released; }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  const TScopedHooks nemraHooks(&InstallNemraRuntimeHooks, &runtime);
+  const TScopedHooks scriptHooks(&InstallScriptHooks, &runtime);
   THCharacter* c = NewCharacter(hero, room, TPoint(0, 0));
   int behaviour = 0;
-  c->AddBehaviour(&behaviour);
+  c->AddBehaviour(TScriptRef::Adopt(&behaviour));
   GetEntityRegistry().SendEvent(c->GetEntity(), UpdateEvent{0.25f});
   GetEntityRegistry().SendEvent(c->GetEntity(), FixedUpdateEvent{});
   control.reset();  // the game control deletes its characters
   EXPECT_EQ(runtime.calls, (std::vector<std::pair<int, float>>{{6, 0.25f}, {7, 0.0f}, {2, 0.0f}}));
   EXPECT_EQ(runtime.released, 1);
-  InstallNemraRuntimeHooks(previous);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -34,7 +34,7 @@ class TGInterfaceTest : public TGameTest {
     row.SetBool(F::InterfaceVisible, true);
     row.SetInt(F::InterfaceMatrixId, 1);
   }
-  TCorObjRef AddButton(int type, const TRect& area = TRect()) {
+  TCorObjRef AddButton(TButtonType type, const TRect& area = TRect()) {
     TCorObjRef button = New(T::Buttons, row, F::InterfaceButtons);
     button.SetInt(F::ButtonType, type);
     if (area.width > 0) {
@@ -70,13 +70,13 @@ class TGInterfaceTest : public TGameTest {
 };
 
 TEST_F(TGInterfaceTest, ElementsAreBuiltFiledAndOrdered) {
-  TCorObjRef look = AddButton(kButtonCommand);
-  TCorObjRef use = AddButton(kButtonCommandInGroup);
-  TCorObjRef slot = AddButton(kButtonPlaceholder);
-  TCorObjRef up = AddButton(kButtonScrollUp);
-  TCorObjRef down = AddButton(kButtonScrollDown);
-  TCorObjRef area = AddButton(kButtonActionArea);
-  AddButton(kButtonCommandGroup);
+  TCorObjRef look = AddButton(TButtonType::Command);
+  TCorObjRef use = AddButton(TButtonType::CommandInGroup);
+  TCorObjRef slot = AddButton(TButtonType::Placeholder);
+  TCorObjRef up = AddButton(TButtonType::ScrollUp);
+  TCorObjRef down = AddButton(TButtonType::ScrollDown);
+  TCorObjRef area = AddButton(TButtonType::ActionArea);
+  AddButton(TButtonType::CommandGroup);
   THInterface panel(row);
   const auto& buttons = panel.GetButtons();
   ASSERT_EQ(buttons.size(), 7u);
@@ -106,8 +106,8 @@ TEST_F(TGInterfaceTest, ElementsAreBuiltFiledAndOrdered) {
 }
 
 TEST_F(TGInterfaceTest, TheActiveCommandAtSetUp) {
-  AddButton(kButtonCommand);
-  TCorObjRef use = AddButton(kButtonCommand);
+  AddButton(TButtonType::Command);
+  TCorObjRef use = AddButton(TButtonType::Command);
   row.SetLink(F::InterfaceStandardCommand, use, false);
   {
     TGInterface panel(row);
@@ -128,8 +128,8 @@ TEST_F(TGInterfaceTest, TheActiveCommandAtSetUp) {
 TEST_F(TGInterfaceTest, AnInactiveActiveCommandMovesOn) {
   TCorObjRef hero = New(T::Characters);
   Game().SetLink(F::GameCurrentCharacter, hero, false);
-  TCorObjRef first = AddButton(kButtonCommand);
-  TCorObjRef second = AddButton(kButtonCommand);
+  TCorObjRef first = AddButton(TButtonType::Command);
+  TCorObjRef second = AddButton(TButtonType::Command);
   TCorObjRef condition = New(T::Conditions);
   condition.SetBool(F::ConditionIsVariable, true);
   condition.SetBool(F::ConditionValue, true);
@@ -145,7 +145,7 @@ TEST_F(TGInterfaceTest, AnInactiveActiveCommandMovesOn) {
 }
 
 TEST_F(TGInterfaceTest, HidingAndShowingTestsTheElementsAgain) {
-  TCorObjRef button = AddButton(kButtonActionArea);
+  TCorObjRef button = AddButton(TButtonType::ActionArea);
   TCorObjRef condition = New(T::Conditions);
   condition.SetBool(F::ConditionIsVariable, true);
   condition.SetBool(F::ConditionValue, true);
@@ -176,7 +176,7 @@ TEST_F(TGInterfaceTest, TheScrollPositionStaysWithinTheItems) {
 
 TEST_F(TGInterfaceTest, FadesAndOpacity) {
   TManualClock clock;
-  AddButton(kButtonActionArea);
+  AddButton(TButtonType::ActionArea);
   THInterface panel(row);
   const uint32_t element = panel.GetButtons()[0]->GetEntity();
   row.SetInt(F::InterfaceTimeToDestVisibility, 1000);
@@ -237,9 +237,9 @@ TEST_F(TGInterfaceTest, BordersAndHitTests) {
 // Six items in four slots scrolled to 4: slots 0 and 1 show items 4 and 5,
 // slots 2 and 3 stay empty; only the up arrow is active.
 TEST_F(TGInterfaceTest, ItemSlotsShowTheItemsFromTheScrollPosition) {
-  AddButton(kButtonScrollUp);
-  AddButton(kButtonScrollDown);
-  for (int k = 0; k < 4; ++k) AddButton(kButtonPlaceholder, TRect(10 + 20 * k, 10, 11, 11));
+  AddButton(TButtonType::ScrollUp);
+  AddButton(TButtonType::ScrollDown);
+  for (int k = 0; k < 4; ++k) AddButton(TButtonType::Placeholder, TRect(10 + 20 * k, 10, 11, 11));
   THInterface panel(row);
   ASSERT_EQ(panel.GetSlotCount(), 4);
   panel.SetItems(Items(6));
@@ -269,7 +269,7 @@ TEST_F(TGInterfaceTest, ItemSlotsShowTheItemsFromTheScrollPosition) {
 
 TEST_F(TGInterfaceTest, ShrinkingTheItemsPullsTheScrollPositionBack) {
   row.SetInt(F::InterfaceScrollStepSize, 2);
-  for (int k = 0; k < 2; ++k) AddButton(kButtonPlaceholder, TRect(20 * k, 0, 10, 10));
+  for (int k = 0; k < 2; ++k) AddButton(TButtonType::Placeholder, TRect(20 * k, 0, 10, 10));
   THInterface panel(row);
   std::vector<TCorObjRef> items = Items(5);
   panel.SetItems(items);
@@ -283,30 +283,30 @@ TEST_F(TGInterfaceTest, ShrinkingTheItemsPullsTheScrollPositionBack) {
 }
 
 TEST_F(TGInterfaceTest, AnObjectOfAnElementAndAnItemFindsTheElement) {
-  TCorObjRef both = AddButton(kButtonActionArea);
+  TCorObjRef both = AddButton(TButtonType::ActionArea);
   THInterface panel(row);
   panel.SetItems({both});
   EXPECT_EQ(panel.GetButtonEntity(both), panel.GetButtons()[0]->GetEntity());
 }
 
 TEST_F(TGInterfaceTest, TheFrontMostOfOverlappingElementsIsFound) {
-  AddButton(kButtonActionArea, TRect(0, 0, 30, 30));
-  AddButton(kButtonActionArea, TRect(10, 10, 30, 30));
+  AddButton(TButtonType::ActionArea, TRect(0, 0, 30, 30));
+  AddButton(TButtonType::ActionArea, TRect(10, 10, 30, 30));
   THInterface panel(row);
   EXPECT_EQ(panel.FindElementAt(TPoint(20, 20)), panel.GetButtons()[0]->GetEntity());
   EXPECT_EQ(panel.FindElementAt(TPoint(35, 35)), panel.GetButtons()[1]->GetEntity());
 }
 
 TEST_F(TGInterfaceTest, ElementsFollowInterfaceButtons) {
-  TCorObjRef look = AddButton(kButtonCommand);
-  TCorObjRef old = AddButton(kButtonActionArea);
+  TCorObjRef look = AddButton(TButtonType::Command);
+  TCorObjRef old = AddButton(TButtonType::ActionArea);
   THInterface panel(row);
   const uint32_t oldEntity = panel.GetButtons()[1]->GetEntity();
   // Two new action areas in one change are both found.
   TCorObjRef a = New(T::Buttons);
   TCorObjRef b = New(T::Buttons);
   for (TCorObjRef* area : {&a, &b}) {
-    area->SetInt(F::ButtonType, kButtonActionArea);
+    area->SetInt(F::ButtonType, TButtonType::ActionArea);
     row.SetLink(F::InterfaceButtons, *area, false);
   }
   ASSERT_EQ(panel.GetButtons().size(), 2u);
@@ -327,7 +327,7 @@ TEST_F(TGInterfaceTest, ElementsFollowInterfaceButtons) {
   // Any other kind is made an action area, with an error.
   TLogCapture log;
   TCorObjRef command = New(T::Buttons);
-  command.SetInt(F::ButtonType, kButtonCommand);
+  command.SetInt(F::ButtonType, TButtonType::Command);
   row.SetLink(F::InterfaceButtons, command, true);
   EXPECT_TRUE(log.Contains("only action areas can be created/duplicated")) << log.Text();
   EXPECT_EQ(panel.GetActionAreas().size(), 3u);
@@ -363,9 +363,9 @@ TEST_F(TGInterfaceTest, BehavioursAndButtonComponents) {
   TCorObjRef component = New(T::Components, row, F::InterfaceComponents);
   component.SetInt(F::ComponentType, 8);
   component.SetString(F::ComponentData, u"{'sh':'Panel'}");
-  TCorObjRef command = AddButton(kButtonCommand);
+  TCorObjRef command = AddButton(TButtonType::Command);
   TCorObjRef transform = New(T::Components, command, F::ButtonComponents);
-  transform.SetInt(F::ComponentType, kComponentTransform);
+  transform.SetInt(F::ComponentType, TComponentType::Transform);
   transform.SetString(F::ComponentData, u"{'pos':{'x':3,'y':4},'sc':1}");
   {
     THInterface panel(row);
@@ -384,8 +384,8 @@ TEST_F(TGInterfaceTest, BehavioursAndButtonComponents) {
 
 TEST_F(TGInterfaceTest, RestoringAfterASavegame) {
   TManualClock clock;
-  TCorObjRef look = AddButton(kButtonCommand);
-  TCorObjRef use = AddButton(kButtonCommand);
+  TCorObjRef look = AddButton(TButtonType::Command);
+  TCorObjRef use = AddButton(TButtonType::Command);
   THInterface panel(row);
   row.SetLink(F::InterfaceActiveCommand, use, false);
   row.SetInt(F::InterfaceVisibility, 40, kSetQuiet);

@@ -3,6 +3,7 @@
 // handlers, pausing and resuming around menus, the speaker talking and
 // standing again, and a text restored from a savegame.
 
+#include "game/TextsAndDialogs.h"
 #include "scene/TGText.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TextLanguages.h"
+#include "support/ScopedHooks.h"
 
 namespace character_test {
 namespace {
@@ -64,13 +66,14 @@ class TGTextTest : public TCharacterGameTest {
   // A running text without a speaker at position.
   std::unique_ptr<THText> Free(const std::string& utf8, const TPoint& position = TPoint(100, 100)) {
     const TCorObjRef text = NewText(utf8);
-    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0,
-                                    font, position, false, true, false);
+    return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, nullptr, TCorObjRef(), 0, font,
+                                    position, TTextFlags::Timed);
   }
   std::unique_ptr<THText> Spoken(TGCharacter* speaker, const std::string& utf8, bool background = false) {
     const TCorObjRef text = NewText(utf8);
     return std::make_unique<THText>(game.CreateActiveObject(T::ActiveTexts, text), text, speaker, TCorObjRef(), 2,
-                                    TCorObjRef(), TPoint(), background, true, false);
+                                    TCorObjRef(), TPoint(),
+                                    FlagIf(background, TTextFlags::Background) | TTextFlags::Timed);
   }
 
   TFixedFont fonts;
@@ -140,11 +143,11 @@ TEST_F(TGTextTest, TheTextStandsAboveOrBesideTheSpeakerInsideTheView) {
 TEST_F(TGTextTest, TheSpeakerTalksAndStandsAgain) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   auto text = Spoken(speaker, "Hello");
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   EXPECT_TRUE(text->GetLink(F::TextOwner).Equals(hero));
   EXPECT_TRUE(text->GetLink(F::TextFont).Equals(font));
   text->Stop();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   EXPECT_EQ(text->GetSpeaker(), nullptr);
   EXPECT_TRUE(text->GetLink(F::TextOwner).IsEmpty());
 }
@@ -223,11 +226,11 @@ TEST_F(TGTextTest, MenusPauseTheTextsAndTheSpeakersTalkAgain) {
 
   // The speaker stopped talking while the menu was shown.
   speaker->SetStanding();
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
   ResumeTalkingAll();
   EXPECT_FALSE(text->IsPaused());
   EXPECT_FALSE(other->IsPaused());
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
 
   // A text whose speaker is on another scene is not drawn.
   fonts.draws.clear();
@@ -255,7 +258,7 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
       handled = draw;
     }
   } runtime;
-  TNemraRuntimeHooks* previous = InstallNemraRuntimeHooks(&runtime);
+  const TScopedHooks installed(&InstallNemraRuntimeHooks, &runtime);
   auto text = Free("One<pt>Two");
   EXPECT_EQ(runtime.parts, 1);
   text->Render(identity, 1.0f);
@@ -268,7 +271,6 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
   EXPECT_EQ(runtime.lines, (std::vector<WString>{u"Two"}));
   EXPECT_EQ(fonts.draws.size(), 1u) << "the handler drew it";
   text.reset();
-  InstallNemraRuntimeHooks(previous);
 }
 
 TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
@@ -276,7 +278,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   const TCorObjRef source = NewText("Saved<br/>speech");
   TCorObjRef row = game.CreateActiveObject(T::ActiveTexts, source);
   {
-    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), false, true, false);
+    THText before(row, source, speaker, TCorObjRef(), 0, TCorObjRef(), TPoint(), TTextFlags::Timed);
     before.Update(120);
     before.SaveElapsedTime();
     EXPECT_EQ(row.GetInt(F::TextTimeElapsed), 120);
@@ -287,7 +289,7 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
   row.SetInt(F::TextTimeElapsed, 120, kSetQuiet);
   row.SetLink(F::TextOwner, hero, false);
   row.SetLink(F::TextFont, font, false);
-  THText after(row, source, true, false);
+  THText after(row, source, TTextFlags::Timed);
   after.RestoreAfterLoad();
   EXPECT_EQ(after.GetSpeaker(), speaker);
   EXPECT_EQ(after.GetElapsed(), 120);
@@ -300,68 +302,69 @@ TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {
 TEST_F(TGTextTest, TheModalTextReplacesTheSpeakersRunningText) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
   const TCorObjRef chatter = NewText("Chatter");
-  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
-  EXPECT_TRUE(control->IsCharacterSpeaking(hero));
+  control->Texts().AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  EXPECT_TRUE(control->Texts().IsCharacterSpeaking(hero));
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   // A second running text for a speaker who speaks adds nothing.
-  control->AddCharacterText(NewText("More"), speaker, 0, TCorObjRef(), TPoint());
+  control->Texts().AddCharacterText(NewText("More"), speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
 
   const TCorObjRef line = NewText("Listen");
-  control->ShowCharacterText(line, speaker, 2, TCorObjRef(), TPoint());
+  control->Texts().ShowCharacterText(line, speaker, 2, TCorObjRef(), TPoint());
   ASSERT_EQ(GetRunningTexts().size(), 1u) << "the running text went";
   EXPECT_TRUE(GetRunningTexts()[0]->GetTextObject().Equals(line));
-  EXPECT_FALSE(control->IsFreeOfTextAndDialog());
-  EXPECT_TRUE(control->IsModalTextOf(hero));
+  EXPECT_FALSE(control->Texts().IsFreeOfTextAndDialog());
+  EXPECT_TRUE(control->Texts().IsModalTextOf(hero));
   // The speaking action parts wait while their own text is the modal one.
-  EXPECT_TRUE(control->IsTextActive(line));
-  EXPECT_FALSE(control->IsTextActive(chatter));
-  EXPECT_FALSE(control->IsTextActive(hero)) << "a speaker is no text";
+  EXPECT_TRUE(control->Texts().IsTextActive(line));
+  EXPECT_FALSE(control->Texts().IsTextActive(chatter));
+  EXPECT_FALSE(control->Texts().IsTextActive(hero)) << "a speaker is no text";
   const TCorObjRef current = Game().GetLink(F::GameCurrentText);
   EXPECT_TRUE(current.Equals(*GetRunningTexts()[0]));
-  EXPECT_EQ(speaker->GetState(), kCharacterTalking);
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Talking);
   // Also the running speech of the modal speaker adds nothing.
-  control->AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
+  control->Texts().AddCharacterText(chatter, speaker, 0, TCorObjRef(), TPoint());
   EXPECT_EQ(GetRunningTexts().size(), 1u);
 
   // Skipping the last part ends it; the speaker stands again.
-  control->SkipCurrentText();
-  EXPECT_FALSE(control->IsTextActive(line));
+  control->Texts().SkipCurrentText();
+  EXPECT_FALSE(control->Texts().IsTextActive(line));
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
-  EXPECT_TRUE(control->IsFreeOfTextAndDialog());
-  EXPECT_EQ(speaker->GetState(), kCharacterStanding);
+  EXPECT_TRUE(control->Texts().IsFreeOfTextAndDialog());
+  EXPECT_EQ(speaker->GetState(), TCharacterState::Standing);
 }
 
 TEST_F(TGTextTest, NoAnimationOutlivesTheGameControl) {
   THCharacter* speaker = NewCharacter(hero, room, TPoint(400, 300), 270);
-  control->ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
-  ASSERT_EQ(speaker->GetState(), kCharacterTalking);
+  control->Texts().ShowCharacterText(NewText("Last words"), speaker, 0, TCorObjRef(), TPoint());
+  ASSERT_EQ(speaker->GetState(), TCharacterState::Talking);
   // The text's end makes the speaker stand (a new standing animation)
   // while the game control ends.
+  fonts.Uninstall();
   control.reset();
   EXPECT_TRUE(GetRunningAnimationList().empty());
   EXPECT_TRUE(GetRunningTexts().empty());
 }
 
 TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
-  control->ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
+  control->Texts().ShowCharacterText(NewText(""), nullptr, 0, font, TPoint());
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 
   const TCorObjRef line = NewText("Wait");
-  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  control->Texts().ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
   ASSERT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty());
   Game().SetBool(F::GameHideCursor, true);
-  control->SkipCurrentText();
+  control->Texts().SkipCurrentText();
   EXPECT_FALSE(Game().GetLink(F::GameCurrentText).IsEmpty()) << "a hidden cursor holds the skip back";
   Game().SetBool(F::GameAlwaysAllowSkipText, true);
-  control->SkipCurrentText();
+  control->Texts().SkipCurrentText();
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 
   // Removing a text by its row.
-  control->ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
-  control->RemoveText(line);
+  control->Texts().ShowCharacterText(line, nullptr, 0, font, TPoint(10, 10));
+  control->Texts().RemoveText(line);
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentText).IsEmpty());
 }
@@ -369,11 +372,11 @@ TEST_F(TGTextTest, AnEmptyModalTextGoesAtOnceAndSkippingMayBeHeldBack) {
 TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
   THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
   const uint32_t entity = owner->GetEntity();
-  control->AddBackgroundText(NewText("Open"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().AddBackgroundText(NewText("Open"), hero, 0, font, TPoint(5, 5), false);
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   TGText* first = GetRunningTexts()[0];
   EXPECT_EQ(first->GetEntity(), entity);
-  control->AddBackgroundText(NewText("Closed"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().AddBackgroundText(NewText("Closed"), hero, 0, font, TPoint(5, 5), false);
   ASSERT_EQ(GetRunningTexts().size(), 1u);
   TGText* second = GetRunningTexts()[0];
   EXPECT_EQ(second->GetStringW(F::TextCurrentText), u"Closed");
@@ -382,7 +385,7 @@ TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
   ASSERT_TRUE(GetEntityRegistry().Has<RText>(entity));
   EXPECT_EQ(GetEntityRegistry().Get<RText>(entity).text, second);
   EXPECT_TRUE(GetEntityRegistry().Has<ERenderable>(entity));
-  control->DeleteObjectText(hero);
+  control->Texts().DeleteObjectText(hero);
   EXPECT_TRUE(GetRunningTexts().empty());
   EXPECT_FALSE(GetEntityRegistry().Has<RText>(entity)) << "the deleted text takes its RText away";
 }
@@ -390,9 +393,9 @@ TEST_F(TGTextTest, AnOwnersSecondTextReplacesTheFirstOnItsEntity) {
 TEST_F(TGTextTest, TheGameControlDrawsTheTextsNoEntityDraws) {
   THCharacter* owner = NewCharacter(hero, room, TPoint(400, 300), 270);
   ASSERT_NE(owner, nullptr);
-  control->ShowCharacterText(NewText("Modal"), nullptr, 0, font, TPoint(10, 10));
-  control->AddCharacterText(NewText("Aside"), nullptr, 0, font, TPoint(50, 50));
-  control->AddBackgroundText(NewText("Sign"), hero, 0, font, TPoint(5, 5), false);
+  control->Texts().ShowCharacterText(NewText("Modal"), nullptr, 0, font, TPoint(10, 10));
+  control->Texts().AddCharacterText(NewText("Aside"), nullptr, 0, font, TPoint(50, 50));
+  control->Texts().AddBackgroundText(NewText("Sign"), hero, 0, font, TPoint(5, 5), false);
   auto drawn = [&] {
     std::vector<WString> texts;
     for (const TFixedFont::TDraw& draw : fonts.draws) texts.push_back(draw.text);
@@ -400,17 +403,17 @@ TEST_F(TGTextTest, TheGameControlDrawsTheTextsNoEntityDraws) {
     return texts;
   };
   fonts.draws.clear();
-  EXPECT_TRUE(control->DrawTexts()) << "the modal text was drawn";
+  EXPECT_TRUE(control->Texts().DrawTexts()) << "the modal text was drawn";
   EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside", u"Modal"})) << "the owner text is its entity's to draw";
 
-  control->SkipCurrentText();
-  EXPECT_FALSE(control->DrawTexts());
+  control->Texts().SkipCurrentText();
+  EXPECT_FALSE(control->Texts().DrawTexts());
   EXPECT_EQ(drawn(), (std::vector<WString>{u"Aside"}));
   // A running text that ended goes before the drawing.
-  ASSERT_EQ(control->GetRunningTexts().size(), 1u);
-  control->GetRunningTexts()[0]->Stop();
-  EXPECT_FALSE(control->DrawTexts());
-  EXPECT_TRUE(control->GetRunningTexts().empty());
+  ASSERT_EQ(control->Texts().GetRunningTexts().size(), 1u);
+  control->Texts().GetRunningTexts()[0]->Stop();
+  EXPECT_FALSE(control->Texts().DrawTexts());
+  EXPECT_TRUE(control->Texts().GetRunningTexts().empty());
   EXPECT_TRUE(drawn().empty());
 }
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "support/TempFolder.h"
 
@@ -176,16 +176,20 @@ TEST_F(TItemTest, DeletingAnItemForgetsTheCurrentAndSavedObjects) {
   TCorObjRef current = New(T::Objects);
   Game().SetLink(F::GameCurrentObject, current, false);
   Game().SetLink(F::GameSavedObject, current, false);
-  control.GetCommandState()->currentObject = 3;
-  control.GetCommandState()->savedObject = 4;
+  const uint32_t hovered = registry.CreateEntity();
+  const uint32_t saved = registry.CreateEntity();
+  control.GetCommandState()->currentObject = registry.GetHandle(hovered);
+  control.GetCommandState()->savedObject = registry.GetHandle(saved);
   uint32_t e = kNoEntity;
   {
     TItem shown(item, true);
     e = shown.GetEntity();
   }
   EXPECT_FALSE(registry.IsAlive(e));
-  EXPECT_EQ(control.GetCommandState()->currentObject, kNoEntity);
-  EXPECT_EQ(control.GetCommandState()->savedObject, kNoEntity);
+  EXPECT_EQ(control.GetCommandState()->currentObject, TEntityHandle{});
+  EXPECT_EQ(control.GetCommandState()->savedObject, TEntityHandle{});
+  registry.DestroyEntity(hovered);
+  registry.DestroyEntity(saved);
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).IsEmpty());
   EXPECT_TRUE(Game().GetLink(F::GameSavedObject).IsEmpty());
 }

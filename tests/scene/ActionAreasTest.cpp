@@ -17,7 +17,6 @@ namespace T = SchemaTable;
 class ActionAreasTest : public testing::Test {
  protected:
   ActionAreasTest() { game.ResetToNewGame(); }
-  ~ActionAreasTest() override { FreeSceneActionAreas(); }
 
   TCorObjRef Game() const { return game.GetGameObjectRef(); }
   TCorObjRef NewScene(const char* name) {
@@ -87,18 +86,19 @@ TEST_F(ActionAreasTest, EachSceneListsItsOwnAreasInOrder) {
   TCorObjRef a = NewArea(room, "a", {{0, 0}, {10, 0}, {10, 10}});
   TCorObjRef h = NewArea(hall, "h", {{0, 0}, {10, 0}, {10, 10}});
   TCorObjRef b = NewArea(room, "b", {{0, 0}, {10, 0}, {10, 10}});
-  BuildSceneActionAreas(game);
-  const TActionAreaList* inRoom = GetSceneActionAreas(room);
+  TSceneActionAreas areas;
+  areas.Build(game);
+  const TActionAreaList* inRoom = areas.Find(room);
   ASSERT_NE(inRoom, nullptr);
   ASSERT_EQ(inRoom->size(), 2u);
   EXPECT_TRUE((*inRoom)[0]->GetArea().Equals(a));
   EXPECT_TRUE((*inRoom)[1]->GetArea().Equals(b));
-  const TActionAreaList* inHall = GetSceneActionAreas(hall);
+  const TActionAreaList* inHall = areas.Find(hall);
   ASSERT_NE(inHall, nullptr);
   ASSERT_EQ(inHall->size(), 1u);
   EXPECT_TRUE((*inHall)[0]->GetArea().Equals(h));
-  EXPECT_EQ(GetSceneActionAreas(bare), nullptr);
-  EXPECT_EQ(GetSceneActionAreas(TCorObjRef()), nullptr);
+  EXPECT_EQ(areas.Find(bare), nullptr);
+  EXPECT_EQ(areas.Find(TCorObjRef()), nullptr);
 }
 
 }  // namespace

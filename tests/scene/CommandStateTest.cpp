@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "data/PolygonGeometry.h"
-#include "data/schema/CharacterItems.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "data/schema/CharacterItems.h"
+#include "game/InputRouter.h"
 #include "lua/host/LuaRun.h"
-#include "scene/CommandState.h"
 #include "runtime/TGCharacter.h"
+#include "scene/CommandState.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -50,20 +52,18 @@ class TCommandStateTest : public TSceneGameTest {
     }
     Game().SetInt(F::GameCommandBehaviour, kCommandResetNever);
     panel = game.CreateObject(T::Interfaces, Game(), F::GameInterfaces, false);
-    walk = Button("walk", kButtonCommand);
-    use = Button("use", kButtonCommand);
-    look = Button("look", kButtonCommand);
-    give = Button("give", kButtonCommand);
+    walk = Button("walk", TButtonType::Command);
+    use = Button("use", TButtonType::Command);
+    look = Button("look", TButtonType::Command);
+    give = Button("give", TButtonType::Command);
     give.SetInt(F::ButtonCommandType, kCommandGive);
     panel.SetLink(F::InterfaceStandardCommand, walk, false);
     key = LooseObject("key");
     key.SetBool(F::ObjectIsItem, true);
     hero.SetLinks(F::CharacterItems, {key}, false);
-    m_previousTexts = InstallTextLanguageHooks(&m_texts);
   }
-  ~TCommandStateTest() override { InstallTextLanguageHooks(m_previousTexts); }
 
-  TCorObjRef Button(const char* name, int type) {
+  TCorObjRef Button(const char* name, TButtonType type) {
     TCorObjRef button = game.CreateObject(T::Buttons, panel, F::InterfaceButtons, false);
     button.SetName(TUtf8Buffer(name));
     button.SetInt(F::ButtonType, type);
@@ -105,9 +105,9 @@ class TCommandStateTest : public TSceneGameTest {
   }
   // The interaction on the entity, then one frame of the running actions;
   // the marker tells which action ran (0: none).
-  int Interact(uint32_t entity, int kind) {
+  int Interact(uint32_t entity, TInteractionKind kind) {
     TCommandState& state = *control.GetCommandState();
-    state.currentObject = entity;
+    state.currentObject = registry.GetHandle(entity);
     ExecuteActiveCommand(state, kind);
     ExecuteRunningActions(0, false);
     RemoveFinishedActions();
@@ -133,7 +133,7 @@ class TCommandStateTest : public TSceneGameTest {
 
  private:
   TNamedTexts m_texts;
-  TTextLanguageHooks* m_previousTexts = nullptr;
+  TScopedHooks m_installedTexts{&InstallTextLanguageHooks, &m_texts};
 };
 
 TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
@@ -177,7 +177,7 @@ TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
       {"wheel up is no wheel down", 8, "walk", TItem::None, 36, "", TFixture::None, false, false, false},
       {"a click finds no right click", 1, "walk", TItem::None, 16, "", TFixture::None, false, false, true},
   };
-  TCorObjRef group = Button("group", kButtonCommandGroup);
+  TCorObjRef group = Button("group", TButtonType::CommandGroup);
   group.SetLinks(F::ButtonGroup, {look, use}, false);
   Show();
   for (const TCase& c : cases) {
@@ -193,7 +193,7 @@ TEST_F(TCommandStateTest, InteractionsMatchTheTargetsActions) {
     SetCommand(command, c.item);
     hero.SetPoint(F::CharacterPosition, c.atTarget ? TPoint(300, 200) : TPoint(10, 10), kSetQuiet);
     hero.ClearLink(F::CharacterDestinationObject, false);
-    EXPECT_EQ(Interact(CurrentScene()->FindObjectEntity(target), c.kind) == 7, c.ran) << c.name;
+    EXPECT_EQ(Interact(CurrentScene()->FindObjectEntity(target), TInteractionKind(c.kind)) == 7, c.ran) << c.name;
     EXPECT_EQ(hero.GetLink(F::CharacterDestinationObject).Equals(target), c.walks) << c.name;
     if (c.walks) EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), c.kind) << c.name;
   }
@@ -204,7 +204,7 @@ TEST_F(TCommandStateTest, WithoutSendingTheClickDoesNothingOutOfReach) {
   Game().SetInt(F::GameLeftClickBehaviour, 0);
   Show();
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_FALSE(Walking());
 }
 
@@ -212,9 +212,10 @@ TEST_F(TCommandStateTest, TheArrivalRunsTheStoredCommand) {
   Action(door, 6, use, TCorObjRef(), 4);
   Show();
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionDoubleClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::DoubleClick), 0);
   ASSERT_TRUE(Walking());
-  EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), kInteractionDoubleClick) << "the stored kind stays 3";
+  EXPECT_EQ(Game().GetIntAs<TInteractionKind>(F::GameDestinationEvent), TInteractionKind::DoubleClick)
+      << "the stored kind stays 3";
   EXPECT_TRUE(Game().GetLink(F::GameDestinationCommand).Equals(use));
   // The command changes meanwhile; the stored one runs on arrival.
   SetCommand(look, TItem::None);
@@ -238,7 +239,7 @@ TEST_F(TCommandStateTest, TheItemsActionAnswersTheUseOfTheItemWithTheTarget) {
   Show();
   SetCommand(use, TItem::Key);
   StandAtDoor();
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 3);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 3);
 }
 
 TEST_F(TCommandStateTest, TheCharacterFacesTheTargetAndATurnDefersTheCommand) {
@@ -247,25 +248,25 @@ TEST_F(TCommandStateTest, TheCharacterFacesTheTargetAndATurnDefersTheCommand) {
   Show();
   SetCommand(use, TItem::None);
   StandAtDoor();
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 5);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 5);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), 90);
 
   // Still turning: the interaction waits for the end of the turn.
   door.SetInt(F::ObjectDirection, 180);
-  runtimeHero->SetState(5);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  runtimeHero->SetState(TCharacterState::Turning);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_TRUE(runtimeHero->IsArrivalPending());
   EXPECT_TRUE(Walking());
-  EXPECT_EQ(Game().GetInt(F::GameDestinationEvent), kInteractionLeftClick);
+  EXPECT_EQ(Game().GetIntAs<TInteractionKind>(F::GameDestinationEvent), TInteractionKind::LeftClick);
 
   // A character target: the acting character faces it.
-  runtimeHero->SetState(2);
+  runtimeHero->SetState(TCharacterState::Standing);
   TCorObjRef bob = NewCharacter("bob");
   bob.SetLink(F::CharacterScene, room, false);
   bob.SetPoint(F::CharacterPosition, TPoint(300, 240));
   TTestCharacter& runtimeBob = AddRuntimeCharacter(bob);
   runtimeBob.StandAt(TPoint(300, 240));
-  EXPECT_EQ(Interact(runtimeBob.GetEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick), 0);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), DirectionToAngle(0.0f, 40.0f));
 }
 
@@ -274,31 +275,31 @@ TEST_F(TCommandStateTest, ImmediateActionsTurnTheCharacterWhenTheGameAsks) {
   Action(door, 16, TCorObjRef(), TCorObjRef(), 6);
   Show();
   SetCommand(walk, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionRightClick), 6);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::RightClick), 6);
   EXPECT_EQ(hero.GetInt(F::CharacterDirection), DirectionToAngle(290.0f, 190.0f));
 }
 
 TEST_F(TCommandStateTest, ItemsInTheSceneArePickedUp) {
   TCorObjRef coin = NewObject(room, "coin");
   coin.SetBool(F::ObjectIsItem, true);
-  TCorObjRef drag = Button("drag", kButtonCommand);
+  TCorObjRef drag = Button("drag", TButtonType::Command);
   drag.SetBool(F::ButtonDraggable, true);
   Show();
   const uint32_t entity = CurrentScene()->FindObjectEntity(coin);
   // A plain command picks nothing up.
   SetCommand(look, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).IsEmpty());
   // A give command makes it the used item, not picked.
   SetCommand(give, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).Equals(coin));
   EXPECT_FALSE(Game().GetBool(F::GameUsedItemPicked));
   EXPECT_TRUE(control.GetCursorControl()->GetHeldItem().IsEmpty());
   // A draggable command with draggable items puts it on the cursor.
   Game().SetBool(F::GameDraggableItems, true);
   SetCommand(drag, TItem::None);
-  Interact(entity, kInteractionHold);
+  Interact(entity, TInteractionKind::Hold);
   EXPECT_TRUE(Game().GetLink(F::GameUsedItem).Equals(coin));
   EXPECT_TRUE(Game().GetBool(F::GameUsedItemPicked));
   EXPECT_TRUE(control.GetCursorControl()->GetHeldItem().Equals(coin));
@@ -313,11 +314,11 @@ TEST_F(TCommandStateTest, GivingHandsTheItemToAnotherCharacter) {
   TTestCharacter& runtimeBob = AddRuntimeCharacter(bob);
   SetCommand(give, TItem::Key);
   // Without interfaces bob carries nothing: the hero keeps the key.
-  Interact(runtimeBob.GetEntity(), kInteractionLeftClick);
+  Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick);
   EXPECT_TRUE(CharacterHasItem(hero, key));
   bob.SetLinks(F::CharacterInterfaces, {panel}, false);
   SetCommand(give, TItem::Key);
-  Interact(runtimeBob.GetEntity(), kInteractionLeftClick);
+  Interact(runtimeBob.GetEntity(), TInteractionKind::LeftClick);
   EXPECT_FALSE(CharacterHasItem(hero, key));
   EXPECT_TRUE(CharacterHasItem(bob, key));
 }
@@ -337,7 +338,7 @@ TEST_F(TCommandStateTest, TheCommandReturnsToTheStandardCommandAsTheGameSays) {
     Game().SetInt(F::GameCommandBehaviour, c.behaviour);
     panel.SetLink(F::InterfaceActiveCommand, c.actionRuns ? use : look, false);
     SetCommand(c.actionRuns ? use : look, TItem::Key);
-    Interact(DoorEntity(), kInteractionLeftClick);
+    Interact(DoorEntity(), TInteractionKind::LeftClick);
     const TCorObjRef expected = c.reset ? walk : (c.actionRuns ? use : look);
     EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(expected)) << c.behaviour << " " << c.actionRuns;
     // The used item goes in either case.
@@ -349,7 +350,7 @@ TEST_F(TCommandStateTest, TheCommandReturnsToTheStandardCommandAsTheGameSays) {
   Action(door, 7, TCorObjRef(), TCorObjRef(), 8);
   panel.SetLink(F::InterfaceActiveCommand, use, false);
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 8);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 8);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
 }
 
@@ -361,18 +362,18 @@ TEST_F(TCommandStateTest, MenusRequestOnlyImmediateKindsAndSendNobody) {
   Show();
   panel.SetLink(F::InterfaceActiveCommand, use, false);
   SetCommand(use, TItem::None);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionRightClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::RightClick), 0);
   EXPECT_FALSE(Walking());
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
   Action(door, 7, TCorObjRef(), TCorObjRef(), 3);
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 3);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 3);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(use));
 }
 
 TEST_F(TCommandStateTest, ScrollButtonsScrollAndRunNoActionsForClicks) {
-  TCorObjRef up = Button("up", kButtonScrollUp);
-  TCorObjRef down = Button("down", kButtonScrollDown);
+  TCorObjRef up = Button("up", TButtonType::ScrollUp);
+  TCorObjRef down = Button("down", TButtonType::ScrollDown);
   panel.SetInt(F::InterfaceScrollStepSize, 3);
   panel.SetInt(F::InterfaceItemsScrollPosition, 5);
   Action(up, 7, TCorObjRef(), TCorObjRef(), 1);
@@ -383,20 +384,20 @@ TEST_F(TCommandStateTest, ScrollButtonsScrollAndRunNoActionsForClicks) {
   const uint32_t downEntity = registry.CreateEntity();
   registry.Emplace<TCorvantineObject*>(downEntity, down.Get());
   SetCommand(walk, TItem::None);
-  EXPECT_EQ(Interact(upEntity, kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(upEntity, TInteractionKind::LeftClick), 0);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), 2);
-  Interact(upEntity, kInteractionHold);
+  Interact(upEntity, TInteractionKind::Hold);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), -1) << "no bound here";
-  Interact(downEntity, kInteractionDoubleClick);
+  Interact(downEntity, TInteractionKind::DoubleClick);
   EXPECT_EQ(panel.GetInt(F::InterfaceItemsScrollPosition), 2);
   // Entering a scroll button matches like any other button.
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
   SetCurrentObject(*control.GetCommandState(), downEntity);
   ExecuteRunningActions(0, false);
   EXPECT_EQ(marker.GetInt(F::ValueInt), 2);
   registry.DestroyEntity(upEntity);
   registry.DestroyEntity(downEntity);
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, CommandButtonsBecomeTheActiveCommand) {
@@ -404,23 +405,23 @@ TEST_F(TCommandStateTest, CommandButtonsBecomeTheActiveCommand) {
   const uint32_t entity = registry.CreateEntity();
   registry.Emplace<TCorvantineObject*>(entity, look.Get());
   SetCommand(walk, TItem::None);
-  Interact(entity, kInteractionLeftClick);
+  Interact(entity, TInteractionKind::LeftClick);
   EXPECT_TRUE(panel.GetLink(F::InterfaceActiveCommand).Equals(look));
   EXPECT_FALSE(Walking());
   registry.DestroyEntity(entity);
-  control.GetCommandState()->currentObject = kNoEntity;
+  control.GetCommandState()->currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
   Action(door, 1, TCorObjRef(), TCorObjRef(), 1);
   Action(door, 2, TCorObjRef(), TCorObjRef(), 2);
   behaviours.classes = {"Glow"};
-  AddComponent(door, kComponentTypeBehaviour, "{'sh':'Glow'}");
+  AddComponent(door, TComponentType::Behaviour, "{'sh':'Glow'}");
   Show();
   TCommandState& state = *control.GetCommandState();
   behaviours.calls.clear();
   SetCurrentObject(state, DoorEntity());
-  EXPECT_EQ(state.currentObject, DoorEntity());
+  EXPECT_EQ(CurrentObjectEntity(state), DoorEntity());
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).Equals(door));
   ExecuteRunningActions(0, false);
   EXPECT_EQ(marker.GetInt(F::ValueInt), 1);
@@ -435,15 +436,15 @@ TEST_F(TCommandStateTest, TheObjectUnderTheCursorGetsEnterAndLeave) {
   // Saving and making the saved object current again.
   SetCurrentObject(state, DoorEntity());
   SaveCurrentObject(state);
-  EXPECT_EQ(state.savedObject, DoorEntity());
+  EXPECT_EQ(SavedObjectEntity(state), DoorEntity());
   EXPECT_TRUE(Game().GetLink(F::GameSavedObject).Equals(door));
   SetCurrentObject(state, kNoEntity);
   MakeSavedObjectCurrent(state);
-  EXPECT_EQ(state.currentObject, DoorEntity());
+  EXPECT_EQ(CurrentObjectEntity(state), DoorEntity());
   EXPECT_FALSE(HasNoCurrentObject(state));
-  state.savedObject = kNoEntity;
+  state.savedObject = TEntityHandle{};
   RestoreSavedObject(state);
-  EXPECT_EQ(state.savedObject, DoorEntity());
+  EXPECT_EQ(SavedObjectEntity(state), DoorEntity());
   ClearCurrentObject(state);
   EXPECT_TRUE(HasNoCurrentObject(state));
 }
@@ -452,7 +453,7 @@ TEST_F(TCommandStateTest, PlainWalkableObjectsAreWalkedTo) {
   door.SetBool(F::ObjectIsWalkable, true);
   Show();
   TCommandState& state = *control.GetCommandState();
-  state.currentObject = DoorEntity();
+  state.currentObject = registry.GetHandle(DoorEntity());
   SetCommand(walk, TItem::None);
   EXPECT_TRUE(IsCurrentObjectPlainWalkable(state));
   SetCommand(use, TItem::None);
@@ -461,7 +462,7 @@ TEST_F(TCommandStateTest, PlainWalkableObjectsAreWalkedTo) {
   EXPECT_FALSE(IsCurrentObjectPlainWalkable(state));
   EXPECT_FALSE(IsObjectIdUsable(kNoEntity));
   EXPECT_TRUE(IsObjectIdUsable(DoorEntity()));
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheUsedItemGoesOnAndOffTheCursor) {
@@ -490,18 +491,18 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
   window.GetLink(F::ObjectName).SetName(TUtf8Buffer("window"));
   Show();
   TCommandState& state = *control.GetCommandState();
-  state.currentObject = DoorEntity();
+  state.currentObject = registry.GetHandle(DoorEntity());
   SetCommand(use, TItem::Key);
   EXPECT_EQ(Text(state), u"use key with door");
   SetCommand(look, TItem::Key);
   EXPECT_EQ(Text(state), u"look door") << "without a conjunction the item is left out";
-  state.savedObject = CurrentScene()->FindObjectEntity(window);
+  state.savedObject = registry.GetHandle(CurrentScene()->FindObjectEntity(window));
   EXPECT_EQ(Text(state), u"look window") << "the saved object is named";
-  state.savedObject = kNoEntity;
+  state.savedObject = TEntityHandle{};
 
   ASSERT_TRUE(RunLuaString("function caption(p, t) return t .. '@' .. p.x end", "test"));
   state.actionTextHook = u"caption";
-  *control.GetCursorPosition() = TPoint(12, 34);
+  *control.Input().GetCursorPosition() = TPoint(12, 34);
   EXPECT_EQ(Text(state), u"look door@12");
   ASSERT_TRUE(RunLuaString("function caption() return {} end", "test"));
   EXPECT_EQ(Text(state), u"look door") << "a wrong result keeps the text";
@@ -510,7 +511,7 @@ TEST_F(TCommandStateTest, TheActionTextNamesCommandItemAndTarget) {
   ASSERT_TRUE(RunLuaString("function caption(p, t) return '[' .. t .. ']' end", "test"));
   EXPECT_EQ(Text(state), u"[]");
   state.actionTextHook.clear();
-  state.currentObject = kNoEntity;
+  state.currentObject = TEntityHandle{};
 }
 
 TEST_F(TCommandStateTest, TheFilterOfTheHitTestFollowsTheCommand) {
@@ -552,9 +553,9 @@ TEST_F(TCommandStateTest, AClickSendsTheCharacterAndItsArrivalRunsTheCommand) {
   walker->SetScenePosition(room, TPoint(10, 10), 90);
   SetCommand(use, TItem::None);
 
-  EXPECT_EQ(Interact(DoorEntity(), kInteractionLeftClick), 0);
+  EXPECT_EQ(Interact(DoorEntity(), TInteractionKind::LeftClick), 0);
   ASSERT_TRUE(Walking());
-  EXPECT_EQ(walker->GetState(), kCharacterWalking);
+  EXPECT_EQ(walker->GetState(), TCharacterState::Walking);
   int ran = 0;
   int runs = 0;
   for (int frame = 0; frame < 400 && runs == 0; ++frame) {
@@ -566,7 +567,7 @@ TEST_F(TCommandStateTest, AClickSendsTheCharacterAndItsArrivalRunsTheCommand) {
   }
   EXPECT_EQ(ran, 4);
   EXPECT_EQ(walker->GetPosition(), TPoint(300, 200));
-  EXPECT_EQ(walker->GetState(), kCharacterStanding);
+  EXPECT_EQ(walker->GetState(), TCharacterState::Standing);
   EXPECT_FALSE(Walking());
   // Nothing runs a second time.
   marker.SetInt(F::ValueInt, 0, kSetQuiet);

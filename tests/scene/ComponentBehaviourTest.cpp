@@ -11,9 +11,10 @@
 #include <string>
 
 #include "SceneTestSupport.h"
-#include "data/hooks/ScriptHooks.h"
+#include "data/hooks/ScriptRef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -27,14 +28,6 @@ struct TFakeValue {
 
 class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
  public:
-  TFakeRuntime() {
-    m_previousRuntime = InstallNemraRuntimeHooks(this);
-    m_previousScript = InstallScriptHooks(this);
-  }
-  ~TFakeRuntime() override {
-    InstallNemraRuntimeHooks(m_previousRuntime);
-    InstallScriptHooks(m_previousScript);
-  }
   void AddClass(const char* name, std::vector<TNemraParameter> params, bool compiled = true) {
     TNemraClassInfo& info = m_classes[InternName(name)];
     info.constructorParameters = std::move(params);
@@ -46,8 +39,9 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
     auto it = m_classes.find(id);
     return it == m_classes.end() ? nullptr : &it->second;
   }
-  void* GetCorObjWrapper(const TCorObjRef& object) override {
-    return Make(object.IsEmpty() ? "obj:<empty>" : "obj:" + std::string(object.GetNameBuffer().CStr()));
+  TScriptRef GetCorObjWrapper(const TCorObjRef& object) override {
+    return TScriptRef::Adopt(
+        Make(object.IsEmpty() ? "obj:<empty>" : "obj:" + std::string(object.GetNameBuffer().CStr())));
   }
   void* NewString(std::string_view utf8) override { return Make("str:" + std::string(utf8)); }
   void* NewWString(const WString& text) override { return Make("wstr:" + WStringToUtf8(text)); }
@@ -56,15 +50,20 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
   }
   void FreeValue(void* value) override { Release(value); }
   void DecRef(void* object) override { Release(object); }
+  // A failing script comes back through the guard (here: a thrown value).
   bool RunGuarded(void (*fn)(void*), void* context) override {
-    if (m_failConstructor) return false;  // the script failed and came back through the guard
-    fn(context);
-    return true;
+    try {
+      fn(context);
+      return true;
+    } catch (int) {
+      return false;
+    }
   }
-  void* InvokeConstructor(const TNemraClassInfo& cls, int count, uint64_t* slots) override {
+  TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int count, uint64_t* slots) override {
+    if (m_failConstructor) throw 1;
     m_args.clear();
     for (int i = 0; i < count; ++i) m_args.push_back(Decode(cls.constructorParameters[i + 1], slots[i]));
-    return &m_behaviour;
+    return TScriptRef::Adopt(&m_behaviour);
   }
 
   std::vector<std::string> m_args;  // the constructor's arguments as text
@@ -78,7 +77,7 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
     return new TFakeValue{std::move(text)};
   }
   void Release(void* value) {
-    if (!value) return;
+    if (!value || value == &m_behaviour) return;
     --m_alive;
     delete static_cast<TFakeValue*>(value);
   }
@@ -107,8 +106,8 @@ class TFakeRuntime : public TNemraRuntimeHooks, public TScriptHooks {
   }
 
   std::map<uint16_t, TNemraClassInfo> m_classes;
-  TNemraRuntimeHooks* m_previousRuntime = nullptr;
-  TScriptHooks* m_previousScript = nullptr;
+  TScopedHooks m_runtimeHooks{&InstallNemraRuntimeHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 TNemraParameter P(const char* name, int kind, const char* structName = "", bool gameTable = false) {
@@ -117,7 +116,8 @@ TNemraParameter P(const char* name, int kind, const char* structName = "", bool 
 
 class TComponentBehaviourTest : public TSceneTest {
  protected:
-  TCorObjRef Row(const char* json, int type = kComponentTypeBehaviour, std::vector<TCorObjRef> links = {}) {
+  TCorObjRef Row(const char* json, TComponentType type = TComponentType::Behaviour,
+                 std::vector<TCorObjRef> links = {}) {
     TCorObjRef row = NewObject(T::Components);
     row.SetInt(F::ComponentType, type);
     row.SetString(F::ComponentData, Utf8ToWString(json));
@@ -129,8 +129,8 @@ class TComponentBehaviourTest : public TSceneTest {
     ::Utf8ToWString(w, text);
     return w;
   }
-  void* Make(const char* json, uint32_t entity, std::vector<TCorObjRef> links = {}) {
-    return CreateComponentBehaviour(m_owner, Row(json, kComponentTypeBehaviour, std::move(links)), entity);
+  TScriptRef Make(const char* json, uint32_t entity, std::vector<TCorObjRef> links = {}) {
+    return CreateComponentBehaviour(m_owner, Row(json, TComponentType::Behaviour, std::move(links)), entity);
   }
   void SetUp() override {
     TSceneTest::SetUp();
@@ -144,7 +144,7 @@ class TComponentBehaviourTest : public TSceneTest {
 TEST_F(TComponentBehaviourTest, MembersBecomeConstructorArgumentsByTheirParameterKind) {
   runtime.AddClass("Blink", {P("this", kNemraKindClass), P("owner", kNemraKindClass), P("entity", kNemraKindInt),
                              P("speed", kNemraKindFloat), P("count", kNemraKindInt)});
-  EXPECT_EQ(Make("{'sh':'Blink','speed':2.5,'count':3}", 42), &runtime.m_behaviour);
+  EXPECT_EQ(Make("{'sh':'Blink','speed':2.5,'count':3}", 42).Get(), &runtime.m_behaviour);
   EXPECT_EQ(runtime.m_args, (std::vector<std::string>{"obj:Lamp", "int:42", "float:2.500000", "int:3"}));
   EXPECT_EQ(runtime.m_alive, 0);
 
@@ -178,7 +178,7 @@ TEST_F(TComponentBehaviourTest, MembersBecomeConstructorArgumentsByTheirParamete
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     runtime.AddClass("K", {P("this", kNemraKindClass), P("owner", kNemraKindClass), P("entity", kNemraKindInt), c.param});
-    ASSERT_NE(Make(c.json, 1), nullptr);
+    ASSERT_TRUE(Make(c.json, 1));
     ASSERT_EQ(runtime.m_args.size(), 3u);
     EXPECT_EQ(runtime.m_args[2], c.expected);
     EXPECT_EQ(runtime.m_alive, 0);
@@ -204,7 +204,7 @@ TEST_F(TComponentBehaviourTest, ClassParametersReachTheLinkedObjectsByIndex) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.json);
     // A game-level component: no entity slot, the JSON fills the rest.
-    ASSERT_NE(Make(c.json, kNoEntity, links), nullptr);
+    ASSERT_TRUE(Make(c.json, kNoEntity, links));
     EXPECT_EQ(runtime.m_args, (std::vector<std::string>{"obj:Lamp", c.expected}));
     EXPECT_EQ(runtime.m_alive, 0);
   }
@@ -216,14 +216,14 @@ TEST_F(TComponentBehaviourTest, RowsThatNameNoUsableClassGiveNoBehaviour) {
   const char* bad[] = {"{'sh':'Blink'", "[1,2]", "{'speed':1}", "{'sh':5}", "{'sh':'Nobody'}", "{'sh':'Draft'}", ""};
   for (const char* json : bad) {
     SCOPED_TRACE(json);
-    EXPECT_EQ(Make(json, 1), nullptr);
+    EXPECT_FALSE(Make(json, 1));
   }
-  EXPECT_EQ(CreateComponentBehaviour(m_owner, Row("{'sh':'Blink'}", 7), 1), nullptr);
+  EXPECT_FALSE(CreateComponentBehaviour(m_owner, Row("{'sh':'Blink'}", TComponentType::Shader), 1));
   runtime.m_failConstructor = true;
-  EXPECT_EQ(Make("{'sh':'Blink'}", 1), nullptr);
+  EXPECT_FALSE(Make("{'sh':'Blink'}", 1));
   EXPECT_EQ(runtime.m_alive, 0);
   runtime.m_failConstructor = false;
-  EXPECT_NE(Make("{'sh':'Blink'}", 1), nullptr);
+  EXPECT_TRUE(Make("{'sh':'Blink'}", 1));
 }
 
 TEST(JsonToPointTest, MembersAreTruncatedAndMissingOnesAreZero) {

@@ -25,7 +25,7 @@ class TPhysicsTest : public TSceneTest {
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);
     body->CreateFixture(&box, 1.0f);
-    EPhysicsSystem::SetBodyEntity(body, e);
+    EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(e));
     if (withComponent) {
       registry.Emplace<EPhysicsBody>(e, {body, position.x, position.y, position.x, position.y, 0, 0});
     }

@@ -2,7 +2,7 @@
 // payload, and owned payloads (movie players, particle systems, polygon
 // lists) released exactly once by removal or by destroying the entity.
 
-#include "scene/EntityComponents.h"
+#include "entity/EntityComponents.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -12,11 +12,12 @@
 #include "SceneTestSupport.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
-#include "lua/api/LuaParticles.h"
+#include "entity/EntitySetters.h"
 #include "lua/host/LuaEnvironment.h"
+#include "lua/objects/LuaParticles.h"
 #include "render/TParticles.h"
-#include "scene/EntitySetters.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -74,14 +75,14 @@ class TEntityPayloadTest : public TSceneTest {};
 
 TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction) {
   TCountingScriptHooks hooks;
-  TScriptHooks* previous = InstallScriptHooks(&hooks);
+  const TScopedHooks installed(&InstallScriptHooks, &hooks);
   const TCorObjRef owner = NewObject();
   const std::vector<TPoint> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
   for (bool destroyWhole : {false, true}) {
     SCOPED_TRACE(destroyWhole ? "entity destroyed" : "components removed");
     const uint32_t e = Create();
     auto* player = new TMoviePlayer();
-    player->m_nemraCallback = &hooks.m_callback;
+    player->m_nemraCallback = TScriptRef::Adopt(&hooks.m_callback);
     registry.Emplace<RMovie>(e, {player, 1, 2, 1});
     registry.Emplace<RParticles>(e, {new TParticles()});
     SetEntityInteractionPolygon(e, owner, square);
@@ -97,7 +98,6 @@ TEST_F(TEntityPayloadTest, OwnedPayloadsAreReleasedOnceByRemovalOrByDestruction)
     }
     EXPECT_EQ(hooks.m_releases, 1);
   }
-  InstallScriptHooks(previous);
 }
 
 // A script's value of an entity's particle system (graphics.getParticles)

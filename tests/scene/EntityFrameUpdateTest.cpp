@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "SceneTestSupport.h"
 #include "data/TEventHandlerInterface.h"
+#include "entity/EntitySetters.h"
 #include "lua/api/SceneMatrix.h"
 #include "media/pictures/TPictureIO.h"
-#include "scene/EntitySetters.h"
 #include "scene/TGWaySystem.h"
 
 using namespace scene_test;
@@ -116,6 +117,36 @@ TEST_F(TFrameUpdateTest, EntitiesAreVisitedByDepthThenParentThenSortKey) {
   const std::vector<uint32_t>& renderable = registry.Storage<ERenderable>().Entities();
   for (size_t i = renderable.size(); i-- > 0;) drawn.push_back(renderable[i]);
   EXPECT_EQ(drawn, (std::vector<uint32_t>{scene, children[1], children[0], children[2], nan}));
+}
+
+// Equal keys fall back to the id, whatever came and went before: the order
+// of siblings does not change when an unrelated entity goes.
+TEST_F(TFrameUpdateTest, EntitiesOfEqualKeysAreVisitedAndDrawnByAscendingId) {
+  const uint32_t scene = Create();
+  std::vector<uint32_t> siblings;
+  for (int i = 0; i < 6; ++i) siblings.push_back(Create(static_cast<int>(scene)));
+  const uint32_t unrelated = Create(static_cast<int>(scene));
+  registry.Get<EParent>(unrelated).sortKey = 5;
+  for (uint32_t e : siblings) registry.Get<EParent>(e).sortKey = 7;
+  // A packed history out of id order: added to the drawing from the last.
+  for (size_t i = siblings.size(); i-- > 0;) registry.AddTag<ERenderable>(siblings[i]);
+  const auto visitedSiblings = [&](const TSparseSet& storage) {
+    std::vector<uint32_t> visited;
+    for (size_t i = storage.Size(); i-- > 0;) {
+      const uint32_t e = storage.Entities()[i];
+      if (std::find(siblings.begin(), siblings.end(), e) != siblings.end()) visited.push_back(e);
+    }
+    return visited;
+  };
+  std::vector<uint32_t> ascending = siblings;
+  std::sort(ascending.begin(), ascending.end());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first frame" : "after an unrelated entity went");
+    EntityFrameUpdate(0, nullptr);
+    EXPECT_EQ(visitedSiblings(registry.Storage<EParent>()), ascending);
+    EXPECT_EQ(visitedSiblings(registry.Storage<ERenderable>()), ascending);
+    registry.DestroyEntity(unrelated);  // its removal swaps the last packed entry in
+  }
 }
 
 TEST_F(TFrameUpdateTest, SceneScrollIsClampedAndShakenIntoTheRootMatrix) {
@@ -278,7 +309,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedInAContactEventDiesInStepTwoOfThatUpdate) {
   b2PolygonShape plank;
   plank.SetAsBox(5, 0.5f);
   ground->CreateFixture(&plank, 0);
-  EPhysicsSystem::SetBodyEntity(ground, floor);
+  EPhysicsSystem::SetBodyEntity(ground, registry.GetHandle(floor));
 
   const uint32_t crate = Create();
   b2BodyDef falling;
@@ -288,7 +319,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedInAContactEventDiesInStepTwoOfThatUpdate) {
   b2PolygonShape box;
   box.SetAsBox(0.5f, 0.5f);
   body->CreateFixture(&box, 1);
-  EPhysicsSystem::SetBodyEntity(body, crate);
+  EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(crate));
   registry.Emplace<EPhysicsBody>(crate, {body});
   TBodyRemover remover(crate);
 
@@ -329,7 +360,7 @@ TEST_F(TFrameUpdateTest, ABodyRemovedByAFieldListenerDuringTheWriteBackDiesAfter
     def.type = b2_kinematicBody;
     def.position.Set(1.0f + i, 1.0f);
     b2Body* body = world.CreateBody(&def);
-    EPhysicsSystem::SetBodyEntity(body, entities[i]);
+    EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(entities[i]));
     registry.Emplace<EPhysicsBody>(entities[i], {body});
   }
   // Each object's listener removes its own entity's body while the

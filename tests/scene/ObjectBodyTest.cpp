@@ -32,8 +32,8 @@ class TObjectBodyTest : public TSceneGameTest {
 
 TEST_F(TObjectBodyTest, TheBodyStartsWhereAnEarlierTransformPutTheObject) {
   // Listed body first: the type order builds the transform before it.
-  AddComponent(row, kComponentTypeBody, "{'fr':true,'ld':-1,'ad':0.5}");
-  AddComponent(row, kComponentTypeTransform, "{'pos':{'x':100,'y':50},'rot':0.5}");
+  AddComponent(row, TComponentType::Body, "{'fr':true,'ld':-1,'ad':0.5}");
+  AddComponent(row, TComponentType::Transform, "{'pos':{'x':100,'y':50},'rot':0.5}");
   TObject& object = MakeObject(row);
   b2Body* body = BodyOf(object);
   ASSERT_NE(body, nullptr);
@@ -45,11 +45,11 @@ TEST_F(TObjectBodyTest, TheBodyStartsWhereAnEarlierTransformPutTheObject) {
   EXPECT_FLOAT_EQ(body->GetLinearDamping(), 0.0f) << "a negative damping is 0";
   EXPECT_FLOAT_EQ(body->GetAngularDamping(), 0.5f);
   EXPECT_FLOAT_EQ(body->GetGravityScale(), 0.0f) << "without gs a body does not fall";
-  EXPECT_EQ(EPhysicsSystem::GetBodyEntity(body), object.GetEntity());
+  EXPECT_EQ(GetPhysicsSystem().GetBodyEntity(body), object.GetEntity());
 
   TCorObjRef other = NewObject(scene, "static");
   other.SetPoint(F::ObjectOffset, TPoint(-50, 10));
-  AddComponent(other, kComponentTypeBody, "{'st':true,'gs':2}");
+  AddComponent(other, TComponentType::Body, "{'st':true,'gs':2}");
   b2Body* still = BodyOf(MakeObject(other));
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->GetType(), b2_staticBody);
@@ -58,9 +58,9 @@ TEST_F(TObjectBodyTest, TheBodyStartsWhereAnEarlierTransformPutTheObject) {
 }
 
 TEST_F(TObjectBodyTest, BoxesAreNormalisedAndHalvedByIntegerDivision) {
-  AddComponent(row, kComponentTypeBody, "{}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':10,'y':20,'w':-40,'h':30},'s':true,'fr':0.3,'r':0.1,'d':2}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':5,'h':4}}");
+  AddComponent(row, TComponentType::Body, "{}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':10,'y':20,'w':-40,'h':30},'s':true,'fr':0.3,'r':0.1,'d':2}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':5,'h':4}}");
   TObject& object = MakeObject(row);
   ASSERT_EQ(object.GetFixtures().size(), 2u);
   const ObjectComponentFixture& record = object.GetFixtures()[0];
@@ -95,15 +95,15 @@ TEST_F(TObjectBodyTest, EdgeChainsGiveOneFixturePerSegment) {
                {"'none'", 0, 0}};
   for (const TCase& c : cases) {
     TCorObjRef object = NewObject(scene, c.points);
-    AddComponent(object, kComponentTypeBody, "{}");
-    AddComponent(object, kComponentTypeEdgeFixtures, std::string("{'p':") + c.points + "}");
+    AddComponent(object, TComponentType::Body, "{}");
+    AddComponent(object, TComponentType::EdgeFixtures, std::string("{'p':") + c.points + "}");
     TObject& runtime = MakeObject(object);
     EXPECT_EQ(runtime.GetFixtures().size(), c.records) << c.points;
     EXPECT_EQ(Fixtures(BodyOf(runtime)).size(), c.fixtures) << c.points;
   }
   TCorObjRef chain = NewObject(scene, "chain");
-  AddComponent(chain, kComponentTypeBody, "{}");
-  AddComponent(chain, kComponentTypeEdgeFixtures, "{'p':[0,0,100,0,100,100]}");
+  AddComponent(chain, TComponentType::Body, "{}");
+  AddComponent(chain, TComponentType::EdgeFixtures, "{'p':[0,0,100,0,100,100]}");
   const std::vector<b2Fixture*> fixtures = Fixtures(BodyOf(MakeObject(chain)));
   ASSERT_EQ(fixtures.size(), 2u);
   const auto* second = static_cast<const b2EdgeShape*>(fixtures[1]->GetShape());
@@ -113,8 +113,8 @@ TEST_F(TObjectBodyTest, EdgeChainsGiveOneFixturePerSegment) {
 }
 
 TEST_F(TObjectBodyTest, FixturesWithoutABodyStayRecords) {
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
-  AddComponent(row, kComponentTypeCircleFixture, "{'rd':5}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
+  AddComponent(row, TComponentType::CircleFixture, "{'rd':5}");
   TObject& object = MakeObject(row);
   EXPECT_EQ(object.GetFixtures().size(), 2u);
   EXPECT_EQ(BodyOf(object), nullptr);
@@ -125,9 +125,9 @@ TEST_F(TObjectBodyTest, FixturesWithoutABodyStayRecords) {
 TEST_F(TObjectBodyTest, AScaleChangeRebuildsTheFixturesFromTheUnscaledRecords) {
   row.SetFloat(F::ObjectScaleX, 1.0f);
   row.SetFloat(F::ObjectScaleY, 1.0f);
-  AddComponent(row, kComponentTypeBody, "{}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':10,'y':20,'w':40,'h':30},'d':1}");
-  AddComponent(row, kComponentTypeCircleFixture, "{'rd':5,'p':{'x':10,'y':10}}");
+  AddComponent(row, TComponentType::Body, "{}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':10,'y':20,'w':40,'h':30},'d':1}");
+  AddComponent(row, TComponentType::CircleFixture, "{'rd':5,'p':{'x':10,'y':10}}");
   TObject& object = MakeObject(row);
   row.SetFloat(F::ObjectScaleX, 2.0f, kSetIfChanged);
   std::vector<b2Fixture*> fixtures = Fixtures(BodyOf(object));
@@ -156,9 +156,9 @@ TEST_F(TObjectBodyTest, AScaleChangeRebuildsTheFixturesFromTheUnscaledRecords) {
 }
 
 TEST_F(TObjectBodyTest, BoxesWithoutAreaGetDensityZero) {
-  AddComponent(row, kComponentTypeBody, "{'gs':1}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':1,'h':30},'d':3}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':20,'h':0},'d':3}");
+  AddComponent(row, TComponentType::Body, "{'gs':1}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':1,'h':30},'d':3}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':20,'h':0},'d':3}");
   TLogCapture log;
   TObject& object = MakeObject(row);
   for (b2Fixture* fixture : Fixtures(BodyOf(object))) EXPECT_FLOAT_EQ(fixture->GetDensity(), 0.0f);
@@ -167,8 +167,8 @@ TEST_F(TObjectBodyTest, BoxesWithoutAreaGetDensityZero) {
 }
 
 TEST_F(TObjectBodyTest, FieldChangesMoveTheBodyButTheWriteBackDoesNot) {
-  AddComponent(row, kComponentTypeBody, "{'gs':1}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  AddComponent(row, TComponentType::Body, "{'gs':1}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
   TObject& object = MakeObject(row);
   b2Body* body = BodyOf(object);
   row.SetPoint(F::ObjectOffset, TPoint(150, -50), kSetIfChanged);
@@ -189,11 +189,11 @@ TEST_F(TObjectBodyTest, FieldChangesMoveTheBodyButTheWriteBackDoesNot) {
 TEST_F(TObjectBodyTest, ABoxFallsOntoTheFloorAndComesToRest) {
   TCorObjRef floor = NewObject(scene, "floor");
   floor.SetPoint(F::ObjectOffset, TPoint(0, 300));
-  AddComponent(floor, kComponentTypeBody, "{'st':true}");
-  AddComponent(floor, kComponentTypeBoxFixture, "{'b':{'x':-500,'y':0,'w':1000,'h':20},'fr':0.8}");
+  AddComponent(floor, TComponentType::Body, "{'st':true}");
+  AddComponent(floor, TComponentType::BoxFixture, "{'b':{'x':-500,'y':0,'w':1000,'h':20},'fr':0.8}");
   row.SetPoint(F::ObjectOffset, TPoint(0, 100));
-  AddComponent(row, kComponentTypeBody, "{'gs':1}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':-20,'y':-20,'w':40,'h':40},'d':1,'fr':0.8}");
+  AddComponent(row, TComponentType::Body, "{'gs':1}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':-20,'y':-20,'w':40,'h':40},'d':1,'fr':0.8}");
   MakeObject(floor);
   TObject& box = MakeObject(row);
   std::vector<int> heights;
@@ -209,7 +209,7 @@ TEST_F(TObjectBodyTest, ABoxFallsOntoTheFloorAndComesToRest) {
 }
 
 TEST_F(TObjectBodyTest, TheScriptReachesTheBodyOfASceneObject) {
-  AddComponent(row, kComponentTypeBody, "{}");
+  AddComponent(row, TComponentType::Body, "{}");
   THScene& shown = EnterScene(scene);
   ASSERT_EQ(shown.GetObjects().size(), 1u);
   EXPECT_EQ(ObjectBodyNative(row), BodyOf(*shown.GetObjects()[0]));

@@ -6,10 +6,14 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "base/Clock.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "scene/ObjectComponents.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -24,9 +28,9 @@ class TObjectComponentsTest : public TSceneGameTest {
 
 TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrderWithinAType) {
   behaviours.classes = {"Late", "Early"};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Late'}");
-  AddComponent(row, kComponentTypeTransform, "{'pos':{'x':7,'y':9}}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Early'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Late'}");
+  AddComponent(row, TComponentType::Transform, "{'pos':{'x':7,'y':9}}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Early'}");
   TObject& object = MakeObject(row);
   // The transform ran first: the behaviours were made on a moved object.
   EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(7, 9));
@@ -41,9 +45,9 @@ TEST_F(TObjectComponentsTest, ComponentsAreBuiltInTypeOrderAndKeepTheirListOrder
 }
 
 TEST_F(TObjectComponentsTest, TextThatIsNoJsonIsSkippedAndTheRestIsBuilt) {
-  AddComponent(row, kComponentTypeTransform, "{'pos':");
-  AddComponent(row, kComponentTypeTransform, "");
-  AddComponent(row, kComponentTypeTransform, "{'rot':1.5}");
+  AddComponent(row, TComponentType::Transform, "{'pos':");
+  AddComponent(row, TComponentType::Transform, "");
+  AddComponent(row, TComponentType::Transform, "{'rot':1.5}");
   MakeObject(row);
   EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.5f);
 }
@@ -72,7 +76,7 @@ TEST_F(TObjectComponentsTest, TransformsWriteOffsetRotationAndTheScalesTheyName)
     object.SetFloat(F::ObjectRotation, 9.0f);
     object.SetFloat(F::ObjectScaleX, 1.5f);
     object.SetFloat(F::ObjectScaleY, 1.5f);
-    AddComponent(object, kComponentTypeTransform, c.json);
+    AddComponent(object, TComponentType::Transform, c.json);
     TObject& runtime = MakeObject(object);
     EXPECT_EQ(object.GetPoint(F::ObjectOffset), c.offset) << c.json;
     EXPECT_EQ(object.GetPoint(F::ObjectRotationCenter), TPoint()) << c.json;
@@ -96,7 +100,7 @@ TEST_F(TObjectComponentsTest, ParticleSystemsAreTakenOnlyFromParticleValuesThatH
     TCorObjRef object = NewObject(scene, c.settings);
     TCorObjRef container = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
     container.SetString(F::ParticleContainerSettings, Utf8StdStringToWString(c.settings));
-    AddComponent(object, kComponentTypeParticles, "{'pt':0}", {container});
+    AddComponent(object, TComponentType::Particles, "{'pt':0}", {container});
     const int top = LuaStackTop();
     TObject& runtime = MakeObject(object);
     EXPECT_EQ(LuaStackTop(), top) << c.settings;
@@ -111,10 +115,10 @@ TEST_F(TObjectComponentsTest, AnEmptyParticleSettingLeavesTheSystemTheEntityHas)
   TCorObjRef full = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
   full.SetString(F::ParticleContainerSettings, u"true");
   TCorObjRef empty = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
-  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {full});
-  AddComponent(row, kComponentTypeParticles, "{'pt':0}", {empty});
+  AddComponent(row, TComponentType::Particles, "{'pt':0}", {full});
+  AddComponent(row, TComponentType::Particles, "{'pt':0}", {empty});
   // An index outside the links (negative too) names no container.
-  AddComponent(row, kComponentTypeParticles, "{'pt':-1}", {full});
+  AddComponent(row, TComponentType::Particles, "{'pt':-1}", {full});
   TObject& object = MakeObject(row);
   ASSERT_TRUE(registry.Has<RParticles>(object.GetEntity()));
   EXPECT_NE(registry.Get<RParticles>(object.GetEntity()).particles, nullptr);
@@ -153,7 +157,7 @@ class TObjectShaderTest : public TObjectComponentsTest {
 TEST_F(TObjectShaderTest, FloatUniformsComeFromUAndTimeFromTheCallback) {
   TCorObjRef shader = ShaderRow(game, "#time;0;1;speed;4;1;amount;8;0;color;12;4;glow;16;1;#size;20;");
   // "color" is the entity's colour and an untyped uniform is left alone.
-  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':2.5,'amount':3,'color':7,'glow':'x'}}", {shader});
+  AddComponent(row, TComponentType::Shader, "{'sh':0,'U':{'speed':2.5,'amount':3,'color':7,'glow':'x'}}", {shader});
   TObject& object = MakeObject(row);
   auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
   ASSERT_NE(recorded, nullptr);
@@ -172,14 +176,37 @@ TEST_F(TObjectShaderTest, FloatUniformsComeFromUAndTimeFromTheCallback) {
   EXPECT_LE(time, static_cast<float>(SDL_GetTicks64()) / 1000.0f + 0.001f);
 }
 
+// Under a fixed frame time "time" is the frame time in seconds, whatever
+// real time passes between the frames: two runs draw a shader-animated
+// object the same.
+TEST_F(TObjectShaderTest, UnderAFixedFrameTimeTheTimeIsTheFrameTime) {
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {ShaderRow(game, "#time;0;1;#size;4;")});
+  TObject& object = MakeObject(row);
+  auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
+  ASSERT_NE(recorded, nullptr);
+  ASSERT_TRUE(object.GetShader()->m_beforeDraw);
+  TFixedFrameClock fixed(16);
+  const TScopedHooks installed(&InstallClock, &fixed);
+  std::vector<float> times;
+  for (int pass = 0; pass < 4; ++pass) {
+    SDL_Delay(pass % 3);
+    AdvanceFrameClock();
+    object.GetShader()->m_beforeDraw();
+    ASSERT_NE(recorded->Uniform("time"), nullptr);
+    times.push_back(recorded->Uniform("time")->values.front());
+    EXPECT_EQ(times.back(), static_cast<float>(FrameMs()) / 1000.0f) << pass;
+  }
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.016f, 1e-4f) << i;
+}
+
 TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {
   TCorObjRef first = ShaderRow(game, "#speed;0;1;#size;4;");
   TCorObjRef second = ShaderRow(game, "#speed;0;1;#size;4;");
   // Without "U" the uniforms keep their values; an index beyond the links
   // names no row; no time uniform, no callback.
-  AddComponent(row, kComponentTypeShader, "{'sh':3}", {first});
-  AddComponent(row, kComponentTypeShader, "{'sh':0}", {first});
-  AddComponent(row, kComponentTypeShader, "{'sh':0,'U':{'speed':1}}", {second});
+  AddComponent(row, TComponentType::Shader, "{'sh':3}", {first});
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {first});
+  AddComponent(row, TComponentType::Shader, "{'sh':0,'U':{'speed':1}}", {second});
   TObject& object = MakeObject(row);
   auto* recorded = dynamic_cast<TRecordingShader*>(object.GetShader());
   ASSERT_NE(recorded, nullptr);
@@ -190,7 +217,7 @@ TEST_F(TObjectShaderTest, TheFirstShaderThatNamesARowIsTheObjectsOwn) {
 TEST_F(TObjectShaderTest, AShaderWithoutBothDirect3DEntriesIsNotPutOnTheEntity) {
   TCorObjRef shader = game.CreateObject(T::Shaders, TCorObjRef(), -1, true);
   shader.SetString(F::ShaderCompiled, Utf8StdStringToWString(CompressShaderBinary("CSBIN\nglsl;ps;0;2;y\n")));
-  AddComponent(row, kComponentTypeShader, "{'sh':0}", {shader});
+  AddComponent(row, TComponentType::Shader, "{'sh':0}", {shader});
   TObject& object = MakeObject(row);
   EXPECT_NE(object.GetShader(), nullptr);
   EXPECT_FALSE(registry.Has<TShader*>(object.GetEntity()));
@@ -200,8 +227,8 @@ TEST_F(TObjectComponentsTest, BehavioursThatReplaceRenderTagTheEntityAndUnknownC
   behaviours.classes = {"Painter"};
   behaviours.renderers = {"Painter"};
   behaviours.failing = {"Painter:" + std::to_string(kObjectBehaviourAwake)};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Missing'}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Painter'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Missing'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Painter'}");
   TObject& object = MakeObject(row);
   // A failing Awake ends that call only: the behaviour is kept.
   ASSERT_EQ(object.GetBehaviours().size(), 1u);

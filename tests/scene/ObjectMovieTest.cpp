@@ -7,6 +7,7 @@
 #include "scene/ObjectMovies.h"
 #include "scene/SceneGameFixture.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "support/ScopedHooks.h"
 
 using namespace scene_test;
 
@@ -20,17 +21,13 @@ class TObjectMovieTest : public TSceneGameTest {
  protected:
   TObjectMovieTest() : scene(NewScene()), row(NewObject(scene)) {
     g_opened.clear();
-    m_previous = SetObjectMovieOpener(&RecordOpen);
   }
-  ~TObjectMovieTest() override {
-    DeleteObjects();
-    SetObjectMovieOpener(m_previous);
-  }
+  ~TObjectMovieTest() override { DeleteObjects(); }
   TCorObjRef scene;
   TCorObjRef row;
 
  private:
-  TObjectMovieOpener m_previous = nullptr;
+  TScopedHooks m_opener{&SetObjectMovieOpener, &RecordOpen};
 };
 
 TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
@@ -40,7 +37,7 @@ TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
   Game().SetPoint(F::GameVideoSubtitlePosition, TPoint(10, 400));
   Game().SetString(F::GameVideoSubtitleLanguage, u"de");
   Game().SetString(F::GameVideoAudioLanguage, u"en");
-  AddComponent(row, kComponentTypeMovie, "{'m':'corpath:movies/intro.ogv','o':{'x':3,'y':4},'a':true,'s':0.5,'b':1}",
+  AddComponent(row, TComponentType::Movie, "{'m':'corpath:movies/intro.ogv','o':{'x':3,'y':4},'a':true,'s':0.5,'b':1}",
                {TCorObjRef(), bus});
   TObject& object = MakeObject(row);
   ASSERT_EQ(g_opened.size(), 1u);
@@ -65,7 +62,7 @@ TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
 TEST_F(TObjectMovieTest, DefaultsOfTheComponent) {
   TCorObjRef subtitles = game.CreateObject(T::Fonts, TCorObjRef(), -1, true);
   Game().SetLink(F::GameVideoSubtitleFont, subtitles, false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'a.ogv','l':false,'b':-1}", {TCorObjRef()});
+  AddComponent(row, TComponentType::Movie, "{'m':'a.ogv','l':false,'b':-1}", {TCorObjRef()});
   TObject& object = MakeObject(row);
   ASSERT_EQ(g_opened.size(), 1u);
   EXPECT_FALSE(g_opened[0].loop);
@@ -76,9 +73,9 @@ TEST_F(TObjectMovieTest, DefaultsOfTheComponent) {
 }
 
 TEST_F(TObjectMovieTest, AnEmptyMovieEndsTheBuildingOfTheComponents) {
-  AddComponent(row, kComponentTypeBody, "{}");
-  AddComponent(row, kComponentTypeMovie, "{'m':''}");
-  AddComponent(row, kComponentTypeBoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
+  AddComponent(row, TComponentType::Body, "{}");
+  AddComponent(row, TComponentType::Movie, "{'m':''}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':0,'y':0,'w':10,'h':10}}");
   TObject& object = MakeObject(row);
   EXPECT_TRUE(g_opened.empty());
   EXPECT_TRUE(object.GetFixtures().empty());
@@ -88,7 +85,7 @@ TEST_F(TObjectMovieTest, AnEmptyMovieEndsTheBuildingOfTheComponents) {
 TEST_F(TObjectMovieTest, TheMovieFollowsTheActivity) {
   TCorObjRef condition = NewCondition(false);
   row.SetLink(F::ObjectCondition, condition, false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'loop.ogv'}");
+  AddComponent(row, TComponentType::Movie, "{'m':'loop.ogv'}");
   TObject& object = MakeObject(row);
   EXPECT_TRUE(g_opened.empty()) << "an inactive object starts no movie";
   condition.SetBool(F::ConditionValue, true, kSetIfChanged);
@@ -102,7 +99,7 @@ TEST_F(TObjectMovieTest, TheMovieFollowsTheActivity) {
 
 TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   control.SetMoviesEnabled(false);
-  AddComponent(row, kComponentTypeMovie, "{'m':'a.ogv'}");
+  AddComponent(row, TComponentType::Movie, "{'m':'a.ogv'}");
   THScene& shown = EnterScene(scene);
   ASSERT_EQ(shown.GetObjects().size(), 1u);
   const uint32_t entity = shown.GetObjects()[0]->GetEntity();
@@ -110,7 +107,7 @@ TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   EXPECT_FALSE(registry.Has<RMovie>(entity));
   EXPECT_EQ(ObjectMovieNative(row), nullptr);
 
-  PlayObjectMovie(row, u"corpath:script/b.ogv", true, 2.0f, TPoint(5, 6), false);
+  PlayObjectMovie(row, u"corpath:script/b.ogv", 2.0f, TPoint(5, 6), TMoviePlayFlags::Blend);
   ASSERT_EQ(g_opened.size(), 1u);
   EXPECT_EQ(g_opened[0].path, u"script\\b.ogv");
   EXPECT_TRUE(g_opened[0].audioLink.IsEmpty());
@@ -118,13 +115,13 @@ TEST_F(TObjectMovieTest, WithMoviesSwitchedOffOnlyTheScriptsPlay) {
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(registry.Get<RMovie>(entity).scale, 2.0f);
   // A second one replaces it.
-  PlayObjectMovie(row, u"c.ogv", false, 1.0f, TPoint(), true);
+  PlayObjectMovie(row, u"c.ogv", 1.0f, TPoint(), TMoviePlayFlags::Loop);
   EXPECT_EQ(g_opened.size(), 2u);
   EXPECT_NE(ObjectMovieNative(row), nullptr);
   EXPECT_FLOAT_EQ(registry.Get<RMovie>(entity).x, 0.0f);
   // Nothing for an empty path or an object without an entity.
-  PlayObjectMovie(row, u"", false, 1.0f, TPoint(), true);
-  PlayObjectMovie(LooseObject(), u"d.ogv", false, 1.0f, TPoint(), true);
+  PlayObjectMovie(row, u"", 1.0f, TPoint(), TMoviePlayFlags::Loop);
+  PlayObjectMovie(LooseObject(), u"d.ogv", 1.0f, TPoint(), TMoviePlayFlags::Loop);
   EXPECT_EQ(g_opened.size(), 2u);
 }
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
-#include "scene/EntitySetters.h"
+#include "entity/EntitySetters.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -77,7 +77,7 @@ class PhysicsDeterminismTest : public TSceneTest {
 
   TThing& AddThing(b2Body* body) {
     TThing thing{Create(), NewObject(), nullptr};
-    EPhysicsSystem::SetBodyEntity(body, thing.entity);
+    EPhysicsSystem::SetBodyEntity(body, registry.GetHandle(thing.entity));
     registry.Emplace<TCorvantineObject*>(thing.entity, thing.object.Get());
     registry.Emplace<RColor>(thing.entity);
     registry.Emplace<RAlphaField>(thing.entity, {F::ObjectVisibility});

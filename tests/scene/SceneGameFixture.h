@@ -21,9 +21,12 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
-#include "lua/api/LuaParticles.h"
+#include "lua/objects/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -32,13 +35,12 @@
 #include "runtime/RunningActions.h"
 #include "runtime/TGCharacter.h"
 #include "scene/EPhysicsSystem.h"
-#include "scene/EntityComponents.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/ScopedHooks.h"
 
 namespace scene_test {
 
@@ -74,20 +76,20 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
     }
     return nullptr;
   }
-  void* InvokeConstructor(const TNemraClassInfo& cls, int, uint64_t*) override {
+  TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int, uint64_t*) override {
     m_made.push_back(std::make_unique<TBehaviour>(TBehaviour{m_names[&cls]}));
-    return m_made.back().get();
+    return TScriptRef::Adopt(m_made.back().get());
   }
-  void CallBehaviour(void* behaviour, int slot, float) override { Call(behaviour, std::to_string(slot)); }
-  bool BehaviourOverrides(void* behaviour, const char* baseClass, const char* member) override {
-    const std::string name = static_cast<TBehaviour*>(behaviour)->name;
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float) override { Call(behaviour, std::to_string(slot)); }
+  bool BehaviourOverrides(const TScriptRef& behaviour, const char* baseClass, const char* member) override {
+    const std::string name = static_cast<TBehaviour*>(behaviour.Get())->name;
     return std::string(member) == "Render" && std::string(baseClass).find("Behaviour") != std::string::npos &&
            renderers.count(name) != 0;
   }
-  void CallBehaviourMouseEvent(void* behaviour, int slot, const TBehaviourMouseEvent& event) override {
+  void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event) override {
     Call(behaviour, std::to_string(slot) + " mouse " + std::to_string(event.kind));
   }
-  void CallBehaviourContact(void* behaviour, int slot, b2Contact*) override {
+  void CallBehaviourContact(const TScriptRef& behaviour, int slot, b2Contact*) override {
     Call(behaviour, std::to_string(slot) + " contact");
   }
   size_t Made() const { return m_made.size(); }
@@ -98,9 +100,9 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
   }
 
  private:
-  void Call(void* behaviour, const std::string& what) {
+  void Call(const TScriptRef& behaviour, const std::string& what) {
     underConstruction.push_back(g_gameControl ? g_gameControl->GetObjectUnderSetup() : nullptr);
-    const std::string entry = static_cast<TBehaviour*>(behaviour)->name + ":" + what;
+    const std::string entry = static_cast<TBehaviour*>(behaviour.Get())->name + ":" + what;
     calls.push_back(entry);
     if (failing.count(entry)) throw 1;
   }
@@ -110,10 +112,15 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
 };
 
 // The failure guard of a script runtime: a failing call (here: a thrown
-// value) comes back as false; releases are counted.
+// value) comes back as false; releases are counted net of the references
+// taken meanwhile (a walk over a copy of a list takes one per entry and
+// gives it back).
 class TGuardHooks : public TScriptHooks {
  public:
   int released = 0;
+  void IncRef(void* object) override {
+    if (object) --released;
+  }
   void DecRef(void* object) override {
     if (object) ++released;
   }
@@ -143,18 +150,12 @@ class TSceneGameTest : public testing::Test {
     InstallEntityCallbacks();
     control.SetGameRegistry(&game);
     SetupLuaEnvironment(&game, WString(), WString());
-    m_previousSound = SetSoundInterface(&sound);
-    m_previousNemra = InstallNemraRuntimeHooks(&behaviours);
-    m_previousGuard = InstallScriptHooks(&guard);
   }
   ~TSceneGameTest() override {
     while (!m_scenes.empty()) LeaveCurrentScene();
     m_objects.clear();
     ClearRunningActions();
     RemoveFinishedActions();
-    InstallScriptHooks(m_previousGuard);
-    InstallNemraRuntimeHooks(m_previousNemra);
-    SetSoundInterface(m_previousSound);
     CloseLuaState();
     EPhysicsSystem& physics = GetPhysicsSystem();
     physics.RunDeferred();
@@ -183,7 +184,7 @@ class TSceneGameTest : public testing::Test {
     return object;
   }
   // A component of the owner's list (ObjectComponents, SceneComponents).
-  TCorObjRef AddComponent(TCorObjRef& owner, int listField, int type, const std::string& json,
+  TCorObjRef AddComponent(TCorObjRef& owner, int listField, TComponentType type, const std::string& json,
                           const std::vector<TCorObjRef>& links = {}) {
     TCorObjRef component = game.CreateObject(T::Components, owner, listField, false);
     component.SetInt(F::ComponentType, type);
@@ -191,7 +192,7 @@ class TSceneGameTest : public testing::Test {
     if (!links.empty()) component.SetLinks(F::ComponentLinks, links, false);
     return component;
   }
-  TCorObjRef AddComponent(TCorObjRef& object, int type, const std::string& json,
+  TCorObjRef AddComponent(TCorObjRef& object, TComponentType type, const std::string& json,
                           const std::vector<TCorObjRef>& links = {}) {
     return AddComponent(object, F::ObjectComponents, type, json, links);
   }
@@ -273,6 +274,7 @@ class TSceneGameTest : public testing::Test {
   }
   THScene* CurrentScene() { return m_scenes.empty() ? nullptr : m_scenes.back().get(); }
 
+  entity_test::TEntitySweep m_sweep;  // the characters' entities
   TEntityRegistry& registry = GetEntityRegistry();
   TCorvantineGame game;
   TGameControl control;
@@ -283,9 +285,10 @@ class TSceneGameTest : public testing::Test {
  private:
   std::vector<std::unique_ptr<THScene>> m_scenes;
   std::vector<std::unique_ptr<TObject>> m_objects;
-  TSoundInterface* m_previousSound = nullptr;
-  TNemraRuntimeHooks* m_previousNemra = nullptr;
-  TScriptHooks* m_previousGuard = nullptr;
+  // Over the game control's own: they go before it.
+  TScopedHooks m_sound{&SetSoundInterface, &sound};
+  TScopedHooks m_nemra{&InstallNemraRuntimeHooks, &behaviours};
+  TScopedHooks m_guard{&InstallScriptHooks, &guard};
 };
 
 // "particleSystem:new(settings)" in Lua: a "Corvantine.TParticles" userdata

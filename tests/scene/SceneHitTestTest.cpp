@@ -3,9 +3,9 @@
 // character skipped, and the entities never returned.
 #include <gtest/gtest.h>
 
+#include "entity/EntitySetters.h"
 #include "media/PictureTestSupport.h"
 #include "runtime/TGAnimation.h"
-#include "scene/EntitySetters.h"
 #include "support/TempFolder.h"
 #include "scene/SceneGameFixture.h"
 
@@ -44,7 +44,7 @@ class TSceneHitTestTest : public TSceneGameTest {
   }
   TCorObjRef Command(int use, bool onCurrentCharacter) {
     TCorObjRef command = game.CreateObject(T::Buttons, TCorObjRef(), -1, true);
-    command.SetInt(F::ButtonType, kButtonCommand);
+    command.SetInt(F::ButtonType, TButtonType::Command);
     command.SetInt(F::ButtonUse, use);
     command.SetBool(F::ButtonUseOnCurrentCharacter, onCurrentCharacter);
     Game().SetLink(F::GameActiveCommand, command, false);

@@ -8,25 +8,17 @@
 #include "lua/host/LuaRun.h"
 #include "media/PictureTestSupport.h"
 #include "scene/SceneGameFixture.h"
+#include "support/ScopedClock.h"
 #include "support/TempFolder.h"
 
 using namespace scene_test;
 
 namespace {
 
-uint64_t g_now = 0;
-uint64_t FakeClock() { return g_now; }
-
 class TSceneLightMapTest : public TSceneGameTest {
  protected:
-  TSceneLightMapTest() : row(NewScene()) {
-    m_previousClock = SetLightMapFadeClock(&FakeClock);
-    g_now = 1000;
-  }
-  ~TSceneLightMapTest() override {
-    SetLightMapFadeClock(m_previousClock);
-    g_luaLightmapCallbackName.clear();
-  }
+  TSceneLightMapTest() : row(NewScene()) {}
+  ~TSceneLightMapTest() override { g_luaLightmapCallbackName.clear(); }
   // A PNG whose pixel (x, y) is colour(x, y) (0x00BBGGRR, opaque).
   WString WritePicture(const std::string& name, int width, int height, uint32_t (*colour)(int, int)) {
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
@@ -54,9 +46,7 @@ class TSceneLightMapTest : public TSceneGameTest {
   TTempFolder folder{"corv-lightmap"};
   TCorObjRef row;
   TCorObjRef object;
-
- private:
-  TMillisecondClock m_previousClock = nullptr;
+  TScopedClock m_clock{1000};
 };
 
 TEST_F(TSceneLightMapTest, WithoutALightMapTheTintIsTheBrightnessGrey) {
@@ -142,11 +132,11 @@ TEST_F(TSceneLightMapTest, ACrossFadeBlendsTheOldMapIntoTheNewOnACappedClock) {
 
   // The first advance only starts the clock; a long frame counts 50 ms.
   scene.DrawSavegameSnapshots();
-  g_now += 400;
+  m_clock.Advance(400);
   scene.DrawSavegameSnapshots();
   EXPECT_EQ(scene.GetLightMapFadeElapsed(), 50);
   for (int i = 0; i < 10; ++i) {
-    g_now += 20;
+    m_clock.Advance(20);
     scene.DrawSavegameSnapshots();
   }
   EXPECT_EQ(scene.GetLightMapFadeElapsed(), 250);
@@ -156,7 +146,7 @@ TEST_F(TSceneLightMapTest, ACrossFadeBlendsTheOldMapIntoTheNewOnACappedClock) {
   // At 60 frames a second the fade ends after about 1000 ms more.
   int frames = 0;
   while (scene.GetLightMapFadeTime() != 0 && frames < 1000) {
-    g_now += 16;
+    m_clock.Advance(16);
     scene.DrawSavegameSnapshots();
     ++frames;
   }

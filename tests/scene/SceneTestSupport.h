@@ -1,6 +1,6 @@
 // Shared helpers of the scene tests: a fixture that installs the component
-// callbacks and destroys every entity it made, a game built in code, and a
-// subscriber that records the events it receives.
+// callbacks and destroys every entity it made, and a game built in code; the
+// event recorder is the entity tests' (entity/EntityTestSupport.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "runtime/EComponent.h"
+#include "entity/EComponent.h"
+#include "entity/EntityComponents.h"
+#include "entity/EntityEvents.h"
+#include "entity/EntityTestSupport.h"
 #include "scene/EPhysicsSystem.h"
-#include "scene/EntityComponents.h"
-#include "scene/EntityEvents.h"
 #include "scene/EntityFrameUpdate.h"
 
 namespace scene_test {
@@ -25,64 +26,25 @@ namespace T = SchemaTable;
 // Every test starts on an empty world and ends with its entities destroyed,
 // so the process-wide registry and world carry nothing from one test into
 // the next.
-class TSceneTest : public testing::Test {
+class TSceneTest : public entity_test::TEntityTest {
  protected:
   void SetUp() override {
     InstallEntityCallbacks();
     game.ResetToNewGame();
   }
   void TearDown() override {
-    for (uint32_t e : m_entities) {
-      if (registry.IsAlive(e)) registry.DestroyEntity(e);
-    }
+    TEntityTest::TearDown();
     physics.RunDeferred();
     b2World& world = physics.GetWorld();
     while (b2Body* body = world.GetBodyList()) world.DestroyBody(body);
   }
-  uint32_t Create(int parent = -1) {
-    registry.SetCurrentParent(parent);
-    const uint32_t e = registry.CreateEntity();
-    registry.SetCurrentParent(-1);
-    m_entities.push_back(e);
-    return e;
-  }
   TCorObjRef NewObject(int table = T::Objects) { return game.CreateObject(table, TCorObjRef(), -1, true); }
 
-  TEntityRegistry& registry = GetEntityRegistry();
   EPhysicsSystem& physics = GetPhysicsSystem();
   TCorvantineGame game;
-
- private:
-  std::vector<uint32_t> m_entities;
 };
 
-// Records "name:event" for the update, fixed-update and contact events.
-class TRecorder : public EComponent {
- public:
-  TRecorder(uint32_t entity, std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {
-    m_entity = entity;
-    TEntityRegistry& r = GetEntityRegistry();
-    const int kind = SubscriberKind<TRecorder>();
-    r.SetEntityHandler<&TRecorder::OnUpdate>(kind);
-    r.SetEntityHandler<&TRecorder::OnFixedUpdate>(kind);
-    r.SetEntityHandler<&TRecorder::OnContactBegin>(kind);
-    r.SetEntityHandler<&TRecorder::OnContactEnd>(kind);
-    RegisterEvent(kind);
-  }
-  static void OnUpdate(TRecorder& r, const UpdateEvent&) { r.m_log.push_back(r.m_name + ":update"); }
-  static void OnFixedUpdate(TRecorder& r, const FixedUpdateEvent&) { r.m_log.push_back(r.m_name + ":fixed"); }
-  static void OnContactBegin(TRecorder& r, const ContactBeginEvent&) { r.m_log.push_back(r.m_name + ":begin"); }
-  static void OnContactEnd(TRecorder& r, const ContactEndEvent&) { r.m_log.push_back(r.m_name + ":end"); }
-
- private:
-  std::vector<std::string>& m_log;
-  std::string m_name;
-};
-
-inline int Count(const std::vector<std::string>& log, const std::string& entry) {
-  int n = 0;
-  for (const std::string& s : log) n += s == entry;
-  return n;
-}
+using entity_test::Count;
+using entity_test::TRecorder;
 
 }  // namespace scene_test

@@ -98,7 +98,8 @@ TEST_F(TGSceneTest, MenusSuspendTheGameAndHideTheDialog) {
   second.SetBool(F::SceneIsMenu, true);
   TCorObjRef dialog = game.CreateObject(T::Dialogs, TCorObjRef(), -1, true);
   TCorObjRef value = NewValue(0);
-  AddAction(row, F::SceneActions, kExecutionSceneEntered, {{70, 0, 1, 0, value}, {30, 1000}, {70, 0, 2, 0, value}});
+  AddAction(row, F::SceneActions, int(TExecutionType::AtBeginningOfScene),
+            {{70, 0, 1, 0, value}, {30, 1000}, {70, 0, 2, 0, value}});
 
   EnterScene(row);
   ASSERT_EQ(GetRunningActionList().size(), 1u);
@@ -182,8 +183,9 @@ TEST_F(TGSceneTest, TheObjectListIsKeptInStep) {
 TEST_F(TGSceneTest, SceneActionsRunTheirFirstPartsInEnterAndLeave) {
   TCorObjRef entered = NewValue(0);
   TCorObjRef left = NewValue(0);
-  AddAction(row, F::SceneActions, kExecutionSceneEntered, {{70, 0, 1, 0, entered}, {30, 1000}, {70, 0, 2, 0, entered}});
-  AddAction(row, F::SceneActions, kExecutionSceneLeft, {{70, 0, 7, 0, left}});
+  AddAction(row, F::SceneActions, int(TExecutionType::AtBeginningOfScene),
+            {{70, 0, 1, 0, entered}, {30, 1000}, {70, 0, 2, 0, entered}});
+  AddAction(row, F::SceneActions, int(TExecutionType::AtEndOfScene), {{70, 0, 7, 0, left}});
   AddAction(row, F::SceneActions, 7, {{70, 0, 9, 0, left}});
   EnterScene(row);
   EXPECT_EQ(entered.GetInt(F::ValueInt), 1) << "before the first frame";
@@ -195,10 +197,10 @@ TEST_F(TGSceneTest, SceneActionsRunTheirFirstPartsInEnterAndLeave) {
 TEST_F(TGSceneTest, BehavioursBeginUpdateAndEndWithTheScene) {
   behaviours.classes = {"Weather", "Crowd"};
   behaviours.failing = {"Weather:" + std::to_string(kSceneBehaviourUpdate)};
-  AddComponent(row, F::SceneComponents, kComponentTypeBehaviour, "{'sh':'Weather'}");
-  AddComponent(row, F::SceneComponents, kComponentTypeBehaviour, "{'sh':");
-  AddComponent(row, F::SceneComponents, kComponentTypeTransform, "{'sh':'Crowd'}");
-  AddComponent(row, F::SceneComponents, kComponentTypeBehaviour, "{'sh':'Crowd'}");
+  AddComponent(row, F::SceneComponents, TComponentType::Behaviour, "{'sh':'Weather'}");
+  AddComponent(row, F::SceneComponents, TComponentType::Behaviour, "{'sh':");
+  AddComponent(row, F::SceneComponents, TComponentType::Transform, "{'sh':'Crowd'}");
+  AddComponent(row, F::SceneComponents, TComponentType::Behaviour, "{'sh':'Crowd'}");
   THScene& scene = EnterScene(row);
   ASSERT_EQ(scene.GetBehaviours().size(), 2u);
   registry.SendEvent(scene.GetEntity(), UpdateEvent{0.1f});

@@ -29,6 +29,7 @@
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
 
 using namespace scene_test;
@@ -173,7 +174,7 @@ TEST_F(TSavegameTest, ListingsReadTheNumbersBehindThePrefix) {
 
 TEST_F(TSavegameTest, TheCaptionIsTheSceneTextAndTheLocalTime) {
   TNamedTexts texts;
-  TTextLanguageHooks* previous = InstallTextLanguageHooks(&texts);
+  const TScopedHooks installed(&InstallTextLanguageHooks, &texts);
   TCorObjRef kitchen = NewScene("kitchen");
   kitchen.GetLink(F::SceneName).SetName(TUtf8Buffer("Kitchen"));
   // 2023-03-05 09:07:00 UTC and 2023-02-01 09:05:00 UTC.
@@ -192,7 +193,6 @@ TEST_F(TSavegameTest, TheCaptionIsTheSceneTextAndTheLocalTime) {
     EXPECT_EQ(MakeSavegameName(kitchen, march), u"Kitchen 6.3.2023, 0:07h");
   }
   tzset();
-  InstallTextLanguageHooks(previous);
 }
 
 // Steam while it runs: remote deletes are recorded and refused.

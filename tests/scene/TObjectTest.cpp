@@ -3,10 +3,10 @@
 // animation and frame events, and what destruction leaves behind.
 #include <gtest/gtest.h>
 
+#include "entity/EntityEvents.h"
 #include "runtime/TGAnimation.h"
 #include "scene/ObjectActivity.h"
 #include "scene/CommandState.h"
-#include "scene/EntityEvents.h"
 #include "scene/SceneGameFixture.h"
 
 using namespace scene_test;
@@ -236,8 +236,8 @@ TEST_F(TObjectTest, ReleasingTheHighlightAnimationRemovesOnlyTheHighlight) {
 
 TEST_F(TObjectTest, FrameAndContactEventsReachEveryBehaviourInOrder) {
   behaviours.classes = {"First", "Second"};
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'First'}");
-  AddComponent(row, kComponentTypeBehaviour, "{'sh':'Second'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'First'}");
+  AddComponent(row, TComponentType::Behaviour, "{'sh':'Second'}");
   TObject& object = MakeObject(row);
   const uint32_t e = object.GetEntity();
   ASSERT_EQ(object.GetBehaviours().size(), 2u);
@@ -270,15 +270,15 @@ TEST_F(TObjectTest, FrameAndContactEventsReachEveryBehaviourInOrder) {
 TEST_F(TObjectTest, DestructionForgetsTheCurrentAndSavedObjects) {
   TObject& object = MakeObject(row);
   TCommandState& state = *control.GetCommandState();
-  state.currentObject = object.GetEntity();
-  state.savedObject = object.GetEntity();
+  state.currentObject = registry.GetHandle(object.GetEntity());
+  state.savedObject = registry.GetHandle(object.GetEntity());
   Game().SetLink(F::GameCurrentObject, row, false);
   Game().SetLink(F::GameSavedObject, row, false);
   const uint32_t e = object.GetEntity();
   DeleteObjects();
   EXPECT_FALSE(registry.IsAlive(e));
-  EXPECT_EQ(state.currentObject, kNoEntity);
-  EXPECT_EQ(state.savedObject, kNoEntity);
+  EXPECT_EQ(state.currentObject, TEntityHandle{});
+  EXPECT_EQ(state.savedObject, TEntityHandle{});
   EXPECT_TRUE(Game().GetLink(F::GameCurrentObject).IsEmpty());
   EXPECT_TRUE(Game().GetLink(F::GameSavedObject).IsEmpty());
   // Nothing listens any more.

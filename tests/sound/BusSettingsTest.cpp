@@ -8,6 +8,7 @@
 #include "data/schema/UpgradeTestSupport.h"
 #include "sound/buses/AudioBusUpgrade.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 using namespace soundengine;
 using namespace bus_test;
@@ -219,20 +220,14 @@ TEST(BusSettings, ReferencesBySxAndSid) {
   EXPECT_NE(text.find("{'sx':0,'tid':0,"), std::string::npos) << text;
   EXPECT_NE(text.find("{'sx':-1,'tid':0,"), std::string::npos) << text;
   EXPECT_EQ(keys, (std::vector<TObjectKey>{value.GetKey()}));
-
-  keys.clear();
-  EXPECT_EQ(FindOrAddObjectRef(TCorObjRef(), keys), -1);
-  EXPECT_TRUE(keys.empty());
-  TCorObjRef second = NewValue(game, 1.0f);
-  EXPECT_EQ(FindOrAddObjectRef(value, keys), 0);
-  EXPECT_EQ(FindOrAddObjectRef(value, keys), 0);
-  EXPECT_EQ(FindOrAddObjectRef(second, keys), 1);
 }
 
 // A game of format 193 comes out with current texts: "sid" ids become "sx"
 // indexes into AudioBusLinkedObjects, empty texts their templates.
 TEST(BusSettings, OldGamesAreUpgradedToTheCurrentForm) {
   using upgrade_test::TOldGame;
+  // The player's upgrade hooks, for this test only.
+  const TScopedHooks defaultHooks(&InstallAudioBusHooks, nullptr);
   InstallAudioBusUpgrade();
   TOldGame old(193);
   old.AddFirstCharacter();

@@ -12,11 +12,11 @@
 #include "base/WString.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "sound/SoundClock.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/AudioMixer.h"
 #include "sound/buses/BusSettings.h"
 #include "sound/sources/AudioDataSource.h"
+#include "support/ScopedClock.h"
 
 namespace bus_test {
 
@@ -129,19 +129,10 @@ inline std::unique_ptr<soundengine::AudioSourceBus> ConstantBus(int channels, in
   return bus;
 }
 
-// A test clock for fades and idle effect slots.
-inline int64_t g_testNow = 0;
-inline int64_t TestClock() { return g_testNow; }
-
-class TTestClock {
+// The test's clock for fades and idle effect slots, from 0 ms.
+class TTestClock : public TScopedClock {
  public:
-  TTestClock() { m_previous = SetSoundClock(TestClock); }
-  ~TTestClock() { SetSoundClock(m_previous); }
-  void Set(int64_t ms) { g_testNow = ms; }
-  void Advance(int64_t ms) { g_testNow += ms; }
-
- private:
-  TSoundClock m_previous = nullptr;
+  TTestClock() : TScopedClock(0) {}
 };
 
 }  // namespace bus_test

@@ -4,6 +4,7 @@
 
 #include "BusTestSupport.h"
 #include "sound/buses/GeneratorHooks.h"
+#include "support/ScopedHooks.h"
 
 using namespace soundengine;
 using namespace bus_test;
@@ -12,24 +13,24 @@ namespace {
 
 // A runtime with one class, "Tone", whose objects write their sample index
 // into the array (and fail after writing when asked to).
-class TFakeGenerators : public TGeneratorHooks {
+// Its script hooks count the generators' references.
+class TFakeGenerators : public TGeneratorHooks, public TScriptHooks {
  public:
-  TFakeGenerators() { m_previous = InstallGeneratorHooks(this); }
-  ~TFakeGenerators() override { InstallGeneratorHooks(m_previous); }
-  void* CreateGenerator(const std::string& className) override {
-    if (className != "Tone") return nullptr;
+  TScriptRef CreateGenerator(const std::string& className) override {
+    if (className != "Tone") return TScriptRef();
     ++live;
-    return &live;
+    return TScriptRef::Adopt(&live);
   }
   const void* FloatArrayType() override { return &kType; }
-  bool Generate(void*, TScriptFloatArray& array, int count) override {
+  bool Generate(const TScriptRef&, TScriptFloatArray& array, int count) override {
     EXPECT_EQ(array.elementType, &kType);
     EXPECT_EQ(array.length, 2050);
     for (int i = 0; i < count; ++i) array.elements[i] = static_cast<float>(calls * 10000 + i) * 1e-6f;
     ++calls;
     return !fail;
   }
-  void Release(void*) override { --live; }
+  void IncRef(void* object) override { live += object == &live; }
+  void DecRef(void* object) override { live -= object == &live; }
 
   static constexpr int kType = 0;
   int live = 0;
@@ -37,14 +38,15 @@ class TFakeGenerators : public TGeneratorHooks {
   bool fail = false;
 
  private:
-  TGeneratorHooks* m_previous = nullptr;
+  TScopedHooks m_generatorHooks{&InstallGeneratorHooks, this};
+  TScopedHooks m_scriptHooks{&InstallScriptHooks, this};
 };
 
 TEST(GeneratorBus, SilentWithoutTheRuntime) {
   auto bus = Read<GeneratorBus>("[{'type':'gen','src':'Tone'}]", {}, nullptr, TBusBuild::kPlay);
   EXPECT_EQ(bus->ClassName(), "Tone");
   EXPECT_EQ(bus->m_sampleRate, 44100);
-  EXPECT_EQ(bus->Generator(), nullptr);
+  EXPECT_FALSE(bus->Generator());
   std::vector<float> out(2048);
   EXPECT_EQ(bus->Render(out.data(), 2048), 0);
 }
@@ -53,7 +55,7 @@ TEST(GeneratorBus, SamplesComeFromTheGenerator) {
   TFakeGenerators runtime;
   {
     auto bus = Read<GeneratorBus>("[{'type':'gen','src':'Tone'}]", {}, nullptr, TBusBuild::kPlay);
-    ASSERT_NE(bus->Generator(), nullptr);
+    ASSERT_TRUE(bus->Generator());
     EXPECT_TRUE(bus->ContainsGenerator());
     std::vector<float> out(2048);
     EXPECT_EQ(bus->Render(out.data(), 2048), 2048);
@@ -65,12 +67,12 @@ TEST(GeneratorBus, SamplesComeFromTheGenerator) {
     EXPECT_EQ(bus->Render(out.data(), 2048), 2048);
     std::unique_ptr<AudioBus> clone(bus->Clone());
     EXPECT_EQ(runtime.live, 2);
-    EXPECT_NE(static_cast<GeneratorBus&>(*clone).Generator(), nullptr);
+    EXPECT_TRUE(static_cast<GeneratorBus&>(*clone).Generator());
     auto unknown = Read<GeneratorBus>("[{'type':'gen','src':'Nothing'}]", {}, nullptr, TBusBuild::kPlay);
-    EXPECT_EQ(unknown->Generator(), nullptr);
+    EXPECT_FALSE(unknown->Generator());
     // The upgrade reads settings without making generators.
     auto settingsOnly = Read<GeneratorBus>("[{'type':'gen','src':'Tone'}]");
-    EXPECT_EQ(settingsOnly->Generator(), nullptr);
+    EXPECT_FALSE(settingsOnly->Generator());
   }
   EXPECT_EQ(runtime.live, 0);
 }

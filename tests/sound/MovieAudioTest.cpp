@@ -135,8 +135,8 @@ TEST_F(TMovieAudioTest, TheSourceStreamsTwoBuffersAndFollowsTheManager) {
   const WString path = Write("levels.mp4", movie);
   TMoviePlayer player;
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, &manager, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(0, 0), false, nullptr, 0,
-              TCorObjRef());
+  player.Open(path, &manager, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(0, 0),
+              nullptr, 0, TCorObjRef());
   ASSERT_TRUE(WaitForStreams(player));
   // The movie's source is the only one: it appears with the audio stream.
   AudioSource* source = nullptr;

@@ -1,7 +1,8 @@
 // Movies of every kind the player meets play to their end through Update:
 // codecs and containers, 4:2:0 pictures as I420 planes and others as RGB24,
 // audio only, video only, a picture size that changes, and the faults of an
-// input that cannot be read.
+// input that cannot be read. They play without waiting: the test renders
+// the mix and moves the clock by as much.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,7 +15,13 @@
 
 namespace {
 
-class TMoviePlaybackTest : public TMovieTest {};
+class TMoviePlaybackTest : public TMovieTest {
+ protected:
+  void SetUp() override {
+    TMovieTest::SetUp();
+    PlayWithoutWaiting();
+  }
+};
 
 struct TPlaybackCase {
   const char* name;
@@ -122,11 +129,11 @@ TEST_F(TMoviePlaybackTest, EveryKindPlaysToItsEnd) {
       shown.push_back(Inspect(*MovieFrameQueuePeek(player.GetState()->pictures), fullRange));
     };
     OpenPlain(player, path);
-    const uint32_t start = SDL_GetTicks();
+    const uint64_t start = MonotonicMs();
     PlayToEnd(player);
-    const uint32_t elapsed = SDL_GetTicks() - start;
+    const uint64_t elapsed = MonotonicMs() - start;
     EXPECT_EQ(player.GetState(), nullptr) << "the ended movie closes its player";
-    EXPECT_GE(elapsed, 700u) << "a one-second movie played in real time";
+    EXPECT_GE(elapsed, 700u) << "a one-second movie played for its length";
     if (c.pictures == 0) {
       EXPECT_TRUE(shown.empty());
       continue;
@@ -162,13 +169,13 @@ TEST_F(TMoviePlaybackTest, TwoSecondsPresentFiftyPictures) {
   int pictures = 0;
   player.m_pictureCallback = [&] { ++pictures; };
   OpenPlain(player, path);
-  const uint32_t start = SDL_GetTicks();
+  const uint64_t start = MonotonicMs();
   const int updates = PlayToEnd(player);
-  const uint32_t elapsed = SDL_GetTicks() - start;
+  const uint64_t elapsed = MonotonicMs() - start;
   EXPECT_GE(pictures, 40);
   EXPECT_LE(pictures, 51);
   EXPECT_NEAR(updates, pictures, 1) << "each Update presents one picture";
-  EXPECT_GE(elapsed, 1800u) << "played in real time";
+  EXPECT_GE(elapsed, 1800u) << "played for its length";
   EXPECT_LE(elapsed, 10000u);
 }
 

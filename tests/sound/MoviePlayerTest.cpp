@@ -182,11 +182,12 @@ TEST_F(TMoviePlayerTest, LoopingMovieRestartsWithoutEnding) {
   TMoviePlayer player;
   std::vector<double> shown;
   player.m_pictureCallback = [&] { shown.push_back(ShownPts(player)); };
+  PlayWithoutWaiting();
   OpenPlain(player, path);
   player.SetLoop(true);
   EXPECT_TRUE(player.GetLoop());
-  const uint32_t start = SDL_GetTicks();
-  while (SDL_GetTicks() - start < 2500) ASSERT_TRUE(player.Update()) << "a looping movie does not end";
+  const uint64_t start = MonotonicMs();
+  while (MonotonicMs() - start < 2500) ASSERT_TRUE(player.Update()) << "a looping movie does not end";
   int restarts = 0;
   for (size_t i = 1; i < shown.size(); ++i) restarts += shown[i] < shown[i - 1] ? 1 : 0;
   EXPECT_GE(restarts, 1);
@@ -242,8 +243,8 @@ TEST_F(TMoviePlayerTest, DrawFrameBeforeThePictureDrawsNothingAndGoesOn) {
   int pictures = 0;
   player.m_pictureCallback = [&] { ++pictures; };
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), false, TPoint(320, 200), false, nullptr,
-              0, TCorObjRef());
+  player.Open(path, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(320, 200),
+              nullptr, 0, TCorObjRef());
   EXPECT_EQ(player.GetWidth(), 320) << "the initial size until the first picture";
   EXPECT_EQ(player.GetHeight(), 200);
   EXPECT_TRUE(player.DrawFrame(10, 20, 100, 50));
@@ -327,6 +328,7 @@ TEST_F(TMoviePlayerTest, StreamsAreChosenByLanguage) {
 }
 
 TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
+  PlayWithoutWaiting();
   const WString path = Write("subtitles.mkv", Languages());
   struct Case {
     const char16_t* language;
@@ -343,8 +345,8 @@ TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
     TRecordingFontManager fonts;
     TMoviePlayer player;
     ASSERT_TRUE(player.CreateState(false));
-    player.Open(path, nullptr, &fonts, c.position, c.language, WString(), false, TPoint(0, 0), false, nullptr, 77,
-                TCorObjRef());
+    player.Open(path, nullptr, &fonts, c.position, c.language, WString(), TMovieOpenFlags::None, TPoint(0, 0), nullptr,
+                77, TCorObjRef());
     // The render size the player saw last (no renderer draws here).
     player.GetState()->renderWidth = 640;
     player.GetState()->renderHeight = 480;
@@ -359,6 +361,7 @@ TEST_F(TMoviePlayerTest, SubtitlesReachTheFontManager) {
 }
 
 TEST_F(TMoviePlayerTest, BitmapSubtitlesAreDropped) {
+  PlayWithoutWaiting();
   TFixtureMovie movie = H264Aac(1.0);
   movie.container = "matroska";
   TFixtureSubtitles bitmap;
@@ -370,7 +373,7 @@ TEST_F(TMoviePlayerTest, BitmapSubtitlesAreDropped) {
   TRecordingFontManager fonts;
   TMoviePlayer player;
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, nullptr, &fonts, TPoint(-1, -1), u"de", WString(), false, TPoint(0, 0), false, nullptr, 1,
+  player.Open(path, nullptr, &fonts, TPoint(-1, -1), u"de", WString(), TMovieOpenFlags::None, TPoint(0, 0), nullptr, 1,
               TCorObjRef());
   ASSERT_TRUE(WaitForStreams(player));
   EXPECT_GE(player.GetState()->subtitleStream, 0) << "the stream opens";
@@ -425,8 +428,8 @@ TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
   int pictures = 0;
   player.m_pictureCallback = [&] { ++pictures; };
   ASSERT_TRUE(player.CreateState(false));
-  player.Open(u"intro.mp4#m#001#00000#", nullptr, nullptr, TPoint(-1, -1), WString(), WString(), true, TPoint(0, 0),
-              false, nullptr, 0, TCorObjRef());
+  player.Open(u"intro.mp4#m#001#00000#", nullptr, nullptr, TPoint(-1, -1), WString(), WString(),
+              TMovieOpenFlags::Encrypted, TPoint(0, 0), nullptr, 0, TCorObjRef());
   EXPECT_EQ(player.GetOpenedFileName(), Utf8StdStringToWString(part));
   PlayToEnd(player);
   EXPECT_GE(pictures, 22);

@@ -1,8 +1,8 @@
-// Test helper: an offscreen SDL window with an OpenGL context (Mesa's
-// llvmpipe under the test runner's SDL_VIDEODRIVER=offscreen) and an
-// initialised OpenGL device installed as gGraphicsSubSystem, g_window and
-// g_glContext while it lives; read-backs of the bound target and colour
-// comparisons within a tolerance. Binaries using it run with
+// Test helper: an offscreen SDL window (Mesa's llvmpipe under the test
+// runner's SDL_VIDEODRIVER=offscreen) with a started OpenGL device made for
+// it by the list's OpenGL entry (the device owns its context), installed as
+// gGraphicsSubSystem and g_window while it lives; read-backs of the bound
+// target and colour comparisons within a tolerance. Binaries using it run with
 // ASAN_OPTIONS=detect_leaks=0 (Mesa leaks at exit).
 //
 //   TGLHarness gl(32, 32);
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/subsystemGL/GLWindowAttributes.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
@@ -54,7 +55,6 @@ class TGLHarness {
   explicit TGLHarness(int width = 64, int height = 64) : m_width(width), m_height(height) {
     m_previousDevice = gGraphicsSubSystem;
     m_previousWindow = g_window;
-    m_previousContext = g_glContext;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       m_error = std::string("SDL video: ") + SDL_GetError();
       return;
@@ -66,18 +66,17 @@ class TGLHarness {
       m_error = std::string("window: ") + SDL_GetError();
       return;
     }
-    m_context = SDL_GL_CreateContext(m_window);
-    if (m_context == nullptr) {
-      m_error = std::string("GL context: ") + SDL_GetError();
+    g_window = m_window;
+    TGraphicsSubSystem* device = MakeGraphicsDevice(TDeviceKind::OpenGL, m_window);
+    m_device.reset(dynamic_cast<TGraphicsSubSystemGL*>(device));
+    if (m_device == nullptr) {
+      delete device;
+      m_error = "the OpenGL entry made no OpenGL device";
       return;
     }
-    SDL_GL_MakeCurrent(m_window, m_context);
-    g_window = m_window;
-    g_glContext = m_context;
-    m_device = std::make_unique<TGraphicsSubSystemGL>();
     gGraphicsSubSystem = m_device.get();
     if (!m_device->InitDevice()) {
-      m_error = "InitDevice failed";
+      m_error = std::string("InitDevice failed: ") + SDL_GetError();
       return;
     }
     m_device->SetSurfaceSize(width, height, false);
@@ -86,11 +85,9 @@ class TGLHarness {
   }
 
   ~TGLHarness() {
-    m_device.reset();
+    m_device.reset();  // and its context, before the window
     gGraphicsSubSystem = m_previousDevice;
     g_window = m_previousWindow;
-    g_glContext = m_previousContext;
-    if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -132,11 +129,9 @@ class TGLHarness {
   bool m_videoStarted = false;
   std::string m_error;
   SDL_Window* m_window = nullptr;
-  SDL_GLContext m_context = nullptr;
   std::unique_ptr<TGraphicsSubSystemGL> m_device;
   TGraphicsSubSystem* m_previousDevice = nullptr;
   SDL_Window* m_previousWindow = nullptr;
-  void* m_previousContext = nullptr;
 };
 
 // Pixel at (x, y) of a bottom-first RGBA image of the given width.

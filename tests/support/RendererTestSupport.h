@@ -16,10 +16,10 @@
 #include "render/TRenderer.h"
 
 inline void ResetRendererGlobals() {
-  WidescreenMode = false;
-  RenderBufferCount = 0;
-  TransitionShaderIndex = -1;
-  RenderPassLists.clear();
+  g_widescreenMode = false;
+  g_renderBufferCount = 0;
+  g_transitionShaderIndex = -1;
+  g_renderPassLists.clear();
 }
 
 // A renderer whose window and render size are side x side on the device the

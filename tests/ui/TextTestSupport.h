@@ -100,7 +100,7 @@ class TextTest : public WidgetTest {
  protected:
   TextTest() {
     LoadSkinCss("");
-    EXPECT_TRUE(EditorFont().LoadFont(MakeWideString(kSansPath), 12.0f, 0xFFFFFF, false, 0, 0, false, TPoint(0, 0)));
+    EXPECT_TRUE(EditorFont().LoadFont(MakeWideString(kSansPath), 12.0f, 0xFFFFFF, TFontEffects::None, 0, 0, TPoint(0, 0)));
   }
   ~TextTest() override {
     TFreetypeFont& font = EditorFont();

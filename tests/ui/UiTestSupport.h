@@ -138,8 +138,8 @@ class UiTest : public ::testing::Test {
     return DrawsSince(Device(), from);
   }
   void LoadDefaultFont() {
-    ASSERT_TRUE(SkinDefaultFont().LoadFont(MakeWideString(kSansPath), 12.0f, 0xFFFFFF, false, 10.0f, 0xFF0000, false,
-                                           TPoint(1, 1)));
+    ASSERT_TRUE(SkinDefaultFont().LoadFont(MakeWideString(kSansPath), 12.0f, 0xFFFFFF, TFontEffects::None, 10.0f,
+                                           0xFF0000, TPoint(1, 1)));
   }
 
   TRecordingRenderer m_renderer;

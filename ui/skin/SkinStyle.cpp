@@ -292,7 +292,7 @@ void DrawSkinTexture(TRenderTexture* texture, const TRect& source, const TRectF&
   const TMatrix3 identity;
   const uint8_t multiplier[4] = {uint8_t(color & 0xFF), uint8_t((color >> 8) & 0xFF), uint8_t((color >> 16) & 0xFF),
                                  0xFF};
-  g_renderer->DrawTexture(texture, identity, source, destination, alpha, false, multiplier, nullptr, false);
+  g_renderer->DrawTexture(texture, identity, source, destination, alpha, multiplier, nullptr, TDrawFlags::None);
 }
 
 void DrawNineParts(TRenderTexture* texture, const int32_t sourceColumns[4], const int32_t sourceRows[4],

@@ -39,7 +39,7 @@ std::string SkinFontFile(const std::string& family) {
 }
 
 bool LoadSkinFont(TFreetypeFont& font, const std::string& utf8Path, double size) {
-  return font.LoadFont(Utf8StdStringToWString(utf8Path), CheckedSize(size), 0xFFFFFF, false, 10.0f, 0xFF0000, false,
+  return font.LoadFont(Utf8StdStringToWString(utf8Path), CheckedSize(size), 0xFFFFFF, TFontEffects::None, 10.0f, 0xFF0000,
                        TPoint(1, 1));
 }
 

@@ -159,7 +159,7 @@ bool ScriptEditor::Zoom(int32_t step) {
   if (m_fontSizeChanged) m_fontSizeChanged(m_fontSize);
   if (!g_editorFontPath.empty()) {
     EditorFont().LoadFont(Utf8StdStringToWString(g_editorFontPath), float(m_fontSize) * GetUiScale(), 0xFFFFFF,
-                          false, 0, 0, false, TPoint(0, 0));
+                          TFontEffects::None, 0, 0, TPoint(0, 0));
   }
   const std::string text = m_text;
   SetText(text);

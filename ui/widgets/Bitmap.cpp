@@ -51,7 +51,8 @@ void DrawPicture(TPictureIO& picture, const TRectF& destination, float alpha, TS
   // The whole picture into the box: a PNG box is the picture times the UI
   // scale, an SVG box its rasterised size.
   const TRect source(0, 0, picture.GetWidth(), picture.GetHeight());
-  g_renderer->DrawTexture(picture.GetTexture(), TMatrix3(), source, destination, alpha, false, kWhite, shader, false);
+  g_renderer->DrawTexture(picture.GetTexture(), TMatrix3(), source, destination, alpha, kWhite, shader,
+                          TDrawFlags::None);
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ TEST_F(WindowCommandsVideoTest, ShaderNumbersOnTheDriver) {
     Expect("b = shaderCompile(vsh, 'void main() { this is no shader }')");
   }
   Expect("assert(a == 1 and b == 2, tostring(a) .. ' ' .. tostring(b))");
-  ASSERT_EQ(UserShaders.size(), 2u);
-  EXPECT_TRUE(UserShaders[0]->IsValid());
-  EXPECT_FALSE(UserShaders[1]->IsValid());
+  ASSERT_EQ(g_userShaders.size(), 2u);
+  EXPECT_TRUE(g_userShaders[0]->IsValid());
+  EXPECT_FALSE(g_userShaders[1]->IsValid());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(ActionOperations, Predicates) {
   const std::set<int> ifParts{69, 79, 84, 92, 95, 103, 122, 123, 140, 160, 161, 163, 171};
   const std::set<int> listed{1, 2, 7, 13, 15, 16, 18, 19, 20, 22, 24, 26, 28, 34, 35, 36};
   for (int n = -2; n < 300; ++n) {
-    EXPECT_EQ(IsIfActionPart(n), ifParts.count(n) == 1) << n;
-    EXPECT_EQ(IsListedExecutionType(n), listed.count(n) == 1) << n;
+    EXPECT_EQ(IsIfActionPart(TActionCommand(n)), ifParts.count(n) == 1) << n;
+    EXPECT_EQ(IsListedExecutionType(TExecutionType(n)), listed.count(n) == 1) << n;
   }
 }
 

@@ -11,18 +11,18 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "support/LogCapture.h"
+#include "support/ScopedHooks.h"
 
 namespace schema_test {
 
 // A text runtime stand-in: the text of a Texts object is its object name.
 class TNameAsTextHooks : public TTextLanguageHooks {
  public:
-  TNameAsTextHooks() { m_previous = InstallTextLanguageHooks(this); }
-  ~TNameAsTextHooks() override { InstallTextLanguageHooks(m_previous); }
+
   WString TextInCurrentLanguage(const TCorObjRef& text) override { return text.GetNameBuffer().ToWString(); }
 
  private:
-  TTextLanguageHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&InstallTextLanguageHooks, this};
 };
 
 inline TCorObjRef Create(TCorvantineGame& game, int table, const TCorObjRef& parent, int field, bool reset = false) {

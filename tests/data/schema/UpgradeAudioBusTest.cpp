@@ -6,6 +6,7 @@
 
 #include "data/hooks/AudioBusHooks.h"
 #include "data/schema/SchemaTestSupport.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ TEST(BoundedJson, DeepNestingIsRefused) {
 // Records the buses the upgrade hands over.
 class TRecordingHooks : public TAudioBusHooks {
  public:
-  TRecordingHooks() { fPrevious = InstallAudioBusHooks(this); }
-  ~TRecordingHooks() override { InstallAudioBusHooks(fPrevious); }
+
   bool UpgradeAudioBus(const TCorObjRef& bus) override {
     names.push_back(bus.GetNameBuffer().CStr());
     return true;
@@ -34,7 +34,7 @@ class TRecordingHooks : public TAudioBusHooks {
   std::vector<std::string> names;
 
  private:
-  TAudioBusHooks* fPrevious = nullptr;
+  TScopedHooks m_installed{&InstallAudioBusHooks, this};
 };
 
 TEST(AudioBusUpgrade, EveryBusGoesToTheInstalledHooks) {

@@ -27,10 +27,10 @@ class TOldGame {
 
   // What a finished load does: legacy values go, the schema is 203 again.
   void BackToCurrentVersion() {
-    if (m_game.GetSchemaVersion() == TCorvantineGame::kDataFormatVersion) return;
+    if (m_game.GetSchemaVersion() == kDataFormatVersion) return;
     m_game.GetGameObject()->FreeExtraBlock();
     for (TTable* table : m_game.GetTablesInOrder()) table->FreeExtraBlocks();
-    m_game.SetupSchema(TCorvantineGame::kDataFormatVersion);
+    m_game.SetupSchema(kDataFormatVersion);
   }
 
   TCorvantineGame& Registry() { return m_game; }

@@ -46,7 +46,7 @@ TEST_P(GoldenTexts, MatchTheReviewedTexts) {
   for (TranslationTarget target : {TranslationTarget::Hlsl30, TranslationTarget::Hlsl40}) {
     testing::internal::CaptureStdout();
     const std::string entry = Translate(source, fragment ? EShLangFragment : EShLangVertex, target,
-                                        TTranslateFlags::kTree | TTranslateFlags::kCompile);
+                                        TTranslateFlags::Tree | TTranslateFlags::Compile);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(!entry.empty(), GetParam().compilesAsHlsl) << name << " " << m_sink.info.c_str();
   }

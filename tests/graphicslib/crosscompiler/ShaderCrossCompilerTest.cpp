@@ -40,8 +40,8 @@ class CrossCompilerDriver : public TranslationTest {};
 // [SECTION] Layout records and declarations
 
 TEST_F(CrossCompilerDriver, InputRecordsAndInputStructure) {
-  const std::string entry = Vertex(kPositionAndColor, TranslationTarget::Hlsl40,
-                                   TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const TParsedEntry parsed = ParseEntry(entry);
   ASSERT_TRUE(parsed.ok) << entry << m_sink.info.c_str();
   EXPECT_EQ(parsed.tag, "hlsl4");
@@ -50,8 +50,8 @@ TEST_F(CrossCompilerDriver, InputRecordsAndInputStructure) {
   EXPECT_TRUE(Contains(parsed.payload, "  float4 a_position : POSITION;\n  uint4 a_color : COLOR;\n"));
   EXPECT_TRUE(Contains(parsed.payload, "//float4 a_positionPOSITION\n//float4 a_colorCOLOR\n"));
 
-  const TParsedEntry glsl = ParseEntry(Vertex(kPositionAndColor, TranslationTarget::GlslEs100,
-                                              TTranslateFlags::kTree | TTranslateFlags::kCompile));
+  const TParsedEntry glsl = ParseEntry(
+      Vertex(kPositionAndColor, TranslationTarget::GlslEs100, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(glsl.ok);
   EXPECT_EQ(glsl.tag, "glsl");
   EXPECT_EQ(glsl.layout, "a_position;4;4;POSITION;a_color;4;4;COLOR;") << "floats everywhere, no constants part";
@@ -61,20 +61,20 @@ TEST_F(CrossCompilerDriver, InputRecordsAndInputStructure) {
 TEST_F(CrossCompilerDriver, FragmentLayoutHasNoInputs) {
   for (TranslationTarget target : {TranslationTarget::Hlsl40, TranslationTarget::Hlsl30}) {
     const TParsedEntry parsed =
-        ParseEntry(Fragment(kTexturedFragment, target, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+        ParseEntry(Fragment(kTexturedFragment, target, TTranslateFlags::Tree | TTranslateFlags::Compile));
     ASSERT_TRUE(parsed.ok) << m_sink.info.c_str();
     EXPECT_EQ(parsed.stage, "ps");
     EXPECT_EQ(parsed.layout, "#_t_tex;0;5;color;0;4;_t_mask;1;5;#size;4;");
   }
   const TParsedEntry glsl = ParseEntry(
-      Fragment(kTexturedFragment, TranslationTarget::GlslEs100, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+      Fragment(kTexturedFragment, TranslationTarget::GlslEs100, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(glsl.ok);
   EXPECT_EQ(glsl.layout, "");
 }
 
 TEST_F(CrossCompilerDriver, ConstantOffsetsAndRegisters) {
   const TParsedEntry four =
-      ParseEntry(Vertex(kFourUniforms, TranslationTarget::Hlsl40, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+      ParseEntry(Vertex(kFourUniforms, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(four.ok) << m_sink.info.c_str();
   // b fits behind a in the first register; c does not fit into the float left.
   EXPECT_EQ(four.layout, "position;4;4;POSITION;#a;0;1;b;1;2;c;4;3;d;8;4;#size;12;");
@@ -82,7 +82,7 @@ TEST_F(CrossCompilerDriver, ConstantOffsetsAndRegisters) {
   EXPECT_TRUE(Contains(four.payload, "cbuffer constants\n{\n  float a;\n  float2 b;\n  float3 c;\n  float4 d;\n}\n"));
 
   const TParsedEntry three =
-      ParseEntry(Vertex(kFourUniforms, TranslationTarget::Hlsl30, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+      ParseEntry(Vertex(kFourUniforms, TranslationTarget::Hlsl30, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(three.ok) << m_sink.info.c_str();
   EXPECT_EQ(three.layout, "position;4;4;POSITION;#a;0;1;b;4;2;c;8;3;d;12;4;#size;16;");
   EXPECT_TRUE(Contains(three.payload,
@@ -110,7 +110,7 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
   for (const TCase& c : cases) {
     const std::string source = std::string(c.uniforms) + "\nvoid main() { gl_Position = vec4(0.0); }\n";
     for (TranslationTarget target : {TranslationTarget::Hlsl40, TranslationTarget::Hlsl30}) {
-      const std::string entry = Vertex(source, target, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+      const std::string entry = Vertex(source, target, TTranslateFlags::Tree | TTranslateFlags::Compile);
       const TParsedEntry parsed = ParseEntry(entry);
       ASSERT_TRUE(parsed.ok) << c.uniforms << m_sink.info.c_str();
       EXPECT_EQ(parsed.layout, target == TranslationTarget::Hlsl40 ? c.hlsl40 : c.hlsl30) << c.uniforms;
@@ -142,7 +142,8 @@ TEST_F(CrossCompilerDriver, StructureUniforms) {
       "uniform float count;\nuniform Light lights[2];\nuniform Light sun;\n"
       "varying vec2 uv;\n"
       "void main() { gl_FragColor = vec4(lights[1].position * sun.cutoff, count); }\n";
-  const std::string entry = Fragment(source, TranslationTarget::Hlsl40, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      Fragment(source, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const TParsedEntry parsed = ParseEntry(entry);
   ASSERT_TRUE(parsed.ok) << entry << m_sink.info.c_str();
   EXPECT_EQ(parsed.layout,
@@ -210,7 +211,7 @@ TEST_F(CrossCompilerDriver, WithoutCompileTheTextHasNoTag) {
 
 TEST_F(CrossCompilerDriver, CompiledEntryCountsTheLineFeed) {
   const std::string entry =
-      Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+      Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const std::string text = m_sink.debug.c_str();
   const std::string layout = "a_position;4;4;POSITION;a_color;4;1;COLOR;##size;0;";
   // Our compiler module's code is the checked text itself.
@@ -219,13 +220,13 @@ TEST_F(CrossCompilerDriver, CompiledEntryCountsTheLineFeed) {
 
   // Text entries add no line feed.
   const std::string metal =
-      Vertex(kPositionAndColor, TranslationTarget::Metal, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+      Vertex(kPositionAndColor, TranslationTarget::Metal, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const TParsedEntry parsed = ParseEntry(metal);
   ASSERT_TRUE(parsed.ok);
   EXPECT_EQ(parsed.tag, "metal");
   EXPECT_EQ(parsed.payload, m_sink.debug.c_str());
   const TParsedEntry glsl = ParseEntry(
-      Vertex(kPositionAndColor, TranslationTarget::Glsl450, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+      Vertex(kPositionAndColor, TranslationTarget::Glsl450, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(glsl.ok);
   EXPECT_EQ(glsl.tag, "glsl");
   EXPECT_EQ(glsl.payload.rfind("//spirv\n", 0), 0u);
@@ -235,7 +236,7 @@ TEST_F(CrossCompilerDriver, CompileErrorGivesEmptyResultAndTheMessage) {
   // gl_FragCoord becomes vPos, which no HLSL declaration provides.
   testing::internal::CaptureStdout();
   const std::string entry = Fragment("void main() { gl_FragColor = gl_FragCoord; }\n", TranslationTarget::Hlsl40,
-                                     TTranslateFlags::kTree | TTranslateFlags::kCompile);
+                                     TTranslateFlags::Tree | TTranslateFlags::Compile);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(entry, "");
   const std::string info = m_sink.info.c_str();
@@ -248,9 +249,9 @@ TEST_F(CrossCompilerDriver, NoTreeMeansOnlyTheSummary) {
   TLinkedStages stages("#extension GL_ARB_shader_texture_lod : enable\nvoid main() { gl_Position = vec4(1.0); }\n",
                        "");
   ASSERT_TRUE(stages.Ok()) << stages.Log();
-  EXPECT_EQ(OutputTranslatedShader(*stages.Stage(EShLangVertex), m_sink, TranslationTarget::Hlsl40,
-                                   TTranslateFlags::kCompile),
-            "");
+  EXPECT_EQ(
+      OutputTranslatedShader(*stages.Stage(EShLangVertex), m_sink, TranslationTarget::Hlsl40, TTranslateFlags::Compile),
+      "");
   EXPECT_EQ(std::string(m_sink.debug.c_str()), "Shader version: 110\nRequested GL_ARB_shader_texture_lod\n");
 }
 
@@ -260,7 +261,7 @@ TEST_F(CrossCompilerDriver, UnknownTargetIsRefused) {
   TLogCapture log;
   for (int index : {-1, 6, 42}) {
     EXPECT_EQ(OutputTranslatedShader(*stages.Stage(EShLangVertex), m_sink, static_cast<TranslationTarget>(index),
-                                     TTranslateFlags::kTree | TTranslateFlags::kCompile),
+                                     TTranslateFlags::Tree | TTranslateFlags::Compile),
               "");
   }
   EXPECT_EQ(log.Count("Shader translation: unknown target"), 3);
@@ -274,8 +275,8 @@ TEST_F(CrossCompilerDriver, TranslationsAreRepeatable) {
   for (TranslationTarget target : kAllTargets) {
     TShaderInfoSink first;
     TShaderInfoSink second;
-    const std::string a = OutputTranslatedShader(*stages.Stage(EShLangVertex), first, target, TTranslateFlags::kTree);
-    const std::string b = OutputTranslatedShader(*stages.Stage(EShLangVertex), second, target, TTranslateFlags::kTree);
+    const std::string a = OutputTranslatedShader(*stages.Stage(EShLangVertex), first, target, TTranslateFlags::Tree);
+    const std::string b = OutputTranslatedShader(*stages.Stage(EShLangVertex), second, target, TTranslateFlags::Tree);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
   }
@@ -288,7 +289,7 @@ TEST_F(CrossCompilerDriver, WithoutACompilerModuleNothingIsTranslated) {
   TLinkedStages stages(kPositionAndColor, "");
   ASSERT_TRUE(stages.Ok());
   for (TranslationTarget target : kAllTargets) {
-    for (TTranslateFlags flags : {TTranslateFlags::kTree, TTranslateFlags::kTree | TTranslateFlags::kCompile}) {
+    for (TTranslateFlags flags : {TTranslateFlags::Tree, TTranslateFlags::Tree | TTranslateFlags::Compile}) {
       TShaderInfoSink sink;
       testing::internal::CaptureStdout();
       const std::string result = OutputTranslatedShader(*stages.Stage(EShLangVertex), sink, target, flags);
@@ -303,9 +304,9 @@ TEST_F(CrossCompilerDriver, WithoutACompilerModuleNothingIsTranslated) {
   // A module without D3DCompile is no better.
   RegisterInProcessLibrary(kD3DCompilerModuleName, {});
   testing::internal::CaptureStdout();
-  EXPECT_EQ(OutputTranslatedShader(*stages.Stage(EShLangVertex), m_sink, TranslationTarget::GlslEs100,
-                                   TTranslateFlags::kTree),
-            "");
+  EXPECT_EQ(
+      OutputTranslatedShader(*stages.Stage(EShLangVertex), m_sink, TranslationTarget::GlslEs100, TTranslateFlags::Tree),
+      "");
   EXPECT_TRUE(Contains(testing::internal::GetCapturedStdout(), "No D3DCompile function found - aborting!\n"));
 }
 
@@ -376,7 +377,8 @@ TEST_F(CrossCompilerDriver, AnAlreadyLoadedOlderCompilerComesFirst) {
                                                 {u"D3DDisassemble", reinterpret_cast<TLibraryFunction>(&FakeDisassemble)}});
   const char* source = "varying vec2 position;\nvoid main() { gl_FragColor = vec4(position.x, position.y, 0.0, 1.0); }\n";
   g_recorded = TRecordedCompile();
-  const std::string entry = Fragment(source, TranslationTarget::Hlsl30, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      Fragment(source, TranslationTarget::Hlsl30, TTranslateFlags::Tree | TTranslateFlags::Compile);
   EXPECT_EQ(entry, std::string("hlsl3;ps;9;##size;0;6;\0BIN\n\n", 28));
   EXPECT_EQ(g_recorded.sourceName, "shader(tmp)");
   EXPECT_EQ(g_recorded.entryPoint, "main");
@@ -393,12 +395,12 @@ TEST_F(CrossCompilerDriver, AnAlreadyLoadedOlderCompilerComesFirst) {
       << g_recorded.source;
   EXPECT_TRUE(Contains(m_sink.debug.c_str(), "float4(input.position.x, input.position.y, 0.000000"));
 
-  Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   EXPECT_EQ(g_recorded.profile, "vs_4_0");
   EXPECT_FALSE(Contains(g_recorded.source, "- 0.5"));
-  Fragment(kTexturedFragment, TranslationTarget::Hlsl40, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  Fragment(kTexturedFragment, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
   EXPECT_EQ(g_recorded.profile, "ps_4_0");
-  Vertex(kPositionAndColor, TranslationTarget::Hlsl30, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  Vertex(kPositionAndColor, TranslationTarget::Hlsl30, TTranslateFlags::Tree | TTranslateFlags::Compile);
   EXPECT_EQ(g_recorded.profile, "vs_3_0");
 }
 
@@ -479,7 +481,8 @@ class PsslSite : public TranslationTest {
 };
 
 TEST_F(PsslSite, CompilesThroughTheLibrary) {
-  const std::string entry = Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const std::string layout = "a_position;4;4;S_POSITION;a_color;4;1;COLOR;##size;0;";
   EXPECT_EQ(entry, "pssl;vs;" + std::to_string(layout.size()) + ";" + layout + "6;" + std::string("PS4\0X\n", 6));
   EXPECT_EQ(g_pssl.optionsVersion, 23u);
@@ -494,13 +497,13 @@ TEST_F(PsslSite, CompilesThroughTheLibrary) {
   EXPECT_EQ(g_pssl.modified, 100000000);
   EXPECT_EQ(g_pssl.destroyed, 1);
 
-  Fragment(kTexturedFragment, TranslationTarget::Pssl, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  Fragment(kTexturedFragment, TranslationTarget::Pssl, TTranslateFlags::Tree | TTranslateFlags::Compile);
   EXPECT_EQ(g_pssl.profile, 4);
 
   // Neither program nor diagnostics: an entry with an empty program.
   g_psslAnswer = TPsslAnswer::kNothing;
   const TParsedEntry empty =
-      ParseEntry(Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::kTree | TTranslateFlags::kCompile));
+      ParseEntry(Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(empty.ok);
   EXPECT_EQ(empty.payload, "\n");
 }
@@ -508,7 +511,8 @@ TEST_F(PsslSite, CompilesThroughTheLibrary) {
 TEST_F(PsslSite, DiagnosticsFailTheCompile) {
   g_psslAnswer = TPsslAnswer::kDiagnostics;
   testing::internal::CaptureStdout();
-  const std::string entry = Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::kTree | TTranslateFlags::kCompile);
+  const std::string entry =
+      Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::Tree | TTranslateFlags::Compile);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(entry, "");
   const std::string debug = m_sink.debug.c_str();
@@ -523,7 +527,7 @@ TEST_F(TranslationTest, PsslWithoutTheLibraryGoesToTheHlslCompiler) {
   // The PSSL text is no HLSL: our HLSL compiler refuses it, so the result is
   // empty; the translated text stays available without the compile flag.
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::kTree | TTranslateFlags::kCompile), "");
+  EXPECT_EQ(Vertex(kPositionAndColor, TranslationTarget::Pssl, TTranslateFlags::Tree | TTranslateFlags::Compile), "");
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(Contains(m_sink.info.c_str(), "ERROR"));
   EXPECT_EQ(Vertex(kPositionAndColor, TranslationTarget::Pssl).rfind("//pssl\n", 0), 0u);

@@ -32,9 +32,9 @@ class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override { RegisterD3DCompilerModule(); }
 
-  // The text (or entry with kCompile) of one stage of a single-stage program.
+  // The text (or entry with Compile) of one stage of a single-stage program.
   std::string Translate(const std::string& source, EShLanguage stage, TranslationTarget target,
-                        TTranslateFlags flags = TTranslateFlags::kTree) {
+                        TTranslateFlags flags = TTranslateFlags::Tree) {
     TLinkedStages stages(stage == EShLangVertex ? source : "", stage == EShLangFragment ? source : "");
     EXPECT_TRUE(stages.Ok()) << stages.Log();
     if (!stages.Ok()) return {};
@@ -42,11 +42,11 @@ class TranslationTest : public ::testing::Test {
     return OutputTranslatedShader(*stages.Stage(stage), m_sink, target, flags);
   }
   std::string Vertex(const std::string& source, TranslationTarget target,
-                     TTranslateFlags flags = TTranslateFlags::kTree) {
+                     TTranslateFlags flags = TTranslateFlags::Tree) {
     return Translate(source, EShLangVertex, target, flags);
   }
   std::string Fragment(const std::string& source, TranslationTarget target,
-                       TTranslateFlags flags = TTranslateFlags::kTree) {
+                       TTranslateFlags flags = TTranslateFlags::Tree) {
     return Translate(source, EShLangFragment, target, flags);
   }
 

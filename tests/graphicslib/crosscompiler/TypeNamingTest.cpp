@@ -25,16 +25,17 @@ TEST(HlslSemantic, NamesAloneDecide) {
   };
   for (const TSemanticCase& c : cases) {
     int counter = 0;
-    EXPECT_EQ(GetHlslSemantic(c.name, false, counter, false), c.semantic) << c.name;
+    EXPECT_EQ(GetHlslSemantic(c.name, counter, TSemanticFlags::None), c.semantic) << c.name;
   }
 }
 
 TEST(HlslSemantic, PositionsBySiteAndTarget) {
   int counter = 0;
-  EXPECT_EQ(GetHlslSemantic("a_position", false, counter, false), "POSITION");
-  EXPECT_EQ(GetHlslSemantic("a_position", false, counter, true), "POSITION1");
-  EXPECT_EQ(GetHlslSemantic("a_position", true, counter, false), "S_POSITION");
-  EXPECT_EQ(GetHlslSemantic("a_position", true, counter, true), "S_POSITION");
+  EXPECT_EQ(GetHlslSemantic("a_position", counter, TSemanticFlags::None), "POSITION");
+  EXPECT_EQ(GetHlslSemantic("a_position", counter, TSemanticFlags::SecondPosition), "POSITION1");
+  EXPECT_EQ(GetHlslSemantic("a_position", counter, TSemanticFlags::Pssl), "S_POSITION");
+  EXPECT_EQ(GetHlslSemantic("a_position", counter, TSemanticFlags::Pssl | TSemanticFlags::SecondPosition),
+            "S_POSITION");
   EXPECT_EQ(counter, 0) << "positions never take a coordinate number";
 }
 
@@ -44,10 +45,10 @@ TEST(HlslSemantic, CoordinatesAreNumberedPerBlock) {
   std::vector<std::string> hlslNames;
   std::vector<std::string> psslNames;
   for (int i = 0; i < 11; ++i) {
-    hlslNames.push_back(GetHlslSemantic("uv", false, hlsl, false));
-    psslNames.push_back(GetHlslSemantic("uv", true, pssl, false));
+    hlslNames.push_back(GetHlslSemantic("uv", hlsl, TSemanticFlags::None));
+    psslNames.push_back(GetHlslSemantic("uv", pssl, TSemanticFlags::Pssl));
     // A position between them leaves the numbering alone.
-    GetHlslSemantic("position", false, hlsl, false);
+    GetHlslSemantic("position", hlsl, TSemanticFlags::None);
   }
   EXPECT_EQ(hlslNames[0], "TEXCOORD");
   EXPECT_EQ(psslNames[0], "TEXCOORD0");

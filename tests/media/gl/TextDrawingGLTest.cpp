@@ -53,7 +53,7 @@ class TTextDrawingGLTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TTextDrawingGLTest, AGlyphIsDrawnInItsColour) {
-  ASSERT_TRUE(font->LoadFont(Wide(kSansPath), 30, 0x0000FF, false, 0, 0, false, TPoint()));
+  ASSERT_TRUE(font->LoadFont(Wide(kSansPath), 30, 0x0000FF, TFontEffects::None, 0, 0, TPoint()));
   const TGlyphInfo g = DrawBlock();
   const int left = 8 + g.bearingX;
   const int top = 8 + font->GetMaxBearing() - g.bearingY;
@@ -67,7 +67,7 @@ TEST_F(TTextDrawingGLTest, AGlyphIsDrawnInItsColour) {
 }
 
 TEST_F(TTextDrawingGLTest, ABorderedGlyphHasItsFillAndBorderColours) {
-  ASSERT_TRUE(font->LoadFont(Wide(kSansPath), 30, 0x0000FF, true, 3.0f, 0xFF0000, false, TPoint()));
+  ASSERT_TRUE(font->LoadFont(Wide(kSansPath), 30, 0x0000FF, TFontEffects::Border, 3.0f, 0xFF0000, TPoint()));
   const TGlyphInfo g = DrawBlock();
   const int left = 8 + g.bearingX;
   const int top = 8 + font->GetMaxBearing() - g.bearingY;

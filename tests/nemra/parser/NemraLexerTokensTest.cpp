@@ -196,7 +196,7 @@ TEST(NemraLexerTokens, EveryCaseGivesItsTokensErrorsAndEndState) {
     const TSeenToken& end = lexed.tokens.back();
     EXPECT_EQ(end.type, antlr4::Token::EOF);
     EXPECT_EQ(end.channel, antlr4::Token::DEFAULT_CHANNEL);
-    EXPECT_EQ(end.index, INVALID_INDEX);  // the lexer's own
+    EXPECT_EQ(end.index, lexed.tokens.size() - 1);  // numbered by position too
     EXPECT_EQ(lexed.errors, c.errors);
     if (c.end == TEnd::Clean) {
       EXPECT_EQ(lexed.mode, antlr4::Lexer::DEFAULT_MODE);

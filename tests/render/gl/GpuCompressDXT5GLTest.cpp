@@ -231,8 +231,8 @@ TEST_F(TGpuCompressDXT5GLTest, ACompressedPageShowsItsPicture) {
   renderer->SetClearColor(0x00FF00);
   renderer->BeginFrame(true, 0);
   TMatrix3 identity;
-  renderer->DrawTexture(texture, identity, TRect(0, 0, 6, 8), TRectF(0, 0, 24, 32), 1.0f, false, nullptr, nullptr,
-                        false);
+  renderer->DrawTexture(texture, identity, TRect(0, 0, 6, 8), TRectF(0, 0, 24, 32), 1.0f, nullptr, nullptr,
+                        TDrawFlags::None);
   renderer->EndFrame(TEndFrame::ApplyPasses);
   auto screen = [&](int x, int y) { return gl.Pixel(x, 31 - y); };
   EXPECT_TRUE(RgbaNear(screen(6, 6), TRgba{255, 0, 0, 255}, 2)) << screen(6, 6);

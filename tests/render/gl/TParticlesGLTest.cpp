@@ -7,11 +7,9 @@
 #include "GLRendererFixture.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
+#include "support/ScopedClock.h"
 
 namespace {
-
-uint32_t g_now = 5000;
-uint32_t TestClock() { return g_now; }
 
 std::vector<float> Constant(float v) { return {0, v, 0, v}; }
 
@@ -19,13 +17,9 @@ class TParticlesGLTest : public TGLRendererTest {
  protected:
   void SetUp() override {
     TGLRendererTest::SetUp();
-    SetParticleClock(&TestClock);
     SeedParticleRandom(kParticleRandomSeed);
   }
-  void TearDown() override {
-    SetParticleClock(nullptr);
-    TGLRendererTest::TearDown();
-  }
+  TScopedClock m_clock{5000};
 
   // A texture of w x h RGBA pixels for the system to draw instead of an atlas.
   TTexture* Texture(int w, int h, const std::vector<uint8_t>& rgba) {
@@ -53,10 +47,10 @@ class TParticlesGLTest : public TGLRendererTest {
     system.m_maximum = count;
     system.m_creationRate = count;
     system.SetEmitter(e);
-    g_now += 17;
+    m_clock.Advance(17);
     system.Update();
     e->m_numberOfEmitted.SetFromList({0, 0});
-    g_now += 1;
+    m_clock.Advance(1);
     system.Update();
   }
 };
@@ -124,10 +118,10 @@ TEST_F(TParticlesGLTest, ACloudFromTheHalvesOfAnAtlasMatchesItsGolden) {
   system.m_maximum = 24;
   system.m_creationRate = 24;
   system.SetEmitter(e);
-  g_now += 50;
+  m_clock.Advance(50);
   system.Update();
   e->m_numberOfEmitted.SetFromList({0, 0});
-  g_now += 1;
+  m_clock.Advance(1);
   system.Update();
   ASSERT_EQ(system.GetAliveCount(), 24);
   Frame([&] { system.Draw(TMatrix3(), 0.9f); });

@@ -85,8 +85,8 @@ TEST_F(TRendererGLTest, PicturesAndScreenshotsAreTheRightWayUp) {
   TRenderTexture* texture = nullptr;
   ASSERT_TRUE(renderer->CreateTextureFromPixels(texture, pixels.data(), 8, 8, 4, 32, false));
   renderer->BeginFrame(true, 0);
-  renderer->DrawTexture(texture, identity, TRect(0, 0, 8, 8), TRectF(0, 0, 40, 40), 1.0f, false, nullptr, nullptr,
-                        false);
+  renderer->DrawTexture(texture, identity, TRect(0, 0, 8, 8), TRectF(0, 0, 40, 40), 1.0f, nullptr, nullptr,
+                        TDrawFlags::None);
   renderer->EndFrame(TEndFrame::ApplyPasses);
   EXPECT_TRUE(RgbaNear(Screen(40, 5), TRgba{255, 0, 0, 255})) << Screen(40, 5);
   EXPECT_TRUE(RgbaNear(Screen(40, 55), TRgba{0, 0, 255, 255})) << Screen(40, 55);
@@ -149,8 +149,8 @@ TEST_F(TRendererGLTest, ScaledPicturesAreUpscaledOnTheDevice) {
   const TTexturePage& page = *GetTexturePageList()[size_t(texture->GetTiles()[0]->pageIndex)];
   EXPECT_EQ(page.texture->width, 15);
   EXPECT_EQ(page.texture->height, 9);
-  renderer->DrawTexture(texture, identity, TRect(0, 0, 15, 9), TRectF(0, 0, 40, 40), 1.0f, false, nullptr, nullptr,
-                        false);
+  renderer->DrawTexture(texture, identity, TRect(0, 0, 15, 9), TRectF(0, 0, 40, 40), 1.0f, nullptr, nullptr,
+                        TDrawFlags::None);
   renderer->EndFrame(TEndFrame::ApplyPasses);
   EXPECT_TRUE(RgbaNear(Screen(40, 30), TRgba{40, 160, 220, 255}, 2)) << Screen(40, 30);
   renderer->DestroyTexture(texture);

@@ -15,6 +15,7 @@
 
 #include "ManagerTestSupport.h"
 #include "sound/buses/GeneratorHooks.h"
+#include "support/ScopedHooks.h"
 
 namespace {
 
@@ -244,22 +245,21 @@ TEST_F(TBusPlayerTest, BusPlayersPlayIntoTheirOutputBusAndFollowANewSetup) {
 // for samples, and on which thread.
 class TCountingGenerators : public soundengine::TGeneratorHooks {
  public:
-  TCountingGenerators() { m_previous = soundengine::InstallGeneratorHooks(this); }
-  ~TCountingGenerators() override { soundengine::InstallGeneratorHooks(m_previous); }
-  void* CreateGenerator(const std::string& className) override { return className == "Tone" ? &m_object : nullptr; }
+  TScriptRef CreateGenerator(const std::string& className) override {
+    return className == "Tone" ? TScriptRef::Adopt(&m_object) : TScriptRef();
+  }
   const void* FloatArrayType() override { return &m_object; }
-  bool Generate(void*, soundengine::TScriptFloatArray& array, int count) override {
+  bool Generate(const TScriptRef&, soundengine::TScriptFloatArray& array, int count) override {
     for (int i = 0; i < count; ++i) array.elements[i] = 0.1f;
     ++calls;
     return true;
   }
-  void Release(void*) override {}
 
   int calls = 0;
 
  private:
   int m_object = 0;
-  TGeneratorHooks* m_previous = nullptr;
+  TScopedHooks m_installed{&soundengine::InstallGeneratorHooks, this};
 };
 
 TEST_F(TBusPlayerTest, AGraphWithAGeneratorIsFedOnlyOnTheMainThread) {

@@ -73,6 +73,7 @@ bool Near(const TRgba& got, TFixtureColor want, int tolerance) {
 // A 4:2:0 movie goes up as I420 planes and is converted by "yuv.bin"; the
 // full-screen player paints and presents one frame per picture it shows.
 TEST_F(TMovieDrawingTest, FullScreenMoviePresentsEveryPictureInItsColour) {
+  PlayWithoutWaiting();
   const TFixtureColor color{60, 100, 40};
   const WString path = Write("full.mp4", Coloured("mp4", "libx264", AV_PIX_FMT_YUV420P, color, 2.0));
   TMoviePlayer player;

@@ -22,7 +22,7 @@ class ScriptEditorPixelsGLTest : public TGLRendererTest {
   void SetUp() override {
     TGLRendererTest::SetUp();
     g_skin = &skin;
-    ASSERT_TRUE(EditorFont().LoadFont(MakeWideString(kSansPath), 8.0f, 0xFFFFFF, false, 0, 0, false, TPoint(0, 0)));
+    ASSERT_TRUE(EditorFont().LoadFont(MakeWideString(kSansPath), 8.0f, 0xFFFFFF, TFontEffects::None, 0, 0, TPoint(0, 0)));
   }
   void TearDown() override {
     EditorFont().ReleaseFont();

@@ -1,0 +1,673 @@
+// The Nemra code generator against gcc -O2: five programs as checked syntax
+// trees (a sieve, a matrix multiply, an n-body step over class fields with
+// Math.Sqrt, virtual calls over an array of shapes, binary trees that
+// allocate and count) compiled through CompileToNative, against their C
+// twins (bench/baseline/NemraCodeTwins.c: line by line, the same layouts,
+// the checks as calls of no-return routines, the same count and store
+// routines), with fib reported beside.
+//
+// Goals, in one run:
+// - BM_ProgramsAgainstGcc: "geomean", the geometric mean of the five speed
+//   ratios (gcc's fastest run over ours), at least 0.8; each program and
+//   "fib" reported.
+// - BM_CompileAgainstGcc: the five replicated to about 200 functions:
+//   "speedup", gcc -O2 -c of the twins per function over tree to machine
+//   code per function (CompileToNative), at least 50. The chain from source
+//   (lexer, parser, tree creator, analysis, CompileToNative) is reported
+//   beside as "chain_us_per_function", on the same copies written in Nemra
+//   (bench/baseline/NemraCodePrograms.nr); "chain_ok" is 1 when the copies'
+//   sieve, trees and fib give the right results.
+//
+// The trees are made by hand (tests/nemra/support/codegen/TreeBuilder.h) as
+// the analysis leaves them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "nemra/ast/Analysis.h"
+#include "nemra/ast/ClassRecords.h"
+#include "nemra/ast/ScriptMemory.h"
+#include "nemra/codegen/CodeGenerator.h"
+#include "nemra/codegen/CodegenNatives.h"
+#include "nemra/codegen/ImportAddressMap.h"
+#include "nemra/codegen/MirModule.h"
+#include "nemra/parser/ParseSupport.h"
+#include "nemra/support/codegen/InlineOperators.h"
+#include "nemra/support/codegen/RuntimeStandIns.h"
+#include "nemra/support/codegen/TreeBuilder.h"
+#include "nemra/treecreator/NemraTreeCreator.h"
+
+extern "C" {
+int32_t twin_sieve(int32_t n);
+void twin_matmul(void* a, void* b, void* c, int32_t n);
+void twin_advance(void* bodies, int32_t steps, double dt);
+double twin_total(void* shapes, int32_t rounds);
+double twin_rect_area(void* self);
+double twin_circle_area(void* self);
+int32_t twin_trees(int32_t minDepth, int32_t maxDepth);
+int32_t twin_fib(int32_t n);
+void twin_node_destroy(void* self, int32_t flag);
+void* twin_bool_array_table = nullptr;
+void* twin_node_table = nullptr;
+
+[[noreturn]] void twin_nullcheck_fail(void) {
+  std::fprintf(stderr, "NemraCodeBench: a null check failed\n");
+  std::abort();
+}
+[[noreturn]] void twin_rangecheck_fail(void) {
+  std::fprintf(stderr, "NemraCodeBench: a range check failed\n");
+  std::abort();
+}
+void* twin_operator_new(int64_t size) { return NrOperatorNew(size); }
+void twin_release(void* object) { ReleaseStrongRef(object); }
+uint8_t twin_equality(const void* a, const void* b) { return EqualityTest(a, b); }
+// Math.Sqrt: one routine for both sides.
+__attribute__((noinline)) double twin_sqrt(double value) { return std::sqrt(value); }
+void twin_object_assign(void* slot, void* reference) {
+  void* old = LoadAt<void*>(slot, 0);
+  StoreAt<void*>(slot, 0, reference);
+  AcquireStrongRef(reference);
+  ReleaseStrongRef(old);
+}
+}
+
+namespace {
+
+using namespace trees;
+using TClock = std::chrono::steady_clock;
+
+template <class Run>
+double Seconds(Run run) {
+  const auto start = TClock::now();
+  run();
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+template <class... T>
+TNodes List(TNode first, T... rest) {
+  TNodes list;
+  list.push_back(std::move(first));
+  (list.push_back(std::move(rest)), ...);
+  return list;
+}
+
+// [SECTION] The programs as trees
+struct TPrograms {
+  FunctionDef* sieve = nullptr;
+  FunctionDef* matmul = nullptr;
+  FunctionDef* advance = nullptr;
+  FunctionDef* makeBodies = nullptr;
+  FunctionDef* total = nullptr;
+  FunctionDef* makeShapes = nullptr;
+  FunctionDef* trees = nullptr;
+  FunctionDef* fib = nullptr;
+  std::vector<ClassDef*> classes;
+  int functions = 0;  // MIR functions the compile makes
+};
+
+TNode Inc(VarDefNode* local) { return Op("Inc", UseRef(local)); }
+
+// for (int name = from; name < limit; name++) { body }, or <= with `inclusive`.
+std::unique_ptr<ForNode> CountedLoop(const char* name, TNode from, std::function<TNode(VarDefNode*)> limit,
+                                     VarDefNode*& variable, bool inclusive = false) {
+  auto counter = Var(name, Int(), std::move(from));
+  variable = counter.get();
+  TNodes init;
+  init.push_back(N(std::move(counter)));
+  auto loop = For(std::move(init), Op(inclusive ? "Leq" : "Le", Use(variable), limit(variable)), Inc(variable));
+  return loop;
+}
+
+TPrograms BuildPrograms(TTestEngineApi& api, TTreeBuilder& builder, const std::string& suffix) {
+  TPrograms programs;
+  ClassDef* math = api.AddClass(("Math" + suffix).c_str());
+  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
+                                                     {Double()});
+  sqrtFunction->isStatic = 1;
+  FunctionDef* sqrtNative = api.AddFunction(math, std::move(sqrtFunction));
+
+  // Sieve: bool[] flags = new bool[n + 1]; count the numbers left unmarked.
+  ClassDef* programsClass = builder.NewClass(("Programs" + suffix).c_str());
+  const TypeDesc bools = builder.ArrayOf(Bool());
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "Sieve", {{"n", Int()}}, Int(), TMethod::Static);
+    auto flags = Var("flags", bools, NewArray(bools, Op("Add", Arg(f, 0), I(1))));
+    VarDefNode* pf = flags.get();
+    auto count = Var("count", Int(), I(0));
+    VarDefNode* pc = count.get();
+    VarDefNode* pi = nullptr;
+    auto outer = CountedLoop("i", I(2), [&](VarDefNode*) { return Arg(f, 0); }, pi, true);
+    VarDefNode* pj = nullptr;
+    auto inner = CountedLoop("j", Op("Add", Use(pi), Use(pi)), [&](VarDefNode*) { return Arg(f, 0); }, pj, true);
+    inner->step = Op("AddAssign", UseRef(pj), Use(pi));
+    inner->body = Seq(Assign(ElemRef(Use(pf), Use(pj)), B(true)));
+    outer->body = Seq(If(Op("Not", Elem(Use(pf), Use(pi))), Seq(Inc(pc), N(std::move(inner)))));
+    f->body = Seq(N(std::move(flags)), N(std::move(count)), N(std::move(outer)), Return(Use(pc)));
+    programs.sieve = f;
+  }
+  // Matrix multiply of n x n doubles.
+  const TypeDesc doubles = builder.ArrayOf(Double());
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "MatMul", {{"a", doubles}, {"b", doubles}, {"c", doubles}, {"n", Int()}},
+                                       Void(), TMethod::Static);
+    auto n = [f] { return Arg(f, 3); };
+    VarDefNode *pi = nullptr, *pj = nullptr, *pk = nullptr;
+    auto li = CountedLoop("i", I(0), [&](VarDefNode*) { return n(); }, pi);
+    auto lj = CountedLoop("j", I(0), [&](VarDefNode*) { return n(); }, pj);
+    auto lk = CountedLoop("k", I(0), [&](VarDefNode*) { return n(); }, pk);
+    auto sum = Var("s", Double(), D(0.0));
+    VarDefNode* ps = sum.get();
+    lk->body = Seq(Op("AddAssign", UseRef(ps),
+                      Op("Mul", Elem(Arg(f, 0), Op("Add", Op("Mul", Use(pi), n()), Use(pk))),
+                         Elem(Arg(f, 1), Op("Add", Op("Mul", Use(pk), n()), Use(pj))))));
+    lj->body = Seq(N(std::move(sum)), N(std::move(lk)),
+                   Assign(ElemRef(Arg(f, 2), Op("Add", Op("Mul", Use(pi), n()), Use(pj))), Use(ps)));
+    li->body = Seq(N(std::move(lj)));
+    f->body = Seq(N(std::move(li)));
+    programs.matmul = f;
+  }
+  // N-body: the bodies' velocities and positions for a number of steps.
+  ClassDef* body = builder.NewClass(("Body" + suffix).c_str());
+  VariableDef* x = builder.AddField(body, "x", Double());
+  VariableDef* y = builder.AddField(body, "y", Double());
+  VariableDef* z = builder.AddField(body, "z", Double());
+  VariableDef* vx = builder.AddField(body, "vx", Double());
+  VariableDef* vy = builder.AddField(body, "vy", Double());
+  VariableDef* vz = builder.AddField(body, "vz", Double());
+  VariableDef* mass = builder.AddField(body, "mass", Double());
+  const TypeDesc bodies = builder.ArrayOf(Of(body));
+  {
+    FunctionDef* f =
+        builder.AddMethod(programsClass, "Advance", {{"bodies", bodies}, {"steps", Int()}, {"dt", Double()}}, Void(),
+                          TMethod::Static);
+    auto dt = [f] { return Arg(f, 2); };
+    auto count = Var("n", Int(), LenOf(Arg(f, 0)));
+    VarDefNode* pn = count.get();
+    VarDefNode *ps = nullptr, *pi = nullptr, *pj = nullptr, *pk = nullptr;
+    auto steps = CountedLoop("s", I(0), [&](VarDefNode*) { return Arg(f, 1); }, ps);
+    auto pairs = CountedLoop("i", I(0), [&](VarDefNode*) { return Use(pn); }, pi);
+    auto others = CountedLoop("j", Op("Add", Use(pi), I(1)), [&](VarDefNode*) { return Use(pn); }, pj);
+    auto bi = Var("bi", Of(body), Elem(Arg(f, 0), Use(pi)));
+    VarDefNode* pbi = bi.get();
+    auto bj = Var("bj", Of(body), Elem(Arg(f, 0), Use(pj)));
+    VarDefNode* pbj = bj.get();
+    auto delta = [&](VariableDef* field) { return Op("Sub", FieldOf(Use(pbi), field), FieldOf(Use(pbj), field)); };
+    auto dx = Var("dx", Double(), delta(x));
+    VarDefNode* pdx = dx.get();
+    auto dy = Var("dy", Double(), delta(y));
+    VarDefNode* pdy = dy.get();
+    auto dz = Var("dz", Double(), delta(z));
+    VarDefNode* pdz = dz.get();
+    auto d2 = Var("d2", Double(),
+                  Op("Add", Op("Add", Op("Mul", Use(pdx), Use(pdx)), Op("Mul", Use(pdy), Use(pdy))),
+                     Op("Mul", Use(pdz), Use(pdz))));
+    VarDefNode* pd2 = d2.get();
+    auto distance = Var("distance", Double(), CallStatic(sqrtNative, List(Use(pd2))));
+    VarDefNode* pdist = distance.get();
+    auto magnitude = Var("magnitude", Double(), Op("Div", dt(), Op("Mul", Use(pd2), Use(pdist))));
+    VarDefNode* pm = magnitude.get();
+    auto mj = Var("mj", Double(), Op("Mul", FieldOf(Use(pbj), mass), Use(pm)));
+    VarDefNode* pmj = mj.get();
+    auto mi = Var("mi", Double(), Op("Mul", FieldOf(Use(pbi), mass), Use(pm)));
+    VarDefNode* pmi = mi.get();
+    others->body = Seq(N(std::move(bj)), N(std::move(dx)), N(std::move(dy)), N(std::move(dz)), N(std::move(d2)),
+                       N(std::move(distance)), N(std::move(magnitude)), N(std::move(mj)), N(std::move(mi)),
+                       Op("SubAssign", FieldRef(Use(pbi), vx), Op("Mul", Use(pdx), Use(pmj))),
+                       Op("SubAssign", FieldRef(Use(pbi), vy), Op("Mul", Use(pdy), Use(pmj))),
+                       Op("SubAssign", FieldRef(Use(pbi), vz), Op("Mul", Use(pdz), Use(pmj))),
+                       Op("AddAssign", FieldRef(Use(pbj), vx), Op("Mul", Use(pdx), Use(pmi))),
+                       Op("AddAssign", FieldRef(Use(pbj), vy), Op("Mul", Use(pdy), Use(pmi))),
+                       Op("AddAssign", FieldRef(Use(pbj), vz), Op("Mul", Use(pdz), Use(pmi))));
+    pairs->body = Seq(N(std::move(bi)), N(std::move(others)));
+    auto moves = CountedLoop("k", I(0), [&](VarDefNode*) { return Use(pn); }, pk);
+    auto b = Var("b", Of(body), Elem(Arg(f, 0), Use(pk)));
+    VarDefNode* pb = b.get();
+    moves->body = Seq(N(std::move(b)), Op("AddAssign", FieldRef(Use(pb), x), Op("Mul", dt(), FieldOf(Use(pb), vx))),
+                      Op("AddAssign", FieldRef(Use(pb), y), Op("Mul", dt(), FieldOf(Use(pb), vy))),
+                      Op("AddAssign", FieldRef(Use(pb), z), Op("Mul", dt(), FieldOf(Use(pb), vz))));
+    steps->body = Seq(N(std::move(pairs)), N(std::move(moves)));
+    f->body = Seq(N(std::move(count)), N(std::move(steps)));
+    programs.advance = f;
+  }
+  {
+    // The five bodies on fixed places (not timed).
+    FunctionDef* f = builder.AddMethod(programsClass, "MakeBodies", {}, bodies, TMethod::Static);
+    auto list = Var("list", bodies, NewArray(bodies, I(5)));
+    VarDefNode* pl = list.get();
+    TNodes statements;
+    statements.push_back(N(std::move(list)));
+    for (int i = 0; i < 5; ++i) {
+      auto made = Var("made", Of(body), New(body));
+      VarDefNode* pm = made.get();
+      statements.push_back(N(Seq(N(std::move(made)), Assign(FieldRef(Use(pm), x), D(1.0 + i)),
+                                 Assign(FieldRef(Use(pm), y), D(0.5 * i)), Assign(FieldRef(Use(pm), z), D(-0.25 * i)),
+                                 Assign(FieldRef(Use(pm), vy), D(0.01 * i)), Assign(FieldRef(Use(pm), mass), D(1.0 + 0.1 * i)),
+                                 Assign(ElemRef(Use(pl), I(i)), Use(pm)))));
+    }
+    statements.push_back(Return(Use(pl)));
+    f->body = Block(std::move(statements));
+    programs.makeBodies = f;
+  }
+  // Virtual calls: the areas of a mixed array of shapes, summed round after round.
+  ClassDef* shape = builder.NewClass(("Shape" + suffix).c_str());
+  FunctionDef* area = builder.AddMethod(shape, "Area", {}, Double(), TMethod::Virtual);
+  area->body = Seq(Return(D(0.0)));
+  ClassDef* rect = builder.NewClass(("Rect" + suffix).c_str(), shape);
+  VariableDef* w = builder.AddField(rect, "w", Double());
+  VariableDef* h = builder.AddField(rect, "h", Double());
+  FunctionDef* rectArea = builder.AddMethod(rect, "Area", {}, Double(), TMethod::Override);
+  rectArea->body = Seq(Return(Op("Mul", FieldOf(Arg(rectArea, 0), w), FieldOf(Arg(rectArea, 0), h))));
+  ClassDef* circle = builder.NewClass(("Circle" + suffix).c_str(), shape);
+  VariableDef* r = builder.AddField(circle, "r", Double());
+  FunctionDef* circleArea = builder.AddMethod(circle, "Area", {}, Double(), TMethod::Override);
+  circleArea->body =
+      Seq(Return(Op("Mul", Op("Mul", FieldOf(Arg(circleArea, 0), r), FieldOf(Arg(circleArea, 0), r)), D(3.0))));
+  const TypeDesc shapes = builder.ArrayOf(Of(shape));
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "Total", {{"shapes", shapes}, {"rounds", Int()}}, Double(),
+                                       TMethod::Static);
+    auto total = Var("total", Double(), D(0.0));
+    VarDefNode* pt = total.get();
+    VarDefNode* pr = nullptr;
+    auto rounds = CountedLoop("r", I(0), [&](VarDefNode*) { return Arg(f, 1); }, pr);
+    auto each = ForIn("s", Arg(f, 0));
+    ForeachNode* pe = each.get();
+    each->body = Seq(Op("AddAssign", UseRef(pt), CallMethod(Loop(pe), area)));
+    rounds->body = Seq(N(std::move(each)));
+    f->body = Seq(N(std::move(total)), N(std::move(rounds)), Return(Use(pt)));
+    programs.total = f;
+  }
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "MakeShapes", {{"count", Int()}}, shapes, TMethod::Static);
+    auto list = Var("list", shapes, NewArray(shapes, Arg(f, 0)));
+    VarDefNode* pl = list.get();
+    VarDefNode* pi = nullptr;
+    auto fill = CountedLoop("i", I(0), [&](VarDefNode*) { return Arg(f, 0); }, pi);
+    auto square = Var("rect", Of(rect), New(rect));
+    VarDefNode* ps = square.get();
+    auto round = Var("circle", Of(circle), New(circle));
+    VarDefNode* pc = round.get();
+    fill->body = Seq(If(Op("Eq", Op("Mod", Use(pi), I(2)), I(0)),
+                        Seq(N(std::move(square)), Assign(FieldRef(Use(ps), w), D(2.0)), Assign(FieldRef(Use(ps), h), D(0.5)),
+                            Assign(ElemRef(Use(pl), Use(pi)), Use(ps))),
+                        N(Seq(N(std::move(round)), Assign(FieldRef(Use(pc), r), D(0.5)),
+                              Assign(ElemRef(Use(pl), Use(pi)), Use(pc))))));
+    f->body = Seq(N(std::move(list)), N(std::move(fill)), Return(Use(pl)));
+    programs.makeShapes = f;
+  }
+  // Binary trees: Make(depth), Check(node), the trees of a range of depths.
+  ClassDef* node = builder.NewClass(("Node" + suffix).c_str());
+  VariableDef* left = builder.AddField(node, "left", Of(node));
+  VariableDef* right = builder.AddField(node, "right", Of(node));
+  FunctionDef* make = builder.AddMethod(programsClass, "Make", {{"depth", Int()}}, Of(node), TMethod::Static);
+  {
+    auto made = Var("n", Of(node), New(node));
+    VarDefNode* pn = made.get();
+    make->body =
+        Seq(N(std::move(made)),
+            If(Op("Ge", Arg(make, 0), I(0)),
+               Seq(Assign(FieldRef(Use(pn), left), CallStatic(make, List(Op("Sub", Arg(make, 0), I(1))))),
+                   Assign(FieldRef(Use(pn), right), CallStatic(make, List(Op("Sub", Arg(make, 0), I(1))))))),
+            Return(Use(pn)));
+  }
+  FunctionDef* check = builder.AddMethod(programsClass, "Check", {{"node", Of(node)}}, Int(), TMethod::Static);
+  check->body = Seq(If(RefEq(FieldOf(Arg(check, 0), left), Null()), Seq(Return(I(1)))),
+                    Return(Op("Add", Op("Add", I(1), CallStatic(check, List(FieldOf(Arg(check, 0), left)))),
+                              CallStatic(check, List(FieldOf(Arg(check, 0), right))))));
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "Trees", {{"minDepth", Int()}, {"maxDepth", Int()}}, Int(),
+                                       TMethod::Static);
+    auto total = Var("total", Int(), I(0));
+    VarDefNode* pt = total.get();
+    auto depths = ForIn("d", RangeOf(Arg(f, 0), Arg(f, 1)));
+    ForeachNode* pd = depths.get();
+    auto tree = Var("tree", Of(node), CallStatic(make, List(Loop(pd))));
+    VarDefNode* ptree = tree.get();
+    depths->body = Seq(N(std::move(tree)), Op("AddAssign", UseRef(pt), CallStatic(check, List(Use(ptree)))));
+    f->body = Seq(N(std::move(total)), N(std::move(depths)), Return(Use(pt)));
+    programs.trees = f;
+  }
+  {
+    FunctionDef* f = builder.AddMethod(programsClass, "Fib", {{"n", Int()}}, Int(), TMethod::Static);
+    f->body = Seq(If(Op("Le", Arg(f, 0), I(2)), Seq(Return(Arg(f, 0)))),
+                  Return(Op("Add", CallStatic(f, List(Op("Sub", Arg(f, 0), I(1)))),
+                            CallStatic(f, List(Op("Sub", Arg(f, 0), I(2)))))));
+    programs.fib = f;
+  }
+  programs.classes = {body, shape, rect, circle, node, programsClass};
+  for (ClassDef* cls : programs.classes) builder.Seal(cls);
+  // The MIR functions: every class's constructor (body and entry), its
+  // destructor and methods.
+  for (ClassDef* cls : programs.classes) {
+    programs.functions += static_cast<int>(cls->functions.size()) + 1 + 2 * static_cast<int>(cls->constructors->functions.size());
+  }
+  return programs;
+}
+
+// [SECTION] Data of the C side
+// A table of the twins' objects: the locator word (a view at offset 0) and
+// the destroy entry.
+struct TTwinTable {
+  uint64_t locator[6] = {};
+  uint64_t words[4] = {};
+  void* Pointer() { return &words[1]; }
+  TTwinTable(void* destroy, std::initializer_list<void*> slots) {
+    words[0] = reinterpret_cast<uint64_t>(&locator[0]);
+    words[1] = reinterpret_cast<uint64_t>(destroy);
+    size_t at = 2;
+    for (void* slot : slots) words[at++] = reinterpret_cast<uint64_t>(slot);
+  }
+};
+
+void DestroyPlain(void*, int32_t) {}
+
+struct TTwinArray {
+  explicit TTwinArray(int64_t count, int32_t elementSize)
+      : bytes(static_cast<size_t>(24 + count * elementSize)) {
+    StoreAt<int64_t>(bytes.data(), 16, count);
+  }
+  void* Object() { return bytes.data(); }
+  template <class T>
+  T* Elements() {
+    return reinterpret_cast<T*>(bytes.data() + 24);
+  }
+  std::vector<unsigned char> bytes;
+};
+
+struct TWorld {
+  TWorld() : builder(api) {
+    ReleaseMirState();
+    AddInlineOperators(api);
+    RegisterRuntimeStandIns();
+    RegisterNativeImport("ObjectAssign", reinterpret_cast<void*>(&twin_object_assign));
+    InstallCodeGenerator();
+  }
+  ~TWorld() { ReleaseMirState(); }
+  TTestEngineApi api;
+  TTreeBuilder builder;
+};
+
+constexpr int32_t kSieveN = 300000;
+constexpr int32_t kMatrixN = 120;
+constexpr int32_t kBodySteps = 20000;
+constexpr int32_t kShapes = 1000;
+constexpr int32_t kShapeRounds = 100;
+constexpr int32_t kTreeMin = 4;
+constexpr int32_t kTreeMax = 14;
+constexpr int32_t kFibN = 27;
+
+void BM_ProgramsAgainstGcc(benchmark::State& state) {
+  TWorld world;
+  TPrograms programs = BuildPrograms(world.api, world.builder, "");
+  if (!CompileToNative(programs.classes)) {
+    state.SkipWithError("no machine code");
+    return;
+  }
+  TTwinTable boolArrayTable(reinterpret_cast<void*>(&DestroyPlain), {});
+  TTwinTable nodeTable(reinterpret_cast<void*>(&twin_node_destroy), {});
+  twin_bool_array_table = boolArrayTable.Pointer();
+  twin_node_table = nodeTable.Pointer();
+  TTwinTable rectTable(reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_rect_area)});
+  TTwinTable circleTable(reinterpret_cast<void*>(&DestroyPlain), {reinterpret_cast<void*>(&twin_circle_area)});
+
+  using TSieve = int32_t (*)(int32_t);
+  using TMatMul = void (*)(void*, void*, void*, int32_t);
+  using TAdvance = void (*)(void*, int32_t, double);
+  using TMakeBodies = void* (*)();
+  using TTotal = double (*)(void*, int32_t);
+  using TMakeShapes = void* (*)(int32_t);
+  using TTrees = int32_t (*)(int32_t, int32_t);
+  using TFib = int32_t (*)(int32_t);
+  auto sieve = reinterpret_cast<TSieve>(programs.sieve->entryPoint);
+  auto matmul = reinterpret_cast<TMatMul>(programs.matmul->entryPoint);
+  auto advance = reinterpret_cast<TAdvance>(programs.advance->entryPoint);
+  auto total = reinterpret_cast<TTotal>(programs.total->entryPoint);
+  auto trees = reinterpret_cast<TTrees>(programs.trees->entryPoint);
+  auto fib = reinterpret_cast<TFib>(programs.fib->entryPoint);
+
+  TTwinArray a(kMatrixN * kMatrixN, 8), b(kMatrixN * kMatrixN, 8), c(kMatrixN * kMatrixN, 8);
+  for (int i = 0; i < kMatrixN * kMatrixN; ++i) {
+    a.Elements<double>()[i] = (i % 17) * 0.25;
+    b.Elements<double>()[i] = (i % 13) - 6.0;
+  }
+  // The bodies: ours made by the script, the twins' copies of them.
+  void* ourBodies = reinterpret_cast<TMakeBodies>(programs.makeBodies->entryPoint)();
+  TTwinArray twinBodies(5, 8);
+  std::vector<std::vector<unsigned char>> bodyMemory(5, std::vector<unsigned char>(72));
+  for (int i = 0; i < 5; ++i) {
+    void* body = LoadAt<void*>(ourBodies, 24 + 8 * i);
+    std::memcpy(bodyMemory[static_cast<size_t>(i)].data(), body, 72);
+    StoreAt<void*>(bodyMemory[static_cast<size_t>(i)].data(), 0, boolArrayTable.Pointer());
+    StoreAt<uint64_t>(bodyMemory[static_cast<size_t>(i)].data(), 8, 1);
+    twinBodies.Elements<void*>()[i] = bodyMemory[static_cast<size_t>(i)].data();
+  }
+  void* ourShapes = reinterpret_cast<TMakeShapes>(programs.makeShapes->entryPoint)(kShapes);
+  TTwinArray twinShapes(kShapes, 8);
+  std::vector<std::vector<unsigned char>> shapeMemory(kShapes, std::vector<unsigned char>(32));
+  for (int i = 0; i < kShapes; ++i) {
+    unsigned char* memory = shapeMemory[static_cast<size_t>(i)].data();
+    StoreAt<void*>(memory, 0, i % 2 == 0 ? rectTable.Pointer() : circleTable.Pointer());
+    StoreAt<uint64_t>(memory, 8, 1);
+    StoreAt<double>(memory, 16, i % 2 == 0 ? 2.0 : 0.5);
+    StoreAt<double>(memory, 24, 0.5);
+    twinShapes.Elements<void*>()[i] = memory;
+  }
+
+  double ours[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, theirs[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+  auto fastest = [](double& best, double seconds) { best = std::min(best, seconds); };
+  bool same = true;
+  for (auto _ : state) {
+    int32_t mine = 0, twin = 0;
+    fastest(ours[0], Seconds([&] { mine = sieve(kSieveN); }));
+    fastest(theirs[0], Seconds([&] { twin = twin_sieve(kSieveN); }));
+    same = same && mine == twin;
+    fastest(ours[1], Seconds([&] { matmul(a.Object(), b.Object(), c.Object(), kMatrixN); }));
+    const double corner = c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    fastest(theirs[1], Seconds([&] { twin_matmul(a.Object(), b.Object(), c.Object(), kMatrixN); }));
+    same = same && corner == c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    fastest(ours[2], Seconds([&] { advance(ourBodies, kBodySteps, 0.001); }));
+    fastest(theirs[2], Seconds([&] { twin_advance(twinBodies.Object(), kBodySteps, 0.001); }));
+    same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(bodyMemory[0].data(), 16);
+    double sumOurs = 0, sumTheirs = 0;
+    fastest(ours[3], Seconds([&] { sumOurs = total(ourShapes, kShapeRounds); }));
+    fastest(theirs[3], Seconds([&] { sumTheirs = twin_total(twinShapes.Object(), kShapeRounds); }));
+    same = same && sumOurs == sumTheirs;
+    fastest(ours[4], Seconds([&] { mine = trees(kTreeMin, kTreeMax); }));
+    fastest(theirs[4], Seconds([&] { twin = twin_trees(kTreeMin, kTreeMax); }));
+    same = same && mine == twin;
+    fastest(ours[5], Seconds([&] { mine = fib(kFibN); }));
+    fastest(theirs[5], Seconds([&] { twin = twin_fib(kFibN); }));
+    same = same && mine == twin;
+  }
+  ReleaseStrongRef(ourBodies);
+  ReleaseStrongRef(ourShapes);
+  if (!same) state.SkipWithError("the generated code and its twin disagree");
+  const char* names[] = {"sieve", "matmul", "nbody", "virtual", "trees"};
+  double product = 1;
+  for (int i = 0; i < 5; ++i) {
+    const double ratio = theirs[i] / ours[i];
+    state.counters[names[i]] = ratio;
+    state.counters[std::string(names[i]) + "_us"] = ours[i] * 1e6;
+    product *= ratio;
+  }
+  state.counters["geomean"] = std::pow(product, 1.0 / 5.0);
+  state.counters["fib"] = theirs[5] / ours[5];
+}
+// Enough rounds for each side's fastest run, whatever the run's minimum time.
+BENCHMARK(BM_ProgramsAgainstGcc)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// [SECTION] Compile time against gcc -O2 -c
+constexpr int kCopies = 10;
+
+// The twins' file with every function given the copy's number.
+std::string ReplicatedTwins(int& functions) {
+  const std::string source = ReadText(NEMRA_TWINS_SOURCE);
+  std::string out;
+  functions = 0;
+  const char* names[] = {"twin_sieve(", "twin_matmul(", "twin_advance(", "twin_rect_area(", "twin_circle_area(",
+                         "twin_total(", "twin_node_construct(", "twin_node_destroy(", "twin_make(", "twin_check(",
+                         "twin_trees(", "twin_fib("};
+  for (int copy = 0; copy < kCopies; ++copy) {
+    std::string suffix = "_";
+    suffix += std::to_string(copy);
+    suffix += '(';
+    std::string text = source;
+    for (const char* name : names) {
+      const std::string plain(name);
+      const std::string renamed = plain.substr(0, plain.size() - 1) + suffix;
+      for (size_t at = text.find(plain); at != std::string::npos; at = text.find(plain, at + renamed.size())) {
+        text.replace(at, plain.size(), renamed);
+      }
+    }
+    // The declarations and helpers once: later copies start at the programs.
+    if (copy > 0) text = text.substr(text.find("/* [SECTION] Sieve */"));
+    out += text;
+    functions += static_cast<int>(std::size(names));
+  }
+  return out;
+}
+
+// The Nemra programs, every "@" replaced by each copy's suffix.
+std::string ReplicatedPrograms() {
+  const std::string source = ReadText(NEMRA_PROGRAMS_SOURCE);
+  std::string out;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const std::string suffix = "_" + std::to_string(copy);
+    for (char c : source) {
+      if (c == '@') {
+        out += suffix;
+      } else {
+        out += c;
+      }
+    }
+  }
+  return out;
+}
+
+// The static function of that name in the class of that name, compiled.
+template <class T>
+T EntryOf(const CompileResult& unit, const std::string& cls, const char* function) {
+  for (const auto& candidate : unit.classes) {
+    if (!candidate || GetInternedName(candidate->nameId) != cls) continue;
+    for (const auto& member : candidate->functions) {
+      if (member && std::string_view(GetInternedName(member->nameId)) == function && member->entryPoint) {
+        return reinterpret_cast<T>(member->entryPoint);
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Seconds from the source of the copies to machine code: lexing, parsing,
+// tree creation, analysis and CompileToNative; -1 when a stage fails. ok
+// tells whether each copy's sieve, trees and fib give the right results.
+double ChainFromSource(const std::string& source, bool& ok) {
+  TWorld world;
+  ClassDef* math = world.api.AddClass("Math");
+  auto sqrtFunction = FunctionDef::FunctionDefEngine(Name("Sqrt"), reinterpret_cast<uint64_t>(&twin_sqrt), Double(),
+                                                     {Double()});
+  sqrtFunction->isStatic = 1;
+  world.api.AddFunction(math, std::move(sqrtFunction));
+  double seconds = -1;
+  ok = false;
+  {
+    CompileResult unit;
+    bool compiled = false;
+    const double taken = Seconds([&] {
+      TParse parse(source, TEntry::CompileUnit);
+      if (!parse.errors().empty() || !parse.tree()) return;
+      NemraTreeCreator creator;
+      unit = AnyAsCompileResult(parse.tree()->accept(&creator));
+      ScopeContext context;
+      for (const auto& cls : unit.classes) context.localClasses.GetOrAdd(cls->nameId) = cls.get();
+      AnalyzeBatch(context, unit.classes, unit.enums, unit.extensions);
+      ClearNameNodeIndex();
+      for (const Diagnostic& diagnostic : context.diagnostics) {
+        std::fprintf(stderr, "NemraCodeBench: %s\n", diagnostic.message.c_str());
+      }
+      if (!context.diagnostics.empty()) return;
+      std::vector<ClassDef*> classes;
+      for (const auto& cls : unit.classes) classes.push_back(cls.get());
+      compiled = CompileToNative(classes);
+    });
+    if (compiled) {
+      seconds = taken;
+      ok = true;
+      for (int copy = 0; copy < kCopies && ok; ++copy) {
+        const std::string programs = "Programs_" + std::to_string(copy);
+        auto sieve = EntryOf<int32_t (*)(int32_t)>(unit, programs, "Sieve");
+        auto trees = EntryOf<int32_t (*)(int32_t, int32_t)>(unit, programs, "Trees");
+        auto fib = EntryOf<int32_t (*)(int32_t)>(unit, programs, "Fib");
+        // 168 primes up to 1000; trees of depths 2 to 8 hold 2^10 - 2^3 - 7
+        // nodes.
+        ok = sieve && trees && fib && sieve(1000) == 168 && trees(2, 8) == 1009 && fib(20) == twin_fib(20);
+      }
+    }
+    ReleaseMirState();
+  }
+  return seconds;
+}
+
+void BM_CompileAgainstGcc(benchmark::State& state) {
+  TTempFolder folder("corv-bench");
+  int twinFunctions = 0;
+  if (!folder.WriteFile("twins.c", ReplicatedTwins(twinFunctions))) {
+    state.SkipWithError("the twins could not be written");
+    return;
+  }
+  const std::vector<std::string> compile = {NEMRA_TWINS_COMPILER, "-O2", "-c", folder.Native("twins.c"), "-o",
+                                            folder.Native("twins.o")};
+  const std::string programs = ReplicatedPrograms();
+  double ours = 1e9, theirs = 1e9, chain = 1e9;
+  int ourFunctions = 0;
+  bool chainOk = true;
+  for (auto _ : state) {
+    bool ok = false;
+    const double fromSource = ChainFromSource(programs, ok);
+    chainOk = chainOk && ok && fromSource >= 0;
+    if (fromSource >= 0) chain = std::min(chain, fromSource);
+    for (int run = 0; run < 3; ++run) {
+      TWorld world;
+      std::vector<ClassDef*> classes;
+      ourFunctions = 0;
+      for (int copy = 0; copy < kCopies; ++copy) {
+        TPrograms programs = BuildPrograms(world.api, world.builder, "_" + std::to_string(copy));
+        classes.insert(classes.end(), programs.classes.begin(), programs.classes.end());
+        ourFunctions += programs.functions;
+      }
+      bool compiled = false;
+      const double seconds = Seconds([&] { compiled = CompileToNative(classes); });
+      if (!compiled) {
+        state.SkipWithError("no machine code");
+        return;
+      }
+      ours = std::min(ours, seconds);
+    }
+    const double gcc = corv_bench::TimeProgram(compile);
+    if (gcc < 0) {
+      state.SkipWithError("gcc failed");
+      return;
+    }
+    theirs = std::min(theirs, gcc);
+  }
+  const double oursPerFunction = ours / ourFunctions;
+  const double theirsPerFunction = theirs / twinFunctions;
+  state.counters["functions"] = ourFunctions;
+  state.counters["us_per_function"] = oursPerFunction * 1e6;
+  state.counters["gcc_us_per_function"] = theirsPerFunction * 1e6;
+  state.counters["speedup"] = theirsPerFunction / oursPerFunction;
+  state.counters["chain_us_per_function"] = chain < 1e9 ? chain / ourFunctions * 1e6 : -1;
+  state.counters["chain_ok"] = chainOk ? 1 : 0;
+}
+BENCHMARK(BM_CompileAgainstGcc)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The list of graphics back ends (this platform's, or a test's), the choice
+// the device setting makes from it and the device installed from an entry.
+#include "graphicslib/GraphicsBackEnds.h"
+
+#include <utility>
+
+#include "base/Log.h"
+#include "base/Seams.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "graphicslib/subsystemD3D11/D3D11BackEnd.h"
+#include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
+#include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
+
+namespace {
+
+const std::vector<TGraphicsBackEnd>& PlatformBackEnds() {
+  static const std::vector<TGraphicsBackEnd> entries = {Direct3D11BackEnd(), Direct3D9BackEnd(), OpenGLBackEnd()};
+  return entries;
+}
+
+const std::vector<TGraphicsBackEnd>* g_override = nullptr;
+TDeviceKind g_deviceKind = TDeviceKind::None;
+
+const bool g_backEndsSeam =
+    RegisterSeam("TScopedGraphicsBackEnds", [] { return PointerSeamState(g_override); });
+
+bool IsLoadable(const TGraphicsBackEnd* entry) { return entry != nullptr && entry->isLoadable && entry->isLoadable(); }
+
+// The name of a kind, from the platform's list when the list in place lacks it.
+const char16_t* NameOf(TDeviceKind kind) {
+  if (const TGraphicsBackEnd* entry = FindGraphicsBackEnd(kind)) return entry->name;
+  for (const TGraphicsBackEnd& entry : PlatformBackEnds()) {
+    if (entry.kind == kind) return entry.name;
+  }
+  return u"";
+}
+
+// The info line of a back end asked for, and whether it can be had; one that
+// cannot says that OpenGL takes its place.
+bool Ask(TDeviceKind kind) {
+  LOG_INF(u"Using %s Subsystem", NameOf(kind));
+  if (IsLoadable(FindGraphicsBackEnd(kind))) return true;
+  LOG_INF(u"Cant load %s, falling back to %s", NameOf(kind), NameOf(TDeviceKind::OpenGL));
+  return false;
+}
+
+}  // namespace
+
+TGraphicsBackEnd UnloadableBackEnd(TDeviceKind kind, const char16_t* name) {
+  TGraphicsBackEnd entry;
+  entry.kind = kind;
+  entry.name = name;
+  entry.isLoadable = [] { return false; };
+  entry.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* { return nullptr; };
+  return entry;
+}
+
+const std::vector<TGraphicsBackEnd>& GetGraphicsBackEnds() {
+  return g_override != nullptr ? *g_override : PlatformBackEnds();
+}
+
+const TGraphicsBackEnd* FindGraphicsBackEnd(TDeviceKind kind) {
+  for (const TGraphicsBackEnd& entry : GetGraphicsBackEnds()) {
+    if (entry.kind == kind) return &entry;
+  }
+  return nullptr;
+}
+
+const TGraphicsBackEnd* NextGraphicsBackEnd(TDeviceKind kind) {
+  const std::vector<TGraphicsBackEnd>& entries = GetGraphicsBackEnds();
+  for (size_t i = 0; i + 1 < entries.size(); ++i) {
+    if (entries[i].kind == kind) return &entries[i + 1];
+  }
+  return nullptr;
+}
+
+TGraphicsSubSystem* MakeGraphicsDevice(TDeviceKind kind, SDL_Window* window) {
+  const TGraphicsBackEnd* entry = FindGraphicsBackEnd(kind);
+  return entry != nullptr && entry->makeDevice ? entry->makeDevice(window) : nullptr;
+}
+
+TScopedGraphicsBackEnds::TScopedGraphicsBackEnds(std::vector<TGraphicsBackEnd> entries)
+    : m_entries(std::move(entries)), m_previous(g_override) {
+  g_override = &m_entries;
+}
+
+TScopedGraphicsBackEnds::~TScopedGraphicsBackEnds() { g_override = m_previous; }
+
+void ChooseGraphicsBackEnd(int device, bool textureCompression) {
+  if (textureCompression) device = kDeviceOpenGL;
+  TDeviceKind chosen = TDeviceKind::OpenGL;
+  switch (device) {
+    case kDeviceOpenGL:
+      LOG_INF(u"Using GL Subsystem");
+      break;
+    case kDeviceDX9:
+      if (Ask(TDeviceKind::Direct3D9)) chosen = TDeviceKind::Direct3D9;
+      break;
+    case kDeviceDX11:
+      if (Ask(TDeviceKind::Direct3D11)) chosen = TDeviceKind::Direct3D11;
+      break;
+    case kDeviceMetal:
+      // No Metal here; the renderer and the window need a back end.
+      LOG_INF(u"Cant load Metal, falling back to GL");
+      break;
+    default:
+      if (IsLoadable(FindGraphicsBackEnd(TDeviceKind::Direct3D11))) {
+        LOG_INF(u"Using DX11 Subsystem");
+        chosen = TDeviceKind::Direct3D11;
+      } else {
+        LOG_INF(u"Using GL Subsystem as fallback");
+      }
+      break;
+  }
+  g_deviceKind = chosen;
+}
+
+TDeviceKind GetDeviceKind() { return g_deviceKind; }
+
+bool InstallGraphicsDevice(const TGraphicsBackEnd& entry, SDL_Window* window) {
+  DeleteGraphicsDevice();
+  g_deviceKind = entry.kind;
+  if (entry.makeDevice) gGraphicsSubSystem = entry.makeDevice(window);
+  return gGraphicsSubSystem != nullptr;
+}
+
+void DeleteGraphicsDevice() {
+  delete gGraphicsSubSystem;
+  gGraphicsSubSystem = nullptr;
+}

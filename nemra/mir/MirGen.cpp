@@ -1,0 +1,166 @@
+// MIR_gen and its companions: a module's machine code is made whole at the
+// first MIR_gen of one of its functions, in one AsmJit CodeHolder (calls
+// inside the module by label, to earlier modules and imports by address),
+// and added to the shared JIT runtime in one block.
+#include <cstdio>
+#include <cstdlib>
+
+#include "nemra/mir/JitRuntime.h"
+#include "nemra/mir/MirLower.h"
+#include "nemra/mir/mir-gen.h"
+
+namespace mir {
+
+namespace {
+
+// AsmJit's errors become the layer's: logged, the module failed.
+class TErrorHandler : public asmjit::ErrorHandler {
+ public:
+  TErrorHandler(MIR_context_t ctx, TMirModule* module) : m_ctx(ctx), m_module(module) {}
+  void handleError(asmjit::Error, const char* message, asmjit::BaseEmitter*) override {
+    ReportError(m_ctx, m_module, "machine code of module %s: %s", m_module->name, message);
+  }
+
+ private:
+  MIR_context_t m_ctx;
+  TMirModule* m_module;
+};
+
+// The func items of other modules that `op` refers to.
+void CollectForeign(const TOp& op, TMirModule* module, std::vector<TMirModule*>& out) {
+  if (op.kind == TOpKind::Ref && op.ref->item_type == MIR_func_item && op.ref->module != module) {
+    out.push_back(Ex(op.ref->module));
+  }
+}
+
+bool Fail(TMirModule* module) {
+  module->failed = true;
+  module->state = TModuleState::Generated;
+  return false;
+}
+
+}  // namespace
+
+bool GenerateModule(MIR_context_t ctx, TMirModule* module) {
+  if (module->state == TModuleState::Generated) return !module->failed && module->code;
+  if (module->state != TModuleState::Linked) {
+    ReportError(ctx, module, "module %s generated before it is linked", module->name);
+    return false;
+  }
+  if (module->failed) return Fail(module);
+  // Generated (failed, unless it ends well) from here: a reference back into
+  // this module from a module it needs finds it without code.
+  module->state = TModuleState::Generated;
+  module->failed = true;
+
+  std::vector<TFuncIr> irs(module->funcs.size());
+  std::vector<TMirModule*> needed;
+  for (size_t i = 0; i < module->funcs.size(); ++i) {
+    if (!TranslateFunction(ctx, module->funcs[i], irs[i])) return Fail(module);
+    for (const TIns& ins : irs[i].ins) {
+      for (int k = 0; k < ins.nops && k < 3; ++k) CollectForeign(ins.ops[k], module, needed);
+    }
+    for (const TOp& op : irs[i].callOps) CollectForeign(op, module, needed);
+  }
+  for (TMirModule* other : needed) {
+    if (!GenerateModule(ctx, other)) {
+      ReportError(ctx, module, "module %s calls into module %s, which has no code", module->name, other->name);
+      return Fail(module);
+    }
+  }
+  const bool optimized = ctx->optimizeLevel >= 2;
+  for (TFuncIr& ir : irs) {
+    if (optimized) OptimizeFunction(ir);
+    ComputeWidths(ir, optimized);
+  }
+
+  asmjit::JitRuntime& runtime = SharedJitRuntime();
+  asmjit::CodeHolder code;
+  code.init(runtime.environment());
+  TErrorHandler errors(ctx, module);
+  code.setErrorHandler(&errors);
+  module->failed = false;
+  // A developer aid: the assembly of every module on standard error.
+  static asmjit::FileLogger dump(stderr);
+  if (std::getenv("NEMRA_MIR_DUMP")) code.setLogger(&dump);
+  asmjit::x86::Compiler cc(&code);
+  TFuncNodes nodes;
+  std::vector<asmjit::FuncNode*> order;
+  for (MIR_item_t item : module->funcs) {
+    const MIR_func_t func = item->u.func;
+    std::vector<MIR_type_t> types(func->nargs);
+    for (uint32_t i = 0; i < func->nargs; ++i) types[i] = Ex(func)->varList[i].type;
+    asmjit::FuncNode* node = nullptr;
+    cc.newFuncNode(&node, RegisterSignature(types.data(), types.size(), func->nres, func->res_types));
+    if (!node) return Fail(module);
+    nodes.emplace(item, node);
+    order.push_back(node);
+  }
+  std::vector<asmjit::Label> ends;
+  for (size_t i = 0; i < irs.size(); ++i) {
+    if (!LowerFunction(cc, irs[i], order[i], nodes, optimized)) return Fail(module);
+    ends.push_back(cc.newLabel());
+    cc.bind(ends.back());
+  }
+  if (module->failed || cc.finalize() != asmjit::kErrorOk || module->failed) return Fail(module);
+  void* base = nullptr;
+  if (runtime.add(&base, &code) != asmjit::kErrorOk || !base) {
+    ReportError(ctx, module, "no memory for the machine code of module %s", module->name);
+    return Fail(module);
+  }
+  module->code = base;
+  for (size_t i = 0; i < module->funcs.size(); ++i) {
+    const uint64_t start = code.labelOffsetFromBase(order[i]->label());
+    const uint64_t end = code.labelOffsetFromBase(ends[i]);
+    MIR_item_t item = module->funcs[i];
+    uint8_t* entry = static_cast<uint8_t*>(base) + start;
+    item->u.func->machine_code = entry;
+    item->u.func->call_addr = entry;
+    item->addr = entry;
+    Ex(item)->codeStart = entry;
+    Ex(item)->codeSize = static_cast<size_t>(end - start);
+  }
+  return true;
+}
+
+void ReleaseCode(MIR_context_t ctx) {
+  asmjit::JitRuntime& runtime = SharedJitRuntime();
+  for (auto& module : ctx->modules) {
+    if (module->code) runtime.release(module->code);
+    module->code = nullptr;
+  }
+  for (void* thunk : ctx->thunks) runtime.release(thunk);
+  ctx->thunks.clear();
+}
+
+}  // namespace mir
+
+using namespace mir;
+
+void MIR_gen_init(MIR_context_t ctx, int) {
+  if (ctx) ctx->genInitialised = true;
+}
+
+void MIR_gen_set_optimize_level(MIR_context_t ctx, int, unsigned int level) {
+  if (ctx) ctx->optimizeLevel = level;
+}
+
+void* MIR_gen(MIR_context_t ctx, int, MIR_item_t func_item) {
+  if (!ctx) return nullptr;
+  if (!func_item || func_item->item_type != MIR_func_item) {
+    ReportError(ctx, func_item ? Ex(func_item->module) : nullptr, "MIR_gen of an item that is no function");
+    return nullptr;
+  }
+  if (!GenerateModule(ctx, Ex(func_item->module))) return nullptr;
+  return func_item->u.func->machine_code;
+}
+
+void MIR_gen_finish(MIR_context_t ctx) {
+  if (ctx) ctx->genInitialised = false;
+}
+
+void MIR_gen_code_range(MIR_context_t, MIR_item_t func_item, void** start, size_t* size) {
+  const bool has = func_item && func_item->item_type == MIR_func_item && Ex(func_item)->codeStart;
+  if (start) *start = has ? Ex(func_item)->codeStart : nullptr;
+  if (size) *size = has ? Ex(func_item)->codeSize : 0;
+}

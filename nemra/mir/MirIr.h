@@ -1,0 +1,123 @@
+// The MIR layer's working form of one function between MIR_gen and AsmJit:
+// a vector of checked instructions with numbered labels, which the level-2
+// passes (MirOptimize.cpp) rewrite and the lowering (MirLower.cpp) turns
+// into x86-64. Pipeline, per module at its first MIR_gen (MirGen.cpp):
+//
+//   TranslateFunction   MIR insn list -> TFuncIr, every operand checked
+//   OptimizeFunction    level 2: loads split out, no-return calls out of
+//                       line, jumps simplified, loops rotated, invariant
+//                       loads and checks hoisted, array indices reduced
+//   ComputeWidths       which registers are used beyond their low 32 bits
+//   LowerFunction       x86::Compiler; AsmJit allocates the registers
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "nemra/mir/MirInternal.h"
+
+namespace mir {
+
+enum class TOpKind : uint8_t { None, Reg, Int, Float, Double, Mem, Label, Ref };
+
+struct TOp {
+  TOpKind kind = TOpKind::None;
+  uint8_t memType = 0;  // Mem: MIR_type_t
+  uint8_t scale = 0;    // Mem: 1, 2, 4 or 8 with an index, else 0
+  uint32_t reg = 0;     // Reg: the register; Mem: the base (0 none)
+  uint32_t index = 0;   // Mem: the index register (0 none)
+  union {
+    int64_t i = 0;      // Int; Mem: the displacement
+    float f;
+    double d;
+    MIR_item_t ref;     // Ref: forwards already resolved
+    uint32_t label;     // Label: the label's number
+  };
+
+  static TOp Reg(uint32_t r) {
+    TOp op;
+    op.kind = TOpKind::Reg;
+    op.reg = r;
+    return op;
+  }
+  static TOp Int(int64_t v) {
+    TOp op;
+    op.kind = TOpKind::Int;
+    op.i = v;
+    return op;
+  }
+  static TOp Label(uint32_t id) {
+    TOp op;
+    op.kind = TOpKind::Label;
+    op.label = id;
+    return op;
+  }
+  bool IsReg() const { return kind == TOpKind::Reg; }
+  bool IsReg(uint32_t r) const { return kind == TOpKind::Reg && reg == r; }
+  bool IsMem() const { return kind == TOpKind::Mem; }
+};
+
+// A deleted instruction, dropped when the vector is compacted.
+constexpr uint16_t kNop = 0xFFFF;
+// Branch flag: the branch jumps when its condition does not hold.
+constexpr uint8_t kNegate = 1;
+
+struct TIns {
+  uint16_t code = kNop;  // MIR_insn_code_t
+  uint8_t flags = 0;
+  uint8_t nops = 0;
+  // CALL: ops are the proto and the callee; the result (when the proto has
+  // one) and the arguments are callOps[callFirst, callFirst + callCount).
+  uint32_t callFirst = 0;
+  uint32_t callCount = 0;
+  TOp ops[3];
+
+  MIR_insn_code_t Code() const { return static_cast<MIR_insn_code_t>(code); }
+  const TCodeInfo& Info() const { return CodeInfo(Code()); }
+};
+
+struct TFuncIr {
+  MIR_context_t ctx = nullptr;
+  TMirModule* module = nullptr;
+  MIR_item_t item = nullptr;
+  MIR_func_t func = nullptr;
+  std::vector<TIns> ins;
+  std::vector<TOp> callOps;
+  std::vector<uint8_t> regType;  // MIR_type_t by register number; [0] unused
+  std::vector<uint8_t> needs64;  // by register: some use reads above the low 32 bits
+  std::vector<uint8_t> coldLabel; // by label: it starts an out-of-line no-return call
+  uint32_t labelCount = 0;
+
+  uint32_t NewLabel() {
+    coldLabel.push_back(0);
+    return labelCount++;
+  }
+  uint32_t NewReg(MIR_type_t type) {
+    regType.push_back(static_cast<uint8_t>(type));
+    return static_cast<uint32_t>(regType.size() - 1);
+  }
+  MIR_type_t TypeOf(uint32_t reg) const { return static_cast<MIR_type_t>(regType[reg]); }
+  bool IsFloatReg(uint32_t reg) const { return regType[reg] == MIR_T_F || regType[reg] == MIR_T_D; }
+  // The proto of a CALL instruction.
+  MIR_proto_t ProtoOf(const TIns& call) const { return call.ops[0].ref->u.proto; }
+};
+
+// An integer type (I8, I32, I64, P) or F or D.
+inline bool IsIntType(unsigned type) {
+  return type == MIR_T_I8 || type == MIR_T_I32 || type == MIR_T_I64 || type == MIR_T_P;
+}
+
+// The callee of a CALL that never returns (an import marked so).
+inline bool IsNoreturnCall(const TIns& ins) {
+  return ins.code == MIR_CALL && ins.ops[1].kind == TOpKind::Ref && ins.ops[1].ref->item_type == MIR_import_item &&
+         Ex(ins.ops[1].ref)->noreturn;
+}
+
+// Reads and checks the function's instructions; false (logged, module
+// failed) when one is malformed.
+bool TranslateFunction(MIR_context_t ctx, MIR_item_t item, TFuncIr& ir);
+void OptimizeFunction(TFuncIr& ir);
+// Fills `needs64`; with `narrowing` off every register counts as used whole.
+void ComputeWidths(TFuncIr& ir, bool narrowing);
+
+}  // namespace mir

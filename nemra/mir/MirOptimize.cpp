@@ -1,0 +1,1067 @@
+// Level 2 of the MIR layer's generator, on one function's working form:
+//
+//   SplitMemoryInputs    memory inputs of anything but a move become loads,
+//                        memory results stores, so loads can move alone
+//   OutOfLine            no-return calls go after the function's code; the
+//                        branch that skipped them now jumps to them
+//   SimplifyJumps        "b<c> T; jmp F; T:" becomes "b<!c> F; T:", jumps to
+//                        the next instruction and dead code go
+//   RotateLoops          "P: test; b<!c> E; B: body; jmp P; E:" tests at
+//                        the bottom: the jump becomes "test; b<c> B"
+//   OptimizeLoops        innermost first: invariant computations and loads
+//                        and the null and range checks that every iteration
+//                        meets before any side effect move to the loop's
+//                        preheader; products of an induction variable and
+//                        an invariant become variables of their own
+//   DropRedundantChecks  a null check dominated by one of the same register
+//   RemoveDeadCode       computations whose result nothing reads
+//   FoldLoads            a float load used once by the next operation
+//                        becomes that operation's memory operand
+//
+// Loads are hoisted only past stores of other memory types (the generator
+// reads memory with the type it wrote it with), never past a call, never
+// from the frame, and only from an object a hoisted or dominating null check
+// has proved present. A hoisted check can report its failure before another
+// check of the same iteration would have (the call fails either way).
+//
+// [SECTION] Helpers   [SECTION] Straight passes   [SECTION] Control flow graph
+// [SECTION] Loops     [SECTION] Redundant checks   [SECTION] Entry
+#include <algorithm>
+#include <span>
+
+#include "nemra/mir/MirIr.h"
+
+namespace mir {
+
+namespace {
+
+// [SECTION] Helpers
+bool IsLabel(const TIns& ins) { return ins.code == MIR_LABEL; }
+bool IsJump(const TIns& ins) { return ins.code == MIR_JMP; }
+bool IsCondBranch(const TIns& ins) {
+  if (ins.code == kNop) return false;
+  const TShape shape = ins.Info().shape;
+  return shape == TShape::Branch1 || shape == TShape::Branch2;
+}
+bool EndsFlow(const TIns& ins) { return IsJump(ins) || ins.code == MIR_RET || IsNoreturnCall(ins); }
+bool EndsBlock(const TIns& ins) { return EndsFlow(ins) || IsCondBranch(ins); }
+
+MIR_insn_code_t MoveOf(MIR_type_t type) {
+  return type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV;
+}
+
+// The type of a register holding a value of a memory operand's type.
+MIR_type_t RegisterTypeFor(unsigned memType) {
+  return memType == MIR_T_F ? MIR_T_F : memType == MIR_T_D ? MIR_T_D : MIR_T_I64;
+}
+
+MIR_type_t TypeOfClass(TClass cls) {
+  return cls == TClass::Float ? MIR_T_F : cls == TClass::Double ? MIR_T_D : MIR_T_I64;
+}
+
+TIns Move(MIR_type_t type, const TOp& dst, const TOp& src) {
+  TIns ins;
+  ins.code = static_cast<uint16_t>(MoveOf(type));
+  ins.nops = 2;
+  ins.ops[0] = dst;
+  ins.ops[1] = src;
+  return ins;
+}
+
+TIns BinaryIns(uint16_t code, const TOp& dst, const TOp& a, const TOp& b) {
+  TIns ins;
+  ins.code = code;
+  ins.nops = 3;
+  ins.ops[0] = dst;
+  ins.ops[1] = a;
+  ins.ops[2] = b;
+  return ins;
+}
+
+TIns LabelIns(uint32_t label) {
+  TIns ins;
+  ins.code = MIR_LABEL;
+  ins.nops = 1;
+  ins.ops[0] = TOp::Label(label);
+  return ins;
+}
+
+// The register an instruction writes, 0 when none.
+uint32_t Def(const TFuncIr& ir, const TIns& ins) {
+  if (ins.code == kNop) return 0;
+  switch (ins.Info().shape) {
+    case TShape::Unary:
+    case TShape::Binary:
+    case TShape::Alloca: return ins.ops[0].IsReg() ? ins.ops[0].reg : 0;
+    case TShape::Call: return ir.ProtoOf(ins)->nres ? ir.callOps[ins.callFirst].reg : 0;
+    default: return 0;
+  }
+}
+
+// Calls f(TOp&) on every operand the instruction reads (a memory result
+// included: its base and index are read).
+template <class F>
+void ForEachInput(TFuncIr& ir, TIns& ins, F f) {
+  if (ins.code == kNop) return;
+  switch (ins.Info().shape) {
+    case TShape::Unary:
+    case TShape::Binary:
+      if (ins.ops[0].IsMem()) f(ins.ops[0]);
+      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
+      break;
+    case TShape::Branch1:
+    case TShape::Branch2:
+      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
+      break;
+    case TShape::Call: {
+      f(ins.ops[1]);
+      const uint32_t nres = ir.ProtoOf(ins)->nres;
+      for (uint32_t i = nres; i < ins.callCount; ++i) f(ir.callOps[ins.callFirst + i]);
+      break;
+    }
+    case TShape::Ret:
+      if (ins.nops) f(ins.ops[0]);
+      break;
+    default: break;
+  }
+}
+
+// Does the instruction change memory, call out, or possibly call the
+// division handler?
+bool HasSideEffect(const TIns& ins) {
+  if (ins.code == kNop) return false;
+  const TCodeInfo& info = ins.Info();
+  if (info.shape == TShape::Call) return !IsNoreturnCall(ins);
+  if (info.shape == TShape::Unary || info.shape == TShape::Binary) {
+    if (ins.ops[0].IsMem()) return true;
+    if ((info.operation == TOperation::Div || info.operation == TOperation::Mod) && info.in == TClass::Int) {
+      return ins.ops[2].kind != TOpKind::Int || ins.ops[2].i == 0;
+    }
+  }
+  return false;
+}
+
+// The register a null check ("jump to the failure when r is 0") tests, 0 when
+// the branch is no such check.
+uint32_t NullChecked(const TIns& ins) {
+  const bool negate = (ins.flags & kNegate) != 0;
+  if (ins.code == MIR_BF || ins.code == MIR_BT) {
+    return ins.ops[1].IsReg() && ((ins.code == MIR_BF) != negate) ? ins.ops[1].reg : 0;
+  }
+  if (ins.code != MIR_BEQ && ins.code != MIR_BNE) return 0;
+  if ((ins.code == MIR_BEQ) == negate) return 0;
+  if (ins.ops[1].IsReg() && ins.ops[2].kind == TOpKind::Int && ins.ops[2].i == 0) return ins.ops[1].reg;
+  if (ins.ops[2].IsReg() && ins.ops[1].kind == TOpKind::Int && ins.ops[1].i == 0) return ins.ops[2].reg;
+  return 0;
+}
+
+void Compact(TFuncIr& ir) {
+  ir.ins.erase(std::remove_if(ir.ins.begin(), ir.ins.end(), [](const TIns& ins) { return ins.code == kNop; }),
+               ir.ins.end());
+}
+
+// [SECTION] Straight passes
+void SplitMemoryInputs(TFuncIr& ir) {
+  std::vector<TIns> out;
+  out.reserve(ir.ins.size() + ir.ins.size() / 4);
+  auto load = [&](TOp& op) {
+    if (!op.IsMem()) return;
+    const MIR_type_t type = RegisterTypeFor(op.memType);
+    const uint32_t temp = ir.NewReg(type);
+    out.push_back(Move(type, TOp::Reg(temp), op));
+    op = TOp::Reg(temp);
+  };
+  for (TIns ins : ir.ins) {
+    const TCodeInfo& info = ins.Info();
+    switch (info.shape) {
+      case TShape::Unary:
+      case TShape::Binary: {
+        const bool move = info.operation == TOperation::Mov;
+        if (move && !(ins.ops[0].IsMem() && ins.ops[1].IsMem())) break;
+        for (int i = 1; i < ins.nops; ++i) load(ins.ops[i]);
+        if (!move && ins.ops[0].IsMem()) {
+          const TOp target = ins.ops[0];
+          const MIR_type_t type = TypeOfClass(info.out);
+          const uint32_t temp = ir.NewReg(type);
+          ins.ops[0] = TOp::Reg(temp);
+          out.push_back(ins);
+          ins = Move(type, target, TOp::Reg(temp));
+        }
+        break;
+      }
+      case TShape::Branch1:
+      case TShape::Branch2:
+        for (int i = 1; i < ins.nops; ++i) load(ins.ops[i]);
+        break;
+      case TShape::Call:
+        for (uint32_t i = ir.ProtoOf(ins)->nres; i < ins.callCount; ++i) load(ir.callOps[ins.callFirst + i]);
+        break;
+      case TShape::Ret:
+        if (ins.nops) load(ins.ops[0]);
+        break;
+      default: break;
+    }
+    out.push_back(ins);
+  }
+  ir.ins.swap(out);
+}
+
+void OutOfLine(TFuncIr& ir) {
+  std::vector<TIns> cold;
+  for (TIns& ins : ir.ins) {
+    if (!IsNoreturnCall(ins)) continue;
+    const uint32_t label = ir.NewLabel();
+    ir.coldLabel[label] = 1;
+    cold.push_back(LabelIns(label));
+    cold.push_back(ins);
+    TIns jump;
+    jump.code = MIR_JMP;
+    jump.nops = 1;
+    jump.ops[0] = TOp::Label(label);
+    ins = jump;
+  }
+  ir.ins.insert(ir.ins.end(), cold.begin(), cold.end());
+}
+
+// Is `label` placed among the labels that start at position `at`?
+bool LabelRunHas(const TFuncIr& ir, size_t at, uint32_t label) {
+  for (; at < ir.ins.size() && IsLabel(ir.ins[at]); ++at) {
+    if (ir.ins[at].ops[0].label == label) return true;
+  }
+  return false;
+}
+
+void SimplifyJumps(TFuncIr& ir) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    Compact(ir);
+    std::vector<TIns>& ins = ir.ins;
+    for (size_t i = 0; i < ins.size(); ++i) {
+      if (EndsFlow(ins[i])) {
+        // Nothing reaches what follows an unconditional transfer but a label.
+        for (size_t j = i + 1; j < ins.size() && !IsLabel(ins[j]); ++j) {
+          ins[j].code = kNop;
+          changed = true;
+        }
+      }
+      if (IsJump(ins[i]) && LabelRunHas(ir, i + 1, ins[i].ops[0].label)) {
+        ins[i].code = kNop;
+        changed = true;
+      } else if (IsCondBranch(ins[i]) && i + 1 < ins.size() && IsJump(ins[i + 1]) &&
+                 LabelRunHas(ir, i + 2, ins[i].ops[0].label)) {
+        ins[i].flags ^= kNegate;
+        ins[i].ops[0] = ins[i + 1].ops[0];
+        ins[i + 1].code = kNop;
+        changed = true;
+      }
+    }
+  }
+}
+
+// A computation that may run once more at a loop's top without harm.
+bool IsSimple(const TIns& ins) {
+  if (ins.code == kNop) return false;
+  const TCodeInfo& info = ins.Info();
+  if (info.shape != TShape::Unary && info.shape != TShape::Binary) return false;
+  if (!ins.ops[0].IsReg()) return false;
+  if ((info.operation == TOperation::Div || info.operation == TOperation::Mod) && info.in == TClass::Int) return false;
+  return true;
+}
+
+void RotateLoops(TFuncIr& ir) {
+  constexpr size_t kMaxCopied = 4;
+  std::vector<int64_t> labelAt;
+  for (bool rotated = true; rotated;) {
+    rotated = false;
+    labelAt.assign(ir.labelCount, -1);
+    for (size_t i = 0; i < ir.ins.size(); ++i) {
+      if (IsLabel(ir.ins[i])) labelAt[ir.ins[i].ops[0].label] = static_cast<int64_t>(i);
+    }
+    for (size_t i = 0; i < ir.ins.size() && !rotated; ++i) {
+      const TIns& jump = ir.ins[i];
+      if (!IsJump(jump) || labelAt[jump.ops[0].label] < 0 || labelAt[jump.ops[0].label] >= static_cast<int64_t>(i)) {
+        continue;
+      }
+      size_t at = static_cast<size_t>(labelAt[jump.ops[0].label]);
+      while (at < i && IsLabel(ir.ins[at])) ++at;
+      const size_t testStart = at;
+      while (at < i && at - testStart < kMaxCopied && IsSimple(ir.ins[at])) ++at;
+      if (at >= i || !IsCondBranch(ir.ins[at]) || !LabelRunHas(ir, i + 1, ir.ins[at].ops[0].label)) continue;
+      const size_t test = at;
+      // The body's label, right after the test.
+      uint32_t body;
+      std::vector<TIns> copy(ir.ins.begin() + testStart, ir.ins.begin() + test + 1);
+      std::vector<TIns> out;
+      out.reserve(ir.ins.size() + copy.size() + 1);
+      out.insert(out.end(), ir.ins.begin(), ir.ins.begin() + test + 1);
+      if (IsLabel(ir.ins[test + 1])) {
+        body = ir.ins[test + 1].ops[0].label;
+      } else {
+        body = ir.NewLabel();
+        out.push_back(LabelIns(body));
+      }
+      out.insert(out.end(), ir.ins.begin() + test + 1, ir.ins.begin() + i);
+      copy.back().flags ^= kNegate;
+      copy.back().ops[0] = TOp::Label(body);
+      out.insert(out.end(), copy.begin(), copy.end());
+      out.insert(out.end(), ir.ins.begin() + i + 1, ir.ins.end());
+      ir.ins.swap(out);
+      rotated = true;
+    }
+  }
+}
+
+// [SECTION] Control flow graph
+struct TBlock {
+  uint32_t first = 0, end = 0;  // instructions [first, end)
+  int succ[2] = {-1, -1};
+  uint32_t predFirst = 0, predCount = 0;  // in TCfg's predecessor list
+  int idom = -1;
+  int rpo = -1;  // position in reverse postorder, -1 when unreachable
+  bool cold = false;
+};
+
+class TCfg {
+ public:
+  void Build(const TFuncIr& ir);
+  bool Dominates(int a, int b) const {
+    if (m_blocks[b].rpo < 0) return false;
+    for (int x = b;; x = m_blocks[x].idom) {
+      if (x == a) return true;
+      if (x == 0 || x < 0) return false;
+    }
+  }
+  // Does position (a block, an instruction) come before and dominate another?
+  bool Dominates(int blockA, uint32_t a, int blockB, uint32_t b) const {
+    return blockA == blockB ? a < b : Dominates(blockA, blockB);
+  }
+  int BlockOf(uint32_t label) const { return m_blockOfLabel[label]; }
+  std::span<const int> Preds(int b) const {
+    return {m_preds.data() + m_blocks[b].predFirst, m_blocks[b].predCount};
+  }
+  std::vector<TBlock>& Blocks() { return m_blocks; }
+  const std::vector<int>& Order() const { return m_order; }
+  const std::vector<int>& BlockOfIns() const { return m_blockOfIns; }
+
+ private:
+  std::vector<TBlock> m_blocks;
+  std::vector<int> m_blockOfLabel;
+  std::vector<int> m_blockOfIns;
+  std::vector<int> m_order;  // blocks in reverse postorder
+  std::vector<int> m_preds;
+};
+
+void TCfg::Build(const TFuncIr& ir) {
+  const std::vector<TIns>& ins = ir.ins;
+  m_blocks.clear();
+  m_blockOfLabel.assign(ir.labelCount, -1);
+  m_blockOfIns.assign(ins.size(), -1);
+  for (uint32_t i = 0; i < ins.size(); ++i) {
+    const bool leader = i == 0 || (IsLabel(ins[i]) && !IsLabel(ins[i - 1])) || EndsBlock(ins[i - 1]);
+    if (leader) {
+      if (!m_blocks.empty()) m_blocks.back().end = i;
+      m_blocks.emplace_back();
+      m_blocks.back().first = i;
+      m_blocks.back().cold = IsLabel(ins[i]) && ir.coldLabel[ins[i].ops[0].label];
+    }
+    m_blockOfIns[i] = static_cast<int>(m_blocks.size() - 1);
+    if (IsLabel(ins[i])) m_blockOfLabel[ins[i].ops[0].label] = static_cast<int>(m_blocks.size() - 1);
+  }
+  if (!m_blocks.empty()) m_blocks.back().end = static_cast<uint32_t>(ins.size());
+  const int count = static_cast<int>(m_blocks.size());
+  for (int b = 0; b < count; ++b) {
+    TBlock& block = m_blocks[b];
+    const TIns& last = ins[block.end - 1];
+    const int next = b + 1 < count ? b + 1 : -1;
+    if (IsJump(last)) {
+      block.succ[0] = m_blockOfLabel[last.ops[0].label];
+    } else if (IsCondBranch(last)) {
+      block.succ[0] = m_blockOfLabel[last.ops[0].label];
+      block.succ[1] = next;
+    } else if (!EndsFlow(last)) {
+      block.succ[0] = next;
+    }
+    for (int s : block.succ) {
+      if (s >= 0) ++m_blocks[s].predCount;
+    }
+  }
+  // Predecessors in one list, each block's run after the previous one's.
+  uint32_t runs = 0;
+  for (TBlock& block : m_blocks) {
+    block.predFirst = runs;
+    runs += block.predCount;
+    block.predCount = 0;
+  }
+  m_preds.assign(runs, -1);
+  for (int b = 0; b < count; ++b) {
+    for (int s : m_blocks[b].succ) {
+      if (s >= 0) m_preds[m_blocks[s].predFirst + m_blocks[s].predCount++] = b;
+    }
+  }
+  // Reverse postorder from the entry.
+  m_order.clear();
+  if (count == 0) return;
+  std::vector<int> post;
+  std::vector<std::pair<int, int>> stack = {{0, 0}};
+  std::vector<char> seen(count, 0);
+  seen[0] = 1;
+  while (!stack.empty()) {
+    auto& [b, k] = stack.back();
+    if (k < 2) {
+      const int s = m_blocks[b].succ[k++];
+      if (s >= 0 && !seen[s]) {
+        seen[s] = 1;
+        stack.push_back({s, 0});
+      }
+      continue;
+    }
+    post.push_back(b);
+    stack.pop_back();
+  }
+  m_order.assign(post.rbegin(), post.rend());
+  for (size_t i = 0; i < m_order.size(); ++i) m_blocks[m_order[i]].rpo = static_cast<int>(i);
+  // Dominators (Cooper, Harvey and Kennedy).
+  m_blocks[0].idom = 0;
+  auto intersect = [&](int a, int b) {
+    while (a != b) {
+      while (m_blocks[a].rpo > m_blocks[b].rpo) a = m_blocks[a].idom;
+      while (m_blocks[b].rpo > m_blocks[a].rpo) b = m_blocks[b].idom;
+    }
+    return a;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 1; i < m_order.size(); ++i) {
+      const int b = m_order[i];
+      int idom = -1;
+      for (int p : Preds(b)) {
+        if (m_blocks[p].rpo < 0 || m_blocks[p].idom < 0) continue;
+        idom = idom < 0 ? p : intersect(p, idom);
+      }
+      if (idom >= 0 && idom != m_blocks[b].idom) {
+        m_blocks[b].idom = idom;
+        changed = true;
+      }
+    }
+  }
+}
+
+// [SECTION] Loops
+struct TLoop {
+  int header = -1;
+  std::vector<int> blocks;  // in reverse postorder
+  std::vector<char> in;     // by block
+  std::vector<int> latches;
+};
+
+std::vector<TLoop> FindLoops(TCfg& cfg) {
+  std::vector<TBlock>& blocks = cfg.Blocks();
+  const int count = static_cast<int>(blocks.size());
+  std::vector<TLoop> loops;
+  std::vector<int> loopOfHeader(count, -1);
+  for (int u : cfg.Order()) {
+    for (int h : blocks[u].succ) {
+      if (h < 0 || !cfg.Dominates(h, u)) continue;
+      if (loopOfHeader[h] < 0) {
+        loopOfHeader[h] = static_cast<int>(loops.size());
+        loops.emplace_back();
+        loops.back().header = h;
+        loops.back().in.assign(count, 0);
+        loops.back().in[h] = 1;
+      }
+      TLoop& loop = loops[loopOfHeader[h]];
+      loop.latches.push_back(u);
+      std::vector<int> work;
+      if (!loop.in[u]) {
+        loop.in[u] = 1;
+        work.push_back(u);
+      }
+      while (!work.empty()) {
+        const int b = work.back();
+        work.pop_back();
+        for (int p : cfg.Preds(b)) {
+          if (!loop.in[p] && blocks[p].rpo >= 0) {
+            loop.in[p] = 1;
+            work.push_back(p);
+          }
+        }
+      }
+    }
+  }
+  for (TLoop& loop : loops) {
+    for (int b : cfg.Order()) {
+      if (loop.in[b]) loop.blocks.push_back(b);
+    }
+  }
+  std::sort(loops.begin(), loops.end(),
+            [](const TLoop& a, const TLoop& b) { return a.blocks.size() < b.blocks.size(); });
+  return loops;
+}
+
+class TLoopOptimizer {
+ public:
+  TLoopOptimizer(TFuncIr& ir, TCfg& cfg, TLoop& loop) : m_ir(ir), m_cfg(cfg), m_loop(loop) {}
+
+  // Rewrites the loop; true when instructions were added (the graph changed).
+  bool Run();
+
+ private:
+  bool FindPreheader();
+  void CountDefinitions();
+  bool Invariant(const TOp& op) const {
+    if (op.kind == TOpKind::Reg) return !DefinedInLoop(op.reg);
+    if (op.kind == TOpKind::Mem) return !DefinedInLoop(op.reg) && !DefinedInLoop(op.index);
+    return op.kind != TOpKind::None && op.kind != TOpKind::Label;
+  }
+  // An integer constant or a register the loop does not change.
+  bool InvariantValue(const TOp& op) const {
+    return (op.kind == TOpKind::Int || op.kind == TOpKind::Reg) && Invariant(op);
+  }
+  bool DefinedInLoop(uint32_t reg) const { return reg && reg < m_defs.size() && m_defs[reg] > 0; }
+  bool Frame(uint32_t reg) const { return reg < m_frame.size() && m_frame[reg]; }
+  bool KnownPresent(uint32_t reg) const;
+  bool DominatesExits(int block) const;
+  void Rewrite(TIns& ins, int block, uint32_t at);
+  bool Hoist(TIns& ins, int block, uint32_t at, bool sideEffectBefore, bool uncheckedBefore);
+  void HoistInto(TIns& ins, int block, uint32_t at);
+  void ReduceStrength();
+  bool Apply();
+
+  struct TAlias {
+    uint32_t to = 0;
+    int block = -1;
+    uint32_t at = 0;
+  };
+
+  TFuncIr& m_ir;
+  TCfg& m_cfg;
+  TLoop& m_loop;
+  int m_preheader = -1;          // the block that falls into the header
+  uint32_t m_insertAt = 0;       // where the preheader code goes
+  std::vector<uint16_t> m_defs;  // definitions in the loop, by register
+  std::vector<uint32_t> m_defAt; // the (last) defining instruction
+  std::vector<uint16_t> m_allDefs;   // definitions in the whole function
+  std::vector<uint32_t> m_allDefAt;
+  std::vector<TAlias> m_alias;
+  std::vector<char> m_present;   // null-checked before the loop
+  std::vector<char> m_frame;     // holds a frame address (alloca)
+  std::vector<int> m_exits;      // blocks that leave the loop, not for a failure
+  bool m_calls = false;
+  unsigned m_storedTypes = 0;    // bit per memory class
+  std::vector<TIns> m_pre;
+  std::vector<std::vector<TIns>> m_after;  // by instruction
+};
+
+unsigned ClassBit(unsigned memType) {
+  switch (memType) {
+    case MIR_T_I8: return 1;
+    case MIR_T_I32: return 2;
+    case MIR_T_F: return 8;
+    case MIR_T_D: return 16;
+    default: return 4;  // I64, P
+  }
+}
+
+bool TLoopOptimizer::FindPreheader() {
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  const int header = m_loop.header;
+  int outside = -1;
+  for (int p : m_cfg.Preds(header)) {
+    if (m_loop.in[p] || blocks[p].rpo < 0) continue;
+    if (outside >= 0) return false;
+    outside = p;
+  }
+  if (outside < 0 || outside != header - 1) return false;
+  const TIns& last = m_ir.ins[blocks[outside].end - 1];
+  if (IsJump(last)) return false;
+  if (IsCondBranch(last) && m_cfg.BlockOf(last.ops[0].label) == header) return false;
+  m_preheader = outside;
+  m_insertAt = blocks[header].first;
+  return true;
+}
+
+void TLoopOptimizer::CountDefinitions() {
+  const size_t regs = m_ir.regType.size();
+  m_defs.assign(regs, 0);
+  m_defAt.assign(regs, 0);
+  m_alias.assign(regs, TAlias());
+  m_present.assign(regs, 0);
+  m_frame.assign(regs, 0);
+  m_allDefs.assign(regs, 0);
+  m_allDefAt.assign(regs, 0);
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
+    const TIns& ins = m_ir.ins[i];
+    const uint32_t def = Def(m_ir, ins);
+    if (def) {
+      ++m_allDefs[def];
+      m_allDefAt[def] = i;
+    }
+    // Frame addresses: alloca results and what is computed from them.
+    if (def && ins.code == MIR_ALLOCA) m_frame[def] = 1;
+    if (def && (ins.code == MIR_ADD || ins.code == MIR_MOV) &&
+        ((ins.ops[1].IsReg() && m_frame[ins.ops[1].reg]) ||
+         (ins.nops > 2 && ins.ops[2].IsReg() && m_frame[ins.ops[2].reg]))) {
+      m_frame[def] = 1;
+    }
+  }
+  for (int b : m_loop.blocks) {
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      const TIns& ins = m_ir.ins[i];
+      const uint32_t def = Def(m_ir, ins);
+      if (def) {
+        ++m_defs[def];
+        m_defAt[def] = i;
+      }
+      if (HasSideEffect(ins) && ins.code == MIR_CALL) m_calls = true;
+      if (ins.code != kNop && (ins.Info().shape == TShape::Unary || ins.Info().shape == TShape::Binary) &&
+          ins.ops[0].IsMem()) {
+        m_storedTypes |= ClassBit(ins.ops[0].memType);
+      }
+    }
+    for (int s : blocks[b].succ) {
+      if (s >= 0 && !m_loop.in[s] && !blocks[s].cold) m_exits.push_back(b);
+    }
+  }
+}
+
+// Is reg proved non-null at the preheader: by a check hoisted from this loop,
+// or by a check of a register that nothing redefines, in a block that
+// dominates the preheader?
+bool TLoopOptimizer::KnownPresent(uint32_t reg) const {
+  if (!reg) return false;
+  if (reg < m_present.size() && m_present[reg]) return true;
+  const uint32_t defs = reg < m_allDefs.size() ? m_allDefs[reg] : 0;
+  if (defs > 1 || (defs == 1 && reg <= m_ir.func->nargs)) return false;
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  for (int b = m_preheader;; b = blocks[b].idom) {
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      const TIns& ins = m_ir.ins[i];
+      if (IsCondBranch(ins) && m_ir.coldLabel[ins.ops[0].label] && NullChecked(ins) == reg) {
+        if (defs == 0) return true;
+        // The one definition must come first.
+        const uint32_t at = m_allDefAt[reg];
+        if (m_cfg.Dominates(m_cfg.BlockOfIns()[at], at, b, i)) return true;
+      }
+    }
+    if (b == 0 || blocks[b].idom < 0 || blocks[b].idom == b) return false;
+  }
+}
+
+// Does the block run in every iteration that goes on or leaves the loop
+// normally?
+bool TLoopOptimizer::DominatesExits(int block) const {
+  for (int latch : m_loop.latches) {
+    if (!m_cfg.Dominates(block, latch)) return false;
+  }
+  for (int exit : m_exits) {
+    if (!m_cfg.Dominates(block, exit)) return false;
+  }
+  return true;
+}
+
+// Uses of registers whose hoisted copy dominates them read the copy.
+void TLoopOptimizer::Rewrite(TIns& ins, int block, uint32_t at) {
+  auto rewrite = [&](uint32_t& reg) {
+    if (reg && reg < m_alias.size() && m_alias[reg].to && m_cfg.Dominates(m_alias[reg].block, m_alias[reg].at, block, at)) {
+      reg = m_alias[reg].to;
+    }
+  };
+  ForEachInput(m_ir, ins, [&](TOp& op) {
+    if (op.kind == TOpKind::Reg) rewrite(op.reg);
+    if (op.kind == TOpKind::Mem) {
+      rewrite(op.reg);
+      rewrite(op.index);
+    }
+  });
+}
+
+// op r, ...  ->  preheader: op r', ...;  loop: mov r, r'
+void TLoopOptimizer::HoistInto(TIns& ins, int block, uint32_t at) {
+  const uint32_t dst = ins.ops[0].reg;
+  const MIR_type_t type = m_ir.TypeOf(dst);
+  const uint32_t copy = m_ir.NewReg(type);
+  TIns hoisted = ins;
+  hoisted.ops[0] = TOp::Reg(copy);
+  m_pre.push_back(hoisted);
+  ins = Move(type, TOp::Reg(dst), TOp::Reg(copy));
+  if (m_defs[dst] == 1) m_alias[dst] = {copy, block, at};
+}
+
+bool TLoopOptimizer::Hoist(TIns& ins, int block, uint32_t at, bool sideEffectBefore, bool uncheckedBefore) {
+  if (ins.code == kNop) return false;
+  const TCodeInfo& info = ins.Info();
+  if (IsCondBranch(ins)) {
+    // A check: a branch to an out-of-line failure.
+    if (!m_ir.coldLabel[ins.ops[0].label] || sideEffectBefore || !DominatesExits(block)) return false;
+    for (int i = 1; i < ins.nops; ++i) {
+      if (!Invariant(ins.ops[i]) || ins.ops[i].IsMem()) return false;
+    }
+    m_pre.push_back(ins);
+    if (const uint32_t reg = NullChecked(ins)) {
+      if (reg >= m_present.size()) m_present.resize(reg + 1, 0);
+      m_present[reg] = 1;
+    }
+    ins.code = kNop;
+    return true;
+  }
+  if ((info.shape != TShape::Unary && info.shape != TShape::Binary) || !ins.ops[0].IsReg()) return false;
+  for (int i = 1; i < ins.nops; ++i) {
+    if (!Invariant(ins.ops[i])) return false;
+  }
+  if (info.operation == TOperation::Mov) {
+    const TOp& mem = ins.ops[1];
+    if (!mem.IsMem()) return false;  // a copy gains nothing
+    const bool safe = KnownPresent(mem.reg) && (!mem.index || (!uncheckedBefore && DominatesExits(block)));
+    if (!safe || m_calls || (m_storedTypes & ClassBit(mem.memType)) || Frame(mem.reg)) return false;
+    HoistInto(ins, block, at);
+    return true;
+  }
+  for (int i = 1; i < ins.nops; ++i) {
+    if (ins.ops[i].IsMem()) return false;
+  }
+  if ((info.operation == TOperation::Div || info.operation == TOperation::Mod) && info.in == TClass::Int) {
+    const int64_t divisor = info.narrow ? static_cast<int32_t>(ins.ops[2].i) : ins.ops[2].i;
+    if (ins.ops[2].kind != TOpKind::Int || divisor == 0) return false;
+  }
+  HoistInto(ins, block, at);
+  return true;
+}
+
+// v += c (c invariant) is an induction variable; t = v * k (k invariant)
+// becomes t' with t' = v * k before the loop and t' += c * k after each v += c.
+void TLoopOptimizer::ReduceStrength() {
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  struct TReduced {
+    uint32_t v;
+    TOp k;
+    uint16_t code;
+    uint32_t reg;        // the reduced variable
+    uint32_t after;      // the instruction its increment follows
+    uint16_t bumpCode;   // ADD or ADDS
+    TOp increment;
+  };
+  std::vector<TReduced> reduced;
+  auto inductionStep = [&](uint32_t v, uint16_t& code, TOp& step) -> bool {
+    if (!DefinedInLoop(v) || m_defs[v] != 1) return false;
+    const TIns& def = m_ir.ins[m_defAt[v]];
+    if (def.code != MIR_ADD && def.code != MIR_ADDS) return false;
+    if (def.ops[1].IsReg(v) && InvariantValue(def.ops[2])) {
+      step = def.ops[2];
+    } else if (def.ops[2].IsReg(v) && InvariantValue(def.ops[1])) {
+      step = def.ops[1];
+    } else {
+      return false;
+    }
+    code = def.code;
+    return true;
+  };
+  auto sameOp = [](const TOp& a, const TOp& b) {
+    return a.kind == b.kind && (a.kind == TOpKind::Reg ? a.reg == b.reg : a.i == b.i);
+  };
+  for (int b : m_loop.blocks) {
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      TIns& ins = m_ir.ins[i];
+      if ((ins.code != MIR_MUL && ins.code != MIR_MULS) || !ins.ops[0].IsReg()) continue;
+      for (int side = 1; side <= 2; ++side) {
+        const TOp& x = ins.ops[side];
+        const TOp& k = ins.ops[3 - side];
+        uint16_t ivCode = 0;
+        TOp step;
+        if (!x.IsReg() || !InvariantValue(k)) continue;
+        if (!inductionStep(x.reg, ivCode, step)) continue;
+        // A 64-bit product of a 32-bit (re-extended) variable is not linear.
+        if (ins.code == MIR_MUL && ivCode == MIR_ADDS) continue;
+        const uint16_t addCode = ins.code == MIR_MULS ? MIR_ADDS : MIR_ADD;
+        uint32_t reg = 0;
+        for (const TReduced& r : reduced) {
+          if (r.v == x.reg && r.code == ins.code && sameOp(r.k, k)) reg = r.reg;
+        }
+        if (!reg) {
+          reg = m_ir.NewReg(MIR_T_I64);
+          TIns start = ins;
+          start.ops[0] = TOp::Reg(reg);
+          m_pre.push_back(start);
+          TOp increment;
+          if (step.kind == TOpKind::Int && step.i == 1) {
+            increment = k;
+          } else if (step.kind == TOpKind::Int && k.kind == TOpKind::Int) {
+            increment = TOp::Int(static_cast<int64_t>(static_cast<uint64_t>(step.i) * static_cast<uint64_t>(k.i)));
+          } else {
+            const uint32_t s = m_ir.NewReg(MIR_T_I64);
+            TIns product = ins;
+            product.ops[0] = TOp::Reg(s);
+            product.ops[1] = step;
+            product.ops[2] = k;
+            m_pre.push_back(product);
+            increment = TOp::Reg(s);
+          }
+          m_after[m_defAt[x.reg]].push_back(BinaryIns(addCode, TOp::Reg(reg), TOp::Reg(reg), increment));
+          reduced.push_back({x.reg, k, ins.code, reg, m_defAt[x.reg], addCode, increment});
+        }
+        const uint32_t t = ins.ops[0].reg;
+        ins = Move(m_ir.TypeOf(t), ins.ops[0], TOp::Reg(reg));
+        if (m_defs[t] == 1) m_alias[t] = {reg, b, i};
+        break;
+      }
+    }
+  }
+  // Uses of the products read the reduced variables (the copies then die).
+  auto rewriteLoop = [&] {
+    for (int b : m_loop.blocks) {
+      for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) Rewrite(m_ir.ins[i], b, i);
+    }
+  };
+  rewriteLoop();
+  // t = r + j (r reduced, j invariant) is reduced as well: t' = r' + j before
+  // the loop, and t' grows beside r'.
+  bool more = false;
+  for (int b : m_loop.blocks) {
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      TIns& ins = m_ir.ins[i];
+      if ((ins.code != MIR_ADD && ins.code != MIR_ADDS) || !ins.ops[0].IsReg()) continue;
+      for (int side = 1; side <= 2; ++side) {
+        const TOp& x = ins.ops[side];
+        const TOp& j = ins.ops[3 - side];
+        if (!x.IsReg() || !InvariantValue(j)) continue;
+        const TReduced* from = nullptr;
+        for (const TReduced& r : reduced) {
+          if (r.reg == x.reg) from = &r;
+        }
+        if (!from || (ins.code == MIR_ADD && from->bumpCode == MIR_ADDS)) continue;
+        const TReduced source = *from;
+        const uint32_t reg = m_ir.NewReg(MIR_T_I64);
+        TIns start = ins;
+        start.ops[0] = TOp::Reg(reg);
+        m_pre.push_back(start);
+        m_after[source.after].push_back(BinaryIns(ins.code, TOp::Reg(reg), TOp::Reg(reg), source.increment));
+        reduced.push_back({0, TOp(), 0, reg, source.after, ins.code, source.increment});
+        const uint32_t t = ins.ops[0].reg;
+        ins = Move(m_ir.TypeOf(t), ins.ops[0], TOp::Reg(reg));
+        if (m_defs[t] == 1) m_alias[t] = {reg, b, i};
+        more = true;
+        break;
+      }
+    }
+  }
+  if (more) rewriteLoop();
+}
+
+bool TLoopOptimizer::Apply() {
+  bool added = !m_pre.empty();
+  for (const std::vector<TIns>& after : m_after) added = added || !after.empty();
+  if (!added) return false;
+  std::vector<TIns> out;
+  out.reserve(m_ir.ins.size() + m_pre.size() + 8);
+  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
+    if (i == m_insertAt) out.insert(out.end(), m_pre.begin(), m_pre.end());
+    if (m_ir.ins[i].code != kNop) out.push_back(m_ir.ins[i]);
+    out.insert(out.end(), m_after[i].begin(), m_after[i].end());
+  }
+  m_ir.ins.swap(out);
+  return true;
+}
+
+bool TLoopOptimizer::Run() {
+  if (!FindPreheader()) return false;
+  CountDefinitions();
+  m_after.assign(m_ir.ins.size(), {});
+  std::vector<TBlock>& blocks = m_cfg.Blocks();
+  // Per block: did a side effect, or a check or exit left in place, come
+  // before its end on some path from the header (back edges aside)?
+  std::vector<signed char> sideEffect(blocks.size(), -1), unchecked(blocks.size(), -1);
+  for (int b : m_loop.blocks) {
+    bool se = false, uc = false;
+    if (b != m_loop.header) {
+      for (int p : m_cfg.Preds(b)) {
+        if (!m_loop.in[p] || sideEffect[p] < 0) continue;
+        se = se || sideEffect[p];
+        uc = uc || unchecked[p];
+      }
+    }
+    for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
+      TIns& ins = m_ir.ins[i];
+      Rewrite(ins, b, i);
+      if (Hoist(ins, b, i, se, uc)) continue;
+      se = se || HasSideEffect(ins);
+      uc = uc || IsCondBranch(ins);
+    }
+    sideEffect[b] = se;
+    unchecked[b] = uc;
+  }
+  ReduceStrength();
+  return Apply();
+}
+
+// Leaves `cfg` describing the function as it ends.
+void OptimizeLoops(TFuncIr& ir, TCfg& cfg) {
+  std::vector<char> done;
+  std::vector<TLoop> loops;
+  bool stale = true;
+  for (int round = 0; round < 64; ++round) {
+    if (stale) {
+      cfg.Build(ir);
+      loops = FindLoops(cfg);
+      stale = false;
+    }
+    done.resize(ir.labelCount, 0);
+    TLoop* next = nullptr;
+    uint32_t label = 0;
+    for (TLoop& loop : loops) {
+      const TIns& first = ir.ins[cfg.Blocks()[loop.header].first];
+      if (!IsLabel(first) || done[first.ops[0].label]) continue;
+      next = &loop;
+      label = first.ops[0].label;
+      break;
+    }
+    if (!next) return;
+    done[label] = 1;
+    TLoopOptimizer optimizer(ir, cfg, *next);
+    stale = optimizer.Run();
+  }
+  if (stale) cfg.Build(ir);
+}
+
+// [SECTION] Redundant checks
+// Deletes in place (nothing moves), so `cfg` stays usable, if conservative.
+void DropRedundantChecks(TFuncIr& ir, TCfg& cfg) {
+  std::vector<uint16_t> defs(ir.regType.size(), 0);
+  std::vector<uint32_t> defAt(ir.regType.size(), 0);
+  for (uint32_t i = 0; i < ir.ins.size(); ++i) {
+    const uint32_t def = Def(ir, ir.ins[i]);
+    if (def) {
+      ++defs[def];
+      defAt[def] = i;
+    }
+  }
+  struct TCheck {
+    int block;
+    uint32_t at;
+    uint32_t reg;
+  };
+  std::vector<TCheck> checks;
+  const std::vector<int>& blockOf = cfg.BlockOfIns();
+  for (uint32_t i = 0; i < ir.ins.size(); ++i) {
+    const TIns& ins = ir.ins[i];
+    if (!IsCondBranch(ins) || !ir.coldLabel[ins.ops[0].label]) continue;
+    const uint32_t reg = NullChecked(ins);
+    if (reg && (defs[reg] == 0 || defs[reg] == 1)) checks.push_back({blockOf[i], i, reg});
+  }
+  for (const TCheck& later : checks) {
+    for (const TCheck& earlier : checks) {
+      if (earlier.reg != later.reg || earlier.at == later.at) continue;
+      if (ir.ins[earlier.at].code == kNop) continue;
+      if (!cfg.Dominates(earlier.block, earlier.at, later.block, later.at)) continue;
+      const uint32_t reg = later.reg;
+      if (defs[reg] == 1 && !cfg.Dominates(blockOf[defAt[reg]], defAt[reg], earlier.block, earlier.at)) continue;
+      ir.ins[later.at].code = kNop;
+      break;
+    }
+  }
+}
+
+// A float or double loaded for the next instruction's second operand alone
+// is read from memory there: "dmov r, m; dmul d, a, r" is "dmul d, a, m".
+void FoldLoads(TFuncIr& ir) {
+  std::vector<uint32_t> uses(ir.regType.size(), 0);
+  for (TIns& ins : ir.ins) {
+    ForEachInput(ir, ins, [&](TOp& op) {
+      if (op.kind == TOpKind::Reg) ++uses[op.reg];
+    });
+  }
+  for (size_t i = 0; i + 1 < ir.ins.size(); ++i) {
+    TIns& load = ir.ins[i];
+    TIns& next = ir.ins[i + 1];
+    if ((load.code != MIR_FMOV && load.code != MIR_DMOV) || !load.ops[0].IsReg() || !load.ops[1].IsMem()) continue;
+    if (next.code == kNop || next.Info().shape != TShape::Binary || next.Info().in == TClass::Int) continue;
+    const uint32_t r = load.ops[0].reg;
+    if (uses[r] != 1) continue;
+    const TOperation operation = next.Info().operation;
+    const bool commutative = operation == TOperation::Add || operation == TOperation::Mul;
+    if (commutative && next.ops[1].IsReg(r) && !next.ops[2].IsMem()) std::swap(next.ops[1], next.ops[2]);
+    if (!next.ops[2].IsReg(r) || next.ops[1].IsReg(r)) continue;
+    next.ops[2] = load.ops[1];
+    load.code = kNop;
+  }
+  Compact(ir);
+}
+
+// Drops computations whose result nothing reads: strong liveness, in which
+// a computation reads its inputs only when its own result is live, so a
+// variable that feeds nothing but its own next value (an induction variable
+// every use of which was reduced to another) dies with its updates.
+void RemoveDeadCode(TFuncIr& ir, TCfg& cfg) {
+  std::vector<TBlock>& blocks = cfg.Blocks();
+  const size_t words = (ir.regType.size() + 63) / 64;
+  std::vector<std::vector<uint64_t>> liveIn(blocks.size(), std::vector<uint64_t>(words, 0));
+  std::vector<uint64_t> live(words);
+  auto has = [&](uint32_t r) { return (live[r >> 6] >> (r & 63)) & 1; };
+  auto add = [&](uint32_t r) { live[r >> 6] |= uint64_t(1) << (r & 63); };
+  auto drop = [&](uint32_t r) { live[r >> 6] &= ~(uint64_t(1) << (r & 63)); };
+  auto pure = [&](const TIns& ins) {
+    if (ins.code == kNop || HasSideEffect(ins)) return false;
+    const TShape shape = ins.Info().shape;
+    return (shape == TShape::Unary || shape == TShape::Binary) && ins.ops[0].IsReg();
+  };
+  auto reads = [&](TIns& ins) {
+    ForEachInput(ir, ins, [&](TOp& op) {
+      if (op.kind == TOpKind::Reg) add(op.reg);
+      if (op.kind == TOpKind::Mem) {
+        add(op.reg);
+        add(op.index);
+      }
+    });
+  };
+  // Walks block b backwards from its live-out set; with `sweep`, deletes the
+  // dead computations it meets.
+  auto walk = [&](int b, bool sweep) {
+    std::fill(live.begin(), live.end(), 0);
+    for (int s : blocks[b].succ) {
+      if (s < 0) continue;
+      for (size_t w = 0; w < words; ++w) live[w] |= liveIn[s][w];
+    }
+    for (uint32_t i = blocks[b].end; i-- > blocks[b].first;) {
+      TIns& ins = ir.ins[i];
+      if (ins.code == kNop) continue;
+      const uint32_t def = Def(ir, ins);
+      if (pure(ins) && !has(def)) {
+        if (sweep) ins.code = kNop;
+        continue;
+      }
+      if (def) drop(def);
+      reads(ins);
+    }
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t k = cfg.Order().size(); k-- > 0;) {
+      const int b = cfg.Order()[k];
+      walk(b, false);
+      if (live != liveIn[b]) {
+        liveIn[b] = live;
+        changed = true;
+      }
+    }
+  }
+  for (int b : cfg.Order()) walk(b, true);
+  Compact(ir);
+}
+
+}  // namespace
+
+// [SECTION] Entry
+void OptimizeFunction(TFuncIr& ir) {
+  SplitMemoryInputs(ir);
+  OutOfLine(ir);
+  SimplifyJumps(ir);
+  RotateLoops(ir);
+  SimplifyJumps(ir);
+  TCfg cfg;
+  OptimizeLoops(ir, cfg);
+  DropRedundantChecks(ir, cfg);
+  RemoveDeadCode(ir, cfg);
+  FoldLoads(ir);
+  SimplifyJumps(ir);
+}
+
+}  // namespace mir

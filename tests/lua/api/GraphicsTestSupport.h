@@ -1,0 +1,117 @@
+// Helpers of the graphics table tests: the Lua state with the graphics
+// types registered (as the script-command start-up does), on demand a game
+// control over the test's registry that serves the graphics table (its
+// font manager, scroll position, characters, running animations and the
+// scene it shows), a skeleton that records what scripts ask of it, and
+// script shaders on the recording device.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/BonesSystem.h"
+#include "entity/EntityTestSupport.h"
+#include "game/GameControl.h"
+#include "game/TSceneControl.h"
+#include "graphicslib/Shader.h"
+#include "lua/PictureValueTestSupport.h"
+#include "lua/api/LuaGraphics.h"
+#include "media/fonts/TextSettings.h"
+#include "runtime/RunningAnimations.h"
+#include "scene/TGScene.h"
+
+namespace graphics_test {
+
+using value_test::WritePng;
+namespace F = SchemaId;
+namespace T = SchemaTable;
+
+// A skeleton of one track that records its attachments and its last pose
+// drawn; its bounds are the test's.
+class TFakeBones : public BonesSystem {
+ public:
+  float GetTrackEnd(int) override { return 0.001f; }
+  int SetAnimation(const char*, bool) override { return -1; }
+  int SetAnimationFromFile(const char*, const char*, bool) override { return -1; }
+  float GetAnimationDuration(int) override { return 0; }
+  void ReleaseHandle(int) override {}
+  void SetAttachment(const char* slot, const char* attachment) override {
+    attachments.push_back(std::string(slot) + "=" + attachment);
+  }
+  void DrawTrack(int, const TMatrix3&, float r, float g, float b, float a) override {
+    draws.push_back({r, g, b, a});
+  }
+  TRect GetBounds() override { return bounds; }
+  std::vector<std::string> attachments;
+  std::vector<std::vector<float>> draws;  // red, green, blue, alpha
+  TRect bounds;
+};
+
+// The state of TPictureValueTest with the graphics types registered; the
+// graphics fields and script shaders are back at their start values
+// afterwards.
+class TGraphicsTest : public value_test::TPictureValueTest {
+ protected:
+  TGraphicsTest() { RegisterGraphicsLuaTypes(L); }
+  ~TGraphicsTest() override {
+    ReleaseGameControl();
+    CloseLuaState();
+    recording.reset();
+    for (TShader* shader : g_userShaders) delete shader;
+    g_userShaders.clear();
+    g_fontShader = 0;
+    g_fontShaderIndizes.clear();
+    g_textMatrix.clear();
+    g_widescreenMode = false;
+  }
+
+  // The game control over the test's registry, made on the first call; it
+  // serves the graphics table until ReleaseGameControl.
+  TGameControl& UseGameControl() {
+    if (!control) {
+      control = std::make_unique<TGameControl>();
+      control->SetGameRegistry(&game);
+    }
+    return *control;
+  }
+  // The shown scene leaves; the game control goes with what it runs.
+  void ReleaseGameControl() {
+    if (m_scene) {
+      m_scene->Leave();
+      control->GetSceneControl()->SetCurrentScene(nullptr);
+      m_scene.reset();
+    }
+    control.reset();
+    ClearRunningAnimations();
+  }
+  // The scene row becomes the game control's current scene, entered (its
+  // objects get their entities).
+  TGScene& ShowScene(const TCorObjRef& row) {
+    TGameControl& shown = UseGameControl();
+    m_scene = std::make_unique<TGScene>();
+    m_scene->SetDataObject(row);
+    game.GetGameObjectRef().SetLink(F::GameCurrentScene, row, false);
+    shown.GetSceneControl()->SetCurrentScene(m_scene.get());
+    m_scene->Enter();
+    return *m_scene;
+  }
+  // A script shader compiled from GLSL on the device, appended; its number.
+  int AddShader(const char* vertex, const char* fragment) {
+    TShader* shader = gGraphicsSubSystem->CreateShader();
+    EXPECT_TRUE(shader->CompileSource(fragment, vertex, nullptr, nullptr));
+    g_userShaders.push_back(shader);
+    return int(g_userShaders.size());
+  }
+
+  entity_test::TEntitySweep m_sweep;  // the entities of the characters and scenes
+  std::unique_ptr<TGameControl> control;
+
+ private:
+  std::unique_ptr<TGScene> m_scene;
+};
+
+}  // namespace graphics_test

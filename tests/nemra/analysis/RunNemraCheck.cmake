@@ -1,0 +1,25 @@
+# Runs nemra-check on each script of the corpus: a script with a
+# ".expected" file must print exactly its lines and exit with 1, one
+# without must print nothing and exit with 0.
+#   cmake -DTOOL=<nemra-check> -DCORPUS=<folder> -P RunNemraCheck.cmake
+file(GLOB scripts ${CORPUS}/*.nr)
+list(LENGTH scripts count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no scripts in ${CORPUS}")
+endif()
+foreach(script IN LISTS scripts)
+  execute_process(COMMAND ${TOOL} ${script} OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE status)
+  string(REGEX REPLACE "\\.nr$" ".expected" expected_file ${script})
+  set(expected "")
+  set(expected_status 0)
+  if(EXISTS ${expected_file})
+    file(READ ${expected_file} expected)
+    set(expected_status 1)
+  endif()
+  if(NOT printed STREQUAL expected)
+    message(SEND_ERROR "${script}: nemra-check printed\n${printed}${errors}\nexpected\n${expected}")
+  endif()
+  if(NOT status EQUAL expected_status)
+    message(SEND_ERROR "${script}: exit status ${status}, expected ${expected_status}\n${errors}")
+  endif()
+endforeach()
