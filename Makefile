@@ -30,16 +30,17 @@ testbuild: deps
 test: testbuild
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The threaded code (picture load queue and preloaders, the sound manager's
-# audio thread and the OpenAL layer) under ThreadSanitizer, in its own build
-# folder and without the GL tests.
+# The threaded code (the XML nesting scan's helpers, the game data loads,
+# picture load queue and preloaders, the sound manager's audio thread, the
+# OpenAL layer and the movie player's threads) under ThreadSanitizer, in its
+# own build folder and without the GL tests.
 TSAN_DIR := build/tsan
-TSAN_TESTS := files_tests render_tests media_tests sound_tests
+TSAN_TESTS := files_tests data_tests schema_tests render_tests media_tests sound_tests
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_TSAN=ON $(CMAKE_LAUNCHER)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure -j $(JOBS) -R '^(files|render|media|sound_threads)_tests$$'
+	  ctest --output-on-failure -j $(JOBS) -R '^(files|data|schema|render|media|sound)_tests$$'
 
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON -DCORV_TESTS=OFF \

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "base/Mutex.h"
+#include "base/Paths.h"
 #include "base/platform/NativePath.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool LoadDynamicLibrary(TLibraryHandle& handle, const WString& path, int flags) 
   handle = ::dlopen(native.c_str(), mode);
   if (!handle) {
     const char* why = ::dlerror();
-    LOG_TRACE(u"Library %s not loaded: %s", path, Utf8StdStringToWString(why ? why : "unknown"));
+    LOG_TRACE(u"Library %s not loaded: %s", ShownPath(path), Utf8StdStringToWString(why ? why : "unknown"));
     return false;
   }
   return true;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "base/DebugLink.h"
 #include "base/Seams.h"
@@ -64,6 +66,22 @@ TLogTarget* SetLogFile(TLogTarget* target) {
 }
 
 void SetLogLevel(int level) { gLogLevel = level; }
+
+namespace {
+std::mutex g_loggedKeysMutex;
+std::unordered_set<std::string>* g_loggedKeys = nullptr;  // made on first use, kept for the process' life
+}  // namespace
+
+bool IsFirstLogOf(const std::string& key) {
+  std::lock_guard<std::mutex> lock(g_loggedKeysMutex);
+  if (!g_loggedKeys) g_loggedKeys = new std::unordered_set<std::string>();
+  return g_loggedKeys->insert(key).second;
+}
+
+void ForgetLoggedKeys() {
+  std::lock_guard<std::mutex> lock(g_loggedKeysMutex);
+  if (g_loggedKeys) g_loggedKeys->clear();
+}
 
 namespace {
 std::atomic<TLogErrorObserver> g_errorObserver{nullptr};

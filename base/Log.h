@@ -58,6 +58,14 @@ void LogUtf8Message(int level, const WString& format, std::string text);
 void LogWithUtf8Arg(int level, const WString& format, const char* text);
 void LogWithTwoUtf8Args(int level, const WString& format, const char* a, const char* b);
 
+// True the first time the key is asked for in the process, false ever
+// after: a warning about outside data (a game file's field, a setting's
+// key) goes out once per object and field however often the value is read.
+// Any thread may ask.
+bool IsFirstLogOf(const std::string& key);
+// Forgets every key (tests that expect a warning start from none).
+void ForgetLoggedKeys();
+
 // Whether a line of the level is written: the one test of gLogLevel, for
 // work done only to be logged.
 inline bool LogEnabled(int level) { return gLogLevel >= level; }

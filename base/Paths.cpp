@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/RemoteFiles.h"
 #include "base/platform/NativeFile.h"
 #include "base/platform/NativePath.h"
 #include "base/platform/SystemFolders.h"
@@ -240,6 +241,11 @@ std::string SystemPathOf(const WString& path) {
   return ToNativePath(path);
 }
 
+WString ShownPath(const WString& path) {
+  if (IsFileServing() || !IsAbsolutePath(path)) return path;
+  return Utf8StdStringToWString(SystemPathOf(path));
+}
+
 // ---------------------------------------------------------------------------
 // Existence and creation
 // ---------------------------------------------------------------------------
@@ -289,7 +295,7 @@ bool MakeDirectories(const WString& path, int mode) {
     // thread or process made it); a file of that name blocks the path.
     if (::mkdir(ToNativePath(RepairNetworkPath(wide)).c_str(), (mode_t)mode) != 0 &&
         (errno != EEXIST || !DirectoryExists(wide))) {
-      LOG_ERR(u"Error creating directory %s", wide);
+      LOG_ERR(u"Error creating directory %s", ShownPath(wide));
       return false;
     }
   }
@@ -373,13 +379,13 @@ bool BrowseForFolder(const WString& title, const WString& /*appValue*/, WString&
 
 bool RemoveFile(const WString& path) {
   if (::unlink(ToNativePath(path).c_str()) == 0) return true;
-  LOG_ERR(u"couldn't unlink %s", path);
+  LOG_ERR(u"couldn't unlink %s", ShownPath(path));
   return false;
 }
 
 bool RenameFile(const WString& from, const WString& to) {
   if (::rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0) return true;
-  LOG_ERR(u"couldn't rename %s to %s", from, to);
+  LOG_ERR(u"couldn't rename %s to %s", ShownPath(from), ShownPath(to));
   return false;
 }
 
@@ -395,7 +401,7 @@ bool CopyFileContents(const WString& from, const WString& to) {
   // truncate it before the first byte is read.
   struct stat target;
   if (::stat(ToNativePath(to).c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) {
-    LOG_ERR(u"couldn't copy %s onto itself", from);
+    LOG_ERR(u"couldn't copy %s onto itself", ShownPath(from));
     NativeClose(in);
     return false;
   }
@@ -409,20 +415,20 @@ bool CopyFileContents(const WString& from, const WString& to) {
   for (;;) {
     int64_t n = NativeRead(in, buffer, sizeof buffer);
     if (n < 0) {
-      LOG_ERR(u"couldn't read %s: %s", from, ErrnoText());
+      LOG_ERR(u"couldn't read %s: %s", ShownPath(from), ErrnoText());
       ok = false;
       break;
     }
     if (n == 0) break;
     if (!NativeWrite(out, buffer, (size_t)n)) {
-      LOG_ERR(u"couldn't write %s: %s", to, ErrnoText());
+      LOG_ERR(u"couldn't write %s: %s", ShownPath(to), ErrnoText());
       ok = false;
       break;
     }
   }
   NativeClose(in);
   if (!NativeClose(out) && ok) {
-    LOG_ERR(u"couldn't write %s: %s", to, ErrnoText());
+    LOG_ERR(u"couldn't write %s: %s", ShownPath(to), ErrnoText());
     ok = false;
   }
   return ok;

@@ -47,6 +47,11 @@ bool WildcardMatch(const WString& name, const WString& pattern);
 
 // The POSIX form of a path, for handing to other programs.
 std::string SystemPathOf(const WString& path);
+// A path as log lines and messages show it to the user: a file on disk (an
+// absolute path) in the system's form, the one SystemPathOf gives; anything
+// else as written: a name inside the game's containers, a relative name, or
+// a file the editor serves (the "net" switch).
+WString ShownPath(const WString& path);
 
 // --- Existence and creation -------------------------------------------------
 // Always local: folders are never asked of the editor.

@@ -21,7 +21,6 @@
 #include "base/ByteOrder.h"
 #include "data/BinaryProject.h"
 #include "data/ProjectXmlLoader.h"
-#include "data/TTable.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/CbinFile.h"
@@ -35,12 +34,6 @@ constexpr int kRootId = SchemaId::CorvantineAdventure;
 // Rounds per case, each timing the floor and the load once: 15, or
 // CORV_LOAD_ROUNDS (more for steadier medians or for a profiler).
 int Rounds() { return RoundsFromEnvironment("CORV_LOAD_ROUNDS", 15); }
-
-int64_t CountObjects(const TCorvantine& game) {
-  int64_t n = 0;
-  for (const TTable* table : game.GetTablesInOrder()) n += table->GetObjectCount();
-  return n;
-}
 
 struct TLargeSavedGame {
   TTempFolder temp;

@@ -15,6 +15,7 @@
 #include "data/TCorvantineObject.h"
 #include "data/TFieldDescriptor.h"
 #include "data/TFieldKind.h"
+#include "data/TTable.h"
 #include "data/TTextEntry.h"
 #include "data/TTableStructure.h"
 #include "data/TXMLWriter.h"
@@ -25,6 +26,13 @@
 #include "support/TempFolder.h"
 
 namespace corv_bench {
+
+// The objects in the tables of a game.
+inline int64_t CountObjects(const TCorvantine& game) {
+  int64_t n = 0;
+  for (const TTable* table : game.GetTablesInOrder()) n += table->GetObjectCount();
+  return n;
+}
 
 // The first field of that kind in the table's current structure that lives
 // inline (not in the extra block); -1 when there is none.
@@ -83,12 +91,54 @@ struct TLargeGameShape {
   int valuesPerCharacter = 40;
 };
 
+// The texts of the large shape, formatted ahead, so that building the game
+// times the object model and not the formatter.
+struct TLargeGameTexts {
+  std::vector<WString> characterNames;
+  std::vector<WString> moodNames;  // per value of a character
+  std::vector<WString> sceneNames;
+  std::vector<WString> sceneMusic;
+  std::vector<WString> objectNames;  // per scene, then per object
+  std::vector<WString> textNames;
+  std::vector<WString> germanTexts;  // per object of a scene
+  std::vector<WString> englishTexts;
+  std::vector<WString> germanSpeech;  // per scene, then per object
+  std::vector<WString> englishSpeech;
+  std::vector<WString> valueNames;      // per object of a scene
+  std::vector<WString> conditionNames;  // per object of a scene
+  std::vector<WString> stepNames;       // per part of an action
+  std::vector<WString> stepSounds;      // per (object + part) % 17
+
+  explicit TLargeGameTexts(const TLargeGameShape& shape) {
+    for (int c = 0; c < shape.characters; ++c) characterNames.push_back(FormatWString(u"Character %d", c));
+    for (int v = 0; v < shape.valuesPerCharacter; ++v) moodNames.push_back(FormatWString(u"Mood %d", v));
+    for (int s = 0; s < shape.scenes; ++s) {
+      sceneNames.push_back(FormatWString(u"Scene %d", s));
+      sceneMusic.push_back(FormatWString(u"music\\scene%d.ogg", s));
+      for (int o = 0; o < shape.objectsPerScene; ++o) {
+        objectNames.push_back(FormatWString(u"Object %d of scene %d", o, s));
+        textNames.push_back(FormatWString(u"Name of object %d of scene %d", o, s));
+        germanSpeech.push_back(FormatWString(u"speech\\de\\obj%d_%d.ogg", s, o));
+        englishSpeech.push_back(FormatWString(u"speech\\en\\obj%d_%d.ogg", s, o));
+      }
+    }
+    for (int o = 0; o < shape.objectsPerScene; ++o) {
+      germanTexts.push_back(FormatWString(u"Ein T\u00fcrschild, rostig und schief (%d)", o));
+      englishTexts.push_back(FormatWString(u"A door sign, rusty and crooked (%d)", o));
+      valueNames.push_back(FormatWString(u"Value %d", o));
+      conditionNames.push_back(FormatWString(u"Visible %d", o));
+    }
+    for (int p = 0; p < shape.partsPerAction; ++p) stepNames.push_back(FormatWString(u"Step %d", p));
+    for (int i = 0; i < 17; ++i) stepSounds.push_back(FormatWString(u"sounds\\step%d.wav", i));
+  }
+};
+
 // Fills a new game with the large shape: every scene object owns a value, a
 // condition and its actions (which own their parts) and names a text of two
 // languages; the actions and their parts link back to objects, characters
 // and conditions, so that a load rebuilds tens of thousands of back-links.
 // Returns the number of objects created.
-inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
+inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape, const TLargeGameTexts& texts) {
   namespace T = SchemaTable;
   namespace F = SchemaId;
   game.ResetToNewGame();
@@ -97,12 +147,12 @@ inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
   std::vector<TObjectKey> characters;
   for (int c = 0; c < shape.characters; ++c) {
     TCorObjRef character = game.CreateObject(T::Characters, gameRef, F::GameCharacterLinks, false);
-    character.Get()->SetName(TUtf8Buffer(FormatWString(u"Character %d", c)));
+    character.Get()->SetName(TUtf8Buffer(texts.characterNames[static_cast<size_t>(c)]));
     characters.push_back(character.GetKey());
     ++created;
     for (int v = 0; v < shape.valuesPerCharacter; ++v) {
       TCorObjRef value = game.CreateObject(T::Values, character, F::CharacterValues, false);
-      value.Get()->SetName(TUtf8Buffer(FormatWString(u"Mood %d", v)));
+      value.Get()->SetName(TUtf8Buffer(texts.moodNames[static_cast<size_t>(v)]));
       value.Get()->SetInt(F::ValueInt, v * 3, kSetQuiet);
       value.Get()->SetString(F::ValueString, u"gelassen", kSetQuiet);
       ++created;
@@ -110,37 +160,39 @@ inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
   }
   for (int s = 0; s < shape.scenes; ++s) {
     TCorObjRef scene = game.CreateObject(T::Scenes, gameRef, F::GameSceneLinks, false);
-    scene.Get()->SetName(TUtf8Buffer(FormatWString(u"Scene %d", s)));
-    scene.Get()->SetPath(F::SceneBackgroundMusic, FormatWString(u"music\\scene%d.ogg", s), kSetQuiet);
+    scene.Get()->SetName(TUtf8Buffer(texts.sceneNames[static_cast<size_t>(s)]));
+    scene.Get()->SetPath(F::SceneBackgroundMusic, texts.sceneMusic[static_cast<size_t>(s)], kSetQuiet);
     ++created;
     std::vector<TObjectKey> sceneObjects;
     for (int o = 0; o < shape.objectsPerScene; ++o) {
+      const size_t so = static_cast<size_t>(s * shape.objectsPerScene + o);
+      const size_t oi = static_cast<size_t>(o);
       TCorObjRef object = game.CreateObject(T::Objects, scene, F::SceneObjects, false);
       TCorvantineObject* obj = object.Get();
-      obj->SetName(TUtf8Buffer(FormatWString(u"Object %d of scene %d", o, s)));
+      obj->SetName(TUtf8Buffer(texts.objectNames[so]));
       obj->SetPoint(F::ObjectPosition, TPoint(o * 10, s * 3), kSetQuiet);
       obj->SetInt(F::ObjectDirection, o % 8, kSetQuiet);
       obj->SetBool(F::ObjectIsItem, o % 5 == 0, kSetQuiet);
       sceneObjects.push_back(object.GetKey());
 
       TCorObjRef text = game.CreateObject(T::Texts, TCorObjRef(), -1, false);
-      text.Get()->SetName(TUtf8Buffer(FormatWString(u"Name of object %d of scene %d", o, s)));
+      text.Get()->SetName(TUtf8Buffer(texts.textNames[so]));
       std::vector<TTextEntry> languages(2);
-      languages[0].text = TUtf8Buffer(FormatWString(u"Ein Türschild, rostig und schief (%d)", o));
-      languages[0].soundFile = TUtf8Buffer(FormatWString(u"speech\\de\\obj%d_%d.ogg", s, o));
+      languages[0].text = TUtf8Buffer(texts.germanTexts[oi]);
+      languages[0].soundFile = TUtf8Buffer(texts.germanSpeech[so]);
       languages[0].languageId = 0;
-      languages[1].text = TUtf8Buffer(FormatWString(u"A door sign, rusty and crooked (%d)", o));
-      languages[1].soundFile = TUtf8Buffer(FormatWString(u"speech\\en\\obj%d_%d.ogg", s, o));
+      languages[1].text = TUtf8Buffer(texts.englishTexts[oi]);
+      languages[1].soundFile = TUtf8Buffer(texts.englishSpeech[so]);
       languages[1].languageId = 1;
       text.Get()->SetTexts(F::TextTextLanguages, languages, kSetQuiet);
       obj->SetLink(F::ObjectName, text.GetKey(), false);
 
       TCorObjRef value = game.CreateObject(T::Values, object, F::ObjectValues, false);
-      value.Get()->SetName(TUtf8Buffer(FormatWString(u"Value %d", o)));
+      value.Get()->SetName(TUtf8Buffer(texts.valueNames[oi]));
       value.Get()->SetInt(F::ValueInt, o, kSetQuiet);
 
       TCorObjRef condition = game.CreateObject(T::Conditions, object, F::ObjectConditions, false);
-      condition.Get()->SetName(TUtf8Buffer(FormatWString(u"Visible %d", o)));
+      condition.Get()->SetName(TUtf8Buffer(texts.conditionNames[oi]));
       condition.Get()->SetBool(F::ConditionValue, o % 2 == 0, kSetQuiet);
       obj->SetLink(F::ObjectCondition, condition.GetKey(), false);
       created += 4;
@@ -154,9 +206,9 @@ inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
         for (int p = 0; p < shape.partsPerAction; ++p) {
           TCorObjRef part = game.CreateObject(T::ActionParts, action, F::ActionActionParts, false);
           TCorvantineObject* pt = part.Get();
-          pt->SetName(TUtf8Buffer(FormatWString(u"Step %d", p)));
+          pt->SetName(TUtf8Buffer(texts.stepNames[static_cast<size_t>(p)]));
           pt->SetInt(F::ActionPartCommand, 10 + p, kSetQuiet);
-          pt->SetPath(F::ActionPartPath, FormatWString(u"sounds\\step%d.wav", (o + p) % 17), kSetQuiet);
+          pt->SetPath(F::ActionPartPath, texts.stepSounds[static_cast<size_t>((o + p) % 17)], kSetQuiet);
           pt->SetString(F::ActionPartString, u"Das ist abgeschlossen.", kSetQuiet);
           pt->SetLink(F::ActionPartLink, sceneObjects[static_cast<size_t>((o * 7 + p) % sceneObjects.size())], false);
           if (p % 2 == 0) pt->SetLink(F::ActionPartAltLink, condition.GetKey(), false);
@@ -166,6 +218,10 @@ inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
     }
   }
   return created;
+}
+
+inline int BuildLargeGame(TCorvantineGame& game, const TLargeGameShape& shape) {
+  return BuildLargeGame(game, shape, TLargeGameTexts(shape));
 }
 
 // The game's two stored forms: its XML text (TXMLStringWriter's) and the bytes

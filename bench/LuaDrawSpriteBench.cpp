@@ -2,8 +2,9 @@
 // a Lua loop (a turned, scaled sprite) against the baseline of the same
 // 1,000 TPictureIO::DrawTransformed calls from C++ with the same transform,
 // both with the frame flushed (glFinish). The goal: the Lua frame within 1.5
-// times the C++ one. Runs on SDL's offscreen driver (Mesa llvmpipe) unless
-// SDL_VIDEODRIVER names another.
+// times the C++ one. The Lua frame once more without the state's count hook
+// (lua/host/LuaLimits.h), which must cost nothing measurable. Runs on SDL's
+// offscreen driver (Mesa llvmpipe) unless SDL_VIDEODRIVER names another.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -124,7 +125,7 @@ void BM_CppDrawTransformed(benchmark::State& state) {
 }
 BENCHMARK(BM_CppDrawTransformed)->Unit(benchmark::kMillisecond);
 
-void BM_LuaDrawSprite(benchmark::State& state) {
+void RunLuaFrames(benchmark::State& state) {
   TSpriteBench& b = Bench();
   if (!b.ready) {
     state.SkipWithError("no GL context, renderer or Lua state");
@@ -145,6 +146,21 @@ void BM_LuaDrawSprite(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
+
+void BM_LuaDrawSprite(benchmark::State& state) { RunLuaFrames(state); }
 BENCHMARK(BM_LuaDrawSprite)->Unit(benchmark::kMillisecond);
+
+// The same frames with the count hook taken off for the while.
+void BM_LuaDrawSpriteWithoutHook(benchmark::State& state) {
+  lua_State* L = Bench().L;
+  if (L == nullptr) return RunLuaFrames(state);
+  const lua_Hook hook = lua_gethook(L);
+  const int mask = lua_gethookmask(L);
+  const int count = lua_gethookcount(L);
+  lua_sethook(L, nullptr, 0, 0);
+  RunLuaFrames(state);
+  lua_sethook(L, hook, mask, count);
+}
+BENCHMARK(BM_LuaDrawSpriteWithoutHook)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/ByteOrder.h"
@@ -85,7 +84,7 @@ bool TBinaryColumnPlan::Build(const std::vector<const TFieldDescriptor*>& column
         continue;
       }
     }
-    m_steps.push_back(TStep{op, static_cast<uint32_t>(i), 1, offset, size});
+    m_steps.push_back(TStep{op, static_cast<uint32_t>(i), 1, offset, size, d.id});
   }
   return true;
 }
@@ -115,30 +114,8 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
         break;
       }
       case TOp::String: {
-        // A count that fits is taken as TBinaryReader::ReadString and
-        // TUtf8Buffer::AssignRange take it, straight into the stored
-        // representation: no text, a lone zero and a failed allocation give
-        // the empty text; a zero is added unless the bytes end with one.
-        if (const uint8_t* head = r.PeekBytesIfAll(4)) {
-          const int32_t n = static_cast<int32_t>(LoadLE32(head));
-          if (n >= 0 && static_cast<uint64_t>(n) <= r.Remaining() - 4) {
-            const char* text = reinterpret_cast<const char*>(r.TakeBytesIfAll(4 + static_cast<uint64_t>(n)) + 4);
-            TUtf8Raw raw = LoadStored<TUtf8Raw>(storage);
-            const bool terminated = n > 0 && text[n - 1] == 0;
-            const size_t size = terminated ? static_cast<size_t>(n) : static_cast<size_t>(n) + 1;
-            char* data = n == 0 || (terminated && n == 1) ? nullptr : static_cast<char*>(std::malloc(size));
-            if (data) {
-              std::memcpy(data, text, static_cast<size_t>(n));
-              data[size - 1] = 0;
-            }
-            std::free(raw.data);
-            raw.data = data;
-            raw.size = data ? static_cast<int64_t>(size) : 0;
-            StoreStored<TUtf8Raw>(storage, raw);
-            break;
-          }
-        }
-        // The rest fails as the plain read does.
+        // Read as the plain path reads it, straight into the stored
+        // representation (the reader's arena, if any, gives the bytes).
         TUtf8Buffer text;
         text.AdoptRaw(LoadStored<TUtf8Raw>(storage));
         const bool ok = r.ReadString(text);
@@ -149,7 +126,7 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
       case TOp::Link: {
         uint8_t b[kStoredLinkBytes];
         if (!r.ReadBytesIfAll(b, sizeof b)) return ReadPlainly(r, registry, object, step);
-        const int fieldId = (*m_columns)[step.column]->id;
+        const int fieldId = step.fieldId;
         const TLink link = StoredLink(b, fieldId);
         // Field by field, as the link view stores them: the stored link's
         // padding byte stays.
@@ -165,8 +142,9 @@ bool TBinaryColumnPlan::Read(TBinaryReader& r, TCorvantine* registry, TCorvantin
         if (!r.ReadCount(count, kStoredLinkBytes)) return false;
         const uint8_t* b = r.TakeBytesIfAll(static_cast<uint64_t>(count) * kStoredLinkBytes);
         if (!b) return false;
-        const int fieldId = (*m_columns)[step.column]->id;
-        TValueRef<TLinkList> list = ValueAsLinkList(storage);
+        if (count == 0) break;  // a new object's list is empty already
+        const int fieldId = step.fieldId;
+        TValueRef<TLinkList> list(storage);
         list->Resize(static_cast<size_t>(count));
         for (TLink& link : *list) {
           const TLink read = StoredLink(b, fieldId);

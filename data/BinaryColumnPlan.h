@@ -46,6 +46,7 @@ class TBinaryColumnPlan {
     uint32_t columnCount;  // more than one for a run of fixed-size columns
     uint32_t offset;       // in the inline storage
     uint32_t bytes;        // a run's stored (and packed) bytes
+    int32_t fieldId;       // the first column's field
   };
 
   static TOp OpOf(int kind);

@@ -9,6 +9,7 @@
 #include "base/File.h"
 #include "base/Flags.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/BinaryColumnPlan.h"
 #include "data/DataFormat.h"
 #include "data/FieldValue.h"
@@ -312,6 +313,9 @@ bool ReadTableSection(TReadState& s, const TBinaryTag& tag, int index, EventHand
 bool ReadPayloadSections(TCorvantine& registry, const TMemoryBuffer& payload, bool savegame, TLoadPass pass,
                          unsigned* versionOut, EventHandler* progressTarget) {
   TBinaryReader reader(payload.GetData(), payload.GetLength());
+  // The load's strings take their bytes from one arena, not one allocation each.
+  TUtf8Arena arena;
+  reader.SetArena(&arena);
   TBinaryTag root;
   if (!ReadBinaryTagTree(reader, root)) return false;
   TReadState s{registry, reader, pass, savegame};
@@ -698,7 +702,7 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
     ok = AppendCbinFile(file, objectCount, payload);
     wxFile out;
     if (!out.OpenWithMode(path, u"wb")) {
-      LOG_ERR(u"can't open %s", path);
+      LOG_ERR(u"can't open %s", ShownPath(path));
       payload.Free();
       return false;
     }
@@ -710,7 +714,7 @@ bool WriteBinaryProject(TCorvantine& registry, const WString& path, EventHandler
       done += piece;
     }
     ok = out.Close() && ok;
-    if (!ok) LOG_ERR(u"Failed to write binary project file %s", path);
+    if (!ok) LOG_ERR(u"Failed to write binary project file %s", ShownPath(path));
   }
   payload.Free();
   return ok;

@@ -378,8 +378,9 @@ int TCorvantineObject::GetMaxLinkedOrder(int fieldId) const {
   void* storage = GetValue(fieldId, FK_LINKLIST);
   const TLinkList links = ValueAsLinkList(storage).Get();
   TLinkedOrderCache& remembered = m_owner->GetLinkedOrderCache();
+  const bool remember = links.Size() >= kMinRememberedList;
   int highest = -1;
-  if (remembered.Find(*m_owner, m_key, fieldId, links.Data(), links.Size(), highest)) return highest;
+  if (remember && remembered.Find(*m_owner, m_key, fieldId, links.Data(), links.Size(), highest)) return highest;
   TObjectKey holder;
   bool missing = false;
   for (const TLink& link : links) {
@@ -391,7 +392,7 @@ int TCorvantineObject::GetMaxLinkedOrder(int fieldId) const {
       holder = link.target;
     }
   }
-  if (!missing && storage) {
+  if (remember && !missing && storage) {
     remembered.Remember(m_key, fieldId, links.Data(), links.Size(), highest, holder);
   }
   return highest;
@@ -427,6 +428,10 @@ bool StoredEquals(int kind, void* storage, const void* value) {
 }  // namespace
 
 bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int setMode) {
+  return StoreValue(fieldId, value, kind, setMode, nullptr);
+}
+
+bool TCorvantineObject::StoreValue(int fieldId, const void* value, int kind, int setMode, TUtf8Buffer* taken) {
   if (IsEmpty() || !m_structure) return false;
   const TFieldDescriptor& d = m_structure->GetField(fieldId);
   const bool textKinds = (d.kind == FK_STRING || d.kind == FK_PATH) && (kind == FK_STRING || kind == FK_PATH);
@@ -460,7 +465,12 @@ bool TCorvantineObject::SetValue(int fieldId, const void* value, int kind, int s
   }
   SetModified();
   MarkChanged();
-  FieldValueAssign(d.kind, storage, value);
+  if (taken) {
+    TValueRef<TUtf8Buffer> text(storage);
+    text->AssignTaking(*taken);
+  } else {
+    FieldValueAssign(d.kind, storage, value);
+  }
   if (setMode != kSetQuiet) NotifyFieldChanged(fieldId);
   // Nothing of this object is touched after the listeners ran: one of them may
   // have let it go.
@@ -478,15 +488,15 @@ bool TCorvantineObject::SetFloat(int fieldId, float value, int setMode) {
   return SetValue(fieldId, &value, FK_FLOAT, setMode);
 }
 bool TCorvantineObject::SetString(int fieldId, const WString& value, int setMode) {
-  const TUtf8Buffer buffer(value);
-  return SetValue(fieldId, &buffer, FK_STRING, setMode);
+  TUtf8Buffer buffer(value);
+  return StoreValue(fieldId, &buffer, FK_STRING, setMode, &buffer);
 }
 bool TCorvantineObject::SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode) {
   return SetValue(fieldId, &value, FK_STRING, setMode);
 }
 bool TCorvantineObject::SetPath(int fieldId, const WString& value, int setMode) {
-  const TUtf8Buffer buffer(value);
-  return SetValue(fieldId, &buffer, FK_PATH, setMode);
+  TUtf8Buffer buffer(value);
+  return StoreValue(fieldId, &buffer, FK_PATH, setMode, &buffer);
 }
 bool TCorvantineObject::SetPoint(int fieldId, const TPoint& value, int setMode) {
   return SetValue(fieldId, &value, FK_POINT, setMode);
@@ -591,7 +601,9 @@ bool TCorvantineObject::StoreLink(int fieldId, const TObjectKey& key, TStoreLink
       TValueRef<TLinkList> list = ValueAsLinkList(storage);
       list->PushBack(newLink);
     }
-    if (owner) {
+    // A short list has no entry to keep up to date (one left from when it
+    // was longer no longer matches its size and is dropped when met).
+    if (owner && before.Size() + 1 >= kMinRememberedList) {
       const TLinkList after = LoadStored<TLinkList>(storage);
       owner->GetLinkedOrderCache().Added(*owner, self, fieldId, before.Data(), before.Size(), after.Data(),
                                          after.Size(), key);

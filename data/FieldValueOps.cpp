@@ -189,7 +189,7 @@ int FieldValueCompareTo(int kind, void* storage, const void* value) {
   return equal ? 0 : -1;
 }
 
-void FieldValueParse(const char* begin, const char* end, int kind, void* storage) {
+void FieldValueParse(const char* begin, const char* end, int kind, void* storage, TUtf8Arena* arena) {
   if (begin == nullptr || end < begin) end = begin;
   switch (kind) {
     case FK_BOOL:
@@ -202,11 +202,11 @@ void FieldValueParse(const char* begin, const char* end, int kind, void* storage
       ValueAsFloat(storage) = RangeToFloat(begin, end);
       break;
     case FK_STRING:
-      ValueAsString(storage)->AssignRange(begin, end);
+      ValueAsString(storage)->AssignRange(begin, end, arena);
       break;
     case FK_PATH: {
       TValueRef<TUtf8Buffer> path = ValueAsPath(storage);
-      path->AssignRange(begin, end);
+      path->AssignRange(begin, end, arena);
       ToForwardSlashes(path->Data());
       break;
     }

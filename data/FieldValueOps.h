@@ -21,8 +21,9 @@ void FieldValueAssign(int kind, void* storage, const void* value);
 // equal. Only storage may be null.
 int FieldValueCompareTo(int kind, void* storage, const void* value);
 // Stores a scalar parsed from [begin, end) (bool, int, float, string, path;
-// paths get forward slashes); other kinds are ignored.
-void FieldValueParse(const char* begin, const char* end, int kind, void* storage);
+// paths get forward slashes; their bytes from arena when one is given);
+// other kinds are ignored.
+void FieldValueParse(const char* begin, const char* end, int kind, void* storage, TUtf8Arena* arena = nullptr);
 // Heap bytes the value owns.
 int64_t FieldValueHeapSize(int kind, void* storage);
 

@@ -8,9 +8,11 @@
 // through the object model (checked when it is read, and told by the link
 // operations), when that object is gone or its value changed, and, through
 // a process-wide count of changes, whenever any order value is set, an
-// object is made under a chosen id, a table is emptied or a reader rewrites
-// lists. A list that links to a missing object is never remembered: an object
-// made later under that key would join the walk.
+// object is made under a chosen id (in a registry that remembers any list),
+// a table is emptied or a reader rewrites lists. A list that links to a
+// missing object is never remembered: an object made later under that key
+// would join the walk. Lists shorter than kMinRememberedList are always
+// walked.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,10 @@
 #include "data/TObjectKey.h"
 
 class TCorvantine;
+
+// Lists shorter than this are walked each time: the walk costs less than
+// finding, checking and keeping their entries.
+constexpr size_t kMinRememberedList = 16;
 
 // Invalidates every remembered highest order (any registry).
 void ForgetAllLinkedOrders();
@@ -44,6 +50,7 @@ class TLinkedOrderCache {
   // The list changed in another way.
   void Forget(const TObjectKey& parent, int fieldId);
   void Clear() { m_entries.clear(); }
+  bool IsEmpty() const { return m_entries.empty(); }
 
  private:
   struct TEntry {

@@ -3,7 +3,6 @@
 // removal of objects with what they own, and the back-link index.
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +19,6 @@ bool KeyLess(const TObjectKey& a, const TObjectKey& b) {
   return a.objectId < b.objectId;
 }
 }  // namespace
-
-bool BackLinkLess(const TBackLink& a, const TBackLink& b) {
-  if (a.target != b.target) return KeyLess(a.target, b.target);
-  if (a.source != b.source) return KeyLess(a.source, b.source);
-  return a.fieldId < b.fieldId;
-}
 
 // ---------------------------------------------------------------------------
 // Tree walks
@@ -237,125 +230,21 @@ bool TCorvantine::AreBackLinksOff() { return g_backLinksOff.load(); }
 
 void TCorvantine::AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted) {
   if (AreBackLinksOff()) return;
-  const TBackLink entry{source, target, fieldId};
-  if (!sorted || m_backLinks.empty()) {
-    m_backLinks.push_back(entry);
-    return;
+  if (sorted) {
+    m_backLinks.Insert(TBackLink{source, target, fieldId});
+  } else {
+    m_backLinks.Append(source, target, fieldId);
   }
-  auto it = std::lower_bound(m_backLinks.begin(), m_backLinks.end(), entry, BackLinkLess);
-  if (it != m_backLinks.end() && !BackLinkLess(entry, *it)) return;  // already there
-  m_backLinks.insert(it, entry);
 }
 
 void TCorvantine::RemoveBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId) {
   if (AreBackLinksOff()) return;
-  const TBackLink entry{source, target, fieldId};
-  const size_t sortedCount =
-      m_sortedBackLinks < 0 ? m_backLinks.size() : std::min(m_backLinks.size(), static_cast<size_t>(m_sortedBackLinks));
-  auto end = m_backLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
-  auto it = std::lower_bound(m_backLinks.begin(), end, entry, BackLinkLess);
-  if (it == end || BackLinkLess(entry, *it)) return;
-  m_backLinks.erase(it);
-  if (m_sortedBackLinks > 0) --m_sortedBackLinks;
+  m_backLinks.Erase(TBackLink{source, target, fieldId});
 }
 
 void TCorvantine::GetBackLinks(const TObjectKey& target, std::vector<TBackLink>& out) const {
   if (AreBackLinksOff()) return;
-  // Unsorted entries appended by a running load are searched one by one.
-  const size_t sortedCount =
-      m_sortedBackLinks < 0 ? m_backLinks.size() : std::min(m_backLinks.size(), static_cast<size_t>(m_sortedBackLinks));
-  auto end = m_backLinks.begin() + static_cast<std::ptrdiff_t>(sortedCount);
-  auto it = std::lower_bound(m_backLinks.begin(), end, target,
-                             [](const TBackLink& link, const TObjectKey& key) { return KeyLess(link.target, key); });
-  for (; it != end && it->target == target; ++it) out.push_back(*it);
-  for (auto rest = end; rest != m_backLinks.end(); ++rest) {
-    if (rest->target == target) out.push_back(*rest);
-  }
+  m_backLinks.Find(target, out);
 }
 
-namespace {
-
-// The target as one unsigned number that orders as KeyLess does.
-uint64_t TargetRank(const TObjectKey& key) {
-  return (uint64_t{static_cast<uint32_t>(key.tableIndex) ^ 0x80000000u} << 32) |
-         (static_cast<uint32_t>(key.objectId) ^ 0x80000000u);
-}
-
-// Sorts by BackLinkLess. Entries that compare equal are equal in every
-// field, so any sort gives the one result. A load appends its links by
-// source; their targets lie in a few tables of mostly gapless ids, so the
-// targets are ordered by a least-significant-digit radix sort over the bits
-// in which they differ (stable, two or three passes), and each run of one
-// target is then ordered by source and field. Targets spread over a wider
-// range than a few passes cover are sorted by comparison.
-void SortBackLinkList(std::vector<TBackLink>& links) {
-  auto less = [](const TBackLink& a, const TBackLink& b) { return BackLinkLess(a, b); };
-  const size_t n = links.size();
-  constexpr size_t kRadixFrom = 512;
-  if (n < kRadixFrom) {
-    std::sort(links.begin(), links.end(), less);
-    return;
-  }
-  uint64_t low = ~uint64_t{0};
-  uint64_t high = 0;
-  for (const TBackLink& link : links) {
-    const uint64_t rank = TargetRank(link.target);
-    low = std::min(low, rank);
-    high = std::max(high, rank);
-  }
-  // The table part of the rank is squeezed next to the id part: ids below
-  // 2^idBits, so a table step is 2^idBits.
-  const uint64_t lowTable = low >> 32;
-  const uint64_t highTable = high >> 32;
-  uint32_t lowId = ~uint32_t{0};
-  uint32_t highId = 0;
-  for (const TBackLink& link : links) {
-    const uint32_t id = static_cast<uint32_t>(TargetRank(link.target));
-    lowId = std::min(lowId, id);
-    highId = std::max(highId, id);
-  }
-  const int idBits = std::bit_width(highId - lowId);
-  const int tableBits = std::bit_width(highTable - lowTable);
-  constexpr int kDigitBits = 11;
-  constexpr int kMaxPasses = 4;
-  const int bits = idBits + tableBits;
-  if (bits > kDigitBits * kMaxPasses) {
-    std::sort(links.begin(), links.end(), less);
-    return;
-  }
-  auto key = [&](const TBackLink& link) {
-    const uint64_t rank = TargetRank(link.target);
-    return (((rank >> 32) - lowTable) << idBits) | (static_cast<uint32_t>(rank) - lowId);
-  };
-  std::vector<TBackLink> other(n);
-  std::vector<TBackLink>* from = &links;
-  std::vector<TBackLink>* to = &other;
-  for (int shift = 0; shift < bits; shift += kDigitBits) {
-    size_t counts[size_t{1} << kDigitBits] = {};
-    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
-    for (const TBackLink& link : *from) ++counts[(key(link) >> shift) & kDigitMask];
-    size_t sum = 0;
-    for (size_t& c : counts) {
-      const size_t here = c;
-      c = sum;
-      sum += here;
-    }
-    for (const TBackLink& link : *from) (*to)[counts[(key(link) >> shift) & kDigitMask]++] = link;
-    std::swap(from, to);
-  }
-  if (from != &links) links.swap(other);
-  for (size_t begin = 0; begin < n;) {
-    size_t end = begin + 1;
-    while (end < n && links[end].target == links[begin].target) ++end;
-    if (end - begin > 1) std::sort(links.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   links.begin() + static_cast<std::ptrdiff_t>(end), less);
-    begin = end;
-  }
-}
-
-}  // namespace
-
-void TCorvantine::SortLinks() {
-  SortBackLinkList(m_backLinks);
-  m_sortedBackLinks = -1;
-}
+void TCorvantine::SortLinks() { m_backLinks.Sort(); }

@@ -38,9 +38,22 @@ void ReleaseShared() {
 // at most this long.
 constexpr size_t kExcerptLimit = 1024;
 
+// A text the readers can count in 32 bits, as a file's; a longer one is
+// refused with a line that names the limit. `source` says where it was read.
+bool WithinTextLimit(uint64_t bytes, const char16_t* source) {
+  if (bytes <= kMaxXmlTextBytes) return true;
+  LOG_ERR(u"Failed to read buffer %s. Its %lld bytes are more than the limit of %lld bytes.", source,
+          static_cast<long long>(bytes), static_cast<long long>(kMaxXmlTextBytes));
+  return false;
+}
+
 // head: the nesting scan begun while the text was read (or null).
 bool ParseShared(TXmlHeadScan* head) {
   TMemoryBuffer& buffer = ProjectReadBuffer();
+  if (!WithinTextLimit(buffer.GetLength(), u"of project file")) {
+    if (head) head->Stop();
+    return false;
+  }
   if (head && buffer.GetLength() >= buffer.GetCapacity()) head->Stop();  // the zero moves the text
   if (!buffer.AppendByte(0)) {
     LOG_ERR(u"Failed to read buffer of project file. File is corrupt.");
@@ -55,8 +68,8 @@ bool ParseShared(TXmlHeadScan* head) {
     // A text refused for its nesting has no position (-1): quote its start.
     const size_t from = static_cast<size_t>(std::clamp<long>(offset - 8, 0, static_cast<long>(length)));
     std::string excerpt(text + from, strnlen(text + from, std::min(kExcerptLimit, length - from)));
-    LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Error: %s Position: %d %s",
-            Utf8StdStringToWString(error), static_cast<int>(offset), Utf8StdStringToWString(excerpt));
+    LOG_ERR(u"Failed to read buffer of project file. File is corrupt. Error: %s Position: %lld %s",
+            Utf8StdStringToWString(error), static_cast<long long>(offset), Utf8StdStringToWString(excerpt));
     ProjectXmlDocument().clear();
     return false;
   }
@@ -144,19 +157,23 @@ bool LoadProjectXml(TCorvantine& registry, TCedFile& file, const WString& passwo
 
 bool LoadProjectXmlBytes(TCorvantine& registry, const uint8_t* data, uint64_t size, TProjectTextForm form,
                          const WString& password, bool savegame, int rootId, TLoadPass pass, unsigned* versionOut) {
+  if (!WithinTextLimit(size, u"of project file")) return false;
   return ReadAndWalk(registry, MakeMemoryByteSource(data, size), size, form, password, savegame, rootId, pass,
                      versionOut, nullptr, nullptr);
 }
 
 bool LoadClipboardXml(TCorvantine& registry, const WString& text) {
+  // Every unit of the text is a byte of it at least.
+  if (!WithinTextLimit(text.size(), u"from clipboard")) return false;
   std::string utf8 = WStringToUtf8(text);
+  if (!WithinTextLimit(utf8.size(), u"from clipboard")) return false;
   TXmlDocument& document = ProjectXmlDocument();
   document.clear();
   std::string error;
   long offset = 0;
   if (!ParseXmlInPlace(document, utf8.data(), utf8.size(), &error, &offset)) {
-    LOG_ERR(u"Failed to read buffer from clipboard. Error: %s Position: %d", Utf8StdStringToWString(error),
-            static_cast<int>(offset));
+    LOG_ERR(u"Failed to read buffer from clipboard. Error: %s Position: %lld", Utf8StdStringToWString(error),
+            static_cast<long long>(offset));
     document.clear();
     return false;
   }

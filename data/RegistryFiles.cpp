@@ -72,7 +72,6 @@ bool TCorvantine::LoadFile(const WString& fileName, const WString& entryName, TD
   if (!file.OpenFromContainers(fileName)) return false;
   file.DetectBinary();
   file.SetSavegame(savegame);
-  m_sortedBackLinks = static_cast<int>(m_backLinks.size());
 
   bool ok;
   if (file.IsBinary()) {
@@ -196,14 +195,23 @@ void TCorvantine::SetupParents() {
     all[i] = static_cast<uint32_t>(i);
     if (i == 0 || m_pendingParents[i].parent != m_pendingParents[i - 1].parent) runs.push_back(static_cast<uint32_t>(i));
   }
+  // The lookups read no object: what the tables place at each key is taken
+  // as it is and checked where it is used, by then fetched ahead.
+  auto placed = [this](const TObjectKey& key) -> TCorvantineObject* {
+    if (m_gameObject && key == m_gameObject->GetKey()) return m_gameObject;
+    TTable* table = GetTable(key.tableIndex);
+    return table ? table->PlacedObject(key.objectId) : nullptr;
+  };
+  auto checked = [this](const TObjectKey& key, TCorvantineObject* object) {
+    return object && object->GetKey() == key ? object : FindObject(key);
+  };
   std::vector<TCorvantineObject*> children(count);
   for (uint32_t i : byTable(all, [this](uint32_t i) { return m_pendingParents[i].child; })) {
-    TCorvantineObject* child = FindObject(m_pendingParents[i].child);
-    children[i] = child && !child->IsEmpty() ? child : nullptr;
+    children[i] = placed(m_pendingParents[i].child);
   }
   std::vector<TCorvantineObject*> parents(count);
   for (uint32_t i : byTable(runs, [this](uint32_t i) { return m_pendingParents[i].parent; })) {
-    parents[i] = FindObject(m_pendingParents[i].parent);
+    parents[i] = placed(m_pendingParents[i].parent);
   }
   all.clear();
   all.shrink_to_fit();
@@ -215,13 +223,14 @@ void TCorvantine::SetupParents() {
       __builtin_prefetch(parents[i + kFetchAhead]);
     }
     const TPendingParent& entry = m_pendingParents[i];
-    TCorvantineObject* child = children[i];
-    if (!child) continue;
+    TCorvantineObject* child = checked(entry.child, children[i]);
+    if (!child || child->IsEmpty()) continue;
     if (!walked || entry.parent != walkedFrom) {
       // The parent of a run was looked up at the run's first entry; a later
       // entry of the run whose child was missing may start the walk.
       size_t first = i;
       while (first > 0 && m_pendingParents[first - 1].parent == entry.parent) --first;
+      parents[first] = checked(entry.parent, parents[first]);
       walk(entry.parent, parents[first], walked ? &last : nullptr, next);
       std::swap(last, next);
       walked = true;
@@ -306,7 +315,7 @@ bool TCorvantine::SaveToFile(const WString& fileName, EventHandler* eventTarget)
   {
     TXMLFileWriter writer(writePath);
     if (!writer.IsOpened()) {
-      LOG_ERR(u"failed to open file '%s' for saving", writePath);
+      LOG_ERR(u"failed to open file '%s' for saving", ShownPath(writePath));
       return false;
     }
     writer.SetSavegame(false);

@@ -278,8 +278,7 @@ void TCorvantine::ClearContents() {
     if (TTableStructure* structure = table->GetStructure()) structure->SelectSerializedFields(TFieldSelection::Project);
     table->Clear();
   }
-  m_backLinks.clear();
-  m_sortedBackLinks = -1;
+  m_backLinks.Clear();
   m_copyPairs.clear();
   m_linkedOrders.Clear();
   m_clearing = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/WString.h"
+#include "data/BackLinkIndex.h"
 #include "data/LinkedOrderCache.h"
 #include "data/LoadPass.h"
 #include "data/ObjectPool.h"
@@ -30,16 +31,6 @@ struct TPendingParent {
   TObjectKey child;
   int fieldId;
 };
-
-// The object source holds in its field fieldId an ordinary link to target.
-struct TBackLink {
-  TObjectKey source;
-  TObjectKey target;
-  int fieldId;
-};
-
-// Order of the back-link list: target (table, id), source (table, id), field.
-bool BackLinkLess(const TBackLink& a, const TBackLink& b);
 
 class TCorvantine {
  public:
@@ -140,16 +131,17 @@ class TCorvantine {
   bool RemoveObjectTree(TCorvantineObject* object, bool release);
   bool RemoveObjectRef(const TCorObjRef& object);
 
-  // ---- back-links -------------------------------------------------------
+  // ---- back-links (data/BackLinkIndex.h) ---------------------------------
+  // sorted: at its place, once (the object model's links); else appended
+  // unsorted until SortLinks (a load's links).
   void AddBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId, bool sorted);
+  // One equal entry leaves (sorted ones first).
   void RemoveBackLink(const TObjectKey& source, const TObjectKey& target, int fieldId);
   void GetBackLinks(const TObjectKey& target, std::vector<TBackLink>& out) const;
-  const std::vector<TBackLink>& GetAllBackLinks() const { return m_backLinks; }
-  // Sorts the whole list (after a load appended unsorted entries).
+  // The sorted entries in order, then the unsorted ones.
+  const std::vector<TBackLink>& GetAllBackLinks() const { return m_backLinks.All(); }
+  // Sorts the unsorted entries in (after a load appended them).
   void SortLinks();
-  // During a load: only the first count entries are sorted; -1 when all are.
-  void SetSortedBackLinkCount(int count) { m_sortedBackLinks = count; }
-  int GetSortedBackLinkCount() const { return m_sortedBackLinks; }
   static void SetBackLinksOff(bool off);
   static bool AreBackLinksOff();
 
@@ -205,9 +197,8 @@ class TCorvantine {
   int m_projectType = -1;
   int m_revision = -1;
   WString m_projectFileName;
-  std::vector<TBackLink> m_backLinks;
+  TBackLinkIndex m_backLinks;
   std::vector<TPendingParent> m_pendingParents;
-  int m_sortedBackLinks = -1;
   mutable std::vector<TCopyPair> m_copyPairs;  // sorted on first use
   mutable bool m_copyPairsSorted = true;
   WString m_fileName;

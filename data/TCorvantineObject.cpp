@@ -298,13 +298,21 @@ void TCorvantineObject::SetParent(TCorvantineObject* parent, int fieldId, bool n
   if (!parent->IsEmpty()) parent->SetOwnedLink(fieldId, m_key, notify);
 }
 
-bool TCorvantineObject::SetName(const TUtf8Buffer& name) {
+bool TCorvantineObject::SetName(const TUtf8Buffer& name) { return Rename(name, nullptr); }
+
+bool TCorvantineObject::SetName(TUtf8Buffer&& name) { return Rename(name, &name); }
+
+bool TCorvantineObject::Rename(const TUtf8Buffer& name, TUtf8Buffer* taken) {
   if (IsEmpty()) return false;
   TTable* table = m_owner ? m_owner->GetTable(m_key.tableIndex) : nullptr;
   int position = -1;
   if (table && !table->FindNamePosition(m_name, m_key, position)) position = -1;
   if (m_name.Equals(name)) return false;
-  m_name.Assign(name);
+  if (taken) {
+    m_name.AssignTaking(*taken);
+  } else {
+    m_name.Assign(name);
+  }
   SetModified();
   MarkChanged();
   if (table) table->UpdateNameIndex(this, position);

@@ -137,6 +137,7 @@ class TCorvantineObject {
 
   const TUtf8Buffer& GetNameBuffer() const { return m_name; }
   bool SetName(const TUtf8Buffer& name);
+  bool SetName(TUtf8Buffer&& name);  // the same, the bytes taken over
   // "Grandparent: Parent: Name" for up to count ancestors.
   WString GetNameWithParents(int count) const;
   WString GetDisplayName() const;
@@ -304,6 +305,10 @@ class TCorvantineObject {
   void CopyFieldValues(const TCorvantineObject& source, bool copyParentLinks, const std::vector<int>* fieldFilter);
   void ClearListeners();
   bool SetListValue(int fieldId, int kind, const void* list, int setMode);
+  bool Rename(const TUtf8Buffer& name, TUtf8Buffer* taken);
+  // SetValue; a text kind's value taken over from taken (value's own buffer)
+  // instead of copied.
+  bool StoreValue(int fieldId, const void* value, int kind, int setMode, TUtf8Buffer* taken);
 
   TObjectKey m_key;
   TObjectKey m_parentKey;

@@ -307,6 +307,13 @@ namespace {
 // Files list their objects by ascending id: an id above every listed one is
 // appended without a lookup. A negative or repeated id would leave the list
 // and the id index disagreeing, and a later removal would free the wrong entry.
+// An object made under a chosen key may be what a remembered list's missing
+// link names: only the remembered orders of the table's own registry can be
+// wrong then, and a registry that remembers none has nothing to forget.
+void ForgetOrdersForNewKey(const TCorvantine* owner) {
+  if (!owner || !owner->GetLinkedOrderCache().IsEmpty()) ForgetAllLinkedOrders();
+}
+
 bool AcceptLoadedId(const TTable& table, int objectId, int highestId) {
   if (objectId < 0) {
     LOG_ERR(u"Refused object with invalid id %d in table %d", objectId, table.GetIndex());
@@ -323,7 +330,7 @@ bool AcceptLoadedId(const TTable& table, int objectId, int highestId) {
 
 TCorvantineObject* TTable::AddLoadedObject(int objectId) {
   if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
-  ForgetAllLinkedOrders();  // a link to this key may have been missing so far
+  ForgetOrdersForNewKey(m_owner);
   TCorvantineObject* object =
       TCorvantineObject::Create(objectId, GetObjectCount(), m_index, m_owner, m_structure);
   Enlist(object);
@@ -333,7 +340,7 @@ TCorvantineObject* TTable::AddLoadedObject(int objectId) {
 
 TCorvantineObject* TTable::AddLoadedObject(int objectId, int order, int lastModified, TUtf8Buffer&& name) {
   if (!AcceptLoadedId(*this, objectId, m_highestId)) return nullptr;
-  ForgetAllLinkedOrders();
+  ForgetOrdersForNewKey(m_owner);
   TCorvantineObject* object =
       TCorvantineObject::CreateLoaded(objectId, order, lastModified, std::move(name), m_index, m_owner, m_structure);
   Enlist(object);
@@ -347,7 +354,7 @@ TCorvantineObject* TTable::InsertObject(const TObjectKey& key, int order) {
     return nullptr;
   }
   if (FindObject(key)) return nullptr;
-  ForgetAllLinkedOrders();
+  ForgetOrdersForNewKey(m_owner);
   if (key.objectId >= m_nextId) m_nextId = IdAfter(key.objectId);
   TCorvantineObject* object = TCorvantineObject::Create(key.objectId, order, m_index, m_owner, m_structure);
   Enlist(object);
@@ -414,6 +421,12 @@ bool TTable::FindListedPlace(int objectId, int& place) const {
 bool TTable::FindPositionById(const TObjectKey& key, int& position) const {
   CompactIfHoles();
   return FindListedPlace(key.objectId, position);
+}
+
+TCorvantineObject* TTable::PlacedObject(int objectId) const {
+  const size_t dense = static_cast<size_t>(static_cast<uint32_t>(objectId) - static_cast<uint32_t>(m_baseId));
+  if (objectId >= 0 && dense < m_denseEnd) return m_objects[dense];
+  return FindObject(TObjectKey(objectId, m_index));
 }
 
 TCorvantineObject* TTable::FindObject(const TObjectKey& key) const {

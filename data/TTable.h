@@ -61,6 +61,10 @@ class TTable {
 
   // ---- finding objects --------------------------------------------------
   TCorvantineObject* FindObject(const TObjectKey& key) const;
+  // Without reading any object: what the dense prefix holds at the id (the
+  // object, or a hole's null, or an object emptied in place), else
+  // FindObject's answer. A caller checks the key before it trusts it.
+  TCorvantineObject* PlacedObject(int objectId) const;
   bool FindObjectRef(const TObjectKey& key, TCorObjRef& out, bool quiet) const;
   bool GetObjectAt(int position, TCorvantineObject*& out) const;
   bool FindPositionById(const TObjectKey& key, int& position) const;

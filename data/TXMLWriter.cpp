@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "files/XmlNames.h"
 
 namespace {
@@ -304,7 +305,7 @@ bool TXMLStringWriter::Close() {
 }
 
 TXMLFileWriter::TXMLFileWriter(const WString& path) : m_path(path) {
-  if (!Create(path)) LOG_ERR(u"TXMLFileWriter: could not create '%s'", path);
+  if (!Create(path)) LOG_ERR(u"TXMLFileWriter: could not create '%s'", ShownPath(path));
 }
 
 TXMLFileWriter::~TXMLFileWriter() = default;
@@ -322,6 +323,6 @@ bool TXMLFileWriter::Close() {
   }
   if (!TFile::Close()) ok = false;
   m_buffer.Free();
-  if (!ok) LOG_ERR(u"TXMLFileWriter: could not write '%s'", m_path);
+  if (!ok) LOG_ERR(u"TXMLFileWriter: could not write '%s'", ShownPath(m_path));
   return ok;
 }

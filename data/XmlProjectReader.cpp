@@ -158,13 +158,14 @@ bool BoolValue(const TXmlAttribute* a) { return a && ParseBoolText(a->value(), a
 
 float FloatValue(const TXmlAttribute* a) { return a ? std::strtof(a->value(), nullptr) : 0.0f; }
 
-TUtf8Buffer TextValue(const TXmlAttribute* a) {
-  if (!a) return TUtf8Buffer();
-  return TUtf8Buffer(a->value(), a->value() + a->value_size());
+TUtf8Buffer TextValue(const TXmlAttribute* a, TXMLReadContext& c) {
+  TUtf8Buffer text;
+  if (a) text.AssignRange(a->value(), a->value() + a->value_size(), c.arena);
+  return text;
 }
 
-TUtf8Buffer PathValue(const TXmlAttribute* a) {
-  TUtf8Buffer path = TextValue(a);
+TUtf8Buffer PathValue(const TXmlAttribute* a, TXMLReadContext& c) {
+  TUtf8Buffer path = TextValue(a, c);
   if (path.IsSet()) ToForwardSlashes(path.Data());
   return path;
 }
@@ -192,9 +193,11 @@ void ReadRect(const TXmlNode* node, int id, TXMLReadContext& c, TRect& r) {
 
 void ReadSpriteHead(const TXmlNode* node, int id, TXMLReadContext& c, TSprite& sprite) {
   const TFirstAttributes<XML_NAME, XML_PAUSE, XML_PATH> a(node, id, c);
-  sprite.SetName(TextValue(a.at[0]));
+  TUtf8Buffer name = TextValue(a.at[0], c);
+  TUtf8Buffer path = PathValue(a.at[2], c);
+  sprite.GetNameBuffer().AssignTaking(name);  // as SetName and SetPath store them
   sprite.SetPause(IntValue(a.at[1], 0));
-  sprite.SetPath(PathValue(a.at[2]));
+  sprite.GetPathBuffer().AssignTaking(path);
   sprite.SetPosition(TPoint{0, 0});
 }
 
@@ -256,7 +259,7 @@ void ReadFieldAttribute(const TFieldDescriptor* d, int id, const TXmlAttribute* 
   } else if (d->kind == FK_BOOL) {
     StoreStored<bool>(storage, ParseBoolText(a->value(), a->value() + a->value_size()));
   } else {
-    FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage);
+    FieldValueParse(a->value(), a->value() + a->value_size(), d->kind, storage, c.arena);
   }
 }
 
@@ -390,9 +393,9 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
     case FK_STRINGLIST: {
       // The first attribute that is a text or a path.
       TUtf8Buffer text;
-      VisitAttributes(node, id, c, [&text](int aid, const TXmlAttribute* a) {
+      VisitAttributes(node, id, c, [&text, &c](int aid, const TXmlAttribute* a) {
         if (aid != XML_TEXT && aid != XML_PATH) return true;
-        text.AssignRange(a->value(), a->value() + a->value_size());
+        text.AssignRange(a->value(), a->value() + a->value_size(), c.arena);
         return false;
       });
       ValueAsStringList(s)->PushBack(std::move(text));
@@ -402,7 +405,7 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
       ValueAsIntList(s)->PushBack(IntValue(TFirstAttributes<XML_INT>(node, id, c).at[0], 0));
       break;
     case FK_PATHLIST:
-      ValueAsPathList(s)->PushBack(PathValue(TFirstAttributes<XML_PATH>(node, id, c).at[0]));
+      ValueAsPathList(s)->PushBack(PathValue(TFirstAttributes<XML_PATH>(node, id, c).at[0], c));
       break;
     case FK_FLOATLIST:
       ValueAsFloatList(s)->PushBack(FloatValue(TFirstAttributes<XML_FLOAT>(node, id, c).at[0]));
@@ -419,8 +422,8 @@ void ReadFieldElement(const TXmlNode* node, int id, TXMLReadContext& c, bool ope
       entry.languageId = -1;
       const TFirstAttributes<kTextNameId, XML_TEXT_UPPER, XML_PATH, XML_INT> a(node, id, c);
       const TXmlAttribute* text = a.at[0] ? a.at[0] : a.at[1];
-      if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size());
-      entry.soundFile = TextValue(a.at[2]);
+      if (text) entry.text.AssignRange(text->value(), text->value() + text->value_size(), c.arena);
+      entry.soundFile = TextValue(a.at[2], c);
       entry.languageId = IntValue(a.at[3], -1);
       ValueAsTextList(s)->PushBack(std::move(entry));
       break;
@@ -605,18 +608,39 @@ void ReadTableElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   c.state = ReadObjects;
 }
 
+// Whether an attribute from a on names a header field. Only the header
+// fields' own names, and names of the "T<id>" form, can: the names' lengths
+// pass the others over without a lookup.
+bool HeaderAttributeFollows(const TXmlAttribute* a) {
+  static const size_t kLengths[] = {std::strlen(GetXmlName(XML_NAME)), std::strlen(GetXmlName(XML_ID)),
+                                    std::strlen(GetXmlName(XML_ORDER)), std::strlen(GetXmlName(XML_LAST_MODIFIED))};
+  for (; a; a = a->next_attribute()) {
+    const size_t n = a->name_size();
+    const char* name = a->name();
+    const bool numbered = n >= 3 && name[0] == 'T' && name[1] >= '0' && name[1] <= '9';
+    if (!numbered && n != kLengths[0] && n != kLengths[1] && n != kLengths[2] && n != kLengths[3]) continue;
+    const int id = XmlNameToId(name, n);
+    if (id != -1 && IsObjectHeaderId(id)) return true;
+  }
+  return false;
+}
+
 void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
   if (c.objectNode) return;
   c.objectNode = node;
   c.objectElementId = id;
-  // The header's last attributes count; the fields wait for the object.
+  // The header's last attributes count. The writer puts the header first:
+  // once the first field attribute is met with no header attribute after
+  // it, the object is made (or found) and each field's value goes straight
+  // into its storage as it is read. Otherwise the field attributes wait for
+  // the object. Either way values and warnings come in document order,
+  // after the object's own lines.
   const TXmlAttribute* nameAttribute = nullptr;
   int objectId = -1, order = -1, stamp = -1;
   TObjectFieldAttributes fields;
-  VisitAttributes(node, id, c, [&](int aid, const TXmlAttribute* a) {
-    if (!IsObjectHeaderId(aid)) {
-      fields.Add(SchemaField(c, aid), aid, a);
-    } else if (aid == XML_NAME) {
+  bool streaming = false;
+  auto header = [&](int aid, const TXmlAttribute* a) {
+    if (aid == XML_NAME) {
       nameAttribute = a;
     } else if (aid != -1) {
       const int value = IntValue(a, 0);
@@ -624,16 +648,38 @@ void ReadObjectElement(const TXmlNode* node, int id, TXMLReadContext& c) {
       else if (aid == XML_ORDER) order = value;
       else stamp = value;
     }
+  };
+  auto makeObject = [&]() {
+    TCorvantineObject* object = nullptr;
+    if (!c.isSavegame || c.table->IsSavegameOnly()) {
+      object = c.table->AddLoadedObject(objectId, order, stamp, TextValue(nameAttribute, c));
+    } else {
+      object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
+    }
+    c.object = object;
+  };
+  bool decided = false;
+  VisitAttributes(node, id, c, [&](int aid, const TXmlAttribute* a) {
+    if (IsObjectHeaderId(aid)) {
+      header(aid, a);
+      return true;
+    }
+    if (!decided) {
+      decided = true;
+      streaming = !HeaderAttributeFollows(a->next_attribute());
+      if (streaming) makeObject();
+    }
+    if (!streaming) {
+      fields.Add(SchemaField(c, aid), aid, a);
+    } else if (c.object) {
+      ReadFieldAttribute(SchemaField(c, aid), aid, a, c);
+    }
     return true;
   });
-  TCorvantineObject* object = nullptr;
-  if (!c.isSavegame || c.table->IsSavegameOnly()) {
-    object = c.table->AddLoadedObject(objectId, order, stamp, TextValue(nameAttribute));
-  } else {
-    object = c.registry->FindObject(TObjectKey(objectId, c.table->GetIndex()));
+  if (!streaming) {
+    makeObject();
+    if (c.object) fields.Read(c);
   }
-  c.object = object;
-  if (object) fields.Read(c);
   c.state = ReadFields;
 }
 
@@ -836,12 +882,18 @@ void ReadProjectXmlNode(const TXmlNode* node, TXMLReadContext& context) {
   // The outermost call keeps the names met for the whole walk; the walk
   // rewrites link lists in place, so no remembered highest order survives it.
   std::unique_ptr<TXmlNameMemo> names;
+  std::unique_ptr<TUtf8Arena> arena;
   if (!context.names) {
     names = std::make_unique<TXmlNameMemo>();
     context.names = names.get();
     ForgetAllLinkedOrders();
   }
+  if (!context.arena) {
+    arena = std::make_unique<TUtf8Arena>();
+    context.arena = arena.get();
+  }
   ReadNodes(node, -1, context);
+  if (arena) context.arena = nullptr;
   if (names) {
     context.names = nullptr;
     ForgetAllLinkedOrders();

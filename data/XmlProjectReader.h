@@ -15,6 +15,7 @@ class TCorvantine;
 class TCorvantineObject;
 class TTable;
 class TTableStructure;
+class TUtf8Arena;
 struct TXmlNameMemo;
 
 enum TXMLReadState : int { ReadRoot = 0, ReadGame = 1, ReadTables = 2, ReadObjects = 3, ReadFields = 4, ReadSprite = 5 };
@@ -52,8 +53,10 @@ struct TXMLReadContext {
 
   int depth = 0;
   bool error = false;
-  // The names met at each place so far (kept by the outermost walk).
+  // The names met at each place so far, and the arena of the strings read
+  // (both kept by the outermost walk).
   TXmlNameMemo* names = nullptr;
+  TUtf8Arena* arena = nullptr;
 };
 
 // Elements below the root that a project file can hold nest five levels;

@@ -88,11 +88,14 @@ class TBinaryReader {
       return true;
     }
     const char* begin = reinterpret_cast<const char*>(m_data + m_position);
-    value.AssignRange(begin, begin + n);
+    value.AssignRange(begin, begin + n, m_arena);
     m_position += static_cast<uint64_t>(n);
     return true;
   }
   bool Skip(uint64_t count);
+  // Where the strings read take their bytes (null: the heap).
+  void SetArena(TUtf8Arena* arena) { m_arena = arena; }
+  TUtf8Arena* Arena() const { return m_arena; }
 
   uint64_t GetPosition() const { return m_position; }
   uint64_t Remaining() const { return m_size - m_position; }
@@ -115,6 +118,7 @@ class TBinaryReader {
   uint64_t m_size;
   uint64_t m_position = 0;
   bool m_failed = false;
+  TUtf8Arena* m_arena = nullptr;
 };
 
 // Appends at the end of a memory buffer; a failed append sets the sticky flag.

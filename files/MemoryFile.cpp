@@ -81,24 +81,24 @@ bool LoadMemoryFile(TMemoryFile& file, const WString& name) {
   if (FromContainer(name, loc)) {
     TComposedFile* container = FindContainer(loc);
     if (container == nullptr) {
-      LOG_ERR(u"Could not find container for file '%s'", name);
+      LOG_ERR(u"Could not find container for file '%s'", ShownPath(name));
       return false;
     }
     const bool ok = container->LoadEntry(file, name, loc.entryIndex);
-    if (!ok) LOG_ERR(u"Could not open file '%s' in container '%s'", name, container->GetPath());
+    if (!ok) LOG_ERR(u"Could not open file '%s' in container '%s'", ShownPath(name), ShownPath(container->GetPath()));
     return ok;
   }
   if (name.empty()) return false;
   WString path;
   wxFile disk;
   if (!StripEntryKey(name, path) || !disk.Open(path, wxFile::read)) {
-    LOG_ERR(u"Could not open file '%s'", name);
+    LOG_ERR(u"Could not open file '%s'", ShownPath(name));
     return false;
   }
   const int64_t length = disk.Length();
   if (length < 0 || length >= INT32_MAX || !file.Allocate(static_cast<int32_t>(length))) {
     file.Free();
-    LOG_ERR(u"Memory for memory file '%s' with length %d could not be reserved", name, static_cast<int>(length));
+    LOG_ERR(u"Memory for memory file '%s' with length %d could not be reserved", ShownPath(name), static_cast<int>(length));
     return false;
   }
   int64_t got = 0;
@@ -112,7 +112,7 @@ bool LoadMemoryFile(TMemoryFile& file, const WString& name) {
   if (got < length) {
     // The file shrank while it was read: a short read is a failure.
     file.Free();
-    LOG_ERR(u"Could not read file '%s' completely", name);
+    LOG_ERR(u"Could not read file '%s' completely", ShownPath(name));
     return false;
   }
   return true;
@@ -125,18 +125,18 @@ bool TFile::OpenFromContainers(const WString& name) {
     SetName(name);
     WString path;
     if (!StripEntryKey(name, path) || !Open(path)) {
-      LOG_ERR(u"%s could not be opened", name);
+      LOG_ERR(u"%s could not be opened", ShownPath(name));
       return false;
     }
     return true;
   }
   TComposedFile* container = FindContainer(loc);
   if (container == nullptr) {
-    LOG_ERR(u"Could not find container for file '%s'", name);
+    LOG_ERR(u"Could not find container for file '%s'", ShownPath(name));
     return false;
   }
   const bool ok = container->OpenEntry(*this, name, loc.entryIndex);
-  if (!ok) LOG_ERR(u"Could not open file '%s' in container '%s'", name, container->GetPath());
+  if (!ok) LOG_ERR(u"Could not open file '%s' in container '%s'", ShownPath(name), ShownPath(container->GetPath()));
   return ok;
 }
 
@@ -184,7 +184,7 @@ WString MakeTempFilePath(const WString& name, const WString& suffix) {
   if (!suffix.empty()) fileName += u"." + suffix;
   const std::string created = CreateExclusiveTempFile(WStringToUtf8(fileName));
   if (created.empty()) {
-    LOG_ERR(u"Could not create a temporary file for '%s'", name);
+    LOG_ERR(u"Could not create a temporary file for '%s'", ShownPath(name));
     return WString();
   }
   TemporaryFiles().push_back(created);

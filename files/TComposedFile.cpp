@@ -8,6 +8,7 @@
 #include "base/ByteOrder.h"
 #include "base/Hash.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "base/Seams.h"
 #include "files/MemoryFile.h"
 #include "files/Passwords.h"
@@ -114,7 +115,7 @@ bool TComposedFile::FailOpen() {
   m_failed = true;
   TContainerSet& set = Set();
   if (set.missingHandler) set.missingHandler(this, u"not found");
-  LOG_ERR(u"Failed to initialize the composed file '%s'. Could not open.", m_path);
+  LOG_ERR(u"Failed to initialize the composed file '%s'. Could not open.", ShownPath(m_path));
   m_needsReading = false;
   return false;
 }
@@ -124,7 +125,7 @@ bool TComposedFile::ReadHeaderLocked() {
   // A damaged or foreign header: one error line, and the container is not
   // read again until it is opened anew.
   const auto fail = [this](const char16_t* format, const auto&... args) {
-    LOG_ERR(format, m_path, args...);
+    LOG_ERR(format, ShownPath(m_path), args...);
     m_needsReading = false;
     return false;
   };
@@ -239,7 +240,7 @@ bool TComposedFile::ReadHeaderLocked() {
   }
   m_hashed = v5;
   file.Close();
-  LOG_TRACE(u"The composed file '%s' contains %ld files.", m_path, static_cast<long>(count));
+  LOG_TRACE(u"The composed file '%s' contains %ld files.", ShownPath(m_path), static_cast<long>(count));
   if (m_failed) {
     m_failed = false;
     if (set.availableHandler) set.availableHandler();
@@ -309,11 +310,11 @@ bool TComposedFile::LoadEntry(TMemoryFile& memory, const WString& name, int32_t 
   // The table may describe another file than the one on disk now (or a
   // hashed record may be damaged): check the window before allocating.
   if (!WindowFits(offset, size, file.GetLength()) || size >= INT32_MAX) {
-    LOG_ERR(u"Entry %d of composed file '%s' lies outside the file.", static_cast<int>(entryIndex), m_path);
+    LOG_ERR(u"Entry %d of composed file '%s' lies outside the file.", static_cast<int>(entryIndex), ShownPath(m_path));
     return false;
   }
   if (!memory.Allocate(static_cast<int32_t>(size + 1))) {
-    LOG_ERR(u"Memory for memory file %s with length %d could not be reserved", name, static_cast<int>(size));
+    LOG_ERR(u"Memory for memory file %s with length %d could not be reserved", ShownPath(name), static_cast<int>(size));
     return false;
   }
   file.Seek(static_cast<uint32_t>(offset), wxFile::fromStart);
@@ -326,7 +327,7 @@ bool TComposedFile::LoadEntry(TMemoryFile& memory, const WString& name, int32_t 
   }
   file.Close();
   if (got < size) {
-    LOG_ERR(u"Entry %d of composed file '%s' is shorter than its table says.", static_cast<int>(entryIndex), m_path);
+    LOG_ERR(u"Entry %d of composed file '%s' is shorter than its table says.", static_cast<int>(entryIndex), ShownPath(m_path));
     memory.Free();
     return false;
   }
@@ -339,11 +340,11 @@ bool TComposedFile::OpenEntry(TFile& file, const WString& name, int32_t entryInd
   int64_t offset = 0, size = 0;
   uint32_t flags = 0, uncompressed = 0;
   if (!LocateEntry(entryIndex, offset, size, flags, uncompressed)) return false;
-  LOG_TRACE(u"Loading file '%s' from composed file '%s'.", name, m_path);
+  LOG_TRACE(u"Loading file '%s' from composed file '%s'.", ShownPath(name), ShownPath(m_path));
   if (!file.OpenEntry(m_path, m_password, offset, size)) return false;
   const int64_t fileLength = file.GetHandle().Length();
   if (!WindowFits(offset, size, fileLength)) {
-    LOG_ERR(u"Entry %d of composed file '%s' lies outside the file.", static_cast<int>(entryIndex), m_path);
+    LOG_ERR(u"Entry %d of composed file '%s' lies outside the file.", static_cast<int>(entryIndex), ShownPath(m_path));
     file.Close();
     return false;
   }

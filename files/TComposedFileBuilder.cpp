@@ -80,14 +80,14 @@ bool TComposedFile::AddFile(const WString& path, WString& key, TPathKeyMap* path
   const size_t slash = title.rfind(u'/');
   if (slash != WString::npos) title = title.substr(slash + 1);
   if (path.empty() || title.empty() || (!FileExists(path) && (flags & kEntrySizeFromDisk) == 0)) {
-    if (!path.empty()) LOG_WARN(u"Failed to load file '%s'. File was not added.", path);
+    if (!path.empty()) LOG_WARN(u"Failed to load file '%s'. File was not added.", ShownPath(path));
     return false;
   }
   if ((flags & kEntryPngHeaderScrambled) != 0 &&
       (flags & (kEntryCompressed | kEntryChunked | kEntryScrambled | kEntryHeadScrambled)) != 0) {
     // The size words are written over the stored bytes at 16..23, which only
     // hold the picture's own bytes when nothing else transforms them.
-    LOG_WARN(u"PNG header scrambling of '%s' left out: the entry is also compressed or scrambled.", path);
+    LOG_WARN(u"PNG header scrambling of '%s' left out: the entry is also compressed or scrambled.", ShownPath(path));
     flags &= ~static_cast<uint32_t>(kEntryPngHeaderScrambled);
   }
   TComposedEntry e;
@@ -111,7 +111,7 @@ bool TComposedFile::AddContainerFile(const WString& path, std::vector<WString>& 
   const size_t slash = title.rfind(u'/');
   if (slash != WString::npos) title = title.substr(slash + 1);
   if (path.empty() || title.empty()) {
-    LOG_WARN(u"Invalid file path '%s'. Composed file was not added.", path);
+    LOG_WARN(u"Invalid file path '%s'. Composed file was not added.", ShownPath(path));
     return false;
   }
   const WString ext = GetExtension();
@@ -186,7 +186,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
     ReportLine(report, WString(79, u'-'));
   }
   if (!m_prefixPath.empty()) {
-    LOG_WARN(u"Prefix file '%s' is not supported and was left out.", m_prefixPath);
+    LOG_WARN(u"Prefix file '%s' is not supported and was left out.", ShownPath(m_prefixPath));
   }
   TFile out;
   if (!out.Create(output)) return false;
@@ -262,7 +262,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
       }
       int64_t stored = size;
       if (!out.WriteBuffer(copy, password, e.flags, &stored)) {
-        LOG_ERR(u"Failed to paste data for '%s' into composed file '%s'.", e.name, m_path);
+        LOG_ERR(u"Failed to paste data for '%s' into composed file '%s'.", ShownPath(e.name), ShownPath(m_path));
         size = uncompressed = 0;
       } else {
         size = stored;
@@ -270,7 +270,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
     } else {
       int64_t stored = size;
       if (!out.AppendFile(e.name, password, e.flags, &stored)) {
-        LOG_ERR(u"Failed to paste file '%s' into composed file '%s'.", e.name, m_path);
+        LOG_ERR(u"Failed to paste file '%s' into composed file '%s'.", ShownPath(e.name), ShownPath(m_path));
         size = uncompressed = 0;
       } else {
         // What was really written counts, so offsets and sizes always agree
@@ -281,7 +281,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
           wxFile png;
           uint8_t words[8];
           if (!png.Open(e.name, wxFile::read) || !png.Seek(16, wxFile::fromStart) || png.Read(words, 8) != 8) {
-            LOG_ERR(u"Failed to read png file '%s'. Cannot encrypt header of png file in container.", e.name);
+            LOG_ERR(u"Failed to read png file '%s'. Cannot encrypt header of png file in container.", ShownPath(e.name));
             e.flags &= ~static_cast<uint32_t>(kEntryPngHeaderScrambled);
           } else if (out.GetPosition() - start >= 24) {
             uint8_t key[16];
@@ -291,7 +291,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
             const bool ok = out.GetHandle().Write(words, 8) == 8;
             out.GetHandle().Seek(end, wxFile::fromStart);
             if (!ok) {
-              LOG_ERR(u"Failed to paste file '%s' into composed file '%s'.", e.name, m_path);
+              LOG_ERR(u"Failed to paste file '%s' into composed file '%s'.", ShownPath(e.name), ShownPath(m_path));
             }
           }
         }
@@ -318,7 +318,7 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
     }
     for (const TTableRow& row : rows) {
       if (row.record.offset + row.record.size > INT32_MAX) {
-        LOG_ERR(u"Composed file '%s' is larger than its table can describe.", output);
+        LOG_ERR(u"Composed file '%s' is larger than its table can describe.", ShownPath(output));
         out.Close();
         return false;
       }
@@ -334,20 +334,20 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
     }
     block.AppendCString("END");
     if (!block.ApplyPasswordScramble(password)) {
-      LOG_ERR(u"Failed to encrypt header for composed file '%s'.", m_path);
+      LOG_ERR(u"Failed to encrypt header for composed file '%s'.", ShownPath(m_path));
       out.Close();
       return false;
     }
     out.GetHandle().Seek(8, wxFile::fromStart);
     if (out.GetHandle().Write(block.GetData(), static_cast<int32_t>(block.GetLength())) !=
         static_cast<int32_t>(block.GetLength())) {
-      LOG_ERR(u"Failed to write the table of composed file '%s'.", output);
+      LOG_ERR(u"Failed to write the table of composed file '%s'.", ShownPath(output));
       out.Close();
       return false;
     }
   }
   const bool closed = out.Close();
   ReportLine(report, WString(80, u'-'));
-  if (!closed) LOG_ERR(u"Failed to write composed file '%s'.", output);
+  if (!closed) LOG_ERR(u"Failed to write composed file '%s'.", ShownPath(output));
   return closed;
 }

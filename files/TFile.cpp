@@ -396,7 +396,7 @@ bool TFile::ReadDecoded(TMemoryBuffer& out) {
   Seek(0, wxFile::fromStart);
   const int64_t want = m_length;
   if (ReadAll(out, 0) != want) {
-    LOG_ERR(u"Could not read '%s' completely", m_name.empty() ? m_path : m_name);
+    LOG_ERR(u"Could not read '%s' completely", ShownPath(m_name.empty() ? m_path : m_name));
     return false;
   }
   // The PNG size words were scrambled last, over the stored bytes, with the
@@ -406,12 +406,12 @@ bool TFile::ReadDecoded(TMemoryBuffer& out) {
   if (png) {
     uint8_t key[16];
     std::memcpy(pngWords, out.GetData() + 16, 8);
-    if (DeriveScrambleKey(FileStem(m_name.empty() ? m_path : m_name), key)) ApplyScrambleKey(pngWords, 8, key);
+    if (DeriveScrambleKey(FileStem(ShownPath(m_name.empty() ? m_path : m_name)), key)) ApplyScrambleKey(pngWords, 8, key);
   }
   if ((m_flags & kEntryChunked) != 0) {
     TMemoryBuffer inflated;
     if (!InflateChunks(out, m_password, (m_flags & kEntryScrambled) != 0, inflated)) {
-      LOG_ERR(u"Damaged chunked data in '%s'", m_name.empty() ? m_path : m_name);
+      LOG_ERR(u"Damaged chunked data in '%s'", ShownPath(m_name.empty() ? m_path : m_name));
       return false;
     }
     out = std::move(inflated);
@@ -420,7 +420,7 @@ bool TFile::ReadDecoded(TMemoryBuffer& out) {
     const bool inflated = m_uncompressedSize > 0 ? out.DecompressInPlace(static_cast<uint64_t>(m_uncompressedSize))
                                                  : InflateUnknownSize(out);
     if (!inflated) {
-      LOG_ERR(u"Damaged compressed data in '%s'", m_name.empty() ? m_path : m_name);
+      LOG_ERR(u"Damaged compressed data in '%s'", ShownPath(m_name.empty() ? m_path : m_name));
       return false;
     }
   } else if ((m_flags & kEntryScrambled) != 0) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -47,7 +48,6 @@ void ToForwardSlashes(char* text) {
 
 namespace {
 
-constexpr long kMaxXmlFileSize = 0x7FFFFFF0;  // the readers count in 32 bits
 
 // The parser's character classes (space, element name, attribute name), as
 // one table of flag bits.
@@ -76,25 +76,28 @@ constexpr TCharClasses kCharClasses;
 
 bool Is(char c, uint8_t flag) { return (kCharClasses.flags[static_cast<unsigned char>(c)] & flag) != 0; }
 
-#if defined(__SSE2__)
-// The first byte from p that ends a name: a node name ends at a zero, blank,
-// '/', '>' or '?', an attribute name also at '<', '=' or '!'. Sixteen bytes
-// are compared at a time, for every byte up to ' ' (zero, the blanks and the
-// other control characters, which are stepped over one by one) and the rest
-// of the stops. No load reaches into a page beyond the one that holds the
-// text's zero, which ends every name: the first sixteen bytes are read from p
-// only when they lie in p's page, and the loads after that are aligned (the
-// bytes of the first block before p masked off). The address and thread
-// sanitizers would take the bytes around the text's ends that the loads see
-// for overflows (nothing writes them while a scan runs: a text that is still
-// being read is scanned only up to a zero well before its last bytes).
+// A byte that ends a name: a node name ends at a zero, blank, '/', '>' or
+// '?', an attribute name also at '<', '=' or '!'. Zero, the blanks and the
+// other control characters (all bytes up to ' ') count; the caller steps
+// over the control characters that are not blanks one by one.
 template <bool kAttribute>
-__attribute__((no_sanitize("address", "thread"))) const char* FirstNameStop(const char* p) {
+bool IsNameStop(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u <= ' ' || c == '/') return true;
+  if (kAttribute) return (u & 0xFC) == 0x3C || c == '!';  // '<', '=', '>' and '?' are 0x3C..0x3F
+  return c == '>' || c == '?';
+}
+
+#if defined(__SSE2__)
+// The first byte from p that ends a name, sixteen bytes compared at a time.
+// No load reaches past `end`, the end of what the scan may read (a zero
+// before it ends every name); the last bytes before it are taken one by one.
+template <bool kAttribute>
+const char* FirstNameStop(const char* p, const char* end) {
   auto stops = [](__m128i v) {
     __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
     m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
     if (kAttribute) {
-      // '<', '=', '>' and '?' are 0x3C..0x3F.
       m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
                                          _mm_set1_epi8(0x3C)));
       m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('!')));
@@ -104,33 +107,27 @@ __attribute__((no_sanitize("address", "thread"))) const char* FirstNameStop(cons
     }
     return static_cast<uint32_t>(_mm_movemask_epi8(m));
   };
-  // Sixteen bytes from p when they lie in p's page: most names end there.
-  if ((reinterpret_cast<uintptr_t>(p) & 4095u) <= 4096u - 16u) {
-    const uint32_t first = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    if (first != 0) return p + __builtin_ctz(first);
+  for (; end - p >= 16; p += 16) {
+    const uint32_t mask = stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (mask != 0) return p + __builtin_ctz(mask);
   }
-  const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 15u;
-  const char* block = p - offset;
-  uint32_t mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block))) & (0xFFFFu << offset);
-  while (mask == 0) {
-    block += 16;
-    mask = stops(_mm_load_si128(reinterpret_cast<const __m128i*>(block)));
-  }
-  return block + __builtin_ctz(mask);
+  while (p < end && !IsNameStop<kAttribute>(*p)) ++p;
+  assert(p < end && "a zero before the end stops every name");
+  return p;
 }
 
 template <bool kAttribute>
-const char* SkipName(const char* p) {
+const char* SkipName(const char* p, const char* end) {
   const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
   for (;;) {
-    p = FirstNameStop<kAttribute>(p);
+    p = FirstNameStop<kAttribute>(p, end);
     if (!Is(*p, flag)) return p;
     ++p;  // a control character that is not a blank
   }
 }
 #else
 template <bool kAttribute>
-const char* SkipName(const char* p) {
+const char* SkipName(const char* p, const char*) {
   const uint8_t flag = kAttribute ? kAttributeName : kNodeName;
   while (Is(*p, flag)) ++p;
   return p;
@@ -156,7 +153,8 @@ enum class TScanStep { Other, Opens, Closes, End };
 // One step of the scan from p, a '<' of the text: what the markup there does
 // to the depth, and where the scan goes on (End: the scan stops there, as
 // the text ends or its markup is not closed, which the parser reports).
-const char* ScanStep(const char* p, TScanStep& step) {
+// `end` is the end of what the scan may read; a zero lies before it.
+const char* ScanStep(const char* p, const char* end, TScanStep& step) {
   step = TScanStep::Other;
   if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
     const char* end = std::strstr(p + 4, "-->");
@@ -178,11 +176,11 @@ const char* ScanStep(const char* p, TScanStep& step) {
   // may hide '>' and "/>". Anything else the parser refuses at that point,
   // so the tag counts as a level and the scan goes on after it.
   ++p;
-  p = SkipName<false>(p);
+  p = SkipName<false>(p, end);
   for (;;) {
     while (Is(*p, kSpace)) ++p;
     if (!Is(*p, kAttributeName)) break;
-    p = SkipName<true>(p);
+    p = SkipName<true>(p, end);
     while (Is(*p, kSpace)) ++p;
     if (*p != '=') break;
     ++p;
@@ -216,6 +214,9 @@ struct alignas(64) TStretch {
   // at a zero put into a text still being read goes on from there.
   const char* lastStep = nullptr;
   int64_t before[4] = {0, 0, INT64_MIN, INT64_MIN};
+  // The end of what the scan may read: the text's zero and the byte after
+  // it, or for a part of a text still being read, the bytes that arrived.
+  const char* end = nullptr;
 
   void Scan() { ScanFrom(from); }
   // After a scan that ended: the last step again, over the text as it is now.
@@ -248,7 +249,7 @@ struct alignas(64) TStretch {
       high0 = high;
       highFromZero0 = highFromZero;
       TScanStep step;
-      p = ScanStep(p, step);
+      p = ScanStep(p, end, step);
       if (step == TScanStep::End) break;
       if (step == TScanStep::Opens) {
         ++n;
@@ -281,10 +282,10 @@ struct alignas(64) TStretch {
 
 
 // The plain scan from a '<' at p, started at depth.
-bool NestingWithinFrom(const char* p, int64_t depth, int limit) {
+bool NestingWithinFrom(const char* p, const char* end, int64_t depth, int limit) {
   for (;;) {
     TScanStep step;
-    p = ScanStep(p, step);
+    p = ScanStep(p, end, step);
     if (step == TScanStep::End) return true;
     if (step == TScanStep::Opens && ++depth > limit) return false;
     if (step == TScanStep::Closes && depth > 0) --depth;
@@ -408,11 +409,11 @@ constexpr int kStepsToMeet = 16;
 
 // A few steps from an arbitrary point to a '<' where the scans meet (or to
 // a zero).
-const char* StretchStart(const char* at) {
+const char* StretchStart(const char* at, const char* end) {
   const char* q = SkipTo(at, '<');
   for (int n = 0; n < kStepsToMeet && *q; ++n) {
     TScanStep step;
-    q = ScanStep(q, step);
+    q = ScanStep(q, end, step);
     if (step == TScanStep::End) break;
     q = SkipTo(q, '<');
   }
@@ -429,7 +430,7 @@ bool Combine(const TStretch* parts, int count, int limit) {
     depth = part.DepthAtStop(depth);
     if (i + 1 < count && part.stop == parts[i + 1].from) continue;
     // The scans did not meet: the rest plainly, from where this one stopped.
-    return NestingWithinFrom(part.stop, depth, limit);
+    return NestingWithinFrom(part.stop, part.end, depth, limit);
   }
   return true;
 }
@@ -439,19 +440,23 @@ bool Combine(const TStretch* parts, int count, int limit) {
 bool NestingWithin(const char* text, size_t length, int limit) {
   const char* p = SkipTo(text, '<');
   if (!*p) return true;
+  const char* end = text + length + 1;
   length -= static_cast<size_t>(p - text);
-  if (length < kMinStretchedText) return NestingWithinFrom(p, 0, limit);
+  if (length < kMinStretchedText) return NestingWithinFrom(p, end, 0, limit);
   // A multiple of four: the quarters of the text begin stretches.
   const int stretches = static_cast<int>(std::min<size_t>(kMaxStretches, length / kStretchBytes)) & ~3;
   TStretch parts[kMaxStretches];
   int count = 0;
   parts[count++].from = p;
   for (int i = 1; i < stretches; ++i) {
-    const char* q = StretchStart(p + length / stretches * i);
+    const char* q = StretchStart(p + length / stretches * i, end);
     if (!*q || q <= parts[count - 1].from) break;
     parts[count++].from = q;
   }
-  for (int i = 0; i < count; ++i) parts[i].to = i + 1 < count ? parts[i + 1].from : p + length + 1;
+  for (int i = 0; i < count; ++i) {
+    parts[i].to = i + 1 < count ? parts[i + 1].from : end;
+    parts[i].end = end;
+  }
   std::atomic<int> nextPart{0};
   const std::function<void()> scanParts = [&parts, &nextPart, count] {
     for (int i = nextPart.fetch_add(1, std::memory_order_relaxed); i < count;
@@ -470,8 +475,9 @@ bool NestingWithin(const char* text, size_t length, int limit) {
 // The head scan: the stretches of each part of the text that has arrived are
 // scanned by the helpers while the rest is read. A part ends a little before
 // the last byte that arrived, where a zero is put in for the time being, so
-// no scan reads beyond it (nor, in its loads of whole aligned blocks, into
-// bytes still being written); a stretch whose scan ran into such a zero
+// no scan goes beyond it (nor do its loads of sixteen bytes reach past the
+// bytes that arrived, into bytes still being written); a stretch whose scan
+// ran into such a zero
 // takes its last step again once the bytes are back. The stretches after the
 // last part and those taken again are scanned at the parse, when the whole
 // text is there.
@@ -551,14 +557,17 @@ void TXmlHeadScan::Arrived(char* text, size_t length) {
     // A stretch begins after the zero of the last part, which stays until the parse.
     if (previousZero && at <= previousZero) at = previousZero + 1;
     if (at >= text + zeroAt) break;
-    const char* q = StretchStart(at);
+    const char* q = StretchStart(at, text + length);
     if (!*q || q <= parts[static_cast<size_t>(state.begun - 1)].from) break;
     parts[static_cast<size_t>(state.begun++)].from = q;
   }
   const int published = state.published.load(std::memory_order_relaxed);
   const int ready = state.begun - 1;
   if (ready <= published) return;
-  for (int i = published; i < ready; ++i) parts[static_cast<size_t>(i)].to = parts[static_cast<size_t>(i) + 1].from;
+  for (int i = published; i < ready; ++i) {
+    parts[static_cast<size_t>(i)].to = parts[static_cast<size_t>(i) + 1].from;
+    parts[static_cast<size_t>(i)].end = text + length;
+  }
   state.published.store(ready, std::memory_order_release);
   if (!state.open) state.open = ScanCrew().Open(state.job);
   if (!state.open) {
@@ -591,7 +600,7 @@ bool NestingWithinAfterHead(TXmlHeadScan::TState& state, size_t length, int limi
     const size_t rest = static_cast<size_t>(end - from);
     const int stretches = static_cast<int>(std::clamp<size_t>(rest / kStretchBytes, 1, kMaxLastStretches));
     for (int i = 1; i < stretches; ++i) {
-      const char* q = StretchStart(from + rest / static_cast<size_t>(stretches) * static_cast<size_t>(i));
+      const char* q = StretchStart(from + rest / static_cast<size_t>(stretches) * static_cast<size_t>(i), end + 1);
       if (!*q || q <= parts[static_cast<size_t>(count - 1)].from) break;
       parts[static_cast<size_t>(count++)].from = q;
     }
@@ -599,6 +608,9 @@ bool NestingWithinAfterHead(TXmlHeadScan::TState& state, size_t length, int limi
   for (int i = head; i < count; ++i) {
     parts[static_cast<size_t>(i)].to = i + 1 < count ? parts[static_cast<size_t>(i) + 1].from : end + 1;
   }
+  // The whole text is there now: every stretch, those of the head taken
+  // again included, may read to its zero.
+  for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].end = end + 1;
   std::vector<int> work;
   for (int i = 0; i < head; ++i) {
     if (!parts[static_cast<size_t>(i)].stop) work.push_back(-1 - i);  // taken again
@@ -672,15 +684,15 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::s
 
 std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   // Through wxFile, so that a file the editor serves reads too.
+  const WString shown = ShownPath(path);
   wxFile file;
   if (!file.Open(path, wxFile::read)) {
     // A folder does not open as a file.
-    if (DirectoryExists(path)) LOG_ERR(u"Could not read XML file '%s'", MakeWideString(ToNativePath(path).c_str()));
+    if (DirectoryExists(path)) LOG_ERR(u"Could not read XML file '%s'", shown);
     return nullptr;
   }
-  const WString shown = MakeWideString(file.NativePath().c_str());
   const int64_t size = file.Length();
-  if (size < 0 || size > kMaxXmlFileSize) {
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxXmlTextBytes) {
     LOG_ERR(u"Could not read XML file '%s'", shown);
     return nullptr;
   }
@@ -702,7 +714,8 @@ std::unique_ptr<TXmlDocument> LoadXMLDocument(const WString& path) {
   std::string error;
   long offset = -1;
   if (!ParseXmlInPlace(*document, buffer, static_cast<size_t>(read), &error, &offset)) {
-    LOG_ERR(u"Could not parse XML file '%s': %s at offset %d", shown, MakeWideString(error.c_str()), offset);
+    LOG_ERR(u"Could not parse XML file '%s': %s at offset %lld", shown, MakeWideString(error.c_str()),
+            static_cast<long long>(offset));
     return nullptr;
   }
   return document;

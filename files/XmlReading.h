@@ -44,6 +44,9 @@ void ToForwardSlashes(char* text);
 
 // Deeper nesting is refused before parsing (the parser recurses per level).
 inline constexpr int kMaxXmlNesting = 1000;
+// The longest XML text the readers take, from a file or from memory: they
+// count positions in 32 bits.
+inline constexpr uint64_t kMaxXmlTextBytes = 0x7FFFFFF0;
 
 // Parses a zero-terminated buffer in place; the buffer must outlive the
 // document. On a parse error: false, and errorText/errorOffset (when given)

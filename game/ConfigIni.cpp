@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "base/Paths.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
+#include "lua/host/LuaLimits.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ bool StartsLikePassword(const WString& text) {
   WStringMakeLower(lower);
   return WStringStartsWith(lower, WString(u"password"));
 }
+
+// "LuaMemoryLimit" in mebibytes: at least what the scripts' state starts
+// with room to spare, at most 1 TiB.
+constexpr int kMinLuaMemoryLimitMiB = static_cast<int>(kMinLuaMemoryLimit >> 20);
+constexpr long kMaxLuaMemoryLimitMiB = 1L << 20;
 
 void WarnConfig(const char16_t* parameter) {
   LOG_WARN(u"Invalid value for parameter %s in config file.", parameter);
@@ -132,6 +139,24 @@ bool ApplySetting(const WString& key, const WString& value, const WString& line,
         t.windowSize[0] = size[0];
         t.windowSize[1] = size[1];
       }
+    }
+    return true;
+  }
+  if (Is(key, u"LuaMemoryLimit")) {
+    // Mebibytes; below the least the scripts' state needs to start, the
+    // least.
+    std::string text = WStringToUtf8(value);
+    char* end = nullptr;
+    errno = 0;
+    const long number = strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno == ERANGE || number < 1 || number > kMaxLuaMemoryLimitMiB) {
+      WarnConfig(u"LuaMemoryLimit");
+    } else if (t.luaMemoryLimitMiB) {
+      if (number < kMinLuaMemoryLimitMiB) {
+        LOG_WARN(u"LuaMemoryLimit %d in config file is below %d; %d is taken", static_cast<int>(number),
+                 kMinLuaMemoryLimitMiB, kMinLuaMemoryLimitMiB);
+      }
+      *t.luaMemoryLimitMiB = std::max(static_cast<int>(number), kMinLuaMemoryLimitMiB);
     }
     return true;
   }
@@ -272,16 +297,17 @@ TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool pr
   t.textureCompression = &s.textureCompression;
   t.device = &s.device;
   t.lockCursor = &s.lockCursor;
+  t.luaMemoryLimitMiB = &s.luaMemoryLimitMiB;
   return t;
 }
 
 bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
   std::vector<WString> lines;
   if (!ReadLines(path, lines)) {
-    LOG_INF(u"No config.ini in %s", path);
+    LOG_INF(u"No config.ini in %s", ShownPath(path));
     return false;
   }
-  LOG_INF(u"Loading from %s", path);
+  LOG_INF(u"Loading from %s", ShownPath(path));
   bool ok = true;
   for (size_t n = 0; n < lines.size(); ++n) {
     WString line = lines[n];
@@ -322,26 +348,26 @@ bool WriteConfigVolumesInFolder(const WString& folder, const int volumes[kVolume
   struct stat info;
   if (stat(file8.c_str(), &info) != 0) {
     if (!DirectoryExists(folder) && !MakeDirectories(folder, 511)) {
-      LOG_ERR(u"cannot create directory (%s) for config", folder);
+      LOG_ERR(u"cannot create directory (%s) for config", ShownPath(folder));
       return false;
     }
   } else {
     mode = info.st_mode & 07777;
     if (!ReadAll(file, old)) {
-      LOG_ERR(u"Could not read %s; volumes not saved", file);
+      LOG_ERR(u"Could not read %s; volumes not saved", ShownPath(file));
       return false;
     }
   }
 
   std::string bytes = ReplaceVolumeLineBytes(old, volumes);
   if (!WriteCheckedFile(tmp, bytes, mode)) {
-    LOG_ERR(u"Could not write %s; config.ini left unchanged", tmp);
+    LOG_ERR(u"Could not write %s; config.ini left unchanged", ShownPath(tmp));
     unlink(tmp8.c_str());
     return false;
   }
   // One rename replaces the old file: there is no moment without config.ini.
   if (rename(tmp8.c_str(), file8.c_str()) != 0) {
-    LOG_ERR(u"couldn't rename %s to %s", tmp, file);
+    LOG_ERR(u"couldn't rename %s to %s", ShownPath(tmp), ShownPath(file));
     unlink(tmp8.c_str());
     return false;
   }

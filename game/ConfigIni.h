@@ -23,6 +23,7 @@ struct TConfigTargets {
   bool* textureCompression = nullptr;
   int* device = nullptr;
   bool* lockCursor = nullptr;
+  int* luaMemoryLimitMiB = nullptr;
   WString* password = nullptr;
 };
 

@@ -17,6 +17,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Mutex.h"
@@ -61,6 +64,18 @@ constexpr int kDrawActionTextAtCursor = 1;
 constexpr int kDrawActionTextAtRect = 2;
 
 constexpr int kAlignLeft = 0;
+
+// GameShaderExclude as the frame takes it: a value outside 0 to 3 (from a
+// savegame, the game data or a script) is its nearest bound, with one
+// warning per value. Read as it stands, no stage would split the frame or
+// step a scene change's fade, and every later change would wait behind it.
+int ShaderExcludeMode(int stored) {
+  const int mode = std::clamp(stored, kShaderExcludeNothing, kShaderExcludeCursor);
+  if (mode != stored && IsFirstLogOf("GameShaderExclude " + std::to_string(stored))) {
+    LOG_WARN(u"GameShaderExclude %d lies outside 0 to 3; it is taken as %d", stored, mode);
+  }
+  return mode;
+}
 
 // The first frame of the game has been shown and logged (once a process).
 bool g_firstFrameLogged = false;
@@ -108,7 +123,7 @@ void TGameControl::Paint(bool present) {
   RunDrawStage(kDrawStageAfterScene);
 
   const TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
-  const int mode = game.GetInt(F::GameShaderExclude);
+  const int mode = ShaderExcludeMode(game.GetInt(F::GameShaderExclude));
   if (mode == kShaderExcludeInterfaces) SplitShader(present);
   DrawInterfaces();
   // A pane may be taken out while another draws: by index.

@@ -76,7 +76,7 @@ bool TGameControl::OpenGameFile(WString& path, WString& password, bool readLoadi
     const WString inWorkingFolder = MakeCanonicalPath(GetCurrentDirectoryString() + u"/" + path);
     m_gamePath = FileExists(inWorkingFolder) ? inWorkingFolder
                                               : MakeCanonicalPath(TStandardPaths().GetDataDir(false) + u"/" + path);
-    LOG_INF(u"m_gamePath: %s", m_gamePath);
+    LOG_INF(u"m_gamePath: %s", ShownPath(m_gamePath));
   }
   if (m_gamePath.empty()) return false;
 
@@ -157,7 +157,7 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
   if (!LoadGameWithProgress(*m_gameRegistry, MakeCanonicalPath(path), TLoadPass::Rest, false,
                             showLoadingScreen ? this : nullptr, nullptr)) {
     EndMemoryCheckpoint();
-    LOG_ERR(u"Error loading game data from file '%s'", m_gamePath);
+    LOG_ERR(u"Error loading game data from file '%s'", ShownPath(m_gamePath));
     return false;
   }
   EndMemoryCheckpoint();
@@ -213,7 +213,7 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
 bool TGameControl::ReplaceGame(const WString& path, bool start) {
   WString file = MakeCanonicalPath(GetDirectory(m_gamePath) + u"/" + path);
   if (!FileExists(file)) {
-    LOG_ERR(u"game file does not exists %s", file);
+    LOG_ERR(u"game file does not exists %s", ShownPath(file));
     return false;
   }
   const WString language = m_gameRegistry->GetGameObjectRef().GetLink(F::GameStandardLanguage).GetName();
@@ -226,6 +226,10 @@ bool TGameControl::ReplaceGame(const WString& path, bool start) {
   if (m_listening && !oldGame.IsEmpty()) oldGame.DetachRuntimeObject(this);
   m_listening = false;
   ClearGameRuntime();
+  // The old game's containers go before the new one is opened: a container,
+  // part or movie path the new game does not name would stay mounted, and
+  // its names would resolve into the old game's files.
+  UnmountAllContainers();
 
   WString password;
   if (!OpenGameFile(file, password, false)) return false;

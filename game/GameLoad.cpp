@@ -32,6 +32,7 @@
 #include "game/SavegameTools.h"
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
+#include "lua/host/LuaLimits.h"
 #include "nemra/runtime/NemraApi.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -190,7 +191,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   WString path = settings.gameFile;
   WString password;
   if (!control->OpenGameFile(path, password, true)) {
-    LOG_ERR(u"Loading game from file '%s' failed!", settings.gameFile);
+    LOG_ERR(u"Loading game from file '%s' failed!", ShownPath(settings.gameFile));
     return false;
   }
   const int preloadTime = stopwatch.ElapsedMs();
@@ -219,6 +220,7 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   }
   ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
 
+  SetLuaMemoryLimit(static_cast<size_t>(settings.luaMemoryLimitMiB) << 20);
   InitLuaState(registry, paths.GetUserConfigDir(), paths.GetDataDir(true));
   RegisterEngineApi(registry);
 

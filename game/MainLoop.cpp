@@ -27,8 +27,10 @@
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/platform/QuitSignals.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/host/LuaEnvironment.h"
+#include "lua/host/LuaLimits.h"
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
@@ -52,6 +54,9 @@ TWalkStick g_walkStick;
 uint64_t g_lastFrameTicks = 0;
 
 namespace {
+
+// A hidden window's pass looks for a quit signal this often while it waits.
+constexpr int kHiddenWaitMs = 100;
 
 // A stopwatch on the frame clock that reads `unstarted` until its first
 // restart.
@@ -436,6 +441,8 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
+  // The quit is acted on: the shutdown's scripts run in full.
+  ClearLuaInterrupt();
   TFullScreenMovie* movie = GetFullScreenMovie();
   if (movie != nullptr && movie->IsMoviePlaying()) movie->StopFullScreenMovie();
   const bool writeBackVolumes = true;
@@ -465,10 +472,15 @@ void RunMainLoopIteration() {
     if (control != nullptr && control->FullScreenMovie().OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
+  if (TakeQuitSignal()) g_running = false;
   control = g_gameControl;
 
   if (!g_windowShown) {
-    SDL_WaitEvent(nullptr);
+    // Until the next event, or a quit signal, which comes without one.
+    while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_WaitEventTimeout(nullptr, kHiddenWaitMs) == 0 &&
+           !IsQuitSignalPending()) {
+    }
+    if (TakeQuitSignal()) g_running = false;
   } else {
     g_mousePos.x = std::clamp(g_mousePos.x + g_virtualMouseDelta.x, 0, std::max(g_gameSize[0], 0));
     g_mousePos.y = std::clamp(g_mousePos.y + g_virtualMouseDelta.y, 0, std::max(g_gameSize[1], 0));

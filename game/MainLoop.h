@@ -7,8 +7,10 @@
 //                TGameControl::MainLoop updates the game, TGameControl::
 //                Paint paints and shows the frame, the audio buses are
 //                serviced, the frame rate is paced
-//   hidden:      the pass waits for the next SDL event instead
-//   quit:        the pass that finds g_running cleared shuts the player
+//   hidden:      the pass waits for the next SDL event (or a quit signal)
+//                instead
+//   quit:        SDL's quit event or a quit signal clears g_running; the
+//                pass that finds g_running cleared shuts the player
 //                down (volumes written back) and ends SDL
 //
 // Also the state the pass keeps, which the controller code and the input

@@ -25,7 +25,7 @@ bool OpenLogFile(const WString& path, bool truncate) {
   // (its logging, the editor's file serving) may run.
   FILE* stream = fopen(SystemPathOf(path).c_str(), truncate ? "w+" : "a");
   if (!stream) {
-    LOG_ERR(u"Could not open log file %s", path);
+    LOG_ERR(u"Could not open log file %s", ShownPath(path));
     return false;
   }
   TLogTarget* target = new TLogTarget{stream};

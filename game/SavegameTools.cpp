@@ -74,7 +74,7 @@ void AppendTable(WString& text, TCorvantine& registry, int index) {
 class TOutput {
  public:
   explicit TOutput(const WString& path) {
-    if (!m_file.OpenWithMode(path, u"wb")) LOG_WARN(u"Could not create %s", path);
+    if (!m_file.OpenWithMode(path, u"wb")) LOG_WARN(u"Could not create %s", ShownPath(path));
   }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -179,7 +179,7 @@ bool DumpFieldList(TCorvantine& registry, const WString& path) {
   if (!folder.empty() && !DirectoryExists(folder)) MakeDirectories(folder);
   wxFile file;
   if (!file.OpenWithMode(path, u"wb")) {
-    LOG_ERR(u"Could not write the field list to %s", path);
+    LOG_ERR(u"Could not write the field list to %s", ShownPath(path));
     return false;
   }
   WString text = FormatFieldList(registry);

@@ -148,7 +148,7 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
     // leaves the running game as it is.
     const WString file = MakeCanonicalPath(GetDirectory(m_gamePath) + u"/" + other);
     if (!IsPlainFileName(other) || !FileExists(file) || !IsComposedFile(file)) {
-      LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", path, other);
+      LOG_ERR(u"Savegame %s belongs to the game file %s, which can not be loaded", ShownPath(path), other);
       return fail();
     }
   }
@@ -161,7 +161,10 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
   // The texts on screen go before the saved data is read: deleted after
   // it, they would take the saved texts' rows of the same ids with them.
   m_texts->ClearTexts();
-  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) return fail();
+  if (!LoadAndUpgrade(*m_gameRegistry, kSavegameDataKey)) {
+    LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; the game goes on as it was", ShownPath(path));
+    return fail();
+  }
   RestoreAfterLoad();
   m_handlerLists->EngineEventHandler("LoadingSavegameSuccess", pathUtf8);
   return true;
@@ -215,7 +218,7 @@ void TGameControl::SaveSavegame(TMSavegame& savegame) {
   StoreRuntimeState();
   auto writer = std::make_unique<TXMLStringWriter>();
   if (!m_gameRegistry->SaveToWriter(*writer) || !savegame.Write(*writer)) {
-    LOG_ERR(u"SaveGame: could not write %s", savegame.GetFilePath());
+    LOG_ERR(u"SaveGame: could not write %s", ShownPath(savegame.GetFilePath()));
   }
   // The rows of the script globals belong to this save only: left in the
   // game data, the next save would hold them beside its own.

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/WString.h"
 #include "graphicslib/GraphicsBackEnds.h"  // TGraphicsDevice
+#include "lua/host/LuaLimits.h"
 
 enum TResolutionMode { kResolutionGame = 0, kResolutionAuto = 1, kResolutionDesktop = 2, kResolutionExplicit = 3 };
 enum TVolumeIndex { kMusicVolume = 0, kSoundVolume, kSpeechVolume, kMovieVolume, kGlobalVolume, kVolumeCount };
@@ -24,6 +25,8 @@ struct TStartupSettings {
   int device = kDeviceAuto;
   int volumes[kVolumeCount] = {100, 100, 100, 100, 100};
   int brightness = 100;
+  // "LuaMemoryLimit": the mebibytes the game's scripts may hold together.
+  int luaMemoryLimitMiB = static_cast<int>(kDefaultLuaMemoryLimit >> 20);
   int savegame = -1;
   WString language;
   bool useLocalDir = true;

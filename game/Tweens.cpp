@@ -63,15 +63,13 @@ TTweenScheduler::~TTweenScheduler() { ReleaseAll(); }
 
 void TTweenScheduler::AddObjectTween(const TFieldTween& tween) {
   if (tween.target.IsEmpty()) return;
-  std::erase_if(m_objectTweens, [&](const TFieldTween& running) {
+  m_objectTweens.Add(tween, [&](const TFieldTween& running) {
     return running.fieldId == tween.fieldId && running.target.Equals(tween.target);
   });
-  m_objectTweens.push_back(tween);
 }
 
 void TTweenScheduler::AddLuaGlobalTween(const TTween& tween, const std::string& name) {
-  std::erase_if(m_luaGlobalTweens, [&](const TLuaGlobalTween& running) { return running.name == name; });
-  m_luaGlobalTweens.push_back({tween, name});
+  m_luaGlobalTweens.Add({tween, name}, [&](const TLuaGlobalTween& running) { return running.name == name; });
 }
 
 void TTweenScheduler::AddLuaFunctionTween(const TTween& tween, int luaRef) { m_luaFunctionTweens.push_back({tween, luaRef}); }
@@ -148,8 +146,10 @@ void TTweenScheduler::UpdateObjectTweens(float dt) {
   int cachedTable = INT_MIN;
   int cachedField = -1;
   int cachedKind = -1;
-  for (size_t i = 0; i < m_objectTweens.size();) {
-    TFieldTween& entry = m_objectTweens[i];
+  m_objectTweens.BeginWalk();
+  for (size_t i = 0; i < m_objectTweens.PlaceCount(); ++i) {
+    if (!m_objectTweens.IsLive(i)) continue;
+    TFieldTween& entry = m_objectTweens.At(i);
     entry.x.Advance(dt);
     entry.y.Advance(dt);
     TCorObjRef target = entry.target;
@@ -168,11 +168,7 @@ void TTweenScheduler::UpdateObjectTweens(float dt) {
       kind = cachedKind;
     }
     const bool writable = kind == FK_INT || kind == FK_FLOAT || kind == FK_POINT;
-    if (!writable || finished) {
-      EraseAt(m_objectTweens, i);
-    } else {
-      ++i;
-    }
+    if (!writable || finished) m_objectTweens.End(i);
     switch (writable ? kind : -1) {
       case FK_INT: target.SetInt(fieldId, LuaNumberToInt(x), kSetAlways); break;
       case FK_FLOAT: target.SetFloat(fieldId, LuaNumberToFloat(x), kSetAlways); break;
@@ -180,19 +176,18 @@ void TTweenScheduler::UpdateObjectTweens(float dt) {
       default: break;
     }
   }
+  m_objectTweens.EndWalk();
 }
 
 void TTweenScheduler::UpdateLuaGlobalTweens(float dt) {
-  for (size_t i = 0; i < m_luaGlobalTweens.size();) {
-    TLuaGlobalTween& entry = m_luaGlobalTweens[i];
+  m_luaGlobalTweens.BeginWalk();
+  for (size_t i = 0; i < m_luaGlobalTweens.PlaceCount(); ++i) {
+    if (!m_luaGlobalTweens.IsLive(i)) continue;
+    TLuaGlobalTween& entry = m_luaGlobalTweens.At(i);
     entry.tween.Advance(dt);
     const double value = entry.tween.value;
     const std::string name = entry.name;
-    if (entry.tween.IsFinished()) {
-      EraseAt(m_luaGlobalTweens, i);
-    } else {
-      ++i;
-    }
+    if (entry.tween.IsFinished()) m_luaGlobalTweens.End(i);
     if (!ResetLuaStack()) continue;
     if (name.find('.') != std::string::npos) {
       // The buffer form of the formatter keeps the six decimals of "%f".
@@ -209,6 +204,7 @@ void TTweenScheduler::UpdateLuaGlobalTweens(float dt) {
       });
     }
   }
+  m_luaGlobalTweens.EndWalk();
 }
 
 void TTweenScheduler::UpdateLuaCodeTimers(double dt) {
@@ -235,8 +231,8 @@ void TTweenScheduler::ReleaseAll() {
   for (const TCallbackTween<int>& entry : m_luaFunctionTweens) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTweens.clear();
   ReleaseScriptRefs(m_nemraTweens);
-  m_objectTweens.clear();
-  m_luaGlobalTweens.clear();
+  m_objectTweens.Clear();
+  m_luaGlobalTweens.Clear();
   m_luaCodeTimers.clear();
   ReleaseScriptRefs(m_nemraTimers);
   for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);

@@ -7,12 +7,16 @@
 // advances them every frame.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/Tween.h"
 #include "data/TCorObjRef.h"
 #include "data/hooks/ScriptRef.h"
+#include "game/ReplacingList.h"
 
 // x drives an int or float field alone, or the x of a point field; y the y
 // of a point field (an unused y is an empty curve).
@@ -27,6 +31,28 @@ struct TLuaGlobalTween {
   TTween tween;
   std::string name;  // UTF-8; a name with "." is assigned by a Lua statement
 };
+
+// An object tween's place in the index of its list: its target's key (when
+// it was added) and its field. A tween replaces the running ones of its key
+// whose target still equals its own.
+struct TFieldTweenKey {
+  TObjectKey target;
+  int fieldId = -1;
+  bool operator==(const TFieldTweenKey&) const = default;
+};
+struct TFieldTweenKeyHash {
+  size_t operator()(const TFieldTweenKey& key) const {
+    const uint64_t bits = (uint64_t{static_cast<uint32_t>(key.target.objectId)} << 32) ^
+                          (uint64_t{static_cast<uint32_t>(key.target.tableIndex)} << 16) ^
+                          static_cast<uint32_t>(key.fieldId);
+    return std::hash<uint64_t>()(bits * 0x9E3779B97F4A7C15ull);
+  }
+};
+inline TFieldTweenKey KeyOfFieldTween(const TFieldTween& tween) { return {tween.target.GetKey(), tween.fieldId}; }
+inline std::string KeyOfLuaGlobalTween(const TLuaGlobalTween& tween) { return tween.name; }
+
+using TFieldTweenList = TReplacingList<TFieldTween, TFieldTweenKey, TFieldTweenKeyHash>;
+using TLuaGlobalTweenList = TReplacingList<TLuaGlobalTween, std::string, std::hash<std::string>>;
 
 // Target: an int Lua registry reference or a script callable (TScriptRef).
 template <class Target>
@@ -53,7 +79,8 @@ class TTweenScheduler {
   TTweenScheduler& operator=(const TTweenScheduler&) = delete;
 
   // Ignored for an empty target; a running tween of the same object and
-  // field is removed first (one tween per object field).
+  // field is removed first (one tween per object field), found through the
+  // list's index.
   void AddObjectTween(const TFieldTween& tween);
   // A running tween of the same name (exact bytes) is removed first.
   void AddLuaGlobalTween(const TTween& tween, const std::string& name);
@@ -71,15 +98,18 @@ class TTweenScheduler {
   // whose object is gone or whose field is no int, float or point field are
   // dropped, their references released.
   void UpdateTweens(float dt);
-  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens; }
-  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens; }
+  const std::vector<TFieldTween>& GetObjectTweens() const { return m_objectTweens.Entries(); }
+  const std::vector<TLuaGlobalTween>& GetLuaGlobalTweens() const { return m_luaGlobalTweens.Entries(); }
   const std::vector<TCallbackTween<int>>& GetLuaFunctionTweens() const { return m_luaFunctionTweens; }
   const std::vector<TCallbackTween<TScriptRef>>& GetNemraTweens() const { return m_nemraTweens; }
   const std::vector<TTimerEntry<std::string>>& GetLuaCodeTimers() const { return m_luaCodeTimers; }
   const std::vector<TTimerEntry<TScriptRef>>& GetNemraTimers() const { return m_nemraTimers; }
   const std::vector<TTimerEntry<int>>& GetLuaFunctionTimers() const { return m_luaFunctionTimers; }
   // The object tweens a savegame brought back replace the running ones.
-  void ReplaceObjectTweens(std::vector<TFieldTween> tweens) { m_objectTweens = std::move(tweens); }
+  void ReplaceObjectTweens(std::vector<TFieldTween> tweens) {
+    m_objectTweens.Clear();
+    for (TFieldTween& tween : tweens) m_objectTweens.Append(std::move(tween));
+  }
   // Empties every list, releasing the Lua and script references.
   void ReleaseAll();
 
@@ -92,10 +122,10 @@ class TTweenScheduler {
   void UpdateNemraTimers(double dt);
   void UpdateLuaFunctionTimers(double dt);
 
-  std::vector<TLuaGlobalTween> m_luaGlobalTweens;
+  TLuaGlobalTweenList m_luaGlobalTweens{&KeyOfLuaGlobalTween};
   std::vector<TCallbackTween<int>> m_luaFunctionTweens;     // Lua registry references
   std::vector<TCallbackTween<TScriptRef>> m_nemraTweens;    // script callables
-  std::vector<TFieldTween> m_objectTweens;
+  TFieldTweenList m_objectTweens{&KeyOfFieldTween};
   std::vector<TTimerEntry<TScriptRef>> m_nemraTimers;       // script callables
   std::vector<TTimerEntry<std::string>> m_luaCodeTimers;    // UTF-8 code
   std::vector<TTimerEntry<int>> m_luaFunctionTimers;        // Lua registry references

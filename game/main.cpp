@@ -26,6 +26,7 @@
 #include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
+#include "game/platform/QuitSignals.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/SoundGenerators.h"
 #include "sound/buses/AudioBusUpgrade.h"
@@ -62,6 +63,9 @@ static void FixFrameTimeOnRequest() {
 #endif
 
 int main(int argc, char** argv) {
+  // First of all: SIGINT or SIGTERM from here on is a quit, whatever the
+  // player is doing.
+  InstallQuitSignalHandlers();
   // Windows marks the process DPI-aware here; SDL asks for high-DPI windows
   // per window on Linux (SDL_WINDOW_ALLOW_HIGHDPI), so nothing is needed.
   InstallCrashHandler(u"crplayer");
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
   SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
   atexit(SDL_Quit);
+  InstallLuaWindowQuitProbe();
 
   // Old game data has its audio-bus settings rewritten by the sound code;
   // generator buses make their objects through the script runtime.
@@ -123,6 +128,15 @@ int main(int argc, char** argv) {
   // particle systems) counts from the tick the first pass starts from.
   FixFrameTimeOnRequest();
 #endif
+  // A quit before the load leaves everything as it was. One during the
+  // load interrupts its scripts; the first pass then shuts down.
+  if (IsQuitSignalPending()) {
+    LOG_INF(u"Quit before the game was loaded");
+#ifdef CORPLAYER_TEST_HOOKS
+    EndTestMode();
+#endif
+    return 0;
+  }
   bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
@@ -146,15 +160,14 @@ int main(int argc, char** argv) {
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
-    LOG_INF(u"Added Controller mappings from File %s", mappings);
+    LOG_INF(u"Added Controller mappings from File %s", ShownPath(mappings));
   }
   for (int index = 0; index < SDL_NumJoysticks(); ++index) {
     if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
   }
-  // The pass that sees the quit shuts the player down, writing the volumes
-  // back, and ends SDL. SDL's own SIGINT and SIGTERM handlers turn those
-  // signals into a quit event. The test mode runs its steps around each
-  // pass.
+  // The pass that sees the quit (SDL's quit event, SIGINT, SIGTERM) shuts
+  // the player down, writing the volumes back, and ends SDL. The test mode
+  // runs its steps around each pass.
 #ifdef CORPLAYER_TEST_HOOKS
   TestModeGameStarted();
   while (g_running) {

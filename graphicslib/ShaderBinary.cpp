@@ -105,6 +105,15 @@ void LogMissing(const char* language, const char* name) {
   LOG_ERR(u"Shader Binary doesnt exist %s", MakeWideString(name));
 }
 
+// An entry whose length runs outside the text ends the search.
+void LogDamagedEntry(const char* name, const std::string& language, const std::string& stage, const char16_t* part,
+                     int64_t length, size_t left) {
+  LOG_WARN(u"Shader Binary %s: the %s of its %s %s entry, %lld bytes, lies outside the %lld bytes that follow; "
+           u"nothing after it is read",
+           MakeWideString(name), part, MakeWideString(language.c_str()), MakeWideString(stage.c_str()),
+           static_cast<long long>(length), static_cast<long long>(left));
+}
+
 }  // namespace
 
 bool ReadShaderBinaryEntry(const std::string& text, const char* name, const char* language, const char* stage,
@@ -125,13 +134,19 @@ bool ReadShaderBinaryEntry(const std::string& text, const char* name, const char
     const std::string entryLanguage = reader.Field();
     const std::string entryStage = reader.Field();
     const int64_t layoutLength = reader.Number();
-    if (layoutLength < 0 || size_t(layoutLength) > reader.Left()) break;
+    if (layoutLength < 0 || size_t(layoutLength) > reader.Left()) {
+      LogDamagedEntry(name, entryLanguage, entryStage, u"layout", layoutLength, reader.Left());
+      break;
+    }
     const bool match = entryLanguage == language && entryStage == stage;
     const char* layout = reader.At();
     reader.Skip(size_t(layoutLength));
     const int64_t codeLength = reader.Number();
     // The last code field may lack its final byte (which is then a zero).
-    if (codeLength < 0 || size_t(codeLength) > reader.Left() + 1) break;
+    if (codeLength < 0 || size_t(codeLength) > reader.Left() + 1) {
+      LogDamagedEntry(name, entryLanguage, entryStage, u"code", codeLength, reader.Left());
+      break;
+    }
     if (!match) {
       reader.Skip(std::min(size_t(codeLength), reader.Left()));
       continue;

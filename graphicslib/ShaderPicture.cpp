@@ -3,6 +3,7 @@
 #include "graphicslib/ShaderPicture.h"
 
 #include "base/Log.h"
+#include "base/Paths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class TTargetPicture : public TShaderPicture {
   void AttachTarget(TFramebuffer* target) override { m_target = target; }
   bool LoadFile(const WString& path) override {
     m_target = nullptr;
-    LOG_WARN(u"Shader texture %s not loaded: no picture loader is installed", path);
+    LOG_WARN(u"Shader texture %s not loaded: no picture loader is installed", ShownPath(path));
     return false;
   }
   void Release() override { m_target = nullptr; }

@@ -186,7 +186,7 @@ void TSText::ShowNextPart() {
             LOG_WARN(u"text of '%s' (id: %d) has a <pa> pause tag but no speech file.", owner,
                      m_textObject.GetKey().objectId);
           } else {
-            LOG_WARN(u"Speech file '%s' for text of '%s' (id: %d) does not exist.", m_speechFile, owner,
+            LOG_WARN(u"Speech file '%s' for text of '%s' (id: %d) does not exist.", ShownPath(m_speechFile), owner,
                      m_textObject.GetKey().objectId);
           }
         }

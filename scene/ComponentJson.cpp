@@ -5,15 +5,72 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/UpgradeAudioBus.h"
 #include "scene/ComponentBehaviour.h"
+
+namespace {
+
+thread_local const TComponentReading* g_currentReading = nullptr;
+
+WString DescribeComponent(const TCorObjRef& component) {
+  return FormatWString(u"Component %d (type %d)", component.GetKey().objectId, component.GetInt(SchemaId::ComponentType));
+}
+
+// The component being read, or the given one outside a reading.
+WString DescribeReading(const TCorObjRef* component) {
+  if (const TComponentReading* reading = TComponentReading::Current()) return reading->Describe();
+  return component ? DescribeComponent(*component) : WString(u"A component");
+}
+
+// A member of the wrong kind: warned about, read as the default.
+void WarnKind(const char* key, const TJson& value, const char16_t* wanted, const char16_t* reading) {
+  WarnComponentValue(key, FormatWString(u"is %s, not %s; it reads as %s", MakeWideString(JsonKindName(value)), wanted,
+                                        reading));
+}
+
+}  // namespace
+
+TComponentReading::TComponentReading(const TCorObjRef& owner, const TCorObjRef& component)
+    : m_owner(owner), m_component(component), m_outer(g_currentReading) {
+  g_currentReading = this;
+}
+
+TComponentReading::~TComponentReading() { g_currentReading = m_outer; }
+
+const TComponentReading* TComponentReading::Current() { return g_currentReading; }
+
+WString TComponentReading::Describe() const {
+  return FormatWString(u"%s of '%s' (id: %d)", DescribeComponent(m_component),
+                       MakeWideString(m_owner.GetNameBuffer().CStr()), m_owner.GetKey().objectId);
+}
+
+int TComponentReading::GetComponentId() const { return m_component.GetKey().objectId; }
+
+void WarnComponentValue(const char* key, const WString& what) {
+  const TComponentReading* reading = TComponentReading::Current();
+  const std::string once = "component " + std::to_string(reading ? reading->GetComponentId() : -1) + " " + key;
+  if (!IsFirstLogOf(once)) return;
+  LOG_WARN(u"%s: \"%s\" %s", DescribeReading(nullptr), MakeWideString(key), what);
+}
 
 bool ParseComponentData(const TCorObjRef& component, rapidjson::Document& document) {
   std::string text = component.GetStr(SchemaId::ComponentData).CStr();
   std::replace(text.begin(), text.end(), '\'', '"');
-  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  return !document.HasParseError();
+  std::string why;
+  if (ParseBoundedJson(text, document, &why)) {
+    if (!document.IsObject() && IsFirstLogOf("component data " + std::to_string(component.GetKey().objectId))) {
+      LOG_WARN(u"%s: its ComponentData is %s, not an object; every setting reads as its default",
+               DescribeReading(&component), MakeWideString(JsonKindName(document)));
+    }
+    return true;
+  }
+  if (IsFirstLogOf("component data " + std::to_string(component.GetKey().objectId))) {
+    LOG_WARN(u"%s is left out: its ComponentData %s", DescribeReading(&component), MakeWideString(why.c_str()));
+  }
+  return false;
 }
 
 std::vector<TCorObjRef> ComponentLinksOf(const TCorObjRef& component) {
@@ -32,29 +89,51 @@ bool JsonHas(const TJson& object, const char* name) { return JsonMember(object, 
 
 double JsonNumber(const TJson& object, const char* name) {
   const TJson* value = JsonMember(object, name);
-  return value && value->IsNumber() ? value->GetDouble() : 0.0;
+  if (!value) return 0.0;
+  if (value->IsNumber()) return value->GetDouble();
+  WarnKind(name, *value, u"a number", u"0");
+  return 0.0;
 }
 
 int JsonInt(const TJson& object, const char* name) {
   const TJson* value = JsonMember(object, name);
   if (!value) return 0;
   if (value->IsInt()) return value->GetInt();
-  return value->IsNumber() ? SaturatingFloatToInt(value->GetDouble()) : 0;
+  if (value->IsNumber()) return SaturatingFloatToInt(value->GetDouble());
+  WarnKind(name, *value, u"a number", u"0");
+  return 0;
 }
 
 bool JsonFlag(const TJson& object, const char* name) {
   const TJson* value = JsonMember(object, name);
-  return value && value->IsTrue();
+  if (!value) return false;
+  if (!value->IsBool()) WarnKind(name, *value, u"true or false", u"false");
+  return value->IsTrue();
 }
 
 TPoint JsonPoint(const TJson& object, const char* name) {
   const TJson* value = JsonMember(object, name);
-  return value ? JsonToPoint(*value) : TPoint();
+  if (!value) return TPoint();
+  if (!value->IsObject()) {
+    WarnKind(name, *value, u"a point", u"(0, 0)");
+    return TPoint();
+  }
+  for (const char* axis : {"x", "y"}) {
+    const TJson* coordinate = JsonMember(*value, axis);
+    if (coordinate && !coordinate->IsNumber()) {
+      WarnKind((std::string(name) + "." + axis).c_str(), *coordinate, u"a number", u"0");
+    }
+  }
+  return JsonToPoint(*value);
 }
 
 WString JsonString(const TJson& object, const char* name) {
   const TJson* value = JsonMember(object, name);
-  if (!value || !value->IsString()) return WString();
+  if (!value) return WString();
+  if (!value->IsString()) {
+    WarnKind(name, *value, u"a string", u"empty");
+    return WString();
+  }
   return Utf8StdStringToWString(std::string(value->GetString(), value->GetStringLength()));
 }
 

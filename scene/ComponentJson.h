@@ -5,7 +5,10 @@
 // read by member name with a type check on every member. A member that is
 // missing or of another type reads as 0, false, an empty string or (0, 0).
 // ComponentLinks is addressed by position; an index outside the list
-// (negative ones too) reads as an empty reference.
+// (negative ones too) reads as an empty reference. Game data is outside
+// input: a text that does not parse and a member of the wrong kind are
+// warned about once per component and member, naming the component and
+// its owner while a TComponentReading is alive.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -20,8 +23,34 @@
 
 using TJson = rapidjson::Value;
 
-// False (nothing said) when the text, after the quote replacement, is not
-// valid JSON.
+// The component whose settings are being read and its owner (a scene
+// object, a scene), for the readers' warnings; readings nest.
+class TComponentReading {
+ public:
+  TComponentReading(const TCorObjRef& owner, const TCorObjRef& component);
+  ~TComponentReading();
+  TComponentReading(const TComponentReading&) = delete;
+  TComponentReading& operator=(const TComponentReading&) = delete;
+
+  // The innermost reading, null outside one.
+  static const TComponentReading* Current();
+  // "component 12 (type 3) of 'Box' (id: 5)".
+  WString Describe() const;
+  int GetComponentId() const;
+
+ private:
+  const TCorObjRef& m_owner;
+  const TCorObjRef& m_component;
+  const TComponentReading* m_outer;
+};
+
+// One warning, once per component and key for the run: "<the component>:
+// "<key>" <what>", e.g. what = u"is a string, not a number; it reads as 0".
+// Outside a reading the component is not named.
+void WarnComponentValue(const char* key, const WString& what);
+
+// False, with a warning saying why (once per component), when the text,
+// after the quote replacement, is not valid JSON or nests too deeply.
 bool ParseComponentData(const TCorObjRef& component, rapidjson::Document& document);
 // ComponentLinks in stored order, a missing target kept as an empty
 // reference so that positions match the stored list.

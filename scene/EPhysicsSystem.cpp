@@ -15,6 +15,21 @@
 
 namespace {
 bool g_writingBack = false;
+
+// Metres back to pixels, truncated toward zero; a body exactly where the
+// object's offset puts it keeps that offset (120 pixels are 2.4 m, which
+// divide back to 119.99999).
+int32_t ToPixels(float metres, int32_t offset) {
+  if (metres == kMetresPerPixel * static_cast<float>(offset)) return offset;
+  return SaturatingFloatToInt(metres / kMetresPerPixel);
+}
+
+// Between the state before the last step and the body's own; a body that
+// did not move is where it is (a blend of two equal values can come out a
+// little below them).
+float Blend(float alpha, float previous, float current) {
+  return previous == current ? current : alpha * current + (1 - alpha) * previous;
+}
 }
 
 EPhysicsSystem::EPhysicsSystem(TEntityRegistry& registry)
@@ -84,18 +99,20 @@ void EPhysicsSystem::Interpolate() {
     EPhysicsBody* own = FindOwnBody(body);
     if (!own) continue;
     const b2Vec2& p = body->GetPosition();
-    own->x = m_alpha * p.x + (1 - m_alpha) * own->previousX;
-    own->y = m_alpha * p.y + (1 - m_alpha) * own->previousY;
-    own->angle = (1 - m_alpha) * own->previousAngle + m_alpha * body->GetAngle();
+    own->x = Blend(m_alpha, own->previousX, p.x);
+    own->y = Blend(m_alpha, own->previousY, p.y);
+    const float angle = body->GetAngle();
+    own->angle = own->previousAngle == angle ? angle : (1 - m_alpha) * own->previousAngle + m_alpha * angle;
     TCorvantineObject** object = m_registry->TryGet<TCorvantineObject*>(entity);
     if (!object || !*object) continue;
-    const TPoint offset(SaturatingFloatToInt(own->x / kMetresPerPixel), SaturatingFloatToInt(own->y / kMetresPerPixel));
-    const float angle = own->angle;
+    TCorvantineObject* data = *object;
+    const TPoint current = data->GetPoint(SchemaId::ObjectOffset);
+    const TPoint offset(ToPixels(own->x, current.x), ToPixels(own->y, current.y));
+    const float rotation = own->angle;
     // A listener may remove components of this entity; nothing of them is
     // read after the writes.
-    TCorvantineObject* data = *object;
     data->SetPoint(SchemaId::ObjectOffset, offset, kSetIfChanged);
-    data->SetFloat(SchemaId::ObjectRotation, angle, kSetIfChanged);
+    data->SetFloat(SchemaId::ObjectRotation, rotation, kSetIfChanged);
   }
   g_writingBack = false;
 }

@@ -72,6 +72,7 @@ void TObject::BuildComponents() {
 
 bool TObject::BuildComponent(const TCorObjRef& component) {
   const std::vector<TCorObjRef> links = ComponentLinksOf(component);
+  const TComponentReading reading(*this, component);
   rapidjson::Document settings;
   if (!ParseComponentData(component, settings)) return true;
   const TComponentType type = component.GetIntAs<TComponentType>(F::ComponentType);

@@ -260,8 +260,10 @@ void TGScene::Load() {
   GetSortedLinks(F::SceneComponents, components);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TCorObjRef& component : components) {
+    if (component.IsEmpty()) continue;
+    const TComponentReading reading(*this, component);
     rapidjson::Document settings;
-    if (component.IsEmpty() || !ParseComponentData(component, settings)) continue;
+    if (!ParseComponentData(component, settings)) continue;
     if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
     TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;

@@ -209,7 +209,13 @@ bool TMSavegame::Write(TBufferedProjectFileWriter& writer) {
 // [SECTION] Reading and drawing
 bool TMSavegame::ReadSavedData(bool withScene) {
   auto saved = std::make_unique<TCorvantineGame>();
-  if (!LoadAndUpgrade(*saved, DataKey())) return false;
+  if (!LoadAndUpgrade(*saved, DataKey())) {
+    const WString path = MakeCanonicalPath(GetFilePath());
+    if (IsFirstLogOf("savegame data " + WStringToUtf8(path))) {
+      LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; its slot shows no caption", ShownPath(path));
+    }
+    return false;
+  }
   const TCorObjRef game = saved->GetGameObjectRef();
   m_caption = game.GetStringW(F::GameSaveGameName);
   m_gameFileName = FileNamePart(game.GetPath(F::GameComposedFile));

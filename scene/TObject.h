@@ -107,7 +107,8 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   // [ObjectBody.cpp]
   void BuildBody(const TJson& settings);
   void BuildFixture(TComponentType type, const TJson& settings);
-  void CreateFixture(ObjectComponentFixture& fixture, float scaleX, float scaleY);
+  // False when a value of the record at the scale is refused (warned about).
+  bool CreateFixture(ObjectComponentFixture& fixture, float scaleX, float scaleY);
   void OnTransformChanged(int fieldId);
   // [ObjectMovie.cpp]
   bool BuildMovie(const TJson& settings, const std::vector<TCorObjRef>& links);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
-# the fuzzer of each reader, picture decoder, the Nemra lexer and parser,
-# the Nemra syntax-tree reader and the skin style sheet for a while:
+# the fuzzer of each reader, picture decoder, the Nemra lexer and parser, the
+# Nemra syntax-tree reader, the component, audio-bus settings and font
+# readers and the skin style sheet for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -36,13 +37,37 @@ printf '\xff\x06\x00\x00\x00\x04\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\xff
 printf '\x18\x17\x15\x64' >"$out/corpus/nemratree/version0.tree"
 printf '\xff\x03\x00\x00\x00\x08\x01\x00\x00\x00S\x01\x00\x00\x00\x00\x00\x64\x64\x64\x64\x01\x04\x00\x00\x00Base\x00' \
   >"$out/corpus/nemratree/version3.tree"
+# Components: the first byte picks the kind (0 transform, 1 body, 2 box,
+# 3 circle, 4 edge chain; +5 the fixture's text is the body's too).
+mkdir -p "$out/corpus/components"
+printf "\x00{'pos':{'x':10,'y':-4},'rot':0.25,'sc':2}" >"$out/corpus/components/transform"
+printf "\x01{'fr':true,'ld':0.5,'ad':0.5,'gs':1}" >"$out/corpus/components/body"
+printf "\x02{'b':{'x':-20,'y':-20,'w':40,'h':40},'d':1,'fr':0.6,'r':0.1}" >"$out/corpus/components/box"
+printf "\x03{'rd':12,'p':{'x':5,'y':0},'d':2,'s':true}" >"$out/corpus/components/circle"
+printf "\x04{'p':[0,0,100,0,100,100],'fr':0.8}" >"$out/corpus/components/edges"
+# Bus settings: the first byte is the bus type.
+mkdir -p "$out/corpus/bussettings"
+printf "\x00[{'type':'mix','volume':0.5,'pan':-0.25,'loops':2,'looping':true}]" >"$out/corpus/bussettings/mix"
+printf "\x02[{'type':'random','random':1,'ctype':2,'pitchr':0.5,'volr':0.2,'dontrp':1}]" \
+  >"$out/corpus/bussettings/random"
+printf "\x03[{'type':'sound','src':'a.wav','volume':1,'automation':[{'sx':0,'t':1,'c':[0,1],'cv':[0,1]}]}]" \
+  >"$out/corpus/bussettings/sound"
+printf "\x04[{'type':'sync','tracks':[{'p':0,'l':2,'i':0}],'markers':[{'bar':1,'beat':2}]}]" \
+  >"$out/corpus/bussettings/sync"
+printf "\x01[{'type':'mixer','volume':0.8}]" >"$out/corpus/bussettings/mixer"
+printf "\x07[{'type':'effect','effect':1,'settings':{'1':0.5}}]" >"$out/corpus/bussettings/effect"
+mkdir -p "$out/corpus/font"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$out/corpus/font/"
 mkdir -p "$out/corpus/skin_css"
 printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: #102030 url(x.png) no-repeat; }\n/*/ c */\nbutton { &:hover { color: #aabbccdd; } border: 1px solid #000; }\ncheckbox glyph:checked { ninerect: 4 6; background-image: linear-gradient(#000, #fff); }\nscript { keyword: #ff8000; }\nglobal { font-family: DINPro-Light; font-size: 12px; }\n' \
   >"$out/corpus/skin_css/skin.css"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree skin_css; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font skin_css; do
   echo "== fuzz_$target for ${seconds}s"
-  "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
+  # Font files are large: DejaVu Sans is about 740 KB.
+  max_len=16384
+  if [ "$target" = font ]; then max_len=1048576; fi
+  "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1
   grep -E "^Done|ERROR|SUMMARY" "$out/fuzz_$target.log" || true
 done

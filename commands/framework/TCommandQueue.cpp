@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "data/hooks/LuaState.h"
+#include "lua/host/LuaLimits.h"
 
 TCommandQueue* g_commandQueue = nullptr;
 void (*g_onCommandQueueChanged)() = nullptr;
@@ -140,7 +141,7 @@ bool ExecuteCommandString(const WString& text, TArgValue** result, int groupMark
   if (L == nullptr || g_commandQueue == nullptr) return false;
   const std::string code = WStringToUtf8(text);
   const int position = g_commandQueue->GetCurrentPosition();
-  bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+  bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && LuaPCallFromEngine(L, 0, LUA_MULTRET, 0) == LUA_OK;
   if (!ok) {
     const char* message = lua_tostring(L, -1);
     LOG_ERR(u"%s", Utf8StdStringToWString(message != nullptr ? message : "(error object is not a string)"));

@@ -55,11 +55,11 @@ bool LoadGameWithProgress(TCorvantine& registry, const WString& path, TLoadPass 
                           TPaintControl* progressReceiver, EventHandler* eventTarget) {
   if (changeDirectory) {
     if (!FileExists(path)) {
-      LOG_ERR(u"Game file %s not found", path);
+      LOG_ERR(u"Game file %s not found", ShownPath(path));
       return false;
     }
     if (!SetCurrentDirectoryToFolderOf(path, true)) {
-      LOG_ERR(u"Could not change to the folder of %s", path);
+      LOG_ERR(u"Could not change to the folder of %s", ShownPath(path));
       return false;
     }
   }

@@ -271,7 +271,7 @@ void SetCrashDumpFolder(const WString& folder) {
   std::string native = folder.empty() ? std::string() : SystemPathOf(folder);
   if (!native.empty() && native.back() != '/') native.push_back('/');
   if (!CopyText(g_dumpFolder, sizeof g_dumpFolder, native)) {
-    LOG_ERR(u"Crash dump folder is too long: %s", folder);
+    LOG_ERR(u"Crash dump folder is too long: %s", ShownPath(folder));
   }
   ComposeDumpPath();
 }

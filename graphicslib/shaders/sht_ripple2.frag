@@ -13,5 +13,8 @@ void main() {
   float h = 0.5 - v_uv.y;
   float d = sqrt(w * w + h * h);
   float slope = cos(d * 10.0 - time * 10.0);
-  gl_FragColor = texture2D(composite, v_uv + 0.9 * normalize(vec2(w, h)) * slope * 0.05);
+  // At the exact centre (the middle pixel of an odd-sized target) there is
+  // no way out to move along: the composite is sampled in place.
+  vec2 direction = d > 0.0 ? normalize(vec2(w, h)) : vec2(0.0);
+  gl_FragColor = texture2D(composite, v_uv + 0.9 * direction * slope * 0.05);
 }

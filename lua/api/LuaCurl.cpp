@@ -20,6 +20,7 @@
 #include <string>
 
 #include "lua/api/ScriptTransfers.h"
+#include "lua/host/LuaLimits.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ bool CallSlot(TCurlEasy* easy, int functionSlot, int argCount, int resultCount) 
   PushSlot(L, easy, functionSlot);
   PushSlot(L, easy, functionSlot + 1);
   lua_rotate(L, -(argCount + 2), 2);
-  if (lua_pcall(L, argCount + 1, resultCount, 0) == LUA_OK) return true;
+  if (LuaPCallFromEngine(L, argCount + 1, resultCount, 0) == LUA_OK) return true;
   SetSlot(L, easy, kPendingError, -1);
   lua_pop(L, 1);
   return false;

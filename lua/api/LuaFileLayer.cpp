@@ -18,6 +18,7 @@
 
 #include "base/File.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "base/RemoteFiles.h"
 #include "base/WString.h"
 #include "lua/api/LuaSystemTables.h"
@@ -111,7 +112,7 @@ bool OpenFile(lua_State* L, const char* pathText, const char* mode) {
     if (opened && letter == 'a') file->Seek(0, wxFile::fromEnd);
     reason = path + ": " + std::strerror(error);
   }
-  LOG_INF(u"%s %s %x", widePath, Utf8StdStringToWString(mode), (int)(reinterpret_cast<uintptr_t>(file) & 0x7fffffff));
+  LOG_INF(u"%s %s %x", ShownPath(widePath), Utf8StdStringToWString(mode), (int)(reinterpret_cast<uintptr_t>(file) & 0x7fffffff));
   if (opened) return true;
   lua_pop(L, 1);
   lua_pushnil(L);

@@ -12,6 +12,7 @@
 #include "graphicslib/Shader.h"
 #include "lua/host/LuaCallFrame.h"
 #include "lua/host/LuaHookCalls.h"
+#include "lua/host/LuaLimits.h"
 #include "render/ShaderDrawCallback.h"
 
 namespace {
@@ -66,7 +67,7 @@ void ShaderDrawCallback(const char* name, const float* values, int width, int he
   lua_pushinteger(L, width);
   lua_pushinteger(L, height);
   g_currentDrawTexture = texture;
-  if (lua_pcall(L, 3, 0, handler) != LUA_OK) {
+  if (LuaPCallFromEngine(L, 3, 0, handler) != LUA_OK) {
     LOG_ERR(u"Failed to execute hook function '%s': %s", Utf8StdStringToWString(name),
             lua_type(L, -1) == LUA_TSTRING ? Utf8StdStringToWString(lua_tostring(L, -1)) : WString());
     lua_pop(L, 1);

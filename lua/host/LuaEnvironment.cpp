@@ -16,6 +16,7 @@
 #include "files/XmlNames.h"
 #include "lua/host/LuaConstants.h"
 #include "lua/host/LuaLibraries.h"
+#include "lua/host/LuaLimits.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/objects/LuaObject.h"
 #include "lua/objects/LuaObjectTypes.h"
@@ -79,6 +80,20 @@ void SetGlobalText(lua_State* L, const char* name, const WString& text) {
   lua_setglobal(L, name);
 }
 
+// package.searchers keeps the preload and the Lua source searchers.
+constexpr lua_Integer kLuaSourceSearchers = 2;
+
+// package.loadlib(path, name): nil, the message, "absent", as Lua answers
+// where it cannot load libraries.
+int RefuseLoadlib(lua_State* L) {
+  luaL_checkstring(L, 1);
+  luaL_checkstring(L, 2);
+  luaL_pushfail(L);
+  lua_pushliteral(L, "this player loads no libraries from disk");
+  lua_pushliteral(L, "absent");
+  return 3;
+}
+
 // The standard libraries as luaL_openlibs opens them, with our "utf8".
 void OpenStandardLibraries(lua_State* L) {
   static const luaL_Reg kLibraries[] = {
@@ -90,12 +105,23 @@ void OpenStandardLibraries(lua_State* L) {
     luaL_requiref(L, lib->name, lib->func, 1);
     lua_pop(L, 1);
   }
-  // C modules are never searched for on disk: "./?.so" would load code from
-  // whatever folder the player was started in.
+  // No C module or library is loaded from disk: "./?.so" would load code
+  // from whatever folder the player was started in, and a game's script
+  // could name any library. The C searchers go (a script that sets cpath
+  // finds nothing either), and package.loadlib answers as where the
+  // system has no libraries.
   lua_getglobal(L, LUA_LOADLIBNAME);
   lua_pushliteral(L, "");
   lua_setfield(L, -2, "cpath");
-  lua_pop(L, 1);
+  lua_pushcfunction(L, RefuseLoadlib);
+  lua_setfield(L, -2, "loadlib");
+  if (lua_getfield(L, -1, "searchers") == LUA_TTABLE) {
+    for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > kLuaSourceSearchers; --i) {
+      lua_pushnil(L);
+      lua_rawseti(L, -2, i);
+    }
+  }
+  lua_pop(L, 2);
 }
 
 }  // namespace
@@ -122,7 +148,11 @@ int LuaEnginePrint(lua_State* L) {
 
 void SetupLuaEnvironment(TCorvantine* registry, const WString& appDir, const WString& resourcesDir) {
   if (GetLuaState() != nullptr) CloseLuaState();
-  lua_State* L = luaL_newstate();
+  lua_State* L = NewLimitedLuaState();
+  if (L == nullptr) {
+    LOG_ERR(u"The Lua state cannot be made: no memory");
+    return;
+  }
   SetLuaState(L);
   InstallLuaHooks(&g_hostHooks);
   OpenStandardLibraries(L);
@@ -184,6 +214,7 @@ void CloseLuaState() {
   // them.
   ReleaseCachedLinkTables(TObjectKey(), -1);
   g_luaClosing = true;
+  ForgetLimitedLuaState(L);
   lua_close(L);
   SetLuaState(nullptr);
   InstallLuaHooks(nullptr);

@@ -10,6 +10,7 @@
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
 #include "lua/host/LuaCallFrame.h"
+#include "lua/host/LuaLimits.h"
 #include "lua/host/LuaProtected.h"
 #include "lua/objects/LuaObject.h"
 
@@ -180,7 +181,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     }
   }
   const int resultCount = static_cast<int>(results.size());
-  if (lua_pcall(L, static_cast<int>(args.size()), resultCount, handler) != LUA_OK) {
+  if (LuaPCallFromEngine(L, static_cast<int>(args.size()), resultCount, handler) != LUA_OK) {
     WString error;
     if (lua_type(L, -1) == LUA_TSTRING) error = Utf8StdStringToWString(lua_tostring(L, -1));
     if (name) {

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "base/Log.h"
+#include "lua/host/LuaLimits.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool CallProtected(lua_State* L, const char16_t* what, int argCount, TProtectedB
   lua_pushlightuserdata(L, &call);
   lua_pushcclosure(L, ProtectedEntry, 1);
   lua_insert(L, top + 1);
-  const int status = lua_pcall(L, argCount, 0, 0);
+  const int status = LuaPCallFromEngine(L, argCount, 0, 0);
   if (status != LUA_OK && what != nullptr) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
     LogWithUtf8Arg(LOG_ERROR, WString(what) + u" failed: %s", message);

@@ -9,6 +9,7 @@
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
 #include "lua/host/LuaCallFrame.h"
+#include "lua/host/LuaLimits.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ bool RunLuaFile(const WString& path) {
   // Lua opens the file itself: it needs the system's form of the path.
   if (luaL_loadfilex(L, SystemPathOf(path).c_str(), nullptr) != LUA_OK) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", path, error);
+    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
     lua_remove(L, handler);
     return false;
   }
-  const bool ok = lua_pcall(L, 0, 0, handler) == LUA_OK;
+  const bool ok = LuaPCallFromEngine(L, 0, 0, handler) == LUA_OK;
   if (!ok) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", path, error);
+    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
   }
   lua_remove(L, handler);
   return ok;
@@ -62,7 +63,7 @@ bool RunLuaReference(int ref, int argCount, bool* raised) {
   TProfilerScope section(TProfilerKind::Lua, "");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   lua_insert(L, handler + 1);
-  if (lua_pcall(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
+  if (LuaPCallFromEngine(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
     const WString error = PopErrorText(L);
     LOG_ERR(u"Failed to run reference in Lua: %s", error);
     if (raised) *raised = true;
@@ -79,7 +80,7 @@ bool RunLuaString(const std::string& code, const std::string& chunkName) {
   lua_State* L = GetLuaState();
   if (L == nullptr) return false;
   if (chunkName.empty()) {
-    bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+    bool ok = luaL_loadstring(L, code.c_str()) == LUA_OK && LuaPCallFromEngine(L, 0, LUA_MULTRET, 0) == LUA_OK;
     if (!ok) LogStringFailure(PopErrorText(L), code.c_str());
     ProfilerStopLuaTimer();
     return ok;
@@ -91,7 +92,7 @@ bool RunLuaString(const std::string& code, const std::string& chunkName) {
     lua_remove(L, handler);
     return false;
   }
-  if (lua_pcall(L, 0, 0, handler) != LUA_OK) LogStringFailure(PopErrorText(L), code.c_str());
+  if (LuaPCallFromEngine(L, 0, 0, handler) != LUA_OK) LogStringFailure(PopErrorText(L), code.c_str());
   lua_remove(L, handler);
   return true;
 }
@@ -101,7 +102,7 @@ bool RunLuaStringKeepResults(const std::string& code) {
   if (L == nullptr) return false;
   const int handler = PushLuaMessageHandler(L);
   TProfilerScope section(TProfilerKind::Lua, "");
-  if (luaL_loadstring(L, code.c_str()) != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, handler) != LUA_OK) {
+  if (luaL_loadstring(L, code.c_str()) != LUA_OK || LuaPCallFromEngine(L, 0, LUA_MULTRET, handler) != LUA_OK) {
     LogStringFailure(PopErrorText(L), code.c_str());
     lua_remove(L, handler);
     return false;
@@ -121,7 +122,7 @@ void RunLuaChunkForResult(const char* code, size_t length, const std::string& ch
     lua_remove(L, handler);
     return;
   }
-  const bool ok = lua_pcall(L, 0, 1, handler) == LUA_OK;
+  const bool ok = LuaPCallFromEngine(L, 0, 1, handler) == LUA_OK;
   lua_remove(L, handler);
   if (!ok) LogStringFailure(PopErrorText(L), text.c_str());
 }

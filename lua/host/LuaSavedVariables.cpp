@@ -14,6 +14,7 @@
 
 #include "base/File.h"
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "files/Digest.h"
@@ -64,7 +65,7 @@ const uint8_t* Secret() {
   wxFile file;
   if (!file.OpenWithMode(path, u"wb") ||
       file.Write(secret.bytes, kSecretLength) != static_cast<int32_t>(kSecretLength) || !file.Close()) {
-    LOG_WARN(u"Could not store the secret of saved Lua functions in %s", path);
+    LOG_WARN(u"Could not store the secret of saved Lua functions in %s", ShownPath(path));
   }
   return secret.bytes;
 }

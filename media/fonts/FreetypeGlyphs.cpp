@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/PlayerActive.h"
+#include "media/fonts/FontTableCheck.h"
 #include "media/fonts/FreetypeLibrary.h"
 #include "media/fonts/SystemFonts.h"
 #include "media/fonts/TFreetypeFont.h"
@@ -86,14 +87,17 @@ bool TFreetypeFont::RenderGlyph(uint32_t glyphIndex, TFreetypeFont* owner, TGlyp
   FT_Face face = c->m_face;
   FT_GlyphSlot slot = face->glyph;
 
+  // A glyph that does not load leaves the slot empty: it is stored so.
+  FT_Error error = 0;
   if (c->m_subpixel) {
-    FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP);
-    FT_Render_Glyph(slot, FT_RENDER_MODE_LCD);
+    error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP);
+    if (error == 0) FT_Render_Glyph(slot, FT_RENDER_MODE_LCD);
   } else if (c->m_border) {
-    FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP);
+    error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP);
   } else {
-    FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER);
+    error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER);
   }
+  if (error != 0) WarnUnloadableGlyph(MakeWideString(c->m_fontPath.c_str()), glyphIndex, error);
   TGlyphInfo record;
   record.glyphIndex = int32_t(glyphIndex);
   const int bearingX = Pixels(slot->metrics.horiBearingX);
@@ -229,6 +233,7 @@ bool TFreetypeFont::CacheCharacter(uint32_t codePoint, TFreetypeFont* owner, boo
       error = FT_Load_Char(face, codePoint, FT_LOAD_RENDER);
     }
     const uint32_t index = FT_Get_Char_Index(face, codePoint);
+    if (error != 0 && index != 0) WarnUnloadableGlyph(MakeWideString(f->m_fontPath.c_str()), index, error);
     if (index != 0 && f->m_glyphs.Contains(index)) {
       f->m_charMap.GetOrAdd(codePoint) = index;
       return true;

@@ -15,8 +15,10 @@
 #include <iterator>
 #include <map>
 
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
+#include "media/fonts/FontTableCheck.h"
 #include "media/fonts/FreetypeLibrary.h"
 #include "media/fonts/TextDrawing.h"
 
@@ -137,11 +139,19 @@ bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, TFontE
 
   FT_Library library = GetFreetypeLibrary();
   FT_Face face = nullptr;
-  if (library == nullptr ||
-      FT_New_Memory_Face(library, record->file.GetBuffer(), FT_Long(record->file.GetSize()), 0, &face) != 0) {
+  if (library == nullptr) {
     ReleaseSharedFile();
     return false;
   }
+  const FT_Error error = FT_New_Memory_Face(library, record->file.GetBuffer(), FT_Long(record->file.GetSize()), 0, &face);
+  if (error != 0) {
+    if (IsFirstLogOf("font file " + m_fontPath)) {
+      LOG_WARN(u"Font file '%s': FreeType refuses it (%s)", ShownPath(path), FreetypeErrorText(error));
+    }
+    ReleaseSharedFile();
+    return false;
+  }
+  CheckFontTables(face, path);
   m_face = face;
   m_loaded = true;
 

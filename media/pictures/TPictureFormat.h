@@ -44,9 +44,16 @@ class TPictureFormat {
   }
 
   int32_t GetKind() const { return m_kind; }
+  // The last decode ran out of data (or met damaged data) and left what it
+  // could not read as it was: the picture shows what it has.
+  bool WasCutShort() const { return m_cutShort; }
+
+ protected:
+  void MarkCutShort() { m_cutShort = true; }
 
  private:
   int32_t m_kind;
+  bool m_cutShort = false;
 };
 
 // "RIFF" is WebP; any byte followed by "PNG" is PNG; otherwise the first

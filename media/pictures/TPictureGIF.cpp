@@ -183,5 +183,6 @@ bool TPictureGIF::Decode(TFile& /*file*/, TPictureIO& picture) {
     previous = code;
     while (sp > 0 && !done) output(stack[--sp]);
   }
+  if (!done) MarkCutShort();
   return true;
 }

@@ -35,6 +35,12 @@
 // ---------------------------------------------------------------------------
 namespace {
 
+// A picture that shows only part of itself is named once.
+void WarnIfCutShort(const TPictureFormat& format, const WString& path) {
+  if (!format.WasCutShort() || !IsFirstLogOf("picture cut short " + WStringToUtf8(path))) return;
+  LOG_WARN(u"Picture %s is cut short or damaged; it shows what could be read", ShownPath(path));
+}
+
 // Made on first use and never destroyed, so pictures that live in statics
 // can still take them while the program ends.
 std::vector<TPictureIO*>& LoadedPictures() {
@@ -152,17 +158,19 @@ bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format) {
 bool TPictureIO::ReadHeaderAndData() {
   const WString path = GetPath();
   TFile file;
-  if (!path.empty()) LOG_TRACE(u"loading image '%s'", path);
+  if (!path.empty()) LOG_TRACE(u"loading image '%s'", ShownPath(path));
   TPictureFormat* format = nullptr;
   bool ok = OpenAndReadHeader(file, format);
   if (!ok) {
-    LOG_WARN(u"Error reading header from image %s", path);
+    LOG_WARN(u"Error reading header from image %s", ShownPath(path));
   } else if (!AllocatePixels(true)) {
     ok = false;
   } else if (!format->Decode(file, *this)) {
     format->Release();
-    LOG_WARN(u"Error reading data from image %s", path);
+    LOG_WARN(u"Error reading data from image %s", ShownPath(path));
     ok = false;
+  } else {
+    WarnIfCutShort(*format, path);
   }
   if (format != nullptr) {
     format->Release();
@@ -190,7 +198,7 @@ bool TPictureIO::LoadFile(const WString& path, TPictureLoadMode mode) {
   } else if (!result) {
     FreePixels();
   }
-  LOG_TRACE(u"%dms for %s %dms to read", watch.ElapsedMs(), GetPath(), readTime);
+  LOG_TRACE(u"%dms for %s %dms to read", watch.ElapsedMs(), ShownPath(GetPath()), readTime);
   m_loadFailed = !result;
   EnterLoadedList();
   return result;
@@ -247,7 +255,7 @@ bool TPictureIO::ReadSize() {
   }
   file.Close();
   m_loadFailed = GetWidth() == 0;
-  LOG_TRACE(u"size valid '%s', %dms", GetPath(), watch.ElapsedMs());
+  LOG_TRACE(u"size valid '%s', %dms", ShownPath(GetPath()), watch.ElapsedMs());
   return true;
 }
 
@@ -430,7 +438,7 @@ TPoint TPictureIO::ReadHeaderForPreload() {
   if (m_loadFailed || !GetPathBuffer().IsSet()) return TPoint(-1, -1);
   m_file = new TFile();
   if (!OpenAndReadHeader(*m_file, m_format)) {
-    LOG_WARN(u"Error reading header from image %s", GetPath());
+    LOG_WARN(u"Error reading header from image %s", ShownPath(GetPath()));
     CloseDecoder();
     m_loadFailed = true;
     EnterLoadedList();
@@ -444,10 +452,12 @@ void TPictureIO::ReadData(int lane) {
   if (m_format != nullptr && m_file != nullptr && AllocatePixels(true)) {
     if (!m_format->Decode(*m_file, *this)) {
       m_format->Release();
-      LOG_WARN(u"Error reading data from image %s", GetPath());
+      LOG_WARN(u"Error reading data from image %s", ShownPath(GetPath()));
       // The half-decoded pixels are not made into a texture.
       FreePixels();
       m_loadFailed = true;
+    } else {
+      WarnIfCutShort(*m_format, GetPath());
     }
   }
   ProfilerEnd(TProfilerKind::Pictures, lane);

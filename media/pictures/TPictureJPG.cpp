@@ -16,5 +16,9 @@ bool TPictureJPG::Decode(TFile& file, TPictureIO& picture) {
   output.stride = picture.GetStride();
   output.bgrOrder = !picture.IsRgbOrder();
   output.bottomUp = picture.IsBottomUp();
-  return JpegDecode(file, output);
+  bool damaged = false;
+  output.damaged = &damaged;
+  if (!JpegDecode(file, output)) return false;
+  if (damaged) MarkCutShort();
+  return true;
 }

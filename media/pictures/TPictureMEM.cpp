@@ -23,6 +23,7 @@ extern "C" {
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "render/TRenderer.h"
 
 // ---------------------------------------------------------------------------
@@ -75,7 +76,7 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
   const int width = GetWidth();
   const int height = GetHeight();
   if (width < 0 || width > kMaxPictureSide || height < 0 || height > kMaxPictureSide) {
-    LOG_ERR(u"Image size of %s is invalid", GetPath());
+    LOG_ERR(u"Image size of %s is invalid", ShownPath(GetPath()));
     return false;
   }
   m_pixelWidth = width;
@@ -84,7 +85,7 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
   m_stride = width * m_bytesPerPixel;
   const int64_t size = PictureByteCount(width, height, m_bytesPerPixel);
   if (size > GetPictureMemoryLimit()) {
-    LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, GetPath());
+    LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, ShownPath(GetPath()));
     m_bytesPerPixel = 0;
     m_stride = 0;
     return false;
@@ -96,7 +97,7 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
       // Pixels of earlier pictures may still lie in the block: it is
       // regrown only while it is empty.
       if (block.used != 0) {
-        LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, GetPath());
+        LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, ShownPath(GetPath()));
         m_bytesPerPixel = 0;
         m_stride = 0;
         return false;
@@ -107,7 +108,7 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
       block.data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(rounded)));
       block.size = block.data != nullptr ? static_cast<int32_t>(rounded) : 0;
       if (block.data == nullptr) {
-        LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, GetPath());
+        LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, ShownPath(GetPath()));
         m_bytesPerPixel = 0;
         m_stride = 0;
         return false;
@@ -119,7 +120,7 @@ bool TPictureMEM::AllocatePixels(bool alpha) {
     m_pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
     m_ownsPixels = m_pixels != nullptr;
     if (m_pixels == nullptr) {
-      LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, GetPath());
+      LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", size / 1024, ShownPath(GetPath()));
     }
   }
   if (m_pixels == nullptr) {

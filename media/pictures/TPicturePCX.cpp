@@ -78,6 +78,7 @@ bool TPicturePCX::DecodePaletted(TPictureIO& picture, int width, int height) {
       }
     }
   }
+  if (row < height) MarkCutShort();
   return true;
 }
 
@@ -109,5 +110,6 @@ bool TPicturePCX::DecodePlanes(TPictureIO& picture, int width, int height) {
       break;  // the rest of the run is dropped
     }
   }
+  if (row < height) MarkCutShort();
   return true;
 }

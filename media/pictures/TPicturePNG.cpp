@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
 #include "media/pictures/TPictureIO.h"
@@ -397,7 +398,7 @@ bool TPicturePNG::Save(const WString& path, TPictureIO& picture, int width, int 
                        bool alpha) {
   wxFile file;
   if (!file.OpenWithMode(path, u"wb")) {
-    LOG_WARN(u"Could not create png-file %s", path);
+    LOG_WARN(u"Could not create png-file %s", ShownPath(path));
     return false;
   }
   TPngWriteJob job;
@@ -423,6 +424,6 @@ bool TPicturePNG::Save(const WString& path, TPictureIO& picture, int width, int 
   std::free(job.rows);
   if (job.png != nullptr) png_destroy_write_struct(&job.png, job.info != nullptr ? &job.info : nullptr);
   if (!file.Close()) ok = false;
-  if (!ok) LOG_WARN(u"Error writing png-file %s", path);
+  if (!ok) LOG_WARN(u"Error writing png-file %s", ShownPath(path));
   return ok;
 }

@@ -46,7 +46,7 @@ bool TPictureWebP::ReadWholeFile(TFile& file) {
   m_dataSize = 0;
   const int64_t length = file.GetLength();
   if (length <= 0 || length > GetPictureMemoryLimit()) {
-    if (length > 0) LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", length / 1024, FileLabel(file));
+    if (length > 0) LOG_ERR(u"Could not reserve memory (%lld KB) for image '%s'.", length / 1024, ShownPath(FileLabel(file)));
     return false;
   }
   m_data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
@@ -54,7 +54,7 @@ bool TPictureWebP::ReadWholeFile(TFile& file) {
   file.Seek(0, wxFile::fromStart);
   if (file.Read(m_data, length) != length) {
     // A file that does not deliver all its bytes is damaged, not shorter.
-    LOG_ERR(u"Could not read '%s' completely", FileLabel(file));
+    LOG_ERR(u"Could not read '%s' completely", ShownPath(FileLabel(file)));
     std::free(m_data);
     m_data = nullptr;
     return false;
@@ -197,7 +197,7 @@ bool TPictureWebP::Save(const WString& path, TPictureIO& picture, int width, int
                         bool /*alpha*/) {
   wxFile file;
   if (!file.OpenWithMode(path, u"wb")) {
-    LOG_WARN(u"Could not create png-file %s", path);
+    LOG_WARN(u"Could not create png-file %s", ShownPath(path));
     return false;
   }
   WebPPicture encoded;

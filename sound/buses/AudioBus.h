@@ -261,6 +261,7 @@ class AudioSourceBus : public SourceBus {
   bool m_monoOutput = false;  // a one-channel sound item renders one float a frame
 
  protected:
+  void WarnIfEndedShort(int got);
   bool HasInput() const override { return m_source != nullptr; }
   int InputChannels() const override;
   int ReadInput(float* dst, int count) override { return ReadFloat(dst, count); }

@@ -239,8 +239,13 @@ AudioMixer* BuildMixer(const TCorObjRef& busObject, TBusBuild build, std::vector
     text = type == kBusEffect ? "[{'type':'effect'}]" : "[{'type':'mixer'}]";
     TCorObjRef(busObject).SetStringBuffer(F::AudioBusSettings, TUtf8Buffer(text.c_str()), kSetIfChanged);
   }
+  const TBusReading reading(busObject);
   rapidjson::Document document;
-  if (!ParseStoredSettings(text, document) || !document.IsArray() || document.Empty()) return nullptr;
+  if (!ReadBusSettings(busObject, text, document)) return nullptr;
+  if (document.Empty()) {
+    WarnBusValue("AudioBusSettings", "is an empty list; the mixer is left out");
+    return nullptr;
+  }
   std::vector<TCorObjRef> linked;
   busObject.GetLinks(F::AudioBusLinkedObjects, TLinkOrder::Stored, linked);
   std::unique_ptr<AudioMixer> node(CreateAudioMixer(document[0], linked, busObject.GetOwner(), build));
@@ -398,13 +403,19 @@ void ReleaseEffectSlot(const AudioMixer& mixer) {
   }
 }
 
-void ReleaseIdleEffectSlots() {
+// Deletes the slots that no player uses: those idle for more than 2000 ms,
+// or all when `idleOnly` is false.
+struct TSlotRelease {
+  static void Run(bool idleOnly);
+};
+
+void TSlotRelease::Run(bool idleOnly) {
   TEffectSlotPool& pool = Pool();
   TMutexLocker lock(pool.mutex);
   const int64_t now = static_cast<int64_t>(MonotonicMs());
   for (size_t i = 0; i < pool.entries.size();) {
     const TSlotEntry e = pool.entries[i];
-    if (e.useCount != 0 || e.slot == 0 || e.releaseTime + 2000 >= now) {
+    if (e.useCount != 0 || e.slot == 0 || (idleOnly && e.releaseTime + 2000 >= now)) {
       ++i;
       continue;
     }
@@ -417,6 +428,10 @@ void ReleaseIdleEffectSlots() {
     pool.entries.erase(pool.entries.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
+
+void ReleaseIdleEffectSlots() { TSlotRelease::Run(true); }
+
+void ReleaseUnusedEffectSlots() { TSlotRelease::Run(false); }
 
 int EffectSlotUseCount(int objectId) {
   TMutexLocker lock(Pool().mutex);

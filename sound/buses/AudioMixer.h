@@ -3,7 +3,8 @@
 // its parameters. Effects reach the OpenAL layer as effect objects placed in
 // auxiliary effect slots, which a shared pool creates on first use, counts by
 // user and deletes two seconds after the last user left. Mixers built for
-// send targets and equalizers live in the MixerCache for the whole run.
+// send targets and equalizers live in the MixerCache until the sound
+// manager sets up another registry's mixers.
 #pragma once
 
 #include <string>
@@ -17,6 +18,8 @@
 class TCorvantine;
 
 namespace soundengine {
+
+struct TSlotRelease;
 
 struct EffectSetting {
   int id = 0;
@@ -86,7 +89,7 @@ class AudioEffect : public AudioMixer {
 
  private:
   friend int AcquireEffectSlot(AudioEffect& effect);
-  friend void ReleaseIdleEffectSlots();
+  friend struct TSlotRelease;
   int m_slot = -1;
 };
 
@@ -102,7 +105,9 @@ AudioMixer* GetMixerForObject(const TCorObjRef& busObject);
 // Main thread: builds every send target and equalizer that the mixer's
 // tree and the targets refer to, so the feeding threads find them cached.
 void PrebuildMixerTargets(const AudioMixer* mixer);
-// Deletes the cached mixers (tests and shutdown).
+// Deletes the cached mixers: for another game's registry (the sound
+// manager's mixer set-up, once no player routes through them and the audio
+// thread waits for its lock), tests and shutdown.
 void ClearMixerCache();
 
 // The pool's slot for the effect's object id, with one more user.
@@ -112,6 +117,9 @@ void ReleaseEffectSlot(const AudioMixer& mixer);
 // Main thread, once a frame: deletes slots idle for more than 2000 ms and
 // clears the slot of every effect node of their object ids.
 void ReleaseIdleEffectSlots();
+// The same at once for every slot no player uses (another game's mixers:
+// their object ids name other effects there).
+void ReleaseUnusedEffectSlots();
 // The use count of the object id's slot, -1 without one (tests).
 int EffectSlotUseCount(int objectId);
 // The slot id of the object id, 0 without one.

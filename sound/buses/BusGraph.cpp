@@ -141,8 +141,9 @@ AudioBus* BuildTree(const TCorObjRef& busObject, TBusBuild build, std::vector<co
     text = BusTemplate(type);
     if (!text.empty()) TCorObjRef(busObject).SetStringBuffer(F::AudioBusSettings, TUtf8Buffer(text.c_str()), kSetIfChanged);
   }
+  const settings::TBusReading reading(busObject);
   rapidjson::Document document;
-  if (!settings::ParseStoredSettings(text, document) || !document.IsArray()) return nullptr;
+  if (!settings::ReadBusSettings(busObject, text, document)) return nullptr;
   std::vector<TCorObjRef> linked;
   busObject.GetLinks(F::AudioBusLinkedObjects, TLinkOrder::Stored, linked);
   std::unique_ptr<AudioBus> bus;
@@ -150,7 +151,10 @@ AudioBus* BuildTree(const TCorObjRef& busObject, TBusBuild build, std::vector<co
     bus.reset(CreateAudioBus(element, linked, busObject.GetOwner(), build));
     if (bus) break;
   }
-  if (!bus) return nullptr;
+  if (!bus) {
+    settings::WarnBusValue("type", "names no kind of bus in any of the settings; the bus is left out");
+    return nullptr;
+  }
   bus->m_name = busObject.GetNameBuffer().CStr();
   bus->m_objectId = busObject.GetKey().objectId;
   if (build == TBusBuild::kSettingsOnly) return bus.release();

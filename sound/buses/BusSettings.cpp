@@ -8,8 +8,10 @@
 #include "sound/buses/BusSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "base/Log.h"
 #include "data/TCorvantine.h"
 #include "data/TTable.h"
 #include "data/schema/SchemaIds.h"
@@ -21,16 +23,44 @@ namespace soundengine::settings {
 
 namespace {
 
+thread_local const TBusReading* g_currentReading = nullptr;
+
 const rapidjson::Value* Find(const rapidjson::Value& object, const char* key) {
   if (!object.IsObject()) return nullptr;
   auto it = object.FindMember(key);
   return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
+// A member of another kind than its reader's: warned about, read as missing.
+void WarnKind(const char* key, const rapidjson::Value& value, const char* wanted, const std::string& reading) {
+  WarnBusValue(key, std::string("is ") + JsonKindName(value) + ", not " + wanted + "; it reads as " + reading);
+}
+
+// The member when it has the kind (null, with a warning, when it has another).
+template <class IsKind>
+const rapidjson::Value* FindOfKind(const rapidjson::Value& object, const char* key, IsKind isKind, const char* wanted,
+                                   const std::string& reading) {
+  const rapidjson::Value* v = Find(object, key);
+  if (!v || isKind(*v)) return v;
+  WarnKind(key, *v, wanted, reading);
+  return nullptr;
+}
+
+std::string FallbackText(double fallback) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", fallback);
+  return text;
+}
+
 bool NumberOf(const rapidjson::Value* v, double& out) {
   if (!v || !v->IsNumber()) return false;
   out = v->GetDouble();
   return true;
+}
+
+const rapidjson::Value* FindNumber(const rapidjson::Value& object, const char* key, double fallback) {
+  return FindOfKind(object, key, [](const rapidjson::Value& v) { return v.IsNumber(); }, "a number",
+                    FallbackText(fallback));
 }
 
 int ToInt(const rapidjson::Value& v) {
@@ -44,16 +74,47 @@ int ToInt(const rapidjson::Value& v) {
 
 }  // namespace
 
+TBusReading::TBusReading(const TCorObjRef& bus) : m_bus(bus), m_outer(g_currentReading) { g_currentReading = this; }
+
+TBusReading::~TBusReading() { g_currentReading = m_outer; }
+
+const TBusReading* TBusReading::Current() { return g_currentReading; }
+
+WString TBusReading::Describe() const {
+  return FormatWString(u"Audio bus '%s' (id: %d)", MakeWideString(m_bus.GetNameBuffer().CStr()), GetObjectId());
+}
+
+int TBusReading::GetObjectId() const { return m_bus.GetKey().objectId; }
+
+void WarnBusValue(const char* key, const std::string& what) {
+  const TBusReading* reading = TBusReading::Current();
+  if (!reading || !IsFirstLogOf("bus " + std::to_string(reading->GetObjectId()) + " " + key)) return;
+  LOG_WARN(u"%s: \"%s\" %s", reading->Describe(), MakeWideString(key), MakeWideString(what.c_str()));
+}
+
+bool ReadBusSettings(const TCorObjRef& bus, const std::string& stored, rapidjson::Document& document) {
+  const TBusReading reading(bus);
+  std::string why;
+  const bool parsed = ParseStoredSettings(stored, document, &why);
+  if (parsed && document.IsArray()) return true;
+  if (!parsed) {
+    WarnBusValue("AudioBusSettings", why + "; the bus is left out");
+  } else {
+    WarnBusValue("AudioBusSettings", std::string("is ") + JsonKindName(document) + ", not a list; the bus is left out");
+  }
+  return false;
+}
+
 bool Has(const rapidjson::Value& object, const char* key) { return Find(object, key) != nullptr; }
 
 int IntOr(const rapidjson::Value& object, const char* key, int fallback) {
-  const rapidjson::Value* v = Find(object, key);
-  return v && v->IsNumber() ? ToInt(*v) : fallback;
+  const rapidjson::Value* v = FindNumber(object, key, fallback);
+  return v ? ToInt(*v) : fallback;
 }
 
 double NumberOr(const rapidjson::Value& object, const char* key, double fallback) {
   double d;
-  return NumberOf(Find(object, key), d) ? d : fallback;
+  return NumberOf(FindNumber(object, key, fallback), d) ? d : fallback;
 }
 
 float FloatOr(const rapidjson::Value& object, const char* key, float fallback) {
@@ -61,20 +122,21 @@ float FloatOr(const rapidjson::Value& object, const char* key, float fallback) {
 }
 
 bool IsTrue(const rapidjson::Value& object, const char* key) {
-  const rapidjson::Value* v = Find(object, key);
+  const rapidjson::Value* v =
+      FindOfKind(object, key, [](const rapidjson::Value& value) { return value.IsBool(); }, "true or false", "false");
   return v && v->IsTrue();
 }
 
 bool GetString(const rapidjson::Value& object, const char* key, std::string& out) {
-  const rapidjson::Value* v = Find(object, key);
-  if (!v || !v->IsString()) return false;
+  const rapidjson::Value* v =
+      FindOfKind(object, key, [](const rapidjson::Value& value) { return value.IsString(); }, "a string", "missing");
+  if (!v) return false;
   out.assign(v->GetString(), v->GetStringLength());
   return true;
 }
 
 const rapidjson::Value* Array(const rapidjson::Value& object, const char* key) {
-  const rapidjson::Value* v = Find(object, key);
-  return v && v->IsArray() ? v : nullptr;
+  return FindOfKind(object, key, [](const rapidjson::Value& value) { return value.IsArray(); }, "a list", "empty");
 }
 
 void AddInt(rapidjson::Value& object, const char* key, int value, TAllocator& allocator) {
@@ -94,7 +156,7 @@ void AddString(rapidjson::Value& object, const char* key, const std::string& val
   object.AddMember(rapidjson::StringRef(key), text, allocator);
 }
 
-bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document) {
+bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document, std::string* why) {
   std::string json = stored;
   for (char& c : json) {
     if (c == '\'') c = '"';
@@ -102,7 +164,7 @@ bool ParseStoredSettings(const std::string& stored, rapidjson::Document& documen
   for (char& c : json) {
     if (c == '`') c = '\'';
   }
-  return ParseBoundedJson(json, document);
+  return ParseBoundedJson(json, document, why);
 }
 
 std::string ToStoredForm(const std::string& json) {
@@ -119,8 +181,8 @@ std::string ToStoredForm(const std::string& json) {
 TCorObjRef ReadReference(const rapidjson::Value& object, const std::vector<TCorObjRef>& linked,
                          TCorvantine* registry, int sidTable, bool acceptSid, int missingSx) {
   TCorObjRef reference;
-  const rapidjson::Value* sid = acceptSid ? Find(object, "sid") : nullptr;
-  if (sid && sid->IsNumber()) {
+  const rapidjson::Value* sid = acceptSid ? FindNumber(object, "sid", -1) : nullptr;
+  if (sid) {
     TTable* table = registry ? registry->GetTable(sidTable) : nullptr;
     if (table) table->FindObjectRef(TObjectKey(ToInt(*sid), sidTable), reference, false);
     return reference;
@@ -136,7 +198,10 @@ void ReadFloats(const rapidjson::Value& object, const char* key, std::vector<flo
   out.clear();
   const rapidjson::Value* list = Array(object, key);
   if (!list) return;
-  for (const rapidjson::Value& v : list->GetArray()) out.push_back(v.IsNumber() ? static_cast<float>(v.GetDouble()) : 0.0f);
+  for (const rapidjson::Value& v : list->GetArray()) {
+    if (!v.IsNumber()) WarnKind(key, v, "a number", "0");
+    out.push_back(v.IsNumber() ? static_cast<float>(v.GetDouble()) : 0.0f);
+  }
 }
 
 void AddFloats(rapidjson::Value& object, const char* key, const std::vector<float>& values, TAllocator& allocator) {

@@ -2,7 +2,9 @@
 // never hand a value of another JSON kind to a getter of the wrong kind:
 // numbers convert between integer and real, every other kind reads as
 // missing, while the presence of a key (which decides what else is read)
-// counts whatever its kind.
+// counts whatever its kind. While a bus object is read (TBusReading), a
+// value of the wrong kind and a text that is refused are warned about once
+// per bus and key, naming the bus.
 #pragma once
 
 #include <string>
@@ -18,6 +20,32 @@ class TCorvantine;
 namespace soundengine::settings {
 
 using TAllocator = rapidjson::Document::AllocatorType;
+
+// The bus object whose settings are being read, for the readers' warnings.
+class TBusReading {
+ public:
+  explicit TBusReading(const TCorObjRef& bus);
+  ~TBusReading();
+  TBusReading(const TBusReading&) = delete;
+  TBusReading& operator=(const TBusReading&) = delete;
+  // The innermost reading, null outside one.
+  static const TBusReading* Current();
+  // "Audio bus 'Music' (id: 5)".
+  WString Describe() const;
+  int GetObjectId() const;
+
+ private:
+  const TCorObjRef& m_bus;
+  const TBusReading* m_outer;
+};
+
+// The stored AudioBusSettings of the bus as a list of settings objects;
+// false, with a warning saying why (once per bus), when the text does not
+// parse or is no list.
+bool ReadBusSettings(const TCorObjRef& bus, const std::string& stored, rapidjson::Document& document);
+// One warning about the bus being read, once per bus and key: "<the bus>:
+// "<key>" <what>" (nothing outside a reading).
+void WarnBusValue(const char* key, const std::string& what);
 
 bool Has(const rapidjson::Value& object, const char* key);
 // The number under key, else fallback (also for a value of another kind).
@@ -49,8 +77,9 @@ void AddBool(rapidjson::Value& object, const char* key, bool value, TAllocator& 
 void AddString(rapidjson::Value& object, const char* key, const std::string& value, TAllocator& allocator);
 
 // Stored text (apostrophes for quotes, backticks for apostrophes) into a
-// parsed document; false for text that does not parse.
-bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document);
+// parsed document; false for text that does not parse (why, when given,
+// says why: ParseBoundedJson's words).
+bool ParseStoredSettings(const std::string& stored, rapidjson::Document& document, std::string* why = nullptr);
 // JSON text into the stored form, in one pass.
 std::string ToStoredForm(const std::string& json);
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/BusRendering.h"
@@ -276,7 +277,17 @@ void AudioSourceBus::SetSource(const std::string& path) {
   m_path = path;
   m_file = SoundFileCache::Acquire(path);
   if (m_file) m_source = CreateAudioDataSource(m_file->GetBuffer(), m_file->GetSize());
+  if (m_file && !m_source) LOG_ERR(u"Failed to decode '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   if (m_source) m_sampleRate = m_source->SampleRate();
+}
+
+// The end of the data (or a decode error) before the length the file
+// declares: the sound played what it had. Named once per file.
+void AudioSourceBus::WarnIfEndedShort(int got) {
+  if (got == 0 && !m_source->EndedShort()) return;
+  if (!IsFirstLogOf("sound cut short " + m_path)) return;
+  LOG_WARN(u"Sound file '%s' is cut short or damaged; it plays what could be read",
+           ShownPath(Utf8StdStringToWString(m_path)));
 }
 
 void AudioSourceBus::Adopt(const std::string& path, TMemoryFile* file, AudioDataSource* source) {
@@ -293,12 +304,12 @@ AudioBus* AudioSourceBus::Clone() const {
   if (copy->m_file) {
     copy->m_source = CreateAudioDataSource(copy->m_file->GetBuffer(), copy->m_file->GetSize());
   } else {
-    LOG_ERR(u"File not loaded '%s'", Utf8StdStringToWString(m_path));
+    LOG_ERR(u"File not loaded '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   }
   if (copy->m_source) {
     copy->m_sampleRate = copy->m_source->SampleRate();
   } else {
-    LOG_ERR(u"Failed to decode '%s'", Utf8StdStringToWString(m_path));
+    LOG_ERR(u"Failed to decode '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   }
   CopySharedTo(*copy);
   return copy.release();
@@ -320,6 +331,7 @@ int AudioSourceBus::ReadRaw(uint8_t* dst, int bytes) {
   bool rewound = false;
   while (total < bytes) {
     const int got = m_source->Read(dst + total, bytes - total);
+    if (got <= 0) WarnIfEndedShort(got);
     if (got <= 0) {
       // A decode error ends the sound rather than looping over it.
       if (got < 0 || rewound || !m_looping || (m_loops != 0 && m_loopCounter >= m_loops)) break;

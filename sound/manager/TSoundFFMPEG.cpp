@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "files/MemoryFile.h"
@@ -178,7 +179,7 @@ int32_t TSoundFFMPEG::LoadAndPlaySound(const WString& file, const TCorObjRef& ow
       data != nullptr ? soundengine::CreateAudioDataSource(data->GetBuffer(), data->GetSize()) : nullptr;
   if (source == nullptr) {
     LOG_ERR(u"Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
-            item->m_fileName);
+            ShownPath(item->m_fileName));
     soundengine::SoundFileCache::Release(data);
     return -1;
   }
@@ -378,6 +379,13 @@ void TSoundFFMPEG::SetupAudioMixer(TCorvantine* registry) {
     for (TAudioStreamPlayer* player : finished.players) player->SetOutputMixer(nullptr);
   }
   m_mixers.clear();
+  // The mixers built for sends and equalizers are the old registry's, and
+  // are found by object id: another game's buses of the same ids would take
+  // them. No player routes through them any more, and the audio thread
+  // waits for the manager's lock, so they go now, and with them the slots
+  // of the old effects that no player uses.
+  soundengine::ClearMixerCache();
+  soundengine::ReleaseUnusedEffectSlots();
   m_game = registry;
   m_musicMixer = m_soundMixer = m_speechMixer = m_movieMixer = nullptr;
   if (registry == nullptr) return;

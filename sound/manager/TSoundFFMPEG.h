@@ -5,7 +5,8 @@
 // thread "Cor Audio Thread" that keeps every stream player fed.
 //
 // Threads: the main thread calls every operation; the audio thread feeds the
-// players every 2 ms; the movies' audio threads call GetOutputMixerLevels.
+// players every 2 ms; the movies' audio threads ask only whether sound is
+// muted (signal 4097).
 // Lock order (nothing takes a lock to the left of one it holds):
 //   ManagerMutex -> ActiveBusPlayers().mutex -> FinishedBusPlayers().mutex
 //   -> the bus graph's leaf locks (sound-file cache, effect-slot pool, mixer
@@ -66,14 +67,17 @@ class TSoundFFMPEG : public TSoundBase {
 
   // Stops every sound and builds the mixer trees of the game's
   // GameAudioMixLinks; null: no game, no mixers. Bus players move onto the
-  // new mixer of their output bus.
+  // new mixer of their output bus. The mixers cached for sends and
+  // equalizers, and the effect slots no player uses, are the old registry's
+  // and go.
   void SetupAudioMixer(TCorvantine* registry) override;
   // Moves every sound whose mixer changed onto its new mixer.
   void RerouteSounds() override;
   // The mixer a sound of that owner and kind plays into: a character's
   // CharacterAudioBus (or the default speech bus), an audio-bus owner
   // itself, the kind's default bus for no owner; else the kind's volume
-  // mixer. Null before SetupAudioMixer. Any thread.
+  // mixer. Null before SetupAudioMixer. Main thread: it reads the game's
+  // links.
   soundengine::AudioMixer* ChooseOutputMixer(const TCorObjRef& owner, int32_t kind);
   bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) override;
   std::string GetSoundMixerName(int32_t id) override;

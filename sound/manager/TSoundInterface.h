@@ -7,8 +7,8 @@
 // Sounds are named by sound id (-1: none) or by file; a file name is cut at
 // its first "#", so "music.ogg#2" and "music.ogg" name the same sound.
 // Kinds: 0 background music, 1 sound effect, 2 speech, 3 walk sound, 4 movie.
-// Main thread only, except HandleSignal with code 4097 (reads Muted) and
-// GetOutputMixerLevels, which the movies' audio threads call.
+// Main thread only, except HandleSignal with code 4097 (reads Muted), which
+// the movies' audio threads call.
 #pragma once
 
 #include <atomic>
@@ -127,8 +127,9 @@ class TSoundInterface : public TSignalSlot {
   virtual void RetireFinishedBusPlayers() {}
   // The levels of the mixer that the manager chooses for an owner and kind
   // (an empty owner: the kind's default bus), copied under the manager's
-  // lock; callable from any thread (a movie's audio thread). False, levels
-  // untouched, without a mixer.
+  // lock. Main thread: the choice follows the game's bus links (a movie
+  // hands its audio thread the copy). False, levels untouched, without a
+  // mixer.
   virtual bool GetOutputMixerLevels(const TCorObjRef& owner, int32_t kind, TMixerLevels& levels) {
     (void)owner;
     (void)kind;

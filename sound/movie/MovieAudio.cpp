@@ -73,12 +73,26 @@ void ApplyLevels(TMovieState* state, ALuint source) {
 
 }  // namespace
 
+void MovieResolveMixerLevels(TMovieState* state) {
+  TMixerLevels mixer;
+  TSoundInterface* sound = state->soundInterface;
+  const bool hasMixer = sound != nullptr && sound->GetOutputMixerLevels(state->audioObject, kSoundKindMovie, mixer);
+  TMutexLocker lock(state->levelsMutex);
+  state->hasMixerLevels = hasMixer;
+  state->mixerLevels = mixer;
+}
+
 TMovieAudioLevels MovieAudioLevels(TMovieState* state) {
   TMovieAudioLevels levels;
   TSoundInterface* sound = state->soundInterface;
   if (sound == nullptr) return levels;
   TMixerLevels mixer;
-  const bool hasMixer = sound->GetOutputMixerLevels(state->audioObject, kSoundKindMovie, mixer);
+  bool hasMixer = false;
+  {
+    TMutexLocker lock(state->levelsMutex);
+    hasMixer = state->hasMixerLevels;
+    mixer = state->mixerLevels;
+  }
   TSignalMessage ask;
   ask.code = kSignalIsMuted;
   TSignalMessage reply;

@@ -77,6 +77,9 @@ void MovieLog(int level, const char16_t* format, const char* text) {
   CORV_LOG(level, format, Utf8StdStringToWString(text != nullptr ? text : ""));
 }
 
+// The movie's file name (UTF-8) as log lines show it.
+WString ShownMovieName(const char* name) { return ShownPath(Utf8StdStringToWString(name)); }
+
 // [SECTION] Streams
 
 bool IsRealtime(const AVFormatContext* input) {
@@ -237,6 +240,15 @@ int MovieOpenStreamComponent(TMovieState* state, int streamIndex) {
     if (state->fast) codec->flags2 |= AV_CODEC_FLAG2_FAST;
     AVDictionary* options = FilterCodecOptions(g_codecOptions, codec->codec_id, input, stream, decoder);
     if (av_dict_get(options, "threads", nullptr, 0) == nullptr) av_dict_set(&options, "threads", "auto", 0);
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the decoders take FFmpeg's slice threads only.
+    // Its frame threads hand pictures and pooled buffers to one another
+    // through atomics inside the (uninstrumented) library, which the
+    // sanitizer cannot see, and Debian's stripped libraries give those
+    // frames no names a suppression could match; slice threads meet in the
+    // pthread calls the sanitizer intercepts.
+    if (av_dict_get(options, "thread_type", nullptr, 0) == nullptr) av_dict_set(&options, "thread_type", "slice", 0);
+#endif
     if (lowres != 0) av_dict_set_int(&options, "lowres", lowres, 0);
     if (avcodec_open2(codec, decoder, &options) < 0) {
       av_dict_free(&options);
@@ -390,7 +402,7 @@ int TReadThread::OpenInput() {
     return AVERROR(ENOMEM);
   }
   if (!opened) {
-    MovieLog(LOG_ERROR, u"Could not open file %s", state->fileName);
+    LOG_ERR(u"Could not open file %s", ShownMovieName(state->fileName));
     avformat_free_context(input);
     return AVERROR(EINVAL);
   }
@@ -415,7 +427,7 @@ int TReadThread::OpenInput() {
   // avformat_open_input frees the context when it fails.
   if (avformat_open_input(&input, "", nullptr, &options) < 0) {
     av_dict_free(&options);
-    MovieLog(LOG_WARNING, u"Could not open video file '%s'", state->fileName);
+    LOG_WARN(u"Could not open video file '%s'", ShownMovieName(state->fileName));
     return -1;
   }
   const AVDictionaryEntry* left = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
@@ -435,7 +447,7 @@ int TReadThread::OpenInput() {
     found = avformat_find_stream_info(input, nullptr);
   }
   if (found < 0) {
-    MovieLog(LOG_ERROR, u"Could not find codec parameters '%s'", state->fileName);
+    LOG_ERR(u"Could not find codec parameters '%s'", ShownMovieName(state->fileName));
     return -1;
   }
   if (input->pb != nullptr) input->pb->eof_reached = 0;
@@ -492,7 +504,7 @@ int TReadThread::SetUpAndRead() {
     int64_t timestamp = state->startTime;
     if (input->start_time != AV_NOPTS_VALUE) timestamp += input->start_time;
     if (avformat_seek_file(input, -1, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
-      LOG_ERR(u"%s: could not seek to position %0.3f", Utf8StdStringToWString(state->fileName),
+      LOG_ERR(u"%s: could not seek to position %0.3f", ShownMovieName(state->fileName),
               static_cast<double>(timestamp) / AV_TIME_BASE);
     }
   }
@@ -502,7 +514,7 @@ int TReadThread::SetUpAndRead() {
   ChooseAndOpenStreams(input);
   state->readStarted = true;
   if (state->videoStream < 0 && state->audioStream < 0) {
-    MovieLog(LOG_ERROR, u"%s: could not open codecs", state->fileName);
+    LOG_ERR(u"%s: could not open codecs", ShownMovieName(state->fileName));
     return -1;
   }
   if (state->infiniteBuffer < 0 && state->realtime) state->infiniteBuffer = 1;

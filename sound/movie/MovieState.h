@@ -32,12 +32,12 @@ extern "C" {
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "sound/al/Biquad.h"
+#include "sound/manager/TSoundInterface.h"
 
 class TFile;
 class TFontManager;
 class TMoviePlayer;
 class TPictureIO;
-class TSoundInterface;
 struct SwrContext;
 struct SwsContext;
 struct TVideoFrame;
@@ -265,6 +265,13 @@ struct TMovieState {
   std::vector<float> channelScratch;
   std::vector<float> channelFiltered;
   TMovieAudioLevels levels;  // the last pass's
+  // The movie mixer's levels, copied on the main thread at Open and at every
+  // step (so that changed mixers and bus links reach the sound): the audio
+  // thread reads this copy and never the game's links. Under levelsMutex, a
+  // leaf.
+  TMutex levelsMutex;
+  bool hasMixerLevels = false;
+  TMixerLevels mixerLevels;
 
   // Video.
   std::atomic<bool> showVideo{true};  // the refresh draws pictures
@@ -399,7 +406,11 @@ void MovieSubtitleDecodeThread(TMovieState* state);
 int MovieDecodeAudioFrame(TMovieState* state);
 bool MovieFillAudioBuffer(TMovieState* state, int bytes, int bufferId, float highPass, float lowPass);
 void MovieAudioOutputThread(TMovieState* state);
-// The levels the sound manager gives the movie's source for this pass.
+// Main thread: copies the levels of the mixer the sound manager chooses
+// for the movie's audio object into the state.
+void MovieResolveMixerLevels(TMovieState* state);
+// The levels of the movie's source for this pass: the copied mixer levels
+// and the manager's mute.
 TMovieAudioLevels MovieAudioLevels(TMovieState* state);
 // The shelf gains of the high-pass and low-pass amounts: the high shelf
 // 1 - sqrt(lowPass / 101), the low shelf 1 - sqrt(highPass / 101).

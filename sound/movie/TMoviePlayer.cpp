@@ -114,6 +114,8 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
   state->audioLanguage = LanguageSetting(audioLanguage);
   state->subtitlePosition = subtitlePosition;
   state->encrypted = HasFlag(flags, TMovieOpenFlags::Encrypted);
+  // Before the read thread starts the sound: its levels are resolved here.
+  MovieResolveMixerLevels(state);
   av_log_set_flags(AV_LOG_SKIP_REPEATED);
 
   WString name = fileName;
@@ -147,6 +149,7 @@ void TMoviePlayer::Close() {
 bool TMoviePlayer::Step(bool draw) {
   TMovieState* state = m_state;
   if (state == nullptr) return false;
+  MovieResolveMixerLevels(state);
   if (g_renderer != nullptr) {
     const int width = g_renderer->GetRenderWidth();
     const int height = g_renderer->GetRenderHeight();

@@ -15,6 +15,8 @@ namespace soundengine {
 
 class AudioDataSource {
  public:
+  static constexpr int kEndTolerance = 100;  // ms
+
   AudioDataSource() = default;
   AudioDataSource(const AudioDataSource&) = delete;
   AudioDataSource& operator=(const AudioDataSource&) = delete;
@@ -34,6 +36,10 @@ class AudioDataSource {
   virtual int Read(void* buffer, int bytes) = 0;
   // One line about the stream (UTF-8); empty when the source is not open.
   virtual std::string Describe() = 0;
+  // Once Read gave 0 or an error: whether the data ended well before the
+  // length its header declares (a file cut short; the sound played what it
+  // had). Decoders' own padding stays within the tolerance.
+  virtual bool EndedShort() { return GetPosition() + kEndTolerance < GetDuration(); }
 
   int Channels() const { return m_channels; }
   int SampleRate() const { return m_sampleRate; }

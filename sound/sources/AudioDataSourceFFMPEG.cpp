@@ -169,6 +169,7 @@ int AudioDataSourceFFMPEG::DecodeNextFrame() {
         }
         if (m_packet->stream_index != m_streamIndex) continue;
         m_decodePosition = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_packet->pts;
+        m_decodedEnd = m_decodePosition + m_packet->duration;
         m_packetPending = true;
         break;
       }
@@ -288,6 +289,7 @@ int AudioDataSourceFFMPEG::Seek(int ms) {
   m_flushed = false;
   m_packetPending = false;
   m_decodePosition = 0;
+  m_decodedEnd = 0;
   m_convertBytes = 0;
   m_convertDelivered = 0;
   // Packets that end before the time are skipped; the one that holds it is
@@ -309,6 +311,10 @@ int AudioDataSourceFFMPEG::Seek(int ms) {
 int AudioDataSourceFFMPEG::GetPosition() {
   if (!m_codec) return 0;
   return static_cast<int>(m_decodePosition * TimeBaseMs());
+}
+
+bool AudioDataSourceFFMPEG::EndedShort() {
+  return m_codec && static_cast<int>(static_cast<double>(m_decodedEnd) * TimeBaseMs()) + kEndTolerance < GetDuration();
 }
 
 int AudioDataSourceFFMPEG::GetDuration() {

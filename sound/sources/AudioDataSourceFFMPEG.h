@@ -25,6 +25,8 @@ class AudioDataSourceFFMPEG : public AudioDataSource {
   int GetDuration() override;
   int Read(void* buffer, int bytes) override;
   std::string Describe() override;
+  // Measured at the end of the last packet read (a packet can be long).
+  bool EndedShort() override;
 
  private:
   static int ReadCallback(void* source, uint8_t* dst, int size);
@@ -47,6 +49,7 @@ class AudioDataSourceFFMPEG : public AudioDataSource {
   bool m_outputFixed = false;
   bool m_flushed = false;        // the resampler gave up its last samples
   int64_t m_decodePosition = 0;  // decode time stamp of the last packet read
+  int64_t m_decodedEnd = 0;      // and the time stamp of its end
   int m_streamIndex = 0;
   int m_outChannels = 2;
   std::vector<uint8_t> m_convertBuffer;

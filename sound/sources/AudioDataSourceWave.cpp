@@ -61,6 +61,7 @@ bool AudioDataSourceWave::Open(const uint8_t* bytes, int64_t size) {
   if (data < 0) return false;
   m_dataBytes = bytes + data + 8;
   m_dataSize = std::min<int64_t>(Load32(bytes + data + 4), size - (data + 8));
+  m_cutShort = m_dataSize < int64_t(Load32(bytes + data + 4));
   m_readPosition = 0;
   m_bytesPerSample = bits / 8;
   m_floatSamples = formatTag == 3;

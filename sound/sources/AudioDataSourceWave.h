@@ -14,9 +14,12 @@ class AudioDataSourceWave : public AudioDataSource {
   int GetDuration() override;
   int Read(void* buffer, int bytes) override;
   std::string Describe() override;
+  // The data chunk holds fewer bytes than its header declares.
+  bool EndedShort() override { return m_cutShort; }
 
  private:
   bool m_floatSamples = false;
+  bool m_cutShort = false;
 };
 
 }  // namespace soundengine

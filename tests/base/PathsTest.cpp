@@ -203,16 +203,16 @@ TEST_F(PathsOnDisk, MakeDirectoriesStopsAtFirstFailure) {
 
 TEST_F(PathsOnDisk, FailuresAreLoggedWithTheirTexts) {
   m_tmp.WriteFile("blocker", "file, not folder");
-  const std::string blocker = U8(m_tmp.Engine("blocker"));
+  const std::string blocker = m_tmp.Native("blocker");
   const struct {
     const char* name;
     std::function<bool()> op;
     std::string message;  // the whole message behind the stamp
   } cases[] = {
       {"remove", [&] { return RemoveFile(m_tmp.Engine("gone.txt")); },
-       "couldn't unlink " + U8(m_tmp.Engine("gone.txt"))},
+       "couldn't unlink " + m_tmp.Native("gone.txt")},
       {"rename", [&] { return RenameFile(m_tmp.Engine("gone.txt"), m_tmp.Engine("new.txt")); },
-       "couldn't rename " + U8(m_tmp.Engine("gone.txt")) + " to " + U8(m_tmp.Engine("new.txt"))},
+       "couldn't rename " + m_tmp.Native("gone.txt") + " to " + m_tmp.Native("new.txt")},
       {"folder below a file", [&] { return MakeDirectories(m_tmp.Engine("blocker\\x\\y"), 0777); },
        "Error creating directory " + blocker},  // the file in the way, not a folder below it
       // A file where the last folder should be is no folder either.

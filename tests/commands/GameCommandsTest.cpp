@@ -109,13 +109,13 @@ TEST_F(GameCommandsTest, ReplaceGameIsRelativeToTheRunningGame) {
     // The folder, "/" and the path become one path with single separators.
     TLogCapture log;
     ExpectError("replaceGame('corpath:missing.cor')", "test:1: Failed to execute command replaceGame");
-    const std::string combined = WStringToUtf8(folder.Engine("games/x/missing.cor"));
+    const std::string combined = folder.Native("games/x/missing.cor");
     EXPECT_TRUE(log.Contains("game file does not exists " + combined)) << log.Text();
   }
   {
     TLogCapture log;
     ExpectError("replaceGame('sub//other.cor')", "test:1: Failed to execute command replaceGame");
-    EXPECT_TRUE(log.Contains(WStringToUtf8(folder.Engine("games/x/sub/other.cor")))) << log.Text();
+    EXPECT_TRUE(log.Contains(folder.Native("games/x/sub/other.cor"))) << log.Text();
   }
 }
 

@@ -2,9 +2,13 @@
 // back-links that follow them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
+#include <vector>
 
+#include "ProjectFilesTestSupport.h"
 #include "TestRegistry.h"
 #include "data/TCorObjRef.h"
 #include "support/LogCapture.h"
@@ -315,6 +319,138 @@ TEST_P(RandomLinks, ChangesCopiesAndRemovalsKeepTheBackLinksExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLinks, ::testing::Values(777u, 1u, 4242u, 99991u));
+
+namespace {
+
+// The back-links as one sorted list with a load's unsorted entries behind
+// it, changed in place: what the registry's index must answer.
+struct TPlainBackLinks {
+  std::vector<TBackLink> sorted;
+  std::vector<TBackLink> appended;
+
+  static bool Same(const TBackLink& a, const TBackLink& b) { return !BackLinkLess(a, b) && !BackLinkLess(b, a); }
+  void Add(const TBackLink& link, bool sortedAdd) {
+    if (!sortedAdd) {
+      appended.push_back(link);
+      return;
+    }
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), link, BackLinkLess);
+    if (it == sorted.end() || !Same(*it, link)) sorted.insert(it, link);
+  }
+  void Remove(const TBackLink& link) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), link, BackLinkLess);
+    if (it != sorted.end() && Same(*it, link)) {
+      sorted.erase(it);
+      return;
+    }
+    for (size_t j = appended.size(); j-- > 0;) {
+      if (Same(appended[j], link)) {
+        appended.erase(appended.begin() + static_cast<std::ptrdiff_t>(j));
+        return;
+      }
+    }
+  }
+  std::vector<TBackLink> Find(const TObjectKey& target) const {
+    std::vector<TBackLink> out;
+    const TBackLink first{TObjectKey(INT32_MIN, INT32_MIN), target, INT32_MIN};
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), first, BackLinkLess);
+         it != sorted.end() && it->target == target; ++it) {
+      out.push_back(*it);
+    }
+    for (const TBackLink& link : appended) {
+      if (link.target == target) out.push_back(link);
+    }
+    return out;
+  }
+  void Sort() {
+    sorted.insert(sorted.end(), appended.begin(), appended.end());
+    appended.clear();
+    std::stable_sort(sorted.begin(), sorted.end(), BackLinkLess);
+  }
+  std::vector<TBackLink> All() const {
+    std::vector<TBackLink> all = sorted;
+    all.insert(all.end(), appended.begin(), appended.end());
+    return all;
+  }
+};
+
+bool SameLists(const std::vector<TBackLink>& a, const std::vector<TBackLink>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), TPlainBackLinks::Same);
+}
+
+}  // namespace
+
+// Random adds (sorted and appended), removals, lookups and sorts, with whole
+// loads in between: the index gives what the plain list gives, in its order,
+// while its tree grows by splits over several levels and shrinks again.
+TEST(ObjectCopyTest, TheBackLinkIndexAnswersAsThePlainSortedList) {
+  TTempFolder dir;
+  const WString saved = dir.Path("game.ceb");
+  std::vector<TBackLink> loadedLinks;
+  {
+    TTestRegistry source;
+    projtest::Populate(source);
+    ASSERT_TRUE(source.SaveToFile(saved, nullptr));
+    loadedLinks = projtest::SortedBackLinks(source);
+  }
+  TTestRegistry registry;
+  TPlainBackLinks plain;
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  // Keys from a few tables, with ids at the extremes too.
+  auto key = [&] {
+    const uint32_t pick = next() % 100;
+    const int id = pick == 0 ? 2147483647 : pick == 1 ? -2147483647 - 1 : static_cast<int>(next() % 150);
+    return TObjectKey(id, static_cast<int>(next() % 4) - 1);
+  };
+  auto link = [&] { return TBackLink{key(), key(), 600 + static_cast<int>(next() % 3)}; };
+  std::vector<TBackLink> made;  // so that removals hit existing entries
+  constexpr int kSteps = 36000;
+  for (int step = 0; step < kSteps; ++step) {
+    if (step == 2000 || step == 20000 || step == 33000) {
+      ASSERT_TRUE(registry.LoadFile(saved, WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr,
+                                    nullptr));
+      plain = TPlainBackLinks();
+      plain.sorted = loadedLinks;
+      made.clear();
+    }
+    // Growing one entry at a time (to some ten thousand entries: a tree of
+    // three levels, made by splits), then mixed, then shrinking.
+    const int phase = step * 3 / kSteps;
+    uint32_t op = next() % 100;
+    if (phase == 0 && op >= 45 && op < 87 && (op < 50 || op >= 85 || next() % 4 != 0)) op = 0;
+    if (phase == 2 && op < 45 && next() % 3 != 0) op = 60;
+    if (op < 45) {
+      const TBackLink l = link();
+      registry.AddBackLink(l.source, l.target, l.fieldId, true);
+      plain.Add(l, true);
+      made.push_back(l);
+    } else if (op < 50) {
+      const TBackLink l = made.empty() || next() % 2 ? link() : made[next() % made.size()];
+      registry.AddBackLink(l.source, l.target, l.fieldId, false);  // as a load's reader adds them
+      plain.Add(l, false);
+    } else if (op < 85) {
+      const TBackLink l = made.empty() || next() % 4 == 0 ? link() : made[next() % made.size()];
+      registry.RemoveBackLink(l.source, l.target, l.fieldId);
+      plain.Remove(l);
+    } else if (op < 87) {
+      registry.SortLinks();
+      plain.Sort();
+    } else {
+      const TObjectKey target = next() % 2 || made.empty() ? key() : made[next() % made.size()].target;
+      std::vector<TBackLink> found;
+      registry.GetBackLinks(target, found);
+      ASSERT_TRUE(SameLists(found, plain.Find(target))) << "step " << step;
+    }
+    if (step % 500 == 0) {
+      ASSERT_TRUE(SameLists(registry.GetAllBackLinks(), plain.All())) << "step " << step;
+    }
+  }
+  ASSERT_TRUE(SameLists(registry.GetAllBackLinks(), plain.All()));
+}
 
 TEST(ObjectCopyTest, CopyingAnObjectIntoItsOwnSubtreeEnds) {
   TTestRegistry registry;

@@ -2,9 +2,13 @@
 // the backup rotation, and savegames in savegame containers.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProjectFilesTestSupport.h"
@@ -16,6 +20,7 @@
 #include "files/TComposedFileBuilder.h"
 #include "files/TFile.h"
 #include "files/TMemoryBuffer.h"
+#include "files/TUtf8Buffer.h"
 #include "support/LogCapture.h"
 #include "support/SavegameFile.h"
 
@@ -413,4 +418,224 @@ TEST_F(RegistryContainerTest, ASavegameInASavegameContainerLoadsIntoTheRegistry)
   EXPECT_EQ(hero->GetInt(kThingNumber), 1000);
   EXPECT_EQ(game.Table(kActive).GetObjectCount(), 0);  // savegame-only tables are cleared first
   EXPECT_STREQ(hero->GetNameBuffer().CStr(), "Hero");
+}
+
+// ---- the strings of a load ---------------------------------------------------
+
+namespace {
+
+// The populated registry saved as XML and as "CBIN" in dir; their paths.
+std::vector<WString> SavedForms(const TTempFolder& dir) {
+  TTestRegistry source;
+  Populate(source);
+  std::vector<WString> paths;
+  for (const char* name : {"game.xml", "game.ceb"}) {
+    paths.push_back(dir.Path(name));
+    EXPECT_TRUE(source.SaveToFile(paths.back(), nullptr));
+  }
+  return paths;
+}
+
+std::unique_ptr<TTestRegistry> Loaded(const WString& path) {
+  auto loaded = std::make_unique<TTestRegistry>();
+  EXPECT_TRUE(loaded->LoadFile(path, WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr, nullptr));
+  return loaded;
+}
+
+TCorvantineObject* Scene(TTestRegistry& r) { return r.FindObject(TObjectKey(0, kScenes)); }
+
+// check(path, blocks) for the populated registry saved in each format;
+// blocks: the arena blocks that live before it is loaded.
+template <class TCheck>
+void ForEachSavedForm(TCheck check) {
+  TTempFolder dir;
+  for (const WString& path : SavedForms(dir)) {
+    SCOPED_TRACE(WStringToUtf8(path));
+    check(path, TUtf8Arena::LiveBlockCount());
+  }
+}
+
+std::string ItemText(int i) { return "item " + std::to_string(i) + " of the list that the loading thread hands over"; }
+
+}  // namespace
+
+// Every string a load reads lies in its arena: the name, string and path
+// fields, sprite names and paths, list items and texts.
+TEST(RegistryFilesTest, ALoadKeepsItsStringsInItsArena) {
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
+    {
+      std::unique_ptr<TTestRegistry> loaded = Loaded(path);
+      TCorvantineObject* scene = Scene(*loaded);
+      ASSERT_NE(scene, nullptr);
+      EXPECT_GT(TUtf8Arena::LiveBlockCount(), blocks);
+      EXPECT_TRUE(scene->GetNameBuffer().IsArenaPiece());
+      EXPECT_TRUE(ValueAsString(scene->GetValue(kString, FK_STRING))->IsArenaPiece());
+      EXPECT_TRUE(ValueAsPath(scene->GetValue(kPath, FK_PATH))->IsArenaPiece());
+      {
+        TValueRef<TSprite> sprite = ValueAsSprite(scene->GetValue(kSprite, FK_SPRITE));
+        EXPECT_TRUE(sprite->GetNameBuffer().IsArenaPiece());
+        EXPECT_TRUE(sprite->GetPathBuffer().IsArenaPiece());
+      }
+      EXPECT_TRUE((*ValueAsStringList(scene->GetValue(kStringList, FK_STRINGLIST)))[1].IsArenaPiece());
+      EXPECT_TRUE((*ValueAsPathList(scene->GetValue(kPathList, FK_PATHLIST)))[0].IsArenaPiece());
+      {
+        TValueRef<TTextList> texts = ValueAsTextList(scene->GetValue(kTextList, FK_TEXTLIST));
+        EXPECT_TRUE((*texts)[0].text.IsArenaPiece());
+        EXPECT_TRUE((*texts)[0].soundFile.IsArenaPiece());
+      }
+      TCorvantineObject* hero = loaded->FindObject(TObjectKey(0, kThings));
+      ASSERT_NE(hero, nullptr);
+      EXPECT_STREQ(hero->GetNameBuffer().CStr(), "Hero");
+      EXPECT_TRUE(hero->GetNameBuffer().IsArenaPiece());
+    }
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  });
+}
+
+// A handle outlives the registry: the object is empty, its name still
+// reads, and the name's block goes with the handle.
+TEST(RegistryFilesTest, ALoadedStringOutlivesItsRegistry) {
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
+    TCorObjRef hero;
+    TUtf8Buffer movedOut;
+    {
+      std::unique_ptr<TTestRegistry> loaded = Loaded(path);
+      hero = TCorObjRef(loaded->FindObject(TObjectKey(0, kThings)));
+      TValueRef<TUtf8Buffer> text = ValueAsString(Scene(*loaded)->GetValue(kString, FK_STRING));
+      movedOut = std::move(*text);
+    }
+    EXPECT_TRUE(hero.IsEmpty());
+    EXPECT_STREQ(hero.Get()->GetNameBuffer().CStr(), "Hero");
+    EXPECT_STREQ(movedOut.CStr(), "caf\xc3\xa9 'quoted'");
+    EXPECT_TRUE(movedOut.IsArenaPiece());
+    hero.Reset();
+    EXPECT_GT(TUtf8Arena::LiveBlockCount(), blocks);
+    movedOut.Clear();
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  });
+}
+
+// Copies are the heap's: they stay when the registry and the arena's
+// blocks are gone.
+TEST(RegistryFilesTest, ACopyOfALoadedStringOutlivesTheArena) {
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
+    TUtf8Buffer name;
+    TUtf8Buffer text;
+    std::vector<TTextEntry> texts;
+    std::vector<TUtf8Buffer> strings;
+    TSprite sprite;
+    {
+      std::unique_ptr<TTestRegistry> loaded = Loaded(path);
+      TCorvantineObject* scene = Scene(*loaded);
+      name = scene->GetNameBuffer();
+      text = scene->GetStr(kString);
+      scene->CopyTexts(kTextList, texts);
+      scene->GetStrings(kStringList, strings);
+      sprite = scene->GetSprite(kSprite);
+    }
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+    EXPECT_STREQ(name.CStr(), "Hall & \"Tower\" <1>");
+    EXPECT_STREQ(text.CStr(), "caf\xc3\xa9 'quoted'");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_STREQ(texts[0].soundFile.CStr(), "speech/hello.ogg");
+    ASSERT_EQ(strings.size(), 2u);
+    EXPECT_STREQ(strings[1].CStr(), "two");
+    EXPECT_STREQ(sprite.GetNameBuffer().CStr(), "walk");
+    for (const TUtf8Buffer* b : {&name, &text, &texts[0].text, &strings[0], &sprite.GetPathBuffer()}) {
+      EXPECT_FALSE(b->IsArenaPiece());
+    }
+  });
+}
+
+// Set again after the load, a string takes heap bytes and gives its piece
+// back; the other strings keep theirs.
+TEST(RegistryFilesTest, AStringChangedAfterTheLoadLeavesTheArena) {
+  ForEachSavedForm([](const WString& path, int64_t blocks) {
+    {
+      std::unique_ptr<TTestRegistry> loaded = Loaded(path);
+      TCorvantineObject* scene = Scene(*loaded);
+      ASSERT_TRUE(scene->SetString(kString, u"changed"));
+      ASSERT_TRUE(scene->SetName(TUtf8Buffer("Cellar")));
+      ASSERT_TRUE(scene->SetPath(kPath, u"pics/cellar.png"));
+      EXPECT_FALSE(ValueAsString(scene->GetValue(kString, FK_STRING))->IsArenaPiece());
+      EXPECT_FALSE(scene->GetNameBuffer().IsArenaPiece());
+      EXPECT_STREQ(scene->GetNameBuffer().CStr(), "Cellar");
+      EXPECT_EQ(scene->GetStringW(kString), u"changed");
+      EXPECT_EQ(scene->GetPath(kPath), u"pics\\cellar.png");
+      TCorObjRef found;
+      ASSERT_TRUE(loaded->FindObjectByName(kScenes, u"Cellar", found));
+      EXPECT_EQ(found.Get(), scene);
+      EXPECT_TRUE(loaded->FindObject(TObjectKey(0, kThings))->GetNameBuffer().IsArenaPiece());
+    }
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  });
+}
+
+// A load's strings handed to another thread while the load goes on (the
+// back-link sort running beside SetupParents, for XML the nesting scan's
+// helpers on a text of 8 MiB): the thread reads and ends them while the
+// loading thread still carves from their blocks.
+TEST(RegistryFilesTest, LoadedStringsMayBeHandedToOtherThreadsDuringTheLoad) {
+  TTempFolder dir;
+  constexpr int kItems = 120000;  // the XML text passes 8 MiB
+  {
+    TTestRegistry source;
+    Populate(source);
+    std::vector<TUtf8Buffer> items;
+    for (int i = 0; i < kItems; ++i) items.emplace_back(ItemText(i).c_str());
+    ASSERT_TRUE(Scene(source)->SetStrings(kStringList, items));
+    for (const char* name : {"game.xml", "game.ceb"}) ASSERT_TRUE(source.SaveToFile(dir.Path(name), nullptr));
+  }
+  ASSERT_GE(std::filesystem::file_size(dir.Native("game.xml")), uint64_t{8} << 20);
+  for (const char* name : {"game.xml", "game.ceb"}) {
+    SCOPED_TRACE(name);
+    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::vector<TUtf8Buffer>> handed;
+    bool done = false;
+    int checked = 0;
+    std::thread reader([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      for (;;) {
+        arrived.wait(lock, [&] { return done || !handed.empty(); });
+        if (handed.empty()) return;
+        std::vector<TUtf8Buffer> list = std::move(handed.back());
+        handed.pop_back();
+        lock.unlock();
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (list[i].ToStdString() != ItemText(static_cast<int>(i)) + '\0') ADD_FAILURE() << i;
+        }
+        list.clear();
+        lock.lock();
+        ++checked;
+      }
+    });
+    {
+      auto loaded = std::make_unique<TTestRegistry>();
+      // Each scene's list leaves it as soon as the scene is read.
+      loaded->GetTableStructure(kScenes)->SetReadyHook([&](TCorvantineObject* scene) {
+        std::vector<TUtf8Buffer> list;
+        {
+          TValueRef<TStringList> stored = ValueAsStringList(scene->GetValue(kStringList, FK_STRINGLIST));
+          for (TUtf8Buffer& item : *stored) list.push_back(std::move(item));
+          stored->Clear();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        handed.push_back(std::move(list));
+        arrived.notify_one();
+      });
+      ASSERT_TRUE(loaded->LoadFile(dir.Path(name), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                                   nullptr, nullptr));
+      EXPECT_STREQ(Scene(*loaded)->GetNameBuffer().CStr(), "Hall & \"Tower\" <1>");
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+      arrived.notify_one();
+    }
+    reader.join();
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  }
 }

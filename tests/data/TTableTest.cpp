@@ -12,6 +12,7 @@
 #include "TestRegistry.h"
 #include "data/TXMLWriter.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using namespace testreg;
 
@@ -410,10 +411,12 @@ TEST_F(TTableTest, RemovalsInAnyOrderAnswerAsAPlainSortedList) {
 }
 
 // The highest order of a link list is remembered per list; whatever happens
-// to the list, its targets and the tables in between, GetMaxLinkedOrder and
-// the order of a new child are what a walk over the siblings gives.
+// to the list, its targets and the tables in between (loads of the whole
+// registry among them), GetMaxLinkedOrder and the order of a new child are
+// what a walk over the siblings gives.
 TEST_F(TTableTest, RememberedHighestOrdersMatchTheWalkOverTheSiblings) {
   TLogCapture log(LOG_MAX);
+  TTempFolder dir;
   uint32_t seed = 4242;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
@@ -439,6 +442,13 @@ TEST_F(TTableTest, RememberedHighestOrdersMatchTheWalkOverTheSiblings) {
   };
   std::vector<int> removedIds;
   for (int step = 0; step < 1500; ++step) {
+    if (step % 250 == 249) {
+      // The registry read back from its own file, in either format.
+      const WString path = dir.Path(step % 500 == 499 ? "game.xml" : "game.ceb");
+      ASSERT_TRUE(m_registry.SaveToFile(path, nullptr));
+      ASSERT_TRUE(m_registry.LoadFile(path, WString(), TDataFileKind::Project, TLoadPass::All, nullptr, nullptr,
+                                      nullptr));
+    }
     TCorvantineObject* s = m_registry.FindObject(sceneKey);
     TCorvantineObject* k = m_registry.FindObject(keeperKey);
     ASSERT_NE(s, nullptr);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "ProjectFilesTestSupport.h"
 #include "data/ProjectXmlLoader.h"
 #include "data/TCorvantineObject.h"
@@ -239,6 +241,21 @@ TEST(XmlProjectReaderTest, ClipboardTextIsReadAsAProject) {
   TLogCapture log;
   EXPECT_FALSE(LoadClipboardXml(r, u"<CorvantineAdventure"));
   EXPECT_TRUE(log.Contains("Failed to read buffer from clipboard. Error: ")) << log.Text();
+}
+
+// A text in memory has the limit of a file's (positions counted in 32 bits):
+// one byte more is refused before it is read, with a line naming the limit.
+// The bytes are a mapping of zeros that nothing touches.
+TEST(XmlProjectReaderTest, TextsInMemoryOverTheFilesLimitAreRefused) {
+  const size_t size = static_cast<size_t>(kMaxXmlTextBytes) + 1;
+  void* zeros = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(zeros, MAP_FAILED);
+  TTestRegistry r;
+  TLogCapture log;
+  EXPECT_FALSE(LoadProjectXmlBytes(r, static_cast<const uint8_t*>(zeros), size, TProjectTextForm::Plain, WString(),
+                                   false, 100, TLoadPass::All, nullptr));
+  munmap(zeros, size);
+  EXPECT_TRUE(log.Contains("Its 2147483633 bytes are more than the limit of 2147483632 bytes.")) << log.Text();
 }
 
 // The reader compares each name with the one met at its place last time

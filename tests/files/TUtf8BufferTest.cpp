@@ -1,10 +1,14 @@
 // Tests of TUtf8Buffer: sizes, copies and moves, comparisons and
-// conversions.
+// conversions; buffers whose bytes are pieces of a load's arena.
 #include "files/TUtf8Buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +99,104 @@ TEST(TUtf8BufferTest, Conversions) {
   EXPECT_EQ(TUtf8Buffer("ab").ToStdString().size(), 3u);
   EXPECT_EQ(TUtf8Buffer().ToStdString().size(), 0u);
   EXPECT_EQ(TUtf8Buffer("-42").ToLong(), -42);
+}
+
+// A buffer of the arena's bytes keeps every rule of a heap buffer: copies
+// are the heap's and never share, moves and the stored form hand the piece
+// over, setting again gives it back, and the block lives until its last
+// piece and its arena are gone.
+TEST(TUtf8BufferTest, ArenaPiecesFollowTheBuffersOwnershipRules) {
+  const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  const char hello[] = "hello";
+  TUtf8Buffer piece;
+  TUtf8Buffer moved;
+  TUtf8Buffer copy;
+  TUtf8Raw raw;
+  {
+    TUtf8Arena arena;
+    piece.AssignRange(hello, hello + 5, &arena);
+    EXPECT_TRUE(piece.IsArenaPiece());
+    EXPECT_EQ(piece.Size(), 6);
+    EXPECT_STREQ(piece.CStr(), "hello");
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks + 1);
+
+    copy = piece;
+    EXPECT_FALSE(copy.IsArenaPiece());
+    EXPECT_NE(copy.Data(), piece.Data());
+    EXPECT_TRUE(copy.Equals(piece));
+    EXPECT_EQ(copy.Compare(piece), 0);
+    EXPECT_EQ(copy.ToStdString(), piece.ToStdString());
+    EXPECT_TRUE(piece.EqualsWString(u"hello"));
+
+    TUtf8Buffer other;
+    other.AssignRange(hello, hello + 3, &arena);
+    moved = std::move(other);
+    EXPECT_FALSE(other.IsSet());
+    EXPECT_TRUE(moved.IsArenaPiece());
+    EXPECT_STREQ(moved.CStr(), "hel");
+
+    TUtf8Buffer handed;
+    handed.AssignRange(hello + 1, hello + 5, &arena);
+    raw = handed.ReleaseRaw();
+    EXPECT_EQ(TUtf8Buffer::RawSize(raw), 5);
+
+    // Too long for a piece: the heap's.
+    const std::string longText(TUtf8Arena::kMaxPiece + 1, 'x');
+    TUtf8Buffer large;
+    large.AssignRange(longText.data(), longText.data() + longText.size(), &arena);
+    EXPECT_FALSE(large.IsArenaPiece());
+    EXPECT_EQ(large.Size(), static_cast<int64_t>(longText.size()) + 1);
+  }
+  // The arena is gone; its pieces are not.
+  EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks + 1);
+  EXPECT_STREQ(piece.CStr(), "hello");
+  piece.AssignCStr("again");  // set again: the heap's bytes
+  EXPECT_FALSE(piece.IsArenaPiece());
+  EXPECT_STREQ(moved.CStr(), "hel");
+  moved.Clear();
+  TUtf8Buffer adopted;
+  adopted.AdoptRaw(raw);
+  EXPECT_STREQ(adopted.CStr(), "ello");
+  EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks + 1);
+  adopted.Clear();
+  EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  EXPECT_STREQ(copy.CStr(), "hello");
+}
+
+// Pieces given back on other threads while their arena still carves from
+// the same blocks: every block is freed exactly once, when its last piece
+// and its arena are gone (ThreadSanitizer checks the counts' order).
+TEST(TUtf8BufferTest, ArenaPiecesMayEndOnAnyThread) {
+  const int64_t blocks = TUtf8Arena::LiveBlockCount();
+  constexpr int kThreads = 4;
+  constexpr int kPieces = 20000;  // several blocks
+  std::vector<std::vector<TUtf8Buffer>> handed(kThreads);
+  std::vector<std::thread> threads;
+  {
+    TUtf8Arena arena;
+    for (int t = 0; t < kThreads; ++t) {
+      for (int i = 0; i < kPieces; ++i) {
+        const std::string text = "piece " + std::to_string(t) + " " + std::to_string(i);
+        TUtf8Buffer piece;
+        piece.AssignRange(text.data(), text.data() + text.size(), &arena);
+        handed[static_cast<size_t>(t)].push_back(std::move(piece));
+      }
+      threads.emplace_back([&handed, t] {
+        std::vector<TUtf8Buffer> mine = std::move(handed[static_cast<size_t>(t)]);
+        for (size_t i = 0; i < mine.size(); ++i) {
+          const std::string text = "piece " + std::to_string(t) + " " + std::to_string(i);
+          if (mine[i].ToStdString() != text + '\0') ADD_FAILURE() << "piece " << i << " of thread " << t;
+          mine[i].Clear();
+        }
+      });
+    }
+    // The arena goes on carving from its last block while the threads give
+    // pieces back.
+    TUtf8Buffer last;
+    for (int i = 0; i < kPieces; ++i) last.AssignRange("abc", "abc" + 3, &arena);
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
 }
 
 }  // namespace

@@ -504,6 +504,31 @@ TEST(XmlReadingTest, AHeadScanWhileTheTextArrivesGivesThePlainOutcome) {
   }
 }
 
+// Names that run to the text's end, in buffers that end with its zero: the
+// name scan reads nothing past them, in small texts and in the stretches of
+// a large one (the sanitizers of the test builds report any such read).
+TEST(XmlReadingTest, NamesThatRunToTheTextsEndAreScannedInsideIt) {
+  const char* const tails[] = {"<",      "<a",        "<abcdefghijklmnopqrstuvwxyz0123", "<a b",
+                               "<a bcdefghijklmnopqrstuvwxyz", "<a b=", "<a b='c' de", "<a\x01" "b\x02"};
+  auto parseExactCopy = [](const std::string& text) {
+    std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    buffer[text.size()] = 0;
+    TXmlDocument doc;
+    std::string error;
+    long offset = 0;
+    return ParseXmlInPlace(doc, buffer.get(), text.size(), &error, &offset);
+  };
+  for (const char* tail : tails) {
+    for (size_t pad = 0; pad < 48; ++pad) {
+      const std::string text = "<r>" + std::string(pad, ' ') + tail;
+      EXPECT_FALSE(parseExactCopy(text)) << text;
+    }
+  }
+  const std::string large = LargeDocument(size_t{9} << 20, {});
+  for (const char* tail : tails) EXPECT_FALSE(parseExactCopy(large + tail)) << tail;
+}
+
 TEST(XmlReadingTest, LoadXMLDocumentOfAMissingFileIsNull) {
   EXPECT_EQ(LoadXMLDocument(u"/nonexistent/dir/file.xml"), nullptr);
   int saved = gLogLevel;

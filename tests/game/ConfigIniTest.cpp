@@ -97,6 +97,31 @@ TEST_F(ConfigIniTest, ValueEdgeCases) {
   }
 }
 
+// "LuaMemoryLimit" in mebibytes: 1024 by default, at least 64.
+TEST_F(ConfigIniTest, TheScriptMemoryLimitIsReadInMebibytes) {
+  const struct {
+    const char* text;
+    int mebibytes;
+    const char* message;  // expected in the log, or null
+  } cases[] = {
+      {"", 1024, nullptr},
+      {"LuaMemoryLimit = 512\n", 512, nullptr},
+      {"LuaMemoryLimit = 4096\n", 4096, nullptr},
+      {"LuaMemoryLimit = 10\n", 64, "LuaMemoryLimit 10 in config file is below 64; 64 is taken"},
+      {"LuaMemoryLimit = 0\n", 1024, "Invalid value for parameter LuaMemoryLimit in config file."},
+      {"LuaMemoryLimit = lots\n", 1024, "Invalid value for parameter LuaMemoryLimit in config file."},
+      {"LuaMemoryLimit = 99999999999999999999\n", 1024, "Invalid value for parameter LuaMemoryLimit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TLogCapture log;
+    TStartupSettings s;
+    EXPECT_TRUE(Read(c.text, s));
+    EXPECT_EQ(s.luaMemoryLimitMiB, c.mebibytes);
+    if (c.message) EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+  }
+}
+
 TEST_F(ConfigIniTest, QuotedFileKeepsBlanks) {
   TStartupSettings quoted;
   Read("File = \"/games/my game/game.ceb\"\n", quoted);

@@ -3,6 +3,7 @@
 // reads, the language, the failures and the replacement of a running game.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,12 +11,16 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
+#include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
+#include "game/ConfigIni.h"
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/TLoadingControl.h"
+#include "media/pictures/TPictureMEM.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TextLanguages.h"
+#include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
 
 namespace F = SchemaId;
@@ -118,7 +123,7 @@ TEST_F(GameFileTest, RelativePathsLookInTheWorkingFolderThenTheProgramFolder) {
   EXPECT_FALSE(m_control->OpenGameFile(elsewhere, password, true));
   const WString programFolder = MakeCanonicalPath(TStandardPaths().GetDataDir(false) + u"/nowhere.ceb");
   EXPECT_EQ(m_control->GetGamePath(), programFolder);
-  EXPECT_TRUE(log.Contains("m_gamePath: " + WStringToUtf8(programFolder))) << log.Text();
+  EXPECT_TRUE(log.Contains("m_gamePath: " + SystemPathOf(programFolder))) << log.Text();
 }
 
 TEST_F(GameFileTest, TheLoadingScreenIsReadWhenAsked) {
@@ -184,7 +189,7 @@ TEST_F(GameFileTest, RefusedGameDataNamesTheGameFile) {
 )");
   TLogCapture log;
   EXPECT_FALSE(OpenAndLoad(m_temp.Native("game.xml")));
-  EXPECT_TRUE(log.Contains("Error loading game data from file '" + EngineForm(m_temp.Native("game.xml")) + "'"))
+  EXPECT_TRUE(log.Contains("Error loading game data from file '" + m_temp.Native("game.xml") + "'"))
       << log.Text();
   EXPECT_FALSE(log.Contains("Failed to initialize game.")) << log.Text();
 }
@@ -241,7 +246,7 @@ TEST_F(GameFileTest, ReplacingWithAMissingFileLeavesTheGameRunning) {
   ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
   TLogCapture log;
   EXPECT_FALSE(m_control->ReplaceGame(u"sequel.ceb", true));
-  EXPECT_TRUE(log.Contains("game file does not exists " + EngineForm(m_temp.Native("sequel.ceb")))) << log.Text();
+  EXPECT_TRUE(log.Contains("game file does not exists " + m_temp.Native("sequel.ceb"))) << log.Text();
   EXPECT_EQ(m_control->GetCharacters().size(), 1u);
   EXPECT_NE(m_control->GetCurrentCharacter(), nullptr);
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("game.ceb"));
@@ -279,6 +284,96 @@ TEST_F(GameFileTest, ReplacingAGameDropsTheOldRuntimeAndKeepsTheLanguage) {
   EXPECT_TRUE(m_control->GetKeyActions().empty());
   EXPECT_EQ(CurrentLanguageName(*m_control), u"German");
   EXPECT_EQ(m_control->FindCharacter(*m_control->GetCharacters()[0]), m_control->GetCharacters()[0]);
+}
+
+// The text of a game file as the game's names reach it (containers first),
+// or "-" when it is not found.
+std::string GameFileText(const WString& name) {
+  TMemoryFile file;
+  if (!LoadMemoryFile(file, name)) return "-";
+  const char* text = reinterpret_cast<const char*>(file.GetBuffer());
+  return std::string(text, strnlen(text, static_cast<size_t>(file.GetSize())));
+}
+
+// A replaced game's containers go with it: a name the new game shares with
+// it finds the new game's file, and the names of containers that only the
+// old game had find nothing.
+TEST_F(GameFileTest, AReplacedGameLeavesNoContainerBehind) {
+  // The first game's own entries, found by the hashes of their names.
+  TTestGame hashed;
+  ASSERT_TRUE(hashed.SaveCor5(m_temp.Native("hashed.ceb"), {{"notes.txt", "the first game's notes"}}));
+  // The first game's part container and movies, found by entry keys.
+  TTestGame parted;
+  parted.Game().SetInt(F::GameGameComposedFiles, 1);
+  parted.Game().SetString(F::GameGameComposedFile, u"parted.cog");
+  parted.Game().SetInt(F::GameMovieComposedFiles, 1);
+  parted.Game().SetString(F::GameMovieComposedFile, u"parted.cv");
+  ASSERT_TRUE(parted.SaveCor3(m_temp.Native("parted.ceb"), 1));
+  TRawEntry part;
+  const std::string partText = "the first game's part";
+  part.bytes.assign(partText.begin(), partText.end());
+  ASSERT_TRUE(WriteBytes(m_temp.Native("parted.cog"), MakeCor3({part}, GetGamePassword())));
+  // The sequel: a bare game file with its notes beside it.
+  TTestGame sequel;
+  ASSERT_TRUE(sequel.Save(m_temp.Native("sequel.ceb")));
+  ASSERT_TRUE(m_temp.WriteFile("notes.txt", "the sequel's notes"));
+
+  const WString partName = u"part.txt#o#-01#00000#";
+  const WString movieName = u"intro.mp4#m#000#00000#";
+  auto moviePath = [&] {
+    WString path;
+    GetContainerPath(movieName, path);
+    return WStringToUtf8(path);
+  };
+  for (const char* first : {"hashed.ceb", "parted.ceb"}) {
+    SCOPED_TRACE(first);
+    UnmountAllContainers();
+    DeleteControl();
+    m_control = std::make_unique<TGameControl>();
+    ASSERT_TRUE(OpenAndLoad(m_temp.Native(first)));
+    if (std::string(first) == "hashed.ceb") {
+      ASSERT_EQ(GameFileText(u"notes.txt"), "the first game's notes");
+    } else {
+      ASSERT_EQ(GameFileText(partName), partText);
+      ASSERT_NE(moviePath().find("parted.cv000"), std::string::npos) << moviePath();
+    }
+    ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+    EXPECT_FALSE(AreContainersMounted());
+    EXPECT_EQ(GameFileText(u"notes.txt"), "the sequel's notes");
+    TLogCapture quiet;
+    EXPECT_EQ(GameFileText(partName), "-");
+    EXPECT_EQ(moviePath().find("parted"), std::string::npos) << moviePath();
+  }
+}
+
+// Log lines name files on disk as the system does, so that a user can paste
+// them into a shell; names inside the game's containers stay as the game
+// writes them.
+TEST_F(GameFileTest, LogLinesNameFilesOnDiskInTheSystemsForm) {
+  TLogCapture log;
+  TStartupSettings settings;
+  EXPECT_FALSE(ReadConfigIni(m_temp.Engine("none") + u"\\config.ini", MakeConfigTargets(settings, nullptr, true)));
+  EXPECT_TRUE(log.Contains("No config.ini in " + m_temp.Native("none/config.ini") + "\n")) << log.Text();
+
+  // 50000 x 50000 x 4 bytes are far above the pictures' memory limit.
+  const struct {
+    std::string path;   // as the game names the picture
+    std::string shown;  // in the log line
+  } pictures[] = {{WStringToUtf8(m_temp.Engine("pictures")) + "\\big.png", m_temp.Native("pictures/big.png")},
+                  {"pictures\\inside.png", "pictures\\inside.png"}};
+  for (const auto& picture : pictures) {
+    TPictureMEM big;
+    big.SetPath(TUtf8Buffer(picture.path.c_str()));
+    big.SetSize(50000, 50000);
+    EXPECT_FALSE(big.AllocatePixels(true));
+    EXPECT_TRUE(log.Contains("Could not reserve memory (9765625 KB) for image '" + picture.shown + "'.")) << log.Text();
+  }
+
+  TTestGame game;
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb")));
+  EXPECT_FALSE(m_control->ReplaceGame(u"sequel.ceb", true));
+  EXPECT_TRUE(log.Contains("game file does not exists " + m_temp.Native("sequel.ceb") + "\n")) << log.Text();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The real corplayer loading games headless: every game-file form, the log
 // moving into the game's folder, the game's own "config.ini", the failure
-// roads and the field list of a loaded game.
+// roads, the field list of a loaded game, a savegame whose stored
+// GameShaderExclude would have stalled the scene changes, a quit signal at
+// any moment, and start-up scripts that loop or allocate for ever.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "PlayerProcess.h"
 #include "TestGame.h"
+#include "support/SavegameFile.h"
 
 namespace {
 
@@ -59,7 +64,7 @@ TEST(GameStart, ComposedGameLoadsAndTheLogMovesIntoTheGamesFolder) {
                             "Time needed for loading game: "}));
   EXPECT_FALSE(HasErrorLine(log)) << log;
   // The game's own config.ini was read there ("File" names nothing there).
-  EXPECT_TRUE(Has(log, "Loading from " + EngineForm(sandbox.Root() + "/data/Acme/Quest/config.ini"))) << log;
+  EXPECT_TRUE(Has(log, "Loading from " + sandbox.Root() + "/data/Acme/Quest/config.ini")) << log;
   EXPECT_FALSE(Has(log, "other.ceb")) << log;
   // The log of the start stays behind with what came before the move.
   const std::string first = ReadText(sandbox.Root() + "/data/CorvantineStudio/messages.log");
@@ -105,7 +110,8 @@ TEST(GameStart, AMissingOrBrokenGameFileEndsTheStart) {
 
 // A loaded game runs until it is told to end: SIGTERM arrives as a quit, and
 // the player shuts down, writes the sound manager's volumes back and exits
-// 0; also with a fixed frame time (the end-to-end test mode).
+// 0; also with a fixed frame time (the end-to-end test mode). The signal
+// is counted from the load's end (a quit before the load touches nothing).
 TEST(GameStart, ALoadedGameRunsUntilTerminated) {
   const struct {
     const char* name;
@@ -118,6 +124,7 @@ TEST(GameStart, ALoadedGameRunsUntilTerminated) {
     ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
     TRunOptions options;
     options.signalAfterMs = 1500;
+    options.fromText = "Time needed for loading game: ";
     const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, c.env, options);
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -187,6 +194,137 @@ TEST(GameStart, TheFieldListOfALoadedGameGoesToTheStartFolder) {
   TPlayerRun failed = empty.Run({"-doc"});
   EXPECT_EQ(failed.exitCode, kFailureExit);
   EXPECT_FALSE(PathExists(empty.WorkDir() + "/docs/fields.lst"));
+}
+
+// The savegame (-s 0) holds a GameShaderExclude outside 0 to 3: the fading
+// change that entering its scene starts still ends, and the next scene's
+// quit ends the run; read as it stood, no frame stepped the fade.
+TEST(GameStart, AFadingChangeFromASavegameEndsWhateverItsGameShaderExcludeHolds) {
+  namespace F = SchemaId;
+  namespace T = SchemaTable;
+  constexpr int kChangeScenePart = 46;
+  constexpr int kQuitPart = 55;
+  constexpr int kSceneEntered = 31;
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  TCorObjRef cellar = game.Add(T::Scenes, game.Game(), F::GameSceneLinks, "Cellar");
+  const auto onEntering = [&](TCorObjRef& scene, int command, const TCorObjRef& link) {
+    TCorObjRef action = game.Add(T::Actions, scene, F::SceneActions, "entered");
+    action.SetInt(F::ActionExecutionType, kSceneEntered);
+    TCorObjRef part = game.Add(T::ActionParts, action, F::ActionActionParts, nullptr);
+    part.SetInt(F::ActionPartCommand, command);
+    part.SetInt(F::ActionPartInt, 1);  // with a fade
+    part.SetLink(F::ActionPartLink, link, false);
+  };
+  onEntering(game.hall, kChangeScenePart, cellar);
+  onEntering(cellar, kQuitPart, TCorObjRef());
+  game.Game().SetInt(F::GameFadeEffect, 2);
+  game.Game().SetInt(F::GameFadeDelay, 200);
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  game.Game().SetInt(F::GameShaderExclude, 7);
+  game.Game().SetLink(F::GameCurrentScene, game.hall, false);
+  std::filesystem::create_directories(sandbox.Root() + "/data/Acme/Quest/Savegames");
+  WString key;
+  ASSERT_TRUE(WriteSavegameFile(game.registry, Utf8StdStringToWString(sandbox.Root() +
+                                                                      "/data/Acme/Quest/Savegames/savegame00.dat"),
+                                key));
+  UnmountAllContainers();
+  TRunOptions options;
+  options.timeoutMs = 30000;
+  const TPlayerRun run = sandbox.Run({"-w", "-s", "0", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(Has(log, "GameShaderExclude 7 lies outside 0 to 3; it is taken as 3")) << log;
+}
+
+// What a quit must leave: no temporary or crash files anywhere in the
+// sandbox.
+std::vector<std::string> StrayFiles(const TPlayerSandbox& sandbox) {
+  std::vector<std::string> stray;
+  for (const char* name : {"config.tmp", "config.tmp2", "crplayer.dmp"}) {
+    for (const std::string& path : sandbox.FindFiles(name)) stray.push_back(path);
+  }
+  return stray;
+}
+
+// The game's per-user "config.ini" keeps its lines, and holds the five
+// volumes when the player wrote them back.
+void ExpectConfigIntact(const TPlayerSandbox& sandbox) {
+  const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+  EXPECT_TRUE(Has(config, "MusicVolume = 40")) << config;
+  EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
+}
+
+// SIGINT or SIGTERM at the player's first log line and 20, 50 and 200 ms
+// after it (before the window, during the load, in the first frames): the
+// player ends with exit 0, its config.ini intact, nothing left behind.
+TEST(GameStart, AQuitSignalAtAnyMomentEndsThePlayerCleanly) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    for (int afterMs : {0, 20, 50, 200}) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(afterMs) + " ms");
+      TPlayerSandbox sandbox;
+      TTestGame game;
+      ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+      WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
+      TRunOptions options;
+      options.signal = signal;
+      options.signalAfterMs = afterMs;
+      options.fromFirstLine = true;
+      options.timeoutMs = 60000;
+      const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+      EXPECT_EQ(run.signal, 0) << run.out << run.err;
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      ExpectConfigIntact(sandbox);
+      EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+    }
+  }
+}
+
+// A start-up script that loops for ever is interrupted by SIGTERM; the
+// player then shuts down as on any quit (the volumes written back). One
+// that allocates without end gets "not enough memory" at the configured
+// limit, the load goes on, and the game runs until it is told to end.
+TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
+  // The signal: 3 s after the first line, or 500 ms after the first frame.
+  const struct {
+    const char* name;
+    const char* script;
+    const char* logged;
+    const char* signalFrom;
+  } cases[] = {
+      {"loop", "started = true<br/>while true do end", "\"]:2: execution interrupted", ""},
+      {"allocate", "local kept = {}<br/>while true do kept[#kept + 1] = string.rep('x', 1 << 20) .. #kept end",
+       "asked for more than the 64 MiB that scripts may hold (\"LuaMemoryLimit\" in config.ini)",
+       "First frame of the game shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    TCorObjRef script = game.Add(SchemaTable::Scripts, game.Game(), SchemaId::GameScriptLinks,
+                                 (std::string(c.name) + ".lua").c_str());
+    script.SetString(SchemaId::ScriptScript, MakeWideString(c.script));
+    script.SetInt(SchemaId::ScriptType, 1);
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\nLuaMemoryLimit = 64\n");
+    TRunOptions options;
+    options.signalAfterMs = c.signalFrom[0] == 0 ? 3000 : 500;
+    options.fromFirstLine = true;
+    options.fromText = c.signalFrom;
+    options.timeoutMs = 60000;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(Has(log, c.logged)) << log;
+    EXPECT_TRUE(Has(log, "Time needed for loading game: ")) << log;
+    EXPECT_TRUE(Has(log, "First frame of the game shown")) << log;
+    ExpectConfigIntact(sandbox);
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    EXPECT_TRUE(Has(config, "GlobalVolume = ")) << "written back: " << config;
+    EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -85,24 +86,39 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
   int status = 0;
   bool ended = child <= 0;
   bool signalled = false;
-  for (int waited = 0; !ended; waited += 5) {
+  const auto start = std::chrono::steady_clock::now();
+  auto countFrom = start;
+  bool counting = !options.fromFirstLine && options.fromText.empty();
+  const auto since = [](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+  };
+  while (!ended) {
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child || done < 0) {
       ended = true;
       if (done < 0) status = 0;
       break;
     }
-    if (!signalled && options.signalAfterMs >= 0 && waited >= options.signalAfterMs) {
+    if (!counting) {
+      struct stat out {};
+      if (stat(outPath.c_str(), &out) == 0 && out.st_size > 0 &&
+          (options.fromText.empty() || ReadText(outPath).find(options.fromText) != std::string::npos)) {
+        counting = true;
+        countFrom = std::chrono::steady_clock::now();
+      }
+    }
+    if (!signalled && counting && options.signalAfterMs >= 0 && since(countFrom) >= options.signalAfterMs) {
       kill(child, options.signal);
       signalled = true;
     }
-    if (waited >= options.timeoutMs) {
+    if (since(start) >= options.timeoutMs) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       ended = true;
       break;
     }
-    usleep(5000);
+    // Finely while the first line or the signal is awaited.
+    usleep(!signalled && options.signalAfterMs >= 0 ? 500 : 5000);
   }
   if (child > 0) {
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

@@ -10,10 +10,16 @@
 #include "support/TempFolder.h"
 
 // How long a run may take: after signalAfterMs (>= 0) the player gets the
-// signal; a player still running after timeoutMs is killed.
+// signal, counted from the start or, with fromFirstLine, from the first
+// line on its standard output, or, with fromText, from the moment its
+// standard output (the log's lines) holds that text, so a loaded machine
+// does not move the signal before the moment a test means; a player still
+// running after timeoutMs is killed.
 struct TRunOptions {
   int signalAfterMs = -1;
   int signal = 15;  // SIGTERM
+  bool fromFirstLine = false;
+  std::string fromText;
   int timeoutMs = 120000;
 };
 

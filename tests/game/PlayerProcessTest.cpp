@@ -29,8 +29,8 @@ TEST(PlayerProcess, WithoutGameTheLoadFailsWithItsMessage) {
                   "\nFor more info view messages.log.\n"))
       << run.err;
   std::string log = sandbox.ReadMessagesLog();
-  EXPECT_TRUE(Has(log, "No config.ini in " + EngineForm(sandbox.BinDir() + "/config.ini\n"))) << log;
-  EXPECT_TRUE(Has(log, "Loading game from file '" + EngineForm(sandbox.BinDir() + "/game.ceb") + "' failed!")) << log;
+  EXPECT_TRUE(Has(log, "No config.ini in " + sandbox.BinDir() + "/config.ini\n")) << log;
+  EXPECT_TRUE(Has(log, "Loading game from file '" + sandbox.BinDir() + "/game.ceb' failed!")) << log;
   EXPECT_TRUE(Has(log, "Init failed, could not load game")) << log;
   // The failed load writes no volumes back.
   EXPECT_TRUE(sandbox.FindFiles("config.ini").empty());
@@ -42,7 +42,7 @@ TEST(PlayerProcess, ProgramFolderConfigNamesTheGameUnlessAFileIsGiven) {
   {
     TPlayerRun run = sandbox.Run({});
     std::string log = sandbox.ReadMessagesLog();
-    EXPECT_TRUE(Has(log, "Loading from " + EngineForm(sandbox.BinDir() + "/config.ini"))) << log;
+    EXPECT_TRUE(Has(log, "Loading from " + sandbox.BinDir() + "/config.ini")) << log;
     EXPECT_TRUE(Has(log, "config.ini: Unknown Field: Colour")) << log;
     EXPECT_TRUE(Has(log, "Loading game from file '/games/my quest.ceb' failed!")) << log;
   }

@@ -1,17 +1,22 @@
 // Savegames through the game control: a numbered bookmark written and loaded
 // with its engine events, the saved GameScrollTo turning edge scrolling off,
 // the texts on screen restored, the codes of the selected slot, a missing
-// file, a savegame naming a game file outside the game's folder, and the
-// script references the engine holds coming back through all of it.
+// file, a savegame naming a game file outside the game's folder, one whose
+// data cannot be read, and the script references the engine holds coming
+// back through all of it.
 #include <lua.hpp>
 
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/TTextEntry.h"
+#include "data/TXMLWriter.h"
 #include "data/hooks/LuaState.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TComposedFileBuilder.h"
 #include "files/TUtf8Buffer.h"
 #include "game/BehaviourNatives.h"
 #include "game/PluginActionParts.h"
@@ -24,6 +29,8 @@
 #include "scene/TGScene.h"
 #include "scene/TGText.h"
 #include "scene/TMSavegame.h"
+#include "support/FileHelpers.h"
+#include "support/LogCapture.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -224,6 +231,58 @@ TEST_F(SavegamesTest, ASavegameOfAnotherGameFileBesideTheGameReplacesTheGameFirs
   ASSERT_TRUE(m_control->LoadSavegameNumber(5));
   EXPECT_EQ(m_control->GetGamePath(), m_temp.Engine("sequel.cor"));
   EXPECT_EQ(m_control->GetCharacters().size(), 2u) << "the sequel's characters, not started";
+}
+
+// A savegame whose data (member 0) cannot be read, in a file cut short or
+// that is no savegame, or in a sound container whose data entry is damaged,
+// leaves the game as it is, gives the failure event and a log line naming
+// the file and what was wrong.
+TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) {
+  Start("quest.ceb", false);
+  m_control->SaveSavegameNumber(3);
+  const std::string file = SystemPathOf(Utf8StdStringToWString(PathOf(3)));
+  const std::string saved = ReadText(file);
+  ASSERT_GT(saved.size(), 100u);
+  TXMLStringWriter data;
+  ASSERT_TRUE(m_control->GetGameRegistry()->SaveToWriter(data));
+  const std::string xml(reinterpret_cast<const char*>(data.GetBuffer().GetData()), data.GetBuffer().GetLength());
+  // A sound container around the given data entry.
+  const auto container = [&](const std::string& entry, bool withEntry = true) {
+    TMemoryBuffer buffer;
+    buffer.Append(entry.data(), entry.size());
+    TComposedFile archive;
+    archive.Reset(kUnnumberedContainer, kContainerSavegame, true);
+    WString key;
+    if (withEntry) {
+      EXPECT_TRUE(archive.AddBuffer(&buffer, kSavegameDataEntryName, key, 0));
+    }
+    EXPECT_TRUE(archive.Write(true, Utf8StdStringToWString(file), GetSavegamePassword(), nullptr, nullptr, nullptr));
+    UnmountAllContainers();
+    return ReadText(file);
+  };
+  const std::string unreadable = "its data (member 0) cannot be read; the game goes on as it was";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string logged;
+  } cases[] = {
+      {"cut in half", saved.substr(0, saved.size() / 2), "Entry 0 lies outside the file."},
+      {"no savegame at all", "this is no savegame at all", "is not a composed file."},
+      {"data that is no savegame", container("this is no savegame data"), unreadable},
+      {"data cut short", container(xml.substr(0, xml.size() / 2)), unreadable},
+      {"no data entry", container("", false), unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(file, c.bytes);
+    UnmountAllContainers();
+    TLogCapture log;
+    EXPECT_FALSE(m_control->LoadSavegameNumber(3));
+    EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(3) + ";");
+    EXPECT_TRUE(log.Contains(file)) << log.Text();
+    EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    EXPECT_EQ(m_control->GetCharacters().size(), 1u);
+  }
 }
 
 // Every script object the engine holds is counted: attaching takes one

@@ -133,7 +133,7 @@ TEST_F(ScriptPluginsTest, IncompleteOrUnsafePluginsAreSkipped) {
   EXPECT_EQ(Global("noinfoRan"), -1);
   EXPECT_EQ(Global("escapeRan"), -1);
   // Complete with "editor.lua", but it is "player.lua" that the player runs.
-  EXPECT_TRUE(log.Contains("Failed to load and run file '" + EngineForm(m_temp.Native("plugins/editoronly/player.lua"))))
+  EXPECT_TRUE(log.Contains("Failed to load and run file '" + m_temp.Native("plugins/editoronly/player.lua")))
       << log.Text();
   EXPECT_EQ(Global("editoronlyRan"), -1);
   EXPECT_EQ(Global("goodRan"), 1);

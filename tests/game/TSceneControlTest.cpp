@@ -3,8 +3,9 @@
 // 3 at half the delay), queued changes run one after the other, the music
 // rule of SceneContinueMusic, the wait cursor during a change and the click
 // dropped after it, the pending scene and the scene kept during a
-// transition, a character placed by the change, and a long chain of queued
-// changes.
+// transition, a character placed by the change, a long chain of queued
+// changes, and painted frames that end a fade whatever GameShaderExclude
+// holds.
 #include "game/InputRouter.h"
 #include "game/TSceneControl.h"
 
@@ -15,6 +16,8 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "scene/TGScene.h"
+#include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 using namespace input_test;
 namespace F = SchemaId;
@@ -106,6 +109,38 @@ TEST_F(TSceneControlTest, QueuedChangesRunOneAfterTheOther) {
   EXPECT_TRUE(Shown().Equals(cellar));
   EXPECT_FALSE(scenes->IsChanging());
   EXPECT_EQ(scenes->GetQueuedCount(), 0);
+}
+
+// A script (or a savegame) leaves GameShaderExclude outside 0 to 3: the
+// painted frames take it as its nearest bound and step the fade, which ends
+// in its delay, and the queued change follows; one warning per value.
+TEST_F(TSceneControlTest, PaintedFramesEndAFadeWhateverGameShaderExcludeHolds) {
+  TRecordingRenderer renderer;
+  ASSERT_TRUE(renderer.Initialised());
+  for (int stored : {9, -4}) {
+    SCOPED_TRACE(stored);
+    scenes->ChangeScene(cellar, TSceneChange::None);
+    TLogCapture log;
+    Lua("game:setValue(CGameShaderExclude, " + std::to_string(stored) + ")");
+    ASSERT_EQ(game.Game().GetInt(F::GameShaderExclude), stored);
+    Fade(2, 100);
+    scenes->ChangeScene(game.hall, TSceneChange::Fade);
+    scenes->ChangeScene(cellar, TSceneChange::Fade);
+    const auto paint = [&](int ms) {
+      time.Advance(uint64_t(ms));
+      m_control->Paint(true);
+    };
+    paint(0);
+    paint(100);
+    EXPECT_TRUE(Shown().Equals(game.hall)) << "the first change ended in its delay";
+    EXPECT_TRUE(scenes->IsChanging()) << "the queued change started";
+    paint(0);
+    paint(100);
+    EXPECT_TRUE(Shown().Equals(cellar));
+    EXPECT_FALSE(scenes->IsChanging());
+    EXPECT_EQ(scenes->GetQueuedCount(), 0);
+    EXPECT_EQ(log.Count("GameShaderExclude " + std::to_string(stored) + " lies outside 0 to 3"), 1) << log.Text();
+  }
 }
 
 TEST_F(TSceneControlTest, SceneContinueMusicKeepsTheOldMusicUnlessKeepMusicIsSet) {

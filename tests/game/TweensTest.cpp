@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
+#include "game/ScriptHandlers.h"
 #include "game/Tweens.h"
 #include "support/LogCapture.h"
 
@@ -256,6 +261,120 @@ TEST_F(TweensTest, CallbackTweensEndOnFalseAndTheirAdditionsRunAtOnce) {
   EXPECT_EQ(LuaStringOf("table.concat(seen, ' ')"), "stop add other4.0");
   EXPECT_FALSE(RefHoldsFunction(stop));
   EXPECT_EQ(m_control->Tweens().GetLuaFunctionTweens().size(), 2u);
+}
+
+// Random adds and replacements of object and Lua-global tweens, frames in
+// which some end, targets that go, and the object tweens read back from the
+// saved handler text: the lists are what the plain walk gives (every running
+// entry of the same object field or name erased, the new one appended; each
+// frame dropping the finished ones and those whose object is gone), entry
+// for entry and in the same order.
+TEST_F(TweensTest, ReplacingTweensGivesWhatThePlainWalkGives) {
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  std::vector<TCorObjRef> targets;
+  for (int i = 0; i < 8; ++i) targets.push_back(game.registry.CreateObject(T::Values, TCorObjRef(), -1, true));
+  const int kFields[] = {F::ValueInt, F::ValueFloat};
+  const char* kNames[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
+  std::vector<TFieldTween> plainObjects;
+  std::vector<TLuaGlobalTween> plainGlobals;
+  auto sameObjects = [&] {
+    const std::vector<TFieldTween>& running = m_control->Tweens().GetObjectTweens();
+    if (running.size() != plainObjects.size()) return false;
+    for (size_t i = 0; i < running.size(); ++i) {
+      const TFieldTween& a = running[i];
+      const TFieldTween& b = plainObjects[i];
+      if (!a.target.Equals(b.target) || a.fieldId != b.fieldId || a.x.elapsed != b.x.elapsed ||
+          a.x.from != b.x.from || a.x.to != b.x.to || a.x.duration != b.x.duration) {
+        return false;
+      }
+    }
+    return true;
+  };
+  auto sameGlobals = [&] {
+    const std::vector<TLuaGlobalTween>& running = m_control->Tweens().GetLuaGlobalTweens();
+    if (running.size() != plainGlobals.size()) return false;
+    for (size_t i = 0; i < running.size(); ++i) {
+      if (running[i].name != plainGlobals[i].name || running[i].tween.elapsed != plainGlobals[i].tween.elapsed ||
+          running[i].tween.to != plainGlobals[i].tween.to) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const uint32_t op = next() % 100;
+    if (op < 45) {
+      const TFieldTween tween = FieldTween(targets[next() % targets.size()], kFields[next() % 2],
+                                           Linear(next() % 50, next() % 50, 5.0 + next() % 60));
+      m_control->Tweens().AddObjectTween(tween);
+      std::erase_if(plainObjects, [&](const TFieldTween& running) {
+        return running.fieldId == tween.fieldId && running.target.Equals(tween.target);
+      });
+      plainObjects.push_back(tween);
+    } else if (op < 65) {
+      const std::string name = kNames[next() % 5];
+      const TTween tween = Linear(0, next() % 100, 5.0 + next() % 60);
+      m_control->Tweens().AddLuaGlobalTween(tween, name);
+      std::erase_if(plainGlobals, [&](const TLuaGlobalTween& running) { return running.name == name; });
+      plainGlobals.push_back({tween, name});
+    } else if (op < 90) {
+      const float dt = static_cast<float>(next() % 30);
+      m_control->Tweens().UpdateTweens(dt);
+      for (TFieldTween& tween : plainObjects) {
+        tween.x.Advance(dt);
+        tween.y.Advance(dt);
+      }
+      std::erase_if(plainObjects, [](const TFieldTween& tween) {
+        return tween.target.IsEmpty() || (tween.x.IsFinished() && tween.y.IsFinished());
+      });
+      for (TLuaGlobalTween& global : plainGlobals) global.tween.Advance(dt);
+      std::erase_if(plainGlobals, [](const TLuaGlobalTween& global) { return global.tween.IsFinished(); });
+    } else if (op < 95) {
+      // A target goes: its tweens stay until the next frame drops them.
+      const size_t which = next() % targets.size();
+      game.registry.RemoveObjectRef(targets[which]);
+      targets[which] = game.registry.CreateObject(T::Values, TCorObjRef(), -1, true);
+    } else {
+      // The object tweens saved with the handlers and read back.
+      m_control->HandlerLists().StoreEventHandlers();
+      m_control->HandlerLists().RestoreEventHandlers();
+      plainObjects = m_control->Tweens().GetObjectTweens();
+    }
+    ASSERT_TRUE(sameObjects()) << "step " << step;
+    ASSERT_TRUE(sameGlobals()) << "step " << step;
+  }
+}
+
+// A field's listener that replaces a tween the frame has passed already:
+// every other tween is still advanced in that frame, the replacement too.
+TEST_F(TweensTest, AReplacementDuringTheFrameSkipsNoTween) {
+  std::vector<TCorObjRef> objects;
+  for (int i = 0; i < 4; ++i) objects.push_back(game.registry.CreateObject(T::Values, TCorObjRef(), -1, true));
+  for (const TCorObjRef& object : objects) m_control->Tweens().AddObjectTween(FieldTween(object, F::ValueInt, Linear(0, 100, 100)));
+  struct TReplacer : TEventHandlerInterface {
+    std::function<void()> onChange;
+    void OnFieldChanged(int, TCorvantineObject*) override {
+      if (onChange) onChange();
+    }
+  } replacer;
+  bool replaced = false;
+  replacer.onChange = [&] {
+    if (replaced) return;
+    replaced = true;
+    m_control->Tweens().AddObjectTween(FieldTween(objects[0], F::ValueInt, Linear(50, 60, 100)));
+  };
+  objects[1].AttachRuntimeObject(&replacer, false);
+  m_control->Tweens().UpdateTweens(10.0f);
+  objects[1].DetachRuntimeObject(&replacer);
+  EXPECT_EQ(objects[2].GetInt(F::ValueInt), 10);
+  EXPECT_EQ(objects[3].GetInt(F::ValueInt), 10);
+  EXPECT_EQ(objects[0].GetInt(F::ValueInt), 51);  // the replacement, advanced in the same frame
+  ASSERT_EQ(m_control->Tweens().GetObjectTweens().size(), 4u);
+  EXPECT_TRUE(m_control->Tweens().GetObjectTweens()[3].target.Equals(objects[0]));
 }
 
 }  // namespace

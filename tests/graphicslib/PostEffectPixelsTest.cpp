@@ -1,12 +1,13 @@
 // The post effects with closed forms, drawn on llvmpipe and compared with
 // their formulas at pixel centres: the glow and blur passes, colour grading,
-// transitions, warps, pearls, channel jitter, lookup tables, text mode, the
-// 16-colour palette and the 2-D lights.
+// transitions, warps, ripples at the centre, pearls, channel jitter, lookup
+// tables, text mode, the 16-colour palette and the 2-D lights.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShaderPixelSupport.h"
@@ -190,6 +191,39 @@ TEST_F(PostEffectPixelsTest, WarpsByStrength) {
                                   0.2f * 0.02f * std::sin((uv.x + time) * 30);
                  return source(ref::Mix(uv, (uv + V2{y0 + 0.11f, x0 + 0.11f}) * 0.79f, strength));
                }, 1, 0.75, "sht_warp2.bin");
+}
+
+// Rings of waves move each pixel along the way out from the centre; the
+// middle pixel of an odd-sized target, at the exact centre, has no such way
+// and shows the composite in place.
+TEST_F(PostEffectPixelsTest, RipplesLeaveTheExactCentreInPlace) {
+  const float time = 0.4f;
+  const struct {
+    const char* name;
+    float amplitude;
+  } ripples[] = {{"sht_ripple2.bin", 0.9f * 0.05f}, {"sht_ripple4.bin", 0.01f}};
+  // Sizes whose middle pixel llvmpipe interpolates to exactly (0.5, 0.5).
+  for (const auto [width, height] : {std::pair{7, 5}, std::pair{15, 3}}) {
+    const std::vector<uint8_t> noise = Noise(width, height, 36);
+    auto [composite, source] = Both(width, height, noise);
+    for (const auto& ripple : ripples) {
+      const std::string what = std::string(ripple.name) + " " + std::to_string(width) + "x" + std::to_string(height);
+      std::unique_ptr<TShader> shader = Effect(ripple.name, width, height);
+      shader->SetFloat("time", time);
+      const auto pixels =
+          Render(*shader, width, height, {PixelPositions(width, height), UnitUvs()}, {{"composite", composite}});
+      ExpectPixels(pixels, width, height, [&, &source = source](int x, int y) {
+        const V2 uv = Uv(x, y, width, height);
+        const float w = (0.5f - uv.x) * float(width) / float(height), h = 0.5f - uv.y;
+        const float d = std::sqrt(w * w + h * h);
+        if (d == 0) return source(uv);
+        const float slope = std::cos(d * 10 - time * 10);
+        return source(uv + ref::Normalize(V2{w, h}) * (slope * ripple.amplitude));
+      }, 1, 0.6, what);
+      EXPECT_TRUE(RgbaNear(RgbaAt(pixels, width, width / 2, height / 2), RgbaAt(noise, width, width / 2, height / 2)))
+          << what << ": the centre";
+    }
+  }
 }
 
 // Noise in which the texel before each cell's first one repeats it, so that

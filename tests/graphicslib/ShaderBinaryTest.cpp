@@ -150,8 +150,18 @@ TEST(ShaderBinaryTest, HostileLengthsEndTheSearchWithoutReadingOutside) {
     TShaderBinaryEntry entry;
     EXPECT_FALSE(ReadShaderBinaryEntry(text, "h", "glsl", "ps", entry)) << text;
     EXPECT_TRUE(log.Contains("Shader Binary doesnt contain glsl h")) << text;
+    // Every length that runs outside says so, with the entry it belongs to.
+    if (text != kMagic + ";;;;;;;;") {
+      EXPECT_TRUE(log.Contains("Shader Binary h: the ")) << text << log.Text();
+    }
     EXPECT_TRUE(entry.code.empty()) << text;
   }
+  TLogCapture log;
+  TShaderBinaryEntry entry;
+  EXPECT_FALSE(ReadShaderBinaryEntry(kMagic + "hlsl3;vs;99;abc", "h", "glsl", "ps", entry));
+  EXPECT_TRUE(log.Contains("Shader Binary h: the layout of its hlsl3 vs entry, 99 bytes, lies outside the 3 bytes "
+                           "that follow; nothing after it is read"))
+      << log.Text();
 }
 
 TEST(ShaderBinaryTest, NumbersFollowTheDigitRule) {

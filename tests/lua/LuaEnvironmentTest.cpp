@@ -1,5 +1,5 @@
 // Tests of the Lua environment: schema and table globals, folder globals,
-// print to the log, the preloaded modules.
+// print to the log, the preloaded modules, no library loaded from disk.
 
 #include "lua/host/LuaEnvironment.h"
 
@@ -80,6 +80,24 @@ TEST_F(LuaEnvironmentTest, PreloadedModules) {
   )lua");
   // C modules are never searched for in the folder the player started in.
   Expect(R"lua(assert(package.cpath == ""))lua");
+}
+
+// Neither require nor package.loadlib loads a library from disk, also when a
+// script points package.cpath at a module there (libm would load and
+// answer true to "*").
+TEST_F(LuaEnvironmentTest, NoLibraryIsLoadedFromDisk) {
+  Expect(R"lua(
+    local ok, message, where = package.loadlib("libm.so.6", "*")
+    assert(ok == nil and where == "absent", message)
+    assert(message == "this player loads no libraries from disk")
+    assert(#package.searchers == 2)
+    -- Debian's rex_pcre2.so lies there.
+    package.cpath = "/usr/lib/x86_64-linux-gnu/lua/5.4/?.so"
+    local loaded, failure = pcall(require, "rex_pcre2")
+    assert(not loaded and failure:find("module 'rex_pcre2' not found"), failure)
+  )lua");
+  // io and os stay open, as game scripts expect.
+  Expect(R"lua(assert(type(io.open) == "function" and type(os.time) == "function"))lua");
 }
 
 TEST_F(LuaEnvironmentTest, RegexFileSystemAndSqlInOneState) {

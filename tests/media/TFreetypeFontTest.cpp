@@ -1,12 +1,18 @@
 // FreeType fonts: font files shared by path, reloads, the atlas page and its
 // emptying, glyph images in their three modes, line height and bearings,
-// the synthetic space, missing characters and the fallback font.
+// the synthetic space, missing characters, the fallback font, and the
+// warnings about wrecked font tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
+#include "base/ByteOrder.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "media/FontTestSupport.h"
+#include "support/FileHelpers.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using namespace font_test;
@@ -269,4 +275,71 @@ TEST_F(TFreetypeFontTest, TheFallbackIsMadeWhileThePlayerIsNotActive) {
   EXPECT_EQ(font.GetGlyph('A')->advance, mono.Advance('A'));
   font.Update();
   EXPECT_EQ(font.GetGlyph(missing)->advance, g.advance) << "asked again after the tables were emptied";
+}
+
+// DejaVu Sans with one table wrecked (every byte 0xFF, or its length cut to
+// 2 in the table directory): what FreeType or HarfBuzz refuse, or what the
+// tables then disagree on, gets one warning naming the file and the table;
+// a file FreeType cannot open at all gets its reason.
+TEST_F(TFreetypeFontTest, WreckedFontTablesAreWarnedAboutOnce) {
+  enum TWreck { kFilled, kCut };
+  const struct {
+    const char* table;
+    TWreck wreck;
+    const char* warning;
+  } cases[] = {
+      {"cmap", kFilled, "FreeType refuses its cmap table; characters find glyphs by their names only"},
+      {"cmap", kCut, "FreeType refuses its cmap table"},
+      {"glyf", kFilled, "FreeType cannot load glyph "},
+      {"glyf", kCut, "its loca table places glyphs beyond the glyf table; those glyphs are empty"},
+      {"loca", kFilled, "its loca table places glyphs beyond the glyf table"},
+      {"loca", kCut, "its loca table holds fewer glyphs than maxp counts"},
+      {"hmtx", kCut, "its hmtx table is shorter than hhea says; the advances read as 0"},
+      {"maxp", kFilled, "its loca table holds fewer glyphs than maxp counts"},
+      {"kern", kFilled, "FreeType refuses its kern table; texts are not kerned"},
+      {"kern", kCut, "FreeType refuses its kern table"},
+      {"GSUB", kCut, "HarfBuzz refuses its GSUB table; joined scripts and ligatures are not shaped"},
+      {"head", kFilled, "': FreeType refuses it (broken table)"},
+      {"head", kCut, "': FreeType refuses it (unknown file format)"},
+  };
+  const std::string original = ReadText(kSansPath);
+  ASSERT_GT(original.size(), 12u);
+  TTempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + (c.wreck == kFilled ? " filled" : " cut"));
+    std::string bytes = original;
+    const auto at = [&](size_t offset) { return reinterpret_cast<uint8_t*>(bytes.data()) + offset; };
+    const unsigned tables = LoadBE16(at(4));
+    bool found = false;
+    for (unsigned i = 0; i < tables && !found; ++i) {
+      uint8_t* entry = at(12 + 16 * i);
+      if (std::string(reinterpret_cast<char*>(entry), 4) != c.table) continue;
+      found = true;
+      if (c.wreck == kFilled) {
+        std::fill(at(LoadBE32(entry + 8)), at(LoadBE32(entry + 8) + LoadBE32(entry + 12)), 0xFF);
+      } else {
+        StoreBE32(entry + 12, 2);
+      }
+    }
+    ASSERT_TRUE(found);
+    const std::string name = std::string("wrecked-") + c.table + (c.wreck == kFilled ? "-filled" : "-cut") + ".ttf";
+    ASSERT_TRUE(folder.WriteFile(name, bytes));
+    TLogCapture log;
+    for (int load = 0; load < 2; ++load) {
+      TFreetypeFont font;
+      if (LoadPlain(font, WStringToUtf8(folder.Path(name)).c_str(), 20)) {
+        font.GetTextWidth("AV To fi");
+        font.GetTextWidth(kArabic1);
+      }
+    }
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Font file '" + WStringToUtf8(folder.Path(name)) + "': ")) << log.Text();
+  }
+  // The sound file warns about nothing.
+  TLogCapture log;
+  TFreetypeFont font;
+  ASSERT_TRUE(LoadPlain(font, kSansPath, 20));
+  font.GetTextWidth("AV To fi");
+  font.GetTextWidth(kArabic1);
+  EXPECT_FALSE(log.Contains("Font file")) << log.Text();
 }

@@ -126,7 +126,7 @@ TEST_F(TPictureIOTest, WidthLimit) {
   WriteText("wide.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100001' height='1'/>");
   TPictureIO wide;
   EXPECT_FALSE(wide.LoadFile(Path("wide.svg"), TPictureLoadMode::kDecodeOnly));
-  EXPECT_TRUE(log.Contains("Image size of " + EnginePath("wide.svg") + " is invalid"));
+  EXPECT_TRUE(log.Contains("Image size of " + Native("wide.svg") + " is invalid")) << log.Text();
   TPictureIO picture;
   picture.SetSize(100000, 1);
   EXPECT_TRUE(picture.AllocatePixels(true));
@@ -210,4 +210,48 @@ TEST_F(TPictureIOTest, SvgAtAScaleIsRasterisedOnce) {
   ASSERT_TRUE(plain.LoadFile(Path("shape.svg"), TPictureLoadMode::kCachedTexture));
   EXPECT_EQ(plain.GetWidth(), 31);
   EXPECT_NE(plain.GetTexture(), scaled.GetTexture()) << "the scale is part of the cache key";
+}
+
+// Every picture format cut in half: a picture that does not load, and one
+// that still shows what it has, each get one log line naming the file.
+TEST_F(TPictureIOTest, PicturesCutInHalfAreNamedInTheLog) {
+  const std::vector<uint8_t> pixels = PatternPixels(64, 64);
+  std::vector<uint8_t> rgb;
+  for (size_t i = 0; i < pixels.size(); i += 4) rgb.insert(rgb.end(), {pixels[i], pixels[i + 1], pixels[i + 2]});
+  TGifSpec gif;
+  gif.width = 64;
+  gif.height = 64;
+  for (int i = 0; i < 64 * 64; ++i) gif.indices.push_back(uint8_t((i * 7 + i / 64) & 0xFF));
+  for (int i = 0; i < 256; ++i) gif.globalTable.push_back(TRgba{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255});
+  // Three planes: a paletted PCX keeps its palette at its end.
+  TPcxSpec pcx;
+  pcx.xmax = 63;
+  pcx.ymax = 63;
+  pcx.planes = 3;
+  pcx.bytesPerLine = 64;
+  for (int y = 0; y < 64; ++y) {
+    std::vector<uint8_t> line;
+    for (int x = 0; x < 3 * 64; ++x) line.push_back(uint8_t(x * 3 + y));
+    AppendPcxRuns(pcx.data, line);
+  }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"cut.png", EncodeRgbaPng(64, 64, pixels)},
+      {"cut.webp", EncodeWebP(64, 64, pixels, true)},
+      {"cut.jpg", EncodeJpeg(64, 64, rgb, 3, JCS_RGB)},
+      {"cut.gif", EncodeGif(gif)},
+      {"cut.pcx", EncodePcx(pcx)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 200u);
+    ASSERT_TRUE(WriteBytes(Native(c.name), std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + c.bytes.size() / 2)));
+    TLogCapture log(LOG_WARNING);
+    TPictureIO picture;
+    const bool loaded = picture.LoadFile(Path(c.name), TPictureLoadMode::kDecodeOnly);
+    EXPECT_EQ(log.Count(Native(c.name)), 1) << "loaded: " << loaded << "\n" << log.Text();
+    if (loaded) EXPECT_TRUE(log.Contains("is cut short or damaged; it shows what could be read")) << log.Text();
+  }
 }

@@ -1,12 +1,18 @@
 // Scene objects in the physics world (real Box2D): the body component after
 // an earlier transform, box, circle and edge-chain fixtures in metres, the
 // field reactions that move bodies and rebuild fixtures at a new scale, the
-// write-back that does not move them, boxes without area, and a box that
-// falls onto a floor and comes to rest there.
+// write-back that does not move them, boxes without area, a box that falls
+// onto a floor and comes to rest there, bodies drawn where they are from
+// their first frame and after a move, and every value a component or a
+// script hands towards Box2D checked first (Box2D's assertions would abort
+// the player).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
+#include "lua/host/LuaRun.h"
 #include "scene/SceneGameFixture.h"
 #include "support/LogCapture.h"
 
@@ -208,12 +214,243 @@ TEST_F(TObjectBodyTest, ABoxFallsOntoTheFloorAndComesToRest) {
   EXPECT_NEAR(row.GetPoint(F::ObjectOffset).x, 0, 1);
 }
 
+// Frames of 10 ms from an accumulator of 1 ms: the first frame runs no
+// fixed step and interpolates between the body's previous and current state.
+void StartBetweenSteps() {
+  EPhysicsSystem& physics = GetPhysicsSystem();
+  physics.Update(kPhysicsStep - physics.GetAccumulator() + 0.001f);
+}
+
+TEST_F(TObjectBodyTest, BodiesAreDrawnWhereTheyAreFromTheirFirstFrame) {
+  // At rest (no gravity scale): the offset stays on every frame, the first
+  // one without a step included. 120 pixels are 2.4 m, which divide back to
+  // 119.99999; a blend of 6.8 m with itself can come out below 340 pixels.
+  row.SetPoint(F::ObjectOffset, TPoint(300, 125));
+  AddComponent(row, TComponentType::Body, "{}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  TCorObjRef resting = NewObject(scene, "resting");
+  resting.SetPoint(F::ObjectOffset, TPoint(120, 340));
+  AddComponent(resting, TComponentType::Body, "{}");
+  TCorObjRef faller = NewObject(scene, "faller");
+  faller.SetPoint(F::ObjectOffset, TPoint(50, 100));
+  AddComponent(faller, TComponentType::Body, "{'gs':1,'fr':true}");
+  AddComponent(faller, TComponentType::BoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  StartBetweenSteps();
+  MakeObject(row);
+  MakeObject(resting);
+  MakeObject(faller);
+  int lastY = 100;
+  for (int frame = 0; frame < 12; ++frame) {
+    EntityFrameUpdate(10, nullptr);
+    EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(300, 125)) << "frame " << frame;
+    EXPECT_EQ(resting.GetPoint(F::ObjectOffset), TPoint(120, 340)) << "frame " << frame;
+    const TPoint falling = faller.GetPoint(F::ObjectOffset);
+    EXPECT_EQ(falling.x, 50) << "frame " << frame;
+    EXPECT_GE(falling.y, lastY) << "a falling body only moves down (frame " << frame << ")";
+    lastY = falling.y;
+  }
+  EXPECT_GT(lastY, 100);
+
+  // Moved by its fields, it is drawn at its new place from the next frame
+  // on, not part of the way back.
+  StartBetweenSteps();
+  row.SetPoint(F::ObjectOffset, TPoint(50, 340), kSetIfChanged);
+  row.SetFloat(F::ObjectRotation, 1.0f, kSetIfChanged);
+  for (int frame = 0; frame < 4; ++frame) {
+    EntityFrameUpdate(10, nullptr);
+    EXPECT_EQ(row.GetPoint(F::ObjectOffset), TPoint(50, 340)) << "frame " << frame;
+    EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.0f) << "frame " << frame;
+  }
+}
+
 TEST_F(TObjectBodyTest, TheScriptReachesTheBodyOfASceneObject) {
   AddComponent(row, TComponentType::Body, "{}");
   THScene& shown = EnterScene(scene);
   ASSERT_EQ(shown.GetObjects().size(), 1u);
   EXPECT_EQ(ObjectBodyNative(row), BodyOf(*shown.GetObjects()[0]));
   EXPECT_EQ(ObjectBodyNative(LooseObject()), nullptr);
+}
+
+// Each field of the body, box, circle and edge components with values that
+// are too large for a float (1e39 would be infinity for Box2D), negative,
+// zero and huge: a value outside is refused with one warning naming the
+// component and the field, and the body or fixture is not made; everything
+// else goes in. The world steps on with the bodies that were made.
+TEST_F(TObjectBodyTest, ComponentValuesOutsideWhatBox2DTakesAreRefused) {
+  struct TCase {
+    const char* body;     // the body component, or null for none
+    const char* fixture;  // "<type>:<json>", or null
+    const char* refused;  // the field named in the warning, or null when taken
+  };
+  const TCase cases[] = {
+      {"{'gs':1,'ld':1e39}", nullptr, "\"ld\" = 1e+39 is too large for a float"},
+      {"{'gs':1,'ld':-1e39}", nullptr, "\"ld\" = -1e+39 is too large for a float"},
+      {"{'gs':1,'ld':-1}", nullptr, nullptr},
+      {"{'gs':1,'ld':0}", nullptr, nullptr},
+      {"{'gs':1,'ld':1e30}", nullptr, nullptr},
+      {"{'gs':1,'ad':1e39}", nullptr, "\"ad\" = 1e+39 is too large for a float"},
+      {"{'gs':1,'ad':-1e39}", nullptr, "\"ad\" = -1e+39 is too large for a float"},
+      {"{'gs':1,'ad':-1}", nullptr, nullptr},
+      {"{'gs':1,'ad':1e30}", nullptr, nullptr},
+      {"{'gs':1e39}", nullptr, "\"gs\" = 1e+39 is too large for a float"},
+      {"{'gs':-1e39}", nullptr, "\"gs\" = -1e+39 is too large for a float"},
+      {"{'gs':-1}", nullptr, nullptr},
+      {"{'gs':0}", nullptr, nullptr},
+      {"{'gs':1e30}", nullptr, nullptr},
+      {"{'gs':1}", "0:{'rot':1e39}", "\"ObjectRotation\" = inf"},
+      {"{'gs':1}", "0:{'rot':-1e39}", "\"ObjectRotation\" = -inf"},
+      {"{'gs':1}", "0:{'rot':-1}", nullptr},
+      {"{'gs':1}", "0:{'rot':1e30}", nullptr},
+      {"{'gs':1}", "0:{'pos':{'x':1e39,'y':0}}", "\"ObjectOffset.x\" = 2.14748e+09"},
+      {"{'gs':1}", "0:{'pos':{'x':0,'y':-1e39}}", "\"ObjectOffset.y\" = -2.14748e+09"},
+      {"{'gs':1}", "0:{'pos':{'x':200000,'y':0}}", "\"ObjectOffset.x\" = 200000"},
+      {"{'gs':1}", "0:{'pos':{'x':-100000,'y':100000}}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':1e39,'h':20},'d':1}", "\"b.w\" = 2.14748e+09"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':-1e39},'d':1}", "\"b.h\" = -2.14748e+09"},
+      {"{'gs':1}", "100:{'b':{'x':-200000,'y':0,'w':20,'h':20},'d':1}", "\"b.x\" = -200000"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':-20,'h':20},'d':1}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':0,'h':20},'d':1}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1e39}", "\"d\" = 1e+39 is too large for a float"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':-1e39}", "\"d\" = -1e+39 is too large for a float"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':-1}", "\"d\" = -1 is negative"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':0}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1e30}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1,'fr':1e39}", "\"fr\" = 1e+39 is too large for a float"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1,'fr':-1e39}", "\"fr\" = -1e+39 is too large for a float"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1,'fr':-1}", nullptr},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1,'r':1e39}", "\"r\" = 1e+39 is too large for a float"},
+      {"{'gs':1}", "100:{'b':{'x':0,'y':0,'w':20,'h':20},'d':1,'r':1e30}", nullptr},
+      {"{'gs':1}", "101:{'rd':1e39,'d':1}", "\"rd\" = 1e+39 is too large for a float"},
+      {"{'gs':1}", "101:{'rd':-1e39,'d':1}", "\"rd\" = -1e+39 is too large for a float"},
+      {"{'gs':1}", "101:{'rd':-5,'d':1}", "\"rd\" = -5 is not above 0"},
+      {"{'gs':1}", "101:{'rd':0,'d':1}", "\"rd\" = 0 is not above 0"},
+      {"{'gs':1}", "101:{'rd':200000,'d':1}", "\"rd\" = 200000 is larger than 100000 pixels"},
+      {"{'gs':1}", "101:{'rd':5,'d':1}", nullptr},
+      {"{'gs':1}", "101:{'rd':5,'p':{'x':1000000,'y':0},'d':1}", "\"p.x\" = 1e+06"},
+      {"{'gs':1}", "101:{'rd':5,'p':{'x':0,'y':-1e39},'d':1}", "\"p.y\" = -2.14748e+09"},
+      // Within the bounds, but Box2D's inertia about the centre of mass
+      // would cancel to nothing (and assert): a tiny circle far away.
+      {"{'gs':1}", "101:{'rd':1,'p':{'x':90000,'y':0},'d':1}", "\"d\" = 1 leaves the body no rotational inertia"},
+      {"{'gs':1,'fr':true}", "101:{'rd':1,'p':{'x':90000,'y':0},'d':1}", nullptr},
+      {"{'st':true}", "101:{'rd':1,'p':{'x':90000,'y':0},'d':1}", nullptr},
+      {"{'gs':1}", "102:{'p':[0,0,1e39,0]}", "\"p[2]\" = 2.14748e+09"},
+      {"{'gs':1}", "102:{'p':[0,-200000,10,0]}", "\"p[1]\" = -200000"},
+      {"{'gs':1}", "102:{'p':[0,0,-100000,0]}", nullptr},
+  };
+  std::vector<TObject*> made;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " " + (c.fixture ? c.fixture : ""));
+    TCorObjRef object = NewObject(scene, "case");
+    AddComponent(object, TComponentType::Body, c.body);
+    const std::string fixture = c.fixture ? c.fixture : "";
+    const int fixtureType = c.fixture ? std::stoi(fixture.substr(0, fixture.find(':'))) : -1;
+    if (c.fixture) AddComponent(object, static_cast<TComponentType>(fixtureType), fixture.substr(fixture.find(':') + 1));
+    TLogCapture log;
+    TObject& runtime = MakeObject(object);
+    made.push_back(&runtime);
+    const bool fixtureCase = fixtureType >= static_cast<int>(TComponentType::BoxFixture);
+    if (c.refused == nullptr) {
+      EXPECT_FALSE(log.Contains("; the ")) << log.Text();
+      ASSERT_NE(BodyOf(runtime), nullptr);
+      if (fixtureCase) EXPECT_FALSE(Fixtures(BodyOf(runtime)).empty());
+      continue;
+    }
+    EXPECT_EQ(log.Count(c.refused), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Component ")) << "the component and its object are named: " << log.Text();
+    EXPECT_TRUE(log.Contains(" of 'case' (id: ")) << log.Text();
+    if (fixtureCase) {
+      ASSERT_NE(BodyOf(runtime), nullptr);
+      EXPECT_TRUE(Fixtures(BodyOf(runtime)).empty()) << "the fixture is not made";
+      EXPECT_TRUE(runtime.GetFixtures().empty());
+    } else {
+      EXPECT_EQ(BodyOf(runtime), nullptr) << "the body is not made";
+    }
+  }
+  for (int frame = 0; frame < 50; ++frame) EntityFrameUpdate(20, nullptr);
+}
+
+// What scripts hand the body through the fields (obj:setValue, which takes
+// a Lua infinity as the largest float), and what game data or a savegame
+// may hold in them (infinities too): a move or turn that is not finite or
+// lies beyond the bounds is not applied, and a scale that would make a
+// fixture so is applied to none of them; one warning per object and field
+// however often it comes.
+TEST_F(TObjectBodyTest, FieldValuesOutsideWhatBox2DTakesAreNotApplied) {
+  row.SetPoint(F::ObjectOffset, TPoint(100, 100));
+  row.SetFloat(F::ObjectScaleX, 1.0f);
+  row.SetFloat(F::ObjectScaleY, 1.0f);
+  AddComponent(row, TComponentType::Body, "{'gs':1}");
+  AddComponent(row, TComponentType::BoxFixture, "{'b':{'x':-10,'y':-10,'w':20,'h':20},'d':1}");
+  AddComponent(row, TComponentType::CircleFixture, "{'rd':5,'p':{'x':10,'y':0},'d':1}");
+  TObject& object = MakeObject(row);
+  b2Body* body = BodyOf(object);
+  ASSERT_NE(body, nullptr);
+  SetLuaGlobalObject("box", row);
+  const float infinity = std::numeric_limits<float>::infinity();
+  const auto stored = [&](int field, float value) { return [&, field, value] { row.SetFloat(field, value, kSetIfChanged); }; };
+  struct TCase {
+    const char* script;          // a script's change, or null for the stored one
+    std::function<void()> store;
+    const char* refused;         // the start of the warning's field and value, or null when applied
+  };
+  const TCase cases[] = {
+      {"box:setValue(CObjectRotation, 0/0)", nullptr, "\"ObjectRotation\" = "},
+      {"box:setValue(CObjectRotation, math.huge)", nullptr, nullptr},
+      {"box:setValue(CObjectRotation, -1)", nullptr, nullptr},
+      {"box:setValue(CObjectRotation, 0)", nullptr, nullptr},
+      {"box:setValue(CObjectRotation, 1e30)", nullptr, nullptr},
+      {nullptr, stored(F::ObjectRotation, infinity), "\"ObjectRotation\" = inf is not a finite number"},
+      {nullptr, stored(F::ObjectRotation, -infinity), "\"ObjectRotation\" = -inf is not a finite number"},
+      {"box:setValue(CObjectOffset, {x = 200000, y = 0})", nullptr, "\"ObjectOffset.x\" = 200000"},
+      {"box:setValue(CObjectOffset, {x = 0, y = -200000})", nullptr, "\"ObjectOffset.y\" = -200000"},
+      {"box:setValue(CObjectOffset, {x = -1, y = 0})", nullptr, nullptr},
+      {"box:setValue(CObjectOffset, {x = 100000, y = -100000})", nullptr, nullptr},
+      {"box:setValue(CObjectScaleX, 0/0)", nullptr, "\"ObjectScaleX\" = "},
+      {"box:setValue(CObjectScaleX, math.huge)", nullptr, "\"b.x\" = "},
+      {"box:setValue(CObjectScaleY, -math.huge)", nullptr, "\"b.y\" = "},
+      {"box:setValue(CObjectScaleX, 1e30)", nullptr, "\"b.x\" = "},
+      {nullptr, stored(F::ObjectScaleX, infinity), "\"ObjectScaleX\" = inf is not a finite number"},
+      {nullptr, stored(F::ObjectScaleY, -infinity), "\"ObjectScaleY\" = -inf is not a finite number"},
+      {"box:setValue(CObjectScaleX, -1)", nullptr, nullptr},
+      {"box:setValue(CObjectScaleX, 0)", nullptr, nullptr},
+      {"box:setValue(CObjectScaleX, 3)", nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.script ? c.script : c.refused);
+    // Each case from a body in order.
+    row.SetFloat(F::ObjectScaleX, 1.0f, kSetIfChanged);
+    row.SetFloat(F::ObjectScaleY, 1.0f, kSetIfChanged);
+    row.SetFloat(F::ObjectRotation, 0.0f, kSetIfChanged);
+    row.SetPoint(F::ObjectOffset, TPoint(100, 100), kSetIfChanged);
+    EntityFrameUpdate(20, nullptr);
+    const b2Shape* shape = body->GetFixtureList()->GetShape();
+    TLogCapture log;
+    for (int again = 0; again < 3; ++again) {
+      if (c.script) {
+        ASSERT_TRUE(RunLuaString(c.script, "test"));
+      } else {
+        c.store();
+      }
+      EntityFrameUpdate(20, nullptr);
+      // The same value again changes nothing: a different one each time.
+      if (!c.script) row.SetFloat(F::ObjectScaleX, 1.0f, kSetIfChanged);
+    }
+    if (c.refused == nullptr) {
+      EXPECT_FALSE(log.Contains("is not moved") || log.Contains("keep their former scale")) << log.Text();
+      continue;
+    }
+    EXPECT_EQ(log.Count(c.refused), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Object 'scene: object' (id: ")) << log.Text();
+    const std::string what = c.script ? c.script : c.refused;
+    if (what.find("Scale") != std::string::npos || what.find("b.") != std::string::npos) {
+      EXPECT_TRUE(log.Contains("the fixtures keep their former scale")) << log.Text();
+      EXPECT_EQ(body->GetFixtureList()->GetShape(), shape) << "the fixtures stay";
+    } else {
+      EXPECT_TRUE(log.Contains("the body is not moved")) << log.Text();
+    }
+    EXPECT_TRUE(std::isfinite(body->GetPosition().x) && std::isfinite(body->GetAngle()));
+  }
+  EXPECT_EQ(Fixtures(body).size(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The components of a scene object: built in ComponentType order from their
 // single-quoted JSON, transforms written into the object's fields, particle
 // systems taken over from Lua, custom shaders with their uniforms and time
-// callback, and script behaviours with their tags.
+// callback, script behaviours with their tags, and a warning for every text
+// or member that is refused.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "scene/ObjectComponents.h"
 #include "scene/SceneGameFixture.h"
+#include "support/LogCapture.h"
 #include "support/ScopedHooks.h"
 
 using namespace scene_test;
@@ -50,6 +52,44 @@ TEST_F(TObjectComponentsTest, TextThatIsNoJsonIsSkippedAndTheRestIsBuilt) {
   AddComponent(row, TComponentType::Transform, "{'rot':1.5}");
   MakeObject(row);
   EXPECT_FLOAT_EQ(row.GetFloat(F::ObjectRotation), 1.5f);
+}
+
+// A text that is refused and a member of the wrong kind each get one
+// warning naming the component, its owner and what was wrong, however often
+// the object is built; the member reads as its default.
+TEST_F(TObjectComponentsTest, RefusedTextsAndMembersOfTheWrongKindAreWarnedAboutOnce) {
+  const std::string deep = "{'a':" + std::string(300, '[') + std::string(300, ']') + "}";
+  struct TCase {
+    TComponentType type;
+    std::string json;
+    const char* warning;
+  };
+  const TCase cases[] = {
+      {TComponentType::Transform, "{'pos' {'x':1}}", "its ComponentData is not JSON at position 7 (Missing a colon after a name of object member.)"},
+      {TComponentType::Transform, "{'pos':{'x':1", "its ComponentData is cut short at position 13"},
+      {TComponentType::Transform, "", "its ComponentData is empty"},
+      {TComponentType::Transform, deep, "its ComponentData nests deeper than the limit of 256 at position 260"},
+      {TComponentType::Transform, "[1,2]", "its ComponentData is a list, not an object; every setting reads as its default"},
+      {TComponentType::Transform, "{'rot':'fast'}", "\"rot\" is a string, not a number; it reads as 0"},
+      {TComponentType::Transform, "{'pos':[1,2]}", "\"pos\" is a list, not a point; it reads as (0, 0)"},
+      {TComponentType::Transform, "{'pos':{'x':'left','y':2}}", "\"pos.x\" is a string, not a number; it reads as 0"},
+      {TComponentType::Body, "{'st':1}", "\"st\" is a number, not true or false; it reads as false"},
+      {TComponentType::BoxFixture, "{'b':7}", "\"b\" is a number, not an object; the box reads as empty"},
+      {TComponentType::EdgeFixtures, "{'p':{'x':1}}", "\"p\" is an object, not a list; the chain reads as empty"},
+      {TComponentType::Movie, "{'m':3}", "\"m\" is a number, not a string; it reads as empty"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 40));
+    TCorObjRef object = NewObject(scene, "Crate");
+    const TCorObjRef component = AddComponent(object, c.type, c.json);
+    TLogCapture log;
+    for (int build = 0; build < 2; ++build) MakeObject(object);
+    const std::string named =
+        "Component " + std::to_string(component.GetKey().objectId) + " (type " + std::to_string(static_cast<int>(c.type)) +
+        ") of 'Crate' (id: " + std::to_string(object.GetKey().objectId) + ")";
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_EQ(log.Count(named), 1) << log.Text();
+  }
 }
 
 TEST_F(TObjectComponentsTest, TransformsWriteOffsetRotationAndTheScalesTheyName) {

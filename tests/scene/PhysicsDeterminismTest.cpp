@@ -28,7 +28,7 @@ using namespace scene_test;
 
 namespace {
 
-constexpr uint64_t kCommittedHash = 0x4befabfb3e0d275aULL;
+constexpr uint64_t kCommittedHash = 0x89bb41a339136dc5ULL;
 constexpr const char* kOutputVariable = "CORV_DETERMINISM_OUT";
 
 class THash {

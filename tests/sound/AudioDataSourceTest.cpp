@@ -1,5 +1,6 @@
 // The data sources: the factory's choice by content, the WAVE reader's
-// conversions and checks, and the decoders on files made by libavcodec.
+// conversions and checks, the decoders on files made by libavcodec, and
+// files cut short.
 #include "sound/sources/AudioDataSource.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "EncodedSound.h"
 #include "sound/al/AL.h"
+#include "sound/buses/AudioBus.h"
+#include "sound/buses/SoundFileCache.h"
 #include "sound/sources/AudioDataSourceFFMPEG.h"
 #include "sound/sources/AudioDataSourceOgg.h"
 #include "sound/sources/AudioDataSourceWave.h"
@@ -306,6 +309,52 @@ TEST(AudioDataSource, WaveformOverviewAndItsPeakFile) {
   peaks.clear();
   EXPECT_FALSE(ComputeWaveform(path, peaks, levels, rate, channels, duration));
   EXPECT_TRUE(peaks.empty());
+}
+
+
+// Sound files cut in half play what they have and are named once in the
+// log when their end comes (also over a loop); whole files are not.
+TEST(AudioDataSource, SoundsCutShortAreNamedOnceWhenTheyEnd) {
+  TTempFolder folder("corv-sound-cut");
+  SoundFileCache::Clear();
+  std::vector<uint8_t> samples(44100 * 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<uint8_t> wave = MakeWave(TWaveSpec(), samples);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> whole;
+  } files[] = {
+      {"a.wav", wave},
+      {"b.mp3", EncodeSound({"mp3", "libmp3lame", 44100, 1, 44100, {}})},
+      {"c.flac", EncodeSound({"flac", "flac", 44100, 2, 44100, {}})},
+      {"d.ogg", EncodeSound({"ogg", "libvorbis", 44100, 2, 44100, {}})},
+  };
+  for (const auto& f : files) {
+    for (bool cut : {false, true}) {
+      const std::string name = std::string(cut ? "cut-" : "whole-") + f.name;
+      SCOPED_TRACE(name);
+      const std::string path = folder.Native() + "/" + name;
+      const size_t size = cut ? f.whole.size() / 2 : f.whole.size();
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.whole.data()), std::streamsize(size));
+      TLogCapture log;
+      AudioSourceBus bus;
+      bus.SetSource(path);
+      if (!bus.DataSource()) {
+        // An Ogg file cut in half does not open: that is said already.
+        EXPECT_TRUE(cut && log.Contains("Failed to decode '" + path + "'")) << log.Text();
+        continue;
+      }
+      bus.m_looping = true;
+      bus.m_loops = 3;
+      std::vector<uint8_t> out(8192);
+      int64_t total = 0;
+      for (int got; (got = bus.ReadRaw(out.data(), int(out.size()))) > 0;) total += got;
+      EXPECT_GT(total, 0);
+      EXPECT_EQ(log.Count("Sound file '" + path + "' is cut short or damaged; it plays what could be read"), cut ? 1 : 0)
+          << log.Text();
+    }
+  }
+  SoundFileCache::Clear();
 }
 
 }  // namespace

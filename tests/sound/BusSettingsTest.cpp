@@ -1,6 +1,7 @@
 // The settings texts of buses, mixers and effects: the stored form, the
 // order of writing, the readers' rules for missing keys and keys of another
-// kind, references through "sx" and "sid", and the upgrade of old games.
+// kind, references through "sx" and "sid", the warnings about refused texts
+// and values of another kind, and the upgrade of old games.
 #include <gtest/gtest.h>
 
 #include "BusTestSupport.h"
@@ -194,6 +195,47 @@ TEST(BusSettings, ValuesOfAnotherKindReadAsMissing) {
   EXPECT_NE(text.find("'volume':0.0"), std::string::npos);
   rapidjson::Document document;
   EXPECT_TRUE(settings::ParseStoredSettings(text, document));
+}
+
+// Building a bus or mixer from its object: a text that is refused gives no
+// node and one warning naming the bus and what was wrong; a value of
+// another kind one warning naming the key, however often the bus is built.
+TEST(BusSettings, RefusedTextsAndValuesOfAnotherKindAreWarnedAboutOnce) {
+  const std::string deep = "[" + std::string(300, '[') + std::string(300, ']') + "]";
+  struct TCase {
+    int type;
+    std::string stored;
+    bool built;
+    const char* warning;
+  };
+  const TCase cases[] = {
+      {kBusMix, "[{'type' 'mix'}]", false, "\"AudioBusSettings\" is not JSON at position 9 (Missing a colon"},
+      {kBusMix, "[{'type':'mix'", false, "\"AudioBusSettings\" is cut short at position 14; the bus is left out"},
+      {kBusMix, deep, false, "\"AudioBusSettings\" nests deeper than the limit of 256 at position 256"},
+      {kBusMix, "{'type':'mix'}", false, "\"AudioBusSettings\" is an object, not a list; the bus is left out"},
+      {kBusMix, "[{'type':'loud'}]", false, "\"type\" names no kind of bus in any of the settings"},
+      {kBusMix, "[{'type':7}]", false, "\"type\" is a number, not a string; it reads as missing"},
+      {kBusMix, "[{'type':'mix','volume':'loud'}]", true, "\"volume\" is a string, not a number; it reads as 0"},
+      {kBusSound, "[{'type':'sound','src':'a.wav','volume':1,'loops':0,'looping':1}]", true,
+       "\"looping\" is a number, not true or false; it reads as false"},
+      {kBusSync, "[{'type':'sync','tracks':{'p':1}}]", true, "\"tracks\" is an object, not a list; it reads as empty"},
+      {kBusMixer, "[]", false, "\"AudioBusSettings\" is an empty list; the mixer is left out"},
+      {kBusMixer, "[{'type':'mixer','volume':[1]}]", true, "\"volume\" is a list, not a number"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 40));
+    TCorvantineGame game;
+    const TCorObjRef bus = NewBus(game, c.type, c.stored, "Music");
+    TLogCapture log;
+    for (int build = 0; build < 2; ++build) {
+      const bool built = c.type == kBusMixer
+                             ? std::unique_ptr<AudioMixer>(BuildAudioMixerTree(bus, TBusBuild::kSettingsOnly)) != nullptr
+                             : std::unique_ptr<AudioBus>(BuildAudioBusTree(bus, TBusBuild::kSettingsOnly)) != nullptr;
+      EXPECT_EQ(built, c.built);
+    }
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_EQ(log.Count("Audio bus 'Music' (id: " + std::to_string(bus.GetKey().objectId) + "): "), 1) << log.Text();
+  }
 }
 
 TEST(BusSettings, ReferencesBySxAndSid) {

@@ -1,7 +1,8 @@
 // The movie's sound: the levels its source takes from the sound manager and
-// the movie mixer, the shelf filters of the mixer's low- and high-pass, the
-// buffers it queues on the OpenAL layer, and the tone that reaches the
-// device (captured with SDL's disk driver).
+// the movie mixer (copied on the main thread as the game's links change),
+// the shelf filters of the mixer's low- and high-pass, the buffers it queues
+// on the OpenAL layer, and the tone that reaches the device (captured with
+// SDL's disk driver).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,10 +13,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "sound/BusTestSupport.h"
 #include "sound/MovieTestSupport.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/SilentSoundInterface.h"
 #include "sound/al/ALState.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "sound/buses/AudioBus.h"
+#include "sound/manager/TSoundFFMPEG.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -38,7 +44,25 @@ class TMovieSoundManager : public TSilentSoundInterface {
   std::atomic<int> m_askedKind{-1};
 };
 
-class TMovieAudioTest : public TMovieTest {};
+class TMovieAudioTest : public TMovieTest {
+ protected:
+  // Opens the movie on the sound manager and waits for its streams.
+  static void OpenOn(TMoviePlayer& player, const WString& path, TSoundInterface* sound) {
+    ASSERT_TRUE(player.CreateState(false));
+    player.Open(path, sound, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(0, 0),
+                nullptr, 0, TCorObjRef());
+    ASSERT_TRUE(WaitForStreams(player));
+  }
+  // The movie's source, the only one: it streams once the audio stream is
+  // open.
+  static AudioSource* StreamingSource() {
+    TAlLock lock;
+    for (size_t i = 0; i < AlState().sources.Size(); ++i) {
+      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) return AlState().sources.At(i);
+    }
+    return nullptr;
+  }
+};
 
 TEST_F(TMovieAudioTest, LevelsComeFromTheMovieMixer) {
   TMovieSoundManager manager;
@@ -47,6 +71,7 @@ TEST_F(TMovieAudioTest, LevelsComeFromTheMovieMixer) {
   EXPECT_EQ(MovieAudioLevels(&state).gain, 1.0f);
 
   state.soundInterface = &manager;
+  MovieResolveMixerLevels(&state);
   TMovieAudioLevels levels = MovieAudioLevels(&state);
   EXPECT_EQ(manager.m_askedKind, kSoundKindMovie);
   EXPECT_EQ(levels.gain, 1.0f) << "no mixer: full gain, centred";
@@ -67,6 +92,7 @@ TEST_F(TMovieAudioTest, LevelsComeFromTheMovieMixer) {
   for (const Case& c : cases) {
     manager.m_levels = c.mixer;
     manager.SetMuted(c.muted);
+    MovieResolveMixerLevels(&state);
     levels = MovieAudioLevels(&state);
     EXPECT_EQ(levels.muted, c.muted);
     EXPECT_EQ(levels.gain, c.gain);
@@ -134,19 +160,12 @@ TEST_F(TMovieAudioTest, TheSourceStreamsTwoBuffersAndFollowsTheManager) {
   TFixtureMovie movie = H264Aac(1.0);
   const WString path = Write("levels.mp4", movie);
   TMoviePlayer player;
-  ASSERT_TRUE(player.CreateState(false));
-  player.Open(path, &manager, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::None, TPoint(0, 0),
-              nullptr, 0, TCorObjRef());
-  ASSERT_TRUE(WaitForStreams(player));
-  // The movie's source is the only one: it appears with the audio stream.
+  OpenOn(player, path, &manager);
   AudioSource* source = nullptr;
   const uint32_t start = SDL_GetTicks();
   while (source == nullptr && SDL_GetTicks() - start < 3000) {
     player.Update();
-    TAlLock lock;
-    for (size_t i = 0; i < AlState().sources.Size(); ++i) {
-      if (AlState().sources.At(i) != nullptr && !AlState().sources.At(i)->queue.empty()) source = AlState().sources.At(i);
-    }
+    source = StreamingSource();
   }
   ASSERT_NE(source, nullptr);
   for (int i = 0; i < 5; ++i) player.Update();
@@ -170,6 +189,53 @@ TEST_F(TMovieAudioTest, TheSourceStreamsTwoBuffersAndFollowsTheManager) {
     EXPECT_EQ(source->gain, 0.0f) << "muted, the movie plays on silently";
   }
   player.Close();
+}
+
+// The sound manager's choice of the movie mixer follows the game's links,
+// which the main thread changes while the movie plays: the audio thread
+// takes the levels the player copied on the main thread and reads no game
+// data (ThreadSanitizer would see it race with the writes).
+TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) {
+  TCorvantineGame game;
+  TCorObjRef loud = bus_test::NewBus(game, soundengine::kBusMixer, "[{'type':'mixer','volume':0}]", "loud");
+  TCorObjRef quiet = bus_test::NewBus(game, soundengine::kBusMixer, "[{'type':'mixer','volume':-20}]", "quiet");
+  TCorObjRef top = bus_test::NewBus(game, soundengine::kBusMixer, "[{'type':'mixer','volume':0}]", "top");
+  top.SetLinks(SchemaId::AudioBusLinks, {loud, quiet}, false);
+  TCorObjRef settings = game.GetGameObjectRef();
+  settings.SetLinks(SchemaId::GameAudioMixLinks, {top}, false);
+  settings.SetLink(SchemaId::GameDefaultMovieBus, loud, false);
+  TSoundFFMPEG sound(TAudioThreadMode::Manual);
+  sound.SetupAudioMixer(&game);
+  sound.Update();
+
+  const WString path = Write("links.mp4", H264Aac(2.0));
+  TMoviePlayer player;
+  OpenOn(player, path, &sound);
+  // While the sound plays, the main thread keeps changing the link.
+  AudioSource* source = nullptr;
+  const uint32_t start = SDL_GetTicks();
+  for (int frame = 0; (source == nullptr || frame < 40) && SDL_GetTicks() - start < 5000; ++frame) {
+    settings.SetLink(SchemaId::GameDefaultMovieBus, frame % 2 ? quiet : loud, false);
+    sound.Update();
+    player.Update();
+    if (source == nullptr) source = StreamingSource();
+  }
+  ASSERT_NE(source, nullptr);
+  // The next step takes the mixer the link names now; the audio thread's
+  // next pass (every 5 ms) sets it.
+  const struct {
+    TCorObjRef* bus;
+    float gain;
+  } cases[] = {{&quiet, 0.1f}, {&loud, 1.0f}};
+  for (const auto& c : cases) {
+    settings.SetLink(SchemaId::GameDefaultMovieBus, *c.bus, false);
+    player.Update();
+    SDL_Delay(40);
+    TAlLock lock;
+    EXPECT_NEAR(source->gain, c.gain, 1e-4) << c.bus->GetNameBuffer().CStr();
+  }
+  player.Close();
+  sound.SetupAudioMixer(nullptr);
 }
 
 // Through SDL's disk driver: what the device plays has its peak at 1 kHz.

@@ -398,7 +398,7 @@ TEST_F(TMoviePlayerTest, AnUnreadableInputEndsAtTheNextUpdate) {
     EXPECT_NE(player.GetState(), nullptr) << "Open itself succeeds";
     EXPECT_FALSE(player.Update());
     EXPECT_EQ(player.GetState(), nullptr);
-    EXPECT_TRUE(log.Contains(c.line + EngineForm(m_folder.Native(c.file)))) << log.Text();
+    EXPECT_TRUE(log.Contains(c.line + m_folder.Native(c.file))) << log.Text();
   }
 }
 

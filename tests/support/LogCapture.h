@@ -1,6 +1,7 @@
 // Test helper: points the log's file target at a temporary file while it
 // lives, so a test can check the exact text of what was logged. The previous
-// target and level come back when it ends.
+// target and level come back when it ends. The warnings given once per key
+// are forgotten, so the test sees them whatever ran before it.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +17,7 @@ class TLogCapture {
     m_target.stream = std::tmpfile();
     m_previous = SetLogFile(&m_target);
     SetLogLevel(level);
+    ForgetLoggedKeys();
   }
   ~TLogCapture() {
     SetLogFile(m_previous);

@@ -167,6 +167,7 @@ bool Run(TJpegJob& job, bool fromFile, const TJpegOutput* output, int& width, in
     if (jpeg_read_scanlines(&job.info, &row, 1) != 1) return false;
   }
   jpeg_finish_decompress(&job.info);
+  if (output->damaged != nullptr) *output->damaged = job.info.err->num_warnings > 0;
   return true;
 }
 

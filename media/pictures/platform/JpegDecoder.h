@@ -18,6 +18,9 @@ struct TJpegOutput {
   int stride = 0;  // bytes per row, at least width x 4
   bool bgrOrder = false;
   bool bottomUp = false;
+  // Set, when given, to whether libjpeg warned during the decode (a file cut
+  // short or damaged data; it fills what it could not read).
+  bool* damaged = nullptr;
 };
 
 bool JpegReadHeader(TFile& file, int& width, int& height);

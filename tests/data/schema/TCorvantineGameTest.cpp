@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "data/BinaryProject.h"
+#include "data/ProjectXmlLoader.h"
 #include "data/TTable.h"
 #include "data/TTableStructure.h"
+#include "data/TXMLWriter.h"
 #include "data/schema/SchemaTables.h"
+#include "files/TUtf8Buffer.h"
 #include "files/XmlNames.h"
 #include "SchemaTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -243,4 +250,59 @@ TEST(TCorvantineGame, PostLoadNamesItemAnimations) {
   EXPECT_EQ(NameOf(animation), "Key");
   EXPECT_EQ(NameOf(plain), "Stone");
   EXPECT_TRUE(plain.GetLink(F::ObjectAnimation).IsEmpty());
+}
+
+// A savegame read over a loaded game sets the strings it carries again:
+// each takes a piece of the savegame's own arena and gives the project's
+// back; the strings it does not carry keep theirs. Every block goes once
+// the game and its strings are gone.
+TEST(TCorvantineGame, ASavegameLoadedOverLoadedDataSetsItsStringsAgain) {
+  TTempFolder dir;
+  TXMLStringWriter binarySave;
+  TXMLStringWriter xmlSave;
+  {
+    TCorvantineGame source;
+    TCorObjRef value = source.CreateObject(T::Values, TCorObjRef(), -1, false);
+    value.SetName(TUtf8Buffer("Mood"));
+    value.Get()->SetString(F::ValueString, u"calm", kSetQuiet);
+    ASSERT_TRUE(source.SaveToFile(dir.Path("game.ceb"), nullptr));
+    value.Get()->SetString(F::ValueString, u"angry", kSetQuiet);
+    ASSERT_TRUE(source.SaveToWriter(binarySave));
+    xmlSave.SetSavegame(true);
+    ASSERT_TRUE(source.Write(xmlSave, nullptr, true));
+    ASSERT_TRUE(xmlSave.Close());
+  }
+  for (TXMLStringWriter* save : {&binarySave, &xmlSave}) {
+    SCOPED_TRACE(save == &binarySave ? "CBIN" : "XML");
+    const int64_t blocks = TUtf8Arena::LiveBlockCount();
+    TUtf8Buffer savedText;
+    {
+      auto game = std::make_unique<TCorvantineGame>();
+      ASSERT_TRUE(game->LoadFile(dir.Path("game.ceb"), WString(), TDataFileKind::Project, TLoadPass::All, nullptr,
+                                 nullptr, nullptr));
+      TCorObjRef value;
+      ASSERT_TRUE(game->FindObjectByName(T::Values, u"Mood", value));
+      ASSERT_EQ(value.Get()->GetStringW(F::ValueString), u"calm");
+      const int64_t projectBlocks = TUtf8Arena::LiveBlockCount();
+      EXPECT_GT(projectBlocks, blocks);
+      const TMemoryBuffer& bytes = save->GetBuffer();
+      if (save == &binarySave) {
+        ASSERT_TRUE(ReadBinaryProjectBytes(*game, bytes.GetData(), bytes.GetLength(), true, TLoadPass::All, nullptr));
+      } else {
+        ASSERT_TRUE(LoadProjectXmlBytes(*game, bytes.GetData(), bytes.GetLength(), TProjectTextForm::Plain, WString(),
+                                        true, XML_SAVEGAME, TLoadPass::All, nullptr));
+      }
+      EXPECT_EQ(value.Get()->GetStringW(F::ValueString), u"angry");
+      EXPECT_TRUE(ValueAsString(value.Get()->GetValue(F::ValueString, FK_STRING))->IsArenaPiece());
+      EXPECT_TRUE(value.Get()->GetNameBuffer().IsArenaPiece());
+      EXPECT_STREQ(value.Get()->GetNameBuffer().CStr(), "Mood");
+      EXPECT_GT(TUtf8Arena::LiveBlockCount(), projectBlocks);
+      TValueRef<TUtf8Buffer> text = ValueAsString(value.Get()->GetValue(F::ValueString, FK_STRING));
+      savedText = std::move(*text);
+    }
+    EXPECT_STREQ(savedText.CStr(), "angry");
+    EXPECT_GT(TUtf8Arena::LiveBlockCount(), blocks);
+    savedText.Clear();
+    EXPECT_EQ(TUtf8Arena::LiveBlockCount(), blocks);
+  }
 }

@@ -238,7 +238,55 @@ TEST_F(TBusPlayerTest, BusPlayersPlayIntoTheirOutputBusAndFollowANewSetup) {
   sound->SetupAudioMixer(nullptr);
   EXPECT_EQ(player->OutputMixer(), nullptr);
   Feed(1);
-  EXPECT_EQ(soundengine::EffectSlotUseCount(fx.GetKey().objectId), 0);
+  // The effect's slot went with the mixers that no player uses any more.
+  EXPECT_EQ(soundengine::EffectSlotUseCount(fx.GetKey().objectId), -1);
+}
+
+// Another game's registry names its buses with the same object ids: its
+// send reaches its own echo, not the mixer the first game cached for that
+// id. The dry sound is 50 ms long; what follows it is the echo.
+TEST_F(TBusPlayerTest, AnotherGamesSendReachesItsOwnBusOfTheSameId) {
+  Wave("short.wav", 50);
+  const std::string source = "[{'type':'sound','src':'" + folder.Native("short.wav") + "'}]";
+  // The same objects in the same order: the same ids in both registries.
+  auto build = [&](TCorvantineGame& registry, const std::string& target) {
+    TCorObjRef fx = bus_test::NewBus(registry, target == "echo" ? soundengine::kBusEffect : soundengine::kBusMixer,
+                                     target == "echo" ? "[{'type':'effect','effect':4}]" : "[{'type':'mixer'}]", "fx");
+    TCorObjRef out =
+        bus_test::NewBus(registry, soundengine::kBusMixer, "[{'type':'mixer','volume':0,'send':[{'sx':0,'send':1,'scale':1}]}]", "out");
+    out.SetLinks(F::AudioBusLinkedObjects, {fx}, false);
+    TCorObjRef top = bus_test::NewBus(registry, soundengine::kBusMixer, "[{'type':'mixer'}]", "top");
+    top.SetLinks(F::AudioBusLinks, {out}, false);
+    registry.GetGameObjectRef().SetLinks(F::GameAudioMixLinks, {top}, false);
+    TCorObjRef sound = bus_test::NewBus(registry, soundengine::kBusSound, source, "short");
+    sound.SetLink(F::AudioBusOutputBus, out, false);
+    return std::make_pair(fx, sound);
+  };
+  // The energy of what the device renders from 150 to 400 ms after the start.
+  auto tail = [&](const TCorObjRef& bus) {
+    sound->PlayAudioBus(bus, soundengine::kFadeLinear, 0);
+    double energy = 0.0;
+    for (int block = 0; block < 76; ++block) {
+      if (block % 2 == 0) sound->AudioThreadPass();
+      const TBlock rendered = RenderBlock();
+      if (block < 28) continue;
+      for (float sample : rendered.samples) energy += static_cast<double>(sample) * sample;
+    }
+    for (int i = 0; i < 100 && ActiveCount() > 0; ++i) Feed(1);
+    sound->UpdateAudioBusses();
+    return energy;
+  };
+
+  const auto [firstTarget, firstSound] = build(game, "mixer");
+  sound->SetupAudioMixer(&game);
+  EXPECT_LT(tail(firstSound), 1e-6) << "a send to a mixer adds nothing";
+
+  TCorvantineGame sequel;
+  const auto [echo, sequelSound] = build(sequel, "echo");
+  ASSERT_EQ(echo.GetKey().objectId, firstTarget.GetKey().objectId);
+  sound->SetupAudioMixer(&sequel);
+  EXPECT_GT(tail(sequelSound), 0.1) << "the echo of the sequel's own bus follows the sound";
+  sound->SetupAudioMixer(nullptr);
 }
 
 // A script runtime whose one class, "Tone", counts how often it is asked

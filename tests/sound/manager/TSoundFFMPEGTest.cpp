@@ -72,7 +72,7 @@ TEST_F(TSoundFFMPEGTest, FilesThatCannotBePlayedTakeNoId) {
     SCOPED_TRACE(name);
     TLogCapture log;
     EXPECT_EQ(Play(folder.Engine(name) + u"#2"), -1);
-    EXPECT_TRUE(log.Contains("Failed to open soundfile '" + EngineForm(folder.Native(name)) +
+    EXPECT_TRUE(log.Contains("Failed to open soundfile '" + folder.Native(name) +
                              "'. Audio format is probably not supported or file is corrupt."))
         << log.Text();
   }

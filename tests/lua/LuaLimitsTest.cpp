@@ -1,0 +1,142 @@
+// What scripts may take: memory past the limit gives "not enough memory"
+// with one warning and is collected; a pending quit interrupts endless
+// loops, also those a script's pcall, xpcall or coroutine would keep going,
+// and lets the next call run once it is cleared; a long call is warned
+// about and goes on; the quit probe is asked during a long call; and a
+// debugger's hook chains into the one hook.
+
+#include "lua/host/LuaLimits.h"
+
+#include <chrono>
+#include <thread>
+
+#include "LuaTestSupport.h"
+#include "lua/host/LuaHookCalls.h"
+#include "lua/host/LuaRun.h"
+
+using namespace lua_test;
+
+namespace {
+
+class LuaLimitsTest : public TLuaTest {
+ protected:
+  ~LuaLimitsTest() override {
+    ClearLuaInterrupt();
+    SetLuaMemoryLimit(kDefaultLuaMemoryLimit);
+    SetLuaQuitProbe(nullptr);
+    SetLuaLongCallWarning(kLuaLongCallMs);
+    SetLuaDebugHook(nullptr, 0);
+  }
+  // The state can still run a script and give its result.
+  void ExpectTheNextCallRuns() {
+    ASSERT_TRUE(RunLuaString("after = 0 for i = 1, 100000 do after = after + 1 end", "next.lua"));
+    lua_getglobal(L, "after");
+    EXPECT_EQ(lua_tointeger(L, -1), 100000);
+    lua_pop(L, 1);
+  }
+};
+
+TEST_F(LuaLimitsTest, MemoryPastTheLimitGivesNotEnoughMemoryAndIsReleased) {
+  constexpr size_t kRoom = size_t{16} << 20;
+  const size_t before = GetLuaMemoryInUse();
+  SetLuaMemoryLimit(before + kRoom);
+  const char* hungry = "local kept = {} while true do kept[#kept + 1] = string.rep('x', 1 << 20) .. #kept end";
+  {
+    TLogCapture log;
+    EXPECT_TRUE(RunLuaString(hungry, "hungry.lua"));
+    EXPECT_EQ(log.Count("Failed to run string in Lua: not enough memory"), 1) << log.Text();
+    EXPECT_EQ(log.Count("Lua script '[string \"hungry.lua\"]' asked for more than the "), 1) << log.Text();
+    EXPECT_LE(GetLuaMemoryInUse(), before + (size_t{2} << 20)) << "the strings were collected";
+    ExpectTheNextCallRuns();
+  }
+  // A hook meets the limit the same way and names itself; the warning about
+  // the script came already.
+  ASSERT_TRUE(RunLuaString(std::string("function grow() ") + hungry + " end", "hooks.lua"));
+  TLogCapture log;
+  EXPECT_FALSE(CallLuaHook("grow", {}, {}));
+  EXPECT_TRUE(log.Contains("Failed to execute hook function 'grow': not enough memory")) << log.Text();
+  EXPECT_EQ(log.Count("asked for more than the 16"), 1) << log.Text();
+  ExpectTheNextCallRuns();
+}
+
+// Each endless script ends with "execution interrupted" once a quit is
+// pending: the plain loop, and those a pcall, xpcall, coroutine.wrap or a
+// resume loop would keep alive. Once the quit is cleared, scripts run.
+TEST_F(LuaLimitsTest, APendingQuitInterruptsEndlessScripts) {
+  const char* scripts[] = {
+      "while true do end",
+      "while true do pcall(function() while true do end end) end",
+      "while true do xpcall(function() while true do end end, function(e) return e end) end",
+      "coroutine.wrap(function() while true do end end)()",
+      "local co = coroutine.create(function() while true do end end) while true do coroutine.resume(co) end",
+      "local t = {} while true do t[#t % 100 + 1] = {} end",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    TLogCapture log;
+    // As a signal comes: from elsewhere, while the script runs.
+    std::thread quit([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      RequestLuaInterrupt();
+    });
+    EXPECT_TRUE(RunLuaString(script, "endless.lua"));
+    quit.join();
+    EXPECT_EQ(log.Count("Failed to run string in Lua: "), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("[string \"endless.lua\"]:1: execution interrupted")) << log.Text();
+    EXPECT_FALSE(log.Contains("error in error handling")) << log.Text();
+    ClearLuaInterrupt();
+    ExpectTheNextCallRuns();
+  }
+}
+
+// A call that runs past the limit goes on to its end, with one warning
+// naming the script.
+TEST_F(LuaLimitsTest, ALongCallIsWarnedAboutOnceAndGoesOn) {
+  SetLuaLongCallWarning(100);
+  TLogCapture log;
+  ASSERT_TRUE(RunLuaString("local t = os.clock() while os.clock() - t < 0.4 do end done = true", "slow.lua"));
+  EXPECT_EQ(log.Count("Lua script '[string \"slow.lua\"]' has run for "), 1) << log.Text();
+  EXPECT_TRUE(log.Contains("in one call (now at line 1); it goes on")) << log.Text();
+  lua_getglobal(L, "done");
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 1);
+}
+
+// The probe (the game's look at its window) is asked while a call runs
+// long; a close it finds interrupts the script.
+TEST_F(LuaLimitsTest, TheQuitProbeIsAskedDuringALongCall) {
+  static int asked = 0;
+  asked = 0;
+  SetLuaQuitProbe([] {
+    if (++asked == 3) RequestLuaInterrupt();
+  });
+  ASSERT_TRUE(RunLuaString("x = 0 for i = 1, 100 do x = x + 1 end", "short.lua"));
+  EXPECT_EQ(asked, 0) << "a short call does not ask";
+  TLogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(RunLuaString("while true do end", "window.lua"));
+  EXPECT_EQ(asked, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(log.Contains("execution interrupted")) << log.Text();
+}
+
+// A debugger's line hook is called through the one hook, and a quit still
+// interrupts while it is installed.
+TEST_F(LuaLimitsTest, ADebuggersHookChainsIntoTheOneHook) {
+  static int lines = 0;
+  lines = 0;
+  SetLuaDebugHook([](lua_State*, lua_Debug* ar) { lines += ar->event == LUA_HOOKLINE; }, LUA_MASKLINE);
+  ASSERT_TRUE(RunLuaString("local a = 1\nlocal b = 2\nlocal c = 3", "lines.lua"));
+  EXPECT_EQ(lines, 3);
+  RequestLuaInterrupt();
+  TLogCapture log;
+  EXPECT_TRUE(RunLuaString("while true do end", "debugged.lua"));
+  EXPECT_TRUE(log.Contains("execution interrupted")) << log.Text();
+  ClearLuaInterrupt();
+  SetLuaDebugHook(nullptr, 0);
+  const int counted = lines;
+  ExpectTheNextCallRuns();
+  EXPECT_EQ(lines, counted) << "removed";
+}
+
+}  // namespace
