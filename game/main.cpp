@@ -27,6 +27,7 @@
 #include "game/platform/CrashHandler.h"
 #include "game/platform/MessageBox.h"
 #include "game/platform/QuitSignals.h"
+#include "graphicslib/FatalDeviceError.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/SoundGenerators.h"
 #include "sound/buses/AudioBusUpgrade.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   // generator buses make their objects through the script runtime.
   soundengine::InstallAudioBusUpgrade();
   InstallSoundGenerators();
+  // A graphics device that cannot go on says why in a box and ends the player.
+  InstallFatalDeviceErrorHook({&ShowMessageBox, [](int code) { std::exit(code); }});
 
   int windowSize[2] = {1280, 720};
   int gameSize[2] = {0, 0};

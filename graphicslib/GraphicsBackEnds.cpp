@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/DynamicLibrary.h"
 #include "base/Log.h"
 #include "base/Seams.h"
 #include "graphicslib/GraphicsSubSystem.h"
@@ -46,13 +47,11 @@ bool Ask(TDeviceKind kind) {
 
 }  // namespace
 
-TGraphicsBackEnd UnloadableBackEnd(TDeviceKind kind, const char16_t* name) {
-  TGraphicsBackEnd entry;
-  entry.kind = kind;
-  entry.name = name;
-  entry.isLoadable = [] { return false; };
-  entry.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* { return nullptr; };
-  return entry;
+bool IsBackEndLibraryLoadable(const char16_t* name) {
+  TLibraryHandle handle = nullptr;
+  if (!LoadDynamicLibrary(handle, name)) return false;
+  FreeDynamicLibrary(handle);
+  return true;
 }
 
 const std::vector<TGraphicsBackEnd>& GetGraphicsBackEnds() {

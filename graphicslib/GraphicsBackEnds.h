@@ -31,9 +31,9 @@ struct TGraphicsBackEnd {
   std::function<TGraphicsSubSystem*(SDL_Window*)> makeDevice;
 };
 
-// An entry that cannot be loaded and makes no device (a back end this
-// platform does not have yet).
-TGraphicsBackEnd UnloadableBackEnd(TDeviceKind kind, const char16_t* name);
+// Whether the library of a back end loads here ("d3d11.dll", "d3d9.dll");
+// loaded only to ask, and freed again.
+bool IsBackEndLibraryLoadable(const char16_t* name);
 
 // The entries in fallback order: a test's while its override is in place,
 // else this platform's own.

@@ -1,13 +1,17 @@
 // Our D3DCompile on glslang's HLSL front end: the stage comes from the
 // profile ("vs_…", "ps_…"), the entry point is the caller's, block offsets
-// follow HLSL rules, and the text is parsed and linked as one stage.
+// follow HLSL rules, and the text is parsed and linked as one stage, then
+// written as SPIR-V (GlslangToSpv) with its HLSL semantics kept as
+// UserSemantic decorations (functionality1).
 #include "graphicslib/crosscompiler/D3DCompilerModule.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/DynamicLibrary.h"
 #include "graphicslib/crosscompiler/GlslangProcess.h"
@@ -56,6 +60,7 @@ TD3DResult ModuleD3DCompile(const void* source, size_t sourceSize, const char* s
   const std::string text(static_cast<const char*>(source), sourceSize);
   const std::string name = sourceName ? sourceName : "shader";
   std::string log;
+  std::vector<unsigned int> spirv;
   bool ok = false;
   {
     TGlslangPoolScope pool;
@@ -66,7 +71,12 @@ TD3DResult ModuleD3DCompile(const void* source, size_t sourceSize, const char* s
     shader.setStringsWithLengthsAndNames(&strings, &lengths, &names, 1);
     shader.setEntryPoint(entryPoint ? entryPoint : "main");
     shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
     shader.setEnvTargetHlslFunctionality1();
+    // Registers and locations the text leaves open are given, as the
+    // Direct3D compiler gives them.
+    shader.setAutoMapBindings(true);
+    shader.setAutoMapLocations(true);
     const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslOffsets);
     glslang::TShader::ForbidIncluder includer;
     if (shader.parse(&resources, 100, false, messages, includer)) {
@@ -81,12 +91,23 @@ TD3DResult ModuleD3DCompile(const void* source, size_t sourceSize, const char* s
         ok = false;
         log += std::string("error: entry point not found: ") + (entryPoint ? entryPoint : "main") + "\n";
       }
+      if (ok) {
+        spv::SpvBuildLogger logger;
+        glslang::SpvOptions options;
+        options.validate = false;
+        glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger, &options);
+        const std::string messages = logger.getAllMessages();
+        if (spirv.empty() || messages.find("error") != std::string::npos) {
+          ok = false;
+          log += messages;
+        }
+      }
     } else {
       log = shader.getInfoLog();
     }
   }
   if (!ok) return Fail(errors, log);
-  *code = new TMemoryBlob(text);
+  *code = new TMemoryBlob(std::string(reinterpret_cast<const char*>(spirv.data()), spirv.size() * sizeof(spirv[0])));
   return kD3DOk;
 }
 

@@ -1,5 +1,16 @@
-// The Direct3D 9 entry: what "d3d9.dll" answers here (nothing yet).
+// The Direct3D 9 entry: loadable when "d3d9.dll" loads; its device is then a
+// TGraphicsSubSystemDX9 for the window.
 #include "graphicslib/subsystemD3D9/D3D9BackEnd.h"
 
-// Waits for the Direct3D 9 back end, which loads its library here.
-TGraphicsBackEnd Direct3D9BackEnd() { return UnloadableBackEnd(TDeviceKind::Direct3D9, u"DX9"); }
+#include "graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.h"
+
+TGraphicsBackEnd Direct3D9BackEnd() {
+  TGraphicsBackEnd entry;
+  entry.kind = TDeviceKind::Direct3D9;
+  entry.name = u"DX9";
+  entry.isLoadable = [] { return IsBackEndLibraryLoadable(kD3D9ModuleName); };
+  entry.makeDevice = [](SDL_Window* window) -> TGraphicsSubSystem* {
+    return IsBackEndLibraryLoadable(kD3D9ModuleName) ? new TGraphicsSubSystemDX9(window) : nullptr;
+  };
+  return entry;
+}

@@ -115,7 +115,9 @@ TEST_F(GameWindowTest, EveryDeviceValueEndsOnOpenGLHere) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TLogCapture log;
+    // The choice's own lines; the loader's trace lines of the libraries it
+    // tries are not part of it.
+    TLogCapture log(LOG_INFO);
     ChooseGraphicsBackEnd(c.device, c.compression);
     EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
     EXPECT_EQ(gGraphicsSubSystem, nullptr) << "the window makes the device";

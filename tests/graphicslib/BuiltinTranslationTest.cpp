@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "graphicslib/crosscompiler/ShaderCrossCompiler.h"
 #include "graphicslib/crosscompiler/platform/D3DCompilerApi.h"
 #include "support/GLHarness.h"
+#include "support/SpirvInputs.h"
 
 namespace {
 
@@ -113,10 +115,6 @@ TEST_F(BuiltinTranslation, EveryProgramTranslatesForAllTargets) {
 }
 
 TEST_F(BuiltinTranslation, TheTableCarriesFourLanguagesPerStage) {
-  TLibraryHandle module = nullptr;
-  ASSERT_TRUE(LoadDynamicLibrary(module, kD3DCompilerModuleName));
-  const auto compile = reinterpret_cast<TD3DCompileFunction>(GetLibrarySymbol(module, u"D3DCompile"));
-  ASSERT_NE(compile, nullptr);
   for (int i = 0; i < kBuiltinShaderCount; ++i) {
     const char* name = kBuiltinShaderTable[i].name;
     std::string text;
@@ -132,16 +130,19 @@ TEST_F(BuiltinTranslation, TheTableCarriesFourLanguagesPerStage) {
         ASSERT_TRUE(ReadShaderBinaryEntry(text, name, language, stage, entry)) << name << " " << language;
         ASSERT_FALSE(entry.code.empty());
         EXPECT_EQ(entry.code.back(), '\n');
-        // The code is the checked HLSL text, which our module passes again.
-        const std::string profile = std::string(stage) + (std::strcmp(language, "hlsl4") == 0 ? "_4_0" : "_3_0");
-        TD3DBlob* code = nullptr;
-        TD3DBlob* errors = nullptr;
-        const TD3DResult result = compile(entry.code.data(), entry.code.size() - 1, "shader(tmp)", nullptr, nullptr,
-                                          "main", profile.c_str(), 0x8800, 0, &code, &errors);
-        EXPECT_EQ(result, kD3DOk) << name << " " << language << " " << stage << ": "
-                                  << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-        if (code) code->Release();
-        if (errors) errors->Release();
+        // The code is SPIR-V (and the entry's line feed) whose inputs are
+        // the layout's, by semantic.
+        ASSERT_EQ((entry.code.size() - 1) % 4, 0u) << name << " " << language << " " << stage;
+        uint32_t magic = 0;
+        std::memcpy(&magic, entry.code.data(), 4);
+        EXPECT_EQ(magic, 0x07230203u) << name << " " << language << " " << stage;
+        if (std::strcmp(stage, "vs") != 0) continue;
+        const std::vector<TSpirvInput> inputs = ReadSpirvInputs(entry.code.data(), entry.code.size() - 1);
+        EXPECT_EQ(inputs.size(), entry.inputs.size()) << name << " " << language;
+        for (const TShaderInputRecord& record : entry.inputs) {
+          EXPECT_NE(std::find(inputs.begin(), inputs.end(), SplitSemantic(record.semantic)), inputs.end())
+              << name << " " << language << " " << record.semantic;
+        }
       }
     }
   }

@@ -1,15 +1,18 @@
 // The player's in-process "d3dcompiler_47.dll": reached through the
-// dynamic-library layer by name, it checks HLSL with glslang and answers
-// with a code blob or an error blob.
+// dynamic-library layer by name, it compiles HLSL with glslang into SPIR-V
+// and answers with a code blob or an error blob.
 #include "graphicslib/crosscompiler/D3DCompilerModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "base/DynamicLibrary.h"
 #include "graphicslib/crosscompiler/platform/D3DCompilerApi.h"
+#include "support/SpirvInputs.h"
 
 namespace {
 
@@ -65,17 +68,45 @@ const char* const kPixel3 =
     "float4 main(PS_INPUT input) : SV_TARGET\n{\n  float4 outColor;\n  outColor = tex2D(tex, input.uv);\n"
     "  return outColor;\n}\n";
 
-TEST_F(D3DCompilerModule, CheckedTextIsTheCode) {
-  for (const char* profile : {"vs_4_0", "vs_3_0"}) {
-    const TResult result = Compile(kVertex, profile);
+// The vertex inputs of model 4 and model 3 texts, as a device would match
+// them against an input layout or a vertex declaration.
+const char* const kVertex3 =
+    "float4x4 mvp_mat;\n"
+    "struct VS_INPUT\n{\n  float2 position : POSITION;\n  float2 uv : TEXCOORD3;\n  float4 color : COLOR0;\n};\n"
+    "struct VS_OUTPUT\n{\n  float4 Position : POSITION;\n  float2 uv : TEXCOORD0;\n  float4 color : COLOR0;\n};\n"
+    "VS_OUTPUT main(VS_INPUT input)\n{\n  VS_OUTPUT output;\n"
+    "  output.Position = mul(float4(input.position, 0.0, 1.0), mvp_mat);\n"
+    "  output.uv = input.uv;\n  output.color = input.color;\n  return output;\n}\n";
+
+TEST_F(D3DCompilerModule, CodeIsSpirvNamingEachInput) {
+  struct TCase {
+    const char* text;
+    const char* profile;
+    std::vector<TSpirvInput> inputs;
+  };
+  const TCase cases[] = {
+      {kVertex, "vs_4_0", {{"POSITION", 0}, {"COLOR", 0}}},
+      {kVertex, "vs_3_0", {{"POSITION", 0}, {"COLOR", 0}}},
+      {kVertex3, "vs_3_0", {{"POSITION", 0}, {"TEXCOORD", 3}, {"COLOR", 0}}},
+      {kPixel3, "ps_3_0", {{"TEXCOORD", 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.profile);
+    const TResult result = Compile(c.text, c.profile);
     EXPECT_EQ(result.result, kD3DOk) << result.errors;
-    EXPECT_TRUE(result.hasCode);
-    EXPECT_EQ(result.code, kVertex);
+    ASSERT_TRUE(result.hasCode);
     EXPECT_FALSE(result.hasErrors);
+    ASSERT_EQ(result.code.size() % 4, 0u);
+    uint32_t magic = 0;
+    std::memcpy(&magic, result.code.data(), 4);
+    EXPECT_EQ(magic, 0x07230203u);
+    std::vector<TSpirvInput> inputs = ReadSpirvInputs(result.code);
+    // The pixel stage's SV_POSITION is a built-in, not an input of the layout.
+    EXPECT_EQ(inputs.size(), c.inputs.size());
+    for (const TSpirvInput& input : c.inputs) {
+      EXPECT_NE(std::find(inputs.begin(), inputs.end(), input), inputs.end()) << input.semantic << input.index;
+    }
   }
-  const TResult pixel = Compile(kPixel3, "ps_3_0");
-  EXPECT_EQ(pixel.result, kD3DOk) << pixel.errors;
-  EXPECT_EQ(pixel.code, kPixel3);
 }
 
 TEST_F(D3DCompilerModule, ErrorsComeInTheErrorBlob) {

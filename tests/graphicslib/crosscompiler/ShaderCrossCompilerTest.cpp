@@ -47,8 +47,10 @@ TEST_F(CrossCompilerDriver, InputRecordsAndInputStructure) {
   EXPECT_EQ(parsed.tag, "hlsl4");
   EXPECT_EQ(parsed.stage, "vs");
   EXPECT_EQ(parsed.layout, "a_position;4;4;POSITION;a_color;4;1;COLOR;##size;0;");
-  EXPECT_TRUE(Contains(parsed.payload, "  float4 a_position : POSITION;\n  uint4 a_color : COLOR;\n"));
-  EXPECT_TRUE(Contains(parsed.payload, "//float4 a_positionPOSITION\n//float4 a_colorCOLOR\n"));
+  // The entry holds the compiled code; the sink the text it came from.
+  const std::string text = m_sink.debug.c_str();
+  EXPECT_TRUE(Contains(text, "  float4 a_position : POSITION;\n  uint4 a_color : COLOR;\n"));
+  EXPECT_TRUE(Contains(text, "//float4 a_positionPOSITION\n//float4 a_colorCOLOR\n"));
 
   const TParsedEntry glsl = ParseEntry(
       Vertex(kPositionAndColor, TranslationTarget::GlslEs100, TTranslateFlags::Tree | TTranslateFlags::Compile));
@@ -78,14 +80,15 @@ TEST_F(CrossCompilerDriver, ConstantOffsetsAndRegisters) {
   ASSERT_TRUE(four.ok) << m_sink.info.c_str();
   // b fits behind a in the first register; c does not fit into the float left.
   EXPECT_EQ(four.layout, "position;4;4;POSITION;#a;0;1;b;1;2;c;4;3;d;8;4;#size;12;");
-  EXPECT_TRUE(Contains(four.payload, "//size 12\n"));
-  EXPECT_TRUE(Contains(four.payload, "cbuffer constants\n{\n  float a;\n  float2 b;\n  float3 c;\n  float4 d;\n}\n"));
+  const std::string fourText = m_sink.debug.c_str();
+  EXPECT_TRUE(Contains(fourText, "//size 12\n"));
+  EXPECT_TRUE(Contains(fourText, "cbuffer constants\n{\n  float a;\n  float2 b;\n  float3 c;\n  float4 d;\n}\n"));
 
   const TParsedEntry three =
       ParseEntry(Vertex(kFourUniforms, TranslationTarget::Hlsl30, TTranslateFlags::Tree | TTranslateFlags::Compile));
   ASSERT_TRUE(three.ok) << m_sink.info.c_str();
   EXPECT_EQ(three.layout, "position;4;4;POSITION;#a;0;1;b;4;2;c;8;3;d;12;4;#size;16;");
-  EXPECT_TRUE(Contains(three.payload,
+  EXPECT_TRUE(Contains(m_sink.debug.c_str(),
                        "float a : register(c0);\nfloat2 b : register(c1);\nfloat3 c : register(c2);\n"
                        "float4 d : register(c3);\n"));
 }
@@ -152,7 +155,7 @@ TEST_F(CrossCompilerDriver, StructureUniforms) {
             "lights[1].type;12;0;lights[1].position;13;0;lights[1].cutoff;16;0;"
             "sun.type;20;0;sun.position;21;0;sun.cutoff;24;0;#size;25;");
   // One definition for the type, before the constant block.
-  const std::string& text = parsed.payload;
+  const std::string text = m_sink.debug.c_str();
   const size_t definition = text.find("struct Light\n{\n  int type;\n  float3 position;\n  float cutoff;\n};\n");
   ASSERT_NE(definition, std::string::npos) << text;
   EXPECT_EQ(text.find("struct Light", definition + 1), std::string::npos);
@@ -212,11 +215,18 @@ TEST_F(CrossCompilerDriver, WithoutCompileTheTextHasNoTag) {
 TEST_F(CrossCompilerDriver, CompiledEntryCountsTheLineFeed) {
   const std::string entry =
       Vertex(kPositionAndColor, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
-  const std::string text = m_sink.debug.c_str();
   const std::string layout = "a_position;4;4;POSITION;a_color;4;1;COLOR;##size;0;";
-  // Our compiler module's code is the checked text itself.
-  EXPECT_EQ(entry, "hlsl4;vs;" + std::to_string(layout.size()) + ";" + layout + std::to_string(text.size() + 1) + ";" +
-                       text + "\n");
+  // Our compiler module's code is SPIR-V words; the entry adds a line feed.
+  const std::string head = "hlsl4;vs;" + std::to_string(layout.size()) + ";" + layout;
+  ASSERT_EQ(entry.rfind(head, 0), 0u) << entry;
+  const size_t semicolon = entry.find(';', head.size());
+  ASSERT_NE(semicolon, std::string::npos);
+  const std::string code = entry.substr(semicolon + 1);
+  EXPECT_EQ(std::stoul(entry.substr(head.size(), semicolon - head.size())), code.size());
+  ASSERT_GE(code.size(), 21u);
+  EXPECT_EQ(code.size() % 4, 1u);
+  EXPECT_EQ(code.back(), '\n');
+  EXPECT_EQ(code.compare(0, 4, std::string("\x03\x02\x23\x07", 4)), 0) << "the SPIR-V magic, little-endian";
 
   // Text entries add no line feed.
   const std::string metal =
