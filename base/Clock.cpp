@@ -58,6 +58,7 @@ uint64_t MonotonicUs() { return Installed().MonotonicUs(); }
 uint64_t MonotonicMs() { return Installed().MonotonicMs(); }
 uint64_t FrameMs() { return Installed().FrameMs(); }
 void FrameSleep(int milliseconds) { Installed().Sleep(milliseconds); }
+bool FrameSleepTakesTime() { return Installed().SleepTakesTime(); }
 void MonotonicWait(int milliseconds) { Installed().Wait(milliseconds); }
 void AdvanceFrameClock() { Installed().AdvanceFrame(); }
 

@@ -26,6 +26,9 @@ class TClock {
   virtual void Wait(int milliseconds) = 0;
   // The main loop begins a pass.
   virtual void AdvanceFrame() {}
+  // Whether the pacing's sleep takes frame time (not so for a fixed frame
+  // time, whose passes never wait).
+  virtual bool SleepTakesTime() const { return true; }
 };
 
 // SDL's: both times are SDL's ticks (microseconds from its performance
@@ -50,6 +53,7 @@ class TFixedFrameClock final : public TSdlClock {
   uint64_t FrameMs() override { return m_frameMs.load(std::memory_order_relaxed); }
   void Sleep(int) override {}
   void AdvanceFrame() override { m_frameMs.fetch_add(m_stepMs, std::memory_order_relaxed); }
+  bool SleepTakesTime() const override { return false; }
 
  private:
   const uint64_t m_stepMs;
@@ -65,6 +69,7 @@ uint64_t MonotonicUs();
 uint64_t MonotonicMs();
 uint64_t FrameMs();
 void FrameSleep(int milliseconds);
+bool FrameSleepTakesTime();
 void MonotonicWait(int milliseconds);
 // Called by the main loop as each pass begins.
 void AdvanceFrameClock();

@@ -30,6 +30,7 @@
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
 #include "game/FullScreenMovies.h"
+#include "game/MainLoop.h"
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/api/LuaDrawFunctions.h"
@@ -50,6 +51,8 @@
 namespace F = SchemaId;
 
 uint64_t g_lastPresentTicks = 0;
+uint32_t g_gameFramesShown = 0;
+uint64_t g_firstGameFrameMs = 0;
 
 namespace {
 
@@ -185,8 +188,10 @@ void TGameControl::Paint(bool present) {
     // for this line.
     if (!g_firstFrameLogged && renderer != nullptr) {
       g_firstFrameLogged = true;
+      g_firstGameFrameMs = MonotonicMs();
       LOG_INF(u"First frame of the game shown %ld msec after the start", static_cast<int32_t>(SDL_GetTicks64()));
     }
+    if (g_firstFrameLogged) ++g_gameFramesShown;
   }
 }
 

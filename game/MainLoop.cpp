@@ -15,11 +15,14 @@
 #include <climits>
 #include <cmath>
 
+#include "base/Log.h"
 #include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
+#include "graphicslib/GraphicsSubSystem.h"
+#include "game/FramePacing.h"
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
@@ -55,8 +58,8 @@ uint64_t g_lastFrameTicks = 0;
 
 namespace {
 
-// A hidden window's pass looks for a quit signal this often while it waits.
-constexpr int kHiddenWaitMs = 100;
+// The pacing where the game sets no limit.
+TFramePacer g_framePacer;
 
 // A stopwatch on the frame clock that reads `unstarted` until its first
 // restart.
@@ -153,6 +156,7 @@ void StartMainLoop() {
   g_pausedBeforeFocusLoss = false;
   g_pausedByFocusLoss = false;
   g_lastFrameTicks = 0;
+  g_framePacer.Reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -441,6 +445,10 @@ bool IsInteractive(TGameControl* control) {
 }
 
 void EndRun() {
+  if (g_gameFramesShown > 0) {
+    LOG_INF(u"Shown %ld frames of the game in %ld msec", static_cast<int32_t>(g_gameFramesShown),
+            static_cast<int32_t>(std::min<uint64_t>(MonotonicMs() - g_firstGameFrameMs, INT32_MAX)));
+  }
   // The quit is acted on: the shutdown's scripts run in full.
   ClearLuaInterrupt();
   TFullScreenMovie* movie = GetFullScreenMovie();
@@ -476,11 +484,9 @@ void RunMainLoopIteration() {
   control = g_gameControl;
 
   if (!g_windowShown) {
-    // Until the next event, or a quit signal, which comes without one.
-    while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_WaitEventTimeout(nullptr, kHiddenWaitMs) == 0 &&
-           !IsQuitSignalPending()) {
-    }
-    if (TakeQuitSignal()) g_running = false;
+    // Neither updated nor painted: the pass sleeps as a minimised one does,
+    // and the next one handles what arrived meanwhile.
+    if (g_running) FrameSleep(kMinimisedSleepMs);
   } else {
     g_mousePos.x = std::clamp(g_mousePos.x + g_virtualMouseDelta.x, 0, std::max(g_gameSize[0], 0));
     g_mousePos.y = std::clamp(g_mousePos.y + g_virtualMouseDelta.y, 0, std::max(g_gameSize[1], 0));
@@ -511,6 +517,9 @@ void RunMainLoopIteration() {
     const TCorvantineGame* registry = control != nullptr ? control->GetGameRegistry() : nullptr;
     const int limit = registry != nullptr ? registry->GetGameObjectRef().GetInt(F::GameLimitFramerate) : 0;
     const bool minimised = g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) != 0;
+    const TSwapWait swap = gGraphicsSubSystem != nullptr ? gGraphicsSubSystem->GetSwapWait() : TSwapWait::Waits;
+    const TPacingKind kind = TFramePacer::Choose(limit, swap);
+    g_framePacer.Pace(kind, kind == TPacingKind::DisplayRefresh ? DisplayRefreshHz(g_window) : 0, limit, swap);
     PaceFrame(limit, minimised);
   }
 

@@ -6,9 +6,8 @@
 //   shown only:  the mouse (move, holding, the pending kind) is dispatched,
 //                TGameControl::MainLoop updates the game, TGameControl::
 //                Paint paints and shows the frame, the audio buses are
-//                serviced, the frame rate is paced
-//   hidden:      the pass waits for the next SDL event (or a quit signal)
-//                instead
+//                serviced, the frame rate is paced (game/FramePacing.h)
+//   hidden:      the pass sleeps kMinimisedSleepMs instead
 //   quit:        SDL's quit event or a quit signal clears g_running; the
 //                pass that finds g_running cleared shuts the player
 //                down (volumes written back) and ends SDL
@@ -30,7 +29,8 @@ struct SDL_ControllerButtonEvent;
 // A left release within this many ms of the previous one that was not a
 // hold is a double click.
 inline constexpr int kDoubleClickMs = 450;
-// A minimised window's pass sleeps this long besides the pacing.
+// A minimised window's pass sleeps this long besides the pacing, and a
+// hidden window's pass instead of the frame.
 inline constexpr int kMinimisedSleepMs = 50;
 
 // The stick vector that walks the current character, and the mark that the
@@ -58,6 +58,11 @@ extern TWalkStick g_walkStick;
 extern uint64_t g_lastFrameTicks;
 // Frame-clock milliseconds of the last presented frame.
 extern uint64_t g_lastPresentTicks;
+// Frames of the game shown in this process (the loading screen's do not
+// count) and the monotonic milliseconds of the first; the pass that ends
+// the run tells them in an info line (the pacing benchmark reads it).
+extern uint32_t g_gameFramesShown;
+extern uint64_t g_firstGameFrameMs;
 
 // Where a pass hands the input it read: the game control's entries, unless
 // a test has put another receiver in place.
@@ -90,7 +95,8 @@ void HandleMainLoopEvent(const SDL_Event& event);
 // false for a viewport without width or height, which leaves out untouched.
 bool WindowToGamePosition(int x, int y, const TRect& viewport, const TPoint& gameSize, TPoint& out, bool& warp,
                           TPoint& warpTo);
-// Frame pacing: sleeps on the frame clock for what is left of 1000 / limit
-// ms since g_lastFrameTicks (limit 0: none) and sets g_lastFrameTicks; a
-// minimised window sleeps kMinimisedSleepMs more.
+// The game's frame-rate limit: sleeps on the frame clock for what is left
+// of 1000 / limit ms since g_lastFrameTicks (limit 0: none) and sets
+// g_lastFrameTicks; a minimised window sleeps kMinimisedSleepMs more. Where
+// the game sets no limit, the pass has paced itself before (TFramePacer).
 void PaceFrame(int limit, bool minimised);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Flags.h"
+#include "graphicslib/SwapTiming.h"
 
 struct SDL_Window;
 class TShader;
@@ -236,6 +237,11 @@ class TGraphicsSubSystem {
   virtual void SetBlending(bool on) = 0;   // acts on Direct3D 11 only
   // One UTF-8 text describing the graphics hardware ("systemInfo").
   virtual std::string GetDeviceInfo() = 0;
+  // Whether EndFrame waits for the display's refresh, as far as the device
+  // knows yet; the main loop paces frames itself where it does not. A back
+  // end that presents in step with the display (or not at all) keeps the
+  // default.
+  virtual TSwapWait GetSwapWait() { return TSwapWait::Waits; }
 
   int32_t m_width = 0;   // the window surface, written by the renderer
   int32_t m_height = 0;

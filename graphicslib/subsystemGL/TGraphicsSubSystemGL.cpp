@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/WString.h"
 #include "graphicslib/subsystemGL/GLEntryPoints.h"
@@ -467,7 +468,7 @@ bool TGraphicsSubSystemGL::InitDevice() {
   }
   g_anisotropy = GLEW_EXT_texture_filter_anisotropic != 0;
   SDL_GL_SetSwapInterval(0);
-  SDL_GL_SetSwapInterval(1);
+  m_swapIntervalRefused = SDL_GL_SetSwapInterval(1) != 0;
   g_gl.Enable(GL_BLEND);
   g_gl.Disable(GL_CULL_FACE);
   // Rows of 3-byte pixels are tightly packed at any width.
@@ -482,7 +483,15 @@ bool TGraphicsSubSystemGL::InitDevice() {
 }
 
 void TGraphicsSubSystemGL::EndFrame() {
-  if (m_window != nullptr) SDL_GL_SwapWindow(m_window);
+  if (m_window == nullptr) return;
+  SDL_GL_SwapWindow(m_window);
+  if (!m_swapIntervalRefused && m_swapProbe.Measuring()) {
+    m_swapProbe.SwapReturned(MonotonicUs(), DisplayRefreshHz(m_window));
+  }
+}
+
+TSwapWait TGraphicsSubSystemGL::GetSwapWait() {
+  return m_swapIntervalRefused ? TSwapWait::IntervalRefused : m_swapProbe.Answer();
 }
 
 void TGraphicsSubSystemGL::BindScreen() {

@@ -111,10 +111,13 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   // SDL_Context: %s" when SDL cannot) and makes it current; GLEW on it
   // (under EGL GLEW reports that it found no GLX display while its entry
   // points work: accepted), OpenGL 2.0 and framebuffer objects required;
-  // swap interval 0 then 1; blending on for good, culling off, unpack
+  // swap interval 0 then 1 (a refusal of 1 means the swap does not wait);
+  // blending on for good, culling off, unpack
   // alignment 1, one vertex-array object bound.
   bool InitDevice() override;
-  void EndFrame() override;  // swaps the window's buffers
+  // Swaps the window's buffers; the times the swaps return tell whether
+  // they wait for the refresh (TSwapWaitProbe).
+  void EndFrame() override;
   void BeginFrame() override {}
   void SetVertexAttrib(int location, int components, int stride, int offset, int type) override;
   void SetVertexAttribs(const TVertexAttrib* a, const TVertexAttrib* b, const TVertexAttrib* c) override;
@@ -139,6 +142,7 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   void SetViewport(int x, int y, int w, int h) override;
   void SetBlending(bool) override {}
   std::string GetDeviceInfo() override;
+  TSwapWait GetSwapWait() override;
 
   // TFramebufferGL::BindAsTarget reports itself here.
   void SetCurrentFramebuffer(TFramebufferGL* framebuffer) { m_currentFramebuffer = framebuffer; }
@@ -162,4 +166,6 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   std::vector<uint32_t> m_enabledArrays;  // bit i: generic array i enabled in GL
   std::vector<TVertexAttrib> m_declared;  // by location; enabled marks a declaration
   uint32_t m_vertexArray = 0;
+  bool m_swapIntervalRefused = false;
+  TSwapWaitProbe m_swapProbe;
 };

@@ -1,25 +1,26 @@
 // The main-loop pass: mouse buttons and the wheel as the kinds the dispatch
 // gets, the mouse scaled into the game picture, the focus pausing the game,
-// keys (Alt+Return), controllers, the frame pacing and the hidden window.
+// keys (Alt+Return), controllers, the frame pacing (the game's limit, the
+// display's refresh where the swap does not wait) and the hidden window.
 #include "game/InputRouter.h"
 #include "game/MainLoop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/SystemFlags.h"
 #include "render/TRenderer.h"
 #include "support/FileHelpers.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedHooks.h"
 #include "support/TempFolder.h"
@@ -473,29 +474,79 @@ TEST_F(MainLoopFocusTest, AGamesFrameRateLimitPacesThePass) {
   control->SetGameRegistry(nullptr);
 }
 
-TEST(HiddenWindow, APassWaitsForTheNextEventAndNeitherUpdatesNorPaints) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  TRecordingReceiver receiver;
-  StartMainLoop();
+// Hidden, a pass sleeps as a minimised one does and neither updates nor
+// paints; the first pass after the window is shown again runs at full pace.
+TEST_F(MainLoopTest, AHiddenWindowsPassSleepsAndNeitherUpdatesNorPaints) {
   PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
-  std::thread late([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
-  });
-  const auto start = std::chrono::steady_clock::now();
-  RunMainLoopIteration();
-  const auto waited = std::chrono::steady_clock::now() - start;
-  late.join();
+  EXPECT_TRUE(Pass().empty());
   EXPECT_FALSE(g_windowShown);
-  EXPECT_GE(waited, std::chrono::milliseconds(150));
   EXPECT_TRUE(receiver.mouse.empty());
-  // The event it waited for is the next pass's.
-  RunMainLoopIteration();
+  PushButton(SDL_BUTTON_RIGHT, true, 1);
+  Pass();
+  EXPECT_TRUE(receiver.mouse.empty());
+  EXPECT_EQ(time.Sleeps(), (std::vector<int>{kMinimisedSleepMs, kMinimisedSleepMs}));
+  time.ClearSleeps();
+  PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+  Pass();
   EXPECT_TRUE(g_windowShown);
   EXPECT_FALSE(receiver.mouse.empty());
-  g_running = false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_TRUE(time.Sleeps().empty());
+}
+
+// A stand-in device that answers whether its swap waits.
+class TSwapAnswerDevice : public TGraphicsSubSystemRecording {
+ public:
+  TSwapWait GetSwapWait() override { return answer; }
+  TSwapWait answer = TSwapWait::Unknown;
+};
+
+// The device in place of gGraphicsSubSystem for the guard's scope.
+class TScopedDevice {
+ public:
+  explicit TScopedDevice(TGraphicsSubSystem* device) : m_previous(gGraphicsSubSystem) { gGraphicsSubSystem = device; }
+  ~TScopedDevice() { gGraphicsSubSystem = m_previous; }
+
+ private:
+  TGraphicsSubSystem* m_previous;
+};
+
+TEST_F(MainLoopFocusTest, WithoutALimitPassesArePacedToTheRefreshWhereTheSwapDoesNotWait) {
+  TTestGame game;
+  game.Game().SetInt(F::GameLimitFramerate, 0);
+  control->SetGameRegistry(&game.registry);
+  TSwapAnswerDevice device;
+  const TScopedDevice installed(&device);
+  TLogCapture log(LOG_INFO);
+  StartMainLoop();
+  // Until the device knows, as where the swap waits.
+  Pass();
+  time.Advance(4);
+  Pass();
+  EXPECT_TRUE(time.Sleeps().empty());
+  EXPECT_FALSE(log.Contains("Frame pacing")) << log.Text();
+
+  device.answer = TSwapWait::ReturnsEarly;
+  Pass();
+  time.Advance(4);
+  Pass();
+  EXPECT_EQ(time.Sleeps(), std::vector<int>{13}) << "60 Hz without a display mode: 16.7 ms from frame to frame";
+  EXPECT_EQ(log.Count("Frame pacing: to 60 Hz"), 1) << log.Text();
+
+  // Hidden and shown again: the first pass does not wait for a frame that
+  // was never shown.
+  time.ClearSleeps();
+  PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+  Pass();
+  PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+  Pass();
+  EXPECT_EQ(time.Sleeps(), std::vector<int>{kMinimisedSleepMs});
+  time.ClearSleeps();
+  device.answer = TSwapWait::Waits;
+  time.Advance(4);
+  Pass();
+  EXPECT_TRUE(time.Sleeps().empty());
+  EXPECT_EQ(log.Count("Frame pacing: by the buffer swap"), 1) << log.Text();
+  control->SetGameRegistry(nullptr);
 }
 
 }  // namespace

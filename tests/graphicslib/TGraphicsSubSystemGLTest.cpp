@@ -14,6 +14,7 @@
 #include "graphicslib/Shader.h"
 #include "graphicslib/subsystemGL/GLEntryPoints.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -86,6 +87,28 @@ TEST_F(TGraphicsSubSystemGLTest, TheDeviceStartsOnAContextOfItsOwn) {
   }
   SDL_DestroyWindow(plain);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), Device().Context()) << "a device that did not start changes nothing";
+}
+
+// The swaps' timing on the test's clock: in step with the refresh they
+// wait, far quicker they do not (unless the driver refused swap interval 1,
+// which already says so).
+TEST_F(TGraphicsSubSystemGLTest, TheSwapsTimingTellsWhetherItWaits) {
+  const TSwapWait before = Device().GetSwapWait();
+  ASSERT_TRUE(before == TSwapWait::Unknown || before == TSwapWait::IntervalRefused);
+  const bool refused = before == TSwapWait::IntervalRefused;
+  TScopedClock time;
+  const int hz = DisplayRefreshHz(Device().Window());
+  const int swaps = TSwapWaitProbe::kSkippedSwaps + TSwapWaitProbe::kWindowIntervals;
+  for (int i = 0; i < swaps; ++i) {
+    time.AdvanceUs(1000000u / static_cast<uint64_t>(hz));
+    Device().EndFrame();
+  }
+  EXPECT_EQ(Device().GetSwapWait(), refused ? TSwapWait::IntervalRefused : TSwapWait::Waits);
+  for (int i = 0; i < TSwapWaitProbe::kWindowIntervals; ++i) {
+    time.Advance(1);
+    Device().EndFrame();
+  }
+  EXPECT_TRUE(SwapDoesNotWait(Device().GetSwapWait()));
 }
 
 TEST_F(TGraphicsSubSystemGLTest, BlendFactorsFollowTheirCodes) {
