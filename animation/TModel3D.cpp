@@ -1,31 +1,58 @@
-// A 3D model instance before the model renderer exists: it plays at the
-// default rate, has no frames and renders into no picture (its frame number
-// follows the time all the same).
+// A 3D model instance: its length and frame rules, and the forwarding to
+// its renderer.
 
 #include "animation/TModel3D.h"
 
-#include <cmath>
+#include "animation/model3d/TModel3DRenderer.h"
+#include "media/pictures/TPictureIO.h"
 
 namespace {
-constexpr double kDefaultModelSpeed = 15.0;
+// Ticks a second when the model file gives none.
+constexpr double kDefaultTicksPerSecond = 15.0;
 }  // namespace
 
-double TModel3D::GetEffectiveSpeed(double speed) const { return speed > 0 ? speed : kDefaultModelSpeed; }
-
-int TModel3D::GetDurationMs(double speed) const {
-  return static_cast<int>(std::lround(GetFrameCount() / GetEffectiveSpeed(speed) * 1000.0));
+double TModel3D::GetEffectiveSpeed(double speed) const {
+  if (speed > 0) return speed;
+  return m_ticksPerSecond != 0 ? m_ticksPerSecond : kDefaultTicksPerSecond;
 }
 
-int TModel3D::GetFrameCount() const { return 0; }
-bool TModel3D::IsCurrentAnimation() const { return true; }
-void TModel3D::SelectAnimation() {}
-TSprite* TModel3D::GetSprite() const { return nullptr; }
-TPoint TModel3D::GetReferencePoint() const { return TPoint(); }
+int TModel3D::GetDurationMs(double speed) const {
+  return static_cast<int>(m_duration / GetEffectiveSpeed(speed) * 1000.0 + 0.5);
+}
+
+int TModel3D::GetFrameCount() const { return static_cast<int>(m_duration); }
+
+bool TModel3D::IsCurrentAnimation() const {
+  return m_renderer != nullptr && m_animationIndex == m_renderer->GetCurrentAnimation();
+}
+
+void TModel3D::SelectAnimation() {
+  if (m_renderer != nullptr) m_renderer->SelectAnimation(m_animationIndex);
+}
+
+TSprite* TModel3D::GetSprite() const { return m_picture; }
+
+TPoint TModel3D::GetReferencePoint() const {
+  return m_renderer != nullptr ? m_renderer->GetReferencePoint() : TPoint();
+}
+
+TRect TModel3D::GetScreenPosition(const TRect& frame) const {
+  return m_renderer != nullptr ? m_renderer->GetScreenRect(frame) : frame;
+}
+
+bool TModel3D::HitTest(const TPoint&, const TRect&) const {
+  return m_renderer != nullptr && !m_renderer->IsImported();
+}
+
+void TModel3D::Update(int degrees) {
+  if (m_renderer != nullptr) m_renderer->Update(degrees);
+}
 
 int TModel3D::RenderFrame(int timeMs, double speed) {
+  if (m_renderer == nullptr) return timeMs;
+  int frame = m_currentFrame;
+  m_renderer->Draw(m_animationIndex < 0 ? 0 : timeMs, speed, &frame);
   m_previousFrame = m_currentFrame;
-  const int count = GetFrameCount();
-  const double frame = timeMs / 1000.0 * GetEffectiveSpeed(speed);
-  m_currentFrame = count > 0 ? static_cast<int>(frame) % count : 0;
-  return m_currentFrame;
+  m_currentFrame = frame;
+  return frame;
 }

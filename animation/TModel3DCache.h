@@ -1,31 +1,57 @@
-// The process-wide cache of loaded 3D model files, from which animations
-// take model instances. The cache comes with the model renderer; until then
-// there is none (Instance gives null), so animations of model outfits play
-// as animations without frames.
+// The process-wide cache of loaded 3D model files: one model renderer per
+// file name (used exactly as given), imported once and shared by every
+// animation that names the file; the animations take instances from it.
+// Main thread only.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "base/WString.h"
 
 class TCorObjRef;
 class TModel3D;
-
-// A model file as the cache holds it.
-struct TModel3DData;
+class TModel3DRenderer;
 
 class TModel3DCache {
  public:
-  // Created on first use; null when it cannot be created.
+  // Created empty on first use (again after ClearAll).
   static TModel3DCache* Instance();
+  // Destroys every renderer with its instances, then the cache.
+  static void ClearAll();
 
   bool Contains(const WString& modelFile) const;
-  // The loaded data, or null (nothing is entered then).
-  TModel3DData* Load(const WString& modelFile, const TCorObjRef& owner, bool reload);
-  void SetModelTextures(TModel3DData* model, const std::vector<WString>& texturePaths);
-  // A new instance playing that animation of the file; null when the file
+  // The cached renderer, else a new one that imports the file with the
+  // owner outfit; null (nothing entered) when the import fails. reload
+  // drops a cached one first.
+  TModel3DRenderer* Load(const WString& modelFile, const TCorObjRef& owner, bool reload);
+  // The outfit's texture paths for a loaded renderer.
+  void SetModelTextures(TModel3DRenderer* model, const std::vector<WString>& texturePaths);
+  // The instance playing that animation of the file; null when the file
   // is not in the cache.
   TModel3D* CreateInstance(const WString& modelFile, int animationIndex);
-  // Gives an instance back; nothing for null.
+  // Sets up the file's renderer once; true when this call did. A failed
+  // set-up keeps the renderer cached but inert (its instances stay valid,
+  // draw nothing) until ReleaseFile or ClearAll.
+  bool EnsureSetUp(const WString& modelFile);
+  // Gives an instance back; nothing for null or for an instance that no
+  // cached renderer holds. The renderer stays cached.
   void Release(TModel3D* model);
+  // Removes the file's renderer with all its instances.
+  void ReleaseFile(const WString& modelFile);
+  void AddUse(const WString& modelFile);
+  // One use less; the renderer goes at 0.
+  void ReleaseIfUnused(const WString& modelFile);
+  void ReleaseUnused();
+  TModel3DRenderer* Find(const WString& modelFile) const;
+
+ private:
+  TModel3DCache();
+  ~TModel3DCache();
+  TModel3DCache(const TModel3DCache&) = delete;
+  TModel3DCache& operator=(const TModel3DCache&) = delete;
+
+  // Ordered by plain UTF-16 code units.
+  std::map<WString, std::unique_ptr<TModel3DRenderer>> m_renderers;
 };

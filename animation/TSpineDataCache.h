@@ -1,9 +1,10 @@
-// The process-wide cache of loaded Spine skeletons, shared and counted. The
-// cache comes with the skeletal animation; until then there is none
-// (Instance gives null), so skeleton animations fall back to their frame
-// pictures.
+// The process-wide cache of loaded skeletons: scene objects' by their
+// skeleton file, outfits' by the outfit's id and file list. Every user
+// beyond the first counts in the object's refCount; the last Release
+// destroys it. Main thread only.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "base/WString.h"
@@ -12,12 +13,28 @@ class BonesSystem;
 
 class TSpineDataCache {
  public:
-  // Created on first use; null when it cannot be created.
+  // Made on first use (never null); the cached objects outlive it at exit.
   static TSpineDataCache* Instance();
 
-  // A skeleton for the file (loaded on first use), or null.
-  BonesSystem* GetObjectSkeleton(const WString& skeletonFile);
-  BonesSystem* GetOutfitSkeleton(int outfitId, const std::vector<WString>& skeletonFiles);
-  // Drops one use; the last one deletes the skeleton.
-  void Release(BonesSystem* skeleton);
+  // The object of the file (path compared exactly as given), loaded on
+  // first use; null when the file is missing or holds no skeleton.
+  BonesSystem* GetByFile(const WString& path);
+  // The object of the outfit with these files ("#" suffixes and
+  // backslashes do not count). A different list than the cached object's
+  // loads anew and retires the old object, which lives until its users
+  // have released it.
+  BonesSystem* GetById(int objectId, const std::vector<WString>& files);
+  // One user less; the object goes when none is left. An object the cache
+  // does not hold is left alone.
+  void Release(BonesSystem* object);
+
+  // Objects held by file, by id, and retired.
+  size_t GetFileCount() const { return m_byFile.size(); }
+  size_t GetIdCount() const { return m_byId.size(); }
+  size_t GetRetiredCount() const { return m_retired.size(); }
+
+ private:
+  std::map<int, BonesSystem*> m_byId;
+  std::map<WString, BonesSystem*> m_byFile;
+  std::vector<BonesSystem*> m_retired;
 };

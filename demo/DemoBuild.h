@@ -93,6 +93,10 @@ void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);
 // The story (demo/Story.cpp): the study first, so the door can lead there.
 void BuildDemoStudy(TDemoRows& rows);
+// The study's hanging lamp, a skeleton (demo/Lamp.cpp).
+void BuildDemoLamp(TDemoRows& rows);
+// The globe on the study's desk, a 3D model (demo/Globe.cpp).
+void BuildDemoGlobe(TDemoRows& rows);
 void BuildDemoInventory(TDemoRows& rows);
 void BuildDemoKey(TDemoRows& rows);
 void BuildDemoDoor(TDemoRows& rows);

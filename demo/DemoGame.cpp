@@ -96,6 +96,8 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) 
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
   BuildDemoStudy(rows);
+  BuildDemoLamp(rows);
+  BuildDemoGlobe(rows);
   BuildDemoInventory(rows);
   BuildDemoKey(rows);
   BuildDemoDoor(rows);

@@ -45,6 +45,20 @@ const std::vector<TDemoSound>& DemoSounds();
 const std::vector<TDemoPicture>& DemoTalkPictures();
 const std::vector<TDemoSound>& DemoTalkSounds();
 
+// The skeletons' files (demo/Lamp.cpp): their atlas pages, SVG rendered
+// like any picture but stored premultiplied by alpha, as skeleton drawing
+// takes them; their JSON and atlas texts, stored as they are.
+const std::vector<TDemoPicture>& DemoSkeletonPictures();
+struct TDemoTextFile {
+  const char* entry;
+  const char* text;
+};
+const std::vector<TDemoTextFile>& DemoSkeletonFiles();
+// The 3D model (demo/Globe.cpp): its texture, an SVG rendered like any
+// picture; its glTF text, written by the builder.
+const std::vector<TDemoPicture>& DemoModelPictures();
+const std::vector<TDemoTextFile>& DemoModelFiles();
+
 // A movie of the game: frames drawn by code (demo/MovieFrames.cpp) and
 // encoded as H.264 in MP4, stored as the container entry.
 struct TDemoMovie {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "animation/TModel3DCache.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -185,6 +186,9 @@ TGameControl::~TGameControl() {
   m_tearingDown = true;
   ClearGameRuntime();
   m_actionAreas->Clear();
+  // The animations holding model instances are gone; the renderer and its
+  // device still exist for the models' GPU objects.
+  TModel3DCache::ClearAll();
 
   // The fonts and the graphics table's control of before come back before
   // the objects they reached go; the sound manager is no longer published.

@@ -64,7 +64,7 @@ void TCAnimation::SetupModel(const TCorObjRef& parent) {
   if (!cache) return;
   m_modelFile = parent.GetPath(F::OutfitModel);
   if (!cache->Contains(m_modelFile)) {
-    if (TModel3DData* loaded = cache->Load(m_modelFile, parent, false)) {
+    if (TModel3DRenderer* loaded = cache->Load(m_modelFile, parent, false)) {
       std::vector<TUtf8Buffer> paths;
       parent.GetPaths(F::OutfitModelTextures, paths);
       std::vector<WString> textures;
@@ -79,20 +79,21 @@ void TCAnimation::SetupModel(const TCorObjRef& parent) {
   m_dataObject.SetInt(F::AnimationModelAnimSpeed, SaturatingFloatToInt(speed), kSetIfChanged);
   m_modelFrame = 0;
   SetModel(model);
+  cache->EnsureSetUp(m_modelFile);
 }
 
 bool TCAnimation::SetupSkeleton(const TCorObjRef& parent) {
   TSpineDataCache* cache = TSpineDataCache::Instance();
-  if (!cache || parent.IsEmpty()) return false;
+  if (parent.IsEmpty()) return false;
   const int table = parent.GetKey().tableIndex;
   if (table == T::Objects) {
-    m_skeleton = cache->GetObjectSkeleton(parent.GetPath(F::ObjectModel));
+    m_skeleton = cache->GetByFile(parent.GetPath(F::ObjectModel));
   } else if (table == T::Outfits) {
     std::vector<TUtf8Buffer> paths;
     if (parent.GetPaths(F::OutfitModelFiles, paths) > 0) {
       std::vector<WString> files;
       for (const TUtf8Buffer& path : paths) files.push_back(path.ToCanonicalPath());
-      m_skeleton = cache->GetOutfitSkeleton(parent.GetKey().objectId, files);
+      m_skeleton = cache->GetById(parent.GetKey().objectId, files);
     }
   }
   if (!m_skeleton) return false;
@@ -100,9 +101,16 @@ bool TCAnimation::SetupSkeleton(const TCorObjRef& parent) {
   if (table == T::Outfits) {
     WString file = m_dataObject.GetPath(F::AnimationModelFile);
     std::replace(file.begin(), file.end(), u'\\', u'/');
-    m_skeletonHandle = m_skeleton->SetAnimationFromFile(WStringToUtf8(file).c_str(), name.c_str(), true);
+    m_skeletonHandle = m_skeleton->StartFileAnimation(WStringToUtf8(file), name, true);
   } else {
-    m_skeletonHandle = m_skeleton->SetAnimation(name.c_str(), true);
+    m_skeletonHandle = m_skeleton->StartAnimationByName(name, true);
+  }
+  if (m_skeletonHandle == kNoTrack) {
+    // A skeleton that did not load, or lacks the animation: the frame
+    // pictures stand in.
+    cache->Release(m_skeleton);
+    m_skeleton = nullptr;
+    return false;
   }
   return true;
 }
@@ -123,8 +131,8 @@ TCAnimation::~TCAnimation() {
     m_model = nullptr;
   }
   if (m_skeleton) {
-    m_skeleton->ReleaseHandle(m_skeletonHandle);
-    if (TSpineDataCache* cache = TSpineDataCache::Instance()) cache->Release(m_skeleton);
+    m_skeleton->ReleaseTrack(m_skeletonHandle);
+    TSpineDataCache::Instance()->Release(m_skeleton);
     m_skeleton = nullptr;
   }
 }
@@ -186,7 +194,7 @@ void TCAnimation::Update(bool force) {
   }
   if (m_skeleton) {
     const float t = PlayToSkeletonTime(static_cast<float>(m_elapsed) / 1000.0f);
-    const float end = SkeletonToPlayTime(m_skeleton->GetTrackEnd(m_skeletonHandle));
+    const float end = SkeletonToPlayTime(m_skeleton->GetTrackDuration(m_skeletonHandle));
     if (t > end) EndCycle(GetLoops());
     OnFrameChanged();
     return;
@@ -346,7 +354,7 @@ int TCAnimation::GetFrameIndex() const { return m_model ? m_modelFrame : GetSpri
 int TCAnimation::GetSpriteIndex() const { return GetInt(F::AnimationCurrentSpriteIndex); }
 
 int TCAnimation::GetFrameCount() const {
-  if (m_skeleton) return SaturatingFloatToInt(m_skeleton->GetTrackEnd(m_skeletonHandle) * 30.0);
+  if (m_skeleton) return SaturatingFloatToInt(m_skeleton->GetTrackDuration(m_skeletonHandle) * 30.0);
   if (m_model) return m_model->GetFrameCount();
   return static_cast<int>(m_frames.size());
 }

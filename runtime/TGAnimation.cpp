@@ -124,7 +124,9 @@ void TGAnimation::SetStartFrame(int frame) {
   Update(true);
 }
 
-TRect TGAnimation::GetSkeletonBounds() const { return GetSkeleton() ? GetSkeleton()->GetBounds() : TRect(); }
+TRect TGAnimation::GetSkeletonBounds() const {
+  return GetSkeleton() ? GetSkeleton()->GetBounds(GetSkeletonHandle()) : TRect();
+}
 
 bool TGAnimation::HasDrawable() const { return HasSkeleton() || HasModel() || GetCurrentPicture() != nullptr; }
 
@@ -201,8 +203,8 @@ void TGAnimation::Draw(const TMatrix3& transform, float alpha, uint32_t tint, in
   }
   TPictureIO* picture = GetCurrentPicture();
   if (TModel3D* model = GetModel()) {
-    // -1 keeps the model's own direction.
-    if (modelDirection != -1) model->SetDirection(modelDirection);
+    // The outfit's settings apply on every draw, -1 included.
+    model->Update(modelDirection);
     const int speed = DataObject().GetInt(F::AnimationModelAnimSpeed);
     int time = GetElapsed();
     if (DataObject().GetInt(F::AnimationReplay) == kReplayBackwards) {
@@ -235,27 +237,29 @@ void TGAnimation::DrawSkeleton(const TMatrix3& transform, float alpha, uint32_t 
   BonesSystem* skeleton = GetSkeleton();
   if (!skeleton) return;
   const float seconds = static_cast<float>(GetElapsed()) / 1000.0f;
-  const float duration = SkeletonToPlayTime(skeleton->GetTrackEnd(GetSkeletonHandle()));
+  const float duration = SkeletonToPlayTime(skeleton->GetTrackDuration(GetSkeletonHandle()));
   const int replay = DataObject().GetInt(F::AnimationReplay);
   const bool opposite = GetBool(F::PlayOppositeDirection);
   const bool backwards = (replay == kReplayBackwards && !opposite) || (replay == kReplayForwards && opposite);
   const float playing = backwards ? duration - seconds : seconds;
-  skeleton->SetTrackTime(GetSkeletonHandle(), PlayToSkeletonTime(playing));
+  // Each draw starts from the setup pose; followers add their poses.
+  constexpr bool kResetPose = true;
+  skeleton->SetTrackTime(GetSkeletonHandle(), PlayToSkeletonTime(playing), kResetPose);
   for (TGAnimation* follower : followers) {
     if (follower && follower->GetSkeleton()) {
-      follower->GetSkeleton()->SetTrackTime(follower->GetSkeletonHandle(), follower->PlayToSkeletonTime(seconds));
+      follower->GetSkeleton()->MixTrack(follower->GetSkeletonHandle(), follower->PlayToSkeletonTime(seconds));
     }
   }
   const float scale = GetSize() / 100.0f;
   const TPoint position = GetPoint(F::AnimationCurrentPosition);
   const TPoint centre = DataObject().GetPoint(F::AnimationCenter);
-  skeleton->SetTrackPosition(GetSkeletonHandle(), static_cast<float>(position.x) - static_cast<float>(centre.x) * scale,
-                             static_cast<float>(position.y) - static_cast<float>(centre.y) * scale);
+  skeleton->SetPosition(GetSkeletonHandle(), static_cast<float>(position.x) - static_cast<float>(centre.x) * scale,
+                        static_cast<float>(position.y) - static_cast<float>(centre.y) * scale);
   const bool mirrored = !DataObject().GetLink(F::AnimationMirror).IsEmpty();
-  skeleton->SetTrackScale(GetSkeletonHandle(), mirrored ? -scale : scale, scale);
-  skeleton->DrawTrack(GetSkeletonHandle(), transform, static_cast<float>(tint & 0xFF) / 255.0f,
-                      static_cast<float>((tint >> 8) & 0xFF) / 255.0f, static_cast<float>((tint >> 16) & 0xFF) / 255.0f,
-                      alpha);
+  skeleton->SetScale(GetSkeletonHandle(), mirrored ? -scale : scale, scale);
+  skeleton->Render(GetSkeletonHandle(), transform, static_cast<float>(tint & 0xFF) / 255.0f,
+                   static_cast<float>((tint >> 8) & 0xFF) / 255.0f, static_cast<float>((tint >> 16) & 0xFF) / 255.0f,
+                   alpha);
 }
 
 // [SECTION] The entity's shown animation

@@ -1,7 +1,10 @@
 // MakeDemoGame: builds the demo game's file at build time from the source in
 // demo/, with the project's own writers and nothing downloaded:
 //
-//   demo/art/*.svg      -> librsvg + cairo -> PNG entries
+//   demo/art/*.svg      -> librsvg + cairo -> PNG entries (skeleton atlas
+//                          pages premultiplied)
+//   demo/Lamp.cpp       -> skeleton JSON and atlas text entries
+//   demo/Globe.cpp      -> the globe's glTF text entry
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
 //   demo/MovieFrames.cpp -> cairo + libx264 -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
@@ -70,7 +73,26 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-bool RenderSvg(const std::string& path, TBytes& png) {
+// Cairo keeps premultiplied pixels and writes them unpremultiplied; a
+// surface premultiplied once more comes out of the PNG writer premultiplied
+// once (to within its rounding).
+void PremultiplyAgain(cairo_surface_t* surface) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+      const uint32_t pixel = row[x];
+      const uint32_t alpha = pixel >> 24;
+      uint32_t out = alpha << 24;
+      for (int shift = 0; shift < 24; shift += 8) out |= (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+      row[x] = out;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+bool RenderSvg(const std::string& path, TBytes& png, bool premultiplied) {
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
   if (handle == nullptr) {
@@ -94,6 +116,7 @@ bool RenderSvg(const std::string& path, TBytes& png) {
   bool written = false;
   if (drawn) {
     cairo_surface_flush(surface);
+    if (premultiplied) PremultiplyAgain(surface);
     written = cairo_surface_write_to_png_stream(surface, AppendPng, &png) == CAIRO_STATUS_SUCCESS;
   } else if (error != nullptr) {
     Fail(path + ": " + error->message);
@@ -191,11 +214,23 @@ int main(int argc, char** argv) {
   const WString output = EnginePath(argv[3]);
 
   std::vector<TEntry> entries;
-  for (const std::vector<TDemoPicture>* list : {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures()}) {
+  for (const std::vector<TDemoPicture>* list :
+       {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures(), &DemoModelPictures()}) {
     for (const TDemoPicture& picture : *list) {
       TEntry entry{picture.entry, {}};
-      if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes)) return 1;
+      if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes, false)) return 1;
       entries.push_back(std::move(entry));
+    }
+  }
+  for (const TDemoPicture& picture : DemoSkeletonPictures()) {
+    TEntry entry{picture.entry, {}};
+    if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes, true)) return 1;
+    entries.push_back(std::move(entry));
+  }
+  for (const std::vector<TDemoTextFile>* files : {&DemoSkeletonFiles(), &DemoModelFiles()}) {
+    for (const TDemoTextFile& file : *files) {
+      const std::string text = file.text;
+      entries.push_back({file.entry, TBytes(text.begin(), text.end())});
     }
   }
   for (const auto* sounds : {&DemoSounds(), &DemoTalkSounds()}) {

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
 # the fuzzer of each reader, picture decoder, the Nemra lexer and parser, the
 # Nemra syntax-tree reader, the component, audio-bus settings and font
-# readers and the skin style sheet for a while:
+# readers, the skeleton readers and the skin style sheet for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -58,11 +58,31 @@ printf "\x01[{'type':'mixer','volume':0.8}]" >"$out/corpus/bussettings/mixer"
 printf "\x07[{'type':'effect','effect':1,'settings':{'1':0.5}}]" >"$out/corpus/bussettings/effect"
 mkdir -p "$out/corpus/font"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$out/corpus/font/"
+# A skeleton of every part the reader knows, with its atlas after a 0x01.
+mkdir -p "$out/corpus/spine"
+printf '%s\x01%s' \
+  '{"skeleton":{"spine":"3.8.99"},"bones":[{"name":"root"},{"name":"a","parent":"root","length":10,"transform":"noScale"},{"name":"b","parent":"a","x":10,"length":10},{"name":"t","parent":"root","x":15,"y":5}],"slots":[{"name":"r","bone":"a","attachment":"box","dark":"102030"},{"name":"m","bone":"b","attachment":"mesh"},{"name":"p","bone":"root","attachment":"path"}],"ik":[{"name":"k","bones":["a","b"],"target":"t","softness":2,"stretch":true}],"transform":[{"name":"f","bones":["t"],"target":"root","local":true,"rotateMix":0.5}],"path":[{"name":"w","bones":["b"],"target":"p","rotateMode":"chainScale"}],"skins":[{"name":"default","attachments":{"r":{"box":{"width":8,"height":8}},"m":{"mesh":{"type":"mesh","path":"box","uvs":[0,0,1,0,0,1],"triangles":[0,1,2],"vertices":[1,1,0,0,1,2,0,5,0,0.5,1,5,5,0.5,1,2,0,9,1],"hull":3},"linked":{"type":"linkedmesh","parent":"mesh","path":"box"}},"p":{"path":{"type":"path","vertexCount":6,"vertices":[0,0,1,1,2,2,3,3,4,4,5,5],"lengths":[5,9]}}}}],"events":{"e":{"int":1}},"animations":{"go":{"bones":{"a":{"rotate":[{"time":0,"curve":0.25,"c3":0.75},{"time":1,"angle":90}],"scale":[{"time":0.5,"x":2,"curve":"stepped"},{"time":1}]}},"slots":{"r":{"color":[{"time":0,"color":"ff0000ff"},{"time":1,"color":"00ff0080"}],"twoColor":[{"time":0,"light":"ffffffff","dark":"000000"}],"attachment":[{"time":0.5,"name":null}]}},"deform":{"default":{"m":{"mesh":[{"time":0,"offset":1,"vertices":[3,4]},{"time":1}]}}},"ik":{"k":[{"time":0,"mix":0.5,"bendPositive":false}]},"transform":{"f":[{"time":0,"shearMix":0}]},"path":{"w":{"position":[{"time":0,"position":0.5}],"mix":[{"time":1}]}},"drawOrder":[{"time":0.5,"offsets":[{"slot":"r","offset":2}]}],"events":[{"time":0.2,"name":"e"}]}}}' \
+  '
+page.png
+size: 16,16
+format: RGBA8888
+filter: Linear,Linear
+repeat: none
+box
+  rotate: true
+  xy: 0, 0
+  size: 8, 8
+  orig: 8, 8
+  offset: 0, 0
+  index: -1
+' >"$out/corpus/spine/skeleton.json"
 mkdir -p "$out/corpus/skin_css"
 printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: #102030 url(x.png) no-repeat; }\n/*/ c */\nbutton { &:hover { color: #aabbccdd; } border: 1px solid #000; }\ncheckbox glyph:checked { ninerect: 4 6; background-image: linear-gradient(#000, #fff); }\nscript { keyword: #ff8000; }\nglobal { font-family: DINPro-Light; font-size: 12px; }\n' \
   >"$out/corpus/skin_css/skin.css"
+# Known reports inside the dependencies (fuzz/ubsan.supp).
+export UBSAN_OPTIONS="suppressions=$PWD/fuzz/ubsan.supp"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font skin_css; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine skin_css; do
   echo "== fuzz_$target for ${seconds}s"
   # Font files are large: DejaVu Sans is about 740 KB.
   max_len=16384

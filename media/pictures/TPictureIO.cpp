@@ -284,7 +284,14 @@ WString TPictureIO::GetCacheKey() const {
 void TPictureIO::DropTexture() {
   if (m_texture == nullptr) return;
   m_texture->Release();
-  if (m_texture->GetRefCount() <= 0 && g_renderer != nullptr) g_renderer->DestroyTexture(m_texture);
+  if (m_texture->GetRefCount() <= 0) {
+    // Without a renderer there are no texture pages to give back.
+    if (g_renderer != nullptr) {
+      g_renderer->DestroyTexture(m_texture);
+    } else {
+      delete m_texture;
+    }
+  }
   m_texture = nullptr;
 }
 
@@ -399,6 +406,22 @@ void TPictureIO::CreateEmptyTexture(int width, int height, int bytesPerPixel) {
   DropTexture();
   m_texture = texture;
   if (made) SetSize(width, height);
+}
+
+void TPictureIO::AttachGpuTexture(TFramebuffer* target) {
+  DropTexture();
+  if (target == nullptr) return;
+  TRenderTile tile;
+  tile.srcX1 = tile.pageX1 = target->m_width;
+  tile.srcY1 = tile.pageY1 = target->m_height;
+  tile.target = target;
+  auto* texture = new TRenderTexture();
+  texture->AddTile(tile);
+  texture->SetSize(target->m_width, target->m_height);
+  texture->SetByteSize(target->m_width * target->m_height * 4);
+  m_texture = texture;
+  m_loadFailed = false;
+  SetSize(target->m_width, target->m_height);
 }
 
 int TPictureIO::GetTextureMemorySize() const { return m_texture != nullptr ? m_texture->GetByteSize() : 0; }

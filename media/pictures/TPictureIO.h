@@ -19,6 +19,7 @@
 #include "render/ScreenPicture.h"
 
 class TFile;
+class TFramebuffer;
 class TPictureFormat;
 class TPicturePreloader;
 class TRenderTexture;
@@ -87,6 +88,10 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   bool UploadExternalPixels(uint8_t* pixels, int width, int height, int bytesPerPixel);
   // An empty texture of that size (no pixels, no hit mask).
   void CreateEmptyTexture(int width, int height, int bytesPerPixel);
+  // The render target's colour texture becomes the picture's texture, with
+  // the target's size and 4 bytes a pixel; the target must outlive it. Null
+  // leaves the picture without texture.
+  void AttachGpuTexture(TFramebuffer* target);
 
   // --- screenshots ---
   // Shows RGB pixels (rows bottom first) that lie in the renderer's block.

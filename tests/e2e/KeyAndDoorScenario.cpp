@@ -1,8 +1,11 @@
 // The story of the key and the door (tests/e2e/key-and-door.script): Look
 // at the key makes the hero say his line, Take puts the key from the floor
 // into his items and his inventory, Use on the door alone finds it locked,
-// and Use key on door opens it and takes him into the study.
+// and Use key on door opens it and takes him into the study, where the
+// hanging lamp (a skeleton) swings and the globe on the desk (a 3D model)
+// turns.
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -68,6 +71,37 @@ void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 680 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
 }
 
+// How many channel values of the region (x, y, width, height) differ by
+// more than the screenshot tolerance between the two pictures; -1 when
+// they cannot be read or do not hold the region.
+int ChangedValues(const std::string& first, const std::string& second, int x0, int y0, int width, int height) {
+  TScreenshot a, b;
+  if (!ReadScreenshot(first, a) || !ReadScreenshot(second, b) || a.width != b.width || a.height != b.height ||
+      a.width < x0 + width || a.height < y0 + height) {
+    return -1;
+  }
+  int changed = 0;
+  for (int y = y0; y < y0 + height; ++y) {
+    for (int x = x0; x < x0 + width; ++x) {
+      const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+      for (int c = 0; c < 3; ++c) changed += std::abs(int(a.rgba[at + c]) - int(b.rgba[at + c])) > kScreenshotTolerance;
+    }
+  }
+  return changed;
+}
+
+// The lamp under the study's ceiling lies elsewhere in the two pictures.
+void CheckLamp(const std::string& first, const std::string& second) {
+  const int moved = ChangedValues(first, second, 250, 24, 160, 136);
+  Check(moved > 100, "the study's lamp swings", std::to_string(moved) + " channel values changed");
+}
+
+// The globe on the desk shows another side of its map in the two pictures.
+void CheckGlobe(const std::string& first, const std::string& second) {
+  const int turned = ChangedValues(first, second, 300, 180, 80, 58);
+  Check(turned > 100, "the study's globe turns", std::to_string(turned) + " channel values changed");
+}
+
 void PlayKeyAndDoor() {
   TDemoSandbox sandbox;
   const TDemoRun run = PlayDemo(sandbox, "key-and-door.script");
@@ -75,6 +109,11 @@ void PlayKeyAndDoor() {
   CheckTake(run, sandbox.WorkDir() + "/key-taken.png");
   CheckDoor(run, sandbox.WorkDir() + "/door-open.png");
   CheckScreenshot("study-arrival", sandbox.WorkDir() + "/study-arrival.png", kScreenshotTolerance);
+  CheckLamp(sandbox.WorkDir() + "/study-lamp-1.png", sandbox.WorkDir() + "/study-lamp-2.png");
+  CheckScreenshot("study-lamp-1", sandbox.WorkDir() + "/study-lamp-1.png", kScreenshotTolerance);
+  CheckScreenshot("study-lamp-2", sandbox.WorkDir() + "/study-lamp-2.png", kScreenshotTolerance);
+  CheckGlobe(sandbox.WorkDir() + "/study-globe-1.png", sandbox.WorkDir() + "/study-globe-2.png");
+  CheckScreenshot("study-globe-1", sandbox.WorkDir() + "/study-globe-1.png", kScreenshotTolerance);
   CheckRunEnded(run, "key and door");
 }
 

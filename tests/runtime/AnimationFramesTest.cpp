@@ -92,6 +92,9 @@ TEST_F(AnimationFramesTest, ModelAndSkeletonFramesAndTimes) {
   EXPECT_EQ(model.lastTime, 750);
   EXPECT_EQ(model.direction, 90);
   EXPECT_EQ(a.GetModelFrame(), 7);
+  // Every draw applies the outfit's settings, also without a direction.
+  a.Draw(identity, 1.0f, 0xFFFFFF, -1, nullptr);
+  EXPECT_EQ(model.direction, -1);
   // A model frame fires when it has just changed.
   model.SetFrames(2, 3);
   a.OnFrameChanged();
@@ -109,13 +112,13 @@ TEST_F(AnimationFramesTest, ModelAndSkeletonFramesAndTimes) {
   s.SetSkeleton(&skeleton, 0);
   s.Start(false, 50.0f);
   sound.calls.clear();
-  skeleton.time = 0.5f;
+  skeleton.SetTime(0.5f);
   s.AddElapsed(16);
   s.Update(false);
   s.AddElapsed(16);
   s.Update(false);
   EXPECT_EQ(Sounds().size(), 2u);
-  skeleton.time = 0.54f;
+  skeleton.SetTime(0.54f);
   s.Update(false);
   EXPECT_EQ(Sounds().size(), 2u);
 
@@ -125,7 +128,7 @@ TEST_F(AnimationFramesTest, ModelAndSkeletonFramesAndTimes) {
   pose.SetLink(F::AnimationMirror, data, false);
   s.SetElapsed(1000);
   s.Draw(identity, 0.5f, 0x0000FF, 0, nullptr);
-  EXPECT_FLOAT_EQ(skeleton.time, 1.0f);
+  EXPECT_FLOAT_EQ(skeleton.Time(), 1.0f);
   EXPECT_FLOAT_EQ(skeleton.x, 290.0f);
   EXPECT_FLOAT_EQ(skeleton.y, 180.0f);
   EXPECT_FLOAT_EQ(skeleton.scaleX, -0.5f);
@@ -137,7 +140,7 @@ TEST_F(AnimationFramesTest, ModelAndSkeletonFramesAndTimes) {
   pose.SetInt(F::AnimationReplay, kReplayBackwards);
   s.SetElapsed(500);
   s.Draw(identity, 1.0f, 0xFFFFFF, 0, nullptr);
-  EXPECT_FLOAT_EQ(skeleton.time, 1.5f);
+  EXPECT_FLOAT_EQ(skeleton.Time(), 1.5f);
   EXPECT_TRUE(s.HasDrawable());
   skeleton.bounds = TRect(1, 2, 3, 4);
   EXPECT_EQ(s.GetSkeletonBounds(), TRect(1, 2, 3, 4));

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "animation/BonesSystem.h"
 #include "animation/TModel3D.h"
 #include "data/hooks/LuaState.h"
 #include "data/schema/EngineRandom.h"
@@ -31,6 +30,7 @@
 #include "runtime/TGCharacter.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
+#include "support/BonesSystemDouble.h"
 #include "support/ScopedHooks.h"
 
 namespace character_test {
@@ -88,7 +88,7 @@ class TModelDouble : public TModel3D {
   int direction = -1;
   int GetDurationMs(double) const override { return duration; }
   int GetFrameCount() const override { return frames; }
-  void SetDirection(int d) override { direction = d; }
+  void Update(int d) override { direction = d; }
   int RenderFrame(int timeMs, double) override {
     lastTime = timeMs;
     m_previousFrame = m_currentFrame;
@@ -101,29 +101,32 @@ class TModelDouble : public TModel3D {
   }
 };
 
-// A skeleton of one track whose time, end and bounds the test sets.
-class TSkeletonDouble : public BonesSystem {
+// A skeleton of one track whose end and bounds the test sets; it keeps
+// what drawing hands it.
+class TSkeletonDouble : public TBonesSystemDouble {
  public:
   float end = 2.0f;
-  float time = 0.0f;
   float x = 0, y = 0, scaleX = 0, scaleY = 0;
   float red = -1, green = -1, blue = -1, alpha = -1;
   TRect bounds;
   int draws = 0;
-  float GetTrackEnd(int) override { return end; }
-  int SetAnimation(const char*, bool) override { return 0; }
-  int SetAnimationFromFile(const char*, const char*, bool) override { return 0; }
+  int mixes = 0;
+  float GetTrackDuration(int) override { return end; }
+  int StartAnimationByName(const std::string&, bool) override { return 0; }
+  int StartFileAnimation(const std::string&, const std::string&, bool) override { return 0; }
   float GetAnimationDuration(int) override { return end; }
-  void ReleaseHandle(int) override {}
-  float GetTrackTime(int) override { return time; }
-  void SetTrackTime(int, float seconds) override { time = seconds; }
-  void SetTrackPosition(int, float px, float py) override { x = px, y = py; }
-  void SetTrackScale(int, float sx, float sy) override { scaleX = sx, scaleY = sy; }
-  void DrawTrack(int, const TMatrix3&, float r, float g, float b, float a) override {
+  void SetTrackTime(int, float seconds, bool) override { SetTime(seconds); }
+  void MixTrack(int, float seconds) override {
+    SetTime(seconds);
+    ++mixes;
+  }
+  void SetPosition(int, float px, float py) override { x = px, y = py; }
+  void SetScale(int, float sx, float sy) override { scaleX = sx, scaleY = sy; }
+  void Render(int, const TMatrix3&, float r, float g, float b, float a) override {
     red = r, green = g, blue = b, alpha = a;
     ++draws;
   }
-  TRect GetBounds() override { return bounds; }
+  TRect GetBounds(int) override { return bounds; }
 };
 
 class TCharacterGameTest : public testing::Test {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/BonesSystem.h"
 #include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
@@ -23,6 +22,7 @@
 #include "media/fonts/TextSettings.h"
 #include "runtime/RunningAnimations.h"
 #include "scene/TGScene.h"
+#include "support/BonesSystemDouble.h"
 
 namespace graphics_test {
 
@@ -32,20 +32,13 @@ namespace T = SchemaTable;
 
 // A skeleton of one track that records its attachments and its last pose
 // drawn; its bounds are the test's.
-class TFakeBones : public BonesSystem {
+class TFakeBones : public TBonesSystemDouble {
  public:
-  float GetTrackEnd(int) override { return 0.001f; }
-  int SetAnimation(const char*, bool) override { return -1; }
-  int SetAnimationFromFile(const char*, const char*, bool) override { return -1; }
-  float GetAnimationDuration(int) override { return 0; }
-  void ReleaseHandle(int) override {}
-  void SetAttachment(const char* slot, const char* attachment) override {
-    attachments.push_back(std::string(slot) + "=" + attachment);
+  void SetAttachment(const std::string& slot, const std::string& attachment) override {
+    attachments.push_back(slot + "=" + attachment);
   }
-  void DrawTrack(int, const TMatrix3&, float r, float g, float b, float a) override {
-    draws.push_back({r, g, b, a});
-  }
-  TRect GetBounds() override { return bounds; }
+  void Render(int, const TMatrix3&, float r, float g, float b, float a) override { draws.push_back({r, g, b, a}); }
+  TRect GetBounds(int) override { return bounds; }
   std::vector<std::string> attachments;
   std::vector<std::vector<float>> draws;  // red, green, blue, alpha
   TRect bounds;

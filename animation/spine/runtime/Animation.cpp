@@ -1,0 +1,568 @@
+// Timelines and animations: finding the key of a time, the curves between
+// keys, and what each timeline does to the pose under each blend.
+//
+// Before its first key a timeline gives the setup pose (Setup), moves the
+// pose towards it (First) or leaves it (Replace, Add). From the first key
+// on, Setup poses setup + value x alpha for bones (setup x value for
+// scales), First and Replace move the current pose towards that by alpha,
+// Add adds the value.
+#include "animation/spine/runtime/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "animation/spine/runtime/Skeleton.h"
+
+namespace spine {
+
+// [SECTION] Curves and keys
+
+CurveTimeline::CurveTimeline(int frameCount, int stride)
+    : m_frameCount(std::max(frameCount, 0)),
+      m_stride(stride),
+      m_frames(static_cast<size_t>(m_frameCount * stride), 0.0f),
+      m_kinds(static_cast<size_t>(m_frameCount), Kind::Linear),
+      m_bezierOf(static_cast<size_t>(m_frameCount), -1),
+      m_inverseSpans(static_cast<size_t>(m_frameCount), 0.0f) {}
+
+float CurveTimeline::GetDuration() const { return m_frameCount == 0 ? 0 : Row(m_frameCount - 1)[0]; }
+
+void CurveTimeline::SetLinear(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Linear; }
+void CurveTimeline::SetStepped(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Stepped; }
+
+namespace {
+
+// One coordinate of the Bezier curve from 0 to 1 with handles p1 and p2.
+float BezierAt(float p1, float p2, float t) {
+  const float u = 1 - t;
+  return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+}
+float BezierSlope(float p1, float p2, float t) {
+  const float u = 1 - t;
+  return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1 - p2);
+}
+
+}  // namespace
+
+namespace {
+
+// t of x(t) = share by halving, in doubles.
+double SolveExactly(double cx1, double cx2, double share) {
+  double low = 0, high = 1;
+  for (int step = 0; step < 48; ++step) {
+    const double t = (low + high) * 0.5, u = 1 - t;
+    const double x = 3 * u * u * t * cx1 + 3 * u * t * t * cx2 + t * t * t;
+    (x < share ? low : high) = t;
+  }
+  return (low + high) * 0.5;
+}
+
+// The cubic Hermite curve from t0 to t1 with the slopes d0, d1 (per stretch)
+// at s from 0 to 1.
+float Hermite(float t0, float d0, float t1, float d1, float s) {
+  const float s2 = s * s, s3 = s2 * s;
+  return (2 * s3 - 3 * s2 + 1) * t0 + (s3 - 2 * s2 + s) * d0 + (3 * s2 - 2 * s3) * t1 + (s3 - s2) * d1;
+}
+
+}  // namespace
+
+void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
+  m_kinds[static_cast<size_t>(frame)] = Kind::Bezier;
+  int32_t& place = m_bezierOf[static_cast<size_t>(frame)];
+  if (place < 0) {
+    place = static_cast<int32_t>(m_beziers.size());
+    m_beziers.emplace_back();
+  }
+  Curve& curve = m_beziers[static_cast<size_t>(place)];
+  // Handles outside the keys' time would make the curve turn back in time;
+  // within it x rises with t, so halving finds each sample's t.
+  curve.cx1 = std::clamp(cx1, 0.0f, 1.0f);
+  curve.cy1 = cy1;
+  curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
+  curve.cy2 = cy2;
+  constexpr float kSpacing = 1.0f / kCurveSamples;
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    curve.ts[i] = static_cast<float>(SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples));
+    const float slope = BezierSlope(curve.cx1, curve.cx2, curve.ts[i]);
+    curve.slopes[i] = slope > 1e-4f ? kSpacing / slope : -1.0f;
+  }
+  // A stretch is smooth where the cubic meets the solved curve inside it.
+  curve.smooth = 0;
+  for (int k = 0; k < kCurveSamples; ++k) {
+    if (curve.slopes[k] < 0 || curve.slopes[k + 1] < 0) continue;
+    bool holds = true;
+    for (int probe = 1; probe < 8 && holds; ++probe) {
+      const float s = static_cast<float>(probe) / 8;
+      const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
+      const float cubic = Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
+      holds = std::fabs(BezierAt(curve.cy1, curve.cy2, cubic) - BezierAt(curve.cy1, curve.cy2, static_cast<float>(t))) <
+              1e-6f;
+    }
+    if (holds) curve.smooth |= uint32_t(1) << k;
+  }
+}
+
+float CurveTimeline::SolveCurve(const Curve& curve, float percent) {
+  const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
+  const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
+  const float s = place - static_cast<float>(k);
+  if ((curve.smooth >> k) & 1) return Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
+  // Newton steps inside the stretch, halving it where a step would leave.
+  float low = curve.ts[k], high = curve.ts[k + 1];
+  float t = low + (high - low) * s;
+  for (int step = 0; step < 16; ++step) {
+    const float error = BezierAt(curve.cx1, curve.cx2, t) - percent;
+    if (std::fabs(error) < 1e-7f) break;
+    (error < 0 ? low : high) = t;
+    const float slope = BezierSlope(curve.cx1, curve.cx2, t);
+    const float next = slope > 0 ? t - error / slope : low - 1;
+    t = next > low && next < high ? next : (low + high) * 0.5f;
+  }
+  return t;
+}
+
+float CurveTimeline::GetCurvePercent(int frame, float percent) const {
+  switch (m_kinds[static_cast<size_t>(frame)]) {
+    case Kind::Linear: return percent;
+    case Kind::Stepped: return 0.0f;
+    case Kind::Bezier: break;
+  }
+  const Curve& curve = m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])];
+  return BezierAt(curve.cy1, curve.cy2, SolveCurve(curve, percent));
+}
+
+void CurveTimeline::SetFrame(int frame, const float* row) {
+  std::copy(row, row + m_stride, m_frames.begin() + static_cast<std::ptrdiff_t>(frame * m_stride));
+  // Keys may come in any order: both spans this key bounds are made again.
+  if (frame > 0) UpdateSpan(frame - 1);
+  UpdateSpan(frame);
+}
+
+void CurveTimeline::UpdateSpan(int frame) {
+  const float span = frame + 1 < m_frameCount ? Row(frame + 1)[0] - Row(frame)[0] : 0.0f;
+  m_inverseSpans[static_cast<size_t>(frame)] = span > 0 ? 1.0f / span : 0.0f;
+}
+
+namespace {
+
+// The last of the sorted times at or before time (the first when time lies
+// before them all).
+int KeyBefore(const float* times, int count, int stride, float time) {
+  int low = 0, high = count - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (times[middle * stride] <= time) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+}  // namespace
+
+int CurveTimeline::Locate(float time, float& percent) const {
+  const int count = m_frameCount;
+  percent = 0;
+  if (time >= Row(count - 1)[0]) return count - 1;
+  int frame = m_lastFrame;
+  if (!(frame + 1 < count && Row(frame)[0] <= time && time < Row(frame + 1)[0])) {
+    frame = KeyBefore(m_frames.data(), count, m_stride, time);
+    m_lastFrame = frame;
+  }
+  // Keys at the same time: the later one holds.
+  const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
+  const float share = inverse > 0 ? std::clamp((time - Row(frame)[0]) * inverse, 0.0f, 1.0f) : 1.0f;
+  percent = m_kinds[static_cast<size_t>(frame)] == Kind::Linear ? share : GetCurvePercent(frame, share);
+  return frame;
+}
+
+namespace {
+
+// A pose value moved by a keyed offset from its setup value.
+void BlendOffset(float& pose, float setup, float offset, float alpha, MixBlend blend) {
+  switch (blend) {
+    case MixBlend::Setup: pose = setup + offset * alpha; break;
+    case MixBlend::First:
+    case MixBlend::Replace: pose += (setup + offset - pose) * alpha; break;
+    case MixBlend::Add: pose += offset * alpha; break;
+  }
+}
+
+// Before the first key.
+void BlendToSetup(float& pose, float setup, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) pose = setup;
+  else if (blend == MixBlend::First) pose += (setup - pose) * alpha;
+}
+
+// A value that replaces the pose (mixes, colours).
+void BlendValue(float& pose, float setup, float value, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) pose = setup + (value - setup) * alpha;
+  else pose += (value - pose) * alpha;
+}
+
+}  // namespace
+
+// [SECTION] Bones
+
+void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                           MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const float setup = bone.GetData().rotation;
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.rotation, setup, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  float angle = Row(frame)[1];
+  if (frame + 1 < GetFrameCount()) angle += WrapDegrees(Row(frame + 1)[1] - angle) * percent;
+  if (blend == MixBlend::First || blend == MixBlend::Replace) {
+    bone.rotation += WrapDegrees(setup + angle - bone.rotation) * alpha;
+  } else {
+    BlendOffset(bone.rotation, setup, angle, alpha, blend);
+  }
+}
+
+void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
+                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.*x, data.*setupX, alpha, blend);
+    BlendToSetup(bone.*y, data.*setupY, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendOffset(bone.*x, data.*setupX, ValueAt(frame, 1, percent), alpha, blend);
+  BlendOffset(bone.*y, data.*setupY, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                              MixDirection) {
+  ApplyOffsets(skeleton, time, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
+}
+
+void ScaleTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(bone.scaleX, data.scaleX, alpha, blend);
+    BlendToSetup(bone.scaleY, data.scaleY, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float x = ValueAt(frame, 1, percent) * data.scaleX;
+  const float y = ValueAt(frame, 2, percent) * data.scaleY;
+  if (blend == MixBlend::Add) {
+    bone.scaleX += (x - data.scaleX) * alpha;
+    bone.scaleY += (y - data.scaleY) * alpha;
+  } else {
+    BlendValue(bone.scaleX, data.scaleX, x, alpha, blend);
+    BlendValue(bone.scaleY, data.scaleY, y, alpha, blend);
+  }
+}
+
+void ShearTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  ApplyOffsets(skeleton, time, alpha, blend, &Bone::shearX, &Bone::shearY, &BoneData::shearX, &BoneData::shearY);
+}
+
+// [SECTION] Slots
+
+namespace {
+
+void BlendColor(Color& pose, const Color& setup, const float* value, float alpha, MixBlend blend) {
+  if (alpha == 1 && blend != MixBlend::Add) {
+    pose.Set(value[0], value[1], value[2], value[3]);
+    return;
+  }
+  if (blend == MixBlend::Setup) pose = setup;
+  pose.Set(pose.r + (value[0] - pose.r) * alpha, pose.g + (value[1] - pose.g) * alpha,
+           pose.b + (value[2] - pose.b) * alpha, pose.a + (value[3] - pose.a) * alpha);
+}
+
+void ColorToSetup(Color& pose, const Color& setup, float alpha, MixBlend blend) {
+  if (blend == MixBlend::Setup) {
+    pose = setup;
+  } else if (blend == MixBlend::First) {
+    const float value[4] = {setup.r, setup.g, setup.b, setup.a};
+    BlendColor(pose, setup, value, alpha, MixBlend::Replace);
+  }
+}
+
+}  // namespace
+
+void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                          MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  if (time < Row(0)[0]) {
+    ColorToSetup(slot.color, slot.GetData().color, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float value[4] = {ValueAt(frame, 1, percent), ValueAt(frame, 2, percent), ValueAt(frame, 3, percent),
+                          ValueAt(frame, 4, percent)};
+  BlendColor(slot.color, slot.GetData().color, value, alpha, blend);
+}
+
+void TwoColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                             MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  const SlotData& data = slot.GetData();
+  if (time < Row(0)[0]) {
+    ColorToSetup(slot.color, data.color, alpha, blend);
+    ColorToSetup(slot.darkColor, data.darkColor, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const float light[4] = {ValueAt(frame, 1, percent), ValueAt(frame, 2, percent), ValueAt(frame, 3, percent),
+                          ValueAt(frame, 4, percent)};
+  const float dark[4] = {ValueAt(frame, 5, percent), ValueAt(frame, 6, percent), ValueAt(frame, 7, percent), 1.0f};
+  BlendColor(slot.color, data.color, light, alpha, blend);
+  BlendColor(slot.darkColor, data.darkColor, dark, alpha, blend);
+}
+
+AttachmentTimeline::AttachmentTimeline(int frameCount, int slotIndex)
+    : m_slotIndex(slotIndex),
+      m_times(static_cast<size_t>(std::max(frameCount, 0))),
+      m_names(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void AttachmentTimeline::SetFrame(int frame, float time, const std::string& attachmentName) {
+  m_times[static_cast<size_t>(frame)] = time;
+  m_names[static_cast<size_t>(frame)] = attachmentName;
+}
+
+void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
+                               MixDirection direction) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active || m_times.empty()) return;
+  const int index = slot.GetData().index;
+  const bool setup = (direction == MixDirection::Out && blend == MixBlend::Setup) ||
+                     (time < m_times.front() && (blend == MixBlend::Setup || blend == MixBlend::First));
+  if (setup) {
+    slot.SetAttachment(skeleton.GetAttachment(index, slot.GetData().attachmentName));
+    return;
+  }
+  if (time < m_times.front()) return;
+  const int frame = KeyBefore(m_times.data(), static_cast<int>(m_times.size()), 1, time);
+  slot.SetAttachment(skeleton.GetAttachment(index, m_names[static_cast<size_t>(frame)]));
+}
+
+// [SECTION] Deform
+
+DeformTimeline::DeformTimeline(int frameCount, int slotIndex, VertexAttachment* attachment)
+    : CurveTimeline(frameCount, 1),
+      m_slotIndex(slotIndex),
+      m_attachment(attachment),
+      m_vertices(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void DeformTimeline::SetFrame(int frame, float time, std::vector<float> vertices) {
+  CurveTimeline::SetFrame(frame, &time);
+  m_vertices[static_cast<size_t>(frame)] = std::move(vertices);
+}
+
+void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
+                           MixDirection) {
+  Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
+  if (!slot.GetBone().active) return;
+  const VertexAttachment* shown = dynamic_cast<const VertexAttachment*>(slot.GetAttachment());
+  if (shown == nullptr || shown->GetDeformAttachment() != m_attachment) return;
+  std::vector<float>& deform = slot.deform;
+  const size_t length = m_attachment->GetDeformLength();
+  // The setup values: the vertices of an unweighted attachment, no offset
+  // for a weighted one.
+  const bool weighted = !m_attachment->GetBones().empty();
+  const std::vector<float>& setupVertices = m_attachment->GetVertices();
+  auto setupAt = [&](size_t i) { return weighted ? 0.0f : setupVertices[i]; };
+  if (deform.empty()) blend = MixBlend::Setup;
+  if (time < Row(0)[0]) {
+    if (blend == MixBlend::Setup || (blend == MixBlend::First && alpha == 1)) {
+      deform.clear();
+    } else if (blend == MixBlend::First && deform.size() == length) {
+      for (size_t i = 0; i < length; ++i) deform[i] += (setupAt(i) - deform[i]) * alpha;
+    }
+    return;
+  }
+  if (deform.size() != length) {
+    deform.resize(length);
+    for (size_t i = 0; i < length; ++i) deform[i] = setupAt(i);
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  const std::vector<float>& from = m_vertices[static_cast<size_t>(frame)];
+  const std::vector<float>& to = frame + 1 < GetFrameCount() ? m_vertices[static_cast<size_t>(frame + 1)] : from;
+  for (size_t i = 0; i < length; ++i) {
+    const float value = from[i] + (to[i] - from[i]) * percent;
+    switch (blend) {
+      case MixBlend::Setup: deform[i] = setupAt(i) + (value - setupAt(i)) * alpha; break;
+      case MixBlend::First:
+      case MixBlend::Replace: deform[i] += (value - deform[i]) * alpha; break;
+      case MixBlend::Add: deform[i] += (value - setupAt(i)) * alpha; break;
+    }
+  }
+}
+
+// [SECTION] Draw order and events
+
+DrawOrderTimeline::DrawOrderTimeline(int frameCount)
+    : m_times(static_cast<size_t>(std::max(frameCount, 0))), m_orders(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void DrawOrderTimeline::SetFrame(int frame, float time, std::vector<int> drawOrder) {
+  m_times[static_cast<size_t>(frame)] = time;
+  m_orders[static_cast<size_t>(frame)] = std::move(drawOrder);
+}
+
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float, MixBlend blend,
+                              MixDirection direction) {
+  if (m_times.empty()) return;
+  std::vector<Slot*>& drawOrder = skeleton.GetDrawOrder();
+  const std::vector<Slot*>& slots = skeleton.GetSlots();
+  if (direction == MixDirection::Out && blend == MixBlend::Setup) {
+    drawOrder = slots;
+    return;
+  }
+  if (time < m_times.front()) {
+    if (blend == MixBlend::Setup || blend == MixBlend::First) drawOrder = slots;
+    return;
+  }
+  const std::vector<int>& order =
+      m_orders[static_cast<size_t>(KeyBefore(m_times.data(), static_cast<int>(m_times.size()), 1, time))];
+  if (order.empty()) {
+    drawOrder = slots;
+    return;
+  }
+  drawOrder.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) drawOrder[i] = slots[static_cast<size_t>(order[i])];
+}
+
+EventTimeline::EventTimeline(int frameCount) : m_events(static_cast<size_t>(std::max(frameCount, 0))) {}
+
+void EventTimeline::SetFrame(int frame, Event event) { m_events[static_cast<size_t>(frame)] = std::move(event); }
+
+void EventTimeline::Apply(Skeleton&, float lastTime, float time, std::vector<Event>* events, float, MixBlend,
+                          MixDirection) {
+  if (events == nullptr) return;
+  // A wrapped loop fires what lies after the last time, then from the start.
+  const bool wrapped = lastTime > time;
+  for (const Event& event : m_events) {
+    const bool after = event.time > lastTime;
+    const bool upTo = event.time <= time;
+    if (wrapped ? (after || upTo) : (after && upTo)) events->push_back(event);
+  }
+}
+
+// [SECTION] Constraints
+
+void IkConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                 MixBlend blend, MixDirection direction) {
+  IkConstraint& constraint = *skeleton.GetIkConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const IkConstraintData& data = constraint.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.mix, data.mix, alpha, blend);
+    BlendToSetup(constraint.softness, data.softness, alpha, blend);
+    if (blend == MixBlend::Setup || blend == MixBlend::First) {
+      constraint.bendDirection = data.bendDirection;
+      constraint.compress = data.compress;
+      constraint.stretch = data.stretch;
+    }
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.mix, data.mix, ValueAt(frame, 1, percent), alpha, blend);
+  BlendValue(constraint.softness, data.softness, ValueAt(frame, 2, percent), alpha, blend);
+  if (direction == MixDirection::Out && blend == MixBlend::Setup) {
+    constraint.bendDirection = data.bendDirection;
+    constraint.compress = data.compress;
+    constraint.stretch = data.stretch;
+  } else if (direction == MixDirection::In) {
+    const float* row = Row(frame);
+    constraint.bendDirection = row[3] < 0 ? -1 : 1;
+    constraint.compress = row[4] != 0;
+    constraint.stretch = row[5] != 0;
+  }
+}
+
+void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                        MixBlend blend, MixDirection) {
+  TransformConstraint& constraint = *skeleton.GetTransformConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const TransformConstraintData& data = constraint.GetData();
+  float* mixes[4] = {&constraint.rotateMix, &constraint.translateMix, &constraint.scaleMix, &constraint.shearMix};
+  const float setups[4] = {data.rotateMix, data.translateMix, data.scaleMix, data.shearMix};
+  if (time < Row(0)[0]) {
+    for (int i = 0; i < 4; ++i) BlendToSetup(*mixes[i], setups[i], alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  for (int i = 0; i < 4; ++i) BlendValue(*mixes[i], setups[i], ValueAt(frame, i + 1, percent), alpha, blend);
+}
+
+void PathConstraintPositionTimeline::ApplyValue(Skeleton& skeleton, float time, float alpha, MixBlend blend,
+                                                float PathConstraint::*pose, float PathConstraintData::*setup) {
+  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const float setupValue = constraint.GetData().*setup;
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.*pose, setupValue, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.*pose, setupValue, ValueAt(frame, 1, percent), alpha, blend);
+}
+
+void PathConstraintPositionTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                           MixBlend blend, MixDirection) {
+  ApplyValue(skeleton, time, alpha, blend, &PathConstraint::position, &PathConstraintData::position);
+}
+
+void PathConstraintSpacingTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                          MixBlend blend, MixDirection) {
+  ApplyValue(skeleton, time, alpha, blend, &PathConstraint::spacing, &PathConstraintData::spacing);
+}
+
+void PathConstraintMixTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha,
+                                      MixBlend blend, MixDirection) {
+  PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
+  if (!constraint.active) return;
+  const PathConstraintData& data = constraint.GetData();
+  if (time < Row(0)[0]) {
+    BlendToSetup(constraint.rotateMix, data.rotateMix, alpha, blend);
+    BlendToSetup(constraint.translateMix, data.translateMix, alpha, blend);
+    return;
+  }
+  float percent;
+  const int frame = Locate(time, percent);
+  BlendValue(constraint.rotateMix, data.rotateMix, ValueAt(frame, 1, percent), alpha, blend);
+  BlendValue(constraint.translateMix, data.translateMix, ValueAt(frame, 2, percent), alpha, blend);
+}
+
+// [SECTION] Animations
+
+Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
+    : m_name(name), m_timelines(std::move(timelines)), m_duration(duration) {}
+
+void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+                      float alpha, MixBlend blend, MixDirection direction) const {
+  if (loop && m_duration != 0) {
+    time = std::fmod(time, m_duration);
+    if (lastTime > 0) lastTime = std::fmod(lastTime, m_duration);
+  }
+  for (const std::unique_ptr<Timeline>& timeline : m_timelines) {
+    timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+  }
+}
+
+}  // namespace spine

@@ -1,0 +1,250 @@
+// World transforms of bones under the five transform modes, the applied
+// pose taken back from a world transform, and slots.
+//
+// A bone's local matrix L has the x axis (cos(r + shearX), sin(r +
+// shearX)) * scaleX and the y axis (cos(r + 90 + shearY), sin(r + 90 +
+// shearY)) * scaleY. Its world matrix is P * L for a parent P, except that
+// the other modes work in skeleton space (P with the skeleton's scale S
+// taken out) and put S back at the end:
+//   OnlyTranslation         S * L
+//   NoRotationOrReflection  S * M * L, M = R(t) diag(k, h) R(-t): the
+//                           parent's scale along its own axes, without its
+//                           turn t or a reflection
+//   NoScale(OrReflection)   S * [u v] * L(shears and scales only): u the
+//                           direction the parent gives the bone's rotation,
+//                           v perpendicular (mirrored with a reflected
+//                           parent unless OrReflection)
+// The world origin is always P * (x, y) plus the parent's origin. The root
+// bone's parent is the skeleton: S and (skeleton x, skeleton y); y down
+// turns S's y scale over.
+#include "animation/spine/runtime/Bone.h"
+
+#include <cmath>
+
+#include "animation/spine/runtime/Skeleton.h"
+
+namespace spine {
+
+namespace {
+
+// The skeleton's scale, with the y-down switch.
+inline void SkeletonScale(const Skeleton& skeleton, float& sx, float& sy) {
+  sx = skeleton.scaleX;
+  sy = IsYDown() ? -skeleton.scaleY : skeleton.scaleY;
+}
+
+// The local matrix's axes (without the parent).
+inline __attribute__((always_inline)) void LocalAxes(float rotation, float scaleX, float scaleY, float shearX, float shearY, float& la, float& lb, float& lc,
+               float& ld) {
+  float sx, cx;
+  SinCosDeg(rotation + shearX, sx, cx);
+  if (shearX == shearY) {
+    // The y axis is the x axis turned a quarter.
+    la = cx * scaleX;
+    lc = sx * scaleX;
+    lb = -sx * scaleY;
+    ld = cx * scaleY;
+    return;
+  }
+  float sy, cy;
+  SinCosDeg(rotation + 90.0f + shearY, sy, cy);
+  la = cx * scaleX;
+  lc = sx * scaleX;
+  lb = cy * scaleY;
+  ld = sy * scaleY;
+}
+
+}  // namespace
+
+// [SECTION] Bones
+
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_skeleton(skeleton), m_parent(parent) {
+  if (parent != nullptr) parent->m_children.push_back(this);
+  SetToSetupPose();
+}
+
+void Bone::SetToSetupPose() {
+  x = m_data.x;
+  y = m_data.y;
+  rotation = m_data.rotation;
+  scaleX = m_data.scaleX;
+  scaleY = m_data.scaleY;
+  shearX = m_data.shearX;
+  shearY = m_data.shearY;
+}
+
+void Bone::UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
+                                float localShearX, float localShearY) {
+  ax = localX;
+  ay = localY;
+  arotation = localRotation;
+  ascaleX = localScaleX;
+  ascaleY = localScaleY;
+  ashearX = localShearX;
+  ashearY = localShearY;
+  appliedValid = true;
+
+  float sx, sy;
+  SkeletonScale(m_skeleton, sx, sy);
+  if (m_parent == nullptr) {
+    float la, lb, lc, ld;
+    LocalAxes(localRotation, localScaleX, localScaleY, localShearX, localShearY, la, lb, lc, ld);
+    a = la * sx;
+    b = lb * sx;
+    c = lc * sy;
+    d = ld * sy;
+    worldX = localX * sx + m_skeleton.x;
+    worldY = localY * sy + m_skeleton.y;
+    return;
+  }
+  const Bone& parent = *m_parent;
+  const float pa = parent.a, pb = parent.b, pc = parent.c, pd = parent.d;
+  worldX = pa * localX + pb * localY + parent.worldX;
+  worldY = pc * localX + pd * localY + parent.worldY;
+
+  float la, lb, lc, ld;
+  switch (m_data.transformMode) {
+    case TransformMode::Normal:
+      LocalAxes(localRotation, localScaleX, localScaleY, localShearX, localShearY, la, lb, lc, ld);
+      a = pa * la + pb * lc;
+      b = pa * lb + pb * ld;
+      c = pc * la + pd * lc;
+      d = pc * lb + pd * ld;
+      return;
+    case TransformMode::OnlyTranslation:
+      LocalAxes(localRotation, localScaleX, localScaleY, localShearX, localShearY, a, b, c, d);
+      break;
+    case TransformMode::NoRotationOrReflection: {
+      // The parent in skeleton space, its turn t and its scales along its
+      // own axes: Q = R(t) diag(k, h) with k the x axis's length and h the
+      // area over k; the bone then turns by its rotation less t.
+      float qa = pa / sx, qb = pb / sx, qc = pc / sy, qd = pd / sy;
+      const float k2 = qa * qa + qc * qc;
+      float turn;
+      if (k2 > 0.0001f) {
+        const float s = std::fabs(qa * qd - qb * qc) / k2;
+        qb = -qc * s;
+        qd = qa * s;
+        turn = Atan2Deg(qc, qa);
+      } else {
+        qa = 0;
+        qc = 0;
+        turn = Atan2Deg(qd, qb) - 90.0f;
+      }
+      LocalAxes(localRotation - turn, localScaleX, localScaleY, localShearX, localShearY, la, lb, lc, ld);
+      a = qa * la + qb * lc;
+      b = qa * lb + qb * ld;
+      c = qc * la + qd * lc;
+      d = qc * lb + qd * ld;
+      break;
+    }
+    case TransformMode::NoScale:
+    case TransformMode::NoScaleOrReflection: {
+      float sine, cosine;
+      SinCosDeg(localRotation, sine, cosine);
+      float za = (pa * cosine + pb * sine) / sx;
+      float zc = (pc * cosine + pd * sine) / sy;
+      float length = std::sqrt(za * za + zc * zc);
+      if (length > 0.00001f) {
+        za /= length;
+        zc /= length;
+      }
+      length = std::sqrt(za * za + zc * zc);
+      const bool reflected = (pa * pd - pb * pc) / (sx * sy) < 0;
+      if (m_data.transformMode == TransformMode::NoScale && reflected) length = -length;
+      const float zb = -zc * length;
+      const float zd = za * length;
+      LocalAxes(0.0f, localScaleX, localScaleY, localShearX, localShearY, la, lb, lc, ld);
+      a = za * la + zb * lc;
+      b = za * lb + zb * ld;
+      c = zc * la + zd * lc;
+      d = zc * lb + zd * ld;
+      break;
+    }
+  }
+  a *= sx;
+  b *= sx;
+  c *= sy;
+  d *= sy;
+}
+
+void Bone::UpdateAppliedTransform() {
+  appliedValid = true;
+  // The parent's matrix and origin (the skeleton's for the root).
+  float pa, pb, pc, pd, px, py;
+  if (m_parent != nullptr) {
+    pa = m_parent->a, pb = m_parent->b, pc = m_parent->c, pd = m_parent->d;
+    px = m_parent->worldX, py = m_parent->worldY;
+  } else {
+    float sx, sy;
+    SkeletonScale(m_skeleton, sx, sy);
+    pa = sx, pb = 0, pc = 0, pd = sy;
+    px = m_skeleton.x, py = m_skeleton.y;
+  }
+  const float det = pa * pd - pb * pc;
+  if (det == 0) return;
+  const float ia = pd / det, ib = -pb / det, ic = -pc / det, id = pa / det;
+  const float dx = worldX - px, dy = worldY - py;
+  ax = dx * ia + dy * ib;
+  ay = dx * ic + dy * id;
+  // The local matrix, taken apart into rotation, scales and a y shear.
+  const float la = ia * a + ib * c, lb = ia * b + ib * d, lc = ic * a + id * c, ld = ic * b + id * d;
+  ashearX = 0;
+  ascaleX = std::sqrt(la * la + lc * lc);
+  const float localDet = la * ld - lb * lc;
+  if (ascaleX > 0.0001f) {
+    arotation = Atan2Deg(lc, la);
+    const float lengthY = std::sqrt(lb * lb + ld * ld);
+    ascaleY = localDet < 0 ? -lengthY : lengthY;
+    ashearY = localDet != 0 ? std::atan(-(la * lb + lc * ld) / localDet) * kRadDeg : 0.0f;
+  } else {
+    ascaleX = 0;
+    ascaleY = std::sqrt(lb * lb + ld * ld);
+    ashearY = 0;
+    arotation = 90.0f - Atan2Deg(ld, lb);
+  }
+}
+
+void Bone::WorldToLocal(float worldPointX, float worldPointY, float& localX, float& localY) const {
+  const float det = a * d - b * c;
+  if (det == 0) {
+    localX = localY = 0;
+    return;
+  }
+  const float dx = worldPointX - worldX, dy = worldPointY - worldY;
+  localX = (dx * d - dy * b) / det;
+  localY = (dy * a - dx * c) / det;
+}
+
+void Bone::LocalToWorld(float localX, float localY, float& worldPointX, float& worldPointY) const {
+  worldPointX = localX * a + localY * b + worldX;
+  worldPointY = localX * c + localY * d + worldY;
+}
+
+float Bone::GetWorldScaleX() const { return std::sqrt(a * a + c * c); }
+float Bone::GetWorldScaleY() const { return std::sqrt(b * b + d * d); }
+
+// [SECTION] Slots
+
+Slot::Slot(const SlotData& data, Bone& bone) : m_data(data), m_bone(bone) { SetToSetupPose(); }
+
+void Slot::SetToSetupPose() {
+  color = m_data.color;
+  darkColor = m_data.darkColor;
+  hasDarkColor = m_data.hasDarkColor;
+  deform.clear();
+  m_attachment = nullptr;
+  if (!m_data.attachmentName.empty()) SetAttachment(GetSkeleton().GetAttachment(m_data.index, m_data.attachmentName));
+}
+
+void Slot::SetAttachment(Attachment* attachment) {
+  if (attachment == m_attachment) return;
+  const VertexAttachment* now = dynamic_cast<const VertexAttachment*>(attachment);
+  const VertexAttachment* before = dynamic_cast<const VertexAttachment*>(m_attachment);
+  if (now == nullptr || before == nullptr || now->GetDeformAttachment() != before->GetDeformAttachment()) {
+    deform.clear();
+  }
+  m_attachment = attachment;
+}
+
+}  // namespace spine
