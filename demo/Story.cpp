@@ -220,6 +220,10 @@ void BuildDemoDoor(TDemoRows& rows) {
   TCorObjRef hasKey = AddPart(rows.registry, unlock, TActionCommand::IfCharacterHasItem);
   hasKey.SetLink(F::ActionPartAltLink, rows.key, kNotify);
   ChangeCondition(rows, unlock, doorOpen, kConditionTrue);
+  // The store's achievement (Steam, GOG Galaxy or Epic when their library
+  // lies beside the player; nothing happens without one).
+  AddPart(rows.registry, unlock, TActionCommand::ExecuteScript)
+      .SetString(F::ActionPartString, u"setGameClientAchievement('OPEN_THE_DOOR')");
   AddPart(rows.registry, unlock, TActionCommand::MakePause).SetInt(F::ActionPartInt, kPauseMs);
   TCorObjRef through = AddPart(rows.registry, unlock, TActionCommand::CharacterGotoXy);
   through.SetInt(F::ActionPartInt, kDoorway.x);

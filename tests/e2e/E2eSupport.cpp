@@ -63,17 +63,17 @@ std::string TDemoRun::Errors() const {
 }
 
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args,
-                  const std::vector<std::string>& env) {
+                  const std::vector<std::string>& extraEnv) {
   const std::string results = sandbox.WorkDir() + "/results.txt";
   std::remove(results.c_str());
   std::vector<std::string> arguments = {"-w"};
   arguments.insert(arguments.end(), args.begin(), args.end());
   TRunOptions options;
   options.timeoutMs = 120000;
-  TDemoRun demo;
   std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
-                                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
-  environment.insert(environment.end(), env.begin(), env.end());
+                                         "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
+  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
+  TDemoRun demo;
   demo.run = sandbox.Run(arguments, environment, options);
   demo.resultsText = ReadText(results);
   demo.lines = Lines(demo.resultsText);
@@ -199,15 +199,12 @@ bool RegisterDemoScenario(int order, const char* name, TDemoScenario play) {
 }
 
 // Runs every scenario by ascending order; a scenario's checks print under
-// its name. CORV_E2E_ONLY=<part of a name> runs only the scenarios whose
-// name holds it (while working on one).
+// its name.
 void RunDemoScenarios() {
   std::vector<TScenarioEntry> scenarios = Scenarios();
   std::stable_sort(scenarios.begin(), scenarios.end(),
                    [](const TScenarioEntry& a, const TScenarioEntry& b) { return a.order < b.order; });
-  const char* only = std::getenv("CORV_E2E_ONLY");
   for (const TScenarioEntry& scenario : scenarios) {
-    if (only != nullptr && !Contains(scenario.name, only)) continue;
     std::printf("# %s\n", scenario.name);
     std::fflush(stdout);
     scenario.play();

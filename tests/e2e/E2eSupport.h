@@ -49,9 +49,9 @@ struct TDemoRun {
 
 // Plays the demo in the sandbox (the player's -w and args) driven by the
 // test script tests/e2e/<script>, 16 ms a frame, killed after two minutes;
-// env entries ("NAME=value") add to the player's environment.
+// extraEnv entries ("NAME=value") join its environment.
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {},
-                  const std::vector<std::string>& env = {});
+                  const std::vector<std::string>& extraEnv = {});
 
 // The checks every run ends with: exit code 0, no error line, all results
 // written. what names the run in the check lines.
@@ -89,6 +89,5 @@ inline constexpr int kScreenshotTolerance = 8;
 // file: static const bool registered = RegisterDemoScenario(20, "walk", &Play);
 using TDemoScenario = void (*)();
 bool RegisterDemoScenario(int order, const char* name, TDemoScenario play);
-// Runs every registered scenario (the driver's main); CORV_E2E_ONLY=<part of
-// a name> runs only those whose name holds it.
+// Runs every registered scenario (the driver's main).
 void RunDemoScenarios();
