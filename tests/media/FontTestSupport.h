@@ -18,7 +18,7 @@
 #include "media/fonts/TFreetypeFont.h"
 #include "media/fonts/TextDrawing.h"
 #include "media/fonts/TextSettings.h"
-#include "render/RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 
 namespace font_test {
 
