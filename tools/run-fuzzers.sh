@@ -13,6 +13,13 @@ make fuzz
 out=build/fuzz
 mkdir -p "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked" "$out/artifacts"
 "$out/fuzz/fuzz_seeds" "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked"
+# Recipes of large XML texts (first byte 0x10; see fuzz/fuzz_xml.cpp): levels
+# that open and close across the stretches' starts, at and past the limit, a
+# comment over a start, the head scan while the text arrives.
+printf '\x10\x00\x00\x4f\xc3\x05<f/>\n\xe6\x03\x03<b>\xe6\x03\x04</b>' >"$out/corpus/xml/grown-wide.bin"
+printf '\x10\x01\x13\x4f\xc3\x05<f/>\n\xe7\x03\x03<b>\xe7\x03\x04</b>' >"$out/corpus/xml/grown-deep.bin"
+printf '\x10\x03\x00\x00\x00\x04<!--\x87\x13\x03<c>\x00\x00\x03-->\x9f\x86\x05<f/>\n' \
+  >"$out/corpus/xml/grown-comment.bin"
 for picture in png webp jpeg pcx gif; do mkdir -p "$out/corpus/$picture"; done
 "$out/fuzz/fuzz_picture_seeds" "$out/corpus/png" "$out/corpus/webp" "$out/corpus/jpeg" "$out/corpus/pcx" \
   "$out/corpus/gif"
