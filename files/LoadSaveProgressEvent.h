@@ -10,7 +10,7 @@
 
 class LoadSaveProgressEvent : public Event {
  public:
-  static constexpr int32_t kType = 38;
+  static constexpr int32_t kType = kEventLoadSaveProgress;
 
   explicit LoadSaveProgressEvent(const WString& text = WString(), int tableIndex = -1, uint8_t perTable = 0)
       : Event(kType), text(text), tableIndex(tableIndex), perTable(perTable) {}

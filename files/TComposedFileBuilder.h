@@ -15,7 +15,7 @@
 // Queued once per written entry when the builder has a progress target.
 class BuildProgressEvent : public Event {
  public:
-  static constexpr int32_t kKind = 29;
+  static constexpr int32_t kKind = kEventBuildProgress;
   explicit BuildProgressEvent(int32_t entryIndex) : Event(kKind), index(entryIndex) { extra = 3; }
   Event* Clone() const override { return new BuildProgressEvent(*this); }
 

@@ -11,6 +11,7 @@
 #include "base/RemoteFiles.h"
 #include "data/TTable.h"
 #include "data/hooks/LuaHooks.h"
+#include "devtools/profiler/DeveloperToolHooks.h"
 #include "data/schema/GameLoad.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -203,6 +204,7 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
 
   if (InitGame()) {
     m_sceneControlView = &m_sceneControl;
+    GetDeveloperToolHooks().GameScriptsLoaded();
     if (showLoadingScreen && m_loadingControl != nullptr) m_loadingControl->StopMusic(m_soundManager.get());
     return true;
   }

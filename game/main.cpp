@@ -13,6 +13,7 @@
 #include "base/Process.h"
 #include "base/SingleInstanceMutex.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/DeveloperTools.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/GameControl.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   InstallSoundGenerators();
   // A graphics device that cannot go on says why in a box and ends the player.
   InstallFatalDeviceErrorHook({&ShowMessageBox, [](int code) { std::exit(code); }});
+
+  // The developer tools hear the game load, the main loop and the painter.
+  TDeveloperTools developerTools;
 
   int windowSize[2] = {1280, 720};
   int gameSize[2] = {0, 0};

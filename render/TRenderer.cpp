@@ -45,6 +45,21 @@ const bool g_frameShownHookSeam =
 }  // namespace
 
 void SetFrameShownHook(TFrameShownHook hook) { g_frameShownHook = hook; }
+
+namespace {
+
+std::vector<TRendererReleaseHook>& ReleaseHooks() {
+  static std::vector<TRendererReleaseHook> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void AddRendererReleaseHook(TRendererReleaseHook hook) {
+  std::vector<TRendererReleaseHook>& hooks = ReleaseHooks();
+  if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 TMutex g_renderLock;
 bool g_useGlobalMatrix = true;
 
@@ -122,6 +137,7 @@ TRenderer::~TRenderer() {
   // The device objects kept across calls go before the device does.
   ReleaseParticleDrawing();
   ReleaseDXT5Compressor();
+  for (TRendererReleaseHook hook : ReleaseHooks()) hook();
   for (TShader* shader : g_userShaders) delete shader;
   g_userShaders.clear();
   delete m_quadIndicesBuffer;

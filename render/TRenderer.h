@@ -159,6 +159,12 @@ extern TRenderer* g_renderer;
 // player's test mode takes its screenshots there. Null for none.
 using TFrameShownHook = void (*)();
 void SetFrameShownHook(TFrameShownHook hook);
+// Releases device objects that a library above the renderer keeps across
+// frames (the widgets' grey shader). Every hook runs in each renderer's
+// destructor, before the device goes; a hook is added once per process (a
+// second add of the same hook is ignored).
+using TRendererReleaseHook = void (*)();
+void AddRendererReleaseHook(TRendererReleaseHook hook);
 // The recursive lock the frame painter holds across a frame, and texture
 // creation, the preloaders and the movie player while they touch textures.
 extern TMutex g_renderLock;

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
 # the fuzzer of each reader, picture decoder, the Nemra lexer and parser, the
 # Nemra syntax-tree reader, the component, audio-bus settings and font
-# readers and the skeleton readers for a while:
+# readers, the skeleton readers and the skin style sheet for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -13,6 +13,13 @@ make fuzz
 out=build/fuzz
 mkdir -p "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked" "$out/artifacts"
 "$out/fuzz/fuzz_seeds" "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked"
+# Recipes of large XML texts (first byte 0x10; see fuzz/fuzz_xml.cpp): levels
+# that open and close across the stretches' starts, at and past the limit, a
+# comment over a start, the head scan while the text arrives.
+printf '\x10\x00\x00\x4f\xc3\x05<f/>\n\xe6\x03\x03<b>\xe6\x03\x04</b>' >"$out/corpus/xml/grown-wide.bin"
+printf '\x10\x01\x13\x4f\xc3\x05<f/>\n\xe7\x03\x03<b>\xe7\x03\x04</b>' >"$out/corpus/xml/grown-deep.bin"
+printf '\x10\x03\x00\x00\x00\x04<!--\x87\x13\x03<c>\x00\x00\x03-->\x9f\x86\x05<f/>\n' \
+  >"$out/corpus/xml/grown-comment.bin"
 for picture in png webp jpeg pcx gif; do mkdir -p "$out/corpus/$picture"; done
 "$out/fuzz/fuzz_picture_seeds" "$out/corpus/png" "$out/corpus/webp" "$out/corpus/jpeg" "$out/corpus/pcx" \
   "$out/corpus/gif"
@@ -83,10 +90,13 @@ box
   offset: 0, 0
   index: -1
 ' >"$out/corpus/spine/skeleton.json"
+mkdir -p "$out/corpus/skin_css"
+printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: #102030 url(x.png) no-repeat; }\n/*/ c */\nbutton { &:hover { color: #aabbccdd; } border: 1px solid #000; }\ncheckbox glyph:checked { ninerect: 4 6; background-image: linear-gradient(#000, #fff); }\nscript { keyword: #ff8000; }\nglobal { font-family: DINPro-Light; font-size: 12px; }\n' \
+  >"$out/corpus/skin_css/skin.css"
 # Known reports inside the dependencies (fuzz/ubsan.supp).
 export UBSAN_OPTIONS="suppressions=$PWD/fuzz/ubsan.supp"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine nemramodule nemrasource; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine nemramodule nemrasource skin_css; do
   echo "== fuzz_$target for ${seconds}s"
   # Font files are large: DejaVu Sans is about 740 KB.
   max_len=16384

@@ -7,3 +7,5 @@ void EndMemoryCheckpoint() {}
 void RecordMemoryAllocation(int, const char*) {}
 void StartFrameTimer(int) {}
 void StopFrameTimer(int) {}
+
+float GetCpuLoad() { return -1.0f; }

@@ -13,3 +13,7 @@ void RecordMemoryAllocation(int bytes, const char* label);
 // also ends the frame).
 void StartFrameTimer(int slot);
 void StopFrameTimer(int slot);
+
+// The process's CPU load in percent of all processors' time, -1.0 until two
+// samples exist. Safe on any thread.
+float GetCpuLoad();

@@ -43,6 +43,8 @@ class TDeveloperToolHooks {
   // The console and the developer window, drawn over the finished frame.
   virtual void DrawConsole() {}
   virtual void BuildDeveloperWindow() {}
+  // The game load has run the game's scripts (the screen size is known).
+  virtual void GameScriptsLoaded() {}
 };
 
 // Installs the tools' hooks (not owned); null puts the defaults back.

@@ -19,14 +19,13 @@ int ProtectedEntry(lua_State* L) {
   return 0;
 }
 
-}  // namespace
-
-bool RunProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBody body, void* context) {
+// The protected call; what (null: quiet) names it in the log lines.
+bool CallProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBody body, void* context) {
   if (L == nullptr) return false;
   TProtectedCall call{body, context};
   const int top = lua_gettop(L) - argCount;
   if (!lua_checkstack(L, 2)) {
-    LOG_ERR(u"%s failed: the Lua stack is full", what);
+    if (what != nullptr) LOG_ERR(u"%s failed: the Lua stack is full", what);
     lua_settop(L, top);
     return false;
   }
@@ -34,10 +33,20 @@ bool RunProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBo
   lua_pushcclosure(L, ProtectedEntry, 1);
   lua_insert(L, top + 1);
   const int status = LuaPCallFromEngine(L, argCount, 0, 0);
-  if (status != LUA_OK) {
+  if (status != LUA_OK && what != nullptr) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
     LogWithUtf8Arg(LOG_ERROR, WString(what) + u" failed: %s", message);
   }
   lua_settop(L, top);
   return status == LUA_OK;
+}
+
+}  // namespace
+
+bool RunProtected(lua_State* L, const char16_t* what, int argCount, TProtectedBody body, void* context) {
+  return CallProtected(L, what != nullptr ? what : u"A protected Lua call", argCount, body, context);
+}
+
+bool RunProtectedQuietly(lua_State* L, int argCount, TProtectedBody body, void* context) {
+  return CallProtected(L, nullptr, argCount, body, context);
 }

@@ -32,3 +32,14 @@ bool RunProtected(lua_State* L, const char16_t* what, int argCount, F&& f) {
   auto trampoline = [](lua_State* state, void* context) { (*static_cast<TCallable*>(context))(state); };
   return RunProtected(L, what, argCount, +trampoline, static_cast<void*>(&f));
 }
+
+// The same without a log line: for readers that expect the game's values to
+// raise (their metamethods run) and contain it, such as the script editor's
+// look-ups while the user types.
+bool RunProtectedQuietly(lua_State* L, int argCount, TProtectedBody body, void* context);
+template <class F>
+bool RunProtectedQuietly(lua_State* L, int argCount, F&& f) {
+  using TCallable = std::remove_reference_t<F>;
+  auto trampoline = [](lua_State* state, void* context) { (*static_cast<TCallable*>(context))(state); };
+  return RunProtectedQuietly(L, argCount, +trampoline, static_cast<void*>(&f));
+}

@@ -170,6 +170,10 @@ class TFreetypeFont {
   void SetAlpha(float alpha) { m_alpha = alpha; }
   int GetTextColour() const { return m_textColour; }
   void SetTextColour(int colour) { m_textColour = colour; }
+  // A colour a caller keeps with the font: the widgets put the text colour
+  // they replace here and take it back after drawing. The font never reads it.
+  int GetSavedColour() const { return m_savedColour; }
+  void SetSavedColour(int colour) { m_savedColour = colour; }
   int GetBorderColour() const { return m_borderColour; }
   bool HasBorder() const { return m_border; }
   float GetBorderSize() const { return m_borderSize; }
@@ -213,6 +217,7 @@ class TFreetypeFont {
   bool m_shadow = false;
   int32_t m_borderColour = 0;
   int32_t m_textColour = kDefaultColour;
+  int32_t m_savedColour = kDefaultColour;
   int32_t m_subpixelBackground = 0;
   int32_t m_shadowX = 0;
   int32_t m_shadowY = 0;

@@ -20,8 +20,8 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "graphicslib/GoldenImage.h"
-#include "render/RendererTestSupport.h"
 #include "support/GltfWriter.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace model_test {

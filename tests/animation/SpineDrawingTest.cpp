@@ -15,7 +15,7 @@
 #include "animation/spine/runtime/Skeleton.h"
 #include "base/Paths.h"
 #include "media/PictureTestSupport.h"
-#include "render/RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "data/hooks/LuaState.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 
 using namespace frame_test;
 namespace F = SchemaId;

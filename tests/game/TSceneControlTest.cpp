@@ -13,11 +13,11 @@
 #include "InputTestSupport.h"
 #include "entity/EntityComponents.h"
 #include "game/TCursorControl.h"
-#include "render/RendererTestSupport.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 using namespace input_test;
 namespace F = SchemaId;

@@ -13,8 +13,8 @@
 
 #include "lua/LuaTestSupport.h"
 #include "media/pictures/TPictureIO.h"
-#include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace value_test {

@@ -11,8 +11,8 @@
 #include "PictureTestSupport.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/ParticleEmitters.h"
-#include "render/RendererTestSupport.h"
 #include "render/TParticles.h"
+#include "support/RendererTestSupport.h"
 
 using namespace picture_test;
 

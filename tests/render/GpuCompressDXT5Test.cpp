@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "render/GpuCompressDXT5.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

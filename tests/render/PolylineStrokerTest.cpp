@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "render/PolylineStroker.h"
 #include "render/StrokeJoints.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

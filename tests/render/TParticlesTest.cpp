@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "FakeScreenPicture.h"
-#include "RendererTestSupport.h"
 #include "render/ParticleEmitters.h"
 #include "render/TParticles.h"
+#include "support/RendererTestSupport.h"
 #include "support/ScopedClock.h"
 
 namespace {

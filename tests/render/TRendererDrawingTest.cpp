@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

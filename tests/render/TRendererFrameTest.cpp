@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 #include "support/ScopedHooks.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "graphicslib/BuiltinShaders.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemD3D9/TGraphicsSubSystemDX9.h"
 #include "render/TRenderer.h"
 #include "support/FakeD3D9.h"
+#include "support/RendererTestSupport.h"
 
 using namespace d3d9;
 

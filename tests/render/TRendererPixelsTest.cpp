@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakeScreenPicture.h"
-#include "RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

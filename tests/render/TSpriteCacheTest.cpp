@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "render/StrokeJoints.h"
 #include "render/TVertexHolder.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

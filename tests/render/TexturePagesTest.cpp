@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "RendererTestSupport.h"
 #include "render/TexturePages.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // and the lookups, the console text and the preview of running animations.
 
 #include "CharacterTestSupport.h"
-#include "render/RendererTestSupport.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace character_test {

@@ -8,12 +8,12 @@
 
 #include "game/GameControl.h"
 #include "game/TextsAndDialogs.h"
-#include "render/RendererTestSupport.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TDialogBox.h"
 #include "runtime/TGInterface.h"
 #include "runtime/TextLanguages.h"
 #include "scene/EntityFrameUpdate.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PaneTestSupport.h"
-#include "render/RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 
 namespace pane_test {
 namespace {

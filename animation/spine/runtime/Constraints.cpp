@@ -74,11 +74,23 @@ TFrame RotationFrame(const Bone& bone) {
   return frame;
 }
 
+// The skeleton's posed bones for a constraint's bone data.
+Bone* PosedBone(const BoneData& bone, Skeleton& skeleton) {
+  return skeleton.GetBones()[static_cast<size_t>(bone.index)];
+}
+
+std::vector<Bone*> PosedBones(const std::vector<BoneData*>& data, Skeleton& skeleton) {
+  std::vector<Bone*> bones;
+  bones.reserve(data.size());
+  for (const BoneData* bone : data) bones.push_back(PosedBone(*bone, skeleton));
+  return bones;
+}
+
 }  // namespace
 
 IkConstraint::IkConstraint(const IkConstraintData& data, Skeleton& skeleton) : m_data(data) {
-  for (const BoneData* bone : data.bones) bones.push_back(skeleton.GetBones()[static_cast<size_t>(bone->index)]);
-  target = skeleton.GetBones()[static_cast<size_t>(data.target->index)];
+  bones = PosedBones(data.bones, skeleton);
+  target = PosedBone(*data.target, skeleton);
   SetToSetupPose();
 }
 
@@ -264,8 +276,8 @@ void IkConstraint::Apply(Bone& parent, Bone& child, float targetX, float targetY
 // [SECTION] Transform constraints
 
 TransformConstraint::TransformConstraint(const TransformConstraintData& data, Skeleton& skeleton) : m_data(data) {
-  for (const BoneData* bone : data.bones) bones.push_back(skeleton.GetBones()[static_cast<size_t>(bone->index)]);
-  target = skeleton.GetBones()[static_cast<size_t>(data.target->index)];
+  bones = PosedBones(data.bones, skeleton);
+  target = PosedBone(*data.target, skeleton);
   SetToSetupPose();
 }
 
@@ -444,7 +456,7 @@ void TransformConstraint::ApplyRelativeLocal() {
 // of an open path the distance runs on along the end's handle.
 
 PathConstraint::PathConstraint(const PathConstraintData& data, Skeleton& skeleton) : m_data(data) {
-  for (const BoneData* bone : data.bones) bones.push_back(skeleton.GetBones()[static_cast<size_t>(bone->index)]);
+  bones = PosedBones(data.bones, skeleton);
   target = skeleton.GetSlots()[static_cast<size_t>(data.target->index)];
   SetToSetupPose();
 }

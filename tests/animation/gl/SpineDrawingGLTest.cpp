@@ -9,8 +9,8 @@
 #include "base/Paths.h"
 #include "graphicslib/Matrix.h"
 #include "media/PictureTestSupport.h"
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "commands/CommandTestSupport.h"
-#include "render/RendererTestSupport.h"
 #include "render/TRenderer.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
 using namespace command_test;

@@ -7,7 +7,7 @@
 #include "SystemTestSupport.h"
 #include "lua/api/LuaSystemTables.h"
 #include "media/fonts/TFontManager.h"
-#include "render/RendererTestSupport.h"
+#include "support/RendererTestSupport.h"
 #include "ui/PaneTestSupport.h"
 #include "ui/widgets/TextScrollPane.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "antlr4-runtime.h"
+#include "support/AntlrErrorRecorder.h"
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
 
@@ -20,16 +21,6 @@ struct TSeenToken {
   size_t channel = 0;
   size_t index = 0;
   size_t type = 0;
-};
-
-// Keeps the message of every error reported to it.
-class TErrorRecorder : public antlr4::BaseErrorListener {
- public:
-  void syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t, size_t, const std::string& message,
-                   std::exception_ptr) override {
-    messages.push_back(message);
-  }
-  std::vector<std::string> messages;
 };
 
 struct TLexed {

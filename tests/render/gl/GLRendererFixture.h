@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphicslib/GoldenImage.h"
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 
 class TGLRendererTest : public ::testing::Test {
  protected:

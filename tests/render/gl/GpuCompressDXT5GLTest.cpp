@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "render/GpuCompressDXT5.h"
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 
 namespace {
 

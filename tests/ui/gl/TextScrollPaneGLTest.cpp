@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "render/RendererTestSupport.h"
 #include "support/GLHarness.h"
+#include "support/RendererTestSupport.h"
 #include "ui/PaneTestSupport.h"
 
 namespace pane_test {

@@ -1,4 +1,5 @@
-// Test helpers of the renderer's tests: a renderer on the recording device
+// Test helpers of every test that draws (the renderer's own, fonts, Lua
+// graphics, scenes, the widget toolkit): a renderer on the recording device
 // installed as g_renderer (and the device as gGraphicsSubSystem) while it
 // lives, with the renderer's globals back at their start values afterwards,
 // and small readers of what the device recorded.

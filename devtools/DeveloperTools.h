@@ -1,0 +1,21 @@
+// The developer tools' one object. corplayer's entry makes it before the game
+// loads; it installs itself as the developer-tool hooks of the main loop, the
+// frame painter and the game load, and puts back what was installed before
+// when it goes. The console, the developer window and the editor link each
+// answer their share of the hooks here.
+#pragma once
+
+#include "devtools/profiler/DeveloperToolHooks.h"
+
+class TDeveloperTools final : public TDeveloperToolHooks {
+ public:
+  TDeveloperTools();
+  ~TDeveloperTools() override;
+  TDeveloperTools(const TDeveloperTools&) = delete;
+  TDeveloperTools& operator=(const TDeveloperTools&) = delete;
+
+  void GameScriptsLoaded() override;
+
+ private:
+  TDeveloperToolHooks* m_previous = nullptr;
+};

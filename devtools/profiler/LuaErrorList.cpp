@@ -1,0 +1,3 @@
+#include "devtools/profiler/LuaErrorList.h"
+
+void RecordLuaError(lua_State* L) { (void)L; }
