@@ -2,6 +2,7 @@
 
 #include "nemra/runtime/objects/CorObjects.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -157,10 +158,26 @@ TCorLinks* NewCorLinks(std::vector<TCorObjRef> links, const TCorObjRef& owner, i
   return list;
 }
 
+void WriteLinks(const TCorObjRef& target, int fieldId, const std::vector<TCorObjRef>& links) {
+  TCorObjRef owner = target;
+  if (owner.IsEmpty()) return;
+  std::vector<TCorObjRef> current;
+  owner.GetLinks(fieldId, TLinkOrder::Stored, current);
+  auto holds = [](const std::vector<TCorObjRef>& list, const TCorObjRef& link) {
+    return std::any_of(list.begin(), list.end(), [&](const TCorObjRef& at) { return at.Equals(link); });
+  };
+  for (const TCorObjRef& link : current) {
+    if (!link.IsEmpty() && !holds(links, link)) owner.RemoveLink(fieldId, link.GetKey(), false);
+  }
+  for (const TCorObjRef& link : links) {
+    if (!link.IsEmpty() && !holds(current, link)) owner.SetLink(fieldId, link, false);
+  }
+  owner.NotifyFieldChanged(fieldId);
+}
+
 void WriteLinksBack(const TCorLinks& list) {
   if (list.fieldId == -1) return;
-  TCorObjRef owner = list.owner;
-  owner.SetLinks(list.fieldId, list.links, true);
+  WriteLinks(list.owner, list.fieldId, list.links);
 }
 
 extern "C" {

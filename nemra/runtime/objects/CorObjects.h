@@ -92,6 +92,13 @@ const TCorObjRef& WrapperReference(const void* wrapper);
 
 // A new CorLinks (count 1): free (no owner, field -1) or mirroring a field.
 TCorLinks* NewCorLinks(std::vector<TCorObjRef> links, const TCorObjRef& owner, int32_t fieldId);
+// Makes the owner's link-list field hold the links, with one notification:
+// entries that are not in the list leave (RemoveLink: an owned child goes
+// with its entry, as removing it from its parent means), links that are not
+// in the field are appended, the others stay where they are. A rewrite of
+// the whole field (SetLinks) would first take every owned child out of the
+// registry, losing the very objects the list names.
+void WriteLinks(const TCorObjRef& owner, int fieldId, const std::vector<TCorObjRef>& links);
 // Writes a live list back into its owner's field (free lists: nothing).
 void WriteLinksBack(const TCorLinks& list);
 

@@ -222,7 +222,7 @@ void FieldSetLinks(void* object, void* value, int32_t field) {
   // Before any C++ object of this frame exists: the failure leaves by a jump.
   if (!value) ScriptFail("links is null");
   TCorObjRef ref = ReferenceOf(object);
-  if (!ref.IsEmpty()) ref.SetLinks(field, static_cast<TCorLinks*>(value)->links, true);
+  if (!ref.IsEmpty()) WriteLinks(ref, field, static_cast<TCorLinks*>(value)->links);
 }
 
 }  // extern "C"
