@@ -76,10 +76,11 @@ void SetTableArrayTable(int tableIndex, void* table);
 void BindTableClasses(const TCorvantine& registry);
 // Forgets every binding (the runtime's release).
 void ClearTableClasses();
-// Empties the wrapper slot of every object of the registry (the game object
-// included), breaking the pair of counts between wrapper and object while
-// the wrappers' compiled destructors still exist (the runtime's release).
-void ReleaseCachedWrappers(TCorvantine* registry);
+// Empties the wrapper slot of every object that got a wrapper (objects
+// removed from the registry since included), breaking the pair of counts
+// between wrapper and object while the wrappers' compiled destructors still
+// exist (the runtime's release, before the registry goes).
+void ReleaseCachedWrappers();
 
 // A new uncached wrapper (count 1, the native CorObj table).
 void* NewCorObjWrapper(const TCorObjRef& object);
