@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 #include "base/Log.h"
 #include "data/TCorObjRef.h"
@@ -130,50 +132,65 @@ class TScriptRayCastCallback final : public b2RayCastCallback {
 b2ContactFilter g_defaultFilter;
 std::unique_ptr<TScriptContactFilter> g_scriptFilter;
 
-b2JointDef* NewJointDef(const NrJointDef& value, std::unique_ptr<b2JointDef>& storage) {
+// The Box2D definitions of the joint types scripts can make (Box2D's
+// definitions have no virtual destructor, so they live by value here).
+using TJointDefStorage = std::variant<std::monostate, b2RevoluteJointDef, b2PrismaticJointDef, b2DistanceJointDef,
+                                      b2PulleyJointDef, b2MouseJointDef, b2WheelJointDef, b2WeldJointDef,
+                                      b2FrictionJointDef, b2MotorJointDef>;
+
+// Box2D's defaults for whatever the value lacks; null for a type that
+// cannot be made from a b2JointDef.
+b2JointDef* NewJointDef(const NrJointDef& value, TJointDefStorage& storage) {
   switch (value.type) {
     case e_revoluteJoint:
-      storage = std::make_unique<b2RevoluteJointDef>();
+      storage.emplace<b2RevoluteJointDef>();
       break;
     case e_prismaticJoint:
-      storage = std::make_unique<b2PrismaticJointDef>();
+      storage.emplace<b2PrismaticJointDef>();
       break;
     case e_distanceJoint:
-      storage = std::make_unique<b2DistanceJointDef>();
+      storage.emplace<b2DistanceJointDef>();
       break;
     case e_pulleyJoint:
-      storage = std::make_unique<b2PulleyJointDef>();
+      storage.emplace<b2PulleyJointDef>();
       break;
     case e_mouseJoint: {
       const auto& mouse = reinterpret_cast<const NrMouseJointDef&>(value);
-      auto def = std::make_unique<b2MouseJointDef>();
-      def->target = mouse.target;
-      def->maxForce = mouse.maxForce;
-      b2LinearStiffness(def->stiffness, def->damping, mouse.frequencyHz, mouse.dampingRatio, value.bodyA,
-                        value.bodyB);
-      storage = std::move(def);
+      b2MouseJointDef& def = storage.emplace<b2MouseJointDef>();
+      def.target = mouse.target;
+      def.maxForce = mouse.maxForce;
+      b2LinearStiffness(def.stiffness, def.damping, mouse.frequencyHz, mouse.dampingRatio, value.bodyA, value.bodyB);
       break;
     }
     case e_wheelJoint:
-      storage = std::make_unique<b2WheelJointDef>();
+      storage.emplace<b2WheelJointDef>();
       break;
     case e_weldJoint:
-      storage = std::make_unique<b2WeldJointDef>();
+      storage.emplace<b2WeldJointDef>();
       break;
     case e_frictionJoint:
-      storage = std::make_unique<b2FrictionJointDef>();
+      storage.emplace<b2FrictionJointDef>();
       break;
     case e_motorJoint:
-      storage = std::make_unique<b2MotorJointDef>();
+      storage.emplace<b2MotorJointDef>();
       break;
     default:
       return nullptr;
   }
-  storage->userData.pointer = value.userData;
-  storage->bodyA = value.bodyA;
-  storage->bodyB = value.bodyB;
-  storage->collideConnected = value.collideConnected != 0;
-  return storage.get();
+  b2JointDef* def = std::visit(
+      [](auto& held) -> b2JointDef* {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+          return nullptr;
+        } else {
+          return &held;
+        }
+      },
+      storage);
+  def->userData.pointer = value.userData;
+  def->bodyA = value.bodyA;
+  def->bodyB = value.bodyB;
+  def->collideConnected = value.collideConnected != 0;
+  return def;
 }
 
 }  // namespace
@@ -284,7 +301,7 @@ b2Joint* WorldCreateJoint(b2World* world, const NrJointDef* value) {
     ScriptFail("b2JointDef body is not in the world");
   }
   if (RefuseLocked(world, u"CreateJoint")) return nullptr;
-  std::unique_ptr<b2JointDef> storage;
+  TJointDefStorage storage;
   b2JointDef* def = NewJointDef(*value, storage);
   if (!def) return nullptr;
   return world->CreateJoint(def);
