@@ -53,7 +53,7 @@ void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const
 }
 
 void ReleaseNemraWrappers() {
-  ReleaseCachedWrappers();
+  ReleaseCachedWrappers(ScriptRegistry());
   SetScriptRegistry(nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
+#include "data/TTable.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptMemory.h"
@@ -22,9 +23,6 @@ namespace {
 TCorvantine* g_registry = nullptr;
 std::array<void*, kTableDispatchCount> g_tableTables{};
 std::array<void*, kTableDispatchCount - 1> g_arrayTables{};
-// Every object whose slot holds a wrapper (removed objects too, which no
-// table lists any more).
-std::vector<TCorObjRef> g_wrapped;
 
 const TCorObjRef kEmptyReference;
 
@@ -109,10 +107,16 @@ void ClearTableClasses() {
   g_arrayTables.fill(nullptr);
 }
 
-void ReleaseCachedWrappers() {
-  // Taken out first: a wrapper's destructor may ask for another wrapper.
+void ReleaseCachedWrappers(const TCorvantine* registry) {
+  if (!registry || !TCorvantine::IsLiveRegistry(registry)) return;
   std::vector<TCorObjRef> objects;
-  objects.swap(g_wrapped);
+  objects.push_back(registry->GetGameObjectRef());
+  for (int i = 0; i < registry->GetTableCount(); ++i) {
+    std::vector<TCorObjRef> rows;
+    if (TTable* table = registry->GetTable(i); table && table->GetObjects(rows, false)) {
+      objects.insert(objects.end(), rows.begin(), rows.end());
+    }
+  }
   for (const TCorObjRef& object : objects) {
     if (TCorvantineObject* engineObject = object.Get(); engineObject && engineObject->GetScriptWrapper()) {
       engineObject->SetScriptWrapper(TScriptRef());
@@ -134,7 +138,6 @@ void* GetCorObjWrapper(const TCorObjRef& object) {
   wrapper->table = TableDispatchTable(object.GetKey().tableIndex);
   // The slot keeps the wrapper's first reference; the caller gets another.
   engineObject->SetScriptWrapper(TScriptRef::Adopt(wrapper));
-  g_wrapped.push_back(object);
   AcquireStrongRef(wrapper);
   return wrapper;
 }

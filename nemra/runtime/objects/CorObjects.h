@@ -76,11 +76,12 @@ void SetTableArrayTable(int tableIndex, void* table);
 void BindTableClasses(const TCorvantine& registry);
 // Forgets every binding (the runtime's release).
 void ClearTableClasses();
-// Empties the wrapper slot of every object that got a wrapper (objects
-// removed from the registry since included), breaking the pair of counts
-// between wrapper and object while the wrappers' compiled destructors still
-// exist (the runtime's release, before the registry goes).
-void ReleaseCachedWrappers();
+// Empties the wrapper slot of every object of a live registry (the game
+// object included), breaking the pair of counts between wrapper and object
+// while the wrappers' compiled destructors still exist (the runtime's
+// release, before the registry goes). An object that leaves the data model
+// lets go of its wrapper itself.
+void ReleaseCachedWrappers(const TCorvantine* registry);
 
 // A new uncached wrapper (count 1, the native CorObj table).
 void* NewCorObjWrapper(const TCorObjRef& object);

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "data/hooks/ScriptHooks.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/runtime/NemraApi.h"
@@ -17,6 +15,7 @@
 #include "nemra/runtime/frontend/ScriptRuntime.h"
 #include "nemra/runtime/objects/CorObjects.h"
 #include "scene/EPhysicsSystem.h"
+#include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -106,13 +105,7 @@ class TPhysicsBindingsTest : public testing::Test {
     BodyCreateFixture(body, &fixture);
     return body;
   }
-  bool LoggedLine(const std::string& wanted) const {
-    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
-    for (const std::string& line : log.Lines()) {
-      if (std::regex_replace(line, stamp, "") == wanted) return true;
-    }
-    return false;
-  }
+  bool LoggedLine(const std::string& wanted) const { return HasLoggedLine(log, wanted); }
   static void Step() { WorldInstance()->Step(1.0f / 60.0f, 8, 3); }
 
   TLogCapture log;

@@ -167,4 +167,17 @@ TEST_F(TCorObjectsTest, CachedWrappersGoBeforeTheRegistry) {
   EXPECT_EQ(ScriptRegistry(), nullptr);
 }
 
+// An object that leaves the data model lets go of its wrapper; a script
+// still holding the wrapper keeps an empty object.
+TEST_F(TCorObjectsTest, ARemovedObjectLetsGoOfItsWrapper) {
+  TCorObjRef hall = NewScene("Hall");
+  void* wrapper = GetCorObjWrapper(hall);
+  EXPECT_EQ(Count(wrapper), 2);
+  hall.RemoveObject();
+  EXPECT_FALSE(hall.Get()->GetScriptWrapper());
+  EXPECT_EQ(Count(wrapper), 1);
+  EXPECT_EQ(CorObjId(wrapper), -1);
+  ReleaseStrongRef(wrapper);
+}
+
 }  // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/frontend/ScriptRuntime.h"
 #include "nemra/runtime/objects/CorObjects.h"
+#include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 
 // A script string value that cleans up after itself.
@@ -97,16 +97,8 @@ class TObjectsTest : public testing::Test {
 
   static int Count(void* object) { return static_cast<int>(CountWordOf(object) & kStrongRefMask); }
 
-  std::vector<std::string> Logged() const {
-    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
-    std::vector<std::string> lines = log.Lines();
-    for (std::string& line : lines) line = std::regex_replace(line, stamp, "");
-    return lines;
-  }
-  bool LoggedLine(const std::string& line) const {
-    const std::vector<std::string> lines = Logged();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
+  bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
 
   TLogCapture log;
   TCorvantineGame game;
