@@ -2,6 +2,7 @@
 
 #include "nemra/runtime/objects/FieldAccess.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "files/TUtf8Buffer.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
+#include "nemra/codegen/CodegenNatives.h"
+#include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/objects/ScriptArrays.h"
@@ -82,6 +85,19 @@ void FieldSetString(void* object, const void* value, int32_t field) {
   TCorObjRef ref = ReferenceOf(object);
   if (ref.IsEmpty() || !value) return;
   ref.SetString(field, Utf8StdStringToWString(std::string(ScriptStringView(value))), kSetAlways);
+}
+
+void* FieldGetPath(void* object, void* result, int32_t field) {
+  const TCorObjRef& ref = WrapperReference(object);
+  WStringInitChar(result, ref.IsEmpty() ? "" : WStringToUtf8(ref.GetPath(field)).c_str());
+  return result;
+}
+void FieldSetPath(void* object, const void* value, int32_t field) {
+  TCorObjRef ref = ReferenceOf(object);
+  if (ref.IsEmpty() || !value) return;
+  const auto* wide = static_cast<const NrWString*>(value);
+  const char16_t* text = wide->capacity > kWStringInlineCapacity ? wide->text.heapText : wide->text.inlineText;
+  ref.SetPath(field, WString(text, static_cast<size_t>(std::max<int64_t>(wide->length, 0))), kSetAlways);
 }
 
 void* FieldGetPoint(void* object, void* result, int32_t field) {
@@ -238,6 +254,8 @@ TFieldAccessors FieldAccessorsOf(int fieldKind) {
       return pair(&FieldGetInt, &FieldSetInt);
     case FK_STRING:
       return pair(&FieldGetString, &FieldSetString);
+    case FK_PATH:
+      return pair(&FieldGetPath, &FieldSetPath);
     case FK_FLOAT:
       return pair(&FieldGetFloat, &FieldSetFloat);
     case FK_RECTLIST:

@@ -23,6 +23,9 @@ float FieldGetFloat(void* object, int32_t field);
 void FieldSetFloat(void* object, float value, int32_t field);
 void* FieldGetString(void* object, void* result, int32_t field);
 void FieldSetString(void* object, const void* value, int32_t field);
+// A path is the wide string value (nemra/codegen/ScriptLayouts.h NrWString).
+void* FieldGetPath(void* object, void* result, int32_t field);
+void FieldSetPath(void* object, const void* value, int32_t field);
 void* FieldGetPoint(void* object, void* result, int32_t field);
 void FieldSetPoint(void* object, const void* value, int32_t field);
 void* FieldGetRect(void* object, void* result, int32_t field);

@@ -171,10 +171,11 @@ TEST_F(TCorObjectsTest, CachedWrappersGoBeforeTheRegistry) {
 // still holding the wrapper keeps an empty object.
 TEST_F(TCorObjectsTest, ARemovedObjectLetsGoOfItsWrapper) {
   TCorObjRef hall = NewScene("Hall");
+  const TCorObjRef kept = hall;
   void* wrapper = GetCorObjWrapper(hall);
   EXPECT_EQ(Count(wrapper), 2);
   hall.RemoveObject();
-  EXPECT_FALSE(hall.Get()->GetScriptWrapper());
+  EXPECT_FALSE(kept.Get()->GetScriptWrapper());
   EXPECT_EQ(Count(wrapper), 1);
   EXPECT_EQ(CorObjId(wrapper), -1);
   ReleaseStrongRef(wrapper);

@@ -11,6 +11,8 @@
 #include "ObjectsFixture.h"
 #include "data/TFieldKind.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/codegen/CodegenNatives.h"
+#include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/ListNatives.h"
 #include "nemra/runtime/objects/ScriptArrays.h"
@@ -54,6 +56,22 @@ TEST_F(TFieldAccessTest, EveryKindRoundTripsWithOneNotificationEach) {
          StringCleanUp(read.Get());
          FieldGetString(w, read.Get(), f);
          EXPECT_EQ(read.Text(), "Grüße");
+       }},
+      {FK_PATH,
+       [](void* w, int f) {
+         alignas(8) unsigned char path[32];
+         WStringInitChar(path, "pictures/a rather long file name.png");
+         FieldSetPath(w, path, f);
+         WStringCleanUpValue(path);
+       },
+       [](void* w, int f) {
+         alignas(8) unsigned char path[32];
+         FieldGetPath(w, path, f);
+         const auto* wide = reinterpret_cast<const NrWString*>(path);
+         // The engine's own path form.
+         EXPECT_EQ(std::u16string(wide->text.heapText, static_cast<size_t>(wide->length)),
+                   u"pictures\\a rather long file name.png");
+         WStringCleanUpValue(path);
        }},
       {FK_POINT,
        [](void* w, int f) {
@@ -252,7 +270,7 @@ TEST_F(TFieldAccessTest, LinkListsAreLiveViewsAndRefuseNull) {
 TEST(FieldAccessors, EveryKindWithAPropertyHasBoth) {
   for (int kind = 0; kind < kFieldKindCount; ++kind) {
     const TFieldAccessors accessors = FieldAccessorsOf(kind);
-    const bool none = kind == FK_NONE_5 || kind == FK_NONE_19 || kind == FK_PATH || kind == FK_SPRITE ||
+    const bool none = kind == FK_NONE_5 || kind == FK_NONE_19 || kind == FK_SPRITE ||
                       kind == FK_SPRITELIST || kind == FK_TEXTLIST;
     EXPECT_EQ(accessors.getter == nullptr, none) << kind;
     EXPECT_EQ(accessors.setter == nullptr, none) << kind;
