@@ -44,6 +44,10 @@ struct CompletionItem {
 // The icons an item may take (indexes into the model's picture names).
 enum class TCompletionIcon : int32_t { Class = 0, Enum = 1, Interface = 2, Local = 3, Method = 4, Var = 5 };
 
+// Where a pop-up or tip under the caret of the editor begins (screen
+// pixels): right of the caret's row text, one line below the row.
+TPointF PointUnderCaret(ScriptEditor& editor);
+
 // The sort order of completion lists: byte by byte with ASCII letters in
 // upper case; a proper prefix first; equal names are not less.
 bool CompletionNameLess(const std::string& a, const std::string& b);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The colour classes of tokens, looked up once a Refresh.
 enum class TTokenColour : size_t { Keyword, String, Number, Comment, Foreground, Upvalue, Unknown, Field, Count };
 constexpr const char* kTokenColourClasses[] = {"keyword",    "string",  "knownglobal", "comment",
@@ -118,7 +116,7 @@ void LuaLangInterface::Refresh() {
   }
   std::vector<TLuaDiagnostic> diagnostics;
   m_root = frontEnd.Parse(m_tokens, diagnostics);
-  PlaceTokens(text);
+  PlaceTokens(text, m_tokens, m_tokenPositions);
   m_tokenNodes.assign(m_tokens.size(), nullptr);
   if (m_root != nullptr) ResolveLuaNames(this, m_root.get());
   m_editor->Diagnostics().clear();
@@ -126,38 +124,12 @@ void LuaLangInterface::Refresh() {
   ColourTokens();
 }
 
-void LuaLangInterface::PlaceTokens(const std::string& text) {
-  m_tokenPositions.assign(m_tokens.size(), TTokenPosition{});
-  // The lexer counts code points from after a byte-order mark.
-  size_t byte = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-  size_t next = 0;
-  int32_t start = -1;
-  for (size_t c = 0; byte < text.size() && next < m_tokens.size(); ++c) {
-    const antlr4::Token& token = *m_tokens[next];
-    if (token.getType() == antlr4::Token::EOF) break;
-    if (token.getStartIndex() == c) start = int32_t(byte);
-    if (token.getStopIndex() == c) {
-      m_tokenPositions[next] = TTokenPosition{start, int32_t(byte)};
-      ++next;
-    }
-    byte += size_t(std::max<int64_t>(Utf8CharLength(text.c_str() + byte), 1));
-  }
-}
-
 void LuaLangInterface::MarkDiagnostics(const std::vector<TLuaDiagnostic>& diagnostics) {
   if (m_tokens.empty() || diagnostics.empty()) return;
   // Where a diagnostic at the end of the input (EOF, no token, a token with
   // no place) goes: the last placed token on the default channel, else the
   // last placed one.
-  int32_t lastReal = -1;
-  for (size_t i = m_tokens.size(); i-- > 0 && lastReal < 0;) {
-    if (m_tokenPositions[i].start >= 0 && m_tokens[i]->getChannel() == antlr4::Token::DEFAULT_CHANNEL) {
-      lastReal = int32_t(i);
-    }
-  }
-  for (size_t i = m_tokens.size(); i-- > 0 && lastReal < 0;) {
-    if (m_tokenPositions[i].start >= 0) lastReal = int32_t(i);
-  }
+  const int32_t lastReal = LastPlacedToken(m_tokens, m_tokenPositions);
   const auto placed = [this](int32_t token) {
     return token >= 0 && size_t(token) < m_tokens.size() && m_tokenPositions[size_t(token)].start >= 0;
   };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editorlang/CompletionPopup.h"
+#include "editorlang/LangMarkers.h"
 #include "editorlang/lua/LuaFrontEnd.h"
 #include "editorlang/lua/LuaNameResolution.h"
 #include "editorlang/lua/LuaScopeTree.h"
@@ -31,13 +32,6 @@
 class ScriptEditor;
 class TCorvantine;
 class Tooltip;
-
-// The editor positions of a token's first character and of the first byte
-// of its last character (both inclusive); {-1, -1} for a token not placed.
-struct TTokenPosition {
-  int32_t start = -1;
-  int32_t stop = -1;
-};
 
 class LuaLangInterface : public LangInterface {
  public:
@@ -93,8 +87,6 @@ class LuaLangInterface : public LangInterface {
   int32_t SignatureAnchor() const { return m_signatureAnchor; }
 
  private:
-  // Byte offsets of every token from its code-point indexes.
-  void PlaceTokens(const std::string& text);
   // The diagnostics as underlined markers.
   void MarkDiagnostics(const std::vector<TLuaDiagnostic>& diagnostics);
   // One colour span per token (and its span entries).
@@ -107,7 +99,6 @@ class LuaLangInterface : public LangInterface {
 
   // LuaCompletion.cpp
   void CreatePopup();
-  void AutoIndentNewLine();
   void MemberCompletion();
   void IdentifierCompletion();
   // The bracket form of a name that is no field name after a dot.

@@ -1,0 +1,67 @@
+// What the language-service tests of every language share: the test skin
+// with one colour per colour class, runs and markers read back as
+// {start, end, class}, the names a completion pop-up lists.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editorlang/CompletionPopup.h"
+#include "ui/skin/Skin.h"
+#include "ui/text/ScriptEditor.h"
+
+namespace editor_lang_test {
+
+// The colours of the test skin: one for each class.
+inline constexpr const char* kColourClasses[] = {"keyword", "string",  "comment", "field",   "knownglobal", "foreground",
+                                                 "upvalue", "unknown", "error",   "warning", "scope"};
+inline uint32_t ColourOf(const std::string& colourClass) {
+  for (size_t i = 0; i < std::size(kColourClasses); ++i) {
+    if (colourClass == kColourClasses[i]) return 0x010101u * uint32_t(i + 1);
+  }
+  return 0;
+}
+// The class of a colour of the test skin; "?" for another.
+inline std::string ClassOf(uint32_t colour) {
+  for (const char* colourClass : kColourClasses) {
+    if (ColourOf(colourClass) == colour) return colourClass;
+  }
+  return "?";
+}
+// Every class's colour into the skin.
+inline void SetTestColours(Skin& skin) {
+  for (const char* colourClass : kColourClasses) skin.SetNamedColor(colourClass, int32_t(ColourOf(colourClass)));
+}
+
+// A run as {start, end, class}.
+struct TRun {
+  int64_t start;
+  int64_t end;
+  std::string colourClass;
+  bool operator==(const TRun&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const TRun& r) {
+  return out << "{" << r.start << ", " << r.end << " " << r.colourClass << "}";
+}
+
+inline std::vector<TRun> RunsOf(ScriptEditor& editor) {
+  std::vector<TRun> runs;
+  for (const TextSpan& span : editor.ColorSpans()) runs.push_back({span.start, span.end, ClassOf(span.color)});
+  return runs;
+}
+inline std::vector<TRun> MarkersOf(ScriptEditor& editor) {
+  std::vector<TRun> markers;
+  for (const ScriptDiagnostic& m : editor.Diagnostics()) markers.push_back({m.start, m.end, ClassOf(m.color)});
+  return markers;
+}
+inline std::vector<std::string> NamesOf(const CompletionPopup* popup) {
+  std::vector<std::string> names;
+  if (popup == nullptr) return names;
+  for (const CompletionItem& item : popup->GetData()->Items()) names.push_back(item.name);
+  return names;
+}
+
+}  // namespace editor_lang_test
