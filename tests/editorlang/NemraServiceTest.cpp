@@ -308,6 +308,15 @@ TEST_F(NemraService, HoverNamesTheNodeAndTheTypeAndHighlightsALocalsUses) {
 }
 
 TEST_F(NemraService, HoverOfTokensWithoutNodesOrTypes) {
+  // A keyword whose innermost node is a block: the node's class only.
+  Attach(true, 1, false);
+  SetText("int x = 1;\nswitch (x) { case 1: x = 2; }");
+  const int32_t keyword = At("case");
+  const int32_t c = service->TokenIndexAtStrict(keyword);
+  ASSERT_EQ(service->TokenNodes()[size_t(c)]->kind, TNodeKind::Block);
+  EXPECT_EQ(Hover(keyword), std::to_string(keyword) + " " + std::to_string(c) + " class BlockNode");
+  Attach();
+
   // A definition without a type (its own initialiser names it, so none can
   // be inferred): the highlights, but no text.
   SetText("class A {\n  void f() {\n    var v = v;\n  }\n}");
@@ -355,20 +364,26 @@ TEST_F(NemraService, RandomEditsAndResetsLeaveNoDanglingNode) {
   std::mt19937 random(75);
   TLogCapture quiet(LOG_ERROR);
   service->SetContextObject(block.Get());
-  SetText("class A { int x; int f() { return x; } }");
+  const std::string start = "class A { int x; int f() { return x; } }";
+  SetText(start);
   for (int i = 0; i < 1000; ++i) {
-    std::string text = editor->GetText();
-    const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
-    switch (random() % 4) {
-      case 0:
-      case 1:
+    const std::string& text = editor->GetText();
+    const size_t at = random() % (text.size() + 1);
+    switch (random() % 5) {
+      case 0:  // typed, with completion and tips
         Caret(at);
-        Type(pieces[random() % std::size(pieces)]);
+        Type(std::string(1, "a.( }\r,x"[random() % 9]));
         break;
+      case 1:
       case 2:
+        editor->InsertBytes(at, pieces[random() % std::size(pieces)]);
+        editor->Relayout();
+        break;
+      case 3:
         if (!text.empty()) {
-          text.erase(std::min(at, text.size() - 1), 1 + random() % 3);
-          SetText(text);
+          const size_t from = std::min(at, text.size() - 1);
+          editor->RemoveBytes(from, std::min<size_t>(1 + random() % 3, text.size() - from));
+          editor->Relayout();
         }
         break;
       default:
@@ -376,11 +391,10 @@ TEST_F(NemraService, RandomEditsAndResetsLeaveNoDanglingNode) {
         service->Refresh();
         break;
     }
-    if (!service->Tokens().empty()) {
-      const int32_t position = int32_t(random() % (editor->GetText().size() + 1));
-      Hover(position);
-      service->OnCaretMoved();
-    }
+    if (editor->GetText().size() > 600) SetText(start);
+    Caret(random() % (editor->GetText().size() + 1));
+    service->OnCaretMoved();
+    Hover(int32_t(random() % (editor->GetText().size() + 1)));
   }
   SUCCEED();
 }
