@@ -13,6 +13,7 @@
 #include "ui/skin/Skin.h"
 #include "ui/text/ScriptEditor.h"
 #include "ui/widgets/ListBox.h"
+#include "ui/widgets/Tooltip.h"
 
 namespace {
 
@@ -247,3 +248,7 @@ void CompletionPopup::Accept() {
   m_editor->RunChangedCallbacks();
   Hide();
 }
+
+TCompletionState::TCompletionState() = default;
+
+TCompletionState::~TCompletionState() = default;

@@ -447,36 +447,27 @@ void NemraLangInterface::HideTip() {
 void NemraLangInterface::OnCaretMoved() {
   const int64_t caret = int64_t(m_editor->Carets()[0].position);
   if (m_signatureAnchor != -1 && m_signatureTip != nullptr) {
-    const int64_t a = m_signatureAnchor;
-    if (!IsValidSpanIndex(2 * a)) {
+    if (!IsValidSpanIndex(2 * int64_t(m_signatureAnchor))) {
       HideTip();
-    } else {
-      const INode* node = NodeAt(a);
-      const bool inside = node != nullptr && IsValidSpanIndex(2 * int64_t(node->range.first)) &&
-                          IsValidSpanIndex(2 * int64_t(node->range.last) + 1) &&
-                          caret >= m_tokenSpans[size_t(2 * node->range.first)] &&
-                          caret <= int64_t(m_tokenSpans[size_t(2 * node->range.last + 1)]) + 1;
-      if (!inside) {
-        m_signatureAnchor = -1;
-        HideTip();
-      }
+    } else if (const INode* node = NodeAt(m_signatureAnchor); node == nullptr || !CaretWithinTokens(caret, node->range)) {
+      m_signatureAnchor = -1;
+      HideTip();
     }
   }
 
   if (m_popup == nullptr || !m_popup->IsShown()) return;
-  int64_t k = m_completionAnchor;
-  if (!IsValidSpanIndex(2 * k)) {
+  int32_t k = m_completionAnchor;
+  if (!IsValidSpanIndex(2 * int64_t(k))) {
     m_popup->Hide();
     return;
   }
   if (m_completionMode == kMemberCompletion) {
     const INode* node = NodeAt(k);
-    if (node != nullptr && node->kind == TNodeKind::Switch && k > 0 && k < int64_t(m_tokenNodes.size()) - 1) {
-      m_completionAnchor = int32_t(--k);
+    if (node != nullptr && node->kind == TNodeKind::Switch && k > 0 && k < int32_t(m_tokenNodes.size()) - 1) {
+      m_completionAnchor = --k;
       node = NodeAt(k);
     }
-    const bool inside = caret >= m_tokenSpans[size_t(2 * k)] && caret <= int64_t(m_tokenSpans[size_t(2 * k + 1)]) + 1;
-    if (!inside) {
+    if (!CaretWithinTokens(caret, TokenRange{k, k})) {
       m_popup->Hide();
       return;
     }
@@ -489,13 +480,10 @@ void NemraLangInterface::OnCaretMoved() {
       m_popup->Hide();
     }
   } else if (m_completionMode == kIdentifierCompletion) {
-    const int64_t s = m_tokenSpans[size_t(2 * k)];
-    const int64_t e = int64_t(m_tokenSpans[size_t(2 * k + 1)]) + 1;
-    if (caret < s || caret > e) {
+    if (!CaretWithinTokens(caret, TokenRange{k, k})) {
       m_popup->Hide();
       return;
     }
-    const std::string& text = m_editor->GetText();
-    if (size_t(s) <= text.size()) m_popup->SelectFirstWithPrefix(text.substr(size_t(s), size_t(e - s)));
+    m_popup->SelectFirstWithPrefix(SpanText(m_editor->GetText(), k));
   }
 }

@@ -89,21 +89,6 @@ NemraLangInterface::~NemraLangInterface() {
   ForgetAnalysis();
 }
 
-int32_t NemraLangInterface::TokenIndexAt(int32_t position) const {
-  return TokenAtPosition(m_tokenSpans, position, TTokenLookup::Lenient);
-}
-
-int32_t NemraLangInterface::TokenIndexAtStrict(int32_t position) const {
-  return TokenAtPosition(m_tokenSpans, position, TTokenLookup::Strict);
-}
-
-std::string NemraLangInterface::TokenRangeText(int32_t first, int32_t last) const {
-  std::string text;
-  if (first < 0) return text;
-  for (int64_t i = first; i <= last && i < int64_t(m_tokens.size()); ++i) text += m_tokens[size_t(i)]->getText();
-  return text;
-}
-
 ClassDef* NemraLangInterface::FindClass(const std::string& name) const {
   if (m_scope == nullptr) return nullptr;
   ClassDef* const* found = m_scope->localClasses.Find(int16_t(InternName(name)));
@@ -111,10 +96,8 @@ ClassDef* NemraLangInterface::FindClass(const std::string& name) const {
 }
 
 void NemraLangInterface::Reset() {
-  m_tokens.clear();
+  ClearTokens();
   m_tokenNodes.clear();
-  m_tokenSpans.clear();
-  m_tokenPositions.clear();
   ForgetAnalysis();
 }
 

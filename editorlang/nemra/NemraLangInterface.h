@@ -31,6 +31,7 @@
 
 #include "editorlang/CompletionPopup.h"
 #include "editorlang/LangMarkers.h"
+#include "editorlang/TokenTable.h"
 #include "nemra/ast/ScopeContext.h"
 #include "nemra/ast/TTokenStream.h"
 #include "nemra/treecreator/NemraTreeCreator.h"
@@ -40,11 +41,8 @@ class ScriptEditor;
 class TCorvantineObject;
 class Tooltip;
 
-class NemraLangInterface : public LangInterface {
+class NemraLangInterface : public LangInterface, public TTokenTable, public TCompletionState {
  public:
-  // Modes of the completion the pop-up shows.
-  static constexpr int32_t kIdentifierCompletion = 0;
-  static constexpr int32_t kMemberCompletion = 1;
   // The message of the one diagnostic of a text that is not valid UTF-8.
   static constexpr char kInvalidUtf8Message[] = "invalid UTF-8";
   // Where a stored tree goes and the mode it is written with.
@@ -82,18 +80,7 @@ class NemraLangInterface : public LangInterface {
     m_errorTextCallback = std::move(callback);
   }
 
-  // --- the analysis of the last Refresh ---
-  // The token at a position; between two tokens the later one. -1 past the
-  // last token.
-  int32_t TokenIndexAt(int32_t position) const;
-  // The same, but -1 between two tokens.
-  int32_t TokenIndexAtStrict(int32_t position) const;
-  // The tokens' texts first to last, joined; empty when first is -1.
-  std::string TokenRangeText(int32_t first, int32_t last) const;
-
-  const TTokenList& Tokens() const { return m_tokens; }
-  const std::vector<int32_t>& TokenSpans() const { return m_tokenSpans; }
-  const std::vector<TTokenPosition>& TokenPositions() const { return m_tokenPositions; }
+  // --- the analysis of the last Refresh (and the token table's) ---
   const std::vector<INode*>& TokenNodes() const { return m_tokenNodes; }
   // The analysis (null before the first Refresh and after Reset).
   const ScopeContext* Scope() const { return m_scope.get(); }
@@ -105,13 +92,6 @@ class NemraLangInterface : public LangInterface {
   ScriptEditor* GetEditor() const { return m_editor; }
   TCorvantineObject* GetContextObject() const { return m_contextObject; }
 
-  // --- completion state ---
-  // Null until the first typed character.
-  CompletionPopup* Popup() const { return m_popup.get(); }
-  Tooltip* SignatureTip() const { return m_signatureTip.get(); }
-  int32_t CompletionMode() const { return m_completionMode; }
-  int32_t CompletionAnchor() const { return m_completionAnchor; }
-  int32_t SignatureAnchor() const { return m_signatureAnchor; }
 
   // The parameters of a function ("T name", ", " between), from the
   // parameter nodes, else from the signature's types ("T a<i>", the return
@@ -151,23 +131,14 @@ class NemraLangInterface : public LangInterface {
   // What acceptance writes for a Create item: the definition with an empty
   // body, the caret on the body's line.
   void CreateItemDefinition(const CompletionItem& item, TCompletionInsert& insert) const;
-  bool IsValidSpanIndex(int64_t index) const { return index >= 0 && index < int64_t(m_tokenSpans.size()); }
   INode* NodeAt(int64_t token) const {
     return token >= 0 && size_t(token) < m_tokenNodes.size() ? m_tokenNodes[size_t(token)] : nullptr;
   }
 
   ScriptEditor* m_editor;  // not owned
   TCorvantineObject* m_contextObject = nullptr;
-  std::vector<int32_t> m_tokenSpans;
-  TTokenList m_tokens;
   std::vector<INode*> m_tokenNodes;
-  std::vector<TTokenPosition> m_tokenPositions;
   std::function<void(const std::string&)> m_errorTextCallback;
-  std::unique_ptr<CompletionPopup> m_popup;
-  std::unique_ptr<Tooltip> m_signatureTip;
-  int32_t m_completionMode = kIdentifierCompletion;
-  int32_t m_completionAnchor = -1;
-  int32_t m_signatureAnchor = -1;
   bool m_parseAsBlock;
   bool m_actionPartReturnsBool;
   int32_t m_actionPartNumber;

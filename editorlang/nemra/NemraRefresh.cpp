@@ -144,10 +144,8 @@ void NemraLangInterface::ForgetAnalysis() {
 }
 
 void NemraLangInterface::RefuseText(size_t badByte) {
-  m_tokens.clear();
+  ClearTokens();
   m_tokenNodes.clear();
-  m_tokenSpans.clear();
-  m_tokenPositions.clear();
   m_hadSyntaxError = true;
   m_editor->ColorSpans().clear();
   m_editor->Diagnostics().clear();
@@ -425,17 +423,5 @@ size_t NemraLangInterface::TokenClass(size_t index) const {
 void NemraLangInterface::ColourTokens() {
   std::array<uint32_t, size_t(TTokenColour::Count)> colours{};
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = LangColor(kTokenColourClasses[i]);
-  std::vector<TextSpan>& spans = m_editor->ColorSpans();
-  spans.clear();
-  m_tokenSpans.clear();
-  m_tokenSpans.reserve(2 * m_tokens.size());
-  spans.reserve(m_tokens.size());
-  for (size_t i = 0; i < m_tokens.size(); ++i) {
-    if (m_tokens[i]->getType() == antlr4::Token::EOF) continue;
-    TTokenPosition position = m_tokenPositions[i];
-    if (position.start < 0) position = TTokenPosition{0, 0};
-    m_tokenSpans.push_back(position.start);
-    m_tokenSpans.push_back(position.stop);
-    spans.push_back(TextSpan{position.start, int64_t(position.stop) + 1, colours[TokenClass(i)], false});
-  }
+  WriteRuns(*m_editor, [this, &colours](size_t i) { return colours[TokenClass(i)]; });
 }
