@@ -109,6 +109,10 @@ void NemraLangInterface::HoverText(std::string& out, int32_t position) {
   const std::string nodeText = NodeText(NodeAt(k));
   const std::string head = std::to_string(position) + " " + std::to_string(k);
 
+  if (!OwnsFrontEndTables()) {
+    out = head + " " + nodeText;
+    return;
+  }
   if (VarNode** found = NameNodeIndex().Find(TokenRange{k, k}); found != nullptr && *found != nullptr) {
     const VarNode* var = *found;
     if (var->capture != nullptr && var->capture->kind == TNodeKind::VarDef) {

@@ -101,8 +101,12 @@ class NemraLangInterface : public LangInterface, public TTokenTable, public TCom
 
  private:
   // NemraRefresh.cpp
-  // Drops the trees and the indexes that point into them.
+  // Drops the trees and the front end's indexes (which may point into them).
   void ForgetAnalysis();
+  // Whether NameNodeIndex and TypeAtTokenMap hold this service's last
+  // analysis (the process has one of each: another editor's Refresh, or
+  // the game's script compile, refills or empties them).
+  bool OwnsFrontEndTables() const;
   // The action part's class with its one function around the block.
   void WrapActionPart(BlockNode& block);
   void LinkNodesToTokens();

@@ -130,13 +130,14 @@ bool DecodeStoredTree(const std::string& text, std::string& stream) {
 // [SECTION] Diagnostics and the stored tree
 // ---------------------------------------------------------------------------
 
+bool NemraLangInterface::OwnsFrontEndTables() const { return g_tablesOwner == this; }
+
 void NemraLangInterface::ForgetAnalysis() {
-  // The indexes first: they point into the trees.
-  if (g_tablesOwner == this || g_tablesOwner == nullptr) {
-    ClearNameNodeIndex();
-    TypeAtTokenMap().Clear();
-    g_tablesOwner = nullptr;
-  }
+  // The indexes first, whoever filled them: they may hold nodes of these
+  // trees (another service's Refresh adds to what this one left).
+  ClearNameNodeIndex();
+  TypeAtTokenMap().Clear();
+  if (g_tablesOwner == this) g_tablesOwner = nullptr;
   std::fill(m_tokenNodes.begin(), m_tokenNodes.end(), nullptr);
   m_scope.reset();
   m_actionClass.reset();
@@ -386,7 +387,7 @@ size_t NemraLangInterface::TokenClass(size_t index) const {
       break;
     case NemraLexer::NAME:
     case NemraLexer::SIMPLE_NAME: {
-      if (g_tablesOwner != this) break;
+      if (!OwnsFrontEndTables()) break;
       const TokenRange at{int32_t(index), int32_t(index)};
       if (VarNode** found = NameNodeIndex().Find(at); found != nullptr && *found != nullptr) {
         const VarNode* var = *found;

@@ -150,6 +150,22 @@ TEST_F(NemraService, InvalidUtf8LeavesOneWarningAtTheFirstBadByte) {
   EXPECT_EQ(Hover(0), "");
 }
 
+TEST_F(NemraService, MarkersOfOneRangeAreKeptOnce) {
+  // How the service files its diagnostics: one range twice keeps the
+  // first; the same start with another end goes before the one there.
+  InsertDiagnosticMarker(*editor, 4, 8, LangColor("warning"), "first");
+  InsertDiagnosticMarker(*editor, 4, 8, LangColor("error"), "second");
+  InsertDiagnosticMarker(*editor, 4, 6, LangColor("error"), "shorter");
+  InsertDiagnosticMarker(*editor, 1, 2, LangColor("error"), "before");
+  std::vector<std::string> messages;
+  for (const ScriptDiagnostic& marker : editor->Diagnostics()) messages.push_back(marker.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"before", "shorter", "first"}));
+  EXPECT_EQ(Markers(), (std::vector<TRun>{{1, 2, "error"}, {4, 6, "error"}, {4, 8, "warning"}}));
+  // A use without a range gets no highlight.
+  AddScopeMarker(*editor, service->TokenSpans(), TokenRangeNone());
+  EXPECT_EQ(Markers().size(), 3u);
+}
+
 // [SECTION] The stored tree
 TEST_F(NemraService, ACleanParseStoresTheCompiledTree) {
   SetText("");
@@ -205,6 +221,10 @@ class Greeter {
   EXPECT_TRUE(context.diagnostics.empty());
   EXPECT_NE(ClassDef::FindMember(classes[0], int16_t(InternName("Greet")), &context), nullptr);
   ClearNameNodeIndex();
+  // The editor goes on after the game's compile.
+  service->Refresh();
+  EXPECT_TRUE(service->Scope()->diagnostics.empty());
+  EXPECT_NE(Hover(At("times;")).find(" Arg: int times"), std::string::npos);
 
   // Damaged texts decode to nothing.
   for (const std::string& text : {std::string(), std::string("BQAA"), std::string("#"), std::string("#BQAAAHic"),
@@ -346,6 +366,33 @@ TEST_F(NemraService, ASkinWithoutScopeRemovesEveryMarkerOfColourZero) {
 }
 
 // [SECTION] Lifetime
+TEST_F(NemraService, TwoEditorsShareTheFrontEndsTablesSafely) {
+  ScriptEditor* second = Focused(new ScriptEditor(), 400, 300);
+  auto* other = NemraLangInterface::Create(second, false, 0, false);
+  second->SetLanguage(other, TEditorLanguage::Other);
+  SetText("class A { int f(int p) { int v = p; return v + v + p; } }");
+  second->SetText("class B { int g() { return 1 + 2 + 3 + 4 + 5 + 6; } }");
+  // The second Refresh holds the tables: the first editor's hover names
+  // what its own trees tell.
+  const int32_t v = At("v +");
+  EXPECT_EQ(Hover(v), std::to_string(v) + " " + std::to_string(service->TokenIndexAtStrict(v)) + " class VarNode -> int");
+  // An edit in each, then the first service goes with its trees while the
+  // second holds the tables: nothing it left there is read (ASan watches).
+  service->Refresh();
+  other->Refresh();
+  editor->SetLanguage(nullptr, TEditorLanguage::Other);
+  for (int32_t position = 0; position < int32_t(second->GetText().size()); ++position) {
+    std::string out;
+    other->HoverText(out, position);
+    EXPECT_EQ(out.find("Var:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Arg:"), std::string::npos) << out;
+  }
+  Attach();
+  SetText("class A { int f(int p) { int v = p; return v; } }");
+  EXPECT_NE(Hover(At("v;")).find("Var: int v"), std::string::npos);
+  EXPECT_EQ(RunOf("v", 1).colourClass, "knownglobal");
+}
+
 TEST_F(NemraService, ResetDropsTheAnalysisAndTheFrontEndsTables) {
   SetText("class A { int f(int p) { int v = p; return v; } }");
   ASSERT_FALSE(NameNodeIndex().Empty());
