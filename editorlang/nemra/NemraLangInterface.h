@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editorlang/CompletionPopup.h"
@@ -99,6 +100,13 @@ class NemraLangInterface : public LangInterface, public TTokenTable, public TCom
   static void AppendParameterList(std::string& text, const FunctionDef& function, bool includeFirst);
   static void AppendInterfaceParameterList(std::string& text, const IFunctionDef& function, bool includeFirst);
 
+  // What turns a tree stream into the stored text after "#": the game's
+  // module writer (WriteModuleEnvelope: Base64 of the length and the zlib
+  // stream; empty when compressing failed). A test may put another in its
+  // place; null puts the writer back.
+  using TTreeEncoder = std::string (*)(std::string_view stream);
+  static void SetTreeEncoder(TTreeEncoder encoder);
+
  private:
   // NemraRefresh.cpp
   // Drops the trees and the front end's indexes (which may point into them).
@@ -112,7 +120,8 @@ class NemraLangInterface : public LangInterface, public TTokenTable, public TCom
   void LinkNodesToTokens();
   // The serialised, compressed tree into the context object's field.
   void StoreTree(const BlockNode* block);
-  // Every error logged at info ("line %d: %s:\n%s\n%s" or "%s: %s").
+  // Every error logged at info as the game's compile logs it
+  // ("line %d: %s:\n%s\n%s" with the "#" marker line, or "%s: <unknown>").
   void LogErrors(const std::string& text) const;
   void MarkDiagnostics();
   void ColourTokens();

@@ -1,21 +1,16 @@
 // The Nemra service's analysis: the front end on the editor's whole text,
 // the token tables, the stored compiled tree, the logged errors, the
 // diagnostic markers and text, and the colour spans.
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
 
 #include "antlr4-runtime.h"
-#include "base/ByteOrder.h"
 #include "base/Log.h"
 #include "base/Utf8Words.h"
 #include "data/TCorvantineObject.h"
 #include "editorlang/nemra/NemraLangInterface.h"
-#include "editorlang/nemra/NemraStoredTree.h"
-#include "files/Digest.h"
 #include "nemra/ast/Analysis.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
@@ -23,7 +18,8 @@
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
 #include "nemra/parser/NemraParser.h"
-#include "nemra/treecreator/TextParse.h"
+#include "nemra/runtime/frontend/FrontEnd.h"
+#include "nemra/runtime/frontend/Modules.h"
 #include "ui/text/ScriptEditor.h"
 
 namespace {
@@ -75,12 +71,8 @@ bool HasAnyOf(const char* name, std::initializer_list<const char*> parts) {
   return false;
 }
 
-// How many bytes one compressed byte may stand for (zlib's deflate stays
-// below 1032).
-constexpr uint64_t kMaxExpansion = 1032;
-
-// zlib's compress, or what a test puts in its place.
-TStoredTreeCompressor g_compressor = nullptr;
+// The game's module writer, or what a test puts in its place.
+NemraLangInterface::TTreeEncoder g_encoder = &WriteModuleEnvelope;
 
 // The service whose trees NameNodeIndex and TypeAtTokenMap were last filled
 // from (the tables are the process's; a second editor's Refresh refills
@@ -89,42 +81,7 @@ const NemraLangInterface* g_tablesOwner = nullptr;
 
 }  // namespace
 
-void SetStoredTreeCompressor(TStoredTreeCompressor compressor) { g_compressor = compressor; }
-
-std::string EncodeStoredTree(const std::string& stream) {
-  const uLong length = uLong(stream.size());
-  uLongf packedLength = compressBound(length);
-  std::string packed(4 + size_t(packedLength), '\0');
-  StoreLE32(reinterpret_cast<uint8_t*>(packed.data()), uint32_t(length));
-  auto* out = reinterpret_cast<Bytef*>(packed.data() + 4);
-  const auto* in = reinterpret_cast<const Bytef*>(stream.data());
-  const int status = g_compressor != nullptr ? g_compressor(out, &packedLength, in, length)
-                                             : compress(out, &packedLength, in, length);
-  if (status != Z_OK) {
-    LOG_WARN(u"compiled tree not stored: compressing it failed (zlib %d)", status);
-    return std::string();
-  }
-  packed.resize(4 + size_t(packedLength));
-  return "#" + Base64Encode(packed.data(), int32_t(packed.size()));
-}
-
-bool DecodeStoredTree(const std::string& text, std::string& stream) {
-  stream.clear();
-  if (text.empty() || text[0] != '#') return false;
-  const std::string packed = Base64Decode(text.substr(1));
-  if (packed.size() < 4) return false;
-  uLongf length = LoadLE32(reinterpret_cast<const uint8_t*>(packed.data()));
-  // zlib expands a byte to at most about a thousand.
-  if (uint64_t(length) > uint64_t(packed.size()) * kMaxExpansion + kMaxExpansion) return false;
-  stream.assign(size_t(length), '\0');
-  const int status = uncompress(reinterpret_cast<Bytef*>(stream.data()), &length,
-                                reinterpret_cast<const Bytef*>(packed.data() + 4), uLong(packed.size() - 4));
-  if (status != Z_OK || length != stream.size()) {
-    stream.clear();
-    return false;
-  }
-  return true;
-}
+void NemraLangInterface::SetTreeEncoder(TTreeEncoder encoder) { g_encoder = encoder != nullptr ? encoder : &WriteModuleEnvelope; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Diagnostics and the stored tree
@@ -284,55 +241,18 @@ void NemraLangInterface::StoreTree(const BlockNode* block) {
   if (block != nullptr) nodes.push_back(block);
   std::string stream;
   if (!WriteTreeStream(nodes, stream)) return;  // logged by the writer
-  const std::string code = EncodeStoredTree(stream);
-  if (code.empty()) return;
-  m_contextObject->SetString(kStoredCodeField, Utf8StdStringToWString(code), kSetIfChanged);
+  const std::string code = g_encoder(stream);
+  if (code.empty()) {
+    LOG_WARN(u"compiled tree not stored: compressing it failed");
+    return;
+  }
+  m_contextObject->SetString(kStoredCodeField, Utf8StdStringToWString("#" + code), kSetIfChanged);
 }
 
 void NemraLangInterface::LogErrors(const std::string& text) const {
-  if (!LogEnabled(LOG_INFO)) return;
-  // Entry 0, the offset of every line feed, the text's length.
-  std::vector<int64_t> table;
-  const auto entry = [&table, &text](size_t i) { return i < table.size() ? table[i] : int64_t(text.size()); };
+  // As the game's script compile logs its check messages.
   for (const Diagnostic& diagnostic : m_scope->diagnostics) {
-    if (diagnostic.severity != kSeverityError) continue;
-    const int32_t first = diagnostic.firstToken;
-    if (first < 0 || size_t(first) >= m_tokens.size()) {
-      LOG_INF(u"%s: %s", Utf8StdStringToWString(diagnostic.message), WString(u"<unknown>"));
-      continue;
-    }
-    if (table.empty()) {
-      table.push_back(0);
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') table.push_back(int64_t(i));
-      }
-      table.push_back(int64_t(text.size()));
-    }
-    const antlr4::Token& token = *m_tokens[size_t(first)];
-    const int64_t line = std::max<int64_t>(1, int64_t(token.getLine()));
-    const int64_t column = int64_t(token.getCharPositionInLine());
-    const int64_t lineStart = line == 1 ? 0 : std::min<int64_t>(entry(size_t(line - 1)) + 1, int64_t(text.size()));
-    int64_t lineEnd = int64_t(text.size());
-    if (const size_t next = text.find('\n', size_t(lineStart)); next != std::string::npos) lineEnd = int64_t(next);
-    const std::string lineText = text.substr(size_t(lineStart), size_t(lineEnd - lineStart));
-    // Tabs among the first column characters count as 4.
-    int64_t width = column;
-    const char* cursor = lineText.c_str();
-    const char* end = cursor + lineText.size();
-    for (int64_t c = 0; c < column && cursor < end; ++c) {
-      if (*cursor == '\t') width += 3;
-      cursor += std::max<int64_t>(Utf8CharLength(cursor), 1);
-    }
-    const int32_t last = diagnostic.lastToken >= 0 && size_t(diagnostic.lastToken) < m_tokens.size()
-                             ? diagnostic.lastToken
-                             : first;
-    const auto startOf = [this](int32_t i) { return int64_t(std::max(m_tokenPositions[size_t(i)].start, 0)); };
-    const auto stopOf = [this](int32_t i) { return int64_t(std::max(m_tokenPositions[size_t(i)].stop, 0)); };
-    const int64_t covered = stopOf(last) - startOf(first) + 1;
-    const int64_t room = entry(size_t(line)) - entry(size_t(line - 1)) - width;
-    const int64_t count = std::clamp<int64_t>(std::min(covered, room), 0, int64_t(lineText.size()) + 1);
-    const std::string underline = std::string(size_t(std::max<int64_t>(width, 0)), ' ') + std::string(size_t(count), '#');
-    LogLineMessage(LOG_INFO, u"line %d: %s:\n%s\n%s", int(line), diagnostic.message, lineText, underline);
+    if (diagnostic.severity == kSeverityError) LogCheckMessage(diagnostic, text, &m_tokens);
   }
 }
 

@@ -11,13 +11,14 @@
 
 #include "NemraTestSupport.h"
 #include "antlr4-runtime.h"
-#include "editorlang/nemra/NemraStoredTree.h"
+#include "files/Digest.h"
 #include "nemra/ast/Analysis.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/codegen/TreeStream.h"
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
 #include "nemra/parser/NemraParser.h"
+#include "nemra/runtime/frontend/Modules.h"
 #include "support/LogCapture.h"
 #include "ui/skin/Skin.h"
 
@@ -25,6 +26,11 @@ namespace nemra_lang_test {
 namespace {
 
 using NemraService = TNemraEditorTest;
+
+// The nodes of a stored text, read as the game's script load reads them.
+bool ReadStored(const std::string& text, std::vector<std::unique_ptr<INode>>& nodes) {
+  return text.size() > 1 && text[0] == '#' && ReadModuleNodes(Base64Decode(text.substr(1)), nodes);
+}
 
 // [SECTION] Colours
 TEST_F(NemraService, KeywordsNumbersAndCommentsTakeTheirClasses) {
@@ -116,9 +122,8 @@ TEST_F(NemraService, SemanticErrorsAreLoggedErrorsUnderlinedFromTheirColumn) {
   EXPECT_EQ(editor->Diagnostics()[0].message, error.message);
   EXPECT_EQ(editor->Diagnostics()[0].underline, 1);
   EXPECT_EQ(joined, error.message + "\n");
-  // Two tabs count 4 each: the underline starts at column 8 (and is as long
-  // as the line's bytes leave room for beyond that column).
-  const std::string expected = "line 3: " + error.message + ":\n\t\tmissing;\n        ###\n";
+  // Two tabs count 4 each: the underline starts at column 8.
+  const std::string expected = "line 3: " + error.message + ":\n\t\tmissing;\n        #######\n";
   EXPECT_TRUE(log.Contains(expected)) << log.Text();
 }
 
@@ -194,12 +199,10 @@ class Greeter {
   int Greet(int times) { count = count + times; return count; }
 })");
   ASSERT_TRUE(service->Scope()->diagnostics.empty());
-  std::string stream;
-  ASSERT_TRUE(DecodeStoredTree(StoredCode(), stream));
   // The editor's tables go before the game compiles (both on one thread).
   service->Reset();
   std::vector<std::unique_ptr<INode>> nodes;
-  ASSERT_TRUE(ReadTreeStream(stream, nodes));
+  ASSERT_TRUE(ReadStored(StoredCode(), nodes));
   std::vector<ClassDef*> classes;
   std::vector<EnumDef*> enums;
   ScopeContext context;
@@ -226,15 +229,9 @@ class Greeter {
   EXPECT_TRUE(service->Scope()->diagnostics.empty());
   EXPECT_NE(Hover(At("times;")).find(" Arg: int times"), std::string::npos);
 
-  // Damaged texts decode to nothing.
-  for (const std::string& text : {std::string(), std::string("BQAA"), std::string("#"), std::string("#BQAAAHic"),
-                                  std::string("#/////3ic+8/GwMAAAAUYAQY=")}) {
-    EXPECT_FALSE(DecodeStoredTree(text, stream)) << text;
-    EXPECT_TRUE(stream.empty());
-  }
 }
 
-int FailingCompress(Bytef*, uLongf*, const Bytef*, uLong) { return Z_BUF_ERROR; }
+std::string FailingEncoder(std::string_view) { return std::string(); }
 
 TEST_F(NemraService, AFailedCompressionLeavesTheFieldAndWarns) {
   service->SetContextObject(block.Get());
@@ -242,9 +239,9 @@ TEST_F(NemraService, AFailedCompressionLeavesTheFieldAndWarns) {
   const std::string stored = StoredCode();
   ASSERT_FALSE(stored.empty());
   TLogCapture log;
-  SetStoredTreeCompressor(&FailingCompress);
+  NemraLangInterface::SetTreeEncoder(&FailingEncoder);
   SetText("class B {}");
-  SetStoredTreeCompressor(nullptr);
+  NemraLangInterface::SetTreeEncoder(nullptr);
   EXPECT_EQ(StoredCode(), stored);
   EXPECT_TRUE(log.Contains("compressing it failed")) << log.Text();
   SetText("class B {}");
@@ -274,10 +271,8 @@ TEST_F(NemraService, AnActionPartIsAStaticFunctionOfTheActionPartsClass) {
     EXPECT_NE(service->TokenNodes()[0], nullptr);
     EXPECT_EQ(RunOf("x", 1).colourClass, "knownglobal");
     // The block is stored, the class is not.
-    std::string stream;
-    ASSERT_TRUE(DecodeStoredTree(StoredCode(), stream));
     std::vector<std::unique_ptr<INode>> nodes;
-    ASSERT_TRUE(ReadTreeStream(stream, nodes));
+    ASSERT_TRUE(ReadStored(StoredCode(), nodes));
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0]->kind, TNodeKind::Block);
   }
