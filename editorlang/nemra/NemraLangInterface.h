@@ -46,8 +46,6 @@ class NemraLangInterface : public LangInterface, public TTokenTable, public TCom
  public:
   // The message of the one diagnostic of a text that is not valid UTF-8.
   static constexpr char kInvalidUtf8Message[] = "invalid UTF-8";
-  // Where a stored tree goes and the mode it is written with.
-  static constexpr int kStoredCodeField = 903;  // BlockContainerCode
 
   // A whole compile unit, or (parseAsBlock) the statement block of action
   // part number actionPartNumber, the body of "__ap<N>" returning bool or

@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "base/Utf8Words.h"
 #include "data/TCorvantineObject.h"
+#include "data/schema/SchemaIds.h"
 #include "editorlang/nemra/NemraLangInterface.h"
 #include "nemra/ast/Analysis.h"
 #include "nemra/ast/GlobalTables.h"
@@ -246,7 +247,7 @@ void NemraLangInterface::StoreTree(const BlockNode* block) {
     LOG_WARN(u"compiled tree not stored: compressing it failed");
     return;
   }
-  m_contextObject->SetString(kStoredCodeField, Utf8StdStringToWString("#" + code), kSetIfChanged);
+  m_contextObject->SetString(SchemaId::BlockContainerCode, Utf8StdStringToWString("#" + code), kSetIfChanged);
 }
 
 void NemraLangInterface::LogErrors(const std::string& text) const {

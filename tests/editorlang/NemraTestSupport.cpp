@@ -39,13 +39,6 @@ int32_t TNemraEditorTest::At(const std::string& part, int n) const {
   return at == std::string::npos ? -1 : int32_t(at);
 }
 
-void TNemraEditorTest::TypeAt(const std::string& part, const std::string& ascii, int n) {
-  const int32_t at = At(part, n);
-  EXPECT_GE(at, 0) << part;
-  Caret(uint64_t(std::max(at, 0)));
-  Type(ascii);
-}
-
 void TNemraEditorTest::TypeAtEnd(const std::string& ascii) {
   Caret(editor->GetText().size());
   Type(ascii);

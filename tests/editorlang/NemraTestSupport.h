@@ -38,8 +38,6 @@ class TNemraEditorTest : public ui_test::TextTest {
   int32_t At(const std::string& part, int n = 0) const;
   // Types an ASCII text at the caret.
   void Type(const std::string& ascii) { ui_test::Type(editor, ascii); }
-  // The caret before the n-th occurrence of the text, then typing.
-  void TypeAt(const std::string& part, const std::string& ascii, int n = 0);
   void TypeAtEnd(const std::string& ascii);
   void Caret(uint64_t at) { SetCaret(editor, at, at, at); }
   std::vector<std::string> PopupNames() const { return editor_lang_test::NamesOf(service->Popup()); }
