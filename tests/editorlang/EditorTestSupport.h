@@ -3,13 +3,18 @@
 // {start, end, class}, the names a completion pop-up lists.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editorlang/CompletionPopup.h"
+#include "ui/TextTestSupport.h"
+#include "ui/core/EventKinds.h"
 #include "ui/skin/Skin.h"
 #include "ui/text/ScriptEditor.h"
 
@@ -62,6 +67,24 @@ inline std::vector<std::string> NamesOf(const CompletionPopup* popup) {
   if (popup == nullptr) return names;
   for (const CompletionItem& item : popup->GetData()->Items()) names.push_back(item.name);
   return names;
+}
+
+// Enter typed at the end of each text, then at the very start of one more
+// (where the line above is empty): each text after, the caret at its end.
+using TIndentCases = std::vector<std::pair<std::string, std::string>>;
+inline void ExpectIndentsAfterEnter(ScriptEditor& editor, const TIndentCases& cases) {
+  for (const auto& [line, after] : cases) {
+    editor.SetText(line);
+    const uint64_t end = editor.GetText().size();
+    editor.Carets()[0] = TextBoxCaret{end, end, end, 0};
+    ui_test::Type(&editor, "\r");
+    EXPECT_EQ(editor.GetText(), after) << line;
+    EXPECT_EQ(editor.Carets()[0].position, after.size()) << line;
+  }
+  editor.SetText("  x");
+  editor.Carets()[0] = TextBoxCaret{};
+  ui_test::Press(&editor, {kEventCharacter, kCharacterReturn});
+  EXPECT_EQ(editor.GetText(), "\n  x");
 }
 
 }  // namespace editor_lang_test

@@ -304,23 +304,12 @@ TEST_F(LuaCompletion, AnItemIsDrawnWithItsDetail) {
 
 // [SECTION] Indentation
 TEST_F(LuaCompletion, EnterCopiesTheIndentationOfTheLineAbove) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\t\tx = 1", "\t\tx = 1\n    "},
-      {"  {", "  {\n    "},
-      {"  t = {", "  t = {\n  "},
-      {"x", "x\n"},
-  };
-  for (const auto& [line, after] : cases) {
-    SetText(line);
-    TypeAtEnd("\r");
-    EXPECT_EQ(editor->GetText(), after) << line;
-    EXPECT_EQ(CaretPosition(), after.size()) << line;
-  }
-  // On the first line nothing is inserted.
-  SetText("  x");
-  SetCaret(editor, 0, 0, 0);
-  ui_test::Press(editor, {kEventCharacter, kCharacterReturn});
-  EXPECT_EQ(editor->GetText(), "\n  x");
+  editor_lang_test::ExpectIndentsAfterEnter(*editor, {
+                                                         {"\t\tx = 1", "\t\tx = 1\n    "},
+                                                         {"  {", "  {\n    "},
+                                                         {"  t = {", "  t = {\n  "},
+                                                         {"x", "x\n"},
+                                                     });
 }
 
 // [SECTION] Reads that fail

@@ -39,23 +39,12 @@ class NemraCompletion : public TNemraEditorTest {
 
 // [SECTION] Indentation
 TEST_F(NemraCompletion, EnterIndentsFromTheLineAbove) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\t{", "\t{\n    "},
-      {"  if (x) {", "  if (x) {\n  "},
-      {"    x", "    x\n    "},
-      {"x", "x\n"},
-  };
-  for (const auto& [line, after] : cases) {
-    SetText(line);
-    TypeAtEnd("\r");
-    EXPECT_EQ(editor->GetText(), after) << line;
-    EXPECT_EQ(CaretPosition(), after.size()) << line;
-  }
-  // Enter at the very start: the line above is empty.
-  SetText("  x");
-  Caret(0);
-  ui_test::Press(editor, {kEventCharacter, kCharacterReturn});
-  EXPECT_EQ(editor->GetText(), "\n  x");
+  editor_lang_test::ExpectIndentsAfterEnter(*editor, {
+                                                         {"\t{", "\t{\n    "},
+                                                         {"  if (x) {", "  if (x) {\n  "},
+                                                         {"    x", "    x\n    "},
+                                                         {"x", "x\n"},
+                                                     });
 }
 
 TEST_F(NemraCompletion, AClosingBraceStepsBackTwoBlanks) {
