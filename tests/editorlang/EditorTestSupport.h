@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "ui/core/EventKinds.h"
 #include "ui/skin/Skin.h"
 #include "ui/text/ScriptEditor.h"
+#include "ui/widgets/ListBox.h"
 
 namespace editor_lang_test {
 
@@ -67,6 +69,19 @@ inline std::vector<std::string> NamesOf(const CompletionPopup* popup) {
   if (popup == nullptr) return names;
   for (const CompletionItem& item : popup->GetData()->Items()) names.push_back(item.name);
   return names;
+}
+
+// Selects the pop-up's item of that name (silently), as a click would.
+inline void SelectItem(CompletionPopup& popup, const std::string& name) {
+  const std::vector<std::string> names = NamesOf(&popup);
+  const auto at = std::find(names.begin(), names.end(), name);
+  ASSERT_NE(at, names.end()) << name;
+  popup.GetList()->SelectOnly(at - names.begin());
+}
+// A key pressed and released in the editor.
+inline void PressAndRelease(ScriptEditor& editor, int32_t key) {
+  ui_test::Press(&editor, {kEventKeyDown, key});
+  ui_test::Press(&editor, {kEventKeyUp, key});
 }
 
 // Enter typed at the end of each text, then at the very start of one more

@@ -29,16 +29,8 @@ class LuaCompletion : public TLuaEditorTest {
     return i < 0 ? std::string() : PopupNames().at(size_t(i));
   }
   // A key pressed and released in the editor.
-  void Key(int32_t key) {
-    ui_test::Press(editor, {kEventKeyDown, key});
-    ui_test::Press(editor, {kEventKeyUp, key});
-  }
-  void Select(const std::string& name) {
-    const std::vector<std::string> names = PopupNames();
-    const auto at = std::find(names.begin(), names.end(), name);
-    ASSERT_NE(at, names.end()) << name;
-    Popup().GetList()->SelectOnly(at - names.begin());
-  }
+  void Key(int32_t key) { editor_lang_test::PressAndRelease(*editor, key); }
+  void Select(const std::string& name) { editor_lang_test::SelectItem(Popup(), name); }
   uint64_t CaretPosition() { return editor->Carets()[0].position; }
 };
 

@@ -26,12 +26,7 @@ class NemraCompletion : public TNemraEditorTest {
     }
     return nullptr;
   }
-  void Select(const std::string& name) {
-    const std::vector<std::string> names = PopupNames();
-    const auto at = std::find(names.begin(), names.end(), name);
-    ASSERT_NE(at, names.end()) << name;
-    Popup().GetList()->SelectOnly(at - names.begin());
-  }
+  void Select(const std::string& name) { editor_lang_test::SelectItem(Popup(), name); }
   uint64_t CaretPosition() { return editor->Carets()[0].position; }
   bool TipShown() { return service->SignatureTip() != nullptr && root->HasWindow(service->SignatureTip()); }
   std::string TipText() { return service->SignatureTip()->GetText(); }

@@ -51,10 +51,7 @@ std::string TNemraEditorTest::SelectedName() const {
   return i < 0 || size_t(i) >= names.size() ? std::string() : names[size_t(i)];
 }
 
-void TNemraEditorTest::Key(int32_t key) {
-  ui_test::Press(editor, {kEventKeyDown, key});
-  ui_test::Press(editor, {kEventKeyUp, key});
-}
+void TNemraEditorTest::Key(int32_t key) { editor_lang_test::PressAndRelease(*editor, key); }
 
 std::string TNemraEditorTest::StoredCode() { return WStringToUtf8(block.GetStringW(SchemaId::BlockContainerCode)); }
 
