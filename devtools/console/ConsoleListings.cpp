@@ -169,17 +169,14 @@ void TDevConsole::PrintListing() {
   }
 }
 
+WString FormatConsoleMemory(int64_t bytes) {
+  if (bytes >= 10000000) return FormatWString(u"%d MB", int(bytes >> 20));
+  if (bytes >= 10000) return FormatWString(u"%d KB", int(bytes >> 10));
+  return FormatWString(u"%d Bytes", int(bytes));
+}
+
 WString TDevConsole::FormatAnimationMemoryLine() const {
-  const int64_t bytes = GetRunningAnimationMemory();
-  WString line = u"Total size of all active animations in graphics memory: ";
-  if (bytes >= 10000000) {
-    line += FormatWString(u"%d MB", int(bytes >> 20));
-  } else if (bytes >= 10000) {
-    line += FormatWString(u"%d KB", int(bytes >> 10));
-  } else {
-    line += FormatWString(u"%d Bytes", int(bytes));
-  }
-  return line;
+  return u"Total size of all active animations in graphics memory: " + FormatConsoleMemory(GetRunningAnimationMemory());
 }
 
 void TDevConsole::PrintAnimations() {

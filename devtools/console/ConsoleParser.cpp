@@ -2,6 +2,7 @@
 // word, up to three names, a switch or trace word and a value; and the
 // token at the caret, which the suggestions complete. Words compare in any
 // case; names stay as typed.
+#include <algorithm>
 #include <utility>
 
 #include "devtools/console/DevConsole.h"
@@ -274,7 +275,9 @@ void TDevConsole::FindTokenAtCaret(int& index, int& start, int& end, WString& te
   }
   start = tokenStart;
   const int textStart = quoted ? tokenStart + 1 : tokenStart;
-  const size_t mark = line.find(quoted ? u'"' : u' ', size_t(std::max(caret, textStart)));
+  // A closing quote just before the caret still closes the token there.
+  const int from = quoted ? std::max(caret - 1, textStart) : caret;
+  const size_t mark = line.find(quoted ? u'"' : u' ', size_t(from));
   if (mark == WString::npos) {
     end = length;
     text = line.substr(size_t(textStart));

@@ -85,6 +85,10 @@ enum TConsoleTraceKind : int { kTraceAll = 1, kTracePicture = 2, kTraceAnimation
 // The viewers that take the place of the output lines.
 enum TConsoleViewer : int { kViewerOutput = 0, kViewerTextures = 1, kViewerAnimation = 2 };
 
+// "%d MB" from 10,000,000 bytes (shifted right by 20), "%d KB" from 10,000
+// (by 10), else "%d Bytes".
+WString FormatConsoleMemory(int64_t bytes);
+
 // The twelve colour names in any case; false for any other text.
 bool ParseColourName(const WString& name, uint32_t& colour);
 
