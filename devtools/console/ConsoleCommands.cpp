@@ -12,6 +12,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/console/ConsoleDrawing.h"
+#include "devtools/console/ConsoleGame.h"
 #include "devtools/console/ConsoleNumbers.h"
 #include "devtools/console/DevConsole.h"
 #include "game/GameControl.h"
@@ -31,15 +32,6 @@ namespace T = SchemaTable;
 
 namespace {
 
-TCorvantineGame* Registry() { return g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr; }
-
-TGScene* CurrentRuntimeScene() { return g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr; }
-
-TCorObjRef CurrentScene() {
-  TGScene* scene = CurrentRuntimeScene();
-  return scene != nullptr ? TCorObjRef(scene->GetDataObject()) : TCorObjRef();
-}
-
 TCorObjRef CurrentCharacter() {
   return g_gameControl != nullptr ? g_gameControl->GetCurrentCharacterObject() : TCorObjRef();
 }
@@ -58,7 +50,7 @@ TCorObjRef FindLinked(const TCorObjRef& owner, int field, const WString& name) {
 // The first item of the Objects table of that name.
 TCorObjRef FindItem(const WString& name) {
   std::vector<TCorObjRef> objects;
-  TCorvantineGame* registry = Registry();
+  TCorvantineGame* registry = ConsoleRegistry();
   if (registry == nullptr) return TCorObjRef();
   registry->GetTableObjects(T::Objects, objects, false);
   const std::string utf8 = WStringToUtf8(name);
@@ -80,7 +72,7 @@ void TDevConsole::ReplyObjectNotFound(const WString& name) {
 
 TCorObjRef TDevConsole::FindNamed(int table, const WString& name) {
   TCorObjRef found;
-  if (TCorvantineGame* registry = Registry()) registry->FindObjectByName(table, name, found);
+  if (TCorvantineGame* registry = ConsoleRegistry()) registry->FindObjectByName(table, name, found);
   if (found.IsEmpty()) ReplyObjectNotFound(name);
   return found;
 }
@@ -271,10 +263,10 @@ void TDevConsole::SetValue() {
 void TDevConsole::SetCharacterToObject() {
   const TCorObjRef character = FindNamed(T::Characters, m_arguments[0]);
   if (character.IsEmpty()) return;
-  TCorObjRef object = FindLinked(CurrentScene(), F::SceneObjects, m_arguments[1]);
+  TCorObjRef object = FindLinked(ConsoleCurrentScene(), F::SceneObjects, m_arguments[1]);
   if (object.IsEmpty()) object = FindNamed(T::Objects, m_arguments[1]);
   if (object.IsEmpty()) return;
-  PlaceCharacterAtObject(CurrentRuntimeScene(), character, object, -1);
+  PlaceCharacterAtObject(ConsoleRuntimeScene(), character, object, -1);
   AddOutputLine(u"Character Set To Object");
 }
 
@@ -288,7 +280,7 @@ void TDevConsole::SetCharacterToScene() {
   scene.GetLinks(F::SceneObjects, TLinkOrder::Stored, objects);
   if (objects.empty()) return AddOutputLine(u"Scene Has No Objects");
   if (objects.front().IsEmpty()) return ReplyObjectNotFound(u"\"Scene Object\"");
-  PlaceCharacterAtObject(CurrentRuntimeScene(), character, objects.front(), -1);
+  PlaceCharacterAtObject(ConsoleRuntimeScene(), character, objects.front(), -1);
   AddOutputLine(u"Character Set To Object");
 }
 
@@ -299,7 +291,7 @@ void TDevConsole::SetCharacterToSceneObject() {
   if (scene.IsEmpty()) return;
   const TCorObjRef object = FindLinked(scene, F::SceneObjects, m_arguments[2]);
   if (object.IsEmpty()) return ReplyObjectNotFound(m_arguments[2]);
-  PlaceCharacterAtObject(CurrentRuntimeScene(), character, object, -1);
+  PlaceCharacterAtObject(ConsoleRuntimeScene(), character, object, -1);
   AddOutputLine(u"Character Set To Object");
 }
 
@@ -338,7 +330,7 @@ void TDevConsole::ShowCharacterAnimation() {
 }
 
 void TDevConsole::ShowObjectAnimation() {
-  const TCorObjRef animation = FindSceneObjectAnimationByName(CurrentScene(), m_arguments[0], m_arguments[1]);
+  const TCorObjRef animation = FindSceneObjectAnimationByName(ConsoleCurrentScene(), m_arguments[0], m_arguments[1]);
   if (animation.IsEmpty()) return ReplyObjectNotFound(m_arguments[1]);
   StartAnimation(animation, false);
 }
@@ -354,7 +346,7 @@ void TDevConsole::LoadOrSave() {
   if (m_verb == kVerbLoad && kind == u'B') {
     g_gameControl->LoadSavegameNumber(number);
   } else if (m_verb == kVerbLoad && kind == u'S') {
-    TMSavegame savegame(false, number, 0, 0, Registry());
+    TMSavegame savegame(false, number, 0, 0, ConsoleRegistry());
     g_gameControl->LoadSavegame(savegame);
   } else if (m_verb == kVerbSave && kind == u'B') {
     g_gameControl->SaveSavegameNumber(number);

@@ -12,6 +12,7 @@
 #include "data/schema/ConsoleListings.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/console/ConsoleDrawing.h"
+#include "devtools/console/ConsoleGame.h"
 #include "devtools/console/ConsoleNumbers.h"
 #include "devtools/console/DevConsole.h"
 #include "devtools/profiler/DevSwitches.h"
@@ -136,7 +137,7 @@ bool ParseColourName(const WString& name, uint32_t& colour) {
 }
 
 void TDevConsole::PrintListing() {
-  TCorvantineGame* registry = g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
+  TCorvantineGame* registry = ConsoleRegistry();
   switch (m_object) {
     case kObjActions: DumpRunningActions(m_output); break;
     case kObjAnimations: PrintAnimations(); break;

@@ -206,8 +206,7 @@ void TDevConsole::ParseRemoveObject() {
   if (m_object != -1) TakeArgument(0);
 }
 
-void TDevConsole::ParseCommandLine() {
-  m_rest = m_input;
+void TDevConsole::ClearParse() {
   m_verb = 0;
   m_object = 0;
   m_switch = 0;
@@ -215,6 +214,11 @@ void TDevConsole::ParseCommandLine() {
   for (WString& argument : m_arguments) argument.clear();
   m_valueText.clear();
   m_tooManyArguments = false;
+}
+
+void TDevConsole::ParseCommandLine() {
+  m_rest = m_input;
+  ClearParse();
 
   m_verb = LookUp(kVerbs, TakeWord());
   switch (m_verb) {

@@ -6,11 +6,10 @@
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/console/ConsoleGame.h"
 #include "devtools/console/DevConsole.h"
-#include "game/GameControl.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningActions.h"
-#include "scene/TGScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -48,16 +47,9 @@ enum : int {
 const std::vector<WString> kVerbList = {u"ADD",    u"CHANGE", u"CLEAR", u"EXEC", u"HELP", u"PRINT",
                                         u"REMOVE", u"SET",    u"SHOW",  u"SAVE", u"LOAD"};
 
-TCorvantineGame* Registry() { return g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr; }
-
-TCorObjRef CurrentScene() {
-  TGScene* scene = g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr;
-  return scene != nullptr ? TCorObjRef(scene->GetDataObject()) : TCorObjRef();
-}
-
 TCorObjRef FindInTable(int table, const WString& name) {
   TCorObjRef found;
-  if (TCorvantineGame* registry = Registry(); registry != nullptr && !name.empty()) {
+  if (TCorvantineGame* registry = ConsoleRegistry(); registry != nullptr && !name.empty()) {
     registry->FindObjectByName(table, name, found);
   }
   return found;
@@ -73,7 +65,7 @@ void AppendSortedNames(std::vector<TCorObjRef> objects, std::vector<WString>& ou
 
 std::vector<TCorObjRef> TableObjects(int table) {
   std::vector<TCorObjRef> objects;
-  if (TCorvantineGame* registry = Registry()) registry->GetTableObjects(table, objects, false);
+  if (TCorvantineGame* registry = ConsoleRegistry()) registry->GetTableObjects(table, objects, false);
   return objects;
 }
 
@@ -207,13 +199,13 @@ void TDevConsole::BuildSuggestions(int kind) {
     case kSuggestAllObjects: AppendSortedNames(TableObjects(T::Objects), out); break;
     case kSuggestSceneObjects: {
       const bool named = m_sceneArgumentSlot >= 0 && m_sceneArgumentSlot <= 2;
-      const TCorObjRef scene = named ? FindInTable(T::Scenes, m_arguments[size_t(m_sceneArgumentSlot)]) : CurrentScene();
+      const TCorObjRef scene = named ? FindInTable(T::Scenes, m_arguments[size_t(m_sceneArgumentSlot)]) : ConsoleCurrentScene();
       AppendSortedNames(Links(scene, F::SceneObjects), out);
       break;
     }
     case kSuggestAnimatedSceneObjects: {
       std::vector<TCorObjRef> animated;
-      for (const TCorObjRef& object : Links(CurrentScene(), F::SceneObjects)) {
+      for (const TCorObjRef& object : Links(ConsoleCurrentScene(), F::SceneObjects)) {
         if (!Links(object, F::ObjectAnimations).empty()) animated.push_back(object);
       }
       AppendSortedNames(std::move(animated), out);
@@ -235,7 +227,7 @@ void TDevConsole::BuildSuggestions(int kind) {
     }
     case kSuggestObjectAnimations: {
       const std::string name = WStringToUtf8(m_arguments[0]);
-      for (const TCorObjRef& object : Links(CurrentScene(), F::SceneObjects)) {
+      for (const TCorObjRef& object : Links(ConsoleCurrentScene(), F::SceneObjects)) {
         if (name == object.GetNameBuffer().CStr()) {
           AppendSortedNames(Links(object, F::ObjectAnimations), out);
           break;

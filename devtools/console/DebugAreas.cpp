@@ -6,6 +6,7 @@
 #include "data/PolygonGeometry.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/console/ConsoleDrawing.h"
+#include "devtools/console/ConsoleGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
 #include "entity/EntitySetters.h"
@@ -48,8 +49,6 @@ void DrawClosed(TConsoleCanvas& canvas, const std::vector<TPoint>& polygon, uint
     canvas.DrawLine(polygon[i], polygon[(i + 1) % polygon.size()], colour, 1.0f);
   }
 }
-
-TGScene* CurrentScene() { return g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr; }
 
 // The scene's shapes are given in scene coordinates.
 void ShiftIntoScene(TConsoleCanvas& canvas) {
@@ -114,7 +113,7 @@ void TDebugAreas::DrawInteractionAreas() {
 void TDebugAreas::DrawWaySystem() {
   TConsoleCanvas& canvas = GetConsoleCanvas();
   ShiftIntoScene(canvas);
-  TGScene* scene = CurrentScene();
+  TGScene* scene = ConsoleRuntimeScene();
   if (scene == nullptr) return;
   const std::vector<TGCharacter*> characters = scene->GetCharacters();
   if (characters.empty() || characters.front() == nullptr) return;
@@ -177,7 +176,7 @@ void TDebugAreas::DrawWaySystem() {
 void TDebugAreas::DrawActionAreas() {
   TConsoleCanvas& canvas = GetConsoleCanvas();
   ShiftIntoScene(canvas);
-  TGScene* scene = CurrentScene();
+  TGScene* scene = ConsoleRuntimeScene();
   if (scene == nullptr) return;
   const TActionAreaList* areas = GetSceneActionAreas(scene->GetDataObject());
   if (areas == nullptr) return;

@@ -35,17 +35,11 @@ TDevConsole::TDevConsole() : m_historyCursor(m_history.end()) { ResetInput(); }
 
 void TDevConsole::ResetInput() {
   m_input.clear();
-  m_tooManyArguments = false;
   m_caret = 0;
   m_inputScroll = 0;
   m_caretStartMs = FrameMs();
   m_caretPhase = true;
-  m_verb = 0;
-  m_object = 0;
-  m_switch = 0;
-  m_traceKind = 0;
-  for (WString& argument : m_arguments) argument.clear();
-  m_valueText.clear();
+  ClearParse();
   m_outputPage = 0;
   m_lastTokenIndex = 0;
   m_sceneArgumentSlot = -1;
@@ -133,12 +127,9 @@ void TDevConsole::RecallHistory(bool back) {
 }
 
 void TDevConsole::AcceptSuggestion() {
-  int index = 0;
-  int start = 0;
-  int end = 0;
-  WString token;
-  bool inside = false;
-  FindTokenAtCaret(index, start, end, token, inside);
+  const TCaretToken token = TokenAtCaret();
+  const int start = token.start;
+  const int end = token.end;
   const size_t chosen = m_firstShown + m_selectedRow;
   if (chosen >= m_suggestions.size()) {
     HideSuggestions();
@@ -288,14 +279,10 @@ bool TDevConsole::HandleKey(TKeyKind kind, const WString& text, int keyCode, uin
   if (edit.lineEmptied) m_boxXPending = true;
 
   // The box follows the line.
-  int index = 0;
-  int start = 0;
-  int end = 0;
-  WString token;
-  bool inside = false;
-  FindTokenAtCaret(index, start, end, token, inside);
+  const TCaretToken token = TokenAtCaret();
+  const int index = token.index;
   bool newToken = edit.lineEmptied;
-  if (edit.typedSpace && !inside) {
+  if (edit.typedSpace && !token.inside) {
     newToken = true;
     m_boxXPending = true;
   } else if (edit.textChanged && index != m_lastTokenIndex) {
@@ -315,7 +302,7 @@ bool TDevConsole::HandleKey(TKeyKind kind, const WString& text, int keyCode, uin
       HideSuggestions();
     }
   } else if (edit.textChanged) {
-    FilterSuggestions(token);
+    FilterSuggestions(token.text);
   }
   return true;
 }

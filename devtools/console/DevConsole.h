@@ -178,7 +178,23 @@ class TDevConsole {
   static constexpr float kMinViewerScale = 0.1f;
 
  private:
+  // The token at the caret, as FindTokenAtCaret gives it.
+  struct TCaretToken {
+    int index = 0;
+    int start = 0;
+    int end = 0;
+    WString text;
+    bool inside = false;
+  };
+  TCaretToken TokenAtCaret() const {
+    TCaretToken token;
+    FindTokenAtCaret(token.index, token.start, token.end, token.text, token.inside);
+    return token;
+  }
+
   // ---- parse helpers ----------------------------------------------------------
+  // Verb, object, switch and trace kind 0, the names and the value empty.
+  void ClearParse();
   WString TakeWord();
   void TakeArgument(int slot);
   void TakeValueWord();
