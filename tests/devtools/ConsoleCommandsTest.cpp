@@ -166,6 +166,38 @@ TEST_F(ConsoleCommandsTest, RunningActionsAndAnimationsAreFoundByNameThenNumber)
   EXPECT_EQ(Run("REMOVE ANIMATION Walk"), (TLines{"Animation Stopped"}));
 }
 
+TEST_F(ConsoleCommandsTest, ShowStartsTheAnimationsOfCharactersAndSceneObjects) {
+  game.Game().SetInt(F::GameFadeEffect, 0);
+  ASSERT_TRUE(m_control->BuildCharacters());
+  m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
+  TCorObjRef creak = Animation("Creak");
+  EXPECT_EQ(Run("SHOW OBJECTANIMATION Door Knock"), (TLines{"Object Knock Not Found"}));
+  EXPECT_EQ(Run("SHOW OBJECTANIMATION Window Creak"), (TLines{"Object Creak Not Found"}));
+  EXPECT_EQ(Run("SHOW OBJECTANIMATION Door Creak"), TLines{});
+  EXPECT_NE(FindRunningAnimationByData(creak), nullptr);
+
+  TCorObjRef outfit = game.hero.GetLink(F::CharacterCurrentOutfit);
+  if (outfit.IsEmpty()) outfit = game.Add(T::Outfits, game.hero, F::CharacterOutfits, "Plain");
+  TCorObjRef wave = game.Add(T::Animations, outfit, F::OutfitRandomAnimations, "Wave");
+  wave.SetSprites(F::AnimationSprites, std::vector<TSprite>(2));
+  EXPECT_EQ(Run("SHOW CHARACTERANIMATION Hero Jump"), (TLines{"Object Jump Not Found"}));
+  EXPECT_EQ(Run("SHOW CHARACTERANIMATION Nobody Wave"), (TLines{"Object Nobody Not Found"}));
+  EXPECT_EQ(Run("SHOW CHARACTERANIMATION Hero Wave"), TLines{});
+}
+
+TEST_F(ConsoleCommandsTest, TheGameListingsComeFromTheRegistry) {
+  game.Add(T::Values, TCorObjRef(), -1, "Score").SetInt(F::ValueInt, 5);
+  const TLines values = Run("PRINT VALUES");
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "All Values:");
+  EXPECT_NE(values[1].find("\"Score\""), std::string::npos);
+  EXPECT_EQ(Run("PRINT CONDITIONS"), (TLines{"This Game Has No Conditions"}));
+  EXPECT_EQ(Run("PRINT SCENES").front(), "All Scenes:");
+  EXPECT_EQ(Run("PRINT CHARACTERS").front(), "All Characters:");
+  EXPECT_EQ(Run("PRINT PRELOADEDANIMATIONS").back(),
+            "Total size of all active animations in graphics memory: 0 Bytes");
+}
+
 TEST_F(ConsoleCommandsTest, LoadAndSaveTakeThreeCharacterSlots) {
   ASSERT_EQ(luaL_dostring(GetLuaState(), "events = '' function onEvent(n, d) events = events .. n .. ' ' .. d .. ';' end"),
             LUA_OK);
