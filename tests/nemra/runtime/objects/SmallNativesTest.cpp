@@ -9,6 +9,7 @@
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodeGenerator.h"
 #include "nemra/runtime/RuntimeFixture.h"
+#include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/objects/CallSlot.h"
 
 namespace {
@@ -101,6 +102,42 @@ TEST_F(TEmptySlotTest, AnEmptySlotFailsWithAbstractFunctionCalled) {
   EXPECT_FALSE(RunScriptGuarded([&] { result = CallSlot<int32_t()>(&object, empty); }));
   EXPECT_TRUE(LoggedLine("fail: abstract function called"));
   EXPECT_EQ(result, -1);  // the call yields nothing; the guard's call yields 0
+}
+
+// A class with two interfaces has three tables; a call through the second
+// interface's table, with the receiver pointing at that view, reaches the
+// implementation with the receiver stepped back to the object.
+TEST_F(TEmptySlotTest, SecondInterfaceTablesAdjustTheReceiver) {
+  ASSERT_TRUE(Compile("interface IA { int A(); }\n"
+                      "interface IB { int B(); }\n"
+                      "class Both : IA, IB { int value = 40; int A() { return value + 1; } int B() { return value + 2; } }"));
+  ClassDef* both = nullptr;
+  for (const auto& cls : unit.classes) {
+    if (cls && std::string_view(GetInternedName(cls->nameId)) == "Both") both = cls.get();
+  }
+  ASSERT_NE(both, nullptr);
+  ASSERT_EQ(both->methodTables.size(), 3u);
+  ASSERT_EQ(both->interfaceOffsets.size(), 2u);
+  FunctionDef* make = nullptr;
+  ASSERT_TRUE(both->constructors && !both->constructors->functions.empty());
+  make = both->constructors->functions.front();
+  void* object = reinterpret_cast<void*>(Invoke(*make));
+  ASSERT_NE(object, nullptr);
+  void* secondView = static_cast<unsigned char*>(object) + both->interfaceOffsets[1];
+  void* firstView = static_cast<unsigned char*>(object) + both->interfaceOffsets[0];
+  int slotA = 0, slotB = 0;
+  for (const auto& f : both->interfaces[0]->interfaceFunctions) slotA = f->vtableSlot;
+  for (const auto& f : both->interfaces[1]->interfaceFunctions) slotB = f->vtableSlot;
+  EXPECT_EQ(CallSlot<int32_t()>(secondView, slotB), 42);
+  EXPECT_EQ(CallSlot<int32_t()>(firstView, slotA), 41);
+  ReleaseStrongRef(object);
+}
+
+TEST_F(TEmptySlotTest, StructsGetNoTables) {
+  ASSERT_TRUE(Compile("struct P { int x; int y; }"));
+  const ClassDef* point = unit.classes.front().get();
+  EXPECT_TRUE(point->isStruct);
+  EXPECT_TRUE(point->methodTables.empty());
 }
 
 }  // namespace
