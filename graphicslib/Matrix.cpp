@@ -104,3 +104,26 @@ void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4&
     out = ortho;
   }
 }
+
+void RotateColumnMajor(const float m[16], float angle, float x, float y, float z, float out[16]) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  const float length = std::sqrt(x * x + y * y + z * z);
+  const float ax = x / length, ay = y / length, az = z / length;
+  const float tx = (1.0f - c) * ax, ty = (1.0f - c) * ay, tz = (1.0f - c) * az;
+  // r[column][row]
+  const float r[3][3] = {
+      {c + tx * ax, tx * ay + s * az, tx * az - s * ay},
+      {ty * ax - s * az, c + ty * ay, ty * az + s * ax},
+      {tz * ax + s * ay, tz * ay - s * ax, c + tz * az},
+  };
+  float result[16];
+  for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      result[column * 4 + row] =
+          m[0 * 4 + row] * r[column][0] + m[1 * 4 + row] * r[column][1] + m[2 * 4 + row] * r[column][2];
+    }
+  }
+  for (int row = 0; row < 4; ++row) result[12 + row] = m[12 + row];
+  for (int i = 0; i < 16; ++i) out[i] = result[i];
+}

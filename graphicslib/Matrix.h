@@ -40,3 +40,8 @@ struct TMatrix4 {
 // through unchanged. On a device with halfPixelOffset every position is
 // moved half a pixel left and up first.
 void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4& out);
+
+// The rotation of a column-major 4x4 matrix (four columns of four floats,
+// as GLSL and GLM store them): out = m · R, R the rotation by angle
+// (radians) about the normalised axis (x, y, z). out may be m.
+void RotateColumnMajor(const float m[16], float angle, float x, float y, float z, float out[16]);
