@@ -2,15 +2,18 @@
 
 #include "nemra/runtime/bindings/NativeTables.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "data/schema/SchemaValues.h"
 #include "nemra/runtime/bindings/BindingLists.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 
 void native_tables_detail::FailNotImplemented(const char* member) {
-  ScriptFail((std::string("not implemented: ") + member).c_str());
+  // No destructor may be pending: the failure leaves this frame by a jump.
+  static char message[160];
+  std::snprintf(message, sizeof message, "not implemented: %s", member);
+  ScriptFail(message);
 }
 
 namespace {
