@@ -101,12 +101,10 @@ void SpriteToString(void* result, const void* i) {
   SetStringResult(result, WStringToUtf8(static_cast<const TSprite*>(i)->ToText()));
 }
 void SpriteGetPath(void* result, const void* i) {
-  const TUtf8Buffer& path = static_cast<const TSprite*>(i)->GetPathBuffer();
-  SetStringResult(result, std::string_view(path.CStr(), static_cast<size_t>(path.Size())));
+  SetStringResult(result, static_cast<const TSprite*>(i)->GetPathBuffer().CStr());
 }
 void SpriteSetPath(void* i, const void* path) {
-  const std::string_view text = TextOf(path);
-  static_cast<TSprite*>(i)->GetPathBuffer().AssignRange(text.data(), text.data() + text.size());
+  static_cast<TSprite*>(i)->GetPathBuffer().AssignCStr(std::string(TextOf(path)).c_str());
 }
 
 // [SECTION] text
