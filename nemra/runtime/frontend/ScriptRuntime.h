@@ -23,6 +23,11 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
   TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots) override;
   void* FindActionPartFunction(const std::string& name, bool& coroutine) override;
   bool CallActionPartFunction(void* function, int64_t& result) override;
+  // The runtime's string, wide string and point values (bindings/RuntimeValues.h).
+  void* NewString(std::string_view utf8) override;
+  void* NewWString(const WString& text) override;
+  void* NewPoint(const TPoint& point) override;
+  void FreeValue(void* value) override;
 };
 
 // The runtime's hooks, installed (idempotent), and the failure routines in
