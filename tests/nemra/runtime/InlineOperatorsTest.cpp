@@ -2,10 +2,13 @@
 // their one MIR instruction (the special forms to theirs), never to a call:
 // each record is entered in the engine-API fixture as the registration
 // enters it, used in a small function, and the function's MIR is read.
+// Then natives of every signature shape the records use are called from
+// compiled code.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "nemra/ast/Definitions.h"
@@ -219,6 +222,69 @@ TEST_F(InlineOperators, LongComplementAndNumberEdgesRunAsInstructions) {
   EXPECT_EQ(reinterpret_cast<int32_t (*)(int64_t)>(truncate->entryPoint)(0x100000001LL), 1);
   const auto div = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(divide->entryPoint);
   EXPECT_EQ(div(INT32_MIN, -1), INT32_MIN);
+}
+
+// [SECTION] Natives of every shape, called from compiled code
+uint64_t AddressOf(const char* cls, const char* member, int overload = 0) {
+  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(NativeClassIndex(cls))].methods;
+  for (; methods->name; ++methods) {
+    if (std::strcmp(methods->name, member) == 0 && overload-- == 0) return methods->function.Value();
+  }
+  ADD_FAILURE() << cls << "." << member;
+  return 0;
+}
+void* Address(const char* cls, const char* member, int overload = 0) {
+  return reinterpret_cast<void*>(AddressOf(cls, member, overload));
+}
+TNodes List2(TNode a, TNode b) {
+  TNodes list;
+  list.push_back(std::move(a));
+  list.push_back(std::move(b));
+  return list;
+}
+
+TEST_F(InlineOperators, NativesOfEveryShapeAreCalledFromCompiledCode) {
+  ClassDef* vec2 = builder.NewStruct("vec2");
+  builder.AddField(vec2, "x", Float());
+  builder.AddField(vec2, "y", Float());
+  builder.Seal(vec2);
+  const TypeDesc v = Of(vec2);
+  // Scalars to a struct result (the storage first), structs by address to
+  // a struct and to a float, floats to a float, strings to a string (the
+  // storage first) and to an int, chars to a bool, a range and an int to a
+  // bool.
+  FunctionDef* make = builder.Native("MakeVec2", Address("vec2", "Init", 1), v, {Float(), Float()});
+  FunctionDef* add = builder.Native("AddVec2", Address("vec2", "Add", 0), v, {v, v});
+  FunctionDef* dot = builder.Native("DotVec2", Address("vec2", "Dot"), Float(), {v, v});
+  FunctionDef* max = builder.Native("MaxFloat", Address("Math", "Max", 2), Float(), {Float(), Float()});
+  FunctionDef* concat = builder.Native("Concat", Address("string", "Add", 0), Str(), {Str(), Str()});
+  FunctionDef* indexOf = builder.Native("IndexOf", Address("string", "IndexOf", 0), Int(), {Str(), Str()});
+  FunctionDef* charEq = builder.Native("CharEq", Address("char", "Eq"), Bool(), {Char(), Char()});
+  FunctionDef* contains = builder.Native("Contains", Address("range", "Contains"), Bool(), {RangeType(), Int()});
+
+  ClassDef* cls = builder.NewClass("Shapes");
+  FunctionDef* geometry = builder.AddMethod(cls, "Geometry", {}, Float(), TMethod::Static);
+  auto sum = Var("sum", v, CallNative(add, List2(CallNative(make, List2(F(3), F(4))), CallNative(make, List2(F(1), F(2))))));
+  VarDefNode* ps = sum.get();
+  geometry->body = Seq(N(std::move(sum)), Return(CallNative(max, List2(CallNative(dot, List2(Use(ps), Use(ps))), F(1)))));
+  FunctionDef* text = builder.AddMethod(cls, "Text", {}, Int(), TMethod::Static);
+  text->body = Seq(Return(CallNative(indexOf, List2(CallNative(concat, List2(S("ab"), S("cd"))), S("cd")))));
+  FunctionDef* flags = builder.AddMethod(cls, "Flags", {{"c", Char()}, {"n", Int()}}, Int(), TMethod::Static);
+  flags->body = Seq(If(CallNative(charEq, List2(Arg(flags, 0), Arg(flags, 0))),
+                       Seq(If(CallNative(contains, List2(RangeOf(I(1), I(3)), Arg(flags, 1))), Seq(Return(I(2))))),
+                       nullptr),
+                    Return(I(0)));
+  builder.Seal(cls);
+  ASSERT_TRUE(CompileToNative(std::vector<ClassDef*>{cls}));
+  float dotted = 0;
+  EXPECT_TRUE(RunScriptGuarded([&] { dotted = reinterpret_cast<float (*)()>(geometry->entryPoint)(); }));
+  EXPECT_EQ(dotted, 52.0f);  // (4, 6) · (4, 6)
+  int32_t at = -1;
+  EXPECT_TRUE(RunScriptGuarded([&] { at = reinterpret_cast<int32_t (*)()>(text->entryPoint)(); }));
+  EXPECT_EQ(at, 2);
+  const auto run = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(flags->entryPoint);
+  EXPECT_EQ(run('x', 3), 2);
+  EXPECT_EQ(run('x', 4), 0);
 }
 
 }  // namespace

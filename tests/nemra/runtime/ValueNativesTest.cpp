@@ -17,6 +17,8 @@
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/BehaviourBindings.h"
 #include "nemra/runtime/bindings/DateTimeValue.h"
+#include "nemra/runtime/bindings/VectorValues.h"
+#include "nemra/runtime/frontend/ScriptRuntime.h"
 
 namespace {
 
@@ -320,6 +322,25 @@ TEST(EventHandlers, CallSlotOneOfEveryListenerInOrder) {
   EXPECT_EQ(g_calls.size(), 2u);
   void* none = nullptr;
   EventHandlerCall(&none);
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] The runtime's values for native code
+TEST(RuntimeValues, StringsWideStringsAndPointsAreFreedByOneRoutine) {
+  TNemraCompiledHooks hooks;
+  void* text = hooks.NewString("a text longer than the inline bytes");
+  void* wide = hooks.NewWString(u"pictures\\wide path.png");
+  void* point = hooks.NewPoint(TPoint{3, -4});
+  EXPECT_EQ(ScriptStringView(text), "a text longer than the inline bytes");
+  EXPECT_EQ(WStringView(wide), u"pictures\\wide path.png");
+  NrPoint p{};
+  std::memcpy(&p, point, sizeof p);
+  EXPECT_EQ(p.x, 3);
+  EXPECT_EQ(p.y, -4);
+  for (void* value : {text, wide, point, static_cast<void*>(nullptr)}) hooks.FreeValue(value);
 }
 
 }  // namespace
