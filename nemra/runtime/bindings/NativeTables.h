@@ -14,10 +14,12 @@
 // "not implemented: Class.Member"; that library enters its native in the
 // override table (NativeOverrides.h), which the registration applies.
 //
-// Natives are extern "C" functions of scalars and pointers: the receiver
+// Natives are plain functions of scalars and pointers (SysV): the receiver
 // first, then the result storage when the result is a block value (string,
-// struct, range), then the declared arguments; string and wstring natives
-// take the result storage first.
+// struct, range), then the declared arguments; values are passed by
+// address. Static functions, string and wstring natives take the result
+// storage first; a value type's property getter takes the value, then the
+// result storage; a static property's getter only the result storage.
 #pragma once
 
 #include <array>

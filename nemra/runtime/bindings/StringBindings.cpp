@@ -199,7 +199,9 @@ void StringResize(void* s, int32_t size) {
   ScriptStringSet(s, text);
 }
 void StringFromHexString(void* result, const void* input) { SetStringResult(result, FromHexString(TextOf(input))); }
-void StringFromBase64(void* result, const void* a) { SetStringResult(result, FromBase64(TextOf(a))); }
+void StringFromBase64(void* result, const void* a) {
+  SetStringResult(result, Base64Decode(std::string(TextOf(a))));
+}
 void StringSha1(void* result, const void* s) {
   const std::string_view text = TextOf(s);
   uint8_t digest[20];

@@ -37,15 +37,6 @@ int Hex(char c) {
   return -1;
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 }  // namespace
 
 bool ReadSlice(const NrRange& range, size_t length, TSlice& slice) {
@@ -96,31 +87,6 @@ std::string HexString(std::string_view bytes) {
     const auto value = static_cast<unsigned char>(byte);
     out.push_back(kDigits[value >> 4]);
     out.push_back(kDigits[value & 0x0F]);
-  }
-  return out;
-}
-
-std::string FromBase64(std::string_view text) {
-  std::string out;
-  uint32_t group = 0;
-  int count = 0;
-  for (char c : text) {
-    const int value = Base64Value(c);
-    if (value < 0) break;
-    group = (group << 6) | static_cast<uint32_t>(value);
-    if (++count == 4) {
-      out.push_back(static_cast<char>(group >> 16));
-      out.push_back(static_cast<char>(group >> 8));
-      out.push_back(static_cast<char>(group));
-      group = 0;
-      count = 0;
-    }
-  }
-  if (count == 2) {
-    out.push_back(static_cast<char>(group >> 4));
-  } else if (count == 3) {
-    out.push_back(static_cast<char>(group >> 10));
-    out.push_back(static_cast<char>(group >> 2));
   }
   return out;
 }

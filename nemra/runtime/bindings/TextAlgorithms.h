@@ -1,6 +1,6 @@
 // The text algorithms that string and wstring share: unsigned comparison,
 // the slice positions of a range, replacing every occurrence, and the hex
-// and base64 decoders of string.
+// decoder and encoder of string.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,3 @@ std::basic_string<Unit> ReplaceAll(std::basic_string_view<Unit> text, std::basic
 std::string FromHexString(std::string_view input);
 // Every byte as two upper-case hex digits.
 std::string HexString(std::string_view bytes);
-// Base64 characters from the start up to the first "=" or other character;
-// groups of four give three bytes, a final group of n (2 or 3) n - 1.
-std::string FromBase64(std::string_view text);

@@ -22,6 +22,7 @@
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/support/codegen/TreeBuilder.h"
+#include "support/LogCapture.h"
 
 using namespace trees;
 
@@ -68,6 +69,7 @@ class InlineOperators : public testing::Test {
     ReleaseMirState();
     AddInlineOperators(api);
     RegisterRuntimeStandIns();
+    RegisterFailureImports();  // the real failure routines, under RunScriptGuarded
     InstallCodeGenerator();
   }
   ~InlineOperators() override { ReleaseMirState(); }
@@ -222,6 +224,10 @@ TEST_F(InlineOperators, LongComplementAndNumberEdgesRunAsInstructions) {
   EXPECT_EQ(reinterpret_cast<int32_t (*)(int64_t)>(truncate->entryPoint)(0x100000001LL), 1);
   const auto div = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(divide->entryPoint);
   EXPECT_EQ(div(INT32_MIN, -1), INT32_MIN);
+  // Division by zero: the MIR layer's handler fails the script.
+  TLogCapture log(LOG_ERROR);
+  EXPECT_FALSE(RunScriptGuarded([&] { div(1, 0); }));
+  EXPECT_NE(log.Text().find("fail: division by zero"), std::string::npos) << log.Text();
 }
 
 // [SECTION] Natives of every shape, called from compiled code
