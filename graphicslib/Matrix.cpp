@@ -105,25 +105,22 @@ void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4&
   }
 }
 
-void RotateColumnMajor(const float m[16], float angle, float x, float y, float z, float out[16]) {
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
-  const float length = std::sqrt(x * x + y * y + z * z);
-  const float ax = x / length, ay = y / length, az = z / length;
-  const float tx = (1.0f - c) * ax, ty = (1.0f - c) * ay, tz = (1.0f - c) * az;
-  // r[column][row]
-  const float r[3][3] = {
-      {c + tx * ax, tx * ay + s * az, tx * az - s * ay},
-      {ty * ax - s * az, c + ty * ay, ty * az + s * ax},
-      {tz * ax + s * ay, tz * ay - s * ax, c + tz * az},
-  };
-  float result[16];
-  for (int column = 0; column < 3; ++column) {
+void RotateColumnMatrix4(const float m[16], float angle, const float axis[3], float out[16]) {
+  const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  if (!(length > 0.0f)) {
+    for (int i = 0; i < 16; ++i) out[i] = m[i];
+    return;
+  }
+  const float x = axis[0] / length, y = axis[1] / length, z = axis[2] / length;
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  // r[j][i]: how much of column i goes into result column j.
+  const float r[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                         {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                         {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+  for (int j = 0; j < 3; ++j) {
     for (int row = 0; row < 4; ++row) {
-      result[column * 4 + row] =
-          m[0 * 4 + row] * r[column][0] + m[1 * 4 + row] * r[column][1] + m[2 * 4 + row] * r[column][2];
+      out[4 * j + row] = m[row] * r[j][0] + m[4 + row] * r[j][1] + m[8 + row] * r[j][2];
     }
   }
-  for (int row = 0; row < 4; ++row) result[12 + row] = m[12 + row];
-  for (int i = 0; i < 16; ++i) out[i] = result[i];
+  for (int row = 0; row < 4; ++row) out[12 + row] = m[12 + row];
 }

@@ -41,7 +41,8 @@ struct TMatrix4 {
 // moved half a pixel left and up first.
 void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4& out);
 
-// The rotation of a column-major 4x4 matrix (four columns of four floats,
-// as GLSL and GLM store them): out = m · R, R the rotation by angle
-// (radians) about the normalised axis (x, y, z). out may be m.
-void RotateColumnMajor(const float m[16], float angle, float x, float y, float z, float out[16]);
+// m × R for a 4x4 matrix held as four columns of four floats (the script
+// type mat4 and GLM's layout), R the rotation by angle radians about the
+// normalised axis; column 3 is kept. A zero axis leaves the matrix as it
+// is. out must be distinct from m.
+void RotateColumnMatrix4(const float m[16], float angle, const float axis[3], float out[16]);

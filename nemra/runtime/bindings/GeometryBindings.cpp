@@ -202,7 +202,8 @@ void Mat4Translate(void* result, float x, float y, float z) {
 void Mat4Rotate(void* result, float angle, float x, float y, float z) {
   NrMat4 m;
   const glm::mat4 identity(1.0f);
-  RotateColumnMajor(glm::value_ptr(identity), angle, x, y, z, m.m);
+  const float axis[3] = {x, y, z};
+  RotateColumnMatrix4(glm::value_ptr(identity), angle, axis, m.m);
   StoreValue(result, m);
 }
 void Mat4Perspective(void* result, float fovy, float aspect, float znear, float zfar) {
