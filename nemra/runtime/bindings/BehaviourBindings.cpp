@@ -15,6 +15,8 @@
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/objects/CallSlot.h"
+#include "nemra/runtime/objects/HandlerLists.h"
 #include "nemra/runtime/bindings/BehaviourBindings.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
 
@@ -29,34 +31,24 @@ void BehaviourHookDefault(void*) {}
 uint8_t EditorPluginLoadDefault(void*) { return 0; }
 
 // [SECTION] Event handlers
-// The handler value holds one reference to an array of listener objects;
-// each listener's slot 1 is called, in list order, on a snapshot of the
-// list (a listener may change the list while it runs).
+// The handler value designates a list of listener objects
+// (objects/HandlerLists.h); each listener's slot 1 is called, in list
+// order, on a snapshot of the list (a listener may change the list while
+// it runs).
 void EventHandlerCall(const void* handler) { CallEventListeners(handler, 0, 0, 0); }
 void IEventHandlerCall(const void* handler, int32_t a) { CallEventListeners(handler, 1, a, 0); }
 void IIEventHandlerCall(const void* handler, int32_t a, int32_t b) { CallEventListeners(handler, 2, a, b); }
 }
 
 void CallEventListeners(const void* handler, int arguments, int32_t a, int32_t b) {
-  if (!handler) return;
-  const void* list = LoadAt<void*>(handler, 0);
+  const auto* list = handler ? LoadAt<const THandlerList*>(handler, 0) : nullptr;
   if (!list) return;
-  const int64_t length = LoadAt<int64_t>(list, kArrayLengthOffset);
-  std::vector<void*> listeners;
-  for (int64_t i = 0; i < length; ++i) {
-    void* listener = LoadAt<void*>(list, kArrayElementsOffset + i * 8);
-    if (!listener) continue;
-    AcquireStrongRef(listener);
-    listeners.push_back(listener);
-  }
+  const THandlerList listeners = *list;
+  for (void* listener : listeners) AcquireStrongRef(listener);
   for (void* listener : listeners) {
-    const void* table = LoadAt<const void*>(listener, kObjectTableOffset);
-    const void* slot = table ? LoadAt<const void*>(table, 8) : nullptr;
-    if (slot) {
-      if (arguments == 0) reinterpret_cast<void (*)(void*)>(const_cast<void*>(slot))(listener);
-      if (arguments == 1) reinterpret_cast<void (*)(void*, int32_t)>(const_cast<void*>(slot))(listener, a);
-      if (arguments == 2) reinterpret_cast<void (*)(void*, int32_t, int32_t)>(const_cast<void*>(slot))(listener, a, b);
-    }
+    if (arguments == 0) CallSlot<void()>(listener, 1);
+    if (arguments == 1) CallSlot<void(int32_t)>(listener, 1, a);
+    if (arguments == 2) CallSlot<void(int32_t, int32_t)>(listener, 1, a, b);
   }
   for (void* listener : listeners) ReleaseStrongRef(listener);
 }

@@ -1,6 +1,6 @@
 // The Call natives of the event-handler types EventHandler, IEventHandler
-// and IIEventHandler (values of one reference to an array of listener
-// objects), which the engine-API registration declares.
+// and IIEventHandler (values designating a list of listener objects,
+// objects/HandlerLists.h), which the engine-API registration declares.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "nemra/runtime/bindings/DateTimeValue.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ScriptRuntime.h"
+#include "nemra/runtime/objects/HandlerLists.h"
 
 namespace {
 
@@ -309,15 +310,12 @@ TEST(EventHandlers, CallSlotOneOfEveryListenerInOrder) {
   void* const words[] = {const_cast<uint64_t*>(record), nullptr, reinterpret_cast<void*>(&Listen)};
   void* const* table = words + 1;
   TListener first{table, 1, 1}, second{table, 1, 2};
-  struct {
-    NrArrayHeader header;
-    void* elements[2];
-  } list{{{nullptr, 1}, 2}, {&first, &second}};
+  THandlerList list{&first, &second};
   void* handler = &list;
   IEventHandlerCall(&handler, 9);
   EXPECT_EQ(g_calls, (std::vector<std::pair<int, int>>{{1, 9}, {2, 9}}));
   EXPECT_EQ(first.count, 1u);  // the references taken for the call are given back
-  list.header.length = 0;
+  list.clear();
   IEventHandlerCall(&handler, 3);
   EXPECT_EQ(g_calls.size(), 2u);
   void* none = nullptr;
