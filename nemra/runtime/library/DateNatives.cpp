@@ -55,18 +55,17 @@ void* Made(void* result, int32_t year, int32_t month, int32_t day, int32_t hours
   return result;
 }
 
-enum class TParse { Matched, Mismatched, BadLocale };
+}  // namespace
 
 // No destructor may be pending when a failure leaves the native, so the
-// stream lives here and the caller raises.
-TParse ParseInto(TScriptDateTime& value, const void* date, const char* format) {
+// stream lives here and the natives raise.
+TParse ParseDateText(std::string_view date, const char* format, const char* localeName, TScriptDateTime& value) {
   value = TScriptDateTime{};
   std::tm tm{};
   bool matched = false;
   try {
-    const char* name = std::setlocale(LC_ALL, nullptr);
-    std::istringstream stream{std::string(StringText(date))};
-    stream.imbue(std::locale(name ? name : "C"));
+    std::istringstream stream{std::string(date)};
+    stream.imbue(std::locale(localeName ? localeName : "C"));
     stream >> std::get_time(&tm, format);
     matched = !stream.fail() && !stream.bad();
   } catch (const std::exception&) {
@@ -78,6 +77,12 @@ TParse ParseInto(TScriptDateTime& value, const void* date, const char* format) {
   StoreTm(value, tm);
   NormaliseDateTime(value);
   return matched ? TParse::Matched : TParse::Mismatched;
+}
+
+namespace {
+
+TParse ParseInto(TScriptDateTime& value, const void* date, const char* format) {
+  return ParseDateText(StringText(date), format, std::setlocale(LC_ALL, nullptr), value);
 }
 
 TParse ParseWithFormat(TScriptDateTime& value, const void* date, const void* format) {

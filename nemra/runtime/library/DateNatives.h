@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 
 struct TScriptDateTime {
   int32_t seconds = 0;
@@ -23,6 +24,11 @@ struct TScriptDateTime {
   int64_t time = 0;
 };
 static_assert(sizeof(TScriptDateTime) == 48);
+
+// Parses with the format (get_time) under the named locale; the fields
+// read before a mismatch stay, the rest are 0, and the time is mktime's.
+enum class TParse { Matched, Mismatched, BadLocale };
+TParse ParseDateText(std::string_view date, const char* format, const char* localeName, TScriptDateTime& value);
 
 // The value of seconds since 1970 in local time (File's times).
 TScriptDateTime DateTimeOfTime(int64_t seconds);

@@ -223,8 +223,14 @@ uint8_t FileIsOpened(void* self) {
 uint8_t DirectoryCreate(const void* dir) { return MakeDirectories(WidePath(dir)) ? 1 : 0; }
 
 void* DirectoryGetFiles(const void* dir) {
+  // Named relative to the folder, its own files too: the listing strips
+  // the root it is given, in the separators it writes.
+  WString folder = WidePath(dir);
+  NormalizePathSeparators(folder);
+  WString root = folder;
+  if (!root.empty() && root.back() != u'\\') root += u'\\';
   std::vector<WString> names;
-  GetFiles(WidePath(dir), names);
+  GetFiles(folder, names, folder.empty() ? WString() : root);
   return NamesArray(names);
 }
 

@@ -51,7 +51,7 @@ void SetWideStringValue(void* wide, std::u16string_view text) {
   auto* value = static_cast<NrWString*>(wide);
   if (text.size() <= static_cast<size_t>(kWStringInlineCapacity)) {
     std::memset(value->text.inlineText, 0, sizeof value->text.inlineText);
-    std::memcpy(value->text.inlineText, text.data(), text.size() * sizeof(char16_t));
+    if (!text.empty()) std::memcpy(value->text.inlineText, text.data(), text.size() * sizeof(char16_t));
     value->length = static_cast<int64_t>(text.size());
     value->capacity = kWStringInlineCapacity;
     return;
