@@ -88,9 +88,9 @@ bool ValidUtf8(std::string_view text) {
   return result >= 0 || result == PCRE2_ERROR_NOMATCH;
 }
 
-// One search step on the text: true after a match, the position at its end.
-bool Search(TRegex& regex, const void* textValue) {
-  const std::string_view text = StringText(textValue);
+// One search step on the text (whose bytes are text): true after a
+// match, the position at its end.
+bool SearchIn(TRegex& regex, const void* textValue, std::string_view text) {
   if (textValue != regex.subject) {
     regex.subject = textValue;
     regex.position = 0;
@@ -119,6 +119,8 @@ bool Search(TRegex& regex, const void* textValue) {
   regex.lastEmpty = regex.offsets[0] == regex.offsets[1];
   return true;
 }
+
+bool Search(TRegex& regex, const void* textValue) { return SearchIn(regex, textValue, StringText(textValue)); }
 
 // Starts a walk over the text from its beginning.
 void Restart(TRegex& regex, const void* textValue) {
@@ -149,25 +151,46 @@ std::string_view GroupView(const TRegex& regex, int32_t index) {
   return end > start ? text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)) : std::string_view();
 }
 
-void AppendExpanded(std::string& out, const TRegex& regex, std::string_view replace) {
+// A replacement text cut once into literal pieces and group references.
+struct TReplacementPart {
+  std::string_view literal;
+  int32_t group = -1;  // >= 0: the text of that group instead
+};
+
+std::vector<TReplacementPart> PlanReplacement(std::string_view replace, int32_t groupCount) {
+  std::vector<TReplacementPart> parts;
   if (replace.find('$') == std::string_view::npos) {
-    out += replace;
-    return;
+    parts.push_back({replace});
+    return parts;
   }
+  size_t literal = 0;
   for (size_t i = 0; i < replace.size(); ++i) {
-    const char c = replace[i];
-    if (c != '$' || i + 1 == replace.size()) {
-      out += c;  // a "$" ending the text is copied
+    if (replace[i] != '$' || i + 1 == replace.size()) continue;  // a "$" ending the text is copied
+    const char next = replace[i + 1];
+    if (next < '0' || next > '9') {
+      ++i;  // "$" and the character after it stay literal
       continue;
     }
-    const char next = replace[++i];
-    if (next >= '0' && next <= '9') {
-      const int32_t group = next - '0';
-      out += GroupView(regex, group < regex.groupCount ? group : 0);
-    } else {
-      out += '$';
-      out += next;
+    if (i > literal) parts.push_back({replace.substr(literal, i - literal)});
+    const int32_t group = next - '0';
+    parts.push_back({{}, group < groupCount ? group : 0});
+    literal = i + 2;
+    ++i;
+  }
+  if (literal < replace.size()) parts.push_back({replace.substr(literal)});
+  return parts;
+}
+
+void AppendExpanded(std::string& out, const TRegex& regex, std::string_view text,
+                    const std::vector<TReplacementPart>& parts) {
+  for (const TReplacementPart& part : parts) {
+    if (part.group < 0) {
+      out += part.literal;
+      continue;
     }
+    const int64_t start = regex.offsets[2 * part.group];
+    const int64_t end = regex.offsets[2 * part.group + 1];
+    if (start >= 0 && end > start) out.append(text.data() + start, static_cast<size_t>(end - start));
   }
 }
 
@@ -194,13 +217,15 @@ bool MapInto(TRegex& regex, void* self, const void* textValue, void* replace, st
 
 // Replace's walk.
 void ReplaceInto(TRegex& regex, const void* textValue, std::string_view replace, std::string& out) {
+  const std::vector<TReplacementPart> parts = PlanReplacement(replace, regex.groupCount);
   Restart(regex, textValue);
   int64_t previous = 0;
-  const std::string_view text = StringText(textValue);
-  while (Search(regex, textValue)) {
+  const std::string_view text = StringText(textValue);  // no script code runs during the walk
+  out.reserve(text.size() + text.size() / 8);
+  while (SearchIn(regex, textValue, text)) {
     out.append(text.data() + previous, static_cast<size_t>(regex.offsets[0] - previous));
     previous = regex.offsets[1];
-    AppendExpanded(out, regex, replace);
+    AppendExpanded(out, regex, text, parts);
   }
   if (previous < static_cast<int64_t>(text.size())) out.append(text.data() + previous, text.size() - previous);
 }
@@ -319,7 +344,7 @@ void* RegexSplit(void* self, const void* text) {
   std::vector<std::string_view> pieces;
   int64_t previous = 0;
   const std::string_view whole = StringText(text);
-  while (Search(regex, text)) {
+  while (SearchIn(regex, text, whole)) {
     pieces.push_back(whole.substr(static_cast<size_t>(previous), static_cast<size_t>(regex.offsets[0] - previous)));
     previous = regex.offsets[1];
   }
