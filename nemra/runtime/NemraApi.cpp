@@ -6,6 +6,7 @@
 #include "nemra/ast/NameTable.h"
 #include "nemra/codegen/MirModule.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
 #include "nemra/runtime/frontend/FrontEnd.h"
@@ -60,6 +61,8 @@ void ReleaseNemraRuntime() {
   for (ClassDef* cls : initialised) {
     if (cls->staticDestructor && cls->staticDestructor->entryPoint) CallBody(*cls->staticDestructor);
   }
+  // Natives make no more arrays of the classes about to go.
+  ForgetCommonArrayTables();
   ScriptClassTable().Clear();
   for (int16_t id : ScriptEnumIds()) EnumTable().Erase(id);
   ClearCompiledClassInfos();

@@ -168,6 +168,17 @@ TCommonArray CommonArrayOfName(std::string_view name) {
   return TCommonArray::Count;
 }
 
+void RecordCommonArrayClass(const ClassDef& arrayClass, void* table) {
+  const TCommonArray which = CommonArrayOfName(GetInternedName(arrayClass.nameId));
+  if (which != TCommonArray::Count) SetCommonArrayTable(which, table);
+}
+
+void ForgetCommonArrayTables() {
+  for (int32_t i = 0; i < static_cast<int32_t>(TCommonArray::Count); ++i) {
+    SetCommonArrayTable(static_cast<TCommonArray>(i), nullptr);
+  }
+}
+
 const ClassDef* ArrayClassOf(const void* array) {
   const void* table = array ? LoadAt<const void*>(array, kHeaderTableOffset) : nullptr;
   const void* locator = table ? LoadAt<const void*>(table, kTableLocatorOffset) : nullptr;

@@ -62,6 +62,10 @@ void* CommonArrayTable(TCommonArray which);
 void SetCommonArrayTable(TCommonArray which, void* table);
 // The common array of a class name ("int[]" ...), Count when none.
 TCommonArray CommonArrayOfName(std::string_view arrayClassName);
+// Records the table of a made array class when it is a common one.
+void RecordCommonArrayClass(const ClassDef& arrayClass, void* table);
+// Forgets every recorded table (the runtime's release, before its classes go).
+void ForgetCommonArrayTables();
 
 // [SECTION] Building arrays
 // Scripts index arrays with int: no array has more elements.

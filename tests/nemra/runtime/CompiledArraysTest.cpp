@@ -2,10 +2,72 @@
 // through the imported "ArrayRange", on the arrays generated code makes.
 
 #include "RuntimeFixture.h"
+#include "nemra/ast/GlobalTables.h"
+#include "nemra/ast/ScriptMemory.h"
+#include "nemra/codegen/EmitSupport.h"
+#include "nemra/runtime/library/NumericNatives.h"
+#include "nemra/runtime/library/ScriptArrays.h"
+#include "nemra/runtime/library/StringNatives.h"
 
 namespace {
 
-using CompiledArrays = TRuntimeTest;
+// The natives under test as static members of "Out", with the argument
+// and result types their bindings give them.
+class CompiledArrays : public TRuntimeTest {
+ protected:
+  void AddNativeFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
+    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), result);
+    function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
+    for (size_t i = 0; i < params.size(); ++i) {
+      function->params.push_back(std::make_unique<bpParam>(Name("p" + std::to_string(i)), params[i],
+                                                           TokenRangeNone()));
+    }
+    function->isStatic = 1;
+    api.AddFunction(out, std::move(function));
+  }
+};
+
+TEST_F(CompiledArrays, ArraysMadeByNativesReachCompiledCode) {
+  const TypeDesc intArray = TypeDesc::WithArgument(kNemraKindArray, KindType(kNemraKindInt));
+  const TypeDesc stringArray = TypeDesc::WithArgument(kNemraKindArray, KindType(kNemraKindString));
+  AddNativeFunction("ToArray", reinterpret_cast<void*>(&RangeToArray), intArray, {KindType(kNemraKindRange)});
+  AddNativeFunction("Split", reinterpret_cast<void*>(&StringSplit), stringArray,
+                    {KindType(kNemraKindString), KindType(kNemraKindString)});
+  const char* source =
+      "class Natives {\n"
+      "  static void Run() {\n"
+      "    int[] a = Out.ToArray(2...6);\n"
+      "    Out.Int(a.Len);\n"
+      "    for v in a { Out.Int(v); }\n"
+      "    string[] parts = Out.Split(\"one, two\", \", \");\n"
+      "    Out.Int(parts.Len);\n"
+      "    for p in parts { Out.Text(p); }\n"
+      "    Out.Text(parts[1]);\n"
+      "  }\n"
+      "}\n";
+  ASSERT_TRUE(Compile(source)) << log.Text();
+  FunctionDef* run = Function(unit, "Natives", "Run");
+  ASSERT_TRUE(run);
+  CallBody(*run);
+  EXPECT_EQ(TakeOutput(), "5\n2\n3\n4\n5\n6\n2\none\n two\n two\n");
+  EXPECT_EQ(allocator.Live(), 0) << "the arrays and their strings were released";
+}
+
+TEST_F(CompiledArrays, ARecordedClassGivesNativesArraysOfCompiledCodesClass) {
+  ASSERT_TRUE(Compile("class Made { static int[] Make() { return new int[](2); } }")) << log.Text();
+  ClassDef** cls = EngineClassTable().Find(Name("int[]"));
+  ASSERT_TRUE(cls && *cls);
+  RecordCommonArrayClass(**cls, ArrayClassTable(**cls));
+  void* made = reinterpret_cast<void*>(CallBody(*Function(unit, "Made", "Make")));
+  const NrRange range{1, 3, 1, 0};
+  void* native = RangeToArray(&range);
+  EXPECT_EQ(LoadAt<void*>(native, 0), LoadAt<void*>(made, 0));
+  EXPECT_EQ(ElementOpsOfArray(native).kind, kNemraKindInt);
+  ReleaseStrongRef(native);
+  ReleaseStrongRef(made);
+  ReleaseNemraRuntime();
+  EXPECT_NE(CommonArrayTable(TCommonArray::Int), ArrayClassTable(**cls)) << "forgotten with the runtime";
+}
 
 TEST_F(CompiledArrays, ARangeIndexSlicesThroughArrayRange) {
   const char* source =
