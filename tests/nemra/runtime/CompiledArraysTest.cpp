@@ -1,5 +1,6 @@
-// The library's arrays as compiled code uses them: slicing with a range
-// through the imported "ArrayRange", on the arrays generated code makes.
+// The library's arrays as compiled code uses them: arrays natives make
+// (with a range and strings as arguments), the common class recorded, and
+// slicing with a range through the imported "ArrayRange".
 
 #include "RuntimeFixture.h"
 #include "nemra/ast/GlobalTables.h"
@@ -11,27 +12,13 @@
 
 namespace {
 
-// The natives under test as static members of "Out", with the argument
-// and result types their bindings give them.
-class CompiledArrays : public TRuntimeTest {
- protected:
-  void AddNativeFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
-    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), result);
-    function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
-    for (size_t i = 0; i < params.size(); ++i) {
-      function->params.push_back(std::make_unique<bpParam>(Name("p" + std::to_string(i)), params[i],
-                                                           TokenRangeNone()));
-    }
-    function->isStatic = 1;
-    api.AddFunction(out, std::move(function));
-  }
-};
+using CompiledArrays = TRuntimeTest;
 
 TEST_F(CompiledArrays, ArraysMadeByNativesReachCompiledCode) {
   const TypeDesc intArray = TypeDesc::WithArgument(kNemraKindArray, KindType(kNemraKindInt));
   const TypeDesc stringArray = TypeDesc::WithArgument(kNemraKindArray, KindType(kNemraKindString));
-  AddNativeFunction("ToArray", reinterpret_cast<void*>(&RangeToArray), intArray, {KindType(kNemraKindRange)});
-  AddNativeFunction("Split", reinterpret_cast<void*>(&StringSplit), stringArray,
+  AddOutFunction("ToArray", reinterpret_cast<void*>(&RangeToArray), intArray, {KindType(kNemraKindRange)});
+  AddOutFunction("Split", reinterpret_cast<void*>(&StringSplit), stringArray,
                     {KindType(kNemraKindString), KindType(kNemraKindString)});
   const char* source =
       "class Natives {\n"

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "support/LogCapture.h"
+#include "LoggedLines.h"
 
 // A constructed string value.
 struct TStr {
@@ -113,17 +113,7 @@ class TLibraryTest : public testing::Test {
   static bool Guarded(F&& call) {
     return RunScriptGuarded(static_cast<F&&>(call));
   }
-  // The log lines without their time stamps.
-  std::vector<std::string> Logged() const {
-    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
-    std::vector<std::string> lines = log.Lines();
-    for (std::string& line : lines) line = std::regex_replace(line, stamp, "");
-    return lines;
-  }
-  bool LoggedLine(const std::string& line) const {
-    const std::vector<std::string> lines = Logged();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  bool LoggedLine(const std::string& line) const { return HasLogLine(log, line); }
 
   TLogCapture log;
   TCountingScriptAllocator allocator;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "support/LogCapture.h"
+#include "LoggedLines.h"
 
 class TRuntimeTest : public testing::Test {
  protected:
@@ -47,7 +47,11 @@ class TRuntimeTest : public testing::Test {
   }
 
   void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
-    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), TypeDesc());
+    AddOutFunction(name, address, TypeDesc(), std::move(params));
+  }
+  // A static member of "Out" with a result.
+  void AddOutFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
+    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), result);
     function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
     for (size_t i = 0; i < params.size(); ++i) {
       function->params.push_back(std::make_unique<bpParam>(Name("p" + std::to_string(i)), params[i],
@@ -58,16 +62,8 @@ class TRuntimeTest : public testing::Test {
   }
 
   // The log lines without their time stamps, the multi-line messages split.
-  std::vector<std::string> Logged() const {
-    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
-    std::vector<std::string> lines = log.Lines();
-    for (std::string& line : lines) line = std::regex_replace(line, stamp, "");
-    return lines;
-  }
-  bool LoggedLine(const std::string& line) const {
-    const std::vector<std::string> lines = Logged();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
+  bool LoggedLine(const std::string& line) const { return HasLogLine(log, line); }
 
   // A static function of a compiled class; null when there is none.
   static FunctionDef* Function(const CompileResult& unit, const char* cls, const char* function) {
