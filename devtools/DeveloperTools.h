@@ -5,6 +5,8 @@
 // answer their share of the hooks here.
 #pragma once
 
+#include "devtools/console/DebugAreas.h"
+#include "devtools/console/DevConsole.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 
 class TDeveloperTools final : public TDeveloperToolHooks {
@@ -16,6 +18,15 @@ class TDeveloperTools final : public TDeveloperToolHooks {
 
   void GameScriptsLoaded() override;
 
+  // The console takes every key and text event while open.
+  bool HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) override;
+  void DrawDebugAreas() override;
+  void DrawConsole() override;
+  TDevConsole& Console() { return m_console; }
+  TDebugAreas& DebugAreas() { return m_debugAreas; }
+
  private:
+  TDevConsole m_console;
+  TDebugAreas m_debugAreas;
   TDeveloperToolHooks* m_previous = nullptr;
 };
