@@ -30,6 +30,9 @@ struct TRegex {
   pcre2_code* code = nullptr;
   pcre2_match_data* matchData = nullptr;
   const void* subject = nullptr;    // by identity
+  // The subject's bytes as last checked: the accessors read these, so a
+  // script string that has gone since is never read.
+  std::string subjectText;
   const char* checkedData = nullptr;  // the bytes whose UTF-8 was checked
   int64_t checkedLength = -1;
   bool subjectValid = false;
@@ -101,6 +104,7 @@ bool SearchIn(TRegex& regex, const void* textValue, std::string_view text) {
     regex.checkedData = text.data();
     regex.checkedLength = static_cast<int64_t>(text.size());
     regex.subjectValid = ValidUtf8(text);
+    regex.subjectText.assign(text.data(), text.size());
   }
   regex.subjectLength = static_cast<int64_t>(text.size());
   if (!regex.subjectValid) return false;
@@ -145,7 +149,7 @@ bool GroupSet(const TRegex& regex, int32_t index) {
 
 std::string_view GroupView(const TRegex& regex, int32_t index) {
   if (!GroupSet(regex, index)) return {};
-  const std::string_view text = StringText(regex.subject);
+  const std::string_view text = regex.subjectText;
   const int64_t start = std::min<int64_t>(regex.offsets[2 * index], static_cast<int64_t>(text.size()));
   const int64_t end = std::min<int64_t>(regex.offsets[2 * index + 1], static_cast<int64_t>(text.size()));
   return end > start ? text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)) : std::string_view();
@@ -294,13 +298,13 @@ void* RegexGroup(void* self, void* result, int32_t index) {
 void* RegexBeforeMatchText(void* self, void* result) {
   const TRegex& regex = RegexOf(self);
   if (!regex.subject || regex.offsets[0] < 0) return ConstructString(result, "");
-  const std::string_view text = StringText(regex.subject);
+  const std::string_view text = regex.subjectText;
   return ConstructString(result, text.substr(0, std::min<size_t>(static_cast<size_t>(regex.offsets[0]), text.size())));
 }
 
 void* RegexAfterMatchText(void* self, void* result) {
   const TRegex& regex = RegexOf(self);
-  const std::string_view text = regex.subject ? StringText(regex.subject) : std::string_view();
+  const std::string_view text = regex.subjectText;
   if (!regex.subject || regex.offsets[1] < 0 || regex.offsets[1] > static_cast<int64_t>(text.size())) {
     return ConstructString(result, "");
   }

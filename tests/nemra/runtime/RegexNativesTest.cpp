@@ -118,6 +118,18 @@ TEST_F(RegexNatives, AccessorsDescribeTheLastMatch) {
   EXPECT_EQ(GroupText(regex.get(), 1), "b") << "a failed search keeps the last match";
 }
 
+TEST_F(RegexNatives, AccessorsOutliveTheSearchedString) {
+  TRef regex(Compiled("b(c)"));
+  {
+    TStr text("abcd and a text long enough to live on the heap");
+    ASSERT_TRUE(RegexMatch(regex.get(), text.get()));
+  }  // the script's string is gone
+  EXPECT_EQ(GroupText(regex.get(), 1), "c");
+  TResultStr after;
+  RegexAfterMatchText(regex.get(), after.place());
+  EXPECT_EQ(after.text(), "d and a text long enough to live on the heap");
+}
+
 TEST_F(RegexNatives, RepeatedMatchesWalkTheSameString) {
   TRef regex(Compiled("a"));
   TStr text("aXa");
