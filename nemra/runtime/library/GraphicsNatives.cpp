@@ -59,12 +59,23 @@ void DrawWithMat4(TPictureIO& picture, const TMatrix4& projection, float alpha, 
   }
   const float y0 = static_cast<float>(tile.srcY0) + py;
   const float y1 = static_cast<float>(tile.srcY1) + py;
+  // The tile's own texture spans 0..1; a tile on a texture page covers only
+  // its rectangle of the page, so that rectangle is what is sampled.
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
   if (tile.target) {
     tile.target->BindTexture(0);
   } else if (TTexture* page = g_renderer->GetPageTexture(texture)) {
     page->Bind(0);
+    if (page->m_width > 0 && page->m_height > 0) {
+      const float w = static_cast<float>(page->m_width);
+      const float h = static_cast<float>(page->m_height);
+      s0 = tile.pageX0f / w;
+      s1 = (tile.pageX0f + static_cast<float>(tile.srcX1 - tile.srcX0)) / w;
+      t0 = tile.pageY0f / h;
+      t1 = (tile.pageY0f + static_cast<float>(tile.srcY1 - tile.srcY0)) / h;
+    }
   }
-  const float vertices[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+  const float vertices[16] = {x0, y0, s0, t0, x1, y0, s1, t0, x1, y1, s1, t1, x0, y1, s0, t1};
   shader->Bind();
   shader->SetVec4("color", Byte(color, 0) * alpha, Byte(color, 8) * alpha, Byte(color, 16) * alpha, alpha);
   shader->SetInt("texel", 0);

@@ -102,10 +102,14 @@ TEST_F(GraphicsNatives, AMat4DrawIsATexturedQuadThatMirrorsItsTextureDirection) 
   const TRecordedDraw plain = quad(false);
   const std::vector<float> v = VertexFloats(plain);
   ASSERT_EQ(v.size(), 16u);
-  EXPECT_EQ(v[0], 0.0f);   // x0
-  EXPECT_EQ(v[2], 0.0f);   // u at x0
-  EXPECT_EQ(v[4], 4.0f);   // x1
-  EXPECT_EQ(v[6], 1.0f);   // u at x1
+  // A small picture sits on a texture page: u runs over its part of the page.
+  EXPECT_EQ(v[0], 0.0f);  // x0
+  EXPECT_EQ(v[4], 4.0f);  // x1
+  const float u0 = v[2];
+  const float u1 = v[6];
+  EXPECT_LT(u0, u1);
+  EXPECT_GT(u1 - u0, 0.0f);
+  EXPECT_LE(u1 - u0, 1.0f);
   EXPECT_EQ(plain.count, 6);
   EXPECT_EQ(UniformOf(plain, "color"), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.5f}));
   EXPECT_EQ(UniformOf(plain, "texel"), (std::vector<float>{0.0f}));
@@ -115,9 +119,9 @@ TEST_F(GraphicsNatives, AMat4DrawIsATexturedQuadThatMirrorsItsTextureDirection) 
   const std::vector<float> m = VertexFloats(quad(true));
   ASSERT_EQ(m.size(), 16u);
   EXPECT_EQ(m[0], 4.0f) << "the first corner moves to the right edge";
-  EXPECT_EQ(m[2], 0.0f) << "with u = 0 there";
+  EXPECT_EQ(m[2], u0) << "with the picture's left texel column there";
   EXPECT_EQ(m[4], 0.0f);
-  EXPECT_EQ(m[6], 1.0f);
+  EXPECT_EQ(m[6], u1);
 }
 
 TEST_F(GraphicsNatives, CompiledShadersTakeTheNextIds) {
