@@ -156,6 +156,8 @@ void nullcheck_fail() { Fail("nullcheck fail"); }
 void rangecheck_fail() { Fail("rangecheck fail"); }
 }
 
+void ScriptFailAgain() { JumpToGuard(); }
+
 void MirFatalExit(const char* message) {
   std::fprintf(stderr, "%s\n", message ? message : "");
   std::exit(1);

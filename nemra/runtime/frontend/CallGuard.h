@@ -68,6 +68,10 @@ extern "C" {
 [[noreturn]] void nullcheck_fail();
 [[noreturn]] void rangecheck_fail();
 }
+// Jumps to the innermost guard without a log line: a failure that an inner
+// guard caught (and logged) while foreign frames stood between it and the
+// script call, raised again once those frames have returned.
+[[noreturn]] void ScriptFailAgain();
 
 // Jumps to the innermost guard without logging: a native that called
 // script code under a guard of its own, saw it fail (the failure was

@@ -113,7 +113,7 @@ class TLibraryTest : public testing::Test {
   static bool Guarded(F&& call) {
     return RunScriptGuarded(static_cast<F&&>(call));
   }
-  bool LoggedLine(const std::string& line) const { return HasLogLine(log, line); }
+  bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
 
   TLogCapture log;
   TCountingScriptAllocator allocator;

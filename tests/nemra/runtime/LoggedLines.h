@@ -1,5 +1,6 @@
-// The captured log's lines without their time stamps (multi-line messages
-// split), and whether one of them is exactly a given text.
+// The captured log lines without their time stamps (the multi-line messages
+// split), and whether one of them is exactly a text: what the Nemra tests
+// check their failure and warning lines with.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,7 @@ inline std::vector<std::string> LinesWithoutStamps(const TLogCapture& log) {
   return lines;
 }
 
-inline bool HasLogLine(const TLogCapture& log, const std::string& line) {
+inline bool HasLoggedLine(const TLogCapture& log, const std::string& wanted) {
   const std::vector<std::string> lines = LinesWithoutStamps(log);
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
+  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }

@@ -23,6 +23,7 @@
 #include "nemra/support/TestEngineApi.h"
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
+#include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 #include "LoggedLines.h"
 
@@ -63,7 +64,7 @@ class TRuntimeTest : public testing::Test {
 
   // The log lines without their time stamps, the multi-line messages split.
   std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
-  bool LoggedLine(const std::string& line) const { return HasLogLine(log, line); }
+  bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
 
   // A static function of a compiled class; null when there is none.
   static FunctionDef* Function(const CompileResult& unit, const char* cls, const char* function) {
