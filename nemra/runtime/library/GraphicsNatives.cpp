@@ -14,10 +14,12 @@
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
+#include "data/schema/SchemaIds.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
+#include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/library/ScriptArrays.h"
 #include "render/TRenderTexture.h"
 #include "render/TRenderer.h"
@@ -97,10 +99,9 @@ enum class TShaderLoad { Done, UnpackFailed };
 
 // The shader made and listed first, then its text loaded; no destructor
 // may be pending when the caller fails the script.
-TShaderLoad LoadShader(const void* textValue) {
+TShaderLoad LoadShader(const std::string& text) {
   TShader* shader = gGraphicsSubSystem ? gGraphicsSubSystem->CreateShader() : nullptr;
   g_userShaders.push_back(shader);
-  const std::string text(StringText(textValue));
   if (!shader) return TShaderLoad::Done;
   if (text.rfind("CSCBIN", 0) == 0) {
     const std::string binary = DecompressShaderBinary(text);
@@ -255,7 +256,23 @@ void MovieSetCallback(void* self, void* callback) {
 
 // [SECTION] Shaders, framebuffers, buffers
 int32_t ShaderCompileText(const void* text) {
-  if (LoadShader(text) == TShaderLoad::UnpackFailed) ScriptFail(kShaderUnpackFailed);
+  TShaderLoad outcome;
+  {
+    const std::string bytes(StringText(text));
+    outcome = LoadShader(bytes);
+  }
+  if (outcome == TShaderLoad::UnpackFailed) ScriptFail(kShaderUnpackFailed);
+  return static_cast<int32_t>(g_userShaders.size());
+}
+
+int32_t ShaderCompileObject(void* self) {
+  if (!self) nullcheck_fail();
+  TShaderLoad outcome;
+  {
+    const std::string text = WStringToUtf8(WrapperReference(self).GetStringW(SchemaId::ShaderCompiled));
+    outcome = LoadShader(text);
+  }
+  if (outcome == TShaderLoad::UnpackFailed) ScriptFail(kShaderUnpackFailed);
   return static_cast<int32_t>(g_userShaders.size());
 }
 

@@ -59,6 +59,9 @@ void MovieSetCallback(void* self, void* callback);
 // that does not unpack ends the call with ScriptFail kShaderUnpackFailed.
 // Any other text is the path of a shader binary file.
 int32_t ShaderCompileText(const void* text);
+// Compile () of a Shader object (a data object's wrapper): the static form
+// of its "ShaderCompiled" text.
+int32_t ShaderCompileObject(void* self);
 void FramebufferBind(void* self);
 // width x height x 4 bytes, each byte XOR 0x80.
 void* FramebufferRead(void* self);

@@ -5,10 +5,13 @@
 
 #include "LibraryTestSupport.h"
 #include "data/TSprite.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
 #include "graphicslib/ShaderBinary.h"
 #include "media/PictureTestSupport.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/library/GraphicsNatives.h"
+#include "nemra/runtime/objects/CorObjects.h"
 #include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -147,6 +150,26 @@ TEST_F(GraphicsNatives, CompiledShadersTakeTheNextIds) {
   EXPECT_TRUE(LoggedLine("fail: decompressing shader failed"));
   TStr notAtStart("x" + packed);
   EXPECT_TRUE(Guarded([&] { ShaderCompileText(notAtStart.get()); })) << "a file path that holds the tag";
+}
+
+TEST_F(GraphicsNatives, AShaderObjectCompilesItsCompiledText) {
+  TCorvantineGame game;
+  TCorObjRef row = game.CreateObject(SchemaTable::Shaders, game.GetGameObjectRef(), SchemaId::GameShaderLinks, false);
+  WString packed;
+  Utf8ToWString(packed, CompressShaderBinary("CSBIN of a row").c_str());
+  ASSERT_TRUE(row.SetString(SchemaId::ShaderCompiled, packed));
+  TRef wrapper(NewCorObjWrapper(row));
+  const size_t before = g_userShaders.size();
+  EXPECT_EQ(ShaderCompileObject(wrapper.get()), static_cast<int32_t>(before + 1));
+  const TRecordedCall* loaded = nullptr;
+  for (const TRecordedCall& call : renderer.Device().Calls()) {
+    if (call.call == TGraphicsCall::ShaderLoadBinary && call.object == g_userShaders.back()) loaded = &call;
+  }
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->text, "memory-file");
+  ASSERT_TRUE(row.SetString(SchemaId::ShaderCompiled, u"CSCBIN####"));
+  EXPECT_FALSE(Guarded([&] { ShaderCompileObject(wrapper.get()); }));
+  EXPECT_TRUE(LoggedLine("fail: decompressing shader failed"));
 }
 
 TEST_F(GraphicsNatives, FramebufferReadFlipsTheTopBitOfEveryByte) {
