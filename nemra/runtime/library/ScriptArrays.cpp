@@ -16,6 +16,7 @@
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
+#include "nemra/runtime/objects/ScriptArrays.h"
 
 // [SECTION] Element operations
 namespace {
@@ -140,6 +141,11 @@ const TFallbackArray* FallbackOfTable(const void* table) {
   return nullptr;
 }
 
+constexpr const char* kCommonArrayNames[] = {"int[]",   "byte[]", "string[]", "wstring[]", "char[]",
+                                             "sprite[]", "point[]", "text[]", "rect[]",    "path[]",
+                                             "float[]", "bool[]", "object[]"};
+static_assert(std::size(kCommonArrayNames) == static_cast<size_t>(TCommonArray::Count));
+
 void*& CommonSlot(TCommonArray which) {
   static void* slots[static_cast<int32_t>(TCommonArray::Count)] = {};
   return slots[static_cast<int32_t>(which)];
@@ -150,6 +156,8 @@ void*& CommonSlot(TCommonArray which) {
 void* CommonArrayTable(TCommonArray which) {
   if (which >= TCommonArray::Count) return nullptr;
   if (void* table = CommonSlot(which)) return table;
+  // A class compiled code already uses, as the engine-object natives find it.
+  if (void* table = CompiledArrayTable(kCommonArrayNames[static_cast<int32_t>(which)])) return table;
   TFallbackArray* fallback = Fallback(which);
   return fallback ? &fallback->words[1] : nullptr;
 }
@@ -159,11 +167,8 @@ void SetCommonArrayTable(TCommonArray which, void* table) {
 }
 
 TCommonArray CommonArrayOfName(std::string_view name) {
-  static constexpr std::string_view names[] = {"int[]",   "byte[]", "string[]", "wstring[]", "char[]",
-                                               "sprite[]", "point[]", "text[]", "rect[]",    "path[]",
-                                               "float[]", "bool[]", "object[]"};
-  for (size_t i = 0; i < std::size(names); ++i) {
-    if (names[i] == name) return static_cast<TCommonArray>(i);
+  for (size_t i = 0; i < std::size(kCommonArrayNames); ++i) {
+    if (kCommonArrayNames[i] == name) return static_cast<TCommonArray>(i);
   }
   return TCommonArray::Count;
 }

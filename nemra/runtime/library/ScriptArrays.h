@@ -52,10 +52,10 @@ const ClassDef* ArrayClassOf(const void* array);
 enum class TCommonArray : int32_t {
   Int, Byte, String, WString, Char, Sprite, Point, Text, Rect, Path, Float, Bool, Object, Count
 };
-// The primary method table recorded for the common class, or, until the
-// runtime made that class, a table of the library's own with the same
-// element handling (int, byte, string, wstring, char, float, bool); null
-// for the others.
+// The primary method table recorded for the common class, else that of the
+// compiled class of its name, or, while there is none, a table of the
+// library's own with the same element handling (int, byte, string, wstring,
+// char, float, bool); null for the others.
 void* CommonArrayTable(TCommonArray which);
 // Records (or, with null, forgets) the class's table; the runtime's array
 // classes do this when they are made and when the runtime is released.

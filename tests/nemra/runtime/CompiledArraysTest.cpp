@@ -40,20 +40,23 @@ TEST_F(CompiledArrays, ArraysMadeByNativesReachCompiledCode) {
   EXPECT_EQ(allocator.Live(), 0) << "the arrays and their strings were released";
 }
 
-TEST_F(CompiledArrays, ARecordedClassGivesNativesArraysOfCompiledCodesClass) {
+TEST_F(CompiledArrays, NativesMakeTheirArraysOfCompiledCodesClass) {
   ASSERT_TRUE(Compile("class Made { static int[] Make() { return new int[](2); } }")) << log.Text();
   ClassDef** cls = EngineClassTable().Find(Name("int[]"));
   ASSERT_TRUE(cls && *cls);
-  RecordCommonArrayClass(**cls, ArrayClassTable(**cls));
   void* made = reinterpret_cast<void*>(CallBody(*Function(unit, "Made", "Make")));
   const NrRange range{1, 3, 1, 0};
   void* native = RangeToArray(&range);
-  EXPECT_EQ(LoadAt<void*>(native, 0), LoadAt<void*>(made, 0));
+  EXPECT_EQ(LoadAt<void*>(native, 0), LoadAt<void*>(made, 0)) << "found by the class's name";
   EXPECT_EQ(ElementOpsOfArray(native).kind, kNemraKindInt);
   ReleaseStrongRef(native);
   ReleaseStrongRef(made);
-  ReleaseNemraRuntime();
-  EXPECT_NE(CommonArrayTable(TCommonArray::Int), ArrayClassTable(**cls)) << "forgotten with the runtime";
+  // A recorded table comes first, until the runtime forgets it.
+  static uint64_t other[4] = {};
+  RecordCommonArrayClass(**cls, &other[1]);
+  EXPECT_EQ(CommonArrayTable(TCommonArray::Int), &other[1]);
+  ForgetCommonArrayTables();
+  EXPECT_EQ(CommonArrayTable(TCommonArray::Int), ArrayClassTable(**cls));
 }
 
 TEST_F(CompiledArrays, ARangeIndexSlicesThroughArrayRange) {
