@@ -198,6 +198,7 @@ void InstallScriptRuntime() {
   InstallNemraRuntimeHooks(&g_runtimeHooks);
   RegisterFailureImports();
   RegisterLibraryImports();
+  EnterLibraryNatives();
 }
 
 void UninstallScriptRuntime() {

@@ -118,7 +118,7 @@ void* WStringInitCharArray(void* result, void* charArray) { return ConstructWide
 
 void* WStringToCharArray(const void* wide) { return CharArrayOf(WideText(wide)); }
 
-void WStringTrim(void* wide) {
+void WStringTrimInPlace(void* wide) {
   const WString text = WideText(wide);
   SetWideStringValue(wide, TrimmedView(std::u16string_view(text)));
 }

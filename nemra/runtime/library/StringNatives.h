@@ -30,7 +30,7 @@ void* StringTrimmed(const void* string, void* result);
 
 void* WStringInitCharArray(void* result, void* charArray);
 void* WStringToCharArray(const void* wide);
-void WStringTrim(void* wide);
+void WStringTrimInPlace(void* wide);
 void* WStringSplit(const void* a, const void* b);
 void* WStringJoin(void* result, const void* separator, void* strings);
 void* WStringJoinChars(void* result, const void* separator, void* chars);

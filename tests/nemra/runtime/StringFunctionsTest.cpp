@@ -56,7 +56,7 @@ TEST_F(StringFunctions, TrimmingRemovesTheSixSpaceCharacters) {
   WStringCleanUpValue(wtrimmed.get());
   WStringTrimmed(wide.get(), wtrimmed.get());
   EXPECT_EQ(wtrimmed.text(), u"\x00e9t\x00e9");
-  WStringTrim(wide.get());
+  WStringTrimInPlace(wide.get());
   EXPECT_EQ(wide.text(), u"\x00e9t\x00e9");
 }
 
