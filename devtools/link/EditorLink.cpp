@@ -85,7 +85,8 @@ bool TSocketDebugLink::ListenerIsOurs(int port) {
     if (owner == -2 || (uid != -1 && uid != owner)) return false;
     uid = owner;
   }
-  return readable && uid == (long)m_uid;
+  // No listener at all: the connect is refused like any other.
+  return readable && (uid == -1 || uid == (long)m_uid);
 }
 
 TConnectResult TSocketDebugLink::Connect(const std::string& host, int port) {

@@ -57,7 +57,8 @@ class TSocketDebugLink final : public TDebugLink {
   TSocketDebugLink& operator=(const TSocketDebugLink&) = delete;
 
   // One attempt: the host must resolve to loopback addresses (unless remote
-  // hosts are allowed) and the port's listener must be this user's; failures
+  // hosts are allowed) and a listener on a loopback port must be this
+  // user's (an unreadable /proc/net counts as a stranger's); failures
   // are logged at info level.
   TConnectResult Connect(const std::string& host, int port);
   // Attempts every retryMs until connected; false (with a warning) for an
