@@ -22,14 +22,12 @@ TScriptSourceLookup g_sourceLookup;
 void (*g_service)() = nullptr;
 int g_pollMs = 10;
 
-bool GameScriptSource(const WString& name, std::string& text) {
+bool GameScriptSource(const WString& name, WString& text) {
   TCorObjRef ref;
   if (!ResolveObjectText(name, ref, false) || ref.IsEmpty()) return false;
   const int field = ref.GetKey().tableIndex == SchemaTable::ActionParts ? SchemaId::ActionPartString
                                                                         : SchemaId::ScriptScript;
-  WString source = ref.GetStringW(field);
-  WStringReplace(source, u"<br/>", u"\n");
-  text = WStringToUtf8(source);
+  text = ref.GetStringW(field);
   return true;
 }
 
@@ -130,6 +128,10 @@ void LuaDebugHook(lua_State* L, lua_Debug* ar) {
     // One pause per matching breakpoint: a breakpoint set twice pauses twice.
     auto it = g_state.lineIndex.find(g_state.currentLine);
     if (it == g_state.lineIndex.end()) return;
+    // The line's own function: after a return into another chunk, the
+    // source of the last call or return event would be the callee's.
+    lua_getinfo(L, "S", ar);
+    if (ar->source) g_state.currentSource = ar->source;
     const std::vector<int> positions = it->second;
     for (int position : positions) {
       if (position >= 0 && (size_t)position < g_state.breakpoints.size() &&
@@ -227,11 +229,11 @@ void LuaDebugBreak(lua_State* L, lua_Debug* ar, const char* error) {
     } else if (code == MakeMessageCode("LVAL")) {
       SendToEditor("LVAL", EvaluateForEditor(L, payload));
     } else if (code == MakeMessageCode("LSRC")) {
-      std::string text;
-      const TScriptSourceLookup& lookup = g_sourceLookup;
-      if (lookup ? lookup(Utf8StdStringToWString(payload), text)
-                 : GameScriptSource(Utf8StdStringToWString(payload), text)) {
-        SendToEditor("LSRC", text);
+      WString text;
+      const WString name = Utf8StdStringToWString(payload);
+      if (g_sourceLookup ? g_sourceLookup(name, text) : GameScriptSource(name, text)) {
+        WStringReplace(text, u"<br/>", u"\n");
+        SendToEditor("LSRC", WStringToUtf8(text));
       }
     } else if (code == -1 && !DebugLinkConnected()) {
       return;  // the link is gone and the process goes on (tests)

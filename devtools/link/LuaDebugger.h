@@ -55,9 +55,10 @@ std::string BuildLuaStackReport(lua_State* L, const char* error, int* levels);
 // The "LVAL" answer payload for an expression (evaluated in the globals).
 std::string EvaluateForEditor(lua_State* L, const std::string& expression);
 
-// The source text of a chunk name or object text for "LSRC"; false when no
-// object is found. Tests replace the lookup; null puts the game's back.
-using TScriptSourceLookup = std::function<bool(const WString& name, std::string& text)>;
+// The stored text of the script a chunk name or object text names, for
+// "LSRC"; false when no object is found. Tests replace the lookup; null puts
+// the game's back.
+using TScriptSourceLookup = std::function<bool(const WString& name, WString& text)>;
 void SetScriptSourceLookup(TScriptSourceLookup lookup);
 
 // Called every 10000 hook events so that one long Lua call still answers

@@ -76,6 +76,6 @@ std::string ValueText(lua_State* L, bool expandTables) {
 }  // namespace
 
 WString SerializeLuaValue(lua_State* L, bool expandTables) {
-  if (!L) return WString();
+  if (!L || lua_gettop(L) == 0) return WString();  // no value
   return Utf8StdStringToWString(ValueText(L, expandTables));
 }
