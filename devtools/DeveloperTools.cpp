@@ -7,6 +7,7 @@
 #include "devtools/link/LuaProfile.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
+#include "devtools/stats/PerformanceOverlay.h"
 
 namespace {
 
@@ -53,4 +54,9 @@ void TDeveloperTools::ShutdownDebugLink() {
   if (SendLuaProfile()) MonotonicWait(kProfileReadMs);
 }
 
-void TDeveloperTools::DrawConsole() {}
+void TDeveloperTools::DrawConsole() {
+  // The statistics switch shows the overlay whether the console is open or not.
+  if (!m_remoteConsole.statisticsShown) return;
+  TRendererOverlayCanvas canvas;
+  DrawPerformanceOverlay(canvas, GatherOverlayFigures());
+}
