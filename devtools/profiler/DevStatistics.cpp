@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/Clock.h"
+#include "base/Seams.h"
 #include "devtools/profiler/FrameStatistics.h"
 
 namespace {
@@ -42,6 +43,8 @@ struct TCpuState {
 };
 TCpuState g_cpu;
 std::atomic<TCpuTextReader> g_cpuReader{nullptr};
+const bool g_cpuReaderSeam =
+    RegisterSeam("SetCpuTextReader", [] { return PointerSeamState(reinterpret_cast<void*>(g_cpuReader.load())); });
 
 bool ReadWhole(const char* path, std::string& text) {
   FILE* file = std::fopen(path, "r");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/Seams.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct TFrameTimes {
 TFrameTimes g_frameTimes;
 
 TStatmReader g_statmReader = nullptr;
+const bool g_statmSeam =
+    RegisterSeam("SetStatmReader", [] { return PointerSeamState(reinterpret_cast<void*>(g_statmReader)); });
 
 bool ReadStatm(std::string& text) {
   FILE* file = std::fopen("/proc/self/statm", "r");

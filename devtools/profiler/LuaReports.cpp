@@ -7,12 +7,18 @@
 #include <atomic>
 
 #include "base/Log.h"
+#include "base/Seams.h"
 #include "devtools/profiler/LuaErrorList.h"
 
 namespace {
 
 std::atomic<TLuaErrorPause> g_pause{nullptr};
 std::atomic<TLuaTimerStop> g_timerStop{nullptr};
+
+const bool g_pauseSeam =
+    RegisterSeam("SetLuaErrorPause", [] { return PointerSeamState(reinterpret_cast<void*>(g_pause.load())); });
+const bool g_timerStopSeam =
+    RegisterSeam("SetLuaTimerStop", [] { return PointerSeamState(reinterpret_cast<void*>(g_timerStop.load())); });
 
 // Runs the traceback under the caller's protected call: debug.traceback(),
 // or the C library's own when a script replaced the debug table.
