@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "EditorPeer.h"
+#include "LuaDebugSupport.h"
 #include "base/Log.h"
+#include "base/File.h"
 #include "base/RemoteFiles.h"
 #include "support/LogCapture.h"
 
@@ -261,6 +263,56 @@ TEST_F(EditorLink, MessagesThatArriveWhileAFileRequestWaitsStayQueuedInOrder) {
   EXPECT_EQ(link.ReceiveMessage(payload), MakeMessageCode("LCON"));
   EXPECT_EQ(link.ReceiveMessage(payload), MakeMessageCode("CONS"));
   EXPECT_EQ(link.ReceiveMessage(payload), MakeMessageCode("EXIT"));
+}
+
+TEST_F(EditorLink, OtherThreadsLogAndReadFilesWhileLuaIsPaused) {
+  ConnectToPeer();
+  TDebugLink* previous = GetDebugLink();
+  SetDebugLink(&link);
+  SetFileServing(true);
+  SetLuaPausePollMs(1);
+  lua_State* L = luaL_newstate();
+  InstallLuaDebugHook(L);
+  ResetLuaDebugger();
+  AddLuaBreakpoints("(5,30);1;");
+  std::atomic<bool> paused{false};
+  std::atomic<bool> exists{false};
+  std::thread other([&] {
+    while (!paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LOG_INF(u"from another thread");
+    // A path of its own each run: answers are kept for the process.
+    static int round = 0;
+    exists = FileExists(u"served" + Utf8StdStringToWString(std::to_string(++round)) + u".txt");
+  });
+  std::thread editor([&] {
+    std::string code;
+    std::string payload;
+    bool logged = false;
+    bool answered = false;
+    while (peer.Receive(code, payload)) {
+      if (code == "LBRK") paused = true;
+      if (code == "LOGM" && payload.find("from another thread") != std::string::npos) logged = true;
+      if (code == "EXIS") {
+        peer.Send("EXIS", "1");
+        answered = true;
+      }
+      if (code == "LVAL") break;
+      if (logged && answered) peer.Send("LVAL", "2*3");
+    }
+    EXPECT_EQ(payload, "3;2*3;8;6.000000;");
+    peer.Send("LCON");
+  });
+  const std::string chunk = "local a = 1\n";
+  EXPECT_EQ(luaL_loadbuffer(L, chunk.data(), chunk.size(), "(5,30)"), LUA_OK);
+  EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);
+  editor.join();
+  other.join();
+  lua_close(L);
+  ResetLuaDebugger();
+  SetLuaPausePollMs(10);
+  SetFileServing(false);
+  SetDebugLink(previous);
+  EXPECT_TRUE(exists);
 }
 
 }  // namespace
