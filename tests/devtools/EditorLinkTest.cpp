@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "EditorPeer.h"
+#include "support/EditorPeer.h"
 #include "LuaDebugSupport.h"
 #include "base/Log.h"
 #include "base/File.h"

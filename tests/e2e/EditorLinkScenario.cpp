@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "E2eSupport.h"
-#include "devtools/EditorPeer.h"
+#include "support/EditorPeer.h"
 #include "support/FileHelpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "PlayerProcess.h"
 #include "TestGame.h"
-#include "devtools/EditorPeer.h"
+#include "support/EditorPeer.h"
 
 namespace {
 
@@ -39,6 +39,16 @@ class TEditorRun {
     TRunOptions options;
     options.timeoutMs = 120000;
     m_player = std::thread([this, args, env, options] { run = sandbox.Run(args, env, options); });
+  }
+  // Runs the game with the link, answers the handshake and waits for the
+  // game's first frame.
+  bool StartGame(TTestGame& game) {
+    if (!game.SaveCor5(sandbox.WorkDir() + "/game.ceb")) return false;
+    Start({"-w", "-deb", "127.0.0.1:1", "game.ceb"});
+    std::string payload;
+    if (!peer.Accept(kWaitMs) || !WaitFor("INIT", payload)) return false;
+    peer.Send("STRT");
+    return WaitForLog("First frame of the game shown");
   }
   TPlayerRun& Finish() {
     if (m_player.joinable()) m_player.join();
@@ -127,13 +137,8 @@ TEST(DebugLinkRun, ThePauseOfAMainLoopHandlerAnswersTheEditor) {
   script.SetString(SchemaId::ScriptScript,
                    u"function onMainLoop()<br/>  local n = 1<br/>end<br/>registerEventHandler(\"mainLoop\", \"onMainLoop\")");
   script.SetInt(SchemaId::ScriptType, 1);
-  ASSERT_TRUE(game.SaveCor5(editor.sandbox.WorkDir() + "/game.ceb"));
-  editor.Start({"-w", "-deb", "127.0.0.1:1", "game.ceb"});
-  ASSERT_TRUE(editor.peer.Accept(kWaitMs));
+  ASSERT_TRUE(editor.StartGame(game));
   std::string payload;
-  ASSERT_TRUE(editor.WaitFor("INIT", payload));
-  editor.peer.Send("STRT");
-  ASSERT_TRUE(editor.WaitForLog("First frame of the game shown"));
   editor.peer.Send("LPAU");
   ASSERT_TRUE(editor.WaitFor("LSTA", payload));
   EXPECT_TRUE(Has(payload, "9;#MainLoop;0;;-1;0;;0;;")) << payload;
@@ -152,13 +157,8 @@ TEST(DebugLinkRun, ThePauseOfAMainLoopHandlerAnswersTheEditor) {
 TEST(DebugLinkRun, ALostEditorIsDialledOnceAgainThenThePlayerEnds) {
   TEditorRun editor;
   TTestGame game;
-  ASSERT_TRUE(game.SaveCor5(editor.sandbox.WorkDir() + "/game.ceb"));
-  editor.Start({"-w", "-deb", "127.0.0.1:1", "game.ceb"});
-  ASSERT_TRUE(editor.peer.Accept(kWaitMs));
+  ASSERT_TRUE(editor.StartGame(game));
   std::string payload;
-  ASSERT_TRUE(editor.WaitFor("INIT", payload));
-  editor.peer.Send("STRT");
-  ASSERT_TRUE(editor.WaitForLog("First frame of the game shown"));
   editor.peer.CloseClient();
   ASSERT_TRUE(editor.peer.Accept(kWaitMs));  // the one reconnect
   editor.peer.CloseClient();
