@@ -5,12 +5,14 @@
 #include <thread>
 
 #include "data/TCorObjRef.h"
+#include "data/hooks/LuaState.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/link/LinkMessages.h"
 #include "devtools/link/LuaProfile.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LinkText.h"
 #include "devtools/profiler/LuaValueText.h"
+#include "lua/host/LuaLimits.h"
 #include "lua/objects/ObjectText.h"
 
 namespace {
@@ -96,7 +98,15 @@ void RemoveLuaBreakpoints(const std::string& payload) {
 void RequestLuaPause() { g_state.stepInto = true; }
 
 void InstallLuaDebugHook(lua_State* L) {
-  if (L) lua_sethook(L, LuaDebugHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE, 0);
+  if (!L) return;
+  constexpr int kMask = LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE;
+  if (L == GetLuaState()) {
+    // The engine's state keeps its count hook (memory limit, interrupt of a
+    // quit, long-call warning): the debugger chains into it.
+    SetLuaDebugHook(LuaDebugHook, kMask);
+  } else {
+    lua_sethook(L, LuaDebugHook, kMask, 0);
+  }
 }
 
 void LuaDebugHook(lua_State* L, lua_Debug* ar) {

@@ -43,7 +43,8 @@ void RemoveLuaBreakpoints(const std::string& payload);
 // "LPAU": the next hook event of any kind pauses.
 void RequestLuaPause();
 
-// Installs the hook (call, return and line events) on the state.
+// Installs the hook (call, return and line events) on the state; on the
+// engine's state it chains into the host's count hook (SetLuaDebugHook).
 void InstallLuaDebugHook(lua_State* L);
 void LuaDebugHook(lua_State* L, lua_Debug* ar);
 // Pauses (nothing without a connected editor): sends "LSTA" and "LBRK" and
