@@ -7,7 +7,6 @@
 #include "devtools/link/LuaProfile.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
-#include "devtools/stats/PerformanceOverlay.h"
 
 namespace {
 
@@ -36,7 +35,17 @@ TDeveloperTools::~TDeveloperTools() {
   if (&GetDeveloperToolHooks() == this) InstallDeveloperToolHooks(m_previous);
 }
 
-void TDeveloperTools::GameScriptsLoaded() {}
+void TDeveloperTools::GameScriptsLoaded() { m_console.AdjustMarginsToScreen(); }
+
+bool TDeveloperTools::HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) {
+  return m_console.HandleKey(kind, text, keyCode, modifiers);
+}
+
+void TDeveloperTools::DrawDebugAreas() { m_debugAreas.Draw(); }
+
+// The console's Draw also draws the performance overlay while its
+// statistics switch is on.
+void TDeveloperTools::DrawConsole() { m_console.Draw(); }
 
 void TDeveloperTools::ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) {
   if (!GetEditorLink().ConnectLoop(host, DebugLinkPort())) return;
@@ -52,11 +61,4 @@ void TDeveloperTools::SendFrameProfile() { ProfilerFlushFrame(); }
 
 void TDeveloperTools::ShutdownDebugLink() {
   if (SendLuaProfile()) MonotonicWait(kProfileReadMs);
-}
-
-void TDeveloperTools::DrawConsole() {
-  // The statistics switch shows the overlay whether the console is open or not.
-  if (!m_remoteConsole.statisticsShown) return;
-  TRendererOverlayCanvas canvas;
-  DrawPerformanceOverlay(canvas, GatherOverlayFigures());
 }

@@ -5,6 +5,8 @@
 // answer their share of the hooks here.
 #pragma once
 
+#include "devtools/console/DebugAreas.h"
+#include "devtools/console/DevConsole.h"
 #include "devtools/link/RemoteDebug.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 
@@ -19,37 +21,35 @@ class TDeveloperTools final : public TDeveloperToolHooks {
 
   void GameScriptsLoaded() override;
 
+  // The console takes every key and text event while open.
+  bool HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) override;
+  void DrawDebugAreas() override;
+  void DrawConsole() override;
+  TDevConsole& Console() { return m_console; }
+  TDebugAreas& DebugAreas() { return m_debugAreas; }
+
   // The editor link.
   void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) override;
   void RunRemoteCommandLoop() override;
   void PollDebugLink() override;
   void SendFrameProfile() override;
   void ShutdownDebugLink() override;
-  void DrawConsole() override;
-
-  // Where the editor's console messages go (the console, when it is made;
-  // null: the statistics switch below only).
-  void SetRemoteConsole(TRemoteConsoleReceiver* console) { m_remoteConsole.forward = console; }
-  bool StatisticsShown() const { return m_remoteConsole.statisticsShown; }
 
  private:
-  // Keeps the statistics switch for the overlay and passes everything on.
-  struct TConsoleForward final : TRemoteConsoleReceiver {
+  // The editor's "CONS" messages, to the console.
+  struct TRemoteConsole final : TRemoteConsoleReceiver {
+    explicit TRemoteConsole(TDevConsole& console) : console(console) {}
     void HandleKey(int kind, const WString& text, int keyCode, uint16_t modifiers) override {
-      if (forward) forward->HandleKey(kind, text, keyCode, modifiers);
+      console.HandleKey(static_cast<TKeyKind>(kind), text, keyCode, modifiers);
     }
-    void SetStatisticsShown(bool shown) override {
-      statisticsShown = shown;
-      if (forward) forward->SetStatisticsShown(shown);
-    }
-    void SetOpen(bool open) override {
-      if (forward) forward->SetOpen(open);
-    }
-    TRemoteConsoleReceiver* forward = nullptr;
-    bool statisticsShown = false;
+    void SetStatisticsShown(bool shown) override { console.SetStatisticsShown(shown); }
+    void SetOpen(bool open) override { console.SetOpen(open); }
+    TDevConsole& console;
   };
 
+  TDevConsole m_console;
+  TDebugAreas m_debugAreas;
+  TRemoteConsole m_remoteConsole{m_console};
   TDeveloperToolHooks* m_previous = nullptr;
   TDebugLink* m_previousLink = nullptr;
-  TConsoleForward m_remoteConsole;
 };

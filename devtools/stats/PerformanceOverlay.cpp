@@ -7,12 +7,11 @@
 
 #include "base/Mutex.h"
 #include "data/hooks/LuaState.h"
+#include "devtools/console/ConsoleDrawing.h"
 #include "devtools/profiler/DevStatistics.h"
 #include "devtools/profiler/FrameStatistics.h"
 #include "devtools/profiler/LinkText.h"
 #include "game/GameControl.h"
-#include "graphicslib/Matrix.h"
-#include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
 #include "sound/manager/TSoundBase.h"
@@ -175,40 +174,36 @@ TOverlayFigures GatherOverlayFigures() {
   return figures;
 }
 
-void TRendererOverlayCanvas::FillRect(const TRect& rect, uint32_t colour, float alpha) {
-  if (g_renderer) g_renderer->FillRect(rect, colour, alpha);
-}
-
-void TRendererOverlayCanvas::DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha) {
-  if (g_renderer) g_renderer->DrawLine(from, to, colour, alpha);
-}
-
-void TRendererOverlayCanvas::BeginBatch() {
-  if (g_renderer) g_renderer->BeginBatch();
-}
-
-void TRendererOverlayCanvas::EndBatch() {
-  if (g_renderer) g_renderer->EndBatch();
-}
-
 namespace {
-TFontManager* Fonts() {
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
-  if (fonts && fonts->GetFontCount() > 0) {
+
+// The console's canvas with its first font, and the renderer's batch for
+// the frame graph's lines.
+class TConsoleOverlayCanvas final : public TOverlayCanvas {
+ public:
+  explicit TConsoleOverlayCanvas(TConsoleCanvas& canvas) : m_canvas(canvas) {
     int first = 0;
-    fonts->SelectFontByIndex(first);
-    return fonts;
+    m_canvas.SelectFont(first);
   }
-  return nullptr;
-}
+  void FillRect(const TRect& rect, uint32_t colour, float alpha) override { m_canvas.FillRect(rect, colour, alpha); }
+  void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha) override {
+    m_canvas.DrawLine(from, to, colour, alpha);
+  }
+  void BeginBatch() override {
+    if (g_renderer) g_renderer->BeginBatch();
+  }
+  void EndBatch() override {
+    if (g_renderer) g_renderer->EndBatch();
+  }
+  int LineHeight() override { return m_canvas.GetLineHeight(); }
+  void DrawText(const WString& text, const TPoint& at) override { m_canvas.DrawText(text, at, 1.0f); }
+
+ private:
+  TConsoleCanvas& m_canvas;
+};
+
 }  // namespace
 
-int TRendererOverlayCanvas::LineHeight() {
-  TFontManager* fonts = Fonts();
-  return fonts ? fonts->GetLineHeight() : 0;
-}
-
-void TRendererOverlayCanvas::DrawText(const WString& text, const TPoint& at) {
-  if (!g_renderer) return;
-  if (TFontManager* fonts = Fonts()) fonts->DrawText(TMatrix3(), text, 0, at, 1.0f, false);
+void DrawPerformanceOverlay() {
+  TConsoleOverlayCanvas canvas(GetConsoleCanvas());
+  DrawPerformanceOverlay(canvas, GatherOverlayFigures());
 }

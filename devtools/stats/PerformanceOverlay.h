@@ -3,8 +3,9 @@
 // memory estimate and the private memory; every loaded sound with its
 // state; a bar of the private memory split into the steps that used it
 // (the memory checkpoints); a bar of the video memory; and a graph of the
-// times between the renderer's frame begins. Main thread, inside the frame
-// painter.
+// times between the renderer's frame begins. The console's Draw calls it
+// once per painted frame while its statistics switch is on. Main thread,
+// inside the frame painter.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,9 @@
 #include "base/WString.h"
 
 // The few drawing calls the overlay makes, in screen pixels with colours
-// 0x00BBGGRR and a separate alpha. The console's drawing interface gives
-// them; tests record them.
+// 0x00BBGGRR and a separate alpha: the console's canvas
+// (devtools/console/ConsoleDrawing.h) with the renderer's batch; tests
+// record them.
 class TOverlayCanvas {
  public:
   virtual ~TOverlayCanvas() = default;
@@ -58,14 +60,5 @@ TOverlayFigures GatherOverlayFigures();
 
 void DrawPerformanceOverlay(TOverlayCanvas& canvas, const TOverlayFigures& figures);
 
-// The canvas over the renderer and the game's fonts (nothing without a
-// renderer).
-class TRendererOverlayCanvas final : public TOverlayCanvas {
- public:
-  void FillRect(const TRect& rect, uint32_t colour, float alpha) override;
-  void DrawLine(const TPoint& from, const TPoint& to, uint32_t colour, float alpha) override;
-  void BeginBatch() override;
-  void EndBatch() override;
-  int LineHeight() override;
-  void DrawText(const WString& text, const TPoint& at) override;
-};
+// The overlay of the running game, through the console's canvas.
+void DrawPerformanceOverlay();
