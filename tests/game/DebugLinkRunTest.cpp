@@ -110,6 +110,11 @@ TEST(DebugLinkRun, FrameProfilingSendsTheLogThenInitThenOneProfileAPass) {
   // A pass's profile: its total, then the main loop's nameless sections.
   EXPECT_TRUE(Has(payload, ";4;")) << payload;
   EXPECT_TRUE(Has(payload, ";3;")) << payload;
+  // The editor types a command into the console and runs it with Enter.
+  editor.peer.Send("CONS", "Console;1");
+  editor.peer.Send("CONS", "Char;EXEC print('video ' .. system.vramUsed)");
+  editor.peer.Send("CONS", "Down;13;0");
+  EXPECT_TRUE(editor.WaitForLog("video 17")) << editor.peer.logged;
   editor.peer.Send("CONS", "Diag;1");
   editor.peer.Send("EXIT");
   const TPlayerRun& run = editor.Finish();

@@ -62,6 +62,12 @@ class TEditorPeer {
   void Send(const char (&code)[5], const std::string& payload = std::string()) {
     SendRaw(EncodeDebugLinkFrame(MakeMessageCode(code), payload.data(), (int)payload.size()));
   }
+  // code: four characters.
+  void Send(const std::string& code, const std::string& payload) {
+    int value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (int)(((uint32_t)value << 8) | (uint8_t)(i < code.size() ? code[i] : ' '));
+    SendRaw(EncodeDebugLinkFrame(value, payload.data(), (int)payload.size()));
+  }
 
   // The next frame; false when none is complete in time or the player closed.
   bool Receive(std::string& code, std::string& payload, int timeoutMs = 5000) {
