@@ -28,6 +28,9 @@ class LuaProfile : public TLuaDebugTest {
     ResetLuaProfile();
     SetLuaProfiling(true);
     lua_sethook(L, TimedHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE, 0);
+    // No game here: chunks name no object (the game's lookup would read
+    // whatever registry the process has installed).
+    SetChunkNameLookup([](const std::string&, std::string&) { return false; });
   }
   ~LuaProfile() override {
     SetLuaProfiling(false);
