@@ -103,7 +103,7 @@ TCorObjRef GameObject() {
 std::vector<TVideoMemoryEntry> VideoMemoryEntries() {
   std::vector<TVideoMemoryEntry> entries;
   for (const TTexturePage* page : GetTexturePageList()) {
-    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, (float)page->bytesPerPixel});
+    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, (float)page->bytesPerPixel, page->usedArea});
   }
   return entries;
 }
