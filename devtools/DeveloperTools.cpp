@@ -1,6 +1,10 @@
 #include "devtools/DeveloperTools.h"
 
-TDeveloperTools::TDeveloperTools() { m_previous = InstallDeveloperToolHooks(this); }
+#include "devtools/window/DeveloperWindow.h"
+
+TDeveloperTools::TDeveloperTools() : m_window(std::make_unique<TDeveloperWindow>()) {
+  m_previous = InstallDeveloperToolHooks(this);
+}
 
 TDeveloperTools::~TDeveloperTools() {
   // Only when nobody installed other hooks over these in the meantime.
@@ -8,3 +12,7 @@ TDeveloperTools::~TDeveloperTools() {
 }
 
 void TDeveloperTools::GameScriptsLoaded() {}
+
+bool TDeveloperTools::FilterEvent(SDL_Event& event) { return m_window->HandleEvent(event); }
+
+void TDeveloperTools::BuildDeveloperWindow() { m_window->BuildFrame(); }

@@ -5,7 +5,11 @@
 // answer their share of the hooks here.
 #pragma once
 
+#include <memory>
+
 #include "devtools/profiler/DeveloperToolHooks.h"
+
+class TDeveloperWindow;
 
 class TDeveloperTools final : public TDeveloperToolHooks {
  public:
@@ -15,7 +19,12 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   TDeveloperTools& operator=(const TDeveloperTools&) = delete;
 
   void GameScriptsLoaded() override;
+  bool FilterEvent(SDL_Event& event) override;
+  void BuildDeveloperWindow() override;
+
+  TDeveloperWindow& Window() { return *m_window; }
 
  private:
   TDeveloperToolHooks* m_previous = nullptr;
+  std::unique_ptr<TDeveloperWindow> m_window;
 };

@@ -1,0 +1,49 @@
+// The fifteen page builders of the developer window, one per side tab. Each
+// starts with TDeveloperWindow::BeginPage (its tab selected, the previous
+// page's refresh off), builds a fresh container of widgets over the live
+// game, installs its per-frame refresh when it has one and switches the
+// page area to it. The previous page's widgets go at the root's next event.
+#pragma once
+
+#include <cstdint>
+
+class TDeveloperWindow;
+class TCorvantine;
+
+// The tab indexes of the pages.
+enum class TDevPage : int32_t {
+  Overview = 0,
+  Log = 1,
+  Scenes = 2,
+  Characters = 3,
+  Items = 4,
+  Values = 5,
+  Conditions = 6,
+  Actions = 7,
+  Sounds = 8,
+  Animations = 9,
+  Textures = 10,
+  LuaExecute = 11,
+  LuaHandlers = 12,
+  LuaErrors = 13,
+  Savegames = 14,
+};
+
+void BuildOverviewPage(TDeveloperWindow& window);
+void BuildLogPage(TDeveloperWindow& window);
+void BuildScenesPage(TDeveloperWindow& window);
+void BuildCharactersPage(TDeveloperWindow& window);
+void BuildItemsPage(TDeveloperWindow& window);
+void BuildValuesPage(TDeveloperWindow& window);
+void BuildConditionsPage(TDeveloperWindow& window);
+void BuildActionsPage(TDeveloperWindow& window);
+void BuildSoundsPage(TDeveloperWindow& window);
+void BuildAnimationsPage(TDeveloperWindow& window);
+void BuildTexturesPage(TDeveloperWindow& window);
+void BuildLuaExecutePage(TDeveloperWindow& window);
+void BuildLuaHandlersPage(TDeveloperWindow& window);
+void BuildLuaErrorsPage(TDeveloperWindow& window);
+void BuildSavegamesPage(TDeveloperWindow& window);
+
+// The running game's registry; null without a game control.
+TCorvantine* DevGameRegistry();
