@@ -76,7 +76,7 @@ void InvokeObjRefCallbacks(const std::vector<TObjRefListener>& listeners, TCorOb
 
 void DrawRowIcon(const std::string& picture, const TRectF& rect, CssSkinnedObject* face) {
   if (g_skin == nullptr) return;
-  g_skin->DrawImage(picture, IconPlace(rect, face), kIconColour);
+  g_skin->DrawImage("png/" + picture, IconPlace(rect, face), kIconColour);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,8 +53,8 @@ std::string ValueRowNumber(int32_t valueInt, float valueFloat);
 // What a Values row shows: its text, "R" for a random value, or the number.
 std::string ValueRowText(const TCorObjRef& value);
 
-// The skin picture and its place at the left of a row (24 pixels of padding
-// made room for it).
+// A picture of the skin's "png/" folder at the left of a row (24 pixels of
+// padding made room for it).
 void DrawRowIcon(const std::string& picture, const TRectF& rect, CssSkinnedObject* face);
 
 // The Lua error list's messages.

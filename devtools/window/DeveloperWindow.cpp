@@ -92,6 +92,13 @@ std::string EditorFontFile(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+void ReleaseDeveloperWindowResources() {
+  if (g_skin == g_developerSkin.get()) g_skin = nullptr;
+  g_developerSkin.reset();
+  EditorFont().ReleaseFont();
+  g_editorFontPath.clear();
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Settings and key codes
 // ---------------------------------------------------------------------------

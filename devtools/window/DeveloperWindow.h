@@ -71,6 +71,10 @@ class OverrideableComponent : public Component, public CssSkinnedObject {
   std::function<void()> DestroyHook;
 };
 
+// Gives up the process-wide skin and the script editors' font (their
+// textures belong to the graphics device): before the renderer goes.
+void ReleaseDeveloperWindowResources();
+
 class TDeveloperWindow {
  public:
   static constexpr int kTabCount = 15;
