@@ -13,6 +13,14 @@ TDeveloperTools::~TDeveloperTools() {
 
 void TDeveloperTools::GameScriptsLoaded() {}
 
-bool TDeveloperTools::FilterEvent(SDL_Event& event) { return m_window->HandleEvent(event); }
+bool TDeveloperTools::FilterEvent(SDL_Event& event) { return m_window != nullptr && m_window->HandleEvent(event); }
 
-void TDeveloperTools::BuildDeveloperWindow() { m_window->BuildFrame(); }
+void TDeveloperTools::BuildDeveloperWindow() {
+  if (m_window != nullptr) m_window->BuildFrame();
+}
+
+void TDeveloperTools::ReleaseGraphics() {
+  // The widgets' text caches go before the fonts and the skin they use.
+  m_window.reset();
+  ReleaseDeveloperWindowResources();
+}

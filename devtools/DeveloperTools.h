@@ -21,8 +21,10 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   void GameScriptsLoaded() override;
   bool FilterEvent(SDL_Event& event) override;
   void BuildDeveloperWindow() override;
+  void ReleaseGraphics() override;
 
-  TDeveloperWindow& Window() { return *m_window; }
+  // Null once the graphics were released at shutdown.
+  TDeveloperWindow* Window() { return m_window.get(); }
 
  private:
   TDeveloperToolHooks* m_previous = nullptr;

@@ -44,6 +44,9 @@ class TDeveloperToolHooks {
   // The console and the developer window, drawn over the finished frame.
   virtual void DrawConsole() {}
   virtual void BuildDeveloperWindow() {}
+  // Shutdown, before the renderer and its device go: the tools give up
+  // their textures.
+  virtual void ReleaseGraphics() {}
   // The game load has run the game's scripts (the screen size is known).
   virtual void GameScriptsLoaded() {}
 };

@@ -30,7 +30,9 @@
 #include "ui/core/EventKinds.h"
 #include "ui/core/Sizer.h"
 #include "ui/skin/Skin.h"
+#include "ui/skin/SkinDefaultFont.h"
 #include "ui/skin/SkinLoader.h"
+#include "ui/skin/StyleFontCache.h"
 #include "ui/text/EditorFont.h"
 #include "ui/text/EditorTheme.h"
 #include "ui/text/TextBox.h"
@@ -97,6 +99,8 @@ void ReleaseDeveloperWindowResources() {
   g_developerSkin.reset();
   EditorFont().ReleaseFont();
   g_editorFontPath.clear();
+  ReleaseStyleFonts();
+  SkinDefaultFont().ReleaseFont();
 }
 
 // ---------------------------------------------------------------------------

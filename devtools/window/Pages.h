@@ -9,6 +9,7 @@
 
 class TDeveloperWindow;
 class TCorvantine;
+class TCorObjRef;
 
 // The tab indexes of the pages.
 enum class TDevPage : int32_t {
@@ -47,3 +48,11 @@ void BuildSavegamesPage(TDeveloperWindow& window);
 
 // The running game's registry; null without a game control.
 TCorvantine* DevGameRegistry();
+
+// What the pages' buttons do.
+// "Show scene": a change to the scene with the game's fade.
+void ShowSelectedScene(const TCorObjRef& scene);
+// "Change to scene": the current character goes to the first object of the
+// scene (in link order) at x > 0 and y > 0; false when there is none.
+bool ChangeToScene(const TCorObjRef& scene);
+TCorObjRef FirstPlacedObject(const TCorObjRef& scene);

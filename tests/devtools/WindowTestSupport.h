@@ -109,3 +109,62 @@ class WindowTest : public ::testing::Test {
 };
 
 }  // namespace devtools_test
+
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "game/GameControl.h"
+#include "ui/widgets/SwitchableComponent.h"
+
+namespace devtools_test {
+
+// Every component of a class under the component, depth first, in order
+// (a switchable's content counts as its child).
+template <class W>
+void CollectAll(Component* at, std::vector<W*>& out) {
+  if (at == nullptr) return;
+  if (auto* w = dynamic_cast<W*>(at)) out.push_back(w);
+  if (auto* s = dynamic_cast<SwitchableComponent*>(at)) CollectAll(s->GetContent(), out);
+  if (auto* c = dynamic_cast<Container*>(at)) {
+    for (Component* child : c->GetChildren()) CollectAll(child, out);
+  }
+}
+
+// The window over a game built in memory with a game control.
+class PageTest : public WindowTest {
+ protected:
+  PageTest() { control.SetGameRegistry(&game); }
+  ~PageTest() override { window.reset(); }
+
+  TCorObjRef Game() { return game.GetGameObjectRef(); }
+  TCorObjRef NewNamed(int table, const char* name, const TCorObjRef& parent = TCorObjRef(), int parentField = -1) {
+    TCorObjRef object = game.CreateObject(table, parent, parentField, parentField == -1);
+    object.SetName(TUtf8Buffer(name));
+    return object;
+  }
+  // The shown page's widgets of a class.
+  template <class W>
+  std::vector<W*> PageWidgets() {
+    std::vector<W*> out;
+    CollectAll(window->Pages(), out);
+    return out;
+  }
+  // The shown window with the page open.
+  void Open(int page) {
+    Show();
+    window->OpenTab(page);
+  }
+  // A left click at the component's point (its own coordinates).
+  void ClickAt(Component* c, int dx, int dy) {
+    int x = dx, y = dy;
+    c->LocalToScreen(x, y);
+    Offer(MotionEvent(x, y));
+    Offer(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y));
+    Offer(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y));
+    clock.Advance(1500);  // no double click with the next one
+  }
+
+  TCorvantineGame game;
+  TGameControl control;
+};
+
+}  // namespace devtools_test

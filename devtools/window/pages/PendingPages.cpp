@@ -12,12 +12,6 @@ void EmptyPage(TDeveloperWindow& window, TDevPage index) {
 }  // namespace
 
 void BuildLogPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Log); }
-void BuildScenesPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Scenes); }
-void BuildCharactersPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Characters); }
-void BuildItemsPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Items); }
-void BuildValuesPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Values); }
-void BuildConditionsPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Conditions); }
-void BuildActionsPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Actions); }
 void BuildSoundsPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Sounds); }
 void BuildAnimationsPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Animations); }
 void BuildTexturesPage(TDeveloperWindow& w) { EmptyPage(w, TDevPage::Textures); }
