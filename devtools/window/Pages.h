@@ -5,11 +5,17 @@
 // page area to it. The previous page's widgets go at the root's next event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
-class TDeveloperWindow;
-class TCorvantine;
+class Event;
+class ScriptEditor;
 class TCorObjRef;
+class TCorvantine;
+class TDeveloperWindow;
+struct TLuaErrorFrame;
 
 // The tab indexes of the pages.
 enum class TDevPage : int32_t {
@@ -56,3 +62,21 @@ void ShowSelectedScene(const TCorObjRef& scene);
 // scene (in link order) at x > 0 and y > 0; false when there is none.
 bool ChangeToScene(const TCorObjRef& scene);
 TCorObjRef FirstPlacedObject(const TCorObjRef& scene);
+
+// The Lua pages' pieces.
+// The Lua Execute page's key release: Return or keypad Enter runs the input
+// (kept in the history when it ran), Up and Down walk the history from the
+// first or the last line. Always handled.
+bool HandleLuaExecuteKey(const Event& event, ScriptEditor& input, TDeveloperWindow& window);
+// The Lua Handlers page's lines: "mainLoop", mouse, key and engine-event
+// handlers, Lua variable tweens, object tweens, delayed Lua code.
+std::vector<std::string> LuaHandlerLines();
+// A call-stack line of the Lua Errors page, the source a frame shows (false:
+// no line to mark, and for "(" sources that do not resolve the view keeps
+// its text) and the frame chosen first (SIZE_MAX: none).
+std::string LuaErrorFrameLine(const TLuaErrorFrame& frame);
+bool LuaErrorFrameSource(const TLuaErrorFrame& frame, std::string& text);
+size_t LuaErrorDefaultFrame(const std::vector<std::string>& lines);
+// The Savegames page's number for a save on "<new>": one past the highest
+// savegame, else past the highest bookmark, else 0 (both lists ascending).
+int NextSavegameNumber(const std::vector<int>& bookmarks, const std::vector<int>& savegames);
