@@ -443,14 +443,14 @@ void TDeveloperWindow::TranslateButton(SDL_Event& sdl, bool down) {
         break;
       }
       m_left = false;
-      if (uint32_t(MonotonicMs()) - m_lastReleaseMs < kDoubleClickMs && std::abs(m_mouseX - m_lastReleaseX) < kDoubleClickPixels &&
+      if (uint32_t(FrameMs()) - m_lastReleaseMs < kDoubleClickMs && std::abs(m_mouseX - m_lastReleaseX) < kDoubleClickPixels &&
           std::abs(m_mouseY - m_lastReleaseY) < kDoubleClickPixels) {
         kind = kEventDoubleClick;
         sdl.type = 0;
         m_lastReleaseMs = 0;
       } else {
         kind = kEventLeftUp;
-        m_lastReleaseMs = uint32_t(MonotonicMs());
+        m_lastReleaseMs = uint32_t(FrameMs());
         m_lastReleaseX = m_mouseX;
         m_lastReleaseY = m_mouseY;
       }
@@ -478,7 +478,7 @@ bool TDeveloperWindow::HandleEvent(SDL_Event& event) {
   if (!m_visible) return false;
   if (!m_clockTaken) {
     m_clockTaken = true;
-    m_lastReleaseMs = uint32_t(MonotonicMs());
+    m_lastReleaseMs = uint32_t(FrameMs());
   }
   DrainPendingEvents();
   // Only input can be the window's: a quit, a controller, render or user

@@ -80,7 +80,9 @@ class TDeveloperWindow {
   static constexpr int kTabCount = 15;
   // The dialog's share of the screen, each way.
   static constexpr float kDialogShare = 0.7f;
-  // A second left release this soon and this close is a double click.
+  // A second left release this soon and this close is a double click
+  // (milliseconds of the engine clock's frame time, so a run at a fixed
+  // frame time clicks the same).
   static constexpr uint32_t kDoubleClickMs = 1000;
   static constexpr int32_t kDoubleClickPixels = 2;
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "files/Passwords.h"
+#include "files/TComposedFile.h"
+#include "files/TMemoryBuffer.h"
+#include "support/TempFolder.h"
 #include "devtools/window/Pages.h"
 #include "ui/core/EventKinds.h"
 #include "ui/text/EditorFont.h"
@@ -84,6 +88,24 @@ TEST_F(WindowTest, TheFirstShownFrameBuildsTheWindowOnce) {
   EXPECT_EQ(window->GetDialog(), dialog);
 }
 
+TEST_F(WindowTest, AComposedGameNeverShowsTheWindow) {
+  TTempFolder folder{"corv-devcomposed"};
+  TMemoryBuffer buffer;
+  buffer.Append("x", 1);
+  TComposedFile container;
+  container.Reset(kUnnumberedContainer, kContainerMain, true);
+  WString key;
+  ASSERT_TRUE(container.AddBuffer(&buffer, u"entry.txt", key, 0));
+  const WString path = folder.Path("game.cor");
+  ASSERT_TRUE(container.Write(true, path, GetGamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(MountMainContainer(path, GetGamePassword()));
+  EXPECT_FALSE(Offer(KeyEvent(SDL_KEYDOWN, SDLK_TAB)));
+  window->BuildFrame();
+  EXPECT_FALSE(window->IsVisible());
+  EXPECT_FALSE(window->IsBuilt());
+  UnmountAllContainers();
+}
+
 TEST_F(WindowTest, TheEditorFontFollowsTheSettings) {
   const std::string ini = "[Settings]\nFontSize=20\n";
   window->SetEditorSettingsFile(TIniFile(ini.data(), ini.size(), false));
@@ -142,29 +164,27 @@ TEST_F(WindowTest, KeysCarryTheModifiersAndReturnAddsACharacter) {
 TEST_F(WindowTest, ASecondQuickCloseReleaseIsADoubleClickAndAThirdAPlainRelease) {
   Show();
   AddProbe();
-  std::vector<std::string> kinds;
-  SDL_Event e = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 80);
-  Offer(&e);
-  e = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 80);
-  Offer(&e);
-  EXPECT_EQ(e.type, uint32_t(SDL_MOUSEBUTTONUP));
-  clock.Advance(999);
-  e = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 51, 81);
-  Offer(&e);
-  e = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 51, 81);
-  EXPECT_TRUE(Offer(&e));
-  EXPECT_EQ(e.type, 0u);
-  clock.Advance(10);
-  e = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 51, 81);
-  Offer(&e);
-  EXPECT_EQ(e.type, uint32_t(SDL_MOUSEBUTTONUP));
-  // Too late, or two pixels away: plain releases.
-  clock.Advance(1000);
-  e = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 51, 81);
-  Offer(&e);
-  clock.Advance(10);
-  e = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 53, 81);
-  Offer(&e);
+  struct TStep {
+    uint64_t advanceMs;
+    uint32_t type;
+    int x;
+    uint32_t typeAfter;  // the SDL type the event has afterwards
+  };
+  const uint32_t down = SDL_MOUSEBUTTONDOWN;
+  const uint32_t up = SDL_MOUSEBUTTONUP;
+  const TStep steps[] = {
+      {0, down, 50, down}, {0, up, 50, up},
+      {999, down, 51, down}, {0, up, 51, 0},  // within 999 ms and a pixel: a double click
+      {10, up, 51, up},                        // a third quick release: a plain one
+      {1000, up, 51, up},                      // too late
+      {10, up, 53, up},                        // two pixels away
+  };
+  for (const TStep& step : steps) {
+    clock.Advance(step.advanceMs);
+    SDL_Event e = ButtonEvent(step.type, SDL_BUTTON_LEFT, step.x, 80 + step.x - 50);
+    EXPECT_TRUE(Offer(&e));
+    EXPECT_EQ(e.type, step.typeAfter);
+  }
   EXPECT_EQ(log, (std::vector<std::string>{"5", "6", "5", "12", "6", "6", "6"}));
 }
 

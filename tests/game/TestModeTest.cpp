@@ -27,11 +27,12 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "25 animation Characters:Hero\n"
       "26 sound music\\hall.wav\n"
       "27 movie\n"
+      "28 text v\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 15u);
+  ASSERT_EQ(steps.size(), 16u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -51,6 +52,7 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {25, "animation", {"Characters:Hero"}},
                                 {26, "sound", {"music\\hall.wav"}},
                                 {27, "movie", {}},
+                                {28, "text", {"v"}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
