@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "ui/SkinTestSupport.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/window/DataProviders.h"
 #include "devtools/window/DisplaySwitches.h"
@@ -207,6 +208,35 @@ TEST_F(PageTest, RadioButtonsSwitchTheSelectedCondition) {
   window->BuildFrame();
   EXPECT_EQ(conditions->GetCount(), 1u);
   (void)elsewhere;
+}
+
+// The row icons drawn: skin pictures of at most 16 x 16 (the loader trims
+// their transparent borders) away from the pointer at the top left.
+size_t IconsIn(const std::vector<TRecordedDraw>& draws) {
+  size_t n = 0;
+  for (const ui_test::TTexturedQuad& q : ui_test::TexturedQuads(draws)) {
+    n += q.rect.x > 50 && q.rect.width <= 16 && q.rect.height <= 16;
+  }
+  return n;
+}
+
+TEST_F(PageTest, AnEvaluatedConditionGetsTheLinkedIconOverItsState) {
+  TCorObjRef variable = NewNamed(T::Conditions, "variable");
+  variable.SetBool(F::ConditionIsVariable, true);
+  Open(int(TDevPage::Conditions));
+  ReleaseSpace(PageWidgets<CheckBox>()[0]);  // every condition
+  window->BuildFrame();
+  const size_t from = Device().Draws().size();
+  window->BuildFrame();
+  const size_t variableIcons = IconsIn(DrawsSince(Device(), from));
+  EXPECT_EQ(variableIcons, 1u);
+  NewNamed(T::Conditions, "linked").SetBool(F::ConditionIsVariable, false);  // evaluated
+  window->OpenTab(int(TDevPage::Conditions));
+  window->BuildFrame();
+  const size_t again = Device().Draws().size();
+  window->BuildFrame();
+  EXPECT_EQ(IconsIn(DrawsSince(Device(), again)), variableIcons + 2);
+  ReleaseSpace(PageWidgets<CheckBox>()[0]);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The developer window over the demo as an editor project (the "CBIN" game
 // data among its files, tests/e2e/devwindow.script): Tab shows the window,
 // its hotkeys and tabs open the pages (a screenshot of each whose picture
-// does not follow the clock), and on the Values page a click on a value and
+// does not follow the clock or the audio thread), and on the Values page a click on a value and
 // on the spinner's upper arrow raise the value, which the script reads back.
 #include <filesystem>
 #include <string>
@@ -20,10 +20,11 @@ namespace {
 // The menu bar's live readouts (frame time, CPU load) are not compared.
 constexpr int kMenuBarRows = 30;
 
-// The pages screenshotted, in the script's order. The Log and Lua Execute
-// pages show the log, whose lines carry the time of day.
-const char* const kPages[] = {"overview", "scenes", "characters", "items", "values", "conditions", "actions",
-                              "sounds", "animations", "textures", "handlers", "errors", "savegames"};
+// The pages screenshotted. The Log and Lua Execute pages show the log,
+// whose lines carry the time of day, and the Sounds page the positions the
+// audio thread has reached: they are opened, not compared.
+const char* const kPages[] = {"overview", "scenes",   "characters", "items",  "values",   "conditions",
+                              "actions",  "animations", "textures", "handlers", "errors", "savegames"};
 
 void PlayDevWindow() {
   TDemoSandbox sandbox;
@@ -37,9 +38,10 @@ void PlayDevWindow() {
 
   const TDemoRun run = PlayDemo(sandbox, "devwindow.script", {project + "/game.ceb"});
   CheckRunEnded(run, "developer window");
-  Check(run.Has("value Values:Creaks ValueInt = 0"), "the value starts at 0", run.Last("value Values:Creaks"));
-  Check(run.Last("value Values:Creaks ValueInt = ") == "1", "the spinner's arrow raised the value",
-        run.Last("value Values:Creaks"));
+  Check(run.Has("frame 245 value Values:Creaks ValueInt = 0"), "the value starts at 0",
+        run.Last("frame 245 value Values:Creaks ValueInt = "));
+  Check(run.Has("frame 270 value Values:Creaks ValueInt = 1"), "the spinner's arrow raised the value",
+        run.Last("frame 270 value Values:Creaks ValueInt = "));
   for (const char* page : kPages) {
     const std::string name = std::string("devwindow-") + page;
     CheckScreenshot(name, sandbox.WorkDir() + "/" + name + ".png", kScreenshotTolerance, kMenuBarRows);
