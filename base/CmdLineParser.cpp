@@ -25,6 +25,7 @@ void TCmdLineParser::SetDesc(const TCmdLineEntry* table) {
 int TCmdLineParser::Parse() {
   m_found.clear();
   m_parameters.clear();
+  m_extraArguments.clear();
   for (size_t i = 0; i < m_arguments.size(); ++i) {
     const WString& arg = m_arguments[i];
     if (arg.size() > 2 && arg[0] == u'-' && arg[1] == u'-') {
@@ -32,6 +33,7 @@ int TCmdLineParser::Parse() {
     }
     if (arg.size() > 1 && arg[0] == u'-') {
       const WString name = arg.substr(1);
+      bool matched = false;
       for (const TCmdLineEntry& row : m_description) {
         if (row.kind == kCmdLineParam || row.shortName == nullptr || MakeWideString(row.shortName) != name) {
           continue;
@@ -45,7 +47,12 @@ int TCmdLineParser::Parse() {
         } else {
           m_found.push_back({name, WString()});
         }
+        matched = true;
         break;
+      }
+      const size_t equals = name.find(u'=');
+      if (!matched && equals != WString::npos) {
+        m_extraArguments[WStringToUtf8(name.substr(0, equals))] = WStringToUtf8(name.substr(equals + 1));
       }
       continue;
     }
@@ -84,6 +91,11 @@ bool TCmdLineParser::GetOptionValue(const WString& name, int32_t& out) const {
   WStringToLong(option->value, &number, 10);
   out = (int32_t)number;
   return true;
+}
+
+std::string TCmdLineParser::GetExtraArgument(const std::string& key) const {
+  const auto found = m_extraArguments.find(key);
+  return found != m_extraArguments.end() ? found->second : std::string();
 }
 
 WString TCmdLineParser::GetParam() const { return m_parameters.empty() ? WString() : m_parameters.front(); }

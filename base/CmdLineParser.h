@@ -7,9 +7,14 @@
 // takes the next argument verbatim as its value (even one that begins with
 // "-"); "--long" names, unknown names and an option with nothing after it are
 // dropped silently; every other argument (a lone "-" too) is a parameter.
+// An unknown "-key=value" is kept as an extra argument (the text between the
+// dash and the first "=" is the key, UTF-8; a repeated key keeps its last
+// value), for the store platforms' login.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "base/WString.h"
@@ -60,6 +65,9 @@ class TCmdLineParser {
   int GetParamCount() const { return (int)m_parameters.size(); }
   const std::vector<WString>& GetParams() const { return m_parameters; }
   const std::vector<TCmdLineOption>& GetFoundOptions() const { return m_found; }
+  // By exact, case-sensitive key; a missing key reads as "".
+  const std::map<std::string, std::string>& GetExtraArguments() const { return m_extraArguments; }
+  std::string GetExtraArgument(const std::string& key) const;
 
  private:
   const TCmdLineOption* FindOption(const WString& name) const;
@@ -68,4 +76,5 @@ class TCmdLineParser {
   std::vector<TCmdLineEntry> m_description;
   std::vector<TCmdLineOption> m_found;
   std::vector<WString> m_parameters;
+  std::map<std::string, std::string> m_extraArguments;
 };

@@ -3,6 +3,9 @@
 // and the names players see.
 #include "DemoBuild.h"
 
+#include <string>
+#include <utility>
+
 #include "data/TTextEntry.h"
 #include "data/schema/TCorvantineGame.h"
 #include "files/TUtf8Buffer.h"
@@ -34,11 +37,25 @@ TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, i
   return row;
 }
 
-void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown) {
-  TCorObjRef text = Add(registry, T::Texts, row, nameField, nullptr);
-  TTextEntry entry;
-  entry.text = TUtf8Buffer(shown);
-  text.SetTexts(F::TextTextLanguages, {entry});
+void SetTextEntries(const TDemoRows& rows, TCorObjRef& text, const TDemoText& words, const char* suffix,
+                    const char* speech) {
+  std::vector<TTextEntry> entries;
+  const std::pair<const TCorObjRef*, const char*> languages[] = {{&rows.english, words.english},
+                                                                 {&rows.german, words.german}};
+  for (const auto& [language, said] : languages) {
+    TTextEntry entry;
+    const std::string shown = std::string(said) + (suffix != nullptr ? suffix : "");
+    entry.text = TUtf8Buffer(shown.c_str());
+    if (speech != nullptr) entry.soundFile = TUtf8Buffer(WStringToUtf8(GamePath(speech)).c_str());
+    entry.languageId = language->GetKey().objectId;
+    entries.push_back(entry);
+  }
+  text.SetTexts(F::TextTextLanguages, entries);
+}
+
+void SetShownName(TDemoRows& rows, TCorObjRef& row, int nameField, const TDemoText& shown) {
+  TCorObjRef text = Add(rows.registry, T::Texts, row, nameField, nullptr);
+  SetTextEntries(rows, text, shown);
 }
 
 TCorObjRef AddAction(TCorvantineGame& registry, const TCorObjRef& parent, int parentField, const char* name,

@@ -36,6 +36,14 @@ struct TDemoRows {
   TCorObjRef inventory;   // the hero's inventory interface
   TCorObjRef menu;     // the menu scene: savegame slots, new game, quit
   TCorObjRef butler;   // the second character, standing in the hall
+  TCorObjRef english;  // the game's languages: its standard one,
+  TCorObjRef german;   // and the one the menu switches to
+};
+
+// A text the game shows, in each of its languages.
+struct TDemoText {
+  const char* english;
+  const char* german;
 };
 
 // The game data names files by their path inside the game, with '\'.
@@ -47,9 +55,14 @@ TSprite PausedSprite(const char* entry, int pauseMs);
 // A new object of the table, listed (or linked) in parent's field; name may
 // be null.
 TCorObjRef Add(TCorvantineGame& registry, int table, const TCorObjRef& parent, int parentField, const char* name);
-// The name players see, as a text of the row's own (one language) in its
-// name field.
-void SetShownName(TCorvantineGame& registry, TCorObjRef& row, int nameField, const char* shown);
+// A text row's entries, one for each language, keyed by the language row's
+// object id: the engine finds a text's entry by the current language's id,
+// with no fallback to another language. suffix (or null) follows the words
+// in each language; speech (or null) is the entry's speech file.
+void SetTextEntries(const TDemoRows& rows, TCorObjRef& text, const TDemoText& words, const char* suffix = nullptr,
+                    const char* speech = nullptr);
+// The name players see, as a text of the row's own in its name field.
+void SetShownName(TDemoRows& rows, TCorObjRef& row, int nameField, const TDemoText& shown);
 
 // An action of parent's list field (ObjectActions, SceneActions,
 // GameActions ...), run as its execution type says.

@@ -72,10 +72,11 @@ namespace {
 
 struct TVerb {
   const char* name;
-  const char* shown;
+  TDemoText shown;
   int left;  // of its panel in the bar (demo/art/verbs.svg)
 };
-constexpr TVerb kVerbs[] = {{"Look", "Look at", 40}, {"Use", "Use", 240}, {"Take", "Take", 440}};
+constexpr TVerb kVerbs[] = {
+    {"Look", {"Look at", "Betrachte"}, 40}, {"Use", {"Use", "Benutze"}, 240}, {"Take", {"Take", "Nimm"}, 440}};
 constexpr int kVerbWidth = 160;
 constexpr int kVerbHeight = 40;
 constexpr int kVerbTop = kVerbBarTop + 8;
@@ -120,6 +121,13 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
   game.SetString(F::GameCompanyName, u"Corvantine Demo");
   game.SetPoint(F::GameWindowResolution, TPoint(kDemoWidth, kDemoHeight));
 
+  // Two languages. A new game comes with one Languages row, its standard
+  // language: that is English; German is a second row, which the menu
+  // switches to. Every text of the game has an entry in each.
+  rows.english = game.GetLink(F::GameStandardLanguage);
+  rows.english.SetName(TUtf8Buffer("English"));
+  rows.german = Add(registry, T::Languages, game, F::GameLanguages, "Deutsch");
+
   // DejaVu Sans through FreeType, for every text the game shows.
   TCorObjRef& font = rows.font;
   font = Add(registry, T::Fonts, game, F::GameFontLinks, "Default");
@@ -162,7 +170,7 @@ void BuildDemoHall(TDemoRows& rows) {
   keySprite.SetSprite(F::SpriteSprite, Sprite("pictures/key.png", TPoint(380, 380)));
   key.SetPoints(F::ObjectPolygon, {TPoint(380, 380), TPoint(428, 380), TPoint(428, 404), TPoint(380, 404)});
   key.SetBool(F::ObjectIsItem, true);
-  SetShownName(registry, key, F::ObjectName, "key");
+  SetShownName(rows, key, F::ObjectName, {"key", "Schlüssel"});
 
   // Where the hero stands when the game begins: an object without a
   // picture whose position and direction the character takes.
@@ -223,7 +231,7 @@ void BuildDemoVerbs(TDemoRows& rows) {
   for (const TVerb& verb : kVerbs) {
     TCorObjRef button = Add(registry, T::Buttons, verbs, F::InterfaceButtons, verb.name);
     button.SetInt(F::ButtonType, TButtonType::Command);
-    SetShownName(registry, button, F::ButtonName, verb.shown);
+    SetShownName(rows, button, F::ButtonName, verb.shown);
     TCorObjRef highlight = Add(registry, T::Sprites, button, F::ButtonActiveSprite, nullptr);
     highlight.SetSprite(F::SpriteSprite, Sprite("pictures/verb-highlight.png", TPoint(verb.left, kVerbTop)));
     const int right = verb.left + kVerbWidth;

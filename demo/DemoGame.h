@@ -41,6 +41,9 @@ struct TDemoSound {
 };
 inline constexpr int kDemoSampleRate = 44100;
 const std::vector<TDemoSound>& DemoSounds();
+// The sound's notes mixed into one channel at the rate, each sample within
+// -1..1 (demo/Notes.cpp).
+std::vector<double> MixDemoNotes(const TDemoSound& sound, int sampleRate);
 // The Butler's pictures and the speech of the spoken lines (demo/Talk.cpp).
 const std::vector<TDemoPicture>& DemoTalkPictures();
 const std::vector<TDemoSound>& DemoTalkSounds();
@@ -60,17 +63,20 @@ const std::vector<TDemoPicture>& DemoModelPictures();
 const std::vector<TDemoTextFile>& DemoModelFiles();
 
 // A movie of the game: frames drawn by code (demo/MovieFrames.cpp) and
-// encoded as H.264 in MP4, stored as the container entry.
+// encoded as H.264 in MP4 with its sound track, a tune of notes encoded as
+// AAC, stored as the container entry.
 struct TDemoMovie {
   const char* entry;
   int width;
   int height;
   int framesPerSecond;
   int frames;
+  TDemoSound soundTrack;  // its entry is not used
 };
+inline constexpr int kDemoMovieSampleRate = 48000;
 const std::vector<TDemoMovie>& DemoMovies();
 // Draws and encodes the movie into MP4 bytes; false (with a line on
-// stderr) when FFmpeg has no libx264 or a step fails.
+// stderr) when FFmpeg has no libx264 or AAC encoder or a step fails.
 bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4);
 
 // The font file's entry in the container (the builder copies DejaVu Sans

@@ -119,7 +119,7 @@ void BuildDemoEffects(TDemoRows& rows) {
   // -------------------------------------------------------------------------
   // The fireplace stands against the back wall between the window and the
   // door; characters pass in front of it (its centre line is the wall's
-  // foot). Its embers are a particle system: the game's particle container
+  // foot, above the floor's back edge). Its embers are a particle system: the game's particle container
   // holds the system's description, a particles component puts it on the
   // fireplace, which draws it over its picture.
   TCorObjRef fireplace = Add(registry, T::Objects, hall, F::SceneObjects, "Fireplace");
@@ -128,7 +128,7 @@ void BuildDemoEffects(TDemoRows& rows) {
   SetPicture(registry, fireplace, "pictures/effects-fireplace.png", TPoint(kFireplaceLeft, kFireplaceTop));
   fireplace.SetPoints(F::ObjectPolygon, {TPoint(kFireplaceLeft, kMantelTop), TPoint(kMantelRight, kMantelTop),
                                          TPoint(kMantelRight, 300), TPoint(kFireplaceLeft, 300)});
-  SetShownName(registry, fireplace, F::ObjectName, "fireplace");
+  SetShownName(rows, fireplace, F::ObjectName, {"fireplace", "Kamin"});
   TCorObjRef embers = Add(registry, T::ParticleContainers, rows.game, F::GameParticleContainerLinks, "Embers");
   embers.SetStringBuffer(F::ParticleContainerSettings, TUtf8Buffer(kEmbers));
   TCorObjRef particles = AddComponent(registry, fireplace, TComponentType::Particles, "{'pt':0}");
@@ -156,12 +156,19 @@ void BuildDemoEffects(TDemoRows& rows) {
   const TPoint boxTopLeft(kBoxLeft, kMantelTop - kBoxSize);
   TCorObjRef box = Add(registry, T::Objects, hall, F::SceneObjects, "Box");
   box.SetPoint(F::ObjectPosition, TPoint(boxTopLeft.x + kBoxSize / 2, kFloorLine));
-  // Drawn in front of the fireplace, where it ends up.
+  // Drawn in front of the fireplace, where it ends up. A scene stacks its
+  // objects from the last of its list (at the back) to the first: each one
+  // is drawn at its centre line or, when that is not above the ones after
+  // it, just above them. So the list runs from the front of the room to its
+  // back, and the box, the nearest of the hall's objects, moves to its
+  // front; listed after the fireplace, it would lift the fireplace (and the
+  // open door) above a character at the foot of the back wall.
   box.SetInt(F::ObjectCenter, kFloorLine);
+  box.Move(TMoveKind::ToFront);
   SetPicture(registry, box, "pictures/effects-box.png", boxTopLeft);
   box.SetPoints(F::ObjectPolygon, {boxTopLeft, TPoint(boxTopLeft.x + kBoxSize, boxTopLeft.y),
                                    TPoint(boxTopLeft.x + kBoxSize, kMantelTop), TPoint(boxTopLeft.x, kMantelTop)});
-  SetShownName(registry, box, F::ObjectName, "box");
+  SetShownName(rows, box, F::ObjectName, {"box", "Kästchen"});
   AddComponent(registry, box, TComponentType::Body, "{'gs':1,'fr':true}");
   const std::string fixture = "{'b':{'x':" + std::to_string(boxTopLeft.x) + ",'y':" + std::to_string(boxTopLeft.y) +
                               ",'w':" + std::to_string(kBoxSize) + ",'h':" + std::to_string(kBoxSize) +

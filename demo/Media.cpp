@@ -20,8 +20,25 @@
 const std::vector<TDemoMovie>& DemoMovies() {
   // The painting comes alive for a moment: the sun sets behind its hills
   // while a bird crosses the sky. 2.5 s at 12 frames a second is enough
-  // for a look, and quick to encode at build time.
-  static const std::vector<TDemoMovie> movies = {{"movies/painting.mp4", 320, 240, 12, 30}};
+  // for a look, and quick to encode at build time. Its tune: a slow falling
+  // and rising line in D major, D, F sharp and B, notes the hall's music
+  // (A minor), the chime and the creak do not play, so a recording of the
+  // game tells it apart.
+  static const std::vector<TDemoMovie> movies = {
+      {"movies/painting.mp4",
+       320,
+       240,
+       12,
+       30,
+       {nullptr,
+        2.5,
+        {{0.00, 1.20, 587.33, 0.40},
+         {0.30, 1.20, 739.99, 0.35},
+         {0.60, 1.20, 987.77, 0.35},
+         {0.90, 1.20, 739.99, 0.35},
+         {1.20, 1.20, 587.33, 0.40},
+         {1.50, 1.00, 739.99, 0.35},
+         {1.80, 0.70, 987.77, 0.35}}}}};
   return movies;
 }
 
@@ -144,7 +161,7 @@ void BuildDemoPainting(TDemoRows& rows) {
   const int bottom = kPaintingTop + kPaintingHeight;
   painting.SetPoints(F::ObjectPolygon, {TPoint(kPaintingLeft, kPaintingTop), TPoint(right, kPaintingTop),
                                         TPoint(right, bottom), TPoint(kPaintingLeft, bottom)});
-  SetShownName(registry, painting, F::ObjectName, "painting");
+  SetShownName(rows, painting, F::ObjectName, {"painting", "Gemälde"});
 
   // "Look at" the painting: the hero walks below it and the movie plays over
   // the whole screen (Escape skips it; the music pauses meanwhile and goes

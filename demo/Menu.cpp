@@ -1,5 +1,5 @@
 // The demo's menu: a menu scene with three savegame slots and the buttons
-// Save, Load, New game, Back and Quit, opened from the game with F1 or
+// Save, Load, New game, Back, Quit and the language switch, opened from the game with F1 or
 // Escape and closed again with them or with Back.
 //
 // [SECTION] The menu scene: slots and their captions
@@ -71,7 +71,7 @@ void BuildDemoMenu(TDemoRows& rows) {
   caption.SetInt(F::FontLetterSpacing, 0);
   menu.SetLink(F::SceneSavegameFont, caption, kNotify);
   game.SetInt(F::GameSaveNameOffsetY, kCaptionGap);
-  SetShownName(registry, rows.hall, F::SceneName, "Hall");
+  SetShownName(rows, rows.hall, F::SceneName, {"Hall", "Halle"});
 
   // ---------------------------------------------------------------------------
   // [SECTION] The buttons
@@ -88,6 +88,17 @@ void BuildDemoMenu(TDemoRows& rows) {
       // Back to the scene the hero is in, where the game went on.
       {"Back", 140, 340, {{TActionCommand::ShowCharacter}}},
       {"Quit", 340, 340, {{TActionCommand::QuitGame}}},
+      // The language switch: English becomes German, and German English.
+      // The game's standard language is the one its texts show; a savegame
+      // keeps it.
+      {"Language",
+       240,
+       410,
+       {{TActionCommand::IfLanguage, rows.english},
+        {TActionCommand::ChangeLanguage, rows.german},
+        {TActionCommand::Else},
+        {TActionCommand::ChangeLanguage, rows.english},
+        {TActionCommand::Endif}}},
   };
   for (const TMenuButton& button : buttons) {
     TCorObjRef object = Add(registry, T::Objects, menu, F::SceneObjects, button.name);

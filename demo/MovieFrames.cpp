@@ -1,7 +1,8 @@
 // The painting's movie, made when the demo is built: every frame drawn with
 // cairo (the painting of demo/art/media-painting.svg, whole screen, with the
-// sun going down and a bird crossing), encoded by FFmpeg's libx264 into MP4,
-// which the player's movie code reads from the container entry.
+// sun going down and a bird crossing), encoded by FFmpeg's libx264 into MP4
+// beside its sound track (a tune of notes, FFmpeg's own AAC encoder), which
+// the player's movie code reads from the container entry.
 //
 // [SECTION] Frames
 // [SECTION] Encoding
@@ -134,7 +135,8 @@ bool Fail(const char* what) {
   return false;
 }
 
-// The packets the encoder has ready, into the muxer.
+// The packets an encoder has ready, into the muxer (which interleaves the
+// two streams).
 bool Drain(AVCodecContext* codec, AVStream* stream, AVFormatContext* output, AVPacket* packet) {
   for (;;) {
     const int received = avcodec_receive_packet(codec, packet);
@@ -151,7 +153,9 @@ struct TEncoding {
   AVFormatContext* output = nullptr;
   AVIOContext* io = nullptr;
   AVCodecContext* codec = nullptr;
+  AVCodecContext* audio = nullptr;
   AVFrame* frame = nullptr;
+  AVFrame* audioFrame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
   cairo_surface_t* surface = nullptr;
@@ -160,12 +164,62 @@ struct TEncoding {
     avio_context_free(&io);
     avformat_free_context(output);
     avcodec_free_context(&codec);
+    avcodec_free_context(&audio);
     av_frame_free(&frame);
+    av_frame_free(&audioFrame);
     av_packet_free(&packet);
     sws_freeContext(scaler);
     if (surface != nullptr) cairo_surface_destroy(surface);
   }
 };
+
+// The sound track's encoder and stream: mono AAC at the movie's sample
+// rate, added before the header is written.
+AVStream* OpenSoundTrack(TEncoding& e) {
+  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (encoder == nullptr) return nullptr;
+  e.audio = avcodec_alloc_context3(encoder);
+  if (e.audio == nullptr) return nullptr;
+  e.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  e.audio->sample_rate = kDemoMovieSampleRate;
+  av_channel_layout_default(&e.audio->ch_layout, 1);
+  e.audio->bit_rate = 96000;
+  e.audio->time_base = AVRational{1, kDemoMovieSampleRate};
+  if (e.output->oformat->flags & AVFMT_GLOBALHEADER) e.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e.audio, encoder, nullptr) < 0) return nullptr;
+  AVStream* stream = avformat_new_stream(e.output, nullptr);
+  if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, e.audio) < 0) return nullptr;
+  stream->time_base = e.audio->time_base;
+  return stream;
+}
+
+// The tune, frame by frame of the encoder's size, then the encoder's rest.
+bool EncodeSoundTrack(TEncoding& e, const TDemoSound& tune, AVStream* stream) {
+  const std::vector<double> samples = MixDemoNotes(tune, kDemoMovieSampleRate);
+  e.audioFrame = av_frame_alloc();
+  if (e.audioFrame == nullptr) return Fail("out of memory");
+  const int frameSize = e.audio->frame_size > 0 ? e.audio->frame_size : 1024;
+  for (size_t at = 0; at < samples.size(); at += static_cast<size_t>(frameSize)) {
+    av_frame_unref(e.audioFrame);
+    e.audioFrame->format = e.audio->sample_fmt;
+    e.audioFrame->sample_rate = e.audio->sample_rate;
+    e.audioFrame->nb_samples = frameSize;
+    if (av_channel_layout_copy(&e.audioFrame->ch_layout, &e.audio->ch_layout) < 0 ||
+        av_frame_get_buffer(e.audioFrame, 0) < 0) {
+      return Fail("out of memory");
+    }
+    float* plane = reinterpret_cast<float*>(e.audioFrame->data[0]);
+    for (int i = 0; i < frameSize; ++i) {
+      const size_t index = at + static_cast<size_t>(i);
+      plane[i] = index < samples.size() ? static_cast<float>(samples[index]) : 0.0f;
+    }
+    e.audioFrame->pts = static_cast<int64_t>(at);
+    if (avcodec_send_frame(e.audio, e.audioFrame) < 0) return Fail("a sound frame was not encoded");
+    if (!Drain(e.audio, stream, e.output, e.packet)) return false;
+  }
+  avcodec_send_frame(e.audio, nullptr);
+  return Drain(e.audio, stream, e.output, e.packet);
+}
 
 }  // namespace
 
@@ -212,6 +266,8 @@ bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4) {
   if (stream == nullptr || avcodec_parameters_from_context(stream->codecpar, e.codec) < 0) return Fail("no stream");
   stream->time_base = e.codec->time_base;
   stream->avg_frame_rate = e.codec->framerate;
+  AVStream* soundTrack = OpenSoundTrack(e);
+  if (soundTrack == nullptr) return Fail("no AAC encoder for the sound track");
   if (avformat_write_header(e.output, nullptr) < 0) return Fail("the header was not written");
 
   e.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, movie.width, movie.height);
@@ -244,6 +300,7 @@ bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4) {
   }
   avcodec_send_frame(e.codec, nullptr);
   if (!Drain(e.codec, stream, e.output, e.packet)) return false;
+  if (!EncodeSoundTrack(e, movie.soundTrack, soundTrack)) return false;
   if (av_write_trailer(e.output) < 0) return Fail("the trailer was not written");
   avio_flush(e.io);
   return !mp4.empty() || Fail("nothing was written");

@@ -11,7 +11,6 @@
 // [SECTION] The study
 #include <vector>
 
-#include "data/TTextEntry.h"
 #include "data/schema/TCorvantineGame.h"
 #include "DemoBuild.h"
 #include "files/TUtf8Buffer.h"
@@ -57,13 +56,11 @@ TCorObjRef ObjectAction(TDemoRows& rows, TCorObjRef& object, const char* name, c
 
 // The current character says a line: a text of the part's own, named so
 // the game's scripts (and its tests) can tell the lines apart.
-void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const char* line) {
+void Say(TDemoRows& rows, TCorObjRef& action, const char* name, const TDemoText& line) {
   TCorObjRef part = AddPart(rows.registry, action, TActionCommand::ShowText);
   part.SetInt(F::ActionPartInt, kSpeakAndWait);
   TCorObjRef text = Add(rows.registry, T::Texts, part, F::ActionPartLink, name);
-  TTextEntry entry;
-  entry.text = TUtf8Buffer(line);
-  text.SetTexts(F::TextTextLanguages, {entry});
+  SetTextEntries(rows, text, line);
 }
 
 void ChangeCondition(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& condition, int value) {
@@ -153,7 +150,7 @@ void BuildDemoInventory(TDemoRows& rows) {
   // Use takes an item first and then what it is used on.
   TCorObjRef use = Verb(rows, u"Use");
   use.SetInt(F::ButtonCommandType, kCombinedCommand);
-  SetShownName(registry, use, F::ButtonConjunction, "on");
+  SetShownName(rows, use, F::ButtonConjunction, {"on", "mit"});
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +178,7 @@ void BuildDemoKey(TDemoRows& rows) {
   chime.SetPath(F::ActionPartPath, GamePath("sounds/pickup.wav"));
 
   TCorObjRef look = ObjectAction(rows, key, "LookAtKey", Verb(rows, u"Look"));
-  Say(rows, look, "KeyLine", "A small brass key.");
+  Say(rows, look, "KeyLine", {"A small brass key.", "Ein kleiner Messingschlüssel."});
 }
 
 // ---------------------------------------------------------------------------
@@ -211,11 +208,11 @@ void BuildDemoDoor(TDemoRows& rows) {
   door.SetPoint(F::ObjectPosition, kBeforeDoor);
   door.SetInt(F::ObjectDirection, 90);
   door.SetPoints(F::ObjectPolygon, Box(470, 110, 590, 300));
-  SetShownName(registry, door, F::ObjectName, "door");
+  SetShownName(rows, door, F::ObjectName, {"door", "Tür"});
 
   const TCorObjRef use = Verb(rows, u"Use");
   TCorObjRef locked = ObjectAction(rows, door, "UseDoor", use);
-  Say(rows, locked, "LockedLine", "It is locked.");
+  Say(rows, locked, "LockedLine", {"It is locked.", "Sie ist verschlossen."});
 
   // Use key on door: only with the key in his pocket (Use can also pick it
   // off the floor).
@@ -223,6 +220,10 @@ void BuildDemoDoor(TDemoRows& rows) {
   TCorObjRef hasKey = AddPart(rows.registry, unlock, TActionCommand::IfCharacterHasItem);
   hasKey.SetLink(F::ActionPartAltLink, rows.key, kNotify);
   ChangeCondition(rows, unlock, doorOpen, kConditionTrue);
+  // The store's achievement (Steam, GOG Galaxy or Epic when their library
+  // lies beside the player; nothing happens without one).
+  AddPart(rows.registry, unlock, TActionCommand::ExecuteScript)
+      .SetString(F::ActionPartString, u"setGameClientAchievement('OPEN_THE_DOOR')");
   AddPart(rows.registry, unlock, TActionCommand::MakePause).SetInt(F::ActionPartInt, kPauseMs);
   TCorObjRef through = AddPart(rows.registry, unlock, TActionCommand::CharacterGotoXy);
   through.SetInt(F::ActionPartInt, kDoorway.x);
@@ -233,7 +234,7 @@ void BuildDemoDoor(TDemoRows& rows) {
   enter.SetInt(F::ActionPartInt, kNoFade);
   enter.SetInt(F::ActionPartAltInt, kFacingPlayer);
   AddPart(rows.registry, unlock, TActionCommand::Else);
-  Say(rows, unlock, "KeyFirstLine", "I should pick it up first.");
+  Say(rows, unlock, "KeyFirstLine", {"I should pick it up first.", "Den sollte ich erst aufheben."});
   AddPart(rows.registry, unlock, TActionCommand::Endif);
 
   // Right of the rug: a way point at the back, linked to the one behind the

@@ -6,14 +6,14 @@
 // [SECTION] The spoken lines and their speech
 // [SECTION] Pictures and sounds of the part
 // [SECTION] Helpers: texts, actions and their parts
-// [SECTION] The Butler: outfit, stand and talk animations
+// [SECTION] The Butler: outfit, stand, walk and talk animations
 // [SECTION] Looking and talking: the actions on the Butler
 // [SECTION] The dialog and the cutscene
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
-#include "data/TTextEntry.h"
 #include "data/schema/TCorvantineGame.h"
 #include "DemoBuild.h"
 #include "files/TUtf8Buffer.h"
@@ -30,24 +30,31 @@ constexpr double kButlerVoice = 131.0;
 
 // Every spoken line of the part: the name of its text row (the ActiveTexts
 // row that shows it takes that name), the words, its speech file and voice.
+// The babble is made from the English words and serves both languages.
 struct TSpokenLine {
   const char* name;
   const char* words;
+  const char* german;
   const char* speech;
   double voice;
 };
 constexpr TSpokenLine kLookAtButler = {"LookButler", "The butler. He knows every key in the house.",
-                                       "speech/look-butler.wav", kHeroVoice};
-constexpr TSpokenLine kAskKey = {"AskKey", "Where is the key to the study?", "speech/ask-key.wav", kHeroVoice};
-constexpr TSpokenLine kAskKeyAnswer = {"AskKeyAnswer", "The key, sir? Let me think.", "speech/ask-key-answer.wav",
-                                       kButlerVoice};
-constexpr TSpokenLine kDropped = {"Dropped", "I had it this morning, on my rounds.", "speech/dropped.wav",
+                                       "Der Butler. Er kennt jeden Schlüssel im Haus.", "speech/look-butler.wav",
+                                       kHeroVoice};
+constexpr TSpokenLine kAskKey = {"AskKey", "Where is the key to the study?",
+                                 "Wo ist der Schlüssel zum Arbeitszimmer?", "speech/ask-key.wav", kHeroVoice};
+constexpr TSpokenLine kAskKeyAnswer = {"AskKeyAnswer", "The key, sir? Let me think.",
+                                       "Der Schlüssel, mein Herr? Lassen Sie mich nachdenken.",
+                                       "speech/ask-key-answer.wav", kButlerVoice};
+constexpr TSpokenLine kDropped = {"Dropped", "I had it this morning, on my rounds.",
+                                  "Heute Morgen auf meinem Rundgang hatte ich ihn noch.", "speech/dropped.wav",
                                   kButlerVoice};
-constexpr TSpokenLine kByTheRug = {"ByTheRug", "I must have dropped it by the rug.", "speech/by-the-rug.wav",
-                                   kButlerVoice};
-constexpr TSpokenLine kNoThanks = {"NoThanks", "Nothing, thank you.", "speech/no-thanks.wav", kHeroVoice};
-constexpr TSpokenLine kNoThanksAnswer = {"NoThanksAnswer", "Very good, sir.", "speech/no-thanks-answer.wav",
-                                         kButlerVoice};
+constexpr TSpokenLine kByTheRug = {"ByTheRug", "I must have dropped it by the rug.",
+                                   "Ich muss ihn beim Teppich verloren haben.", "speech/by-the-rug.wav", kButlerVoice};
+constexpr TSpokenLine kNoThanks = {"NoThanks", "Nothing, thank you.", "Nichts, danke.", "speech/no-thanks.wav",
+                                   kHeroVoice};
+constexpr TSpokenLine kNoThanksAnswer = {"NoThanksAnswer", "Very good, sir.", "Sehr wohl, mein Herr.",
+                                         "speech/no-thanks-answer.wav", kButlerVoice};
 constexpr const TSpokenLine* kSpokenLines[] = {&kLookAtButler, &kAskKey,   &kAskKeyAnswer,  &kDropped,
                                                &kByTheRug,     &kNoThanks, &kNoThanksAnswer};
 
@@ -101,6 +108,20 @@ const std::vector<TDemoPicture>& DemoTalkPictures() {
       {"art/butler-talk-1.svg", "pictures/butler-talk-1.png"},
       {"art/butler-talk-2.svg", "pictures/butler-talk-2.png"},
       {"art/butler-dialog.svg", "pictures/butler-dialog.png"},
+      {"art/butler-walk-right-1.svg", "pictures/butler-walk-right-1.png"},
+      {"art/butler-walk-right-2.svg", "pictures/butler-walk-right-2.png"},
+      {"art/butler-walk-right-3.svg", "pictures/butler-walk-right-3.png"},
+      {"art/butler-walk-right-4.svg", "pictures/butler-walk-right-4.png"},
+      {"art/butler-walk-right-5.svg", "pictures/butler-walk-right-5.png"},
+      {"art/butler-walk-right-6.svg", "pictures/butler-walk-right-6.png"},
+      {"art/butler-walk-front-1.svg", "pictures/butler-walk-front-1.png"},
+      {"art/butler-walk-front-2.svg", "pictures/butler-walk-front-2.png"},
+      {"art/butler-walk-front-3.svg", "pictures/butler-walk-front-3.png"},
+      {"art/butler-walk-front-4.svg", "pictures/butler-walk-front-4.png"},
+      {"art/butler-walk-back-1.svg", "pictures/butler-walk-back-1.png"},
+      {"art/butler-walk-back-2.svg", "pictures/butler-walk-back-2.png"},
+      {"art/butler-walk-back-3.svg", "pictures/butler-walk-back-3.png"},
+      {"art/butler-walk-back-4.svg", "pictures/butler-walk-back-4.png"},
   };
   return pictures;
 }
@@ -135,30 +156,22 @@ constexpr int kCutsceneEnds = 1;
 constexpr int kWaitForIt = 1;
 constexpr int kDialogReturnToEnd = 2;
 
-// The spoken line in the game's one language (the entry every text of the
-// game has): its words, then a pause as long as its speech, so the subtitle
-// stays for just that time also when speech is off; the speech file is the
-// line's own.
-void SetSpokenLine(TCorObjRef& text, const TSpokenLine& line) {
+// The spoken line in each language: its words, then a pause as long as its
+// speech, so the subtitle stays for just that time also when speech is off;
+// the speech file is the line's own.
+void SetSpokenLine(const TDemoRows& rows, TCorObjRef& text, const TSpokenLine& line) {
   text.SetName(TUtf8Buffer(line.name));
-  TTextEntry entry;
-  const std::string words = std::string(line.words) + "<p" + std::to_string(SpokenMs(line)) + "ms>";
-  entry.text = TUtf8Buffer(words.c_str());
-  entry.soundFile = TUtf8Buffer(WStringToUtf8(GamePath(line.speech)).c_str());
-  text.SetTexts(F::TextTextLanguages, {entry});
+  const std::string pause = "<p" + std::to_string(SpokenMs(line)) + "ms>";
+  SetTextEntries(rows, text, {line.words, line.german}, pause.c_str(), line.speech);
 }
 
-// A text row of the owner's (listed in its field) that speaks the line.
-TCorObjRef SpokenText(TDemoRows& rows, const TCorObjRef& owner, int field, const TSpokenLine& line) {
-  TCorObjRef text = Add(rows.registry, T::Texts, owner, field, nullptr);
-  SetSpokenLine(text, line);
-  return text;
-}
-
-// The character says the text, and the action waits until it is over.
-void AddSay(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& speaker, const TCorObjRef& text) {
+// The character says the line, and the action waits until it is over. The
+// line's text row hangs on the part that speaks it, as an author makes it
+// in the editor (a character keeps no list of texts).
+void AddSay(TDemoRows& rows, TCorObjRef& action, const TCorObjRef& speaker, const TSpokenLine& line) {
   TCorObjRef part = AddPart(rows.registry, action, TActionCommand::ShowText);
-  part.SetLink(F::ActionPartLink, text, kNotify);
+  TCorObjRef text = Add(rows.registry, T::Texts, part, F::ActionPartLink, nullptr);
+  SetSpokenLine(rows, text, line);
   part.SetLink(F::ActionPartAltLink, speaker, kNotify);
 }
 
@@ -188,10 +201,66 @@ TCorObjRef AddVerbAction(TDemoRows& rows, const char* name, const char* verb, TE
   return action;
 }
 
+// His walks: a frame shows for 96 ms, and each moves him on by its step, 8
+// pixels in profile and 6 towards or away from the player (the floor is
+// foreshortened); the pictures are drawn so that the foot on the floor
+// moves back just as far, so his feet keep their place.
+constexpr int kButlerWalkFrameMs = 96;
+constexpr float kButlerSideStep = 8.0f;
+constexpr float kButlerDepthStep = 6.0f;
+
+struct TButlerWalk {
+  const char* made;  // the walk the outfit came with, by its name
+  const char* name;
+  int direction;
+  const char* pictures;  // numbered from 1
+  int frames;
+  TPoint center;
+};
+
+void BuildButlerWalks(TDemoRows& rows, TCorObjRef& outfit) {
+  const TButlerWalk walks[] = {
+      {"right", "WalkRight", 0, "pictures/butler-walk-right-%d.png", 6, TPoint(48, 150)},
+      {"back", "WalkBack", 90, "pictures/butler-walk-back-%d.png", 4, TPoint(33, 150)},
+      {"left", "WalkLeft", 180, nullptr, 0, TPoint()},
+      {"front", "WalkFront", kFacingPlayer, "pictures/butler-walk-front-%d.png", 4, TPoint(33, 150)},
+  };
+  TCorObjRef right;
+  for (const TButlerWalk& wanted : walks) {
+    TCorObjRef walk;
+    if (!outfit.FindLinkedByName(Utf8StdStringToWString(wanted.made), F::OutfitWalkAnimations, walk)) {
+      walk = Add(rows.registry, T::Animations, outfit, F::OutfitWalkAnimations, nullptr);
+    }
+    walk.SetName(TUtf8Buffer(wanted.name));
+    walk.SetInt(F::AnimationDirection, wanted.direction);
+    if (wanted.pictures == nullptr) {
+      // Facing left is the walk to the right, mirrored when the game loads.
+      walk.SetLink(F::AnimationMirror, right, kNotify);
+      continue;
+    }
+    if (wanted.direction == 0) right = walk;
+    std::vector<TSprite> sprites;
+    for (int frame = 1; frame <= wanted.frames; ++frame) {
+      char entry[64];
+      std::snprintf(entry, sizeof(entry), wanted.pictures, frame);
+      sprites.push_back(Sprite(entry));
+    }
+    walk.SetPoint(F::AnimationCenter, wanted.center);
+    walk.SetSprites(F::AnimationSprites, sprites);
+    walk.SetInt(F::AnimationPause, kButlerWalkFrameMs);
+    const bool side = wanted.direction == 0;
+    walk.SetFloats(F::AnimationWalkSteps,
+                   std::vector<float>(sprites.size(), side ? kButlerSideStep : kButlerDepthStep));
+  }
+  // The steps move him, not the outfit's speed.
+  outfit.SetBool(F::OutfitSlideWalkAnimation, false);
+  outfit.SetInt(F::OutfitCharacterSpeed, static_cast<int>(kButlerSideStep * 1000 / kButlerWalkFrameMs));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// [SECTION] The Butler: outfit, stand and talk animations
+// [SECTION] The Butler: outfit, stand, walk and talk animations
 // ---------------------------------------------------------------------------
 
 void BuildDemoButler(TDemoRows& rows) {
@@ -208,25 +277,27 @@ void BuildDemoButler(TDemoRows& rows) {
   // The name players see (in the action text) goes into the name text a new
   // character comes with.
   TCorObjRef name = butler.GetLink(F::CharacterName);
-  TTextEntry shown;
-  shown.text = TUtf8Buffer("butler");
-  name.SetTexts(F::TextTextLanguages, {shown});
+  SetTextEntries(rows, name, {"butler", "Butler"});
 
-  // His one outfit is the one a new character comes with: its standing and
-  // walk animations for the four directions all show him facing the
-  // player, as a butler stands; his talk animation moves his mouth.
+  // His one outfit is the one a new character comes with: its standing
+  // animations for the four directions all show him facing the player, as
+  // a butler stands; his walks are his own, in profile to the right (the
+  // left one mirrors it), towards and away from the player; his talk
+  // animation moves his mouth.
   TCorObjRef outfit = butler.GetLink(F::CharacterCurrentOutfit);
   outfit.SetName(TUtf8Buffer("Livery"));
   const TPoint feet(33, 150);  // the centre: between his feet
-  std::vector<TCorObjRef> animations;
-  outfit.GetLinks(F::OutfitStandingAnimations, TLinkOrder::Stored, animations);
-  std::vector<TCorObjRef> walks;
-  outfit.GetLinks(F::OutfitWalkAnimations, TLinkOrder::Stored, walks);
-  animations.insert(animations.end(), walks.begin(), walks.end());
-  for (TCorObjRef& animation : animations) {
+  std::vector<TCorObjRef> stands;
+  outfit.GetLinks(F::OutfitStandingAnimations, TLinkOrder::Stored, stands);
+  for (TCorObjRef& animation : stands) {
+    // "right" becomes "StandRight", and so on.
+    std::string name = WStringToUtf8(animation.GetName());
+    if (!name.empty()) name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    animation.SetName(TUtf8Buffer(("Stand" + name).c_str()));
     animation.SetPoint(F::AnimationCenter, feet);
     animation.SetSprites(F::AnimationSprites, {Sprite("pictures/butler-stand.png")});
   }
+  BuildButlerWalks(rows, outfit);
   constexpr int kMouthMs = 140;
   TCorObjRef talk = Add(registry, T::Animations, outfit, F::OutfitTalkAnimations, "TalkFront");
   talk.SetInt(F::AnimationDirection, kFacingPlayer);
@@ -247,11 +318,13 @@ void BuildDemoTalk(TDemoRows& rows) {
 
   // Look at him: the hero says what he thinks, where he stands.
   TCorObjRef look = AddVerbAction(rows, "LookAtButler", "Look", TExecutionType::ActionCommandIm);
-  AddSay(rows, look, hero, SpokenText(rows, butler, F::CharacterTexts, kLookAtButler));
+  AddSay(rows, look, hero, kLookAtButler);
 
-  // Use him: they talk, across the hall.
+  // Use him: the action walks first (it is no immediate one), so the hero
+  // walks up to him; on arrival he turns to face him and the dialog opens
+  // there.
   TCorObjRef dialog = Add(registry, T::Dialogs, butler, F::CharacterDialogs, "ButlerTalk");
-  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", TExecutionType::ActionCommandIm);
+  TCorObjRef talk = AddVerbAction(rows, "TalkToButler", "Use", TExecutionType::ActionCommand);
   TCorObjRef open = AddPart(rows.registry, talk, TActionCommand::StartDialog);
   open.SetLink(F::ActionPartLink, dialog, kNotify);
 
@@ -281,9 +354,9 @@ void BuildDemoTalk(TDemoRows& rows) {
   for (const TChoice& choice : choices) {
     TCorObjRef part = Add(registry, T::DialogParts, dialog, F::DialogDialogParts, choice.name);
     TCorObjRef said = part.GetLink(F::DialogPartText);
-    SetSpokenLine(said, *choice.said);
+    SetSpokenLine(rows, said, *choice.said);
     TCorObjRef answer = part.GetLink(F::DialogPartAnswerText);
-    SetSpokenLine(answer, *choice.answer);
+    SetSpokenLine(rows, answer, *choice.answer);
     part.SetInt(F::DialogPartReturn, kDialogReturnToEnd);
     parts.push_back(part);
   }
@@ -294,13 +367,13 @@ void BuildDemoTalk(TDemoRows& rows) {
   // ends, and the Lua flag that the hero has been told is set all the same.
   TCorObjRef tells = Add(registry, T::Actions, parts[0], F::DialogPartAction, "ButlerTellsOfKey");
   AddPart(rows.registry, tells, TActionCommand::BeginEndCutscene).SetInt(F::ActionPartInt, kCutsceneBegins);
-  AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kDropped));
+  AddSay(rows, tells, butler, kDropped);
   TCorObjRef walk = AddPart(rows.registry, tells, TActionCommand::CharacterGotoXy);
   walk.SetLink(F::ActionPartLink, butler, kNotify);
   walk.SetInt(F::ActionPartInt, kButlerAfterWalk.x);
   walk.SetInt(F::ActionPartAltInt, kButlerAfterWalk.y);
   walk.SetInt(F::ActionPartAltInt2, kWaitForIt);
-  AddSay(rows, tells, butler, SpokenText(rows, butler, F::CharacterTexts, kByTheRug));
+  AddSay(rows, tells, butler, kByTheRug);
   AddPart(rows.registry, tells, TActionCommand::ExecuteScript)
       .SetString(F::ActionPartString, u"demoButlerToldKey = true");
   AddPart(rows.registry, tells, TActionCommand::BeginEndCutscene).SetInt(F::ActionPartInt, kCutsceneEnds);

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/Seams.h"
 #include "files/TComposedFile.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct TPathSettings {
   WString game;
   WString application;
   WString userFolderOverride;
+  WString programFolderOverride;
 };
 
 TPathSettings& Settings() {
@@ -24,6 +26,9 @@ TPathSettings& Settings() {
 
 // Built before the program's entry (and safely on an earlier first use).
 [[maybe_unused]] TPathSettings& g_pathSettingsAtStartup = Settings();
+
+[[maybe_unused]] const bool g_programFolderSeam = RegisterSeam(
+    "TStandardPaths::SetProgramFolderOverride", [] { return uint64_t(!Settings().programFolderOverride.empty()); });
 
 }  // namespace
 
@@ -50,6 +55,8 @@ void TStandardPaths::SetProductFolders(const WString& company, const WString& ga
 void TStandardPaths::SetEditorMode(bool editorMode) { Settings().editorMode = editorMode; }
 
 void TStandardPaths::SetUserFolderOverride(const WString& path) { Settings().userFolderOverride = path; }
+
+void TStandardPaths::SetProgramFolderOverride(const WString& path) { Settings().programFolderOverride = path; }
 
 void TStandardPaths::SetUseLocalAppData(bool useLocal) { Settings().useLocalAppData = useLocal; }
 
@@ -95,7 +102,11 @@ WString TStandardPaths::GetLogDir() const { return UserFolder(u"cannot create di
 
 WString TStandardPaths::GetSavegameDir() const { return GetUserConfigDir() + u"Savegames"; }
 
-WString TStandardPaths::GetExecutableDir() const { return GetProgramFolder(); }
+WString TStandardPaths::GetExecutableDir() const {
+  const WString& folder = Settings().programFolderOverride;
+  if (folder.empty()) return GetProgramFolder();
+  return folder.back() == u'\\' || folder.back() == u'/' ? folder : folder + u"\\";
+}
 
 WString TStandardPaths::GetDataDir(bool preferCurrent) const {
   if (preferCurrent && !AreContainersMounted() && !Settings().editorMode) return GetCurrentDirectoryString();

@@ -25,6 +25,9 @@ class TStandardPaths {
   static void SetProductFolders(const WString& company, const WString& game, const WString& application);
   static void SetEditorMode(bool editorMode);
   static void SetUserFolderOverride(const WString& path);
+  // Tests: the program's folder (where the store libraries and the program
+  // folder's "config.ini" are looked for); empty for the real one.
+  static void SetProgramFolderOverride(const WString& path);
   static void SetUseLocalAppData(bool useLocal);
   // The "uld" option: "true" or "false"; anything else warns and keeps true.
   static void SetUseLocalAppDataOption(const WString& value);

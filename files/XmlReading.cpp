@@ -437,6 +437,12 @@ bool Combine(const TStretch* parts, int count, int limit) {
 
 // length: the bytes of the text before the zero at text[length] (the scan
 // ends at an earlier zero all the same).
+bool PlainNestingWithin(const char* text, size_t length, int limit) {
+  const char* p = SkipTo(text, '<');
+  return !*p || NestingWithinFrom(p, text + length + 1, 0, limit);
+}
+
+// The same, in stretches once the text is large.
 bool NestingWithin(const char* text, size_t length, int limit) {
   const char* p = SkipTo(text, '<');
   if (!*p) return true;
@@ -642,13 +648,13 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorTex
 }
 
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText, long* errorOffset,
-                     TXmlHeadScan* head) {
+                     TXmlHeadScan* head, TXmlNestingScan scan) {
   if (buffer == nullptr) {
     if (head) head->Stop();
     return false;
   }
   TXmlHeadScan::TState* state = head ? head->m_state.get() : nullptr;
-  if (state && (state->failed || state->text != buffer)) state = nullptr;
+  if (state && (state->failed || state->text != buffer || scan == TXmlNestingScan::Plain)) state = nullptr;
   if (head && !state) head->Stop();
   // A length that does not end at a zero is not the text's: measure it (with
   // the head's zeros taken out again).
@@ -657,8 +663,9 @@ bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::s
     state = nullptr;
   }
   if (buffer[length] != 0) length = std::strlen(buffer);
-  const bool within =
-      state ? NestingWithinAfterHead(*state, length, kMaxXmlNesting) : NestingWithin(buffer, length, kMaxXmlNesting);
+  const bool within = state                              ? NestingWithinAfterHead(*state, length, kMaxXmlNesting)
+                      : scan == TXmlNestingScan::Plain ? PlainNestingWithin(buffer, length, kMaxXmlNesting)
+                                                       : NestingWithin(buffer, length, kMaxXmlNesting);
   if (head) head->m_state.reset();
   if (!within) {
     if (errorText) *errorText = "elements nested too deeply";

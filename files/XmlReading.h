@@ -54,6 +54,11 @@ inline constexpr uint64_t kMaxXmlTextBytes = 0x7FFFFFF0;
 // text was refused for its nesting).
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, std::string* errorText = nullptr,
                      long* errorOffset = nullptr);
+// How the nesting of a text is scanned: in stretches on helper threads once
+// the text is large (what the readers do), or in one plain pass from its
+// start, which tests and fuzzers hold the stretches to.
+enum class TXmlNestingScan { Stretched, Plain };
+
 // The nesting scan of a large text begun while the text is still being
 // read: each part that has arrived is scanned on helper threads while the
 // rest arrives, and ParseXmlInPlace finishes it. Between Arrived and the
@@ -75,15 +80,17 @@ class TXmlHeadScan {
   struct TState;
 
  private:
-  friend bool ParseXmlInPlace(TXmlDocument&, char*, size_t, std::string*, long*, TXmlHeadScan*);
+  friend bool ParseXmlInPlace(TXmlDocument&, char*, size_t, std::string*, long*, TXmlHeadScan*, TXmlNestingScan);
   std::unique_ptr<TState> m_state;
 };
 
 // The same for a text whose length the caller knows: buffer[length] is its
 // terminating zero (a zero before it ends the text, as above). A head scan
-// of the same buffer is finished (any other is stopped) and ends.
+// of the same buffer is finished (any other is stopped) and ends; a plain
+// scan stops any head scan.
 bool ParseXmlInPlace(TXmlDocument& document, char* buffer, size_t length, std::string* errorText = nullptr,
-                     long* errorOffset = nullptr, TXmlHeadScan* head = nullptr);
+                     long* errorOffset = nullptr, TXmlHeadScan* head = nullptr,
+                     TXmlNestingScan scan = TXmlNestingScan::Stretched);
 // Reads a whole file into the document's own pool and parses it. Null when
 // the file cannot be opened (no message) or does not parse (an error line
 // naming the file, the error and its offset).

@@ -46,12 +46,23 @@ bool ParsePercent(const WString& value, int* out) {
   return true;
 }
 
-// A line or key that begins with "password" in any case may carry the
-// password itself ("Password:secret" is all key); it is never logged.
-bool StartsLikePassword(const WString& text) {
+// A line or key that begins with the name of a secret setting in any case
+// may carry the secret itself ("Password:secret" is all key); it is logged
+// as the setting's name and stars.
+WString Loggable(const WString& text) {
   WString lower = text;
   WStringMakeLower(lower);
-  return WStringStartsWith(lower, WString(u"password"));
+  if (WStringStartsWith(lower, WString(u"password"))) return u"Password ***";
+  if (WStringStartsWith(lower, WString(u"eosencryptionkey"))) return u"EosEncryptionKey ***";
+  return text;
+}
+
+bool IsEncryptionKey(const WString& value) {
+  if (value.size() != 64) return false;
+  for (char16_t c : value) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
 }
 
 // "LuaMemoryLimit" in mebibytes: at least what the scripts' state starts
@@ -79,6 +90,12 @@ bool ApplySetting(const WString& key, const WString& value, const WString& line,
   }
   if (Is(key, u"Password")) {
     if (t.password) *t.password = value;
+    return true;
+  }
+  if (Is(key, u"EosEncryptionKey")) {
+    const bool valid = IsEncryptionKey(value);
+    if (!valid) WarnConfig(u"EosEncryptionKey");
+    if (t.eosEncryptionKey) *t.eosEncryptionKey = valid ? WStringToUtf8(value) : kDefaultEosEncryptionKey;
     return true;
   }
   if (Is(key, u"Language")) {
@@ -297,6 +314,7 @@ TConfigTargets MakeConfigTargets(TStartupSettings& s, WString* password, bool pr
   t.textureCompression = &s.textureCompression;
   t.device = &s.device;
   t.lockCursor = &s.lockCursor;
+  t.eosEncryptionKey = &s.eosEncryptionKey;
   t.luaMemoryLimitMiB = &s.luaMemoryLimitMiB;
   return t;
 }
@@ -320,7 +338,7 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     if (equals == WString::npos) {
       // The line may be a password someone wrote without "=" (or with ":"):
       // never log it.
-      LOG_ERR(u"config.ini: Missing =: %s", StartsLikePassword(line) ? WString(u"Password ***") : line);
+      LOG_ERR(u"config.ini: Missing =: %s", Loggable(line));
       ok = false;
       continue;
     }
@@ -330,7 +348,7 @@ bool ReadConfigIni(const WString& path, const TConfigTargets& targets) {
     while (valueEnd < line.size() && !IsBlank(line[valueEnd])) ++valueEnd;
     WString value = line.substr(valueStart, valueEnd - valueStart);
     if (!ApplySetting(key, value, line, targets)) {
-      LOG_ERR(u"config.ini: Unknown Field: %s", StartsLikePassword(key) ? WString(u"Password ***") : key);
+      LOG_ERR(u"config.ini: Unknown Field: %s", Loggable(key));
       ok = false;
     }
   }

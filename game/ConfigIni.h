@@ -3,6 +3,7 @@
 // the per-user file at shutdown.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/WString.h"
@@ -25,6 +26,9 @@ struct TConfigTargets {
   bool* lockCursor = nullptr;
   int* luaMemoryLimitMiB = nullptr;
   WString* password = nullptr;
+  // "EosEncryptionKey": 64 decimal digits; anything else warns and gives 64
+  // zeros. Never logged.
+  std::string* eosEncryptionKey = nullptr;
 };
 
 // The targets the game load hands the reader: a setting the command line

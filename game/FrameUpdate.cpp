@@ -148,7 +148,7 @@ void TGameControl::MainLoop() {
   for (const TScriptRef& plugin : plugins) RunInNemraFailureGuard([&] { hooks.CallPluginFrame(plugin); });
 
   if (m_gameClientSDK != nullptr) {
-    if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunCallbacks();
+    if (m_gameClientSDK->GetSteam().IsActive()) m_gameClientSDK->GetSteam().RunFrame();
     if (m_gameClientSDK->GetGalaxy().IsLoaded()) m_gameClientSDK->GetGalaxy().ProcessData();
     if (m_gameClientSDK->GetEos().IsLoaded()) m_gameClientSDK->GetEos().Tick();
   }

@@ -214,6 +214,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   LOG_INF(u"Time needed for preloading game: %ld msec", preloadTime);
   ReadUserConfig(settings);
   if (out) *out = settings;
+  // For the EOS login that a game script starts (initGameClient).
+  control->GetGameClientSDK()->GetEos().SetLoginSettings({settings.eosEncryptionKey, parser.GetExtraArguments()});
 
   if (!settings.fullScreen && settings.givenResolution && settings.resolutionMode != kResolutionExplicit) {
     LOG_WARN(u"The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is ignored.");

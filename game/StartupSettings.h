@@ -12,6 +12,10 @@
 enum TResolutionMode { kResolutionGame = 0, kResolutionAuto = 1, kResolutionDesktop = 2, kResolutionExplicit = 3 };
 enum TVolumeIndex { kMusicVolume = 0, kSoundVolume, kSpeechVolume, kMovieVolume, kGlobalVolume, kVolumeCount };
 
+// The EOS platform encryption key when "config.ini" names none (or a bad one).
+inline constexpr const char* kDefaultEosEncryptionKey =
+    "0000000000000000000000000000000000000000000000000000000000000000";
+
 struct TStartupSettings {
   WString gameFile;
   bool fullScreen = true;
@@ -41,6 +45,8 @@ struct TStartupSettings {
   int debuggerPort = 0;        // parsed, not used: the link always takes 40001
   bool luaProfiling = false;
   bool frameProfiling = false;
+  // "EosEncryptionKey" of "config.ini", for the EOS platform; a secret.
+  std::string eosEncryptionKey = kDefaultEosEncryptionKey;
 
   // Which settings the command line fixed, so "config.ini" leaves them alone.
   bool givenInputFile = false;

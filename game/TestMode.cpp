@@ -39,7 +39,9 @@
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
 #include "runtime/TGCharacter.h"
+#include "scene/CommandState.h"
 #include "scene/TGScene.h"
+#include "sound/al/Mixer.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -63,6 +65,9 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       {"animation", 1},
                                       // What a player hears and the full-screen movie.
                                       {"sound", 1}, {"movie", 0},
+                                      // The mouse moved without a click, the action text it shows; the
+                                      // audio output's position and a real-time wait for it.
+                                      {"move", 2}, {"actiontext", 0}, {"audio", 0}, {"wait", 1},
                                       // Typed text.
                                       {"text", 1}};
 
@@ -98,10 +103,13 @@ bool ParseTestScript(const std::string& text, std::vector<TTestStep>& steps, std
     }
     // Frames stay below a day of 16 ms frames, so the number always fits.
     const bool frameOk = IsNumber(frame) && frame[0] != '-' && frame.size() <= 7;
-    const bool clickOk = step.kind != "click" || (step.words.size() == 2 && IsNumber(step.words[0]) &&
-                                                  IsNumber(step.words[1]) && step.words[0].size() <= 6 &&
-                                                  step.words[1].size() <= 6);
-    if (!frameOk || shape == nullptr || step.words.size() != shape->words || !clickOk) {
+    const bool pointer = step.kind == "click" || step.kind == "move";
+    const bool clickOk = !pointer || (step.words.size() == 2 && IsNumber(step.words[0]) && IsNumber(step.words[1]) &&
+                                      step.words[0].size() <= 6 && step.words[1].size() <= 6);
+    // A wait is a few seconds at most, so a run stays within its time.
+    const bool waitOk = step.kind != "wait" || (step.words.size() == 1 && IsNumber(step.words[0]) &&
+                                                step.words[0][0] != '-' && step.words[0].size() <= 4);
+    if (!frameOk || shape == nullptr || step.words.size() != shape->words || !clickOk || !waitOk) {
       error = "line " + std::to_string(number) + ": " + line;
       return false;
     }
@@ -329,7 +337,11 @@ int GameToWindow(int value, int gameSize, int viewportSize, int viewportOffset) 
   return static_cast<int>(static_cast<int64_t>(value) * viewportSize / gameSize) + viewportOffset;
 }
 
-void PushClick(int x, int y) {
+// The mouse moved to a game pixel; a click adds the button's press and
+// release there.
+enum class TPointerEvents { Move, Click };
+
+void PushPointer(int x, int y, TPointerEvents events) {
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   const uint32_t window = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
@@ -340,6 +352,7 @@ void PushClick(int x, int y) {
   event.motion.x = windowX;
   event.motion.y = windowY;
   SDL_PushEvent(&event);
+  if (events == TPointerEvents::Move) return;
   for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     std::memset(&event, 0, sizeof(event));
     event.type = type;
@@ -405,8 +418,8 @@ WString ResultPath(const std::string& name) {
 enum class TStepTime { BeforePass, FrameShown, AfterPass };
 
 TStepTime TimeOf(const TTestStep& step) {
-  if (step.kind == "click" || step.kind == "key" || step.kind == "keydown" || step.kind == "keyup" ||
-      step.kind == "text" || step.kind == "quit") {
+  if (step.kind == "click" || step.kind == "move" || step.kind == "key" || step.kind == "keydown" ||
+      step.kind == "keyup" || step.kind == "text" || step.kind == "quit") {
     return TStepTime::BeforePass;
   }
   if (step.kind == "screenshot") return TStepTime::FrameShown;
@@ -447,8 +460,20 @@ void RunSteps(TStepTime when) {
       const bool saved = SaveScreenshot(path);
       g_testMode.results.push_back(prefix + "screenshot " + (saved ? WStringToUtf8(path) : std::string("failed")));
     } else if (step.kind == "click") {
-      PushClick(std::atoi(step.words[0].c_str()), std::atoi(step.words[1].c_str()));
+      PushPointer(std::atoi(step.words[0].c_str()), std::atoi(step.words[1].c_str()), TPointerEvents::Click);
       g_testMode.results.push_back(prefix + "click " + step.words[0] + " " + step.words[1]);
+    } else if (step.kind == "move") {
+      PushPointer(std::atoi(step.words[0].c_str()), std::atoi(step.words[1].c_str()), TPointerEvents::Move);
+      g_testMode.results.push_back(prefix + "move " + step.words[0] + " " + step.words[1]);
+    } else if (step.kind == "actiontext") {
+      WString text;
+      if (g_gameControl != nullptr) BuildActionText(*g_gameControl->GetCommandState(), text);
+      g_testMode.results.push_back(prefix + "actiontext = " + WStringToUtf8(text));
+    } else if (step.kind == "audio") {
+      g_testMode.results.push_back(prefix + "audio = " + std::to_string(MixedFrameCount()));
+    } else if (step.kind == "wait") {
+      SDL_Delay(static_cast<uint32_t>(std::atoi(step.words[0].c_str())));
+      g_testMode.results.push_back(prefix + "wait " + step.words[0]);
     } else if (step.kind == "key") {
       const bool known = PushKey(step.words[0]);
       g_testMode.results.push_back(prefix + "key " + step.words[0] + (known ? "" : " unknown"));

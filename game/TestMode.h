@@ -24,6 +24,8 @@
 //   N animation Characters:<Name>   the character's current animation: its
 //                                   name, its outfit list and direction
 //   N click <x> <y>                 left button down and up at a game pixel
+//   N move <x> <y>                  the mouse moved to a game pixel
+//   N actiontext                    the action text (verb, item, target)
 //   N key <SDL key name>            a key pressed and released
 //   N keydown <SDL key name>        a key pressed (held until its keyup)
 //   N keyup <SDL key name>          a key released
@@ -38,6 +40,11 @@
 //   N sound <path>                  a sound of the game's files: playing,
 //                                   paused or stopped, and its mixer
 //   N movie                         whether a full-screen movie plays
+//   N audio                         how many frames the audio output has
+//                                   mixed so far (where a recording of it,
+//                                   SDL's disk driver, stands)
+//   N wait <ms>                     the main loop waits that long in real
+//                                   time (sounds and movies go on meanwhile)
 //   N quit                          a quit event
 //
 // Results go to CORPLAYER_TEST_RESULTS (default "test-results.txt" in the
@@ -52,6 +59,7 @@
 //   "frame N sound music\hall.wav = playing on Music" ("paused on ...",
 //     "stopped")
 //   "frame N movie = playing" (or "none")
+//   "frame N actiontext = Look at key", "frame N audio = 48128"
 //   "error <log line>"  every line logged as an error while the mode was on
 //   "ended after frame N"
 #pragma once

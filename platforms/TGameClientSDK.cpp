@@ -1,4 +1,5 @@
-// The store holder: its three wrappers, made at construction.
+// The store holder: its three wrappers, made at construction in this order,
+// each loading its library before the next.
 #include "platforms/TGameClientSDK.h"
 
 TGameClientSDK::TGameClientSDK()
@@ -6,7 +7,8 @@ TGameClientSDK::TGameClientSDK()
       m_galaxy(std::make_unique<TGalaxySDK>()),
       m_eos(std::make_unique<TEosSDK>()) {}
 
-// Steam, Galaxy and EOS go in this order, loaded or not.
+// Steam, Galaxy and EOS go in this order, usable or not; each wrapper shuts
+// its platform down only when it is usable.
 TGameClientSDK::~TGameClientSDK() {
   m_steam.reset();
   m_galaxy.reset();

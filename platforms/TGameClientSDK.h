@@ -1,6 +1,8 @@
 // TGameClientSDK: the store holder that the game control owns, with its
 // three wrappers in the order Steam, GOG Galaxy, Epic Online Services. All
-// three always exist; whether a platform is usable is asked of its wrapper.
+// three always exist, whether their libraries lie beside the player or not;
+// whether a platform is usable is asked of its wrapper (TSteamSDK::IsActive,
+// TGalaxySDK::IsLoaded, TEosSDK::IsLoaded).
 #pragma once
 
 #include <memory>

@@ -6,7 +6,7 @@
 //   demo/Lamp.cpp       -> skeleton JSON and atlas text entries
 //   demo/Globe.cpp      -> the globe's glTF text entry
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
-//   demo/MovieFrames.cpp -> cairo + libx264 -> MP4 movie entries
+//   demo/MovieFrames.cpp -> cairo + libx264, notes + AAC -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
 //   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
 //   every entry         -> "COR5" container under the default game password
@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/ByteOrder.h"
 #include "base/File.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/schema/TCorvantineGame.h"
@@ -45,6 +47,43 @@ bool Fail(const std::string& message) {
   std::fprintf(stderr, "MakeDemoGame: %s\n", message.c_str());
   return false;
 }
+
+// What the engine's code logs while the builder makes the game: with the
+// log at warning level, every line it writes is a warning or an error (a
+// field the data version does not have, a link that cannot be made ...),
+// which the game data the builder makes must not give: each fails the
+// build. The lines go into memory as well as to the standard output.
+class TLogCapture {
+ public:
+  TLogCapture() : m_stream(open_memstream(&m_text, &m_size)) {
+    m_target.stream = m_stream;
+    m_previousLevel = gLogLevel;
+    SetLogLevel(LOG_WARNING);
+    m_previous = SetLogFile(&m_target);
+  }
+  ~TLogCapture() {
+    End();
+    std::free(m_text);
+  }
+  // The lines logged until now; the capture ends.
+  std::string End() {
+    if (m_stream != nullptr) {
+      SetLogFile(m_previous);
+      SetLogLevel(m_previousLevel);
+      std::fclose(m_stream);
+      m_stream = nullptr;
+    }
+    return m_text != nullptr ? std::string(m_text, m_size) : std::string();
+  }
+
+ private:
+  char* m_text = nullptr;
+  size_t m_size = 0;
+  FILE* m_stream = nullptr;
+  TLogTarget m_target;
+  TLogTarget* m_previous = nullptr;
+  int m_previousLevel = LOG_MAX;
+};
 
 // The engine's form of a path given on the command line.
 WString EnginePath(const std::string& path) { return MakeCanonicalPath(Utf8StdStringToWString(path)); }
@@ -129,20 +168,8 @@ bool RenderSvg(const std::string& path, TBytes& png, bool premultiplied) {
 
 // [SECTION] Sounds: notes mixed into 16-bit mono WAVE.
 TBytes RenderSound(const TDemoSound& sound) {
-  const size_t frames = static_cast<size_t>(sound.seconds * kDemoSampleRate);
-  std::vector<double> mix(frames, 0.0);
-  constexpr double kAttackSeconds = 0.01;
-  constexpr double kTwoPi = 6.283185307179586;
-  for (const TDemoNote& note : sound.notes) {
-    const size_t first = static_cast<size_t>(note.startSeconds * kDemoSampleRate);
-    const size_t count = static_cast<size_t>(note.seconds * kDemoSampleRate);
-    for (size_t i = 0; i < count && first + i < frames; ++i) {
-      const double t = static_cast<double>(i) / kDemoSampleRate;
-      // A short attack against clicks, then a decay to about 1 % at the end.
-      const double envelope = std::min(1.0, t / kAttackSeconds) * std::exp(-4.6 * t / note.seconds);
-      mix[first + i] += note.amplitude * envelope * std::sin(kTwoPi * note.frequency * t);
-    }
-  }
+  const std::vector<double> mix = MixDemoNotes(sound, kDemoSampleRate);
+  const size_t frames = mix.size();
   constexpr int kHeaderBytes = 44;
   TBytes wav(kHeaderBytes + frames * 2);
   uint8_t* h = wav.data();
@@ -160,8 +187,7 @@ TBytes RenderSound(const TDemoSound& sound) {
   std::copy_n("data", 4, h + 36);
   StoreLE32(h + 40, dataBytes);
   for (size_t i = 0; i < frames; ++i) {
-    const double clamped = std::max(-1.0, std::min(1.0, mix[i]));
-    StoreLE16(h + kHeaderBytes + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32767))));
+    StoreLE16(h + kHeaderBytes + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(mix[i] * 32767))));
   }
   return wav;
 }
@@ -234,6 +260,7 @@ int main(int argc, char** argv) {
   }
   const std::string demoFolder = argv[1];
   const WString output = EnginePath(argv[3]);
+  TLogCapture log;
 
   std::vector<TEntry> entries;
   for (const std::vector<TDemoPicture>* list :
@@ -269,6 +296,11 @@ int main(int argc, char** argv) {
   TEntry data{"game.ceb", {}};
   if (!GameDataBytes(demoFolder, output, data.bytes)) return 1;
   entries.push_back(std::move(data));
+  const std::string logged = log.End();
+  if (!logged.empty()) {
+    Fail("the game data was built with warnings or errors in the log:\n" + logged);
+    return 1;
+  }
 
   if (!WriteProjectFolder(entries, output)) return 1;
   if (!WriteContainer(entries, output)) return 1;

@@ -16,7 +16,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   libpng-dev libwebp-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libogg-dev libvorbis-dev libopus-dev libopusfile-dev zlib1g-dev
-  libcurl4-openssl-dev ca-certificates libopenal-dev libstb-dev librsvg2-dev libcairo2-dev libpolyclipping-dev
+  libcurl4-openssl-dev ca-certificates libssl-dev python3-fonttools libopenal-dev libstb-dev librsvg2-dev libcairo2-dev libpolyclipping-dev
 )
 
 missing=()

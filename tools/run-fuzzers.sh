@@ -13,6 +13,13 @@ make fuzz
 out=build/fuzz
 mkdir -p "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked" "$out/artifacts"
 "$out/fuzz/fuzz_seeds" "$out/corpus/cbin" "$out/corpus/xml" "$out/corpus/chunked"
+# Recipes of large XML texts (first byte 0x10; see fuzz/fuzz_xml.cpp): levels
+# that open and close across the stretches' starts, at and past the limit, a
+# comment over a start, the head scan while the text arrives.
+printf '\x10\x00\x00\x4f\xc3\x05<f/>\n\xe6\x03\x03<b>\xe6\x03\x04</b>' >"$out/corpus/xml/grown-wide.bin"
+printf '\x10\x01\x13\x4f\xc3\x05<f/>\n\xe7\x03\x03<b>\xe7\x03\x04</b>' >"$out/corpus/xml/grown-deep.bin"
+printf '\x10\x03\x00\x00\x00\x04<!--\x87\x13\x03<c>\x00\x00\x03-->\x9f\x86\x05<f/>\n' \
+  >"$out/corpus/xml/grown-comment.bin"
 for picture in png webp jpeg pcx gif; do mkdir -p "$out/corpus/$picture"; done
 "$out/fuzz/fuzz_picture_seeds" "$out/corpus/png" "$out/corpus/webp" "$out/corpus/jpeg" "$out/corpus/pcx" \
   "$out/corpus/gif"
@@ -37,6 +44,13 @@ printf '\xff\x06\x00\x00\x00\x04\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\xff
 printf '\x18\x17\x15\x64' >"$out/corpus/nemratree/version0.tree"
 printf '\xff\x03\x00\x00\x00\x08\x01\x00\x00\x00S\x01\x00\x00\x00\x00\x00\x64\x64\x64\x64\x01\x04\x00\x00\x00Base\x00' \
   >"$out/corpus/nemratree/version3.tree"
+# The module envelope: one written from the tree seed, and a header only.
+mkdir -p "$out/corpus/nemramodule"
+python3 -c 'import sys,zlib,struct; d=open(sys.argv[1],"rb").read(); sys.stdout.buffer.write(struct.pack("<I",len(d))+zlib.compress(d))' \
+  "$out/corpus/nemratree/function.tree" >"$out/corpus/nemramodule/function.env"
+printf '\x05\x00\x00\x00\x78\x9c\xfb\xcf\xc0\xc0\xc0\x00\x00\x03\x05\x01\x00' >"$out/corpus/nemramodule/header.env"
+mkdir -p "$out/corpus/nemrasource"
+cp "$out/corpus/nemra_parser/"*.nemra "$out/corpus/nemrasource/"
 # Components: the first byte picks the kind (0 transform, 1 body, 2 box,
 # 3 circle, 4 edge chain; +5 the fixture's text is the body's too).
 mkdir -p "$out/corpus/components"
@@ -82,7 +96,7 @@ printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: 
 # Known reports inside the dependencies (fuzz/ubsan.supp).
 export UBSAN_OPTIONS="suppressions=$PWD/fuzz/ubsan.supp"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine skin_css; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine nemramodule nemrasource skin_css; do
   echo "== fuzz_$target for ${seconds}s"
   # Font files are large: DejaVu Sans is about 740 KB.
   max_len=16384

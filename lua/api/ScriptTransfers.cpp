@@ -32,6 +32,7 @@ struct TScriptTransfer {
 };
 
 CURLM* g_multi = nullptr;
+std::string g_testAuthority;  // PEM; empty: the system's store
 std::vector<std::unique_ptr<TScriptTransfer>> g_transfers;
 bool g_pumping = false;
 
@@ -133,6 +134,11 @@ bool StartScriptTransfer(const std::string& url, const std::string* filePath, TT
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!g_testAuthority.empty()) {
+    curl_blob authority{g_testAuthority.data(), g_testAuthority.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authority);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  }
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   if (g_multi == nullptr) g_multi = curl_multi_init();
   if (g_multi == nullptr || curl_multi_add_handle(g_multi, easy) != CURLM_OK) {
@@ -171,3 +177,5 @@ void PumpScriptTransfers() {
 }
 
 int GetRunningScriptTransferCount() { return (int)g_transfers.size(); }
+
+void SetScriptTransferTestAuthority(const std::string& pem) { g_testAuthority = pem; }

@@ -50,3 +50,9 @@ int GetRunningScriptTransferCount();
 
 // libcurl's process-wide set-up, once (the transfers and the curl binding).
 void EnsureCurlGlobalInit();
+
+// For tests only: the transfers started after it verify TLS peers against
+// this authority's certificate (PEM) in place of the system's store; an
+// empty text gives the system's store back. Nothing else chooses what the
+// transfers trust: no game file, script, setting or environment variable.
+void SetScriptTransferTestAuthority(const std::string& pem);

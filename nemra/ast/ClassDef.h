@@ -26,6 +26,7 @@ class ClassDef : public INode {
   uint8_t variablesChecked = 0;   // the variable initialisers were checked
   uint8_t isChecked = 0;          // the class check has run
   uint8_t functionsCompiled = 0;  // CompileFunctions has run
+  uint8_t isInitialised = 0;      // the compile drivers ran its static constructor
   uint8_t isBuiltin = 0;          // no source position: engine classes, blank classes
   uint8_t isInterface = 0;
   uint8_t firstSlotMark = 0;      // engine interfaces: members numbered from 1

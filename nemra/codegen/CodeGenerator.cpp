@@ -223,7 +223,8 @@ void FillTables(ClassDef& cls) {
 }
 
 // [SECTION] Compile
-bool CompileToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions) {
+bool CompileToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions,
+                     std::vector<TGeneratedCode>* generated) {
   InstallCodeGenerator();
   TMirModuleContext batch;
   std::vector<ClassDef*> compiled;
@@ -251,5 +252,6 @@ bool CompileToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* 
   }
   const bool flushed = FlushMirModule(batch);
   for (ClassDef* cls : compiled) FillTables(*cls);
+  if (generated) generated->insert(generated->end(), batch.generated.begin(), batch.generated.end());
   return flushed;
 }

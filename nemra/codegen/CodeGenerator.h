@@ -17,6 +17,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 class ClassDef;
 class FunctionDef;
@@ -27,7 +28,10 @@ void InstallCodeGenerator();
 // ClassDef::CompileToNative for a batch: every function of the classes and
 // the free functions, everything they reach, one flush, then the tables.
 // False when MIR refused the module (logged; the functions have no code).
-bool CompileToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions = {});
+// What was generated is appended to generated when it is given.
+struct TGeneratedCode;
+bool CompileToNative(std::span<ClassDef* const> classes, std::span<FunctionDef* const> functions = {},
+                     std::vector<TGeneratedCode>* generated = nullptr);
 
 // ClassDef::FillTables (the runtime's PrepareClassForCalls, kept here):
 // after the flush, the method tables get the code addresses (interface

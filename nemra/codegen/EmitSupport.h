@@ -54,8 +54,8 @@ MIR_item_t StaticBlockOf(const ClassDef* cls);
 // allocating wrapper) and starts the context on it.
 void BeginMirFunction(TMirModuleContext& batch, FunctionDef& function, const TypeDesc& signature,
                       CodeGenContext& context, bool wrapper);
-void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, const TypeDesc& signature,
-                         CodeGenContext& context);
+void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, ClassDef* owner,
+                         const TypeDesc& signature, CodeGenContext& context);
 bool CompileFunction(FunctionDef& function, TMirModuleContext& batch);
 bool CompileLiteral(FunctionNode& literal, ClassDef& owner, TMirModuleContext& batch);
 

@@ -141,14 +141,15 @@ void BeginMirFunction(TMirModuleContext& batch, FunctionDef& function, const Typ
   }
 }
 
-void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, const TypeDesc& signature,
-                         CodeGenContext& context) {
+void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, ClassDef* owner,
+                         const TypeDesc& signature, CodeGenContext& context) {
   const bool hasReceiver = signature.EffectiveKind() == kNemraKindFunc;
   const TFunctionShape shape = ShapeOf(signature, literal.params, hasReceiver, false, nullptr);
   context.resultType = signature.args.empty() ? TypeDesc() : signature.args.back();
   const std::string name = LambdaMirName(literal);
   literal.mirItem = context.OpenFunction(batch, name.c_str(), shape.result, shape.arguments);
   batch.emittedLambdas.push_back(&literal);
+  batch.emittedLambdaOwners.push_back(owner);
 }
 
 // [SECTION] Callees
@@ -517,11 +518,10 @@ bool CompileFunction(FunctionDef& function, TMirModuleContext& batch) {
 }
 
 bool CompileLiteral(FunctionNode& literal, ClassDef& owner, TMirModuleContext& batch) {
-  (void)owner;
   // A capturing literal runs as the call method of its closure class.
   if (literal.mirItem || !literal.body || literal.creation) return false;
   CodeGenContext context;
-  BeginLambdaFunction(batch, literal, literal.type, context);
+  BeginLambdaFunction(batch, literal, &owner, literal.type, context);
   EmitValue(literal.body.get(), context);
   if (context.resultType.EffectiveKind() == kNemraKindVoid ||
       (context.resultType.IsBlockValue() && !context.resultType.isRef)) {

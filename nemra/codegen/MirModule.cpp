@@ -145,22 +145,29 @@ bool FlushMirModule(TMirModuleContext& batch) {
       function->codeStart = reinterpret_cast<uint64_t>(code.start);
       function->codeSize = static_cast<int32_t>(code.size);
       generated = generated && code.address;
+      if (code.address) {
+        batch.generated.push_back({function, function->ownerClass, function->codeStart, function->codeSize});
+      }
     } else {
       const TGenerated code = Generate(ctx, function->allocatingItem);
       function->allocatingEntry = code.address;
       generated = generated && code.address;
     }
   }
-  for (FunctionNode* literal : batch.emittedLambdas) {
+  for (size_t i = 0; i < batch.emittedLambdas.size(); ++i) {
+    FunctionNode* literal = batch.emittedLambdas[i];
     if (!literal) continue;
     const TGenerated code = Generate(ctx, literal->mirItem);
     literal->entryPoint = code.address;
     literal->codeStart = reinterpret_cast<uint64_t>(code.start);
     literal->codeSize = static_cast<int32_t>(code.size);
     generated = generated && code.address;
+    ClassDef* owner = i < batch.emittedLambdaOwners.size() ? batch.emittedLambdaOwners[i] : nullptr;
+    if (code.address) batch.generated.push_back({literal, owner, literal->codeStart, literal->codeSize});
   }
   batch.emittedFunctions.clear();
   batch.emittedLambdas.clear();
+  batch.emittedLambdaOwners.clear();
   MIR_gen_finish(ctx);
 
   ++state.moduleCounter;

@@ -23,6 +23,7 @@
 class ClassDef;
 class FunctionDef;
 class FunctionNode;
+class INode;
 
 // The process's MIR state, made on first use and kept until
 // ReleaseMirState.
@@ -48,11 +49,24 @@ const char* PoolLiteralText(std::string_view text);
 // The compile batch: the lists of one compile pass, owned by the compile
 // driver, which compiles the reached classes and functions until both lists
 // are exhausted and then calls FlushMirModule.
+// One function that a flush turned into machine code: a FunctionDef or a
+// function literal (FunctionNode), the class it belongs to, its code.
+struct TGeneratedCode {
+  INode* function = nullptr;
+  ClassDef* cls = nullptr;
+  uint64_t codeStart = 0;
+  int64_t codeSize = 0;
+};
+
 struct TMirModuleContext {
   // Emitted and waiting for machine code: one entry per MIR function made
   // (a class constructor twice: its body, then its allocating wrapper).
   std::vector<FunctionDef*> emittedFunctions;
   std::vector<FunctionNode*> emittedLambdas;
+  std::vector<ClassDef*> emittedLambdaOwners;  // the class of each literal, in step
+  // What each flush generated, once per function (a constructor's body, not
+  // its wrapper), appended in order; the runtime's function table takes it.
+  std::vector<TGeneratedCode> generated;
   // Reached by the emitted code and still to be compiled; each entry once.
   std::vector<ClassDef*> reachedClasses;
   std::vector<FunctionDef*> reachedFunctions;

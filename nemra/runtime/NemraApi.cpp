@@ -1,18 +1,71 @@
-// The runtime's start-up and shutdown entry points before the Nemra runtime
-// exists: nothing to register or compile; the release gives up the scripts'
-// draw functions.
+// The runtime's start-up and shutdown entry points.
 
 #include "nemra/runtime/NemraApi.h"
 
+#include "nemra/ast/GlobalTables.h"
+#include "nemra/ast/NameTable.h"
+#include "nemra/codegen/MirModule.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/frontend/CompileDriver.h"
+#include "nemra/runtime/frontend/FrontEnd.h"
+#include "nemra/runtime/frontend/FunctionTable.h"
+#include "nemra/runtime/frontend/Modules.h"
+#include "nemra/runtime/frontend/RuntimeStore.h"
+#include "nemra/runtime/frontend/ScriptRuntime.h"
 
-void RegisterEngineApi(TCorvantine*) {}
+void RegisterEngineApi(TCorvantine*) { InstallScriptRuntime(); }
 
-TNemraParseResult ParseScript(const std::string&, TNemraCompileContext&) { return TNemraParseResult(); }
+TNemraParseResult ParseScript(const std::string& source, TNemraCompileContext& context) {
+  const size_t before = context.diagnostics.size();
+  TNemraParseResult parsed;
+  auto unit = std::make_shared<CompileResult>(ParseCompileUnit(source, context));
+  if (!unit->tokens) {
+    if (context.diagnostics.size() > before) parsed.error = context.diagnostics[before].message;
+    return parsed;
+  }
+  for (const auto& cls : unit->classes) {
+    if (cls) parsed.classNames.push_back(GetInternedName(cls->nameId));
+  }
+  parsed.ok = true;
+  parsed.unit = std::move(unit);
+  return parsed;
+}
 
-bool CompileNemraModule(const TNemraParseResult&, const std::string&) { return false; }
+bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& source) {
+  if (!parsed.ok || !parsed.unit) return false;
+  // Kept either way: a batch MIR refused may have left code of some of it.
+  KeepUnit(parsed.unit);
+  if (!FormatCompileErrors(*parsed.unit, source)) return false;
+  for (const auto& cls : parsed.unit->classes) {
+    if (cls) CompiledClassList().push_back(cls.get());
+  }
+  return true;
+}
 
-void CompileAndLinkScripts(const std::vector<TCorObjRef>&, const std::string&) {}
+void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& source) {
+  LinkGameScripts(blockContainers, source);
+}
 
-// The draw lists hold script references, which go before the runtime.
-void ReleaseNemraRuntime() { ClearScriptDrawFunctions(); }
+void ReleaseNemraRuntime() {
+  // The draw lists hold script references, which go before the runtime.
+  ClearScriptDrawFunctions();
+  std::vector<ClassDef*> initialised;
+  for (auto& entry : ScriptClassTable()) {
+    if (entry.value && entry.value->isInitialised) initialised.push_back(entry.value);
+  }
+  for (ClassDef* cls : CompiledClassList()) {
+    if (cls && cls->isInitialised) initialised.push_back(cls);
+  }
+  for (ClassDef* cls : initialised) {
+    if (cls->staticDestructor && cls->staticDestructor->entryPoint) CallBody(*cls->staticDestructor);
+  }
+  ScriptClassTable().Clear();
+  for (int16_t id : ScriptEnumIds()) EnumTable().Erase(id);
+  ClearCompiledClassInfos();
+  ClearFunctionTable();
+  GlobalExtensionList().clear();
+  ReleaseRuntimeStore();
+  ReleaseMirState();
+  UninstallScriptRuntime();
+}

@@ -1,35 +1,45 @@
 // The game load's and the shutdown's entry points into the Nemra runtime:
-// the engine API registered for scripts, the parse and compile of one
-// module (a plug-in's source), the compile and link of the game's scripts,
-// and the release of the runtime. They wait for the Nemra compiler and
-// runtime: until then nothing is registered or compiled, a parse finds no
-// declarations and every compile fails.
+// the engine API registered for scripts (the runtime's hooks first), the
+// parse and compile of one module (a plug-in's source), the compile and link
+// of the game's scripts, and the release of the runtime.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nemra/ast/ScopeContext.h"
+
 class TCorObjRef;
 class TCorvantine;
+struct CompileResult;
 
-// The state one compile carries (names, errors, the classes declared).
-struct TNemraCompileContext {};
+// The state one compile carries (its errors, the classes it made): the
+// analysis's context.
+using TNemraCompileContext = ScopeContext;
 
 // What a parse gives: the names (UTF-8) of the module's top-level classes,
-// in source order, or the error text.
+// in source order, and the trees with their tokens; ok false (and no trees)
+// after a syntax error, whose text is in error.
 struct TNemraParseResult {
   bool ok = false;
   std::vector<std::string> classNames;
   std::string error;
+  std::shared_ptr<CompileResult> unit;
 };
 
-// Registers the engine's classes, fields, events and functions for scripts.
+// Installs the runtime's hooks, then registers the engine's classes, fields,
+// events and functions for scripts.
 void RegisterEngineApi(TCorvantine* registry);
+// Syntax errors go to the context (and the log).
 TNemraParseResult ParseScript(const std::string& source, TNemraCompileContext& context);
 // Declares the parsed module's classes and compiles them to native code;
-// logs the compile errors itself. True on success.
+// logs the compile errors itself. True on success; the module's classes then
+// live with the runtime and FindCompiledClass finds them.
 bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& source);
-// Compiles and links the game's scripts: the BlockContainers rows, or the
-// precompiled module text when it is not empty.
-void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& precompiledModules);
+// Compiles and links the game's scripts: the BlockContainers rows' code, and
+// the source text when it is not empty.
+void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& source);
+// The static finalisers, then the compiled classes, the function table and
+// the generated code; the runtime's hooks give way to the defaults.
 void ReleaseNemraRuntime();

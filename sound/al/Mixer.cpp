@@ -9,6 +9,7 @@
 #include "sound/al/Mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -172,11 +173,16 @@ void MixBlock(float* out) {
   }
 }
 
+std::atomic<uint64_t> g_mixedFrames{0};
+
 }  // namespace
 
 void MixerAudioCallback(void*, uint8_t* output, int length) {
   if (output == nullptr || length <= 0) return;
   const int blocks = length / kMixerBlockBytes;
   for (int b = 0; b < blocks; ++b) MixBlock(reinterpret_cast<float*>(output + b * kMixerBlockBytes));
+  g_mixedFrames.fetch_add(static_cast<uint64_t>(length / (kMixerChannels * 4)), std::memory_order_relaxed);
   std::memset(output + blocks * kMixerBlockBytes, 0, static_cast<size_t>(length - blocks * kMixerBlockBytes));
 }
+
+uint64_t MixedFrameCount() { return g_mixedFrames.load(std::memory_order_relaxed); }

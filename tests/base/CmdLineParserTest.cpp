@@ -1,10 +1,11 @@
-// Tests of TCmdLineParser: a table of command lines, the queries, numbers
-// that never overflow, and parsing again.
+// Tests of TCmdLineParser: a table of command lines, the queries, the extra
+// key/value arguments, numbers that never overflow, and parsing again.
 #include "base/CmdLineParser.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,26 @@ TEST(TCmdLineParserTest, Queries) {
   EXPECT_EQ(number, 1);
   EXPECT_TRUE(p.GetOptionValue(u"r", number));
   EXPECT_EQ(number, 800);  // reading stops at the first non-digit
+}
+
+// Unknown "-key=value" arguments: the key up to the first "=", the last
+// value of a repeated key; declared options, "--" names and parameters are
+// not extra arguments.
+TEST(TCmdLineParserTest, ExtraArgumentsAreUnknownKeyValueOptions) {
+  TCmdLineParser p = ParseArgs({"-AUTH_TYPE=exchangecode", "-AUTH_PASSWORD=a=b", "-w", "-ll", "-v=1", "--long=2",
+                                "plain=3", "-Key=first", "-Key=last", "-e=", "-r", "1x1", "game.ceb"});
+  const std::map<std::string, std::string> expected = {
+      {"AUTH_TYPE", "exchangecode"}, {"AUTH_PASSWORD", "a=b"}, {"Key", "last"}, {"e", ""}};
+  EXPECT_EQ(p.GetExtraArguments(), expected);
+  EXPECT_EQ(p.GetExtraArgument("AUTH_TYPE"), "exchangecode");
+  EXPECT_EQ(p.GetExtraArgument("auth_type"), "") << "keys compare case-sensitively";
+  EXPECT_EQ(p.GetExtraArgument("missing"), "");
+  WString value;
+  EXPECT_TRUE(p.GetOptionValue(u"ll", value));
+  EXPECT_EQ(value, u"-v=1") << "an option's value is never an extra argument";
+  EXPECT_EQ(p.GetParams(), (std::vector<WString>{u"plain=3", u"game.ceb"}));
+  p.Parse();
+  EXPECT_EQ(p.GetExtraArguments().size(), 4u) << "parsing again starts over";
 }
 
 TEST(TCmdLineParserTest, NumbersNeverOverflow) {

@@ -1,11 +1,13 @@
 // The game client commands on recording store wrappers: the defaults with
 // no platform, every present platform called and the last one's answer
-// taken, Epic's requests answering false, the clear flag by either name.
+// taken, Epic's requests answering false, the clear flag by either name;
+// then Steam and Galaxy together on the fake store libraries.
 #include "commands/GameClientCommands.h"
 
 #include "CommandTestSupport.h"
 #include "StoreFakes.h"
 #include "platforms/TGameClientSDK.h"
+#include "platforms/fakes/FakeStoreLibrary.h"
 
 using namespace command_test;
 
@@ -105,6 +107,46 @@ TEST_F(GameClientCommandsTest, ClearFlagAndResetOptions) {
   log.calls.clear();
   Expect("getGameClientStat('')");
   EXPECT_EQ(log.calls, (std::vector<std::string>{"steam GetStat", "galaxy GetStat"}));
+}
+
+// Steam and Galaxy both usable, each on its fake library: the commands call
+// both, the answer is Galaxy's, and Galaxy's readiness follows its start.
+TEST_F(GameClientCommandsTest, OnTheStoreLibrariesGalaxyAnswersAfterSteam) {
+  TFakeSteamAndGalaxy stores(FAKE_STEAM_LIBRARY, FAKE_GALAXY_LIBRARY);
+  TFakeSteamState* steam = stores.steam;
+  TFakeGalaxyState* galaxy = stores.galaxy;
+  ASSERT_TRUE(steam != nullptr && galaxy != nullptr);
+  steam->stats["NumWins"] = 4;
+  galaxy->stats["NumWins"] = 9;
+  TGameClientSDK& sdk = *gameControl.GetGameClientSDK();
+  stores.LoadInto(sdk);
+
+  EXPECT_EQ(Eval("getProperty('steam_initialized')"), "true");
+  EXPECT_EQ(Eval("getProperty('galaxy_initialized')"), "true");
+  EXPECT_EQ(Eval("getProperty('galaxy_ready')"), "true") << "before initGameClient";
+  EXPECT_EQ(Eval("getProperty('eos_initialized')"), "false");
+  EXPECT_EQ(Eval("initGameClient('id', 'secret')"), "true");
+  EXPECT_EQ(Eval("getProperty('galaxy_ready')"), "false") << "until the statistics arrive";
+  EXPECT_EQ(Eval("getGameClientStat('NumWins')"), "-1") << "Galaxy's answer, not Steam's 4";
+  sdk.GetGalaxy().ProcessData();  // the sign-in
+  sdk.GetGalaxy().ProcessData();  // the statistics
+  EXPECT_EQ(Eval("getProperty('galaxy_ready')"), "true");
+  EXPECT_EQ(Eval("initGameClient('id', 'secret')"), "false") << "Galaxy starts once";
+
+  steam->log.calls.clear();
+  galaxy->log.calls.clear();
+  EXPECT_EQ(Eval("getGameClientStat('NumWins')"), "9");
+  EXPECT_EQ(Eval("setGameClientAchievement('OPEN_THE_DOOR')"), "true");
+  galaxy->raiseError = true;
+  galaxy->errorMessage = "achievement unknown";
+  EXPECT_EQ(Eval("setGameClientAchievement('NOPE')"), "false") << "Steam set it; Galaxy's error counts";
+  EXPECT_EQ(steam->log.calls,
+            (std::vector<std::string>{"UserStats.GetStat NumWins", "UserStats.SetAchievement OPEN_THE_DOOR",
+                                      "UserStats.StoreStats", "UserStats.SetAchievement NOPE",
+                                      "UserStats.StoreStats"}));
+  EXPECT_EQ(galaxy->log.calls,
+            (std::vector<std::string>{"Stats.GetStatInt NumWins 0", "Stats.SetAchievement OPEN_THE_DOOR",
+                                      "Stats.StoreStatsAndAchievements", "Stats.SetAchievement NOPE"}));
 }
 
 }  // namespace

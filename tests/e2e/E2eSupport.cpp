@@ -62,18 +62,19 @@ std::string TDemoRun::Errors() const {
   return errors;
 }
 
-TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args) {
+TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args,
+                  const std::vector<std::string>& extraEnv) {
   const std::string results = sandbox.WorkDir() + "/results.txt";
   std::remove(results.c_str());
   std::vector<std::string> arguments = {"-w"};
   arguments.insert(arguments.end(), args.begin(), args.end());
   TRunOptions options;
   options.timeoutMs = 120000;
+  std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
+                                         "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
+  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
   TDemoRun demo;
-  demo.run = sandbox.Run(arguments,
-                         {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
-                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"},
-                         options);
+  demo.run = sandbox.Run(arguments, environment, options);
   demo.resultsText = ReadText(results);
   demo.lines = Lines(demo.resultsText);
   demo.log = sandbox.ReadMessagesLog();

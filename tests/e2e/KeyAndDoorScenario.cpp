@@ -3,13 +3,20 @@
 // into his items and his inventory, Use on the door alone finds it locked,
 // and Use key on door opens it and takes him into the study, where the
 // hanging lamp (a skeleton) swings and the globe on the desk (a 3D model)
-// turns.
+// turns. The sandbox holds the fake Steam library (tests/platforms/fakes/)
+// beside the player: the door's opening unlocks its achievement and stores
+// the statistics.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "E2eSupport.h"
+#include "support/FileHelpers.h"
+
+#ifndef FAKE_STEAM_LIBRARY
+#error "FAKE_STEAM_LIBRARY must name the fake Steam library"
+#endif
 
 namespace {
 
@@ -71,6 +78,29 @@ void CheckDoor(const TDemoRun& run, const std::string& doorShot) {
   Check(run.Has("frame 680 value Characters:Hero CharacterItems = Key"), "the hero still carries the key");
 }
 
+// The fake library's calls, one a line, in the file CORV_FAKE_STORE_LOG
+// named. The library is loaded before the log moves into the game's own
+// folder, so its line is in the first "messages.log".
+void CheckSteam(const TDemoSandbox& sandbox, const std::string& storeLog) {
+  std::string logs;
+  for (const std::string& log : sandbox.FindFiles("messages.log")) logs += ReadText(log);
+  Check(Contains(logs, "Loaded steam library."), "the Steam library beside the player is loaded");
+  const std::vector<std::string> calls = Lines(ReadText(storeLog));
+  const auto at = [&calls](const std::string& call) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] == call) return int(i);
+    }
+    return -1;
+  };
+  Check(at("SteamAPI_Init") == 0, "Steam's API starts with the player", storeLog);
+  const int unlock = at("UserStats.SetAchievement OPEN_THE_DOOR");
+  Check(unlock > 0, "the door's opening unlocks OPEN_THE_DOOR");
+  Check(unlock > 0 && unlock + 1 < int(calls.size()) && calls[unlock + 1] == "UserStats.StoreStats",
+        "the statistics are stored after the unlock");
+  Check(calls.back() == "SteamAPI_Shutdown", "Steam's API is shut down at the end",
+        calls.empty() ? "no calls" : calls.back());
+}
+
 // How many channel values of the region (x, y, width, height) differ by
 // more than the screenshot tolerance between the two pictures; -1 when
 // they cannot be read or do not hold the region.
@@ -104,7 +134,10 @@ void CheckGlobe(const std::string& first, const std::string& second) {
 
 void PlayKeyAndDoor() {
   TDemoSandbox sandbox;
-  const TDemoRun run = PlayDemo(sandbox, "key-and-door.script");
+  const std::string storeLog = sandbox.WorkDir() + "/store-calls.txt";
+  Check(WriteBytes(sandbox.BinDir() + "/libsteam_api.so", ReadBytes(FAKE_STEAM_LIBRARY)),
+        "the fake Steam library lies beside the player", FAKE_STEAM_LIBRARY);
+  const TDemoRun run = PlayDemo(sandbox, "key-and-door.script", {}, {"CORV_FAKE_STORE_LOG=" + storeLog});
   CheckLook(run);
   CheckTake(run, sandbox.WorkDir() + "/key-taken.png");
   CheckDoor(run, sandbox.WorkDir() + "/door-open.png");
@@ -114,6 +147,7 @@ void PlayKeyAndDoor() {
   CheckScreenshot("study-lamp-2", sandbox.WorkDir() + "/study-lamp-2.png", kScreenshotTolerance);
   CheckGlobe(sandbox.WorkDir() + "/study-globe-1.png", sandbox.WorkDir() + "/study-globe-2.png");
   CheckScreenshot("study-globe-1", sandbox.WorkDir() + "/study-globe-1.png", kScreenshotTolerance);
+  CheckSteam(sandbox, storeLog);
   CheckRunEnded(run, "key and door");
 }
 

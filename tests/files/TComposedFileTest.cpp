@@ -323,16 +323,95 @@ TEST_F(TComposedFileTest, OlderKeysNameExtraContainers) {
 
 // Damaged files of every length and with every header byte flipped are
 // refused or read, never a crash, a hang or a huge allocation.
+// A container of two entries, cut at every length and with each byte of its
+// head and table flipped (the table's scramble is a byte-wise mask, so a
+// flipped byte flips the same byte of the table): each damage is refused
+// with the reader's line for it, or, where the damaged field still describes
+// a container that can be read, every entry reads exactly its window of the
+// file. Layout: "COR3", the count (4-7), "HDR" (8-10), entry 0's offset,
+// size, unpacked size and flags (11-26), entry 1's (27-42), "END" (43-45),
+// "alpha" (46-50), "beta" (51-54).
 TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
   const std::vector<uint8_t> good = MakeCor3({{Text("alpha")}, {Text("beta"), 0x01, 1000}}, u"PW");
-  TLogCapture log;
-  auto exercise = [&](const std::vector<uint8_t>& bytes) {
+  ASSERT_EQ(good.size(), 55u);
+  enum TOutcome { kRead, kRefused };
+  constexpr const char* kNotComposed = "is not a composed file.";
+  constexpr const char* kCouldNotOpen = "Could not open.";
+  constexpr const char* kInvalid = "Invalid header.";
+  constexpr const char* kOutside0 = "Entry 0 lies outside the file.";
+  constexpr const char* kOutside1 = "Entry 1 lies outside the file.";
+  struct Damage {
+    const char* what;
+    size_t from, to;             // file offsets [from, to)
+    std::vector<uint8_t> flips;  // each byte flipped with each mask; none: cut to each length
+    TOutcome outcome;
+    const char* line;            // the refusal's line
+  };
+  const std::vector<uint8_t> all = {0x01, 0x80, 0xFF};
+  const Damage damages[] = {
+      {"cut in the magic or count", 0, 8, {}, kRefused, kNotComposed},
+      {"cut in the table", 8, 46, {}, kRefused, kInvalid},
+      {"cut in entry 0's bytes", 46, 51, {}, kRefused, kOutside0},
+      {"cut in entry 1's bytes", 51, 55, {}, kRefused, kOutside1},
+      {"magic", 0, 4, all, kRefused, kNotComposed},
+      // A count above the largest a container holds is no container at all.
+      {"count, top byte", 4, 5, all, kRefused, kCouldNotOpen},
+      {"count, second byte, to 65538", 5, 6, {0x01}, kRefused, kInvalid},
+      {"count, second byte, past the largest", 5, 6, {0x80, 0xFF}, kRefused, kCouldNotOpen},
+      {"count, low bytes: a table longer than the file", 6, 8, all, kRefused, kInvalid},
+      {"HDR", 8, 11, all, kRefused, kInvalid},
+      {"entry 0's offset, high bytes", 11, 14, all, kRefused, kOutside0},
+      {"entry 0's offset to 1", 14, 15, {0x01}, kRead, nullptr},
+      {"entry 0's offset past the end", 14, 15, {0x80, 0xFF}, kRefused, kOutside0},
+      {"entry 0's size, high bytes", 15, 18, all, kRefused, kOutside0},
+      {"entry 0's size to 4", 18, 19, {0x01}, kRead, nullptr},
+      {"entry 0's size past the end", 18, 19, {0x80, 0xFF}, kRefused, kOutside0},
+      {"entry 0's unpacked size and flags", 19, 27, all, kRead, nullptr},
+      {"entry 1's offset, high bytes", 27, 30, all, kRefused, kOutside1},
+      {"entry 1's offset to 4", 30, 31, {0x01}, kRead, nullptr},
+      {"entry 1's offset past the end", 30, 31, {0x80, 0xFF}, kRefused, kOutside1},
+      {"entry 1's size", 31, 35, all, kRefused, kOutside1},
+      {"entry 1's unpacked size and flags", 35, 43, all, kRead, nullptr},
+      {"END", 43, 46, all, kRefused, kInvalid},
+  };
+  // Every byte of the file is damaged by some row.
+  std::vector<int> cut(good.size(), 0), flipped(46, 0);
+  for (const Damage& d : damages) {
+    for (size_t at = d.from; at < d.to; ++at) (d.flips.empty() ? cut[at] : flipped[at]) += 1;
+  }
+  for (size_t at = 0; at < cut.size(); ++at) EXPECT_EQ(cut[at], 1) << "cut at " << at;
+  for (size_t at = 0; at < flipped.size(); ++at) EXPECT_GE(flipped[at], 1) << "flip at " << at;
+
+  auto exercise = [&](const std::vector<uint8_t>& bytes, const Damage& d, const std::string& trace) {
+    SCOPED_TRACE(trace);
     WriteBytes(m_temp.Native("d.cor"), bytes);
+    TLogCapture log;
     TComposedFile c;
-    c.Open(m_temp.Path("d.cor"), u"PW", kUnnumberedContainer);
+    const bool opened = c.Open(m_temp.Path("d.cor"), u"PW", kUnnumberedContainer);
+    const int32_t count = c.GetEntryCount();
+    if (d.outcome == kRefused) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(count, 0);
+      EXPECT_TRUE(log.Contains(d.line)) << log.Text();
+    } else {
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(count, 2);
+      EXPECT_FALSE(log.Contains("Failed to initialize")) << log.Text();
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const TComposedEntry* e = c.GetEntry(i);
+      ASSERT_NE(e, nullptr);
+      ASSERT_GE(e->offset, 0);
+      ASSERT_LE(e->offset + e->size, static_cast<int64_t>(bytes.size()));
+      TMemoryFile m;
+      ASSERT_TRUE(c.LoadEntry(m, u"d", i));
+      const auto window = bytes.begin() + e->offset;
+      EXPECT_EQ(std::vector<uint8_t>(m.GetBuffer(), m.GetBuffer() + e->size), std::vector<uint8_t>(window, window + e->size));
+    }
+    // Past the table, and through the decoding reader whatever the flags say.
     for (int32_t i = -1; i < 3; ++i) {
       TMemoryFile m;
-      c.LoadEntry(m, u"d", i);
+      if (i < 0 || i >= count) EXPECT_FALSE(c.LoadEntry(m, u"d", i));
       TFile f;
       if (c.OpenEntry(f, u"d", i)) {
         TMemoryBuffer out;
@@ -341,14 +420,36 @@ TEST_F(TComposedFileTest, DamagedContainersNeverCrash) {
       }
     }
   };
-  for (size_t n = 0; n < good.size(); ++n) exercise(std::vector<uint8_t>(good.begin(), good.begin() + n));
-  for (size_t at = 0; at < 8 + 16 * 2 + 6; ++at) {
-    for (uint8_t flip : {0x01, 0x80, 0xFF}) {
-      std::vector<uint8_t> bytes = good;
-      bytes[at] ^= flip;
-      exercise(bytes);
+  for (const Damage& d : damages) {
+    for (size_t at = d.from; at < d.to; ++at) {
+      if (d.flips.empty()) {
+        exercise(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at)), d,
+                 std::string(d.what) + ", cut to " + std::to_string(at));
+        continue;
+      }
+      for (uint8_t flip : d.flips) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= flip;
+        exercise(bytes, d, std::string(d.what) + ", byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+      }
     }
   }
+
+  // A container cut on disk after its table was read: the window is checked
+  // against the file as it is now.
+  WriteBytes(m_temp.Native("later.cor"), good);
+  TComposedFile c;
+  ASSERT_TRUE(c.Open(m_temp.Path("later.cor"), u"PW", kUnnumberedContainer));
+  ASSERT_EQ(c.GetEntryCount(), 2);
+  WriteBytes(m_temp.Native("later.cor"), std::vector<uint8_t>(good.begin(), good.begin() + 53));
+  TLogCapture log;
+  TMemoryFile m;
+  EXPECT_TRUE(c.LoadEntry(m, u"d", 0));
+  EXPECT_FALSE(c.LoadEntry(m, u"d", 1));
+  EXPECT_TRUE(log.Contains("Entry 1 of composed file")) << log.Text();
+  EXPECT_TRUE(log.Contains("lies outside the file.")) << log.Text();
+  TFile f;
+  EXPECT_FALSE(c.OpenEntry(f, u"d", 1));
 }
 
 TEST_F(TComposedFileTest, ParsesEveryKeyForm) {

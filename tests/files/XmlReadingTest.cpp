@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/Thread.h"
 #include "support/TempFolder.h"
+#include "support/XmlParseOutcome.h"
 
 namespace {
 
@@ -358,18 +359,11 @@ TEST(XmlReadingTest, TheStretchedNestingGuardAgreesWithThePlainScan) {
 
 namespace {
 
-struct TParseOutcome {
-  bool parsed = false;
-  std::string error;
-  long offset = 0;
-  bool operator==(const TParseOutcome&) const = default;
-};
-
 // length < 0: the text's length is measured by the parser.
-TParseOutcome ParseCopy(const std::string& text, long length = -1) {
+TXmlParseOutcome ParseCopy(const std::string& text, long length = -1) {
   std::string copy = text;
   TXmlDocument doc;
-  TParseOutcome outcome;
+  TXmlParseOutcome outcome;
   outcome.parsed = length < 0 ? ParseXmlInPlace(doc, copy.data(), &outcome.error, &outcome.offset)
                               : ParseXmlInPlace(doc, copy.data(), static_cast<size_t>(length), &outcome.error,
                                                 &outcome.offset);
@@ -475,7 +469,7 @@ TEST(XmlReadingTest, AHeadScanWhileTheTextArrivesGivesThePlainOutcome) {
   const std::string garbage = Repeat("<b>", static_cast<int>(kLarge / 3) + 2);
   for (const Case& c : cases) {
     const std::string text = LargeDocument(kLarge, c.inserts);
-    const TParseOutcome plain = ParseCopy(text);
+    const TXmlParseOutcome plain = ParseCopy(text);
     std::vector<std::vector<size_t>> schedules = {c.arrivals, {}};
     for (size_t length = size_t{5} << 19; length < text.size(); length += size_t{5} << 19) {
       schedules.back().push_back(length);
@@ -490,7 +484,7 @@ TEST(XmlReadingTest, AHeadScanWhileTheTextArrivesGivesThePlainOutcome) {
         head.Arrived(buffer.data(), arrived);
       }
       std::memcpy(buffer.data() + arrived, text.data() + arrived, text.size() - arrived);
-      TParseOutcome outcome;
+      TXmlParseOutcome outcome;
       TXmlDocument doc;
       outcome.parsed = ParseXmlInPlace(doc, buffer.data(), text.size(), &outcome.error, &outcome.offset, &head);
       EXPECT_EQ(outcome, plain) << c.what << ", " << arrivals.size() << " parts";

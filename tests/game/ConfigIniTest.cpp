@@ -149,6 +149,42 @@ TEST_F(ConfigIniTest, BadLinesAreReportedAndReadingGoesOn) {
   EXPECT_TRUE(log.Contains("config.ini: Unknown Field: Password ***")) << log.Text();
 }
 
+// "EosEncryptionKey": 64 decimal digits, else a warning and 64 zeros; the
+// key is never logged, not even from a line that is not understood.
+TEST_F(ConfigIniTest, TheEosEncryptionKeyIsSixtyFourDigits) {
+  const std::string key = "9876543210987654321098765432109876543210987654321098765432109876";
+  const std::string zeros(64, '0');
+  const struct {
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {key, key},
+      {key.substr(1), zeros},
+      {key + "1", zeros},
+      {key.substr(0, 63) + "a", zeros},
+      {"", zeros},
+  };
+  for (const auto& c : cases) {
+    TLogCapture log;
+    TStartupSettings s;
+    s.eosEncryptionKey = "unchanged";
+    EXPECT_TRUE(Read("EosEncryptionKey = " + c.value + "\n", s)) << c.value;
+    EXPECT_EQ(s.eosEncryptionKey, c.expected) << c.value;
+    EXPECT_EQ(log.Contains("Invalid value for parameter EosEncryptionKey in config file."), c.expected == zeros)
+        << c.value;
+    if (!c.value.empty()) {
+      EXPECT_FALSE(log.Contains(c.value.substr(0, 20))) << log.Text();
+    }
+  }
+  TStartupSettings none;
+  EXPECT_EQ(none.eosEncryptionKey, zeros) << "the default";
+  TLogCapture log;
+  EXPECT_FALSE(Read("EosEncryptionKey" + key + "\neosencryptionkey:" + key + "=x\n", none));
+  EXPECT_FALSE(log.Contains(key.substr(0, 20))) << log.Text();
+  EXPECT_TRUE(log.Contains("config.ini: Missing =: EosEncryptionKey ***")) << log.Text();
+  EXPECT_TRUE(log.Contains("config.ini: Unknown Field: EosEncryptionKey ***")) << log.Text();
+}
+
 TEST_F(ConfigIniTest, CommandLineSettingsGetNoTarget) {
   TStartupSettings s;
   s.fullScreen = false;

@@ -1,8 +1,8 @@
 // The per-frame update: the frame time and its stall rule (and the first
 // frame of each game control), the held update,
 // what pauseEngineUpdate leaves out, the order of the steps, the Lua
-// main-loop handlers as the list changes, the screen shake and the signals
-// that run a frame.
+// main-loop handlers as the list changes, the store step, the screen shake
+// and the signals that run a frame.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -16,6 +16,7 @@
 #include "game/ScriptHandlers.h"
 #include "game/Tweens.h"
 #include "lua/api/SystemFlags.h"
+#include "platforms/TGameClientSDK.h"
 #include "runtime/RunningActions.h"
 
 using namespace frame_test;
@@ -250,6 +251,67 @@ TEST_F(FrameUpdateTest, TheScreenShakesWithinItsForces) {
   g.SetBool(F::GameQuake, false);
   Frame(10);
   EXPECT_EQ(m_control->GetQuakeOffset(), TPoint(0, 0));
+}
+
+// Store wrappers that say whether they are usable and record their frame
+// calls.
+class TFrameSteam : public TSteamSDK {
+ public:
+  explicit TFrameSteam(bool usable) : m_usable(usable) {}
+  bool IsActive() override { return m_usable; }
+  void RunFrame() override { g_record->push_back("steam RunFrame"); }
+
+ private:
+  bool m_usable;
+};
+class TFrameGalaxy : public TGalaxySDK {
+ public:
+  explicit TFrameGalaxy(bool usable) : m_usable(usable) {}
+  bool IsLoaded() override { return m_usable; }
+  void ProcessData() override { g_record->push_back("galaxy ProcessData"); }
+
+ private:
+  bool m_usable;
+};
+class TFrameEos : public TEosSDK {
+ public:
+  explicit TFrameEos(bool usable) : m_usable(usable) {}
+  bool IsLoaded() override { return m_usable; }
+  void Tick() override { g_record->push_back("eos Tick"); }
+
+ private:
+  bool m_usable;
+};
+
+// After the main-loop handlers and plug-ins, before the behaviours: the
+// usable platforms' frame calls, Steam, Galaxy, EOS.
+TEST_F(FrameUpdateTest, TheStoreStepCallsTheUsablePlatformsOnly) {
+  Lua("function onFrame() record('mainLoop') end");
+  m_control->HandlerLists().AddMainLoopHandler("onFrame");
+  std::string behaviour = "game";
+  m_control->AttachGameBehaviour(TScriptRef::Retain(&behaviour));
+  const struct {
+    bool steam, galaxy, eos;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {true, true, true, {"steam RunFrame", "galaxy ProcessData", "eos Tick"}},
+      {false, true, false, {"galaxy ProcessData"}},
+      {true, false, true, {"steam RunFrame", "eos Tick"}},
+      {false, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    TGameClientSDK& sdk = *m_control->GetGameClientSDK();
+    sdk.SetSteam(std::make_unique<TFrameSteam>(c.steam));
+    sdk.SetGalaxy(std::make_unique<TFrameGalaxy>(c.galaxy));
+    sdk.SetEos(std::make_unique<TFrameEos>(c.eos));
+    nemra.log.clear();
+    Frame(10);
+    std::vector<std::string> expected = {"mainLoop"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    expected.push_back("4:game");
+    EXPECT_EQ(WithoutFixedUpdates(nemra.log), expected);
+  }
+  m_control->RemoveGameBehaviour(TScriptRef::Retain(&behaviour));
 }
 
 TEST_F(FrameUpdateTest, TheSignalsRunAFrameAndPaintOne) {

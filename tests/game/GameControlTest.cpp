@@ -22,6 +22,7 @@
 #include "game/TextsAndDialogs.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
+#include "platforms/fakes/FakeStoreLibrary.h"
 #include "runtime/TGCharacter.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
@@ -81,13 +82,14 @@ TEST(GameControlLife, TheGraphicsTableIsServedWhileTheGameControlLives) {
   EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
 }
 
-TEST(GameControlLife, TheEosSwitchMakesItsLibraryLoaded) {
-  TEosSDK::SetLoadedForTests(true);
-  {
-    TGameControl control;
-    EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
-  }
-  TEosSDK::SetLoadedForTests(false);
+// The holder loads the libraries beside the player as the game control is
+// made.
+TEST(GameControlLife, TheEosLibraryBesideThePlayerIsLoaded) {
+  TStoreProgramFolder folder;
+  folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
+  TGameControl control;
+  EXPECT_TRUE(control.GetGameClientSDK()->GetEos().IsLoaded());
+  EXPECT_FALSE(control.GetGameClientSDK()->GetSteam().IsActive());
 }
 
 // A container that cannot be opened becomes the engine event

@@ -1,7 +1,8 @@
 // Tests of the start-up settings with the per-user folder in a temporary
 // folder (the user config, the volumes), of the window size the settings
 // give, and of LoadGame in the test process with a game: the window, the
-// back end, the deferred window of EOS, the start options.
+// back end, the deferred window of EOS (on the fake EOS library) with the
+// key and login arguments it is handed, the start options.
 #include "game/GameLoad.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <lua.hpp>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 
 #include "base/Paths.h"
@@ -23,7 +25,8 @@
 #include "game/Shutdown.h"
 #include "graphicslib/subsystemGL/TGraphicsSubSystemGL.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
-#include "platforms/TEosSDK.h"
+#include "platforms/TGameClientSDK.h"
+#include "platforms/fakes/FakeStoreLibrary.h"
 #include "render/TRenderer.h"
 #include "data/hooks/LuaState.h"
 #include "TestGame.h"
@@ -139,7 +142,6 @@ class LoadGameTest : public UserFolderTest {
   }
   void TearDown() override {
     Shutdown(false);
-    TEosSDK::SetLoadedForTests(false);
     UnmountAllContainers();
     ResetPasswordsToDefaults();
     g_gamePassword = kDefaultGamePassword;
@@ -228,22 +230,50 @@ TEST_F(LoadGameTest, AGameWithoutNameIsTitledAfterItsFile) {
   EXPECT_STREQ(SDL_GetWindowTitle(g_window), "my.quest");
 }
 
-// With the EOS library the game's "EOS" scripts run first, then the
-// game-data load makes the renderer and the window.
+// With the EOS library the game's "EOS" scripts run first (not one named
+// "eos"), then the game-data load makes the renderer and the window. The
+// script's initGameClient gets the key of "config.ini" and the command
+// line's login arguments.
 TEST_F(LoadGameTest, WithEosTheGameDataLoadMakesTheWindow) {
   TCorObjRef eos = m_game.Add(T::Scripts, m_game.Game(), F::GameScriptLinks, "EOS");
-  eos.SetString(F::ScriptScript, u"eosRan = 1<br/>eosRan = eosRan + 1");
+  eos.SetString(F::ScriptScript,
+                u"eosRan = 1<br/>eosRan = eosRan + 1<br/>eosWindow = tostring(getProperty('eos_initialized'))<br/>"
+                u"initGameClient('client', 'secret', 'product', 'sandbox', 'deployment')");
   eos.SetInt(F::ScriptType, 2);
+  TCorObjRef other = m_game.Add(T::Scripts, m_game.Game(), F::GameScriptLinks, "eos");
+  other.SetString(F::ScriptScript, u"otherRan = true");
+  other.SetInt(F::ScriptType, 2);
   ASSERT_TRUE(m_game.SaveCor5(m_temp.Native("game.ceb")));
-  TEosSDK::SetLoadedForTests(true);
-  ASSERT_TRUE(Load({"-w"}));
+  TStoreProgramFolder folder;
+  TScopedEnv temp("TMPDIR", folder.Folder().Native());
+  folder.Put(FAKE_EOS_LIBRARY, kEosLibraryName);
+  TFakeEosLibrary fake(folder);
+  // The game's own per-user "config.ini", where LoadGame will look.
+  TStandardPaths::SetProductFolders(u"Acme", u"Quest", u"game.ceb");
+  const std::string key(64, '7');
+  ASSERT_TRUE(WriteText(UserConfigFile(), "EosEncryptionKey = " + key + "\n"));
+  TLogCapture log;
+  ASSERT_TRUE(Load({"-w", "-AUTH_TYPE=exchangecode", "-AUTH_PASSWORD=CODE-SECRET"}));
   EXPECT_NE(g_renderer, nullptr);
   ASSERT_NE(g_window, nullptr);
   EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_OPENGL, 0u);
   lua_State* L = GetLuaState();
   lua_getglobal(L, "eosRan");
   EXPECT_EQ(lua_tointeger(L, -1), 2);
-  lua_pop(L, 1);
+  lua_getglobal(L, "otherRan");
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_pop(L, 2);
+  ASSERT_NE(fake.State(), nullptr);
+  EXPECT_EQ(fake->log.Count("EOS_Platform_Create"), 1);
+  EXPECT_EQ(fake->encryptionKey, key);
+  ASSERT_EQ(fake->logins.size(), 1u);
+  EXPECT_EQ(fake->logins[0].type, 1);
+  EXPECT_EQ(fake->logins[0].token, "CODE-SECRET");
+  EXPECT_TRUE(g_gameControl->GetGameClientSDK()->GetEos().IsInitialized(false));
+  const std::string text = log.Text() + ReadText(m_temp.Native("test.log"));
+  for (const std::string& secret : {key, std::string("CODE-SECRET")}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
 }
 
 // Every back end failing: the window lines, then "Unable to open screen
@@ -258,7 +288,11 @@ TEST_F(LoadGameTest, WithoutAWorkingBackEndTheScreenCannotOpen) {
   const TScopedGraphicsBackEnds backEnds({failing});
   for (bool eos : {false, true}) {
     SCOPED_TRACE(eos);
-    TEosSDK::SetLoadedForTests(eos);
+    std::optional<TStoreProgramFolder> folder;
+    if (eos) {
+      folder.emplace();
+      folder->Put(FAKE_EOS_LIBRARY, kEosLibraryName);
+    }
     TLogCapture log;
     EXPECT_FALSE(Load({"-w"}));
     EXPECT_TRUE(log.Contains("problem with initialization of graphics interface: ")) << log.Text();

@@ -27,12 +27,16 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "25 animation Characters:Hero\n"
       "26 sound music\\hall.wav\n"
       "27 movie\n"
-      "28 text v\n"
+      "28 move 90 300\n"
+      "29 actiontext\n"
+      "30 audio\n"
+      "30 wait 800\n"
+      "31 text v\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 16u);
+  ASSERT_EQ(steps.size(), 20u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -52,7 +56,11 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {25, "animation", {"Characters:Hero"}},
                                 {26, "sound", {"music\\hall.wav"}},
                                 {27, "movie", {}},
-                                {28, "text", {"v"}},
+                                {28, "move", {"90", "300"}},
+                                {29, "actiontext", {}},
+                                {30, "audio", {}},
+                                {30, "wait", {"800"}},
+                                {31, "text", {"v"}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;
@@ -79,6 +87,14 @@ TEST(TestScript, ALineThatIsNoStepMakesTheScriptBadAndIsNamed) {
       {"5 click 10 1234567"},                  // far outside any window
       {"5 keydown"},                           // a held key needs its name
       {"5 highlight Scenes:Hall"},             // the highlight is the current scene's
+      {"5 move 10"},                           // a move needs two numbers
+      {"5 move x 10"},
+      {"5 actiontext Butler"},                 // the action text is the game's one
+      {"5 audio now"},                         // the output's position takes nothing
+      {"5 wait"},                              // how long?
+      {"5 wait -5"},                           // no waiting back in time
+      {"5 wait 10000"},                        // longer than a run should stand still
+      {"5 wait soon"},
       {"5"},                                   // a frame without a step
   };
   for (const TCase& c : cases) {

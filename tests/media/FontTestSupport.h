@@ -25,6 +25,15 @@ namespace font_test {
 inline const char kSansPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline const char kMonoPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
+#ifdef CORV_TAB_FONTS_DIR
+// The tab tests' fonts, written at build time (media/fonts/make_tab_fonts.py):
+// in TabZero the tab and the space map to glyphs with no outline and no
+// advance; TabWide gives the tab 800 of its 1000 units and the space 300.
+// In both 'a' and 'b' advance 500 units (15 pixels at 30).
+inline const char kTabZeroPath[] = CORV_TAB_FONTS_DIR "/TabZero.ttf";
+inline const char kTabWidePath[] = CORV_TAB_FONTS_DIR "/TabWide.ttf";
+#endif
+
 inline WString Wide(const char* utf8) { return MakeWideString(utf8); }
 
 // Two Arabic words (marhaba, alam).

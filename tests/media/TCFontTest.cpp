@@ -192,6 +192,35 @@ TEST_F(TCFontTest, FreetypeWrapping) {
   EXPECT_EQ(lines, (std::vector<WString>{u"aaa", u"bbb"}));
 }
 
+// A line holding a tab measures and wraps by the tab's advance: in TabZero
+// at 30 pixels 'a' is 15 wide, the tab 14 (two spaces) and the space 7, so
+// "a\ta b" is 66 wide and breaks before "b" at any width up to 66.
+TEST_F(TCFontTest, ALineWithATabMeasuresAndWrapsByIt) {
+  TCFont& font = Add(NewFreetypeFont("tab", kTabZeroPath, 30));
+  TTextSize size;
+  font.MeasureText(u"a\ta", size);
+  EXPECT_EQ(size.width, 44);
+  font.MeasureText(u"a\ta b", size);
+  EXPECT_EQ(size.width, 66);
+  struct Case {
+    const char16_t* text;
+    int width;
+    std::vector<WString> lines;
+  } cases[] = {
+      {u"a\ta b", 67, {u"a\ta b"}},
+      {u"a\ta b", 66, {u"a\ta", u"b"}},
+      {u"a\ta b", 45, {u"a\ta", u"b"}},
+      {u"a b\ta", 67, {u"a b\ta"}},
+      {u"a b\ta", 66, {u"a", u"b\ta"}},
+      {u"\t\t\t a", 50, {u"\t\t\t", u"a"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<WString> lines;
+    font.WrapToWidth(c.text, lines, c.width);
+    EXPECT_EQ(lines, c.lines) << WStringToUtf8(WString(c.text)) << " at " << c.width;
+  }
+}
+
 TEST_F(TCFontTest, BitmapAlignment) {
   TCFont& font = Add(NewBitmapFont("al", u"A", 1));
   // Glyphs are trimmed to their block at (2, 1) of each cell.

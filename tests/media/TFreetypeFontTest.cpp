@@ -246,6 +246,39 @@ TEST_F(TFreetypeFontTest, SpacesAndTabsOfPlainFonts) {
   EXPECT_EQ(font.GetGlyph('\n')->advance, 0);
 }
 
+// A tab whose glyph does not advance is as wide as two spaces and the letter
+// spacing; a space whose glyph does not advance is size / 4.2 and the
+// spacing. A glyph that advances keeps its own advance. Texts with a tab
+// measure by it, whichever of the two is asked for first.
+TEST_F(TFreetypeFontTest, TheTabIsTwoSpacesUnlessItsGlyphAdvances) {
+  struct Case {
+    const char* what;
+    const char* path;
+    int spacing;
+    bool spaceFirst;
+    int space, tab;
+  } cases[] = {
+      {"no advances", kTabZeroPath, 0, false, 7, 14},
+      {"no advances, the space first", kTabZeroPath, 0, true, 7, 14},
+      {"no advances, spacing 2", kTabZeroPath, 2, false, 9, 20},
+      {"own advances", kTabWidePath, 0, false, 9, 24},
+      {"own advances, spacing 2", kTabWidePath, 2, true, 9, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFreetypeFont font;
+    ASSERT_TRUE(LoadPlain(font, c.path, 30));
+    font.SetLetterSpacing(c.spacing);
+    if (c.spaceFirst) EXPECT_EQ(font.GetGlyph(' ')->advance, c.space);
+    EXPECT_EQ(font.GetGlyph('\t')->advance, c.tab);
+    EXPECT_EQ(font.GetGlyph(' ')->advance, c.space);
+    EXPECT_EQ(font.GetGlyph('a')->advance, 15);
+    EXPECT_EQ(font.GetTextWidth("a\tb"), 15 + c.tab + 15 + 3 * c.spacing);
+    EXPECT_EQ(font.GetTextWidth("\t\t"), 2 * (c.tab + c.spacing));
+    EXPECT_EQ(font.GetTextWidth("a \tb\nab"), 15 + c.space + c.tab + 15 + 4 * c.spacing);
+  }
+}
+
 TEST_F(TFreetypeFontTest, MissingCharactersStayMissing) {
   TFreetypeFont font;
   ASSERT_TRUE(LoadPlain(font, kSansPath, 30));

@@ -207,7 +207,9 @@ TEST_F(TMixerTest, CallbackRendersWholeBlocksAndZeroesTheRest) {
   const ALuint source = PlayMono(ones, 1.0f);
   RenderBlock();
   std::vector<float> out(512 + 100, 9.0f);
+  const uint64_t before = MixedFrameCount();
   MixerAudioCallback(nullptr, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 4));
+  EXPECT_EQ(MixedFrameCount() - before, out.size() / 2) << "the output's position counts every frame handed out";
   EXPECT_EQ(out[0], 0.5f);
   EXPECT_EQ(out[511], 0.5f);
   for (size_t i = 512; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;

@@ -1,7 +1,8 @@
 // Tests of the scripts' downloads against a loopback HTTP server: into a
 // file and into memory, redirects, error statuses, a port where nothing
 // listens, refused protocols and redirect loops, and the callback's
-// reference held for exactly the transfer's life.
+// reference held for exactly the transfer's life; against loopback HTTPS
+// servers, the verification of their certificates.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,9 @@
 
 #include "SystemTestSupport.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
+#include "TlsTestSupport.h"
 #include "data/hooks/ScriptRef.h"
 #include "lua/api/ScriptTransfers.h"
 #include "support/ScopedHooks.h"
@@ -185,6 +188,78 @@ TEST_F(ScriptTransfers, CallbacksMayStartTransfers) {
   EXPECT_EQ(chain.calls, 1);
   EXPECT_EQ(chain.second.calls, 1);
   EXPECT_EQ(chain.second.received, "hello");
+}
+
+// The test's authority for the transfers started in one scope.
+class TTestAuthorityScope {
+ public:
+  explicit TTestAuthorityScope(const std::string& pem) { SetScriptTransferTestAuthority(pem); }
+  ~TTestAuthorityScope() { SetScriptTransferTestAuthority(std::string()); }
+  TTestAuthorityScope(const TTestAuthorityScope&) = delete;
+  TTestAuthorityScope& operator=(const TTestAuthorityScope&) = delete;
+};
+
+// HTTPS downloads into files from servers on 127.0.0.1: a certificate that
+// signs itself is refused, one signed by the authority the test hands over
+// is taken and the file arrives whole, and one from that authority for
+// another host name is refused. Without the test's call the environment's
+// certificate files of OpenSSL and curl, which name both, make neither
+// trusted.
+TEST_F(ScriptTransfers, TlsPeersAreVerified) {
+  const TTestCertificate authority = TTestCertificate::Authority("Corvantine Test Authority");
+  const TTestCertificate selfSigned = TTestCertificate::Server("IP:127.0.0.1", nullptr);
+  const TTestCertificate signedByAuthority = TTestCertificate::Server("IP:127.0.0.1", &authority);
+  const TTestCertificate otherHost = TTestCertificate::Server("DNS:other.test", &authority);
+  const std::string body = TLoopbackHttpServer::BigBody();
+  TLoopbackTlsServer selfServer(selfSigned, body);
+  TLoopbackTlsServer signedServer(signedByAuthority, body);
+  TLoopbackTlsServer otherServer(otherHost, body);
+  struct Case {
+    const char* what;
+    const TLoopbackTlsServer& server;
+    bool trusted;
+  };
+  auto download = [&](const Case& c, const std::string& name) {
+    SCOPED_TRACE(c.what);
+    TCallbackRecord record;
+    const std::string path = m_folder.Native(name);
+    const std::string url = c.server.Url("/file");
+    const int answered = c.server.Answered();
+    TLogCapture log;
+    ASSERT_TRUE(StartScriptTransfer(url, &path, Callback(record)));
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(record.calls, 1);
+    if (c.trusted) {
+      EXPECT_EQ(ReadBack(path), body);
+      EXPECT_EQ(c.server.Answered(), answered + 1);
+      EXPECT_FALSE(log.Contains("failed")) << log.Text();
+    } else {
+      EXPECT_EQ(ReadBack(path), "");
+      EXPECT_EQ(c.server.Answered(), answered);
+      EXPECT_TRUE(log.Contains("Download of '" + url + "' failed: curl code 60")) << log.Text();
+    }
+  };
+  {
+    TTestAuthorityScope trust(authority.Pem());
+    const Case cases[] = {
+        {"signed by itself", selfServer, false},
+        {"signed by the authority", signedServer, true},
+        {"the authority's, for another host", otherServer, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) download(c, "tls-" + std::to_string(n++) + ".bin");
+  }
+  ASSERT_TRUE(m_folder.WriteFile("trusted.pem", authority.Pem() + selfSigned.Pem()));
+  TScopedEnv certificateFile("SSL_CERT_FILE", m_folder.Native("trusted.pem"));
+  TScopedEnv certificateFolder("SSL_CERT_DIR", m_folder.Native());
+  TScopedEnv curlBundle("CURL_CA_BUNDLE", m_folder.Native("trusted.pem"));
+  const Case untrusted[] = {
+      {"signed by itself, named by the environment", selfServer, false},
+      {"signed by the authority, named by the environment", signedServer, false},
+  };
+  int n = 0;
+  for (const Case& c : untrusted) download(c, "env-" + std::to_string(n++) + ".bin");
+  EXPECT_EQ(m_hooks.references, 0);
 }
 
 }  // namespace

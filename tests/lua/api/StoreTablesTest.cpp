@@ -1,10 +1,12 @@
-// Tests of the steam and galaxy tables: without a store, and on recording
-// Steam and Galaxy interfaces (handles as decimal text, their parser).
+// Tests of the steam and galaxy tables: without a store, on recording
+// Steam and Galaxy interfaces (handles as decimal text, their parser), and
+// on the game control's wrappers over the fake store libraries.
 #include <gtest/gtest.h>
 
 #include "SystemTestSupport.h"
 #include "lua/api/LuaStoreTables.h"
 #include "platforms/TGameClientSDK.h"
+#include "platforms/fakes/FakeStoreLibrary.h"
 
 namespace lua_test {
 namespace {
@@ -155,6 +157,29 @@ TEST_F(StoreTables, GalaxyLanguageOfTheGame) {
     assert(rawget(galaxy, "note") == 1)
   )");
   EXPECT_EQ(apps.askedProduct, 0u);
+}
+
+// The wrappers loaded from the fake libraries: the tables reach the
+// libraries' interfaces through the control's store wrappers.
+TEST_F(StoreTables, OnTheStoreLibrariesTheTablesAskThem) {
+  TFakeSteamAndGalaxy stores(FAKE_STEAM_LIBRARY, FAKE_GALAXY_LIBRARY);
+  TFakeSteamState* steamState = stores.steam;
+  TFakeGalaxyState* galaxyState = stores.galaxy;
+  ASSERT_TRUE(steamState != nullptr && galaxyState != nullptr);
+  galaxyState->language = "polish";
+  stores.LoadInto(sdk);
+  ASSERT_TRUE(sdk.GetSteam().IsActive());
+  steamState->log.calls.clear();
+  Expect(R"(
+    assert(steam.isSteamDeck() == true and steam.getCurrentGameLanguage() == "german")
+    assert(steam.userID == "76561197960287930")
+    local pads = steam.getControllers()
+    assert(#pads == 1 and pads[1] == "7")
+    steam.activateActionSet("7", "13")
+    assert(galaxy.getCurrentGameLanguage() == "polish")
+  )");
+  EXPECT_TRUE(steamState->log.Has("Input.ActivateActionSet 7 13")) << ::testing::PrintToString(steamState->log.calls);
+  EXPECT_TRUE(galaxyState->log.Has("Apps.GetCurrentGameLanguage 0"));
 }
 
 TEST(SteamHandle, DigitsWrapAndAnythingElseIsZero) {

@@ -26,6 +26,7 @@
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "sound/manager/TSoundInterface.h"
+#include "support/LoopbackListener.h"
 #include "support/ScopedHooks.h"
 #include "support/SilentSoundInterface.h"
 
@@ -95,22 +96,8 @@ class TSystemLuaTest : protected TInMemoryGame, public TLuaTest {
 class TLoopbackHttpServer {
  public:
   TLoopbackHttpServer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    const int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0) {
-      ADD_FAILURE() << "the loopback server could not listen";
-      return;
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
+    m_listener = ListenOnLoopback(m_port);
+    if (m_listener >= 0) m_thread = std::thread([this] { Serve(); });
   }
   ~TLoopbackHttpServer() {
     m_stop = true;

@@ -1,0 +1,38 @@
+// The runtime's side of the engine's script hooks: counted references and
+// the failure guard (TScriptHooks), and of the runtime hooks the compiled
+// classes, constructor calls and action-part functions (TNemraRuntimeHooks;
+// the other members stay with their own parts). RegisterEngineApi installs
+// both before anything else.
+#pragma once
+
+#include "data/hooks/ScriptHooks.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+
+class ClassDef;
+
+class TNemraScriptHooks : public TScriptHooks {
+ public:
+  void IncRef(void* scriptObject) override;
+  void DecRef(void* scriptObject) override;
+  bool RunGuarded(void (*fn)(void* context), void* context) override;
+};
+
+class TNemraCompiledHooks : public TNemraRuntimeHooks {
+ public:
+  const TNemraClassInfo* FindCompiledClass(uint16_t nameId) override;
+  TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots) override;
+  void* FindActionPartFunction(const std::string& name, bool& coroutine) override;
+  bool CallActionPartFunction(void* function, int64_t& result) override;
+};
+
+// The runtime's hooks, installed (idempotent), and the failure routines in
+// the import map.
+void InstallScriptRuntime();
+// Puts the default hooks back where the runtime's are installed (the
+// runtime's release); hooks someone else installed stay.
+void UninstallScriptRuntime();
+// The class with that name id among the game's script classes and the
+// classes compiled at run time; null when none.
+ClassDef* FindScriptClass(uint16_t nameId);
+// Forgets the class records FindCompiledClass made.
+void ClearCompiledClassInfos();

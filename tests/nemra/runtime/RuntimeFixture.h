@@ -1,0 +1,96 @@
+// The fixture of the runtime front end's tests: the tests' engine API with
+// the inline operators, the real call guard and failure routines (the
+// stand-ins' print natives kept), the runtime's hooks installed, a class
+// "Out" whose natives print into the captured output, a counting
+// allocator, and the log captured at info level; the runtime released and
+// the hooks put back afterwards. Sources compile on their own or as the
+// game's code ("#" + Base64 of a module).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data/hooks/ScriptHooks.h"
+#include "nemra/codegen/CodeGenerator.h"
+#include "nemra/codegen/MirModule.h"
+#include "nemra/runtime/NemraApi.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/frontend/FrontEnd.h"
+#include "nemra/runtime/frontend/ScriptRuntime.h"
+#include "nemra/support/TestEngineApi.h"
+#include "nemra/support/codegen/InlineOperators.h"
+#include "nemra/support/codegen/RuntimeStandIns.h"
+#include "support/LogCapture.h"
+
+class TRuntimeTest : public testing::Test {
+ protected:
+  TRuntimeTest() : log(LOG_INFO) {
+    ReleaseMirState();
+    AddInlineOperators(api);
+    RegisterRuntimeStandIns();
+    InstallScriptRuntime();
+    InstallCodeGenerator();
+    TakeOutput();
+    out = api.AddClass("Out");
+    AddOut("Text", reinterpret_cast<void*>(&StandInPrint), {KindType(kNemraKindString)});
+    AddOut("Int", reinterpret_cast<void*>(&StandInPrintInt), {KindType(kNemraKindInt)});
+    AddOut("Bool", reinterpret_cast<void*>(&StandInPrintBool), {KindType(kNemraKindBool)});
+  }
+  ~TRuntimeTest() override {
+    ReleaseNemraRuntime();
+    InstallScriptHooks(nullptr);
+    InstallNemraRuntimeHooks(nullptr);
+  }
+
+  void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
+    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), TypeDesc());
+    function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
+    for (size_t i = 0; i < params.size(); ++i) {
+      function->params.push_back(std::make_unique<bpParam>(Name("p" + std::to_string(i)), params[i],
+                                                           TokenRangeNone()));
+    }
+    function->isStatic = 1;
+    api.AddFunction(out, std::move(function));
+  }
+
+  // The log lines without their time stamps, the multi-line messages split.
+  std::vector<std::string> Logged() const {
+    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
+    std::vector<std::string> lines = log.Lines();
+    for (std::string& line : lines) line = std::regex_replace(line, stamp, "");
+    return lines;
+  }
+  bool LoggedLine(const std::string& line) const {
+    const std::vector<std::string> lines = Logged();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  // A static function of a compiled class; null when there is none.
+  static FunctionDef* Function(const CompileResult& unit, const char* cls, const char* function) {
+    for (const auto& c : unit.classes) {
+      if (!c || std::string_view(GetInternedName(c->nameId)) != cls) continue;
+      for (const auto& f : c->functions) {
+        if (f && std::string_view(GetInternedName(f->nameId)) == function) return f.get();
+      }
+    }
+    return nullptr;
+  }
+
+  // Parses and compiles a source on its own; the unit stays with the test.
+  bool Compile(const std::string& source) {
+    ScopeContext syntax;
+    unit = ParseCompileUnit(source, syntax);
+    if (!unit.tokens) return false;
+    return FormatCompileErrors(unit, source);
+  }
+
+  TTestEngineApi api;
+  TCountingScriptAllocator allocator;
+  TLogCapture log;
+  ClassDef* out = nullptr;
+  CompileResult unit;
+};
