@@ -122,22 +122,25 @@ TEST_F(LuaPageTest, ReturnRunsTheInputAndKeepsItInTheHistory) {
   ScriptEditor* input = editors[0];
   ScriptEditor* output = editors[1];
   EXPECT_EQ(window->Root()->FocusedLeaf(), input);
-  Type("x = 41 + 1");
-  Offer(KeyEvent(SDL_KEYDOWN, SDLK_RETURN));
-  Offer(KeyEvent(SDL_KEYUP, SDLK_RETURN));
+  for (const char* code : {"print(1)", "x = 41 + 1"}) {
+    Type(code);
+    Offer(KeyEvent(SDL_KEYDOWN, SDLK_RETURN));
+    Offer(KeyEvent(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_EQ(input->GetText(), "") << code;
+  }
   lua_State* L = GetLuaState();
   lua_getglobal(L, "x");
   EXPECT_EQ(lua_tointeger(L, -1), 42);
   lua_settop(L, 0);
-  EXPECT_EQ(input->GetText(), "");
-  EXPECT_EQ(window->LuaHistory, std::vector<std::string>{"x = 41 + 1"});
-  EXPECT_EQ(window->LuaHistoryPosition, 1);
+  // Kept without the line break the key put in.
+  EXPECT_EQ(window->LuaHistory, (std::vector<std::string>{"print(1)", "x = 41 + 1"}));
+  EXPECT_EQ(window->LuaHistoryPosition, 2);
   // Code that does not compile stays for correction.
   Type("x = = 1");
   Offer(KeyEvent(SDL_KEYDOWN, SDLK_RETURN));
   Offer(KeyEvent(SDL_KEYUP, SDLK_RETURN));
   EXPECT_EQ(input->GetText(), "x = = 1\n");
-  EXPECT_EQ(window->LuaHistory.size(), 1u);
+  EXPECT_EQ(window->LuaHistory.size(), 2u);
   // The log is shown within 31 frames.
   Append("printed\n");
   Frames(31);
