@@ -250,6 +250,9 @@ void TCorvantineObject::LeaveDataModel(bool notify) {
     ReleaseLuaRef(m_key, m_luaRef);
     m_luaRef = 0;
   }
+  // The script wrapper holds a count of this object and the slot holds the
+  // wrapper: an object that leaves lets go of it, or neither would ever go.
+  m_scriptWrapper.Reset();
   if (m_owner && !m_owner->IsClearing() && m_key.objectId != -1 && m_key.tableIndex != -1) DropBackLinksToSelf(notify);
   // The values go now, not with the last handle: the structure and the
   // registry that they need may be gone by then.

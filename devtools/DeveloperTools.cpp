@@ -11,7 +11,15 @@ TDeveloperTools::~TDeveloperTools() {
   if (&GetDeveloperToolHooks() == this) InstallDeveloperToolHooks(m_previous);
 }
 
-void TDeveloperTools::GameScriptsLoaded() {}
+void TDeveloperTools::GameScriptsLoaded() { m_console.AdjustMarginsToScreen(); }
+
+bool TDeveloperTools::HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) {
+  return m_console.HandleKey(kind, text, keyCode, modifiers);
+}
+
+void TDeveloperTools::DrawDebugAreas() { m_debugAreas.Draw(); }
+
+void TDeveloperTools::DrawConsole() { m_console.Draw(); }
 
 bool TDeveloperTools::FilterEvent(SDL_Event& event) { return m_window != nullptr && m_window->HandleEvent(event); }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "devtools/console/DebugAreas.h"
+#include "devtools/console/DevConsole.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 
 class TDeveloperWindow;
@@ -26,7 +28,16 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   // Null once the graphics were released at shutdown.
   TDeveloperWindow* Window() { return m_window.get(); }
 
+  // The console takes every key and text event while open.
+  bool HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) override;
+  void DrawDebugAreas() override;
+  void DrawConsole() override;
+  TDevConsole& Console() { return m_console; }
+  TDebugAreas& DebugAreas() { return m_debugAreas; }
+
  private:
+  TDevConsole m_console;
+  TDebugAreas m_debugAreas;
   TDeveloperToolHooks* m_previous = nullptr;
   std::unique_ptr<TDeveloperWindow> m_window;
 };

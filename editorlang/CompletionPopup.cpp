@@ -13,6 +13,7 @@
 #include "ui/skin/Skin.h"
 #include "ui/text/ScriptEditor.h"
 #include "ui/widgets/ListBox.h"
+#include "ui/widgets/Tooltip.h"
 
 namespace {
 
@@ -165,18 +166,15 @@ bool CompletionPopup::Show(std::vector<CompletionItem> candidates) {
   return true;
 }
 
-void CompletionPopup::Place() {
+TPointF PointUnderCaret(ScriptEditor& editor) {
   int x0 = 0;
   int y0 = 0;
-  m_editor->LocalToScreen(x0, y0);
-  m_list->CalculateMinSize();
-  const float scale = GetUiScale();
-  const int height = std::min(int(m_list->GetMinHeight()), int(kMaxHeight * scale));
-  const std::string& text = m_editor->GetText();
-  const uint64_t caret = std::min<uint64_t>(m_editor->Carets()[0].position, text.size());
-  const uint64_t row = m_editor->RowIndexOf(caret);
-  const std::vector<TextRow>& rows = m_editor->GetRows();
-  TFreetypeFont* font = m_editor->GetTextFont();
+  editor.LocalToScreen(x0, y0);
+  const std::string& text = editor.GetText();
+  const uint64_t caret = std::min<uint64_t>(editor.Carets()[0].position, text.size());
+  const uint64_t row = editor.RowIndexOf(caret);
+  const std::vector<TextRow>& rows = editor.GetRows();
+  TFreetypeFont* font = editor.GetTextFont();
   int width = 0;
   int lineHeight = 0;
   if (font != nullptr) {
@@ -185,9 +183,15 @@ void CompletionPopup::Place() {
       width = font->GetRangeWidth(text.c_str() + rows[row].offset, text.c_str() + caret);
     }
   }
-  const float x = float(x0 + width + m_editor->GetGutterWidth());
-  const float y = float(y0 + lineHeight * int(row + 1));
-  m_pane->SetBounds(TRectF(x, y, kWidth * scale, float(height)));
+  return TPointF(float(x0 + width + editor.GetGutterWidth()), float(y0 + lineHeight * int(row + 1)));
+}
+
+void CompletionPopup::Place() {
+  m_list->CalculateMinSize();
+  const float scale = GetUiScale();
+  const int height = std::min(int(m_list->GetMinHeight()), int(kMaxHeight * scale));
+  const TPointF at = PointUnderCaret(*m_editor);
+  m_pane->SetBounds(TRectF(at.x, at.y, kWidth * scale, float(height)));
   m_pane->Layout();
   m_list->InvalidateItem(-1);
 }
@@ -244,3 +248,7 @@ void CompletionPopup::Accept() {
   m_editor->RunChangedCallbacks();
   Hide();
 }
+
+TCompletionState::TCompletionState() = default;
+
+TCompletionState::~TCompletionState() = default;

@@ -27,6 +27,7 @@
 
 class CompletionPopup;
 class Event;
+class Tooltip;
 class ListBox;
 class ScriptEditor;
 class ScrollPane;
@@ -43,6 +44,10 @@ struct CompletionItem {
 
 // The icons an item may take (indexes into the model's picture names).
 enum class TCompletionIcon : int32_t { Class = 0, Enum = 1, Interface = 2, Local = 3, Method = 4, Var = 5 };
+
+// Where a pop-up or tip under the caret of the editor begins (screen
+// pixels): right of the caret's row text, one line below the row.
+TPointF PointUnderCaret(ScriptEditor& editor);
 
 // The sort order of completion lists: byte by byte with ASCII letters in
 // upper case; a proper prefix first; equal names are not less.
@@ -156,4 +161,35 @@ class CompletionPopup {
   bool m_shown = false;
   bool m_hookInstalled = false;
   std::string m_insertPrefix;
+};
+
+// What a language service keeps of its completion: the pop-up and the
+// signature tip (made by the first typed character), the mode of the last
+// completion and the token anchors of the word completed and of the call
+// whose tip shows.
+class TCompletionState {
+ public:
+  // Modes of the completion the pop-up shows.
+  static constexpr int32_t kIdentifierCompletion = 0;
+  static constexpr int32_t kMemberCompletion = 1;
+
+  // Null until the first typed character.
+  CompletionPopup* Popup() const { return m_popup.get(); }
+  Tooltip* SignatureTip() const { return m_signatureTip.get(); }
+  int32_t CompletionMode() const { return m_completionMode; }
+  int32_t CompletionAnchor() const { return m_completionAnchor; }
+  int32_t SignatureAnchor() const { return m_signatureAnchor; }
+
+ protected:
+  TCompletionState();
+  // The service's destructor takes the pop-up and the tip off the root.
+  ~TCompletionState();
+  TCompletionState(const TCompletionState&) = delete;
+  TCompletionState& operator=(const TCompletionState&) = delete;
+
+  std::unique_ptr<CompletionPopup> m_popup;
+  std::unique_ptr<Tooltip> m_signatureTip;
+  int32_t m_completionMode = kIdentifierCompletion;
+  int32_t m_completionAnchor = -1;
+  int32_t m_signatureAnchor = -1;
 };

@@ -2,6 +2,9 @@
 #include "editorlang/LangMarkers.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "base/Utf8Words.h"
 
 #include "ui/skin/Skin.h"
 #include "ui/text/ScriptEditor.h"
@@ -27,11 +30,12 @@ void InsertDiagnosticMarker(ScriptEditor& editor, int64_t start, int64_t end, ui
   markers.insert(at, ScriptDiagnostic{start, end, colour, 1, message});
 }
 
-void RemoveScopeMarkers(ScriptEditor& editor) {
+void RemoveScopeMarkers(ScriptEditor& editor, TScopeMarkerRemoval removal) {
   const uint32_t scope = LangColor("scope");
-  // Filled ones only: a skin without these colours gives warnings the same
-  // colour, and those stay.
-  std::erase_if(editor.Diagnostics(), [scope](const ScriptDiagnostic& m) { return m.color == scope && m.underline == 0; });
+  const bool filledOnly = removal == TScopeMarkerRemoval::FilledOnly;
+  std::erase_if(editor.Diagnostics(), [scope, filledOnly](const ScriptDiagnostic& m) {
+    return m.color == scope && (!filledOnly || m.underline == 0);
+  });
 }
 
 void AddScopeMarker(ScriptEditor& editor, const std::vector<int32_t>& spans, TokenRange range) {
@@ -42,4 +46,33 @@ void AddScopeMarker(ScriptEditor& editor, const std::vector<int32_t>& spans, Tok
   std::vector<ScriptDiagnostic>& markers = editor.Diagnostics();
   auto at = std::find_if(markers.begin(), markers.end(), [start](const ScriptDiagnostic& m) { return m.start > start; });
   markers.insert(at, ScriptDiagnostic{start, int64_t(spans[size_t(last)]) + 1, LangColor("scope"), 0, std::string()});
+}
+
+void PlaceTokens(const std::string& text, const TTokenList& tokens, std::vector<TTokenPosition>& positions) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  positions.assign(tokens.size(), TTokenPosition{});
+  size_t byte = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+  size_t next = 0;
+  int32_t start = -1;
+  for (size_t c = 0; byte < text.size() && next < tokens.size(); ++c) {
+    const antlr4::Token& token = *tokens[next];
+    if (token.getType() == antlr4::Token::EOF) break;
+    if (token.getStartIndex() == c) start = int32_t(byte);
+    if (token.getStopIndex() == c) {
+      positions[next] = TTokenPosition{start, int32_t(byte)};
+      ++next;
+    }
+    byte += size_t(std::max<int64_t>(Utf8CharLength(text.c_str() + byte), 1));
+  }
+}
+
+int32_t LastPlacedToken(const TTokenList& tokens, const std::vector<TTokenPosition>& positions) {
+  const size_t n = std::min(tokens.size(), positions.size());
+  for (size_t i = n; i-- > 0;) {
+    if (positions[i].start >= 0 && tokens[i]->getChannel() == antlr4::Token::DEFAULT_CHANNEL) return int32_t(i);
+  }
+  for (size_t i = n; i-- > 0;) {
+    if (positions[i].start >= 0) return int32_t(i);
+  }
+  return -1;
 }

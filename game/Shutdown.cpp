@@ -33,6 +33,9 @@ void Shutdown(bool writeBackVolumes) {
   // before SDL_Quit (run at exit), not in whatever order static objects go.
   CloseOpenAL();
   ShutdownCommands();
+  // The data objects' script wrappers go while their classes' code exists
+  // (each holds a count of its object, so neither would go otherwise).
+  ReleaseNemraWrappers();
   registry.reset();
 
   // The developer window's skin and fonts hold textures of the device.

@@ -104,3 +104,23 @@ void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4&
     out = ortho;
   }
 }
+
+void RotateColumnMatrix4(const float m[16], float angle, const float axis[3], float out[16]) {
+  const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  if (!(length > 0.0f)) {
+    for (int i = 0; i < 16; ++i) out[i] = m[i];
+    return;
+  }
+  const float x = axis[0] / length, y = axis[1] / length, z = axis[2] / length;
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  // r[j][i]: how much of column i goes into result column j.
+  const float r[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                         {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                         {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+  for (int j = 0; j < 3; ++j) {
+    for (int row = 0; row < 4; ++row) {
+      out[4 * j + row] = m[row] * r[j][0] + m[4 + row] * r[j][1] + m[8 + row] * r[j][2];
+    }
+  }
+  for (int row = 0; row < 4; ++row) out[12 + row] = m[12 + row];
+}

@@ -40,3 +40,9 @@ struct TMatrix4 {
 // through unchanged. On a device with halfPixelOffset every position is
 // moved half a pixel left and up first.
 void MakeOrthoMatrix(float left, float right, float bottom, float top, TMatrix4& out);
+
+// m × R for a 4x4 matrix held as four columns of four floats (the script
+// type mat4 and GLM's layout), R the rotation by angle radians about the
+// normalised axis; column 3 is kept. A zero axis leaves the matrix as it
+// is. out must be distinct from m.
+void RotateColumnMatrix4(const float m[16], float angle, const float axis[3], float out[16]);

@@ -6,6 +6,7 @@
 // (LuaStateReads.h); the pop-up is the shared CompletionPopup.
 #include <algorithm>
 
+#include "editorlang/LangTyping.h"
 #include "editorlang/lua/LuaLangInterface.h"
 #include "editorlang/lua/LuaStateReads.h"
 #include "ui/core/EventKinds.h"
@@ -21,12 +22,6 @@ constexpr char kKeywordDetail[] = "keyword";
 constexpr const char* kKeywords[] = {"local",  "if",   "then",     "elseif", "while", "do",   "for",
                                      "repeat", "until", "function", "return", "break", "goto", "end"};
 constexpr int32_t kCharacterSpace = ' ';
-// Columns a tab counts for, and those added after a line that opens with "{".
-constexpr int32_t kTabColumns = 2;
-constexpr int32_t kBraceColumns = 2;
-
-bool IsAsciiLetter(int32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiWord(int32_t c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
 void AddItem(std::vector<CompletionItem>& out, const std::string& name, const char* detail, TCompletionIcon icon) {
   out.push_back(CompletionItem{name, detail, int32_t(icon), nullptr, {}});
@@ -69,7 +64,7 @@ void LuaLangInterface::OnCharTyped(int32_t character) {
   if (m_popup == nullptr) CreatePopup();
   if (m_popup->IsShown() && !IsAsciiWord(character)) m_popup->Hide();
   if (character == kCharacterReturn) {
-    AutoIndentNewLine();
+    IndentNewLine(*m_editor);
   } else if (character == kCharacterSpace || character == '.' || character == ':') {
     MemberCompletion();
   } else if (character == '(' || character == ',') {
@@ -79,33 +74,6 @@ void LuaLangInterface::OnCharTyped(int32_t character) {
   } else if (IsAsciiLetter(character) && !m_popup->IsShown()) {
     IdentifierCompletion();
   }
-}
-
-void LuaLangInterface::AutoIndentNewLine() {
-  TextBoxCaret& caret = m_editor->Carets()[0];
-  const uint64_t line = m_editor->LineIndexOf(caret.position);
-  if (line == 0) return;
-  const std::vector<TextLine>& lines = m_editor->GetLines();
-  if (line - 1 >= lines.size()) return;
-  const std::string& text = m_editor->GetText();
-  int32_t columns = 0;
-  for (size_t i = size_t(lines[line - 1].offset); i < text.size(); ++i) {
-    if (text[i] == ' ') {
-      columns += 1;
-    } else if (text[i] == '\t') {
-      columns += kTabColumns;
-    } else {
-      if (text[i] == '{') columns += kBraceColumns;
-      break;
-    }
-  }
-  const uint64_t at = std::min<uint64_t>(caret.position, text.size());
-  m_editor->InsertBytes(at, std::string(size_t(columns), ' '));
-  caret.position = caret.selection_start = caret.selection_end = at + uint64_t(columns);
-  m_editor->Relayout();
-  m_editor->Invalidate();
-  m_editor->RunChangedCallbacks();
-  m_editor->EnsureCaretVisible();
 }
 
 void LuaLangInterface::MemberCompletion() {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The colour classes of tokens, looked up once a Refresh.
 enum class TTokenColour : size_t { Keyword, String, Number, Comment, Foreground, Upvalue, Unknown, Field, Count };
 constexpr const char* kTokenColourClasses[] = {"keyword",    "string",  "knownglobal", "comment",
@@ -70,28 +68,11 @@ LuaLangInterface::~LuaLangInterface() {
   m_root.reset();
 }
 
-int32_t LuaLangInterface::TokenIndexAt(int32_t position) const {
-  return TokenAtPosition(m_tokenSpans, position, TTokenLookup::Lenient);
-}
-
-int32_t LuaLangInterface::TokenIndexAtStrict(int32_t position) const {
-  return TokenAtPosition(m_tokenSpans, position, TTokenLookup::Strict);
-}
-
-std::string LuaLangInterface::TokenRangeText(int32_t first, int32_t last) const {
-  std::string text;
-  if (first < 0) return text;
-  for (int64_t i = first; i <= last && i < int64_t(m_tokens.size()); ++i) text += m_tokens[size_t(i)]->getText();
-  return text;
-}
-
 void LuaLangInterface::Reset() {
   // The token tables go with the tree they point into: whatever is asked
   // before the next Refresh finds nothing.
-  m_tokens.clear();
+  ClearTokens();
   m_tokenNodes.clear();
-  m_tokenSpans.clear();
-  m_tokenPositions.clear();
   m_root.reset();
   m_nameNodes.Clear();
 }
@@ -118,7 +99,7 @@ void LuaLangInterface::Refresh() {
   }
   std::vector<TLuaDiagnostic> diagnostics;
   m_root = frontEnd.Parse(m_tokens, diagnostics);
-  PlaceTokens(text);
+  PlaceTokens(text, m_tokens, m_tokenPositions);
   m_tokenNodes.assign(m_tokens.size(), nullptr);
   if (m_root != nullptr) ResolveLuaNames(this, m_root.get());
   m_editor->Diagnostics().clear();
@@ -126,38 +107,12 @@ void LuaLangInterface::Refresh() {
   ColourTokens();
 }
 
-void LuaLangInterface::PlaceTokens(const std::string& text) {
-  m_tokenPositions.assign(m_tokens.size(), TTokenPosition{});
-  // The lexer counts code points from after a byte-order mark.
-  size_t byte = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-  size_t next = 0;
-  int32_t start = -1;
-  for (size_t c = 0; byte < text.size() && next < m_tokens.size(); ++c) {
-    const antlr4::Token& token = *m_tokens[next];
-    if (token.getType() == antlr4::Token::EOF) break;
-    if (token.getStartIndex() == c) start = int32_t(byte);
-    if (token.getStopIndex() == c) {
-      m_tokenPositions[next] = TTokenPosition{start, int32_t(byte)};
-      ++next;
-    }
-    byte += size_t(std::max<int64_t>(Utf8CharLength(text.c_str() + byte), 1));
-  }
-}
-
 void LuaLangInterface::MarkDiagnostics(const std::vector<TLuaDiagnostic>& diagnostics) {
   if (m_tokens.empty() || diagnostics.empty()) return;
   // Where a diagnostic at the end of the input (EOF, no token, a token with
   // no place) goes: the last placed token on the default channel, else the
   // last placed one.
-  int32_t lastReal = -1;
-  for (size_t i = m_tokens.size(); i-- > 0 && lastReal < 0;) {
-    if (m_tokenPositions[i].start >= 0 && m_tokens[i]->getChannel() == antlr4::Token::DEFAULT_CHANNEL) {
-      lastReal = int32_t(i);
-    }
-  }
-  for (size_t i = m_tokens.size(); i-- > 0 && lastReal < 0;) {
-    if (m_tokenPositions[i].start >= 0) lastReal = int32_t(i);
-  }
+  const int32_t lastReal = LastPlacedToken(m_tokens, m_tokenPositions);
   const auto placed = [this](int32_t token) {
     return token >= 0 && size_t(token) < m_tokens.size() && m_tokenPositions[size_t(token)].start >= 0;
   };
@@ -182,22 +137,11 @@ void LuaLangInterface::MarkDiagnostics(const std::vector<TLuaDiagnostic>& diagno
 void LuaLangInterface::ColourTokens() {
   std::array<uint32_t, size_t(TTokenColour::Count)> colours{};
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = LangColor(kTokenColourClasses[i]);
-  std::vector<TextSpan>& spans = m_editor->ColorSpans();
-  spans.clear();
-  m_tokenSpans.clear();
-  m_tokenSpans.reserve(2 * m_tokens.size());
-  spans.reserve(m_tokens.size());
-  for (size_t j = 0; j < m_tokens.size(); ++j) {
-    const size_t type = m_tokens[j]->getType();
-    if (type == antlr4::Token::EOF) continue;
-    TTokenPosition position = m_tokenPositions[j];
-    if (position.start < 0) position = TTokenPosition{0, 0};
-    m_tokenSpans.push_back(position.start);
-    m_tokenSpans.push_back(position.stop);
-    const LNode* nameNode = type == LuaLexer::NAME ? m_nameNodes.Find(int32_t(j)) : nullptr;
-    spans.push_back(TextSpan{position.start, int64_t(position.stop) + 1,
-                             colours[size_t(TokenColour(type, nameNode))], false});
-  }
+  WriteRuns(*m_editor, [this, &colours](size_t i) {
+    const size_t type = m_tokens[i]->getType();
+    const LNode* nameNode = type == LuaLexer::NAME ? m_nameNodes.Find(int32_t(i)) : nullptr;
+    return colours[size_t(TokenColour(type, nameNode))];
+  });
 }
 
 void LuaLangInterface::Highlight(TokenRange range) { AddScopeMarker(*m_editor, m_tokenSpans, range); }
@@ -272,11 +216,7 @@ void LuaLangInterface::OnCaretMoved() {
     const int64_t a = m_signatureAnchor;
     if (IsValidSpanIndex(2 * a)) {
       const LNode* node = size_t(a) < m_tokenNodes.size() ? m_tokenNodes[size_t(a)] : nullptr;
-      const bool inside = node != nullptr && IsValidSpanIndex(2 * int64_t(node->range.first)) &&
-                          IsValidSpanIndex(2 * int64_t(node->range.last) + 1) &&
-                          caret >= m_tokenSpans[size_t(2 * node->range.first)] &&
-                          caret <= int64_t(m_tokenSpans[size_t(2 * node->range.last + 1)]) + 1;
-      if (!inside) {
+      if (node == nullptr || !CaretWithinTokens(caret, node->range)) {
         m_signatureAnchor = -1;
         if (root != nullptr) root->RemoveComponent(m_signatureTip.get());
       }
@@ -286,19 +226,16 @@ void LuaLangInterface::OnCaretMoved() {
   }
 
   if (m_popup == nullptr || !m_popup->IsShown()) return;
-  const int64_t a = m_completionAnchor;
-  if (!IsValidSpanIndex(2 * a)) {
+  const int32_t a = m_completionAnchor;
+  if (!IsValidSpanIndex(2 * int64_t(a))) {
     m_popup->Hide();
     return;
   }
-  const int64_t s = m_tokenSpans[size_t(2 * a)];
-  const int64_t e = int64_t(m_tokenSpans[size_t(2 * a + 1)]) + 1;
-  const bool inside = s <= caret && caret <= e;
+  if (!CaretWithinTokens(caret, TokenRange{a, a})) {
+    if (m_completionMode == kMemberCompletion || m_completionMode == kIdentifierCompletion) m_popup->Hide();
+    return;
+  }
   if (m_completionMode == kMemberCompletion) {
-    if (!inside) {
-      m_popup->Hide();
-      return;
-    }
     const LNode* node = size_t(a) < m_tokenNodes.size() ? m_tokenNodes[size_t(a)] : nullptr;
     if (node == nullptr) return;
     if (node->kind == LNodeKind::Var || node->kind == LNodeKind::VarDef) {
@@ -309,11 +246,6 @@ void LuaLangInterface::OnCaretMoved() {
       m_popup->Hide();
     }
   } else if (m_completionMode == kIdentifierCompletion) {
-    if (!inside) {
-      m_popup->Hide();
-      return;
-    }
-    const std::string& text = m_editor->GetText();
-    if (size_t(s) <= text.size()) m_popup->SelectFirstWithPrefix(text.substr(size_t(s), size_t(e - s)));
+    m_popup->SelectFirstWithPrefix(SpanText(m_editor->GetText(), a));
   }
 }

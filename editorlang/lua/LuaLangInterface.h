@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "editorlang/CompletionPopup.h"
+#include "editorlang/LangMarkers.h"
+#include "editorlang/TokenTable.h"
 #include "editorlang/lua/LuaFrontEnd.h"
 #include "editorlang/lua/LuaNameResolution.h"
 #include "editorlang/lua/LuaScopeTree.h"
@@ -32,18 +34,8 @@ class ScriptEditor;
 class TCorvantine;
 class Tooltip;
 
-// The editor positions of a token's first character and of the first byte
-// of its last character (both inclusive); {-1, -1} for a token not placed.
-struct TTokenPosition {
-  int32_t start = -1;
-  int32_t stop = -1;
-};
-
-class LuaLangInterface : public LangInterface {
+class LuaLangInterface : public LangInterface, public TTokenTable, public TCompletionState {
  public:
-  // Modes of the completion the pop-up shows.
-  static constexpr int32_t kIdentifierCompletion = 0;
-  static constexpr int32_t kMemberCompletion = 1;
   // The message of the one diagnostic of a text that is not valid UTF-8.
   static constexpr char kInvalidUtf8Message[] = "invalid UTF-8";
 
@@ -65,18 +57,7 @@ class LuaLangInterface : public LangInterface {
   void SetContextObject(void* object) override { m_contextObject = object; }
   void OnCaretMoved() override;
 
-  // --- the analysis of the last Refresh ---
-  // The token at a position; between two tokens the later one. -1 past the
-  // last token.
-  int32_t TokenIndexAt(int32_t position) const;
-  // The same, but -1 between two tokens.
-  int32_t TokenIndexAtStrict(int32_t position) const;
-  // The tokens' texts first to last, joined; empty when first is -1.
-  std::string TokenRangeText(int32_t first, int32_t last) const;
-
-  const TTokenList& Tokens() const { return m_tokens; }
-  const std::vector<int32_t>& TokenSpans() const { return m_tokenSpans; }
-  const std::vector<TTokenPosition>& TokenPositions() const { return m_tokenPositions; }
+  // --- the analysis of the last Refresh (and the token table's) ---
   std::vector<LNode*>& TokenNodes() { return m_tokenNodes; }
   NameNodeMap& NameNodes() { return m_nameNodes; }
   const LScopeNode* Root() const { return m_root.get(); }
@@ -84,17 +65,8 @@ class LuaLangInterface : public LangInterface {
   ScriptEditor* GetEditor() const { return m_editor; }
   void* GetContextObject() const { return m_contextObject; }
 
-  // --- completion state ---
-  // Null until the first typed character.
-  CompletionPopup* Popup() const { return m_popup.get(); }
-  Tooltip* SignatureTip() const { return m_signatureTip.get(); }
-  int32_t CompletionMode() const { return m_completionMode; }
-  int32_t CompletionAnchor() const { return m_completionAnchor; }
-  int32_t SignatureAnchor() const { return m_signatureAnchor; }
 
  private:
-  // Byte offsets of every token from its code-point indexes.
-  void PlaceTokens(const std::string& text);
   // The diagnostics as underlined markers.
   void MarkDiagnostics(const std::vector<TLuaDiagnostic>& diagnostics);
   // One colour span per token (and its span entries).
@@ -103,11 +75,9 @@ class LuaLangInterface : public LangInterface {
   // The highlights of a hovered node; the text it answers.
   std::string HighlightNode(LNode* node);
   void Highlight(TokenRange range);
-  bool IsValidSpanIndex(int64_t index) const { return index >= 0 && index < int64_t(m_tokenSpans.size()); }
 
   // LuaCompletion.cpp
   void CreatePopup();
-  void AutoIndentNewLine();
   void MemberCompletion();
   void IdentifierCompletion();
   // The bracket form of a name that is no field name after a dot.
@@ -115,15 +85,7 @@ class LuaLangInterface : public LangInterface {
 
   ScriptEditor* m_editor;  // not owned
   void* m_contextObject = nullptr;
-  std::vector<int32_t> m_tokenSpans;
-  TTokenList m_tokens;
   std::vector<LNode*> m_tokenNodes;
-  std::vector<TTokenPosition> m_tokenPositions;
-  std::unique_ptr<CompletionPopup> m_popup;
-  std::unique_ptr<Tooltip> m_signatureTip;
-  int32_t m_completionMode = kIdentifierCompletion;
-  int32_t m_completionAnchor = -1;
-  int32_t m_signatureAnchor = -1;
   NameNodeMap m_nameNodes;
   std::unique_ptr<LScopeNode> m_root;
   const TLuaGlobalNames* m_globalNames;  // not owned

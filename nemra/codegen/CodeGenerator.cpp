@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/Log.h"
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/codegen/EmitSupport.h"
+#include "nemra/codegen/ImportAddressMap.h"
 #include "nemra/mir/JitRuntime.h"
 
 // [SECTION] Node slots
@@ -141,17 +143,31 @@ void* EntryOf(const FunctionDef* function) {
   return function->entryPoint;
 }
 
+// What an empty slot holds: a call of it ends the script call with the
+// failure "abstract function called" (the runtime's ScriptFail); without a
+// runtime it logs and yields 0.
+uint64_t AbstractFunctionCalled() {
+  void* fail = nullptr;
+  if (ImportAddressMap().Find("ScriptFail", fail) && fail) {
+    reinterpret_cast<void (*)(const char*)>(fail)("abstract function called");
+  }
+  LOG_ERR(u"abstract function called");
+  return 0;
+}
+
+void* EmptySlotEntry() { return reinterpret_cast<void*>(&AbstractFunctionCalled); }
+
 // The receiver of an interface view stepped back to the complete object,
-// then the implementation.
+// then the implementation (r11: no argument register is touched).
 void* InterfaceStub(int32_t offset, void* target) {
-  if (!target) return nullptr;
+  if (!target) target = EmptySlotEntry();
   asmjit::JitRuntime& runtime = SharedJitRuntime();
   asmjit::CodeHolder code;
   code.init(runtime.environment());
   asmjit::x86::Assembler assembler(&code);
   assembler.sub(asmjit::x86::rdi, offset);
-  assembler.mov(asmjit::x86::rax, asmjit::imm(reinterpret_cast<uint64_t>(target)));
-  assembler.jmp(asmjit::x86::rax);
+  assembler.mov(asmjit::x86::r11, asmjit::imm(reinterpret_cast<uint64_t>(target)));
+  assembler.jmp(asmjit::x86::r11);
   void* stub = nullptr;
   if (runtime.add(&stub, &code) != asmjit::kErrorOk) return nullptr;
   return stub;
@@ -199,6 +215,8 @@ void FillTables(ClassDef& cls) {
     for (size_t slot = 0; slot < cls.virtualSlots.size(); ++slot) {
       void* entry = slot < primary.size() ? EntryOf(primary[slot]) : nullptr;
       if (!entry && slot < primary.size() && !primary[slot]) entry = cls.virtualSlots[slot];
+      // Slot 0 is the destroy entry, which the count routines call directly.
+      if (!entry && slot > 0) entry = EmptySlotEntry();
       StoreAt<void*>(table, static_cast<ptrdiff_t>(8 * (slot + 1)), entry);
     }
     for (size_t i = 0; i < cls.interfaces.size() && i + 1 < cls.methodTables.size(); ++i) {
@@ -208,7 +226,7 @@ void FillTables(ClassDef& cls) {
       const std::vector<FunctionDef*> slots =
           cls.interfaces[i] ? InterfaceTable(cls, *cls.interfaces[i]) : std::vector<FunctionDef*>{};
       for (size_t k = 0; k < cls.interfaceSlots[i].size(); ++k) {
-        void* entry = k < slots.size() ? InterfaceStub(offset, EntryOf(slots[k])) : nullptr;
+        void* entry = InterfaceStub(offset, k < slots.size() ? EntryOf(slots[k]) : nullptr);
         StoreAt<void*>(faceTable, static_cast<ptrdiff_t>(8 * (k + 1)), entry);
       }
     }

@@ -13,8 +13,13 @@
 #include "nemra/runtime/frontend/Modules.h"
 #include "nemra/runtime/frontend/RuntimeStore.h"
 #include "nemra/runtime/frontend/ScriptRuntime.h"
+#include "nemra/runtime/objects/CorObjects.h"
+#include "nemra/runtime/objects/HandlerLists.h"
 
-void RegisterEngineApi(TCorvantine*) { InstallScriptRuntime(); }
+void RegisterEngineApi(TCorvantine* registry) {
+  InstallScriptRuntime();
+  SetScriptRegistry(registry);
+}
 
 TNemraParseResult ParseScript(const std::string& source, TNemraCompileContext& context) {
   const size_t before = context.diagnostics.size();
@@ -47,9 +52,16 @@ void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const
   LinkGameScripts(blockContainers, source);
 }
 
+void ReleaseNemraWrappers() {
+  ReleaseCachedWrappers(ScriptRegistry());
+  SetScriptRegistry(nullptr);
+}
+
 void ReleaseNemraRuntime() {
   // The draw lists hold script references, which go before the runtime.
   ClearScriptDrawFunctions();
+  // The text hooks before the finalisers, which may still see the classes.
+  ReleaseTextHooks();
   std::vector<ClassDef*> initialised;
   for (auto& entry : ScriptClassTable()) {
     if (entry.value && entry.value->isInitialised) initialised.push_back(entry.value);
@@ -60,6 +72,9 @@ void ReleaseNemraRuntime() {
   for (ClassDef* cls : initialised) {
     if (cls->staticDestructor && cls->staticDestructor->entryPoint) CallBody(*cls->staticDestructor);
   }
+  ReleaseNemraWrappers();
+  // No wrapper made from here on may take a table of a class about to go.
+  ClearTableClasses();
   ScriptClassTable().Clear();
   for (int16_t id : ScriptEnumIds()) EnumTable().Erase(id);
   ClearCompiledClassInfos();

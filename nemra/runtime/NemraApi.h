@@ -40,6 +40,10 @@ bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& sour
 // Compiles and links the game's scripts: the BlockContainers rows' code, and
 // the source text when it is not empty.
 void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& source);
+// Empties the script-wrapper slot of every object of the registry given to
+// RegisterEngineApi (while it lives) and forgets the registry: before the
+// registry goes.
+void ReleaseNemraWrappers();
 // The static finalisers, then the compiled classes, the function table and
 // the generated code; the runtime's hooks give way to the defaults.
 void ReleaseNemraRuntime();

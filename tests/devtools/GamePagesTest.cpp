@@ -5,9 +5,9 @@
 
 #include "WindowTestSupport.h"
 #include "ui/SkinTestSupport.h"
+#include "devtools/console/DebugAreas.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/window/DataProviders.h"
-#include "devtools/window/DisplaySwitches.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "scene/EntityFrameUpdate.h"

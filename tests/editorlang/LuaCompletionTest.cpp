@@ -29,16 +29,8 @@ class LuaCompletion : public TLuaEditorTest {
     return i < 0 ? std::string() : PopupNames().at(size_t(i));
   }
   // A key pressed and released in the editor.
-  void Key(int32_t key) {
-    ui_test::Press(editor, {kEventKeyDown, key});
-    ui_test::Press(editor, {kEventKeyUp, key});
-  }
-  void Select(const std::string& name) {
-    const std::vector<std::string> names = PopupNames();
-    const auto at = std::find(names.begin(), names.end(), name);
-    ASSERT_NE(at, names.end()) << name;
-    Popup().GetList()->SelectOnly(at - names.begin());
-  }
+  void Key(int32_t key) { editor_lang_test::PressAndRelease(*editor, key); }
+  void Select(const std::string& name) { editor_lang_test::SelectItem(Popup(), name); }
   uint64_t CaretPosition() { return editor->Carets()[0].position; }
 };
 
@@ -304,23 +296,12 @@ TEST_F(LuaCompletion, AnItemIsDrawnWithItsDetail) {
 
 // [SECTION] Indentation
 TEST_F(LuaCompletion, EnterCopiesTheIndentationOfTheLineAbove) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\t\tx = 1", "\t\tx = 1\n    "},
-      {"  {", "  {\n    "},
-      {"  t = {", "  t = {\n  "},
-      {"x", "x\n"},
-  };
-  for (const auto& [line, after] : cases) {
-    SetText(line);
-    TypeAtEnd("\r");
-    EXPECT_EQ(editor->GetText(), after) << line;
-    EXPECT_EQ(CaretPosition(), after.size()) << line;
-  }
-  // On the first line nothing is inserted.
-  SetText("  x");
-  SetCaret(editor, 0, 0, 0);
-  ui_test::Press(editor, {kEventCharacter, kCharacterReturn});
-  EXPECT_EQ(editor->GetText(), "\n  x");
+  editor_lang_test::ExpectIndentsAfterEnter(*editor, {
+                                                         {"\t\tx = 1", "\t\tx = 1\n    "},
+                                                         {"  {", "  {\n    "},
+                                                         {"  t = {", "  t = {\n  "},
+                                                         {"x", "x\n"},
+                                                     });
 }
 
 // [SECTION] Reads that fail

@@ -135,15 +135,8 @@ std::unique_ptr<TScoped> BuildScope(const std::string& text, bool resolve) {
   return scoped;
 }
 
-std::string ClassOf(uint32_t colour) {
-  for (const char* colourClass : kColourClasses) {
-    if (ColourOf(colourClass) == colour) return colourClass;
-  }
-  return "?";
-}
-
 TLuaEditorTest::TLuaEditorTest() {
-  for (const char* colourClass : kColourClasses) skin.SetNamedColor(colourClass, int32_t(ColourOf(colourClass)));
+  editor_lang_test::SetTestColours(skin);
   SetupLuaEnvironment(&game.registry, WString(), WString());
   L = GetLuaState();
   lua_settop(L, 0);
@@ -157,17 +150,9 @@ TLuaEditorTest::~TLuaEditorTest() {
   CloseLuaState();
 }
 
-std::vector<TRun> TLuaEditorTest::Runs() const {
-  std::vector<TRun> runs;
-  for (const TextSpan& span : editor->ColorSpans()) runs.push_back({span.start, span.end, ClassOf(span.color)});
-  return runs;
-}
+std::vector<TRun> TLuaEditorTest::Runs() const { return editor_lang_test::RunsOf(*editor); }
 
-std::vector<TRun> TLuaEditorTest::Markers() const {
-  std::vector<TRun> markers;
-  for (const ScriptDiagnostic& m : editor->Diagnostics()) markers.push_back({m.start, m.end, ClassOf(m.color)});
-  return markers;
-}
+std::vector<TRun> TLuaEditorTest::Markers() const { return editor_lang_test::MarkersOf(*editor); }
 
 void TLuaEditorTest::TypeAtEnd(const std::string& ascii) {
   const uint64_t end = editor->GetText().size();
@@ -183,11 +168,6 @@ bool TLuaEditorTest::RunLua(const std::string& code) {
   return ok;
 }
 
-std::vector<std::string> TLuaEditorTest::PopupNames() const {
-  std::vector<std::string> names;
-  if (service->Popup() == nullptr) return names;
-  for (const CompletionItem& item : service->Popup()->GetData()->Items()) names.push_back(item.name);
-  return names;
-}
+std::vector<std::string> TLuaEditorTest::PopupNames() const { return editor_lang_test::NamesOf(service->Popup()); }
 
 }  // namespace lua_lang_test

@@ -14,6 +14,7 @@
 
 #include "antlr4-runtime.h"
 #include "data/hooks/LuaState.h"
+#include "EditorTestSupport.h"
 #include "editorlang/lua/LuaFrontEnd.h"
 #include "editorlang/lua/LuaLangInterface.h"
 #include "editorlang/lua/LuaLexer.h"
@@ -132,28 +133,10 @@ struct TScoped {
 std::unique_ptr<TScoped> BuildScope(const std::string& text, bool resolve);
 
 // [SECTION] The editor harness
-// The colours of the test skin: one for each class.
-inline constexpr const char* kColourClasses[] = {"keyword", "string",  "comment", "field",   "knownglobal", "foreground",
-                                                 "upvalue", "unknown", "error",   "warning", "scope"};
-inline uint32_t ColourOf(const std::string& colourClass) {
-  for (size_t i = 0; i < std::size(kColourClasses); ++i) {
-    if (colourClass == kColourClasses[i]) return 0x010101u * uint32_t(i + 1);
-  }
-  return 0;
-}
-// The class of a colour of the test skin; "?" for another.
-std::string ClassOf(uint32_t colour);
-
-// A run as {start, end, class}.
-struct TRun {
-  int64_t start;
-  int64_t end;
-  std::string colourClass;
-  bool operator==(const TRun&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const TRun& r) {
-  return out << "{" << r.start << ", " << r.end << " " << r.colourClass << "}";
-}
+using editor_lang_test::ClassOf;
+using editor_lang_test::ColourOf;
+using editor_lang_test::kColourClasses;
+using editor_lang_test::TRun;
 
 // The root with a script editor (its Lua service attached), on the
 // recording renderer with DejaVu Sans; the engine's Lua state over a game

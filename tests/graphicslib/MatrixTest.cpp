@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
@@ -87,6 +90,34 @@ TEST(MatrixTest, FourByFourProductsRowByColumn) {
       EXPECT_EQ(out.m[4 * r + c], sum);
     }
   }
+}
+
+// The rotation of a column-major 4x4 matrix: a quarter turn about an
+// unnormalised z axis, the same product as GLM's rotate for any matrix, and
+// a zero axis that changes nothing.
+TEST(MatrixTest, ColumnMatricesRotateAboutTheNormalisedAxis) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float z[3] = {0, 0, 2};
+  float out[16];
+  RotateColumnMatrix4(identity, 1.5707963f, z, out);
+  const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(out[i], quarter[i], 1e-6f) << i;
+
+  float m[16];
+  for (int i = 0; i < 16; ++i) m[i] = float(i % 5) - 1.5f;
+  const float axis[3] = {1, -2, 0.5f};
+  RotateColumnMatrix4(m, 0.7f, axis, out);
+  glm::mat4 g;
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) g[c][r] = m[4 * c + r];
+  }
+  g = glm::rotate(g, 0.7f, glm::vec3(1, -2, 0.5f));
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(out[4 * c + r], g[c][r], 1e-5f) << c << "," << r;
+  }
+  const float none[3] = {0, 0, 0};
+  RotateColumnMatrix4(m, 0.7f, none, out);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], m[i]);
 }
 
 }  // namespace

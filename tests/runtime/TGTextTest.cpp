@@ -11,7 +11,11 @@
 #include <string>
 
 #include "graphicslib/Matrix.h"
+#include "nemra/runtime/NemraApi.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/frontend/ScriptRuntime.h"
+#include "nemra/runtime/objects/CorObjects.h"
+#include "nemra/runtime/objects/HandlerLists.h"
 #include "runtime/CharacterTestSupport.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
@@ -271,6 +275,33 @@ TEST_F(TGTextTest, NemraHandlersSeeNewPartsAndMayDrawTheText) {
   EXPECT_EQ(runtime.lines, (std::vector<WString>{u"Two"}));
   EXPECT_EQ(fonts.draws.size(), 1u) << "the handler drew it";
   text.reset();
+}
+
+// The runtime's own hooks: a script TextTextHook registered with "+=" is
+// called with the text's wrapper on each new part.
+struct TScriptTextHook {
+  static void TextText(void*, void* wrapper) { seen.push_back(CorObjTableId(wrapper)); }
+  static inline std::vector<int> seen;
+};
+
+TEST_F(TGTextTest, AScriptTextHookSeesEachNewPart) {
+  using THook = TScriptTextHook;
+  THook::seen.clear();
+  InstallScriptRuntime();
+  TNativeTable<1> hookClass;
+  hookClass.Set(0, reinterpret_cast<void*>(&THook::TextText));
+  struct {
+    void* table;
+    uint64_t count;
+  } hook{hookClass.Table(), 1};
+  THandlerList* hooks = TextTextHookListValue();
+  HandlerListAddAssign(&hooks, &hook);
+  auto text = Free("One<pt>Two");
+  text->Advance();
+  EXPECT_EQ(THook::seen, (std::vector<int>{T::ActiveTexts, T::ActiveTexts}));
+  text.reset();
+  TextTextHooks().clear();  // slot 0 is the hook itself: no release through it
+  ReleaseNemraRuntime();
 }
 
 TEST_F(TGTextTest, ASavedTextComesBackWithItsSpeakerTimeAndLines) {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/schema/SchemaIds.h"
+#include "devtools/console/DebugAreas.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/window/DeveloperWindow.h"
-#include "devtools/window/DisplaySwitches.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "scene/EntityFrameUpdate.h"

@@ -124,6 +124,15 @@ __attribute__((no_sanitize("address"), noinline)) std::string ScanStack(const ui
   return trace;
 }
 
+[[noreturn]] void JumpToGuard() {
+  TScriptGuardState& state = ScriptGuardState();
+  if (state.depth <= 0 || !state.jumpStack[state.depth]) {
+    LOG_ERR(u"script failure outside any script call: the player stops");
+    std::abort();
+  }
+  siglongjmp(*state.jumpStack[state.depth], 1);
+}
+
 [[noreturn]] void Fail(const char* text) {
   TScriptGuardState& state = ScriptGuardState();
   if (LogEnabled(LOG_ERROR)) {
@@ -132,11 +141,7 @@ __attribute__((no_sanitize("address"), noinline)) std::string ScanStack(const ui
     if (!trace.empty() && trace.back() == '\n') trace.pop_back();
     LogWithUtf8Arg(LOG_ERROR, u"%s", trace.c_str());
   }
-  if (state.depth <= 0 || !state.jumpStack[state.depth]) {
-    LOG_ERR(u"script failure outside any script call: the player stops");
-    std::abort();
-  }
-  siglongjmp(*state.jumpStack[state.depth], 1);
+  JumpToGuard();
 }
 
 }  // namespace
@@ -148,6 +153,8 @@ void ScriptFail(const char* message) { Fail(message); }
 void nullcheck_fail() { Fail("nullcheck fail"); }
 void rangecheck_fail() { Fail("rangecheck fail"); }
 }
+
+void ScriptFailAgain() { JumpToGuard(); }
 
 void MirFatalExit(const char* message) {
   std::fprintf(stderr, "%s\n", message ? message : "");

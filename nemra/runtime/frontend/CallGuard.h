@@ -68,6 +68,10 @@ extern "C" {
 [[noreturn]] void nullcheck_fail();
 [[noreturn]] void rangecheck_fail();
 }
+// Jumps to the innermost guard without a log line: a failure that an inner
+// guard caught (and logged) while foreign frames stood between it and the
+// script call, raised again once those frames have returned.
+[[noreturn]] void ScriptFailAgain();
 
 // The script frames between the innermost guard and here, outermost first,
 // one line each: "Class::Function+0x<offset> line <line>+<lineOffset>".

@@ -11,6 +11,14 @@
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
 #include "nemra/runtime/frontend/RuntimeStore.h"
+#include "nemra/runtime/objects/CallSlot.h"
+#include "nemra/runtime/objects/CorObjects.h"
+#include "nemra/runtime/objects/HandlerLists.h"
+#include "nemra/runtime/objects/Listeners.h"
+#include "nemra/runtime/objects/ScriptArrays.h"
+#include "nemra/ast/ScriptString.h"
+#include "nemra/ast/ScriptMemory.h"
+#include "base/WString.h"
 
 namespace {
 
@@ -51,6 +59,59 @@ void TNemraScriptHooks::IncRef(void* scriptObject) { AcquireStrongRef(scriptObje
 void TNemraScriptHooks::DecRef(void* scriptObject) { ReleaseStrongRef(scriptObject); }
 bool TNemraScriptHooks::RunGuarded(void (*fn)(void* context), void* context) {
   return RunScriptGuarded([&] { fn(context); });
+}
+void TNemraScriptHooks::IncRefListener(TEventHandlerInterface* listener) { IncRefScriptListener(listener); }
+void TNemraScriptHooks::DecRefListener(TEventHandlerInterface* listener) { DecRefScriptListener(listener); }
+
+TScriptRef TNemraCompiledHooks::GetCorObjWrapper(const TCorObjRef& object) {
+  return TScriptRef::Adopt(::GetCorObjWrapper(object));
+}
+
+namespace {
+
+inline constexpr int kTextHookSlot = 0;
+
+// Each hook runs under its own guard with a reference of the walk's own: a
+// hook that takes itself or another out of the list is still safe.
+template <class Call>
+void CallHooks(const THandlerList& hooks, Call call) {
+  const THandlerList walk = hooks;
+  for (void* hook : walk) AcquireStrongRef(hook);
+  for (void* hook : walk) {
+    RunScriptGuarded([&] { call(hook); });
+  }
+  for (void* hook : walk) ReleaseStrongRef(hook);
+}
+
+}  // namespace
+
+void TNemraCompiledHooks::CallTextTextHandlers(const TCorObjRef& text) {
+  if (TextTextHooks().empty()) return;
+  void* wrapper = ::GetCorObjWrapper(text);
+  CallHooks(TextTextHooks(), [&](void* hook) { CallSlot<void(void*)>(hook, kTextHookSlot, wrapper); });
+  ReleaseStrongRef(wrapper);
+}
+
+void TNemraCompiledHooks::CallTextRenderHandlers(const TCorObjRef& text, const std::vector<WString>& lines,
+                                                 const std::vector<int>& widths, const TPoint& position,
+                                                 int alignment, float alpha, bool& handled) {
+  if (TextRenderHooks().empty()) return;
+  void* wrapper = ::GetCorObjWrapper(text);
+  void* strings = NewScriptArray("string[]", kScriptStringSize, static_cast<int64_t>(lines.size()), TArrayElements::Strings);
+  void* sizes = NewScriptArray("int[]", 4, static_cast<int64_t>(widths.size()), TArrayElements::Plain);
+  for (size_t i = 0; strings && i < lines.size(); ++i) {
+    StringInitChar(ScriptArrayElements(strings) + kScriptStringSize * i, WStringToUtf8(lines[i]).c_str());
+  }
+  for (size_t i = 0; sizes && i < widths.size(); ++i) StoreAt<int32_t>(ScriptArrayElements(sizes), 4 * i, widths[i]);
+  TPoint point = position;
+  CallHooks(TextRenderHooks(), [&](void* hook) {
+    const uint8_t answer = CallSlot<uint8_t(void*, void*, void*, void*, int32_t, float)>(
+        hook, kTextHookSlot, wrapper, strings, sizes, static_cast<void*>(&point), static_cast<int32_t>(alignment), alpha);
+    handled = (answer & 1) != 0;
+  });
+  ReleaseStrongRef(strings);
+  ReleaseStrongRef(sizes);
+  ReleaseStrongRef(wrapper);
 }
 
 ClassDef* FindScriptClass(uint16_t nameId) {

@@ -15,6 +15,8 @@ class TNemraScriptHooks : public TScriptHooks {
   void IncRef(void* scriptObject) override;
   void DecRef(void* scriptObject) override;
   bool RunGuarded(void (*fn)(void* context), void* context) override;
+  void IncRefListener(TEventHandlerInterface* listener) override;
+  void DecRefListener(TEventHandlerInterface* listener) override;
 };
 
 class TNemraCompiledHooks : public TNemraRuntimeHooks {
@@ -23,6 +25,11 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
   TScriptRef InvokeConstructor(const TNemraClassInfo& cls, int slotCount, uint64_t* slots) override;
   void* FindActionPartFunction(const std::string& name, bool& coroutine) override;
   bool CallActionPartFunction(void* function, int64_t& result) override;
+  TScriptRef GetCorObjWrapper(const TCorObjRef& object) override;
+  void CallTextTextHandlers(const TCorObjRef& text) override;
+  void CallTextRenderHandlers(const TCorObjRef& text, const std::vector<WString>& lines,
+                              const std::vector<int>& widths, const TPoint& position, int alignment, float alpha,
+                              bool& handled) override;
 };
 
 // The runtime's hooks, installed (idempotent), and the failure routines in

@@ -24,6 +24,7 @@
 #include "nemra/support/TestEngineApi.h"
 #include "nemra/support/codegen/InlineOperators.h"
 #include "nemra/support/codegen/RuntimeStandIns.h"
+#include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 
 class TRuntimeTest : public testing::Test {
@@ -58,16 +59,8 @@ class TRuntimeTest : public testing::Test {
   }
 
   // The log lines without their time stamps, the multi-line messages split.
-  std::vector<std::string> Logged() const {
-    static const std::regex stamp(R"(^\d+:\d\d:\d\d\.\d\d\d: )");
-    std::vector<std::string> lines = log.Lines();
-    for (std::string& line : lines) line = std::regex_replace(line, stamp, "");
-    return lines;
-  }
-  bool LoggedLine(const std::string& line) const {
-    const std::vector<std::string> lines = Logged();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
+  bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
 
   // A static function of a compiled class; null when there is none.
   static FunctionDef* Function(const CompileResult& unit, const char* cls, const char* function) {
