@@ -210,6 +210,9 @@ void EmitIntrinsicUnary(CodeGenContext& context, int32_t code, const MIR_op_t& p
     context.Emit(MIR_XORS, place, value, context.IntOp(-1));
   } else if (code == kCodeNot) {
     context.Emit(MIR_XOR, place, value, context.IntOp(1));
+  } else if (code == MIR_XOR) {
+    // XOR with one operand: the 64-bit complement (long's Bnot).
+    context.Emit(MIR_XOR, place, value, context.IntOp(-1));
   } else if (code >= 0 && code < MIR_INSN_BOUND) {
     context.Emit(static_cast<MIR_insn_code_t>(code), place, value);
   }

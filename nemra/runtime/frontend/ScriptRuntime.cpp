@@ -8,6 +8,7 @@
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptObject.h"
+#include "nemra/runtime/bindings/RuntimeValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
 #include "nemra/runtime/frontend/RuntimeStore.h"
@@ -181,3 +182,8 @@ void UninstallScriptRuntime() {
   if (&GetScriptHooks() == &g_scriptHooks) InstallScriptHooks(nullptr);
   if (&GetNemraRuntimeHooks() == &g_runtimeHooks) InstallNemraRuntimeHooks(nullptr);
 }
+
+void* TNemraCompiledHooks::NewString(std::string_view utf8) { return NewRuntimeString(utf8); }
+void* TNemraCompiledHooks::NewWString(const WString& text) { return NewRuntimeWString(text); }
+void* TNemraCompiledHooks::NewPoint(const TPoint& point) { return NewRuntimePoint(point); }
+void TNemraCompiledHooks::FreeValue(void* value) { FreeRuntimeValue(value); }

@@ -30,6 +30,11 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
   void CallTextRenderHandlers(const TCorObjRef& text, const std::vector<WString>& lines,
                               const std::vector<int>& widths, const TPoint& position, int alignment, float alpha,
                               bool& handled) override;
+  // The runtime's string, wide string and point values (bindings/RuntimeValues.h).
+  void* NewString(std::string_view utf8) override;
+  void* NewWString(const WString& text) override;
+  void* NewPoint(const TPoint& point) override;
+  void FreeValue(void* value) override;
 };
 
 // The runtime's hooks, installed (idempotent), and the failure routines in

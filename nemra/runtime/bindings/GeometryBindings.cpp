@@ -1,0 +1,622 @@
+// The records and natives of vec2, vec3, vec4, mat3, mat4, point, Color and
+// rect. Values come by address and block results go to the storage given
+// first; matrices are column-major, as GLM keeps them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "graphicslib/Matrix.h"
+#include "nemra/runtime/bindings/BindingSupport.h"
+#include "nemra/runtime/bindings/NativeRecords.h"
+#include "nemra/runtime/bindings/VectorValues.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+
+namespace {
+
+// [SECTION] Vectors of N floats
+template <int N>
+struct TVec {
+  float v[N];
+};
+template <int N>
+TVec<N> Vec(const void* p) {
+  return LoadValue<TVec<N>>(p);
+}
+template <int N>
+void Put(void* p, const TVec<N>& value) {
+  StoreValue(p, value);
+}
+
+template <int N>
+void VecInitZero(void* result) {
+  Put<N>(result, TVec<N>{});
+}
+void Vec2Init(void* result, float x, float y) { Put<2>(result, TVec<2>{{x, y}}); }
+void Vec3Init(void* result, float x, float y, float z) { Put<3>(result, TVec<3>{{x, y, z}}); }
+void Vec4Init(void* result, float x, float y, float z, float w) { Put<4>(result, TVec<4>{{x, y, z, w}}); }
+template <int N>
+void VecClone(void* result, const void* i) {
+  Put<N>(result, Vec<N>(i));
+}
+template <int N>
+void VecAssign(void* a, const void* b) {
+  if (a != b) Put<N>(a, Vec<N>(b));
+}
+template <int N>
+float VecIndex(const void* m, int32_t i) {
+  if (i < 0 || i >= N) rangecheck_fail();
+  return Vec<N>(m).v[i];
+}
+template <int N>
+void VecNewindex(void* m, int32_t i, float value) {
+  if (i < 0 || i >= N) rangecheck_fail();
+  TVec<N> vector = Vec<N>(m);
+  vector.v[i] = value;
+  Put<N>(m, vector);
+}
+template <int N>
+float VecDotOf(const TVec<N>& a, const TVec<N>& b) {
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i) sum += a.v[i] * b.v[i];
+  return sum;
+}
+template <int N>
+TVec<N> Scaled(TVec<N> vector, float factor) {
+  for (float& component : vector.v) component *= factor;
+  return vector;
+}
+template <int N>
+TVec<N> Normalised(const TVec<N>& vector) {
+  return Scaled<N>(vector, 1.0f / std::sqrt(VecDotOf<N>(vector, vector)));
+}
+template <int N>
+void VecNormalize(void* vector) {
+  Put<N>(vector, Normalised<N>(Vec<N>(vector)));
+}
+template <int N>
+float VecDot(const void* a, const void* b) {
+  return VecDotOf<N>(Vec<N>(a), Vec<N>(b));
+}
+template <int N>
+void VecReflect(void* result, const void* a, const void* b) {
+  const TVec<N> x = Vec<N>(a), normal = Vec<N>(b);
+  const float twice = 2.0f * VecDotOf<N>(normal, x);
+  TVec<N> out;
+  for (int i = 0; i < N; ++i) out.v[i] = x.v[i] - twice * normal.v[i];
+  Put<N>(result, out);
+}
+template <int N>
+float VecDistance(const void* a, const void* b) {
+  const TVec<N> x = Vec<N>(a), y = Vec<N>(b);
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i) sum += (x.v[i] - y.v[i]) * (x.v[i] - y.v[i]);
+  return std::sqrt(sum);
+}
+template <char Op>
+float Apply(float a, float b) {
+  if constexpr (Op == '+') return a + b;
+  if constexpr (Op == '-') return a - b;
+  if constexpr (Op == '*') return a * b;
+  return a / b;
+}
+template <int N, char Op>
+TVec<N> Combine(const TVec<N>& a, const TVec<N>& b) {
+  TVec<N> out;
+  for (int i = 0; i < N; ++i) out.v[i] = Apply<Op>(a.v[i], b.v[i]);
+  return out;
+}
+template <int N, char Op>
+TVec<N> CombineScalar(const TVec<N>& a, float b) {
+  TVec<N> out;
+  for (int i = 0; i < N; ++i) out.v[i] = Apply<Op>(a.v[i], b);
+  return out;
+}
+template <int N, char Op>
+void VecOp(void* result, const void* a, const void* b) {
+  Put<N>(result, Combine<N, Op>(Vec<N>(a), Vec<N>(b)));
+}
+template <int N, char Op>
+void VecOpScalar(void* result, const void* a, float b) {
+  Put<N>(result, CombineScalar<N, Op>(Vec<N>(a), b));
+}
+template <int N, char Op>
+void VecOpAssign(void* a, const void* b) {
+  Put<N>(a, Combine<N, Op>(Vec<N>(a), Vec<N>(b)));
+}
+template <int N, char Op>
+void VecOpAssignScalar(void* a, float b) {
+  Put<N>(a, CombineScalar<N, Op>(Vec<N>(a), b));
+}
+template <int N>
+void VecToString(void* result, const void* vector) {
+  const TVec<N> v = Vec<N>(vector);
+  char text[128];
+  if constexpr (N == 2) std::snprintf(text, sizeof text, "(%g,%g)", double(v.v[0]), double(v.v[1]));
+  if constexpr (N == 3) std::snprintf(text, sizeof text, "(%g,%g,%g)", double(v.v[0]), double(v.v[1]), double(v.v[2]));
+  if constexpr (N == 4) {
+    std::snprintf(text, sizeof text, "(%g,%g,%g,%g)", double(v.v[0]), double(v.v[1]), double(v.v[2]),
+                  double(v.v[3]));
+  }
+  SetStringResult(result, text);
+}
+template <int N>
+float VecLen(const void*) {
+  return static_cast<float>(N);
+}
+template <int N>
+void VecNormalized(const void* vector, void* result) {
+  Put<N>(result, Normalised<N>(Vec<N>(vector)));
+}
+void Vec3Cross(void* result, const void* a, const void* b) {
+  const TVec<3> x = Vec<3>(a), y = Vec<3>(b);
+  Put<3>(result, TVec<3>{{x.v[1] * y.v[2] - x.v[2] * y.v[1], x.v[2] * y.v[0] - x.v[0] * y.v[2],
+                          x.v[0] * y.v[1] - x.v[1] * y.v[0]}});
+}
+void Vec2FromAngle(void* result, float angle, float magnitude) {
+  Put<2>(result, TVec<2>{{std::cos(angle) * magnitude, std::sin(angle) * magnitude}});
+}
+void Vec2Point(void* result, const void* a) {
+  const TVec<2> v = Vec<2>(a);
+  StoreValue(result, NrPoint{TruncateToInt(v.v[0]), TruncateToInt(v.v[1])});
+}
+
+// [SECTION] Matrices
+glm::mat4 Mat4Of(const void* p) { return glm::make_mat4(LoadValue<NrMat4>(p).m); }
+void PutMat4(void* p, const glm::mat4& m) {
+  NrMat4 value;
+  std::memcpy(value.m, glm::value_ptr(m), sizeof value.m);
+  StoreValue(p, value);
+}
+
+void Mat3Init(void* result) { StoreValue(result, NrMat3{}); }
+void Mat3Scale(void* result, float x, float y) {
+  NrMat3 m{};
+  m.m[0] = x;
+  m.m[4] = y;
+  m.m[8] = 1.0f;
+  StoreValue(result, m);
+}
+void Mat3Mul(void* result, const void* m, const void* vector) {
+  const NrMat3 a = LoadValue<NrMat3>(m);
+  const TVec<3> v = Vec<3>(vector);
+  TVec<3> out;
+  for (int row = 0; row < 3; ++row) out.v[row] = a.m[row] * v.v[0] + a.m[3 + row] * v.v[1] + a.m[6 + row] * v.v[2];
+  Put<3>(result, out);
+}
+
+void Mat4Init(void* result) { PutMat4(result, glm::mat4(1.0f)); }
+void Mat4InitValues(void* result, float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3,
+                    float c0, float c1, float c2, float c3, float d0, float d1, float d2, float d3) {
+  StoreValue(result, NrMat4{{a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3, d0, d1, d2, d3}});
+}
+void Mat4Scale(void* result, float x, float y, float z) {
+  PutMat4(result, glm::scale(glm::mat4(1.0f), glm::vec3(x, y, z)));
+}
+void Mat4Translate(void* result, float x, float y, float z) {
+  PutMat4(result, glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)));
+}
+void Mat4Rotate(void* result, float angle, float x, float y, float z) {
+  NrMat4 m;
+  const glm::mat4 identity(1.0f);
+  const float axis[3] = {x, y, z};
+  RotateColumnMatrix4(glm::value_ptr(identity), angle, axis, m.m);
+  StoreValue(result, m);
+}
+void Mat4Perspective(void* result, float fovy, float aspect, float znear, float zfar) {
+  PutMat4(result, glm::perspective(fovy, aspect, znear, zfar));
+}
+void Mat4LookAt(void* result, const void* eye, const void* center, const void* up) {
+  const NrVec3 e = LoadValue<NrVec3>(eye), c = LoadValue<NrVec3>(center), u = LoadValue<NrVec3>(up);
+  PutMat4(result, glm::lookAt(glm::vec3(e.x, e.y, e.z), glm::vec3(c.x, c.y, c.z), glm::vec3(u.x, u.y, u.z)));
+}
+void Mat4Index(void* result, const void* m, int32_t i) {
+  if (i < 0 || i > 3) rangecheck_fail();
+  const NrMat4 matrix = LoadValue<NrMat4>(m);
+  Put<4>(result, TVec<4>{{matrix.m[i * 4], matrix.m[i * 4 + 1], matrix.m[i * 4 + 2], matrix.m[i * 4 + 3]}});
+}
+void Mat4Newindex(void* m, int32_t i, const void* value) {
+  if (i < 0 || i > 3) rangecheck_fail();
+  NrMat4 matrix = LoadValue<NrMat4>(m);
+  std::memcpy(&matrix.m[i * 4], value, 4 * sizeof(float));
+  StoreValue(m, matrix);
+}
+void Mat4MulVector(void* result, const void* m, const void* vector) {
+  const TVec<4> v = Vec<4>(vector);
+  const glm::vec4 out = Mat4Of(m) * glm::vec4(v.v[0], v.v[1], v.v[2], v.v[3]);
+  Put<4>(result, TVec<4>{{out.x, out.y, out.z, out.w}});
+}
+glm::mat4 Mat4Apply(char op, const glm::mat4& a, const glm::mat4& b) {
+  switch (op) {
+    case '*':
+      return a * b;
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    default:
+      return a * glm::inverse(b);
+  }
+}
+template <char Op>
+void Mat4Op(void* result, const void* a, const void* b) {
+  PutMat4(result, Mat4Apply(Op, Mat4Of(a), Mat4Of(b)));
+}
+template <char Op>
+void Mat4OpAssign(void* a, const void* b) {
+  PutMat4(a, Mat4Apply(Op, Mat4Of(a), Mat4Of(b)));
+}
+
+// [SECTION] point
+NrPoint PointOf(const void* p) { return LoadValue<NrPoint>(p); }
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+void PointInitZero(void* result) { StoreValue(result, NrPoint{0, 0}); }
+void PointInit(void* result, int32_t x, int32_t y) { StoreValue(result, NrPoint{x, y}); }
+void PointClone(void* result, const void* i) { StoreValue(result, PointOf(i)); }
+void PointAssign(void* a, const void* b) {
+  if (a != b) StoreValue(a, PointOf(b));
+}
+uint8_t PointEq(const void* a, const void* b) {
+  const NrPoint x = PointOf(a), y = PointOf(b);
+  return x.x == y.x && x.y == y.y ? 1 : 0;
+}
+uint8_t PointNeq(const void* a, const void* b) { return PointEq(a, b) ? 0 : 1; }
+template <int Sign>
+NrPoint PointSum(const NrPoint& a, const NrPoint& b) {
+  return NrPoint{Wrap(int64_t{a.x} + Sign * int64_t{b.x}), Wrap(int64_t{a.y} + Sign * int64_t{b.y})};
+}
+template <int Sign>
+void PointAddOp(void* result, const void* a, const void* b) {
+  StoreValue(result, PointSum<Sign>(PointOf(a), PointOf(b)));
+}
+template <int Sign>
+void PointAddAssignOp(void* a, const void* b) {
+  StoreValue(a, PointSum<Sign>(PointOf(a), PointOf(b)));
+}
+// Each member as float with the factor, truncated back (defined for NaN
+// and out-of-range quotients: the minimum int).
+template <bool Divide>
+NrPoint PointScaled(const NrPoint& p, float factor) {
+  const float x = Divide ? static_cast<float>(p.x) / factor : static_cast<float>(p.x) * factor;
+  const float y = Divide ? static_cast<float>(p.y) / factor : static_cast<float>(p.y) * factor;
+  return NrPoint{TruncateToInt(x), TruncateToInt(y)};
+}
+template <bool Divide>
+void PointScaleInt(void* result, const void* p, int32_t factor) {
+  StoreValue(result, PointScaled<Divide>(PointOf(p), static_cast<float>(factor)));
+}
+template <bool Divide>
+void PointScaleFloat(void* result, const void* p, float factor) {
+  StoreValue(result, PointScaled<Divide>(PointOf(p), factor));
+}
+template <bool Divide>
+void PointScaleAssignInt(void* p, int32_t factor) {
+  StoreValue(p, PointScaled<Divide>(PointOf(p), static_cast<float>(factor)));
+}
+template <bool Divide>
+void PointScaleAssignFloat(void* p, float factor) {
+  StoreValue(p, PointScaled<Divide>(PointOf(p), factor));
+}
+void PointToString(void* result, const void* value) {
+  const NrPoint p = PointOf(value);
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d,%d)", p.x, p.y);
+  SetStringResult(result, text);
+}
+void PointVec2(void* result, const void* p) {
+  const NrPoint point = PointOf(p);
+  Put<2>(result, TVec<2>{{static_cast<float>(point.x), static_cast<float>(point.y)}});
+}
+
+// [SECTION] Color
+NrColor ColorOf(const void* p) { return LoadValue<NrColor>(p); }
+void ColorInitZero(void* result) { StoreValue(result, NrColor{0, 0, 0, 0}); }
+void ColorInitPacked(void* result, int32_t color) {
+  const auto bits = static_cast<uint32_t>(color);
+  StoreValue(result, NrColor{static_cast<float>(bits & 0xFF) / 255.0f, static_cast<float>((bits >> 8) & 0xFF) / 255.0f,
+                             static_cast<float>((bits >> 16) & 0xFF) / 255.0f,
+                             static_cast<float>((bits >> 24) & 0xFF) / 255.0f});
+}
+void ColorInit(void* result, float r, float g, float b, float a) { StoreValue(result, NrColor{r, g, b, a}); }
+void ColorAssign(void* a, const void* b) {
+  if (a != b) StoreValue(a, ColorOf(b));
+}
+void ColorClone(void* result, const void* i) { StoreValue(result, ColorOf(i)); }
+void ColorInterpolate(void* result, const void* a, const void* b, float f) {
+  const float t = f > 1.0f ? 1.0f : f < 0.0f ? 0.0f : f;
+  const NrColor x = ColorOf(a), y = ColorOf(b);
+  StoreValue(result, NrColor{t * y.r + (1 - t) * x.r, t * y.g + (1 - t) * x.g, t * y.b + (1 - t) * x.b,
+                             t * y.a + (1 - t) * x.a});
+}
+float HsvComponent(float hue, float saturation, float value, float offset) {
+  const float shifted = hue + offset;
+  const float t = shifted - std::floor(shifted);
+  const float p = std::clamp(std::fabs(6.0f * t - 3.0f) - 1.0f, 0.0f, 1.0f);
+  return value * (saturation * p + (1.0f - saturation));
+}
+void ColorFromHSV(void* result, float hue, float saturation, float value, float alpha) {
+  StoreValue(result, NrColor{HsvComponent(hue, saturation, value, 1.0f), HsvComponent(hue, saturation, value, 2.0f / 3.0f),
+                             HsvComponent(hue, saturation, value, 1.0f / 3.0f), alpha});
+}
+void ColorToHSV(void* result, const void* color) {
+  const NrColor c = ColorOf(color);
+  constexpr float kEpsilon = 1e-10f;
+  const float w1 = c.g >= c.b ? 1.0f : 0.0f;
+  const float px = c.g * w1 + c.b * (1 - w1), py = c.b * w1 + c.g * (1 - w1);
+  const float pz = 0.0f * w1 + -1.0f * (1 - w1), pw = (-1.0f / 3.0f) * w1 + (2.0f / 3.0f) * (1 - w1);
+  const float w2 = c.r >= px ? 1.0f : 0.0f;
+  const float qx = c.r * w2 + px * (1 - w2), qy = py, qz = pz * w2 + pw * (1 - w2), qw = px * w2 + c.r * (1 - w2);
+  const float d = qx - std::min(qw, qy);
+  StoreValue(result, NrColor{std::fabs(qz + (qw - qy) / (6.0f * d + kEpsilon)), d / (qx + kEpsilon), qx, c.a});
+}
+void ColorWhite(void* result) { StoreValue(result, NrColor{1, 1, 1, 1}); }
+void ColorBlack(void* result) { StoreValue(result, NrColor{0, 0, 0, 1}); }
+int32_t ColorInt(const void* color) {
+  const NrColor c = ColorOf(color);
+  const auto byte = [](float component) { return static_cast<uint32_t>(TruncateToInt(component * 255.0f)) & 0xFF; };
+  return static_cast<int32_t>(byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24));
+}
+
+// [SECTION] rect
+void RectInitZero(void* r) { StoreValue(r, NrRect{0, 0, 0, 0}); }
+void RectInit(void* r, int32_t x, int32_t y, int32_t w, int32_t h) { StoreValue(r, NrRect{x, y, w, h}); }
+void RectAssign(void* a, const void* b) {
+  if (a != b) StoreValue(a, LoadValue<NrRect>(b));
+}
+void RectClone(void* result, const void* i) { StoreValue(result, LoadValue<NrRect>(i)); }
+void RectToString(void* result, const void* value) {
+  const NrRect r = LoadValue<NrRect>(value);
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", r.x, r.y, r.w, r.h);
+  SetStringResult(result, text);
+}
+
+}  // namespace
+
+// The value helpers of the class table.
+extern "C" {
+void Vec2AssignValue(void* target, const void* source) { VecAssign<2>(target, source); }
+void Vec3AssignValue(void* target, const void* source) { VecAssign<3>(target, source); }
+void Vec4AssignValue(void* target, const void* source) { VecAssign<4>(target, source); }
+void PointCloneInto(void* storage, const void* source) { PointClone(storage, source); }
+void PointAssignValue(void* target, const void* source) { PointAssign(target, source); }
+void ColorCloneInto(void* storage, const void* source) { ColorClone(storage, source); }
+void ColorAssignValue(void* target, const void* source) { ColorAssign(target, source); }
+void RectCloneInto(void* storage, const void* source) { RectClone(storage, source); }
+void RectAssignValue(void* target, const void* source) { RectAssign(target, source); }
+}
+
+namespace {
+#define NR_VEC_PARAMS(n, V, RefV)                                                                \
+  NR_PARAMS(kVec##n##I, {"i", V});                                                               \
+  NR_PARAMS(kVec##n##Assign, {"a", RefV}, {"b", V});                                             \
+  NR_PARAMS(kVec##n##Index, {"m", V}, {"i", kTypeInt});                                          \
+  NR_PARAMS(kVec##n##Newindex, {"m", RefV}, {"i", kTypeInt}, {"new value", kTypeFloat});         \
+  NR_PARAMS(kVec##n##Vector, {"vector", V});                                                     \
+  NR_PARAMS(kVec##n##AB, {"a", V}, {"b", V});                                                    \
+  NR_PARAMS(kVec##n##Scalar, {"a", V}, {"b", kTypeFloat});                                       \
+  NR_PARAMS(kVec##n##RefScalar, {"a", RefV}, {"b", kTypeFloat});                                 \
+  NR_PARAMS(kVec##n##RefAB, {"a", RefV}, {"b", V})
+NR_VEC_PARAMS(2, kTypeVec2, kTypeRefVec2);
+NR_VEC_PARAMS(3, kTypeVec3, kTypeRefVec3);
+NR_VEC_PARAMS(4, kTypeVec4, kTypeRefVec4);
+#undef NR_VEC_PARAMS
+NR_PARAMS(kVec2Init, {"x", kTypeFloat}, {"y", kTypeFloat});
+NR_PARAMS(kVec3Init, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
+NR_PARAMS(kVec4Init, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat}, {"w", kTypeFloat});
+NR_PARAMS(kVec2Angle, {"ang", kTypeFloat}, {"magn", kTypeFloat});
+NR_PARAMS(kVec2Point, {"a", kTypeVec2});
+}  // namespace
+
+// The shared members of the three vector types, in table order.
+#define NR_VEC_COMMON_HEAD(n, V)                                                   \
+  NR_STATIC0("Init", NativeOf<&VecInitZero<n>>(), V),                              \
+      NR_STATIC("Init", NativeOf<&Vec##n##Init>(), V, kVec##n##Init),              \
+      NR_STATIC("Clone", NativeOf<&VecClone<n>>(), V, kVec##n##I),                 \
+      NR_STATIC("Assign", NativeOf<&VecAssign<n>>(), kTypeVoid, kVec##n##Assign),  \
+      NR_STATIC("Index", NativeOf<&VecIndex<n>>(), kTypeFloat, kVec##n##Index),    \
+      NR_STATIC("Newindex", NativeOf<&VecNewindex<n>>(), kTypeVoid, kVec##n##Newindex), \
+      NR_STATIC("Normalize", NativeOf<&VecNormalize<n>>(), kTypeVoid, kVec##n##Vector), \
+      NR_STATIC("Dot", NativeOf<&VecDot<n>>(), kTypeFloat, kVec##n##AB)
+#define NR_VEC_TAIL(n, V)                                                                     \
+  NR_STATIC("Reflect", NativeOf<&VecReflect<n>>(), V, kVec##n##AB),                           \
+      NR_STATIC("Distance", NativeOf<&VecDistance<n>>(), kTypeFloat, kVec##n##AB),            \
+      NR_OPERATOR("Mul", (NativeOf<&VecOp<n, '*'>>()), V, kVec##n##AB),                       \
+      NR_OPERATOR("Add", (NativeOf<&VecOp<n, '+'>>()), V, kVec##n##AB),                       \
+      NR_OPERATOR("Sub", (NativeOf<&VecOp<n, '-'>>()), V, kVec##n##AB),                       \
+      NR_OPERATOR("Div", (NativeOf<&VecOp<n, '/'>>()), V, kVec##n##AB)
+#define NR_VEC_SCALARS(n, V)                                                                        \
+  NR_OPERATOR("Mul", (NativeOf<&VecOpScalar<n, '*'>>()), V, kVec##n##Scalar),                       \
+      NR_OPERATOR("Add", (NativeOf<&VecOpScalar<n, '+'>>()), V, kVec##n##Scalar),                   \
+      NR_OPERATOR("Sub", (NativeOf<&VecOpScalar<n, '-'>>()), V, kVec##n##Scalar),                   \
+      NR_OPERATOR("Div", (NativeOf<&VecOpScalar<n, '/'>>()), V, kVec##n##Scalar),                   \
+      NR_OPERATOR("MulAssign", (NativeOf<&VecOpAssignScalar<n, '*'>>()), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR("AddAssign", (NativeOf<&VecOpAssignScalar<n, '+'>>()), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR("SubAssign", (NativeOf<&VecOpAssignScalar<n, '-'>>()), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR("DivAssign", (NativeOf<&VecOpAssignScalar<n, '/'>>()), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR("MulAssign", (NativeOf<&VecOpAssign<n, '*'>>()), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR("AddAssign", (NativeOf<&VecOpAssign<n, '+'>>()), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR("SubAssign", (NativeOf<&VecOpAssign<n, '-'>>()), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR("DivAssign", (NativeOf<&VecOpAssign<n, '/'>>()), kTypeVoid, kVec##n##RefAB),      \
+      NR_STATIC("ToString", NativeOf<&VecToString<n>>(), kTypeString, kVec##n##Vector)
+#define NR_VEC_PROPERTIES(n, V)                                                       \
+  constexpr NativeProperty kVec##n##Properties[] = {                                  \
+      NR_VALUE_PROPERTY("Len", NativeOf<&VecLen<n>>(), NR_NONE, kTypeFloat),          \
+      NR_VALUE_PROPERTY("Normalized", NativeOf<&VecNormalized<n>>(), NR_NONE, V),     \
+      NR_END,                                                                         \
+  }
+
+constexpr NativeBinding kVec2Methods[] = {
+    NR_VEC_COMMON_HEAD(2, kTypeVec2),
+    NR_VEC_TAIL(2, kTypeVec2),
+    // Mul, Add and Sub of two vec2 stand twice in the table.
+    NR_OPERATOR("Mul", (NativeOf<&VecOp<2, '*'>>()), kTypeVec2, kVec2AB),
+    NR_OPERATOR("Add", (NativeOf<&VecOp<2, '+'>>()), kTypeVec2, kVec2AB),
+    NR_OPERATOR("Sub", (NativeOf<&VecOp<2, '-'>>()), kTypeVec2, kVec2AB),
+    NR_VEC_SCALARS(2, kTypeVec2),
+    NR_STATIC("FromAngle", NativeOf<&Vec2FromAngle>(), kTypeVec2, kVec2Angle),
+    NR_STATIC("Point", NativeOf<&Vec2Point>(), kTypePoint, kVec2Point),
+    NR_END,
+};
+NR_VEC_PROPERTIES(2, kTypeVec2);
+constexpr NativeField kVec2Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {}};
+
+constexpr NativeBinding kVec3Methods[] = {
+    NR_VEC_COMMON_HEAD(3, kTypeVec3),
+    NR_STATIC("Cross", NativeOf<&Vec3Cross>(), kTypeVec3, kVec3AB),
+    NR_VEC_TAIL(3, kTypeVec3),
+    NR_VEC_SCALARS(3, kTypeVec3),
+    NR_END,
+};
+NR_VEC_PROPERTIES(3, kTypeVec3);
+constexpr NativeField kVec3Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {"z", kTypeFloat, 8}, {}};
+
+constexpr NativeBinding kVec4Methods[] = {
+    NR_VEC_COMMON_HEAD(4, kTypeVec4),
+    NR_VEC_TAIL(4, kTypeVec4),
+    NR_VEC_SCALARS(4, kTypeVec4),
+    NR_END,
+};
+NR_VEC_PROPERTIES(4, kTypeVec4);
+constexpr NativeField kVec4Fields[] = {
+    {"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {"z", kTypeFloat, 8}, {"w", kTypeFloat, 12}, {}};
+#undef NR_VEC_COMMON_HEAD
+#undef NR_VEC_TAIL
+#undef NR_VEC_SCALARS
+#undef NR_VEC_PROPERTIES
+
+namespace {
+NR_PARAMS(kMat3Scale, {"x", kTypeFloat}, {"y", kTypeFloat});
+NR_PARAMS(kMat3Mul, {"m", kTypeMat3}, {"vector", kTypeVec3});
+NR_PARAMS(kMat4Values, {"a0", kTypeFloat}, {"a1", kTypeFloat}, {"a2", kTypeFloat}, {"a3", kTypeFloat},
+          {"b0", kTypeFloat}, {"b1", kTypeFloat}, {"b2", kTypeFloat}, {"b3", kTypeFloat}, {"c0", kTypeFloat},
+          {"c1", kTypeFloat}, {"c2", kTypeFloat}, {"c3", kTypeFloat}, {"d0", kTypeFloat}, {"d1", kTypeFloat},
+          {"d2", kTypeFloat}, {"d3", kTypeFloat});
+NR_PARAMS(kMat4Xyz, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
+NR_PARAMS(kMat4Rotate, {"angle", kTypeFloat}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
+NR_PARAMS(kMat4Perspective, {"fovy", kTypeFloat}, {"aspect", kTypeFloat}, {"znear", kTypeFloat},
+          {"zfar", kTypeFloat});
+NR_PARAMS(kMat4LookAt, {"eye", kTypeVec3}, {"center", kTypeVec3}, {"up", kTypeVec3});
+NR_PARAMS(kMat4Index, {"m", kTypeMat4}, {"i", kTypeInt});
+NR_PARAMS(kMat4Newindex, {"m", kTypeRefMat4}, {"i", kTypeInt}, {"val", kTypeVec4});
+NR_PARAMS(kMat4Vector, {"m", kTypeMat4}, {"vector", kTypeVec4});
+NR_PARAMS(kMat4AB, {"a", kTypeMat4}, {"b", kTypeMat4});
+NR_PARAMS(kMat4RefAB, {"a", kTypeRefMat4}, {"b", kTypeMat4});
+NR_PARAMS(kMat4Ortho, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {"h", kTypeFloat});
+}  // namespace
+
+constexpr NativeBinding kMat3Methods[] = {
+    NR_STATIC0("Init", NativeOf<&Mat3Init>(), kTypeMat3),
+    NR_STATIC("Scale", NativeOf<&Mat3Scale>(), kTypeMat3, kMat3Scale),
+    NR_STATIC("Mul", NativeOf<&Mat3Mul>(), kTypeVec3, kMat3Mul),
+    NR_END,
+};
+constexpr NativeBinding kMat4Methods[] = {
+    NR_STATIC0("Init", NativeOf<&Mat4Init>(), kTypeMat4),
+    NR_STATIC("Init", NativeOf<&Mat4InitValues>(), kTypeMat4, kMat4Values),
+    NR_STATIC("Scale", NativeOf<&Mat4Scale>(), kTypeMat4, kMat4Xyz),
+    NR_STATIC("Translate", NativeOf<&Mat4Translate>(), kTypeMat4, kMat4Xyz),
+    NR_STATIC("Rotate", NativeOf<&Mat4Rotate>(), kTypeMat4, kMat4Rotate),
+    NR_STATIC("Perspective", NativeOf<&Mat4Perspective>(), kTypeMat4, kMat4Perspective),
+    NR_STATIC("LookAt", NativeOf<&Mat4LookAt>(), kTypeMat4, kMat4LookAt),
+    NR_STATIC("Index", NativeOf<&Mat4Index>(), kTypeVec4, kMat4Index),
+    NR_STATIC("Newindex", NativeOf<&Mat4Newindex>(), kTypeVoid, kMat4Newindex),
+    NR_STATIC("Mul", NativeOf<&Mat4MulVector>(), kTypeVec4, kMat4Vector),
+    NR_STATIC("Mul", NativeOf<&Mat4Op<'*'>>(), kTypeMat4, kMat4AB),
+    NR_STATIC("Add", NativeOf<&Mat4Op<'+'>>(), kTypeMat4, kMat4AB),
+    NR_STATIC("Sub", NativeOf<&Mat4Op<'-'>>(), kTypeMat4, kMat4AB),
+    NR_STATIC("Div", NativeOf<&Mat4Op<'/'>>(), kTypeMat4, kMat4AB),
+    NR_STATIC("MulAssign", NativeOf<&Mat4OpAssign<'*'>>(), kTypeVoid, kMat4RefAB),
+    NR_STATIC("AddAssign", NativeOf<&Mat4OpAssign<'+'>>(), kTypeVoid, kMat4RefAB),
+    NR_STATIC("SubAssign", NativeOf<&Mat4OpAssign<'-'>>(), kTypeVoid, kMat4RefAB),
+    NR_STATIC("DivAssign", NativeOf<&Mat4OpAssign<'/'>>(), kTypeVoid, kMat4RefAB),
+    NR_STATIC("Ortho", NR_TODO("mat4.Ortho"), kTypeMat4, kMat4Ortho),
+    NR_END,
+};
+
+namespace {
+NR_PARAMS(kPointInit, {"x", kTypeInt}, {"y", kTypeInt});
+NR_PARAMS(kPointI, {"i", kTypePoint});
+NR_PARAMS(kPointAssign, {"a", kTypeRefPoint}, {"b", kTypePoint});
+NR_PARAMS(kPointAB, {"a", kTypePoint}, {"b", kTypePoint});
+NR_PARAMS(kPointRefAB, {"a", kTypeRefPoint}, {"b", kTypePoint});
+NR_PARAMS(kPointInt, {"a", kTypePoint}, {"b", kTypeInt});
+NR_PARAMS(kPointRefInt, {"a", kTypeRefPoint}, {"b", kTypeInt});
+NR_PARAMS(kPointFloat, {"a", kTypePoint}, {"b", kTypeFloat});
+NR_PARAMS(kPointRefFloat, {"a", kTypeRefPoint}, {"b", kTypeFloat});
+NR_PARAMS(kPointValue, {"value", kTypePoint});
+NR_PARAMS(kPointP, {"p", kTypePoint});
+}  // namespace
+
+constexpr NativeBinding kPointMethods[] = {
+    NR_STATIC0("Init", NativeOf<&PointInitZero>(), kTypePoint),
+    NR_STATIC("Init", NativeOf<&PointInit>(), kTypePoint, kPointInit),
+    NR_STATIC("Clone", NativeOf<&PointClone>(), kTypePoint, kPointI),
+    NR_STATIC("Assign", NativeOf<&PointAssign>(), kTypeVoid, kPointAssign),
+    NR_OPERATOR("Eq", NativeOf<&PointEq>(), kTypeBool, kPointAB),
+    NR_OPERATOR("Neq", NativeOf<&PointNeq>(), kTypeBool, kPointAB),
+    NR_OPERATOR("Add", NativeOf<&PointAddOp<1>>(), kTypePoint, kPointAB),
+    NR_OPERATOR("Sub", NativeOf<&PointAddOp<-1>>(), kTypePoint, kPointAB),
+    NR_OPERATOR("AddAssign", NativeOf<&PointAddAssignOp<1>>(), kTypeVoid, kPointRefAB),
+    NR_OPERATOR("SubAssign", NativeOf<&PointAddAssignOp<-1>>(), kTypeVoid, kPointRefAB),
+    NR_OPERATOR("Mul", NativeOf<&PointScaleInt<false>>(), kTypePoint, kPointInt),
+    NR_OPERATOR("Div", NativeOf<&PointScaleInt<true>>(), kTypePoint, kPointInt),
+    NR_OPERATOR("MulAssign", NativeOf<&PointScaleAssignInt<false>>(), kTypeVoid, kPointRefInt),
+    NR_OPERATOR("DivAssign", NativeOf<&PointScaleAssignInt<true>>(), kTypeVoid, kPointRefInt),
+    NR_OPERATOR("Mul", NativeOf<&PointScaleFloat<false>>(), kTypePoint, kPointFloat),
+    NR_OPERATOR("Div", NativeOf<&PointScaleFloat<true>>(), kTypePoint, kPointFloat),
+    NR_OPERATOR("MulAssign", NativeOf<&PointScaleAssignFloat<false>>(), kTypeVoid, kPointRefFloat),
+    NR_OPERATOR("DivAssign", NativeOf<&PointScaleAssignFloat<true>>(), kTypeVoid, kPointRefFloat),
+    NR_STATIC("ToString", NativeOf<&PointToString>(), kTypeString, kPointValue),
+    NR_STATIC("Vec2", NativeOf<&PointVec2>(), kTypeVec2, kPointP),
+    NR_END,
+};
+constexpr NativeField kPointFields[] = {{"x", kTypeInt, 0}, {"y", kTypeInt, 4}, {}};
+
+namespace {
+NR_PARAMS(kColorPacked, {"color", kTypeInt});
+NR_PARAMS(kColorRgba, {"r", kTypeFloat}, {"g", kTypeFloat}, {"b", kTypeFloat}, {"a", kTypeFloat});
+NR_PARAMS(kColorAssign, {"a", kTypeRefColor}, {"b", kTypeColor});
+NR_PARAMS(kColorI, {"i", kTypeColor});
+NR_PARAMS(kColorInterpolate, {"a", kTypeColor}, {"b", kTypeColor}, {"f", kTypeFloat});
+NR_PARAMS(kColorHsv, {"hue", kTypeFloat}, {"saturation", kTypeFloat}, {"value", kTypeFloat}, {"alpha", kTypeFloat});
+NR_PARAMS(kColorR, {"r", kTypeColor});
+NR_PARAMS(kRectR, {"r", kTypeRect});
+NR_PARAMS(kRectValues, {"r", kTypeRect}, {"x", kTypeInt}, {"y", kTypeInt}, {"w", kTypeInt}, {"h", kTypeInt});
+NR_PARAMS(kRectAssign, {"a", kTypeRefRect}, {"b", kTypeRect});
+NR_PARAMS(kRectI, {"i", kTypeRect});
+}  // namespace
+
+constexpr NativeBinding kColorMethods[] = {
+    NR_STATIC0("Init", NativeOf<&ColorInitZero>(), kTypeColor),
+    NR_STATIC("Init", NativeOf<&ColorInitPacked>(), kTypeColor, kColorPacked),
+    NR_STATIC("Init", NativeOf<&ColorInit>(), kTypeColor, kColorRgba),
+    NR_STATIC("Assign", NativeOf<&ColorAssign>(), kTypeVoid, kColorAssign),
+    NR_STATIC("Clone", NativeOf<&ColorClone>(), kTypeColor, kColorI),
+    NR_STATIC("Interpolate", NativeOf<&ColorInterpolate>(), kTypeColor, kColorInterpolate),
+    NR_STATIC("FromHSV", NativeOf<&ColorFromHSV>(), kTypeColor, kColorHsv),
+    NR_STATIC("ToHSV", NativeOf<&ColorToHSV>(), kTypeColor, kColorR),
+    NR_END,
+};
+constexpr NativeProperty kColorProperties[] = {
+    NR_STATIC_PROPERTY("White", NativeOf<&ColorWhite>(), NR_NONE, kTypeColor),
+    NR_STATIC_PROPERTY("Black", NativeOf<&ColorBlack>(), NR_NONE, kTypeColor),
+    NR_VALUE_PROPERTY("Int", NativeOf<&ColorInt>(), NR_NONE, kTypeInt),
+    NR_END,
+};
+constexpr NativeField kColorFields[] = {
+    {"R", kTypeFloat, 0}, {"G", kTypeFloat, 4}, {"B", kTypeFloat, 8}, {"A", kTypeFloat, 12}, {}};
+
+constexpr NativeBinding kRectMethods[] = {
+    NR_STATIC("Init", NativeOf<&RectInitZero>(), kTypeVoid, kRectR),
+    NR_STATIC("Init", NativeOf<&RectInit>(), kTypeVoid, kRectValues),
+    NR_STATIC("Assign", NativeOf<&RectAssign>(), kTypeVoid, kRectAssign),
+    NR_STATIC("Clone", NativeOf<&RectClone>(), kTypeRect, kRectI),
+    NR_STATIC("ToString", NativeOf<&RectToString>(), kTypeString, kRectI),
+    NR_END,
+};
+constexpr NativeField kRectFields[] = {
+    {"x", kTypeInt, 0}, {"y", kTypeInt, 4}, {"w", kTypeInt, 8}, {"h", kTypeInt, 12}, {}};

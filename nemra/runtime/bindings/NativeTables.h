@@ -1,0 +1,179 @@
+// The native binding tables: every type, function, property and field that
+// Nemra scripts can use from the engine, as constant records in the program
+// image. The engine-API registration walks them once per game load, in this
+// order: the 16 primitive names, the 8 enums, then the 90 classes of
+// NativeClassTable(), each class's methods, properties and fields in table
+// order. Nothing writes them.
+//
+// Types are codes into the built-in type table (objects/TypeTable.h).
+// A binding's function is a native address, or for the operators of int,
+// long, float, double and bool an inline operation code (a MIR instruction
+// identifier below 1000, or one of the special forms kOp...) that the code
+// generator emits in place of a call. A member whose native lives in a
+// library above this one is bound to a native that fails the script with
+// "not implemented: Class.Member"; that library enters its native in the
+// override table (NativeOverrides.h), which the registration applies.
+//
+// Natives are plain functions of scalars and pointers (SysV): the receiver
+// first, then the result storage when the result is a block value (string,
+// struct, range), then the declared arguments; values are passed by
+// address. Static functions, string and wstring natives take the result
+// storage first; a value type's property getter takes the value, then the
+// result storage; a static property's getter only the result storage.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "nemra/runtime/objects/TypeTable.h"
+
+// [SECTION] Inline operation codes beyond MIR's instructions
+inline constexpr int32_t kOpIntFromLong = 1001;
+inline constexpr int32_t kOpIntComplement = 1002;
+inline constexpr int32_t kOpIntIncrement = 1003;
+inline constexpr int32_t kOpIntDecrement = 1004;
+inline constexpr int32_t kOpLogicalAnd = 1005;
+inline constexpr int32_t kOpLogicalOr = 1006;
+inline constexpr int32_t kOpLogicalNot = 1007;
+inline constexpr int32_t kOpLongIncrement = 1008;
+inline constexpr int32_t kOpLongDecrement = 1009;
+inline constexpr int32_t kOpFloatRemainder = 1010;
+inline constexpr int32_t kOpDoubleRemainder = 1011;
+inline constexpr int32_t kOpLongFromInt = 1012;
+inline constexpr int32_t kMaxInlineOpCode = 1999;
+
+// [SECTION] The function of a binding
+// Either an inline operation code or a native function, held as the
+// address of a routine that yields the native's address, so that records
+// of natives of any signature stay constant expressions.
+struct NativeFunction {
+  uint64_t (*address)() = nullptr;
+  int32_t opCode = 0;
+
+  // The record's value: the op code, or the native's address (0 for none).
+  uint64_t Value() const { return opCode != 0 ? static_cast<uint64_t>(opCode) : address ? address() : 0; }
+  bool IsInline() const { return opCode != 0; }
+};
+
+namespace native_tables_detail {
+template <auto F>
+uint64_t AddressOf() {
+  return reinterpret_cast<uint64_t>(F);
+}
+// The text of a not-implemented native, as a template argument.
+template <size_t N>
+struct TLiteral {
+  char text[N];
+  constexpr TLiteral(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+[[noreturn]] void FailNotImplemented(const char* member);
+template <TLiteral Member>
+[[noreturn]] void NotImplemented() {
+  FailNotImplemented(Member.text);
+}
+}  // namespace native_tables_detail
+
+template <auto F>
+constexpr NativeFunction NativeOf() {
+  return NativeFunction{&native_tables_detail::AddressOf<F>, 0};
+}
+constexpr NativeFunction InlineOp(int32_t code) { return NativeFunction{nullptr, code}; }
+// The native that fails with "not implemented: <member>" ("Class.Member").
+template <native_tables_detail::TLiteral Member>
+constexpr NativeFunction NotImplementedNative() {
+  return NativeOf<&native_tables_detail::NotImplemented<Member>>();
+}
+
+// [SECTION] Records
+struct NativeParam {
+  const char* name = nullptr;
+  int32_t type = 0;
+};
+
+struct NativeBinding {
+  const char* name = nullptr;  // "Init" marks a constructor
+  int64_t isStatic = 0;
+  NativeFunction function;
+  int64_t resultType = kTypeVoid;
+  const NativeParam* params = nullptr;  // ended by a null name; null for none
+  int64_t isVirtual = 0;
+  const char* const* paramNames = nullptr;  // null for operators (types only)
+};
+
+struct NativeProperty {
+  const char* name = nullptr;
+  uint8_t isStatic = 0;
+  uint8_t objectReceiver = 0;
+  NativeFunction getter;
+  NativeFunction setter;  // none: read-only
+  int32_t type = 0;
+};
+
+struct NativeField {
+  const char* name = nullptr;
+  int32_t type = 0;
+  int32_t offset = 0;
+};
+
+struct NativePrimitiveName {
+  const char* name = nullptr;
+  int64_t kind = 0;
+};
+
+struct NativeEnumValue {
+  const char* name = nullptr;
+  int64_t value = 0;
+  int64_t reserved = 0;
+};
+
+struct NativeEnumDesc {
+  const char* name = nullptr;
+  int64_t reserved = 0;
+  const NativeEnumValue* values = nullptr;  // ended by a null name
+};
+
+inline constexpr uint8_t kNativeFlagHandle = 1;    // byte 0: values are raw physics-engine pointers
+inline constexpr uint8_t kNativeFlagCallback = 1;  // byte 1: a native callback interface
+
+// A static instance of a native base class: its dispatch table (slot 0
+// the destructor, slots 1 to n the default hooks) and a count word, laid
+// out as a script object's header.
+struct NativePrototype {
+  void* const* table = nullptr;
+  uint64_t count = 1;
+};
+
+struct NativeClassDesc {
+  const char* name = nullptr;
+  int64_t valueSize = 0;
+  void (*destroyFn)(void* value) = nullptr;
+  void (*cloneFn)(void* storage, const void* source) = nullptr;
+  void (*assignFn)(void* target, const void* source) = nullptr;
+  const NativeBinding* methods = nullptr;
+  const NativeProperty* properties = nullptr;
+  const NativeField* fields = nullptr;
+  const char* baseName = nullptr;
+  const NativePrototype* prototype = nullptr;
+  uint8_t handleFlag = 0;
+  uint8_t callbackFlag = 0;
+};
+
+inline constexpr size_t kNativeClassCount = 90;
+inline constexpr size_t kNativeEnumCount = 8;
+inline constexpr size_t kNativePrimitiveCount = 16;
+
+std::span<const NativeClassDesc, kNativeClassCount> NativeClassTable();
+std::span<const NativeEnumDesc, kNativeEnumCount> NativeEnumTable();
+std::span<const NativePrimitiveName, kNativePrimitiveCount> NativePrimitiveNames();
+
+// The index of a class in NativeClassTable() by name; -1 when none.
+int32_t NativeClassIndex(const char* name);
+// Counts of a null-name-ended list.
+size_t CountMethods(const NativeBinding* list);
+size_t CountProperties(const NativeProperty* list);
+size_t CountFields(const NativeField* list);
+size_t CountParams(const NativeParam* list);
