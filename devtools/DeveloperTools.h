@@ -9,9 +9,11 @@
 
 #include "devtools/console/DebugAreas.h"
 #include "devtools/console/DevConsole.h"
+#include "devtools/link/RemoteDebug.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 
 class TDeveloperWindow;
+class TDebugLink;
 
 class TDeveloperTools final : public TDeveloperToolHooks {
  public:
@@ -35,9 +37,29 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   TDevConsole& Console() { return m_console; }
   TDebugAreas& DebugAreas() { return m_debugAreas; }
 
+  // The editor link.
+  void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) override;
+  void RunRemoteCommandLoop() override;
+  void PollDebugLink() override;
+  void SendFrameProfile() override;
+  void ShutdownDebugLink() override;
+
  private:
+  // The editor's "CONS" messages, to the console.
+  struct TRemoteConsole final : TRemoteConsoleReceiver {
+    explicit TRemoteConsole(TDevConsole& console) : console(console) {}
+    void HandleKey(int kind, const WString& text, int keyCode, uint16_t modifiers) override {
+      console.HandleKey(static_cast<TKeyKind>(kind), text, keyCode, modifiers);
+    }
+    void SetStatisticsShown(bool shown) override { console.SetStatisticsShown(shown); }
+    void SetOpen(bool open) override { console.SetOpen(open); }
+    TDevConsole& console;
+  };
+
   TDevConsole m_console;
   TDebugAreas m_debugAreas;
+  TRemoteConsole m_remoteConsole{m_console};
   TDeveloperToolHooks* m_previous = nullptr;
   std::unique_ptr<TDeveloperWindow> m_window;
+  TDebugLink* m_previousLink = nullptr;
 };

@@ -33,7 +33,7 @@ std::vector<TTexturePage*>& GetTexturePageList() {
 std::vector<TVideoMemoryEntry> TexturePageMemoryEntries() {
   std::vector<TVideoMemoryEntry> entries;
   for (const TTexturePage* page : GetTexturePageList()) {
-    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, float(page->bytesPerPixel)});
+    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, float(page->bytesPerPixel), page->usedArea});
   }
   return entries;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/WString.h"
 
@@ -15,6 +16,14 @@ enum class TKeyKind : int32_t;  // data/schema/SchemaValues.h
 class TDeveloperToolHooks {
  public:
   virtual ~TDeveloperToolHooks() = default;
+  // The game load, when the command line names the editor ("deb" with a
+  // ':'): connects the link to the editor's host (retrying until the editor
+  // listens) with the profiling switches. Without the tools: a warning.
+  virtual void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling);
+  // The game load, once the Lua state and the script commands are set up:
+  // the start-up handshake with the editor, which sends its breakpoints and
+  // then tells the game to start.
+  virtual void RunRemoteCommandLoop() {}
   // The messages that arrived from the editor (console input, exit, Lua
   // debugger commands).
   virtual void PollDebugLink() {}
