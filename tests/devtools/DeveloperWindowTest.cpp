@@ -7,6 +7,7 @@
 #include "files/TComposedFile.h"
 #include "files/TMemoryBuffer.h"
 #include "support/TempFolder.h"
+#include "devtools/profiler/DevStatistics.h"
 #include "devtools/window/Pages.h"
 #include "ui/core/EventKinds.h"
 #include "ui/text/EditorFont.h"
@@ -118,6 +119,8 @@ TEST_F(WindowTest, TheEditorFontFollowsTheSettings) {
 }
 
 TEST_F(WindowTest, ReadoutsShowFrameTimeMemoryAndCpu) {
+  // The CPU load's first reading only takes its baseline.
+  ResetDevStatistics();
   Show();
   const std::string frame = window->FrameTimeLabel()->GetText();
   EXPECT_EQ(frame.substr(frame.size() - 2), "ms");
