@@ -7,6 +7,7 @@
 #include "devtools/link/LuaProfile.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
+#include "devtools/window/DeveloperWindow.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kProfileReadMs = 5000;
 
 }  // namespace
 
-TDeveloperTools::TDeveloperTools() {
+TDeveloperTools::TDeveloperTools() : m_window(std::make_unique<TDeveloperWindow>()) {
   m_previous = InstallDeveloperToolHooks(this);
   m_previousLink = GetDebugLink();
   SetDebugLink(&GetEditorLink());
@@ -46,6 +47,18 @@ void TDeveloperTools::DrawDebugAreas() { m_debugAreas.Draw(); }
 // The console's Draw also draws the performance overlay while its
 // statistics switch is on.
 void TDeveloperTools::DrawConsole() { m_console.Draw(); }
+
+bool TDeveloperTools::FilterEvent(SDL_Event& event) { return m_window != nullptr && m_window->HandleEvent(event); }
+
+void TDeveloperTools::BuildDeveloperWindow() {
+  if (m_window != nullptr) m_window->BuildFrame();
+}
+
+void TDeveloperTools::ReleaseGraphics() {
+  // The widgets' text caches go before the fonts and the skin they use.
+  m_window.reset();
+  ReleaseDeveloperWindowResources();
+}
 
 void TDeveloperTools::ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) {
   if (!GetEditorLink().ConnectLoop(host, DebugLinkPort())) return;

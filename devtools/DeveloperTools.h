@@ -5,11 +5,14 @@
 // answer their share of the hooks here.
 #pragma once
 
+#include <memory>
+
 #include "devtools/console/DebugAreas.h"
 #include "devtools/console/DevConsole.h"
 #include "devtools/link/RemoteDebug.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 
+class TDeveloperWindow;
 class TDebugLink;
 
 class TDeveloperTools final : public TDeveloperToolHooks {
@@ -20,6 +23,12 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   TDeveloperTools& operator=(const TDeveloperTools&) = delete;
 
   void GameScriptsLoaded() override;
+  bool FilterEvent(SDL_Event& event) override;
+  void BuildDeveloperWindow() override;
+  void ReleaseGraphics() override;
+
+  // Null once the graphics were released at shutdown.
+  TDeveloperWindow* Window() { return m_window.get(); }
 
   // The console takes every key and text event while open.
   bool HandleKey(TKeyKind kind, const WString& text, int keyCode, uint16_t modifiers) override;
@@ -51,5 +60,6 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   TDebugAreas m_debugAreas;
   TRemoteConsole m_remoteConsole{m_console};
   TDeveloperToolHooks* m_previous = nullptr;
+  std::unique_ptr<TDeveloperWindow> m_window;
   TDebugLink* m_previousLink = nullptr;
 };

@@ -32,8 +32,9 @@ class TDeveloperToolHooks {
   // The link sends its last profiling data and closes.
   virtual void ShutdownDebugLink() {}
   // Every SDL event is offered here first; true when the developer window
-  // took it.
-  virtual bool FilterEvent(const SDL_Event& event) {
+  // took it. The window may change the event (a double click's second
+  // release gets type 0, which no later handler acts on).
+  virtual bool FilterEvent(SDL_Event& event) {
     (void)event;
     return false;
   }
@@ -52,6 +53,9 @@ class TDeveloperToolHooks {
   // The console and the developer window, drawn over the finished frame.
   virtual void DrawConsole() {}
   virtual void BuildDeveloperWindow() {}
+  // Shutdown, before the renderer and its device go: the tools give up
+  // their textures.
+  virtual void ReleaseGraphics() {}
   // The game load has run the game's scripts (the screen size is known).
   virtual void GameScriptsLoaded() {}
 };

@@ -144,11 +144,7 @@ void DrawPerformanceOverlay(TOverlayCanvas& canvas, const TOverlayFigures& figur
 TOverlayFigures GatherOverlayFigures() {
   TOverlayFigures figures;
   figures.averageFrameMs = GetMeanFrameTime();
-  std::vector<TVideoMemoryEntry> pages;
-  for (const TTexturePage* page : GetTexturePageList()) {
-    if (page) pages.push_back({page->textureWidth, page->textureHeight, (float)page->bytesPerPixel, page->usedArea});
-  }
-  figures.videoMemoryBytes = (uint64_t)EstimateVideoMemoryUsed(pages);
+  figures.videoMemoryBytes = (uint64_t)EstimateVideoMemoryUsed(TexturePageMemoryEntries());
   figures.privateBytes = (uint64_t)GetProcessPrivateBytes();
   if (g_renderer) {
     figures.cachedSpriteBytes = (uint64_t)g_renderer->GetSpriteCache().GetReclaimableBytes();
