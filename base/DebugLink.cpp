@@ -45,7 +45,7 @@ int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out) {
   const uint32_t length = LoadLE32(head + 4);
   // Compared without adding, so a length near 2^32 cannot wrap around.
   if (receiveBuffer.size() - kFrameHeadSize < length) return -1;
-  if (length > 0) out.assign(receiveBuffer, kFrameHeadSize, length);
+  out.assign(receiveBuffer, kFrameHeadSize, length);
   receiveBuffer.erase(0, kFrameHeadSize + length);
   return (int)code;
 }

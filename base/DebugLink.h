@@ -22,9 +22,15 @@ class TDebugLink {
   // Frame: the code as four bytes, first character first; the payload length
   // as a 32-bit little-endian number; the payload. Nothing when not connected.
   virtual void SendMessage(int code, const void* payload, int length) = 0;
-  // Code of the next complete message (payload into out, unchanged when the
-  // payload is empty), or -1 when none is complete yet.
+  // Code of the next complete message for the engine's receivers (payload
+  // into out, emptied when the payload is empty), or -1 when none is
+  // complete yet.
   virtual int ReceiveMessage(std::string& out) = 0;
+  // The same for the answers of the file layer's requests ("OPEN", "READ",
+  // "EXIS"); a link that keeps one stream of messages gives them all here.
+  // A waiting request takes these only, so the editor's other messages stay
+  // queued for the receivers.
+  virtual int ReceiveFileAnswer(std::string& out) { return ReceiveMessage(out); }
 };
 
 // The process-wide link; null while none is installed.
@@ -34,7 +40,7 @@ bool DebugLinkConnected();
 // Encodes one framed message into bytes (shared by the link and its tests).
 std::string EncodeDebugLinkFrame(int code, const void* payload, int length);
 // Takes the first complete frame off the front of a receive buffer: its
-// payload into out (left unchanged when the payload is empty) and its code as
+// payload into out (emptied when the payload is empty) and its code as
 // the result; -1 while the buffer holds no complete frame.
 int TakeDebugLinkFrame(std::string& receiveBuffer, std::string& out);
 

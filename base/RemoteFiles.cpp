@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 
 #include "base/DebugLink.h"
 #include "base/Log.h"
@@ -18,13 +19,15 @@ namespace {
 std::atomic<bool> g_fileServing{false};
 std::atomic<int> g_answerTimeoutMs{kDefaultEditorAnswerTimeoutMs};
 
-// gDebugLinkMutex is recursive; a null mutex (no log set up) is a no-op in SDL.
-struct TDebugLinkLock {
-  TDebugLinkLock() { SDL_LockMutex(gDebugLinkMutex); }
-  ~TDebugLinkLock() { SDL_UnlockMutex(gDebugLinkMutex); }
-  TDebugLinkLock(const TDebugLinkLock&) = delete;
-  TDebugLinkLock& operator=(const TDebugLinkLock&) = delete;
-};
+// One exchange at a time. It is the first lock of the link's order
+// (exchange, the link's receive lock, gLogMutex, gDebugLinkMutex, the link's
+// send lock): a thread that waits for an answer holds no log lock, so other
+// threads log meanwhile, and the main loop takes the editor's other messages.
+std::recursive_mutex& ExchangeMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+using TExchangeLock = std::lock_guard<std::recursive_mutex>;
 
 WString CodeText(const char (&code)[5]) {
   return WString(code, code + 4);
@@ -37,14 +40,14 @@ enum TOutcome { kAnswered, kNoEditor, kDisconnected, kTimedOut };
 // comes (a large file may simply take longer than the time-out), and it must
 // not be taken for the answer of the next request with the same code: every
 // later answer would then belong to the request before it. Used only under
-// gDebugLinkMutex; forgotten when the link changes or drops.
+// the exchange lock; forgotten when the link changes or drops.
 struct TOwedAnswers {
   TDebugLink* link = nullptr;
   std::map<int, unsigned> byCode;
 };
 TOwedAnswers g_owed;
 
-// The exchange itself; the caller holds gDebugLinkMutex.
+// The exchange itself; the caller holds the exchange lock.
 TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::string& answer) {
   TDebugLink* link = GetDebugLink();
   if (g_owed.link != link) {
@@ -59,7 +62,7 @@ TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::s
   const uint64_t start = SDL_GetTicks64();
   for (unsigned polls = 0;; ++polls) {
     std::string message;
-    int got = link->ReceiveMessage(message);
+    int got = link->ReceiveFileAnswer(message);
     if (got != -1) {
       auto owed = g_owed.byCode.find(got);
       if (owed != g_owed.byCode.end() && owed->second > 0) {
@@ -69,7 +72,7 @@ TOutcome Exchange(int wanted, const std::string& payload, uint64_t limit, std::s
         return kAnswered;
       }
     }
-    // Any other code is another exchange's message: taken off and dropped.
+    // Any other answer is another request's: taken off and dropped.
     if (got == -1 && !link->IsConnected()) {
       g_owed.byCode.clear();
       return kDisconnected;
@@ -117,11 +120,11 @@ bool EditorRequest(const char (&code)[5], const std::string& payload, std::strin
   const int wanted = MakeMessageCode(code);
   const uint64_t limit = (uint64_t)g_answerTimeoutMs.load();
   {
-    TDebugLinkLock lock;
+    TExchangeLock lock(ExchangeMutex());
     outcome = Exchange(wanted, payload, limit, answer);
   }
-  // Logged only after the link's lock is released: the log takes gLogMutex
-  // first and gDebugLinkMutex second, and so must everybody else.
+  // Logged after the exchange: a waiting thread's log lines would otherwise
+  // stand between the exchanges of other threads.
   switch (outcome) {
     case kAnswered: return true;
     case kNoEditor: LOG_ERR(u"Editor request %s: no editor connected", CodeText(code)); break;
@@ -134,7 +137,7 @@ bool EditorRequest(const char (&code)[5], const std::string& payload, std::strin
 }
 
 void EditorNotify(const char (&code)[5], const std::string& payload) {
-  TDebugLinkLock lock;
+  TExchangeLock lock(ExchangeMutex());
   TDebugLink* link = GetDebugLink();
   if (link && link->IsConnected()) link->SendMessage(MakeMessageCode(code), payload.data(), (int)payload.size());
 }

@@ -181,6 +181,7 @@ void ApplyCommandLine(TCmdLineParser& parser, int argc, TStartupSettings& settin
   if (parser.GetOptionValue(u"deb", value)) {
     size_t colon = value.find(u':');
     if (colon != WString::npos) {
+      settings.debuggerGiven = true;
       settings.debuggerHost = WStringToUtf8(value.substr(0, colon));
       long port = 0;
       WStringToLong(value.substr(colon + 1), &port);

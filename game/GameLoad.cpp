@@ -20,6 +20,7 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DeveloperToolHooks.h"
 #include "files/Passwords.h"
 #include "files/Stopwatch.h"
 #include "files/TStandardPaths.h"
@@ -165,9 +166,9 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
 
   ApplyCommandLine(parser, argc, settings, &g_gamePassword, [](const WString& path) { DecodeSavegame(path); });
   TStandardPaths::SetUseLocalAppData(settings.useLocalDir);
-  if (!settings.debuggerHost.empty()) {
-    // The remote debugging link comes with the developer tools.
-    LOG_WARN(u"This player has no remote debugging link; the option 'debugger' is ignored.");
+  if (settings.debuggerGiven) {
+    // Before "config.ini" is read: the editor may serve it.
+    GetDeveloperToolHooks().ConnectDebugLink(settings.debuggerHost, settings.frameProfiling, settings.luaProfiling);
   }
   ReadProgramConfig(settings);
   SetGamePassword(g_gamePassword);  // what the containers open the game with
@@ -242,6 +243,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     if (settings.soundOff) sound->SetDisabled(true);
   }
   if (settings.moviesOff) control->SetMoviesEnabled(false);
+  // The editor sets its breakpoints and starts the game.
+  GetDeveloperToolHooks().RunRemoteCommandLoop();
 
   const TPoint resolution = game.GetPoint(F::GameWindowResolution);
   g_gameSize[0] = resolution.x;

@@ -495,7 +495,7 @@ void RunMainLoopIteration() {
     const bool wasInteractive = IsInteractive(control);
     DispatchMouse(control);
 
-    ProfilerBegin(TProfilerKind::Update, "MainLoop", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Update, "", kMainThreadLane);
     const bool pauseBefore = g_pauseEngineUpdate;
     if (!g_hasFocus) g_pauseEngineUpdate = true;
     if (control != nullptr) control->MainLoop();
@@ -503,7 +503,7 @@ void RunMainLoopIteration() {
     if (!wasInteractive && IsInteractive(control)) g_receiver->MouseEventDispatch(TMouseKind::Move, g_mousePos);
 
     // Paint closes the section.
-    ProfilerBegin(TProfilerKind::Paint, "Paint", kMainThreadLane);
+    ProfilerBegin(TProfilerKind::Paint, "", kMainThreadLane);
     if (control != nullptr) control->Paint(true);
     g_pauseEngineUpdate = pauseBefore;
 

@@ -38,6 +38,8 @@ void Shutdown(bool writeBackVolumes) {
   ReleaseNemraWrappers();
   registry.reset();
 
+  // The developer window's skin and fonts hold textures of the device.
+  GetDeveloperToolHooks().ReleaseGraphics();
   if (g_renderer != nullptr) {
     g_renderer->ClearSpriteCache();
     delete g_renderer;

@@ -41,6 +41,7 @@ struct TStartupSettings {
   WString startScene;
   WString decodePath;          // "dec": the savegame to decode, empty for none
   WString savePathOverride;    // "sp", canonical
+  bool debuggerGiven = false;  // "deb" holds a ':': the editor's link is wanted
   std::string debuggerHost;    // "deb", UTF-8; empty for no debugging link
   int debuggerPort = 0;        // parsed, not used: the link always takes 40001
   bool luaProfiling = false;

@@ -67,7 +67,9 @@ constexpr TStepShape kStepShapes[] = {{"value", 2}, {"lua", 1},        {"file", 
                                       {"sound", 1}, {"movie", 0},
                                       // The mouse moved without a click, the action text it shows; the
                                       // audio output's position and a real-time wait for it.
-                                      {"move", 2}, {"actiontext", 0}, {"audio", 0}, {"wait", 1}};
+                                      {"move", 2}, {"actiontext", 0}, {"audio", 0}, {"wait", 1},
+                                      // Typed text.
+                                      {"text", 1}};
 
 
 bool IsNumber(const std::string& word) {
@@ -387,6 +389,16 @@ bool PushKey(const std::string& name, TKeyEvents which = TKeyEvents::PressAndRel
   return true;
 }
 
+// One text-input event with the characters (at most SDL's 31 bytes).
+void PushText(const std::string& text) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
+  SDL_strlcpy(event.text.text, text.c_str(), sizeof(event.text.text));
+  SDL_PushEvent(&event);
+}
+
 // The frame as the window shows it, through the renderer's screenshot path.
 bool SaveScreenshot(const WString& path) {
   if (g_renderer == nullptr) return false;
@@ -407,7 +419,7 @@ enum class TStepTime { BeforePass, FrameShown, AfterPass };
 
 TStepTime TimeOf(const TTestStep& step) {
   if (step.kind == "click" || step.kind == "move" || step.kind == "key" || step.kind == "keydown" ||
-      step.kind == "keyup" || step.kind == "quit") {
+      step.kind == "keyup" || step.kind == "text" || step.kind == "quit") {
     return TStepTime::BeforePass;
   }
   if (step.kind == "screenshot") return TStepTime::FrameShown;
@@ -465,6 +477,9 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "key") {
       const bool known = PushKey(step.words[0]);
       g_testMode.results.push_back(prefix + "key " + step.words[0] + (known ? "" : " unknown"));
+    } else if (step.kind == "text") {
+      PushText(step.words[0]);
+      g_testMode.results.push_back(prefix + "text " + step.words[0]);
     } else if (step.kind == "keydown" || step.kind == "keyup") {
       const bool known = PushKey(step.words[0], step.kind == "keydown" ? TKeyEvents::Press : TKeyEvents::Release);
       g_testMode.results.push_back(prefix + step.kind + " " + step.words[0] + (known ? "" : " unknown"));

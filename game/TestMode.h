@@ -29,6 +29,7 @@
 //   N key <SDL key name>            a key pressed and released
 //   N keydown <SDL key name>        a key pressed (held until its keyup)
 //   N keyup <SDL key name>          a key released
+//   N text <characters>             typed text (one text-input event)
 //   N particles <Table>:<Name>      the particle records in use of the row's
 //                                   system ("none" without one)
 //   N light <Table>:<Name>          the colour the current scene's light map

@@ -125,7 +125,8 @@ TRenderer::TRenderer(const TRendererOptions& options)
   AllocateBlock(m_lightMap, kLightMapBlockSize);
   AllocateBlock(m_lightMapBack, kLightMapBlockSize);
   const int threads = std::max(1, options.preloaderThreads);
-  BeginMemoryCheckpoint("Preloader Block");
+  const std::string preloaderLabel = "Preloader Block " + std::to_string(threads);
+  BeginMemoryCheckpoint(preloaderLabel.c_str());
   m_loadQueue.StartThreads(threads, kPreloaderBlockSize);
   EndMemoryCheckpoint();
   m_targets.push_back(TTarget());

@@ -30,6 +30,14 @@ std::vector<TTexturePage*>& GetTexturePageList() {
   return pages;
 }
 
+std::vector<TVideoMemoryEntry> TexturePageMemoryEntries() {
+  std::vector<TVideoMemoryEntry> entries;
+  for (const TTexturePage* page : GetTexturePageList()) {
+    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, float(page->bytesPerPixel), page->usedArea});
+  }
+  return entries;
+}
+
 int32_t GetPageMaxSize() { return g_maxTextureSize; }
 
 void SetPageMaxSize(int32_t size) { g_maxTextureSize = size; }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "devtools/profiler/FrameStatistics.h"
 #include "render/TRectPacker.h"
 #include "render/TRenderTexture.h"
 
@@ -49,6 +50,9 @@ struct TTexturePage {
 
 // Every page in creation order; a page's index is the pageIndex of its tiles.
 std::vector<TTexturePage*>& GetTexturePageList();
+// The pages' sizes and bytes per texel, for the video-memory estimate
+// (EstimateVideoMemoryUsed).
+std::vector<TVideoMemoryEntry> TexturePageMemoryEntries();
 
 // The side limit of pages and of pieces: 2048 until the renderer knows the
 // device's maximum texture size.

@@ -9,5 +9,5 @@
 // name is a constant text (kept, not copied).
 inline void NameRunningHook(const char* name) {
   SetCurrentHookName(name);
-  SetCurrentLuaHookName(name);
+  SetCurrentHookName(name);
 }

@@ -27,6 +27,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/SchemaTables.h"
 #include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
@@ -308,7 +309,7 @@ void BuildActionText(TCommandState& state, WString& text) {
     sofar.SetString(text);
     TArgValue result;
     result.Reset(kArgString);
-    SetCurrentLuaHookName("GetActionTextHook");
+    SetCurrentHookName("GetActionTextHook");
     const std::string hook = WStringToUtf8(state.actionTextHook);
     if (CallLuaHook(hook.c_str(), {&position, &sofar}, {&result})) text = result.GetString();
   }

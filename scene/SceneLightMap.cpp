@@ -13,6 +13,7 @@
 #include "game/GameControl.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/host/LuaHookCalls.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "scene/TGScene.h"
 
@@ -118,7 +119,7 @@ uint32_t TGScene::GetLightColor(const TCorObjRef& object, const TPoint& position
   r.Reset(kArgFloat);
   g.Reset(kArgFloat);
   b.Reset(kArgFloat);
-  SetCurrentLuaHookName("LightmapCallback");
+  SetCurrentHookName("LightmapCallback");
   if (!CallLuaHook(callback.c_str(), {&target, &red, &green, &blue}, {&r, &g, &b})) return colour;
   return ToByte(r.GetDouble()) | (ToByte(g.GetDouble()) << 8) | (ToByte(b.GetDouble()) << 16);
 }

@@ -10,6 +10,7 @@
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
 //   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
 //   every entry         -> "COR5" container under the default game password
+//   every entry         -> a file of "project/" beside it: the editor project
 //
 //   MakeDemoGame <demo folder> <font file> <output game.ceb>
 #include <librsvg/rsvg.h>
@@ -206,6 +207,27 @@ bool GameDataBytes(const std::string& demoFolder, const WString& output, TBytes&
   return read;
 }
 
+// The demo as an editor project: every entry a file of a folder "project"
+// beside the game file, the game data ("CBIN") as "game.ceb" among them. A
+// player opening it runs the game from the files, with the developer tools
+// of an editor project.
+bool WriteProjectFolder(const std::vector<TEntry>& entries, const WString& output) {
+  const WString folder = Beside(output, u"project");
+  for (const TEntry& entry : entries) {
+    WString path = folder + u"\\" + Utf8StdStringToWString(entry.name);
+    NormalizePathSeparators(path);
+    WString parent = path;
+    ReplaceFileName(parent, u"");
+    if (!MakeDirectories(parent)) return Fail("cannot make the folder of " + entry.name);
+    wxFile file;
+    if (!file.Open(path, wxFile::write) ||
+        file.Write(entry.bytes.data(), int32_t(entry.bytes.size())) != int32_t(entry.bytes.size())) {
+      return Fail("cannot write the project file " + entry.name);
+    }
+  }
+  return true;
+}
+
 bool WriteContainer(std::vector<TEntry>& entries, const WString& output) {
   std::vector<TMemoryBuffer> buffers(entries.size());
   TComposedFile container;
@@ -280,6 +302,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!WriteProjectFolder(entries, output)) return 1;
   if (!WriteContainer(entries, output)) return 1;
   std::printf("MakeDemoGame: wrote %s (%zu entries)\n", argv[3], entries.size());
   return 0;

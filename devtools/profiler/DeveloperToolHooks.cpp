@@ -2,6 +2,8 @@
 
 #include "devtools/profiler/DeveloperToolHooks.h"
 
+#include "base/Log.h"
+
 namespace {
 TDeveloperToolHooks g_defaultHooks;
 TDeveloperToolHooks* g_installedHooks = nullptr;
@@ -14,3 +16,10 @@ TDeveloperToolHooks* InstallDeveloperToolHooks(TDeveloperToolHooks* hooks) {
 }
 
 TDeveloperToolHooks& GetDeveloperToolHooks() { return g_installedHooks ? *g_installedHooks : g_defaultHooks; }
+
+void TDeveloperToolHooks::ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) {
+  (void)host;
+  (void)frameProfiling;
+  (void)luaProfiling;
+  LOG_WARN(u"This player has no remote debugging link; the option 'debugger' is ignored.");
+}

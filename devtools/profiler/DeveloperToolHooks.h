@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/WString.h"
 
@@ -15,6 +16,14 @@ enum class TKeyKind : int32_t;  // data/schema/SchemaValues.h
 class TDeveloperToolHooks {
  public:
   virtual ~TDeveloperToolHooks() = default;
+  // The game load, when the command line names the editor ("deb" with a
+  // ':'): connects the link to the editor's host (retrying until the editor
+  // listens) with the profiling switches. Without the tools: a warning.
+  virtual void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling);
+  // The game load, once the Lua state and the script commands are set up:
+  // the start-up handshake with the editor, which sends its breakpoints and
+  // then tells the game to start.
+  virtual void RunRemoteCommandLoop() {}
   // The messages that arrived from the editor (console input, exit, Lua
   // debugger commands).
   virtual void PollDebugLink() {}
@@ -23,8 +32,9 @@ class TDeveloperToolHooks {
   // The link sends its last profiling data and closes.
   virtual void ShutdownDebugLink() {}
   // Every SDL event is offered here first; true when the developer window
-  // took it.
-  virtual bool FilterEvent(const SDL_Event& event) {
+  // took it. The window may change the event (a double click's second
+  // release gets type 0, which no later handler acts on).
+  virtual bool FilterEvent(SDL_Event& event) {
     (void)event;
     return false;
   }
@@ -43,6 +53,9 @@ class TDeveloperToolHooks {
   // The console and the developer window, drawn over the finished frame.
   virtual void DrawConsole() {}
   virtual void BuildDeveloperWindow() {}
+  // Shutdown, before the renderer and its device go: the tools give up
+  // their textures.
+  virtual void ReleaseGraphics() {}
   // The game load has run the game's scripts (the screen size is known).
   virtual void GameScriptsLoaded() {}
 };

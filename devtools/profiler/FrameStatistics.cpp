@@ -2,12 +2,15 @@
 
 #include "devtools/profiler/FrameStatistics.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "base/Clock.h"
-#include "base/File.h"
+#include "base/Seams.h"
 
 namespace {
 
@@ -25,15 +28,18 @@ struct TFrameTimes {
 };
 TFrameTimes g_frameTimes;
 
-// The kB value of a "Key:   123 kB" line.
-int64_t KibOf(const std::string& text, const char* key) {
-  const std::string needle = std::string(key) + ":";
-  size_t at = 0;
-  while ((at = text.find(needle, at)) != std::string::npos) {
-    if (at == 0 || text[at - 1] == '\n') return std::strtoll(text.c_str() + at + needle.size(), nullptr, 10);
-    at += needle.size();
-  }
-  return 0;
+TStatmReader g_statmReader = nullptr;
+const bool g_statmSeam =
+    RegisterSeam("SetStatmReader", [] { return PointerSeamState(reinterpret_cast<void*>(g_statmReader)); });
+
+bool ReadStatm(std::string& text) {
+  FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file) return false;
+  char buffer[256];
+  const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  text.assign(buffer, n);
+  return n > 0;
 }
 
 }  // namespace
@@ -62,21 +68,23 @@ void ResetFrameTimeStatistics() { g_frameTimes = TFrameTimes(); }
 int64_t EstimateVideoMemoryUsed(const std::vector<TVideoMemoryEntry>& textures) {
   double total = (double)kVideoMemoryBase;
   for (const TVideoMemoryEntry& entry : textures) {
-    if (entry.width <= 0 || entry.height <= 0) continue;
+    if (entry.width <= 0 || entry.height <= 0 || entry.usedTexels == 0) continue;
     total += (double)entry.width * (double)entry.height * (double)entry.bytesPerTexel + (double)kVideoMemoryPerEntry;
   }
   return (int64_t)total;
 }
 
+void SetStatmReader(TStatmReader reader) { g_statmReader = reader; }
+
 int64_t GetProcessPrivateBytes() {
-  wxFile file;
-  if (!file.OpenWithMode(u"\\proc\\self\\smaps_rollup", u"r")) return 0;
   std::string text;
-  char buffer[4096];
-  for (int i = 0; i < 64; ++i) {
-    const int32_t n = file.Read(buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, (size_t)n);
+  if (!(g_statmReader ? g_statmReader : ReadStatm)(text)) return 0;
+  // size resident shared text lib data dirty, in pages.
+  unsigned long long fields[6] = {};
+  if (std::sscanf(text.c_str(), "%llu %llu %llu %llu %llu %llu", &fields[0], &fields[1], &fields[2], &fields[3],
+                  &fields[4], &fields[5]) != 6) {
+    return 0;
   }
-  return (KibOf(text, "Private_Clean") + KibOf(text, "Private_Dirty")) * 1024;
+  const long page = sysconf(_SC_PAGESIZE);
+  return (int64_t)fields[5] * (page > 0 ? page : 4096);
 }

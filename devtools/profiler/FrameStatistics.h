@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Once per frame: the milliseconds since the previous call become the last
@@ -23,12 +24,17 @@ struct TVideoMemoryEntry {
   float width = 0;
   float height = 0;
   float bytesPerTexel = 0;
+  int usedTexels = -1;  // texels in use; a page with none is not counted (-1: not known)
 };
 // 18294400 bytes (the frame buffers and the device's own) plus, for each
 // entry, width x height x bytes per texel + 256 (entries without size add
-// nothing), truncated to an integer.
+// nothing, and so do pages with no texel in use), truncated to an integer.
 int64_t EstimateVideoMemoryUsed(const std::vector<TVideoMemoryEntry>& textures);
 
-// The private bytes of the process: Private_Clean + Private_Dirty of
-// /proc/self/smaps_rollup; 0 when it cannot be read.
+// The private bytes of the process: the data pages of /proc/self/statm
+// (heap, stacks and private mappings, touched or not) times the page size;
+// 0 when it cannot be read. The reader of the statm text can be replaced
+// (tests); null puts the file back.
 int64_t GetProcessPrivateBytes();
+using TStatmReader = bool (*)(std::string& text);
+void SetStatmReader(TStatmReader reader);

@@ -1,22 +1,26 @@
 // What the Lua host tells the developer tools: errors of Lua code (the
-// message handler "debugerror"), the name of the hook being run and the end
-// of a timed Lua call. Until the developer tools exist, errors go to the log
-// only and the running Lua timer is not kept.
+// message handler "debugerror") and the end of a timed Lua call. The
+// developer tools above install what an error and the Lua call profile do
+// besides logging; until then errors go to the log only.
 #pragma once
 
 struct lua_State;
 
 // A Lua C function (the global "debugerror"): argument the error value.
-// While the log level is above 1, logs the message with "%s" at info level,
-// then the text of debug.traceback (called protected) at info level.
-// Returns no values. Never raises.
+// Pauses in the Lua debugger (the installed pause), records the error for
+// the developer window's list, then, while the log level is above 1, logs
+// the message with "%s" at info level and the text of debug.traceback
+// (called protected; luaL_traceback when a script replaced "debug") at info
+// level. Returns no values. Never raises.
 int ReportLuaError(lua_State* L);
 
-// The hook being run, for the error reports; name is a constant text and is
-// not copied (null counts as "").
-void SetCurrentLuaHookName(const char* name);
-const char* GetCurrentLuaHookName();
+// The developer tools' pause at an error: message is the error text, null
+// when the error value is neither a string nor a number. Null removes it.
+using TLuaErrorPause = void (*)(lua_State* L, const char* message);
+void SetLuaErrorPause(TLuaErrorPause pause);
 
 // Adds the elapsed time of the running Lua call to its profile record;
-// harmless when none runs.
+// harmless when none runs. The Lua call profile installs what it does.
 void ProfilerStopLuaTimer();
+using TLuaTimerStop = void (*)();
+void SetLuaTimerStop(TLuaTimerStop stop);

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "data/TCorObjRef.h"
 #include "data/hooks/LuaState.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
 #include "graphicslib/Shader.h"
@@ -42,14 +43,14 @@ void ShaderCallback(TShader* shader, const TCorObjRef& object) {
   if (shader == nullptr || !shader->IsValid() || shader->m_useCallback.empty()) return;
   TArgValue argument;
   argument.SetObjectRef(object);
-  SetCurrentLuaHookName("ShaderCallback");
+  SetCurrentHookName("ShaderCallback");
   CallLuaHook(shader->m_useCallback.c_str(), {&argument}, {});
 }
 
 void ShaderDrawCallback(const char* name, const float* values, int width, int height, TTexture* texture) {
   lua_State* L = GetLuaState();
   if (L == nullptr || name == nullptr || !lua_checkstack(L, 6)) return;
-  SetCurrentLuaHookName("ShaderDrawCallback");
+  SetCurrentHookName("ShaderDrawCallback");
   TProfilerScope section(TProfilerKind::Lua, name);
   const int handler = PushLuaMessageHandler(L);
   PushGlobalRaw(L, name);

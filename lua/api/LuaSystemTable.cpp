@@ -100,14 +100,6 @@ TCorObjRef GameObject() {
   return registry != nullptr ? registry->GetGameObjectRef() : TCorObjRef();
 }
 
-std::vector<TVideoMemoryEntry> VideoMemoryEntries() {
-  std::vector<TVideoMemoryEntry> entries;
-  for (const TTexturePage* page : GetTexturePageList()) {
-    if (page != nullptr) entries.push_back({page->textureWidth, page->textureHeight, (float)page->bytesPerPixel});
-  }
-  return entries;
-}
-
 std::string SpriteCacheText() {
   std::string text;
   if (g_renderer == nullptr) return text;
@@ -302,7 +294,7 @@ bool PushField(lua_State* L, const char* key, size_t length) {
   } else if (KeyIs(key, length, "cursor")) {
     PushObjectRef(L, GetCurrentCursor());
   } else if (KeyIs(key, length, "vramUsed")) {
-    lua_pushinteger(L, EstimateVideoMemoryUsed(VideoMemoryEntries()) >> 20);
+    lua_pushinteger(L, EstimateVideoMemoryUsed(TexturePageMemoryEntries()) >> 20);
   } else if (KeyIs(key, length, "memoryUsed")) {
     lua_pushinteger(L, GetProcessPrivateBytes() >> 20);
   } else if (KeyIs(key, length, "lastFrameTime")) {

@@ -218,6 +218,9 @@ void CloseLuaState() {
   lua_close(L);
   SetLuaState(nullptr);
   InstallLuaHooks(nullptr);
+  // The game data the state was made for may go once the state has gone.
+  g_gameData = nullptr;
+  SetPathRegistry(nullptr);
   g_luaClosing = false;
 }
 

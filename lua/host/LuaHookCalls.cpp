@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "data/LuaValues.h"
 #include "data/hooks/LuaState.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "devtools/profiler/Profiler.h"
 #include "lua/host/LuaCallFrame.h"
@@ -197,7 +198,7 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
   if (!RunProtected(L, u"Reading hook results", resultCount, [&check](lua_State* state) { ReadResults(state, check); })) {
     check.ok = false;
   }
-  SetCurrentLuaHookName("");
+  SetCurrentHookName("");
   lua_settop(L, base);
   return check.ok;
 }

@@ -20,7 +20,7 @@
 
 using TArgList = std::vector<TArgValue*>;
 
-// The caller names the hook for error reports (SetCurrentLuaHookName)
+// The caller names the hook for error reports (SetCurrentHookName)
 // before the call; a successful call clears the name.
 bool CallLuaHook(const char* name, const TArgList& args, const TArgList& results);
 bool CallLuaHookRef(int ref, const TArgList& args, const TArgList& results);

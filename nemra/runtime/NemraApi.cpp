@@ -7,6 +7,7 @@
 #include "nemra/codegen/CodeGenerator.h"
 #include "nemra/codegen/MirModule.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
 #include "nemra/runtime/frontend/FrontEnd.h"
@@ -79,6 +80,8 @@ void ReleaseNemraRuntime() {
   ReleaseNemraWrappers();
   // No wrapper made from here on may take a table of a class about to go.
   ClearTableClasses();
+  // Natives make no more arrays of the classes about to go.
+  ForgetCommonArrayTables();
   ScriptClassTable().Clear();
   for (int16_t id : ScriptEnumIds()) EnumTable().Erase(id);
   ClearCompiledClassInfos();

@@ -43,7 +43,7 @@ TEST(DebugLinkFrame, TakesOnlyCompleteFramesInOrder) {
   EXPECT_EQ(TakeDebugLinkFrame(buffer, out), MakeMessageCode("AAAA"));
   EXPECT_EQ(out, "one");
   EXPECT_EQ(TakeDebugLinkFrame(buffer, out), MakeMessageCode("BBBB"));
-  EXPECT_EQ(out, "one");  // an empty payload leaves out as it was
+  EXPECT_EQ(out, "");  // an empty payload empties out: no stale text of the message before
   EXPECT_EQ(TakeDebugLinkFrame(buffer, out), MakeMessageCode("CCCC"));
   EXPECT_EQ(out, "three");
   EXPECT_TRUE(buffer.empty());

@@ -57,7 +57,7 @@ class TFakeEditor : public TDebugLink {
     if (silent || m_queue.empty()) return -1;
     auto [code, payload] = m_queue.front();
     m_queue.pop_front();
-    if (!payload.empty()) out = payload;
+    out = payload;
     return code;
   }
 

@@ -155,8 +155,13 @@ TEST_F(ConsoleDrawTest, TheAnimationViewerClampsItsIndexAndListsTheDetails) {
   EXPECT_TRUE(canvas.Has("text 10,40 1.00 Invalid Animation"));
 }
 
-TEST_F(ConsoleDrawTest, TheStatisticsSwitchDoesNotDrawTheConsole) {
+TEST_F(ConsoleDrawTest, TheStatisticsSwitchDrawsTheOverlayButNotTheConsole) {
   console->SetStatisticsShown(true);
+  Draw();
+  EXPECT_TRUE(canvas.Has("fill 0,0,300,30 343434@1.00"));  // the overlay's header
+  for (const std::string& text : canvas.Texts()) EXPECT_NE(text, ">") << "no prompt while the console is closed";
+  console->SetStatisticsShown(false);
+  canvas.calls.clear();
   Draw();
   EXPECT_TRUE(canvas.calls.empty());
   canvas.fontCount = 0;

@@ -133,7 +133,7 @@ bool ReadScreenshot(const std::string& path, TScreenshot& picture) { return Read
 
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.
-void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance) {
+void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance, int skipTopRows) {
   const std::string golden = std::string(DEMO_TEST_DIR) + "/goldens/" + name + ".png";
   TPicture actual;
   if (!ReadPng(actualPath, actual)) {
@@ -155,7 +155,8 @@ void CheckScreenshot(const std::string& name, const std::string& actualPath, int
   TPicture difference = actual;
   int worst = 0;
   size_t off = 0;
-  for (size_t i = 0; i < actual.rgba.size(); i += 4) {
+  const size_t skipped = size_t(std::max(skipTopRows, 0)) * size_t(actual.width) * 4;
+  for (size_t i = skipped; i < actual.rgba.size(); i += 4) {
     bool outside = false;
     for (size_t c = 0; c < 4; ++c) {
       const int delta = std::abs(int(actual.rgba[i + c]) - int(expected.rgba[i + c]));

@@ -71,8 +71,9 @@ bool ReadScreenshot(const std::string& path, TScreenshot& picture);
 // channel of every pixel within tolerance. On a mismatch the actual picture
 // and a difference picture are written into the working folder. With
 // CORV_UPDATE_GOLDENS=1 the golden is written instead (review it by eye
-// before committing it).
-void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance);
+// before committing it). The rows above skipTopRows are not compared (the
+// developer window's live readouts).
+void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance, int skipTopRows = 0);
 
 // The colour (0xRRGGBB) of the pixel at (x, y) of a PNG file, for checks of
 // what a frame shows at one point; false when the file cannot be read or

@@ -197,7 +197,15 @@ TEST(CommandLine, DebuggerNeedsAColonAndProfilingNeedsADebugger) {
     TParsed p;
     Apply(p, {"-deb", "localhost", "-prof", "lua"});
     EXPECT_TRUE(p.settings.debuggerHost.empty());
+    EXPECT_FALSE(p.settings.debuggerGiven);
     EXPECT_FALSE(p.settings.luaProfiling);
+  }
+  {
+    TParsed p;
+    Apply(p, {"-deb", ":40001", "-prof", "frame"});  // asked for, but no host
+    EXPECT_TRUE(p.settings.debuggerGiven);
+    EXPECT_TRUE(p.settings.debuggerHost.empty());
+    EXPECT_FALSE(p.settings.frameProfiling);
   }
   {
     TParsed p;

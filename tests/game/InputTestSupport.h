@@ -51,6 +51,8 @@ class InputTest : public GameControlTest {
     }
     ClearRunningActions();
     m_control->SetGameRegistry(nullptr);
+    // The state names the fixture's registry, which goes with the test.
+    CloseLuaState();
     GameControlTest::TearDown();
   }
   void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(GetLuaState(), code.c_str()), LUA_OK); }

@@ -31,11 +31,12 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
       "29 actiontext\n"
       "30 audio\n"
       "30 wait 800\n"
+      "31 text v\n"
       "40 quit\n";
   std::vector<TTestStep> steps;
   std::string error;
   ASSERT_TRUE(ParseTestScript(text, steps, error)) << error;
-  ASSERT_EQ(steps.size(), 19u);
+  ASSERT_EQ(steps.size(), 20u);
   struct TExpected {
     int frame;
     const char* kind;
@@ -59,6 +60,7 @@ TEST(TestScript, StepsWithTheirFramesAndArgumentsCommentsAndBlankLinesSkipped) {
                                 {29, "actiontext", {}},
                                 {30, "audio", {}},
                                 {30, "wait", {"800"}},
+                                {31, "text", {"v"}},
                                 {40, "quit", {}}};
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].frame, expected[i].frame) << i;

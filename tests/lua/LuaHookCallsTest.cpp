@@ -4,6 +4,7 @@
 #include "lua/host/LuaHookCalls.h"
 
 #include "LuaTestSupport.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 
 using namespace lua_test;
@@ -109,14 +110,14 @@ TEST_F(LuaHookCallsTest, NumberConversions) {
 
 TEST_F(LuaHookCallsTest, MissingHookAndRaisingHook) {
   TLogCapture log;
-  SetCurrentLuaHookName("GetActionTextHook");
+  SetCurrentHookName("GetActionTextHook");
   EXPECT_FALSE(CallLuaHook("GetActionTextHook", {}, {}));
   EXPECT_TRUE(log.Contains("Failed to execute hook function 'GetActionTextHook': \n"));
   EXPECT_TRUE(log.Contains("attempt to call a nil value"));  // debugerror's report
-  EXPECT_STREQ(GetCurrentLuaHookName(), "GetActionTextHook");
+  EXPECT_STREQ(GetCurrentHookName(), "GetActionTextHook");
   Expect("function Fine() end");
   EXPECT_TRUE(CallLuaHook("Fine", {}, {}));
-  EXPECT_STREQ(GetCurrentLuaHookName(), "");
+  EXPECT_STREQ(GetCurrentHookName(), "");
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

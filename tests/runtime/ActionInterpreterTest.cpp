@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "ActionTestSupport.h"
+#include "HookNameProbe.h"
 #include "data/hooks/LuaState.h"
 #include "game/PluginActionParts.h"
 #include "lua/api/ActionPartHookMap.h"
@@ -123,7 +124,8 @@ TEST_F(ActionInterpreterTest, AnEndlessLoopIsStoppedButALoopThatWaitsIsNot) {
 
 TEST_F(ActionInterpreterTest, TheScriptHookDecidesBeforeTheLuaHook) {
   TFakeNemra nemra;
-  Lua("luaCalls = 0 function hook70(part) luaCalls = luaCalls + 1 return luaAnswer end");
+  RegisterHookNameProbe();
+  Lua("luaCalls = 0 function hook70(part) luaCalls = luaCalls + 1 hookName = currentHookName() return luaAnswer end");
   SetLuaActionPartHook(70, "hook70");
   struct TCase {
     const char* name;
@@ -149,7 +151,7 @@ TEST_F(ActionInterpreterTest, TheScriptHookDecidesBeforeTheLuaHook) {
     EXPECT_EQ(ValueOfInt(trace), c.marks);
     EXPECT_EQ(Global("luaCalls"), c.luaCalls);
     if (c.luaCalls) {
-      EXPECT_STREQ(GetCurrentHookName(), "ActionHook");
+      EXPECT_EQ(LuaGlobalText("hookName"), "ActionHook");
     }
     Removal();
   }

@@ -6,6 +6,7 @@
 #include "runtime/RunningAnimations.h"
 
 #include "CharacterTestSupport.h"
+#include "HookNameProbe.h"
 #include "runtime/AnimationLookups.h"
 #include "support/LogCapture.h"
 
@@ -144,9 +145,10 @@ TEST_F(RunningAnimationsTest, PreloadedEntriesShowHideAndStayUntilUnloaded) {
 }
 
 TEST_F(RunningAnimationsTest, TheUpdateEndsAnimationsRunsTheirActionAndCallsTheHooks) {
+  RegisterHookNameProbe();
   Lua("started = 0; stopped = 0; lastName = ''\n"
-      "function onStart(a) started = started + 1 end\n"
-      "function onStop(a) stopped = stopped + 1; lastName = a:getName() end");
+      "function onStart(a) started = started + 1; startHook = currentHookName() end\n"
+      "function onStop(a) stopped = stopped + 1; lastName = a:getName(); stopHook = currentHookName() end");
   SetAnimationStartedHandler(u"onStart");
   SetAnimationStoppedHandler(u"onStop");
   EXPECT_EQ(GetAnimationStartedHandler(), u"onStart");
@@ -156,13 +158,14 @@ TEST_F(RunningAnimationsTest, TheUpdateEndsAnimationsRunsTheirActionAndCallsTheH
   TGAnimation* a = AddRunningAnimation(data, kNoEntity, false, 100.0f, -1);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(LuaInt("started"), 1);
-  EXPECT_STREQ(GetCurrentHookName(), "AnimationStartedHook");
+  EXPECT_EQ(LuaGlobalText("startHook"), "AnimationStartedHook");
+  EXPECT_STREQ(GetCurrentHookName(), "");  // only while the hook runs
   UpdateRunningAnimations(100);
   EXPECT_TRUE(IsAnimationActive(data));
   UpdateRunningAnimations(100);  // past the last frame of the only loop
   EXPECT_TRUE(GetRunningAnimationList().empty());
   EXPECT_EQ(LuaInt("stopped"), 1);
-  EXPECT_STREQ(GetCurrentHookName(), "AnimationStoppedHook");
+  EXPECT_EQ(LuaGlobalText("stopHook"), "AnimationStoppedHook");
   EXPECT_TRUE(IsActionRunning(action));
 
   // Paused and menu-stopped entries are not advanced.

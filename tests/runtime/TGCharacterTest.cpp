@@ -6,6 +6,7 @@
 #include "runtime/TGCharacter.h"
 
 #include "CharacterTestSupport.h"
+#include "HookNameProbe.h"
 #include "support/LogCapture.h"
 #include "support/ScopedHooks.h"
 
@@ -100,13 +101,14 @@ TEST_F(TGCharacterTest, TheDirectionIndexTakesTheNearestRun) {
   EXPECT_EQ(d->GetDirectionIndex(300, kAnimationKindWalk), 1);
 
   // The script hook answers first; -1 leaves the choice to the engine.
-  Lua("calls = 0\nfunction pick(c, state, angle) calls = calls + 1\n"
+  RegisterHookNameProbe();
+  Lua("calls = 0\nfunction pick(c, state, angle) calls = calls + 1 hookName = currentHookName()\n"
       "  if angle == 95 then return 7 end\n  return -1 end");
   SetCharacterDirectionHook(u"pick");
   EXPECT_EQ(c->GetDirectionIndex(95, kAnimationKindWalk), 7);
   EXPECT_EQ(c->GetDirectionIndex(135, kAnimationKindWalk), 2);
   EXPECT_EQ(LuaInt("calls"), 2);
-  EXPECT_STREQ(GetCurrentHookName(), "CharacterDirectionHook");
+  EXPECT_EQ(LuaGlobalText("hookName"), "CharacterDirectionHook");
 }
 
 TEST_F(TGCharacterTest, ASceneChangeFromAScriptWaitsForThePlacement) {

@@ -208,6 +208,21 @@ TEST_F(TextBoxTest, HighlightAllFindsOverlappingOccurrences) {
   EXPECT_TRUE(box->Highlights().empty());
 }
 
+TEST_F(TextBoxTest, LineHighlightsOutliveALayoutButNotANewText) {
+  TextBox* box = Placed(new TextBox(), 200, 60);
+  box->SetText("one\ntwo\nthree");
+  box->SetLineHighlight(1, 0x220000);
+  box->SetLineHighlight(7, 0x220000);  // no such line
+  box->EnableWrap();
+  box->Relayout();
+  ASSERT_EQ(box->GetLines().size(), 3u);
+  EXPECT_TRUE(box->GetLines()[1].highlighted);
+  EXPECT_EQ(box->GetLines()[1].highlight_color, 0x220000u);
+  EXPECT_FALSE(box->GetLines()[0].highlighted);
+  box->SetText("one\ntwo");
+  EXPECT_FALSE(box->GetLines()[1].highlighted);
+}
+
 TEST_F(TextBoxTest, SizesFollowThePreferredWidthTheRowsAndTheStyle) {
   LoadSkinCss("textbox { padding-top: 3px; padding-bottom: 4px; line-height: 2px; min-height: 40px; }");
   skin.SetScale(1.5f);

@@ -102,6 +102,7 @@ void ScriptEditor::SetText(const std::string& utf8) {
   m_markers.clear();
   m_colorSpans.clear();
   m_text = utf8;
+  m_lines.clear();  // a new text has none of the old lines' highlights
   Relayout();
   Relayout();
 }

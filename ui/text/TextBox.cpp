@@ -43,6 +43,7 @@ TextBox::~TextBox() {
 
 void TextBox::SetText(const std::string& utf8) {
   m_text = utf8;
+  m_lines.clear();  // a new text has none of the old lines' highlights
   Relayout();
 }
 
@@ -55,6 +56,11 @@ void TextBox::SetPreferredWidth(int32_t n) { m_preferredWidth = int32_t(float(n)
 
 void TextBox::EnableWrap() {
   m_wrap = true;
+  Relayout();
+}
+
+void TextBox::DisableWrap() {
+  m_wrap = false;
   Relayout();
 }
 
@@ -116,6 +122,12 @@ Component* TextBox::ComponentAt(float, float) { return this; }
 
 void TextBox::Relayout() {
   for (const std::unique_ptr<TextCacheSlot>& slot : m_rowCaches) slot->Invalidate();
+  // A layout keeps the highlights of the lines by their index (a marked
+  // error line stays marked when the box is laid out for a new width).
+  std::vector<std::pair<size_t, uint32_t>> highlighted;
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].highlighted) highlighted.emplace_back(i, m_lines[i].highlight_color);
+  }
   m_rows.clear();
   m_lines.clear();
   m_rowOfLine.clear();
@@ -195,6 +207,7 @@ void TextBox::Relayout() {
     m_rowOfLine.push_back(rowIndex);
     m_rowOfOffset[size_t(size)] = rowIndex;
   }
+  for (const auto& [line, colour] : highlighted) SetLineHighlight(int32_t(line), colour);
 }
 
 void TextBox::StyleSelection() {

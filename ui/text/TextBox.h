@@ -112,7 +112,8 @@ class TextBox : public CssSkinnedObject, public Container, public TooltipHolder 
   // An edit at position: delta > 0 bytes inserted (in the text already),
   // delta < 0 bytes about to go (still there). Tells the edit listeners.
   virtual void OnTextEdited(int32_t position, int32_t delta);
-  // Lines, rows and the offset maps from the text.
+  // Lines, rows and the offset maps from the text; the line highlights stay
+  // with their line numbers.
   virtual void Relayout();
 
   // --- Component ---
@@ -128,7 +129,8 @@ class TextBox : public CssSkinnedObject, public Container, public TooltipHolder 
 
   // --- text ---
   const std::string& GetText() const { return m_text; }
-  // The text and Relayout; no listener or callback, the caret stays.
+  // The text and Relayout; no listener or callback, the caret stays, the
+  // line highlights go.
   virtual void SetText(const std::string& utf8);
   // Empties the text without Relayout.
   void ClearText() { m_text.clear(); }
@@ -141,6 +143,8 @@ class TextBox : public CssSkinnedObject, public Container, public TooltipHolder 
   void SetPreferredWidth(int32_t n);
   int32_t GetPreferredWidth() const { return m_preferredWidth; }
   void EnableWrap();
+  // Lines end only at line feeds again (a log view keeps long lines whole).
+  void DisableWrap();
   bool IsWrapped() const { return m_wrap; }
   TFreetypeFont* GetTextFont() const { return m_textFont; }
   void SetTextFont(TFreetypeFont* font) { m_textFont = font; }

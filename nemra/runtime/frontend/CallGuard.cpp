@@ -148,6 +148,8 @@ __attribute__((no_sanitize("address"), noinline)) std::string ScanStack(const ui
 
 }  // namespace
 
+void RaiseScriptFailureAgain() { JumpToGuard(); }
+
 std::string ScriptStackTrace() { return ScanStack(static_cast<const uint64_t*>(ScriptGuardState().stackMarker)); }
 
 extern "C" {

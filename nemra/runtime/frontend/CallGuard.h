@@ -73,6 +73,11 @@ extern "C" {
 // script call, raised again once those frames have returned.
 [[noreturn]] void ScriptFailAgain();
 
+// Jumps to the innermost guard without logging: a native that called
+// script code under a guard of its own, saw it fail (the failure was
+// logged then) and cleaned up passes the failure on.
+[[noreturn]] void RaiseScriptFailureAgain();
+
 // The script frames between the innermost guard and here, outermost first,
 // one line each: "Class::Function+0x<offset> line <line>+<lineOffset>".
 std::string ScriptStackTrace();

@@ -7,11 +7,14 @@
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/runtime/bindings/RuntimeValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
 #include "nemra/runtime/frontend/RuntimeStore.h"
+#include "nemra/runtime/library/LibraryImports.h"
+#include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/runtime/objects/CallSlot.h"
 #include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/objects/HandlerLists.h"
@@ -167,6 +170,24 @@ bool TNemraCompiledHooks::CallActionPartFunction(void* function, int64_t& result
   return true;
 }
 
+TScriptRef TNemraCompiledHooks::NewWStringArray(const std::vector<WString>& texts) {
+  void* array = nullptr;
+  // Made under a guard: no memory fails the script call, not the engine.
+  if (!RunScriptGuarded([&] { array = ::NewWStringArray(texts); })) return TScriptRef();
+  return TScriptRef::Adopt(array);
+}
+
+const void* TNemraCompiledHooks::FloatArrayType() { return CommonArrayTable(TCommonArray::Float); }
+
+void TNemraCompiledHooks::CallGenerate(const TScriptRef& object, void* floatArray, int count) {
+  void* source = object.Get();
+  if (!source) return;
+  const void* table = LoadAt<const void*>(source, kObjectTableOffset);
+  const auto fillBuffer =
+      table ? LoadAt<void (*)(void*, void*, int32_t)>(table, 8 * kAudioSourceFillBufferSlot) : nullptr;
+  if (fillBuffer) fillBuffer(source, floatArray, count);
+}
+
 namespace {
 TNemraScriptHooks g_scriptHooks;
 TNemraCompiledHooks g_runtimeHooks;
@@ -176,6 +197,8 @@ void InstallScriptRuntime() {
   InstallScriptHooks(&g_scriptHooks);
   InstallNemraRuntimeHooks(&g_runtimeHooks);
   RegisterFailureImports();
+  RegisterLibraryImports();
+  EnterLibraryNatives();
 }
 
 void UninstallScriptRuntime() {

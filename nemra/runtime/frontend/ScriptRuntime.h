@@ -35,10 +35,16 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
   void* NewWString(const WString& text) override;
   void* NewPoint(const TPoint& point) override;
   void FreeValue(void* value) override;
+  // The library's arrays: a wstring[] of the texts, the float[] table that
+  // generator buses put in front of their sample array, and an AudioSource's
+  // FillBuffer (slot 1) called with that array and the count.
+  TScriptRef NewWStringArray(const std::vector<WString>& texts) override;
+  const void* FloatArrayType() override;
+  void CallGenerate(const TScriptRef& object, void* floatArray, int count) override;
 };
 
-// The runtime's hooks, installed (idempotent), and the failure routines in
-// the import map.
+// The runtime's hooks, installed (idempotent), and the failure routines and
+// the library's arrays ("ArrayRange") in the import map.
 void InstallScriptRuntime();
 // Puts the default hooks back where the runtime's are installed (the
 // runtime's release); hooks someone else installed stay.

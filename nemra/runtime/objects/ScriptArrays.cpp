@@ -52,6 +52,8 @@ void* NativeArrayTable(TArrayElements elements) {
   return plain.Table();
 }
 
+}  // namespace
+
 void* CompiledArrayTable(const char* className) {
   const uint16_t id = InternName(className);
   ClassDef* cls = FindScriptClass(id);
@@ -60,8 +62,6 @@ void* CompiledArrayTable(const char* className) {
   }
   return cls && cls->isArrayClass ? ArrayClassTable(*cls) : nullptr;
 }
-
-}  // namespace
 
 void* NewScriptArray(const char* className, int32_t elementSize, int64_t length, TArrayElements elements) {
   if (length < 0) length = 0;

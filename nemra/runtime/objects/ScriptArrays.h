@@ -8,6 +8,9 @@
 
 enum class TArrayElements { Plain, Strings, Objects };
 
+// The table of the compiled array class of that name (a script class, else
+// an engine class); null when there is none.
+void* CompiledArrayTable(const char* className);
 // A new array of length zeroed elements; null when out of memory.
 void* NewScriptArray(const char* className, int32_t elementSize, int64_t length, TArrayElements elements);
 // The length of an array (0 for null) and its first element.

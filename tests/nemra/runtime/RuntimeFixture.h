@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "nemra/support/codegen/RuntimeStandIns.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
+#include "LoggedLines.h"
 
 // The same runtime for the tests of the layers above (the game control,
 // the action interpreter) that run the game's Nemra code: the tests' engine
@@ -55,7 +55,11 @@ class TTestScriptRuntime {
 
   // A static native of "Out" taking the parameters.
   void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
-    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), TypeDesc());
+    AddOutFunction(name, address, TypeDesc(), std::move(params));
+  }
+  // A static member of "Out" with a result.
+  void AddOutFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
+    auto function = FunctionDef::FunctionDefEngine(Name(name), reinterpret_cast<uint64_t>(address), result);
     function->signature.args.insert(function->signature.args.begin(), params.begin(), params.end());
     for (size_t i = 0; i < params.size(); ++i) {
       function->params.push_back(std::make_unique<bpParam>(Name("p" + std::to_string(i)), params[i],

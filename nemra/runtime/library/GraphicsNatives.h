@@ -1,0 +1,71 @@
+// Drawing from scripts: Graphics (pictures loaded from files, lines, the
+// blend function, face culling, noise lives in NumericNatives), Picture
+// objects drawn three ways, mat4.Ortho, the drawing properties of Movie
+// objects, and the device objects of scripts' own shaders: Shader.Compile,
+// Framebuffer and Buffer objects. Colours are 0x00BBGGRR ints with a
+// separate float alpha. Main thread only, with the renderer and the device
+// of the running game (nothing is drawn without them).
+#pragma once
+
+#include <cstdint>
+
+class TBuffer;
+class TFramebuffer;
+class TMoviePlayer;
+class TPictureIO;
+
+// The message of a packed shader text that does not unpack.
+inline constexpr const char* kShaderUnpackFailed = "decompressing shader failed";
+
+// Script objects owning a device target or buffer (the graphics natives that
+// make them hand them over here); null stays null.
+void* NewFramebufferObject(TFramebuffer* target);
+void* NewBufferObject(TBuffer* buffer);
+TFramebuffer* FramebufferOf(void* object);
+// The picture of a Picture object (null for anything else).
+TPictureIO* ScriptPicture(void* object);
+// A Movie object showing the player (not owned); null player: none.
+void* NewMovieObject(TMoviePlayer* player);
+
+extern "C" {
+// [SECTION] Graphics and Picture
+void* GraphicsLoadFromFile(const void* file);
+void GraphicsDrawLine(const void* a, const void* b, int32_t color, float alpha);
+void GraphicsSetBlendMode(int32_t src, int32_t tgt, int32_t srcAlpha, int32_t tgtAlpha);
+uint8_t GraphicsGetEnableCulling();
+void GraphicsSetEnableCulling(uint8_t on);
+void PictureDraw(void* self, float alpha, int32_t color);
+void PictureDrawMat3(void* self, const void* mat3, float alpha, int32_t color);
+void PictureDrawMat4(void* self, const void* mat4, float alpha, int32_t color);
+void* PictureGetPosition(void* self, void* result);
+void PictureSetPosition(void* self, const void* point);
+void* PictureGetSize(void* self, void* result);
+// left x, right w, bottom y, top h.
+void* Mat4Ortho(void* result, float x, float y, float w, float h);
+
+// [SECTION] Movie
+uint8_t MovieGetLoop(void* self);
+void MovieSetLoop(void* self, uint8_t loop);
+uint8_t MovieGetBlend(void* self);
+void MovieSetBlend(void* self, uint8_t blend);
+void* MovieGetColor(void* self, void* result);  // (0, 0, 0, 0) without a player
+void MovieSetColor(void* self, const void* color);
+void* MovieGetCallback(void* self);  // one reference for the caller; null for none
+void MovieSetCallback(void* self, void* callback);
+
+// [SECTION] Shaders, framebuffers, buffers
+// A new device shader in the engine's list of script shaders; its id (the
+// list's length). A text that begins with "CSCBIN" is a packed binary; one
+// that does not unpack ends the call with ScriptFail kShaderUnpackFailed.
+// Any other text is the path of a shader binary file.
+int32_t ShaderCompileText(const void* text);
+// Compile () of a Shader object (a data object's wrapper): the static form
+// of its "ShaderCompiled" text.
+int32_t ShaderCompileObject(void* self);
+void FramebufferBind(void* self);
+// width x height x 4 bytes, each byte XOR 0x80.
+void* FramebufferRead(void* self);
+void BufferBind(void* self);
+void BufferUpdateFloats(void* self, void* data);
+void BufferUpdateInts(void* self, void* data);
+}

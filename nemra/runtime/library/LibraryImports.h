@@ -1,0 +1,14 @@
+// The library's natives that generated code imports by name rather than
+// through the binding records: "ArrayRange" (slicing an array with a
+// range). And the slot of AudioSource's FillBuffer, which generator buses
+// call.
+#pragma once
+
+inline constexpr int kAudioSourceFillBufferSlot = 1;
+
+// Enters them in the import map (idempotent).
+void RegisterLibraryImports();
+// Enters every native of the library in the override table, for its class,
+// member and overload position (or property accessor); false (and an error
+// line) when a record is missing. Idempotent; before the registration runs.
+bool EnterLibraryNatives();

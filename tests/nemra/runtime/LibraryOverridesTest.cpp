@@ -1,0 +1,69 @@
+// The library's natives replace the "not implemented" natives of their
+// records through the override table, each at its class, member and
+// overload position.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "nemra/runtime/bindings/NativeOverrides.h"
+#include "nemra/runtime/bindings/NativeTables.h"
+#include "nemra/runtime/library/FileNatives.h"
+#include "nemra/runtime/library/GraphicsNatives.h"
+#include "nemra/runtime/library/LibraryImports.h"
+#include "nemra/runtime/library/RegexNatives.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// The record index of the overload-th method of that name.
+int32_t MethodIndex(int32_t cls, const char* name, int32_t overload) {
+  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(cls)].methods;
+  for (int32_t i = 0, seen = 0; methods && methods[i].name; ++i) {
+    if (std::strcmp(methods[i].name, name) == 0 && seen++ == overload) return i;
+  }
+  return -1;
+}
+int32_t PropertyIndex(int32_t cls, const char* name) {
+  const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(cls)].properties;
+  for (int32_t i = 0; properties && properties[i].name; ++i) {
+    if (std::strcmp(properties[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+template <class F>
+uint64_t AddressOf(F* function) {
+  return reinterpret_cast<uint64_t>(function);
+}
+
+TEST(LibraryOverrides, EveryNativeFindsItsRecord) {
+  TLogCapture log(LOG_ERROR);
+  ClearNativeOverrides();
+  EXPECT_TRUE(EnterLibraryNatives()) << log.Text();
+  EXPECT_EQ(log.Text().find("native override"), std::string::npos) << log.Text();
+  struct TCase {
+    const char* cls;
+    const char* member;
+    int32_t overload;
+    uint64_t address;
+  };
+  const TCase cases[] = {
+      {"Regex", "Match", 0, AddressOf(&RegexMatch)},
+      {"File", "Seek", 1, AddressOf(&FileSeekFrom)},
+      {"Shader", "Compile", 1, AddressOf(&ShaderCompileObject)},
+      {"Picture", "Draw", 2, AddressOf(&PictureDrawMat4)},
+  };
+  for (const TCase& c : cases) {
+    const int32_t cls = NativeClassIndex(c.cls);
+    ASSERT_GE(cls, 0) << c.cls;
+    EXPECT_EQ(NativeFunctionValue(cls, MethodIndex(cls, c.member, c.overload)), c.address) << c.cls << "." << c.member;
+  }
+  const int32_t picture = NativeClassIndex("Picture");
+  EXPECT_EQ(NativePropertyValue(picture, PropertyIndex(picture, "Position"), TAccessor::Setter),
+            AddressOf(&PictureSetPosition));
+  const int32_t file = NativeClassIndex("File");
+  EXPECT_EQ(NativePropertyValue(file, PropertyIndex(file, "Length"), TAccessor::Getter), AddressOf(&FileLength));
+  ClearNativeOverrides();
+}
+
+}  // namespace
