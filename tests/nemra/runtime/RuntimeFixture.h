@@ -85,6 +85,9 @@ class TRuntimeTest : public testing::Test {
   void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
     runtime.AddOut(name, address, std::move(params));
   }
+  void AddOutFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
+    runtime.AddOutFunction(name, address, std::move(result), std::move(params));
+  }
 
   // The log lines without their time stamps, the multi-line messages split.
   std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
