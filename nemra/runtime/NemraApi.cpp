@@ -4,6 +4,7 @@
 
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/codegen/CodeGenerator.h"
 #include "nemra/codegen/MirModule.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
 #include "nemra/runtime/library/ScriptArrays.h"
@@ -19,6 +20,9 @@
 
 void RegisterEngineApi(TCorvantine* registry) {
   InstallScriptRuntime();
+  // The game's code compiles at its load, the plug-ins' and run-time
+  // sources after it: the code generator's emitters must be there first.
+  InstallCodeGenerator();
   SetScriptRegistry(registry);
 }
 

@@ -28,7 +28,7 @@ struct TNemraParseResult {
   std::shared_ptr<CompileResult> unit;
 };
 
-// Installs the runtime's hooks, then registers the engine's classes, fields,
+// Installs the runtime's hooks and the code generator, then registers the engine's classes, fields,
 // events and functions for scripts.
 void RegisterEngineApi(TCorvantine* registry);
 // Syntax errors go to the context (and the log).

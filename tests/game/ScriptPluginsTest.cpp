@@ -16,6 +16,7 @@
 #include "data/hooks/LuaState.h"
 #include "game/PluginActionParts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/RuntimeFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScopedHooks.h"
 
@@ -174,6 +175,45 @@ TEST_F(ScriptPluginsTest, ControllerScriptAndDefinitionScriptsRun) {
   EXPECT_EQ(Global("controllerRan"), 3);
   EXPECT_EQ(Global("definitions"), 2);
   EXPECT_EQ(Global("other"), -1);
+}
+
+// A Nemra plug-in on disk compiled and constructed at the game's load with
+// the runtime's real hooks: its class gets the component's int and float
+// members; a constructor that fails logs its failure and the load goes on;
+// a plug-in whose source does not compile is skipped.
+TEST_F(ScriptPluginsTest, NemraPluginsCompileAndAreConstructedAtTheLoad) {
+  TTestScriptRuntime runtime;
+  TTestGame game;
+  struct TPlugin {
+    const char* dir;
+    const char* source;
+  };
+  const TPlugin plugins[] = {
+      {"good", "class Good { Good(int speed, float scale) { Out.Int(speed); if (scale > 0.25) { Out.Text(\"scaled\"); } } }"},
+      {"failing", "class Failing { Failing(int speed) { int[] list = [1]; Out.Int(list[speed]); } }"},
+      {"broken", "class Broken { Broken(int speed) { Out.Int(missing); } }"},
+  };
+  for (const TPlugin& p : plugins) {
+    TCorObjRef plugin = AddPlugin(game, p.dir);
+    TCorObjRef component = game.Add(T::Components, game.Game(), F::GameBehaviours, nullptr);
+    component.SetString(F::ComponentData, u"{'speed': 3, 'scale': 0.5}");
+    plugin.SetLink(F::PluginComponent, component, false);
+    std::string name = p.source + 6;
+    name.resize(name.find(' '));
+    m_temp.WriteFile(std::string("plugins/") + p.dir + "/config.ini", ConfigText(p.dir, "") + "Class=" + name + "\n");
+    m_temp.WriteFile(std::string("plugins/") + p.dir + "/plugin.nr", p.source);
+  }
+  ASSERT_TRUE(game.Save(m_temp.Native("game.ceb")));
+  TLogCapture log(LOG_INFO);
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("game.ceb"))) << log.Text();
+  EXPECT_EQ(TakeOutput(), "3\nscaled\n") << log.Text();
+  EXPECT_TRUE(HasLoggedLine(log, "fail: rangecheck fail")) << log.Text();
+  EXPECT_TRUE(log.Contains("Failing::Failing+0x")) << log.Text();
+  EXPECT_TRUE(log.Contains("Can't resolve missing")) << log.Text();
+  // The plug-ins' Load is not built yet: each constructed plug-in is refused
+  // after its construction.
+  EXPECT_EQ(log.Count("nr Load() failed"), 1) << log.Text();
+  DeleteControl();
 }
 
 // The runtime side of a plug-in's construction: what it was given.

@@ -102,6 +102,8 @@ void AppendFrame(std::string& trace, const TFunctionRecord& record, uint64_t add
   } else {
     return;
   }
+  // Constructors have no name of their own: they are written as the class.
+  if (functionName && !*functionName && record.cls) functionName = GetInternedName(record.cls->nameId);
   char suffix[96];
   std::snprintf(suffix, sizeof suffix, "+0x%" PRIx64 " line %d+%" PRIx64 "\n", offset, line, lineOffset);
   trace += record.cls ? GetInternedName(record.cls->nameId) : "";

@@ -27,9 +27,14 @@
 #include "support/LogCapture.h"
 #include "LoggedLines.h"
 
-class TRuntimeTest : public testing::Test {
- protected:
-  TRuntimeTest() : log(LOG_INFO) {
+// The same runtime for the tests of the layers above (the game control,
+// the action interpreter) that run the game's Nemra code: the tests' engine
+// API with the inline operators, the real guard, the runtime's hooks, the
+// code generator and the class "Out" whose natives print into TakeOutput.
+// Released, with the hooks put back, when it goes.
+class TTestScriptRuntime {
+ public:
+  TTestScriptRuntime() {
     ReleaseMirState();
     AddInlineOperators(api);
     RegisterRuntimeStandIns();
@@ -39,14 +44,16 @@ class TRuntimeTest : public testing::Test {
     out = api.AddClass("Out");
     AddOut("Text", reinterpret_cast<void*>(&StandInPrint), {KindType(kNemraKindString)});
     AddOut("Int", reinterpret_cast<void*>(&StandInPrintInt), {KindType(kNemraKindInt)});
-    AddOut("Bool", reinterpret_cast<void*>(&StandInPrintBool), {KindType(kNemraKindBool)});
   }
-  ~TRuntimeTest() override {
+  ~TTestScriptRuntime() {
     ReleaseNemraRuntime();
     InstallScriptHooks(nullptr);
     InstallNemraRuntimeHooks(nullptr);
   }
+  TTestScriptRuntime(const TTestScriptRuntime&) = delete;
+  TTestScriptRuntime& operator=(const TTestScriptRuntime&) = delete;
 
+  // A static native of "Out" taking the parameters.
   void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
     AddOutFunction(name, address, TypeDesc(), std::move(params));
   }
@@ -60,6 +67,26 @@ class TRuntimeTest : public testing::Test {
     }
     function->isStatic = 1;
     api.AddFunction(out, std::move(function));
+  }
+
+  TTestEngineApi api;
+  TCountingScriptAllocator allocator;
+  ClassDef* out = nullptr;
+};
+
+class TRuntimeTest : public testing::Test {
+ protected:
+  TRuntimeTest() : log(LOG_INFO) {
+    AddOut("Bool", reinterpret_cast<void*>(&StandInPrintBool), {KindType(kNemraKindBool)});
+  }
+  // Before the test's unit goes: the runtime's records point into it.
+  ~TRuntimeTest() override { ReleaseNemraRuntime(); }
+
+  void AddOut(const char* name, void* address, std::vector<TypeDesc> params) {
+    runtime.AddOut(name, address, std::move(params));
+  }
+  void AddOutFunction(const char* name, void* address, TypeDesc result, std::vector<TypeDesc> params) {
+    runtime.AddOutFunction(name, address, std::move(result), std::move(params));
   }
 
   // The log lines without their time stamps, the multi-line messages split.
@@ -85,9 +112,10 @@ class TRuntimeTest : public testing::Test {
     return FormatCompileErrors(unit, source);
   }
 
-  TTestEngineApi api;
-  TCountingScriptAllocator allocator;
+  TTestScriptRuntime runtime;
+  TTestEngineApi& api = runtime.api;
+  TCountingScriptAllocator& allocator = runtime.allocator;
   TLogCapture log;
-  ClassDef* out = nullptr;
+  ClassDef*& out = runtime.out;
   CompileResult unit;
 };
