@@ -34,7 +34,7 @@
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
 #include "lua/host/LuaLimits.h"
-#include "nemra/runtime/NemraApi.h"
+#include "nemra/engine/EngineApi.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"

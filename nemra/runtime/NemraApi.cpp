@@ -18,7 +18,7 @@
 #include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/objects/HandlerLists.h"
 
-void RegisterEngineApi(TCorvantine* registry) {
+void InstallNemraRuntime(TCorvantine* registry) {
   InstallScriptRuntime();
   // The game's code compiles at its load, the plug-ins' and run-time
   // sources after it: the code generator's emitters must be there first.

@@ -28,9 +28,10 @@ struct TNemraParseResult {
   std::shared_ptr<CompileResult> unit;
 };
 
-// Installs the runtime's hooks and the code generator, then registers the engine's classes, fields,
-// events and functions for scripts.
-void RegisterEngineApi(TCorvantine* registry);
+// Installs the runtime's hooks and the code generator and remembers the
+// registry whose objects scripts reach (the engine API's registration,
+// nemra/engine/EngineApi.h, calls it first; the runtime's own tests alone).
+void InstallNemraRuntime(TCorvantine* registry);
 // Syntax errors go to the context (and the log).
 TNemraParseResult ParseScript(const std::string& source, TNemraCompileContext& context);
 // Declares the parsed module's classes and compiles them to native code;
@@ -41,7 +42,7 @@ bool CompileNemraModule(const TNemraParseResult& parsed, const std::string& sour
 // the source text when it is not empty.
 void CompileAndLinkScripts(const std::vector<TCorObjRef>& blockContainers, const std::string& source);
 // Empties the script-wrapper slot of every object of the registry given to
-// RegisterEngineApi (while it lives) and forgets the registry: before the
+// InstallNemraRuntime (while it lives) and forgets the registry: before the
 // registry goes.
 void ReleaseNemraWrappers();
 // The static finalisers, then the compiled classes, the function table and

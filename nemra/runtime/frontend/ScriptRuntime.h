@@ -1,8 +1,8 @@
 // The runtime's side of the engine's script hooks: counted references and
 // the failure guard (TScriptHooks), and of the runtime hooks the compiled
-// classes, constructor calls and action-part functions (TNemraRuntimeHooks;
-// the other members stay with their own parts). RegisterEngineApi installs
-// both before anything else.
+// classes, constructor calls, action parts, behaviours, plug-ins and
+// callables (TNemraRuntimeHooks). InstallNemraRuntime installs both before
+// anything else.
 #pragma once
 
 #include "data/hooks/ScriptHooks.h"
@@ -41,6 +41,29 @@ class TNemraCompiledHooks : public TNemraRuntimeHooks {
   TScriptRef NewWStringArray(const std::vector<WString>& texts) override;
   const void* FloatArrayType() override;
   void CallGenerate(const TScriptRef& object, void* floatArray, int count) override;
+
+  // Action parts (ActionPartHooks.cpp): the hooks scripts registered per
+  // part kind, registered parts and the coroutines of compiled parts.
+  void* FindActionPartHook(int kind) override;
+  bool CallActionPartHook(void* hook, const TCorObjRef& part) override;
+  bool CallRegisteredActionPart(const TScriptRef& function, const TCorObjRef& activeAction,
+                                const TCorObjRef& part) override;
+  TScriptRef StartActionPartCoroutine(void* function) override;
+  bool ResumeCoroutine(const TScriptRef& coroutine) override;
+
+  // Behaviours, plug-ins and callables (BehaviourHooks.cpp): every call goes
+  // through the object's method table (CallSlot), never a C++ virtual call.
+  void CallBehaviour(const TScriptRef& behaviour, int slot, float seconds) override;
+  bool BehaviourOverrides(const TScriptRef& behaviour, const char* baseClass, const char* member) override;
+  void CallBehaviourMouseEvent(const TScriptRef& behaviour, int slot, const TBehaviourMouseEvent& event) override;
+  void CallBehaviourContact(const TScriptRef& behaviour, int slot, b2Contact* contact) override;
+  void CallBehaviourKeyEvent(const TScriptRef& behaviour, int slot, const TBehaviourKeyEvent& event) override;
+  void CallBehaviourControllerEvent(const TScriptRef& behaviour, int slot,
+                                    const TBehaviourControllerEvent& event) override;
+  bool CallPluginLoad(const TScriptRef& plugin) override;
+  void CallPluginFrame(const TScriptRef& plugin) override;
+  void InvokeCallable(const TScriptRef& callable) override;
+  void InvokeCallable(const TScriptRef& callable, float value) override;
 };
 
 // The runtime's hooks, installed (idempotent), and the failure routines and

@@ -56,7 +56,7 @@ struct TNativeTable {
 };
 
 // The registry whose tables the collections and enumerators walk
-// (RegisterEngineApi sets it; null before).
+// (InstallNemraRuntime sets it; null before).
 void SetScriptRegistry(TCorvantine* registry);
 TCorvantine* ScriptRegistry();
 

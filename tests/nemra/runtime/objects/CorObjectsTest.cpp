@@ -86,7 +86,7 @@ TEST_F(TCorObjectsTest, EqualityWithNullsAndEqualKeys) {
 // virtual function runs for a character's wrapper.
 class TTableClassTest : public TRuntimeTest {
  protected:
-  TTableClassTest() { RegisterEngineApi(&game); }
+  TTableClassTest() { InstallNemraRuntime(&game); }
   ~TTableClassTest() override { ReleaseNemraWrappers(); }
   TCorvantineGame game;
 };

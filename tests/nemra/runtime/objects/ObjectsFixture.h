@@ -50,7 +50,7 @@ struct TChangeCounter : TEventHandlerInterface {
 class TObjectsTest : public testing::Test {
  protected:
   TObjectsTest() : log(LOG_INFO) {
-    RegisterEngineApi(&game);
+    InstallNemraRuntime(&game);
     scene = game.CreateObject(SchemaTable::Scenes, game.GetGameObjectRef(), SchemaId::GameSceneLinks, false);
   }
   ~TObjectsTest() override {

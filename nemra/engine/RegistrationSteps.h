@@ -1,0 +1,30 @@
+// The steps of the engine API's registration that live in their own files;
+// RegisterEngineApi (EngineApi.cpp) runs them in its order.
+#pragma once
+
+#include <string>
+
+class TCorvantine;
+
+// Enters the natives of the engine's members into the override table
+// (NativeOverrides.h), before the native classes are registered
+// (EngineNativeOverrides.cpp).
+void EnterEngineNativeOverrides();
+
+// The handler-list classes EventHandler, IIEventHandler and IEventHandler,
+// then the members of Cor (EventClasses.cpp).
+void RegisterEventClasses();
+// CorObj, the base of every engine-object class (SchemaClasses.cpp).
+void RegisterCorObjClass();
+// The enum CorField, for every table from -1 to 43 its class, collection
+// class and list class, then CorObjList and CorObjPtr (SchemaClasses.cpp).
+void RegisterSchemaClasses(TCorvantine* registry);
+// TextTextHookList and TextRenderHookList, Game's static hook-list
+// properties, and AttachBehaviour/RemoveBehaviour of Game, Object, Scene,
+// Character, Button and Interface (EventClasses.cpp).
+void RegisterHookListsAndBehaviours();
+
+// Loads the library's precompiled modules (ListEnumerator, Array,
+// HashHelpers, CoroutineEnumerator) from the folder; a missing one is
+// logged and the rest load (library/LibraryModules.cpp).
+void LoadLibraryModules(const std::string& folder);
