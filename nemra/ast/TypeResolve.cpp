@@ -333,6 +333,41 @@ FunctionDef* GenericFunction(ClassDef* generic, int16_t nameId) {
   return static_cast<FunctionDef*>(*member);
 }
 
+OverloadNode* GenericOverload(ClassDef* generic, int16_t nameId) {
+  if (!generic) return nullptr;
+  INode** member = generic->members.Find(nameId);
+  if (!member || !*member || (*member)->kind != TNodeKind::Overload) return nullptr;
+  return static_cast<OverloadNode*>(*member);
+}
+
+// The functions of an overload set of cls's generic definition (made in
+// cls) or of its base's (made in the base and entered in both); what cls's
+// table then holds under the name, null when neither has such a set.
+INode* InstantiateOverloads(ClassDef& cls, int16_t nameId, ScopeContext* context) {
+  ClassDef* holder = &cls;
+  OverloadNode* set = GenericOverload(cls.genericDefinition, nameId);
+  if (!set && cls.baseClass) {
+    holder = cls.baseClass;
+    set = GenericOverload(holder->genericDefinition, nameId);
+  }
+  if (!set) return nullptr;
+  if (INode** made = holder->members.Find(nameId); made && *made) {
+    return cls.members.GetOrAdd(nameId) = *made;
+  }
+  const std::vector<FunctionDef*> functions = set->functions;
+  for (FunctionDef* function : functions) {
+    if (!function) continue;
+    FunctionDef* copy = InstantiateMember(*holder, *holder->genericDefinition, *function);
+    PrepareMember(copy, *holder->genericDefinition, &cls, context);
+    MergeFunction(*holder, nameId, copy);
+  }
+  if (holder != &cls) {
+    if (INode** merged = holder->members.Find(nameId); merged && *merged) cls.members.GetOrAdd(nameId) = *merged;
+  }
+  INode** entry = cls.members.Find(nameId);
+  return entry ? *entry : nullptr;
+}
+
 bool IsArrayClassName(const ClassDef* cls) {
   const std::string_view name = GetInternedName(cls->nameId);
   return name.size() >= 3 && name.ends_with("[]");
@@ -343,6 +378,10 @@ bool IsArrayClassName(const ClassDef* cls) {
 INode* ClassDef::FindMember(ClassDef* cls, int16_t nameId, ScopeContext* context) {
   if (!cls) return nullptr;
   if (INode** member = cls->members.Find(nameId); member && *member) return *member;
+
+  // Overloaded member functions of the generic definition or of the base's
+  // (an extension's overloads), each made on first use.
+  if (INode* made = InstantiateOverloads(*cls, nameId, context)) return made;
 
   // A member function of the generic definition, made on first use.
   if (const FunctionDef* function = GenericFunction(cls->genericDefinition, nameId)) {
