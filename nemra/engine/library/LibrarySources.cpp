@@ -20,7 +20,6 @@ bool DeclareLibrarySource(const std::string& source, std::shared_ptr<CompileResu
   ScopeContext syntax;
   auto result = std::make_shared<CompileResult>(ParseCompileUnit(source, syntax));
   if (!result->tokens) return false;
-  // The steps of LoadPrecompiledModule, on the parsed trees.
   std::vector<ClassDef*> classes;
   std::vector<ExtensionDef*> extensions;
   for (const auto& cls : result->classes) {
@@ -29,15 +28,7 @@ bool DeclareLibrarySource(const std::string& source, std::shared_ptr<CompileResu
   for (const auto& extension : result->extensions) {
     if (extension) extensions.push_back(extension.get());
   }
-  for (ClassDef* cls : classes) EngineClassTable().GetOrAdd(cls->nameId) = cls;
-  auto context = std::make_unique<ScopeContext>();
-  context->instantiateGlobally = 1;
-  AnalyzeBatch(*context, classes, {}, extensions);
-  ClearNameNodeIndex();
-  GlobalExtensionList().insert(GlobalExtensionList().end(), extensions.begin(), extensions.end());
-  for (auto& entry : context->localClasses) {
-    if (entry.value) EngineClassTable().GetOrAdd(entry.key) = entry.value;
-  }
+  std::unique_ptr<ScopeContext> context = DeclareModuleTrees(classes, extensions);
   bool clean = true;
   for (const Diagnostic& message : context->diagnostics) {
     if (message.severity != kSeverityError) continue;

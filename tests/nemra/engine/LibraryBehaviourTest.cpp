@@ -35,21 +35,22 @@ const TSnippetCase kCases[] = {
      "return a * 10000 + l.Len * 1000 + v;",
      53123},
     {"insert into a full list",
-     "List<int> l = new List<int>(2); l.Add(1); l.Add(2); l.Insert(0, 9); return l.Len * 1000 + l[0] * 100 + l[2] * 10 + "
-     "l.Capacity;",
+     "List<int> l = new List<int>(2); l.Add(1); l.Add(2); l.Insert(0, 9);\n"
+     "return l.Len * 1000 + l[0] * 100 + l[2] * 10 + l.Capacity;",
      3924},
     {"remove the last of strings",
      "List<string> l = new List<string>(); l.Add(\"a\"); l.Add(\"b\"); l.RemoveAt(0); l.Add(\"c\");\n"
      "if l[0] == \"b\" && l[1] == \"c\" && l.Len == 2 { return 1; } return 0;",
      1},
-    {"list from an array", "int[] a = new int[](3); a[2] = 7; List<int> l = new List<int>(a); return l.Len * 10 + l[2];",
-     37},
+    {"list from an array",
+     "int[] a = new int[](3); a[2] = 7; List<int> l = new List<int>(a); return l.Len * 10 + l[2];", 37},
     {"contains, clear, to array",
      "List<int> l = new List<int>(); l.Add(5); l.Add(6); int c = 0; if l.Contains(6) { c = 1; }\n"
      "int[] a = l.ToArray(); l.Clear(); return c * 1000 + a.Len * 100 + l.Len * 10 + a[1] - 6;",
      1200},
     {"list sorts",
-     "List<int> l = new List<int>(); l.Add(3); l.Add(1); l.Add(2); l.Sort(); int v = 0; for x in l { v = v * 10 + x; }\n"
+     "List<int> l = new List<int>(); l.Add(3); l.Add(1); l.Add(2); l.Sort(); int v = 0; for x in l { v = v * 10 + x; "
+     "}\n"
      "l.Sort((int a, int b) => a > b); for x in l { v = v * 10 + x; }\n"
      "l.Sort(x => 0 - x); for x in l { v = v * 10 + x; } return v;",
      123321321},
@@ -64,7 +65,8 @@ const TSnippetCase kCases[] = {
      220},
     {"len after remove",
      "Map<int, int> m = new Map<int, int>(); m.Add(1, 10); m.Add(2, 20); m.Add(3, 30); int removed = 0;\n"
-     "if m.Remove(2) { removed = 1; } int afterRemove = m.Len; m.Add(4, 40); int found = 0; if m.ContainsKey(2) { found = 1; }\n"
+     "if m.Remove(2) { removed = 1; } int afterRemove = m.Len; m.Add(4, 40); int found = 0; if m.ContainsKey(2) { "
+     "found = 1; }\n"
      "return removed * 100000 + afterRemove * 10000 + m.Len * 1000 + found * 100 + m[4] + m[1] / 10;",
      133041},
     {"remove of a missing key",
@@ -73,13 +75,16 @@ const TSnippetCase kCases[] = {
      3},
     {"try get, value or default, contains value",
      "Map<string, int> m = new Map<string, int>(); m.Add(\"k\", 5); int got = 0; int r = 0;\n"
-     "if m.TryGetValue(\"k\", ref got) { r = got; } int none = 9; if !m.TryGetValue(\"x\", ref none) { r = r * 10 + none; }\n"
+     "if m.TryGetValue(\"k\", ref got) { r = got; } int none = 9; if !m.TryGetValue(\"x\", ref none) { r = r * 10 + "
+     "none; }\n"
      "if m.ContainsValue(5) { r = r * 10 + 1; } return r * 10 + m.GetValueOrDefault(\"x\");",
      5010},
-    {"map entries", "Map<int, int> m = new Map<int, int>(); m[1] = 2; m[3] = 4; m.Remove(1); m[5] = 6; int v = 0;\n"
-                    "for e in m { v = v * 100 + e.Key * 10 + e.Value; } return v;",
+    {"map entries",
+     "Map<int, int> m = new Map<int, int>(); m[1] = 2; m[3] = 4; m.Remove(1); m[5] = 6; int v = 0;\n"
+     "for e in m { v = v * 100 + e.Key * 10 + e.Value; } return v;",
      3456},
-    {"map clear", "Map<int, int> m = new Map<int, int>(); m[1] = 2; m.Clear(); m[3] = 4; return m.Len * 10 + m[3];", 14},
+    {"map clear", "Map<int, int> m = new Map<int, int>(); m[1] = 2; m.Clear(); m[3] = 4; return m.Len * 10 + m[3];",
+     14},
     {"refindex inserts", "Map<int, int> m = new Map<int, int>(); m[7] += 3; m[7] += 4; return m[7] * 10 + m.Len;", 71},
     // Comb sort's gap.
     {"new gap", "return Array.new_gap(12) * 10000 + Array.new_gap(1) * 1000 + Array.new_gap(100);", 111076},
@@ -99,8 +104,9 @@ const TSnippetCase kCases[] = {
      "int[] k = [3, 1, 2]; string[] s = [\"c\", \"a\", \"b\"]; Array.Sort(k, s, 0, 3, null);\n"
      "if s[0] == \"a\" && s[1] == \"b\" && s[2] == \"c\" { return k[0] * 100 + k[1] * 10 + k[2]; } return 0;",
      123},
-    {"a part of the keys", "int[] k = [9, 8, 7, 6]; Array.Sort(k, null, 1, 2, null); return k[0] * 1000 + k[1] * 100 + "
-                           "k[2] * 10 + k[3];",
+    {"a part of the keys",
+     "int[] k = [9, 8, 7, 6]; Array.Sort(k, null, 1, 2, null); return k[0] * 1000 + k[1] * 100 + "
+     "k[2] * 10 + k[3];",
      9786},
     {"bool keys stay", "bool[] b = [true, false]; Array.Sort(b); if b[0] { return 1; } return 0;", 1},
     {"sort by key", "int[] a = [1, 2, 3]; Array.Sort(a, x => 0 - x); return a[0] * 100 + a[1] * 10 + a[2];", 321},
@@ -137,23 +143,28 @@ const TSnippetCase kCases[] = {
      3024},
     {"sums and extremes",
      "List<int> l = new List<int>(); l.Add(4); l.Add(9); l.Add(2);\n"
-     "return new int(l.Sum()) * 10000 + new int(l.Average()) * 1000 + l.Min() * 100 + l.Max() * 10 + l.FirstOrDefault() - "
+     "return new int(l.Sum()) * 10000 + new int(l.Average()) * 1000 + l.Min() * 100 + l.Max() * 10 + "
+     "l.FirstOrDefault() - "
      "4;",
      155290},
     {"contains, to array, reverse",
-     "List<int> l = new List<int>(); l.Add(1); l.Add(2); int[] a = l.ToArray(); int c = 0; if l.Contains(2) { c = 1; }\n"
+     "List<int> l = new List<int>(); l.Add(1); l.Add(2); int[] a = l.ToArray(); int c = 0; if l.Contains(2) { c = 1; "
+     "}\n"
      "int v = 0; for x in l.Reverse() { v = v * 10 + x; } return c * 1000 + a.Len * 100 + v;",
      1221},
-    {"order by", "List<int> l = new List<int>(); l.Add(2); l.Add(3); l.Add(1); int[] a = l.OrderBy(x => x);\n"
-                 "int[] d = l.OrderByDesc(x => x); return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + d[0] * 100 + d[1] * "
-                 "10 + d[2];",
+    {"order by",
+     "List<int> l = new List<int>(); l.Add(2); l.Add(3); l.Add(1); int[] a = l.OrderBy(x => x);\n"
+     "int[] d = l.OrderByDesc(x => x); return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + d[0] * 100 + d[1] * "
+     "10 + d[2];",
      123321},
-    {"to map", "List<int> l = new List<int>(); l.Add(2); l.Add(3); Map<int, int> m = l.ToMap((int x) => x * 10);\n"
-               "return m[20] * 10 + m[30] + m.Len * 100;",
+    {"to map",
+     "List<int> l = new List<int>(); l.Add(2); l.Add(3); Map<int, int> m = l.ToMap((int x) => x * 10);\n"
+     "return m[20] * 10 + m[30] + m.Len * 100;",
      223},
     {"first or default of nothing", "List<int> l = new List<int>(); return l.FirstOrDefault() + 7;", 7},
-    {"join", "List<string> l = new List<string>(); l.Add(\"a\"); l.Add(\"b\"); if string.Join(\", \", l) == \"a, b\" { "
-             "return 1; } return 0;",
+    {"join",
+     "List<string> l = new List<string>(); l.Add(\"a\"); l.Add(\"b\"); if string.Join(\", \", l) == \"a, b\" { "
+     "return 1; } return 0;",
      1},
     {"array average", "int[] a = [1, 2, 6]; return new int(a.Average());", 3},
 };

@@ -28,9 +28,7 @@ class TLibraryTest : public testing::Test {
   ~TLibraryTest() override { ReleaseNemraRuntime(); }
 
   // The snippet's int result (0 when it does not compile or fails).
-  static int32_t Run(const std::string& statements) {
-    return static_cast<int32_t>(RunNemraSnippet(statements));
-  }
+  static int32_t Run(const std::string& statements) { return static_cast<int32_t>(RunNemraSnippet(statements)); }
   std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
   bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
   int RangeCheckFailures() const {

@@ -47,7 +47,8 @@ bool Declared(const FunctionDef& function) { return NameOf(function.nameId).find
 
 std::vector<std::string> Declarations(const ClassDef& cls) {
   std::vector<std::string> lines;
-  std::string head = std::string(cls.isStruct ? "struct " : "class ") + (cls.isSealed ? "sealed " : "") + NameOf(cls.nameId);
+  std::string head =
+      std::string(cls.isStruct ? "struct " : "class ") + (cls.isSealed ? "sealed " : "") + NameOf(cls.nameId);
   for (int16_t parameter : cls.typeParameters) head += " <" + NameOf(parameter) + ">";
   for (const TypeDesc& base : cls.bases) head += " : " + base.ToString();
   lines.push_back(head);
@@ -74,7 +75,8 @@ std::vector<std::string> Declarations(const ExtensionDef& extension) {
   std::vector<std::string> lines{"extension " + extension.extendedType};
   for (const std::string& parameter : extension.typeParameters) lines.back() += " <" + parameter + ">";
   for (const auto& node : extension.functions) {
-    if (const FunctionDef* function = AsFunctionDef(node.get())) lines.push_back(Declaration(*function));
+    if (node && node->kind == TNodeKind::FunctionDef)
+      lines.push_back(Declaration(static_cast<const FunctionDef&>(*node)));
   }
   return lines;
 }
