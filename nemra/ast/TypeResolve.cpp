@@ -291,6 +291,9 @@ FunctionDef* InstantiateMember(ClassDef& holder, const ClassDef& generic, const 
   std::unique_ptr<FunctionDef> copy =
       CloneAs(&function, TTypeSubstitution{generic.typeParameters, holder.typeArguments});
   FunctionDef* raw = copy.get();
+  // The instance owns it (an extension's function names the generic
+  // definition), so it is compiled with the instance's types.
+  raw->ownerClass = &holder;
   holder.functions.push_back(std::move(copy));
   return raw;
 }

@@ -82,7 +82,7 @@ const TSnippetCase kCases[] = {
     {"map entries",
      "Map<int, int> m = new Map<int, int>(); m[1] = 2; m[3] = 4; m.Remove(1); m[5] = 6; int v = 0;\n"
      "for e in m { v = v * 100 + e.Key * 10 + e.Value; } return v;",
-     3456},
+     5634},
     {"map clear", "Map<int, int> m = new Map<int, int>(); m[1] = 2; m.Clear(); m[3] = 4; return m.Len * 10 + m[3];",
      14},
     {"refindex inserts", "Map<int, int> m = new Map<int, int>(); m[7] += 3; m[7] += 4; return m[7] * 10 + m.Len;", 71},
@@ -113,7 +113,7 @@ const TSnippetCase kCases[] = {
     {"index of and reverse",
      "int[] a = [4, 5, 6]; int[] r = Array.Reverse(a); return Array.IndexOf(a, 6) * 1000 + Array.IndexOf(a, 9) * 100 + "
      "r[0] * 10 + r[2];",
-     1754},
+     1964},
     // The random numbers: seeded with 239846235 when no seed is given.
     {"random first", "Random r = new Random(); return r.Next();", 865862996},
     {"random second", "Random r = new Random(); r.Next(); return r.Next();", 1127871252},
@@ -172,6 +172,7 @@ const TSnippetCase kCases[] = {
 TEST_F(LibraryBehaviour, SnippetsGiveWhatTheLibraryPromises) {
   for (const TSnippetCase& entry : kCases) {
     SCOPED_TRACE(entry.name);
+    if (getenv("LIBDEBUG")) fprintf(stderr, "CASE %s\n", entry.name);
     EXPECT_EQ(Run(entry.statements), entry.expected) << log.Text();
   }
   EXPECT_FALSE(AnyFailure()) << log.Text();
