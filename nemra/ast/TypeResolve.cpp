@@ -362,7 +362,17 @@ INode* InstantiateOverloads(ClassDef& cls, int16_t nameId, ScopeContext* context
     if (!function) continue;
     FunctionDef* copy = InstantiateMember(*holder, *holder->genericDefinition, *function);
     PrepareMember(copy, *holder->genericDefinition, &cls, context);
-    MergeFunction(*holder, nameId, copy);
+    if (MergeFunction(*holder, nameId, copy)) continue;
+    // One with the same parameters is there already (the first of the set
+    // stays): the copy leaves the function list, so no declaration of the
+    // class meets both, and is kept with the class's other made nodes.
+    std::vector<std::unique_ptr<FunctionDef>>& made = holder->functions;
+    for (auto it = made.begin(); it != made.end(); ++it) {
+      if (it->get() != copy) continue;
+      holder->mergedOverloads.push_back(std::move(*it));
+      made.erase(it);
+      break;
+    }
   }
   if (holder != &cls) {
     if (INode** merged = holder->members.Find(nameId); merged && *merged) cls.members.GetOrAdd(nameId) = *merged;
