@@ -202,6 +202,58 @@ TEST_F(LibraryBehaviour, ViolationsEndTheCallWithARangeCheck) {
   }
 }
 
+// The sequence functions over objects: OfType keeps the elements of a
+// class, Cast converts each, both lazily; objects in a list and a map are
+// counted while they are held and released when they leave.
+TEST_F(LibraryBehaviour, SequencesOfObjects) {
+  const char* source =
+      "class Animal { int legs; Animal(int n) { legs = n; } }\n"
+      "class Dog : Animal { Dog() : Animal(4) { } }\n"
+      "class Zoo {\n"
+      "  static List<Animal> Make() {\n"
+      "    List<Animal> l = new List<Animal>();\n"
+      "    l.Add(new Animal(2)); l.Add(new Dog()); l.Add(new Animal(6)); l.Add(new Dog());\n"
+      "    return l;\n"
+      "  }\n"
+      "  static int Dogs() {\n"
+      "    int n = 0;\n"
+      "    for d in Zoo.Make().OfType<Dog>() { n = n * 10 + d.legs; }\n"
+      "    return n;\n"
+      "  }\n"
+      "  static int Objects() {\n"
+      "    int n = 0;\n"
+      "    for o in Zoo.Make().Cast<object>() { if o is Dog { n += 1; } }\n"
+      "    return n;\n"
+      "  }\n"
+      "  static int Held() {\n"
+      "    Dog d = new Dog();\n"
+      "    List<Animal> l = new List<Animal>();\n"
+      "    l.Add(d); l.Add(d);\n"
+      "    Map<int, Dog> m = new Map<int, Dog>();\n"
+      "    m[1] = d;\n"
+      "    int held = d.Refcount;\n"
+      "    l.RemoveAt(0); l.Clear(); m.Remove(1);\n"
+      "    return held * 10 + d.Refcount;\n"
+      "  }\n"
+      "}\n";
+  const std::vector<ClassDef*> classes = CompileNemraSource(source);
+  ASSERT_EQ(classes.size(), 3u) << log.Text();
+  ClassDef* zoo = classes[2];
+  auto call = [&](const char* name) -> int32_t {
+    for (const auto& function : zoo->functions) {
+      if (function && GetInternedName(function->nameId) == std::string_view(name)) {
+        return static_cast<int32_t>(CallBody(*function));
+      }
+    }
+    ADD_FAILURE() << "no function " << name;
+    return 0;
+  };
+  EXPECT_EQ(call("Dogs"), 44) << log.Text();
+  EXPECT_EQ(call("Objects"), 2) << log.Text();
+  EXPECT_EQ(call("Held"), 41) << log.Text();
+  EXPECT_FALSE(AnyFailure()) << log.Text();
+}
+
 // Coroutine functions walk through Resume and through foreach, with the
 // value of each step in Current.
 TEST_F(LibraryBehaviour, CoroutineResumeWalksAGenerator) {
