@@ -165,6 +165,13 @@ const TSnippetCase kCases[] = {
      "List<int> l = new List<int>(); l.Add(2); l.Add(3); Map<int, int> m = l.ToMap((int x) => x * 10);\n"
      "return m[20] * 10 + m[30] + m.Len * 100;",
      223},
+    // An array is a sequence too: its list gets room for all of it at once.
+    {"array to list", "int[] a = new int[](11); a[10] = 3; List<int> l = a.ToList(); return l.Len * 1000 + "
+                      "l.Capacity * 10 + l[10];",
+     11113},
+    {"array sequences", "int[] a = [4, 5, 6]; int s = 0; for x in a.Where(x => x > 4) { s += x; } int[] c = a.ToArray();\n"
+                        "c[0] = 9; return s * 1000 + a[0] * 100 + new int(a.Average()) * 10 + c.Len;",
+     11453},
     {"first or default of nothing", "List<int> l = new List<int>(); return l.FirstOrDefault() + 7;", 7},
     {"join",
      "List<string> l = new List<string>(); l.Add(\"a\"); l.Add(\"b\"); if string.Join(\", \", l) == \"a, b\" { "
