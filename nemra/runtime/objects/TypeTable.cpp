@@ -82,17 +82,26 @@ constexpr std::array<TEntrySpec, kTypeCodeCount> kSpecs = {{
     Named(kS, "APConfigLinkS"),
 }};
 
-std::vector<TypeDesc> BuildTable() {
-  std::vector<TypeDesc> table;
-  table.reserve(kTypeCodeCount);
-  for (const TEntrySpec& spec : kSpecs) {
-    TypeDesc type(spec.kind, spec.isRef);
-    if (spec.name[0] != '\0') type.nameId = static_cast<int16_t>(InternName(spec.name));
-    for (int32_t argument : spec.args) {
-      if (argument >= 0) type.args.push_back(table[static_cast<size_t>(argument)]);
-    }
-    table.push_back(std::move(type));
+// Entry code, its arguments made first: an entry may name one further on
+// (char[] at 1 names char at 5).
+void BuildEntry(std::vector<TypeDesc>& table, std::vector<bool>& built, size_t code) {
+  if (built[code]) return;
+  built[code] = true;
+  const TEntrySpec& spec = kSpecs[code];
+  TypeDesc type(spec.kind, spec.isRef);
+  if (spec.name[0] != '\0') type.nameId = static_cast<int16_t>(InternName(spec.name));
+  for (int32_t argument : spec.args) {
+    if (argument < 0) continue;
+    BuildEntry(table, built, static_cast<size_t>(argument));
+    type.args.push_back(table[static_cast<size_t>(argument)]);
   }
+  table[code] = std::move(type);
+}
+
+std::vector<TypeDesc> BuildTable() {
+  std::vector<TypeDesc> table(kTypeCodeCount);
+  std::vector<bool> built(kTypeCodeCount, false);
+  for (size_t code = 0; code < kSpecs.size(); ++code) BuildEntry(table, built, code);
   return table;
 }
 

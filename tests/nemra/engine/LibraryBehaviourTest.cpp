@@ -90,6 +90,15 @@ const TSnippetCase kCases[] = {
     {"map clear", "Map<int, int> m = new Map<int, int>(); m[1] = 2; m.Clear(); m[3] = 4; return m.Len * 10 + m[3];",
      14},
     {"refindex inserts", "Map<int, int> m = new Map<int, int>(); m[7] += 3; m[7] += 4; return m[7] * 10 + m.Len;", 71},
+    // The table's primes, and beyond it a prime of its own; sizes that
+    // doubled would pass the largest array stop at it.
+    {"primes", "return HashHelpers.GetPrime(0) * 100 + HashHelpers.GetPrime(8) + HashHelpers.ExpandPrime(3) * 10;", 381},
+    {"primes beyond the table", "return HashHelpers.GetPrime(7199370);", 7199371},
+    {"expand past the largest", "return HashHelpers.ExpandPrime(1100000000);", 2146435069},
+    {"is prime",
+     "int v = 0; if HashHelpers.IsPrime(2) { v += 1; } if !HashHelpers.IsPrime(9) { v += 10; } if "
+     "HashHelpers.IsPrime(7919) { v += 100; } if !HashHelpers.IsPrime(4) { v += 1000; } return v;",
+     1111},
     // Comb sort's gap.
     {"new gap", "return Array.new_gap(12) * 10000 + Array.new_gap(1) * 1000 + Array.new_gap(100);", 111076},
     // The sorts: int[] by comb sort, string[] by quicksort, items moved
