@@ -53,9 +53,8 @@ const TSnippetCase kCases[] = {
      "int[] a = l.ToArray(); l.Clear(); return c * 1000 + a.Len * 100 + l.Len * 10 + a[1] - 6;",
      1200},
     {"list sorts",
-     "List<int> l = new List<int>(); l.Add(3); l.Add(1); l.Add(2); l.Sort(); int v = 0; for x in l { v = v * 10 + x; "
-     "}\n"
-     "l.Sort((int a, int b) => a > b); for x in l { v = v * 10 + x; }\n"
+     "List<int> l = new List<int>(); l.Add(3); l.Add(1); l.Add(2); l.Sort(); int v = 0;\n"
+     "for x in l { v = v * 10 + x; } l.Sort((int a, int b) => a > b); for x in l { v = v * 10 + x; }\n"
      "l.Sort(x => 0 - x); for x in l { v = v * 10 + x; } return v;",
      123321321},
     // The map: 3 buckets after the first insertion, 7 once a fourth key comes.
@@ -69,13 +68,13 @@ const TSnippetCase kCases[] = {
      220},
     {"len after remove",
      "Map<int, int> m = new Map<int, int>(); m.Add(1, 10); m.Add(2, 20); m.Add(3, 30); int removed = 0;\n"
-     "if m.Remove(2) { removed = 1; } int afterRemove = m.Len; m.Add(4, 40); int found = 0; if m.ContainsKey(2) { "
-     "found = 1; }\n"
+     "if m.Remove(2) { removed = 1; } int afterRemove = m.Len; m.Add(4, 40);\n"
+     "int found = 0; if m.ContainsKey(2) { found = 1; }\n"
      "return removed * 100000 + afterRemove * 10000 + m.Len * 1000 + found * 100 + m[4] + m[1] / 10;",
      133041},
     {"remove of a missing key",
-     "Map<int, int> m = new Map<int, int>(); if m.Remove(1) { return 1; } m.Add(1, 1); if m.Remove(5) { return 2; } "
-     "return 3;",
+     "Map<int, int> m = new Map<int, int>(); if m.Remove(1) { return 1; }\n"
+     "m.Add(1, 1); if m.Remove(5) { return 2; } return 3;",
      3},
     {"try get, value or default, contains value",
      "Map<string, int> m = new Map<string, int>(); m.Add(\"k\", 5); int got = 0; int r = 0;\n"
@@ -92,7 +91,8 @@ const TSnippetCase kCases[] = {
     {"refindex inserts", "Map<int, int> m = new Map<int, int>(); m[7] += 3; m[7] += 4; return m[7] * 10 + m.Len;", 71},
     // The table's primes, and beyond it a prime of its own; sizes that
     // doubled would pass the largest array stop at it.
-    {"primes", "return HashHelpers.GetPrime(0) * 100 + HashHelpers.GetPrime(8) + HashHelpers.ExpandPrime(3) * 10;", 381},
+    {"primes", "return HashHelpers.GetPrime(0) * 100 + HashHelpers.GetPrime(8) + HashHelpers.ExpandPrime(3) * 10;",
+     381},
     {"primes beyond the table", "return HashHelpers.GetPrime(7199370);", 7199371},
     {"expand past the largest", "return HashHelpers.ExpandPrime(1100000000);", 2146435069},
     {"is prime",
@@ -106,8 +106,8 @@ const TSnippetCase kCases[] = {
     {"int sort", "int[] a = [5, 3, 9, 1, 7, 3]; Array.Sort(a); int v = 0; for x in a { v = v * 10 + x; } return v;",
      133579},
     {"int sort with comparer",
-     "int[] a = [5, 3, 9, 1, 7]; Array.Sort(a, (int x, int y) => x > y); int v = 0; for x in a { v = v * 10 + x; } "
-     "return v;",
+     "int[] a = [5, 3, 9, 1, 7]; Array.Sort(a, (int x, int y) => x > y);\n"
+     "int v = 0; for x in a { v = v * 10 + x; } return v;",
      97531},
     {"string sort",
      "string[] s = [\"pear\", \"apple\", \"fig\", \"apple\"]; Array.Sort(s);\n"
@@ -139,8 +139,8 @@ const TSnippetCase kCases[] = {
      "if r.Next() != s.Next() { return 0; } } return 1;",
      1},
     {"samples in range",
-     "Random r = new Random(5); for (int i = 0; i < 100; i++) { double d = r.Sample(); double e = "
-     "r.GetSampleForLargeRange();\n"
+     "Random r = new Random(5); for (int i = 0; i < 100; i++) {\n"
+     "double d = r.Sample(); double e = r.GetSampleForLargeRange();\n"
      "if d < 0.0d || d >= 1.0d || e < 0.0d || e >= 1.0d { return 0; } } return 1;",
      1},
     // The sequence functions; Select runs its function only when walked.
@@ -151,35 +151,35 @@ const TSnippetCase kCases[] = {
      312},
     {"where and to list",
      "List<int> l = new List<int>(); for (int i = 0; i < 6; i++) { l.Add(i); }\n"
-     "List<int> even = l.Where(x => x % 2 == 0).ToList(); return even.Len * 1000 + even[0] * 100 + even[1] * 10 + "
-     "even[2];",
+     "List<int> even = l.Where(x => x % 2 == 0).ToList();\n"
+     "return even.Len * 1000 + even[0] * 100 + even[1] * 10 + even[2];",
      3024},
     {"sums and extremes",
      "List<int> l = new List<int>(); l.Add(4); l.Add(9); l.Add(2);\n"
-     "return new int(l.Sum()) * 10000 + new int(l.Average()) * 1000 + l.Min() * 100 + l.Max() * 10 + "
-     "l.FirstOrDefault() - "
-     "4;",
+     "return new int(l.Sum()) * 10000 + new int(l.Average()) * 1000 + l.Min() * 100 + l.Max() * 10\n"
+     "  + l.FirstOrDefault() - 4;",
      155290},
     {"contains, to array, reverse",
-     "List<int> l = new List<int>(); l.Add(1); l.Add(2); int[] a = l.ToArray(); int c = 0; if l.Contains(2) { c = 1; "
-     "}\n"
+     "List<int> l = new List<int>(); l.Add(1); l.Add(2); int[] a = l.ToArray();\n"
+     "int c = 0; if l.Contains(2) { c = 1; }\n"
      "int v = 0; for x in l.Reverse() { v = v * 10 + x; } return c * 1000 + a.Len * 100 + v;",
      1221},
     {"order by",
      "List<int> l = new List<int>(); l.Add(2); l.Add(3); l.Add(1); int[] a = l.OrderBy(x => x);\n"
-     "int[] d = l.OrderByDesc(x => x); return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + d[0] * 100 + d[1] * "
-     "10 + d[2];",
+     "int[] d = l.OrderByDesc(x => x);\n"
+     "return a[0] * 100000 + a[1] * 10000 + a[2] * 1000 + d[0] * 100 + d[1] * 10 + d[2];",
      123321},
     {"to map",
      "List<int> l = new List<int>(); l.Add(2); l.Add(3); Map<int, int> m = l.ToMap((int x) => x * 10);\n"
      "return m[20] * 10 + m[30] + m.Len * 100;",
      223},
     // An array is a sequence too: its list gets room for all of it at once.
-    {"array to list", "int[] a = new int[](11); a[10] = 3; List<int> l = a.ToList(); return l.Len * 1000 + "
-                      "l.Capacity * 10 + l[10];",
+    {"array to list",
+     "int[] a = new int[](11); a[10] = 3; List<int> l = a.ToList(); return l.Len * 1000 + l.Capacity * 10 + l[10];",
      11113},
-    {"array sequences", "int[] a = [4, 5, 6]; int s = 0; for x in a.Where(x => x > 4) { s += x; } int[] c = a.ToArray();\n"
-                        "c[0] = 9; return s * 1000 + a[0] * 100 + new int(a.Average()) * 10 + c.Len;",
+    {"array sequences",
+     "int[] a = [4, 5, 6]; int s = 0; for x in a.Where(x => x > 4) { s += x; } int[] c = a.ToArray();\n"
+     "c[0] = 9; return s * 1000 + a[0] * 100 + new int(a.Average()) * 10 + c.Len;",
      11453},
     {"first or default of nothing", "List<int> l = new List<int>(); return l.FirstOrDefault() + 7;", 7},
     {"join",
@@ -191,7 +191,6 @@ const TSnippetCase kCases[] = {
 TEST_F(LibraryBehaviour, SnippetsGiveWhatTheLibraryPromises) {
   for (const TSnippetCase& entry : kCases) {
     SCOPED_TRACE(entry.name);
-    if (getenv("LIBDEBUG")) fprintf(stderr, "CASE %s\n", entry.name);
     EXPECT_EQ(Run(entry.statements), entry.expected) << log.Text();
   }
   EXPECT_FALSE(AnyFailure()) << log.Text();
