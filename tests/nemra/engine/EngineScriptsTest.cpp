@@ -1,0 +1,102 @@
+// The schema classes and the event classes as scripts see them, on the real
+// registration for a game registry built in memory: renamed properties and
+// their types, the collections, the list classes, CorField's values, and
+// the handler lists (MainLoop's new lists, a function added twice).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/TCorObjRef.h"
+#include "data/hooks/ScriptHooks.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "nemra/engine/EngineApi.h"
+#include "nemra/runtime/NemraApi.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/LoggedLines.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+class EngineScriptsTest : public testing::Test {
+ protected:
+  EngineScriptsTest() : log(LOG_INFO) {
+    for (const char* name : {"Hero", "Sidekick"}) {
+      TCorObjRef character =
+          game.CreateObject(SchemaTable::Characters, game.GetGameObjectRef(), SchemaId::GameCharacterLinks, false);
+      character.SetName(TUtf8Buffer(name));
+    }
+    RegisterEngineApi(&game);
+  }
+  ~EngineScriptsTest() override {
+    ReleaseNemraWrappers();
+    ReleaseNemraRuntime();
+    InstallScriptHooks(nullptr);
+    InstallNemraRuntimeHooks(nullptr);
+  }
+  bool Compile(const std::string& source) {
+    TNemraCompileContext context;
+    const TNemraParseResult parsed = ParseScript(source, context);
+    return parsed.ok && CompileNemraModule(parsed, source);
+  }
+  // The lines the scripts printed (those of the list), in order.
+  std::vector<std::string> Printed(const std::vector<std::string>& known) const {
+    std::vector<std::string> printed;
+    for (const std::string& line : LinesWithoutStamps(log)) {
+      if (std::find(known.begin(), known.end(), line) != known.end()) printed.push_back(line);
+    }
+    return printed;
+  }
+
+  TLogCapture log;
+  TCorvantineGame game;
+};
+
+TEST_F(EngineScriptsTest, DISABLED_RenamedPropertiesHaveTheirTypes) {
+  // NameLink is a Text; CorObj's Name and Remove stay reachable beside
+  // NameField, GameId and PartRemoved; field 179 is an ActionCommand.
+  ASSERT_TRUE(Compile(
+      "class Probe { static void Use(Character hero, InterfaceClass cls, DialogPart part, ActionPart action) { "
+      "Text t = hero.NameLink; string n = hero.Name; string f = cls.NameField; string g = game.GameId; "
+      "bool r = part.PartRemoved; part.Remove(); ActionCommand c = action.Command; } }"))
+      << log.Text();
+  EXPECT_FALSE(Compile("class Wrong { static void Use(Character hero) { Character c = hero.NameLink; } }"));
+  EXPECT_FALSE(Compile("class Wrong2 { static void Use(ActionPart action) { Character c = action.Command; } }"));
+}
+
+TEST_F(EngineScriptsTest, DISABLED_CollectionsListsAndCorField) {
+  ASSERT_TRUE(Compile(
+      "class Probe { static { "
+      "Character hero = Characters.Index(\"Sidekick\"); Debug.Print(\"by name \" + hero.Name); "
+      "Debug.Print(\"count \" + Characters.Len().ToString()); "
+      "Debug.Print(\"first \" + Characters.Index(0).Name); "
+      "int walked = 0; Enumerator<Character> e = Characters.GetEnumerator(); "
+      "while (e.MoveNext()) { walked += 1; } Debug.Print(\"walked \" + walked.ToString()); "
+      "Character[] both = [Characters.Index(1), Characters.Index(0)]; "
+      "CharacterList list = new CharacterList(both); "
+      "Debug.Print(\"list \" + list.Len().ToString() + \" \" + list.Index(0).Name); "
+      "int id = CorField.CharacterName; Debug.Print(\"field \" + id.ToString()); } }"))
+      << log.Text();
+  EXPECT_EQ(Printed({"by name Sidekick", "count 2", "first Hero", "walked 2", "list 2 Sidekick",
+                     "field " + std::to_string(SchemaId::CharacterName)}),
+            (std::vector<std::string>{"by name Sidekick", "count 2", "first Hero", "walked 2", "list 2 Sidekick",
+                                      "field " + std::to_string(SchemaId::CharacterName)}))
+      << log.Text();
+}
+
+TEST_F(EngineScriptsTest, DISABLED_HandlerListsFromMainLoop) {
+  ASSERT_TRUE(Compile(
+      "class Probe { static int ticks; static { "
+      "Func<void> tick = () => { ticks += 1; Debug.Print(\"tick \" + ticks.ToString()); }; "
+      "EventHandler a = Cor.MainLoop; EventHandler b = Cor.MainLoop; "
+      "a += tick; b.Call(); Debug.Print(\"b called\"); "
+      "a += tick; a.Call(); a -= tick; a.Call(); Debug.Print(\"done\"); } }"))
+      << log.Text();
+  EXPECT_EQ(Printed({"tick 1", "tick 2", "tick 3", "b called", "done"}),
+            (std::vector<std::string>{"b called", "tick 1", "tick 2", "done"}))
+      << log.Text();
+}
+
+}  // namespace
