@@ -11,7 +11,13 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "lua/api/SystemFlags.h"
+#include "data/hooks/LuaState.h"
+#include "game/TSceneControl.h"
+#include "nemra/ast/ClassDef.h"
+#include "nemra/ast/NameTable.h"
 #include "nemra/engine/EngineApi.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/treecreator/NemraTreeCreator.h"
 #include "nemra/runtime/NemraApi.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
@@ -44,8 +50,29 @@ class NemraBehavioursTest : public GameControlTest {
   }
   bool Compile(const std::string& source) {
     TNemraCompileContext context;
-    const TNemraParseResult parsed = ParseScript(source, context);
-    return parsed.ok && CompileNemraModule(parsed, source);
+    m_parsed = ParseScript(source, context);
+    return m_parsed.ok && CompileNemraModule(m_parsed, source);
+  }
+  // Calls a static function without parameters of the last module compiled,
+  // under a guard.
+  void Call(const char* cls, const char* function) {
+    void* entry = nullptr;
+    for (const auto& c : m_parsed.unit->classes) {
+      if (!c || std::string_view(GetInternedName(c->nameId)) != cls) continue;
+      for (const auto& f : c->functions) {
+        if (f && std::string_view(GetInternedName(f->nameId)) == function) entry = f->entryPoint;
+      }
+    }
+    ASSERT_NE(entry, nullptr) << cls << "." << function;
+    RunScriptGuarded([&] { reinterpret_cast<void (*)()>(entry)(); });
+  }
+  // The lines of the list that were logged, in order.
+  std::vector<std::string> Printed(const std::vector<std::string>& known) const {
+    std::vector<std::string> printed;
+    for (const std::string& line : Lines()) {
+      if (std::find(known.begin(), known.end(), line) != known.end()) printed.push_back(line);
+    }
+    return printed;
   }
   // The logged lines that are none of the frame's own (the script's prints
   // and failures), without their stamps.
@@ -54,6 +81,7 @@ class NemraBehavioursTest : public GameControlTest {
   TScopedClock time;
   TTestGame game;
   TLogCapture log{LOG_INFO};
+  TNemraParseResult m_parsed;
 };
 
 const char* const kHello =
@@ -88,6 +116,58 @@ TEST_F(NemraBehavioursTest, DISABLED_AFailingUpdateEndsOnlyThatFrame) {
   EXPECT_TRUE(HasLoggedLine(log, "fail: nullcheck fail")) << log.Text();
   EXPECT_TRUE(log.Contains("Hello::Update+0x")) << log.Text();
   EXPECT_TRUE(HasLoggedLine(log, "update 3")) << log.Text();
+}
+
+const char* const kBehaviours =
+    "class Watcher : ObjectBehaviour { Watcher(Object o) : ObjectBehaviour(o, 3) {} "
+    "override void Awake() { Debug.Print(\"watcher awake\"); } ~Watcher() { Debug.Print(\"watcher gone\"); } } "
+    "class Host : SceneBehaviour { Host(Scene s) : SceneBehaviour(s, 0) {} "
+    "override void BeginScene() { Debug.Print(\"host begins\"); } "
+    "override void Update(float d) { Debug.Print(\"host update\"); } } "
+    "class Twice : GameBehaviour { Twice(Game g) : GameBehaviour(g) {} "
+    "override void Awake() { Debug.Print(\"twice awake\"); } "
+    "override void Update(float d) { Debug.Print(\"twice update\"); } } "
+    "class Setup { "
+    "static void AtTheDoor() { Object door = Objects.Index(\"Door\"); door.AttachBehaviour(new Watcher(door)); "
+    "Debug.Print(\"attached\"); } "
+    "static void AtTheHall() { Scene hall = Scenes.Index(\"Hall\"); hall.AttachBehaviour(new Host(hall)); "
+    "Debug.Print(\"hosted\"); } "
+    "static void GameTwice() { Twice t = new Twice(game); game.AttachBehaviour(t); game.AttachBehaviour(t); "
+    "game.RemoveBehaviour(t); Debug.Print(\"removed\"); } }";
+const std::vector<std::string> kBehaviourLines = {"watcher awake", "watcher gone", "attached", "host begins",
+                                                  "host update", "hosted", "twice awake", "twice update", "removed"};
+
+TEST_F(NemraBehavioursTest, DISABLED_AnObjectWithoutAnEntityTakesNoBehaviour) {
+  ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
+  // No scene is shown: the door has no entity, so no Awake and no reference.
+  Call("Setup", "AtTheDoor");
+  EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"watcher gone", "attached"})) << log.Text();
+}
+
+TEST_F(NemraBehavioursTest, DISABLED_ASceneBehaviourRunsNoHookWhenAttached) {
+  InitLuaState(&game.registry, m_temp.Path("config"), m_temp.Path(""));
+  m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
+  ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
+  Call("Setup", "AtTheHall");
+  EXPECT_EQ(Printed(kBehaviourLines), std::vector<std::string>{"hosted"}) << log.Text();
+  Frame(16);
+  EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"hosted", "host update"})) << log.Text();
+  // The door is on the shown scene now: its behaviour wakes and stays.
+  Call("Setup", "AtTheDoor");
+  EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"hosted", "host update", "watcher awake", "attached"}))
+      << log.Text();
+  m_control->SetGameRegistry(nullptr);
+  m_control.reset();
+  CloseLuaState();
+}
+
+TEST_F(NemraBehavioursTest, DISABLED_RemovingAGameBehaviourAttachedTwiceRemovesBoth) {
+  ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
+  Call("Setup", "GameTwice");
+  Frame(16);
+  EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"twice awake", "twice awake", "removed"}))
+      << log.Text();
+  EXPECT_TRUE(m_control->GetGameBehaviours().empty());
 }
 
 }  // namespace
