@@ -9,7 +9,7 @@
 #include "game/BehaviourNatives.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/engine/EngineNatives.h"
-#include "nemra/engine/RegistrationNodes.h"
+#include "nemra/engine/RegistrationSupport.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/engine/TimerNatives.h"
 #include "nemra/runtime/bindings/BehaviourBindings.h"
@@ -55,12 +55,7 @@ NR_BEHAVIOUR_NATIVES(Interface)
 
 namespace {
 
-template <class F>
-const void* Address(F* function) {
-  return reinterpret_cast<const void*>(function);
-}
-
-TypeDesc Kind(TTypeKind kind) { return TypeDesc(kind); }
+TypeDesc Kind(TTypeKind kind) { return KindOf(kind); }
 
 // Func<arguments..., result>.
 TypeDesc FuncOf(std::initializer_list<TypeDesc> types) {
@@ -69,78 +64,78 @@ TypeDesc FuncOf(std::initializer_list<TypeDesc> types) {
   return type;
 }
 
+TypeDesc SelfType(int16_t nameId) { return TypeDesc::Named(kNemraKindClass, nameId); }
+
 // An 8-byte value designating a list; the handler lists' CleanUp does
 // nothing, the hook lists have none.
 ClassDef* ListValueClass(std::string_view name, bool cleanUp) {
-  ClassDef* cls = EngineClassNamed(name);
-  MakeValueClass(cls, sizeof(void*), cleanUp ? reinterpret_cast<void*>(&HandlerListDestroy) : nullptr,
-                 reinterpret_cast<void*>(&HandlerListClone), reinterpret_cast<void*>(&HandlerListAssign));
+  ClassDef* cls = NewEngineClass(name);
+  cls->isStruct = 1;
+  cls->size = sizeof(void*);
+  cls->boxDestroy = cleanUp ? reinterpret_cast<void*>(&HandlerListDestroy) : nullptr;
+  cls->boxCopy = reinterpret_cast<void*>(&HandlerListClone);
+  cls->boxAssign = reinterpret_cast<void*>(&HandlerListAssign);
   return cls;
 }
 
 // "+=" and "-=" of a list value of the class with elements of the type.
-void AddAssignments(ClassDef* cls, const TypeDesc& element, const void* subAssign) {
-  const TypeDesc self = ClassTypeOfId(cls->nameId);
-  AddNativeFunction(cls, "AddAssign", Address(&HandlerListAddAssign), TypeDesc(), {self, element}, TNativeForm::Member);
-  AddNativeFunction(cls, "SubAssign", subAssign, TypeDesc(), {self, element}, TNativeForm::Member);
+void AddAssignments(ClassDef* cls, const TypeDesc& element, uint64_t subAssign) {
+  const TypeDesc self = SelfType(cls->nameId);
+  AddNativeFunction(cls, "AddAssign", Address(&HandlerListAddAssign), VoidType(), {self, element}, true);
+  AddNativeFunction(cls, "SubAssign", subAssign, VoidType(), {self, element}, true);
 }
 
 struct TBehaviourClass {
   const char* cls;
   int32_t base;  // the behaviour base's type code
-  const void* attach;
-  const void* remove;
+  uint64_t attach;
+  uint64_t remove;
 };
 
 }  // namespace
 
 void RegisterEventClasses() {
   const TypeDesc intType = Kind(kNemraKindInt);
-  const TypeDesc none;
+  const TypeDesc none = VoidType();
 
   ClassDef* handler = ListValueClass("EventHandler", true);
-  AddNativeFunction(handler, "Call", Address(&EventHandlerCall), none, {ClassTypeOfId(handler->nameId)},
-                    TNativeForm::Member);
+  AddNativeFunction(handler, "Call", Address(&EventHandlerCall), none, {SelfType(handler->nameId)}, true);
   AddAssignments(handler, FuncOf({none}), Address(&HandlerListSubAssign));
   ClassDef* twoInts = ListValueClass("IIEventHandler", true);
   AddNativeFunction(twoInts, "Call", Address(&IIEventHandlerCall), none,
-                    {ClassTypeOfId(twoInts->nameId), intType, intType}, TNativeForm::Member);
+                    {SelfType(twoInts->nameId), intType, intType}, true);
   AddAssignments(twoInts, FuncOf({intType, intType, none}), Address(&HandlerListSubAssign));
   ClassDef* oneInt = ListValueClass("IEventHandler", true);
-  AddNativeFunction(oneInt, "Call", Address(&IEventHandlerCall), none, {ClassTypeOfId(oneInt->nameId), intType},
-                    TNativeForm::Member);
+  AddNativeFunction(oneInt, "Call", Address(&IEventHandlerCall), none, {SelfType(oneInt->nameId), intType}, true);
   AddAssignments(oneInt, FuncOf({intType, none}), Address(&HandlerListSubAssign));
 
   // Cor's members: plain (static) functions of the class.
-  ClassDef* cor = EngineClassNamed("Cor");
+  ClassDef* cor = NewEngineClass("Cor");
   const TypeDesc floatType = Kind(kNemraKindFloat);
-  const TypeDesc point = BuiltinTypeCopy(kTypePoint);
-  const TypeDesc eventType = KindTypeNamed(kNemraKindEnum, "CreateEventType");
-  AddNativeFunction(cor, "SetDelay", Address(&NemraSetDelay), none, {floatType, BuiltinTypeCopy(kTypeCallback)},
-                    TNativeForm::Static);
-  AddNativeFunction(cor, "GetGame", Address(&CorGetGame), ClassTypeNamed("Game"), {}, TNativeForm::Static);
-  AddNativeProperty(cor, "MainLoop", ClassTypeOfId(handler->nameId), Address(&CorMainLoopGet), nullptr, true, false);
-  AddNativeProperty(cor, "IIEvent", ClassTypeOfId(twoInts->nameId), Address(&CorMainLoopGet), nullptr, true, false);
+  const TypeDesc point = TypeOfCode(kTypePoint);
+  const TypeDesc eventType = TypeDesc::Named(kNemraKindEnum, EngineName("CreateEventType"));
+  AddNativeFunction(cor, "SetDelay", Address(&NemraSetDelay), none, {floatType, TypeOfCode(kTypeCallback)});
+  AddNativeFunction(cor, "GetGame", Address(&CorGetGame), ClassNamed("Game"), {});
+  AddNativeProperty(cor, "MainLoop", SelfType(handler->nameId), Address(&CorMainLoopGet), nullptr, false, true);
+  AddNativeProperty(cor, "IIEvent", SelfType(twoInts->nameId), Address(&CorMainLoopGet), nullptr, false, true);
   AddNativeFunction(cor, "Tween", Address(&NemraTween), none,
-                    {floatType, floatType, floatType, BuiltinTypeCopy(kTypeEase), FuncOf({floatType, none})},
-                    TNativeForm::Static);
-  AddNativeFunction(cor, "CreateEvent", Address(&CreateEvent), none, {eventType}, TNativeForm::Static);
-  AddNativeFunction(cor, "CreateEvent", Address(&CreateEventAt), none, {eventType, point}, TNativeForm::Static);
-  AddNativeFunction(cor, "CreateEvent", Address(&CreateEventWith), none, {eventType, point, intType, intType},
-                    TNativeForm::Static);
+                    {floatType, floatType, floatType, TypeOfCode(kTypeEase), FuncOf({floatType, none})});
+  AddNativeFunction(cor, "CreateEvent", Address(&CreateEvent), none, {eventType});
+  AddNativeFunction(cor, "CreateEvent", Address(&CreateEventAt), none, {eventType, point});
+  AddNativeFunction(cor, "CreateEvent", Address(&CreateEventWith), none, {eventType, point, intType, intType});
 }
 
 void RegisterHookListsAndBehaviours() {
   ClassDef* textHooks = ListValueClass("TextTextHookList", false);
-  AddAssignments(textHooks, BuiltinTypeCopy(kTypeTextTextHook), Address(&HookListSubAssign));
+  AddAssignments(textHooks, TypeOfCode(kTypeTextTextHook), Address(&HookListSubAssign));
   ClassDef* renderHooks = ListValueClass("TextRenderHookList", false);
-  AddAssignments(renderHooks, BuiltinTypeCopy(kTypeTextRenderHook), Address(&HookListSubAssign));
+  AddAssignments(renderHooks, TypeOfCode(kTypeTextRenderHook), Address(&HookListSubAssign));
 
-  ClassDef* game = EngineClassNamed("Game");
-  AddNativeProperty(game, "TextTextHook", ClassTypeOfId(textHooks->nameId), Address(&GameTextTextHookGet), nullptr,
-                    true, false);
-  AddNativeProperty(game, "TextRenderHook", ClassTypeOfId(renderHooks->nameId), Address(&GameTextRenderHookGet),
-                    nullptr, true, false);
+  ClassDef* game = NewEngineClass("Game");
+  AddNativeProperty(game, "TextTextHook", SelfType(textHooks->nameId), Address(&GameTextTextHookGet), nullptr,
+                    false, true);
+  AddNativeProperty(game, "TextRenderHook", SelfType(renderHooks->nameId), Address(&GameTextRenderHookGet),
+                    nullptr, false, true);
 
   const TBehaviourClass behaviours[] = {
       {"Game", kTypeGameBehaviour, Address(&GameAttachBehaviour), Address(&GameRemoveBehaviour)},
@@ -151,10 +146,10 @@ void RegisterHookListsAndBehaviours() {
       {"Interface", kTypeInterfaceBehaviour, Address(&InterfaceAttachBehaviour), Address(&InterfaceRemoveBehaviour)},
   };
   for (const TBehaviourClass& entry : behaviours) {
-    ClassDef* cls = EngineClassNamed(entry.cls);
-    const TypeDesc self = ClassTypeOfId(cls->nameId);
-    const TypeDesc base = BuiltinTypeCopy(entry.base);
-    AddNativeFunction(cls, "AttachBehaviour", entry.attach, TypeDesc(), {self, base}, TNativeForm::Member);
-    AddNativeFunction(cls, "RemoveBehaviour", entry.remove, TypeDesc(), {self, base}, TNativeForm::Member);
+    ClassDef* cls = NewEngineClass(entry.cls);
+    const TypeDesc self = SelfType(cls->nameId);
+    const TypeDesc base = TypeOfCode(entry.base);
+    AddNativeFunction(cls, "AttachBehaviour", entry.attach, VoidType(), {self, base}, true);
+    AddNativeFunction(cls, "RemoveBehaviour", entry.remove, VoidType(), {self, base}, true);
   }
 }

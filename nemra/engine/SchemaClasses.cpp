@@ -20,7 +20,7 @@
 #include "files/XmlNames.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/engine/EngineNatives.h"
-#include "nemra/engine/RegistrationNodes.h"
+#include "nemra/engine/RegistrationSupport.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/runtime/bindings/NativeTables.h"
 #include "nemra/runtime/frontend/ListNatives.h"
@@ -47,9 +47,9 @@ std::array<uint64_t, kCorObjMemberCount>& CorObjOverrides() {
   static std::array<uint64_t, kCorObjMemberCount> overrides{};
   return overrides;
 }
-const void* CorObjNative(TCorObjMember member) {
+uint64_t CorObjNative(TCorObjMember member) {
   const uint64_t entered = CorObjOverrides()[member];
-  return reinterpret_cast<const void*>(entered != 0 ? entered : kNotImplemented[member]);
+  return entered != 0 ? entered : kNotImplemented[member];
 }
 
 // [SECTION] CorObjPtr's value operations: the value is the object's address.
@@ -78,28 +78,26 @@ void* CollectionEnumerator() {
   return TableGetEnumerator(Table);
 }
 struct TCollectionNatives {
-  const void* indexByName;
-  const void* len;
-  const void* index;
-  const void* enumerator;
+  uint64_t indexByName;
+  uint64_t len;
+  uint64_t index;
+  uint64_t enumerator;
 };
 inline constexpr int kSchemaTableCount = 44;
 template <int32_t... Tables>
-constexpr std::array<TCollectionNatives, sizeof...(Tables)> MakeCollectionNatives(
+std::array<TCollectionNatives, sizeof...(Tables)> MakeCollectionNatives(
     std::integer_sequence<int32_t, Tables...>) {
-  return {{{reinterpret_cast<const void*>(&CollectionIndexByName<Tables>),
-            reinterpret_cast<const void*>(&CollectionLen<Tables>), reinterpret_cast<const void*>(&CollectionIndex<Tables>),
-            reinterpret_cast<const void*>(&CollectionEnumerator<Tables>)}...}};
+  return {{{Address(&CollectionIndexByName<Tables>), Address(&CollectionLen<Tables>),
+            Address(&CollectionIndex<Tables>), Address(&CollectionEnumerator<Tables>)}...}};
 }
 const std::array<TCollectionNatives, kSchemaTableCount> kCollectionNatives =
     MakeCollectionNatives(std::make_integer_sequence<int32_t, kSchemaTableCount>());
 
 // [SECTION] Types
-TypeDesc Kind(TTypeKind kind) { return TypeDesc(kind); }
-TypeDesc Class(std::string_view name) { return ClassTypeNamed(name); }
-TypeDesc Generic(std::string_view name, const TypeDesc& argument) {
-  return GenericTypeNamed(kNemraKindClass, name, argument);
-}
+TypeDesc Kind(TTypeKind kind) { return KindOf(kind); }
+TypeDesc Class(std::string_view name) { return ClassNamed(name); }
+TypeDesc Generic(std::string_view name, const TypeDesc& argument) { return GenericNamed(name, {argument}); }
+TypeDesc ArrayOf(const TypeDesc& element) { return TypeDesc::WithArgument(kNemraKindArray, element); }
 
 // The class of a link field's target where it is known (keyed by field id);
 // the others are CorObj.
@@ -171,19 +169,19 @@ bool PropertyType(const TCorvantine& registry, const TFieldDescriptor& field, Ty
   switch (field.kind) {
     case FK_BOOL: type = Kind(kNemraKindBool); return true;
     case FK_INT:
-      type = field.id == SchemaId::ActionPartCommand ? BuiltinTypeCopy(kTypeActionCommand) : Kind(kNemraKindInt);
+      type = field.id == SchemaId::ActionPartCommand ? TypeOfCode(kTypeActionCommand) : Kind(kNemraKindInt);
       return true;
     case FK_STRING: type = Kind(kNemraKindString); return true;
-    case FK_PATH: type = BuiltinTypeCopy(kTypePath); return true;
+    case FK_PATH: type = TypeOfCode(kTypePath); return true;
     case FK_FLOAT: type = Kind(kNemraKindFloat); return true;
-    case FK_RECTLIST: type = ArrayOf(BuiltinTypeCopy(kTypeRect)); return true;
-    case FK_POINTLIST: type = ArrayOf(BuiltinTypeCopy(kTypePoint)); return true;
+    case FK_RECTLIST: type = ArrayOf(TypeOfCode(kTypeRect)); return true;
+    case FK_POINTLIST: type = ArrayOf(TypeOfCode(kTypePoint)); return true;
     case FK_STRINGLIST:
     case FK_PATHLIST: type = ArrayOf(Kind(kNemraKindString)); return true;
     case FK_INTLIST: type = ArrayOf(Kind(kNemraKindInt)); return true;
     case FK_FLOATLIST: type = ArrayOf(Kind(kNemraKindFloat)); return true;
-    case FK_POINT: type = BuiltinTypeCopy(kTypePoint); return true;
-    case FK_RECT: type = BuiltinTypeCopy(kTypeRect); return true;
+    case FK_POINT: type = TypeOfCode(kTypePoint); return true;
+    case FK_RECT: type = TypeOfCode(kTypeRect); return true;
     case FK_LINK: {
       const auto found = LinkTargets().find(field.id);
       type = Class(found != LinkTargets().end() ? found->second : "CorObj");
@@ -210,37 +208,30 @@ std::string PropertyName(const std::string& full, size_t prefix, int kind) {
 }
 
 // The CorField enum and what it keeps beside each value.
-struct TCorFieldState {
-  std::unique_ptr<EnumDef> enumDef;
-  std::unordered_map<int32_t, std::pair<int32_t, int32_t>> info;  // field id: (table, kind)
-};
-TCorFieldState& CorFieldState() {
-  static TCorFieldState state;
-  return state;
+// What the CorField enum keeps beside each value: field id to (table, kind).
+std::unordered_map<int32_t, std::pair<int32_t, int32_t>>& CorFieldInfos() {
+  static std::unordered_map<int32_t, std::pair<int32_t, int32_t>> infos;
+  return infos;
 }
 
 // The seven members of a link list class of element type S (L: the list).
 void AddListMembers(ClassDef* cls, const TypeDesc& list, const TypeDesc& element) {
-  const TypeDesc none;
-  AddNativeFunction(cls, "Add", reinterpret_cast<const void*>(&CorLinksAdd), none, {list, element}, TNativeForm::Member);
-  AddNativeFunction(cls, "Remove", reinterpret_cast<const void*>(&CorLinksRemove), none, {list, element},
-                    TNativeForm::Member);
-  AddNativeFunction(cls, "Index", reinterpret_cast<const void*>(&CorLinksIndex), element, {list, Kind(kNemraKindInt)},
-                    TNativeForm::Member);
-  AddNativeFunction(cls, "Index", reinterpret_cast<const void*>(&CorLinksIndexByName), element,
-                    {list, Kind(kNemraKindString)}, TNativeForm::Member);
-  AddNativeFunction(cls, "Len", reinterpret_cast<const void*>(&CorLinksLen), Kind(kNemraKindInt), {list},
-                    TNativeForm::Member);
-  AddNativeFunction(cls, "ToArray", reinterpret_cast<const void*>(&CorLinksToArray), ArrayOf(element), {list},
-                    TNativeForm::Member);
+  const TypeDesc none = VoidType();
+  AddNativeFunction(cls, "Add", Address(&CorLinksAdd), none, {list, element}, true);
+  AddNativeFunction(cls, "Remove", Address(&CorLinksRemove), none, {list, element}, true);
+  AddNativeFunction(cls, "Index", Address(&CorLinksIndex), element, {list, Kind(kNemraKindInt)}, true);
+  AddNativeFunction(cls, "Index", Address(&CorLinksIndexByName), element,
+                    {list, Kind(kNemraKindString)}, true);
+  AddNativeFunction(cls, "Len", Address(&CorLinksLen), Kind(kNemraKindInt), {list}, true);
+  AddNativeFunction(cls, "ToArray", Address(&CorLinksToArray), ArrayOf(element), {list}, true);
   FunctionDef* enumerator =
-      AddNativeFunction(cls, "GetEnumerator", reinterpret_cast<const void*>(&LinkListGetEnumeratorStub),
-                        Generic("Enumerator", element), {list}, TNativeForm::Member);
+      AddNativeFunction(cls, "GetEnumerator", Address(&LinkListGetEnumeratorStub),
+                        Generic("Enumerator", element), {list}, true);
   enumerator->virtualMode = kVirtualOverride;
 }
 
 ClassDef* ListClass(std::string_view name, const TypeDesc& element) {
-  ClassDef* cls = EngineClassNamed(name);
+  ClassDef* cls = NewEngineClass(name);
   cls->isSealed = 1;
   cls->bases.push_back(Generic("Enumerable", element));
   AddListMembers(cls, Class(name), element);
@@ -250,8 +241,8 @@ ClassDef* ListClass(std::string_view name, const TypeDesc& element) {
 void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
   const std::string singular = SingularName(registry, table);
   if (singular.empty()) return;
-  ClassDef* cls = EngineClassNamed(singular);
-  AppendClassType(cls->bases, "CorObj");
+  ClassDef* cls = NewEngineClass(singular);
+  cls->bases.push_back(Class("CorObj"));
   const std::string plural = table == kGameTableIndex ? std::string() : registry.GetTablePluralName(table, false);
   const size_t prefix = PrefixLength(table, plural);
 
@@ -260,29 +251,29 @@ void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
     const TFieldDescriptor& field = structure->FieldAt(i);
     const std::string full = GetXmlName(field.id);
     corField.AddValue(full, field.id);
-    CorFieldState().info[field.id] = {table, field.kind};
+    CorFieldInfos()[field.id] = {table, field.kind};
     TypeDesc type;
     const TFieldAccessors accessors = FieldAccessorsOf(field.kind);
     if (!accessors.getter || !PropertyType(registry, field, type)) continue;
-    AddNativeProperty(cls, PropertyName(full, prefix, field.kind), type, accessors.getter, accessors.setter, false,
-                      true, field.id);
+    FieldDef* property = AddNativeProperty(cls, PropertyName(full, prefix, field.kind), type,
+                                           Address(accessors.getter), accessors.setter, true);
+    property->extraArgument = field.id;
   }
   if (table < 0 || table >= kSchemaTableCount) return;
 
   // The collection: the table's objects by name, position, count, and walked.
   const TypeDesc element = Class(singular);
-  ClassDef* collection = EngineClassNamed(plural);
+  ClassDef* collection = NewEngineClass(plural);
   const TCollectionNatives& natives = kCollectionNatives[static_cast<size_t>(table)];
-  AddNativeFunction(collection, "Index", natives.indexByName, element, {Kind(kNemraKindString)}, TNativeForm::Static);
-  AddNativeFunction(collection, "Len", natives.len, Kind(kNemraKindInt), {}, TNativeForm::Static);
-  AddNativeFunction(collection, "Index", natives.index, element, {Kind(kNemraKindInt)}, TNativeForm::Static);
-  AddNativeFunction(collection, "GetEnumerator", natives.enumerator, Generic("Enumerator", element), {},
-                    TNativeForm::Static);
+  AddNativeFunction(collection, "Index", natives.indexByName, element, {Kind(kNemraKindString)});
+  AddNativeFunction(collection, "Len", natives.len, Kind(kNemraKindInt), {});
+  AddNativeFunction(collection, "Index", natives.index, element, {Kind(kNemraKindInt)});
+  AddNativeFunction(collection, "GetEnumerator", natives.enumerator, Generic("Enumerator", element), {});
 
   // The list class, with its constructor from an array.
   const std::string listName = singular + "List";
   ClassDef* list = ListClass(listName, element);
-  AddNativeConstructor(list, reinterpret_cast<const void*>(&CorLinksFromArray), Class(listName), {ArrayOf(element)});
+  AddNativeFunction(list, "Init", Address(&CorLinksFromArray), Class(listName), {ArrayOf(element)});
 }
 
 }  // namespace
@@ -305,89 +296,81 @@ bool EnterCorObjOverride(const char* member, int32_t overload, uint64_t address)
 void ClearCorObjOverrides() { CorObjOverrides().fill(0); }
 
 bool CorFieldInfo(int32_t fieldId, int32_t& tableIndex, int32_t& fieldKind) {
-  const auto found = CorFieldState().info.find(fieldId);
-  if (found == CorFieldState().info.end()) return false;
+  const auto found = CorFieldInfos().find(fieldId);
+  if (found == CorFieldInfos().end()) return false;
   tableIndex = found->second.first;
   fieldKind = found->second.second;
   return true;
 }
 
 void RegisterCorObjClass() {
-  ClassDef* cls = EngineClassNamed("CorObj");
-  AppendClassType(cls->bases, "object");
+  ClassDef* cls = NewEngineClass("CorObj");
+  cls->bases.push_back(Class("object"));
   const TypeDesc self = Class("CorObj");
-  const TypeDesc none;
+  const TypeDesc none = VoidType();
   const TypeDesc intType = Kind(kNemraKindInt);
-  const TypeDesc field = BuiltinTypeCopy(kTypeCorField);
-  const TypeDesc ease = BuiltinTypeCopy(kTypeEase);
+  const TypeDesc field = TypeOfCode(kTypeCorField);
+  const TypeDesc ease = TypeOfCode(kTypeEase);
 
   // The wrapper's destructor (slot 0 of the native table) and its reference.
-  auto destructor = FunctionDef::FunctionDefEngine(RegistrationName("destructor"),
-                                                   reinterpret_cast<uint64_t>(&CorObjDestroy), none, {self, intType});
+  auto destructor = FunctionDef::FunctionDefEngine(EngineName("destructor"), Address(&CorObjDestroy), none,
+                                                   {self, intType});
   destructor->functionKind = kFunctionEngineSpecial;
   destructor->signature.kind = kNemraKindMemFuncPtr;
   destructor->ownerClass = cls;
   cls->destructor = std::move(destructor);
-  auto reference = std::make_unique<VariableDef>(RegistrationName("__obj"), std::make_unique<TypeDesc>(kNemraKindIntPtr), -1);
-  reference->ownerClass = cls;
-  cls->variables.push_back(std::move(reference));
+  AddDataMember(cls, "__obj", Kind(kNemraKindIntPtr), -1);
 
   struct TReadOnly {
     const char* name;
     TypeDesc type;
-    const void* getter;
+    uint64_t getter;
   };
   const TReadOnly properties[] = {
-      {"Name", Kind(kNemraKindString), reinterpret_cast<const void*>(&CorObjName)},
-      {"Id", intType, reinterpret_cast<const void*>(&CorObjId)},
-      {"TableId", intType, reinterpret_cast<const void*>(&CorObjTableId)},
-      {"Parent", self, reinterpret_cast<const void*>(&CorObjParent)},
-      {"ParentField", field, reinterpret_cast<const void*>(&CorObjParentField)},
-      {"EntityId", intType, reinterpret_cast<const void*>(&CorObjEntityId)},
+      {"Name", Kind(kNemraKindString), Address(&CorObjName)},
+      {"Id", intType, Address(&CorObjId)},
+      {"TableId", intType, Address(&CorObjTableId)},
+      {"Parent", self, Address(&CorObjParent)},
+      {"ParentField", field, Address(&CorObjParentField)},
+      {"EntityId", intType, Address(&CorObjEntityId)},
   };
   for (const TReadOnly& property : properties) {
-    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, false, true);
+    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, true);
   }
 
   const TypeDesc boolType = Kind(kNemraKindBool);
   const TypeDesc floatType = Kind(kNemraKindFloat);
   const TypeDesc stringType = Kind(kNemraKindString);
-  AddNativeFunction(cls, "Eq", reinterpret_cast<const void*>(&CorObjEq), boolType, {self, self}, TNativeForm::Member);
-  AddNativeFunction(cls, "Neq", reinterpret_cast<const void*>(&CorObjNeq), boolType, {self, self}, TNativeForm::Member);
+  AddNativeFunction(cls, "Eq", Address(&CorObjEq), boolType, {self, self}, true);
+  AddNativeFunction(cls, "Neq", Address(&CorObjNeq), boolType, {self, self}, true);
   // The text native takes its result storage first, as object's ToString.
-  AddNativeFunction(cls, "ToString", reinterpret_cast<const void*>(&CorObjToString), stringType, {self},
-                    TNativeForm::Plain);
-  AddNativeFunction(cls, "To", CorObjNative(kToPoint), none, {self, field, BuiltinTypeCopy(kTypePoint), floatType, ease},
-                    TNativeForm::Member);
-  AddNativeFunction(cls, "To", CorObjNative(kToInt), none, {self, field, intType, floatType, ease}, TNativeForm::Member);
-  AddNativeFunction(cls, "To", CorObjNative(kToFloat), none, {self, field, floatType, floatType, ease},
-                    TNativeForm::Member);
-  const TypeDesc listener = BuiltinTypeCopy(kTypeCorvantineListener);
-  AddNativeFunction(cls, "AddListener", reinterpret_cast<const void*>(&CorObjAddListener), none, {self, listener},
-                    TNativeForm::Member);
-  AddNativeFunction(cls, "RemoveListener", reinterpret_cast<const void*>(&CorObjRemoveListener), none,
-                    {self, listener}, TNativeForm::Member);
-  AddNativeFunction(cls, "Duplicate", CorObjNative(kDuplicate), self, {self, stringType}, TNativeForm::Member);
-  AddNativeFunction(cls, "Create", CorObjNative(kCreate), self, {self, field, stringType}, TNativeForm::Member);
-  AddNativeFunction(cls, "Remove", CorObjNative(kRemove), none, {self}, TNativeForm::Member);
+  AddNativeFunction(cls, "ToString", Address(&CorObjToString), stringType, {self});
+  AddNativeFunction(cls, "To", CorObjNative(kToPoint), none, {self, field, TypeOfCode(kTypePoint), floatType, ease}, true);
+  AddNativeFunction(cls, "To", CorObjNative(kToInt), none, {self, field, intType, floatType, ease}, true);
+  AddNativeFunction(cls, "To", CorObjNative(kToFloat), none, {self, field, floatType, floatType, ease}, true);
+  const TypeDesc listener = TypeOfCode(kTypeCorvantineListener);
+  AddNativeFunction(cls, "AddListener", Address(&CorObjAddListener), none, {self, listener}, true);
+  AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none,
+                    {self, listener}, true);
+  AddNativeFunction(cls, "Duplicate", CorObjNative(kDuplicate), self, {self, stringType}, true);
+  AddNativeFunction(cls, "Create", CorObjNative(kCreate), self, {self, field, stringType}, true);
+  AddNativeFunction(cls, "Remove", CorObjNative(kRemove), none, {self}, true);
 }
 
 void RegisterSchemaClasses(TCorvantine* registry) {
-  TCorFieldState& state = CorFieldState();
-  state.info.clear();
-  state.enumDef = std::make_unique<EnumDef>();
-  EnumDef& corField = *state.enumDef;
-  corField.nameId = RegistrationName("CorField");
-  EnumTable().GetOrAdd(corField.nameId) = &corField;
+  CorFieldInfos().clear();
+  EnumDef& corField = *NewEngineEnum("CorField");
   if (registry) {
     for (int table = kGameTableIndex; table < kSchemaTableCount; ++table) AddTableClasses(*registry, table, corField);
   }
 
   ListClass("CorObjList", Class("CorObj"));
 
-  ClassDef* pointer = EngineClassNamed("CorObjPtr");
-  MakeValueClass(pointer, sizeof(void*), nullptr, reinterpret_cast<void*>(&CorObjPtrClone),
-                 reinterpret_cast<void*>(&CorObjPtrAssign));
-  AddNativeFunction(pointer, "GetObj", reinterpret_cast<const void*>(&CorObjPtrGetObj), Class("CorObj"),
-                    {BuiltinTypeCopy(kTypeCorObjPtr)}, TNativeForm::Plain);
+  ClassDef* pointer = NewEngineClass("CorObjPtr");
+  pointer->isStruct = 1;
+  pointer->size = sizeof(void*);
+  pointer->boxCopy = reinterpret_cast<void*>(&CorObjPtrClone);
+  pointer->boxAssign = reinterpret_cast<void*>(&CorObjPtrAssign);
+  AddNativeFunction(pointer, "GetObj", Address(&CorObjPtrGetObj), Class("CorObj"),
+                    {TypeOfCode(kTypeCorObjPtr)});
 }

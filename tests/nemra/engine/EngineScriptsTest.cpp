@@ -54,7 +54,7 @@ class EngineScriptsTest : public testing::Test {
   TCorvantineGame game;
 };
 
-TEST_F(EngineScriptsTest, DISABLED_RenamedPropertiesHaveTheirTypes) {
+TEST_F(EngineScriptsTest, RenamedPropertiesHaveTheirTypes) {
   // NameLink is a Text; CorObj's Name and Remove stay reachable beside
   // NameField, GameId and PartRemoved; field 179 is an ActionCommand.
   ASSERT_TRUE(Compile(
@@ -66,7 +66,7 @@ TEST_F(EngineScriptsTest, DISABLED_RenamedPropertiesHaveTheirTypes) {
   EXPECT_FALSE(Compile("class Wrong2 { static void Use(ActionPart action) { Character c = action.Command; } }"));
 }
 
-TEST_F(EngineScriptsTest, DISABLED_CollectionsListsAndCorField) {
+TEST_F(EngineScriptsTest, CollectionsListsAndCorField) {
   ASSERT_TRUE(Compile(
       "class Probe { static { "
       "Character hero = Characters.Index(\"Sidekick\"); Debug.Print(\"by name \" + hero.Name); "
@@ -77,7 +77,7 @@ TEST_F(EngineScriptsTest, DISABLED_CollectionsListsAndCorField) {
       "Character[] both = [Characters.Index(1), Characters.Index(0)]; "
       "CharacterList list = new CharacterList(both); "
       "Debug.Print(\"list \" + list.Len().ToString() + \" \" + list.Index(0).Name); "
-      "int id = CorField.CharacterName; Debug.Print(\"field \" + id.ToString()); } }"))
+      "CorField id = CorField.CharacterName; Debug.Print(\"field \" + id.ToString()); } }"))
       << log.Text();
   EXPECT_EQ(Printed({"by name Sidekick", "count 2", "first Hero", "walked 2", "list 2 Sidekick",
                      "field " + std::to_string(SchemaId::CharacterName)}),
@@ -86,10 +86,10 @@ TEST_F(EngineScriptsTest, DISABLED_CollectionsListsAndCorField) {
       << log.Text();
 }
 
-TEST_F(EngineScriptsTest, DISABLED_HandlerListsFromMainLoop) {
+TEST_F(EngineScriptsTest, HandlerListsFromMainLoop) {
   ASSERT_TRUE(Compile(
       "class Probe { static int ticks; static { "
-      "Func<void> tick = () => { ticks += 1; Debug.Print(\"tick \" + ticks.ToString()); }; "
+      "var tick = () { ticks += 1; Debug.Print(\"tick \" + ticks.ToString()); }; "
       "EventHandler a = Cor.MainLoop; EventHandler b = Cor.MainLoop; "
       "a += tick; b.Call(); Debug.Print(\"b called\"); "
       "a += tick; a.Call(); a -= tick; a.Call(); Debug.Print(\"done\"); } }"))
