@@ -90,7 +90,7 @@ const char* const kHello =
     "override void Update(float d) { n += 1; Debug.Print(\"update \" + n.ToString()); } "
     "static { game.AttachBehaviour(new Hello(game)); } }";
 
-TEST_F(NemraBehavioursTest, DISABLED_AGameBehaviourIsAwakenedAndUpdatedEveryFrame) {
+TEST_F(NemraBehavioursTest, AGameBehaviourIsAwakenedAndUpdatedEveryFrame) {
   ASSERT_TRUE(Compile(kHello)) << log.Text();
   EXPECT_TRUE(HasLoggedLine(log, "awake")) << log.Text();
   for (int frame = 1; frame <= 3; ++frame) Frame(16);
@@ -103,7 +103,7 @@ TEST_F(NemraBehavioursTest, DISABLED_AGameBehaviourIsAwakenedAndUpdatedEveryFram
   EXPECT_FALSE(log.Contains("fail:")) << log.Text();
 }
 
-TEST_F(NemraBehavioursTest, DISABLED_AFailingUpdateEndsOnlyThatFrame) {
+TEST_F(NemraBehavioursTest, AFailingUpdateEndsOnlyThatFrame) {
   const std::string source =
       "class Hello : GameBehaviour { int n; Hello(Game g) : GameBehaviour(g) {} "
       "override void Update(float d) { n += 1; if (n == 2) { Hello none = null; none.n = 5; } "
@@ -137,14 +137,14 @@ const char* const kBehaviours =
 const std::vector<std::string> kBehaviourLines = {"watcher awake", "watcher gone", "attached", "host begins",
                                                   "host update", "hosted", "twice awake", "twice update", "removed"};
 
-TEST_F(NemraBehavioursTest, DISABLED_AnObjectWithoutAnEntityTakesNoBehaviour) {
+TEST_F(NemraBehavioursTest, AnObjectWithoutAnEntityTakesNoBehaviour) {
   ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
   // No scene is shown: the door has no entity, so no Awake and no reference.
   Call("Setup", "AtTheDoor");
   EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"watcher gone", "attached"})) << log.Text();
 }
 
-TEST_F(NemraBehavioursTest, DISABLED_ASceneBehaviourRunsNoHookWhenAttached) {
+TEST_F(NemraBehavioursTest, ASceneBehaviourRunsNoHookWhenAttached) {
   InitLuaState(&game.registry, m_temp.Path("config"), m_temp.Path(""));
   m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
   ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
@@ -161,7 +161,7 @@ TEST_F(NemraBehavioursTest, DISABLED_ASceneBehaviourRunsNoHookWhenAttached) {
   CloseLuaState();
 }
 
-TEST_F(NemraBehavioursTest, DISABLED_RemovingAGameBehaviourAttachedTwiceRemovesBoth) {
+TEST_F(NemraBehavioursTest, RemovingAGameBehaviourAttachedTwiceRemovesBoth) {
   ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
   Call("Setup", "GameTwice");
   Frame(16);
