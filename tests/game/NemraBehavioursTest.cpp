@@ -42,6 +42,7 @@ class NemraBehavioursTest : public GameControlTest {
     m_control.reset();
     ReleaseNemraWrappers();
     ReleaseNemraRuntime();
+    if (m_lua) CloseLuaState();
     GameControlTest::TearDown();
   }
   void Frame(int milliseconds) {
@@ -82,6 +83,7 @@ class NemraBehavioursTest : public GameControlTest {
   TTestGame game;
   TLogCapture log{LOG_INFO};
   TNemraParseResult m_parsed;
+  bool m_lua = false;
 };
 
 const char* const kHello =
@@ -120,7 +122,7 @@ TEST_F(NemraBehavioursTest, AFailingUpdateEndsOnlyThatFrame) {
 
 const char* const kBehaviours =
     "class Watcher : ObjectBehaviour { Watcher(Object o) : ObjectBehaviour(o, 3) {} "
-    "override void Awake() { Debug.Print(\"watcher awake\"); } ~Watcher() { Debug.Print(\"watcher gone\"); } } "
+    "override void Awake() { Debug.Print(\"watcher awake\"); } ~Watcher { Debug.Print(\"watcher gone\"); } } "
     "class Host : SceneBehaviour { Host(Scene s) : SceneBehaviour(s, 0) {} "
     "override void BeginScene() { Debug.Print(\"host begins\"); } "
     "override void Update(float d) { Debug.Print(\"host update\"); } } "
@@ -146,6 +148,7 @@ TEST_F(NemraBehavioursTest, AnObjectWithoutAnEntityTakesNoBehaviour) {
 
 TEST_F(NemraBehavioursTest, ASceneBehaviourRunsNoHookWhenAttached) {
   InitLuaState(&game.registry, m_temp.Path("config"), m_temp.Path(""));
+  m_lua = true;
   m_control->GetSceneControl()->ChangeScene(game.hall, TSceneChange::None);
   ASSERT_TRUE(Compile(kBehaviours)) << log.Text();
   Call("Setup", "AtTheHall");
@@ -156,9 +159,6 @@ TEST_F(NemraBehavioursTest, ASceneBehaviourRunsNoHookWhenAttached) {
   Call("Setup", "AtTheDoor");
   EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"hosted", "host update", "watcher awake", "attached"}))
       << log.Text();
-  m_control->SetGameRegistry(nullptr);
-  m_control.reset();
-  CloseLuaState();
 }
 
 TEST_F(NemraBehavioursTest, RemovingAGameBehaviourAttachedTwiceRemovesBoth) {
