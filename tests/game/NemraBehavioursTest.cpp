@@ -16,6 +16,7 @@
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/engine/EngineApi.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/treecreator/NemraTreeCreator.h"
 #include "nemra/runtime/NemraApi.h"
@@ -168,6 +169,50 @@ TEST_F(NemraBehavioursTest, RemovingAGameBehaviourAttachedTwiceRemovesBoth) {
   EXPECT_EQ(Printed(kBehaviourLines), (std::vector<std::string>{"twice awake", "twice awake", "removed"}))
       << log.Text();
   EXPECT_TRUE(m_control->GetGameBehaviours().empty());
+}
+
+// The runtime's calls with event records reach a compiled behaviour's
+// overrides, which read the records' fields; BehaviourOverrides tells its
+// own hooks from the base's.
+TEST_F(NemraBehavioursTest, EventRecordsReachCompiledHooks) {
+  ASSERT_TRUE(Compile(
+      "class Events : GameBehaviour { Events(Game g) : GameBehaviour(g) {} "
+      "override void MouseEvent(MouseEvent evt) { Debug.Print(\"mouse \" + evt.Position.x.ToString() + \",\" + "
+      "evt.Position.y.ToString() + \" button \" + evt.Button.ToString()); } "
+      "override void KeyboardEvent(KeyEvent evt) { Debug.Print(\"key \" + evt.Char + \" \" + evt.KeyCode.ToString() + "
+      "\" mod \" + evt.Mod.ToString()); } "
+      "override void ControllerEvent(ControllerEvent evt) { Debug.Print(\"axis \" + evt.Axis.ToString() + \" device \" + "
+      "evt.Device.ToString() + \" button \" + evt.Button.ToString()); } "
+      "static { game.AttachBehaviour(new Events(game)); } }"))
+      << log.Text();
+  ASSERT_EQ(m_control->GetGameBehaviours().size(), 1u);
+  const TScriptRef behaviour = m_control->GetGameBehaviours()[0];
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  TBehaviourMouseEvent mouse;
+  mouse.kind = static_cast<int32_t>(TBehaviourEventType::MouseUp);
+  mouse.position = TPoint(321, 45);
+  mouse.button = kMouseButtonMiddle;
+  TBehaviourKeyEvent key;
+  key.type = static_cast<int32_t>(TBehaviourEventType::KeyChar);
+  key.keyCode = 120;
+  key.character = "x marks the spot on the map";
+  key.modifiers = 64;
+  TBehaviourControllerEvent controller;
+  controller.axis = 3;
+  controller.device = 7;
+  controller.button = 2;
+  RunInNemraFailureGuard([&] {
+    hooks.CallBehaviourMouseEvent(behaviour, kGameBehaviourMouseEvent, mouse);
+    hooks.CallBehaviourKeyEvent(behaviour, kGameBehaviourKeyboardEvent, key);
+    hooks.CallBehaviourControllerEvent(behaviour, kGameBehaviourControllerEvent, controller);
+  });
+  EXPECT_EQ(Printed({"mouse 321,45 button 2", "key x marks the spot on the map 120 mod 64", "axis 3 device 7 button 2"}),
+            (std::vector<std::string>{"mouse 321,45 button 2", "key x marks the spot on the map 120 mod 64",
+                                      "axis 3 device 7 button 2"}))
+      << log.Text();
+  EXPECT_TRUE(hooks.BehaviourOverrides(behaviour, "GameBehaviour", "MouseEvent"));
+  EXPECT_FALSE(hooks.BehaviourOverrides(behaviour, "GameBehaviour", "Render"));
+  EXPECT_FALSE(hooks.BehaviourOverrides(behaviour, "GameBehaviour", "Update"));
 }
 
 }  // namespace
