@@ -14,7 +14,11 @@
 #include "data/schema/TCorvantineGame.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/NemraApi.h"
+#include "nemra/ast/ClassDef.h"
+#include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/treecreator/NemraTreeCreator.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 
@@ -38,8 +42,23 @@ class EngineScriptsTest : public testing::Test {
   }
   bool Compile(const std::string& source) {
     TNemraCompileContext context;
-    const TNemraParseResult parsed = ParseScript(source, context);
-    return parsed.ok && CompileNemraModule(parsed, source);
+    m_parsed = ParseScript(source, context);
+    return m_parsed.ok && CompileNemraModule(m_parsed, source);
+  }
+  // The object a static function of the last module returns (the caller's
+  // reference), called under a guard; empty when it failed.
+  TScriptRef Make(const char* cls, const char* function) {
+    void* entry = nullptr;
+    for (const auto& c : m_parsed.unit->classes) {
+      if (!c || std::string_view(GetInternedName(c->nameId)) != cls) continue;
+      for (const auto& f : c->functions) {
+        if (f && std::string_view(GetInternedName(f->nameId)) == function) entry = f->entryPoint;
+      }
+    }
+    if (!entry) return TScriptRef();
+    void* made = nullptr;
+    RunScriptGuarded([&] { made = reinterpret_cast<void* (*)()>(entry)(); });
+    return TScriptRef::Adopt(made);
   }
   // The lines the scripts printed (those of the list), in order.
   std::vector<std::string> Printed(const std::vector<std::string>& known) const {
@@ -52,6 +71,7 @@ class EngineScriptsTest : public testing::Test {
 
   TLogCapture log;
   TCorvantineGame game;
+  TNemraParseResult m_parsed;
 };
 
 TEST_F(EngineScriptsTest, RenamedPropertiesHaveTheirTypes) {
@@ -96,6 +116,44 @@ TEST_F(EngineScriptsTest, HandlerListsFromMainLoop) {
       << log.Text();
   EXPECT_EQ(Printed({"tick 1", "tick 2", "tick 3", "b called", "done"}),
             (std::vector<std::string>{"b called", "tick 1", "tick 2", "done"}))
+      << log.Text();
+}
+
+// The runtime's calls into plug-ins and callables reach compiled objects:
+// an EditorPlugin's Load and per-frame operation, a function literal with
+// no argument and with a tween's value.
+TEST_F(EngineScriptsTest, PluginsAndCallablesRunCompiledCode) {
+  ASSERT_TRUE(Compile(
+      "class Plugin : EditorPlugin { int frames; "
+      "override bool Load() { Debug.Print(\"load\"); return true; } "
+      "override void Update() { frames += 1; Debug.Print(\"frame \" + frames.ToString()); } } "
+      "class Quiet : EditorPlugin { } "
+      "class Make { static EditorPlugin Loud() { return new Plugin(); } "
+      "static EditorPlugin Silent() { return new Quiet(); } "
+      "static Func<void> Call() { return () { Debug.Print(\"called\"); }; } "
+      "static Func<float,void> Value() { return (float v) { Debug.Print(\"value \" + v.ToString()); }; } }"))
+      << log.Text();
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  const TScriptRef plugin = Make("Make", "Loud");
+  const TScriptRef quiet = Make("Make", "Silent");
+  const TScriptRef call = Make("Make", "Call");
+  const TScriptRef value = Make("Make", "Value");
+  ASSERT_TRUE(plugin && quiet && call && value) << log.Text();
+  bool loaded = false;
+  bool quietLoaded = true;
+  RunInNemraFailureGuard([&] {
+    loaded = hooks.CallPluginLoad(plugin);
+    quietLoaded = hooks.CallPluginLoad(quiet);
+    hooks.CallPluginFrame(plugin);
+    hooks.CallPluginFrame(plugin);
+    hooks.CallPluginFrame(quiet);
+    hooks.InvokeCallable(call);
+    hooks.InvokeCallable(value, 0.5f);
+  });
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(quietLoaded) << "the base's Load refuses";
+  EXPECT_EQ(Printed({"load", "frame 1", "frame 2", "called", "value 0.5"}),
+            (std::vector<std::string>{"load", "frame 1", "frame 2", "called", "value 0.5"}))
       << log.Text();
 }
 
