@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/TCorObjRef.h"
+#include "data/TFieldKind.h"
+#include "data/TTableStructure.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
@@ -45,20 +47,28 @@ class EngineScriptsTest : public testing::Test {
     m_parsed = ParseScript(source, context);
     return m_parsed.ok && CompileNemraModule(m_parsed, source);
   }
-  // The object a static function of the last module returns (the caller's
-  // reference), called under a guard; empty when it failed.
-  TScriptRef Make(const char* cls, const char* function) {
-    void* entry = nullptr;
+  // The code of a static function of the last module; null when none.
+  void* Entry(const char* cls, const char* function) const {
     for (const auto& c : m_parsed.unit->classes) {
       if (!c || std::string_view(GetInternedName(c->nameId)) != cls) continue;
       for (const auto& f : c->functions) {
-        if (f && std::string_view(GetInternedName(f->nameId)) == function) entry = f->entryPoint;
+        if (f && std::string_view(GetInternedName(f->nameId)) == function) return f->entryPoint;
       }
     }
-    if (!entry) return TScriptRef();
+    return nullptr;
+  }
+  // The object such a function returns (the caller's reference), called
+  // under a guard; empty when it failed.
+  TScriptRef Make(const char* cls, const char* function) {
+    void* entry = Entry(cls, function);
     void* made = nullptr;
-    RunScriptGuarded([&] { made = reinterpret_cast<void* (*)()>(entry)(); });
+    if (entry) RunScriptGuarded([&] { made = reinterpret_cast<void* (*)()>(entry)(); });
     return TScriptRef::Adopt(made);
+  }
+  void Run(const char* cls, const char* function) {
+    void* entry = Entry(cls, function);
+    ASSERT_NE(entry, nullptr) << cls << "." << function;
+    RunScriptGuarded([&] { reinterpret_cast<void (*)()>(entry)(); });
   }
   // The lines the scripts printed (those of the list), in order.
   std::vector<std::string> Printed(const std::vector<std::string>& known) const {
@@ -97,12 +107,14 @@ TEST_F(EngineScriptsTest, CollectionsListsAndCorField) {
       "Character[] both = [Characters.Index(1), Characters.Index(0)]; "
       "CharacterList list = new CharacterList(both); "
       "Debug.Print(\"list \" + list.Len().ToString() + \" \" + list.Index(0).Name); "
-      "CorField id = CorField.CharacterName; Debug.Print(\"field \" + id.ToString()); } }"))
+      "CorField id = CorField.CharacterName; Debug.Print(\"field \" + id.ToString()); "
+      "CharacterList links = game.CharacterLinks; Debug.Print(\"links \" + links.Len().ToString() + \" \" + "
+      "links.Index(\"Hero\").Name); } }"))
       << log.Text();
-  EXPECT_EQ(Printed({"by name Sidekick", "count 2", "first Hero", "walked 2", "list 2 Sidekick",
-                     "field " + std::to_string(SchemaId::CharacterName)}),
-            (std::vector<std::string>{"by name Sidekick", "count 2", "first Hero", "walked 2", "list 2 Sidekick",
-                                      "field " + std::to_string(SchemaId::CharacterName)}))
+  const std::vector<std::string> expected = {"by name Sidekick", "count 2",  "first Hero",
+                                             "walked 2",         "list 2 Sidekick",
+                                             "field " + std::to_string(SchemaId::CharacterName), "links 2 Hero"};
+  EXPECT_EQ(Printed(expected), expected)
       << log.Text();
 }
 
@@ -155,6 +167,34 @@ TEST_F(EngineScriptsTest, PluginsAndCallablesRunCompiledCode) {
   EXPECT_EQ(Printed({"load", "frame 1", "frame 2", "called", "value 0.5"}),
             (std::vector<std::string>{"load", "frame 1", "frame 2", "called", "value 0.5"}))
       << log.Text();
+}
+
+// A script listener attached with AddListener hears the object's field
+// changes (the field and the object) until RemoveListener.
+TEST_F(EngineScriptsTest, ListenersHearFieldChangesUntilRemoved) {
+  ASSERT_TRUE(Compile(
+      "class Watch : CorvantineListener { "
+      "void OnEvent(CorField field, CorObjPtr ptr) { Debug.Print(\"changed \" + field.ToString() + \" of \" + "
+      "ptr.GetObj().Name); } } "
+      "class Setup { static Watch watch; "
+      "static void Listen() { watch = new Watch(); Characters.Index(\"Hero\").AddListener(watch); } "
+      "static void Stop() { Characters.Index(\"Hero\").RemoveListener(watch); } }"))
+      << log.Text();
+  TCorObjRef hero;
+  ASSERT_TRUE(game.FindObjectByName(SchemaTable::Characters, u"Hero", hero));
+  // The first int field of the characters table.
+  const TTableStructure* structure = game.GetTableStructure(SchemaTable::Characters);
+  int field = -1;
+  for (int i = 0; i < structure->FieldCount() && field < 0; ++i) {
+    if (structure->FieldAt(i).kind == FK_INT) field = structure->FieldAt(i).id;
+  }
+  ASSERT_GE(field, 0);
+  Run("Setup", "Listen");
+  hero.SetInt(field, 4);
+  Run("Setup", "Stop");
+  hero.SetInt(field, 5);
+  const std::string heard = "changed " + std::to_string(field) + " of Hero";
+  EXPECT_EQ(Printed({heard}), std::vector<std::string>{heard}) << log.Text();
 }
 
 }  // namespace
