@@ -15,6 +15,8 @@
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/ast/ScopeContext.h"
+#include "nemra/codegen/CodeGenerator.h"
+#include "nemra/codegen/EmitSupport.h"
 #include "nemra/engine/CoreSteps.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/engine/RegistrationSupport.h"
@@ -105,9 +107,18 @@ void FillTableDispatch(TCorvantine* registry) {
   // empty): without CorObj there is nothing to bind.
   if (!FindEngineClass("CorObj")) return;
   if (!RequireEngineClass("Game", "step 18")) return;
+  std::vector<ClassDef*> classes{FindEngineClass("Game")};
   for (int i = 0; i < registry->GetTableCount(); ++i) {
     const std::string singular = registry->GetTableSingularName(i, false);
-    if (!RequireEngineClass(singular, "step 18") || !RequireEngineClass(singular + "[]", "step 18")) return;
+    classes.push_back(RequireEngineClass(singular, "step 18"));
+    if (!classes.back() || !RequireEngineClass(singular + "[]", "step 18")) return;
+  }
+  // A class of natives only is not compiled: its dispatch table is made
+  // from its virtual table here.
+  for (ClassDef* cls : classes) {
+    if (cls->MethodTable(0) || !cls->typeParameters.empty() || cls->isStruct) continue;
+    EnsureMethodTables(*cls);
+    FillTables(*cls);
   }
   BindTableClasses(*registry);
 }
