@@ -69,6 +69,12 @@ TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
   EXPECT_EQ(Snippet("string s = \"a fox\"; if (s.Contains(\"fox\")) { return 1; } return 0;"), 1);
   EXPECT_EQ(Snippet("int[] a = new int[](4); a[2] = 7; return a[2] + a.Len;"), 11);
   EXPECT_EQ(Snippet("object o = null; if (o == null) { return 5; } return 0;"), 5);
+  EXPECT_EQ(Snippet("int[] a = new int[](3); int[] b = a; b = a; int s = 0; for x in b { s += x + 1; } return s;"), 3);
+  EXPECT_EQ(Snippet("int[] a = new int[](3); a[1] = 9; int[] b = new int[](3); Array.Copy(a, 0, b, 0, 3);"
+                    " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];"),
+            90);
+  EXPECT_EQ(Snippet("int v = 7; return Array.GetHashCode(v);"), 7);
+  EXPECT_EQ(Snippet("return Array.GetHashCode(\"a\");"), -902917054);
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
