@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
@@ -27,16 +28,32 @@
 
 namespace {
 
-// The game object's wrapper that "game" hands out, held for the run of
-// one registration.
-void*& GameWrapper() {
+// A wrapper of a registry without game object, which nothing else holds:
+// "game" hands it out until the next registration.
+void*& OwnedGameWrapper() {
   static void* wrapper = nullptr;
   return wrapper;
 }
 
 void ReleaseGameWrapper() {
-  if (void* wrapper = GameWrapper()) ReleaseStrongRef(wrapper);
-  GameWrapper() = nullptr;
+  if (void* wrapper = OwnedGameWrapper()) ReleaseStrongRef(wrapper);
+  OwnedGameWrapper() = nullptr;
+}
+
+// Step 19's wrapper. The game object's own is cached on the object, which
+// holds it until the runtime lets go of the wrappers (ReleaseNemraWrappers,
+// before the registry goes): "game" borrows it, so no count outlives the
+// classes its dispatch table belongs to.
+void* TakeGameWrapper(TCorvantine* registry) {
+  if (!registry) return nullptr;
+  const TCorObjRef game = registry->GetGameObjectRef();
+  void* wrapper = GetCorObjWrapper(game);
+  if (game.IsEmpty()) {
+    OwnedGameWrapper() = wrapper;
+  } else if (wrapper) {
+    ReleaseStrongRef(wrapper);
+  }
+  return wrapper;
 }
 
 // Steps 1 to 3.
@@ -185,9 +202,7 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
         if (registry && !options.checkOnly) FillTableDispatch(registry);
       },
       [registry, &context] {
-        void* wrapper = registry ? GetCorObjWrapper(registry->GetGameObjectRef()) : nullptr;
-        GameWrapper() = wrapper;
-        EnterGameNative(wrapper, context);
+        EnterGameNative(TakeGameWrapper(registry), context);
       },
       [&context] { ResolveSharedTypes(context); },
       [&options] {
