@@ -118,8 +118,9 @@ void DeclareCheckAndCompile(ScopeContext& context, bool checkOnly) {
   CompileClassesToNative(shared);
 }
 
-// Step 18: the classes the wrappers of each table dispatch as.
-void FillTableDispatch(TCorvantine* registry) {
+// Step 18: the classes the wrappers of each table dispatch as; in the
+// check-only run only looked up (there is no code to dispatch to).
+void FillTableDispatch(TCorvantine* registry, bool checkOnly) {
   // INTERIM until the schema classes are registered (their step is still
   // empty): without CorObj there is nothing to bind.
   if (!FindEngineClass("CorObj")) return;
@@ -130,6 +131,7 @@ void FillTableDispatch(TCorvantine* registry) {
     classes.push_back(RequireEngineClass(singular, "step 18"));
     if (!classes.back() || !RequireEngineClass(singular + "[]", "step 18")) return;
   }
+  if (checkOnly) return;
   // A class of natives only is not compiled: its dispatch table is made
   // from its virtual table here.
   for (ClassDef* cls : classes) {
@@ -179,8 +181,9 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
       [] { RegisterArrayClass(); },  // steps 5 and 6
       [] { RegisterKindAndRootClasses(); },
       [] {
-        RegisterEventClasses();
+        // Cor comes from the native class table; its members are added here.
         if (!RequireEngineClass("Cor", "step 8")) return;
+        RegisterEventClasses();
         RegisterDebugClass();
       },
       [] {
@@ -199,7 +202,7 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
       },
       [&context, &options] { DeclareCheckAndCompile(context, options.checkOnly); },
       [registry, &options] {
-        if (registry && !options.checkOnly) FillTableDispatch(registry);
+        if (registry) FillTableDispatch(registry, options.checkOnly);
       },
       [registry, &context] {
         EnterGameNative(TakeGameWrapper(registry), context);
