@@ -74,6 +74,14 @@ TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
                     " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];"),
             90);
   EXPECT_EQ(Snippet("int v = 7; return Array.GetHashCode(v);"), 7);
+  // The string elements start empty (the constructor without arguments,
+  // not the one from a char[]).
+  EXPECT_EQ(Snippet("string[] a = new string[](3); a[1] = \"xy\"; return a.Len * 10 + a[1].Len + a[0].Len;"), 32);
+  EXPECT_EQ(Snippet("wstring w = new wstring(); return w.Len;"), 0);
+  // An array seen as its Enumerable<T> base enumerates through its table.
+  EXPECT_EQ(Snippet("int[] a = new int[](3); a[0] = 1; a[1] = 2; a[2] = 3; Enumerable<int> e = a; int s = 0;"
+                    " for x in e { s = s * 10 + x; } return s;"),
+            123);
   EXPECT_EQ(Snippet("return Array.GetHashCode(\"a\");"), -902917054);
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
