@@ -213,7 +213,6 @@ void RegisterKindAndRootClasses() {
 
 void RegisterDebugClass() {
   ClassDef* debug = NewEngineClass("Debug");
-  debug->bases.push_back(ClassNamed("object"));
   AddNativeFunction(debug, "Break", Address(&NemraDebugBreak), VoidType(), {});
   AddNativeFunction(debug, "Print", Address(&NemraDebugPrint), VoidType(), {KindOf(kNemraKindString)});
   AddNativeProperty(debug, "Stack", KindOf(kNemraKindString), Address(&DebugStack), nullptr, false, true);

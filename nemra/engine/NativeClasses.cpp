@@ -104,7 +104,9 @@ void AddBase(ClassDef& cls, const NativeClassDesc& desc) {
     // header; scripts see it as a plain pointer (never counted).
     AddDataMember(&cls, "obj", KindOf(kNemraKindIntPtr), static_cast<int32_t>(kObjectHeaderSize));
     if (base != "Game") {
-      AddDataMember(&cls, "ID", KindOf(kNemraKindInt), -1);
+      // Where the initialiser stores it: right after the reference, whatever
+      // the base class lays out after its header.
+      AddDataMember(&cls, "ID", KindOf(kNemraKindInt), static_cast<int32_t>(kObjectHeaderSize) + 8);
       const std::string parameter = LowerCase(base);
       AddNativeConstructor(cls, Address(&BehaviourInitFromWithId), {ClassNamed(base), KindOf(kNemraKindInt)},
                            {parameter, "id"});

@@ -69,6 +69,20 @@ TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
   EXPECT_EQ(Snippet("string s = \"a fox\"; if (s.Contains(\"fox\")) { return 1; } return 0;"), 1);
   EXPECT_EQ(Snippet("int[] a = new int[](4); a[2] = 7; return a[2] + a.Len;"), 11);
   EXPECT_EQ(Snippet("object o = null; if (o == null) { return 5; } return 0;"), 5);
+  EXPECT_EQ(Snippet("int[] a = new int[](3); int[] b = a; b = a; int s = 0; for x in b { s += x + 1; } return s;"), 3);
+  EXPECT_EQ(Snippet("int[] a = new int[](3); a[1] = 9; int[] b = new int[](3); Array.Copy(a, 0, b, 0, 3);"
+                    " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];"),
+            90);
+  EXPECT_EQ(Snippet("int v = 7; return Array.GetHashCode(v);"), 7);
+  // The string elements start empty (the constructor without arguments,
+  // not the one from a char[]).
+  EXPECT_EQ(Snippet("string[] a = new string[](3); a[1] = \"xy\"; return a.Len * 10 + a[1].Len + a[0].Len;"), 32);
+  EXPECT_EQ(Snippet("wstring w = new wstring(); return w.Len;"), 0);
+  // An array seen as its Enumerable<T> base enumerates through its table.
+  EXPECT_EQ(Snippet("int[] a = new int[](3); a[0] = 1; a[1] = 2; a[2] = 3; Enumerable<int> e = a; int s = 0;"
+                    " for x in e { s = s * 10 + x; } return s;"),
+            123);
+  EXPECT_EQ(Snippet("return Array.GetHashCode(\"a\");"), -902917054);
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
@@ -246,6 +260,106 @@ TEST_F(EngineApiTest, ContactFilterHasNoNativeBody) {
   const std::vector<ClassDef*> classes = CompileNemraSource(
       "class Never : b2ContactFilter { bool ShouldCollide(b2Fixture a, b2Fixture b) { return false; } }");
   ASSERT_EQ(classes.size(), 1u) << log.Text();
+  for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineApiRegistration, RecordsMayHaveUpToSevenParametersOrSixteen) {
+  for (size_t count = 0; count <= 17; ++count) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(IsAllowedParameterCount(count, false), count <= 7 || count == 16);
+    EXPECT_EQ(IsAllowedParameterCount(count, true), count <= 7);
+  }
+}
+
+TEST(EngineApiRegistration, AnInternalErrorIsLoggedAndTheNextRegistrationStartsAfresh) {
+  TLogCapture log(LOG_ERROR);
+  TCorvantineGame registry;
+  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  EXPECT_FALSE(RegistrationStopped());
+  EXPECT_EQ(RequireEngineClass("NoSuchClass", "step 8"), nullptr);
+  EXPECT_TRUE(RegistrationStopped());
+  EXPECT_TRUE(log.Contains("engine API registration: internal error: step 8: no class NoSuchClass")) << log.Text();
+  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  EXPECT_FALSE(RegistrationStopped());
+  ReleaseNemraRuntime();
+  InstallScriptHooks(nullptr);
+  InstallNemraRuntimeHooks(nullptr);
+}
+
+TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecksWithoutARegistry) {
+  RegisterEngineApi(nullptr, TEngineApiOptions{true, ""});
+  ClassDef* string = PrimitiveKindClass(kNemraKindString);
+  ASSERT_NE(string, nullptr);
+  EXPECT_TRUE(string->isDeclared);
+  EXPECT_TRUE(string->isChecked);
+  // The array class of object is made (step 16); "game" has no wrapper.
+  EXPECT_NE(EngineClassTable().Find(static_cast<int16_t>(InternName("object[]"))), nullptr);
+  const NativeFunctionEntry* game = NativeFunctionMap().Find(static_cast<int16_t>(InternName("game")));
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->address, nullptr);
+  for (const char* name : {"GetTime", "rangecheck_fail", "Delay", "NextFrame"}) {
+    EXPECT_NE(NativeFunctionMap().Find(static_cast<int16_t>(InternName(name))), nullptr) << name;
+  }
+  EXPECT_EQ(NativeFunctionMap().Find(static_cast<int16_t>(InternName("Delay")))->flags, kNativeSuspendsCaller);
+  ReleaseNemraRuntime();
+  InstallScriptHooks(nullptr);
+  InstallNemraRuntimeHooks(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The schema classes come with their own step; until it registers them
+// these cases have nothing to look at.
+#define SKIP_WITHOUT_SCHEMA_CLASSES() \
+  if (!FindEngineClass("CorObj")) GTEST_SKIP() << "the schema classes are not registered"
+
+TEST_F(EngineApiTest, RegistrationEndsWithNoMessage) {
+  SKIP_WITHOUT_SCHEMA_CLASSES();
+  EXPECT_EQ(registrationLines, 0u) << log.Text();
+}
+
+TEST_F(EngineApiTest, EveryTableDispatchesAsTheClassOfItsSingularName) {
+  SKIP_WITHOUT_SCHEMA_CLASSES();
+  ClassDef* game = FindEngineClass("Game");
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(TableDispatchTable(kGameTableIndex), game->MethodTable(0));
+  ASSERT_EQ(registry.GetTableCount(), 44);
+  for (int i = 0; i < registry.GetTableCount(); ++i) {
+    const std::string singular = registry.GetTableSingularName(i, false);
+    SCOPED_TRACE(singular);
+    ClassDef* cls = FindEngineClass(singular);
+    ClassDef* arrayClass = FindEngineClass(singular + "[]");
+    ASSERT_NE(cls, nullptr);
+    ASSERT_NE(arrayClass, nullptr);
+    EXPECT_NE(TableDispatchTable(i), nullptr);
+    EXPECT_EQ(TableDispatchTable(i), cls->MethodTable(0));
+    EXPECT_EQ(TableArrayTable(i), arrayClass->MethodTable(0));
+  }
+}
+
+TEST_F(EngineApiTest, GameIsTheWrapperTakenAtTheRegistration) {
+  SKIP_WITHOUT_SCHEMA_CLASSES();
+  void* wrapper = GetCorObjWrapper(registry.GetGameObjectRef());
+  const std::vector<ClassDef*> classes = CompileNemraSource(
+      "class G { static Game Get(object a, object b) { return game; } }\n"
+      "class Hello : GameBehaviour { Hello(Game g) : GameBehaviour(g) {}\n"
+      "  static Hello Make(object a, object b) { return new Hello(game); } }\n");
+  ASSERT_EQ(classes.size(), 2u) << log.Text();
+  void* got = CallStaticByName2(classes[0], "Get", nullptr, nullptr);
+  EXPECT_EQ(got, wrapper);
+  if (got) ReleaseStrongRef(got);
+  // A GameBehaviour made from the game wrapper holds the game object.
+  void* hello = CallStaticByName2(classes[1], "Make", nullptr, nullptr);
+  ASSERT_NE(hello, nullptr);
+  EXPECT_EQ(WrapperReference(hello).Get(), registry.GetGameObjectRef().Get());
+  ReleaseStrongRef(hello);
+  ReleaseStrongRef(wrapper);
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
