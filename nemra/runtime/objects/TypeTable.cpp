@@ -82,26 +82,22 @@ constexpr std::array<TEntrySpec, kTypeCodeCount> kSpecs = {{
     Named(kS, "APConfigLinkS"),
 }};
 
-// Entry code, its arguments made first: an entry may name one further on
-// (char[] at 1 names char at 5).
-void BuildEntry(std::vector<TypeDesc>& table, std::vector<bool>& built, size_t code) {
-  if (built[code]) return;
-  built[code] = true;
-  const TEntrySpec& spec = kSpecs[code];
+// An entry with its arguments built from their own specs: an argument may
+// come later in the table ("char[]", code 1, names "char", code 5).
+TypeDesc BuildEntry(int32_t code) {
+  const TEntrySpec& spec = kSpecs[static_cast<size_t>(code)];
   TypeDesc type(spec.kind, spec.isRef);
   if (spec.name[0] != '\0') type.nameId = static_cast<int16_t>(InternName(spec.name));
   for (int32_t argument : spec.args) {
-    if (argument < 0) continue;
-    BuildEntry(table, built, static_cast<size_t>(argument));
-    type.args.push_back(table[static_cast<size_t>(argument)]);
+    if (argument >= 0) type.args.push_back(BuildEntry(argument));
   }
-  table[code] = std::move(type);
+  return type;
 }
 
 std::vector<TypeDesc> BuildTable() {
-  std::vector<TypeDesc> table(kTypeCodeCount);
-  std::vector<bool> built(kTypeCodeCount, false);
-  for (size_t code = 0; code < kSpecs.size(); ++code) BuildEntry(table, built, code);
+  std::vector<TypeDesc> table;
+  table.reserve(kTypeCodeCount);
+  for (int32_t code = 0; code < kTypeCodeCount; ++code) table.push_back(BuildEntry(code));
   return table;
 }
 
