@@ -3,13 +3,9 @@
 // sorts, the random numbers, the lazy sequence functions and coroutines,
 // and the calls that end with rangecheck_fail.
 
-#include <string_view>
 #include <vector>
 
 #include "LibraryFixture.h"
-#include "nemra/ast/NameTable.h"
-#include "nemra/ast/Nodes.h"
-#include "nemra/runtime/frontend/CallGuard.h"
 
 namespace {
 
@@ -253,19 +249,9 @@ TEST_F(LibraryBehaviour, SequencesOfObjects) {
       "}\n";
   const std::vector<ClassDef*> classes = CompileNemraSource(source);
   ASSERT_EQ(classes.size(), 3u) << log.Text();
-  ClassDef* zoo = classes[2];
-  auto call = [&](const char* name) -> int32_t {
-    for (const auto& function : zoo->functions) {
-      if (function && GetInternedName(function->nameId) == std::string_view(name)) {
-        return static_cast<int32_t>(CallBody(*function));
-      }
-    }
-    ADD_FAILURE() << "no function " << name;
-    return 0;
-  };
-  EXPECT_EQ(call("Dogs"), 44) << log.Text();
-  EXPECT_EQ(call("Objects"), 2) << log.Text();
-  EXPECT_EQ(call("Held"), 41) << log.Text();
+  EXPECT_EQ(CallStatic(*classes[2], "Dogs"), 44) << log.Text();
+  EXPECT_EQ(CallStatic(*classes[2], "Objects"), 2) << log.Text();
+  EXPECT_EQ(CallStatic(*classes[2], "Held"), 41) << log.Text();
   EXPECT_FALSE(AnyFailure()) << log.Text();
 }
 
@@ -292,17 +278,8 @@ TEST_F(LibraryBehaviour, CoroutineResumeWalksAGenerator) {
       "}\n";
   const std::vector<ClassDef*> classes = CompileNemraSource(source);
   ASSERT_EQ(classes.size(), 1u) << log.Text();
-  auto call = [&](const char* name) -> int32_t {
-    for (const auto& function : classes[0]->functions) {
-      if (function && GetInternedName(function->nameId) == std::string_view(name)) {
-        return static_cast<int32_t>(CallBody(*function));
-      }
-    }
-    ADD_FAILURE() << "no function " << name;
-    return 0;
-  };
-  EXPECT_EQ(call("Steps"), 102030) << log.Text();
-  EXPECT_EQ(call("Each"), 30) << log.Text();
+  EXPECT_EQ(CallStatic(*classes[0], "Steps"), 102030) << log.Text();
+  EXPECT_EQ(CallStatic(*classes[0], "Each"), 30) << log.Text();
   EXPECT_EQ(Run("CoroutineVoid v = new CoroutineVoid(); if v.Resume() { return 1; } return 2;"), 2) << log.Text();
 }
 

@@ -8,20 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/schema/TCorvantineGame.h"
+#include "nemra/ast/NameTable.h"
+#include "nemra/ast/Nodes.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "nemra/runtime/NemraApi.h"
 #include "nemra/runtime/RuntimeCompile.h"
+#include "nemra/runtime/frontend/CallGuard.h"
 #include "support/LogCapture.h"
 
 class TLibraryTest : public testing::Test {
  protected:
-  explicit TLibraryTest(bool checkOnly = false) : log(LOG_INFO) {
+  TLibraryTest() : log(LOG_INFO) {
     TEngineApiOptions options;
-    options.checkOnly = checkOnly;
     options.libraryFolder = NEMRA_LIBRARY_FOLDER;
     RegisterEngineApi(&registry, options);
   }
@@ -29,6 +32,15 @@ class TLibraryTest : public testing::Test {
 
   // The snippet's int result (0 when it does not compile or fails).
   static int32_t Run(const std::string& statements) { return static_cast<int32_t>(RunNemraSnippet(statements)); }
+  // A static function of a compiled class, called under the guard; 0 and
+  // a test failure when the class has none of that name.
+  static int32_t CallStatic(const ClassDef& cls, std::string_view name) {
+    for (const auto& function : cls.functions) {
+      if (function && GetInternedName(function->nameId) == name) return static_cast<int32_t>(CallBody(*function));
+    }
+    ADD_FAILURE() << "no function " << name;
+    return 0;
+  }
   std::vector<std::string> Logged() const { return LinesWithoutStamps(log); }
   bool LoggedLine(const std::string& line) const { return HasLoggedLine(log, line); }
   int RangeCheckFailures() const {
