@@ -58,8 +58,11 @@ option(CORV_LAZY_LIBRARIES "Bind FFmpeg's demuxers and decoders, librsvg, Assimp
 # <target>, an interface target with the headers and compile flags of
 # <imported target> and CORV_SONAME_<NAME>, the soname of the library among
 # its files whose name matches the regex; linked to it where the binding is
-# off.
+# off. <target>_linked links the library as usual, for tests whose fixtures
+# call more of it than the player does (the encoders, Assimp's constructors).
 function(corv_lazy_package target imported name regex)
+  add_library(${target}_linked INTERFACE)
+  target_link_libraries(${target}_linked INTERFACE ${imported})
   add_library(${target} INTERFACE)
   if(NOT CORV_LAZY_LIBRARIES)
     target_link_libraries(${target} INTERFACE ${imported})
