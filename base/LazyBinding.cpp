@@ -2,6 +2,7 @@
 #include "base/LazyBinding.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 // Ends the player the way the system loader ends a program whose library is
 // missing: one line on standard error (and in the log), status 127.
 [[noreturn]] void FailBinding(const TLazyLibrary& library, const char* name, const char* error) {
-  std::fprintf(stderr, "corplayer: %s: %s\n", name, error != nullptr ? error : library.soname);
+  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, name,
+               error != nullptr ? error : library.soname);
   LOG_ERR(u"Cannot call %s of %s: %s", MakeWideString(name), MakeWideString(library.soname),
           MakeWideString(error != nullptr ? error : ""));
   std::fflush(stderr);

@@ -47,7 +47,7 @@ extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, voi
 #define CORV_LAZY_LIBRARY(group, soname)                                                                \
   extern "C" __attribute__((visibility("hidden"))) TLazyLibrary corv_lazy_library_##group;              \
   TLazyLibrary corv_lazy_library_##group{soname, nullptr};                                              \
-  asm(".text\n"                                                                                         \
+  asm(".pushsection .text\n"                                                                           \
       ".p2align 4\n"                                                                                    \
       "corv_lazy_binder_" #group ":\n"                                                                  \
       "  pushq %rdi\n  pushq %rsi\n  pushq %rdx\n  pushq %rcx\n  pushq %r8\n  pushq %r9\n  pushq %rax\n" \
@@ -65,19 +65,22 @@ extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, voi
       "  movdqu 96(%rsp), %xmm6\n  movdqu 112(%rsp), %xmm7\n"                                           \
       "  addq $128, %rsp\n"                                                                             \
       "  popq %rax\n  popq %r9\n  popq %r8\n  popq %rcx\n  popq %rdx\n  popq %rsi\n  popq %rdi\n"       \
-      "  jmp *%r11\n")
+      "  jmp *%r11\n"                                                                                   \
+      ".popsection\n")
 
 // The function itself (hidden: the player's code calls it, the libraries
 // loaded later never see it), its slot and its name.
 #define CORV_LAZY_FUNCTION(group, function)                       \
-  asm(".data\n"                                                   \
+  asm(".pushsection .data\n"                                      \
       ".p2align 3\n"                                              \
       "corv_lazy_slot_" #function ":\n"                           \
       "  .quad corv_lazy_bind_" #function "\n"                    \
-      ".section .rodata\n"                                        \
+      ".popsection\n"                                             \
+      ".pushsection .rodata\n"                                    \
       "corv_lazy_name_" #function ":\n"                           \
       "  .asciz \"" #function "\"\n"                              \
-      ".text\n"                                                   \
+      ".popsection\n"                                             \
+      ".pushsection .text\n"                                      \
       ".p2align 4\n"                                              \
       ".globl " #function "\n"                                    \
       ".hidden " #function "\n"                                   \
@@ -87,7 +90,8 @@ extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, voi
       "  leaq corv_lazy_name_" #function "(%rip), %r10\n"         \
       "  leaq corv_lazy_slot_" #function "(%rip), %r11\n"         \
       "  jmp corv_lazy_binder_" #group "\n"                       \
-      ".size " #function ", . - " #function "\n")
+      ".size " #function ", . - " #function "\n"                 \
+      ".popsection\n")
 
 #else
 
