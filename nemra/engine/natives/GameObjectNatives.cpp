@@ -108,7 +108,8 @@ void ActionStart(void* self) {
 
 void ActionStop(void* self) {
   const TCorObjRef& action = Receiver(self);
-  if (!action.IsEmpty()) StopRunningAction(action, false);
+  // A data action is found by its data, a running copy by itself.
+  if (!action.IsEmpty()) StopRunningAction(action, action.GetKey().tableIndex != SchemaTable::ActiveActions);
 }
 
 void* ActionGetActiveAction(void* self) {
@@ -162,7 +163,9 @@ void* ActiveAnimationGetCurrentSprite(void* self, void* result) {
   TGAnimation* animation = RunningAnimation(Receiver(self));
   const TSprite* sprite = animation ? animation->GetCurrentSprite() : nullptr;
   if (sprite) {
+    // The copy keeps the size, which a sprite's copy leaves to its owner.
     new (result) TSprite(*sprite);
+    static_cast<TSprite*>(result)->SetSize(sprite->GetWidth(), sprite->GetHeight());
   } else {
     new (result) TSprite();
   }
