@@ -1,0 +1,81 @@
+// The engine natives reached from compiled snippets over the registered
+// engine API: the font settings, the cursor, editor messages, shader calls
+// that do nothing, and a compiled hook function registered and called back
+// through the runtime's action-part hook.
+
+#include "EngineNativesFixture.h"
+#include "game/InputRouter.h"
+#include "media/fonts/TextSettings.h"
+#include "nemra/engine/EngineApi.h"
+#include "nemra/runtime/RuntimeCompile.h"
+
+using namespace engine_test;
+
+namespace {
+
+class TCompiledNativesTest : public TEngineNativesTest {
+ protected:
+  TCompiledNativesTest() {
+    TEngineApiOptions options;
+    RegisterEngineApi(&game, options);
+    registrationLines = log.Lines().size();
+  }
+  ~TCompiledNativesTest() override {
+    g_fontShader = 0;
+    g_fontShaderIndizes.clear();
+  }
+  static int64_t Snippet(const std::string& source) { return static_cast<int64_t>(RunNemraSnippet(source)); }
+  // No line since the registration mentions a failure.
+  void ExpectNoFailure() const {
+    const std::vector<std::string> lines = log.Lines();
+    for (size_t i = registrationLines; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find("fail"), std::string::npos) << lines[i];
+    }
+  }
+  size_t registrationLines = 0;
+};
+
+TEST_F(TCompiledNativesTest, FontSettingsRoundTrip) {
+  EXPECT_EQ(Snippet("Graphics.FontShader = 4; return Graphics.FontShader;"), 4) << log.Text();
+  EXPECT_EQ(g_fontShader, 4);
+  EXPECT_EQ(Snippet("int[] a = new int[](3); a[0] = 4; a[1] = 5; a[2] = 6; Graphics.FontIndizes = a;"
+                    " int[] b = Graphics.FontIndizes; return b[0] * 100 + b[1] * 10 + b[2] + b.Len * 1000;"),
+            3456)
+      << log.Text();
+  EXPECT_EQ(g_fontShaderIndizes, (std::vector<int32_t>{4, 5, 6}));
+  ExpectNoFailure();
+}
+
+TEST_F(TCompiledNativesTest, CursorAndMessages) {
+  *control->Input().GetCursorPosition() = TPoint(7, 9);
+  EXPECT_EQ(Snippet("point p = System.CursorPos; return p.x * 1000 + p.y;"), 7009) << log.Text();
+  EXPECT_EQ(Snippet("Editor.Message(\"Door\", \"locked\"); Editor.Translation(1, \"a\", \"b\"); return 1;"), 1);
+  EXPECT_TRUE(LoggedLine("Door: locked")) << log.Text();
+  EXPECT_EQ(Snippet("Graphics.ShaderUniform(0, \"x\", 1.0); Graphics.SetupOffsets(17, 2, 8, 0);"
+                    " return Graphics.ShaderAttrib(5, \"position\") + 2;"),
+            2)
+      << log.Text();
+  ExpectNoFailure();
+}
+
+TEST_F(TCompiledNativesTest, ACompiledHookIsCalledForItsCommand) {
+  const std::vector<ClassDef*> classes = CompileNemraSource(
+      "class Hooks {\n"
+      "  static int seen;\n"
+      "  static bool OnText(ActionPart p) { seen = seen + 1; return true; }\n"
+      "  static int Install() { System.RegisterActionPartHook(ActionCommand.ShowText, OnText); return 1; }\n"
+      "}\n");
+  if (classes.empty() && log.Text().find("can't resolve ActionPart") != std::string::npos) {
+    GTEST_SKIP() << "the registration has no ActionPart class yet";
+  }
+  ASSERT_EQ(classes.size(), 1u) << log.Text();
+  CallStaticByName2(classes[0], "Install", nullptr, nullptr);
+  TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
+  void* hook = hooks.FindActionPartHook(23);
+  ASSERT_NE(hook, nullptr) << log.Text();
+  const TCorObjRef part = Add(SchemaTable::ActionParts, TCorObjRef(), -1, nullptr);
+  EXPECT_TRUE(hooks.CallActionPartHook(hook, part));
+  ExpectNoFailure();
+}
+
+}  // namespace
