@@ -1,36 +1,25 @@
 // The natives of the engine's members, entered into the override table:
 // each replaces the "not implemented" native of its record (class, member,
-// overload position in table order; properties by accessor).
+// overload position in table order; properties by accessor). The physics
+// classes' natives (PhysicsBindings.h) are entered from PhysicsOverrides.cpp.
 
 #include "nemra/engine/EngineNatives.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/engine/natives/DrawNatives.h"
 #include "nemra/engine/natives/GameObjectNatives.h"
 #include "nemra/engine/natives/MediaNatives.h"
+#include "nemra/engine/natives/PhysicsOverrides.h"
 #include "nemra/engine/natives/SystemNatives.h"
 #include "nemra/runtime/bindings/NativeOverrides.h"
 
 namespace {
 
-struct TMethodEntry {
-  const char* cls;
-  const char* member;
-  int32_t overload;
-  void* native;
-};
-struct TPropertyEntry {
-  const char* cls;
-  const char* property;
-  void* getter;
-  void* setter;  // null: read-only
-};
-
 template <class F>
 void* Native(F* function) {
-  return reinterpret_cast<void*>(function);
+  return OverrideNative(function);
 }
 
-const TMethodEntry kMethods[] = {
+const TNativeOverrideEntry kMethods[] = {
     // Graphics (the ShaderUniform overloads in the records' order: int,
     // float, two, three and four floats, mat4, mat3, texture path,
     // framebuffer)
@@ -92,7 +81,7 @@ const TMethodEntry kMethods[] = {
     {"Network", "DownloadFile", 0, Native(&NetworkDownloadFile)},
 };
 
-const TPropertyEntry kProperties[] = {
+const TPropertyOverrideEntry kProperties[] = {
     {"Graphics", "FontShader", Native(&GraphicsGetFontShader), Native(&GraphicsSetFontShader)},
     {"Graphics", "FontIndizes", Native(&GraphicsGetFontIndices), Native(&GraphicsSetFontIndices)},
     {"System", "CursorPos", Native(&SystemGetCursorPos), Native(&SystemSetCursorPos)},
@@ -111,16 +100,9 @@ const TPropertyEntry kProperties[] = {
     {"Movie", "Duration", Native(&MovieGetDuration), nullptr},
 };
 
-uint64_t Address(void* native) { return reinterpret_cast<uint64_t>(native); }
-
 }  // namespace
 
 void EnterEngineNativeOverrides() {
-  for (const TMethodEntry& entry : kMethods) {
-    EnterNativeOverride(entry.cls, entry.member, entry.overload, Address(entry.native));
-  }
-  for (const TPropertyEntry& entry : kProperties) {
-    EnterPropertyOverride(entry.cls, entry.property, TAccessor::Getter, Address(entry.getter));
-    if (entry.setter) EnterPropertyOverride(entry.cls, entry.property, TAccessor::Setter, Address(entry.setter));
-  }
+  EnterNativeOverrides(kMethods, kProperties);
+  EnterPhysicsNativeOverrides();
 }

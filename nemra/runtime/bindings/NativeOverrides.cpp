@@ -75,3 +75,23 @@ uint64_t NativePropertyValue(int32_t classIndex, int32_t propertyIndex, TAccesso
   const NativeProperty& property = properties[propertyIndex];
   return accessor == TAccessor::Getter ? property.getter.Value() : property.setter.Value();
 }
+
+bool EnterNativeOverrides(const TNativeOverrideEntry* methods, size_t methodCount,
+                          const TPropertyOverrideEntry* properties, size_t propertyCount) {
+  bool all = true;
+  for (size_t i = 0; i < methodCount; ++i) {
+    const TNativeOverrideEntry& entry = methods[i];
+    all = EnterNativeOverride(entry.cls, entry.member, entry.overload, reinterpret_cast<uint64_t>(entry.native)) && all;
+  }
+  for (size_t i = 0; i < propertyCount; ++i) {
+    const TPropertyOverrideEntry& entry = properties[i];
+    all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Getter, reinterpret_cast<uint64_t>(entry.getter)) &&
+          all;
+    if (entry.setter) {
+      all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Setter,
+                                  reinterpret_cast<uint64_t>(entry.setter)) &&
+            all;
+    }
+  }
+  return all;
+}

@@ -16,25 +16,12 @@
 
 namespace {
 
-struct TMethodEntry {
-  const char* cls;
-  const char* member;
-  int32_t overload;
-  void* native;
-};
-struct TPropertyEntry {
-  const char* cls;
-  const char* property;
-  void* getter;
-  void* setter;  // null: read-only
-};
-
 template <class F>
 void* Native(F* function) {
-  return reinterpret_cast<void*>(function);
+  return OverrideNative(function);
 }
 
-const TMethodEntry kMethods[] = {
+const TNativeOverrideEntry kMethods[] = {
     {"mat4", "Ortho", 0, Native(&Mat4Ortho)},
     {"Regex", "Init", 0, Native(&RegexInit)},
     {"Regex", "Match", 0, Native(&RegexMatch)},
@@ -120,7 +107,7 @@ const TMethodEntry kMethods[] = {
     {"DateTime", "Diff", 0, Native(&DateTimeDiff)},
 };
 
-const TPropertyEntry kProperties[] = {
+const TPropertyOverrideEntry kProperties[] = {
     {"File", "Length", Native(&FileLength), nullptr},
     {"File", "Position", Native(&FilePosition), nullptr},
     {"File", "IsOpened", Native(&FileIsOpened), nullptr},
@@ -136,22 +123,8 @@ const TPropertyEntry kProperties[] = {
     {"Movie", "Callback", Native(&MovieGetCallback), Native(&MovieSetCallback)},
 };
 
-uint64_t Address(void* native) { return reinterpret_cast<uint64_t>(native); }
-
 }  // namespace
 
 void RegisterLibraryImports() { RegisterNativeImport("ArrayRange", reinterpret_cast<void*>(&ArrayRange)); }
 
-bool EnterLibraryNatives() {
-  bool all = true;
-  for (const TMethodEntry& entry : kMethods) {
-    all = EnterNativeOverride(entry.cls, entry.member, entry.overload, Address(entry.native)) && all;
-  }
-  for (const TPropertyEntry& entry : kProperties) {
-    all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Getter, Address(entry.getter)) && all;
-    if (entry.setter) {
-      all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Setter, Address(entry.setter)) && all;
-    }
-  }
-  return all;
-}
+bool EnterLibraryNatives() { return EnterNativeOverrides(kMethods, kProperties); }
