@@ -9,24 +9,19 @@
 
 namespace {
 
-template <class F>
-void* Native(F* function) {
-  return OverrideNative(function);
-}
-
-#define NR_METHOD(cls, prefix, name) {cls, #name, 0, Native(&prefix##name)}
-#define NR_READ(cls, prefix, name) {cls, #name, Native(&prefix##name), nullptr}
-#define NR_WRITE(cls, prefix, name) {cls, #name, Native(&prefix##Get##name), Native(&prefix##Set##name)}
+#define NR_METHOD(cls, prefix, name) {cls, #name, 0, OverrideNative(&prefix##name)}
+#define NR_READ(cls, prefix, name) {cls, #name, OverrideNative(&prefix##name), nullptr}
+#define NR_WRITE(cls, prefix, name) {cls, #name, OverrideNative(&prefix##Get##name), OverrideNative(&prefix##Set##name)}
 
 const TNativeOverrideEntry kMethods[] = {
-    {"b2AABB", "Init", 0, Native(&AABBInit)},
-    {"b2AABB", "Init", 1, Native(&AABBInitCorners)},
+    {"b2AABB", "Init", 0, OverrideNative(&AABBInit)},
+    {"b2AABB", "Init", 1, OverrideNative(&AABBInitCorners)},
     NR_METHOD("b2AABB", AABB, IsValid),
     NR_METHOD("b2AABB", AABB, GetCenter),
     NR_METHOD("b2AABB", AABB, GetExtents),
     NR_METHOD("b2AABB", AABB, GetPerimeter),
-    {"b2AABB", "Combine", 0, Native(&AABBCombine)},
-    {"b2AABB", "Combine", 1, Native(&AABBCombineTwo)},
+    {"b2AABB", "Combine", 0, OverrideNative(&AABBCombine)},
+    {"b2AABB", "Combine", 1, OverrideNative(&AABBCombineTwo)},
     NR_METHOD("b2AABB", AABB, Contains),
     NR_METHOD("b2Body", Body, CreateFixture),
     NR_METHOD("b2Body", Body, DestroyFixture),

@@ -56,6 +56,11 @@ void* OverrideNative(F* function) {
 // Forgets every override (tests).
 void ClearNativeOverrides();
 
+// The record index of the overload-th method of that name, of the property
+// of that name, in the class's lists; -1 when none.
+int32_t NativeMethodIndex(int32_t classIndex, const char* member, int32_t overload);
+int32_t NativePropertyIndex(int32_t classIndex, const char* property);
+
 // The function value the registration binds: the override of the class's
 // method record (index into its method list), else the record's own value
 // (an inline code or a native address).

@@ -55,7 +55,7 @@ class TDrawNativesTest : public TEngineNativesTest {
 };
 
 TEST_F(TDrawNativesTest, UniformsOfEveryKindReachTheShader) {
-  TScriptText x("x"), f("f"), v2("v2"), v3("v3"), v4("v4"), m3("m3"), m4("m4");
+  TScriptString x("x"), f("f"), v2("v2"), v3("v3"), v4("v4"), m3("m3"), m4("m4");
   GraphicsUniformInt(number, x.Get(), 7);
   GraphicsUniformFloat(number, f.Get(), 0.25f);
   GraphicsUniformVec2(number, v2.Get(), 1, 2);
@@ -76,7 +76,7 @@ TEST_F(TDrawNativesTest, UniformsOfEveryKindReachTheShader) {
 }
 
 TEST_F(TDrawNativesTest, NumbersThatNameNoShaderDoNothing) {
-  TScriptText f("f"), position("position");
+  TScriptString f("f"), position("position");
   const int before = Calls(TGraphicsCall::ShaderSetUniform);
   const int binds = Calls(TGraphicsCall::ShaderBindTextures);
   for (int32_t shader : {0, -1, number + 1}) {
@@ -88,7 +88,7 @@ TEST_F(TDrawNativesTest, NumbersThatNameNoShaderDoNothing) {
   EXPECT_EQ(Calls(TGraphicsCall::ShaderBindTextures), binds);
   GraphicsUseShader(number);
   EXPECT_EQ(Calls(TGraphicsCall::ShaderBindTextures), binds + 1);
-  TScriptText missing("missing");
+  TScriptString missing("missing");
   EXPECT_GE(GraphicsShaderAttribute(number, position.Get()), 0);
   EXPECT_EQ(GraphicsShaderAttribute(number, missing.Get()), -1);
 }
@@ -135,7 +135,7 @@ TEST_F(TDrawNativesTest, BuffersAndFramebuffersAreScriptObjects) {
   EXPECT_EQ(created.ints[0], 0) << "linear, no depth";
   EXPECT_EQ(created.ints[1], 32);
   EXPECT_EQ(created.ints[2], 16);
-  TScriptText tex("tex");
+  TScriptString tex("tex");
   const int textures = Calls(TGraphicsCall::ShaderSetTexture);
   GraphicsUniformFramebuffer(number, tex.Get(), target.Get());
   GraphicsUniformFramebuffer(number, tex.Get(), vertices.Get());  // no framebuffer: nothing

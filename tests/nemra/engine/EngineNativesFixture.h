@@ -2,8 +2,8 @@
 // registry built in memory, a game control over it serving the scripts,
 // the recording device) with the Nemra runtime installed over the same
 // registry, so that wrappers and counted references work; the log captured.
-// TFakeFunction is a script function value made in the test: the header,
-// a native method table whose slot 1 (the invoke slot) is the test's.
+// TFakeFunction is a script function value made in the test (the objects
+// tests' fake object with the test's function in its invoke slot).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,50 +21,18 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/frontend/ActionPartHooks.h"
 #include "nemra/runtime/objects/CorObjects.h"
+#include "nemra/runtime/objects/ObjectsFixture.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
 
 namespace engine_test {
 
-// A script string value that cleans up after itself.
-struct TScriptText {
-  alignas(8) unsigned char bytes[kScriptStringSize] = {};
-  explicit TScriptText(const std::string& text = std::string()) { StringInitChar(bytes, text.c_str()); }
-  ~TScriptText() { StringCleanUp(bytes); }
-  TScriptText(const TScriptText&) = delete;
-  TScriptText& operator=(const TScriptText&) = delete;
-  void* Get() { return bytes; }
-};
-
-// A script object of the test: the header and a word; slot 0 counts its
-// destructions, slot 1 is the invoke function given.
-struct TFakeFunction {
-  void* table;
-  uint64_t count;
-  uint64_t word;
-
-  static inline int destroyed = 0;
-  static void Destroy(void* object, int32_t flag) {
-    ++destroyed;
-    if (flag & kDestroyFreeMemory) FreeScriptMemory(object);
-  }
-};
-
-class TFakeFunctionClass {
+// A script function value of the test: slot 1 (the invoke slot) is the
+// test's function.
+using TFakeFunction = TFakeScriptObject;
+class TFakeFunctionClass : public TFakeClass<2> {
  public:
-  explicit TFakeFunctionClass(void* invoke) {
-    m_table.Set(0, reinterpret_cast<void*>(&TFakeFunction::Destroy));
-    m_table.Set(1, invoke);
-  }
-  // A new object (count 1) in script memory.
-  void* New(uint64_t word = 0) {
-    auto* object = static_cast<TFakeFunction*>(AllocateScriptMemory(sizeof(TFakeFunction)));
-    *object = {m_table.Table(), kStrongRefUnit, word};
-    return object;
-  }
-
- private:
-  TNativeTable<2> m_table;
+  explicit TFakeFunctionClass(void* invoke) { table.Set(1, invoke); }
 };
 
 inline int StrongCount(const void* object) { return static_cast<int>(CountWordOf(object) & kStrongRefMask); }

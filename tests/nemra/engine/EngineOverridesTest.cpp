@@ -19,20 +19,6 @@
 
 namespace {
 
-int32_t MethodIndex(int32_t cls, const char* name, int32_t overload) {
-  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(cls)].methods;
-  for (int32_t i = 0, seen = 0; methods && methods[i].name; ++i) {
-    if (std::strcmp(methods[i].name, name) == 0 && seen++ == overload) return i;
-  }
-  return -1;
-}
-int32_t PropertyIndex(int32_t cls, const char* name) {
-  const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(cls)].properties;
-  for (int32_t i = 0; properties && properties[i].name; ++i) {
-    if (std::strcmp(properties[i].name, name) == 0) return i;
-  }
-  return -1;
-}
 template <class F>
 uint64_t AddressOf(F* function) {
   return reinterpret_cast<uint64_t>(function);
@@ -64,7 +50,8 @@ TEST(EngineOverrides, EveryNativeFindsItsRecord) {
   for (const TMethodCase& c : methods) {
     const int32_t cls = NativeClassIndex(c.cls);
     ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativeFunctionValue(cls, MethodIndex(cls, c.member, c.overload)), c.address) << c.cls << "." << c.member;
+    EXPECT_EQ(NativeFunctionValue(cls, NativeMethodIndex(cls, c.member, c.overload)), c.address)
+        << c.cls << "." << c.member;
   }
   struct TPropertyCase {
     const char* cls;
@@ -84,7 +71,7 @@ TEST(EngineOverrides, EveryNativeFindsItsRecord) {
   for (const TPropertyCase& c : properties) {
     const int32_t cls = NativeClassIndex(c.cls);
     ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativePropertyValue(cls, PropertyIndex(cls, c.property), c.accessor), c.address)
+    EXPECT_EQ(NativePropertyValue(cls, NativePropertyIndex(cls, c.property), c.accessor), c.address)
         << c.cls << "." << c.property;
   }
   ClearNativeOverrides();

@@ -79,7 +79,7 @@ class TGameObjectNativesTest : public TEngineNativesTest {
 
 TEST_F(TGameObjectNativesTest, CreateMakesANamedTemporaryChildOfTheFieldsTable) {
   THeld self(Wrapper(scene));
-  TScriptText name("Lamp");
+  TScriptString name("Lamp");
   THeld made(CorObjCreate(self.Get(), F::SceneObjects, name.Get()));
   const TCorObjRef& lamp = WrapperReference(made.Get());
   ASSERT_FALSE(lamp.IsEmpty());
@@ -92,7 +92,7 @@ TEST_F(TGameObjectNativesTest, CreateMakesANamedTemporaryChildOfTheFieldsTable) 
 
 TEST_F(TGameObjectNativesTest, CreateWithoutALinkTableEndsTheCall) {
   THeld self(Wrapper(door));
-  TScriptText name("x");
+  TScriptString name("x");
   struct TCase {
     int field;
     const char* message;
@@ -122,7 +122,7 @@ TEST_F(TGameObjectNativesTest, DuplicateCopiesTheTreeAndRemapsLinksInside) {
   const TCorObjRef shine = Add(T::Animations, table, F::ObjectAnimations, "Shine");
   chair.SetLink(link, shine, false);
   THeld self(Wrapper(room));
-  TScriptText name("Room 2");
+  TScriptString name("Room 2");
   THeld copied(CorObjDuplicate(self.Get(), name.Get()));
   const TCorObjRef& copy = WrapperReference(copied.Get());
   ASSERT_FALSE(copy.IsEmpty());
@@ -141,14 +141,14 @@ TEST_F(TGameObjectNativesTest, DuplicateCopiesTheTreeAndRemapsLinksInside) {
   EXPECT_TRUE(chair.GetLink(link).Equals(shine)) << "the original keeps its link";
 
   // An empty name stays empty.
-  TScriptText empty;
+  TScriptString empty;
   THeld unnamed(CorObjDuplicate(self.Get(), empty.Get()));
   EXPECT_EQ(Name(WrapperReference(unnamed.Get())), "");
 }
 
 TEST_F(TGameObjectNativesTest, RemoveTakesTemporaryTreesOnly) {
   THeld self(Wrapper(scene));
-  TScriptText name("Box");
+  TScriptString name("Box");
   THeld box(CorObjCreate(self.Get(), F::SceneObjects, name.Get()));
   const TCorObjRef boxRef = WrapperReference(box.Get());
   ASSERT_FALSE(boxRef.IsEmpty());
@@ -296,7 +296,7 @@ TEST_F(TGameObjectNativesTest, NothingRunningGivesEmptyAnswers) {
   EXPECT_TRUE(WrapperReference(animation.Get()).IsEmpty());
   const TCorObjRef font = Add(T::Fonts, TCorObjRef(), -1, "Serif");
   THeld fontSelf(Wrapper(font));
-  TScriptText text("Hello");
+  TScriptString text("Hello");
   NrPoint dimension{-1, -1};
   FontDimension(fontSelf.Get(), &dimension, text.Get());
   EXPECT_EQ(dimension.x, 0);

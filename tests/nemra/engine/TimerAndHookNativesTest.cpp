@@ -20,6 +20,7 @@
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/ScriptArrays.h"
+#include "runtime/RunningActions.h"
 
 using namespace engine_test;
 
@@ -221,6 +222,21 @@ TEST_F(TTimerAndHookNativesTest, HooksGetThePartAndDecideByTheirResult) {
   EXPECT_EQ(StrongCount(broken.Get()), 1);
 }
 
+TEST_F(TTimerAndHookNativesTest, TheInterpreterAsksTheHookOfAPartsCommand) {
+  THeld handles(ClassOf<&RecordingHook>().New(1));
+  SystemRegisterActionPartHook(23, handles.Get());
+  const TCorObjRef action = Add(SchemaTable::Actions, game.GetGameObjectRef(), SchemaId::GameActions, "Talk");
+  TCorObjRef part = Add(SchemaTable::ActionParts, action, SchemaId::ActionActionParts, nullptr);
+  part.SetInt(SchemaId::ActionPartCommand, 23);  // ShowText
+  ASSERT_NE(AddRunningAction(action), nullptr);
+  ExecuteRunningActions(0, false);
+  EXPECT_EQ(g_hookCalls, 1);
+  EXPECT_TRUE(g_hookedPart.Equals(part));
+  RemoveFinishedActions();
+  EXPECT_FALSE(IsActionRunning(action)) << "the handled part ended the action";
+  ClearRunningActions();
+}
+
 TEST_F(TTimerAndHookNativesTest, RegisteredPartsGetTheActiveActionAndThePart) {
   TFakeFunctionClass& parts = ClassOf<&RegisteredPart>();
   THeld waits(parts.New(1));
@@ -323,8 +339,8 @@ TEST_F(TTimerAndHookNativesTest, FontSettingsAndEditorMessages) {
   GraphicsSetFontIndices(nullptr);
   EXPECT_TRUE(g_fontShaderIndizes.empty());
 
-  TScriptText title("Plug-in");
-  TScriptText message("no door here");
+  TScriptString title("Plug-in");
+  TScriptString message("no door here");
   EditorMessage(title.Get(), message.Get());
   EXPECT_TRUE(LoggedLine("Plug-in: no door here")) << log.Text();
   const size_t lines = Logged().size();
