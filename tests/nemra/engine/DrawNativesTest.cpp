@@ -12,29 +12,11 @@ using namespace engine_test;
 
 namespace {
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 uv;
-void main() { gl_Position = vec4(position + uv, 0.0, 1.0); }
-)";
-
-const char* const kFragment = R"(
-uniform int x;
-uniform float f;
-uniform vec2 v2;
-uniform vec3 v3;
-uniform vec4 v4;
-uniform mat3 m3;
-uniform mat4 m4;
-uniform sampler2D tex;
-void main() { gl_FragColor = vec4(float(x) + f + v2.x + v3.x + v4.x + m3[0][0] + m4[0][0]) * texture2D(tex, v2); }
-)";
-
 class TDrawNativesTest : public TEngineNativesTest {
  protected:
   TDrawNativesTest() {
     UseRecordingRenderer();
-    number = AddShader(kVertex, kFragment);
+    number = AddShader(graphics_test::kUniformsVertex, graphics_test::kUniformsFragment);
   }
   TRecordingShader& Shader() { return *static_cast<TRecordingShader*>(g_userShaders.at(size_t(number) - 1)); }
   std::vector<float> Values(const char* name) {
