@@ -10,6 +10,7 @@
 #include "base/Easing.h"
 #include "game/InputRouter.h"
 #include "game/PlayerState.h"
+#include "game/PluginActionParts.h"
 #include "game/Tweens.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/ast/Definitions.h"
@@ -247,6 +248,23 @@ TEST_F(TTimerAndHookNativesTest, RegisteredPartsGetTheActiveActionAndThePart) {
   EXPECT_TRUE(g_active.Equals(active));
   EXPECT_TRUE(g_hookedPart.Equals(part));
   EXPECT_FALSE(runtime.CallRegisteredActionPart(TScriptRef(), active, part));
+}
+
+TEST_F(TTimerAndHookNativesTest, PlayerPartsRegisterUnderTheKindTheGameDeclares) {
+  THeld part(ClassOf<&RegisteredPart>().New(1));
+  g_pluginActionPartKinds["Knock"] = 1000;
+  TScriptString knock("Knock");
+  TScriptString unknown("Shout");
+  PlayerRegisterActionPart(knock.Get(), part.Get());
+  PlayerRegisterActionPart(unknown.Get(), part.Get());
+  const TScriptRef* registered = g_nemraActionPartFunctions.Find(1000);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->Get(), part.Get());
+  EXPECT_EQ(StrongCount(part.Get()), 2) << "the unknown name holds nothing";
+  EXPECT_TRUE(LoggedLine("Shout id not found")) << log.Text();
+  ReleaseRegisteredActionParts();
+  g_pluginActionPartKinds.clear();
+  EXPECT_EQ(StrongCount(part.Get()), 1);
 }
 
 TEST_F(TTimerAndHookNativesTest, PartCoroutinesStartAndResumeThroughTheirTable) {
