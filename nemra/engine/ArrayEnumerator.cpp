@@ -5,6 +5,7 @@
 //   class ArrayEnumerator<T> : Enumerator<T> {
 //     T[] array; int index = -1;
 //     override bool MoveNext() { index.Inc(); return index.Le(array.Len); }
+//     override void Reset() { index = -1; }
 //     override T Current { get { return this.array[index]; } }
 //   }
 
@@ -17,7 +18,10 @@
 
 namespace {
 
-std::unique_ptr<VarNode> Name(std::string_view name) { return GeneratedName(EngineName(name), TokenRangeNone()); }
+// A member of this: this.name.
+std::unique_ptr<IndexNode> Name(std::string_view name) {
+  return MemberAccess(GeneratedName(kNameThis, TokenRangeNone()), EngineName(name), TokenRangeNone());
+}
 
 std::unique_ptr<FunctionCallNode> CallOf(std::unique_ptr<INode> callee, std::vector<std::unique_ptr<INode>> arguments) {
   return std::make_unique<FunctionCallNode>(std::move(callee), arguments, TokenRangeNone());
@@ -36,9 +40,7 @@ std::unique_ptr<BlockNode> MoveNextBody() {
 
 std::unique_ptr<BlockNode> CurrentBody() {
   auto body = std::make_unique<BlockNode>();
-  auto element = std::make_unique<IndexNode>(MemberAccess(GeneratedName(kNameThis, TokenRangeNone()),
-                                                          EngineName("array"), TokenRangeNone()),
-                                             Name("index"), TokenRangeNone(), false);
+  auto element = std::make_unique<IndexNode>(Name("array"), Name("index"), TokenRangeNone(), false);
   body->statements.push_back(std::make_unique<ReturnNode>(std::move(element), false, TokenRangeNone()));
   return body;
 }
@@ -73,6 +75,19 @@ void RegisterArrayEnumerator() {
   moveNext->body = MoveNextBody();
   moveNext->ownerClass = cls;
   cls->functions.push_back(std::move(moveNext));
+
+  // Enumerator's Reset is abstract: back before the first element.
+  auto reset = std::make_unique<FunctionDef>(TokenRangeNone());
+  reset->nameId = kNameReset;
+  reset->virtualMode = kVirtualOverride;
+  reset->functionKind = kFunctionEngineSpecial;
+  reset->returnType = VoidType();
+  reset->params.push_back(std::make_unique<bpParam>(kNameThis, self, TokenRangeNone()));
+  reset->body = std::make_unique<BlockNode>();
+  reset->body->statements.push_back(
+      std::make_unique<AssignNode>(Name("index"), std::make_unique<IntNode>(-1), TokenRangeNone()));
+  reset->ownerClass = cls;
+  cls->functions.push_back(std::move(reset));
 
   auto current = std::make_unique<FieldDef>();
   current->nameId = kNameCurrent;

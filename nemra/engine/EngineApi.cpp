@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "data/TCorObjRef.h"
 #include "data/TCorvantine.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/ast/ScopeContext.h"
+#include "nemra/codegen/CodeGenerator.h"
+#include "nemra/codegen/EmitSupport.h"
 #include "nemra/engine/CoreSteps.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/engine/RegistrationSupport.h"
@@ -25,16 +28,32 @@
 
 namespace {
 
-// The game object's wrapper that "game" hands out, held for the run of
-// one registration.
-void*& GameWrapper() {
+// A wrapper of a registry without game object, which nothing else holds:
+// "game" hands it out until the next registration.
+void*& OwnedGameWrapper() {
   static void* wrapper = nullptr;
   return wrapper;
 }
 
 void ReleaseGameWrapper() {
-  if (void* wrapper = GameWrapper()) ReleaseStrongRef(wrapper);
-  GameWrapper() = nullptr;
+  if (void* wrapper = OwnedGameWrapper()) ReleaseStrongRef(wrapper);
+  OwnedGameWrapper() = nullptr;
+}
+
+// Step 19's wrapper. The game object's own is cached on the object, which
+// holds it until the runtime lets go of the wrappers (ReleaseNemraWrappers,
+// before the registry goes): "game" borrows it, so no count outlives the
+// classes its dispatch table belongs to.
+void* TakeGameWrapper(TCorvantine* registry) {
+  if (!registry) return nullptr;
+  const TCorObjRef game = registry->GetGameObjectRef();
+  void* wrapper = GetCorObjWrapper(game);
+  if (game.IsEmpty()) {
+    OwnedGameWrapper() = wrapper;
+  } else if (wrapper) {
+    ReleaseStrongRef(wrapper);
+  }
+  return wrapper;
 }
 
 // Steps 1 to 3.
@@ -99,15 +118,26 @@ void DeclareCheckAndCompile(ScopeContext& context, bool checkOnly) {
   CompileClassesToNative(shared);
 }
 
-// Step 18: the classes the wrappers of each table dispatch as.
-void FillTableDispatch(TCorvantine* registry) {
+// Step 18: the classes the wrappers of each table dispatch as; in the
+// check-only run only looked up (there is no code to dispatch to).
+void FillTableDispatch(TCorvantine* registry, bool checkOnly) {
   // INTERIM until the schema classes are registered (their step is still
   // empty): without CorObj there is nothing to bind.
   if (!FindEngineClass("CorObj")) return;
   if (!RequireEngineClass("Game", "step 18")) return;
+  std::vector<ClassDef*> classes{FindEngineClass("Game")};
   for (int i = 0; i < registry->GetTableCount(); ++i) {
     const std::string singular = registry->GetTableSingularName(i, false);
-    if (!RequireEngineClass(singular, "step 18") || !RequireEngineClass(singular + "[]", "step 18")) return;
+    classes.push_back(RequireEngineClass(singular, "step 18"));
+    if (!classes.back() || !RequireEngineClass(singular + "[]", "step 18")) return;
+  }
+  if (checkOnly) return;
+  // A class of natives only is not compiled: its dispatch table is made
+  // from its virtual table here.
+  for (ClassDef* cls : classes) {
+    if (cls->MethodTable(0) || !cls->typeParameters.empty() || cls->isStruct) continue;
+    EnsureMethodTables(*cls);
+    FillTables(*cls);
   }
   BindTableClasses(*registry);
 }
@@ -151,8 +181,9 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
       [] { RegisterArrayClass(); },  // steps 5 and 6
       [] { RegisterKindAndRootClasses(); },
       [] {
-        RegisterEventClasses();
+        // Cor comes from the native class table; its members are added here.
         if (!RequireEngineClass("Cor", "step 8")) return;
+        RegisterEventClasses();
         RegisterDebugClass();
       },
       [] {
@@ -171,12 +202,10 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
       },
       [&context, &options] { DeclareCheckAndCompile(context, options.checkOnly); },
       [registry, &options] {
-        if (registry && !options.checkOnly) FillTableDispatch(registry);
+        if (registry) FillTableDispatch(registry, options.checkOnly);
       },
       [registry, &context] {
-        void* wrapper = registry ? GetCorObjWrapper(registry->GetGameObjectRef()) : nullptr;
-        GameWrapper() = wrapper;
-        EnterGameNative(wrapper, context);
+        EnterGameNative(TakeGameWrapper(registry), context);
       },
       [&context] { ResolveSharedTypes(context); },
       [&options] {

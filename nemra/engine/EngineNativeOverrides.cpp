@@ -5,6 +5,8 @@
 
 #include "nemra/engine/EngineNatives.h"
 #include "nemra/engine/RegistrationSteps.h"
+#include "nemra/engine/SchemaClasses.h"
+#include "nemra/engine/natives/CorObjNatives.h"
 #include "nemra/engine/natives/DrawNatives.h"
 #include "nemra/engine/natives/GameObjectNatives.h"
 #include "nemra/engine/natives/MediaNatives.h"
@@ -95,9 +97,27 @@ const TPropertyOverrideEntry kProperties[] = {
     {"Movie", "Duration", OverrideNative(&MovieGetDuration), nullptr},
 };
 
+// CorObj is registered with explicit signatures, not from the records.
+struct TCorObjEntry {
+  const char* member;
+  int32_t overload;
+  void* native;
+};
+const TCorObjEntry kCorObjMembers[] = {
+    {"To", 0, OverrideNative(&CorObjToPoint)},
+    {"To", 1, OverrideNative(&CorObjToInt)},
+    {"To", 2, OverrideNative(&CorObjToFloat)},
+    {"Duplicate", 0, OverrideNative(&CorObjDuplicate)},
+    {"Create", 0, OverrideNative(&CorObjCreate)},
+    {"Remove", 0, OverrideNative(&CorObjRemove)},
+};
+
 }  // namespace
 
 void EnterEngineNativeOverrides() {
   EnterNativeOverrides(kMethods, kProperties);
   EnterPhysicsNativeOverrides();
+  for (const TCorObjEntry& entry : kCorObjMembers) {
+    EnterCorObjOverride(entry.member, entry.overload, reinterpret_cast<uint64_t>(entry.native));
+  }
 }

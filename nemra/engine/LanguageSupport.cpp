@@ -93,6 +93,16 @@ void AddNative(std::string_view name, TypeDesc signature, void* address, int32_t
       NativeFunctionEntry{KeepTypeForRun(std::move(signature)), address, flags};
 }
 
+bool IsKnownEnum(const EnumDef* definition) {
+  if (!definition) return false;
+  for (IdHashMap<EnumDef*>* table : {&EnumTable(), &ExtraEnumTable()}) {
+    for (const auto& entry : *table) {
+      if (entry.value == definition) return true;
+    }
+  }
+  return false;
+}
+
 TypeDesc FunctionType(std::initializer_list<TypeDesc> parametersThenResult) {
   TypeDesc type(kNemraKindFuncPtr);
   type.args = parametersThenResult;
@@ -123,8 +133,10 @@ float NemraGetTime() {
 }
 
 int32_t EnumIndexByName(const void* name, const void* enumDefinition) {
+  // Only an index access (Ease["SineIn"]) passes the enum; a plain call
+  // (Ease.Index("SineIn")) leaves anything in its place.
   const auto* definition = static_cast<const EnumDef*>(enumDefinition);
-  if (!name || !definition) return -1;
+  if (!name || !IsKnownEnum(definition)) return -1;
   const std::string_view text = ScriptStringView(name);
   for (const EnumValue& value : definition->values) {
     if (value.name == text) return value.value;
@@ -201,7 +213,6 @@ void RegisterKindAndRootClasses() {
 
 void RegisterDebugClass() {
   ClassDef* debug = NewEngineClass("Debug");
-  debug->bases.push_back(ClassNamed("object"));
   AddNativeFunction(debug, "Break", Address(&NemraDebugBreak), VoidType(), {});
   AddNativeFunction(debug, "Print", Address(&NemraDebugPrint), VoidType(), {KindOf(kNemraKindString)});
   AddNativeProperty(debug, "Stack", KindOf(kNemraKindString), Address(&DebugStack), nullptr, false, true);

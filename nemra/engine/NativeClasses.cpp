@@ -17,6 +17,27 @@
 #include "nemra/runtime/objects/ClassShells.h"
 #include "nemra/runtime/objects/CorObjects.h"
 
+// The native constructors as generated code calls them: the object under
+// construction first, and it comes back as the result.
+extern "C" {
+void* BehaviourInitFrom(void* object, void* other) {
+  CorObjInitFrom(object, other);
+  return object;
+}
+void* BehaviourInitFromWithId(void* object, void* other, int32_t id) {
+  CorObjInitFromWithId(object, other, id);
+  return object;
+}
+void* PluginInit(void* object) {
+  EditorPluginInit(object);
+  return object;
+}
+void* SoundSourceInit(void* object) {
+  AudioSourceInit(object);
+  return object;
+}
+}
+
 namespace {
 
 constexpr const char* kBehaviourBases[] = {"Object", "Game", "Scene", "Button", "Character", "Interface"};
@@ -83,12 +104,14 @@ void AddBase(ClassDef& cls, const NativeClassDesc& desc) {
     // header; scripts see it as a plain pointer (never counted).
     AddDataMember(&cls, "obj", KindOf(kNemraKindIntPtr), static_cast<int32_t>(kObjectHeaderSize));
     if (base != "Game") {
-      AddDataMember(&cls, "ID", KindOf(kNemraKindInt), -1);
+      // Where the initialiser stores it: right after the reference, whatever
+      // the base class lays out after its header.
+      AddDataMember(&cls, "ID", KindOf(kNemraKindInt), static_cast<int32_t>(kObjectHeaderSize) + 8);
       const std::string parameter = LowerCase(base);
-      AddNativeConstructor(cls, Address(&CorObjInitFromWithId), {ClassNamed(base), KindOf(kNemraKindInt)},
+      AddNativeConstructor(cls, Address(&BehaviourInitFromWithId), {ClassNamed(base), KindOf(kNemraKindInt)},
                            {parameter, "id"});
     } else {
-      AddNativeConstructor(cls, Address(&CorObjInitFrom), {ClassNamed("Game")}, {"game"});
+      AddNativeConstructor(cls, Address(&BehaviourInitFrom), {ClassNamed("Game")}, {"game"});
     }
     AddNativeDestructor(cls, Address(&CorObjReferenceDestroy));
     cls.bases.push_back(ClassNamed(base));
@@ -96,7 +119,7 @@ void AddBase(ClassDef& cls, const NativeClassDesc& desc) {
   }
   if (std::strcmp(desc.name, "EditorPlugin") == 0 || base == "AudioSource") {
     const bool plugin = std::strcmp(desc.name, "EditorPlugin") == 0;
-    AddNativeConstructor(cls, plugin ? Address(&EditorPluginInit) : Address(&AudioSourceInit), {}, {});
+    AddNativeConstructor(cls, plugin ? Address(&PluginInit) : Address(&SoundSourceInit), {}, {});
     AddNativeDestructor(cls, Address(&EmptyDestroy));
     cls.bases.push_back(ClassNamed("object"));
     return;

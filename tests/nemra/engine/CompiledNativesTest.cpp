@@ -1,13 +1,16 @@
 // The engine natives reached from compiled snippets over the registered
 // engine API: the font settings, the cursor, editor messages, shader calls
-// that do nothing, and a compiled hook function registered and called back
-// through the runtime's action-part hook.
+// that do nothing, function literals handed to delays, tweens and draw
+// lists, and a compiled hook function registered and called back through
+// the runtime's action-part hook.
 
 #include "EngineNativesFixture.h"
 #include "game/InputRouter.h"
+#include "game/Tweens.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/RuntimeCompile.h"
+#include "nemra/runtime/ScriptDrawFunctions.h"
 
 using namespace engine_test;
 
@@ -62,8 +65,11 @@ TEST_F(TCompiledNativesTest, ACompiledHookIsCalledForItsCommand) {
   const std::vector<ClassDef*> classes = CompileNemraSource(
       "class Hooks {\n"
       "  static int seen;\n"
-      "  static bool OnText(ActionPart p) { seen = seen + 1; return true; }\n"
-      "  static int Install() { System.RegisterActionPartHook(ActionCommand.ShowText, OnText); return 1; }\n"
+      "  static int Install() {\n"
+      "    System.RegisterActionPartHook(ActionCommand.ShowText, p => { seen = seen + 1; return true; });\n"
+      "    return 1;\n"
+      "  }\n"
+      "  static int Seen() { return seen; }\n"
       "}\n");
   if (classes.empty() && log.Text().find("can't resolve ActionPart") != std::string::npos) {
     GTEST_SKIP() << "the registration has no ActionPart class yet";
@@ -75,6 +81,28 @@ TEST_F(TCompiledNativesTest, ACompiledHookIsCalledForItsCommand) {
   ASSERT_NE(hook, nullptr) << log.Text();
   const TCorObjRef part = Add(SchemaTable::ActionParts, TCorObjRef(), -1, nullptr);
   EXPECT_TRUE(hooks.CallActionPartHook(hook, part));
+  EXPECT_TRUE(hooks.CallActionPartHook(hook, part));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(CallStaticByName2(classes[0], "Seen", nullptr, nullptr)) & 0xFFFFFFFF, 2);
+  ExpectNoFailure();
+}
+
+TEST_F(TCompiledNativesTest, FunctionLiteralsReachTheTimersTweensAndDrawLists) {
+  EXPECT_EQ(Snippet("Cor.SetDelay(250.0, { }); Cor.SetDelay(10.0, null);"
+                    " Cor.Tween(0.0, 2.0, 4.0, Ease.QuadIn, v => { });"
+                    " Graphics.AddDrawFunc({ }, 0); Graphics.AddDrawFunc({ }, 2); return 1;"),
+            1)
+      << log.Text();
+  const std::vector<TTimerEntry<TScriptRef>>& timers = control->Tweens().GetNemraTimers();
+  ASSERT_EQ(timers.size(), 1u) << "the null function is not listed";
+  EXPECT_DOUBLE_EQ(timers[0].remaining, 250.0);
+  const std::vector<TCallbackTween<TScriptRef>>& tweens = control->Tweens().GetNemraTweens();
+  ASSERT_EQ(tweens.size(), 1u);
+  EXPECT_DOUBLE_EQ(tweens[0].tween.duration, 1.0) << "no time takes a millisecond";
+  EXPECT_DOUBLE_EQ(tweens[0].tween.to, 4.0);
+  EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
+  EXPECT_TRUE(GetScriptDrawFunctions(2).empty());
+  control->Tweens().ReleaseAll();
+  ClearScriptDrawFunctions();
   ExpectNoFailure();
 }
 
