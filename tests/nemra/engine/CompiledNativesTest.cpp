@@ -7,6 +7,7 @@
 #include "EngineNativesFixture.h"
 #include "game/InputRouter.h"
 #include "game/Tweens.h"
+#include "data/schema/SchemaIds.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/RuntimeCompile.h"
@@ -102,6 +103,30 @@ TEST_F(TCompiledNativesTest, FunctionLiteralsReachTheTimersTweensAndDrawLists) {
   EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
   EXPECT_TRUE(GetScriptDrawFunctions(2).empty());
   control->Tweens().ReleaseAll();
+  ClearScriptDrawFunctions();
+  ExpectNoFailure();
+}
+
+TEST_F(TCompiledNativesTest, ADrawFunctionRemovingItselfIsNotRunAgain) {
+  UseRecordingRenderer();
+  game.GetGameObjectRef().SetInt(SchemaId::GameDrawActionText, 0);
+  const std::vector<ClassDef*> classes = CompileNemraSource(
+      "class Painter {\n"
+      "  static int count;\n"
+      "  static int Install() {\n"
+      "    Graphics.AddDrawFunc({ count = count + 1; Graphics.RemoveDrawFunc(); }, 0);\n"
+      "    Graphics.AddDrawFunc({ count = count + 100; }, 0);\n"
+      "    return 1;\n"
+      "  }\n"
+      "  static int Count() { return count; }\n"
+      "}\n");
+  ASSERT_EQ(classes.size(), 1u) << log.Text();
+  CallStaticByName2(classes[0], "Install", nullptr, nullptr);
+  ASSERT_EQ(GetScriptDrawFunctions(0).size(), 2u);
+  control->Paint(false);
+  control->Paint(false);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(CallStaticByName2(classes[0], "Count", nullptr, nullptr)) & 0xFFFFFFFF, 201);
+  EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
   ClearScriptDrawFunctions();
   ExpectNoFailure();
 }
