@@ -155,9 +155,12 @@ void ResolveSharedTypes(ScopeContext& context) {
 }
 
 void LogMessages(const ScopeContext& context) {
+  // INTERIM until the schema classes are registered: the messages then name
+  // their classes, which the native records use; they go out as warnings.
+  const int level = FindEngineClass("CorObj") ? LOG_ERROR : LOG_WARNING;
   for (const Diagnostic& diagnostic : context.diagnostics) {
     if (diagnostic.severity == kSeverityError) {
-      LogUtf8Message(LOG_ERROR, u"engine API registration: %s", diagnostic.message);
+      LogUtf8Message(level, u"engine API registration: %s", diagnostic.message);
     }
   }
 }
