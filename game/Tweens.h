@@ -40,12 +40,15 @@ struct TFieldTweenKey {
   int fieldId = -1;
   bool operator==(const TFieldTweenKey&) const = default;
 };
+// The low four bits of an object's id stay the low bits of the hash, so
+// that objects with neighbouring ids share a group of the list's index;
+// the rest is mixed.
 struct TFieldTweenKeyHash {
   size_t operator()(const TFieldTweenKey& key) const {
-    const uint64_t bits = (uint64_t{static_cast<uint32_t>(key.target.objectId)} << 32) ^
-                          (uint64_t{static_cast<uint32_t>(key.target.tableIndex)} << 16) ^
+    const uint32_t id = static_cast<uint32_t>(key.target.objectId);
+    const uint64_t bits = (uint64_t{id >> 4} << 32) ^ (uint64_t{static_cast<uint32_t>(key.target.tableIndex)} << 16) ^
                           static_cast<uint32_t>(key.fieldId);
-    return std::hash<uint64_t>()(bits * 0x9E3779B97F4A7C15ull);
+    return static_cast<size_t>(((bits * 0x9E3779B97F4A7C15ull) << 4) | (id & 15));
   }
 };
 inline TFieldTweenKey KeyOfFieldTween(const TFieldTween& tween) { return {tween.target.GetKey(), tween.fieldId}; }
