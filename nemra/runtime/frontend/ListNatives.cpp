@@ -12,6 +12,8 @@
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTable.h"
+#include "nemra/ast/ClassDef.h"
+#include "nemra/ast/ClassRecords.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/ast/ScriptString.h"
@@ -32,6 +34,15 @@ TTable* TableOf(int32_t tableIndex) {
 const void* RecordOf(void* object) {
   const void* table = LoadAt<const void*>(object, kHeaderTableOffset);
   return table ? LoadAt<const void*>(table, kTableLocatorOffset) : nullptr;
+}
+
+// The first data word of a function object; 0 when its class has none (a
+// function literal without captures is only the header).
+uint64_t FirstDataWord(void* object) {
+  const void* locator = RecordOf(object);
+  const auto* cls = locator ? LoadAt<const ClassDef*>(locator, kLocatorClass) : nullptr;
+  if (cls && cls->instanceSize <= static_cast<int32_t>(kObjectHeaderSize)) return 0;
+  return LoadAt<uint64_t>(object, kObjectHeaderSize);
 }
 
 // Takes out every entry the predicate picks, then gives up their references
@@ -146,10 +157,8 @@ void* CorObjPtrGetObj(void* pointer) {
 void HandlerListSubAssign(void* value, void* handler) {
   if (!handler) return;
   const void* record = RecordOf(handler);
-  const uint64_t word = LoadAt<uint64_t>(handler, kObjectHeaderSize);
-  RemoveEntries(value, [&](void* entry) {
-    return entry && RecordOf(entry) == record && LoadAt<uint64_t>(entry, kObjectHeaderSize) == word;
-  });
+  const uint64_t word = FirstDataWord(handler);
+  RemoveEntries(value, [&](void* entry) { return entry && RecordOf(entry) == record && FirstDataWord(entry) == word; });
 }
 
 void HookListSubAssign(void* value, void* hook) {

@@ -82,17 +82,22 @@ constexpr std::array<TEntrySpec, kTypeCodeCount> kSpecs = {{
     Named(kS, "APConfigLinkS"),
 }};
 
+// An entry with its arguments built from their own specs: an argument may
+// come later in the table ("char[]", code 1, names "char", code 5).
+TypeDesc BuildEntry(int32_t code) {
+  const TEntrySpec& spec = kSpecs[static_cast<size_t>(code)];
+  TypeDesc type(spec.kind, spec.isRef);
+  if (spec.name[0] != '\0') type.nameId = static_cast<int16_t>(InternName(spec.name));
+  for (int32_t argument : spec.args) {
+    if (argument >= 0) type.args.push_back(BuildEntry(argument));
+  }
+  return type;
+}
+
 std::vector<TypeDesc> BuildTable() {
   std::vector<TypeDesc> table;
   table.reserve(kTypeCodeCount);
-  for (const TEntrySpec& spec : kSpecs) {
-    TypeDesc type(spec.kind, spec.isRef);
-    if (spec.name[0] != '\0') type.nameId = static_cast<int16_t>(InternName(spec.name));
-    for (int32_t argument : spec.args) {
-      if (argument >= 0) type.args.push_back(table[static_cast<size_t>(argument)]);
-    }
-    table.push_back(std::move(type));
-  }
+  for (int32_t code = 0; code < kTypeCodeCount; ++code) table.push_back(BuildEntry(code));
   return table;
 }
 

@@ -6,8 +6,9 @@
 // An entry has its kind, reference flag, name id and type arguments; its
 // class and enum pointers are empty: a declaration that uses an entry copies
 // it and resolves the copy by name (TypeDesc::Resolve). The table is built
-// in index order on first use (array and function entries copy entries built
-// before them) and lives until the program ends.
+// on first use (array and function entries hold copies of their argument
+// entries, which may come later in the table) and lives until the program
+// ends.
 #pragma once
 
 #include <cstdint>
