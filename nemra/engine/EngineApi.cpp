@@ -121,9 +121,6 @@ void DeclareCheckAndCompile(ScopeContext& context, bool checkOnly) {
 // Step 18: the classes the wrappers of each table dispatch as; in the
 // check-only run only looked up (there is no code to dispatch to).
 void FillTableDispatch(TCorvantine* registry, bool checkOnly) {
-  // INTERIM until the schema classes are registered (their step is still
-  // empty): without CorObj there is nothing to bind.
-  if (!FindEngineClass("CorObj")) return;
   if (!RequireEngineClass("Game", "step 18")) return;
   std::vector<ClassDef*> classes{FindEngineClass("Game")};
   for (int i = 0; i < registry->GetTableCount(); ++i) {
@@ -155,12 +152,9 @@ void ResolveSharedTypes(ScopeContext& context) {
 }
 
 void LogMessages(const ScopeContext& context) {
-  // INTERIM until the schema classes are registered: the messages then name
-  // their classes, which the native records use; they go out as warnings.
-  const int level = FindEngineClass("CorObj") ? LOG_ERROR : LOG_WARNING;
   for (const Diagnostic& diagnostic : context.diagnostics) {
     if (diagnostic.severity == kSeverityError) {
-      LogUtf8Message(level, u"engine API registration: %s", diagnostic.message);
+      LogUtf8Message(LOG_ERROR, u"engine API registration: %s", diagnostic.message);
     }
   }
 }

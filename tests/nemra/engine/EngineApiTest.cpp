@@ -285,17 +285,23 @@ TEST(EngineApiRegistration, AnInternalErrorIsLoggedAndTheNextRegistrationStartsA
   InstallNemraRuntimeHooks(nullptr);
 }
 
-TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecksWithoutARegistry) {
+TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecks) {
+  // Without a registry there are no per-table classes (their messages are
+  // logged), and nothing fails.
   RegisterEngineApi(nullptr, TEngineApiOptions{true, ""});
+  TLogCapture log(LOG_ERROR);
+  TCorvantineGame registry;
+  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  EXPECT_EQ(log.Text(), "");
   ClassDef* string = PrimitiveKindClass(kNemraKindString);
   ASSERT_NE(string, nullptr);
   EXPECT_TRUE(string->isDeclared);
   EXPECT_TRUE(string->isChecked);
-  // The array class of object is made (step 16); "game" has no wrapper.
+  // The array class of object is made (step 16); "game" has the wrapper.
   EXPECT_NE(EngineClassTable().Find(static_cast<int16_t>(InternName("object[]"))), nullptr);
   const NativeFunctionEntry* game = NativeFunctionMap().Find(static_cast<int16_t>(InternName("game")));
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->address, nullptr);
+  EXPECT_NE(game->address, nullptr);
   for (const char* name : {"GetTime", "rangecheck_fail", "Delay", "NextFrame"}) {
     EXPECT_NE(NativeFunctionMap().Find(static_cast<int16_t>(InternName(name))), nullptr) << name;
   }
@@ -305,19 +311,11 @@ TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecksWithoutARegistry) {
   InstallNemraRuntimeHooks(nullptr);
 }
 
-
-// The schema classes come with their own step; until it registers them
-// these cases have nothing to look at.
-#define SKIP_WITHOUT_SCHEMA_CLASSES() \
-  if (!FindEngineClass("CorObj")) GTEST_SKIP() << "the schema classes are not registered"
-
 TEST_F(EngineApiTest, RegistrationEndsWithNoMessage) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   EXPECT_EQ(registrationLines, 0u) << log.Text();
 }
 
 TEST_F(EngineApiTest, EveryTableDispatchesAsTheClassOfItsSingularName) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   ClassDef* game = FindEngineClass("Game");
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(TableDispatchTable(kGameTableIndex), game->MethodTable(0));
@@ -336,7 +334,6 @@ TEST_F(EngineApiTest, EveryTableDispatchesAsTheClassOfItsSingularName) {
 }
 
 TEST_F(EngineApiTest, GameIsTheWrapperTakenAtTheRegistration) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   void* wrapper = GetCorObjWrapper(registry.GetGameObjectRef());
   const std::vector<ClassDef*> classes = CompileNemraSource(
       "class G { static Game Get(object a, object b) { return game; } }\n"
