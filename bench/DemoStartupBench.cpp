@@ -9,7 +9,10 @@
 // one sandbox for the whole run, whose per-user folders (the config and the
 // log, the caches: Mesa's compiled shaders, the player's own) the first,
 // untimed start fills, as the first start after an installation does; its
-// times are the cold_ counters. Then each round starts both once, in
+// times are the cold_ counters. That start plays on for a while after its
+// first frame, as a user's would: Mesa writes its caches on a thread of its
+// own, and a player stopped at its first frame leaves them short, so that
+// the next starts compile again. Then each round starts both once, in
 // alternating order. The counters give the medians and their ratio.
 #include <benchmark/benchmark.h>
 
@@ -34,17 +37,22 @@ constexpr const char* kPlayerLine = "First frame of the game shown";
 constexpr const char* kBaselineLine = "First frame shown";
 // A start that takes longer than this has failed.
 constexpr int kStartTimeoutMs = 60000;
+// How long the untimed first start plays on after its first frame.
+constexpr int kFirstStartPlayMs = 2000;
 
 // Rounds: 7, or CORV_START_ROUNDS.
 int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_START_ROUNDS", 7); }
 
 // Milliseconds from the spawn of program with args, in the sandbox's
 // environment and working folder, until its standard output holds mark (-1
-// when it ends or times out first); it is then asked to quit.
+// when it ends or times out first); it then plays on for playMs and is asked
+// to quit.
 double TimeToLine(const TPlayerSandbox& sandbox, const std::string& program, const std::vector<std::string>& args,
-                  const char* mark) {
+                  const char* mark, int playMs = 0) {
   corv_bench::TChildProcess child(sandbox, program, args);
-  return child.Started() ? child.WaitForText(mark, kStartTimeoutMs) : -1;
+  const double ms = child.Started() ? child.WaitForText(mark, kStartTimeoutMs) : -1;
+  if (ms >= 0 && playMs > 0) child.Drain(playMs);
+  return ms;
 }
 
 void BM_DemoStartToFirstFrame(benchmark::State& state) {
@@ -57,9 +65,11 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   TPlayerSandbox baselineBox;
   const std::string game = playerBox.BinDir() + "/game.ceb";
   WriteBytes(game, demo);
-  auto timePlayer = [&] { return TimeToLine(playerBox, playerBox.PlayerPath(), {"-w", game}, kPlayerLine); };
+  auto timePlayer = [&](int playMs = 0) {
+    return TimeToLine(playerBox, playerBox.PlayerPath(), {"-w", game}, kPlayerLine, playMs);
+  };
   auto timeBaseline = [&] { return TimeToLine(baselineBox, BASELINE_WINDOW_PATH, {}, kBaselineLine); };
-  const double coldPlayer = timePlayer();
+  const double coldPlayer = timePlayer(kFirstStartPlayMs);
   const double coldBaseline = timeBaseline();
   std::vector<double> players;
   std::vector<double> baselines;

@@ -38,3 +38,61 @@ set_target_properties(Antlr4::Runtime PROPERTIES
 # The ANTLR tool (Debian's script over its jar) that generates them from the
 # grammars at build time.
 find_program(ANTLR4_TOOL antlr4 REQUIRED)
+
+# [SECTION] Libraries bound at their first call
+# FFmpeg's demuxers and decoders, librsvg, Assimp and libcurl are not linked
+# into the player's programs: each pulls in dozens of libraries that every
+# symbol lookup of the start, the GL driver's included, would go through.
+# Their headers are used as usual; base/LazyBinding.h loads the library
+# (named by its soname, CORV_SONAME_<NAME>) at the first call of one of its
+# functions. Off, or off x86-64 Linux, they are linked as usual.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(_corv_lazy_default ON)
+else()
+  set(_corv_lazy_default OFF)
+endif()
+option(CORV_LAZY_LIBRARIES "Bind FFmpeg's demuxers and decoders, librsvg, Assimp and libcurl at their first call"
+  ${_corv_lazy_default})
+
+# corv_lazy_package(<target> <imported target> <NAME> <file name regex>):
+# <target>, an interface target with the headers and compile flags of
+# <imported target> and CORV_SONAME_<NAME>, the soname of the library among
+# its files whose name matches the regex; linked to it where the binding is
+# off. <target>_linked links the library as usual, for tests whose fixtures
+# call more of it than the player does (the encoders, Assimp's constructors).
+function(corv_lazy_package target imported name regex)
+  add_library(${target}_linked INTERFACE)
+  target_link_libraries(${target}_linked INTERFACE ${imported})
+  add_library(${target} INTERFACE)
+  if(NOT CORV_LAZY_LIBRARIES)
+    target_link_libraries(${target} INTERFACE ${imported})
+    target_compile_definitions(${target} INTERFACE CORV_LINK_LAZY_LIBRARIES)
+    return()
+  endif()
+  foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(value ${imported} ${property})
+    if(value)
+      set_property(TARGET ${target} APPEND PROPERTY ${property} ${value})
+      if(property STREQUAL "INTERFACE_INCLUDE_DIRECTORIES")
+        set_property(TARGET ${target} APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${value})
+      endif()
+    endif()
+  endforeach()
+  get_target_property(files ${imported} INTERFACE_LINK_LIBRARIES)
+  get_target_property(location ${imported} LOCATION)
+  set(soname "")
+  foreach(file IN LISTS files location)
+    get_filename_component(base "${file}" NAME)
+    if(EXISTS "${file}" AND base MATCHES "${regex}")
+      execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${file}" OUTPUT_VARIABLE dump ERROR_QUIET)
+      if(dump MATCHES "SONAME +([^\n ]+)")
+        set(soname ${CMAKE_MATCH_1})
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(soname STREQUAL "")
+    message(FATAL_ERROR "corv_lazy_package: no soname for ${name} among ${files} ${location}")
+  endif()
+  target_compile_definitions(${target} INTERFACE CORV_SONAME_${name}="${soname}")
+endfunction()

@@ -2,7 +2,10 @@
 // interface: curl.new() (also curl.easy_init()) gives an easy object with
 // setopt, perform, getinfo, escape, unescape and close; curl.OPT_<name> is
 // every option libcurl knows (by its own option list), curl.INFO_<name> the
-// transfer facts. The write, read, header and progress functions are Lua
+// transfer facts. libcurl is bound at its first call (lua/api/CurlBinding.cpp):
+// the options and curl.version, which only the running libcurl knows, fill
+// the table at its first look-up of a name it lacks or its first pairs(), so
+// that a game that does not use curl never loads it. The write, read, header and progress functions are Lua
 // functions called inside perform, with the matching *DATA value first.
 //
 // A Lua error inside a callback must not long-jump through libcurl: each
@@ -465,10 +468,52 @@ const TInfoName kInfoNames[] = {
 
 const luaL_Reg kLibraryFunctions[] = {{"new", CurlNew}, {"easy_init", CurlNew}, {nullptr, nullptr}};
 
+// Gives the table at index its OPT_ names and version and drops the
+// metatable that called for them.
+void FillCurlTable(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  lua_pushnil(L);
+  lua_setmetatable(L, index);
+  EnsureCurlGlobalInit();
+  for (const curl_easyoption* option = curl_easy_option_next(nullptr); option != nullptr;
+       option = curl_easy_option_next(option)) {
+    lua_pushstring(L, (std::string("OPT_") + option->name).c_str());
+    lua_pushinteger(L, option->id);
+    lua_rawset(L, index);
+  }
+  lua_pushstring(L, curl_version());
+  lua_setfield(L, index, "version");
+}
+
+// __index (table, name): the first look-up of a name the table lacks.
+int CurlTableIndex(lua_State* L) {
+  FillCurlTable(L, 1);
+  lua_settop(L, 2);
+  lua_rawget(L, 1);
+  return 1;
+}
+
+// The iterator __pairs hands out: next over the filled table.
+int CurlTableNext(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_settop(L, 2);
+  if (lua_next(L, 1) != 0) return 2;
+  lua_pushnil(L);
+  return 1;
+}
+
+// __pairs (table): the first pairs() over the table.
+int CurlTablePairs(lua_State* L) {
+  FillCurlTable(L, 1);
+  lua_pushcfunction(L, CurlTableNext);
+  lua_pushvalue(L, 1);
+  lua_pushnil(L);
+  return 3;
+}
+
 }  // namespace
 
 int OpenLuaCurl(lua_State* L) {
-  EnsureCurlGlobalInit();
   if (luaL_newmetatable(L, kCurlTypeName)) {
     luaL_newlib(L, kEasyMethods);
     lua_setfield(L, -2, "__index");
@@ -477,17 +522,16 @@ int OpenLuaCurl(lua_State* L) {
   }
   lua_pop(L, 1);
   luaL_newlib(L, kLibraryFunctions);
-  for (const curl_easyoption* option = curl_easy_option_next(nullptr); option != nullptr;
-       option = curl_easy_option_next(option)) {
-    lua_pushinteger(L, option->id);
-    lua_setfield(L, -2, (std::string("OPT_") + option->name).c_str());
-  }
   for (const TInfoName& entry : kInfoNames) {
     lua_pushinteger(L, entry.info);
     lua_setfield(L, -2, (std::string("INFO_") + entry.name).c_str());
   }
-  lua_pushstring(L, curl_version());
-  lua_setfield(L, -2, "version");
+  lua_createtable(L, 0, 2);
+  lua_pushcfunction(L, CurlTableIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, CurlTablePairs);
+  lua_setfield(L, -2, "__pairs");
+  lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
   lua_setglobal(L, "curl");
   return 1;

@@ -85,6 +85,7 @@ TCFont::~TCFont() {
 }
 
 bool TCFont::LoadFreetype() {
+  m_metricsPending = false;
   const WString path = GetPath(F::FontTrueTypeFontPath);
   const TFontEffects effects =
       FlagIf(GetBool(F::FontBorder), TFontEffects::Border) | FlagIf(GetBool(F::FontShadow), TFontEffects::Shadow);
@@ -97,10 +98,15 @@ bool TCFont::LoadFreetype() {
     return false;
   }
   m_freetype->SetLetterSpacing(GetInt(F::FontLetterSpacing));
+  m_metricsPending = true;
+  return true;
+}
+
+void TCFont::SettleFreetypeMetrics() const {
+  m_metricsPending = false;
   m_freetype->SetFixedMetrics(false);
   m_freetype->GetTextWidth(kLetterSet);
   m_freetype->SetFixedMetrics(true);
-  return true;
 }
 
 // ---------------------------------------------------------------------------

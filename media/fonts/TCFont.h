@@ -132,7 +132,11 @@ class TCFont : public TEventHandlerInterface, public TCorObjRef {
   TCFont* Resolve();
 
   // --- state ---
-  TFreetypeFont* GetFreetypeFont() const { return m_freetype; }
+  // Settles the metrics first when they are still to be measured.
+  TFreetypeFont* GetFreetypeFont() const {
+    if (m_metricsPending) SettleFreetypeMetrics();
+    return m_freetype;
+  }
   bool IsReferring() const { return !m_referredFont.IsEmpty(); }
   const TCorObjRef& GetReferredFont() const { return m_referredFont; }
   const std::map<uint16_t, TFontGlyph>& GetGlyphs() const { return m_glyphs; }
@@ -149,6 +153,11 @@ class TCFont : public TEventHandlerInterface, public TCorObjRef {
   TCFont* ResolveForDrawing(int& colour, bool& transformInFont);
   bool IsFreetype() const { return m_freetype != nullptr; }
   bool LoadFreetype();
+  // The line height and highest bearing of a FreeType font come from the
+  // letter set, measured (and cached into the font's page) at the font's
+  // first use rather than at its load: most fonts of a game are not drawn in
+  // its first frames.
+  void SettleFreetypeMetrics() const;
   void ReadKerning();
   int LinePitch();
   void AnchorPosition(const TMatrix3& matrix, const TPoint& anchor, bool transformInFont, float& x, float& y) const;
@@ -157,6 +166,7 @@ class TCFont : public TEventHandlerInterface, public TCorObjRef {
   void MeasureBitmap(const WString& text, TTextSize& size);
 
   TFreetypeFont* m_freetype = nullptr;  // owned
+  mutable bool m_metricsPending = false;
   TCorObjRef m_referredFont;
   TPictureIO m_picture;
   std::map<uint16_t, TFontGlyph> m_glyphs;

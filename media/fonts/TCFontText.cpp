@@ -71,7 +71,7 @@ int TCFont::GetSpacing(uint16_t current, uint16_t previous) const {
 }
 
 int TCFont::LinePitch() {
-  return GetInt(F::VerticalLetterSpacing) + (IsFreetype() ? m_freetype->GetLineHeight() : m_lineHeight);
+  return GetInt(F::VerticalLetterSpacing) + (IsFreetype() ? GetFreetypeFont()->GetLineHeight() : m_lineHeight);
 }
 
 int TCFont::GetLineHeight() {
@@ -127,7 +127,7 @@ void TCFont::MeasureText(const WString& text, TTextSize& size) {
   if (font == nullptr) return;
   if (font->IsFreetype()) {
     const std::string utf8 = Utf8(text);
-    size.width = font->m_freetype->GetShapedTextWidth(utf8.data(), utf8.data() + utf8.size());
+    size.width = font->GetFreetypeFont()->GetShapedTextWidth(utf8.data(), utf8.data() + utf8.size());
     size.height = font->LinePitch();
     return;
   }
@@ -162,7 +162,7 @@ void TCFont::WrapToWidth(const WString& text, std::vector<WString>& lines, int m
   if (font == nullptr) return;
   constexpr size_t kNone = size_t(-1);
   if (font->IsFreetype()) {
-    TFreetypeFont& ft = *font->m_freetype;
+    TFreetypeFont& ft = *font->GetFreetypeFont();
     const std::string utf8 = Utf8(text);
     const char* base = utf8.data();
     const char* end = base + utf8.size();
@@ -266,7 +266,7 @@ void TCFont::DrawText(const TMatrix3& matrix, const WString& text, int alignment
   float y = 0;
   font->AnchorPosition(matrix, anchor, transformInFont, x, y);
   if (font->IsFreetype()) {
-    TFreetypeFont& ft = *font->m_freetype;
+    TFreetypeFont& ft = *font->GetFreetypeFont();
     if (colour != kFontOwnColour) ft.SetTextColour(colour);
     ft.SetAlpha(alpha);
     const std::string utf8 = Utf8(text);
@@ -352,7 +352,7 @@ void TCFont::DrawLines(const TMatrix3& matrix, const std::vector<WString>& lines
   int block = 0;
   for (size_t i = 0; i < count; ++i) block = std::max(block, widths[i]);
   if (font->IsFreetype()) {
-    TFreetypeFont& ft = *font->m_freetype;
+    TFreetypeFont& ft = *font->GetFreetypeFont();
     if (colour != kFontOwnColour) ft.SetTextColour(colour);
     ft.SetAlpha(alpha);
     const float lineGap = float(font->GetInt(F::VerticalLetterSpacing));
