@@ -201,12 +201,17 @@ int32_t GameToWindow(int32_t value, int32_t resolution, int32_t size, int32_t of
 }  // namespace
 
 bool CmdSetCursorPos::Execute() {
-  if (g_gameControl == nullptr || g_gameControl->GetGameRegistry() == nullptr) return true;
+  WarpCursorToGamePosition(m_position);
+  return true;
+}
+
+void WarpCursorToGamePosition(const TPoint& position) {
+  if (g_gameControl == nullptr || g_gameControl->GetGameRegistry() == nullptr) return;
   const TPoint resolution = g_gameControl->GetGameRegistry()->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // A game without a resolution has no place in the window to map to.
-  if (resolution.x <= 0 || resolution.y <= 0) return true;
-  const int32_t x = GameToWindow(m_position.x, resolution.x, g_viewport.width, g_viewport.x);
-  const int32_t y = GameToWindow(m_position.y, resolution.y, g_viewport.height, g_viewport.y);
+  if (resolution.x <= 0 || resolution.y <= 0) return;
+  const int32_t x = GameToWindow(position.x, resolution.x, g_viewport.width, g_viewport.x);
+  const int32_t y = GameToWindow(position.y, resolution.y, g_viewport.height, g_viewport.y);
   SDL_WarpMouseInWindow(g_window, x, y);
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
@@ -214,7 +219,6 @@ bool CmdSetCursorPos::Execute() {
   event.motion.x = x;
   event.motion.y = y;
   SDL_PushEvent(&event);
-  return true;
 }
 
 // ---------------------------------------------------------------------------

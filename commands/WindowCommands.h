@@ -106,6 +106,11 @@ class CmdSetCursorPos : public TCommand {
   TPoint m_position;
 };
 
+// The body of setCursorPos (and of the script property System.CursorPos):
+// the game position mapped into the game image of the window, the pointer
+// warped there and the motion queued; nothing without a game resolution.
+void WarpCursorToGamePosition(const TPoint& position);
+
 // createScreenshot([saveTo] [, {flags=1, clear=}]): with a ".png" path the
 // current frame is written there (failures are only logged); without one
 // the savegame screenshot is taken and kept, or, with clear, released to

@@ -195,15 +195,18 @@ void TGameControl::Paint(bool present) {
   }
 }
 
-// Lua draw code first, then the scripts' draw functions, each by index
-// while the lists may change under the calls.
+// Lua draw code first, then the scripts' draw functions: those listed when
+// the stage begins, each while it is still listed (a call may remove
+// itself or others; one removing itself makes no other wait a frame), and
+// functions added meanwhile from the next frame on.
 void TGameControl::RunDrawStage(int stage) {
   RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const std::vector<TScriptRef>& functions = GetScriptDrawFunctions(stage);
-  for (size_t i = 0; i < functions.size(); ++i) {
-    // Its own reference: the call may remove the function from its list.
-    const TScriptRef function = functions[i];
+  // Copies hold their own references: a call may release a listed one.
+  const std::vector<TScriptRef> functions = GetScriptDrawFunctions(stage);
+  for (const TScriptRef& function : functions) {
+    const std::vector<TScriptRef>& listed = GetScriptDrawFunctions(stage);
+    if (std::find(listed.begin(), listed.end(), function) == listed.end()) continue;
     SetCurrentScriptDrawFunction(function);
     RunInNemraFailureGuard([&] { hooks.InvokeCallable(function); });
     SetCurrentScriptDrawFunction(TScriptRef());

@@ -121,9 +121,6 @@ void DeclareCheckAndCompile(ScopeContext& context, bool checkOnly) {
 // Step 18: the classes the wrappers of each table dispatch as; in the
 // check-only run only looked up (there is no code to dispatch to).
 void FillTableDispatch(TCorvantine* registry, bool checkOnly) {
-  // INTERIM until the schema classes are registered (their step is still
-  // empty): without CorObj there is nothing to bind.
-  if (!FindEngineClass("CorObj")) return;
   if (!RequireEngineClass("Game", "step 18")) return;
   std::vector<ClassDef*> classes{FindEngineClass("Game")};
   for (int i = 0; i < registry->GetTableCount(); ++i) {

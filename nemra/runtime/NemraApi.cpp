@@ -7,6 +7,7 @@
 #include "nemra/codegen/CodeGenerator.h"
 #include "nemra/codegen/MirModule.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "nemra/runtime/frontend/ActionPartHooks.h"
 #include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/CompileDriver.h"
@@ -65,6 +66,7 @@ void ReleaseNemraWrappers() {
 void ReleaseNemraRuntime() {
   // The draw lists hold script references, which go before the runtime.
   ClearScriptDrawFunctions();
+  ClearActionPartHooks();
   // The text hooks before the finalisers, which may still see the classes.
   ReleaseTextHooks();
   std::vector<ClassDef*> initialised;

@@ -21,18 +21,29 @@ constexpr int32_t kMethodSlot = -1;
 
 }  // namespace
 
+int32_t NativeMethodIndex(int32_t classIndex, const char* member, int32_t overload) {
+  if (classIndex < 0 || !member) return -1;
+  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(classIndex)].methods;
+  for (int32_t i = 0, seen = 0; methods && methods[i].name; ++i) {
+    if (std::strcmp(methods[i].name, member) == 0 && seen++ == overload) return i;
+  }
+  return -1;
+}
+
+int32_t NativePropertyIndex(int32_t classIndex, const char* property) {
+  if (classIndex < 0 || !property) return -1;
+  const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(classIndex)].properties;
+  for (int32_t i = 0; properties && properties[i].name; ++i) {
+    if (std::strcmp(properties[i].name, property) == 0) return i;
+  }
+  return -1;
+}
+
 bool EnterNativeOverride(const char* className, const char* member, int32_t overload, uint64_t address) {
   const int32_t cls = NativeClassIndex(className);
-  if (cls >= 0 && member) {
-    const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(cls)].methods;
-    int32_t seen = 0;
-    for (int32_t i = 0; methods && methods[i].name; ++i) {
-      if (std::strcmp(methods[i].name, member) != 0) continue;
-      if (seen++ == overload) {
-        Overrides()[{cls, i, kMethodSlot}] = address;
-        return true;
-      }
-    }
+  if (const int32_t index = NativeMethodIndex(cls, member, overload); index >= 0) {
+    Overrides()[{cls, index, kMethodSlot}] = address;
+    return true;
   }
   LogWithTwoUtf8Args(LOG_ERROR, u"native override for %s.%s: no such member", className ? className : "",
                      member ? member : "");
@@ -41,14 +52,9 @@ bool EnterNativeOverride(const char* className, const char* member, int32_t over
 
 bool EnterPropertyOverride(const char* className, const char* property, TAccessor accessor, uint64_t address) {
   const int32_t cls = NativeClassIndex(className);
-  if (cls >= 0 && property) {
-    const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(cls)].properties;
-    for (int32_t i = 0; properties && properties[i].name; ++i) {
-      if (std::strcmp(properties[i].name, property) == 0) {
-        Overrides()[{cls, i, static_cast<int32_t>(accessor)}] = address;
-        return true;
-      }
-    }
+  if (const int32_t index = NativePropertyIndex(cls, property); index >= 0) {
+    Overrides()[{cls, index, static_cast<int32_t>(accessor)}] = address;
+    return true;
   }
   LogWithTwoUtf8Args(LOG_ERROR, u"native override for %s.%s: no such property", className ? className : "",
                      property ? property : "");
@@ -74,4 +80,22 @@ uint64_t NativePropertyValue(int32_t classIndex, int32_t propertyIndex, TAccesso
   if (!properties || propertyIndex < 0 || propertyIndex >= static_cast<int32_t>(CountProperties(properties))) return 0;
   const NativeProperty& property = properties[propertyIndex];
   return accessor == TAccessor::Getter ? property.getter.Value() : property.setter.Value();
+}
+
+bool EnterNativeOverrides(const TNativeOverrideEntry* methods, size_t methodCount,
+                          const TPropertyOverrideEntry* properties, size_t propertyCount) {
+  const auto address = [](void* native) { return reinterpret_cast<uint64_t>(native); };
+  bool all = true;
+  for (size_t i = 0; i < methodCount; ++i) {
+    const TNativeOverrideEntry& entry = methods[i];
+    all = EnterNativeOverride(entry.cls, entry.member, entry.overload, address(entry.native)) && all;
+  }
+  for (size_t i = 0; i < propertyCount; ++i) {
+    const TPropertyOverrideEntry& entry = properties[i];
+    all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Getter, address(entry.getter)) && all;
+    if (entry.setter) {
+      all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Setter, address(entry.setter)) && all;
+    }
+  }
+  return all;
 }

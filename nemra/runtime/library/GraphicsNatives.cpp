@@ -30,8 +30,20 @@ namespace {
 using TPictureObject = TNativeObject<TPictureIO>;
 using TFramebufferObject = TNativeObject<std::unique_ptr<TFramebuffer>>;
 using TBufferObject = TNativeObject<std::unique_ptr<TBuffer>>;
+// An owner (Movie.Open) closes and deletes its player with the object; a
+// view (an object's movie) leaves it to the entity.
 struct TMovieRef {
   TMoviePlayer* player = nullptr;
+  bool owner = false;
+  TMovieRef() = default;
+  TMovieRef(const TMovieRef&) = delete;
+  TMovieRef& operator=(const TMovieRef&) = delete;
+  ~TMovieRef() {
+    if (owner && player) {
+      player->Close();
+      delete player;
+    }
+  }
 };
 using TMovieObject = TNativeObject<TMovieRef>;
 
@@ -137,6 +149,14 @@ void* NewMovieObject(TMoviePlayer* player) {
   TMovieObject::Member(object).player = player;
   return object;
 }
+
+void* NewOwningMovieObject(TMoviePlayer* player) {
+  void* object = NewMovieObject(player);
+  TMovieObject::Member(object).owner = player != nullptr;
+  return object;
+}
+
+TMoviePlayer* MoviePlayerOf(void* object) { return PlayerOf(object); }
 
 extern "C" {
 

@@ -26,6 +26,10 @@ TFramebuffer* FramebufferOf(void* object);
 TPictureIO* ScriptPicture(void* object);
 // A Movie object showing the player (not owned); null player: none.
 void* NewMovieObject(TMoviePlayer* player);
+// A Movie object that owns the player: its end closes and deletes it.
+void* NewOwningMovieObject(TMoviePlayer* player);
+// The player of a Movie object; null for none or another object.
+TMoviePlayer* MoviePlayerOf(void* object);
 
 extern "C" {
 // [SECTION] Graphics and Picture

@@ -18,127 +18,107 @@
 
 namespace {
 
-struct TMethodEntry {
-  const char* cls;
-  const char* member;
-  int32_t overload;
-  void* native;
-};
-struct TPropertyEntry {
-  const char* cls;
-  const char* property;
-  void* getter;
-  void* setter;  // null: read-only
-};
-
-template <class F>
-void* Native(F* function) {
-  return reinterpret_cast<void*>(function);
-}
-
-const TMethodEntry kMethods[] = {
-    {"mat4", "Ortho", 0, Native(&Mat4Ortho)},
-    {"Regex", "Init", 0, Native(&RegexInit)},
-    {"Regex", "Match", 0, Native(&RegexMatch)},
-    {"Regex", "BeforeMatch", 0, Native(&RegexBeforeMatch)},
-    {"Regex", "AfterMatch", 0, Native(&RegexAfterMatch)},
-    {"Regex", "Group", 0, Native(&RegexGroup)},
-    {"Regex", "BeforeMatchText", 0, Native(&RegexBeforeMatchText)},
-    {"Regex", "AfterMatchText", 0, Native(&RegexAfterMatchText)},
-    {"Regex", "GroupText", 0, Native(&RegexGroupText)},
-    {"Regex", "MatchAll", 0, Native(&RegexMatchAll)},
-    {"Regex", "Replace", 0, Native(&RegexReplace)},
-    {"Regex", "Map", 0, Native(&RegexMap)},
-    {"Regex", "Split", 0, Native(&RegexSplit)},
-    {"Directory", "Create", 0, Native(&DirectoryCreate)},
-    {"Directory", "GetFiles", 0, Native(&DirectoryGetFiles)},
-    {"Directory", "GetDirectories", 0, Native(&DirectoryGetDirectories)},
-    {"Directory", "Exists", 0, Native(&DirectoryExistsNative)},
-    {"Directory", "Delete", 0, Native(&DirectoryDelete)},
-    {"Directory", "Rename", 0, Native(&DirectoryRename)},
-    {"File", "OpenRead", 0, Native(&FileOpenRead)},
-    {"File", "OpenWrite", 0, Native(&FileOpenWrite)},
-    {"File", "OpenAppend", 0, Native(&FileOpenAppend)},
-    {"File", "ReadAllText", 0, Native(&FileReadAllText)},
-    {"File", "WriteAllText", 0, Native(&FileWriteAllText)},
-    {"File", "AppendAllText", 0, Native(&FileAppendAllText)},
-    {"File", "Exists", 0, Native(&FileExistsNative)},
-    {"File", "Delete", 0, Native(&FileDelete)},
-    {"File", "Rename", 0, Native(&FileRename)},
-    {"File", "GetCreationTime", 0, Native(&FileGetCreationTime)},
-    {"File", "GetLastAccessTime", 0, Native(&FileGetLastAccessTime)},
-    {"File", "GetLastWriteTime", 0, Native(&FileGetLastWriteTime)},
-    {"File", "Close", 0, Native(&FileClose)},
-    {"File", "Write", 0, Native(&FileWrite)},
-    {"File", "Read", 0, Native(&FileRead)},
-    {"File", "Seek", 0, Native(&FileSeek)},
-    {"File", "Seek", 1, Native(&FileSeekFrom)},
-    {"Shader", "Compile", 0, Native(&ShaderCompileText)},
-    {"Shader", "Compile", 1, Native(&ShaderCompileObject)},
-    {"Framebuffer", "Bind", 0, Native(&FramebufferBind)},
-    {"Framebuffer", "Read", 0, Native(&FramebufferRead)},
-    {"Buffer", "Bind", 0, Native(&BufferBind)},
-    {"Buffer", "Update", 0, Native(&BufferUpdateFloats)},
-    {"Buffer", "Update", 1, Native(&BufferUpdateInts)},
-    {"Tween", "Eval", 0, Native(&TweenEval)},
-    {"Picture", "Draw", 0, Native(&PictureDraw)},
-    {"Picture", "Draw", 1, Native(&PictureDrawMat3)},
-    {"Picture", "Draw", 2, Native(&PictureDrawMat4)},
-    {"Graphics", "LoadFromFile", 0, Native(&GraphicsLoadFromFile)},
-    {"Graphics", "DrawLine", 0, Native(&GraphicsDrawLine)},
-    {"Graphics", "SetBlendMode", 0, Native(&GraphicsSetBlendMode)},
-    {"Graphics", "Noise", 0, Native(&GraphicsNoise1)},
-    {"Graphics", "Noise", 1, Native(&GraphicsNoise2)},
-    {"JsonDocument", "Len", 0, Native(&JsonDocumentLen)},
-    {"JsonDocument", "IndexInt", 0, Native(&JsonDocumentIndexInt)},
-    {"JsonDocument", "GetString", 0, Native(&JsonDocumentGetString)},
-    {"JsonDocument", "GetInt", 0, Native(&JsonDocumentGetInt)},
-    {"Json", "Parse", 0, Native(&JsonParse)},
-    {"Json", "Serialize", 0, Native(&JsonSerialize)},
-    {"Json", "Deserialize", 0, Native(&JsonDeserialize)},
-    {"DynLib", "Load", 0, Native(&DynLibLoad)},
-    {"DynLib", "GetSymbol", 0, Native(&DynLibGetSymbol)},
-    {"string", "Init", 1, Native(&StringInitCharArray)},
-    {"string", "Init", 2, Native(&StringInitPointer)},
-    {"string", "ToCharArray", 0, Native(&StringToCharArray)},
-    {"string", "Trim", 0, Native(&StringTrim)},
-    {"string", "Split", 0, Native(&StringSplit)},
-    {"string", "Join", 0, Native(&StringJoin)},
-    {"string", "Join", 1, Native(&StringJoinChars)},
-    {"wstring", "Init", 2, Native(&WStringInitCharArray)},
-    {"wstring", "ToCharArray", 0, Native(&WStringToCharArray)},
-    {"wstring", "Trim", 0, Native(&WStringTrimInPlace)},
-    {"wstring", "Split", 0, Native(&WStringSplit)},
-    {"wstring", "Join", 0, Native(&WStringJoin)},
-    {"wstring", "Join", 1, Native(&WStringJoinChars)},
-    {"range", "ToArray", 0, Native(&RangeToArray)},
-    {"range", "Shuffled", 0, Native(&RangeShuffled)},
-    {"DateTime", "Init", 0, Native(&DateTimeInit)},
-    {"DateTime", "Init", 1, Native(&DateTimeInitDate)},
-    {"DateTime", "Init", 2, Native(&DateTimeInitFull)},
-    {"DateTime", "Parse", 0, Native(&DateTimeParse)},
-    {"DateTime", "Parse", 1, Native(&DateTimeParseFormat)},
-    {"DateTime", "TryParse", 0, Native(&DateTimeTryParse)},
-    {"DateTime", "Diff", 0, Native(&DateTimeDiff)},
+const TNativeOverrideEntry kMethods[] = {
+    {"mat4", "Ortho", 0, OverrideNative(&Mat4Ortho)},
+    {"Regex", "Init", 0, OverrideNative(&RegexInit)},
+    {"Regex", "Match", 0, OverrideNative(&RegexMatch)},
+    {"Regex", "BeforeMatch", 0, OverrideNative(&RegexBeforeMatch)},
+    {"Regex", "AfterMatch", 0, OverrideNative(&RegexAfterMatch)},
+    {"Regex", "Group", 0, OverrideNative(&RegexGroup)},
+    {"Regex", "BeforeMatchText", 0, OverrideNative(&RegexBeforeMatchText)},
+    {"Regex", "AfterMatchText", 0, OverrideNative(&RegexAfterMatchText)},
+    {"Regex", "GroupText", 0, OverrideNative(&RegexGroupText)},
+    {"Regex", "MatchAll", 0, OverrideNative(&RegexMatchAll)},
+    {"Regex", "Replace", 0, OverrideNative(&RegexReplace)},
+    {"Regex", "Map", 0, OverrideNative(&RegexMap)},
+    {"Regex", "Split", 0, OverrideNative(&RegexSplit)},
+    {"Directory", "Create", 0, OverrideNative(&DirectoryCreate)},
+    {"Directory", "GetFiles", 0, OverrideNative(&DirectoryGetFiles)},
+    {"Directory", "GetDirectories", 0, OverrideNative(&DirectoryGetDirectories)},
+    {"Directory", "Exists", 0, OverrideNative(&DirectoryExistsNative)},
+    {"Directory", "Delete", 0, OverrideNative(&DirectoryDelete)},
+    {"Directory", "Rename", 0, OverrideNative(&DirectoryRename)},
+    {"File", "OpenRead", 0, OverrideNative(&FileOpenRead)},
+    {"File", "OpenWrite", 0, OverrideNative(&FileOpenWrite)},
+    {"File", "OpenAppend", 0, OverrideNative(&FileOpenAppend)},
+    {"File", "ReadAllText", 0, OverrideNative(&FileReadAllText)},
+    {"File", "WriteAllText", 0, OverrideNative(&FileWriteAllText)},
+    {"File", "AppendAllText", 0, OverrideNative(&FileAppendAllText)},
+    {"File", "Exists", 0, OverrideNative(&FileExistsNative)},
+    {"File", "Delete", 0, OverrideNative(&FileDelete)},
+    {"File", "Rename", 0, OverrideNative(&FileRename)},
+    {"File", "GetCreationTime", 0, OverrideNative(&FileGetCreationTime)},
+    {"File", "GetLastAccessTime", 0, OverrideNative(&FileGetLastAccessTime)},
+    {"File", "GetLastWriteTime", 0, OverrideNative(&FileGetLastWriteTime)},
+    {"File", "Close", 0, OverrideNative(&FileClose)},
+    {"File", "Write", 0, OverrideNative(&FileWrite)},
+    {"File", "Read", 0, OverrideNative(&FileRead)},
+    {"File", "Seek", 0, OverrideNative(&FileSeek)},
+    {"File", "Seek", 1, OverrideNative(&FileSeekFrom)},
+    {"Shader", "Compile", 0, OverrideNative(&ShaderCompileText)},
+    {"Shader", "Compile", 1, OverrideNative(&ShaderCompileObject)},
+    {"Framebuffer", "Bind", 0, OverrideNative(&FramebufferBind)},
+    {"Framebuffer", "Read", 0, OverrideNative(&FramebufferRead)},
+    {"Buffer", "Bind", 0, OverrideNative(&BufferBind)},
+    {"Buffer", "Update", 0, OverrideNative(&BufferUpdateFloats)},
+    {"Buffer", "Update", 1, OverrideNative(&BufferUpdateInts)},
+    {"Tween", "Eval", 0, OverrideNative(&TweenEval)},
+    {"Picture", "Draw", 0, OverrideNative(&PictureDraw)},
+    {"Picture", "Draw", 1, OverrideNative(&PictureDrawMat3)},
+    {"Picture", "Draw", 2, OverrideNative(&PictureDrawMat4)},
+    {"Graphics", "LoadFromFile", 0, OverrideNative(&GraphicsLoadFromFile)},
+    {"Graphics", "DrawLine", 0, OverrideNative(&GraphicsDrawLine)},
+    {"Graphics", "SetBlendMode", 0, OverrideNative(&GraphicsSetBlendMode)},
+    {"Graphics", "Noise", 0, OverrideNative(&GraphicsNoise1)},
+    {"Graphics", "Noise", 1, OverrideNative(&GraphicsNoise2)},
+    {"JsonDocument", "Len", 0, OverrideNative(&JsonDocumentLen)},
+    {"JsonDocument", "IndexInt", 0, OverrideNative(&JsonDocumentIndexInt)},
+    {"JsonDocument", "GetString", 0, OverrideNative(&JsonDocumentGetString)},
+    {"JsonDocument", "GetInt", 0, OverrideNative(&JsonDocumentGetInt)},
+    {"Json", "Parse", 0, OverrideNative(&JsonParse)},
+    {"Json", "Serialize", 0, OverrideNative(&JsonSerialize)},
+    {"Json", "Deserialize", 0, OverrideNative(&JsonDeserialize)},
+    {"DynLib", "Load", 0, OverrideNative(&DynLibLoad)},
+    {"DynLib", "GetSymbol", 0, OverrideNative(&DynLibGetSymbol)},
+    {"string", "Init", 1, OverrideNative(&StringInitCharArray)},
+    {"string", "Init", 2, OverrideNative(&StringInitPointer)},
+    {"string", "ToCharArray", 0, OverrideNative(&StringToCharArray)},
+    {"string", "Trim", 0, OverrideNative(&StringTrim)},
+    {"string", "Split", 0, OverrideNative(&StringSplit)},
+    {"string", "Join", 0, OverrideNative(&StringJoin)},
+    {"string", "Join", 1, OverrideNative(&StringJoinChars)},
+    {"wstring", "Init", 2, OverrideNative(&WStringInitCharArray)},
+    {"wstring", "ToCharArray", 0, OverrideNative(&WStringToCharArray)},
+    {"wstring", "Trim", 0, OverrideNative(&WStringTrimInPlace)},
+    {"wstring", "Split", 0, OverrideNative(&WStringSplit)},
+    {"wstring", "Join", 0, OverrideNative(&WStringJoin)},
+    {"wstring", "Join", 1, OverrideNative(&WStringJoinChars)},
+    {"range", "ToArray", 0, OverrideNative(&RangeToArray)},
+    {"range", "Shuffled", 0, OverrideNative(&RangeShuffled)},
+    {"DateTime", "Init", 0, OverrideNative(&DateTimeInit)},
+    {"DateTime", "Init", 1, OverrideNative(&DateTimeInitDate)},
+    {"DateTime", "Init", 2, OverrideNative(&DateTimeInitFull)},
+    {"DateTime", "Parse", 0, OverrideNative(&DateTimeParse)},
+    {"DateTime", "Parse", 1, OverrideNative(&DateTimeParseFormat)},
+    {"DateTime", "TryParse", 0, OverrideNative(&DateTimeTryParse)},
+    {"DateTime", "Diff", 0, OverrideNative(&DateTimeDiff)},
 };
 
-const TPropertyEntry kProperties[] = {
-    {"File", "Length", Native(&FileLength), nullptr},
-    {"File", "Position", Native(&FilePosition), nullptr},
-    {"File", "IsOpened", Native(&FileIsOpened), nullptr},
-    {"string", "Trimmed", Native(&StringTrimmed), nullptr},
-    {"wstring", "Trimmed", Native(&WStringTrimmed), nullptr},
-    {"DateTime", "CurrentMilliseconds", Native(&DateTimeCurrentMilliseconds), nullptr},
-    {"Picture", "Size", Native(&PictureGetSize), nullptr},
-    {"Picture", "Position", Native(&PictureGetPosition), Native(&PictureSetPosition)},
-    {"Graphics", "EnableCulling", Native(&GraphicsGetEnableCulling), Native(&GraphicsSetEnableCulling)},
-    {"Movie", "Loop", Native(&MovieGetLoop), Native(&MovieSetLoop)},
-    {"Movie", "Blend", Native(&MovieGetBlend), Native(&MovieSetBlend)},
-    {"Movie", "Color", Native(&MovieGetColor), Native(&MovieSetColor)},
-    {"Movie", "Callback", Native(&MovieGetCallback), Native(&MovieSetCallback)},
+const TPropertyOverrideEntry kProperties[] = {
+    {"File", "Length", OverrideNative(&FileLength), nullptr},
+    {"File", "Position", OverrideNative(&FilePosition), nullptr},
+    {"File", "IsOpened", OverrideNative(&FileIsOpened), nullptr},
+    {"string", "Trimmed", OverrideNative(&StringTrimmed), nullptr},
+    {"wstring", "Trimmed", OverrideNative(&WStringTrimmed), nullptr},
+    {"DateTime", "CurrentMilliseconds", OverrideNative(&DateTimeCurrentMilliseconds), nullptr},
+    {"Picture", "Size", OverrideNative(&PictureGetSize), nullptr},
+    {"Picture", "Position", OverrideNative(&PictureGetPosition), OverrideNative(&PictureSetPosition)},
+    {"Graphics", "EnableCulling", OverrideNative(&GraphicsGetEnableCulling), OverrideNative(&GraphicsSetEnableCulling)},
+    {"Movie", "Loop", OverrideNative(&MovieGetLoop), OverrideNative(&MovieSetLoop)},
+    {"Movie", "Blend", OverrideNative(&MovieGetBlend), OverrideNative(&MovieSetBlend)},
+    {"Movie", "Color", OverrideNative(&MovieGetColor), OverrideNative(&MovieSetColor)},
+    {"Movie", "Callback", OverrideNative(&MovieGetCallback), OverrideNative(&MovieSetCallback)},
 };
-
-uint64_t Address(void* native) { return reinterpret_cast<uint64_t>(native); }
 
 }  // namespace
 
@@ -152,16 +132,4 @@ void RegisterLibraryImports() {
   RegisterNativeImport("wstring::AddAssign", reinterpret_cast<void*>(&WStringAddAssignWide));
 }
 
-bool EnterLibraryNatives() {
-  bool all = true;
-  for (const TMethodEntry& entry : kMethods) {
-    all = EnterNativeOverride(entry.cls, entry.member, entry.overload, Address(entry.native)) && all;
-  }
-  for (const TPropertyEntry& entry : kProperties) {
-    all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Getter, Address(entry.getter)) && all;
-    if (entry.setter) {
-      all = EnterPropertyOverride(entry.cls, entry.property, TAccessor::Setter, Address(entry.setter)) && all;
-    }
-  }
-  return all;
-}
+bool EnterLibraryNatives() { return EnterNativeOverrides(kMethods, kProperties); }

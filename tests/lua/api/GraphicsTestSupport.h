@@ -30,6 +30,28 @@ using value_test::WritePng;
 namespace F = SchemaId;
 namespace T = SchemaTable;
 
+// A script shader with a uniform of every kind (and one named "_i_"), a
+// sampler "tex" and the attributes "position" and "uv".
+inline const char* const kUniformsVertex = R"(
+attribute vec2 position;
+attribute vec2 uv;
+uniform mat4 mvp_mat;
+void main() { gl_Position = mvp_mat * vec4(position + uv, 0.0, 1.0); }
+)";
+
+inline const char* const kUniformsFragment = R"(
+uniform int x;
+uniform float _i_;
+uniform float f;
+uniform vec2 v2;
+uniform vec3 v3;
+uniform vec4 v4;
+uniform mat3 m3;
+uniform mat4 m4;
+uniform sampler2D tex;
+void main() { gl_FragColor = vec4(float(x) + _i_ + f + v2.x + v3.x + v4.x + m3[0][0] + m4[0][0]) * texture2D(tex, v2); }
+)";
+
 // A skeleton of one track that records its attachments and its last pose
 // drawn; its bounds are the test's.
 class TFakeBones : public TBonesSystemDouble {

@@ -11,31 +11,11 @@ using namespace graphics_test;
 
 namespace {
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 uv;
-uniform mat4 mvp_mat;
-void main() { gl_Position = mvp_mat * vec4(position + uv, 0.0, 1.0); }
-)";
-
-const char* const kFragment = R"(
-uniform int x;
-uniform float _i_;
-uniform float f;
-uniform vec2 v2;
-uniform vec3 v3;
-uniform vec4 v4;
-uniform mat3 m3;
-uniform mat4 m4;
-uniform sampler2D tex;
-void main() { gl_FragColor = vec4(float(x) + _i_ + f + v2.x + v3.x + v4.x + m3[0][0] + m4[0][0]) * texture2D(tex, v2); }
-)";
-
 class LuaGraphicsShadersTest : public TGraphicsTest {
  protected:
   LuaGraphicsShadersTest() {
     UseRecordingRenderer();
-    number = AddShader(kVertex, kFragment);
+    number = AddShader(kUniformsVertex, kUniformsFragment);
   }
   ~LuaGraphicsShadersTest() override {
     g_sceneMatrix1.clear();

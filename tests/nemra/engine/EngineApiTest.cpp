@@ -64,31 +64,35 @@ class EngineApiTest : public testing::Test {
 int64_t Snippet(const std::string& source) { return static_cast<int64_t>(RunNemraSnippet(source)); }
 
 TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
-  EXPECT_EQ(Snippet("return 1 + 2;"), 3);
-  EXPECT_EQ(Snippet("string s = \"abc\"; return s.Len;"), 3);
-  EXPECT_EQ(Snippet("string s = \"a fox\"; if (s.Contains(\"fox\")) { return 1; } return 0;"), 1);
-  EXPECT_EQ(Snippet("int[] a = new int[](4); a[2] = 7; return a[2] + a.Len;"), 11);
-  EXPECT_EQ(Snippet("object o = null; if (o == null) { return 5; } return 0;"), 5);
-  EXPECT_EQ(Snippet("int[] a = new int[](3); int[] b = a; b = a; int s = 0; for x in b { s += x + 1; } return s;"), 3);
-  EXPECT_EQ(Snippet("int[] a = new int[](3); a[1] = 9; int[] b = new int[](3); Array.Copy(a, 0, b, 0, 3);"
-                    " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];"),
-            90);
-  EXPECT_EQ(Snippet("int v = 7; return Array.GetHashCode(v);"), 7);
-  // The string elements start empty (the constructor without arguments,
-  // not the one from a char[]).
-  EXPECT_EQ(Snippet("string[] a = new string[](3); a[1] = \"xy\"; return a.Len * 10 + a[1].Len + a[0].Len;"), 32);
-  EXPECT_EQ(Snippet("wstring w = new wstring(); return w.Len;"), 0);
-  // An array seen as its Enumerable<T> base enumerates through its table.
-  EXPECT_EQ(Snippet("int[] a = new int[](3); a[0] = 1; a[1] = 2; a[2] = 3; Enumerable<int> e = a; int s = 0;"
-                    " for x in e { s = s * 10 + x; } return s;"),
-            123);
-  EXPECT_EQ(Snippet("return Array.GetHashCode(\"a\");"), -902917054);
+  struct TCase {
+    const char* source;
+    int64_t result;
+  };
+  const TCase cases[] = {
+      {"return 1 + 2;", 3},
+      {"string s = \"abc\"; return s.Len;", 3},
+      {"string s = \"a fox\"; if (s.Contains(\"fox\")) { return 1; } return 0;", 1},
+      {"int[] a = new int[](4); a[2] = 7; return a[2] + a.Len;", 11},
+      {"object o = null; if (o == null) { return 5; } return 0;", 5},
+      {"int[] a = new int[](3); int[] b = a; b = a; int s = 0; for x in b { s += x + 1; } return s;", 3},
+      {"int[] a = new int[](3); a[1] = 9; int[] b = new int[](3); Array.Copy(a, 0, b, 0, 3);"
+       " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];",
+       90},
+      {"int v = 7; return Array.GetHashCode(v);", 7},
+      {"return Array.GetHashCode(\"a\");", -902917054},
+      // The string elements start empty (the constructor without
+      // arguments, not the one from a char[]).
+      {"string[] a = new string[](3); a[1] = \"xy\"; return a.Len * 10 + a[1].Len + a[0].Len;", 32},
+      {"wstring w = new wstring(); return w.Len;", 0},
+      // An array seen as its Enumerable<T> base enumerates through its table.
+      {"int[] a = new int[](3); a[0] = 1; a[1] = 2; a[2] = 3; Enumerable<int> e = a; int s = 0;"
+       " for x in e { s = s * 10 + x; } return s;",
+       123},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Snippet(c.source), c.result) << c.source;
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
-}  // namespace
-
-namespace {
 
 ClassDef* SharedClass(const char* name) {
   ClassDef** found = EngineClassTable().Find(static_cast<int16_t>(InternName(name)));
@@ -134,9 +138,6 @@ TEST_F(EngineApiTest, ValueConstructorsTakeTheRecordsParametersAfterTheStorage) 
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
-}  // namespace
-
-namespace {
 
 // The MIR instructions of a compiled function of the class.
 std::vector<MIR_insn_code_t> CodesOf(ClassDef* cls, const char* function) {
@@ -209,9 +210,6 @@ TEST_F(EngineApiTest, GetTimeCountsSecondsFromItsFirstCall) {
   EXPECT_LT(later - first, 5.0f);
 }
 
-}  // namespace
-
-namespace {
 
 // Slot k of the primary method table of a compiled class.
 void* SlotOf(ClassDef* cls, size_t k) { return static_cast<void**>(cls->MethodTable(0))[k]; }
@@ -263,9 +261,6 @@ TEST_F(EngineApiTest, ContactFilterHasNoNativeBody) {
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
 }
 
-}  // namespace
-
-namespace {
 
 TEST(EngineApiRegistration, RecordsMayHaveUpToSevenParametersOrSixteen) {
   for (size_t count = 0; count <= 17; ++count) {
@@ -290,17 +285,23 @@ TEST(EngineApiRegistration, AnInternalErrorIsLoggedAndTheNextRegistrationStartsA
   InstallNemraRuntimeHooks(nullptr);
 }
 
-TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecksWithoutARegistry) {
+TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecks) {
+  // Without a registry there are no per-table classes (their messages are
+  // logged), and nothing fails.
   RegisterEngineApi(nullptr, TEngineApiOptions{true, ""});
+  TLogCapture log(LOG_ERROR);
+  TCorvantineGame registry;
+  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  EXPECT_EQ(log.Text(), "");
   ClassDef* string = PrimitiveKindClass(kNemraKindString);
   ASSERT_NE(string, nullptr);
   EXPECT_TRUE(string->isDeclared);
   EXPECT_TRUE(string->isChecked);
-  // The array class of object is made (step 16); "game" has no wrapper.
+  // The array class of object is made (step 16); "game" has the wrapper.
   EXPECT_NE(EngineClassTable().Find(static_cast<int16_t>(InternName("object[]"))), nullptr);
   const NativeFunctionEntry* game = NativeFunctionMap().Find(static_cast<int16_t>(InternName("game")));
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->address, nullptr);
+  EXPECT_NE(game->address, nullptr);
   for (const char* name : {"GetTime", "rangecheck_fail", "Delay", "NextFrame"}) {
     EXPECT_NE(NativeFunctionMap().Find(static_cast<int16_t>(InternName(name))), nullptr) << name;
   }
@@ -310,22 +311,11 @@ TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecksWithoutARegistry) {
   InstallNemraRuntimeHooks(nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-// The schema classes come with their own step; until it registers them
-// these cases have nothing to look at.
-#define SKIP_WITHOUT_SCHEMA_CLASSES() \
-  if (!FindEngineClass("CorObj")) GTEST_SKIP() << "the schema classes are not registered"
-
 TEST_F(EngineApiTest, RegistrationEndsWithNoMessage) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   EXPECT_EQ(registrationLines, 0u) << log.Text();
 }
 
 TEST_F(EngineApiTest, EveryTableDispatchesAsTheClassOfItsSingularName) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   ClassDef* game = FindEngineClass("Game");
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(TableDispatchTable(kGameTableIndex), game->MethodTable(0));
@@ -344,7 +334,6 @@ TEST_F(EngineApiTest, EveryTableDispatchesAsTheClassOfItsSingularName) {
 }
 
 TEST_F(EngineApiTest, GameIsTheWrapperTakenAtTheRegistration) {
-  SKIP_WITHOUT_SCHEMA_CLASSES();
   void* wrapper = GetCorObjWrapper(registry.GetGameObjectRef());
   const std::vector<ClassDef*> classes = CompileNemraSource(
       "class G { static Game Get(object a, object b) { return game; } }\n"

@@ -16,21 +16,6 @@
 
 namespace {
 
-// The record index of the overload-th method of that name.
-int32_t MethodIndex(int32_t cls, const char* name, int32_t overload) {
-  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(cls)].methods;
-  for (int32_t i = 0, seen = 0; methods && methods[i].name; ++i) {
-    if (std::strcmp(methods[i].name, name) == 0 && seen++ == overload) return i;
-  }
-  return -1;
-}
-int32_t PropertyIndex(int32_t cls, const char* name) {
-  const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(cls)].properties;
-  for (int32_t i = 0; properties && properties[i].name; ++i) {
-    if (std::strcmp(properties[i].name, name) == 0) return i;
-  }
-  return -1;
-}
 template <class F>
 uint64_t AddressOf(F* function) {
   return reinterpret_cast<uint64_t>(function);
@@ -56,13 +41,14 @@ TEST(LibraryOverrides, EveryNativeFindsItsRecord) {
   for (const TCase& c : cases) {
     const int32_t cls = NativeClassIndex(c.cls);
     ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativeFunctionValue(cls, MethodIndex(cls, c.member, c.overload)), c.address) << c.cls << "." << c.member;
+    EXPECT_EQ(NativeFunctionValue(cls, NativeMethodIndex(cls, c.member, c.overload)), c.address)
+        << c.cls << "." << c.member;
   }
   const int32_t picture = NativeClassIndex("Picture");
-  EXPECT_EQ(NativePropertyValue(picture, PropertyIndex(picture, "Position"), TAccessor::Setter),
+  EXPECT_EQ(NativePropertyValue(picture, NativePropertyIndex(picture, "Position"), TAccessor::Setter),
             AddressOf(&PictureSetPosition));
   const int32_t file = NativeClassIndex("File");
-  EXPECT_EQ(NativePropertyValue(file, PropertyIndex(file, "Length"), TAccessor::Getter), AddressOf(&FileLength));
+  EXPECT_EQ(NativePropertyValue(file, NativePropertyIndex(file, "Length"), TAccessor::Getter), AddressOf(&FileLength));
   ClearNativeOverrides();
 }
 

@@ -1,0 +1,103 @@
+// The System, Editor, Player, Dialog and Cor natives (see the header).
+
+#include "nemra/engine/natives/SystemNatives.h"
+
+#include <string>
+
+#include "base/Geometry.h"
+#include "base/Log.h"
+#include "base/WString.h"
+#include "commands/WindowCommands.h"
+#include "data/hooks/ScriptRef.h"
+#include "data/schema/SchemaValues.h"
+#include "game/GameControl.h"
+#include "game/InputRouter.h"
+#include "game/PluginActionParts.h"
+#include "game/TextsAndDialogs.h"
+#include "nemra/ast/ScriptString.h"
+#include "nemra/runtime/bindings/VectorValues.h"
+#include "nemra/runtime/frontend/ActionPartHooks.h"
+#include "runtime/TDialogBox.h"
+#include "scene/CommandState.h"
+
+namespace {
+
+std::string Text(const void* string) { return string ? std::string(ScriptStringView(string)) : std::string(); }
+
+TDialogBox* ServingDialogBox() {
+  TGameControl* control = GetScriptServiceControl();
+  return control ? &control->Texts().GetDialogBox() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// [SECTION] System
+void SystemRegisterActionPartHook(int32_t command, void* callback) {
+  SetActionPartHook(command, TScriptRef::Retain(callback));
+}
+
+void* SystemGetCursorPos(void* result) {
+  TGameControl* control = GetScriptServiceControl();
+  const TPoint position = control ? *control->Input().GetCursorPosition() : TPoint();
+  StoreValue(result, NrPoint{position.x, position.y});
+  return result;
+}
+
+void SystemSetCursorPos(const void* point) {
+  if (!point) return;
+  const NrPoint position = LoadValue<NrPoint>(point);
+  WarpCursorToGamePosition(TPoint(position.x, position.y));
+}
+
+// [SECTION] Editor and Player
+void EditorMessage(const void* title, const void* message) {
+  LOG_ERR(u"%s: %s", Utf8StdStringToWString(Text(title)), Utf8StdStringToWString(Text(message)));
+}
+
+void EditorRegisterActionPart(const void*, const void*) {}
+
+void EditorTranslation(int32_t, const void*, const void*) {}
+
+void PlayerRegisterActionPart(const void* name, void* function) {
+  RegisterActionPart(Text(name), TScriptRef::Retain(function));
+}
+
+// [SECTION] Dialog and Cor
+void DialogSelectOption(void*) {
+  TDialogBox* box = ServingDialogBox();
+  if (!box) return;
+  box->SetActiveOption(box->GetActiveOption());
+  box->SelectPart();
+}
+
+int32_t DialogGetCurrentOption(void*) {
+  const TDialogBox* box = ServingDialogBox();
+  return box ? box->GetActiveOption() : -1;
+}
+
+void DialogSetCurrentOption(void*, int32_t option) {
+  if (TDialogBox* box = ServingDialogBox()) box->SetActiveOption(option);
+}
+
+int32_t DialogGetScrollPosition(void*) {
+  const TDialogBox* box = ServingDialogBox();
+  return box ? box->GetScrollPosition() : 0;
+}
+
+void DialogSetScrollPosition(void*, int32_t position) {
+  if (TDialogBox* box = ServingDialogBox()) box->SetScrollPosition(position);
+}
+
+int32_t DialogGetOptionCount(void*) {
+  const TDialogBox* box = ServingDialogBox();
+  return box ? static_cast<int32_t>(box->GetOptions().size()) : 0;
+}
+
+void CorExecuteObject() {
+  if (TGameControl* control = GetScriptServiceControl()) {
+    ExecuteActiveCommand(*control->GetCommandState(), TInteractionKind::LeftClick);
+  }
+}
+}
