@@ -291,6 +291,9 @@ FunctionDef* InstantiateMember(ClassDef& holder, const ClassDef& generic, const 
   std::unique_ptr<FunctionDef> copy =
       CloneAs(&function, TTypeSubstitution{generic.typeParameters, holder.typeArguments});
   FunctionDef* raw = copy.get();
+  // The instance owns it (an extension's function names the generic
+  // definition), so it is compiled with the instance's types.
+  raw->ownerClass = &holder;
   holder.functions.push_back(std::move(copy));
   return raw;
 }
@@ -333,6 +336,51 @@ FunctionDef* GenericFunction(ClassDef* generic, int16_t nameId) {
   return static_cast<FunctionDef*>(*member);
 }
 
+OverloadNode* GenericOverload(ClassDef* generic, int16_t nameId) {
+  if (!generic) return nullptr;
+  INode** member = generic->members.Find(nameId);
+  if (!member || !*member || (*member)->kind != TNodeKind::Overload) return nullptr;
+  return static_cast<OverloadNode*>(*member);
+}
+
+// The functions of an overload set of cls's generic definition (made in
+// cls) or of its base's (made in the base and entered in both); what cls's
+// table then holds under the name, null when neither has such a set.
+INode* InstantiateOverloads(ClassDef& cls, int16_t nameId, ScopeContext* context) {
+  ClassDef* holder = &cls;
+  OverloadNode* set = GenericOverload(cls.genericDefinition, nameId);
+  if (!set && cls.baseClass) {
+    holder = cls.baseClass;
+    set = GenericOverload(holder->genericDefinition, nameId);
+  }
+  if (!set) return nullptr;
+  if (INode** made = holder->members.Find(nameId); made && *made) {
+    return cls.members.GetOrAdd(nameId) = *made;
+  }
+  const std::vector<FunctionDef*> functions = set->functions;
+  for (FunctionDef* function : functions) {
+    if (!function) continue;
+    FunctionDef* copy = InstantiateMember(*holder, *holder->genericDefinition, *function);
+    PrepareMember(copy, *holder->genericDefinition, &cls, context);
+    if (MergeFunction(*holder, nameId, copy)) continue;
+    // One with the same parameters is there already (the first of the set
+    // stays): the copy leaves the function list, so no declaration of the
+    // class meets both, and is kept with the class's other made nodes.
+    std::vector<std::unique_ptr<FunctionDef>>& made = holder->functions;
+    for (auto it = made.begin(); it != made.end(); ++it) {
+      if (it->get() != copy) continue;
+      holder->mergedOverloads.push_back(std::move(*it));
+      made.erase(it);
+      break;
+    }
+  }
+  if (holder != &cls) {
+    if (INode** merged = holder->members.Find(nameId); merged && *merged) cls.members.GetOrAdd(nameId) = *merged;
+  }
+  INode** entry = cls.members.Find(nameId);
+  return entry ? *entry : nullptr;
+}
+
 bool IsArrayClassName(const ClassDef* cls) {
   const std::string_view name = GetInternedName(cls->nameId);
   return name.size() >= 3 && name.ends_with("[]");
@@ -343,6 +391,10 @@ bool IsArrayClassName(const ClassDef* cls) {
 INode* ClassDef::FindMember(ClassDef* cls, int16_t nameId, ScopeContext* context) {
   if (!cls) return nullptr;
   if (INode** member = cls->members.Find(nameId); member && *member) return *member;
+
+  // Overloaded member functions of the generic definition or of the base's
+  // (an extension's overloads), each made on first use.
+  if (INode* made = InstantiateOverloads(*cls, nameId, context)) return made;
 
   // A member function of the generic definition, made on first use.
   if (const FunctionDef* function = GenericFunction(cls->genericDefinition, nameId)) {

@@ -55,6 +55,8 @@ uint64_t RunNemraSnippet(const std::string& source) {
   snippet->ResolveSignature(*context);
   KeepContext(std::move(context));
   if (!CompileClassesToNative(classes) || !snippet->entryPoint) return 0;
+  // The shared classes it reached (the library's) have their statics.
+  InitialiseSharedClasses();
   uint64_t value = CallBody(*snippet);
   // Narrow results come back in the low bits only.
   switch (snippet->returnType.EffectiveKind()) {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "nemra/engine/library/LibraryModules.h"
+
 #ifndef CORPLAYER_PATH
 #error "CORPLAYER_PATH must name the corplayer binary"
 #endif
@@ -25,6 +27,11 @@ TPlayerSandbox::TPlayerSandbox() {
   // "config.ini" from and looks for the crash reporter in.
   WriteBytes(PlayerPath(), ReadBytes(CORPLAYER_PATH));
   chmod(PlayerPath().c_str(), 0755);
+  // The Nemra library's module files travel with it, as installed.
+  const std::string built = std::filesystem::path(CORPLAYER_PATH).parent_path().string();
+  for (const char* module : kLibraryModules) {
+    WriteBytes(BinDir() + "/" + module, ReadBytes(built + "/" + module));
+  }
 }
 
 std::vector<std::string> TPlayerSandbox::Environment(const std::vector<std::string>& extraEnv) const {

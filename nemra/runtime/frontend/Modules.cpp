@@ -92,6 +92,13 @@ void LoadPrecompiledModule(const std::string& envelope) {
     if (node->kind == TNodeKind::ClassDef) classes.push_back(static_cast<ClassDef*>(node.get()));
     if (node->kind == TNodeKind::ExtensionDef) extensions.push_back(static_cast<ExtensionDef*>(node.get()));
   }
+  std::unique_ptr<ScopeContext> context = DeclareModuleTrees(classes, extensions);
+  for (std::unique_ptr<INode>& node : nodes) KeepNode(std::move(node));
+  KeepContext(std::move(context));
+}
+
+std::unique_ptr<ScopeContext> DeclareModuleTrees(std::span<ClassDef* const> classes,
+                                                 std::span<ExtensionDef* const> extensions) {
   for (ClassDef* cls : classes) EngineClassTable().GetOrAdd(cls->nameId) = cls;
   auto context = std::make_unique<ScopeContext>();
   context->instantiateGlobally = 1;
@@ -101,6 +108,5 @@ void LoadPrecompiledModule(const std::string& envelope) {
   for (auto& entry : context->localClasses) {
     if (entry.value) EngineClassTable().GetOrAdd(entry.key) = entry.value;
   }
-  for (std::unique_ptr<INode>& node : nodes) KeepNode(std::move(node));
-  KeepContext(std::move(context));
+  return context;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "nemra/ast/INode.h"
 
 struct CompileResult;
+class ClassDef;
 class ExtensionDef;
+class ScopeContext;
 
 inline constexpr uint64_t kMaxModulePayload = 64ull << 20;
 
@@ -45,6 +48,14 @@ std::string& ModuleWriter(const CompileResult& result, std::string& out);
 // checked; errors of the checks are not reported. The nodes live on with
 // the runtime.
 void LoadPrecompiledModule(const std::string& envelope);
+
+// What loading a module does with its trees (which the caller keeps): the
+// classes enter the shared class table, are declared and checked with the
+// extensions, which join the extension list, and the classes the passes
+// made enter the table too. The analysis's context (its diagnostics, the
+// instances it made) must live on with the runtime.
+std::unique_ptr<ScopeContext> DeclareModuleTrees(std::span<ClassDef* const> classes,
+                                                 std::span<ExtensionDef* const> extensions);
 
 // Every extension block the modules and the game's code brought.
 std::vector<ExtensionDef*>& GlobalExtensionList();

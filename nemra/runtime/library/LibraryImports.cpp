@@ -3,6 +3,8 @@
 
 #include "nemra/runtime/library/LibraryImports.h"
 
+#include "nemra/ast/ScriptString.h"
+#include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ImportAddressMap.h"
 #include "nemra/runtime/bindings/NativeOverrides.h"
 #include "nemra/runtime/library/DateNatives.h"
@@ -120,6 +122,14 @@ const TPropertyOverrideEntry kProperties[] = {
 
 }  // namespace
 
-void RegisterLibraryImports() { RegisterNativeImport("ArrayRange", reinterpret_cast<void*>(&ArrayRange)); }
+void RegisterLibraryImports() {
+  RegisterNativeImport("ArrayRange", reinterpret_cast<void*>(&ArrayRange));
+  // The string routines generated code calls by name: an empty string (a
+  // "" literal, a string made without a value) and the append of "+=".
+  RegisterNativeImport("string::Init", reinterpret_cast<void*>(&StringInit));
+  RegisterNativeImport("string::AddAssign", reinterpret_cast<void*>(&StringAddAssign));
+  RegisterNativeImport("wstring::Init", reinterpret_cast<void*>(&WStringInitEmpty));
+  RegisterNativeImport("wstring::AddAssign", reinterpret_cast<void*>(&WStringAddAssignWide));
+}
 
 bool EnterLibraryNatives() { return EnterNativeOverrides(kMethods, kProperties); }

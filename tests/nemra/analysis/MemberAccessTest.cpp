@@ -181,3 +181,27 @@ class A {
   EXPECT_TRUE(element->wantsReference);
   EXPECT_TRUE(element->TypeOf()->isRef);
 }
+
+// An extension of a generic class with two functions of one name: both
+// reach the instances, the class's own and its derived classes', and the
+// call picks by its arguments.
+TEST_F(Members, OverloadedExtensionsOfAGenericClassReachItsInstances) {
+  TScript script(R"(class Box<T> { T item; }
+class Crate<T> : Box<T> { }
+extension Box<T> {
+  T Pick(int n) { return item; }
+  int Pick(int n, int m) { return n + m; }
+}
+class A {
+  void f() {
+    Box<string> b = new Box<string>();
+    string s = b.Pick(1);
+    int k = b.Pick(1, 2);
+    Crate<float> c = new Crate<float>();
+    float x = c.Pick(3);
+    int y = c.Pick(3, 4);
+  }
+})");
+  Analyze(script);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}

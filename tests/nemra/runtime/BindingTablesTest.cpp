@@ -210,6 +210,11 @@ TEST(BuiltinTypeTable, NamesEveryCodeWithItsKindFlagAndArguments) {
   EXPECT_EQ(wideArray->kind, kNemraKindArray);
   ASSERT_EQ(wideArray->args.size(), 1u);
   EXPECT_EQ(wideArray->args[0], *BuiltinType(10));
+  // char[] comes before char in the table: its element is char all the same.
+  const TypeDesc* chars = BuiltinType(kTypeCharArray);
+  EXPECT_EQ(chars->kind, kNemraKindArray);
+  ASSERT_EQ(chars->args.size(), 1u);
+  EXPECT_EQ(chars->args[0], *BuiltinType(kTypeChar));
 
   EXPECT_EQ(BuiltinType(kTypeVec2)->kind, kNemraKindStruct);
   EXPECT_STREQ(GetInternedName(BuiltinType(kTypeVec2)->nameId), "vec2");

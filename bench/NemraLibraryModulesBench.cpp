@@ -1,0 +1,67 @@
+// The last steps of the engine API's registration, the library's four
+// modules loaded from their files (LoadLibraryModules), against parsing,
+// declaring and checking the same four sources, in one run. Each round
+// registers the engine API in its check-only form (untimed), then loads one
+// way; the runtime is released after each. "speedup" is the sources' time
+// over the modules' (fastest of each); goal: at least 3.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "base/File.h"
+#include "data/schema/TCorvantineGame.h"
+#include "nemra/engine/EngineApi.h"
+#include "nemra/engine/RegistrationSteps.h"
+#include "nemra/engine/library/LibraryModules.h"
+#include "nemra/engine/library/LibrarySources.h"
+#include "nemra/runtime/NemraApi.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+template <class Run>
+double Seconds(Run run) {
+  const auto start = TClock::now();
+  run();
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+void BM_LibraryModulesAgainstSources(benchmark::State& state) {
+  corv_bench::TQuietLog quiet;
+  TTempFolder folder("corv-bench");
+  TCorvantineGame registry;
+  RegisterEngineApi(&registry, {.checkOnly = true});
+  const bool written = WriteLibraryModules(NEMRA_LIBRARY_SOURCES, folder.Native());
+  ReleaseNemraRuntime();
+  if (!written) {
+    state.SkipWithError("the modules could not be written");
+    return;
+  }
+  double modules = 1e9, sources = 1e9;
+  bool ok = true;
+  for (auto _ : state) {
+    RegisterEngineApi(&registry, {.checkOnly = true});
+    modules = std::min(modules, Seconds([&] { LoadLibraryModules(folder.Native()); }));
+    ReleaseNemraRuntime();
+    RegisterEngineApi(&registry, {.checkOnly = true});
+    sources = std::min(sources, Seconds([&] {
+                         for (const char* module : kLibraryModules) {
+                           const std::string path = std::string(NEMRA_LIBRARY_SOURCES) + "/" + module + ".nr";
+                           ok = DeclareLibrarySource(ReadFileToString(path.c_str())) && ok;
+                         }
+                       }));
+    ReleaseNemraRuntime();
+  }
+  if (!ok) state.SkipWithError("a source did not check");
+  state.counters["modules_ms"] = modules * 1e3;
+  state.counters["sources_ms"] = sources * 1e3;
+  state.counters["speedup"] = sources / modules;
+}
+BENCHMARK(BM_LibraryModulesAgainstSources)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
