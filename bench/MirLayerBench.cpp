@@ -88,12 +88,7 @@ constexpr int32_t kSieveN = 300000;
 constexpr int32_t kMatrixN = 120;
 constexpr int32_t kFibN = 27;
 
-template <class Run>
-double Seconds(Run run) {
-  const auto start = TClock::now();
-  run();
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
+using corv_bench::Seconds;
 
 void BM_SpeedAgainstGcc(benchmark::State& state) {
   TGenerated generated(static_cast<unsigned>(state.range(0)));

@@ -83,14 +83,8 @@ void twin_object_assign(void* slot, void* reference) {
 namespace {
 
 using namespace trees;
-using TClock = std::chrono::steady_clock;
 
-template <class Run>
-double Seconds(Run run) {
-  const auto start = TClock::now();
-  run();
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
+using corv_bench::Seconds;
 
 template <class... T>
 TNodes List(TNode first, T... rest) {

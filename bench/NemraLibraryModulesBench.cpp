@@ -22,14 +22,8 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
 
-template <class Run>
-double Seconds(Run run) {
-  const auto start = TClock::now();
-  run();
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
+using corv_bench::Seconds;
 
 void BM_LibraryModulesAgainstSources(benchmark::State& state) {
   corv_bench::TQuietLog quiet;

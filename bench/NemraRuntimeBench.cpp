@@ -27,14 +27,8 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
 
-template <class Run>
-double Seconds(Run run) {
-  const auto start = TClock::now();
-  run();
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
+using corv_bench::Seconds;
 
 FunctionDef* StaticFunction(const std::vector<ClassDef*>& classes, const char* name) {
   for (ClassDef* cls : classes) {
