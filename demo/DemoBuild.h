@@ -101,6 +101,7 @@ inline constexpr int kVerbBarTop = kDemoHeight - 56;
 
 // The parts, in the order BuildDemoGame builds them.
 void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript);
+void BuildDemoHallBehaviour(TDemoRows& rows, const std::string& hallModule);
 void BuildDemoHall(TDemoRows& rows);
 void BuildDemoHero(TDemoRows& rows);
 void BuildDemoVerbs(TDemoRows& rows);

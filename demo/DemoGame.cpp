@@ -89,10 +89,11 @@ constexpr bool kNotify = false;
 // [SECTION] The game in order of its parts
 // ---------------------------------------------------------------------------
 
-void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript) {
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule) {
   TDemoRows rows(registry);
   rows.game = registry.GetGameObjectRef();
   BuildDemoSettings(rows, startupScript);
+  BuildDemoHallBehaviour(rows, hallModule);
   BuildDemoHall(rows);
   BuildDemoHero(rows);
   BuildDemoVerbs(rows);
@@ -146,6 +147,23 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
   TCorObjRef script = Add(registry, T::Scripts, game, F::GameScriptLinks, "Startup");
   script.SetInt(F::ScriptType, kLuaDefinitionScript);
   script.SetStringBuffer(F::ScriptScript, TUtf8Buffer(startupScript.c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The game's Nemra behaviour (demo/scripts/hall.nr)
+// ---------------------------------------------------------------------------
+
+// The compiled script is a block container's code ("#" and the module
+// text); a behaviour component of the game names its class, which the
+// player makes when the game starts and updates every frame.
+void BuildDemoHallBehaviour(TDemoRows& rows, const std::string& hallModule) {
+  TCorvantineGame& registry = rows.registry;
+  TCorObjRef& game = rows.game;
+  TCorObjRef code = Add(registry, T::BlockContainers, game, F::GameBlockContainers, "Hall");
+  code.SetStringBuffer(F::BlockContainerCode, TUtf8Buffer(("#" + hallModule).c_str()));
+  TCorObjRef component = Add(registry, T::Components, game, F::GameBehaviours, "Hall");
+  component.SetInt(F::ComponentType, static_cast<int>(TComponentType::Behaviour));
+  component.SetStringBuffer(F::ComponentData, TUtf8Buffer((std::string("{'sh': '") + kDemoHallBehaviour + "'}").c_str()));
 }
 
 // ---------------------------------------------------------------------------

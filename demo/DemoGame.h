@@ -84,8 +84,11 @@ bool RenderDemoMovie(const TDemoMovie& movie, std::vector<uint8_t>& mp4);
 // source below demo/.
 inline constexpr const char* kDemoFontEntry = "fonts/DejaVuSans.ttf";
 inline constexpr const char* kDemoStartupScript = "scripts/startup.lua";
+// The Nemra class of demo/scripts/hall.nr, the game's behaviour.
+inline constexpr const char* kDemoHallBehaviour = "Hall";
 
 // Creates the game's objects in an empty game registry, through its
 // creation hooks, and sets their fields. startupScript is the text of the
-// Lua start-up script.
-void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript);
+// Lua start-up script, hallModule the module text the build compiled
+// demo/scripts/hall.nr into (tools/MakeNemraLibrary.cpp --script).
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule);

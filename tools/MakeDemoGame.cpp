@@ -8,11 +8,13 @@
 //   demo/DemoGame.cpp   -> note lists      -> 16-bit WAVE entries
 //   demo/MovieFrames.cpp -> cairo + libx264, notes + AAC -> MP4 movie entries
 //   DejaVu Sans (fonts-dejavu-core)        -> the font entry
+//   demo/scripts/hall.nr -> MakeNemraLibrary --script -> a module text, the
+//                          code of the game's block container
 //   BuildDemoGame       -> game registry   -> "CBIN" game data, entry "game.ceb"
 //   every entry         -> "COR5" container under the default game password
 //   every entry         -> a file of "project/" beside it: the editor project
 //
-//   MakeDemoGame <demo folder> <font file> <output game.ceb>
+//   MakeDemoGame <demo folder> <font file> <output game.ceb> <hall module>
 #include <librsvg/rsvg.h>
 #include <cairo.h>
 
@@ -195,11 +197,14 @@ TBytes RenderSound(const TDemoSound& sound) {
 // [SECTION] The container
 // The game data goes in as "CBIN" (the writer picks the format by the
 // extension), written beside the output for a moment.
-bool GameDataBytes(const std::string& demoFolder, const WString& output, TBytes& data) {
+bool GameDataBytes(const std::string& demoFolder, const std::string& hallModulePath, const WString& output,
+                   TBytes& data) {
   TBytes script;
   if (!ReadBytes(EnginePath(demoFolder + "/" + kDemoStartupScript), script)) return false;
+  TBytes hallModule;
+  if (!ReadBytes(EnginePath(hallModulePath), hallModule)) return false;
   TCorvantineGame registry;
-  BuildDemoGame(registry, std::string(script.begin(), script.end()));
+  BuildDemoGame(registry, std::string(script.begin(), script.end()), std::string(hallModule.begin(), hallModule.end()));
   const WString path = Beside(output, u"demo-data.ceb");
   if (!registry.SaveToFile(path, nullptr)) return Fail("the game data was not written");
   const bool read = ReadBytes(path, data);
@@ -254,8 +259,8 @@ bool WriteContainer(std::vector<TEntry>& entries, const WString& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: MakeDemoGame <demo folder> <font file> <output game.ceb>\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: MakeDemoGame <demo folder> <font file> <output game.ceb> <hall module>\n");
     return 2;
   }
   const std::string demoFolder = argv[1];
@@ -294,7 +299,7 @@ int main(int argc, char** argv) {
   if (!ReadBytes(EnginePath(argv[2]), font.bytes)) return 1;
   entries.push_back(std::move(font));
   TEntry data{"game.ceb", {}};
-  if (!GameDataBytes(demoFolder, output, data.bytes)) return 1;
+  if (!GameDataBytes(demoFolder, argv[4], output, data.bytes)) return 1;
   entries.push_back(std::move(data));
   const std::string logged = log.End();
   if (!logged.empty()) {

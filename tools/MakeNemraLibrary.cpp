@@ -5,7 +5,13 @@
 //
 //   MakeNemraLibrary <source folder> <output folder>
 //
-// Exit status 0 when all four were written and nothing logged an error.
+// The second form compiles one game script the same way into the module
+// text a block container's code holds (after its "#"), as the demo's build
+// does for demo/scripts/hall.nr:
+//
+//   MakeNemraLibrary --script <source.nr> <output file>
+//
+// Exit status 0 when everything was written and nothing logged an error.
 
 #include <atomic>
 #include <cstdio>
@@ -26,8 +32,11 @@ void CountErrorLine(const std::string&) { ++g_errorLines; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: MakeNemraLibrary <source folder> <output folder>\n");
+  const bool script = argc == 4 && std::string(argv[1]) == "--script";
+  if (argc != 3 && !script) {
+    std::fprintf(stderr,
+                 "usage: MakeNemraLibrary <source folder> <output folder>\n"
+                 "       MakeNemraLibrary --script <source.nr> <output file>\n");
     return 2;
   }
   TLogTarget target{stderr};
@@ -38,7 +47,7 @@ int main(int argc, char** argv) {
 
   TCorvantineGame registry;
   RegisterEngineApi(&registry, {.checkOnly = true});
-  const bool written = WriteLibraryModules(argv[1], argv[2]);
+  const bool written = script ? WriteSourceModule(argv[2], argv[3]) : WriteLibraryModules(argv[1], argv[2]);
   ReleaseNemraRuntime();
 
   SetLogErrorObserver(nullptr);

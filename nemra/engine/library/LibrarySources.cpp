@@ -55,25 +55,28 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool WriteSourceModule(const std::string& sourcePath, const std::string& modulePath) {
+  const std::string source = ReadFileToString(sourcePath.c_str());
+  if (source.empty()) {
+    LOG_ERR(u"library source %s missing", MakeWideString(sourcePath.c_str()));
+    return false;
+  }
+  std::shared_ptr<CompileResult> unit;
+  if (!DeclareLibrarySource(source, &unit)) {
+    LOG_ERR(u"library source %s does not check", MakeWideString(sourcePath.c_str()));
+    return false;
+  }
+  std::string text;
+  if (ModuleWriter(*unit, text).empty()) {
+    LOG_ERR(u"library module %s can't be written", MakeWideString(modulePath.c_str()));
+    return false;
+  }
+  return WriteText(modulePath, text);
+}
+
 bool WriteLibraryModules(const std::string& sourceFolder, const std::string& outFolder) {
   for (const char* module : kLibraryModules) {
-    const std::string sourcePath = sourceFolder + "/" + module + ".nr";
-    const std::string source = ReadFileToString(sourcePath.c_str());
-    if (source.empty()) {
-      LOG_ERR(u"library source %s missing", MakeWideString(sourcePath.c_str()));
-      return false;
-    }
-    std::shared_ptr<CompileResult> unit;
-    if (!DeclareLibrarySource(source, &unit)) {
-      LOG_ERR(u"library source %s does not check", MakeWideString(sourcePath.c_str()));
-      return false;
-    }
-    std::string text;
-    if (ModuleWriter(*unit, text).empty()) {
-      LOG_ERR(u"library module %s can't be written", MakeWideString(module));
-      return false;
-    }
-    if (!WriteText(LibraryModulePath(outFolder, module), text)) return false;
+    if (!WriteSourceModule(sourceFolder + "/" + module + ".nr", LibraryModulePath(outFolder, module))) return false;
   }
   return true;
 }

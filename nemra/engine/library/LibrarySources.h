@@ -14,6 +14,11 @@ struct CompileResult;
 // after a syntax or check error; the trees live on with the runtime.
 bool DeclareLibrarySource(const std::string& source, std::shared_ptr<CompileResult>* unit = nullptr);
 
+// One source file declared and checked, then its module text written to
+// modulePath (a game's script compiled for a block container, as the demo
+// builds demo/scripts/hall.nr). False, logged, on a failure.
+bool WriteSourceModule(const std::string& sourcePath, const std::string& modulePath);
+
 // For each module in order: "<sourceFolder>/<name>.nr" declared and checked,
 // then its module text written to "<outFolder>/<name>". Needs the engine API
 // registered (check-only is enough). False, logged, at the first failure.
