@@ -29,16 +29,24 @@ int DisplayRefreshHz(SDL_Window* window);
 // Finds from the moments swaps return whether they wait for the refresh.
 // The first few swaps are left out (a driver's queue of buffers lets them
 // return at once even where later ones wait); then each window of
-// kWindowIntervals intervals between returns decides by its median: under
-// kEarlyShare of the refresh period, the swap does not wait (final: paced
-// frames look like waiting ones); near the period, it waits (a later window
-// may still find it early); much longer, nothing is known (the frames are
-// slower than the display).
+// kWindowIntervals intervals between returns decides by its median:
+// - under kEarlyShare of the refresh period: the swap does not wait;
+// - under kLockedShare, with the middle half of the intervals spread over
+//   more than kLockedSpread of the median: it does not wait either (frames
+//   a little quicker than the refresh and in step with no display, as slow
+//   frames on a busy machine come);
+// - else up to kLateShare: it waits (in step with a display, perhaps one
+//   whose rate SDL does not know or tells wrongly); a later window may
+//   still find it early;
+// - longer: nothing is known (the frames are slower than the display).
+// "Does not wait" is final: paced frames look like waiting ones.
 class TSwapWaitProbe {
  public:
   static constexpr int kSkippedSwaps = 3;
   static constexpr int kWindowIntervals = 30;
   static constexpr double kEarlyShare = 0.7;
+  static constexpr double kLockedShare = 0.95;
+  static constexpr double kLockedSpread = 0.1;
   static constexpr double kLateShare = 1.5;
 
   // A swap returned at nowUs (monotonic) on a display of refreshHz.

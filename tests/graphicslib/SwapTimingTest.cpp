@@ -41,6 +41,17 @@ TEST(SwapWaitProbe, TheMedianIntervalOfAWindowDecides) {
       // A late frame then a quick one, as a waiting swap with a queue does.
       {"jitter around the refresh", {25000, 8000, 17000}, kDecides, 60, TSwapWait::Waits},
       {"a few slow frames among quick ones", {3000, 3000, 3000, 50000}, kDecides, 60, TSwapWait::ReturnsEarly},
+      // The offscreen driver's first frames: quick ones between the pauses
+      // of the renderer's first draws.
+      {"bursts between long pauses", {500, 600, 500, 57000, 800, 500, 98000}, kDecides, 60, TSwapWait::ReturnsEarly},
+      // A renderer sharing a busy machine: 11.5 to 16 ms frames, unpaced by
+      // the swap, whose median lies near the refresh period.
+      {"slow frames in step with no display", {12000, 16000, 13000, 15500, 11500, 14500}, kDecides, 60,
+       TSwapWait::ReturnsEarly},
+      {"slow frames about the refresh", {15000, 17500, 16500, 19000}, kDecides, 60, TSwapWait::Waits},
+      // A 75 Hz display whose rate SDL does not know (60 Hz assumed).
+      {"in step with 75 Hz told as 60", {13333}, kDecides, 60, TSwapWait::Waits},
+      {"in step with 75 Hz with jitter", {13100, 13333, 13566}, kDecides, 60, TSwapWait::Waits},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
