@@ -566,6 +566,9 @@ TEST_F(MainLoopFocusTest, TheRunsEndTellsTheRateSinceThePacingWasChosen) {
   Pass();
   device->answer = TSwapWait::ReturnsEarly;
   Pass();
+  // Each pass below counts a frame; its paint counts one too once an
+  // earlier test has shown the first frame of the game.
+  const uint32_t chosenAt = g_gameFramesShown;
   for (int frame = 0; frame < 5; ++frame) {
     time.Advance(4);
     ++g_gameFramesShown;
@@ -592,7 +595,8 @@ TEST_F(MainLoopFocusTest, TheRunsEndTellsTheRateSinceThePacingWasChosen) {
             2)
       << text;
   EXPECT_NE(text.find("msec since the frame pacing was chosen", at), std::string::npos) << text;
-  EXPECT_EQ(frames, 6u);
+  EXPECT_EQ(frames, g_gameFramesShown - chosenAt);
+  EXPECT_GE(frames, 6u);
   // Six passes paced to 60 Hz.
   EXPECT_NEAR(ms, 100, 2) << text;
   g_gameFramesShown = shownBefore;
