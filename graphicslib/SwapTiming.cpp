@@ -30,8 +30,9 @@ void TSwapWaitProbe::SwapReturned(uint64_t nowUs, int refreshHz) {
       static_cast<double>(m_intervals[kWindowIntervals * 3 / 4] - m_intervals[kWindowIntervals / 4]);
   m_intervals.clear();
   const double periodUs = 1e6 / std::max(refreshHz, 1);
-  if (median < kEarlyShare * periodUs ||
-      (median < kLockedShare * periodUs && middleHalf > kLockedSpread * median)) {
+  const bool unlocked = median < kLockedShare * periodUs && middleHalf > kLockedSpread * median;
+  m_unlockedWindows = unlocked ? m_unlockedWindows + 1 : 0;
+  if (median < kEarlyShare * periodUs || m_unlockedWindows >= kUnlockedWindows) {
     m_answer = TSwapWait::ReturnsEarly;
   } else if (median <= kLateShare * periodUs) {
     m_answer = TSwapWait::Waits;
