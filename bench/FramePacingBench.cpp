@@ -6,7 +6,8 @@
 // alternating order; after a second's settling from the first frame, the
 // processor time (user and system, /proc) is read over CORV_PACING_SECONDS
 // (4); the shown frames and their time come from each program's last line
-// ("Shown N frames ... in M msec"). Counters: the medians of frames a second
+// ("Shown N frames ... in M msec"; the player's since its frame pacing was
+// chosen). Counters: the medians of frames a second
 // and of processor milliseconds per shown frame, and their ratio. Goals:
 // the player at the refresh (60 Hz here) +-5 %, its processor time per
 // frame within 2x of the bare loop's.
@@ -40,12 +41,17 @@ struct TPacedRun {
   double cpuMsPerFrame = -1;
 };
 
-// The "Shown N frames ... M msec" line's figures.
+// The figures of a "Shown N frames ... in M msec" line: the player's since
+// its frame pacing was chosen (its first frames, while the device measures
+// whether the swap waits, run at whatever rate they manage), else since its
+// first frame (a player without that line); the bare loop's since its first
+// frame.
 bool ShownFrames(const std::string& text, double& frames, double& ms) {
-  const size_t at = text.rfind("Shown ");
-  if (at == std::string::npos) return false;
   unsigned n = 0;
   unsigned took = 0;
+  const size_t paced = text.rfind(" msec since the frame pacing was chosen");
+  const size_t at = paced != std::string::npos ? text.rfind("Shown ", paced) : text.rfind("Shown ");
+  if (at == std::string::npos) return false;
   if (std::sscanf(text.c_str() + at, "Shown %u frames of the game in %u msec", &n, &took) != 2 &&
       std::sscanf(text.c_str() + at, "Shown %u frames in %u msec", &n, &took) != 2) {
     return false;

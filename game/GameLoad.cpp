@@ -222,10 +222,14 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_WARN(u"The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is ignored.");
   }
   ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
+  // The driver loads while Lua and the engine API start.
+  TGLDriverLoad driverLoad;
+  if (GetDeviceKind() == TDeviceKind::OpenGL) driverLoad.Start();
 
   SetLuaMemoryLimit(static_cast<size_t>(settings.luaMemoryLimitMiB) << 20);
   InitLuaState(registry, paths.GetUserConfigDir(), paths.GetDataDir(true));
   RegisterEngineApi(registry);
+  driverLoad.Finish();
 
   TRendererOptions options;
   options.nearestNeighbor = game.GetBool(F::GameNearestNeighborInterpolation);

@@ -56,13 +56,33 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+void SetGameWindowAttributes() {
+  SetGLWindowAttributes();
+  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+}
+
 }  // namespace
+
+TGLDriverLoad::~TGLDriverLoad() {
+  Finish();
+  if (m_loaded) SDL_GL_UnloadLibrary();
+}
+
+void TGLDriverLoad::Start() {
+  if (m_thread.joinable() || m_loaded) return;
+  // Some drivers (EGL) choose the pixel format as they load.
+  SetGameWindowAttributes();
+  m_thread = std::thread([this] { m_loaded = SDL_GL_LoadLibrary(nullptr) == 0; });
+}
+
+void TGLDriverLoad::Finish() {
+  if (m_thread.joinable()) m_thread.join();
+}
 
 bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brightness) {
   const float brightnessFactor = static_cast<float>(brightness) / 100.0f;
   BeginMemoryCheckpoint("GL Window");
-  SetGLWindowAttributes();
-  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+  SetGameWindowAttributes();
 
   g_window = OpenWindow(windowSize, g_windowFlags);
   EndMemoryCheckpoint();

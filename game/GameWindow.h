@@ -5,6 +5,8 @@
 // where a test puts stand-in entries in the list.
 #pragma once
 
+#include <thread>
+
 #include "base/Geometry.h"
 #include "graphicslib/GraphicsBackEnds.h"
 
@@ -16,3 +18,25 @@
 // False, after its error lines, when no window opens or no back end starts;
 // whatever was made stays for the shutdown.
 bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brightness);
+
+// The OpenGL driver loaded on a thread of its own while the start goes on
+// (SDL_GL_LoadLibrary with the game window's pixel format): with Mesa most
+// of a window's first cost is loading the driver and its LLVM, which then
+// overlaps the work before the window. Start only while nothing else calls
+// SDL's video functions, and Finish before the next such call. A load that
+// fails leaves nothing behind: the window loads the library itself and says
+// why it cannot. The end gives back this load's reference to the library;
+// a window made meanwhile holds its own.
+class TGLDriverLoad {
+ public:
+  TGLDriverLoad() = default;
+  TGLDriverLoad(const TGLDriverLoad&) = delete;
+  TGLDriverLoad& operator=(const TGLDriverLoad&) = delete;
+  ~TGLDriverLoad();
+  void Start();
+  void Finish();
+
+ private:
+  std::thread m_thread;
+  bool m_loaded = false;
+};

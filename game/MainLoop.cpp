@@ -60,6 +60,11 @@ namespace {
 
 // The pacing where the game sets no limit.
 TFramePacer g_framePacer;
+// The game's frames shown and the monotonic milliseconds when the pacing
+// last told its choice: the run's end tells the rate since (what the
+// pacing benchmark measures; the frames before are the swap probe's).
+uint32_t g_pacedFromFrame = 0;
+uint64_t g_pacedFromMs = 0;
 
 // A stopwatch on the frame clock that reads `unstarted` until its first
 // restart.
@@ -157,6 +162,8 @@ void StartMainLoop() {
   g_pausedByFocusLoss = false;
   g_lastFrameTicks = 0;
   g_framePacer.Reset();
+  g_pacedFromFrame = 0;
+  g_pacedFromMs = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -449,6 +456,11 @@ void EndRun() {
     LOG_INF(u"Shown %ld frames of the game in %ld msec", static_cast<int32_t>(g_gameFramesShown),
             static_cast<int32_t>(std::min<uint64_t>(MonotonicMs() - g_firstGameFrameMs, INT32_MAX)));
   }
+  if (g_framePacer.Told() != TPacingKind::NotChosen && g_gameFramesShown > g_pacedFromFrame) {
+    LOG_INF(u"Shown %ld frames of the game in %ld msec since the frame pacing was chosen",
+            static_cast<int32_t>(g_gameFramesShown - g_pacedFromFrame),
+            static_cast<int32_t>(std::min<uint64_t>(MonotonicMs() - g_pacedFromMs, INT32_MAX)));
+  }
   // The quit is acted on: the shutdown's scripts run in full.
   ClearLuaInterrupt();
   TFullScreenMovie* movie = GetFullScreenMovie();
@@ -519,7 +531,12 @@ void RunMainLoopIteration() {
     const bool minimised = g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) != 0;
     const TSwapWait swap = gGraphicsSubSystem != nullptr ? gGraphicsSubSystem->GetSwapWait() : TSwapWait::Waits;
     const TPacingKind kind = TFramePacer::Choose(limit, swap);
+    const TPacingKind toldBefore = g_framePacer.Told();
     g_framePacer.Pace(kind, kind == TPacingKind::DisplayRefresh ? DisplayRefreshHz(g_window) : 0, limit, swap);
+    if (g_framePacer.Told() != toldBefore) {
+      g_pacedFromFrame = g_gameFramesShown;
+      g_pacedFromMs = MonotonicMs();
+    }
     PaceFrame(limit, minimised);
   }
 

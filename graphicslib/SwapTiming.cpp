@@ -24,11 +24,15 @@ void TSwapWaitProbe::SwapReturned(uint64_t nowUs, int refreshHz) {
   if (counted && nowUs > m_lastUs) m_intervals.push_back(nowUs - m_lastUs);
   m_lastUs = nowUs;
   if (static_cast<int>(m_intervals.size()) < kWindowIntervals) return;
-  std::nth_element(m_intervals.begin(), m_intervals.begin() + kWindowIntervals / 2, m_intervals.end());
+  std::sort(m_intervals.begin(), m_intervals.end());
   const double median = static_cast<double>(m_intervals[kWindowIntervals / 2]);
+  const double middleHalf =
+      static_cast<double>(m_intervals[kWindowIntervals * 3 / 4] - m_intervals[kWindowIntervals / 4]);
   m_intervals.clear();
   const double periodUs = 1e6 / std::max(refreshHz, 1);
-  if (median < kEarlyShare * periodUs) {
+  const bool unlocked = median < kLockedShare * periodUs && middleHalf > kLockedSpread * median;
+  m_unlockedWindows = unlocked ? m_unlockedWindows + 1 : 0;
+  if (median < kEarlyShare * periodUs || m_unlockedWindows >= kUnlockedWindows) {
     m_answer = TSwapWait::ReturnsEarly;
   } else if (median <= kLateShare * periodUs) {
     m_answer = TSwapWait::Waits;

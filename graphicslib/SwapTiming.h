@@ -29,16 +29,26 @@ int DisplayRefreshHz(SDL_Window* window);
 // Finds from the moments swaps return whether they wait for the refresh.
 // The first few swaps are left out (a driver's queue of buffers lets them
 // return at once even where later ones wait); then each window of
-// kWindowIntervals intervals between returns decides by its median: under
-// kEarlyShare of the refresh period, the swap does not wait (final: paced
-// frames look like waiting ones); near the period, it waits (a later window
-// may still find it early); much longer, nothing is known (the frames are
-// slower than the display).
+// kWindowIntervals intervals between returns decides by its median:
+// - under kEarlyShare of the refresh period: the swap does not wait;
+// - under kLockedShare, with the middle half of the intervals spread over
+//   more than kLockedSpread of the median, in kUnlockedWindows windows in a
+//   row: it does not wait either (frames a little quicker than the refresh
+//   and in step with no display, as slow frames on a busy machine come; a
+//   waiting swap woken late at random makes such a window now and then);
+// - else up to kLateShare: it waits (in step with a display, perhaps one
+//   whose rate SDL does not know or tells wrongly); a later window may
+//   still find it early;
+// - longer: nothing is known (the frames are slower than the display).
+// "Does not wait" is final: paced frames look like waiting ones.
 class TSwapWaitProbe {
  public:
   static constexpr int kSkippedSwaps = 3;
   static constexpr int kWindowIntervals = 30;
   static constexpr double kEarlyShare = 0.7;
+  static constexpr double kLockedShare = 0.9;
+  static constexpr double kLockedSpread = 0.1;
+  static constexpr int kUnlockedWindows = 2;
   static constexpr double kLateShare = 1.5;
 
   // A swap returned at nowUs (monotonic) on a display of refreshHz.
@@ -51,5 +61,7 @@ class TSwapWaitProbe {
   TSwapWait m_answer = TSwapWait::Unknown;
   int m_swaps = 0;
   uint64_t m_lastUs = 0;
+  // Windows in a row a little quicker than the refresh and in step with none.
+  int m_unlockedWindows = 0;
   std::vector<uint64_t> m_intervals;
 };

@@ -71,11 +71,22 @@ const char* const kShaderFiles[] = {"textured.bin", "color.bin",     "color2.bin
                                     "text.bin",     "outline.bin",   "tunnel.bin", "commitShift.bin"};
 static_assert(sizeof(kShaderFiles) / sizeof(kShaderFiles[0]) == size_t(TRendererShader::Count));
 
-// The order in which SetupViewport loads the set (commitShift on first use).
+// The order in which SetupViewport loads the shaders a frame draws with; the
+// rest (the tunnel and shift transitions', stipple, particles) load at their
+// first use, which most games never make: each program is a compile and
+// link of the start.
 constexpr TRendererShader kLoadOrder[] = {TRendererShader::Textured, TRendererShader::Color,
-                                          TRendererShader::Stipple,  TRendererShader::Color2,
-                                          TRendererShader::Particles, TRendererShader::Text,
-                                          TRendererShader::Outline,  TRendererShader::Tunnel};
+                                          TRendererShader::Color2,   TRendererShader::Text,
+                                          TRendererShader::Outline};
+constexpr TRendererShader kFirstUse[] = {TRendererShader::Stipple, TRendererShader::Particles,
+                                         TRendererShader::Tunnel, TRendererShader::CommitShift};
+
+bool LoadsOnFirstUse(TRendererShader which) {
+  for (TRendererShader lazy : kFirstUse) {
+    if (lazy == which) return true;
+  }
+  return false;
+}
 
 // The 2D shaders that receive the frame projection as "mvp_mat".
 constexpr TRendererShader kProjected[] = {TRendererShader::Textured, TRendererShader::Color,
@@ -340,9 +351,50 @@ void TRenderer::LoadBuiltinShaders() {
     TShader* shader = m_shaders[size_t(which)];
     if (shader != nullptr && !shader->IsValid()) shader->LoadFile(kShaderFiles[size_t(which)]);
   }
+  // A first-use shader that is not valid now (a new device) loads again.
+  for (TRendererShader which : kFirstUse) {
+    const TShader* shader = m_shaders[size_t(which)];
+    if (shader == nullptr || !shader->IsValid()) m_shaderTried[size_t(which)] = false;
+  }
+}
+
+TShader* TRenderer::GetShader(TRendererShader which) {
+  if (LoadsOnFirstUse(which)) LoadOnFirstUse(which);
+  return m_shaders[size_t(which)];
+}
+
+void TRenderer::LoadOnFirstUse(TRendererShader which) {
+  TShader* shader = m_shaders[size_t(which)];
+  if (shader == nullptr || m_shaderTried[size_t(which)]) return;
+  m_shaderTried[size_t(which)] = true;
+  if (shader->IsValid() || !shader->LoadFile(kShaderFiles[size_t(which)])) return;
+  const TMatrix4 identity;
+  switch (which) {
+    case TRendererShader::Stipple:
+      if (m_setProjectionGiven) shader->SetMat4("mvp_mat", m_setProjection);
+      break;
+    case TRendererShader::Tunnel:
+      if (m_setTunnelProjectionGiven) shader->SetMat4("mvp_mat", m_setTunnelProjection);
+      break;
+    case TRendererShader::Particles:
+      if (m_setProjectionGiven) shader->SetMat4("p_mat", m_setProjection);
+      if (m_setTunnelProjectionGiven) {
+        shader->SetMat4("mv_mat", identity);
+        shader->SetMat4("t_mat", identity);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void TRenderer::SetProjectionOnShaders(const TMatrix4& projection, bool withTunnel) {
+  m_setProjection = projection;
+  m_setProjectionGiven = true;
+  if (withTunnel) {
+    m_setTunnelProjection = projection;
+    m_setTunnelProjectionGiven = true;
+  }
   for (TRendererShader which : kProjected) {
     if (TShader* shader = m_shaders[size_t(which)]) shader->SetMat4("mvp_mat", projection);
   }
@@ -521,7 +573,7 @@ void TRenderer::ComposeTransition(bool applyPasses) {
     case 12: {
       oldScene->BindTexture(0);
       newScene->BindTexture(1);
-      TShader* tunnel = m_shaders[size_t(TRendererShader::Tunnel)];
+      TShader* tunnel = GetShader(TRendererShader::Tunnel);
       tunnel->Bind();
       tunnel->SetInt("composite", 0);
       tunnel->SetInt("tex2", 1);
@@ -552,8 +604,7 @@ void TRenderer::ComposeTransition(bool applyPasses) {
     case 6:
     case 9:
     case 10: {
-      TShader*& shift = m_shaders[size_t(TRendererShader::CommitShift)];
-      if (!shift->IsValid()) shift->LoadFile(kShaderFiles[size_t(TRendererShader::CommitShift)]);
+      TShader* shift = GetShader(TRendererShader::CommitShift);
       shift->Bind();
       shift->SetMat4("mvp_mat", projection);
       shift->SetInt("texel", 0);

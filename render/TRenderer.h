@@ -251,8 +251,9 @@ class TRenderer {
   void GetPictureDefaults(bool& rgbOrder, bool& bottomUp) const;
   // The 3D model renderer asks before and after importing a model; false.
   bool CheckModelProcs(bool) const { return false; }
-  // A built-in shader (null before InitGraphics).
-  TShader* GetShader(TRendererShader which) const { return m_shaders[size_t(which)]; }
+  // A built-in shader (null before InitGraphics); one that the start does not
+  // load is loaded here at its first use.
+  TShader* GetShader(TRendererShader which);
   // The n-th script shader (1-based) when it exists and is valid, else null.
   TShader* GetValidGameShader(int oneBasedIndex) const;
 
@@ -434,6 +435,9 @@ class TRenderer {
   void CreateMissingExtraTargets();
   void LoadBuiltinShaders();
   void SetProjectionOnShaders(const TMatrix4& projection, bool withTunnel);
+  // Loads a built-in shader of the first-use set on its first call (once,
+  // also when it fails) with the projections the set was given meanwhile.
+  void LoadOnFirstUse(TRendererShader which);
   void ComposeTransition(bool applyPasses);
   void ComposePasses(bool applyPasses);
   void DrawComposeQuad(TShader* shader, float x0, float y0, float x1, float y1, float s1, float tTop, float tBottom);
@@ -501,6 +505,13 @@ class TRenderer {
   TBuffer* m_vertexRing[kVertexRingSize] = {};
   int32_t m_ringIndex = 0;
   TShader* m_shaders[size_t(TRendererShader::Count)] = {};
+  // The first-use set: tried since the set was last loaded; the last
+  // projections given to the set (SetProjectionOnShaders).
+  bool m_shaderTried[size_t(TRendererShader::Count)] = {};
+  TMatrix4 m_setProjection;
+  TMatrix4 m_setTunnelProjection;
+  bool m_setProjectionGiven = false;
+  bool m_setTunnelProjectionGiven = false;
   TShader* m_videoShader = nullptr;
   TShader* m_revAAShader = nullptr;
   TShader* m_scaleTexturedShader = nullptr;

@@ -6,7 +6,8 @@
 // one quad each, and the embers' count of small quads in one batch; frames
 // paced to the display's refresh (60 Hz when SDL does not know it) by a
 // sleep for what is left of each interval, as the player paces where the
-// swap does not wait. It prints "First frame shown" after its first frame,
+// swap does not wait; each frame is flushed before its swap, as a window's
+// swap does. It prints "First frame shown" after its first frame,
 // and at SIGTERM "Shown N frames in M msec" and ends.
 #include <GL/glew.h>
 #include <SDL.h>
@@ -173,6 +174,13 @@ int main(int, char**) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
     glDrawArrays(GL_TRIANGLES, 0, kEmbers * 6);
+    // A frame is shown when it is drawn: a window's swap flushes it, but the
+    // swap of the offscreen driver's surface (an EGL pbuffer) does nothing,
+    // and llvmpipe would then draw dozens of frames at a time when its queue
+    // fills, each tile staying in the cache for all of them. The player's
+    // frame, drawn into its render target and then composed onto the
+    // window, is drawn every frame whatever the swap does.
+    glFlush();
     SDL_GL_SwapWindow(window);
     if (frames++ == 0) {
       firstUs = nowUs();

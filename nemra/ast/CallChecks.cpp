@@ -138,9 +138,22 @@ bool FunctionCallNode::Check(ScopeContext& context) {
                            LambdaExpectation(*chosen, k + s, list, expected);
       CheckExpecting(context, arguments[k].get(), expects ? &expected : nullptr);
     }
-    TExpectedTypeGuard noExpectation(context, nullptr);
-    TStackGuard onCall(context.argumentLists, std::move(list));
-    if (!callee->Check(context)) return false;
+    {
+      TExpectedTypeGuard noExpectation(context, nullptr);
+      TStackGuard onCall(context.argumentLists, std::move(list));
+      if (!callee->Check(context)) return false;
+    }
+    // The overload choice lets an int literal fit a float parameter: the
+    // literal chosen for one is that float.
+    if (const TypeDesc* chosenType = callee->TypeOf()) {
+      for (size_t k = 0; k < arguments.size(); ++k) {
+        const size_t at = k + s;
+        if (arguments[k]->kind == TNodeKind::Int && at + 1 < chosenType->args.size() &&
+            chosenType->args[at].EffectiveKind() == kNemraKindFloat) {
+          static_cast<IntNode*>(arguments[k].get())->asFloat = 1;
+        }
+      }
+    }
   }
 
   // The call itself.

@@ -304,6 +304,9 @@ void EmitConstruct(CodeGenContext& context, ClassDef& cls, const std::vector<INo
       instance = constructor->signature.args.front();
     }
     instance.isRef = 0;
+    // An engine constructor's storage parameter names its struct without
+    // the class: the place made for it takes the class's size.
+    if (!instance.classDef && instance.nameId == cls.nameId) instance.classDef = &cls;
   }
   if (!constructor) {
     EmitBareConstruct(context, cls, instance, inPlace && !context.parameterRegisters.empty()

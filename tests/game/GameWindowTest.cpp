@@ -1,8 +1,8 @@
 // Tests of the graphics back end's choice and of the game window: one case
 // per device value, the fallback from Direct3D 11 to Direct3D 9 to OpenGL
 // with stand-in Direct3D devices, a last back end that fails, and the
-// window's flags, title and the OpenGL context its device made. SDL runs
-// offscreen (llvmpipe).
+// window's flags, title and the OpenGL context its device made, and the
+// driver loaded ahead of the window. SDL runs offscreen (llvmpipe).
 #include "game/GameWindow.h"
 
 #include <SDL.h>
@@ -213,6 +213,35 @@ TEST_F(GameWindowTest, TheOpenGLWindowHasItsTitleSizeAndCurrentContext) {
   EXPECT_NE(device->Context(), nullptr);
   EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
   EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
+}
+
+// The driver loaded ahead on its thread serves the window; its end gives
+// back only its own reference to the library, so the window keeps drawing
+// and nothing stays loaded once the window is gone.
+TEST_F(GameWindowTest, TheDriverLoadedAheadServesTheWindowAndGivesBackItsReference) {
+  ChooseGraphicsBackEnd(kDeviceOpenGL, false);
+  {
+    TGLDriverLoad alone;
+    alone.Start();
+  }
+  EXPECT_EQ(SDL_GL_GetProcAddress("glClear"), nullptr) << "a load without a window leaves nothing";
+  {
+    TGLDriverLoad ahead;
+    ahead.Start();
+    ahead.Finish();
+    EXPECT_NE(SDL_GL_GetProcAddress("glClear"), nullptr) << SDL_GetError();
+    ASSERT_TRUE(Open());
+  }
+  auto* device = dynamic_cast<TGraphicsSubSystemGL*>(gGraphicsSubSystem);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), device->Context());
+  EXPECT_NE(SDL_GL_GetProcAddress("glClear"), nullptr) << SDL_GetError();
+  delete g_renderer;
+  g_renderer = nullptr;
+  DeleteGraphicsDevice();
+  SDL_DestroyWindow(g_window);
+  g_window = nullptr;
+  EXPECT_EQ(SDL_GL_GetProcAddress("glClear"), nullptr);
 }
 
 // A brightness other than 100 is asked for; the window stays either way.

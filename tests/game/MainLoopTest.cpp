@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -547,6 +548,60 @@ TEST_F(MainLoopFocusTest, WithoutALimitPassesArePacedToTheRefreshWhereTheSwapDoe
   EXPECT_TRUE(time.Sleeps().empty());
   EXPECT_EQ(log.Count("Frame pacing: by the buffer swap"), 1) << log.Text();
   control->SetGameRegistry(nullptr);
+}
+
+// The run's end tells the frames shown since the pacing was chosen apart
+// from those before, which ran while the device measured its swap.
+TEST_F(MainLoopFocusTest, TheRunsEndTellsTheRateSinceThePacingWasChosen) {
+  TTestGame game;
+  game.Game().SetInt(F::GameLimitFramerate, 0);
+  control->SetGameRegistry(&game.registry);
+  // The shutdown deletes the device.
+  auto device = std::make_unique<TSwapAnswerDevice>();
+  const TScopedDevice installed(device.get());
+  TLogCapture log(LOG_INFO);
+  StartMainLoop();
+  const uint32_t shownBefore = g_gameFramesShown;
+  g_gameFramesShown = 40;  // the frames while the swap was measured
+  Pass();
+  device->answer = TSwapWait::ReturnsEarly;
+  Pass();
+  // Each pass below counts a frame; its paint counts one too once an
+  // earlier test has shown the first frame of the game.
+  const uint32_t chosenAt = g_gameFramesShown;
+  for (int frame = 0; frame < 5; ++frame) {
+    time.Advance(4);
+    ++g_gameFramesShown;
+    Pass();
+  }
+  // The quit's pass is the sixth frame.
+  ++g_gameFramesShown;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  control->SetGameRegistry(nullptr);
+  TGameControl* owned = control.release();
+  (void)owned;  // the shutdown deletes it
+  (void)device.release();
+  Pass();
+  ASSERT_FALSE(g_running);
+  unsigned frames = 0;
+  unsigned ms = 0;
+  const std::string text = log.Text();
+  const size_t at = text.find("Shown ", text.find("Shown ") + 1);
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "Shown %u frames of the game in %u msec since the frame pacing was chosen",
+                        &frames, &ms),
+            2)
+      << text;
+  EXPECT_NE(text.find("msec since the frame pacing was chosen", at), std::string::npos) << text;
+  EXPECT_EQ(frames, g_gameFramesShown - chosenAt);
+  EXPECT_GE(frames, 6u);
+  // Six passes paced to 60 Hz.
+  EXPECT_NEAR(ms, 100, 2) << text;
+  g_gameFramesShown = shownBefore;
+  control = std::make_unique<TGameControl>();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
 }
 
 }  // namespace

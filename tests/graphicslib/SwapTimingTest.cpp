@@ -41,6 +41,19 @@ TEST(SwapWaitProbe, TheMedianIntervalOfAWindowDecides) {
       // A late frame then a quick one, as a waiting swap with a queue does.
       {"jitter around the refresh", {25000, 8000, 17000}, kDecides, 60, TSwapWait::Waits},
       {"a few slow frames among quick ones", {3000, 3000, 3000, 50000}, kDecides, 60, TSwapWait::ReturnsEarly},
+      // The offscreen driver's first frames: quick ones between the pauses
+      // of the renderer's first draws.
+      {"bursts between long pauses", {500, 600, 500, 57000, 800, 500, 98000}, kDecides, 60, TSwapWait::ReturnsEarly},
+      // A renderer sharing a busy machine: 11.5 to 16 ms frames, unpaced by
+      // the swap, whose median lies near the refresh period.
+      {"slow frames in step with no display, one window", {12000, 16000, 13000, 15500, 11500, 14500}, kDecides,
+       60, TSwapWait::Waits},
+      {"slow frames in step with no display, two windows", {12000, 16000, 13000, 15500, 11500, 14500},
+       kDecides + TSwapWaitProbe::kWindowIntervals, 60, TSwapWait::ReturnsEarly},
+      {"slow frames about the refresh", {15000, 17500, 16500, 19000}, kDecides, 60, TSwapWait::Waits},
+      // A 75 Hz display whose rate SDL does not know (60 Hz assumed).
+      {"in step with 75 Hz told as 60", {13333}, kDecides, 60, TSwapWait::Waits},
+      {"in step with 75 Hz with jitter", {13100, 13333, 13566}, kDecides, 60, TSwapWait::Waits},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +83,20 @@ TEST(SwapWaitProbe, AnEarlyAnswerIsFinalAndAWaitingOneMayTurnEarly) {
   // Frames paced to the refresh look like waiting swaps: the answer stays.
   for (int i = 0; i < 3 * TSwapWaitProbe::kWindowIntervals; ++i) probe.SwapReturned(now += 16667, 60);
   EXPECT_EQ(probe.Answer(), TSwapWait::ReturnsEarly);
+}
+
+TEST(SwapWaitProbe, AWaitingSwapWokenLateAtRandomKeepsWaiting) {
+  // Returns on the refresh, each up to 10 ms late (a busy machine), for two
+  // minutes: a window now and then comes out a little quick and spread (the
+  // 19th here), never two in a row.
+  TSwapWaitProbe probe;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 240 * TSwapWaitProbe::kWindowIntervals; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint64_t lateUs = (seed >> 8) % 10000;
+    probe.SwapReturned(1000000 + static_cast<uint64_t>(i) * 16667 + lateUs, 60);
+  }
+  EXPECT_EQ(probe.Answer(), TSwapWait::Waits);
 }
 
 TEST(DisplayRefresh, NoWindowOrAnUnknownRateIsSixtyHertz) {

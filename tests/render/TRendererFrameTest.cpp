@@ -276,6 +276,46 @@ TEST(TRendererFrameTest, TunnelCentresFollowTheirRules) {
   EXPECT_EQ(centre(TPoint(-1, 0), TPoint(-1, 0), 0.75f), (std::vector<float>{32, 24}));
 }
 
+TEST(TRendererFrameTest, ShadersNoFrameNeedsLoadAtTheirFirstUseWithTheSetsProjections) {
+  TRecordingRenderer r(TRecordingOptions(), TPoint(200, 100), TPoint(100, 50));
+  auto loads = [&](const char* file) {
+    int n = 0;
+    for (const TRecordedCall& call : r.Device().Calls()) {
+      n += call.call == TGraphicsCall::ShaderLoadBinary && call.text == file ? 1 : 0;
+    }
+    return n;
+  };
+  // The start loads what a frame draws with, not the transitions', stipple or particles.
+  EXPECT_EQ(loads("textured.bin"), 1);
+  EXPECT_EQ(loads("text.bin"), 1);
+  for (const char* later : {"tunnel.bin", "stipple.bin", "particles.bin", "commitShift.bin"}) {
+    EXPECT_EQ(loads(later), 0) << later;
+  }
+  const std::vector<float> projection = Shader(*r, TRendererShader::Textured)->Uniform("mvp_mat")->values;
+  struct TCase {
+    TRendererShader which;
+    const char* file;
+    const char* uniform;
+  };
+  const TCase cases[] = {{TRendererShader::Tunnel, "tunnel.bin", "mvp_mat"},
+                         {TRendererShader::Stipple, "stipple.bin", "mvp_mat"},
+                         {TRendererShader::Particles, "particles.bin", "p_mat"}};
+  for (const TCase& c : cases) {
+    TRecordingShader* shader = Shader(*r, c.which);
+    ASSERT_NE(shader, nullptr) << c.file;
+    EXPECT_TRUE(shader->IsValid()) << c.file;
+    const TRecordedUniform* given = shader->Uniform(c.uniform);
+    ASSERT_NE(given, nullptr) << c.file;
+    EXPECT_EQ(given->values, projection) << c.file;
+    // Once: later uses take the loaded program.
+    Shader(*r, c.which);
+    EXPECT_EQ(loads(c.file), 1) << c.file;
+  }
+  TMatrix4 identity;
+  EXPECT_EQ(Shader(*r, TRendererShader::Particles)->Uniform("mv_mat")->values,
+            std::vector<float>(identity.m, identity.m + 16));
+}
+
 TEST(TRendererFrameTest, TopDownDevicesFlipTheComposition) {
   TRecordingOptions d3d;
   d3d.upsideDown = true;

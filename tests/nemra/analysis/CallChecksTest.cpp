@@ -137,6 +137,31 @@ TEST_F(Calls, CalleesAndOverloads) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"could not decide overloaded function"});
 }
 
+TEST_F(Calls, AnIntLiteralChosenForAFloatOverloadIsThatFloat) {
+  TScript script(R"(class A {
+  static float g(int a) { return 1; }
+  static float g(float a) { return a; }
+  void h(int a, string s) { }
+  void h(float a, int b) { }
+  void f() {
+    float x = A.g(3);
+    this.h(2, 4);
+    this.h(5, "s");
+  }
+})");
+  Analyze(script);
+  EXPECT_EQ(Diagnostics(script), std::vector<TDiagnostic>{});
+  ClassDef* a = script.Class("A");
+  // The newest function that fits is chosen; its float parameter makes the
+  // literal a float, while an int parameter keeps it an int.
+  auto* first = static_cast<IntNode*>(CallAt(a, "f", 0)->arguments[0].get());
+  EXPECT_EQ(first->TypeOf()->kind, kNemraKindFloat);
+  FunctionCallNode* pair = CallAt(a, "f", 1);
+  EXPECT_EQ(pair->arguments[0]->TypeOf()->kind, kNemraKindFloat);
+  EXPECT_EQ(pair->arguments[1]->TypeOf()->kind, kNemraKindInt);
+  EXPECT_EQ(CallAt(a, "f", 2)->arguments[0]->TypeOf()->kind, kNemraKindInt);
+}
+
 TEST_F(Calls, FunctionLiteralsOfGenericMethodsGetTheirParameterTypes) {
   TScript script(R"(class Box {
   int value;

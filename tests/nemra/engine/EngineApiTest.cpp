@@ -79,6 +79,8 @@ TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
        " Array.Clear(a, 0, 3); return b[1] * 10 + a[1];",
        90},
       {"int v = 7; return Array.GetHashCode(v);", 7},
+      // An int literal fits the newest overload, float's, and is passed as that float.
+      {"float f = 7; return Array.GetHashCode(7) == Array.GetHashCode(f) ? 1 : 0;", 1},
       {"return Array.GetHashCode(\"a\");", -902917054},
       // The string elements start empty (the constructor without
       // arguments, not the one from a char[]).
@@ -88,6 +90,11 @@ TEST_F(EngineApiTest, SnippetsCompileAgainstTheRegisteredClasses) {
       {"int[] a = new int[](3); a[0] = 1; a[1] = 2; a[2] = 3; Enumerable<int> e = a; int s = 0;"
        " for x in e { s = s * 10 + x; } return s;",
        123},
+      // Struct values made in the call's own arguments, each in its own place.
+      {"point a = point(1, 2) + point(30, 40); return a.x * 1000 + a.y;", 31042},
+      {"point a = new point(1, 2) + new point(30, 40); return a.x * 1000 + a.y;", 31042},
+      {"point a = point(1, 2); point b = a + point(30, 40) - point(1, 1); return b.x * 1000 + b.y;", 30041},
+      {"if (point(5, 6) == point(5, 6)) { return 1; } return 0;", 1},
   };
   for (const TCase& c : cases) EXPECT_EQ(Snippet(c.source), c.result) << c.source;
   for (const std::string& line : LinesSince()) ADD_FAILURE() << line;
