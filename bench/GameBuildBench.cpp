@@ -160,9 +160,16 @@ BENCHMARK(BM_ChildrenUnderOneParent)->Iterations(1)->Unit(benchmark::kMillisecon
 // every case adds kTweens tweens in all (one list after another, each ended
 // before the next) on as many different objects, and each replacement meets
 // its object as many additions after it was last read, so that only the
-// length of the list differs.
+// length of the list differs. The lag is much shorter than the shortest
+// list, so that in every case nearly every new tween is followed by a
+// replacement, as in a game: with a lag as long as the list, the short list
+// would add its tweens in one run and replace them in another, and a run of
+// first reads of new targets overlaps its cache misses in the processor
+// far better than the same reads between replacements (with such a lag the
+// 1,000 case measured 0.13 us a tween, against 0.22 us with the pattern of
+// the others).
 constexpr int kTweens = 100000;
-constexpr int kLag = 1000;
+constexpr int kLag = 100;
 double TweensAdded(int count) {
   TQuietLog quiet;
   TCorvantineGame registry;

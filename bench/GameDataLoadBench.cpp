@@ -2,8 +2,8 @@
 // "CBIN" against inflating its payload and copying it once, XML against
 // RapidXML parsing a copy of the same text. Each round times the floor and
 // the load alternately in one process; the counters give the medians and
-// their ratio (the goals: CBIN LoadFile at most 3x, XML LoadFile at most
-// 2.5x its floor).
+// their ratio (the goals: CBIN LoadFile and XML LoadFile each at most 2x
+// its floor).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

@@ -32,6 +32,28 @@ constexpr int kTextNameId = 209;  // "Text" as the schema registers it again
 WString Wide(const char* text, size_t length) { return Utf8StdStringToWString(std::string(text, length)); }
 WString NodeName(const TXmlNode* node) { return Wide(node->name(), node->name_size()); }
 
+// A stream of memory read forward (the parser's nodes in the order they
+// were made, the text's names in document order) fetched into the caches a
+// fixed distance ahead of where it is read, so that the walk's first reads
+// do not wait on memory: the processor's own prefetcher stops at each
+// page's end. A jump (backwards, or far forward) starts the stream again
+// there. Only ever a hint: nothing is read through it.
+class TReadAhead {
+ public:
+  static constexpr uintptr_t kDistance = 1024;
+  static constexpr uintptr_t kLine = 64;
+
+  // The stream is being read at address.
+  void At(const void* address) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    if (m_next < at || m_next - at > 2 * kDistance) m_next = at + kDistance / 2;
+    for (; m_next < at + kDistance; m_next += kLine) __builtin_prefetch(reinterpret_cast<const void*>(m_next));
+  }
+
+ private:
+  uintptr_t m_next = 0;  // the first address not yet fetched
+};
+
 }  // namespace
 
 // The names met at each place of the document: the writer repeats its names
@@ -92,6 +114,16 @@ struct TXmlNameMemo {
     }
     return id;
   }
+  // The walk reads the parser's nodes and the text's names in document
+  // order, which is the order both lie in memory (a jump to another block of
+  // the parser's pool starts that stream again).
+  TReadAhead nodes;
+  TReadAhead text;
+  void Ahead(const TXmlNode* node) {
+    nodes.At(node);
+    if (node->name_size() > 0) text.At(node->name());
+  }
+
   // The places of element names: after a sibling, or first under a parent.
   static size_t AfterSibling(int id) { return static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u; }
   static size_t FirstUnder(int id) { return (static_cast<size_t>(static_cast<uint32_t>(id) * 2u) & 2047u) + 1u; }
@@ -801,6 +833,7 @@ void ReadNodes(const TXmlNode* node, int parentId, TXMLReadContext& c);
 // of this level ends. nameId becomes the id of its name as looked up.
 bool ReadElement(const TXmlNode* node, size_t place, int& nameId, TXMLReadContext& c) {
   if (c.skip) return false;
+  if (c.names) c.names->Ahead(node);
   int id = -1;
   if (node->type() == rapidxml::node_element) id = ElementNameId(c, place, node);
   nameId = id;

@@ -1,8 +1,10 @@
 // TReplacingList against a plain list that erases and appends, on random
 // adds (some running entries of the key replaced, some kept), appends,
-// walks that end entries and add new ones as they go, whole reads and
-// clears; long enough that the list fills its blocks, closes its holes and
-// spreads over many groups of its index, and with keys that share a hash.
+// walks that end entries and add new ones as they go (some ending most of
+// the list, some reading it whole on the way), whole reads and clears; long
+// enough that the list fills its blocks, reuses its slots, closes its holes,
+// gathers its slots and spreads over many groups of its index, and with keys
+// that share a hash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,14 +120,27 @@ TEST(ReplacingListTest, AddsAppendsAndWalksGiveWhatThePlainListGives) {
       list.Append(item);
       plain.Append(item);
     } else if (op < 71) {
-      // A walk that ends entries and adds others, which it meets too.
+      // A walk that ends entries and adds others, which it meets too; one
+      // in eight ends most of what it meets. Once, after a few entries, the
+      // list is read whole in the middle of it.
+      const bool sweep = next() % 8 == 0;
+      const size_t readAt = next() % 16;
       std::vector<int> walked;
+      std::vector<int> readDuring;
       list.BeginWalk();
       for (size_t i = 0; i < list.PlaceCount(); ++i) {
         if (!list.IsLive(i)) continue;
+        if (walked.size() == readAt) {
+          const std::vector<TItem>& whole = list.Entries();
+          ASSERT_EQ(whole.size(), list.PlaceCount()) << "step " << step;
+          for (size_t p = 0; p < whole.size(); ++p) {
+            ASSERT_EQ(whole[p].key == -1, !list.IsLive(p)) << "step " << step;  // holes are default entries
+            if (list.IsLive(p)) readDuring.push_back(whole[p].value);
+          }
+        }
         const int v = list.At(i).value;
         walked.push_back(v);
-        const int choice = WalkChoice(v);
+        const int choice = sweep && WalkChoice(v) == 0 && (v / 2) % 4 != 0 ? 1 : WalkChoice(v);
         if (choice == 0) continue;
         list.End(i);
         if (choice == 2) {
@@ -135,11 +150,13 @@ TEST(ReplacingListTest, AddsAppendsAndWalksGiveWhatThePlainListGives) {
       }
       list.EndWalk();
       std::vector<int> plainWalked;
+      std::vector<int> plainReadDuring;
       for (size_t i = 0; i < plain.items.size(); ++i) {
         if (!plain.live[i]) continue;
+        if (plainWalked.size() == readAt) plainReadDuring = plain.Values();
         const int v = plain.items[i].value;
         plainWalked.push_back(v);
-        const int choice = WalkChoice(v);
+        const int choice = sweep && WalkChoice(v) == 0 && (v / 2) % 4 != 0 ? 1 : WalkChoice(v);
         if (choice == 0) continue;
         plain.live[i] = false;
         if (choice == 2) {
@@ -148,6 +165,7 @@ TEST(ReplacingListTest, AddsAppendsAndWalksGiveWhatThePlainListGives) {
         }
       }
       ASSERT_EQ(walked, plainWalked) << "step " << step;
+      ASSERT_EQ(readDuring, plainReadDuring) << "step " << step;
     } else if (op < 73) {
       // Read whole: the holes close and the entries come together.
       std::vector<int> values;
