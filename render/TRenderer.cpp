@@ -93,6 +93,28 @@ constexpr TRendererShader kProjected[] = {TRendererShader::Textured, TRendererSh
                                           TRendererShader::Color2,   TRendererShader::Stipple,
                                           TRendererShader::Text,     TRendererShader::Outline};
 
+// One shader's part of the set's projection: "mvp_mat" of the 2D shaders and,
+// with the tunnel's projection, of the tunnel; the particles' "p_mat" and,
+// with the tunnel's, their identity model-view and texture matrices.
+void GiveProjection(TShader& shader, TRendererShader which, const TMatrix4& projection, bool withTunnel) {
+  if (which == TRendererShader::Particles) {
+    shader.SetMat4("p_mat", projection);
+    if (withTunnel) {
+      const TMatrix4 identity;
+      shader.SetMat4("mv_mat", identity);
+      shader.SetMat4("t_mat", identity);
+    }
+    return;
+  }
+  if (which == TRendererShader::Tunnel) {
+    if (withTunnel) shader.SetMat4("mvp_mat", projection);
+    return;
+  }
+  for (TRendererShader projected : kProjected) {
+    if (projected == which) shader.SetMat4("mvp_mat", projection);
+  }
+}
+
 bool AllocateBlock(TMemoryBlock& block, int32_t size) {
   block.data = static_cast<uint8_t*>(std::malloc(size_t(size)));
   block.size = block.data != nullptr ? size : 0;
@@ -368,24 +390,10 @@ void TRenderer::LoadOnFirstUse(TRendererShader which) {
   if (shader == nullptr || m_shaderTried[size_t(which)]) return;
   m_shaderTried[size_t(which)] = true;
   if (shader->IsValid() || !shader->LoadFile(kShaderFiles[size_t(which)])) return;
-  const TMatrix4 identity;
-  switch (which) {
-    case TRendererShader::Stipple:
-      if (m_setProjectionGiven) shader->SetMat4("mvp_mat", m_setProjection);
-      break;
-    case TRendererShader::Tunnel:
-      if (m_setTunnelProjectionGiven) shader->SetMat4("mvp_mat", m_setTunnelProjection);
-      break;
-    case TRendererShader::Particles:
-      if (m_setProjectionGiven) shader->SetMat4("p_mat", m_setProjection);
-      if (m_setTunnelProjectionGiven) {
-        shader->SetMat4("mv_mat", identity);
-        shader->SetMat4("t_mat", identity);
-      }
-      break;
-    default:
-      break;
-  }
+  // The projections in the order they were given: the last one with the
+  // tunnel's, then the last one of all.
+  if (m_setTunnelProjectionGiven) GiveProjection(*shader, which, m_setTunnelProjection, true);
+  if (m_setProjectionGiven) GiveProjection(*shader, which, m_setProjection, false);
 }
 
 void TRenderer::SetProjectionOnShaders(const TMatrix4& projection, bool withTunnel) {
@@ -395,19 +403,8 @@ void TRenderer::SetProjectionOnShaders(const TMatrix4& projection, bool withTunn
     m_setTunnelProjection = projection;
     m_setTunnelProjectionGiven = true;
   }
-  for (TRendererShader which : kProjected) {
-    if (TShader* shader = m_shaders[size_t(which)]) shader->SetMat4("mvp_mat", projection);
-  }
-  if (withTunnel) {
-    if (TShader* tunnel = m_shaders[size_t(TRendererShader::Tunnel)]) tunnel->SetMat4("mvp_mat", projection);
-  }
-  if (TShader* particles = m_shaders[size_t(TRendererShader::Particles)]) {
-    const TMatrix4 identity;
-    particles->SetMat4("p_mat", projection);
-    if (withTunnel) {
-      particles->SetMat4("mv_mat", identity);
-      particles->SetMat4("t_mat", identity);
-    }
+  for (size_t i = 0; i < size_t(TRendererShader::Count); ++i) {
+    if (TShader* shader = m_shaders[i]) GiveProjection(*shader, TRendererShader(i), projection, withTunnel);
   }
 }
 

@@ -143,14 +143,14 @@ bool FunctionCallNode::Check(ScopeContext& context) {
       TStackGuard onCall(context.argumentLists, std::move(list));
       if (!callee->Check(context)) return false;
     }
-    // The overload choice lets an int literal fit a float parameter: the
-    // literal chosen for one is that float.
+    // The overload choice lets an int literal fit a float parameter: a
+    // literal chosen for one is checked again expecting that float.
     if (const TypeDesc* chosenType = callee->TypeOf()) {
       for (size_t k = 0; k < arguments.size(); ++k) {
         const size_t at = k + s;
         if (arguments[k]->kind == TNodeKind::Int && at + 1 < chosenType->args.size() &&
             chosenType->args[at].EffectiveKind() == kNemraKindFloat) {
-          static_cast<IntNode*>(arguments[k].get())->asFloat = 1;
+          CheckExpecting(context, arguments[k].get(), &chosenType->args[at]);
         }
       }
     }
