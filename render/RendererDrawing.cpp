@@ -332,7 +332,6 @@ void TRenderer::DrawFill(const float colour[4], float x0, float y0, float x1, fl
   if (shader == nullptr || white == nullptr) return;
   shader->Bind();
   shader->SetVec4("color", colour);
-  shader->SetFloat("depth", 0.0f);
   shader->SetInt("texel", 0);
   white->Bind(0);
   const float v[16] = {x0, y0, 0.5f, 0.5f, x1, y0, 0.5f, 0.5f, x1, y1, 0.5f, 0.5f, x0, y1, 0.5f, 0.5f};

@@ -98,8 +98,9 @@ TEST_F(TRendererGLTest, FillsAreTheirColourAndLeaveABatchItsTextureAndColour) {
   renderer->EndFrame(TEndFrame::ApplyPasses);
   // The render size is 40 x 40 in a 60 x 60 viewport from x 10.
   EXPECT_TRUE(RgbaNear(Screen(10 + 45, 45), TRgba{0x99, 0x66, 0x33, 255}, 1)) << Screen(10 + 45, 45);
+  // The sprites at half alpha: premultiplied, then composed over black (a quarter).
   for (const int y : {10, 40}) {
-    EXPECT_TRUE(RgbaNear(Screen(10 + 10, y), TRgba{100, 50, 25, Screen(10 + 10, y).a}, 1)) << y << Screen(10 + 10, y);
+    EXPECT_TRUE(RgbaNear(Screen(10 + 10, y), TRgba{50, 25, 13, Screen(10 + 10, y).a}, 1)) << y << Screen(10 + 10, y);
   }
   renderer->DestroyTexture(texture);
 }
