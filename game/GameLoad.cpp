@@ -154,7 +154,7 @@ void ChangeToStartScene(TGameControl& control, const WString& name) {
 // ---------------------------------------------------------------------------
 
 bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLineParser& parser,
-              TStartupSettings* out) {
+              TStartupSettings* out, TGLDriverLoad* driverAhead) {
   (void)argv;
   TStartupSettings settings;
   settings.windowSize[0] = windowSize[0];
@@ -222,8 +222,10 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_WARN(u"The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is ignored.");
   }
   ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
-  // The driver loads while Lua and the engine API start.
-  TGLDriverLoad driverLoad;
+  // The driver loads while Lua and the engine API start (from the start of
+  // the load on, when the caller started it ahead).
+  TGLDriverLoad ownLoad;
+  TGLDriverLoad& driverLoad = driverAhead != nullptr ? *driverAhead : ownLoad;
   if (GetDeviceKind() == TDeviceKind::OpenGL) driverLoad.Start();
 
   SetLuaMemoryLimit(static_cast<size_t>(settings.luaMemoryLimitMiB) << 20);

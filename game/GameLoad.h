@@ -14,12 +14,17 @@
 #include "base/CmdLineParser.h"
 #include "game/StartupSettings.h"
 
+class TGLDriverLoad;
+
 // windowSize is in and out, gameSize out. The settings as fixed are left in
 // *settings when it is given (also after a failure). False, after the error
 // lines, when the game does not run; what was made by then is left for
 // Shutdown.
+// A driver load the caller started ahead (game/GameWindow.h) serves the
+// window when OpenGL is chosen; the load waits for it before its first
+// video call, and the caller gives it back once the load is over.
 bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLineParser& parser,
-              TStartupSettings* settings = nullptr);
+              TStartupSettings* settings = nullptr, TGLDriverLoad* driverAhead = nullptr);
 
 // The program-folder "config.ini", read only when no game file was named;
 // then, when still none is named, "game.ceb" beside the player.

@@ -22,11 +22,14 @@ bool CreateGameWindow(const TPoint& windowSize, const TPoint& gameSize, int brig
 // The OpenGL driver loaded on a thread of its own while the start goes on
 // (SDL_GL_LoadLibrary with the game window's pixel format): with Mesa most
 // of a window's first cost is loading the driver and its LLVM, which then
-// overlaps the work before the window. Start only while nothing else calls
-// SDL's video functions, and Finish before the next such call. A load that
-// fails leaves nothing behind: the window loads the library itself and says
-// why it cannot. The end gives back this load's reference to the library;
-// a window made meanwhile holds its own.
+// overlaps the work before the window. The player starts it just before the
+// game's load; LoadGame starts its own without one. Start only while
+// nothing else calls SDL's video functions, and Finish before the next such
+// call; a library the main thread loads meanwhile waits for the driver's
+// (the system loader holds one load at a time). A load that fails leaves
+// nothing behind: the window loads the library itself and says why it
+// cannot. The end gives back this load's reference to the library; a
+// window made meanwhile holds its own.
 class TGLDriverLoad {
  public:
   TGLDriverLoad() = default;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
@@ -18,6 +19,7 @@
 #include "game/CommandLine.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
+#include "game/GameWindow.h"
 #include "game/MainLoop.h"
 #include "game/PlayerState.h"
 #include "game/SavegameTools.h"
@@ -29,6 +31,7 @@
 #include "game/platform/MessageBox.h"
 #include "game/platform/QuitSignals.h"
 #include "graphicslib/FatalDeviceError.h"
+#include "graphicslib/GraphicsBackEnds.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/SoundGenerators.h"
 #include "sound/buses/AudioBusUpgrade.h"
@@ -101,8 +104,9 @@ int main(int argc, char** argv) {
   }
   g_window = nullptr;
 
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
-               SDL_INIT_GAMECONTROLLER) < 0) {
+  // Controllers and haptics start once the game is loaded (below): their
+  // start loads libudev, which would wait for the OpenGL driver's load.
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     LOG_ERR(u"Unable to open SDL: %s", MakeWideString(SDL_GetError()));
     ShowMessageBox(u"SDL Init failed", u"Couldn't init SDL. App will quit now.");
     OpenWithDesktop(g_logFilePath);
@@ -144,7 +148,15 @@ int main(int argc, char** argv) {
 #endif
     return 0;
   }
-  bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings);
+  // The back ends' libraries are asked for first; then the OpenGL driver
+  // loads on a thread of its own while the game file, the settings, Lua and
+  // the engine API start. It serves the window when the settings choose
+  // OpenGL and is given back when they do not.
+  ProbeGraphicsBackEnds();
+  std::optional<TGLDriverLoad> driverLoad(std::in_place);
+  driverLoad->Start();
+  bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings, &*driverLoad);
+  driverLoad.reset();
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
     ShowMessageBox(u"Init failed",
@@ -164,6 +176,9 @@ int main(int argc, char** argv) {
   }
 
   StartMainLoop();
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0) {
+    LOG_ERR(u"Unable to open SDL's controllers: %s", MakeWideString(SDL_GetError()));
+  }
   WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
   if (FileExists(mappings)) {
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);

@@ -25,7 +25,20 @@ TDeviceKind g_deviceKind = TDeviceKind::None;
 const bool g_backEndsSeam =
     RegisterSeam("TScopedGraphicsBackEnds", [] { return PointerSeamState(g_override); });
 
-bool IsLoadable(const TGraphicsBackEnd* entry) { return entry != nullptr && entry->isLoadable && entry->isLoadable(); }
+// The answers of ProbeGraphicsBackEnds, in the platform list's order, until
+// the next choice.
+std::vector<bool> g_probed;
+
+bool IsLoadable(const TGraphicsBackEnd* entry) {
+  if (entry == nullptr || !entry->isLoadable) return false;
+  if (g_override == nullptr) {
+    const std::vector<TGraphicsBackEnd>& entries = PlatformBackEnds();
+    for (size_t i = 0; i < g_probed.size() && i < entries.size(); ++i) {
+      if (&entries[i] == entry) return g_probed[i];
+    }
+  }
+  return entry->isLoadable();
+}
 
 // The name of a kind, from the platform's list when the list in place lacks it.
 const char16_t* NameOf(TDeviceKind kind) {
@@ -52,6 +65,12 @@ bool IsBackEndLibraryLoadable(const char16_t* name) {
   if (!LoadDynamicLibrary(handle, name)) return false;
   FreeDynamicLibrary(handle);
   return true;
+}
+
+void ProbeGraphicsBackEnds() {
+  std::vector<bool> answers;
+  for (const TGraphicsBackEnd& entry : PlatformBackEnds()) answers.push_back(entry.isLoadable && entry.isLoadable());
+  g_probed = std::move(answers);
 }
 
 const std::vector<TGraphicsBackEnd>& GetGraphicsBackEnds() {
@@ -112,6 +131,8 @@ void ChooseGraphicsBackEnd(int device, bool textureCompression) {
       break;
   }
   g_deviceKind = chosen;
+  // The probe's answers served this choice; a later one asks anew.
+  g_probed.clear();
 }
 
 TDeviceKind GetDeviceKind() { return g_deviceKind; }

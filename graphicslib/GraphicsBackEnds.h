@@ -60,6 +60,12 @@ class TScopedGraphicsBackEnds {
   const std::vector<TGraphicsBackEnd>* m_previous;
 };
 
+// Asks each entry of this platform's list whether its library loads and
+// keeps the answers for the next ChooseGraphicsBackEnd (a test's list in
+// place is asked itself). The start asks before the OpenGL driver loads on
+// a thread of its own: the system loader would hold a probe's load on the
+// main thread until the driver's is in.
+void ProbeGraphicsBackEnds();
 // The device values become the chosen back end, with one info line each:
 // automatic takes Direct3D 11 when it can be loaded, else OpenGL ("Using GL
 // Subsystem as fallback"); a Direct3D back end asked for that cannot be

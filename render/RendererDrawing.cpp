@@ -48,6 +48,15 @@ void Transform(const TMatrix3& m, float x, float y, float* out) {
   out[1] = r[1];
 }
 
+// A draw's colour uniform: the bytes (white without any) times alpha, and alpha.
+void ColourOf(const uint8_t* colour, float alpha, float out[4]) {
+  const uint8_t* c = colour != nullptr ? colour : kWhite;
+  out[0] = c[0] / 255.0f * alpha;
+  out[1] = c[1] / 255.0f * alpha;
+  out[2] = c[2] / 255.0f * alpha;
+  out[3] = alpha;
+}
+
 }  // namespace
 
 void SetShaderDrawCallbackHook(TShaderDrawCallbackHook hook) { g_shaderDrawCallbackHook = hook; }
@@ -91,8 +100,9 @@ void TRenderer::BindColouredLayout(TShader* shader) {
 }
 
 void TRenderer::SetColour(TShader* shader, const uint8_t* colour, float alpha) const {
-  const uint8_t* c = colour != nullptr ? colour : kWhite;
-  shader->SetVec4("color", c[0] / 255.0f * alpha, c[1] / 255.0f * alpha, c[2] / 255.0f * alpha, alpha);
+  float c[4];
+  ColourOf(colour, alpha, c);
+  shader->SetVec4("color", c[0], c[1], c[2], c[3]);
 }
 
 TTexture* TRenderer::GetPageTexture(const TRenderTexture* texture) const {
@@ -205,10 +215,13 @@ void TRenderer::DrawTexture(TRenderTexture* texture, const TMatrix3& transform, 
     v[2] = s0, v[3] = t0, v[6] = s1, v[7] = t0, v[10] = s1, v[11] = t1, v[14] = s0, v[15] = t1;
 
     if (m_batching) {
+      m_batchPageTexture = pageTexture;
+      m_batchTargetTexture = pageTexture == nullptr ? tile->target : nullptr;
       if (m_batchSetupPending) {
         device->SetBlendFunc(kBlendOne, blendDst, 0, 0);
         use->Bind();
         SetColour(use, c, alpha);
+        ColourOf(c, alpha, m_batchColour);
         use->SetInt("texel", 0);
         m_batchPrimitive = TBatchPrimitive::Triangles;
         m_batchShader = use;
@@ -303,44 +316,51 @@ void TRenderer::DrawTextureTransformed(TRenderTexture* texture, const TMatrix3& 
 // [SECTION] Rectangles, lines, triangles
 // ---------------------------------------------------------------------------
 
-void TRenderer::DrawPlainQuad(float x0, float y0, float x1, float y1) {
-  const float v[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+TTexture* TRenderer::WhiteTexel() {
+  if (m_whiteTexel != nullptr && m_whiteTexel->IsValid()) return m_whiteTexel;
+  if (m_whiteTexel == nullptr) m_whiteTexel = gGraphicsSubSystem->CreateTexture();
+  if (m_whiteTexel == nullptr) return nullptr;
+  static const uint8_t kTexel[4] = {255, 255, 255, 255};
+  m_whiteTexel->Create(TTextureFlags::None, 4, 1, 1);
+  m_whiteTexel->UploadAll(kTexel);
+  return m_whiteTexel->IsValid() ? m_whiteTexel : nullptr;
+}
+
+void TRenderer::DrawFill(const float colour[4], float x0, float y0, float x1, float y1) {
+  TShader* shader = m_shaders[size_t(TRendererShader::Textured)];
+  TTexture* white = WhiteTexel();
+  if (shader == nullptr || white == nullptr) return;
+  shader->Bind();
+  shader->SetVec4("color", colour);
+  shader->SetInt("texel", 0);
+  white->Bind(0);
+  const float v[16] = {x0, y0, 0.5f, 0.5f, x1, y0, 0.5f, 0.5f, x1, y1, 0.5f, 0.5f, x0, y1, 0.5f, 0.5f};
   NextVertexBuffer()->Upload(int(sizeof(v)), v);
-  BindPlainLayout(nullptr);
+  BindTexturedLayout(shader);
   m_quadIndexBuffer->Bind();
   gGraphicsSubSystem->DrawIndexedTriangles(0, 6);
 }
 
 void TRenderer::FillRect(const TRect& rect, uint32_t colour, float alpha) {
   if (!m_initialised) return;
-  TShader* shader = m_shaders[size_t(TRendererShader::Color)];
   float c[4];
   PremultipliedColour(colour, alpha, c);
-  shader->Bind();
-  shader->SetVec4("color", c);
-  shader->SetFloat("depth", 0.0f);
-  DrawPlainQuad(float(rect.x), float(rect.y), float(rect.x + rect.width), float(rect.y + rect.height));
+  DrawFill(c, float(rect.x), float(rect.y), float(rect.x + rect.width), float(rect.y + rect.height));
 }
 
 void TRenderer::FillRectF(float x, float y, float width, float height, uint32_t colour, float alpha) {
   if (!m_initialised) return;
-  TShader* shader = m_shaders[size_t(TRendererShader::Color)];
   float c[4];
   PremultipliedColour(colour, alpha, c);
-  shader->Bind();
-  shader->SetVec4("color", c);
-  DrawPlainQuad(x, y, x + width, y + height);
+  DrawFill(c, x, y, x + width, y + height);
 }
 
 void TRenderer::FillRectColorAlpha(float x, float y, float width, float height, uint32_t colour, float alpha) {
   if (!m_initialised) return;
-  TShader* shader = m_shaders[size_t(TRendererShader::Color)];
   float c[4];
   PremultipliedColour(colour, alpha, c);
   c[3] = float(colour >> 24) / 255.0f * alpha;
-  shader->Bind();
-  shader->SetVec4("color", c);
-  DrawPlainQuad(x, y, x + width, y + height);
+  DrawFill(c, x, y, x + width, y + height);
 }
 
 void TRenderer::FillGradientRect(const TRect& rect, uint32_t topColour, uint32_t bottomColour, float topAlpha,
@@ -463,10 +483,17 @@ void TRenderer::FlushBatch() {
     TGraphicsSubSystem* device = gGraphicsSubSystem;
     m_batchBuffer->Upload(int(m_batchVertices.size() * sizeof(float)), m_batchVertices.data());
     // A draw between the batch's first one and now (a fill, say) may have
-    // bound its own shader and layout: the batch's are set again.
+    // bound its own shader, layout and texture and set the textured
+    // program's colour: the batch's are set again.
     if (m_batchShader != nullptr) {
       m_batchShader->Bind();
       if (m_batchPrimitive == TBatchPrimitive::Triangles) {
+        if (m_batchPageTexture != nullptr) {
+          m_batchPageTexture->Bind(0);
+        } else if (m_batchTargetTexture != nullptr) {
+          m_batchTargetTexture->BindTexture(0);
+        }
+        m_batchShader->SetVec4("color", m_batchColour);
         BindTexturedLayout(m_batchShader);
         device->SetBlendFunc(kBlendOne, m_batchBlendDst, 0, 0);
       } else {

@@ -191,6 +191,7 @@ TRenderer::~TRenderer() {
   delete m_revAAShader;
   delete m_scaleTexturedShader;
   delete m_quadIndexBuffer;
+  delete m_whiteTexel;
   std::free(m_scratch);
   if (m_screenshotPicture != nullptr) {
     // A kept screenshot belongs to the script; it still must not show a

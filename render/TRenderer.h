@@ -254,6 +254,9 @@ class TRenderer {
   // A built-in shader (null before InitGraphics); one that the start does not
   // load is loaded here at its first use.
   TShader* GetShader(TRendererShader which);
+  // The white texel solid fills sample with the textured shader; null
+  // before the first fill.
+  const TTexture* GetFillTexel() const { return m_whiteTexel; }
   // The n-th script shader (1-based) when it exists and is valid, else null.
   TShader* GetValidGameShader(int oneBasedIndex) const;
 
@@ -443,7 +446,15 @@ class TRenderer {
   void DrawComposeQuad(TShader* shader, float x0, float y0, float x1, float y1, float s1, float tTop, float tBottom);
   void SetColour(TShader* shader, const uint8_t* colour, float alpha) const;
   void FlushBatch();
-  void DrawPlainQuad(float x0, float y0, float x1, float y1);
+  // A solid quad of the premultiplied colour: the textured program over the
+  // white texel, whose product with the colour is the colour. One program
+  // and vertex layout fewer per frame than a program of its own: a driver
+  // that builds its draw code per program and layout at the first draw
+  // (Mesa's llvmpipe) builds one set less before the first frame.
+  void DrawFill(const float colour[4], float x0, float y0, float x1, float y1);
+  // The 1 x 1 white texture of fills, made again when its device is new;
+  // null when the device cannot make it.
+  TTexture* WhiteTexel();
   void BindPlainLayout(TShader* shader);
   void BindColouredLayout(TShader* shader);
   void DrawPageQuad(TTexture* texture, float x0, float y0, float x1, float y1, float alpha);
@@ -493,6 +504,11 @@ class TRenderer {
   TBuffer* m_batchBuffer = nullptr;
   TShader* m_batchShader = nullptr;  // set again when the batch is drawn
   int m_batchBlendDst = 0;
+  // The triangles' texture (a page's or a target's) and colour, also set
+  // again: a fill between binds the white texel with the textured program.
+  TTexture* m_batchPageTexture = nullptr;
+  TFramebuffer* m_batchTargetTexture = nullptr;
+  float m_batchColour[4] = {};
   std::vector<float> m_batchVertices;
   std::vector<uint32_t> m_quadIndices;
   TBuffer* m_quadIndicesBuffer = nullptr;
@@ -516,6 +532,7 @@ class TRenderer {
   TShader* m_revAAShader = nullptr;
   TShader* m_scaleTexturedShader = nullptr;
   TBuffer* m_quadIndexBuffer = nullptr;
+  TTexture* m_whiteTexel = nullptr;
   // The texture scratch buffer of uploads; only grows.
   uint8_t* m_scratch = nullptr;
   int64_t m_scratchSize = 0;

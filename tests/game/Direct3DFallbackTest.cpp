@@ -157,3 +157,22 @@ TEST_F(Direct3DFallbackTest, Direct3D11RefusingEveryFeatureLevelHandsOverToDirec
 }
 
 }  // namespace
+
+// The start asks the back ends' libraries ahead of the OpenGL driver's load:
+// the choice that follows takes those answers, a later one asks again, and
+// a test's list in place is asked itself.
+TEST(GraphicsBackEndProbeTest, AnswersTheChoiceThatFollowsOnly) {
+  {
+    TFakeD3D9 fake;  // "d3d9.dll" loads while it lives
+    ProbeGraphicsBackEnds();
+  }
+  ChooseGraphicsBackEnd(kDeviceDX9, false);
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D9) << "the probe's answer";
+  ChooseGraphicsBackEnd(kDeviceDX9, false);
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL) << "asked again, without the library";
+
+  ProbeGraphicsBackEnds();
+  TScopedGraphicsBackEnds list({FailingDirect3D11(), OpenGLBackEnd()});
+  ChooseGraphicsBackEnd(kDeviceAuto, false);
+  EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11) << "the stand-in list's own answer";
+}

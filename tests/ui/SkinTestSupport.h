@@ -107,8 +107,10 @@ struct TTexturedQuad {
 inline std::vector<TTexturedQuad> TexturedQuads(const std::vector<TRecordedDraw>& draws) {
   std::vector<TTexturedQuad> out;
   for (const TRecordedDraw& d : draws) {
-    if (d.call != TGraphicsCall::DrawIndexedTriangles || d.state.shader != g_renderer->GetShader(TRendererShader::Textured))
+    if (d.call != TGraphicsCall::DrawIndexedTriangles ||
+        d.state.shader != g_renderer->GetShader(TRendererShader::Textured) || IsFill(d)) {
       continue;
+    }
     const std::vector<float> p = d.Attribute(0);  // corners TL, TR, BR, TL, BR, BL
     const std::vector<float> t = d.Attribute(1);
     out.push_back({TRectF(p[0], p[1], p[2] - p[0], p[5] - p[1]), t[0], t[1], t[4], t[5], UniformOf(d, "color")});

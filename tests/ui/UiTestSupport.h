@@ -168,10 +168,12 @@ inline std::vector<TDrawnShape> Outlines(const std::vector<TRecordedDraw>& draws
   return out;
 }
 
-// A solid fill (FillRect) is a quad drawn with the renderer's colour shader.
+// A solid fill (FillRect) is a quad drawn with the renderer's textured
+// shader over its white texel.
 inline bool IsFill(const TRecordedDraw& d) {
   return d.call == TGraphicsCall::DrawIndexedTriangles && g_renderer != nullptr &&
-         d.state.shader == g_renderer->GetShader(TRendererShader::Color);
+         d.state.shader == g_renderer->GetShader(TRendererShader::Textured) &&
+         g_renderer->GetFillTexel() != nullptr && d.state.units[0] == g_renderer->GetFillTexel();
 }
 
 // The solid fills: the rectangle and the premultiplied colour.

@@ -78,6 +78,33 @@ TEST_F(TRendererGLTest, AFrameIsComposedIntoTheViewport) {
   EXPECT_TRUE(RgbaNear(Screen(40, 30), TRgba{255, 255, 0, 255}));
 }
 
+// Fills draw with the textured shader over a white texel: exactly their
+// colour, and a fill between a batch's sprites leaves the batch its own
+// texture and colour.
+TEST_F(TRendererGLTest, FillsAreTheirColourAndLeaveABatchItsTextureAndColour) {
+  const std::vector<uint8_t> pixels = SolidRgba(4, 4, 200, 100, 50, 255);
+  TRenderTexture* texture = nullptr;
+  ASSERT_TRUE(renderer->CreateTextureFromPixels(texture, pixels.data(), 4, 4, 4, 16, false));
+  const uint8_t half[4] = {255, 255, 255, 255};
+  renderer->SetClearColor(0);
+  renderer->BeginFrame(true, 0);
+  renderer->BeginBatch();
+  renderer->DrawTexture(texture, identity, TRect(0, 0, 4, 4), TRectF(0, 0, 20, 20), 0.5f, half, nullptr,
+                        TDrawFlags::None);
+  renderer->FillRect(TRect(20, 20, 20, 20), 0x336699, 1.0f);
+  renderer->DrawTexture(texture, identity, TRect(0, 0, 4, 4), TRectF(0, 20, 20, 20), 0.5f, half, nullptr,
+                        TDrawFlags::None);
+  renderer->EndBatch();
+  renderer->EndFrame(TEndFrame::ApplyPasses);
+  // The render size is 40 x 40 in a 60 x 60 viewport from x 10.
+  EXPECT_TRUE(RgbaNear(Screen(10 + 45, 45), TRgba{0x99, 0x66, 0x33, 255}, 1)) << Screen(10 + 45, 45);
+  // The sprites at half alpha: premultiplied, then composed over black (a quarter).
+  for (const int y : {10, 40}) {
+    EXPECT_TRUE(RgbaNear(Screen(10 + 10, y), TRgba{50, 25, 13, Screen(10 + 10, y).a}, 1)) << y << Screen(10 + 10, y);
+  }
+  renderer->DestroyTexture(texture);
+}
+
 TEST_F(TRendererGLTest, PicturesAndScreenshotsAreTheRightWayUp) {
   // Top half red, bottom half blue.
   std::vector<uint8_t> pixels = SolidRgba(8, 8, 255, 0, 0, 255);
