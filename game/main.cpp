@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
@@ -153,10 +152,12 @@ int main(int argc, char** argv) {
   // the engine API start. It serves the window when the settings choose
   // OpenGL and is given back when they do not.
   ProbeGraphicsBackEnds();
-  std::optional<TGLDriverLoad> driverLoad(std::in_place);
-  driverLoad->Start();
-  bool loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings, &*driverLoad);
-  driverLoad.reset();
+  bool loaded = false;
+  {
+    TGLDriverLoad driverLoad;
+    driverLoad.Start();
+    loaded = LoadGame(windowSize, gameSize, argc, argv, parser, &settings, &driverLoad);
+  }
   if (!loaded) {
     LOG_ERR(u"Init failed, could not load game");
     ShowMessageBox(u"Init failed",

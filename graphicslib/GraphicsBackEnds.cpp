@@ -68,8 +68,9 @@ bool IsBackEndLibraryLoadable(const char16_t* name) {
 }
 
 void ProbeGraphicsBackEnds() {
+  g_probed.clear();
   std::vector<bool> answers;
-  for (const TGraphicsBackEnd& entry : PlatformBackEnds()) answers.push_back(entry.isLoadable && entry.isLoadable());
+  for (const TGraphicsBackEnd& entry : PlatformBackEnds()) answers.push_back(IsLoadable(&entry));
   g_probed = std::move(answers);
 }
 

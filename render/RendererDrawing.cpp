@@ -220,8 +220,8 @@ void TRenderer::DrawTexture(TRenderTexture* texture, const TMatrix3& transform, 
       if (m_batchSetupPending) {
         device->SetBlendFunc(kBlendOne, blendDst, 0, 0);
         use->Bind();
-        SetColour(use, c, alpha);
         ColourOf(c, alpha, m_batchColour);
+        use->SetVec4("color", m_batchColour);
         use->SetInt("texel", 0);
         m_batchPrimitive = TBatchPrimitive::Triangles;
         m_batchShader = use;
