@@ -25,6 +25,7 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "devtools/profiler/Profiler.h"
+#include "files/MemoryFile.h"
 #include "files/Stopwatch.h"
 #include "files/TComposedFile.h"
 #include "files/TFile.h"
@@ -251,12 +252,12 @@ void TPictureIO::DecodeAhead(const std::vector<WString>& paths) {
   auto& list = AheadDecodes();
   for (const WString& path : paths) {
     if (path.empty()) continue;
-    const bool listed =
-        std::any_of(list.begin(), list.end(), [&](const std::unique_ptr<TAheadDecode>& e) { return e->path == path; });
-    if (listed) continue;
     auto entry = std::make_unique<TAheadDecode>();
-    entry->path = path;
     entry->picture.SetPath(TUtf8Buffer(path));
+    entry->path = entry->picture.GetPath();  // as the load's picture will have it
+    const bool listed = std::any_of(list.begin(), list.end(),
+                                    [&](const std::unique_ptr<TAheadDecode>& e) { return e->path == entry->path; });
+    if (listed) continue;
     TAheadDecode* decode = entry.get();
     try {
       entry->thread = std::thread([decode] { decode->decoded = decode->picture.DecodeQuietly(); });
@@ -282,6 +283,8 @@ int TPictureIO::GetDecodedAheadCount() {
 }
 
 bool TPictureIO::DecodeQuietly() {
+  // Opening a missing file would say so.
+  if (!FileExistsInGame(GetPath())) return false;
   TFile file;
   TPictureFormat* format = nullptr;
   bool ok = OpenAndReadHeader(file, format) && format->GetKind() != kPictureKindSvg;

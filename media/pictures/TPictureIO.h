@@ -165,7 +165,7 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   // map while the game's scripts start, before the scene is entered); the
   // next LoadFile of the same path at scale 1 waits for its decode and takes
   // its pixels instead of decoding. A decode that fails, is cut short or is
-  // of a vector picture is dropped without a log line: the load then decodes
+  // of a vector picture is dropped without a warning: the load then decodes
   // as it would have, with its own lines.
   static void DecodeAhead(const std::vector<WString>& paths);
   // Waits for the decodes no load took and frees their pixels.
