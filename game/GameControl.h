@@ -326,6 +326,10 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   // initialises the game. createRenderer runs only when no renderer exists.
   bool LoadGameData(const WString& path, const WString& password, WString language, bool showLoadingScreen,
                     TCreateRendererFunction createRenderer);
+  // The next LoadGameData decodes the first scene's background and light map
+  // on threads of their own once the data is read, while the game starts
+  // (the start enters that scene; a savegame's start does not).
+  void SetFirstSceneDecodedAhead(bool ahead) { m_firstSceneAhead = ahead; }
   // Throws the running game away (its runtime lists first) and loads the
   // file (relative to the current game's folder) in its place, keeping its
   // language; start enters its first scene and starts its start action.
@@ -450,6 +454,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   int m_quakeTimer = 0;  // ms since the shake offset last changed
   TPoint m_quakeOffset;
   bool m_quitRequested = false;
+  bool m_firstSceneAhead = false;
   bool m_moviesEnabled = true;
   TSceneControl m_sceneControl;
   // The control that served the scripts before this one (GetScriptServiceControl).

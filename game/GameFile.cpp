@@ -24,6 +24,7 @@
 #include "game/TCursorControl.h"
 #include "game/TLoadingControl.h"
 #include "lua/host/LuaRun.h"
+#include "media/pictures/TPictureIO.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
@@ -163,6 +164,13 @@ bool TGameControl::LoadGameData(const WString& path, const WString& password, WS
   }
   EndMemoryCheckpoint();
   game = m_gameRegistry->GetGameObjectRef();
+  if (m_firstSceneAhead) {
+    m_firstSceneAhead = false;
+    const TCorObjRef first = game.GetLink(F::GameFirstScene);
+    if (!first.IsEmpty()) {
+      TPictureIO::DecodeAhead({first.GetSprite(F::SceneSprite).GetPath(), first.GetPath(F::SceneLightMap)});
+    }
+  }
 
   if (g_renderer == nullptr && createRenderer) {
     if (m_gameClientSDK != nullptr && m_gameClientSDK->GetEos().IsLoaded()) {

@@ -34,6 +34,7 @@
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
 #include "lua/host/LuaLimits.h"
+#include "media/pictures/TPictureIO.h"
 #include "nemra/engine/EngineApi.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
@@ -285,7 +286,13 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_ERR(u"Unable to open screen surface.");
     return false;
   };
-  if (!control->LoadGameData(path, password, settings.language, true, createRenderer)) return false;
+  // The first scene's pictures decode beside the game's start when the start
+  // enters it.
+  control->SetFirstSceneDecodedAhead(settings.savegame < 0);
+  if (!control->LoadGameData(path, password, settings.language, true, createRenderer)) {
+    TPictureIO::DropDecodedAhead();
+    return false;
+  }
   if (g_renderer != nullptr) g_renderer->GetLoadQueue().Resume();
   if (TSoundInterface* sound = control->GetSoundManager()) sound->SetupAudioMixer(registry);
   LOG_INF(u"Time needed for loading game: %ld msec", stopwatch.ElapsedMs());
@@ -307,6 +314,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     control->LoadSavegame(savegame);
   }
   if (!g_startScene.empty()) ChangeToStartScene(*control, g_startScene);
+  // What the start did not take (a start action that changed the scene).
+  TPictureIO::DropDecodedAhead();
 
   gameSize[0] = g_gameSize[0];
   gameSize[1] = g_gameSize[1];

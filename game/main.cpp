@@ -66,6 +66,22 @@ static void FixFrameTimeOnRequest() {
 }
 #endif
 
+// SDL's controllers and haptics, the user's mappings and the controllers
+// connected now (later ones arrive as SDL's device events).
+static void StartControllers(const TStandardPaths& paths) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0) {
+    LOG_ERR(u"Unable to open SDL's controllers: %s", MakeWideString(SDL_GetError()));
+  }
+  WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
+  if (FileExists(mappings)) {
+    SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
+    LOG_INF(u"Added Controller mappings from File %s", ShownPath(mappings));
+  }
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
+  }
+}
+
 int main(int argc, char** argv) {
   // First of all: SIGINT or SIGTERM from here on is a quit, whatever the
   // player is doing.
@@ -103,8 +119,8 @@ int main(int argc, char** argv) {
   }
   g_window = nullptr;
 
-  // Controllers and haptics start once the game is loaded (below): their
-  // start loads libudev, which would wait for the OpenGL driver's load.
+  // Controllers and haptics start after the game's first frame (below):
+  // their start loads libudev, which would wait for the OpenGL driver's load.
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
     LOG_ERR(u"Unable to open SDL: %s", MakeWideString(SDL_GetError()));
     ShowMessageBox(u"SDL Init failed", u"Couldn't init SDL. App will quit now.");
@@ -177,30 +193,28 @@ int main(int argc, char** argv) {
   }
 
   StartMainLoop();
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) < 0) {
-    LOG_ERR(u"Unable to open SDL's controllers: %s", MakeWideString(SDL_GetError()));
-  }
-  WString mappings = MakeCanonicalPath(paths.GetUserConfigDir() + u"/gamecontrollerdb.txt");
-  if (FileExists(mappings)) {
-    SDL_GameControllerAddMappingsFromRW(SDL_RWFromFile(SystemPathOf(mappings).c_str(), "rb"), 1);
-    LOG_INF(u"Added Controller mappings from File %s", ShownPath(mappings));
-  }
-  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    if (TGameController* controllers = g_gameControl->GetGameController()) controllers->AddController(index);
-  }
   // The pass that sees the quit (SDL's quit event, SIGINT, SIGTERM) shuts
   // the player down, writing the volumes back, and ends SDL. The test mode
-  // runs its steps around each pass.
+  // runs its steps around each pass. SDL's controllers and haptics start
+  // after the first pass, which shows the game's first frame, unless that
+  // pass quit: their start (libudev, the devices' files) is not waited for.
+  bool controllersStarted = false;
 #ifdef CORPLAYER_TEST_HOOKS
   TestModeGameStarted();
   while (g_running) {
     TestModeBeforePass();
     RunMainLoopIteration();
     TestModeAfterPass();
+    if (!controllersStarted && g_running) StartControllers(paths);
+    controllersStarted = true;
   }
   EndTestMode();
 #else
-  while (g_running) RunMainLoopIteration();
+  while (g_running) {
+    RunMainLoopIteration();
+    if (!controllersStarted && g_running) StartControllers(paths);
+    controllersStarted = true;
+  }
 #endif
   return 0;
 }

@@ -16,11 +16,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "devtools/profiler/Profiler.h"
+#include "files/MemoryFile.h"
 #include "files/Stopwatch.h"
 #include "files/TComposedFile.h"
 #include "files/TFile.h"
@@ -189,7 +194,7 @@ bool TPictureIO::LoadFile(const WString& path, TPictureLoadMode mode) {
     SetExternalBlock(g_renderer->GetTextureMemoryBlock());
   }
   if (mode == TPictureLoadMode::kCachedTexture && TryCachedTexture()) return true;
-  bool result = ReadHeaderAndData();
+  bool result = TakeDecodedAhead() || ReadHeaderAndData();
   int32_t readTime = 0;
   if (result && mode != TPictureLoadMode::kDecodeOnly) {
     readTime = watch.ElapsedMs();
@@ -202,6 +207,110 @@ bool TPictureIO::LoadFile(const WString& path, TPictureLoadMode mode) {
   m_loadFailed = !result;
   EnterLoadedList();
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Decoding ahead
+// ---------------------------------------------------------------------------
+namespace {
+
+struct TAheadDecode {
+  WString path;
+  TPictureIO picture;
+  bool decoded = false;  // written by the thread before it ends
+  std::thread thread;
+};
+
+std::mutex& AheadLock() {
+  static auto* lock = new std::mutex();
+  return *lock;
+}
+
+// Never destroyed: a decode that still runs as the program ends keeps its
+// entry.
+std::vector<std::unique_ptr<TAheadDecode>>& AheadDecodes() {
+  static auto* list = new std::vector<std::unique_ptr<TAheadDecode>>();
+  return *list;
+}
+
+std::unique_ptr<TAheadDecode> TakeAheadDecode(const WString& path) {
+  std::lock_guard<std::mutex> lock(AheadLock());
+  auto& list = AheadDecodes();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->path != path) continue;
+    std::unique_ptr<TAheadDecode> entry = std::move(*it);
+    list.erase(it);
+    return entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TPictureIO::DecodeAhead(const std::vector<WString>& paths) {
+  std::lock_guard<std::mutex> lock(AheadLock());
+  auto& list = AheadDecodes();
+  for (const WString& path : paths) {
+    if (path.empty()) continue;
+    auto entry = std::make_unique<TAheadDecode>();
+    entry->picture.SetPath(TUtf8Buffer(path));
+    entry->path = entry->picture.GetPath();  // as the load's picture will have it
+    const bool listed = std::any_of(list.begin(), list.end(),
+                                    [&](const std::unique_ptr<TAheadDecode>& e) { return e->path == entry->path; });
+    if (listed) continue;
+    TAheadDecode* decode = entry.get();
+    try {
+      entry->thread = std::thread([decode] { decode->decoded = decode->picture.DecodeQuietly(); });
+    } catch (const std::system_error&) {
+      continue;  // no thread: the load decodes it
+    }
+    list.push_back(std::move(entry));
+  }
+}
+
+void TPictureIO::DropDecodedAhead() {
+  std::vector<std::unique_ptr<TAheadDecode>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(AheadLock());
+    dropped.swap(AheadDecodes());
+  }
+  for (const std::unique_ptr<TAheadDecode>& entry : dropped) entry->thread.join();
+}
+
+int TPictureIO::GetDecodedAheadCount() {
+  std::lock_guard<std::mutex> lock(AheadLock());
+  return static_cast<int>(AheadDecodes().size());
+}
+
+bool TPictureIO::DecodeQuietly() {
+  // Opening a missing file would say so.
+  if (!FileExistsInGame(GetPath())) return false;
+  TFile file;
+  TPictureFormat* format = nullptr;
+  bool ok = OpenAndReadHeader(file, format) && format->GetKind() != kPictureKindSvg;
+  // The checks AllocatePixels would log.
+  ok = ok && GetWidth() > 0 && GetWidth() <= kMaxPictureSide && GetHeight() > 0 && GetHeight() <= kMaxPictureSide &&
+       PictureByteCount(GetWidth(), GetHeight(), 4) <= GetPictureMemoryLimit();
+  ok = ok && AllocatePixels(true) && format->Decode(file, *this) && !format->WasCutShort();
+  if (format != nullptr) {
+    format->Release();
+    delete format;
+  }
+  file.Close();
+  if (!ok) FreePixels();
+  return ok;
+}
+
+bool TPictureIO::TakeDecodedAhead() {
+  if (m_scale != 1.0f) return false;
+  std::unique_ptr<TAheadDecode> entry = TakeAheadDecode(GetPath());
+  if (entry == nullptr) return false;
+  entry->thread.join();
+  if (!entry->decoded) return false;
+  const TPictureIO& decoded = entry->picture;
+  SetFlags(GetFlags() | kHasAlpha);
+  SetSize(decoded.GetWidth(), decoded.GetHeight());
+  return TakePixelsFrom(entry->picture);
 }
 
 bool TPictureIO::LoadFileKeepingBorders(const char* utf8Path) {

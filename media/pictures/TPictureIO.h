@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "base/Mutex.h"
 #include "media/pictures/TPictureMEM.h"
@@ -159,9 +160,26 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   static void ResetLoadedPictures();
   static int GetLoadedPictureCount();
 
+  // --- decoding ahead ---
+  // Decodes each file on a thread of its own (a scene's background and light
+  // map while the game's scripts start, before the scene is entered); the
+  // next LoadFile of the same path at scale 1 waits for its decode and takes
+  // its pixels instead of decoding. A decode that fails, is cut short or is
+  // of a vector picture is dropped without a warning: the load then decodes
+  // as it would have, with its own lines.
+  static void DecodeAhead(const std::vector<WString>& paths);
+  // Waits for the decodes no load took and frees their pixels.
+  static void DropDecodedAhead();
+  // Decodes started and not taken or dropped yet.
+  static int GetDecodedAheadCount();
+
  private:
   bool OpenAndReadHeader(TFile& file, TPictureFormat*& format);
   bool ReadHeaderAndData();
+  // The decode of a thread of DecodeAhead: no log lines, nothing shared.
+  bool DecodeQuietly();
+  // The pixels of a finished decode ahead of this picture's path.
+  bool TakeDecodedAhead();
   void EnterLoadedList();
   void DropTexture();
 

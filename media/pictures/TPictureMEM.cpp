@@ -137,6 +137,19 @@ void TPictureMEM::AttachPixels(uint8_t* pixels, int width, int height, TPixelLay
   m_bottomUp = HasFlag(layout, TPixelLayout::BottomUp);
 }
 
+bool TPictureMEM::TakePixelsFrom(TPictureMEM& other) {
+  if (&other == this || other.m_pixels == nullptr || !other.m_ownsPixels) return false;
+  SetPixelLayout(other.m_pixels, other.m_pixelWidth, other.m_pixelHeight, other.m_bytesPerPixel, true);
+  m_stride = other.m_stride;
+  m_premultiply = other.m_premultiply;
+  m_bottomUp = other.m_bottomUp;
+  m_rgbOrder = other.m_rgbOrder;
+  other.m_pixels = nullptr;
+  other.m_ownsPixels = false;
+  other.FreePixels();
+  return true;
+}
+
 int64_t TPictureMEM::PixelBytes() const {
   if (m_pixels == nullptr) return 0;
   return int64_t(m_stride) * m_pixelHeight;

@@ -55,6 +55,10 @@ class TPictureMEM : public TSprite {
   // Points the picture at a caller's buffer (sprite and pixel size, layout);
   // nothing is copied, and the picture never frees it.
   void AttachPixels(uint8_t* pixels, int width, int height, TPixelLayout layout);
+  // Takes over the other picture's own buffer with its pixel size and layout;
+  // the other keeps its sprite and is left without pixels. False (nothing
+  // changes) when the other owns no pixels.
+  bool TakePixelsFrom(TPictureMEM& other);
 
   // --- layout ---
   uint8_t* GetPixels() const { return m_pixels; }

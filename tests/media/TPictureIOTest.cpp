@@ -1,6 +1,6 @@
 // Pictures: cache keys and shared textures, failed loads that stay failed,
 // size rules, load modes, hit tests, unloading and the list of loaded
-// pictures, and SVG pictures at a scale.
+// pictures, SVG pictures at a scale, and decodes ahead of the load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,4 +254,80 @@ TEST_F(TPictureIOTest, PicturesCutInHalfAreNamedInTheLog) {
     EXPECT_EQ(log.Count(Native(c.name)), 1) << "loaded: " << loaded << "\n" << log.Text();
     if (loaded) EXPECT_TRUE(log.Contains("is cut short or damaged; it shows what could be read")) << log.Text();
   }
+}
+
+// A decode ahead of the load gives the load what its own decode would have:
+// the same pixels, or the same failure with the same warnings (none from the
+// thread). It serves one load of its path at scale 1; the rest are dropped.
+TEST_F(TPictureIOTest, DecodesAheadServeTheNextLoadOfTheirPath) {
+  WritePng("whole.png", 7, 5);
+  const std::vector<uint8_t> png = EncodeRgbaPng(64, 64, PatternPixels(64, 64));
+  ASSERT_TRUE(WriteBytes(Native("cut.png"), std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)));
+  WriteText("text.png", "not a picture");
+  struct TLoaded {
+    bool loaded = false;
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    bool textured = false;
+    std::vector<uint8_t> pixels;
+    std::string log;
+  };
+  auto load = [&](const char* name, TPictureLoadMode mode, bool ahead) {
+    TLoaded out;
+    TLogCapture log(LOG_WARNING);
+    if (ahead) {
+      TPictureIO::DecodeAhead({Path(name), Path(name)});
+      EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 1) << "one decode a path";
+    }
+    {
+      TPictureIO picture;
+      out.loaded = picture.LoadFile(Path(name), mode);
+      out.width = picture.GetWidth();
+      out.height = picture.GetHeight();
+      out.alpha = picture.HasAlpha();
+      out.textured = picture.GetTexture() != nullptr;
+      if (picture.GetPixels() != nullptr) {
+        out.pixels.assign(picture.GetPixels(), picture.GetPixels() + picture.PixelBytes());
+      }
+    }
+    EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 0);
+    for (const std::string& line : log.Lines()) out.log += line.substr(line.find(": ") + 2) + "\n";
+    renderer->ClearSpriteCache();
+    return out;
+  };
+  const struct {
+    const char* name;
+    TPictureLoadMode mode;
+  } cases[] = {
+      {"whole.png", TPictureLoadMode::kDecodeOnly},   {"whole.png", TPictureLoadMode::kCachedTexture},
+      {"cut.png", TPictureLoadMode::kDecodeOnly},     {"text.png", TPictureLoadMode::kDecodeOnly},
+      {"missing.png", TPictureLoadMode::kDecodeOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.mode == TPictureLoadMode::kDecodeOnly ? " decoded" : " textured"));
+    const TLoaded plain = load(c.name, c.mode, false);
+    const TLoaded ahead = load(c.name, c.mode, true);
+    EXPECT_EQ(ahead.loaded, plain.loaded);
+    EXPECT_EQ(ahead.log, plain.log);
+    EXPECT_EQ(ahead.width, plain.width);
+    EXPECT_EQ(ahead.height, plain.height);
+    EXPECT_EQ(ahead.alpha, plain.alpha);
+    EXPECT_EQ(ahead.textured, plain.textured);
+    EXPECT_EQ(ahead.pixels, plain.pixels);
+  }
+  EXPECT_FALSE(load("whole.png", TPictureLoadMode::kDecodeOnly, true).pixels.empty());
+
+  // Another path and a picture at another scale leave the decode alone; the
+  // drop frees what no load took.
+  WritePng("other.png", 3, 3);
+  TPictureIO::DecodeAhead({Path("whole.png")});
+  TPictureIO other;
+  ASSERT_TRUE(other.LoadFile(Path("other.png"), TPictureLoadMode::kDecodeOnly));
+  TPictureIO scaled;
+  scaled.SetScale(0.5f);
+  ASSERT_TRUE(scaled.LoadFile(Path("whole.png"), TPictureLoadMode::kDecodeOnly));
+  EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 1);
+  TPictureIO::DropDecodedAhead();
+  EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 0);
 }
