@@ -221,6 +221,13 @@ struct TAheadDecode {
   std::thread thread;
 };
 
+// The decoders write the layout the picture asks for (they only read it): a
+// load that asks for another one than the decode's picture decodes itself.
+bool SameLayoutAsked(const TPictureIO& load, const TPictureIO& decode) {
+  return load.IsPremultiplied() == decode.IsPremultiplied() && load.IsRgbOrder() == decode.IsRgbOrder() &&
+         load.IsBottomUp() == decode.IsBottomUp();
+}
+
 std::mutex& AheadLock() {
   static auto* lock = new std::mutex();
   return *lock;
@@ -233,11 +240,12 @@ std::vector<std::unique_ptr<TAheadDecode>>& AheadDecodes() {
   return *list;
 }
 
-std::unique_ptr<TAheadDecode> TakeAheadDecode(const WString& path) {
+std::unique_ptr<TAheadDecode> TakeAheadDecode(const TPictureIO& load) {
+  const WString path = load.GetPath();
   std::lock_guard<std::mutex> lock(AheadLock());
   auto& list = AheadDecodes();
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->path != path) continue;
+    if ((*it)->path != path || !SameLayoutAsked(load, (*it)->picture)) continue;
     std::unique_ptr<TAheadDecode> entry = std::move(*it);
     list.erase(it);
     return entry;
@@ -303,7 +311,7 @@ bool TPictureIO::DecodeQuietly() {
 
 bool TPictureIO::TakeDecodedAhead() {
   if (m_scale != 1.0f) return false;
-  std::unique_ptr<TAheadDecode> entry = TakeAheadDecode(GetPath());
+  std::unique_ptr<TAheadDecode> entry = TakeAheadDecode(*this);
   if (entry == nullptr) return false;
   entry->thread.join();
   if (!entry->decoded) return false;

@@ -163,8 +163,9 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   // --- decoding ahead ---
   // Decodes each file on a thread of its own (a scene's background and light
   // map while the game's scripts start, before the scene is entered); the
-  // next LoadFile of the same path at scale 1 waits for its decode and takes
-  // its pixels instead of decoding. A decode that fails, is cut short or is
+  // next LoadFile of the same path at scale 1 that asks for the same layout
+  // (premultiplied, channel order, row direction) waits for its decode and
+  // takes its pixels instead of decoding. A decode that fails, is cut short or is
   // of a vector picture is dropped without a warning: the load then decodes
   // as it would have, with its own lines.
   static void DecodeAhead(const std::vector<WString>& paths);

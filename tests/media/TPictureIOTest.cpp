@@ -318,8 +318,9 @@ TEST_F(TPictureIOTest, DecodesAheadServeTheNextLoadOfTheirPath) {
   }
   EXPECT_FALSE(load("whole.png", TPictureLoadMode::kDecodeOnly, true).pixels.empty());
 
-  // Another path and a picture at another scale leave the decode alone; the
-  // drop frees what no load took.
+  // Another path, a picture at another scale and one that asks for its
+  // pixels as they are stored (DecodeRgba) leave the decode alone; the drop
+  // frees what no load took.
   WritePng("other.png", 3, 3);
   TPictureIO::DecodeAhead({Path("whole.png")});
   TPictureIO other;
@@ -327,6 +328,11 @@ TEST_F(TPictureIOTest, DecodesAheadServeTheNextLoadOfTheirPath) {
   TPictureIO scaled;
   scaled.SetScale(0.5f);
   ASSERT_TRUE(scaled.LoadFile(Path("whole.png"), TPictureLoadMode::kDecodeOnly));
+  std::vector<uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(TPictureIO().DecodeRgba(Path("whole.png"), rgba, width, height));
+  EXPECT_EQ(rgba, PatternPixels(7, 5)) << "not premultiplied";
   EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 1);
   TPictureIO::DropDecodedAhead();
   EXPECT_EQ(TPictureIO::GetDecodedAheadCount(), 0);
