@@ -198,23 +198,21 @@ int main(int argc, char** argv) {
   // runs its steps around each pass. SDL's controllers and haptics start
   // after the first pass, which shows the game's first frame, unless that
   // pass quit: their start (libudev, the devices' files) is not waited for.
-  bool controllersStarted = false;
 #ifdef CORPLAYER_TEST_HOOKS
   TestModeGameStarted();
-  while (g_running) {
+#endif
+  for (bool firstPass = true; g_running; firstPass = false) {
+#ifdef CORPLAYER_TEST_HOOKS
     TestModeBeforePass();
+#endif
     RunMainLoopIteration();
+#ifdef CORPLAYER_TEST_HOOKS
     TestModeAfterPass();
-    if (!controllersStarted && g_running) StartControllers(paths);
-    controllersStarted = true;
+#endif
+    if (firstPass && g_running) StartControllers(paths);
   }
+#ifdef CORPLAYER_TEST_HOOKS
   EndTestMode();
-#else
-  while (g_running) {
-    RunMainLoopIteration();
-    if (!controllersStarted && g_running) StartControllers(paths);
-    controllersStarted = true;
-  }
 #endif
   return 0;
 }

@@ -160,20 +160,29 @@ bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format) {
   return true;
 }
 
-bool TPictureIO::ReadHeaderAndData() {
+bool TPictureIO::ReadHeaderAndData(bool quiet) {
   const WString path = GetPath();
+  // Quietly: no line for a missing file, a vector picture, a size that
+  // AllocatePixels would refuse or a picture cut short; they fail instead.
+  if (quiet && !FileExistsInGame(path)) return false;
   TFile file;
-  if (!path.empty()) LOG_TRACE(u"loading image '%s'", ShownPath(path));
+  if (!quiet && !path.empty()) LOG_TRACE(u"loading image '%s'", ShownPath(path));
   TPictureFormat* format = nullptr;
   bool ok = OpenAndReadHeader(file, format);
   if (!ok) {
-    LOG_WARN(u"Error reading header from image %s", ShownPath(path));
+    if (!quiet) LOG_WARN(u"Error reading header from image %s", ShownPath(path));
+  } else if (quiet && (format->GetKind() == kPictureKindSvg || GetWidth() <= 0 || GetWidth() > kMaxPictureSide ||
+                       GetHeight() <= 0 || GetHeight() > kMaxPictureSide ||
+                       PictureByteCount(GetWidth(), GetHeight(), 4) > GetPictureMemoryLimit())) {
+    ok = false;
   } else if (!AllocatePixels(true)) {
     ok = false;
   } else if (!format->Decode(file, *this)) {
     format->Release();
-    LOG_WARN(u"Error reading data from image %s", ShownPath(path));
+    if (!quiet) LOG_WARN(u"Error reading data from image %s", ShownPath(path));
     ok = false;
+  } else if (quiet) {
+    ok = !format->WasCutShort();
   } else {
     WarnIfCutShort(*format, path);
   }
@@ -182,6 +191,7 @@ bool TPictureIO::ReadHeaderAndData() {
     delete format;
   }
   file.Close();
+  if (quiet && !ok) FreePixels();
   return ok;
 }
 
@@ -194,7 +204,7 @@ bool TPictureIO::LoadFile(const WString& path, TPictureLoadMode mode) {
     SetExternalBlock(g_renderer->GetTextureMemoryBlock());
   }
   if (mode == TPictureLoadMode::kCachedTexture && TryCachedTexture()) return true;
-  bool result = TakeDecodedAhead() || ReadHeaderAndData();
+  bool result = TakeDecodedAhead() || ReadHeaderAndData(false);
   int32_t readTime = 0;
   if (result && mode != TPictureLoadMode::kDecodeOnly) {
     readTime = watch.ElapsedMs();
@@ -268,7 +278,7 @@ void TPictureIO::DecodeAhead(const std::vector<WString>& paths) {
     if (listed) continue;
     TAheadDecode* decode = entry.get();
     try {
-      entry->thread = std::thread([decode] { decode->decoded = decode->picture.DecodeQuietly(); });
+      entry->thread = std::thread([decode] { decode->decoded = decode->picture.ReadHeaderAndData(true); });
     } catch (const std::system_error&) {
       continue;  // no thread: the load decodes it
     }
@@ -290,34 +300,14 @@ int TPictureIO::GetDecodedAheadCount() {
   return static_cast<int>(AheadDecodes().size());
 }
 
-bool TPictureIO::DecodeQuietly() {
-  // Opening a missing file would say so.
-  if (!FileExistsInGame(GetPath())) return false;
-  TFile file;
-  TPictureFormat* format = nullptr;
-  bool ok = OpenAndReadHeader(file, format) && format->GetKind() != kPictureKindSvg;
-  // The checks AllocatePixels would log.
-  ok = ok && GetWidth() > 0 && GetWidth() <= kMaxPictureSide && GetHeight() > 0 && GetHeight() <= kMaxPictureSide &&
-       PictureByteCount(GetWidth(), GetHeight(), 4) <= GetPictureMemoryLimit();
-  ok = ok && AllocatePixels(true) && format->Decode(file, *this) && !format->WasCutShort();
-  if (format != nullptr) {
-    format->Release();
-    delete format;
-  }
-  file.Close();
-  if (!ok) FreePixels();
-  return ok;
-}
-
 bool TPictureIO::TakeDecodedAhead() {
   if (m_scale != 1.0f) return false;
   std::unique_ptr<TAheadDecode> entry = TakeAheadDecode(*this);
   if (entry == nullptr) return false;
   entry->thread.join();
   if (!entry->decoded) return false;
-  const TPictureIO& decoded = entry->picture;
   SetFlags(GetFlags() | kHasAlpha);
-  SetSize(decoded.GetWidth(), decoded.GetHeight());
+  SetSize(entry->picture.GetWidth(), entry->picture.GetHeight());
   return TakePixelsFrom(entry->picture);
 }
 

@@ -176,9 +176,9 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
 
  private:
   bool OpenAndReadHeader(TFile& file, TPictureFormat*& format);
-  bool ReadHeaderAndData();
-  // The decode of a thread of DecodeAhead: no log lines, nothing shared.
-  bool DecodeQuietly();
+  // Into the picture's pixels; quiet for a thread of DecodeAhead (no log
+  // lines, nothing shared).
+  bool ReadHeaderAndData(bool quiet);
   // The pixels of a finished decode ahead of this picture's path.
   bool TakeDecodedAhead();
   void EnterLoadedList();
