@@ -14,6 +14,11 @@
 // own, and a player stopped at its first frame leaves them short, so that
 // the next starts compile again. Then each round starts both once, in
 // alternating order. The counters give the medians and their ratio.
+//
+// Each round also starts the player once on an audio device that does not
+// open (SDL's disk driver writing into a folder that does not exist), as on
+// a machine without sound hardware or with a busy device: no_audio_ms, and
+// its ratio to the window, no_audio_ratio.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -48,8 +53,8 @@ int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_START_ROUNDS", 7);
 // when it ends or times out first); it then plays on for playMs and is asked
 // to quit.
 double TimeToLine(const TPlayerSandbox& sandbox, const std::string& program, const std::vector<std::string>& args,
-                  const char* mark, int playMs = 0) {
-  corv_bench::TChildProcess child(sandbox, program, args);
+                  const char* mark, int playMs = 0, const std::vector<std::string>& extraEnv = {}) {
+  corv_bench::TChildProcess child(sandbox, program, args, extraEnv);
   const double ms = child.Started() ? child.WaitForText(mark, kStartTimeoutMs) : -1;
   if (ms >= 0 && playMs > 0) child.Drain(playMs);
   return ms;
@@ -69,10 +74,16 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
     return TimeToLine(playerBox, playerBox.PlayerPath(), {"-w", game}, kPlayerLine, playMs);
   };
   auto timeBaseline = [&] { return TimeToLine(baselineBox, BASELINE_WINDOW_PATH, {}, kBaselineLine); };
+  const std::vector<std::string> noAudioDevice = {"SDL_AUDIODRIVER=disk",
+                                                  "SDL_DISKAUDIOFILE=" + playerBox.Root() + "/none/audio.raw"};
+  auto timeWithoutAudio = [&] {
+    return TimeToLine(playerBox, playerBox.PlayerPath(), {"-w", game}, kPlayerLine, 0, noAudioDevice);
+  };
   const double coldPlayer = timePlayer(kFirstStartPlayMs);
   const double coldBaseline = timeBaseline();
   std::vector<double> players;
   std::vector<double> baselines;
+  std::vector<double> withoutAudio;
   bool baselineFirst = true;
   for (auto _ : state) {
     if (baselineFirst) baselines.push_back(timeBaseline());
@@ -82,6 +93,8 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     if (!baselineFirst) baselines.push_back(timeBaseline());
     if (baselines.back() < 0) state.SkipWithError("the baseline window showed no frame");
+    withoutAudio.push_back(timeWithoutAudio());
+    if (withoutAudio.back() < 0) state.SkipWithError("corplayer without an audio device showed no frame");
     baselineFirst = !baselineFirst;
   }
   const double player = corv_bench::Median(players);
@@ -91,6 +104,9 @@ void BM_DemoStartToFirstFrame(benchmark::State& state) {
   state.counters["ratio"] = baseline > 0 ? player / baseline : 0.0;
   state.counters["cold_demo_ms"] = coldPlayer;
   state.counters["cold_window_ms"] = coldBaseline;
+  const double noAudio = corv_bench::Median(withoutAudio);
+  state.counters["no_audio_ms"] = noAudio;
+  state.counters["no_audio_ratio"] = baseline > 0 ? noAudio / baseline : 0.0;
 }
 
 BENCHMARK(BM_DemoStartToFirstFrame)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "sound/buses/AudioMixer.h"
 #include "sound/buses/BusRendering.h"
 #include "sound/buses/TAudioStreamPlayer.h"
+#include "sound/manager/AudioDevice.h"
 #include "sound/manager/TFFMPEGSoundItem.h"
 #include "sound/manager/TSoundFFMPEG.h"
 
@@ -52,6 +53,8 @@ int TSoundFFMPEG::AudioThreadMain(void* parameter) {
   // High priority needs privileges on Linux; without them the thread runs at
   // the normal one.
   SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  EnsureOpenAL();
+  thread->manager->DeviceOpened();
   soundengine::InitBusRendering();
   while (thread->running.load()) {
     thread->manager->AudioThreadPass();

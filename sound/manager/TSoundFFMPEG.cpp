@@ -74,17 +74,26 @@ float VolumeMixerDb(int32_t volume) { return 10.0f * std::log(static_cast<float>
 // [SECTION] Construction
 
 TSoundFFMPEG::TSoundFFMPEG(TAudioThreadMode mode) {
-  EnsureOpenAL();
   m_threadParameter = std::make_unique<TThreadParameter>();
   m_threadParameter->manager = this;
   m_threadParameter->managerMutex = &m_managerMutex;
-  if (mode == TAudioThreadMode::Manual) return;
-  m_audioThread = SDL_CreateThread(&TSoundFFMPEG::AudioThreadMain, "Cor Audio Thread", m_threadParameter.get());
-  if (m_audioThread == nullptr) {
+  if (mode == TAudioThreadMode::Started) {
+    m_audioThread = SDL_CreateThread(&TSoundFFMPEG::AudioThreadMain, "Cor Audio Thread", m_threadParameter.get());
+    if (m_audioThread != nullptr) return;
     WString error;
     Utf8ToWString(error, SDL_GetError());
     LOG_ERR(u"Failed to start the audio thread: %s", error);
   }
+  EnsureOpenAL();
+  DeviceOpened();
+}
+
+void TSoundFFMPEG::DeviceOpened() {
+  TMutexLocker lock(m_managerMutex);
+  m_deviceOpened = true;
+  if (!IsAudioDeviceOpen()) return;
+  alListenerf(AL_GAIN, m_listenerLevel * 0.01f);
+  CheckAlError(__func__, __LINE__);
 }
 
 TSoundFFMPEG::~TSoundFFMPEG() {
@@ -104,7 +113,10 @@ TSoundFFMPEG::~TSoundFFMPEG() {
   m_mixers.clear();
 }
 
-bool TSoundFFMPEG::IsAudioAvailable() { return IsAudioDeviceOpen(); }
+bool TSoundFFMPEG::IsAudioAvailable() {
+  EnsureOpenAL();
+  return IsAudioDeviceOpen();
+}
 
 // [SECTION] Loading
 
@@ -356,9 +368,10 @@ void TSoundFFMPEG::ApplyVolumes(int32_t, int32_t, int32_t, int32_t, int32_t glob
   // applies the last one again.
   if (static_cast<uint32_t>(global) <= 100) m_globalLevel = static_cast<float>(global);
   if (m_muted) return;
-  EnsureOpenAL();
-  if (!IsAudioDeviceOpen()) return;
-  alListenerf(AL_GAIN, m_globalLevel * 0.01f);
+  m_listenerLevel = m_globalLevel;
+  // Before the device's open the audio thread applies the level after it.
+  if (!m_deviceOpened || !IsAudioDeviceOpen()) return;
+  alListenerf(AL_GAIN, m_listenerLevel * 0.01f);
   CheckAlError(__func__, __LINE__);
 }
 

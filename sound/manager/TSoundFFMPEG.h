@@ -36,8 +36,12 @@ enum class TAudioThreadMode { Started, Manual };
 
 class TSoundFFMPEG : public TSoundBase {
  public:
-  // Opens the shared audio device and, in Started mode, starts the audio
-  // thread.
+  // In Started mode starts the audio thread, which opens the shared audio
+  // device before its first pass: the device's attempts (a device that does
+  // not open takes three, 200 ms apart) hold up nothing else. Sounds played
+  // meanwhile start when the device does; the global volume applies once it
+  // is open. In Manual mode (or when the thread cannot start) the device
+  // opens here.
   explicit TSoundFFMPEG(TAudioThreadMode mode = TAudioThreadMode::Started);
   // Joins the audio thread, deletes every bus player, item and mixer. The
   // device stays open (CloseOpenAL).
@@ -63,6 +67,7 @@ class TSoundFFMPEG : public TSoundBase {
   // The global volume (0..100; anything else re-applies the last one)
   // becomes the listener gain; the other four act through the mixers.
   void ApplyVolumes(int32_t music, int32_t sound, int32_t speech, int32_t movie, int32_t global) override;
+  // Waits for the device's open when the audio thread has not finished it.
   bool IsAudioAvailable() override;
 
   // Stops every sound and builds the mixer trees of the game's
@@ -116,6 +121,10 @@ class TSoundFFMPEG : public TSoundBase {
   };
 
   static int AudioThreadMain(void* parameter);
+  // After the shared device's open: the global volume last applied while
+  // not muted becomes the listener gain, and ApplyVolumes sets it from now
+  // on.
+  void DeviceOpened();
   static void DeleteBusPlayers(soundengine::TBusPlayerList& list);
   // The root, or the first node depth-first, of the mixer trees that is the
   // AudioBusses object; null for another object.
@@ -124,7 +133,9 @@ class TSoundFFMPEG : public TSoundBase {
   // null when the object gives no bus graph.
   soundengine::TAudioStreamPlayer* MakeBusPlayer(const TCorObjRef& bus, int32_t fadeCurve, int32_t fadeInMs);
 
-  float m_globalLevel = 100.0f;  // percent, as last applied
+  float m_globalLevel = 100.0f;    // percent, as last applied
+  float m_listenerLevel = 100.0f;  // the listener's gain in percent, or its gain at the device's open
+  bool m_deviceOpened = false;     // the device's open has run (ManagerMutex)
   std::unique_ptr<TThreadParameter> m_threadParameter;
   SDL_Thread* m_audioThread = nullptr;
   std::vector<int32_t> m_retireList;  // ids of the items that ended; the next Update deletes them

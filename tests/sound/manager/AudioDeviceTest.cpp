@@ -87,6 +87,41 @@ TEST_F(TAudioDeviceTest, WhenNoAttemptOpensTheEngineRunsWithoutSound) {
   EXPECT_FALSE(IsAudioDeviceOpen());
 }
 
+// The manager's audio thread opens the device: a device that does not open
+// holds up the manager's making by none of its 400 ms, and the first
+// question whether audio is available waits for the open's answer.
+TEST_F(TAudioDeviceTest, TheAudioThreadOpensTheDeviceBesideTheCaller) {
+  {
+    SetAudioOutput(TAudioOutput::kUnavailable);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TLogCapture log;
+    const uint32_t start = SDL_GetTicks();
+    auto sound = std::make_unique<TSoundFFMPEG>();
+    EXPECT_LT(SDL_GetTicks() - start, 200u) << "the manager waited for the device's attempts";
+    sound->SetVolumes(-1, -1, -1, -1, 30);
+    EXPECT_FALSE(sound->IsAudioAvailable());
+    EXPECT_GE(SDL_GetTicks() - start, 398u) << "the answer came before the three attempts";
+    EXPECT_EQ(log.Count("Failed to create the audio device"), 3) << log.Text();
+    sound.reset();
+    EXPECT_FLOAT_EQ(g_masterGain.load(), 1.0f) << "no listener without a device";
+    CloseOpenAL();
+  }
+  // A volume set before or after the thread's open (whichever came first)
+  // is the listener's gain once the device is open.
+  for (int level : {30, 70}) {
+    SCOPED_TRACE(level);
+    SetAudioOutput(TAudioOutput::kSdlDevice);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto sound = std::make_unique<TSoundFFMPEG>();
+    sound->SetVolumes(-1, -1, -1, -1, level);
+    ASSERT_TRUE(sound->IsAudioAvailable());
+    for (int i = 0; i < 100 && g_masterGain.load() != float(level) * 0.01f; ++i) SDL_Delay(5);
+    EXPECT_FLOAT_EQ(g_masterGain.load(), float(level) * 0.01f);
+    sound.reset();
+    CloseOpenAL();
+  }
+}
+
 TEST_F(TAudioDeviceTest, OpenALErrorLines) {
   struct TCase {
     int code;
@@ -146,10 +181,12 @@ TEST_F(TAudioDeviceTest, ASoundPlayedAtTheLeftLandsInTheCapturedMix) {
   setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
   {
     TSoundFFMPEG sound;
-    ASSERT_TRUE(sound.IsAudioAvailable());
+    // Played as soon as the manager is made, while its thread may still be
+    // opening the device: the tone is not cut.
     const int32_t id =
         sound.PlaySound(folder.Engine("tone.wav"), TCorObjRef(), 0, -100, false, kSoundKindEffect, 0, 0);
     ASSERT_NE(id, -1);
+    ASSERT_TRUE(sound.IsAudioAvailable());
     for (int i = 0; i < 300 && !sound.Items().empty(); ++i) {
       sound.Update();
       SDL_Delay(10);
@@ -177,8 +214,9 @@ TEST_F(TAudioDeviceTest, ASoundPlayedAtTheLeftLandsInTheCapturedMix) {
     last = i;
   }
   ASSERT_LT(first, last) << left.size() << " frames captured";
-  // 400 ms at 48000 Hz, give or take what gaps the feed may have left.
-  EXPECT_GT(last - first, 9600u);
+  // 400 ms at 48000 Hz (19200 frames), whole: gaps the feed may have left
+  // only lengthen it.
+  EXPECT_GT(last - first, 18000u);
   const std::vector<float> tone(left.begin() + static_cast<std::ptrdiff_t>(first),
                                 left.begin() + static_cast<std::ptrdiff_t>(std::min(last, first + 4800)));
   EXPECT_EQ(PeakFrequency(tone, 48000), 1000.0);
