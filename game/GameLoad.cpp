@@ -15,6 +15,7 @@
 #include "base/File.h"
 #include "base/Paths.h"
 #include "base/RemoteFiles.h"
+#include "base/platform/SystemFolders.h"
 #include "commands/framework/CommandFramework.h"
 #include "data/PlayerActive.h"
 #include "data/TCorvantine.h"
@@ -33,6 +34,7 @@
 #include "game/SavegameTools.h"
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
+#include "graphicslib/subsystemGL/GLProgramCache.h"
 #include "lua/host/LuaLimits.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/engine/EngineApi.h"
@@ -223,6 +225,11 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_WARN(u"The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is ignored.");
   }
   ChooseGraphicsBackEnd(settings.device, settings.textureCompression);
+  // Programs linked at an earlier start load from the per-user cache without
+  // the GLSL compiler.
+  if (const std::string cache = NativeCacheFolder(); !cache.empty()) {
+    SetGLProgramCacheFolder(cache + "/corvantine/programs");
+  }
   // The driver loads while Lua and the engine API start (from the start of
   // the load on, when the caller started it ahead).
   TGLDriverLoad ownLoad;

@@ -10,6 +10,7 @@
 #include "game/ConfigIni.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "graphicslib/subsystemGL/GLProgramCache.h"
 #include "nemra/runtime/NemraApi.h"
 #include "render/TRenderer.h"
 #include "sound/manager/AudioDevice.h"
@@ -49,6 +50,7 @@ void Shutdown(bool writeBackVolumes) {
   // renderer never took is deleted here, before its window.
   delete gGraphicsSubSystem;
   gGraphicsSubSystem = nullptr;
+  SetGLProgramCacheFolder(std::string());
 
   CloseLogFile();
   if (g_window != nullptr) {

@@ -1,5 +1,5 @@
-// The system's folders on POSIX (home, the XDG data and config folders,
-// documents) and the folder chooser through zenity or kdialog.
+// The system's folders on POSIX (home, the XDG data, config and cache
+// folders, documents) and the folder chooser through zenity or kdialog.
 #include "base/platform/SystemFolders.h"
 
 #include <pwd.h>
@@ -54,6 +54,11 @@ std::string NativeDataFolder() {
 std::string NativeDocumentsFolder() {
   std::string folder = AbsoluteEnv("XDG_DOCUMENTS_DIR");
   return folder.empty() ? UnderHome("Documents") : folder;
+}
+
+std::string NativeCacheFolder() {
+  std::string folder = AbsoluteEnv("XDG_CACHE_HOME");
+  return folder.empty() ? UnderHome(".cache") : folder;
 }
 
 bool NativeChooseFolder(const std::string& title, std::string& chosen) {

@@ -12,6 +12,8 @@ std::string NativeConfigFolder();
 std::string NativeDataFolder();
 // $XDG_DOCUMENTS_DIR when absolute, else ~/Documents.
 std::string NativeDocumentsFolder();
+// $XDG_CACHE_HOME when absolute, else ~/.cache (files the program can make again).
+std::string NativeCacheFolder();
 
 // Asks zenity or kdialog (the first on PATH) for a folder. False when the
 // user cancels, when neither program is there, or when the answer is not a

@@ -90,6 +90,9 @@ bool LoadGLEntryPoints(const char** missing) {
 #undef CORV_GL_ENTRY
   t.TransformFeedbackVaryings = glTransformFeedbackVaryings;
   t.TexImage2DMultisample = glTexImage2DMultisample;
+  t.ProgramParameteri = glProgramParameteri;
+  t.GetProgramBinary = glGetProgramBinary;
+  t.ProgramBinary = glProgramBinary;
   for (const TRequired& entry : required) {
     if (!entry.present) {
       if (missing != nullptr) *missing = entry.name;

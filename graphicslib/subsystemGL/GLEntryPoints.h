@@ -84,9 +84,13 @@ struct TGLEntryPoints {
   PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
   PFNGLBINDVERTEXARRAYPROC BindVertexArray;
   PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays;
-  // Optional (3.0 / 3.2): null where the driver lacks them
+  // Optional (3.0 / 3.2 / 4.1 or ARB_get_program_binary): null where the
+  // driver lacks them
   PFNGLTRANSFORMFEEDBACKVARYINGSPROC TransformFeedbackVaryings;
   PFNGLTEXIMAGE2DMULTISAMPLEPROC TexImage2DMultisample;
+  PFNGLPROGRAMPARAMETERIPROC ProgramParameteri;
+  PFNGLGETPROGRAMBINARYPROC GetProgramBinary;
+  PFNGLPROGRAMBINARYPROC ProgramBinary;
 };
 
 extern TGLEntryPoints g_gl;

@@ -13,6 +13,7 @@
 #include "graphicslib/Matrix.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemGL/GLEntryPoints.h"
+#include "graphicslib/subsystemGL/GLProgramCache.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ bool GLShader::CompileStage(GLenum kind, const char* source, GLint& name) {
 bool GLShader::CompileSource(const char* fragment, const char* vertex, const char* geometry,
                              const char* const* feedbackVaryings) {
   if (m_program != -1) return false;
+  // A program linked at an earlier start comes from the cache without the
+  // GLSL compiler; it has no stage objects.
+  const TGLProgramKey cacheKey = GLProgramCacheKey({fragment, vertex, geometry, feedbackVaryings});
+  if (const GLuint cached = LoadCachedGLProgram(cacheKey); cached != 0) {
+    m_program = GLint(cached);
+    m_fragment = 0;
+    m_vertex = 0;
+    return true;
+  }
   bool compiled = true;
   if (fragment != nullptr) {
     compiled = CompileStage(GL_FRAGMENT_SHADER, fragment, m_fragment) && compiled;
@@ -134,6 +144,7 @@ bool GLShader::CompileSource(const char* fragment, const char* vertex, const cha
   if (feedbackVaryings != nullptr && g_gl.TransformFeedbackVaryings != nullptr) {
     g_gl.TransformFeedbackVaryings(GLuint(m_program), 1, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
   }
+  if (!cacheKey.Empty()) g_gl.ProgramParameteri(GLuint(m_program), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   g_gl.LinkProgram(GLuint(m_program));
   GLint linked = GL_FALSE;
   g_gl.GetProgramiv(GLuint(m_program), GL_LINK_STATUS, &linked);
@@ -144,6 +155,7 @@ bool GLShader::CompileSource(const char* fragment, const char* vertex, const cha
     return false;
   }
   PrintLog(GLuint(m_program), LOG_INFO);
+  StoreCachedGLProgram(cacheKey, GLuint(m_program));
   return true;
 }
 

@@ -25,6 +25,8 @@ class GLShader final : public TShader {
   // not compile or a program that does not link is logged at error level
   // with its info log and leaves no program behind. Attributes are bound to
   // locations 0, 1, ... in the order the vertex source declares them.
+  // With a program cache folder set (GLProgramCache.h) a program linked
+  // before comes from its binary, and a new one is written there.
   bool CompileSource(const char* fragment, const char* vertex, const char* geometry,
                      const char* const* feedbackVaryings) override;
   void Bind() override;
