@@ -2,18 +2,17 @@
 // files checked before the driver sees their bytes.
 #include "graphicslib/subsystemGL/GLProgramCache.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
+#include "base/File.h"
 #include "base/Log.h"
 #include "base/Seams.h"
 #include "base/WString.h"
@@ -24,8 +23,8 @@ namespace {
 
 constexpr char kMagic[8] = {'C', 'O', 'R', 'V', 'P', 'R', 'O', 'G'};
 constexpr uint32_t kFormatVersion = 1;
-// Larger files are not ours: no driver's program comes near it.
-constexpr size_t kMaxFileBytes = size_t(64) << 20;
+// No driver's program comes near it.
+constexpr size_t kMaxBinaryBytes = size_t(64) << 20;
 // A game that makes a new source text again and again fills no disk: past
 // this many files the folder takes no more.
 constexpr int kMaxFiles = 1024;
@@ -86,62 +85,13 @@ void PutText(std::string& key, const char* label, const char* text) {
   key += '\n';
 }
 
-// The whole file, or false when it is missing, unreadable or too large.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxFileBytes;
-  if (ok) {
-    out.resize(size_t(info.st_size));
-    size_t done = 0;
-    while (ok && done < out.size()) {
-      const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-      if (got <= 0) {
-        ok = got == 0;
-        out.resize(done);
-        break;
-      }
-      done += size_t(got);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int CountProgramFiles(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return 0;
+int CountProgramFiles(const std::filesystem::path& folder) {
+  std::error_code error;
   int count = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") ++count;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".bin") ++count;
   }
-  ::closedir(dir);
   return count;
-}
-
-bool WriteAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t wrote = ::write(fd, bytes, length);
-    if (wrote <= 0) {
-      if (wrote < 0 && errno == EINTR) continue;
-      return false;
-    }
-    bytes += wrote;
-    length -= size_t(wrote);
-  }
-  return true;
 }
 
 }  // namespace
@@ -183,8 +133,10 @@ std::string GLProgramCachePath(const TGLProgramKey& key) {
 GLuint LoadCachedGLProgram(const TGLProgramKey& key) {
   if (key.Empty()) return 0;
   const std::string path = GLProgramCachePath(key);
-  std::string file;
-  if (!ReadWholeFile(path, file)) return 0;
+  const std::string file = ReadFileToString(path.c_str());
+  // Nothing to read: no file yet, unless an empty one stands there.
+  std::error_code error;
+  if (file.empty() && !std::filesystem::exists(path, error)) return 0;
   const std::string_view text(file);
   size_t at = sizeof kMagic;
   uint32_t version = 0, format = 0, length = 0, checksum = 0;
@@ -230,7 +182,7 @@ bool StoreCachedGLProgram(const TGLProgramKey& key, GLuint program) {
   if (key.Empty()) return false;
   GLint length = 0;
   g_gl.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-  if (length <= 0 || size_t(length) > kMaxFileBytes) return false;
+  if (length <= 0 || size_t(length) > kMaxBinaryBytes) return false;
   std::vector<char> binary(static_cast<size_t>(length));
   GLsizei written = 0;
   GLenum format = 0;
@@ -251,18 +203,20 @@ bool StoreCachedGLProgram(const TGLProgramKey& key, GLuint program) {
   PutU32(file, Checksum(key.driver, key.sources, uint32_t(format), binary.data(), size_t(written)));
   file.append(binary.data(), size_t(written));
 
-  if (!MakeFolders(g_folder)) return false;
+  std::error_code error;
+  std::filesystem::create_directories(g_folder, error);
+  if (!std::filesystem::is_directory(g_folder, error)) return false;
   const std::string path = GLProgramCachePath(key);
   if (g_files < 0) g_files = CountProgramFiles(g_folder);
-  const bool replaces = ::access(path.c_str(), F_OK) == 0;
+  const bool replaces = std::filesystem::exists(path, error);
   if (!replaces && g_files >= kMaxFiles) return false;
   // Another player writing the same program renames a file of its own.
   const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, file.data(), file.size());
-  if (::close(fd) != 0 || !ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out.write(file.data(), std::streamsize(file.size()));
+  out.close();
+  if (!out || (std::filesystem::rename(temporary, path, error), error)) {
+    std::filesystem::remove(temporary, error);
     return false;
   }
   if (!replaces) ++g_files;
