@@ -14,7 +14,8 @@
 # corv_grammar(<set> <grammar> [CLASSES <class>...] [DROP <class>...]
 #              [AFTER <grammar>...]): runs the tool on <grammar>.g4 of the
 # calling folder. It writes <grammar>.h/.cpp and the .h/.cpp of each further
-# class it makes (a parser's visitors), and the .tokens and .interp files;
+# class it makes (a parser's visitors), and the .tokens and .interp files
+# (the grammar's own class builds its decision network at its first use);
 # DROP names classes the tool makes that we do not keep (their files are
 # removed, so nothing can include them); AFTER names grammars of the set
 # whose .tokens it reads (a parser's tokenVocab), which are then made first.
@@ -50,13 +51,17 @@ function(corv_grammar set grammar)
   endif()
   # The grammar is named by its full path, so the tool writes straight into
   # the output folder; -lib points it at the .tokens files made there before.
+  # The recognizer's decision network is built at its first use, not at
+  # the program's start (cmake/AntlrLazyInit.cmake).
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
     COMMAND ${ANTLR4_TOOL} -Dlanguage=Cpp -visitor -no-listener -o ${out} -lib ${out}
             ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}.g4
+    COMMAND ${CMAKE_COMMAND} -DCLASS=${grammar} -DFILE=${out}/${grammar}.cpp
+            -P ${PROJECT_SOURCE_DIR}/cmake/AntlrLazyInit.cmake
     ${drop_command}
-    DEPENDS ${inputs}
+    DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/AntlrLazyInit.cmake
     COMMENT "Generating the ${grammar} classes with the ANTLR tool"
     VERBATIM)
   set(${set}_GRAMMAR_SOURCES ${${set}_GRAMMAR_SOURCES} ${sources} PARENT_SCOPE)

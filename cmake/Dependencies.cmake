@@ -7,6 +7,8 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 # The OpenAL layer's sample-rate conversion (FFmpeg 5.1).
 pkg_check_modules(SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample libavutil)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(GLU REQUIRED glu)
+pkg_check_modules(UTF8PROC REQUIRED libutf8proc)
 # AsmJit (a static archive only) under the MIR layer.
 find_package(asmjit CONFIG REQUIRED)
 if(CORV_TESTS)
@@ -38,6 +40,37 @@ set_target_properties(Antlr4::Runtime PROPERTIES
 # The ANTLR tool (Debian's script over its jar) that generates them from the
 # grammars at build time.
 find_program(ANTLR4_TOOL antlr4 REQUIRED)
+
+# [SECTION] Libraries linked from their archives
+# GLEW, GLU (for its tessellator) and utf8proc link from the static archives
+# Debian ships beside their shared libraries. A shared library costs every
+# start its loading and binding, and each one loaded lengthens every symbol
+# lookup that follows, the GL driver's own loading included; GLEW alone binds
+# thousands of entry-point variables.
+# corv_archive_target(<target> <pkg-config prefix> <archive> [<definition>...]):
+# the imported target <target> with the package's headers and flags, linking
+# <archive> and then the package's other libraries (its own shared library
+# and that of any other package linked from its archive left out).
+set(_corv_archived_libraries libGLEW libGLU libutf8proc)
+function(corv_archive_target target prefix archive)
+  find_library(CORV_${prefix}_ARCHIVE NAMES ${archive} REQUIRED)
+  set(others)
+  foreach(library IN LISTS ${prefix}_LINK_LIBRARIES)
+    get_filename_component(name ${library} NAME_WE)
+    if(NOT name IN_LIST _corv_archived_libraries)
+      list(APPEND others ${library})
+    endif()
+  endforeach()
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${${prefix}_INCLUDE_DIRS}"
+    INTERFACE_COMPILE_OPTIONS "${${prefix}_CFLAGS_OTHER}"
+    INTERFACE_COMPILE_DEFINITIONS "${ARGN}"
+    INTERFACE_LINK_LIBRARIES "${CORV_${prefix}_ARCHIVE};${others}")
+endfunction()
+corv_archive_target(Corv::GLEW GLEW libGLEW.a GLEW_STATIC)
+corv_archive_target(Corv::GLU GLU libGLU.a)
+corv_archive_target(Corv::Utf8proc UTF8PROC libutf8proc.a UTF8PROC_STATIC)
 
 # [SECTION] Libraries bound at their first call
 # FFmpeg's demuxers and decoders, librsvg, Assimp and libcurl are not linked

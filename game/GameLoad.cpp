@@ -38,6 +38,7 @@
 #include "lua/host/LuaLimits.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/engine/EngineApi.h"
+#include "nemra/parser/NemraGrammar.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
@@ -239,6 +240,10 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   SetLuaMemoryLimit(static_cast<size_t>(settings.luaMemoryLimitMiB) << 20);
   InitLuaState(registry, paths.GetUserConfigDir(), paths.GetDataDir(true));
   RegisterEngineApi(registry);
+  // Time the wait for the driver would leave idle builds the Nemra grammar's
+  // networks, which the game's first compile needs; a driver already in
+  // leaves them to that compile.
+  if (driverLoad.Loading()) PrepareNemraGrammar();
   driverLoad.Finish();
 
   TRendererOptions options;

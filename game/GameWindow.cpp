@@ -72,7 +72,11 @@ void TGLDriverLoad::Start() {
   if (m_thread.joinable() || m_loaded) return;
   // Some drivers (EGL) choose the pixel format as they load.
   SetGameWindowAttributes();
-  m_thread = std::thread([this] { m_loaded = SDL_GL_LoadLibrary(nullptr) == 0; });
+  m_done.store(false, std::memory_order_relaxed);
+  m_thread = std::thread([this] {
+    m_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    m_done.store(true, std::memory_order_release);
+  });
 }
 
 void TGLDriverLoad::Finish() {

@@ -5,6 +5,7 @@
 // where a test puts stand-in entries in the list.
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "base/Geometry.h"
@@ -37,9 +38,12 @@ class TGLDriverLoad {
   TGLDriverLoad& operator=(const TGLDriverLoad&) = delete;
   ~TGLDriverLoad();
   void Start();
+  // Started and not in yet: the caller's next Finish would wait.
+  bool Loading() const { return m_thread.joinable() && !m_done.load(std::memory_order_acquire); }
   void Finish();
 
  private:
   std::thread m_thread;
+  std::atomic<bool> m_done{false};
   bool m_loaded = false;
 };

@@ -1,7 +1,8 @@
 // The libraries the player binds at their first call (base/LazyBinding.h)
-// stay out of its program file's needed list: linked, they would be loaded
-// before main and searched by every symbol lookup of the GL driver's load,
-// and the first frame would wait for them.
+// and those it links from their archives stay out of its program file's
+// needed list: there, they would be loaded before main and searched by every
+// symbol lookup of the GL driver's load, and the first frame would wait for
+// them.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -55,16 +56,32 @@ std::vector<std::string> NeededLibraries(const char* path) {
   return names;
 }
 
+// The names in needed that begin with one of the prefixes.
+std::vector<std::string> Linked(const std::vector<std::string>& needed, const std::vector<const char*>& prefixes) {
+  std::vector<std::string> linked;
+  for (const std::string& name : needed) {
+    for (const char* prefix : prefixes) {
+      if (name.rfind(prefix, 0) == 0) linked.push_back(name);
+    }
+  }
+  return linked;
+}
+
 TEST(PlayerLibraries, TheLibrariesBoundAtTheirFirstCallAreNotLinked) {
   const std::vector<std::string> needed = NeededLibraries(CORPLAYER_PATH);
   ASSERT_FALSE(needed.empty()) << CORPLAYER_PATH;
-  const char* const bound[] = {
+  const std::vector<const char*> bound = {
       "libavformat", "libavcodec", "libswscale", "librsvg",     "libcairo",    "libwebp",    "libjpeg",
       "libfontconfig", "libcurl",  "libassimp",  "libvorbisfile", "libopusfile", "libsqlite3"};
-  for (const std::string& name : needed) {
-    for (const char* prefix : bound) {
-      EXPECT_NE(name.rfind(prefix, 0), 0u) << name << " is linked into the player";
-    }
+  for (const std::string& name : Linked(needed, bound)) ADD_FAILURE() << name << " is linked into the player";
+}
+
+// GLEW, GLU and utf8proc link from their archives (cmake/Dependencies.cmake).
+TEST(PlayerLibraries, TheLibrariesLinkedFromTheirArchivesAreNotNeeded) {
+  const std::vector<std::string> needed = NeededLibraries(CORPLAYER_PATH);
+  ASSERT_FALSE(needed.empty()) << CORPLAYER_PATH;
+  for (const std::string& name : Linked(needed, {"libGLEW", "libGLU", "libutf8proc"})) {
+    ADD_FAILURE() << name << " is needed by the player";
   }
 }
 
