@@ -39,6 +39,16 @@ void TPicturePreloader::Remove(TLoadablePicture* picture) {
   TMutexLocker lock(m_mutex);
   auto it = std::find(m_inWork.begin(), m_inWork.end(), picture);
   if (it != m_inWork.end()) m_inWork.erase(it);
+  LeaveBlock(*static_cast<TPictureIO*>(picture));
+}
+
+void TPicturePreloader::LeaveBlock(TPictureIO& picture) {
+  // Once the work list is empty the block is reused, and a later load on
+  // the main thread would decode into it beside this thread. Pixels still
+  // in it (a decoded picture withdrawn before its upload) go with it.
+  if (picture.GetExternalBlock() != &m_block) return;
+  picture.FreePixels();
+  picture.SetExternalBlock(nullptr);
 }
 
 int TPicturePreloader::GetWorkCount() {
@@ -57,6 +67,7 @@ bool TPicturePreloader::WaitForRoom(TPictureIO& picture, int64_t bytes) {
   for (;;) {
     if (picture.GetAbort()) {
       picture.CloseDecoder();
+      LeaveBlock(picture);
       picture.SetLoadState(kLoadStateFinished);
       return false;
     }
@@ -67,6 +78,7 @@ bool TPicturePreloader::WaitForRoom(TPictureIO& picture, int64_t bytes) {
     if (m_stop) {
       // Stopping: the picture is left unfinished; nobody uploads any more.
       picture.CloseDecoder();
+      LeaveBlock(picture);
       return false;
     }
     SDL_Delay(2);

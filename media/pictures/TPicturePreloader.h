@@ -32,6 +32,8 @@ class TPicturePreloader : public TPreloaderThread {
   // (false) because its owner withdrew it.
   bool WaitForRoom(TPictureIO& picture, int64_t bytes);
   void HandBack(TPictureIO& picture);
+  // A picture that leaves this thread leaves its block.
+  void LeaveBlock(TPictureIO& picture);
 
   int m_lane;
   TPictureLoadQueue& m_queue;

@@ -102,6 +102,41 @@ TEST_F(TPicturePreloaderTest, WithdrawnWhileWaitingForRoomIsDropped) {
   EXPECT_EQ(small.GetPreloader()->GetWorkCount(), 0);
 }
 
+// A picture that leaves its preloader without an upload (withdrawn while it
+// waits for room, or once decoded) leaves the preloader's block: a later
+// load on the main thread decoded into it, beside the thread that reuses
+// it, and failed for want of room while the block held other pictures.
+TEST_F(TPicturePreloaderTest, WithdrawnPictureLeavesThePreloadersBlock) {
+  WritePng("small.png", 100, 100);  // 40000 bytes of the 100000-byte block
+  WritePng("large.png", 200, 200);  // 160000 bytes: more than the block
+  WritePng("other.png", 50, 50);
+  Queue().Resume();
+  TPictureIO small(TSprite(Path("small.png")), false);
+  TPictureIO large(TSprite(Path("large.png")), false);
+  TPictureIO other(TSprite(Path("other.png")), false);
+  Queue().Enqueue(&small);
+  WaitFor(small, kLoadStateDecoded);
+  const TMemoryBlock* block = &small.GetPreloader()->GetBlock();
+  Queue().Enqueue(&large);
+  WaitFor(large, kLoadStateDecoding);
+  Queue().Remove(&large);
+  EXPECT_EQ(large.GetLoadState(), kLoadStateFinished);
+  EXPECT_NE(large.GetExternalBlock(), block) << "withdrawn while waiting for room";
+  // Loaded again on the main thread while the small one still fills the block.
+  large.SetLoadState(kLoadStateNone);
+  EXPECT_TRUE(large.EnsureTexture(TPictureLoadMode::kCachedTexture));
+  EXPECT_FALSE(large.HasLoadFailed());
+
+  UploadDecoded();
+  EXPECT_NE(small.GetTexture(), nullptr);
+  Queue().Enqueue(&other);
+  WaitFor(other, kLoadStateDecoded);
+  Queue().Remove(&other);
+  EXPECT_EQ(other.GetLoadState(), kLoadStateFinished);
+  EXPECT_NE(other.GetExternalBlock(), block) << "withdrawn once decoded";
+  EXPECT_EQ(other.GetPixels(), nullptr) << "its pixels in the block are dropped";
+}
+
 TEST_F(TPicturePreloaderTest, FailedPictureTakenBackFromPendingDoesNotHang) {
   TPictureIO missing(TSprite(Path("missing.png")), false);
   EXPECT_FALSE(missing.EnsureTexture(TPictureLoadMode::kCachedTexture));
