@@ -42,6 +42,8 @@ struct TGLBench {
     if (device == nullptr) return;
     gGraphicsSubSystem = device.get();
     if (!device->InitDevice()) return;
+    // The baseline calls GL through GLEW, which the device does not use.
+    glewInit();
     shader = std::make_unique<GLShader>();
     ready = shader->CompileSource(kFragment, kVertex, nullptr, nullptr);
   }

@@ -1,11 +1,14 @@
 // The one table of OpenGL entry points the back end calls through. It is
-// filled from GLEW when the device initialises; tests may replace entries
+// filled from the context when the device initialises; tests may replace entries
 // with wrappers (counting calls, forcing results) and put them back.
 // Module-level binding caches shared by every GL object live here too: one
 // GL context exists, and they describe its state.
 #pragma once
 
 #include <GL/glew.h>
+
+#include <string>
+#include <vector>
 
 struct TGLEntryPoints {
   // OpenGL 1.1
@@ -95,10 +98,30 @@ struct TGLEntryPoints {
 
 extern TGLEntryPoints g_gl;
 
-// Fills g_gl from GLEW (glewInit must have run on the current context).
-// False, with the first missing required entry point named in *missing,
-// when the driver lacks one.
-bool LoadGLEntryPoints(const char** missing);
+// The current context's version and extensions.
+struct TGLContextInfo {
+  int major = 0;
+  int minor = 0;
+  std::vector<std::string> extensions;  // sorted
+
+  bool AtLeast(int wantMajor, int wantMinor) const {
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+  }
+  bool Has(const char* extension) const;
+};
+
+// The version at the start of a GL_VERSION text, after any words ("4.5
+// (Compatibility Profile) Mesa 22.3.6", "OpenGL ES 3.2 Mesa"); false, with
+// 0.0, when it has no major.minor.
+bool ParseGLVersion(const char* text, int& major, int& minor);
+// Reads them from the current context; false when it reports no version.
+bool ReadGLContextInfo(TGLContextInfo& info);
+
+// Fills g_gl on the current context, each entry point looked up by name
+// when the context has the version or extension it belongs to (the others
+// stay null). False, with the first missing required entry point named in
+// *missing, when the driver lacks one.
+bool LoadGLEntryPoints(const TGLContextInfo& info, const char** missing);
 
 // What the back end last told GL; valid while every bind goes through it.
 // Invariant: while unit 0 is active, unit0Texture is unit 0's GL_TEXTURE_2D

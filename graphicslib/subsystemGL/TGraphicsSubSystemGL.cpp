@@ -18,10 +18,6 @@
 #include "graphicslib/subsystemGL/GLEntryPoints.h"
 #include "graphicslib/subsystemGL/GLShader.h"
 
-#ifndef GLEW_ERROR_NO_GLX_DISPLAY
-#define GLEW_ERROR_NO_GLX_DISPLAY 4
-#endif
-
 namespace {
 
 bool g_anisotropy = false;  // EXT_texture_filter_anisotropic, read at InitDevice
@@ -447,26 +443,24 @@ bool TGraphicsSubSystemGL::InitDevice() {
     LOG_ERR(u"problem with SDL_Context: %s", MakeWideString(SDL_GetError()));
     return false;
   }
-  const GLenum result = glewInit();
-  if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-    LOG_ERR(u"GLEW initialization error: ");
-    LOG_ERR(u"%s", MakeWideString(reinterpret_cast<const char*>(glewGetErrorString(result))));
+  // The device's own table of entry points: looked up by name, a few dozen
+  // of them, instead of the thousands a general loader resolves.
+  TGLContextInfo info;
+  if (!ReadGLContextInfo(info)) {
+    LOG_ERR(u"OpenGL init: the context reports no version it can be read from.");
     return false;
   }
-  // GLEW's probing may leave an error behind; later checks must not see it.
-  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-  }
-  if (!GLEW_VERSION_2_0) {
+  if (!info.AtLeast(2, 0)) {
     LOG_ERR(u"OpenGL 2.0 not supported. Make sure you have the latest video card driver installed and that "
             u"hardware acceleration is turned on.");
     return false;
   }
   const char* missing = "";
-  if (!LoadGLEntryPoints(&missing)) {
+  if (!LoadGLEntryPoints(info, &missing)) {
     LOG_ERR(u"OpenGL init: the driver lacks %s.", MakeWideString(missing));
     return false;
   }
-  g_anisotropy = GLEW_EXT_texture_filter_anisotropic != 0;
+  g_anisotropy = info.Has("GL_EXT_texture_filter_anisotropic");
   SDL_GL_SetSwapInterval(0);
   m_swapIntervalRefused = SDL_GL_SetSwapInterval(1) != 0;
   g_gl.Enable(GL_BLEND);

@@ -108,9 +108,9 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   int GetMaxTextureSize() override;
   std::string GetReservedText() override { return std::string(); }
   // Makes the window's GL context on the first start ("problem with
-  // SDL_Context: %s" when SDL cannot) and makes it current; GLEW on it
-  // (under EGL GLEW reports that it found no GLX display while its entry
-  // points work: accepted), OpenGL 2.0 and framebuffer objects required;
+  // SDL_Context: %s" when SDL cannot) and makes it current; the entry
+  // points looked up on it (GLEntryPoints.h), OpenGL 2.0 and framebuffer
+  // objects required;
   // swap interval 0 then 1 (a refusal of 1 means the swap does not wait);
   // blending on for good, culling off, unpack
   // alignment 1, one vertex-array object bound.

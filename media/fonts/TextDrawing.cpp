@@ -7,6 +7,7 @@
 #include "media/fonts/TextDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +33,8 @@ struct TTextDrawingState {
   std::vector<float> positions;
   std::vector<float> shadowPositions;
   std::vector<float> uvs;
+  // A glyph quad's texels on the page: x, width, y, height.
+  std::vector<std::array<float, 4>> texels;
   TBuffer* ring[kRingSize] = {};
   int ringIndex = 0;
   // Interleaved vertices; grows for texts beyond its size.
@@ -171,25 +174,22 @@ void DrawFontText(TFreetypeFont& font, float x, float y, const char* begin, cons
     g_text.positions.clear();
     g_text.shadowPositions.clear();
     g_text.uvs.clear();
-    const float pageWidth = float(page.GetWidth());
-    const float pageHeight = float(page.GetHeight());
     const float shadowX = float(font.m_shadowX) * scale;
     const float shadowY = float(font.m_shadowY) * scale;
+    // Glyphs rendered by the layout may grow the page's texture, so the
+    // texture coordinates come after it: the glyphs' texels first.
+    const uint32_t generation = page.GetGeneration();
+    g_text.texels.clear();
     auto addQuad = [&](const TGlyphInfo& g, float qx, float qy) {
       const float w = float(g.x1 - g.x0);
       const float h = float(g.y1 - g.y0);
-      const float s0 = float(g.x0) / pageWidth;
-      const float s1 = s0 + w / pageWidth;
-      const float t0 = float(g.y0) / pageHeight;
-      const float t1 = t0 + h / pageHeight;
       const float left = qx + float(g.bearingX) * scale;
       const float right = left + w * scale;
       const float top = qy - float(g.bearingY) * scale;
       const float bottom = top + h * scale;
       const float p[8] = {left, top, right, top, right, bottom, left, bottom};
-      const float t[8] = {s0, t1, s1, t1, s1, t0, s0, t0};
       g_text.positions.insert(g_text.positions.end(), p, p + 8);
-      g_text.uvs.insert(g_text.uvs.end(), t, t + 8);
+      g_text.texels.push_back({float(g.x0), w, float(g.y0), h});
       for (int i = 0; i < 8; i += 2) {
         g_text.shadowPositions.push_back(p[i] + shadowX);
         g_text.shadowPositions.push_back(p[i + 1] + shadowY);
@@ -257,6 +257,17 @@ void DrawFontText(TFreetypeFont& font, float x, float y, const char* begin, cons
     }
     quads = g_text.positions.size() / 8;
     if (quads == 0) return;
+    if (page.GetGeneration() != generation) page.Bind();
+    const float pageWidth = float(page.GetWidth());
+    const float pageHeight = float(page.GetTextureHeight());
+    for (const std::array<float, 4>& texel : g_text.texels) {
+      const float s0 = texel[0] / pageWidth;
+      const float s1 = s0 + texel[1] / pageWidth;
+      const float t0 = texel[2] / pageHeight;
+      const float t1 = t0 + texel[3] / pageHeight;
+      const float t[8] = {s0, t1, s1, t1, s1, t0, s0, t0};
+      g_text.uvs.insert(g_text.uvs.end(), t, t + 8);
+    }
   }
 
   EnsureDrawingResources();

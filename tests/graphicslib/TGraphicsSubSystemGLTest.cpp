@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -66,6 +67,81 @@ TEST_F(TGraphicsSubSystemGLTest, StartsOffscreenAndDescribesTheDriver) {
   EXPECT_NE(vertexArray, 0);
   EXPECT_EQ(TGLHarness::TakeGLError(), GLenum(GL_NO_ERROR));
   Device().EndFrame();
+}
+
+TEST(GLVersionTest, TheVersionComesFromTheStartOfTheText) {
+  struct Case {
+    const char* text;
+    bool read;
+    int major, minor;
+  } cases[] = {
+      {"4.5 (Compatibility Profile) Mesa 22.3.6", true, 4, 5},
+      {"3.3.0 NVIDIA 535.54", true, 3, 3},
+      {"OpenGL ES 3.2 Mesa 22.3.6", true, 3, 2},
+      {"2.1", true, 2, 1},
+      {"10.12 future", true, 10, 12},
+      {"4", false, 0, 0},
+      {"4.", false, 0, 0},
+      {"Mesa", false, 0, 0},
+      {"", false, 0, 0},
+      {nullptr, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int major = -1;
+    int minor = -1;
+    EXPECT_EQ(ParseGLVersion(c.text, major, minor), c.read) << (c.text ? c.text : "null");
+    EXPECT_EQ(major, c.major) << (c.text ? c.text : "null");
+    EXPECT_EQ(minor, c.minor) << (c.text ? c.text : "null");
+  }
+}
+
+// The table holds what GLEW finds on the same context: each entry point that
+// the context's version or extension brings, and those only.
+TEST_F(TGraphicsSubSystemGLTest, EntryPointsAreThoseTheContextHas) {
+  TGLContextInfo info;
+  ASSERT_TRUE(ReadGLContextInfo(info));
+  EXPECT_TRUE(info.AtLeast(3, 0)) << info.major << "." << info.minor;
+  EXPECT_TRUE(info.Has("GL_ARB_framebuffer_object"));
+  EXPECT_FALSE(info.Has("GL_no_such_extension"));
+  EXPECT_TRUE(std::is_sorted(info.extensions.begin(), info.extensions.end()));
+  EXPECT_EQ(info.Has("GL_EXT_texture_filter_anisotropic"), GLEW_EXT_texture_filter_anisotropic != 0);
+  EXPECT_EQ(info.Has("GL_ARB_get_program_binary"), GLEW_ARB_get_program_binary != 0);
+  EXPECT_EQ(info.Has("GL_ARB_texture_multisample"), GLEW_ARB_texture_multisample != 0);
+
+  // Present where GLEW has them (the harness ran it on this context).
+  EXPECT_EQ(g_gl.ActiveTexture != nullptr, glActiveTexture != nullptr);
+  EXPECT_EQ(g_gl.GenFramebuffers != nullptr, glGenFramebuffers != nullptr);
+  EXPECT_EQ(g_gl.GenVertexArrays != nullptr, glGenVertexArrays != nullptr);
+  EXPECT_EQ(g_gl.TexImage2DMultisample != nullptr, glTexImage2DMultisample != nullptr);
+  EXPECT_EQ(g_gl.GetProgramBinary != nullptr, glGetProgramBinary != nullptr);
+  EXPECT_EQ(g_gl.ProgramParameteri != nullptr, glProgramParameteri != nullptr);
+  EXPECT_EQ(g_gl.TransformFeedbackVaryings != nullptr, glTransformFeedbackVaryings != nullptr);
+  EXPECT_NE(g_gl.UniformMatrix4fv, nullptr);
+
+  // An extension the context lacks leaves its entry points out, and a
+  // required one missing names itself.
+  const TGLEntryPoints kept = g_gl;
+  TGLContextInfo without = info;
+  without.extensions.erase(std::remove(without.extensions.begin(), without.extensions.end(),
+                                       std::string("GL_ARB_get_program_binary")),
+                           without.extensions.end());
+  ASSERT_TRUE(LoadGLEntryPoints(without, nullptr));
+  EXPECT_EQ(g_gl.GetProgramBinary, nullptr);
+  EXPECT_EQ(g_gl.ProgramParameteri, nullptr);
+  EXPECT_NE(g_gl.GenFramebuffers, nullptr);
+  g_gl = kept;
+  TGLContextInfo old = info;
+  old.major = 2;
+  old.minor = 1;
+  old.extensions.erase(std::remove(old.extensions.begin(), old.extensions.end(),
+                                   std::string("GL_ARB_framebuffer_object")),
+                       old.extensions.end());
+  const char* missing = "";
+  EXPECT_FALSE(LoadGLEntryPoints(old, &missing));
+  EXPECT_STREQ(missing, "glGenFramebuffers");
+  EXPECT_EQ(g_gl.GetProgramBinary, kept.GetProgramBinary) << "a failed load changes nothing";
+  g_gl = kept;
+  EXPECT_EQ(TGLHarness::TakeGLError(), GLenum(GL_NO_ERROR));
 }
 
 // The device makes its own context: current once it starts, and none for

@@ -140,6 +140,59 @@ TEST_F(TFreetypeFontTest, PagePlacesTheSpareRowAndColumn) {
   EXPECT_EQ(page.GetUsedArea(), 0);
 }
 
+// The texture holds the rows in use: it starts 128 rows tall and doubles
+// when an image lands below, keeping what it holds; the rows it gains are
+// zero, and vertices into the page are stale.
+TEST_F(TFreetypeFontTest, PageTextureGrowsWithTheRowsInUse) {
+  TSpritePartTexture page;
+  page.Create(1024, 1024);
+  auto* texture = static_cast<TRecordingTexture*>(page.GetTexture());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(page.GetTextureHeight(), TSpritePartTexture::kFirstTextureRows);
+  EXPECT_EQ(texture->m_height, 128);
+  auto texel = [&](int x, int y) { return texture->Pixels()[(size_t(y) * 1024 + size_t(x)) * 4]; };
+
+  const std::vector<uint8_t> top(size_t(1000) * 120 * 4, 9);
+  ASSERT_EQ(page.AddImage(1000, 120, top.data()).y, 0);
+  EXPECT_EQ(page.GetTextureHeight(), 128) << "121 rows with the spare one";
+  const uint32_t generation = page.GetGeneration();
+
+  // Below the first image: rows 121 to 420 and the spare one.
+  const std::vector<uint8_t> below(size_t(50) * 300 * 4, 5);
+  const TRectF r = page.AddImage(50, 300, below.data());
+  ASSERT_EQ(r.y, 121);
+  EXPECT_EQ(page.GetTextureHeight(), 512);
+  EXPECT_EQ(texture->m_height, 512);
+  EXPECT_NE(page.GetGeneration(), generation);
+  ASSERT_EQ(texture->Pixels().size(), size_t(1024) * 512 * 4);
+  EXPECT_EQ(texel(0, 0), 9) << "the first image is kept";
+  EXPECT_EQ(texel(999, 119), 9);
+  EXPECT_EQ(texel(0, 121), 5);
+  EXPECT_EQ(texel(49, 420), 5);
+  EXPECT_EQ(texel(500, 300), 0) << "new rows are zero";
+  EXPECT_EQ(texel(0, 421), 0) << "so is the spare row";
+
+  // To the page's full height, and no further.
+  const std::vector<uint8_t> tall(size_t(10) * 600 * 4, 3);
+  ASSERT_GT(page.AddImage(10, 600, tall.data()).width, 0);
+  EXPECT_EQ(page.GetTextureHeight(), 1024);
+  EXPECT_EQ(texel(0, 0), 9);
+  EXPECT_EQ(texel(0, 121), 5);
+  // Emptied and cleared, it stays as tall.
+  page.Reset();
+  page.ClearPixels();
+  EXPECT_EQ(page.GetTextureHeight(), 1024);
+  EXPECT_EQ(texel(0, 0), 0);
+
+  // A page no taller than the first rows is whole from the start.
+  TSpritePartTexture small;
+  small.Create(256, 64);
+  EXPECT_EQ(small.GetTextureHeight(), 64);
+  const std::vector<uint8_t> full(size_t(255) * 63 * 4, 1);
+  EXPECT_GT(small.AddImage(255, 63, full.data()).width, 0);
+  EXPECT_EQ(small.GetTextureHeight(), 64);
+}
+
 TEST_F(TFreetypeFontTest, AGlyphTooWideForThePageAsksForAResetEachTime) {
   TFreetypeFont font;
   ASSERT_TRUE(LoadPlain(font, kSansPath, 1300));

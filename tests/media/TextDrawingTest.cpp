@@ -75,7 +75,7 @@ TEST_F(TTextDrawingTest, TwoLettersMakeTwoQuadsInTheTextColour) {
   float uv[2];
   std::memcpy(uv, d.vertexBytes.data() + 8, sizeof(uv));
   EXPECT_FLOAT_EQ(uv[0], float(a.x0) / 1024.0f);
-  EXPECT_FLOAT_EQ(uv[1], float(a.y1) / 1024.0f);
+  EXPECT_FLOAT_EQ(uv[1], float(a.y1) / float(font.GetPage().GetTextureHeight()));
   EXPECT_EQ(d.state.blend.src, kBlendOne);
   EXPECT_EQ(d.state.blend.dst, kBlendInvSrcAlpha);
   // The projection is back at the plain one.

@@ -79,6 +79,12 @@ class TGLHarness {
       m_error = std::string("InitDevice failed: ") + SDL_GetError();
       return;
     }
+    // Tests call GL through GLEW, which the device itself does not use;
+    // under EGL GLEW finds no GLX display and its entry points work, and
+    // its probing may leave an error behind.
+    glewInit();
+    while (glGetError() != GL_NO_ERROR) {
+    }
     m_device->SetSurfaceSize(width, height, false);
     m_device->BindScreen();
     m_ready = true;
