@@ -24,13 +24,17 @@ namespace {
   _exit(127);
 }
 
+// Several threads may make their first call at once; the loader's own lock
+// is no help for the handles and the slots.
+std::mutex& BinderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, void** slot) {
-  // Several threads may make their first call at once; the loader's own
-  // lock is no help for the handle and the slots.
-  static std::mutex mutex;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(BinderMutex());
   if (library->handle == nullptr) {
     library->handle = dlopen(library->soname, RTLD_LAZY | RTLD_LOCAL);
     if (library->handle == nullptr) FailBinding(*library, name, dlerror());
@@ -39,4 +43,21 @@ extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, voi
   if (function == nullptr) FailBinding(*library, name, dlerror());
   __atomic_store_n(slot, function, __ATOMIC_RELEASE);
   return function;
+}
+
+void PreloadLazyLibrary(TLazyLibrary* library) {
+  {
+    std::lock_guard<std::mutex> lock(BinderMutex());
+    if (library->handle != nullptr) return;
+  }
+  // Loaded without the lock: a first call of another group meanwhile does
+  // not wait for this load.
+  void* handle = dlopen(library->soname, RTLD_LAZY | RTLD_LOCAL);
+  if (handle == nullptr) return;
+  std::lock_guard<std::mutex> lock(BinderMutex());
+  if (library->handle == nullptr) {
+    library->handle = handle;
+  } else {
+    dlclose(handle);
+  }
 }

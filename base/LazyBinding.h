@@ -1,5 +1,6 @@
 // Large libraries that only some games need (FFmpeg's demuxers and decoders,
-// librsvg, Assimp, libcurl), bound at the first call of one of their
+// librsvg, Assimp, libcurl) or that a game needs only after its window is
+// there (FFmpeg's sample converter), bound at the first call of one of their
 // functions instead of at the start. Each of them pulls in dozens of further
 // libraries; linked, they would all be loaded before main and sit in the
 // global scope, through which every later symbol lookup goes, the GL
@@ -37,6 +38,11 @@ struct TLazyLibrary {
 // name in it, stores it into *slot and hands it back. Never returns when the
 // library or the function is missing.
 extern "C" void* CorvBindLazySymbol(TLazyLibrary* library, const char* name, void** slot);
+
+// Loads the group's library ahead of its first call, on the caller's thread,
+// so that the first call only looks up its function. A library that cannot
+// be loaded is left to that call, which says why.
+void PreloadLazyLibrary(TLazyLibrary* library);
 
 #if CORV_LAZY_BINDING
 

@@ -73,7 +73,7 @@ corv_archive_target(Corv::GLU GLU libGLU.a)
 corv_archive_target(Corv::Utf8proc UTF8PROC libutf8proc.a UTF8PROC_STATIC)
 
 # [SECTION] Libraries bound at their first call
-# FFmpeg's demuxers and decoders, librsvg, Assimp and libcurl are not linked
+# FFmpeg's libraries, librsvg, Assimp and libcurl are not linked
 # into the player's programs: each pulls in dozens of libraries that every
 # symbol lookup of the start, the GL driver's included, would go through.
 # Their headers are used as usual; base/LazyBinding.h loads the library
@@ -84,7 +84,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_
 else()
   set(_corv_lazy_default OFF)
 endif()
-option(CORV_LAZY_LIBRARIES "Bind FFmpeg's demuxers and decoders, librsvg, Assimp and libcurl at their first call"
+option(CORV_LAZY_LIBRARIES "Bind FFmpeg's libraries, librsvg, Assimp and libcurl at their first call"
   ${_corv_lazy_default})
 
 # corv_lazy_package(<target> <imported target> <NAME> <file name regex>):

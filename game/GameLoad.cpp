@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include <thread>
+
 #include "base/File.h"
 #include "base/Paths.h"
 #include "base/RemoteFiles.h"
@@ -43,6 +45,7 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "scene/TMSavegame.h"
+#include "sound/FFmpegBinding.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -287,6 +290,11 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_ERR(u"Unable to open screen surface.");
     return false;
   }
+  // The first scene's sounds convert with libswresample: it loads beside the
+  // game's data and scripts instead of at the first sound. After the window,
+  // whose own look-ups would wait for the load.
+  std::jthread soundLibraries;
+  if (!settings.soundOff) soundLibraries = std::jthread(&PreloadSoundConverterLibraries);
   if (settings.lockCursor) SDL_SetRelativeMouseMode(SDL_TRUE);
   SDL_DisableScreenSaver();
   SDL_ShowCursor(SDL_DISABLE);

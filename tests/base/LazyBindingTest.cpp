@@ -1,7 +1,8 @@
 // Functions bound at their first call (base/LazyBinding.h): the first call
 // and the later ones reach the library with every argument, threads that
-// make their first calls at once all get there, and a library that cannot
-// be loaded ends the program with status 127 and one line.
+// make their first calls at once all get there, a library loaded ahead
+// serves the first call, and a library that cannot be loaded ends the
+// program with status 127 and one line (when called, not when loaded ahead).
 #include "base/LazyBinding.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,10 @@ CORV_LAZY_FUNCTION(lazytest, corv_lazy_vectors);
 CORV_LAZY_FUNCTION(lazytest, corv_lazy_sum);
 CORV_LAZY_FUNCTION(lazytest, corv_lazy_square);
 
+// The same library for the loads ahead, in a group of its own.
+CORV_LAZY_LIBRARY(lazyahead, LAZY_CALLEE_LIBRARY);
+CORV_LAZY_FUNCTION(lazyahead, corv_lazy_twice);
+
 CORV_LAZY_LIBRARY(lazymissing, "libcorv_no_such_library.so.0");
 CORV_LAZY_FUNCTION(lazymissing, corv_lazy_missing);
 
@@ -28,6 +33,7 @@ long corv_lazy_mix(long a, double x, long b, double y, long c, double z, long d,
 double corv_lazy_vectors(double a, double b, double c, double d, double e, double f, double g, double h, double i);
 double corv_lazy_sum(int count, ...);
 long corv_lazy_square(long value);
+long corv_lazy_twice(long value);
 long corv_lazy_missing(long value);
 }
 
@@ -68,6 +74,22 @@ TEST(LazyBindingTest, ThreadsMakingTheFirstCallAtOnceAllArrive) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(results[size_t(t)], long(t + 3) * (t + 3)) << "thread " << t;
+}
+
+TEST(LazyBindingTest, ALibraryLoadedAheadServesTheFirstCall) {
+  PreloadLazyLibrary(&corv_lazy_library_lazyahead);
+  void* const handle = corv_lazy_library_lazyahead.handle;
+  ASSERT_NE(handle, nullptr);
+  // Loaded once: a second load ahead and the first call keep the handle.
+  PreloadLazyLibrary(&corv_lazy_library_lazyahead);
+  EXPECT_EQ(corv_lazy_library_lazyahead.handle, handle);
+  EXPECT_EQ(corv_lazy_twice(21), 42);
+  EXPECT_EQ(corv_lazy_library_lazyahead.handle, handle);
+}
+
+TEST(LazyBindingTest, AMissingLibraryLoadedAheadIsLeftToTheFirstCall) {
+  PreloadLazyLibrary(&corv_lazy_library_lazymissing);
+  EXPECT_EQ(corv_lazy_library_lazymissing.handle, nullptr);
 }
 
 TEST(LazyBindingDeathTest, AMissingLibraryEndsTheProgramWithOneLine) {

@@ -71,8 +71,9 @@ TEST(PlayerLibraries, TheLibrariesBoundAtTheirFirstCallAreNotLinked) {
   const std::vector<std::string> needed = NeededLibraries(CORPLAYER_PATH);
   ASSERT_FALSE(needed.empty()) << CORPLAYER_PATH;
   const std::vector<const char*> bound = {
-      "libavformat", "libavcodec", "libswscale", "librsvg",     "libcairo",    "libwebp",    "libjpeg",
-      "libfontconfig", "libcurl",  "libassimp",  "libvorbisfile", "libopusfile", "libsqlite3"};
+      "libavformat",   "libavcodec", "libavutil", "libswresample", "libswscale",  "librsvg",    "libcairo",
+      "libwebp",       "libjpeg",    "libfontconfig", "libcurl", "libassimp", "libvorbisfile", "libopusfile",
+      "libsqlite3"};
   for (const std::string& name : Linked(needed, bound)) ADD_FAILURE() << name << " is linked into the player";
 }
 

@@ -24,3 +24,5 @@ double corv_lazy_sum(int count, ...) {
 }
 
 long corv_lazy_square(long value) { return value * value; }
+
+long corv_lazy_twice(long value) { return 2 * value; }
