@@ -81,9 +81,10 @@ class TGLHarness {
     }
     // Tests call GL through GLEW, which the device itself does not use;
     // under EGL GLEW finds no GLX display and its entry points work, and
-    // its probing may leave an error behind.
+    // its probing may leave an error behind (bounded: a lost context
+    // reports its error again and again).
     glewInit();
-    while (glGetError() != GL_NO_ERROR) {
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
     }
     m_device->SetSurfaceSize(width, height, false);
     m_device->BindScreen();
