@@ -36,6 +36,7 @@
 #include "game/SavegameTools.h"
 #include "game/Version.h"
 #include "game/platform/CrashHandler.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/subsystemGL/GLProgramCache.h"
 #include "lua/host/LuaLimits.h"
 #include "media/pictures/TPictureIO.h"
@@ -290,6 +291,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
     LOG_ERR(u"Unable to open screen surface.");
     return false;
   }
+  // The sprites' draw code is built beside the game's data and scripts.
+  if (g_renderer != nullptr) g_renderer->PrepareFirstDraws();
   // The first scene's sounds convert with libswresample: it loads beside the
   // game's data and scripts instead of at the first sound. After the window,
   // whose own look-ups would wait for the load.
@@ -302,7 +305,10 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   if (g_renderer != nullptr) g_renderer->GetLoadQueue().Pause();
   TCreateRendererFunction createRenderer = [options, window, gamePicture, brightness] {
     g_renderer = new TRenderer(options);
-    if (CreateGameWindow(window, gamePicture, brightness)) return true;
+    if (CreateGameWindow(window, gamePicture, brightness)) {
+      g_renderer->PrepareFirstDraws();
+      return true;
+    }
     LOG_ERR(u"Unable to open screen surface.");
     return false;
   };
@@ -336,6 +342,8 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   if (!g_startScene.empty()) ChangeToStartScene(*control, g_startScene);
   // What the start did not take (a start action that changed the scene).
   TPictureIO::DropDecodedAhead();
+  // The game goes on with its context on this thread.
+  if (gGraphicsSubSystem != nullptr) gGraphicsSubSystem->FinishPreparedDraws();
 
   gameSize[0] = g_gameSize[0];
   gameSize[1] = g_gameSize[1];

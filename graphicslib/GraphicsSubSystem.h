@@ -90,6 +90,18 @@ struct TVertexAttrib {
   bool enabled = true;     // set by every caller; SetVertexAttribs ignores it
 };
 
+// A kind of draw the first frames make (TGraphicsSubSystem::PrepareDraws): its
+// program, vertex layout (one interleaved buffer) and blend factors (codes),
+// into a target like the game's, sampling a clamped, linearly filtered
+// texture on unit 0.
+struct TPreparedDraw {
+  TShader* shader = nullptr;
+  TVertexAttrib attribs[2];
+  int32_t attribCount = 0;
+  int32_t blendSrc = kBlendOne;
+  int32_t blendDst = kBlendInvSrcAlpha;
+};
+
 // ---------------------------------------------------------------------------
 // [SECTION] TFramebuffer, TTexture, TBuffer
 // ---------------------------------------------------------------------------
@@ -242,6 +254,15 @@ class TGraphicsSubSystem {
   // end that presents in step with the display (or not at all) keeps the
   // default.
   virtual TSwapWait GetSwapWait() { return TSwapWait::Waits; }
+  // Draws the first frames will make, given while the game goes on loading:
+  // a back end whose driver builds a program's draw code at its first draw
+  // may build it now, beside the caller. Nothing by default.
+  virtual void PrepareDraws(const TPreparedDraw* draws, int count) {
+    (void)draws;
+    (void)count;
+  }
+  // Waits for what PrepareDraws began; the device's own calls do as well.
+  virtual void FinishPreparedDraws() {}
 
   int32_t m_width = 0;   // the window surface, written by the renderer
   int32_t m_height = 0;

@@ -81,9 +81,15 @@ TBuffer* TRenderer::NextVertexBuffer() {
   return m_vertexRing[m_ringIndex];
 }
 
+void TRenderer::TexturedLayout(TShader* shader, TVertexAttrib& position, TVertexAttrib& uv) {
+  position = TVertexAttrib{shader->GetAttribLocation("position"), 0, 16, 2, kAttribFloat, true};
+  uv = TVertexAttrib{shader->GetAttribLocation("uv"), 8, 16, 2, kAttribFloat, true};
+}
+
 void TRenderer::BindTexturedLayout(TShader* shader) {
-  TVertexAttrib position{shader->GetAttribLocation("position"), 0, 16, 2, kAttribFloat, true};
-  TVertexAttrib uv{shader->GetAttribLocation("uv"), 8, 16, 2, kAttribFloat, true};
+  TVertexAttrib position;
+  TVertexAttrib uv;
+  TexturedLayout(shader, position, uv);
   gGraphicsSubSystem->SetVertexAttribs(&position, &uv);
 }
 

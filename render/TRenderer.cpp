@@ -386,6 +386,18 @@ TShader* TRenderer::GetShader(TRendererShader which) {
   return m_shaders[size_t(which)];
 }
 
+void TRenderer::PrepareFirstDraws() {
+  TShader* textured = m_shaders[size_t(TRendererShader::Textured)];
+  if (gGraphicsSubSystem == nullptr || textured == nullptr || !textured->IsValid()) return;
+  TPreparedDraw sprite;
+  sprite.shader = textured;
+  TexturedLayout(textured, sprite.attribs[0], sprite.attribs[1]);
+  sprite.attribCount = 2;
+  sprite.blendSrc = kBlendOne;
+  sprite.blendDst = kBlendInvSrcAlpha;
+  gGraphicsSubSystem->PrepareDraws(&sprite, 1);
+}
+
 void TRenderer::LoadOnFirstUse(TRendererShader which) {
   TShader* shader = m_shaders[size_t(which)];
   if (shader == nullptr || m_shaderTried[size_t(which)]) return;

@@ -254,6 +254,9 @@ class TRenderer {
   // A built-in shader (null before InitGraphics); one that the start does not
   // load is loaded here at its first use.
   TShader* GetShader(TRendererShader which);
+  // Gives the device the programs every first frame draws with (the
+  // sprites'), for it to prepare while the game loads.
+  void PrepareFirstDraws();
   // The white texel solid fills sample with the textured shader; null
   // before the first fill.
   const TTexture* GetFillTexel() const { return m_whiteTexel; }
@@ -338,6 +341,7 @@ class TRenderer {
   // The six indices {0, 1, 2, 0, 2, 3} of one quad.
   TBuffer* GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
   // The textured layout {x, y, s, t} floats, stride 16, for shader.
+  static void TexturedLayout(TShader* shader, TVertexAttrib& position, TVertexAttrib& uv);
   void BindTexturedLayout(TShader* shader);
   // The page texture of the texture's first tile; null without tiles or for
   // a render target's tile.

@@ -96,6 +96,22 @@ struct TGLEntryPoints {
   PFNGLPROGRAMBINARYPROC ProgramBinary;
 };
 
+// Every member of TGLEntryPoints, for code that handles the table entry by
+// entry (GLContextLoan.cpp).
+#define CORV_GL_ENTRY_POINTS(X) X(BindTexture) X(BlendFunc) X(Clear) X(ClearColor) X(DeleteTextures) X(Disable) \
+  X(DrawArrays) X(DrawElements) X(Enable) X(FrontFace) X(GenTextures) X(GetError) X(GetFloatv) X(GetIntegerv) \
+  X(GetString) X(PixelStorei) X(ReadPixels) X(Scissor) X(TexImage2D) X(TexParameterf) X(TexParameterfv) \
+  X(TexParameteri) X(TexSubImage2D) X(Viewport) X(ActiveTexture) X(BlendFuncSeparate) X(CompressedTexImage2D) \
+  X(BindBuffer) X(BufferData) X(DeleteBuffers) X(GenBuffers) X(EnableVertexAttribArray) X(DisableVertexAttribArray) \
+  X(VertexAttribPointer) X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv) X(GetShaderInfoLog) \
+  X(CreateProgram) X(AttachShader) X(BindAttribLocation) X(LinkProgram) X(GetProgramiv) X(GetProgramInfoLog) \
+  X(DeleteProgram) X(DeleteShader) X(IsShader) X(IsProgram) X(UseProgram) X(GetUniformLocation) X(GetAttribLocation) \
+  X(Uniform1i) X(Uniform1f) X(Uniform2f) X(Uniform3f) X(Uniform4f) X(Uniform2fv) X(Uniform3fv) X(Uniform4fv) \
+  X(UniformMatrix3fv) X(UniformMatrix4fv) X(GenFramebuffers) X(BindFramebuffer) X(DeleteFramebuffers) \
+  X(FramebufferTexture2D) X(CheckFramebufferStatus) X(BlitFramebuffer) X(GenerateMipmap) X(GenVertexArrays) \
+  X(BindVertexArray) X(DeleteVertexArrays) X(TransformFeedbackVaryings) X(TexImage2DMultisample) \
+  X(ProgramParameteri) X(GetProgramBinary) X(ProgramBinary)
+
 extern TGLEntryPoints g_gl;
 
 // The current context's version and extensions.

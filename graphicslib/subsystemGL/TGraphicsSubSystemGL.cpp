@@ -11,10 +11,13 @@
 
 #include <cassert>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/WString.h"
+#include "graphicslib/subsystemGL/GLContextLoan.h"
 #include "graphicslib/subsystemGL/GLEntryPoints.h"
 #include "graphicslib/subsystemGL/GLShader.h"
 
@@ -399,6 +402,7 @@ TGraphicsSubSystemGL::TGraphicsSubSystemGL(SDL_Window* window)
 
 TGraphicsSubSystemGL::~TGraphicsSubSystemGL() {
   if (m_context == nullptr) return;
+  ReclaimGLContext();
   if (m_vertexArray != 0 && g_gl.DeleteVertexArrays != nullptr && SDL_GL_MakeCurrent(m_window, m_context) == 0) {
     g_gl.DeleteVertexArrays(1, &m_vertexArray);
   }
@@ -432,6 +436,7 @@ int TGraphicsSubSystemGL::GetMaxTextureSize() {
 }
 
 bool TGraphicsSubSystemGL::InitDevice() {
+  ReclaimGLContext();
   if (m_context == nullptr) {
     m_context = m_window != nullptr ? SDL_GL_CreateContext(m_window) : nullptr;
     if (m_context == nullptr) {
@@ -478,11 +483,35 @@ bool TGraphicsSubSystemGL::InitDevice() {
 
 void TGraphicsSubSystemGL::EndFrame() {
   if (m_window == nullptr) return;
+  ReclaimGLContext();
   SDL_GL_SwapWindow(m_window);
   if (!m_swapIntervalRefused && m_swapProbe.Measuring()) {
     m_swapProbe.SwapReturned(MonotonicUs(), DisplayRefreshHz(m_window));
   }
 }
+
+void TGraphicsSubSystemGL::PrepareDraws(const TPreparedDraw* draws, int count) {
+  if (m_context == nullptr) return;
+  std::vector<TGLLoanDraw> loanDraws;
+  for (int i = 0; i < count; ++i) {
+    const auto* shader = static_cast<const GLShader*>(draws[i].shader);
+    if (shader == nullptr || !shader->IsValid()) continue;
+    TGLLoanDraw draw;
+    draw.program = GLuint(shader->ProgramName());
+    for (int a = 0; a < draws[i].attribCount && a < 2; ++a) {
+      const TVertexAttrib& attrib = draws[i].attribs[a];
+      if (attrib.location < 0 || attrib.location >= kDeclaredAttribSlots) continue;
+      draw.attribs.push_back({GLuint(attrib.location), attrib.components, attrib.stride, attrib.offset,
+                              attrib.type == kAttribUnsignedByte ? GLenum(GL_UNSIGNED_BYTE) : GLenum(GL_FLOAT)});
+    }
+    draw.blendSrc = BlendFactor(draws[i].blendSrc);
+    draw.blendDst = BlendFactor(draws[i].blendDst);
+    loanDraws.push_back(std::move(draw));
+  }
+  LendGLContext(m_window, m_context, std::move(loanDraws));
+}
+
+void TGraphicsSubSystemGL::FinishPreparedDraws() { ReclaimGLContext(); }
 
 TSwapWait TGraphicsSubSystemGL::GetSwapWait() {
   return m_swapIntervalRefused ? TSwapWait::IntervalRefused : m_swapProbe.Answer();

@@ -143,6 +143,10 @@ class TGraphicsSubSystemGL : public TGraphicsSubSystem {
   void SetBlending(bool) override {}
   std::string GetDeviceInfo() override;
   TSwapWait GetSwapWait() override;
+  // Lends the context to a thread that makes each draw once
+  // (GLContextLoan.h); the next GL call here takes it back.
+  void PrepareDraws(const TPreparedDraw* draws, int count) override;
+  void FinishPreparedDraws() override;
 
   // TFramebufferGL::BindAsTarget reports itself here.
   void SetCurrentFramebuffer(TFramebufferGL* framebuffer) { m_currentFramebuffer = framebuffer; }

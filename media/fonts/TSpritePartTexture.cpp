@@ -21,25 +21,35 @@ void TSpritePartTexture::Create(int width, int height) {
   m_exists = true;
   if (gGraphicsSubSystem == nullptr) return;
   m_textureHeight = std::min(height, kFirstTextureRows);
-  if (m_textureHeight < height) m_pixels.assign(size_t(width) * size_t(m_textureHeight) * 4, 0);
-  TMutexLocker lock(g_renderLock);
-  m_texture = gGraphicsSubSystem->CreateTexture();
-  m_texture->Create(TTextureFlags::None, 4, width, m_textureHeight);
+  m_pixels.assign(size_t(width) * size_t(m_textureHeight) * 4, 0);
+  m_deferred = true;
+}
+
+void TSpritePartTexture::MakeTexture() {
+  if (!m_deferred) return;
+  m_deferred = false;
+  if (gGraphicsSubSystem != nullptr) {
+    TMutexLocker lock(g_renderLock);
+    m_texture = gGraphicsSubSystem->CreateTexture();
+    m_texture->Create(TTextureFlags::None, 4, m_width, m_textureHeight);
+    m_texture->Upload(0, 0, m_width, m_textureHeight, m_pixels.data());
+  }
+  if (m_texture == nullptr || m_textureHeight == m_height) std::vector<uint8_t>().swap(m_pixels);
 }
 
 void TSpritePartTexture::Cover(int rows) {
-  if (m_texture == nullptr || rows <= m_textureHeight) return;
+  if (!HasTexture() || rows <= m_textureHeight) return;
   int grown = std::max(m_textureHeight, 1);
   while (grown < rows && grown < m_height) grown *= 2;
   grown = std::min(grown, m_height);
   m_pixels.resize(size_t(m_width) * size_t(grown) * 4, 0);
-  {
+  if (m_texture != nullptr) {
     TMutexLocker lock(g_renderLock);
     m_texture->Create(TTextureFlags::None, 4, m_width, grown);
     m_texture->Upload(0, 0, m_width, grown, m_pixels.data());
   }
   m_textureHeight = grown;
-  if (grown == m_height) std::vector<uint8_t>().swap(m_pixels);
+  if (grown == m_height && !m_deferred) std::vector<uint8_t>().swap(m_pixels);
   ++m_generation;
 }
 
@@ -50,7 +60,7 @@ void TSpritePartTexture::Reset() {
 }
 
 void TSpritePartTexture::Upload(int x, int y, int width, int height, const uint8_t* rgba) {
-  if (m_texture == nullptr || width <= 0 || height <= 0) return;
+  if (!HasTexture() || width <= 0 || height <= 0) return;
   if (x < 0 || y < 0 || x + width > m_width || y + height > m_height) return;
   Cover(y + height);
   if (!m_pixels.empty()) {
@@ -59,6 +69,7 @@ void TSpritePartTexture::Upload(int x, int y, int width, int height, const uint8
       std::memcpy(&m_pixels[(size_t(y + r) * size_t(m_width) + size_t(x)) * 4], rgba + size_t(r) * row, row);
     }
   }
+  if (m_texture == nullptr) return;
   TMutexLocker lock(g_renderLock);
   m_texture->Upload(x, y, width, height, rgba);
 }
@@ -77,7 +88,7 @@ TRectF TSpritePartTexture::AddImage(int width, int height, const uint8_t* rgba) 
 }
 
 TRect TSpritePartTexture::AddImageExact(int width, int height, const uint8_t* rgba) {
-  if (m_texture == nullptr) return TRect();
+  if (!HasTexture()) return TRect();
   int bestY = 0;
   int bestX = 0;
   const TRect place = m_packer.FindPosition(width, height, bestY, bestX);
@@ -89,17 +100,24 @@ TRect TSpritePartTexture::AddImageExact(int width, int height, const uint8_t* rg
 }
 
 void TSpritePartTexture::ClearPixels() {
-  if (m_texture == nullptr) return;
+  if (!HasTexture()) return;
   const std::vector<uint8_t> zeros(size_t(m_width) * size_t(m_textureHeight) * 4, 0);
   Upload(0, 0, m_width, m_textureHeight, zeros.data());
 }
 
 void TSpritePartTexture::Bind() {
+  MakeTexture();
   if (m_texture != nullptr) m_texture->Bind(0);
+}
+
+TTexture* TSpritePartTexture::GetTexture() {
+  MakeTexture();
+  return m_texture;
 }
 
 void TSpritePartTexture::ReleaseTexture() {
   m_exists = false;
+  m_deferred = false;
   std::vector<uint8_t>().swap(m_pixels);
   if (m_texture == nullptr) return;
   TMutexLocker lock(g_renderLock);

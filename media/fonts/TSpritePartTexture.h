@@ -9,6 +9,10 @@
 // the page keeps a copy of its pixels, which the taller texture is made
 // from; its new rows are zero. A whole 1,024 x 1,024 page is 4 MB, which
 // drivers clear when they make the texture.
+//
+// The device texture is made at the page's first draw (Bind, GetTexture),
+// from the copy: a game's scripts measure texts at its start, and a page
+// they fill needs no device work before it is drawn.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +34,8 @@ class TSpritePartTexture {
   static constexpr int kFirstTextureRows = 128;
 
   // All space free and a new texture (linear, no mipmaps, 4 bytes a texel,
-  // pixels not initialised) as wide as the page and its first rows tall,
-  // made under the render lock; the old texture goes. Without a device the
+  // zero) as wide as the page and its first rows tall, made under the
+  // render lock at its first use; the old texture goes. Without a device the
   // packer works and no texture is made.
   void Create(int width, int height);
   // All space free again; the texture's pixels stay.
@@ -47,7 +51,8 @@ class TSpritePartTexture {
   void Bind();
   void ReleaseTexture();
 
-  TTexture* GetTexture() const { return m_texture; }
+  // The texture, made here if it is not yet; null without a device.
+  TTexture* GetTexture();
   // Made by Create and not released since (without a device there is a
   // packer but no texture).
   bool Exists() const { return m_exists; }
@@ -56,7 +61,7 @@ class TSpritePartTexture {
   int GetHeight() const { return m_height; }
   // The texture's rows (0 without a texture): texture coordinates are
   // texels over GetWidth() and this.
-  int GetTextureHeight() const { return m_texture != nullptr ? m_textureHeight : 0; }
+  int GetTextureHeight() const { return HasTexture() ? m_textureHeight : 0; }
   // The packed rectangles' areas, spare rows and columns included.
   int64_t GetUsedArea() const { return m_usedArea; }
   // Bumped whenever the page is emptied, made again or its texture grows:
@@ -64,6 +69,9 @@ class TSpritePartTexture {
   uint32_t GetGeneration() const { return m_generation; }
 
  private:
+  bool HasTexture() const { return m_texture != nullptr || m_deferred; }
+  // The texture from the copy of the pixels, when it is still to be made.
+  void MakeTexture();
   // Makes the texture at least rows tall (doubling, up to the page's height).
   void Cover(int rows);
   void Upload(int x, int y, int width, int height, const uint8_t* rgba);
@@ -72,10 +80,12 @@ class TSpritePartTexture {
   int32_t m_width = 0;
   int32_t m_height = 0;
   int32_t m_textureHeight = 0;
-  // The texture's pixels while it can still grow; empty once it is whole.
+  // The texture's pixels while it can still grow or is still to be made;
+  // empty once it is whole and made.
   std::vector<uint8_t> m_pixels;
   TRectPacker m_packer;
   int64_t m_usedArea = 0;
   uint32_t m_generation = 0;
   bool m_exists = false;
+  bool m_deferred = false;  // a texture to make at the first use
 };

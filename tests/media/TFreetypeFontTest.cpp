@@ -193,6 +193,51 @@ TEST_F(TFreetypeFontTest, PageTextureGrowsWithTheRowsInUse) {
   EXPECT_EQ(small.GetTextureHeight(), 64);
 }
 
+// Glyphs measured before any draw make no device texture: the page's first
+// draw makes it, with every image packed before, grown as they needed.
+TEST_F(TFreetypeFontTest, APageMakesItsTextureAtItsFirstDraw) {
+  const int textures = renderer.Device().CountCalls(TGraphicsCall::CreateTexture);
+  TSpritePartTexture page;
+  page.Create(256, 512);
+  const std::vector<uint8_t> top(size_t(100) * 100 * 4, 7);
+  const std::vector<uint8_t> below(size_t(200) * 100 * 4, 4);
+  ASSERT_EQ(page.AddImage(100, 100, top.data()).y, 0);
+  ASSERT_EQ(page.AddImage(200, 100, below.data()).y, 101);
+  const std::vector<uint8_t> exact(size_t(8) * 8 * 4, 2);
+  EXPECT_EQ(page.AddImageExact(8, 8, exact.data()).width, 8);
+  EXPECT_EQ(page.GetTextureHeight(), 256) << "the rows in use, as if it were made";
+  EXPECT_EQ(renderer.Device().CountCalls(TGraphicsCall::CreateTexture), textures);
+
+  page.Bind();
+  EXPECT_EQ(renderer.Device().CountCalls(TGraphicsCall::CreateTexture), textures + 1);
+  auto* texture = static_cast<TRecordingTexture*>(page.GetTexture());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->m_height, 256);
+  auto texel = [&](int x, int y) { return texture->Pixels()[(size_t(y) * 256 + size_t(x)) * 4]; };
+  EXPECT_EQ(texel(0, 0), 7);
+  EXPECT_EQ(texel(99, 99), 7);
+  EXPECT_EQ(texel(0, 101), 4);
+  EXPECT_EQ(texel(199, 200), 4);
+  EXPECT_EQ(texel(220, 250), 0);
+
+  // Made, it takes uploads as before.
+  const std::vector<uint8_t> more(size_t(10) * 10 * 4, 9);
+  const TRectF r = page.AddImage(10, 10, more.data());
+  ASSERT_GT(r.width, 0);
+  EXPECT_EQ(texel(int(r.x), int(r.y)), 9);
+  EXPECT_EQ(page.GetTexture(), texture);
+  EXPECT_EQ(renderer.Device().CountCalls(TGraphicsCall::CreateTexture), textures + 1);
+
+  // Cleared and released before any draw, a page makes nothing.
+  TSpritePartTexture unused;
+  unused.Create(64, 64);
+  unused.ClearPixels();
+  unused.ReleaseTexture();
+  EXPECT_EQ(unused.GetTextureHeight(), 0);
+  EXPECT_EQ(unused.GetTexture(), nullptr);
+  EXPECT_EQ(renderer.Device().CountCalls(TGraphicsCall::CreateTexture), textures + 1);
+}
+
 TEST_F(TFreetypeFontTest, AGlyphTooWideForThePageAsksForAResetEachTime) {
   TFreetypeFont font;
   ASSERT_TRUE(LoadPlain(font, kSansPath, 1300));
