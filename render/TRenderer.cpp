@@ -392,9 +392,7 @@ void TRenderer::PrepareFirstDraws() {
   TPreparedDraw sprite;
   sprite.shader = textured;
   TexturedLayout(textured, sprite.attribs[0], sprite.attribs[1]);
-  sprite.attribCount = 2;
-  sprite.blendSrc = kBlendOne;
-  sprite.blendDst = kBlendInvSrcAlpha;
+  sprite.attribCount = 2;  // premultiplied blending, the draw's default
   gGraphicsSubSystem->PrepareDraws(&sprite, 1);
 }
 

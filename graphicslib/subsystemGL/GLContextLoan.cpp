@@ -147,10 +147,7 @@ void MakeEach(const TGLEntryPoints& gl, const std::vector<TGLLoanDraw>& draws, c
   gl.DeleteVertexArrays(1, &array);
   gl.DeleteFramebuffers(1, &target);
   gl.DeleteTextures(2, textures);
-  // Errors the draws may leave behind are dropped: later checks must not see
-  // them.
-  for (int i = 0; i < 64 && gl.GetError() != GL_NO_ERROR; ++i) {
-  }
+  DropGLErrors(gl);  // the draws' own, if any
 }
 
 }  // namespace

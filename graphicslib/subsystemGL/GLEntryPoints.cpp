@@ -195,3 +195,8 @@ void GLBindTextureCached(int unit, GLuint name) {
 void GLForgetTexture(GLuint name) {
   if (g_glCache.unit0Texture == name) g_glCache.unit0Texture = 0;
 }
+
+void DropGLErrors(const TGLEntryPoints& gl) {
+  for (int i = 0; i < 64 && gl.GetError() != GL_NO_ERROR; ++i) {
+  }
+}

@@ -158,3 +158,6 @@ void GLBindTextureCached(int unit, GLuint name);
 void GLSelectUnit0();
 // Forgets a texture name the back end deletes.
 void GLForgetTexture(GLuint name);
+// Drops the errors GL holds (at most 64: a lost context reports its error
+// again and again), so that later checks do not see them.
+void DropGLErrors(const TGLEntryPoints& gl = g_gl);

@@ -85,13 +85,6 @@ void PutText(std::string& key, const char* label, const char* text) {
   key += '\n';
 }
 
-// A refused binary or a failed read may leave an error behind; later checks
-// must not see it.
-void DropGLErrors() {
-  for (int i = 0; i < 8 && g_gl.GetError() != GL_NO_ERROR; ++i) {
-  }
-}
-
 int CountProgramFiles(const std::filesystem::path& folder) {
   std::error_code error;
   int count = 0;
@@ -174,7 +167,7 @@ GLuint LoadCachedGLProgram(const TGLProgramKey& key) {
   GLint linked = GL_FALSE;
   g_gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
-    DropGLErrors();
+    DropGLErrors();  // a refused binary or a failed read may leave one
     g_gl.DeleteProgram(program);
     LOG_WARN(u"Program cache file '%s' was refused by the driver: the program is compiled and the file written again.",
              shown);
