@@ -15,8 +15,8 @@
 
 struct SDL_Window;
 
-// False, with the context still current here, when it could not be released
-// or a loan is under way. The context must be current on this thread.
+// One vertex input of a loan's draw, and the draw: its program, inputs and
+// blend factors.
 struct TGLLoanAttrib {
   GLuint location;
   GLint components;
@@ -30,6 +30,8 @@ struct TGLLoanDraw {
   GLenum blendSrc = GL_ONE;
   GLenum blendDst = GL_ONE_MINUS_SRC_ALPHA;
 };
+// False, with the context still current here, when it could not be released
+// or a loan is under way. The context must be current on this thread.
 bool LendGLContext(SDL_Window* window, void* context, std::vector<TGLLoanDraw> draws);
 // Takes a lent context back onto this thread; nothing when none is lent.
 void ReclaimGLContext();
