@@ -27,6 +27,7 @@
 #include "game/TGameController.h"
 #include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
+#include "game/platform/DisplayLoss.h"
 #include "game/platform/MessageBox.h"
 #include "game/platform/QuitSignals.h"
 #include "graphicslib/FatalDeviceError.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   SDL_ShowCursor(SDL_DISABLE);  // the engine draws its own cursor
   SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
   atexit(SDL_Quit);
+  InstallDisplayLossHandler();
   InstallLuaWindowQuitProbe();
 
   // Old game data has its audio-bus settings rewritten by the sound code;

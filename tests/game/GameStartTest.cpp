@@ -2,11 +2,15 @@
 // moving into the game's folder, the game's own "config.ini", the failure
 // roads, the field list of a loaded game, a savegame whose stored
 // GameShaderExclude would have stalled the scene changes, a quit signal at
-// any moment, and start-up scripts that loop or allocate for ever.
+// any moment, start-up scripts that loop or allocate for ever, and an X
+// display that goes away under a running game.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -325,6 +329,69 @@ TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
     EXPECT_TRUE(Has(config, "GlobalVolume = ")) << "written back: " << config;
     EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
   }
+}
+
+// An X server of the test's own (Xvfb, which picks a free display number and
+// writes it to a pipe); display is empty when Xvfb could not start.
+class TVirtualDisplay {
+ public:
+  TVirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buffer[16] = {};
+    size_t length = 0;
+    while (m_pid > 0 && length < sizeof buffer - 1) {
+      const ssize_t n = read(fds[0], buffer + length, 1);
+      if (n <= 0 || buffer[length] == '\n') break;
+      ++length;
+    }
+    close(fds[0]);
+    if (length > 0) display = ":" + std::string(buffer, length);
+  }
+  ~TVirtualDisplay() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  TVirtualDisplay(const TVirtualDisplay&) = delete;
+  TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
+
+  int Pid() const { return m_pid; }
+  std::string display;
+
+ private:
+  pid_t m_pid = -1;
+};
+
+// The X server ends under a running game (the session logged out): the
+// player logs the lost connection and ends with exit 1 at once, instead of
+// waiting on the dead connection with a core busy until it is killed.
+TEST(GameStart, AnXDisplayThatGoesAwayEndsThePlayer) {
+  TVirtualDisplay x;
+  if (x.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  TRunOptions options;
+  options.signalPid = x.Pid();
+  options.signalAfterMs = 200;
+  options.fromText = "First frame of the game shown";
+  options.timeoutMs = 30000;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display}, options);
+  EXPECT_EQ(run.signal, 0) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  const std::string log = GameLog(sandbox);
+  EXPECT_TRUE(Has(log, "First frame of the game shown")) << log;
+  EXPECT_TRUE(Has(log, "The connection to the X display was lost; the player ends")) << log;
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
       }
     }
     if (!signalled && counting && options.signalAfterMs >= 0 && since(countFrom) >= options.signalAfterMs) {
-      kill(child, options.signal);
+      kill(options.signalPid > 0 ? options.signalPid : child, options.signal);
       signalled = true;
     }
     if (since(start) >= options.timeoutMs) {

@@ -14,10 +14,12 @@
 // line on its standard output, or, with fromText, from the moment its
 // standard output (the log's lines) holds that text, so a loaded machine
 // does not move the signal before the moment a test means; a player still
-// running after timeoutMs is killed.
+// running after timeoutMs is killed. The signal goes to signalPid when it is
+// set (a process beside the player, such as its X server), else the player.
 struct TRunOptions {
   int signalAfterMs = -1;
   int signal = 15;  // SIGTERM
+  int signalPid = 0;
   bool fromFirstLine = false;
   std::string fromText;
   int timeoutMs = 120000;
