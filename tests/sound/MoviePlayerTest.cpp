@@ -405,6 +405,8 @@ TEST_F(TMoviePlayerTest, AnUnreadableInputEndsAtTheNextUpdate) {
 // A movie in a protected part container plays through the file layer, which
 // undoes the scrambled head; the file on disk stays as it was.
 TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
+  // Played by the test's clock: a loaded machine drops no picture then.
+  PlayWithoutWaiting();
   const WString plain = Write("intro.mp4", H264Aac(1.0));
   const std::string part = m_folder.Native("game.cv001");
   {
