@@ -2,11 +2,11 @@
 #ifdef GL_ES
 precision highp float;
 #endif
-uniform vec4 color;
 uniform sampler2D texel;
 uniform sampler2D kernelTex;
 uniform vec2 resolution;
 varying vec2 v_uv;
+varying vec4 v_color;
 
 vec4 Weigh(float x, vec4 c0, vec4 c1, vec4 c2, vec4 c3) {
   vec4 h = texture2D(kernelTex, vec2(x, 0.0));
@@ -33,5 +33,5 @@ void main() {
   vec4 e = Weigh(f.y, Row(t, f, -1.0), Row(t, f, 0.0), Row(t, f, 1.0), Row(t, f, 2.0));
   vec4 m = (RowSum(t, -1.0) + RowSum(t, 0.0) + RowSum(t, 1.0) + RowSum(t, 2.0)) / 16.0;
   vec4 result = e + (e - m) * 0.6;
-  gl_FragColor = result * color;
+  gl_FragColor = result * v_color;
 }

@@ -1,4 +1,5 @@
-// Glyph quads moved by offset; z 0.
+// Glyph quads moved by offset; z 0; uv and the colour pass (the colour per
+// vertex, as in tex2d.vert).
 attribute vec2 position;
 attribute vec2 uv;
 uniform mat4 mvp_mat;
@@ -7,7 +8,9 @@ uniform vec4 color;
 uniform vec4 bg;
 uniform vec2 offset;
 varying vec2 v_uv;
+varying vec4 v_color;
 void main() {
   v_uv = uv;
+  v_color = color * step(uv.x, 3.0e38);
   gl_Position = mvp_mat * vec4(position + offset, 0.0, 1.0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/FieldValue.h"
 #include "data/TCorvantineObject.h"
 #include "data/TFieldDescriptor.h"
+#include "data/TLink.h"
 
 namespace {
 
@@ -107,7 +109,9 @@ class TRandomStream {
 };
 
 // The stored form of a value, its link field ids and the raw bytes of the
-// kinds that own nothing, so that two values compare in every detail.
+// kinds that own nothing, so that two values compare in every detail. A
+// link's bytes are taken member by member: its padding byte holds whatever
+// the storage held before.
 std::vector<uint8_t> Fingerprint(uint8_t* storage, int kind) {
   // One buffer for all: a new one reserves more than a value needs.
   static TMemoryBuffer buffer;
@@ -120,8 +124,15 @@ std::vector<uint8_t> Fingerprint(uint8_t* storage, int kind) {
     case FK_INT:
     case FK_FLOAT:
     case FK_POINT:
-    case FK_RECT:
-    case FK_LINK: bytes.insert(bytes.end(), storage, storage + FieldKindSize(kind)); break;
+    case FK_RECT: bytes.insert(bytes.end(), storage, storage + FieldKindSize(kind)); break;
+    case FK_LINK: {
+      const uint8_t* target = storage + offsetof(TLink, target);
+      const uint8_t* field = storage + offsetof(TLink, fieldId);
+      bytes.insert(bytes.end(), target, target + sizeof(TObjectKey));
+      bytes.insert(bytes.end(), field, field + sizeof(int16_t));
+      bytes.push_back(storage[offsetof(TLink, flags)]);
+      break;
+    }
     case FK_LINKLIST: {
       TValueRef<TLinkList> list = ValueAsLinkList(storage);
       for (const TLink& link : *list) {

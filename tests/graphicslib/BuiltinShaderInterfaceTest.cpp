@@ -33,15 +33,15 @@ struct TInterface {
 #define GLOWVC "mvp_mat renderpass firstpass lastpass down upsideDown"
 
 const TInterface kInterfaces[] = {
-    {"textured.bin textured_grayscale.bin", P2UV, "mvp_mat _t_texel depth", "color _t_texel"},
+    {"textured.bin textured_grayscale.bin", P2UV, "mvp_mat _t_texel depth color", "_t_texel"},
     {"depth.bin", P2UV, "mvp_mat _t_texel depth", "_t_texel"},
     {"color.bin", "position:2", "mvp_mat depth", "color"},
     {"color2.bin", "position:2 color:4b", "mvp_mat", ""},
     {"stipple.bin", "position:2", "mvp_mat depth", "color1 color2"},
     {"colorinterpolate.bin", "position:2 interpolate:2", "mvp_mat", "color"},
-    {"text.bin", P2UV, "mvp_mat _t_texel color bg offset", "color bg _t_texel"},
-    {"outline.bin", P2UV, "mvp_mat _t_texel depth", "color borderColor _t_texel"},
-    {"bicubic.bin", P2UV, "mvp_mat _t_texel depth", "color _t_texel _t_kernelTex resolution"},
+    {"text.bin", P2UV, "mvp_mat _t_texel color bg offset", "bg _t_texel"},
+    {"outline.bin", P2UV, "mvp_mat _t_texel depth color", "borderColor _t_texel"},
+    {"bicubic.bin", P2UV, "mvp_mat _t_texel depth color", "_t_texel _t_kernelTex resolution"},
     {"revAA.bin", P2UV, "mvp_mat resolution depth", "_t_tex resolution bias"},
     {"hq2x.bin", P2UV, "mvp_mat resolution depth", "_t_tex _t_LUT resolution"},
     {"particles.bin", "position:3 uv:2 color:4b", "p_mat mv_mat t_mat", "_t_texel"},

@@ -117,11 +117,16 @@ TEST_F(TRendererOnDX9Test, OneFrameFillsDrawsASpriteAndComposesOntoTheBackBuffer
   EXPECT_NE(drawn.state.textures[0], 0);
   EXPECT_NE(drawn.state.textures[0], target);
 
-  // The fill's corners in target pixels, its colour in the pixel constants.
+  // The fill's corners in target pixels, its colour in the vertex constants
+  // (the colour passes through the vertex stage).
   float corners[8];
   std::memcpy(corners, fill.vertexBytes.data(), sizeof corners);
   EXPECT_EQ((std::vector<float>{corners[0], corners[1]}), (std::vector<float>{2, 3}));
-  EXPECT_EQ(std::vector<float>(fill.state.pixelShaderConstants.begin(), fill.state.pixelShaderConstants.begin() + 4),
+  const int colour = VertexOffset("textured.bin", "color");
+  ASSERT_GE(colour, 0);
+  ASSERT_GE(fill.state.vertexShaderConstants.size(), size_t(colour) + 4);
+  EXPECT_EQ(std::vector<float>(fill.state.vertexShaderConstants.begin() + colour,
+                               fill.state.vertexShaderConstants.begin() + colour + 4),
             (std::vector<float>{1, 0, 0, 1}));
 
   // The sprite's texels, converted to BGRA on its page.
