@@ -2,11 +2,12 @@
 // the colour pass to the fragment stage, as the particles' do.
 //
 // The colour is made a value per vertex: step() is 1 for any texture
-// coordinate, and without it the compiler turns an input that only copies a
-// constant into a constant one. The fragment stages of the sprites, the
-// texts and the particles then take the same inputs, and a software
-// rasteriser (llvmpipe), which builds a triangle set-up routine for each set
-// of inputs in each context, builds one for all of them.
+// coordinate (the bound is inside the range that GLSL ES guarantees a
+// vertex stage), and without it the compiler turns an input that only
+// copies a constant into a constant one. The fragment stages of the
+// sprites, the texts and the particles then take the same inputs, and a
+// software rasteriser (llvmpipe), which builds a triangle set-up routine
+// for each set of inputs in each context, builds one for all of them.
 attribute vec2 position;
 attribute vec2 uv;
 uniform mat4 mvp_mat;
@@ -17,6 +18,6 @@ varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
   v_uv = uv;
-  v_color = color * step(uv.x, 3.0e38);
+  v_color = color * step(-1.0e18, uv.x);
   gl_Position = mvp_mat * vec4(position, depth, 1.0);
 }

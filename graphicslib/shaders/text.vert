@@ -11,6 +11,6 @@ varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
   v_uv = uv;
-  v_color = color * step(uv.x, 3.0e38);
+  v_color = color * step(-1.0e18, uv.x);
   gl_Position = mvp_mat * vec4(position + offset, 0.0, 1.0);
 }
