@@ -35,6 +35,23 @@ class TComposedFileBuilderTest : public ::testing::Test {
     UnmountAllContainers();
     DeleteTemporaryFiles();
   }
+  // A hashed game of one extra container, filled by the caller: the extra
+  // written, then "game.cor" with the project data and the table of both,
+  // and both mounted.
+  void WriteAndMountHashedGame(TComposedFile& extra, const WString& extraPath) {
+    const WString pw = GetGamePassword();
+    ASSERT_TRUE(extra.Write(false, extraPath, pw, nullptr, nullptr, nullptr));
+    TMemoryBuffer project;
+    project.AppendCString("<CorvantineAdventure/>");
+    TComposedFile main;
+    main.Reset(kUnnumberedContainer, kContainerMain, true);
+    WString key;
+    ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
+    std::vector<TComposedFile*> all = {&main, &extra};
+    ASSERT_TRUE(main.Write(true, m_temp.Path("game.cor"), pw, nullptr, nullptr, &all));
+    ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
+    MountExtraContainers(pw, {extraPath, m_temp.Path("game.cor")});
+  }
   TTempFolder m_temp;
 };
 
@@ -383,23 +400,13 @@ TEST_F(TComposedFileBuilderTest, PrefixesThatCannotBeCarriedAreLeftOut) {
 // no prefixed one: the trailer must stand right after the end of the last
 // entry the game's table gives it.
 TEST_F(TComposedFileBuilderTest, AnEntryEndingLikeATrailerIsNoPrefix) {
-  const WString pw = GetGamePassword();
   const std::string tail = std::string("notes ") + std::string("\x00\x00\x00\x05", 4) + "COM";
   WriteText(m_temp.Native("notes.txt"), tail);
   TComposedFile extra;
   extra.ResetExtra(1, m_temp.Path("game.dat1"), false, kContainerExtra);
   WString key;
   ASSERT_TRUE(extra.AddFile(m_temp.Path("notes.txt"), key, nullptr, 0));
-  ASSERT_TRUE(extra.Write(false, m_temp.Path("game.dat1"), pw, nullptr, nullptr, nullptr));
-  TMemoryBuffer project;
-  project.AppendCString("<CorvantineAdventure/>");
-  TComposedFile main;
-  main.Reset(kUnnumberedContainer, kContainerMain, true);
-  ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
-  std::vector<TComposedFile*> all = {&main, &extra};
-  ASSERT_TRUE(main.Write(true, m_temp.Path("game.cor"), pw, nullptr, nullptr, &all));
-  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
-  MountExtraContainers(pw, {m_temp.Path("game.dat1"), m_temp.Path("game.cor")});
+  WriteAndMountHashedGame(extra, m_temp.Path("game.dat1"));
   TMemoryFile m;
   ASSERT_TRUE(LoadMemoryFile(m, m_temp.Path("notes.txt")));
   EXPECT_EQ(MemoryText(m), tail);
@@ -430,7 +437,6 @@ std::vector<uint8_t> ReadWhole(TFile& file) {
 // file, or by the part file's own name. Each reads with its head undone;
 // the files stay as they are.
 TEST_F(TComposedFileBuilderTest, ProtectedMoviesOfAHashedGameAreItsMoviePartFiles) {
-  const WString pw = GetGamePassword();
   const WString moviePw = GetMoviePassword();
   std::vector<uint8_t> intro, outro, credits;
   const std::vector<uint8_t> introDisk = MovieBytes(1, 2000, moviePw, &intro);
@@ -447,16 +453,7 @@ TEST_F(TComposedFileBuilderTest, ProtectedMoviesOfAHashedGameAreItsMoviePartFile
   WString key;
   ASSERT_TRUE(part.AddBuffer(&outroBuffer, u"videos/outro.ogv", key, 0));
   ASSERT_TRUE(part.AddFile(m_temp.Path("credits.ogv"), key, nullptr, kEntryHeadScrambled));
-  ASSERT_TRUE(part.Write(false, m_temp.Path("game.cv005"), pw, nullptr, nullptr, nullptr));
-  TMemoryBuffer project;
-  project.AppendCString("<CorvantineAdventure/>");
-  TComposedFile main;
-  main.Reset(kUnnumberedContainer, kContainerMain, true);
-  ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
-  std::vector<TComposedFile*> all = {&main, &part};
-  ASSERT_TRUE(main.Write(true, m_temp.Path("game.cor"), pw, nullptr, nullptr, &all));
-  ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
-  MountExtraContainers(pw, {m_temp.Path("game.cv005"), m_temp.Path("game.cor")});
+  WriteAndMountHashedGame(part, m_temp.Path("game.cv005"));
   const std::vector<uint8_t> partDisk = ReadBytes(m_temp.Native("game.cv005"));
 
   const struct {
