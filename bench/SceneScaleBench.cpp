@@ -40,14 +40,19 @@
 #include "BenchSupport.h"
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
+#include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "data/TCorvantine.h"
 #include "files/Passwords.h"
+#include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
 #include "game/CommandLine.h"
 #include "game/GameControl.h"
 #include "game/GameLoad.h"
 #include "game/MainLoop.h"
+#include "game/PlayerState.h"
 #include "game/Shutdown.h"
+#include "game/TSceneControl.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "support/TempFolder.h"
@@ -62,7 +67,6 @@
 namespace {
 
 namespace F = SchemaId;
-namespace T = SchemaTable;
 
 constexpr int kFrameMs = 16;
 constexpr int kWarmPasses = 16;
@@ -114,7 +118,8 @@ struct TScaleGame {
 };
 
 std::string CrowdPath(int objects, int every) {
-  return std::string(SCALE_GAMES_DIR) + "/crowd-" + std::to_string(objects) + "-" + std::to_string(every) + ".ceb";
+  return std::string(SCALE_GAMES_DIR) + "/crowd-" + std::to_string(objects) + "-" + std::to_string(every) +
+         "/game.ceb";
 }
 
 std::vector<TScaleGame> Games() {
