@@ -13,24 +13,29 @@
 //            the hit test under the mouse, the paint) on the OpenGL back end
 //            and on the recording device, the mean of 48 passes;
 //   save     a bookmark written (SaveSavegameNumber) and loaded again
-//            (LoadSavegameNumber, which enters the hall anew);
+//            (LoadSavegameNumber, which enters the hall anew; its fade
+//            finished at once), with the hall's first pass after it;
 //   change   to the study and back to the hall (no fade), with the hall's
 //            first pass after it.
 //
-// The cost per object of a measure at N is (T(N) - T(0)) / N, in the same
-// run; the goal: at N = 10,000 at most 1.5x of the cost per object at
+// The cost per object of a measure at N is (T(N) - T(0)) / N of the main
+// thread's processor time, in the same run (the wall times' ratio beside
+// it); the goal: at N = 10,000 at most 1.5x of the cost per object at
 // N = 1,000 ("*_ratio" counters, every measure and both forms), and the
 // load of 10,000 objects every one animated at most 2x the load of the
 // same scene with none animated ("enter_animated_ratio"). Rounds visit the
 // games in alternating order; the figures are medians. The table gives wall
 // time beside processor time (the main thread's, and the process's with
 // the driver's and the picture loaders' threads). CORV_SCALE_ROUNDS (3).
+// A visit that does not end in the hall with its objects, the bookmark
+// loaded and the study entered on the way stops the run with an error.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -55,6 +60,7 @@
 #include "game/TSceneControl.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
+#include "scene/TGScene.h"
 #include "support/TempFolder.h"
 
 #ifndef DEMO_GAME_PATH
@@ -127,6 +133,12 @@ std::vector<TScaleGame> Games() {
   for (int n : {100, 1000, 10000}) games.push_back({"quarter", n, CrowdPath(n, 4)});
   for (int n : {100, 1000, 10000}) games.push_back({"all", n, CrowdPath(n, 1)});
   games.push_back({"none", 10000, CrowdPath(10000, 0)});
+  // CORV_SCALE_ONLY=<form>/<N> (for a profile): that game and the demo.
+  if (const char* only = std::getenv("CORV_SCALE_ONLY")) {
+    std::erase_if(games, [&](const TScaleGame& g) {
+      return g.objects != 0 && g.name + "/" + std::to_string(g.objects) != only;
+    });
+  }
   return games;
 }
 
@@ -194,13 +206,16 @@ class TPlayerRun {
     return Scaled(total, 1.0 / kTimedPasses);
   }
 
+  // The bookmark written and loaded again, up to the first pass of the hall
+  // entered anew: the load changes to the hall with the game's fade, which
+  // is finished at once (the passes of a fade would only time frames).
   TCost SaveAndLoad() {
-    TCost cost = Measure([] {
+    return Measure([&] {
       g_gameControl->SaveSavegameNumber(kBookmark);
-      g_gameControl->LoadSavegameNumber(kBookmark);
+      m_loadedBookmark = g_gameControl->LoadSavegameNumber(kBookmark);
+      g_gameControl->GetSceneControl()->CompleteSceneChange();
+      Pass();
     });
-    Pass();
-    return cost;
   }
 
   TCost ChangeAndBack() {
@@ -208,9 +223,23 @@ class TPlayerRun {
     const TCorObjRef study = FindScene("Study");
     return Measure([&] {
       g_gameControl->GetSceneControl()->ChangeScene(study, TSceneChange::None);
+      m_wasInStudy = g_gameControl->GetSceneControl()->GetSceneObject().Equals(study);
       g_gameControl->GetSceneControl()->ChangeScene(hall, TSceneChange::None);
       Pass();
     });
+  }
+
+  // What a measure must leave: the game running in the hall with its crowd
+  // (the scene's objects, the demo's own and the extra ones), the bookmark
+  // loaded, the study entered on the way. An empty text when so.
+  std::string Fault(int objects) const {
+    if (!g_running) return "the game stopped";
+    if (!m_loadedBookmark) return "the bookmark was not loaded";
+    if (!m_wasInStudy) return "the study was not entered";
+    const TGScene* scene = g_gameControl->GetCurrentScene();
+    if (!scene || !scene->GetDataObject().GetNameBuffer().EqualsCStr("Hall")) return "not in the hall";
+    if (scene->GetListCount(F::SceneObjects) < objects) return "the hall lost objects";
+    return std::string();
   }
 
   ~TPlayerRun() {
@@ -232,6 +261,8 @@ class TPlayerRun {
 
   const TTempFolder& m_folder;
   int m_passes = 0;
+  bool m_loadedBookmark = false;
+  bool m_wasInStudy = false;
 };
 
 // [SECTION] The study
@@ -253,30 +284,42 @@ struct TSamples {
 };
 
 // One visit of a game: every measure once. False when the game did not run.
-bool Visit(const TScaleGame& game, const TTempFolder& folder, std::map<std::string, TSamples>& samples) {
+bool Visit(const TScaleGame& game, const TTempFolder& folder, std::map<std::string, TSamples>& samples,
+           std::string& fault) {
   const std::string key = game.name + "/" + std::to_string(game.objects) + "/";
   {
     TPlayerRun run(folder);
     TCost load;
     bool loaded = false;
     load = Measure([&] { loaded = run.Load(game.path); });
-    if (!loaded) return false;
+    if (!loaded) {
+      fault = "the game did not run";
+      return false;
+    }
     samples[key + kMeasureNames[kLoad]].costs.push_back(load);
     samples[key + kMeasureNames[kFrameGL]].costs.push_back(run.Frames());
     samples[key + kMeasureNames[kSave]].costs.push_back(run.SaveAndLoad());
     samples[key + kMeasureNames[kChange]].costs.push_back(run.ChangeAndBack());
+    fault = run.Fault(game.objects);
+    if (!fault.empty()) return false;
   }
   {
     TScopedGraphicsBackEnds list({RecordingOpenGL()});
     TPlayerRun run(folder);
-    if (!run.Load(game.path)) return false;
+    if (!run.Load(game.path)) {
+      fault = "the game did not run on the recording device";
+      return false;
+    }
     samples[key + kMeasureNames[kFrameRecording]].costs.push_back(run.Frames());
   }
   return true;
 }
 
-// (T(N) - T(0)) / N of the wall times.
-double PerObject(const TCost& at, const TCost& base, int objects) { return (at.wall - base.wall) / objects; }
+// (T(N) - T(0)) / N of the main thread's processor times (the goal: the
+// machine's other work moves the wall times by more than a measure's
+// difference), and of the wall times.
+double PerObject(const TCost& at, const TCost& base, int objects) { return (at.mainCpu - base.mainCpu) / objects; }
+double PerObjectWall(const TCost& at, const TCost& base, int objects) { return (at.wall - base.wall) / objects; }
 
 void BM_SceneScale(benchmark::State& state) {
   TTempFolder folder("corv-scene-scale");
@@ -306,8 +349,9 @@ void BM_SceneScale(benchmark::State& state) {
       for (size_t i = 0; ok && i < games.size(); ++i) {
         const TScaleGame& game = games[round % 2 == 0 ? i : games.size() - 1 - i];
         corv_bench::TQuietLog quiet;
-        ok = Visit(game, folder, samples);
-        if (!ok) state.SkipWithError(("the game did not run: " + game.path).c_str());
+        std::string fault;
+        ok = Visit(game, folder, samples, fault);
+        if (!ok) state.SkipWithError((fault + ": " + game.path).c_str());
       }
     }
   }
@@ -333,15 +377,19 @@ void BM_SceneScale(benchmark::State& state) {
       }
       const double ratio = PerObject(median(form, 10000, measure), base, 10000) /
                            PerObject(median(form, 1000, measure), base, 1000);
-      std::printf(" %8.2fx\n", ratio);
+      const double wallRatio = PerObjectWall(median(form, 10000, measure), base, 10000) /
+                               PerObjectWall(median(form, 1000, measure), base, 1000);
+      std::printf(" %8.2fx (wall %.2fx)\n", ratio, wallRatio);
       state.counters[std::string(kMeasureNames[m]) + "_" + form + "_ratio"] = ratio;
     }
     const TCost none = median("none", 10000, measure);
     std::printf("%-16s %-8s %26s %26s %26s  %8.2f / %7.2f / %7.2f\n", kMeasureNames[m], "none", "", "", "", none.wall,
                 none.mainCpu, none.processCpu);
   }
-  const double entered = median("all", 10000, kLoad).wall / median("none", 10000, kLoad).wall;
-  std::printf("load of 10,000 objects every one animated over none animated: %.2fx\n", entered);
+  const double entered = median("all", 10000, kLoad).mainCpu / median("none", 10000, kLoad).mainCpu;
+  const double enteredWall = median("all", 10000, kLoad).wall / median("none", 10000, kLoad).wall;
+  std::printf("load of 10,000 objects every one animated over none animated: %.2fx (wall %.2fx)\n", entered,
+              enteredWall);
   state.counters["enter_animated_ratio"] = entered;
 }
 BENCHMARK(BM_SceneScale)->Iterations(1)->Unit(benchmark::kMillisecond);
