@@ -105,10 +105,10 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
       SetFloat(F::ButtonScale, Number(doc, "sc"), kSetIfChanged);
       return true;
     case TComponentType::BackgroundText:
-      if (g_gameControl) {
+      if (TTextControl* texts = GetTextControl()) {
         g_gameControl->SetObjectUnderSetup(this);
-        g_gameControl->Texts().AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
-                                         LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
+        texts->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
+                                 LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
         g_gameControl->SetObjectUnderSetup(nullptr);
       }
       return true;

@@ -126,12 +126,12 @@ void TObject::BuildTransform(const TJson& settings) {
 }
 
 void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorObjRef>& links) {
-  if (!g_gameControl) return;
+  TTextControl* texts = GetTextControl();
+  if (!texts) return;
   // The text's owner lookups find this object before the scene lists it.
   g_gameControl->SetObjectUnderSetup(this);
-  g_gameControl->Texts().AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
-                                   LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
-                                   JsonFlag(settings, "r"));
+  texts->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+                           LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"), JsonFlag(settings, "r"));
   g_gameControl->SetObjectUnderSetup(nullptr);
 }
 
