@@ -17,6 +17,7 @@ extern "C" {
 #include <cstring>
 
 #include "base/Log.h"
+#include "sound/FFmpegErrors.h"
 #include "sound/FFmpegLock.h"
 #include "sound/al/AL.h"
 
@@ -29,12 +30,6 @@ constexpr int kIoBufferSize = 32768;
 
 WString Widen(const char* text) { return MakeWideString(text ? text : ""); }
 
-// FFmpeg's words for an error code ("Invalid data found when processing input").
-WString FfmpegErrorText(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
-  return Widen(text);
-}
 
 }  // namespace
 
