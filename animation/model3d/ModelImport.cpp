@@ -276,7 +276,7 @@ bool TModel3DRenderer::SetUp() {
   TCorvantine* registry = m_owner.GetOwner();
   const bool nearest =
       registry != nullptr && registry->GetGameObjectRef().GetBool(F::GameNearestNeighborInterpolation);
-  m_mainTarget = NewTarget(nearest ? TFramebufferFlags::Nearest : TFramebufferFlags::None);
+  m_mainTarget = NewTarget(FlagIf(nearest, TFramebufferFlags::Nearest));
   if (!m_mainTarget || !m_mainTarget->IsComplete() || HasGpuError()) {
     LOG_WARN(u"Error setting up the main rendering buffer for model \"%s\".", m_fileName);
     return false;
