@@ -982,13 +982,20 @@ void THLSLTraverser::WriteForLoop(TIntermLoop* loop, TIntermBinary* init) {
   Write(")\n");
   WriteIndent();
   Write("{\n");
+  WriteLoopBody(loop, false);
+  WriteIndent();
+  Write("}\n");
+}
+
+// The body a scope of its own, two levels deeper; with the terminal
+// expression (a for loop's step) after it in the while and do forms.
+void THLSLTraverser::WriteLoopBody(TIntermLoop* loop, bool terminal) {
   depth += 2;
   ++m_scopeDepth;
   WriteNode(loop->getBody());
+  if (terminal) WriteNode(loop->getTerminal());
   LeaveScope();
   depth -= 2;
-  WriteIndent();
-  Write("}\n");
 }
 
 bool THLSLTraverser::visitLoop(TVisit, TIntermLoop* node) {
@@ -1006,28 +1013,20 @@ bool THLSLTraverser::visitLoop(TVisit, TIntermLoop* node) {
       Write("true");
     }
   };
-  const auto writeBody = [&] {
-    depth += 2;
-    ++m_scopeDepth;
-    WriteNode(node->getBody());
-    WriteNode(node->getTerminal());
-    LeaveScope();
-    depth -= 2;
-  };
   if (node->testFirst()) {
     Write("while(");
     writeTest();
     Write(")\n");
     WriteIndent();
     Write("{\n");
-    writeBody();
+    WriteLoopBody(node, true);
     WriteIndent();
     Write("}\n");
   } else {
     Write("do\n");
     WriteIndent();
     Write("{\n");
-    writeBody();
+    WriteLoopBody(node, true);
     WriteIndent();
     Write("} while(");
     writeTest();

@@ -81,6 +81,7 @@ class THLSLTraverser : public glslang::TIntermTraverser {
   bool IsGlslEs100() const { return !m_flags.hlslFamily && !m_flags.vulkanGlsl; }
   bool WriteForStatement(glslang::TIntermAggregate* node);
   void WriteForLoop(glslang::TIntermLoop* loop, glslang::TIntermBinary* init);
+  void WriteLoopBody(glslang::TIntermLoop* loop, bool terminal);
 
   bool WriteFunctionDefinition(glslang::TIntermAggregate* node);
   void WriteParameters(glslang::TIntermAggregate* parameters);

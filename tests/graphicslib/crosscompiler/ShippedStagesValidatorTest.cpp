@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <regex>
@@ -16,19 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "FileHelpers.h"
 #include "TempFolder.h"
 #include "graphicslib/crosscompiler/D3DCompilerModule.h"
 #include "graphicslib/crosscompiler/GlslangProcess.h"
 #include "graphicslib/crosscompiler/ShaderCrossCompiler.h"
 
 namespace {
-
-std::string ReadSource(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 struct TShippedStage {
   std::string file;  // "sht_light.frag"
@@ -42,7 +35,7 @@ std::vector<TShippedStage> ShippedStages() {
   const std::string folder = std::string(CORV_SHADER_SOURCES_DIR) + "/";
   std::vector<TShippedStage> stages;
   std::map<std::string, bool> seen;
-  std::istringstream manifest(ReadSource(folder + "manifest.txt"));
+  std::istringstream manifest(ReadText(folder + "manifest.txt"));
   std::string vertex;
   for (std::string line; std::getline(manifest, line);) {
     std::istringstream words(line.substr(0, line.find('#')));
@@ -52,7 +45,7 @@ std::vector<TShippedStage> ShippedStages() {
     if (key != "ps") continue;
     for (const auto& [file, fragment] : {std::pair{vertex, false}, std::pair{value, true}}) {
       if (!seen.emplace(file, true).second) continue;
-      stages.push_back({file, fragment, ReadSource(folder + vertex), ReadSource(folder + value)});
+      stages.push_back({file, fragment, ReadText(folder + vertex), ReadText(folder + value)});
     }
   }
   return stages;
