@@ -394,7 +394,14 @@ int TReadThread::OpenInput() {
   WString name = Utf8StdStringToWString(state->fileName);
   NormalizePathSeparators(name);
   bool opened = state->encrypted && OpenMovieFile(name, *state->file);
-  if (!opened) opened = state->file->OpenFromContainers(name);
+  if (!opened) {
+    opened = state->file->OpenFromContainers(name);
+    // An entry the builder stored with its head scrambled (flag 0x04) is
+    // streamed with the head undone, as the readers of whole entries do.
+    if (opened && (state->file->GetFlags() & kEntryHeadScrambled) != 0) {
+      state->file->SetHeadScramble(state->file->GetPassword());
+    }
+  }
 
   AVFormatContext* input = avformat_alloc_context();
   if (input == nullptr) {
@@ -689,6 +696,14 @@ TMovieState* MovieStreamOpen(TMovieState* state, const char* fileName) {
 }
 
 void MovieStreamClose(TMovieState* state) {
+  // A movie that reached its end closes once its sound has played out:
+  // the audio thread queues no more and ends when the source is empty
+  // (bounded by the source's ring). Any other close cuts the sound.
+  if (state->eof && state->audioThread && !state->paused) {
+    state->drainAudio = true;
+    state->audioThread->Wait();
+    state->audioThread.reset();
+  }
   if (state->readThread) {
     if (state->paused) {
       MovieTogglePause(state);

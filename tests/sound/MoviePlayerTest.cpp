@@ -439,4 +439,69 @@ TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
   UnmountAllContainers();
 }
 
+// In a hashed game the protected movies are its numbered movie part files:
+// one named by a key of kind "m" (the part file beside the game), and one
+// the game's table names, stored in a part file mounted with the extra
+// containers. Both play with their heads undone and stay as they were.
+TEST_F(TMoviePlayerTest, ProtectedMoviesOfAHashedGamePlayFromTheirPartFiles) {
+  PlayWithoutWaiting();
+  const WString plain = Write("intro.mp4", H264Aac(1.0));
+  const std::vector<uint8_t> movieBytes = ReadBytes(m_folder.Native("intro.mp4"));
+  // The part file beside the game: the movie with its head scrambled.
+  const std::string numbered = m_folder.Native("game.cv003");
+  {
+    TFile out;
+    ASSERT_TRUE(out.Create(Utf8StdStringToWString(numbered)));
+    ASSERT_TRUE(out.AppendFile(plain, GetMoviePassword(), kEntryHeadScrambled, nullptr));
+    ASSERT_TRUE(out.Close());
+  }
+  // A part file of the game's table, holding the same movie scrambled alike.
+  TMemoryBuffer scrambled;
+  {
+    TFile in;
+    ASSERT_TRUE(in.Open(Utf8StdStringToWString(numbered)));
+    in.ReadAll(scrambled, 0);
+  }
+  TComposedFile part;
+  part.ResetExtra(1, Utf8StdStringToWString(m_folder.Native("game.cv007")), false, kContainerExtraMovie);
+  WString key;
+  ASSERT_TRUE(part.AddBuffer(&scrambled, u"videos/intro.mp4", key, 0));
+  ASSERT_TRUE(part.Write(false, Utf8StdStringToWString(m_folder.Native("game.cv007")), GetGamePassword(), nullptr,
+                         nullptr, nullptr));
+  TMemoryBuffer project;
+  project.AppendCString("<CorvantineAdventure/>");
+  TComposedFile main;
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
+  ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
+  std::vector<TComposedFile*> all = {&main, &part};
+  ASSERT_TRUE(main.Write(true, Utf8StdStringToWString(m_folder.Native("game.cor")), GetGamePassword(), nullptr,
+                         nullptr, &all));
+  ASSERT_TRUE(MountMainContainer(Utf8StdStringToWString(m_folder.Native("game.cor")), GetGamePassword()));
+  MountExtraContainers(GetGamePassword(), {Utf8StdStringToWString(m_folder.Native("game.cv007")),
+                                           Utf8StdStringToWString(m_folder.Native("game.cor"))});
+  const std::vector<uint8_t> numberedBefore = ReadBytes(numbered);
+  const std::vector<uint8_t> partBefore = ReadBytes(m_folder.Native("game.cv007"));
+  ASSERT_NE(numberedBefore, movieBytes) << "the head is scrambled on disk";
+
+  const struct {
+    const char16_t* name;
+    std::string file;
+  } cases[] = {{u"intro.mp4#m#003#00000#", numbered}, {u"videos/intro.mp4", m_folder.Native("game.cv007")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WStringToUtf8(WString(c.name)));
+    TMoviePlayer player;
+    int pictures = 0;
+    player.m_pictureCallback = [&] { ++pictures; };
+    ASSERT_TRUE(player.CreateState(false));
+    player.Open(c.name, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::Encrypted,
+                TPoint(0, 0), nullptr, 0, TCorObjRef());
+    EXPECT_EQ(player.GetOpenedFileName(), Utf8StdStringToWString(c.file));
+    PlayToEnd(player);
+    EXPECT_GE(pictures, 22);
+  }
+  EXPECT_EQ(ReadBytes(numbered), numberedBefore);
+  EXPECT_EQ(ReadBytes(m_folder.Native("game.cv007")), partBefore);
+  UnmountAllContainers();
+}
+
 }  // namespace

@@ -114,7 +114,7 @@ bool CheckBox::HandleEvent(Event* event) {
       break;
     case kEventKeyUp:
       if (event->key != kKeySpace) break;
-      // A disabled box does not change, whatever key comes up.
+      // A disabled box does not change (the rule is at HandleEvent in Button.h).
       if (enabled) {
         Toggle();
       } else {
