@@ -123,8 +123,10 @@ void RegisterEventClasses() {
   const TypeDesc eventType = TypeDesc::Named(kNemraKindEnum, EngineName("CreateEventType"));
   AddNativeFunction(cor, "SetDelay", Address(&NemraSetDelay), none, {floatType, TypeOfCode(kTypeCallback)});
   AddNativeFunction(cor, "GetGame", Address(&CorGetGame), ClassNamed("Game"), {});
-  AddNativeProperty(cor, "MainLoop", SelfType(handler->nameId), Address(&CorMainLoopGet), nullptr, false, true);
-  AddNativeProperty(cor, "IIEvent", SelfType(twoInts->nameId), Address(&CorMainLoopGet), nullptr, false, true);
+  AddNativeProperty(cor, "MainLoop", SelfType(handler->nameId), Address(&CorMainLoopGet), nullptr,
+                    TNativeProperty::Static);
+  AddNativeProperty(cor, "IIEvent", SelfType(twoInts->nameId), Address(&CorMainLoopGet), nullptr,
+                    TNativeProperty::Static);
   AddNativeFunction(cor, "Tween", Address(&NemraTween), none,
                     {floatType, floatType, floatType, TypeOfCode(kTypeEase), FuncOf({floatType, none})});
   AddNativeFunction(cor, "CreateEvent", Address(&CreateEvent), none, {eventType});
@@ -140,9 +142,9 @@ void RegisterHookListsAndBehaviours() {
 
   ClassDef* game = NewEngineClass("Game");
   AddNativeProperty(game, "TextTextHook", SelfType(textHooks->nameId), Address(&GameTextTextHookGet), nullptr,
-                    false, true);
+                    TNativeProperty::Static);
   AddNativeProperty(game, "TextRenderHook", SelfType(renderHooks->nameId), Address(&GameTextRenderHookGet),
-                    nullptr, false, true);
+                    nullptr, TNativeProperty::Static);
 
   const TBehaviourClass behaviours[] = {
       {"Game", kTypeGameBehaviour, Address(&GameAttachBehaviour), Address(&GameRemoveBehaviour)},

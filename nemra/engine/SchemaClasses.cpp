@@ -259,7 +259,7 @@ void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
     const TFieldAccessors accessors = FieldAccessorsOf(field.kind);
     if (!accessors.getter || !PropertyType(registry, field, type)) continue;
     FieldDef* property = AddNativeProperty(cls, PropertyName(full, prefix, field.kind), type,
-                                           Address(accessors.getter), accessors.setter, true);
+                                           Address(accessors.getter), accessors.setter, TNativeProperty::Receiver);
     property->extraArgument = field.id;
   }
   if (table < 0 || table >= kSchemaTableCount) return;
@@ -338,7 +338,7 @@ void RegisterCorObjClass() {
       {"EntityId", intType, Address(&CorObjEntityId)},
   };
   for (const TReadOnly& property : properties) {
-    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, true);
+    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, TNativeProperty::Receiver);
   }
 
   const TypeDesc boolType = Kind(kNemraKindBool);

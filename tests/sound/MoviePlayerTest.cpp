@@ -402,6 +402,59 @@ TEST_F(TMoviePlayerTest, AnUnreadableInputEndsAtTheNextUpdate) {
   }
 }
 
+// Damaged movies end or play what they have, and each is named in one line
+// with what was wrong: a movie cut in half whose header survives plays its
+// first half, one whose pictures say they are 65535 x 65535 pixels shows
+// none, and one cut before its index does not open. The whole movie says
+// nothing.
+TEST_F(TMoviePlayerTest, DamagedMoviesAreNamedWithWhatIsWrong) {
+  PlayWithoutWaiting();
+  TFixtureMovie mjpeg;
+  mjpeg.container = "matroska";
+  mjpeg.video.encoder = "mjpeg";
+  mjpeg.video.format = AV_PIX_FMT_YUVJ420P;
+  mjpeg.video.seconds = 2.0;
+  TFixtureAudio sound;
+  sound.seconds = 2.0;
+  mjpeg.audio.push_back(sound);
+  const std::vector<uint8_t> whole = ReadBytes(WStringToUtf8(Write("whole.mkv", mjpeg)));
+  ASSERT_GT(whole.size(), 1000u);
+  std::vector<uint8_t> huge = whole;
+  int frames = 0;
+  for (size_t i = 0; i + 9 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;  // a JPEG frame's SOF0: height, width after 3 bytes
+    std::fill(huge.begin() + long(i) + 5, huge.begin() + long(i) + 9, uint8_t(0xFF));
+    ++frames;
+  }
+  ASSERT_EQ(frames, 50);
+  const std::vector<uint8_t> mp4 = ReadBytes(WStringToUtf8(Write("whole.mp4", H264Aac(2.0))));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string said;  // after the quoted path; empty: nothing is said
+  } cases[] = {
+      {"whole.mkv", whole, ""},
+      {"half.mkv", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+       "' is cut short or damaged: its data ends at 1.0"},
+      {"huge.mkv", huge, "': its video stream has data the decoder refuses ("},
+      {"half.mp4", std::vector<uint8_t>(mp4.begin(), mp4.begin() + long(mp4.size() / 2)), "': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(m_folder.Native(c.name), c.bytes);
+    TLogCapture log(LOG_WARNING);
+    TMoviePlayer player;
+    OpenPlain(player, Utf8StdStringToWString(m_folder.Native(c.name)));
+    PlayToEnd(player, 20000);
+    if (c.said.empty()) {
+      EXPECT_EQ(log.Text(), "");
+      continue;
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count("'" + m_folder.Native(c.name) + c.said), 1) << log.Text();
+  }
+}
+
 // A movie in a protected part container plays through the file layer, which
 // undoes the scrambled head; the file on disk stays as it was.
 TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
