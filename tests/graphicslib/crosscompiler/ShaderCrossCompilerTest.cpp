@@ -129,7 +129,10 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
 
 // Where constants after matrices, structures and arrays start on HLSL 4.0:
 // the offsets (bytes / 4) that glslangValidator --hlsl-offsets gives the
-// same declarations in a cbuffer, and the text's cbuffer compiles.
+// same declarations in a cbuffer, and the text's cbuffer compiles. Only a
+// 2- or 3-vector right behind a scalar differs: HLSL packs it into the
+// rest of the register where it fits (g at 52, v3 at 20), glslang aligns
+// it on its own size (56, 32).
 TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
   struct TCase {
     const char* declarations;
@@ -137,7 +140,7 @@ TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
     const char* layout;
   };
   const TCase cases[] = {
-      // float3x3 m; float f; float2 g: 0, 48, 52.
+      // float3x3 m; float f; float2 g: 0, 48, 52 (glslang 56).
       {"uniform mat3 m; uniform float f; uniform vec2 g;", "vec4(m * vec3(f), g.x)", "#m;0;0;f;12;1;g;13;2;#size;15;"},
       // float2x2 m; float a: 0, 32.
       {"uniform mat2 m; uniform float a;", "vec4(m * vec2(a), 0.0, 1.0)", "#m;0;0;a;8;1;#size;9;"},
@@ -152,7 +155,7 @@ TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
       // struct T {float a; float3x3 m; float b;} t; float c: a 0, m 16, b 64; c 80.
       {"struct T { float a; mat3 m; float b; };\nuniform T t; uniform float c;", "vec4(t.m * vec3(t.a), t.b + c)",
        "#t.a;0;0;t.m;4;0;t.b;16;0;c;20;1;#size;21;"},
-      // float a; int i1; int2 i2; bool bb; float3 v3; float a5: 0, 4, 8, 16, 20, 32.
+      // float a; int i1; int2 i2; bool bb; float3 v3; float a5: 0, 4, 8, 16, 20, 32 (glslang v3 32, a5 44).
       {"uniform float a; uniform int i1; uniform ivec2 i2; uniform bool bb; uniform vec3 v3; uniform float a5;",
        "vec4(v3 * a, float(i1 + i2.x) + (bb ? a5 : 0.0))", "#a;0;1;i1;1;6;i2;2;0;bb;4;0;v3;5;3;a5;8;1;#size;9;"},
   };
