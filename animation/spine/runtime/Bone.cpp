@@ -73,8 +73,11 @@ void Bone::SetToSetupPose() {
   shearY = m_data.shearY;
 }
 
-void Bone::UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
-                                float localShearX, float localShearY) {
+// The body of UpdateWorldTransform, inlined into the pass over a
+// skeleton's bones.
+inline __attribute__((always_inline)) void Bone::WorldTransformFrom(float localX, float localY, float localRotation,
+                                                                      float localScaleX, float localScaleY,
+                                                                      float localShearX, float localShearY) {
   ax = localX;
   ay = localY;
   arotation = localRotation;
@@ -166,6 +169,48 @@ void Bone::UpdateWorldTransform(float localX, float localY, float localRotation,
   b *= sx;
   c *= sy;
   d *= sy;
+}
+
+void Bone::UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
+                                float localShearX, float localShearY) {
+  WorldTransformFrom(localX, localY, localRotation, localScaleX, localScaleY, localShearX, localShearY);
+}
+
+// First each bone's own axes, which do not depend on each other, then the
+// products down the hierarchy, each waiting on its parent's: kept short,
+// the second pass lets the processor work on several chains at once.
+void Bone::UpdateAll(Bone* const* bones, size_t count, std::array<float, 4>* axes) {
+  for (size_t i = 0; i < count; ++i) {
+    Bone& bone = *bones[i];
+    bone.ax = bone.x;
+    bone.ay = bone.y;
+    bone.arotation = bone.rotation;
+    bone.ascaleX = bone.scaleX;
+    bone.ascaleY = bone.scaleY;
+    bone.ashearX = bone.shearX;
+    bone.ashearY = bone.shearY;
+    bone.appliedValid = true;
+    if (bone.m_parent != nullptr && bone.m_data.transformMode == TransformMode::Normal) {
+      LocalAxes(bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, axes[i][0], axes[i][1], axes[i][2],
+                axes[i][3]);
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Bone& bone = *bones[i];
+    if (bone.m_parent == nullptr || bone.m_data.transformMode != TransformMode::Normal) {
+      bone.WorldTransformFrom(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX, bone.ashearY);
+      continue;
+    }
+    const Bone& parent = *bone.m_parent;
+    const float pa = parent.a, pb = parent.b, pc = parent.c, pd = parent.d;
+    bone.worldX = pa * bone.ax + pb * bone.ay + parent.worldX;
+    bone.worldY = pc * bone.ax + pd * bone.ay + parent.worldY;
+    const float la = axes[i][0], lb = axes[i][1], lc = axes[i][2], ld = axes[i][3];
+    bone.a = pa * la + pb * lc;
+    bone.b = pa * lb + pb * ld;
+    bone.c = pc * la + pd * lc;
+    bone.d = pc * lb + pd * ld;
+  }
 }
 
 void Bone::UpdateAppliedTransform() {

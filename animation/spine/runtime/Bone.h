@@ -4,6 +4,8 @@
 // space in skeleton coordinates and its origin (worldX, worldY).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ class Bone : public Updatable {
   void UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
                             float localShearX, float localShearY);
   void SetToSetupPose();
+  // Update of each bone in turn (a skeleton's update order when it has no
+  // constraints), with room for four floats a bone.
+  static void UpdateAll(Bone* const* bones, size_t count, std::array<float, 4>* axes);
   // The applied pose from the world transform (after a constraint changed
   // the world transform directly); shearX becomes 0.
   void UpdateAppliedTransform();
@@ -59,6 +64,9 @@ class Bone : public Updatable {
   bool active = true;
 
  private:
+  void WorldTransformFrom(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
+                          float localShearX, float localShearY);
+
   const BoneData& m_data;
   Skeleton& m_skeleton;
   Bone* m_parent;

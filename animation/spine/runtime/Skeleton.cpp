@@ -85,6 +85,17 @@ void Skeleton::UpdateCache() {
     else SortPath(m_path[entry.index]);
   }
   for (Bone* bone : m_bones) SortBone(bone);
+  // Without constraints the order holds only bones.
+  m_updateBones.clear();
+  for (Updatable* updatable : m_updateCache) {
+    Bone* bone = dynamic_cast<Bone*>(updatable);
+    if (bone == nullptr) {
+      m_updateBones.clear();
+      break;
+    }
+    m_updateBones.push_back(bone);
+  }
+  m_boneAxes.resize(m_updateBones.size());
 }
 
 void Skeleton::SortBone(Bone* bone) {
@@ -183,6 +194,10 @@ void Skeleton::UpdateWorldTransform() {
     bone->ashearX = bone->shearX;
     bone->ashearY = bone->shearY;
     bone->appliedValid = true;
+  }
+  if (m_updateBones.size() == m_updateCache.size()) {
+    Bone::UpdateAll(m_updateBones.data(), m_updateBones.size(), m_boneAxes.data());
+    return;
   }
   for (Updatable* updatable : m_updateCache) updatable->Update();
 }

@@ -4,6 +4,7 @@
 // again after it) built by UpdateCache.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ class Skeleton {
   std::vector<PathConstraint*> m_path;
   std::vector<Updatable*> m_updateCache;
   std::vector<Bone*> m_resetCache;  // bones whose applied pose resets each update
+  std::vector<Bone*> m_updateBones;  // the update order when it holds only bones, else empty
+  std::vector<std::array<float, 4>> m_boneAxes;  // room for Bone::UpdateAll
   Skin* m_skin = nullptr;
 };
 
