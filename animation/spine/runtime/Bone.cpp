@@ -176,10 +176,40 @@ void Bone::UpdateWorldTransform(float localX, float localY, float localRotation,
   WorldTransformFrom(localX, localY, localRotation, localScaleX, localScaleY, localShearX, localShearY);
 }
 
-// First each bone's own axes, which do not depend on each other, then the
-// products down the hierarchy, each waiting on its parent's: kept short,
-// the second pass lets the processor work on several chains at once.
-void Bone::UpdateAll(Bone* const* bones, size_t count, std::array<float, 4>* axes) {
+namespace {
+
+// SinCosDeg of many angles, within a million degrees, with the same steps
+// and no branches: the compiler takes several angles at a time.
+void SinCosDegMany(const float* degrees, float* sines, float* cosines, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float d = degrees[i];
+    const float v = d * (1.0f / 90.0f);
+    const float quarters = static_cast<float>(static_cast<int>(v + (v >= 0 ? 0.5f : -0.5f)));
+    const float r = (d - quarters * 90.0f) * kDegRad;
+    const float r2 = r * r;
+    const float s = r * (1.0f - r2 * (1.0f / 6.0f - r2 * (1.0f / 120.0f - r2 * (1.0f / 5040.0f))));
+    const float c = 1.0f - r2 * (0.5f - r2 * (1.0f / 24.0f - r2 * (1.0f / 720.0f - r2 * (1.0f / 40320.0f))));
+    const int q = static_cast<int>(quarters);
+    const float sine = (q & 1) != 0 ? c : s;
+    const float cosine = (q & 1) != 0 ? s : c;
+    sines[i] = (q & 2) != 0 ? -sine : sine;
+    cosines[i] = ((q + 1) & 2) != 0 ? -cosine : cosine;
+  }
+}
+
+}  // namespace
+
+// Three passes: the applied poses and the angles; the sines and cosines of
+// all angles; then down the hierarchy, each bone's world transform from its
+// parent's, kept in `scratch` as well, so that the products, which wait on
+// each parent's, stay short and the processor works on several chains at
+// once.
+void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t count, float* scratch) {
+  float* degrees = scratch;
+  float* sines = degrees + count;
+  float* cosines = sines + count;
+  float* world = cosines + count;  // six a bone: a, b, c, d, world x and y
+  bool allNear = true;
   for (size_t i = 0; i < count; ++i) {
     Bone& bone = *bones[i];
     bone.ax = bone.x;
@@ -190,26 +220,37 @@ void Bone::UpdateAll(Bone* const* bones, size_t count, std::array<float, 4>* axe
     bone.ashearX = bone.shearX;
     bone.ashearY = bone.shearY;
     bone.appliedValid = true;
-    if (bone.m_parent != nullptr && bone.m_data.transformMode == TransformMode::Normal) {
-      LocalAxes(bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, axes[i][0], axes[i][1], axes[i][2],
-                axes[i][3]);
-    }
+    degrees[i] = bone.rotation + bone.shearX;
+    allNear &= degrees[i] > -1e6f && degrees[i] < 1e6f;
   }
+  if (allNear) SinCosDegMany(degrees, sines, cosines, count);
   for (size_t i = 0; i < count; ++i) {
     Bone& bone = *bones[i];
-    if (bone.m_parent == nullptr || bone.m_data.transformMode != TransformMode::Normal) {
+    float* w = world + i * 6;
+    const int32_t slot = parentSlots[i];
+    if (slot < 0) {
       bone.WorldTransformFrom(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX, bone.ashearY);
+      w[0] = bone.a, w[1] = bone.b, w[2] = bone.c, w[3] = bone.d, w[4] = bone.worldX, w[5] = bone.worldY;
       continue;
     }
-    const Bone& parent = *bone.m_parent;
-    const float pa = parent.a, pb = parent.b, pc = parent.c, pd = parent.d;
-    bone.worldX = pa * bone.ax + pb * bone.ay + parent.worldX;
-    bone.worldY = pc * bone.ax + pd * bone.ay + parent.worldY;
-    const float la = axes[i][0], lb = axes[i][1], lc = axes[i][2], ld = axes[i][3];
-    bone.a = pa * la + pb * lc;
-    bone.b = pa * lb + pb * ld;
-    bone.c = pc * la + pd * lc;
-    bone.d = pc * lb + pd * ld;
+    float la, lb, lc, ld;
+    if (allNear && bone.shearX == bone.shearY) {
+      la = cosines[i] * bone.scaleX;
+      lc = sines[i] * bone.scaleX;
+      lb = -sines[i] * bone.scaleY;
+      ld = cosines[i] * bone.scaleY;
+    } else {
+      LocalAxes(bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, la, lb, lc, ld);
+    }
+    const float* p = world + static_cast<size_t>(slot) * 6;
+    const float pa = p[0], pb = p[1], pc = p[2], pd = p[3];
+    w[4] = pa * bone.ax + pb * bone.ay + p[4];
+    w[5] = pc * bone.ax + pd * bone.ay + p[5];
+    w[0] = pa * la + pb * lc;
+    w[1] = pa * lb + pb * ld;
+    w[2] = pc * la + pd * lc;
+    w[3] = pc * lb + pd * ld;
+    bone.a = w[0], bone.b = w[1], bone.c = w[2], bone.d = w[3], bone.worldX = w[4], bone.worldY = w[5];
   }
 }
 

@@ -4,8 +4,8 @@
 // space in skeleton coordinates and its origin (worldX, worldY).
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,10 @@ class Bone : public Updatable {
                             float localShearX, float localShearY);
   void SetToSetupPose();
   // Update of each bone in turn (a skeleton's update order when it has no
-  // constraints), with room for four floats a bone.
-  static void UpdateAll(Bone* const* bones, size_t count, std::array<float, 4>* axes);
+  // constraints). parentSlots: for each bone, the place of its parent in
+  // `bones` when the bone is in the Normal mode, else -1; scratch: room for
+  // nine floats a bone.
+  static void UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t count, float* scratch);
   // The applied pose from the world transform (after a constraint changed
   // the world transform directly); shearX becomes 0.
   void UpdateAppliedTransform();

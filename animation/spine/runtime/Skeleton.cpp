@@ -95,7 +95,18 @@ void Skeleton::UpdateCache() {
     }
     m_updateBones.push_back(bone);
   }
-  m_boneAxes.resize(m_updateBones.size());
+  std::vector<int32_t> placeOf(m_bones.size(), -1);
+  m_parentSlots.clear();
+  for (size_t i = 0; i < m_updateBones.size(); ++i) {
+    const Bone* bone = m_updateBones[i];
+    int32_t slot = -1;
+    if (bone->GetParent() != nullptr && bone->GetData().transformMode == TransformMode::Normal) {
+      slot = placeOf[static_cast<size_t>(bone->GetParent()->GetData().index)];
+    }
+    m_parentSlots.push_back(slot);
+    placeOf[static_cast<size_t>(bone->GetData().index)] = static_cast<int32_t>(i);
+  }
+  m_poseScratch.resize(m_updateBones.size() * 9);
 }
 
 void Skeleton::SortBone(Bone* bone) {
@@ -196,7 +207,7 @@ void Skeleton::UpdateWorldTransform() {
     bone->appliedValid = true;
   }
   if (m_updateBones.size() == m_updateCache.size()) {
-    Bone::UpdateAll(m_updateBones.data(), m_updateBones.size(), m_boneAxes.data());
+    Bone::UpdateAll(m_updateBones.data(), m_parentSlots.data(), m_updateBones.size(), m_poseScratch.data());
     return;
   }
   for (Updatable* updatable : m_updateCache) updatable->Update();

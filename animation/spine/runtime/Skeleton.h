@@ -4,7 +4,7 @@
 // again after it) built by UpdateCache.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +85,8 @@ class Skeleton {
   std::vector<Updatable*> m_updateCache;
   std::vector<Bone*> m_resetCache;  // bones whose applied pose resets each update
   std::vector<Bone*> m_updateBones;  // the update order when it holds only bones, else empty
-  std::vector<std::array<float, 4>> m_boneAxes;  // room for Bone::UpdateAll
+  std::vector<int32_t> m_parentSlots;  // Bone::UpdateAll's
+  std::vector<float> m_poseScratch;   // room for Bone::UpdateAll
   Skin* m_skin = nullptr;
 };
 
