@@ -114,7 +114,6 @@ class CurveTimeline : public Timeline {
   const float* Row(int frame) const { return &m_frames[static_cast<size_t>(frame * m_stride)]; }
   // The first value is an angle: its change between keys is wrapped.
   bool m_angles = false;
-  float m_firstTime = 0;  // the first key's
 
  private:
   // The t of the Bezier curve for a share of time.
@@ -137,8 +136,13 @@ class CurveTimeline : public Timeline {
   std::vector<Curve> m_beziers;
   // The key the last Locate found; times mostly move on a little.
   mutable int m_lastFrame = 0;
+
+ protected:
+  // What applying reads every frame, in one cache line with the first
+  // member of a timeline of this file (its bone, slot or constraint).
+  alignas(64) mutable Span m_span;
+  float m_firstTime = 0;      // the first key's
   mutable int m_located = 0;  // what Locate returns
-  mutable Span m_span;
 };
 
 // (time, angle): degrees added to the setup rotation, between keys the

@@ -58,7 +58,7 @@ inline __attribute__((always_inline)) void LocalAxes(float rotation, float scale
 
 // [SECTION] Bones
 
-Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_skeleton(skeleton), m_parent(parent) {
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_parent(parent), m_skeleton(skeleton) {
   if (parent != nullptr) parent->m_children.push_back(this);
   SetToSetupPose();
 }
