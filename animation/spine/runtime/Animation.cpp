@@ -30,11 +30,11 @@ float CurveTimeline::GetDuration() const { return m_frameCount == 0 ? 0 : Row(m_
 
 void CurveTimeline::SetLinear(int frame) {
   m_kinds[static_cast<size_t>(frame)] = Kind::Linear;
-  m_span.frame = -1;
+  m_span = Span();
 }
 void CurveTimeline::SetStepped(int frame) {
   m_kinds[static_cast<size_t>(frame)] = Kind::Stepped;
-  m_span.frame = -1;
+  m_span = Span();
 }
 
 namespace {
@@ -64,18 +64,17 @@ double SolveExactly(double cx1, double cx2, double share) {
   return (low + high) * 0.5;
 }
 
-// The cubic Hermite curve from t0 to t1 with the slopes d0, d1 (per stretch)
-// at s from 0 to 1.
-float Hermite(float t0, float d0, float t1, float d1, float s) {
-  const float s2 = s * s, s3 = s2 * s;
-  return (2 * s3 - 3 * s2 + 1) * t0 + (s3 - 2 * s2 + s) * d0 + (3 * s2 - 2 * s3) * t1 + (s3 - s2) * d1;
+// y of the Bezier curve in double, to check the sampled curve against.
+double BezierAtExactly(double p1, double p2, double t) {
+  const double u = 1 - t;
+  return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
 }
 
 }  // namespace
 
 void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
   m_kinds[static_cast<size_t>(frame)] = Kind::Bezier;
-  m_span.frame = -1;
+  m_span = Span();
   int32_t& place = m_bezierOf[static_cast<size_t>(frame)];
   if (place < 0) {
     place = static_cast<int32_t>(m_beziers.size());
@@ -88,11 +87,21 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
   curve.cy1 = cy1;
   curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
   curve.cy2 = cy2;
+  curve.y1 = 3 * cy1;
+  curve.y2 = 3 * cy2 - 6 * cy1;
+  curve.y3 = 3 * cy1 - 3 * cy2 + 1;
   constexpr float kSpacing = 1.0f / kCurveSamples;
   for (int i = 0; i <= kCurveSamples; ++i) {
     curve.samples[i].t = static_cast<float>(SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples));
     const float slope = BezierSlope(curve.cx1, curve.cx2, curve.samples[i].t);
     curve.samples[i].slope = slope > 1e-4f ? kSpacing / slope : -1.0f;
+  }
+  // Each stretch's cubic through its two samples with their slopes, as
+  // the coefficients of its powers of s.
+  for (int k = 0; k < kCurveSamples; ++k) {
+    const float t0 = curve.samples[k].t, d0 = curve.samples[k].slope;
+    const float t1 = curve.samples[k + 1].t, d1 = curve.samples[k + 1].slope;
+    curve.cubics[k] = {t0, d0, 3 * (t1 - t0) - 2 * d0 - d1, 2 * (t0 - t1) + d0 + d1};
   }
   // A stretch is smooth where the cubic meets the solved curve inside it.
   curve.smooth = 0;
@@ -102,9 +111,8 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
     for (int probe = 1; probe < 8 && holds; ++probe) {
       const float s = static_cast<float>(probe) / 8;
       const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
-      const float cubic = Hermite(curve.samples[k].t, curve.samples[k].slope, curve.samples[k + 1].t, curve.samples[k + 1].slope, s);
-      holds = std::fabs(BezierAt(curve.cy1, curve.cy2, cubic) - BezierAt(curve.cy1, curve.cy2, static_cast<float>(t))) <
-              1e-6f;
+      const float y = CurveY(curve.y1, curve.y2, curve.y3, CubicAt(curve.cubics[k], s));
+      holds = std::fabs(y - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6;
     }
     if (holds) curve.smooth |= uint32_t(1) << k;
   }
@@ -114,9 +122,7 @@ __attribute__((always_inline)) inline float CurveTimeline::SolveCurve(const Curv
   const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
-  if ((curve.smooth >> k) & 1) {
-    return Hermite(curve.samples[k].t, curve.samples[k].slope, curve.samples[k + 1].t, curve.samples[k + 1].slope, s);
-  }
+  if ((curve.smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
   return SolveByNewton(curve, percent, k, s);
 }
 
@@ -142,13 +148,13 @@ float CurveTimeline::GetCurvePercent(int frame, float percent) const {
     case Kind::Bezier: break;
   }
   const Curve& curve = m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])];
-  return BezierAt(curve.cy1, curve.cy2, SolveCurve(curve, percent));
+  return CurveY(curve.y1, curve.y2, curve.y3, SolveCurve(curve, percent));
 }
 
 void CurveTimeline::SetFrame(int frame, const float* row) {
   std::copy(row, row + m_stride, m_frames.begin() + static_cast<std::ptrdiff_t>(frame * m_stride));
   if (frame == 0) m_firstTime = row[0];
-  m_span.frame = -1;
+  m_span = Span();
   // Keys may come in any order: both spans this key bounds are made again.
   if (frame > 0) UpdateSpan(frame - 1);
   UpdateSpan(frame);
@@ -180,9 +186,7 @@ int KeyBefore(const float* times, int count, int stride, float time) {
 __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::LocateSpan(float time,
                                                                                              float& percent) const {
   const Span& span = m_span;
-  if (span.frame >= 0 && span.start <= time && time < span.end) {
-    m_located = span.frame;
-  } else if (!FindSpan(time, percent)) {
+  if (!(span.start <= time && time < span.end) && !FindSpan(time, percent)) {
     return nullptr;
   }
   // Keys at the same time: the later one holds.
@@ -192,7 +196,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   switch (span.kind) {
     case Kind::Linear: break;
     case Kind::Stepped: percent = 0.0f; break;
-    case Kind::Bezier: percent = BezierAt(span.curve->cy1, span.curve->cy2, SolveCurve(*span.curve, share)); break;
+    case Kind::Bezier: percent = CurveY(span.y1, span.y2, span.y3, SolveCurve(*span.curve, share)); break;
   }
   return &span;
 }
@@ -202,7 +206,6 @@ bool CurveTimeline::FindSpan(float time, float& percent) const {
     const int count = m_frameCount;
     if (time >= Row(count - 1)[0]) {
       percent = 0;
-      m_located = count - 1;
       return false;
     }
     int frame = m_lastFrame;
@@ -210,7 +213,6 @@ bool CurveTimeline::FindSpan(float time, float& percent) const {
       frame = KeyBefore(m_frames.data(), count, m_stride, time);
       m_lastFrame = frame;
     }
-    m_located = frame;
     if (frame + 1 >= count) {
       // Only where the keys are out of order.
       const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
@@ -227,13 +229,17 @@ void CurveTimeline::FillSpan(int frame) const {
   Span& span = m_span;
   const float* row = Row(frame);
   const float* next = Row(frame + 1);
-  span.frame = frame;
   span.start = row[0];
   // Keys out of order: from the last key's time on, the last key holds.
   span.end = std::min(next[0], Row(m_frameCount - 1)[0]);
   span.inverse = m_inverseSpans[static_cast<size_t>(frame)];
   span.kind = m_kinds[static_cast<size_t>(frame)];
   span.curve = span.kind == Kind::Bezier ? &m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])] : nullptr;
+  if (span.curve != nullptr) {
+    span.y1 = span.curve->y1;
+    span.y2 = span.curve->y2;
+    span.y3 = span.curve->y3;
+  }
   for (int v = 0; v < 2; ++v) {
     if (v + 1 >= m_stride) break;
     span.values[v] = row[v + 1];
@@ -276,16 +282,27 @@ void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
 }
 
 void RotateTimeline::Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend) {
+  float angle = 0;
+  const bool keyed = Evaluate(time, angle);
+  Blend(skeleton, keyed, angle, alpha, blend);
+}
+
+bool RotateTimeline::Evaluate(float time, float& angle) const {
+  if (time < m_firstTime) return false;
+  float percent;
+  const Span* span = LocateSpan(time, percent);
+  angle = SpanValue(span, 1, percent);
+  return true;
+}
+
+void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const float setup = bone.GetData().rotation;
-  if (time < m_firstTime) {
+  if (!keyed) {
     BlendToSetup(bone.rotation, setup, alpha, blend);
     return;
   }
-  float percent;
-  const Span* span = LocateSpan(time, percent);
-  const float angle = SpanValue(span, 1, percent);
   if (blend == MixBlend::First || blend == MixBlend::Replace) {
     bone.rotation += WrapDegrees(setup + angle - bone.rotation) * alpha;
   } else {
@@ -293,20 +310,39 @@ void RotateTimeline::Pose(Skeleton& skeleton, float time, float alpha, MixBlend 
   }
 }
 
-void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
-                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
+bool TranslateTimeline::Evaluate(float time, float& x, float& y) const {
+  if (time < m_firstTime) return false;
+  float percent;
+  const Span* span = LocateSpan(time, percent);
+  x = SpanValue(span, 1, percent);
+  y = SpanValue(span, 2, percent);
+  return true;
+}
+
+void TranslateTimeline::BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha,
+                                     MixBlend blend, float Bone::*x, float Bone::*y, float BoneData::*setupX,
+                                     float BoneData::*setupY) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const BoneData& data = bone.GetData();
-  if (time < m_firstTime) {
+  if (!keyed) {
     BlendToSetup(bone.*x, data.*setupX, alpha, blend);
     BlendToSetup(bone.*y, data.*setupY, alpha, blend);
     return;
   }
-  float percent;
-  const Span* span = LocateSpan(time, percent);
-  BlendOffset(bone.*x, data.*setupX, SpanValue(span, 1, percent), alpha, blend);
-  BlendOffset(bone.*y, data.*setupY, SpanValue(span, 2, percent), alpha, blend);
+  BlendOffset(bone.*x, data.*setupX, offsetX, alpha, blend);
+  BlendOffset(bone.*y, data.*setupY, offsetY, alpha, blend);
+}
+
+void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
+                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
+  float offsetX = 0, offsetY = 0;
+  const bool keyed = Evaluate(time, offsetX, offsetY);
+  BlendOffsets(skeleton, keyed, offsetX, offsetY, alpha, blend, x, y, setupX, setupY);
+}
+
+void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
+  BlendOffsets(skeleton, keyed, x, y, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 
 void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
@@ -641,15 +677,43 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     time = std::fmod(time, m_duration);
     if (lastTime > 0) lastTime = std::fmod(lastTime, m_duration);
   }
+  // In runs of timelines: first the keyed values of the rotations and
+  // translations (which need only the timelines), then every timeline of
+  // the run in order into the pose; the values' lookups do not wait on the
+  // bones', and the bones' on nothing.
+  constexpr size_t kRun = 32;
+  struct TKeyed {
+    float x, y;
+    bool keyed;
+  };
+  TKeyed keyed[kRun];
   const size_t count = m_timelines.size();
-  for (size_t i = 0; i < count; ++i) {
-    Timeline* timeline = m_timelines[i].get();
-    switch (m_kinds[i]) {
-      case TimelineKind::Rotate: static_cast<RotateTimeline*>(timeline)->Pose(skeleton, time, alpha, blend); break;
-      case TimelineKind::Translate:
-        static_cast<TranslateTimeline*>(timeline)->Pose(skeleton, time, alpha, blend);
-        break;
-      case TimelineKind::Other: timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction); break;
+  for (size_t begin = 0; begin < count; begin += kRun) {
+    const size_t end = std::min(count, begin + kRun);
+    for (size_t i = begin; i < end; ++i) {
+      TKeyed& k = keyed[i - begin];
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate:
+          k.keyed = static_cast<const RotateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x);
+          break;
+        case TimelineKind::Translate:
+          k.keyed = static_cast<const TranslateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x, k.y);
+          break;
+        case TimelineKind::Other: break;
+      }
+    }
+    for (size_t i = begin; i < end; ++i) {
+      const TKeyed& k = keyed[i - begin];
+      Timeline* timeline = m_timelines[i].get();
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate:
+          static_cast<const RotateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, alpha, blend);
+          break;
+        case TimelineKind::Translate:
+          static_cast<const TranslateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, k.y, alpha, blend);
+          break;
+        case TimelineKind::Other: timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction); break;
+      }
     }
   }
 }

@@ -6,6 +6,7 @@
 // concerned.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,36 +69,41 @@ class CurveTimeline : public Timeline {
   // A Bezier curve keeps, for kCurveSamples + 1 evenly spaced shares of
   // time, the t where x(t) is that share and the slope of t there (times
   // the spacing). Between two samples t follows the cubic through them with
-  // those slopes where that was found to hold to 1e-6 (a bit of `smooth`),
-  // else Newton steps find it.
+  // those slopes (kept as the coefficients of its powers) where that was
+  // found to hold to 1e-6 in y (a bit of `smooth`), else Newton steps find
+  // it. y(t) = t (y1 + t (y2 + t y3)).
   static constexpr int kCurveSamples = 32;
   struct Curve {
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    float y1 = 0, y2 = 0, y3 = 1;
     uint32_t smooth = 0;
     struct Sample {
       float t = 0, slope = 0;
     };
     Sample samples[kCurveSamples + 1] = {};
+    std::array<float, 4> cubics[kCurveSamples] = {};
   };
+  static float CubicAt(const std::array<float, 4>& c, float s) { return c[0] + s * (c[1] + s * (c[2] + s * c[3])); }
+  static float CurveY(float y1, float y2, float y3, float t) { return t * (y1 + t * (y2 + t * y3)); }
   // The keys around the time located last, with what a time between them
   // needs, gathered once (times mostly move on a little within a span):
-  // key `frame` at `start`, the next key (or the last key, if keys were
-  // set out of order) at `end`; the first two values of the key and their
-  // change to the next key's (the first change taken the shorter way
-  // round when the timeline's first value is an angle). frame -1: none.
+  // the key m_lastFrame at `start`, the next key (or the last key, if keys
+  // were set out of order) at `end`; the first two values of the key and
+  // their change to the next key's (the first change taken the shorter way
+  // round when the timeline's first value is an angle); a Bezier curve's y
+  // coefficients. An empty span holds no time.
   struct Span {
-    int frame = -1;
-    float start = 0, end = 0, inverse = 0;
+    float start = 1, end = 0, inverse = 0;
     Kind kind = Kind::Linear;
     const Curve* curve = nullptr;
     float values[2] = {};
     float changes[2] = {};
+    float y1 = 0, y2 = 0, y3 = 1;
   };
   // The key at or before time (time at or after the first key), and how
   // far time lies towards the next key, curved (0 at the last key).
   int Locate(float time, float& percent) const {
-    LocateSpan(time, percent);
-    return m_located;
+    return LocateSpan(time, percent) != nullptr ? m_lastFrame : m_frameCount - 1;
   }
   // As Locate; the span of the key and the next, or null at the last key
   // (where `percent` is 0 and the values are the last key's).
@@ -141,8 +147,7 @@ class CurveTimeline : public Timeline {
   // What applying reads every frame, in one cache line with the first
   // member of a timeline of this file (its bone, slot or constraint).
   alignas(64) mutable Span m_span;
-  float m_firstTime = 0;      // the first key's
-  mutable int m_located = 0;  // what Locate returns
+  float m_firstTime = 0;  // the first key's
 };
 
 // (time, angle): degrees added to the setup rotation, between keys the
@@ -156,6 +161,11 @@ class RotateTimeline : public CurveTimeline {
              MixDirection direction) override;
   // Apply without the arguments a bone's timeline does not use.
   void Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend);
+  // Pose in two steps: the keyed angle at time (false before the first
+  // key), then that angle, or the setup pose where it is false, into the
+  // bone.
+  bool Evaluate(float time, float& angle) const;
+  void Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const;
 
  private:
   int m_boneIndex;
@@ -169,11 +179,17 @@ class TranslateTimeline : public CurveTimeline {
              MixDirection direction) override;
   // Apply without the arguments a bone's timeline does not use.
   void Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend);
+  // Pose in two steps: the keyed values at time (false before the first
+  // key), then those, or the setup pose where it is false, into the bone.
+  bool Evaluate(float time, float& x, float& y) const;
+  void Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const;
 
  protected:
   // The two keyed values added to the bone's setup values of the fields.
   void ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x, float Bone::*y,
                     float BoneData::*setupX, float BoneData::*setupY);
+  void BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha, MixBlend blend,
+                    float Bone::*x, float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) const;
   int m_boneIndex;
 };
 
