@@ -287,7 +287,7 @@ void RotateTimeline::Pose(Skeleton& skeleton, float time, float alpha, MixBlend 
   Blend(skeleton, keyed, angle, alpha, blend);
 }
 
-bool RotateTimeline::Evaluate(float time, float& angle) const {
+__attribute__((always_inline)) inline bool RotateTimeline::Evaluate(float time, float& angle) const {
   if (time < m_firstTime) return false;
   float percent;
   const Span* span = LocateSpan(time, percent);
@@ -295,7 +295,7 @@ bool RotateTimeline::Evaluate(float time, float& angle) const {
   return true;
 }
 
-void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
+__attribute__((always_inline)) inline void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const float setup = bone.GetData().rotation;
@@ -310,7 +310,7 @@ void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float al
   }
 }
 
-bool TranslateTimeline::Evaluate(float time, float& x, float& y) const {
+__attribute__((always_inline)) inline bool TranslateTimeline::Evaluate(float time, float& x, float& y) const {
   if (time < m_firstTime) return false;
   float percent;
   const Span* span = LocateSpan(time, percent);
@@ -319,7 +319,7 @@ bool TranslateTimeline::Evaluate(float time, float& x, float& y) const {
   return true;
 }
 
-void TranslateTimeline::BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha,
+__attribute__((always_inline)) inline void TranslateTimeline::BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha,
                                      MixBlend blend, float Bone::*x, float Bone::*y, float BoneData::*setupX,
                                      float BoneData::*setupY) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
@@ -341,7 +341,7 @@ void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha
   BlendOffsets(skeleton, keyed, offsetX, offsetY, alpha, blend, x, y, setupX, setupY);
 }
 
-void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
+__attribute__((always_inline)) inline void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
   BlendOffsets(skeleton, keyed, x, y, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 

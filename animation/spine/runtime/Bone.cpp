@@ -244,13 +244,14 @@ void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t coun
     }
     const float* p = world + static_cast<size_t>(slot) * 6;
     const float pa = p[0], pb = p[1], pc = p[2], pd = p[3];
-    w[4] = pa * bone.ax + pb * bone.ay + p[4];
-    w[5] = pc * bone.ax + pd * bone.ay + p[5];
-    w[0] = pa * la + pb * lc;
-    w[1] = pa * lb + pb * ld;
-    w[2] = pc * la + pd * lc;
-    w[3] = pc * lb + pd * ld;
-    bone.a = w[0], bone.b = w[1], bone.c = w[2], bone.d = w[3], bone.worldX = w[4], bone.worldY = w[5];
+    const float wx = pa * bone.ax + pb * bone.ay + p[4];
+    const float wy = pc * bone.ax + pd * bone.ay + p[5];
+    const float wa = pa * la + pb * lc;
+    const float wb = pa * lb + pb * ld;
+    const float wc = pc * la + pd * lc;
+    const float wd = pc * lb + pd * ld;
+    w[0] = wa, w[1] = wb, w[2] = wc, w[3] = wd, w[4] = wx, w[5] = wy;
+    bone.a = wa, bone.b = wb, bone.c = wc, bone.d = wd, bone.worldX = wx, bone.worldY = wy;
   }
 }
 
