@@ -63,16 +63,6 @@ Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data
   SetToSetupPose();
 }
 
-void Bone::SetToSetupPose() {
-  x = m_data.x;
-  y = m_data.y;
-  rotation = m_data.rotation;
-  scaleX = m_data.scaleX;
-  scaleY = m_data.scaleY;
-  shearX = m_data.shearX;
-  shearY = m_data.shearY;
-}
-
 // The body of UpdateWorldTransform, inlined into the pass over a
 // skeleton's bones.
 inline __attribute__((always_inline)) void Bone::WorldTransformFrom(float localX, float localY, float localRotation,

@@ -35,7 +35,15 @@ class alignas(64) Bone : public Updatable {
   // applied pose.
   void UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
                             float localShearX, float localShearY);
-  void SetToSetupPose();
+  void SetToSetupPose() {
+    x = m_data.x;
+    y = m_data.y;
+    rotation = m_data.rotation;
+    scaleX = m_data.scaleX;
+    scaleY = m_data.scaleY;
+    shearX = m_data.shearX;
+    shearY = m_data.shearY;
+  }
   // Update of each bone in turn (a skeleton's update order when it has no
   // constraints). parentSlots: for each bone, the place of its parent in
   // `bones` when the bone is in the Normal mode, else -1; scratch: room for
