@@ -189,8 +189,8 @@ void SinCosDegMany(const float* degrees, float* sines, float* cosines, size_t co
 
 }  // namespace
 
-// Three passes: the applied poses and the angles; the sines and cosines of
-// all angles; then down the hierarchy, each bone's world transform from its
+// Three passes: the angles; the sines and cosines of all angles; then down
+// the hierarchy, the applied pose and each bone's world transform from its
 // parent's, kept in `scratch` as well, so that the products, which wait on
 // each parent's, stay short and the processor works on several chains at
 // once.
@@ -201,15 +201,7 @@ void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t coun
   float* world = cosines + count;  // six a bone: a, b, c, d, world x and y
   bool allNear = true;
   for (size_t i = 0; i < count; ++i) {
-    Bone& bone = *bones[i];
-    bone.ax = bone.x;
-    bone.ay = bone.y;
-    bone.arotation = bone.rotation;
-    bone.ascaleX = bone.scaleX;
-    bone.ascaleY = bone.scaleY;
-    bone.ashearX = bone.shearX;
-    bone.ashearY = bone.shearY;
-    bone.appliedValid = true;
+    const Bone& bone = *bones[i];
     degrees[i] = bone.rotation + bone.shearX;
     allNear &= degrees[i] > -1e6f && degrees[i] < 1e6f;
   }
@@ -219,10 +211,18 @@ void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t coun
     float* w = world + i * 6;
     const int32_t slot = parentSlots[i];
     if (slot < 0) {
-      bone.WorldTransformFrom(bone.ax, bone.ay, bone.arotation, bone.ascaleX, bone.ascaleY, bone.ashearX, bone.ashearY);
+      bone.WorldTransformFrom(bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY);
       w[0] = bone.a, w[1] = bone.b, w[2] = bone.c, w[3] = bone.d, w[4] = bone.worldX, w[5] = bone.worldY;
       continue;
     }
+    bone.ax = bone.x;
+    bone.ay = bone.y;
+    bone.arotation = bone.rotation;
+    bone.ascaleX = bone.scaleX;
+    bone.ascaleY = bone.scaleY;
+    bone.ashearX = bone.shearX;
+    bone.ashearY = bone.shearY;
+    bone.appliedValid = true;
     float la, lb, lc, ld;
     if (allNear && bone.shearX == bone.shearY) {
       la = cosines[i] * bone.scaleX;
@@ -234,8 +234,8 @@ void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t coun
     }
     const float* p = world + static_cast<size_t>(slot) * 6;
     const float pa = p[0], pb = p[1], pc = p[2], pd = p[3];
-    const float wx = pa * bone.ax + pb * bone.ay + p[4];
-    const float wy = pc * bone.ax + pd * bone.ay + p[5];
+    const float wx = pa * bone.x + pb * bone.y + p[4];
+    const float wy = pc * bone.x + pd * bone.y + p[5];
     const float wa = pa * la + pb * lc;
     const float wb = pa * lb + pb * ld;
     const float wc = pc * la + pd * lc;
