@@ -69,6 +69,10 @@ double BezierAtExactly(double p1, double p2, double t) {
   const double u = 1 - t;
   return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
 }
+double BezierSlopeExactly(double p1, double p2, double t) {
+  const double u = 1 - t;
+  return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1 - p2);
+}
 
 }  // namespace
 
@@ -96,14 +100,21 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
     const float slope = BezierSlope(curve.cx1, curve.cx2, curve.samples[i].t);
     curve.samples[i].slope = slope > 1e-4f ? kSpacing / slope : -1.0f;
   }
-  // Each stretch's cubic through its two samples with their slopes, as
-  // the coefficients of its powers of s.
-  for (int k = 0; k < kCurveSamples; ++k) {
-    const float t0 = curve.samples[k].t, d0 = curve.samples[k].slope;
-    const float t1 = curve.samples[k + 1].t, d1 = curve.samples[k + 1].slope;
-    curve.cubics[k] = {t0, d0, 3 * (t1 - t0) - 2 * d0 - d1, 2 * (t0 - t1) + d0 + d1};
+  // Each stretch's cubic in y through its two samples with the curve's
+  // slopes there, as the coefficients of its powers of s.
+  double ys[kCurveSamples + 1], yslopes[kCurveSamples + 1];
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    const double t = SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples);
+    ys[i] = BezierAtExactly(curve.cy1, curve.cy2, t);
+    const double dx = BezierSlopeExactly(curve.cx1, curve.cx2, t);
+    yslopes[i] = dx > 1e-4 ? BezierSlopeExactly(curve.cy1, curve.cy2, t) / dx / kCurveSamples : 0.0;
   }
-  // A stretch is smooth where the cubic meets the solved curve inside it.
+  for (int k = 0; k < kCurveSamples; ++k) {
+    const double y0 = ys[k], m0 = yslopes[k], y1 = ys[k + 1], m1 = yslopes[k + 1];
+    curve.cubics[k] = {static_cast<float>(y0), static_cast<float>(m0), static_cast<float>(3 * (y1 - y0) - 2 * m0 - m1),
+                       static_cast<float>(2 * (y0 - y1) + m0 + m1)};
+  }
+  // A stretch is smooth where the cubic meets the curve inside it.
   curve.smooth = 0;
   for (int k = 0; k < kCurveSamples; ++k) {
     if (curve.samples[k].slope < 0 || curve.samples[k + 1].slope < 0) continue;
@@ -111,19 +122,18 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
     for (int probe = 1; probe < 8 && holds; ++probe) {
       const float s = static_cast<float>(probe) / 8;
       const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
-      const float y = CurveY(curve.y1, curve.y2, curve.y3, CubicAt(curve.cubics[k], s));
-      holds = std::fabs(y - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6;
+      holds = std::fabs(CubicAt(curve.cubics[k], s) - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6;
     }
     if (holds) curve.smooth |= uint32_t(1) << k;
   }
 }
 
-__attribute__((always_inline)) inline float CurveTimeline::SolveCurve(const Curve& curve, float percent) {
+__attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, float percent) {
   const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
   if ((curve.smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
-  return SolveByNewton(curve, percent, k, s);
+  return CurveY(curve.y1, curve.y2, curve.y3, SolveByNewton(curve, percent, k, s));
 }
 
 // Newton steps inside the stretch, halving it where a step would leave.
@@ -148,7 +158,7 @@ float CurveTimeline::GetCurvePercent(int frame, float percent) const {
     case Kind::Bezier: break;
   }
   const Curve& curve = m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])];
-  return CurveY(curve.y1, curve.y2, curve.y3, SolveCurve(curve, percent));
+  return CurvePercent(curve, percent);
 }
 
 void CurveTimeline::SetFrame(int frame, const float* row) {
@@ -196,7 +206,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   switch (span.kind) {
     case Kind::Linear: break;
     case Kind::Stepped: percent = 0.0f; break;
-    case Kind::Bezier: percent = CurveY(span.y1, span.y2, span.y3, SolveCurve(*span.curve, share)); break;
+    case Kind::Bezier: percent = CurvePercent(*span.curve, share); break;
   }
   return &span;
 }
@@ -235,11 +245,6 @@ void CurveTimeline::FillSpan(int frame) const {
   span.inverse = m_inverseSpans[static_cast<size_t>(frame)];
   span.kind = m_kinds[static_cast<size_t>(frame)];
   span.curve = span.kind == Kind::Bezier ? &m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])] : nullptr;
-  if (span.curve != nullptr) {
-    span.y1 = span.curve->y1;
-    span.y2 = span.curve->y2;
-    span.y3 = span.curve->y3;
-  }
   for (int v = 0; v < 2; ++v) {
     if (v + 1 >= m_stride) break;
     span.values[v] = row[v + 1];

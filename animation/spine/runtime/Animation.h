@@ -68,10 +68,10 @@ class CurveTimeline : public Timeline {
   enum class Kind : uint8_t { Linear, Stepped, Bezier };
   // A Bezier curve keeps, for kCurveSamples + 1 evenly spaced shares of
   // time, the t where x(t) is that share and the slope of t there (times
-  // the spacing). Between two samples t follows the cubic through them with
-  // those slopes (kept as the coefficients of its powers) where that was
-  // found to hold to 1e-6 in y (a bit of `smooth`), else Newton steps find
-  // it. y(t) = t (y1 + t (y2 + t y3)).
+  // the spacing). Between two samples the share of the values follows the
+  // cubic through the curve's y and slope at them (kept as the coefficients
+  // of its powers) where that was found to hold to 1e-6 (a bit of
+  // `smooth`), else Newton steps find t, and y(t) = t (y1 + t (y2 + t y3)).
   static constexpr int kCurveSamples = 32;
   struct Curve {
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
@@ -90,15 +90,14 @@ class CurveTimeline : public Timeline {
   // the key m_lastFrame at `start`, the next key (or the last key, if keys
   // were set out of order) at `end`; the first two values of the key and
   // their change to the next key's (the first change taken the shorter way
-  // round when the timeline's first value is an angle); a Bezier curve's y
-  // coefficients. An empty span holds no time.
+  // round when the timeline's first value is an angle); a Bezier
+  // curve. An empty span holds no time.
   struct Span {
     float start = 1, end = 0, inverse = 0;
     Kind kind = Kind::Linear;
     const Curve* curve = nullptr;
     float values[2] = {};
     float changes[2] = {};
-    float y1 = 0, y2 = 0, y3 = 1;
   };
   // The key at or before time (time at or after the first key), and how
   // far time lies towards the next key, curved (0 at the last key).
@@ -122,8 +121,8 @@ class CurveTimeline : public Timeline {
   bool m_angles = false;
 
  private:
-  // The t of the Bezier curve for a share of time.
-  static float SolveCurve(const Curve& curve, float percent);
+  // The share of the values of the Bezier curve at a share of time.
+  static float CurvePercent(const Curve& curve, float percent);
   static float SolveByNewton(const Curve& curve, float percent, int k, float s);
   // LocateSpan's search when the time left the span: false at the last
   // key (or a key without a next one), with `percent` set.
