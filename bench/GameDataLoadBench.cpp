@@ -7,11 +7,11 @@
 // before freed). BM_GameDataLoadOwnProcess runs every floor and every load
 // in a process of its own, as a game is loaded: this program started again
 // with "--one-load", which times the one load on a fresh heap, its helper
-// threads included, and prints its wall and processor time. Rounds of 20
-// floors and 20 loads alternate which goes first; the counters give the
-// medians of all of them and their ratio. The goals, by the own-process
-// ratios: CBIN LoadFile and XML LoadFile each at most 2x its floor, each
-// from-memory load at most 1.8x.
+// threads included, and prints its wall and processor time and its page
+// faults. Rounds of 20 floors and 20 loads alternate which goes first; the
+// counters give the medians of all of them and their ratio. The goals, by
+// the own-process ratios: CBIN LoadFile and XML LoadFile each at most 2x
+// its floor, each from-memory load at most 1.8x.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -240,10 +240,10 @@ int RunOneLoad(int argc, char** argv) {
   const bool ok = floor ? Floor(forms, c) : Load(forms, c, *game);
   const double wall = Milliseconds(TClock::now() - start);
   const double cpu = ProcessCpuMilliseconds() - cpuStart;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.4f %.4f %lld %ld %ld\n", wall, cpu, static_cast<long long>(CountObjects(*game)), usage.ru_maxrss,
-              usage.ru_minflt - before.ru_minflt);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  std::printf("%.4f %.4f %lld %ld\n", wall, cpu, static_cast<long long>(CountObjects(*game)),
+              after.ru_minflt - before.ru_minflt);
   std::fflush(stdout);
   return ok ? 0 : 1;
 }
@@ -252,21 +252,15 @@ struct TOneLoad {
   double wall = -1;
   double cpu = -1;
   long long objects = -1;
-  long peakKiB = -1;  // the process's largest resident size
   long pageFaults = -1;  // the minor page faults while it ran
 };
 
-std::string ThisProgram() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
-// This program started again for one floor or load; wall -1 when it did
-// not start or failed.
+// This program started again for one floor or load (its own executable,
+// even if the file was rebuilt meanwhile); wall -1 when it did not start or
+// failed.
 TOneLoad RunInOwnProcess(const TStoredForms& forms, TLoadCase c, bool floor) {
-  static const std::string program = ThisProgram();
-  std::vector<std::string> args = {program, "--one-load", kCaseNames[static_cast<int>(c)], floor ? "floor" : "load",
+  static const std::string program = "/proc/self/exe";
+  std::vector<std::string> args = {"GameDataLoadBench", "--one-load", kCaseNames[static_cast<int>(c)], floor ? "floor" : "load",
                                    forms.xmlFile, forms.cbinFile};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -296,8 +290,7 @@ TOneLoad RunInOwnProcess(const TStoredForms& forms, TLoadCase c, bool floor) {
   waitpid(child, &status, 0);
   TOneLoad read;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-      std::sscanf(text.c_str(), "%lf %lf %lld %ld %ld", &read.wall, &read.cpu, &read.objects, &read.peakKiB,
-                  &read.pageFaults) == 5) {
+      std::sscanf(text.c_str(), "%lf %lf %lld %ld", &read.wall, &read.cpu, &read.objects, &read.pageFaults) == 4) {
     result = read;
   }
   return result;
@@ -310,7 +303,7 @@ void BM_GameDataLoadOwnProcess(benchmark::State& state, TLoadCase c) {
   if (!saved.ok) return;
   const int rounds = RoundsFromEnvironment("CORV_PROCESS_ROUNDS", 9);
   constexpr int kPerRound = 20;
-  std::vector<double> loads, floors, loadCpu, floorCpu, loadPeak, floorPeak, loadFaults, floorFaults;
+  std::vector<double> loads, floors, loadCpu, floorCpu, loadFaults, floorFaults;
   for (auto _ : state) {
     double took = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -328,7 +321,6 @@ void BM_GameDataLoadOwnProcess(benchmark::State& state, TLoadCase c) {
           }
           (floor ? floors : loads).push_back(one.wall);
           (floor ? floorCpu : loadCpu).push_back(one.cpu);
-          (floor ? floorPeak : loadPeak).push_back(static_cast<double>(one.peakKiB) / 1024.0);
           (floor ? floorFaults : loadFaults).push_back(static_cast<double>(one.pageFaults));
           if (!floor) took += one.wall;
         }
@@ -343,8 +335,6 @@ void BM_GameDataLoadOwnProcess(benchmark::State& state, TLoadCase c) {
   state.counters["ratio"] = floor > 0 ? load / floor : 0.0;
   state.counters["load_cpu_ms"] = Median(loadCpu);
   state.counters["floor_cpu_ms"] = Median(floorCpu);
-  state.counters["load_peak_MiB"] = Median(loadPeak);
-  state.counters["floor_peak_MiB"] = Median(floorPeak);
   state.counters["load_faults"] = Median(loadFaults);
   state.counters["floor_faults"] = Median(floorFaults);
   state.counters["objects"] = static_cast<double>(saved.objects);
