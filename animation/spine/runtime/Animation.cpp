@@ -679,8 +679,9 @@ Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeli
 void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
                       float alpha, MixBlend blend, MixDirection direction) const {
   if (loop && m_duration != 0) {
-    time = std::fmod(time, m_duration);
-    if (lastTime > 0) lastTime = std::fmod(lastTime, m_duration);
+    // A time already within the duration is its own remainder.
+    if (!(time >= 0 && time < m_duration)) time = std::fmod(time, m_duration);
+    if (lastTime > 0 && !(lastTime < m_duration)) lastTime = std::fmod(lastTime, m_duration);
   }
   // In runs of timelines: first the keyed values of the rotations and
   // translations (which need only the timelines), then every timeline of
