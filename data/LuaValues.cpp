@@ -116,8 +116,8 @@ int IndexWithKeyOnTop(lua_State* L, int table) {
   lua_pushvalue(L, table);
   lua_pushvalue(L, -3);
   if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
-    LOG_TRACE(u"Lua table value: indexing failed: %s",
-              MakeWideString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)"));
+    LOG_WARN(u"Lua table value: indexing failed: %s",
+             MakeWideString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)"));
     KeepReadError(L);
     lua_pop(L, 1);
     return LUA_TNONE;

@@ -42,9 +42,10 @@ inline constexpr int kLuaHookInstructions = 1000;
 inline constexpr uint64_t kLuaLongCallMs = 10000;
 // The levels a script's stack may have (Lua functions and the C functions
 // between them, as lua_getstack counts them) before "stack overflow": more
-// than any script that ends needs, few enough that the error and its
-// report cost a few milliseconds.
-inline constexpr int kDefaultLuaCallDepthLimit = 10000;
+// than a script that ends needs (a recursive fill of a 70 x 70 grid), few
+// enough that a recursion that never ends costs a millisecond or two, which
+// a main-loop handler may pay every frame.
+inline constexpr int kDefaultLuaCallDepthLimit = 5000;
 
 // The allocator of the engine's state (userdata: none).
 void* LuaLimitedAlloc(void* userdata, void* block, size_t oldSize, size_t newSize);

@@ -1,8 +1,8 @@
 // Game scripts that go wrong, played in the demo: each case's script is the
 // "controller.lua" beside the game, which the player runs at start, before
 // the game's own start-up script. A recursion that never ends, in every
-// place where the engine calls Lua, is caught and reported once with a
-// bounded traceback while the game plays on; a quit signal ends a script
+// place where the engine calls Lua, is caught and reported with a bounded
+// traceback (once while it repeats) while the game plays on; a quit signal ends a script
 // that runs long and the player shuts down; a table whose metamethod raises
 // hands its error to the script and changes nothing; openedVideos lists only
 // the open movies; key texts whose numbers do not fit name nothing. Every
@@ -57,24 +57,33 @@ void CheckPlayedOn(const TDemoRun& run, const std::string& what, int lastFrame) 
   }
 }
 
-// Each failure of the place (failures: their log lines) is one report of
-// the recursion's error with one bounded traceback; there are at least
-// least of them. Returns their count.
+// Each failure of the place (failures: their log lines) logs the
+// recursion's error; the first is reported in full with one traceback that
+// skips the middle levels, and a repeat within a second by its text alone
+// (the engine entries that fail every frame give at least twice as many
+// failures as full reports, even on a loaded machine). There are at least
+// least failures; returns their count.
 int CheckRunawayReports(const TDemoRun& run, const std::string& what, const std::vector<std::string>& failures,
                         int least) {
   int failed = 0;
   for (const std::string& failure : failures) failed += Count(run.log, failure);
   Check(failed >= least, what + ": each call fails and is logged",
         std::to_string(failed) + " times, at least " + std::to_string(least));
-  const int messages = Count(run.log, "stack overflow (more than 10000 nested calls)");
+  // The count of repeats, told now and then, names the error too.
+  const int messages =
+      Count(run.log, "stack overflow (more than 5000 nested calls)") - Count(run.log, "The same Lua error again, ");
   const int tracebacks = Count(run.log, "stack traceback:");
   const int skips = Count(run.log, "(skipping ");
-  Check(messages == failed && tracebacks == failed && skips == failed,
-        what + ": every failure is one report of the overflow with one traceback that skips the middle levels",
+  Check(messages == failed && tracebacks >= 1 && skips == tracebacks && tracebacks <= failed,
+        what + ": every failure logs the overflow; a full report has one traceback that skips the middle levels",
         std::to_string(messages) + " messages, " + std::to_string(tracebacks) + " tracebacks, " +
             std::to_string(skips) + " skips for " + std::to_string(failed) + " failures");
+  if (failed >= 10) {
+    Check(tracebacks * 2 <= failed, what + ": a failure that repeats is logged by its text alone",
+          std::to_string(tracebacks) + " full reports for " + std::to_string(failed) + " failures");
+  }
   const int lines = Count(run.log, "\n");
-  Check(lines <= kQuietRunLines + failed * kMostReportLines, what + ": the reports are bounded",
+  Check(lines <= kQuietRunLines + tracebacks * kMostReportLines + failed * 3, what + ": the reports are bounded",
         std::to_string(lines) + " log lines for " + std::to_string(failed) + " failures");
   return failed;
 }
