@@ -42,10 +42,10 @@ inline constexpr int kLuaHookInstructions = 1000;
 inline constexpr uint64_t kLuaLongCallMs = 10000;
 // The levels a script's stack may have (Lua functions and the C functions
 // between them, as lua_getstack counts them) before "stack overflow": more
-// than a script that ends needs (a recursive fill of a 70 x 70 grid), few
+// than a script that ends needs (a recursive fill of a 90 x 90 grid), few
 // enough that a recursion that never ends costs a millisecond or two, which
 // a main-loop handler may pay every frame.
-inline constexpr int kDefaultLuaCallDepthLimit = 5000;
+inline constexpr int kDefaultLuaCallDepthLimit = 10000;
 
 // The allocator of the engine's state (userdata: none).
 void* LuaLimitedAlloc(void* userdata, void* block, size_t oldSize, size_t newSize);

@@ -71,7 +71,7 @@ int CheckRunawayReports(const TDemoRun& run, const std::string& what, const std:
         std::to_string(failed) + " times, at least " + std::to_string(least));
   // The count of repeats, told now and then, names the error too.
   const int messages =
-      Count(run.log, "stack overflow (more than 5000 nested calls)") - Count(run.log, "The same Lua error again, ");
+      Count(run.log, "stack overflow (more than 10000 nested calls)") - Count(run.log, "The same Lua error again, ");
   const int tracebacks = Count(run.log, "stack traceback:");
   const int skips = Count(run.log, "(skipping ");
   Check(messages == failed && tracebacks >= 1 && skips == tracebacks && tracebacks <= failed,

@@ -150,7 +150,7 @@ TEST_F(LuaLimitsTest, ARunawayRecursionEndsWithStackOverflowNearTheLimit) {
     TLogCapture log;
     EXPECT_TRUE(RunLuaString(script, "runaway.lua"));
     EXPECT_EQ(log.Count("Failed to run string in Lua: "), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("stack overflow (more than 5000 nested calls)")) << log.Text();
+    EXPECT_TRUE(log.Contains("stack overflow (more than 10000 nested calls)")) << log.Text();
     EXPECT_GE(Global("deepest"), kDefaultLuaCallDepthLimit - 10);
     EXPECT_LE(Global("deepest"), kDefaultLuaCallDepthLimit + 1000);
     ExpectTheNextCallRuns();
@@ -165,12 +165,12 @@ TEST_F(LuaLimitsTest, ARunawayRecursionEndsWithStackOverflowNearTheLimit) {
 TEST_F(LuaLimitsTest, TheCallDepthLimitLeavesRecursionsThatEndAlone) {
   const char* deep = "local function sum(n) if n == 0 then return 0 end return n + sum(n - 1) end total = sum(%d)";
   char script[200];
-  std::snprintf(script, sizeof script, deep, 4900);
+  std::snprintf(script, sizeof script, deep, 9000);
   {
     TLogCapture log;
     EXPECT_TRUE(RunLuaString(script, "deep.lua"));
     EXPECT_FALSE(log.Contains("stack overflow")) << log.Text();
-    EXPECT_EQ(Global("total"), lua_Integer{4900} * 4901 / 2);
+    EXPECT_EQ(Global("total"), lua_Integer{9000} * 9001 / 2);
   }
   SetLuaCallDepthLimit(100);
   std::snprintf(script, sizeof script, deep, 2000);
