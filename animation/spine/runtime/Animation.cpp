@@ -342,7 +342,11 @@ __attribute__((always_inline)) inline bool RotateTimeline::Evaluate(float time, 
 }
 
 __attribute__((always_inline)) inline void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
-  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  BlendBone(*skeleton.GetBones()[static_cast<size_t>(m_boneIndex)], keyed, angle, alpha, blend);
+}
+
+__attribute__((always_inline)) inline void RotateTimeline::BlendBone(Bone& bone, bool keyed, float angle, float alpha,
+                                                                     MixBlend blend) {
   if (!bone.active) return;
   const float setup = bone.GetData().rotation;
   if (!keyed) {
@@ -388,7 +392,20 @@ void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha
 }
 
 __attribute__((always_inline)) inline void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
-  BlendOffsets(skeleton, keyed, x, y, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
+  BlendBone(*skeleton.GetBones()[static_cast<size_t>(m_boneIndex)], keyed, x, y, alpha, blend);
+}
+
+__attribute__((always_inline)) inline void TranslateTimeline::BlendBone(Bone& bone, bool keyed, float x, float y,
+                                                                        float alpha, MixBlend blend) {
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (!keyed) {
+    BlendToSetup(bone.x, data.x, alpha, blend);
+    BlendToSetup(bone.y, data.y, alpha, blend);
+    return;
+  }
+  BlendOffset(bone.x, data.x, x, alpha, blend);
+  BlendOffset(bone.y, data.y, y, alpha, blend);
 }
 
 void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
@@ -732,7 +749,9 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
   struct TKeyed {
     float x, y;
     bool keyed;
+    int bone;
   };
+  Bone* const* bones = skeleton.GetBones().data();
   TKeyed keyed[kRun];
   const size_t count = m_timelines.size();
   for (size_t begin = 0; begin < count; begin += kRun) {
@@ -740,26 +759,33 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     for (size_t i = begin; i < end; ++i) {
       TKeyed& k = keyed[i - begin];
       switch (m_kinds[i]) {
-        case TimelineKind::Rotate:
-          k.keyed = static_cast<const RotateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x);
+        case TimelineKind::Rotate: {
+          const auto* rotate = static_cast<const RotateTimeline*>(m_timelines[i].get());
+          k.keyed = rotate->Evaluate(time, k.x);
+          k.bone = rotate->GetBoneIndex();
           break;
-        case TimelineKind::Translate:
-          k.keyed = static_cast<const TranslateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x, k.y);
+        }
+        case TimelineKind::Translate: {
+          const auto* translate = static_cast<const TranslateTimeline*>(m_timelines[i].get());
+          k.keyed = translate->Evaluate(time, k.x, k.y);
+          k.bone = translate->GetBoneIndex();
           break;
+        }
         case TimelineKind::Other: break;
       }
     }
     for (size_t i = begin; i < end; ++i) {
       const TKeyed& k = keyed[i - begin];
-      Timeline* timeline = m_timelines[i].get();
       switch (m_kinds[i]) {
         case TimelineKind::Rotate:
-          static_cast<const RotateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, alpha, blend);
+          RotateTimeline::BlendBone(*bones[k.bone], k.keyed, k.x, alpha, blend);
           break;
         case TimelineKind::Translate:
-          static_cast<const TranslateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, k.y, alpha, blend);
+          TranslateTimeline::BlendBone(*bones[k.bone], k.keyed, k.x, k.y, alpha, blend);
           break;
-        case TimelineKind::Other: timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction); break;
+        case TimelineKind::Other:
+          m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+          break;
       }
     }
   }

@@ -174,6 +174,9 @@ class RotateTimeline : public CurveTimeline {
   // bone.
   bool Evaluate(float time, float& angle) const;
   void Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const;
+  // Blend into the timeline's bone (GetBoneIndex of the skeleton's bones).
+  static void BlendBone(Bone& bone, bool keyed, float angle, float alpha, MixBlend blend);
+  int GetBoneIndex() const { return m_boneIndex; }
 
  private:
   int m_boneIndex;
@@ -191,6 +194,9 @@ class TranslateTimeline : public CurveTimeline {
   // key), then those, or the setup pose where it is false, into the bone.
   bool Evaluate(float time, float& x, float& y) const;
   void Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const;
+  // Blend into the timeline's bone (GetBoneIndex of the skeleton's bones).
+  static void BlendBone(Bone& bone, bool keyed, float x, float y, float alpha, MixBlend blend);
+  int GetBoneIndex() const { return m_boneIndex; }
 
  protected:
   // The two keyed values added to the bone's setup values of the fields.
