@@ -59,6 +59,13 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt) {
   return call;
 }
 
+TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type) {
+  TypeDesc call = type;
+  const auto at = call.args.empty() ? call.args.end() : call.args.end() - 1;
+  call.args.insert(at, TypeDesc(kNemraKindIntPtr));
+  return call;
+}
+
 // [SECTION] Result places
 MIR_op_t CodeGenContext::AllocResult(const TypeDesc* type, int32_t destination, const char* stem,
                                      TResultFlags flags) {
