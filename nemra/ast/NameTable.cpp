@@ -4,6 +4,7 @@
 #include "nemra/ast/NameTable.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -44,7 +45,9 @@ uint16_t TNameTable::Intern(std::string_view utf8Name) {
   if (Count() >= kMaxNameCount) {
     // A further id would not fit the int16 of nodes and types and would
     // alias an existing name.
-    if (!m_refusedLogged) {
+    if (TNameRefusalWatch* watch = ActiveNameRefusalWatch()) {
+      ++watch->refused;
+    } else if (!m_refusedLogged) {
       m_refusedLogged = true;
       LOG_ERR(u"too many names");
     }
@@ -64,6 +67,17 @@ const char* TNameTable::Text(int id) {
   if (id < 0 || id >= Count()) return "";
   return m_texts[static_cast<size_t>(id)].get();
 }
+
+namespace {
+TNameRefusalWatch* g_activeWatch = nullptr;
+}  // namespace
+
+TNameRefusalWatch::TNameRefusalWatch() {
+  assert(!g_activeWatch && "one name refusal watch at a time");
+  g_activeWatch = this;
+}
+TNameRefusalWatch::~TNameRefusalWatch() { g_activeWatch = nullptr; }
+TNameRefusalWatch* ActiveNameRefusalWatch() { return g_activeWatch; }
 
 namespace {
 TNameTable& ProgramNames() {

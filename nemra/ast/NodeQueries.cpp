@@ -72,7 +72,14 @@ const TypeDesc* VarNode::TypeOf() const {
   if (rewrite) return rewrite->TypeOf();
   if (classDef) return &type;
   // A local that is not used as a reference keeps its type with its definition.
-  if (type.kind == kNemraKindVoid) return capture ? capture->TypeOf() : &SharedTypes().voidType;
+  if (type.kind == kNemraKindVoid) {
+    if (!capture) return &SharedTypes().voidType;
+    if (IsVariableDefinition(capture)) {
+      const TypeDesc* declared = static_cast<const VarDefNode*>(capture)->VariableType();
+      return declared ? declared : &SharedTypes().voidType;
+    }
+    return capture->TypeOf();
+  }
   return &type;
 }
 
