@@ -55,7 +55,13 @@ CompileResult AnyAsCompileResult(antlrcpp::Any&& result) { return TakeOrEmpty<Co
 // [SECTION] Helpers of the visits
 
 int16_t NameOf(const antlr4::Token* token) {
-  return token ? static_cast<int16_t>(InternName(token->getText())) : int16_t{0};
+  if (!token) return 0;
+  const std::string text = token->getText();
+  const int16_t id = static_cast<int16_t>(InternName(text));
+  if (id == 0 && !text.empty()) {
+    if (TNameRefusalWatch* watch = ActiveNameRefusalWatch()) watch->NoteToken(static_cast<int32_t>(token->getTokenIndex()));
+  }
+  return id;
 }
 int16_t NameOf(antlr4::tree::TerminalNode* terminal) { return terminal ? NameOf(terminal->getSymbol()) : int16_t{0}; }
 
