@@ -173,15 +173,20 @@ MIR_op_t CodeGenContext::ProtoForType(const TypeDesc& functionType) {
 void CodeGenContext::EmitCall(const TypeDesc& callee, size_t count, MIR_op_t* operands) {
   if (count == 0) return;
   operands[0] = ProtoForType(callee);
-  // A method on a class or a closure returning a block value takes its
-  // receiver before the struct-return pointer, as the generated callee
-  // does; the string natives take the pointer first.
+  // A method or property getter returning a block value takes its receiver
+  // before the struct-return pointer: on a class, as the generated callee
+  // does; on a struct or a native handle, as the natives do (vec2's
+  // Normalized, b2Body's Position); a closure takes its object first too.
+  // The string natives (string, wstring) take the pointer first.
   const TypeDesc* returned = callee.args.empty() ? nullptr : &callee.args.back();
   const TTypeKind kind = callee.EffectiveKind();
-  const bool classMethod = kind == kNemraKindMemFuncPtr && callee.args.front().EffectiveKind() == kNemraKindClass &&
-                           callee.args.front().nameId != kNameWString;
+  const TTypeKind receiver =
+      kind == kNemraKindMemFuncPtr && !callee.args.empty() ? callee.args.front().EffectiveKind() : kNemraKindVoid;
+  const bool receiverFirst =
+      (receiver == kNemraKindClass || receiver == kNemraKindStruct || receiver == kNemraKindIntPtr) &&
+      callee.args.front().nameId != kNameWString;
   if (count >= 4 && returned && returned->IsBlockValue() && !returned->isRef &&
-      (classMethod || kind == kNemraKindFunc)) {
+      (receiverFirst || kind == kNemraKindFunc)) {
     std::swap(operands[2], operands[3]);
   }
   EmitCallRaw(operands[0], count, operands);
