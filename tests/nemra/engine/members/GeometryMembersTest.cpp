@@ -9,8 +9,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kGeometryClasses = {"vec2", "vec3", "vec4", "mat3", "mat4", "point", "Color", "rect"};
-
 const char* const kShow = "$.ToString()";
 // A matrix shown as the vectors it makes of (1, 1, 1, 1), and of (0, 0, 0, 1).
 const char* const kShowMat4 = "($ * new vec4(1.0, 1.0, 1.0, 1.0)).ToString() + \" \" + ($ * new vec4(0.0, 0.0, 0.0, 1.0)).ToString()";
@@ -232,7 +230,7 @@ const std::vector<TMemberRow> kGeometryRows = {
     Result({"rect.Init#1"}, "", "rect", "new rect(-1, -2, 3, 4)", kShow, "(-1,-2,3,4)"),
 };
 
-TEST(GeometryMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kGeometryClasses, kGeometryRows); }
+TEST(GeometryMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::Geometry, kGeometryRows); }
 TEST_F(TLibraryMembers, Geometry) { RunRows(kGeometryRows, TRowNeeds::Library, log, words); }
 
 }  // namespace

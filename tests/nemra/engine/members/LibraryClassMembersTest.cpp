@@ -10,10 +10,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kLibraryClasses = {"Regex",   "Directory", "File",         "Shader",     "Framebuffer",
-                                                  "Buffer",  "Tween",     "Picture",      "Graphics",   "JsonDocument",
-                                                  "JsonObject", "Json",   "Network",      "DynLib"};
-
 const char* const kShow = "$";
 const char* const kPieces =
     "static string Pieces(string[] a) { string s = a.Len.ToString(); for (int i = 0; i < a.Len; i++) "
@@ -210,7 +206,7 @@ const std::vector<TMemberRow> kLibraryRows = {
                              "started"})),
 };
 
-TEST(LibraryClassMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kLibraryClasses, kLibraryRows); }
+TEST(LibraryClassMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::LibraryClasses, kLibraryRows); }
 TEST_F(TLibraryMembers, LibraryClasses) { RunRows(kLibraryRows, TRowNeeds::Library, log, words); }
 TEST_F(TGameMembers, LibraryClasses) { RunRows(kLibraryRows, TRowNeeds::Game, log, words); }
 

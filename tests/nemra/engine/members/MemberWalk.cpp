@@ -4,6 +4,8 @@
 
 #include "nemra/engine/members/MemberWalk.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -281,9 +283,38 @@ bool IsRepeatedRecord(const std::string& member) {
   return false;
 }
 
-std::vector<std::string> ClassesOfNoFamily(const std::vector<std::vector<std::string>>& families) {
+const std::vector<std::string>& FamilyClasses(TFamily family) {
+  static const std::map<TFamily, std::vector<std::string>> classes = {
+      {TFamily::Numbers, {"char", "int", "long", "float", "double", "bool", "Math"}},
+      {TFamily::Texts, {"string", "wstring"}},
+      {TFamily::Geometry, {"vec2", "vec3", "vec4", "mat3", "mat4", "point", "Color", "rect"}},
+      {TFamily::Values, {"range", "path", "sprite", "text", "DateTime"}},
+      {TFamily::LibraryClasses,
+       {"Regex", "Directory", "File", "Shader", "Framebuffer", "Buffer", "Tween", "Picture", "Graphics",
+        "JsonDocument", "JsonObject", "Json", "Network", "DynLib"}},
+      {TFamily::Physics,
+       {"b2Transform", "b2FixtureDef", "b2Body", "b2JointEdge", "b2BodyDef", "b2Filter", "userdata", "b2AABB",
+        "b2Joint", "b2JointDef", "b2MouseJointDef", "b2MouseJoint", "b2World", "b2Fixture", "b2ContactEdge",
+        "b2Contact", "b2ContactFilter", "b2QueryCallback", "b2RayCastCallback"}},
+      {TFamily::Engine,
+       {"H_CorObj", "Action", "Animation", "ActiveAnimation", "Character", "Font", "Object", "Scene", "Curve",
+        "Dialog", "Cor", "Movie", "System", "TextRenderHook", "TextTextHook", "MouseEvent", "ControllerEvent",
+        "KeyEvent", "CorvantineListener", "Editor", "Player", "APConfigLink", "APConfigIntegers", "APConfigInteger",
+        "APConfigLinkP", "APConfigLinkS", "ActionPartConfig"}},
+      {TFamily::Behaviours,
+       {"GameBehaviour", "ObjectBehaviour", "CharacterBehaviour", "SceneBehaviour", "ButtonBehaviour",
+        "InterfaceBehaviour", "AudioSource", "EditorPlugin"}},
+  };
+  return classes.at(family);
+}
+
+std::vector<std::string> ClassesOfNoFamily() {
   std::set<std::string> named;
-  for (const auto& family : families) named.insert(family.begin(), family.end());
+  for (TFamily family : {TFamily::Numbers, TFamily::Texts, TFamily::Geometry, TFamily::Values,
+                         TFamily::LibraryClasses, TFamily::Physics, TFamily::Engine, TFamily::Behaviours}) {
+    const std::vector<std::string>& classes = FamilyClasses(family);
+    for (const std::string& cls : classes) EXPECT_TRUE(named.insert(cls).second) << cls << " is in two families";
+  }
   std::vector<std::string> missing;
   for (const NativeClassDesc& desc : NativeClassTable()) {
     if (!named.count(desc.name)) missing.push_back(desc.name);
@@ -291,7 +322,8 @@ std::vector<std::string> ClassesOfNoFamily(const std::vector<std::vector<std::st
   return missing;
 }
 
-void ExpectEveryMemberHasARow(const std::vector<std::string>& classes, const std::vector<TMemberRow>& rows) {
+void ExpectEveryMemberHasARow(TFamily family, const std::vector<TMemberRow>& rows) {
+  const std::vector<std::string>& classes = FamilyClasses(family);
   for (const std::string& cls : classes) EXPECT_NE(ClassNamed(cls), nullptr) << "no class " << cls;
   const std::vector<std::string> members = MembersOf(classes);
   const std::set<std::string> known(members.begin(), members.end());
@@ -364,6 +396,23 @@ void RunRows(const std::vector<TMemberRow>& rows, TRowNeeds needs, const TLogCap
     std::cout << "\n";
   }
   for (const std::string& line : waiting) std::cout << "[ members  ] skipped: " << line << "\n";
+}
+
+TEST(MemberFamilies, CoverTheClassTable) { EXPECT_EQ(ClassesOfNoFamily(), std::vector<std::string>{}); }
+
+// The walk refuses a family whose rows leave a member out, name a member
+// the tables do not have, or call a record repeated that is none.
+TEST(MemberFamilies, RefuseRowsThatMissOrMisnameMembers) {
+  const std::vector<std::string> members = MembersOf(FamilyClasses(TFamily::Values));
+  std::vector<TMemberRow> rows = {TMemberRow(members, "", "")};
+  rows.front().members.erase(std::find(rows.front().members.begin(), rows.front().members.end(), "range.Upper"));
+  EXPECT_NONFATAL_FAILURE(ExpectEveryMemberHasARow(TFamily::Values, rows), "range.Upper");
+  rows.push_back(TMemberRow({"range.Upper", "range.Lower"}, "", ""));
+  EXPECT_NONFATAL_FAILURE(ExpectEveryMemberHasARow(TFamily::Values, rows), "range.Lower");
+  rows.back() = Repeated({"range.Upper"});
+  EXPECT_NONFATAL_FAILURE(ExpectEveryMemberHasARow(TFamily::Values, rows), "repeats no earlier record");
+  EXPECT_TRUE(IsRepeatedRecord("vec2.Add#1"));
+  EXPECT_FALSE(IsRepeatedRecord("vec2.Add#2"));
 }
 
 }  // namespace member_walk

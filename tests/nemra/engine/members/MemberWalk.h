@@ -98,12 +98,17 @@ std::vector<std::string> MembersOf(const std::vector<std::string>& classes);
 // Whether the member's record repeats an earlier record of its class.
 bool IsRepeatedRecord(const std::string& member);
 
+// The families of the native class table, each with its test file: every
+// class of the table belongs to one (MemberFamilies.CoverTheClassTable).
+enum class TFamily : uint8_t { Numbers, Texts, Geometry, Values, LibraryClasses, Physics, Engine, Behaviours };
+const std::vector<std::string>& FamilyClasses(TFamily family);
 // The classes of the native class table that no family names.
-std::vector<std::string> ClassesOfNoFamily(const std::vector<std::vector<std::string>>& families);
+std::vector<std::string> ClassesOfNoFamily();
 
-// Checks that every member of the classes has a row, that every member a
-// row names exists, and that the Repeated rows name repeated records.
-void ExpectEveryMemberHasARow(const std::vector<std::string>& classes, const std::vector<TMemberRow>& rows);
+// Checks that every member of the family's classes has a row, that every
+// member a row names exists, and that the Repeated rows name repeated
+// records.
+void ExpectEveryMemberHasARow(TFamily family, const std::vector<TMemberRow>& rows);
 
 // Runs the rows that need `needs`, each in a class of its own, on the
 // engine API that the fixture registered; the log must be captured at info

@@ -10,8 +10,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kNumberClasses = {"char", "int", "long", "float", "double", "bool", "Math"};
-
 // Shows a vector's components.
 const char* const kShowVec2 = "$.x.ToString() + \",\" + $.y.ToString()";
 const char* const kShowVec3 = "$.x.ToString() + \",\" + $.y.ToString() + \",\" + $.z.ToString()";
@@ -238,7 +236,7 @@ const std::vector<TMemberRow> kNumberRows = {
      "3\n0\n2\n3\ntrue\n0\n3.14159"},
 };
 
-TEST(NumberMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kNumberClasses, kNumberRows); }
+TEST(NumberMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::Numbers, kNumberRows); }
 TEST_F(TLibraryMembers, Numbers) { RunRows(kNumberRows, TRowNeeds::Library, log, words); }
 
 }  // namespace

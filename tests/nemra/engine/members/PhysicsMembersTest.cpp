@@ -12,12 +12,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kPhysicsClasses = {
-    "b2Transform", "b2FixtureDef", "b2Body",      "b2JointEdge",  "b2BodyDef",       "b2Filter",
-    "userdata",    "b2AABB",       "b2Joint",     "b2JointDef",   "b2MouseJointDef", "b2MouseJoint",
-    "b2World",     "b2Fixture",    "b2ContactEdge", "b2Contact",  "b2ContactFilter", "b2QueryCallback",
-    "b2RayCastCallback"};
-
 class TPhysicsMembers : public TLibraryMembers {
  protected:
   TPhysicsMembers() {
@@ -266,7 +260,7 @@ const std::vector<TMemberRow> kPhysicsRows = {
      "(0,0) (0,0) 0\n(3,4)\n1"}),
 };
 
-TEST(PhysicsMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kPhysicsClasses, kPhysicsRows); }
+TEST(PhysicsMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::Physics, kPhysicsRows); }
 TEST_F(TPhysicsMembers, Physics) { RunRows(kPhysicsRows, TRowNeeds::Library, log, words); }
 
 }  // namespace

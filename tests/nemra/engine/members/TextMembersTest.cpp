@@ -9,8 +9,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kTextClasses = {"string", "wstring"};
-
 const char* const kShow = "$";
 const char* const kShowWide = "$.ToString()";
 // The pieces of a string array between bars, and their count.
@@ -172,7 +170,7 @@ const std::vector<TMemberRow> kTextRows = {
      "a+b\nHi\na"},
 };
 
-TEST(TextMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kTextClasses, kTextRows); }
+TEST(TextMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::Texts, kTextRows); }
 TEST_F(TLibraryMembers, Texts) { RunRows(kTextRows, TRowNeeds::Library, log, words); }
 
 }  // namespace

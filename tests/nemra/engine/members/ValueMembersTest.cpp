@@ -8,8 +8,6 @@
 namespace member_walk {
 namespace {
 
-const std::vector<std::string> kValueClasses = {"range", "path", "sprite", "text", "DateTime"};
-
 const char* const kShow = "$.ToString()";
 const char* const kShowDate =
     "$.Year.ToString() + \"-\" + $.Month.ToString() + \"-\" + $.Day.ToString() + \" \" + $.Hours.ToString() + \":\" + "
@@ -128,7 +126,7 @@ const std::vector<TMemberRow> kValueRows = {
      "true\ntrue\ntrue"},
 };
 
-TEST(ValueMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(kValueClasses, kValueRows); }
+TEST(ValueMembers, EveryMemberHasARow) { ExpectEveryMemberHasARow(TFamily::Values, kValueRows); }
 TEST_F(TLibraryMembers, Values) { RunRows(kValueRows, TRowNeeds::Library, log, words); }
 
 }  // namespace
