@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "base/Log.h"
@@ -57,22 +56,26 @@ void RefuseNatives() {
 }
 
 // The registration, made again now and then: compiled units and their code
-// stay until the runtime is released.
+// stay until the runtime is released. The registry's objects hold wrappers,
+// so they go first, then the runtime, then the registry; the last registry
+// is never destroyed (at the end of the process the runtime is gone).
 constexpr int kInputsPerRuntime = 200;
 
-void Register(std::unique_ptr<TCorvantineGame>& registry) {
+void Register(TCorvantineGame*& registry) {
+  ReleaseNemraWrappers();
   ReleaseNemraRuntime();
-  registry = std::make_unique<TCorvantineGame>();
+  delete registry;
+  registry = new TCorvantineGame();
   TEngineApiOptions options;
   options.libraryFolder = NEMRA_LIBRARY_FOLDER;
-  RegisterEngineApi(registry.get(), options);
+  RegisterEngineApi(registry, options);
   RefuseNatives();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::unique_ptr<TCorvantineGame> registry;
+  static TCorvantineGame* registry = nullptr;
   static int inputs = 0;
   if (inputs++ % kInputsPerRuntime == 0) {
     SetLogLevel(-1);

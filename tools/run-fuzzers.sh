@@ -140,9 +140,13 @@ for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer ne
   if [ "$target" = font ]; then max_len=1048576; fi
   # A script may loop for ever, as a game's may: such an input is no fault
   # of the compiler, so the script fuzzer runs in a child process that a
-  # timeout ends and goes on after it.
-  if [ "$target" = nemrascript ]; then extra=(-fork=1 -ignore_timeouts=1 -timeout=10); fi
-  "$out/fuzz/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+  # timeout ends and goes on after it. Its game registry lives across the
+  # inputs (the registration is costly), and the objects' pointers sit in
+  # packed field storage where the leak checker does not see them.
+  leaks=1
+  if [ "$target" = nemrascript ]; then extra=(-fork=1 -ignore_timeouts=1 -timeout=10 -detect_leaks=0); leaks=0; fi
+  ASAN_OPTIONS="detect_leaks=$leaks" "$out/fuzz/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" \
+    -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1
   grep -E "^Done|ERROR|SUMMARY" "$out/fuzz_$target.log" || true
 done

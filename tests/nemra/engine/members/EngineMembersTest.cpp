@@ -175,7 +175,15 @@ const std::vector<TMemberRow> kEngineRows = {
      "APConfigLinkS.Assign(b, a); APConfigLinkS.CleanUp(a); P(b.Text + \" \" + b.Use.ToString() + \" \" + b.Options[0] +\n"
      "\" \" + options.Len.ToString());",
      "true 0\ns 2 x 1"},
-    NotImplemented({"ActionPartConfig.Init"}, {"ActionPartConfig c = new ActionPartConfig();"}),
+    // A new configuration: every text empty, every number and flag 0, every
+    // array null; what a script sets stays set.
+    {{"ActionPartConfig.Init"},
+     "ActionPartConfig c = new ActionPartConfig(); P(c.IsIf.ToString() + \" [\" + c.Group + \"] \" +\n"
+     "(c.Link1Filter == null).ToString() + \" \" + c.Link1.Control.ToString() + \" \" + (c.Integer1.Options == null).ToString() +\n"
+     "\" [\" + c.String.Text + \"] \" + c.Path.Filter.ToString() + \" \" + c.Integers.PointDialog.ToString());\n"
+     "c.Group = \"g\"; c.IsIf = true; string[] filter = [\"Doors\"]; c.Link1Filter = filter;\n"
+     "P(c.Group + \" \" + c.IsIf.ToString() + \" \" + c.Link1Filter[0]); Editor.RegisterActionPart(\"Open\", c);",
+     "false [] true 0 true [] 0 0\ng true Doors"},
 };
 
 // Each base's hooks called on a script subclass that overrides one of them:
