@@ -69,13 +69,13 @@ void CompletionData::DrawItem(int index, const TRectF& rect, CssSkinnedObject* i
   if (index < 0 || size_t(index) >= m_items.size() || itemStyle == nullptr) return;
   CompletionItem& item = m_items[size_t(index)];
   itemStyle->DrawSkin(rect,
-                      SkinStateOf(true, HasFlag(state, TListRowState::Hovered),
-                                  HasFlag(state, TListRowState::Selected), false),
+                      FlagIf(HasFlag(state, TListRowState::Hovered), TSkinState::Hovered) |
+                          FlagIf(HasFlag(state, TListRowState::Selected), TSkinState::Pressed),
                       index);
   const float scale = GetUiScale();
   const size_t icon = size_t(item.icon) < m_iconNames.size() ? size_t(item.icon) : 0;
   if (g_skin != nullptr) {
-    g_skin->DrawImage(m_iconNames[icon], TPointF(rect.x + kIconInset * scale, rect.y + itemStyle->GetPaddings().top),
+    g_skin->DrawImage(m_iconNames[icon], TPointF{float(rect.x + kIconInset * scale), float(rect.y + itemStyle->GetPaddings().top)},
                       0xFFFFFF);
   }
   if (item.display.empty()) item.display = item.name + " " + item.detail;
@@ -183,7 +183,7 @@ TPointF PointUnderCaret(ScriptEditor& editor) {
       width = font->GetRangeWidth(text.c_str() + rows[row].offset, text.c_str() + caret);
     }
   }
-  return TPointF(float(x0 + width + editor.GetGutterWidth()), float(y0 + lineHeight * int(row + 1)));
+  return TPointF{float(x0 + width + editor.GetGutterWidth()), float(y0 + lineHeight * int(row + 1))};
 }
 
 void CompletionPopup::Place() {

@@ -257,12 +257,10 @@ int TModel3DRenderer::GetAnimationCount() const {
 // [SECTION] Set-up and meshes
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TFramebuffer> TModel3DRenderer::NewTarget(bool nearest, bool depth) const {
+std::unique_ptr<TFramebuffer> TModel3DRenderer::NewTarget(TFramebufferFlags flags) const {
   if (gGraphicsSubSystem == nullptr) return nullptr;
   std::unique_ptr<TFramebuffer> target(gGraphicsSubSystem->CreateFramebuffer());
   if (!target) return nullptr;
-  TFramebufferFlags flags = nearest ? TFramebufferFlags::Nearest : TFramebufferFlags::None;
-  if (depth) flags |= TFramebufferFlags::Depth;
   target->Create(flags, kModelImageSize, kModelImageSize);
   return target;
 }
@@ -278,7 +276,7 @@ bool TModel3DRenderer::SetUp() {
   TCorvantine* registry = m_owner.GetOwner();
   const bool nearest =
       registry != nullptr && registry->GetGameObjectRef().GetBool(F::GameNearestNeighborInterpolation);
-  m_mainTarget = NewTarget(nearest, false);
+  m_mainTarget = NewTarget(FlagIf(nearest, TFramebufferFlags::Nearest));
   if (!m_mainTarget || !m_mainTarget->IsValid() || HasGpuError()) {
     LOG_WARN(u"Error setting up the main rendering buffer for model \"%s\".", m_fileName);
     return false;

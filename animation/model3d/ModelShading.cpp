@@ -125,13 +125,13 @@ void TModel3DRenderer::UpdateWorkTargets() {
   const bool occlusion = m_effects.ambientOcclusion;
   const bool outline = m_effects.outline;
   const bool needA = occlusion || outline || m_effects.shadowMode == kModelShadowProjected;
-  if (needA && !m_targetA) m_targetA = NewTarget(false, true);
+  if (needA && !m_targetA) m_targetA = NewTarget(TFramebufferFlags::Depth);
   if (!needA) m_targetA.reset();
   if ((occlusion || (outline && m_effects.outlineSteps > kOutlineBaseSteps)) && !m_targetB) {
-    m_targetB = NewTarget(true, false);
+    m_targetB = NewTarget(TFramebufferFlags::Nearest);
   }
   if (occlusion || outline) {
-    if (!m_targetC) m_targetC = NewTarget(true, true);
+    if (!m_targetC) m_targetC = NewTarget(TFramebufferFlags::Nearest | TFramebufferFlags::Depth);
     EnsureShader(TModelShader::Normal);
     return;
   }

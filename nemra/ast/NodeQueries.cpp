@@ -173,11 +173,14 @@ void ClassDef::CheckConstruction(ScopeContext& context, const std::vector<INode*
     }
     return;
   }
-  if (!constructors || constructors->functions.empty()) {
+  // A native value type without constructors (MouseEvent, KeyEvent,
+  // ControllerEvent) starts as zeroed storage, as its default value does.
+  const bool zeroed = isBuiltin && isStruct && arguments.empty() && (!constructors || constructors->functions.empty());
+  if (!zeroed && (!constructors || constructors->functions.empty())) {
     context.AddError(node, "no constructor found");
     return;
   }
-  if (!constructors->ChooseConstructor(arguments)) {
+  if (!zeroed && !constructors->ChooseConstructor(arguments)) {
     context.AddError(node, "no overloaded constructor found\ngot " + JoinTypeNames(arguments) + "\ncandidates are:\n" +
                                JoinTypeNames(constructors->functions));
     return;
