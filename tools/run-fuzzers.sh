@@ -52,10 +52,12 @@ python3 -c 'import sys,zlib,struct; d=open(sys.argv[1],"rb").read(); sys.stdout.
 printf '\x05\x00\x00\x00\x78\x9c\xfb\xcf\xc0\xc0\xc0\x00\x00\x03\x05\x01\x00' >"$out/corpus/nemramodule/header.env"
 mkdir -p "$out/corpus/nemrasource"
 cp "$out/corpus/nemra_parser/"*.nemra "$out/corpus/nemrasource/"
-# Scripts past the parser start from the test corpora and from the script
-# cases of the library's faults: block-valued natives used as values,
-# function literals handed to natives, struct arrays, texts of numbers.
+# Scripts past the parser start from the script cases of the tests (each
+# also run from a static initialiser), the test corpora and two scripts of
+# the library's faults: block-valued natives used as values, function
+# literals handed to natives, struct arrays, texts of numbers.
 mkdir -p "$out/corpus/nemrascript"
+"$out/fuzz/fuzz_nemrascript_seeds" "$out/corpus/nemrascript"
 for script in tests/nemra/analysis/corpus/*.nr tests/nemra/treecreator/corpus/*.nr; do
   cp "$script" "$out/corpus/nemrascript/$(basename "$(dirname "$(dirname "$script")")")-$(basename "$script")"
 done

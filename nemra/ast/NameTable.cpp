@@ -1,5 +1,5 @@
 // The name table: texts in a list indexed by id, found through a name map
-// of 128 buckets that never rehashes.
+// of 4,096 buckets that never rehashes.
 
 #include "nemra/ast/NameTable.h"
 
@@ -22,7 +22,9 @@ constexpr const char* kPredefinedNames[kPredefinedNameCount] = {
     "current",    "IntPtr",     "__state",       "AudioSource",
 };
 
-constexpr uint32_t kNameBuckets = 128;
+// A full table (32,768 names) keeps its chains at 8 names: with 128 buckets
+// each lookup in a script that fills it compared up to 256 texts.
+constexpr uint32_t kNameBuckets = 4096;
 
 }  // namespace
 

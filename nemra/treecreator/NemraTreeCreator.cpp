@@ -11,8 +11,11 @@
 
 namespace {
 
-// Large enough that an editor's script keeps its chains short.
-constexpr uint32_t kTypeAtTokenBuckets = 1021;
+// Large enough that a script of 70,000 declarations keeps its chains at
+// about four entries (the keys are token indices, spread evenly); with
+// 1,021 buckets such a script's tree creation compared some 70 keys per
+// type recorded.
+constexpr uint32_t kTypeAtTokenBuckets = 16381;
 
 template <class T>
 T TakeOrEmpty(antlrcpp::Any& result) {
