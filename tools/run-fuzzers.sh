@@ -58,7 +58,7 @@ cp "$out/corpus/nemra_parser/"*.nemra "$out/corpus/nemrasource/"
 # literals handed to natives, struct arrays, texts of numbers.
 mkdir -p "$out/corpus/nemrascript"
 "$out/fuzz/fuzz_nemrascript_seeds" "$out/corpus/nemrascript"
-for script in tests/nemra/analysis/corpus/*.nr tests/nemra/treecreator/corpus/*.nr; do
+for script in tests/nemra/analysis/corpus/*.nr tests/nemra/check/corpus/*.nr tests/nemra/treecreator/corpus/*.nr; do
   cp "$script" "$out/corpus/nemrascript/$(basename "$(dirname "$(dirname "$script")")")-$(basename "$script")"
 done
 cat >"$out/corpus/nemrascript/natives.nr" <<'NEMRA'

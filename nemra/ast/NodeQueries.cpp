@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/ScopeContext.h"
 
@@ -174,8 +175,11 @@ void ClassDef::CheckConstruction(ScopeContext& context, const std::vector<INode*
     return;
   }
   // A native value type without constructors (MouseEvent, KeyEvent,
-  // ControllerEvent) starts as zeroed storage, as its default value does.
-  const bool zeroed = isBuiltin && isStruct && arguments.empty() && (!constructors || constructors->functions.empty());
+  // ControllerEvent) starts as zeroed storage, as its default value does;
+  // the texts are made by their own natives only.
+  const bool text = nameId == kNameString || nameId == kNameWString;
+  const bool zeroed =
+      isBuiltin && isStruct && !text && arguments.empty() && (!constructors || constructors->functions.empty());
   if (!zeroed && (!constructors || constructors->functions.empty())) {
     context.AddError(node, "no constructor found");
     return;

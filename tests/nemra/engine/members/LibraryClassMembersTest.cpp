@@ -147,7 +147,7 @@ const std::vector<TMemberRow> kLibraryRows = {
           "Picture q = Graphics.LoadFromFile(\"corpath:@DIR@/pic.png\"); P(q.Size.ToString());\n"
           "P((Graphics.LoadFromFile(\"@DIR@/none.png\") == null).ToString());",
           "true\n(4,2)\n(0,0)\n(5,6)\n(4,2)\n@DIR@/none.png could not be opened\n"
-          "Error reading header from image @DIR@/none.png\ntrue"}),
+          "Error reading header from image @DIR@/none.png: the file cannot be opened\ntrue"}),
     Game(IgnoringOtherLines({{"Picture.Draw#0", "Picture.Draw#1", "Picture.Draw#2", "Graphics.DrawLine",
                               "Graphics.SetBlendMode", "Graphics.EnableCulling", "Graphics.EnableCulling="},
                              "Picture p = Graphics.LoadFromFile(\"@DIR@/pic.png\"); p.Draw(0.5, 0xFFFFFF);\n"
