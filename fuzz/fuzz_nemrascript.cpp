@@ -66,9 +66,7 @@ void Register(TCorvantineGame*& registry) {
   ReleaseNemraRuntime();
   delete registry;
   registry = new TCorvantineGame();
-  TEngineApiOptions options;
-  options.libraryFolder = NEMRA_LIBRARY_FOLDER;
-  RegisterEngineApi(registry, options);
+  RegisterEngineApi(registry);
   RefuseNatives();
 }
 

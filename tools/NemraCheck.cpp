@@ -5,12 +5,11 @@
 // library's modules), and prints each syntax error and diagnostic as
 // "line:column: message" (the column counted from 1; with several files
 // each line starts with the file's name and ":"). --print prints the
-// checked classes of each file after its diagnostics; --library names the
-// folder of the library's module files (the build's by default). Exit
-// status 0 when every file checks cleanly, 1 otherwise, 2 for a file that
-// cannot be read.
+// checked classes of each file after its diagnostics. The library's module
+// texts travel in the tool as in the player. Exit status 0 when every file
+// checks cleanly, 1 otherwise, 2 for a file that cannot be read.
 //
-//   nemra-check [--print] [--library folder] file.nr...
+//   nemra-check [--print] file.nr...
 
 #include <cstdio>
 #include <fstream>
@@ -101,28 +100,24 @@ bool CheckScript(const std::string& source, const std::string& prefix, bool prin
 
 int main(int argc, char** argv) {
   bool print = false;
-  TEngineApiOptions options;
-  options.libraryFolder = NEMRA_CHECK_LIBRARY_FOLDER;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--print") {
       print = true;
-    } else if (argument == "--library" && i + 1 < argc) {
-      options.libraryFolder = argv[++i];
     } else {
       files.push_back(argument);
     }
   }
   if (files.empty()) {
-    std::cerr << "usage: nemra-check [--print] [--library folder] file.nr...\n";
+    std::cerr << "usage: nemra-check [--print] file.nr...\n";
     return 2;
   }
   // The registration's own lines would mix with the diagnostics: only its
   // errors show.
   SetLogLevel(LOG_ERROR);
   TCorvantineGame registry;
-  RegisterEngineApi(&registry, options);
+  RegisterEngineApi(&registry);
   int status = 0;
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);

@@ -30,9 +30,7 @@ class TGameMembers : public engine_test::TEngineNativesTest {
     EXPECT_TRUE(value_test::WritePng(folder.Path("pic.png"), 4, 2, [](int x, int) { return 0xFF000000u | x; }));
     TCorObjRef shader = Add(SchemaTable::Shaders, game.GetGameObjectRef(), SchemaId::GameShaderLinks, "Glow");
     shader.SetString(SchemaId::ShaderCompiled, folder.Path("glow.csbin"));
-    TEngineApiOptions options;
-    options.libraryFolder = NEMRA_LIBRARY_FOLDER;
-    RegisterEngineApi(&game, options);
+    RegisterEngineApi(&game);
   }
   TTempFolder folder{"corv-members"};
   TWords words{{"@DIR@", folder.Native()}};
