@@ -10,7 +10,8 @@
 //   SimplifyJumps        "b<c> T; jmp F; T:" becomes "b<!c> F; T:", jumps to
 //                        the next instruction and dead code go
 //   RotateLoops          "P: test; b<!c> E; B: body; jmp P; E:" tests at
-//                        the bottom: the jump becomes "test; b<c> B"
+//                        the bottom: the jump becomes "test; b<c> B" (the
+//                        test's checks copied with it)
 //   OptimizeLoops        innermost first: invariant computations and loads
 //                        and the null and range checks that every iteration
 //                        meets before any side effect move to the loop's
@@ -273,7 +274,12 @@ void RotateLoops(TFuncIr& ir) {
       size_t at = static_cast<size_t>(labelAt[jump.ops[0].label]);
       while (at < i && IsLabel(ir.ins[at])) ++at;
       const size_t testStart = at;
-      while (at < i && at - testStart < kMaxCopied && IsSimple(ir.ins[at])) ++at;
+      // The test may hold checks (branches to out-of-line failures): a copy
+      // at the bottom runs them at the same point of every iteration.
+      while (at < i && at - testStart < kMaxCopied &&
+             (IsSimple(ir.ins[at]) || (IsCondBranch(ir.ins[at]) && ir.coldLabel[ir.ins[at].ops[0].label]))) {
+        ++at;
+      }
       if (at >= i || !IsCondBranch(ir.ins[at]) || !LabelRunHas(ir, i + 1, ir.ins[at].ops[0].label)) continue;
       const size_t test = at;
       // The body's label, right after the test.
