@@ -231,6 +231,21 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _corv_check_include_fo
 set(CORV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <functional> <memory>
   <string> <vector>)
 
+# ccache caches compilations that use a precompiled header only with this
+# sloppiness.
+function(corv_test_pch_launcher target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# The one precompiled header of the test binaries, built with corv_test_main.
+function(corv_test_precompiled_header target)
+  target_precompile_headers(${target} PRIVATE ${CORV_TEST_PRECOMPILED_HEADERS})
+  corv_test_pch_launcher(${target})
+endfunction()
+
 # corv_test(<folder> [DEPS <targets>...] [ENV <k=v>...] [NAME <name>]
 #           [EXCLUDE <regex>]): one GoogleTest binary per library, from every
 # .cpp in tests/<folder>/ (minus paths matching EXCLUDE), named <folder>_tests
@@ -252,14 +267,12 @@ function(corv_test folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock corv_test_main)
-  # GoogleTest and the standard headers most tests use are parsed once per
-  # test binary, in a precompiled header of its own (each binary has its own
-  # flags). ccache caches such compilations only with the sloppiness below.
-  target_precompile_headers(${target} PRIVATE ${CORV_TEST_PRECOMPILED_HEADERS})
-  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endif()
+  # GoogleTest and the standard headers most tests use are parsed once for
+  # all test binaries, in the precompiled header of corv_test_main
+  # (corv_test_precompiled_header). A binary whose flags change the language
+  # (-fno-char8_t, say) has GCC pass the header over and read the text again.
+  target_precompile_headers(${target} REUSE_FROM corv_test_main)
+  corv_test_pch_launcher(${target})
   # In an order of its own each run (GoogleTest prints the seed): no test
   # may depend on what ran before it.
   add_test(NAME ${target} COMMAND ${target} --gtest_shuffle)
