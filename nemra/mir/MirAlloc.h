@@ -44,9 +44,12 @@ struct TRange {
 struct TInterval {
   std::vector<TRange> ranges;  // ascending and disjoint
   float weight = 0;            // reads and writes, by loop depth
+  float readWeight = 0;        // the reads alone
   uint8_t hintPhys = kNoPhys;  // a register that spares a move
   uint32_t hintReg = 0;        // or: the register of this MIR register
   uint16_t forbidden = 0;      // registers clobbered inside the interval
+  uint16_t forbiddenButCalls = 0;  // by the clobbers that are no calls
+  float callWeight = 0;        // the calls it lives across, by loop depth
   bool isFloat = false;
 
   bool Empty() const { return ranges.empty(); }
@@ -64,9 +67,14 @@ struct TLiveness {
 // Intervals, hints and clobbers of the function as it stands (no kNop left).
 void BuildLiveness(TFuncIr& ir, TLiveness& out);
 
+// A register that lives across calls but took no callee-saved register
+// either stays in its frame slot (phys kNoPhys), or, where that costs fewer
+// loads, has a register and a slot both ("reloaded"): each write stores the
+// register to the slot, and each call it lives across reloads it.
 struct TAllocation {
   std::vector<uint8_t> phys;   // by MIR register; kNoPhys: in its slot, or never live
   std::vector<int32_t> slot;   // by MIR register; -1 none
+  std::vector<uint8_t> reloaded;  // by MIR register
   uint32_t slotCount = 0;      // 8-byte spill slots
   uint16_t calleeSavedUsed = 0;
 };

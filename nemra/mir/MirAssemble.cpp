@@ -90,6 +90,8 @@ class TAssembler {
   void Prologue();
   void Epilogue();
   void Arguments();
+  void Keep(uint32_t r);
+  void Reload(uint32_t i);
 
   // [SECTION] Operands
   uint8_t Phys(uint32_t r) const { return m_alloc.phys[r]; }
@@ -166,6 +168,7 @@ class TAssembler {
   Label m_poolLabel;
   std::vector<uint32_t> m_allocaOffset;  // by instruction
   std::vector<uint8_t> m_pushed;         // callee-saved registers, in push order
+  std::vector<uint32_t> m_reloaded;      // the registers reloaded after calls
   uint32_t m_spillBase = 0;
   uint32_t m_frame = 0;  // bytes below the pushed registers
   bool m_ok = true;
@@ -276,7 +279,10 @@ void TAssembler::Arguments() {
     // Native callers leave the bits above an int8_t or int32_t undefined.
     const bool extend8 = types[i] == MIR_T_I8;
     const bool extend32 = types[i] == MIR_T_I32 && Needs64(r);
-    if (!extend8 && !extend32) continue;
+    if (!extend8 && !extend32) {
+      Keep(r);
+      continue;
+    }
     const x86::Gp g = InReg(r) ? Gp(r) : kS1;
     if (!InReg(r)) m_a.mov(g, Slot(r));
     if (extend8) {
@@ -285,6 +291,35 @@ void TAssembler::Arguments() {
       m_a.movsxd(g, g.r32());
     }
     if (!InReg(r)) m_a.mov(Slot(r), g);
+    Keep(r);
+  }
+}
+
+// A reloaded register's value into its slot, after each write.
+void TAssembler::Keep(uint32_t r) {
+  if (!r || !m_alloc.reloaded[r]) return;
+  if (!m_ir.IsFloatReg(r)) {
+    m_a.mov(Slot(r), Gp(r));
+  } else if (TypeOf(r) == MIR_T_D) {
+    m_a.movsd(Slot(r), Xmm(r));
+  } else {
+    m_a.movss(Slot(r, 4), Xmm(r));
+  }
+}
+
+// After call i: the reloaded registers it lived across back from their slots.
+void TAssembler::Reload(uint32_t i) {
+  const uint32_t at = DefPos(i);
+  for (uint32_t r : m_reloaded) {
+    const TInterval& it = m_live.intervals[r];
+    if (it.Start() >= at || !it.Covers(at)) continue;
+    if (!m_ir.IsFloatReg(r)) {
+      m_a.mov(Gp(r), Slot(r));
+    } else if (TypeOf(r) == MIR_T_D) {
+      m_a.movsd(Xmm(r), Slot(r));
+    } else {
+      m_a.movss(Xmm(r), Slot(r, 4));
+    }
   }
 }
 
@@ -1273,8 +1308,12 @@ bool TAssembler::Run(const Label& entry) {
       if ((IsJump(ins) || IsCondBranch(ins)) && placed[ins.ops[0].label]) loopTop[ins.ops[0].label] = 1;
     }
   }
+  for (uint32_t r = 1; r < m_alloc.reloaded.size(); ++r) {
+    if (m_alloc.reloaded[r]) m_reloaded.push_back(r);
+  }
   for (const TIns& ins : m_ir.ins) {
     if (ins.code == kNop) continue;
+    const uint32_t index = static_cast<uint32_t>(&ins - m_ir.ins.data());
     switch (ins.Info().shape) {
       case TShape::Unary: Unary(ins); break;
       case TShape::Binary:
@@ -1295,7 +1334,10 @@ bool TAssembler::Run(const Label& entry) {
       case TShape::Jump: m_a.jmp(m_labels[ins.ops[0].label]); break;
       case TShape::Branch1:
       case TShape::Branch2: Branch(ins, m_labels[ins.ops[0].label]); break;
-      case TShape::Call: Call(ins); break;
+      case TShape::Call:
+        Call(ins);
+        if (!m_reloaded.empty() && !IsNoreturnCall(ins)) Reload(index);
+        break;
       case TShape::Ret: Ret(ins); break;
       case TShape::Alloca: {
         const size_t at = static_cast<size_t>(&ins - m_ir.ins.data());
@@ -1314,6 +1356,7 @@ bool TAssembler::Run(const Label& entry) {
         break;
       case TShape::Invalid: Fail("unsupported instruction"); break;
     }
+    if (!m_reloaded.empty()) Keep(Def(m_ir, ins));
     if (!m_ok) return false;
   }
   for (auto& emit : m_cold) emit();

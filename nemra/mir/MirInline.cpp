@@ -5,15 +5,15 @@
 // jumping past the copy. Two kinds of callee qualify:
 //
 // - a leaf: no call at all, no ALLOCA, at most kMaxLeaf instructions;
-// - the caller itself, once: a function whose only calls are calls of
-//   itself, with no way of failing of its own (no no-return call, no
-//   division that could reach the division handler) and at most kMaxSelf
-//   instructions; the copies' own calls stay calls.
+// - the caller itself, kSelfDepth levels deep: a function whose only calls
+//   are calls of itself, with no way of failing of its own (no no-return
+//   call, no division that could reach the division handler) and at most
+//   kMaxSelf instructions; the deepest copies' own calls stay calls.
 //
 // Neither kind can fail inside the copy, so a failure's stack trace names
 // the same function and return addresses as before: a leaf never shows in a
 // trace, and a self-recursive function shows where it called out (with one
-// frame for each two levels of its recursion). Copies come from the bodies
+// frame for each kSelfDepth + 1 levels of its recursion). Copies come from the bodies
 // as they were read, never from bodies that already hold copies.
 #include <algorithm>
 #include <unordered_map>
@@ -28,6 +28,8 @@ constexpr size_t kMaxLeaf = 24;
 constexpr size_t kMaxSelf = 24;
 // A caller grows by at most this many instructions.
 constexpr size_t kMaxGrowth = 160;
+// How many levels of its own recursion a self-recursive function holds.
+constexpr int kSelfDepth = 2;
 
 MIR_insn_code_t MoveFor(MIR_type_t type) {
   return type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV;
@@ -162,14 +164,12 @@ void TInliner::Copy(const TIns& call, std::vector<TIns>& out) {
 
 }  // namespace
 
-void InlineCalls(std::vector<TFuncIr>& irs) {
-  std::unordered_map<MIR_item_t, size_t> byItem;
-  for (size_t i = 0; i < irs.size(); ++i) byItem.emplace(irs[i].item, i);
-  // The bodies as they were read, and which of them qualify.
-  const std::vector<TFuncIr> originals = irs;
-  std::vector<TKind> kinds(irs.size());
-  for (size_t i = 0; i < irs.size(); ++i) kinds[i] = KindOf(originals[i]);
-  for (size_t f = 0; f < irs.size(); ++f) {
+namespace {
+
+// One round of copies into function f: every call of a qualifying callee.
+void InlineInto(std::vector<TFuncIr>& irs, size_t f, const std::vector<TFuncIr>& originals,
+                const std::vector<TKind>& kinds, const std::unordered_map<MIR_item_t, size_t>& byItem) {
+  {
     TFuncIr& caller = irs[f];
     bool any = false;
     for (const TIns& ins : caller.ins) {
@@ -179,7 +179,7 @@ void InlineCalls(std::vector<TFuncIr>& irs) {
       const TKind kind = kinds[found->second];
       if (kind == TKind::Leaf || (kind == TKind::Self && found->second == f)) any = true;
     }
-    if (!any) continue;
+    if (!any) return;
     std::vector<TIns> out;
     out.reserve(caller.ins.size() + kMaxGrowth);
     const size_t limit = caller.ins.size() + kMaxGrowth;
@@ -200,6 +200,31 @@ void InlineCalls(std::vector<TFuncIr>& irs) {
       inliner.Copy(ins, out);
     }
     caller.ins.swap(out);
+  }
+}
+
+}  // namespace
+
+void InlineCalls(std::vector<TFuncIr>& irs) {
+  std::unordered_map<MIR_item_t, size_t> byItem;
+  for (size_t i = 0; i < irs.size(); ++i) byItem.emplace(irs[i].item, i);
+  // The bodies as they were read, and which of them qualify.
+  std::vector<TKind> kinds(irs.size());
+  bool any = false;
+  for (size_t i = 0; i < irs.size(); ++i) {
+    kinds[i] = KindOf(irs[i]);
+    any = any || kinds[i] != TKind::None;
+  }
+  if (!any) return;
+  // Copies of the bodies that qualify, as they were read.
+  std::vector<TFuncIr> originals(irs.size());
+  for (size_t i = 0; i < irs.size(); ++i) {
+    if (kinds[i] != TKind::None) originals[i] = irs[i];
+  }
+  for (size_t f = 0; f < irs.size(); ++f) {
+    // A self-recursive function is copied into itself kSelfDepth levels deep.
+    const int rounds = kinds[f] == TKind::Self ? kSelfDepth : 1;
+    for (int round = 0; round < rounds; ++round) InlineInto(irs, f, originals, kinds, byItem);
   }
 }
 

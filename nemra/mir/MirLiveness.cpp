@@ -63,6 +63,7 @@ class TBuilder {
   void Blocks();
   void Sets();
   void Ranges();
+  void Depths();
   void Clobbers();
   void Weights();
   void Hints();
@@ -88,6 +89,7 @@ class TBuilder {
   const size_t m_words;
   std::vector<TLiveBlock> m_blocks;
   std::vector<uint64_t> m_gen, m_kill, m_in, m_outSet;  // m_words per block
+  std::vector<float> m_weight;  // by instruction: ten to the power of its loop depth
 };
 
 void TBuilder::Blocks() {
@@ -202,6 +204,8 @@ void TBuilder::Clobbers() {
     uint32_t pos;
     uint16_t gp;
     bool xmm;
+    bool call;
+    float weight;
   };
   std::vector<TClobber> clobbers;
   for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
@@ -210,9 +214,9 @@ void TBuilder::Clobbers() {
       // A no-return call without arguments aligns the stack itself.
       const bool bare = IsNoreturnCall(ins) && m_ir.ProtoOf(ins)->nres == 0 && m_ir.ProtoOf(ins)->args->els_num == 0;
       if (!bare) m_out.hasCalls = true;
-      clobbers.push_back({DefPos(i), kCallerSavedGp, true});
+      clobbers.push_back({DefPos(i), kCallerSavedGp, true, !IsNoreturnCall(ins), m_weight[i]});
     } else if (const uint16_t fixed = FixedClobbers(ins)) {
-      clobbers.push_back({DefPos(i), fixed, false});
+      clobbers.push_back({DefPos(i), fixed, false, false, 0});
     }
   }
   if (clobbers.empty()) return;
@@ -221,13 +225,19 @@ void TBuilder::Clobbers() {
       auto at = std::upper_bound(clobbers.begin(), clobbers.end(), range.from,
                                  [](uint32_t p, const TClobber& c) { return p < c.pos; });
       for (; at != clobbers.end() && at->pos < range.to; ++at) {
-        it.forbidden |= it.isFloat ? (at->xmm ? 0xFFFF : 0) : at->gp;
+        const uint16_t lost = it.isFloat ? (at->xmm ? 0xFFFF : 0) : at->gp;
+        it.forbidden |= lost;
+        if (at->call) {
+          it.callWeight += at->weight;
+        } else {
+          it.forbiddenButCalls |= lost;
+        }
       }
     }
   }
 }
 
-void TBuilder::Weights() {
+void TBuilder::Depths() {
   // Loop depth by the spans of backward branches in the linear order.
   const size_t n = m_ir.ins.size();
   std::vector<int32_t> delta(n + 1, 0);
@@ -245,13 +255,23 @@ void TBuilder::Weights() {
     }
   }
   int32_t depth = 0;
+  m_weight.assign(n, 1);
   for (uint32_t i = 0; i < n; ++i) {
     depth += delta[i];
     static const float kScale[] = {1, 10, 100, 1000, 10000};
-    const float w = kScale[std::clamp(depth, 0, 4)];
+    m_weight[i] = kScale[std::clamp(depth, 0, 4)];
+  }
+}
+
+void TBuilder::Weights() {
+  for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
+    const float w = m_weight[i];
     TIns& ins = m_ir.ins[i];
     if (const uint32_t d = Def(m_ir, ins)) m_out.intervals[d].weight += w;
-    ForEachUsedReg(m_ir, ins, [&](uint32_t r) { m_out.intervals[r].weight += w; });
+    ForEachUsedReg(m_ir, ins, [&](uint32_t r) {
+      m_out.intervals[r].weight += w;
+      m_out.intervals[r].readWeight += w;
+    });
   }
 }
 
@@ -321,6 +341,7 @@ void TBuilder::Run() {
   Blocks();
   Sets();
   Ranges();
+  Depths();
   Clobbers();
   Weights();
   Hints();

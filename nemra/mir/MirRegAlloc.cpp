@@ -6,8 +6,11 @@
 // (rbx, rbp, r12-r15); no xmm register survives a call, so such a double
 // lives in its frame slot. Among free registers the hint comes first, then
 // caller-saved ones for values that cross no call (nothing to save). When
-// none is free, the cheaper side goes to memory: the current interval, or
-// the intervals that hold the register it could have, by their weights.
+// none is free, a value that lives across calls may keep a caller-saved
+// register and be reloaded after each call (when that is cheaper than
+// reading its slot at each use); else the cheaper side goes to memory: the
+// current interval, or the intervals that hold the register it could have,
+// by their weights.
 #include <algorithm>
 
 #include "nemra/mir/MirAlloc.h"
@@ -29,6 +32,7 @@ class TScan {
  private:
   void Expire(uint32_t pos);
   bool TryFree(uint32_t r);
+  int ReloadedRegister(uint32_t r) const;
   void SpillOrEvict(uint32_t r);
   void Assign(uint32_t r, uint8_t phys);
   void Spill(uint32_t r);
@@ -53,7 +57,8 @@ void TScan::Assign(uint32_t r, uint8_t phys) {
 
 void TScan::Spill(uint32_t r) {
   m_out.phys[r] = kNoPhys;
-  m_out.slot[r] = static_cast<int32_t>(m_out.slotCount++);
+  if (m_out.slot[r] < 0) m_out.slot[r] = static_cast<int32_t>(m_out.slotCount++);
+  m_out.reloaded[r] = 0;
 }
 
 void TScan::Expire(uint32_t pos) {
@@ -113,10 +118,35 @@ bool TScan::TryFree(uint32_t r) {
   return false;
 }
 
+// A free register for an interval that lives across calls, if it is
+// reloaded after each of them; -1 when there is none.
+int TScan::ReloadedRegister(uint32_t r) const {
+  const TInterval& cur = It(r);
+  if (cur.callWeight == 0) return -1;
+  uint16_t free = static_cast<uint16_t>((cur.isFloat ? kAllocatableXmm : kAllocatableGp) & ~cur.forbiddenButCalls);
+  for (uint32_t a : m_active) {
+    if (It(a).isFloat == cur.isFloat) free &= static_cast<uint16_t>(~(1u << m_out.phys[a]));
+  }
+  for (uint32_t a : m_inactive) {
+    if (It(a).isFloat == cur.isFloat && (free >> m_out.phys[a]) & 1 && It(a).Intersects(cur)) {
+      free &= static_cast<uint16_t>(~(1u << m_out.phys[a]));
+    }
+  }
+  return free ? __builtin_ctz(free) : -1;
+}
+
+// No register is free for the whole interval. The costs, in loads and
+// stores by loop depth: its slot (a load at each read, a store at each
+// write), a register reloaded after each call it lives across (a load per
+// call, a store per write), or a register taken from the intervals that hold
+// it (their slots).
 void TScan::SpillOrEvict(uint32_t r) {
   const TInterval& cur = It(r);
   const uint16_t allowed = Allowed(r);
-  float best = cur.weight;
+  const float spillCost = cur.weight;
+  const int reloadPhys = ReloadedRegister(r);
+  const float reloadCost = reloadPhys < 0 ? spillCost + 1 : cur.callWeight + (cur.weight - cur.readWeight);
+  float best = std::min(spillCost, reloadCost);
   int bestPhys = -1;
   for (int p = 0; p < 16; ++p) {
     if (!((allowed >> p) & 1)) continue;
@@ -133,7 +163,13 @@ void TScan::SpillOrEvict(uint32_t r) {
     }
   }
   if (bestPhys < 0) {
-    Spill(r);
+    if (reloadCost < spillCost) {
+      Assign(r, static_cast<uint8_t>(reloadPhys));
+      m_out.slot[r] = static_cast<int32_t>(m_out.slotCount++);
+      m_out.reloaded[r] = 1;
+    } else {
+      Spill(r);
+    }
     return;
   }
   auto evict = [&](std::vector<uint32_t>& list, bool all) {
@@ -157,6 +193,7 @@ void TScan::Run() {
   const size_t regs = m_live.intervals.size();
   m_out.phys.assign(regs, kNoPhys);
   m_out.slot.assign(regs, -1);
+  m_out.reloaded.assign(regs, 0);
   m_out.slotCount = 0;
   m_out.calleeSavedUsed = 0;
   std::vector<uint32_t> order;

@@ -5,7 +5,7 @@
 // are then ready, and calls inside a module go by label.
 //
 // Optimisation level 2 (the default): small leaf functions, and
-// self-recursive ones once, inlined into their callers in the module;
+// self-recursive ones two levels deep, inlined into their callers in the module;
 // no-return calls placed out of line with nothing saved around them, sign
 // extensions dropped where only 32 bits of a value are used, loops tested at
 // their bottom, loop-invariant loads, null and range checks hoisted, array

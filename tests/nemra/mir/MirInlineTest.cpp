@@ -3,7 +3,7 @@
 // type, arguments narrowed to its parameter types, several returns, a loop,
 // floats and doubles, two copies in one function, and the arguments
 // evaluated before the copy runs; and a self-recursive function copied into
-// itself once still recurses to the right answer.
+// itself, two levels deep, still recurses to the right answer.
 #include <functional>
 
 #include "MirFixture.h"
@@ -142,7 +142,7 @@ TEST_P(MirInline, CopiesGiveWhatCallsGive) {
   }
 }
 
-TEST_P(MirInline, SelfRecursionCopiedOnceStillRecurses) {
+TEST_P(MirInline, SelfRecursionCopiedIntoItselfStillRecurses) {
   TMir m;
   mir_shapes::TProtoCache protos;
   MIR_module_t module = m.Module("recursion");
@@ -150,7 +150,8 @@ TEST_P(MirInline, SelfRecursionCopiedOnceStillRecurses) {
   m.Link(module);
   auto fn = reinterpret_cast<int32_t (*)(int32_t)>(m.Gen(fib, GetParam()));
   ASSERT_NE(fn, nullptr);
-  // Depths 0 to 3 reach the copy's own calls in every combination.
+  // Depths 0 to 4 end inside the copies at every level, and deeper ones
+  // reach the copies' own calls in every combination.
   const int32_t want[] = {0, 1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
   for (int32_t n = 0; n < 12; ++n) EXPECT_EQ(fn(n), want[n]) << n;
   EXPECT_EQ(fn(30), 832040);
