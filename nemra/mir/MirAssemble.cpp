@@ -310,9 +310,10 @@ void TAssembler::Keep(uint32_t r) {
 // After call i: the reloaded registers it lived across back from their slots.
 void TAssembler::Reload(uint32_t i) {
   const uint32_t at = DefPos(i);
+  const uint32_t result = Def(m_ir, m_ir.ins[i]);
   for (uint32_t r : m_reloaded) {
     const TInterval& it = m_live.intervals[r];
-    if (it.Start() >= at || !it.Covers(at)) continue;
+    if (r == result || it.Start() >= at || !it.Covers(at)) continue;
     if (!m_ir.IsFloatReg(r)) {
       m_a.mov(Gp(r), Slot(r));
     } else if (TypeOf(r) == MIR_T_D) {

@@ -206,6 +206,7 @@ void TBuilder::Clobbers() {
     bool xmm;
     bool call;
     float weight;
+    uint32_t def;  // the register the instruction writes: its old value dies there
   };
   std::vector<TClobber> clobbers;
   for (uint32_t i = 0; i < m_ir.ins.size(); ++i) {
@@ -214,17 +215,21 @@ void TBuilder::Clobbers() {
       // A no-return call without arguments aligns the stack itself.
       const bool bare = IsNoreturnCall(ins) && m_ir.ProtoOf(ins)->nres == 0 && m_ir.ProtoOf(ins)->args->els_num == 0;
       if (!bare) m_out.hasCalls = true;
-      clobbers.push_back({DefPos(i), kCallerSavedGp, true, !IsNoreturnCall(ins), m_weight[i]});
+      clobbers.push_back({DefPos(i), kCallerSavedGp, true, !IsNoreturnCall(ins), m_weight[i], Def(m_ir, ins)});
     } else if (const uint16_t fixed = FixedClobbers(ins)) {
-      clobbers.push_back({DefPos(i), fixed, false, false, 0});
+      clobbers.push_back({DefPos(i), fixed, false, false, 0, Def(m_ir, ins)});
     }
   }
   if (clobbers.empty()) return;
-  for (TInterval& it : m_out.intervals) {
+  for (uint32_t r = 1; r < m_out.intervals.size(); ++r) {
+    TInterval& it = m_out.intervals[r];
     for (const TRange& range : it.ranges) {
       auto at = std::upper_bound(clobbers.begin(), clobbers.end(), range.from,
                                  [](uint32_t p, const TClobber& c) { return p < c.pos; });
       for (; at != clobbers.end() && at->pos < range.to; ++at) {
+        // r = call(..., r, ...): the old value ends at the call, the new one
+        // begins after it.
+        if (at->def == r) continue;
         const uint16_t lost = it.isFloat ? (at->xmm ? 0xFFFF : 0) : at->gp;
         it.forbidden |= lost;
         if (at->call) {

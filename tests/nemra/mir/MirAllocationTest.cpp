@@ -133,6 +133,61 @@ TEST_P(MirAllocation, ValuesLiveAcrossCallsOutlastTheCallee) {
   }
 }
 
+double Halved(double x) { return x / 2; }
+int64_t Tripled(int64_t x) { return x * 3; }
+
+TEST_P(MirAllocation, ACallsResultIntoItsOwnArgumentLivesOn) {
+  // x = Halved(x) and n = Tripled(n) in a loop, each then kept across a
+  // clobbering call and read several times; eight more integers live
+  // across all of it, so that n finds no callee-saved register.
+  TMir m;
+  MIR_module_t module = m.Module("results");
+  MIR_item_t clobber = m.Proto("proto_v", MIR_T_UNDEF, {});
+  MIR_item_t dd = m.Proto("proto_d_d", MIR_T_D, {MIR_T_D});
+  MIR_item_t ll = m.Proto("proto_l_l", MIR_T_I64, {MIR_T_I64});
+  MIR_item_t f = m.Func("f", MIR_T_I64, {MIR_T_D, MIR_T_I64});
+  const MIR_reg_t x = 1, n = 2;
+  std::vector<MIR_reg_t> kept;
+  for (int k = 0; k < 8; ++k) {
+    kept.push_back(m.Reg(MIR_T_I64, "k"));
+    m.Emit(MIR_ADD, {m.R(kept.back()), m.R(n), m.I(k)});
+  }
+  const MIR_reg_t sum = m.Reg(MIR_T_D, "sum");
+  const MIR_reg_t total = m.Reg(MIR_T_I64, "total");
+  const MIR_reg_t round = m.Reg(MIR_T_I64, "round");
+  const MIR_reg_t t = m.Reg(MIR_T_D, "t");
+  const MIR_reg_t u = m.Reg(MIR_T_I64, "u");
+  m.Emit(MIR_DMOV, {m.R(sum), m.D(0)});
+  m.Emit(MIR_MOV, {m.R(total), m.I(0)});
+  m.Emit(MIR_MOV, {m.R(round), m.I(0)});
+  MIR_insn_t top = m.NewLabel();
+  m.Place(top);
+  m.Emit(MIR_CALL, {m.Ref(dd), m.I(reinterpret_cast<int64_t>(&Halved)), m.R(x), m.R(x)});
+  m.Emit(MIR_CALL, {m.Ref(ll), m.I(reinterpret_cast<int64_t>(&Tripled)), m.R(n), m.R(n)});
+  m.Emit(MIR_CALL, {m.Ref(clobber), m.I(reinterpret_cast<int64_t>(&ClobberCallerSaved))});
+  for (int k = 1; k <= 4; ++k) {
+    m.Emit(MIR_DMUL, {m.R(t), m.R(x), m.D(k)});
+    m.Emit(MIR_DADD, {m.R(sum), m.R(sum), m.R(t)});
+    m.Emit(MIR_MUL, {m.R(u), m.R(n), m.I(k)});
+    m.Emit(MIR_ADD, {m.R(total), m.R(total), m.R(u)});
+  }
+  m.Emit(MIR_ADD, {m.R(round), m.R(round), m.I(1)});
+  m.Emit(MIR_BLT, {m.L(top), m.R(round), m.I(3)});
+  for (MIR_reg_t k : kept) m.Emit(MIR_ADD, {m.R(total), m.R(total), m.R(k)});
+  m.Emit(MIR_DMUL, {m.R(sum), m.R(sum), m.D(1000)});
+  m.Emit(MIR_D2I, {m.R(u), m.R(sum)});
+  m.Emit(MIR_MUL, {m.R(total), m.R(total), m.I(1000000)});
+  m.Emit(MIR_ADD, {m.R(total), m.R(total), m.R(u)});
+  m.Ret(m.R(total));
+  m.End();
+  m.Link(module);
+  auto fn = reinterpret_cast<int64_t (*)(double, int64_t)>(m.Gen(f, GetParam()));
+  ASSERT_NE(fn, nullptr);
+  // x: 8 -> 4, 2, 1; n: 1 -> 3, 9, 27. sum = 10 * (4 + 2 + 1) = 70;
+  // total = 10 * (3 + 9 + 27) + (1 + 2 + ... + 8) = 390 + 36.
+  EXPECT_EQ(fn(8.0, 1), 426 * 1000000 + 70000);
+}
+
 TEST_P(MirAllocation, ArgumentsPassedOnInAnyOrder) {
   TMir m;
   MIR_module_t module = m.Module("orders");
