@@ -1292,9 +1292,11 @@ bool TAssembler::Run(const Label& entry) {
   for (uint32_t i = 0; i < m_ir.labelCount; ++i) m_labels.push_back(m_a.newLabel());
   m_poolLabel = m_a.newLabel();
   Layout();
-  // Entries on 16 bytes, as native code has them: where a function starts
-  // must not decide how fast its calls and returns are.
-  m_a.align(AlignMode::kCode, 16);
+  // Entries on a cache line: where a function starts must not decide how
+  // fast its calls and returns are (on 16 bytes, as native code has them,
+  // the same fib ran at 0.60 or 0.70 of gcc's as the module's other
+  // functions moved it).
+  m_a.align(AlignMode::kCode, 64);
   m_a.bind(entry);
   if (m_a.logger()) m_a.commentf("function %s", m_ir.func->name);
   Prologue();
