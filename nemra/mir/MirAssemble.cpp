@@ -4,12 +4,13 @@
 // slot of the frame; r10, r11, xmm14 and xmm15 are never allocated and
 // serve as scratch (r11 for addresses, then values; r10 for values and
 // callees). Calls place their arguments by a parallel move into the ABI
-// registers (nothing else is live in caller-saved registers across a call,
-// the allocator saw to that); the frame holds the outgoing stack arguments,
-// the spill slots and the ALLOCA blocks below the callee-saved registers the
-// function uses, and a function that needs none of it has no frame at all.
-// Rare paths (division by zero or -1) go out of line after the function's
-// code, its constants after them.
+// registers; a value that lives across a call in a caller-saved register is
+// one the allocator made "reloaded": stored to its slot at each write and
+// read back after each such call. The frame holds the outgoing stack
+// arguments, the spill slots and the ALLOCA blocks below the callee-saved
+// registers the function uses, and a function that needs none of it has no
+// frame at all. Rare paths (division by zero or -1) go out of line after
+// the function's code, its constants after them; entries on 64 bytes.
 //
 // [SECTION] Frame   [SECTION] Operands   [SECTION] Moves and conversions
 // [SECTION] Arithmetic   [SECTION] Comparisons and branches   [SECTION] Calls
