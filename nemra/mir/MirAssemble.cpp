@@ -17,6 +17,7 @@
 // [SECTION] Function
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -91,6 +92,15 @@ class TAssembler {
   void Prologue();
   void Epilogue();
   void Arguments();
+  size_t EarlyReturn();
+  bool Silent(const TIns& ins) const;
+  // Is `label` among the labels (nops between) that start at `at`?
+  bool LabelRunAt(size_t at, uint32_t label) const {
+    for (; at < m_ir.ins.size() && (IsLabel(m_ir.ins[at]) || m_ir.ins[at].code == kNop); ++at) {
+      if (IsLabel(m_ir.ins[at]) && m_ir.ins[at].ops[0].label == label) return true;
+    }
+    return false;
+  }
   void Keep(uint32_t r);
   void Reload(uint32_t i);
 
@@ -172,6 +182,7 @@ class TAssembler {
   std::vector<uint32_t> m_reloaded;      // the registers reloaded after calls
   uint32_t m_spillBase = 0;
   uint32_t m_frame = 0;  // bytes below the pushed registers
+  uint32_t m_bodyTarget = 0;  // the label after an early return's test
   bool m_ok = true;
 };
 
@@ -294,6 +305,116 @@ void TAssembler::Arguments() {
     if (!InReg(r)) m_a.mov(Slot(r), g);
     Keep(r);
   }
+}
+
+// A function that opens with a test of its arguments and a return on one
+// side ("if (n < 2) return n;") takes that side before its frame: the test
+// reads the argument registers as the caller left them, and the return
+// needs no saved register. Returns the index of the first instruction the
+// body still has to emit (0 when the function opens otherwise); the body
+// then starts at the branch's target.
+size_t TAssembler::EarlyReturn() {
+  if (m_pushed.empty() && !m_frame) return 0;
+  const MIR_func_t func = m_ir.func;
+  const auto& vars = Ex(func)->varList;
+  std::vector<MIR_type_t> types(func->nargs);
+  for (uint32_t i = 0; i < func->nargs; ++i) types[i] = vars[i].type;
+  std::vector<TArgPlace> places;
+  PlaceArgs(types.data(), types.size(), places);
+  // An integer argument in its ABI register, by register number.
+  auto argument = [&](const TOp& op, x86::Gp& g) {
+    if (!op.IsReg() || op.reg < 1 || op.reg > func->nargs) return false;
+    const uint32_t i = op.reg - 1;
+    if (!IsIntType(types[i]) || !places[i].inRegister) return false;
+    g = x86::gpq(kIntArgPhys[places[i].index]);
+    return true;
+  };
+  size_t at = 0;
+  while (at < m_ir.ins.size() && m_ir.ins[at].code == kNop) ++at;
+  if (at + 1 >= m_ir.ins.size()) return 0;
+  const TIns& test = m_ir.ins[at];
+  const TIns& ret = m_ir.ins[at + 1];
+  if (!IsCondBranch(test) || ret.code != MIR_RET) return 0;
+  // The return: nothing, an integer constant or an integer argument; the
+  // caller takes only the result type's bits.
+  x86::Gp result;
+  if (ret.nops) {
+    if (IsFloatType(func->res_types[0])) return 0;
+    if (ret.ops[0].kind != TOpKind::Int && !argument(ret.ops[0], result)) return 0;
+  }
+  const TCodeInfo& info = test.Info();
+  const bool negate = (test.flags & kNegate) != 0;
+  const Label body = m_a.newLabel();
+  if (info.shape == TShape::Branch1) {
+    x86::Gp g;
+    if (!argument(test.ops[1], g)) return 0;
+    const bool onNonZero = (info.operation == TOperation::Ne) != negate;
+    // A zero test of the whole value: its low bits as the entry extends them.
+    const MIR_type_t type = types[test.ops[1].reg - 1];
+    const x86::Gp v = type == MIR_T_I8 ? g.r8() : type == MIR_T_I32 ? g.r32() : g;
+    m_a.test(v, v);
+    m_a.j(onNonZero ? x86::CondCode::kNZ : x86::CondCode::kZ, body);
+  } else {
+    if (info.in != TClass::Int) return 0;
+    const bool narrow = info.narrow;
+    TOp a = test.ops[1];
+    TOp b = test.ops[2];
+    x86::CondCode cond = CondOf(info.operation);
+    if (a.kind == TOpKind::Int) {
+      std::swap(a, b);
+      cond = x86::reverseCond(cond);
+    }
+    x86::Gp left, right;
+    if (!argument(a, left)) return 0;
+    const MIR_type_t leftType = types[a.reg - 1];
+    // A whole-width test of a narrower argument would need it extended first.
+    if (leftType == MIR_T_I8 || (!narrow && leftType == MIR_T_I32)) return 0;
+    auto v = [narrow](const x86::Gp& g) { return narrow ? g.r32() : g; };
+    if (b.kind == TOpKind::Int) {
+      if (!narrow && !FitsInt32(b.i)) return 0;
+      m_a.cmp(v(left), Imm(static_cast<int32_t>(b.i)));
+    } else {
+      if (!argument(b, right)) return 0;
+      const MIR_type_t rightType = types[b.reg - 1];
+      if (rightType == MIR_T_I8 || (!narrow && rightType == MIR_T_I32)) return 0;
+      m_a.cmp(v(left), v(right));
+    }
+    m_a.j(negate ? x86::negateCond(cond) : cond, body);
+  }
+  if (ret.nops) {
+    if (ret.ops[0].kind == TOpKind::Int) {
+      MoveIn(x86::rax, ret.ops[0]);
+    } else if (result != x86::rax) {
+      m_a.mov(x86::rax, result);
+    }
+  }
+  m_a.ret();
+  // Where the test holds: the frame, then on at the branch's target.
+  m_a.align(AlignMode::kCode, 16);
+  m_a.bind(body);
+  m_bodyTarget = test.ops[0].label;
+  return at + 2;
+}
+
+// An instruction that emits no code: a move of an integer register into
+// itself (both given the same physical register, nothing to extend).
+bool TAssembler::Silent(const TIns& ins) const {
+  if (ins.code == kNop) return true;
+  const TCodeInfo& info = ins.Info();
+  if (info.shape != TShape::Unary || info.operation != TOperation::Mov || info.in != TClass::Int) return false;
+  const TOp& dst = ins.ops[0];
+  const TOp& src = ins.ops[1];
+  if (!dst.IsReg() || !src.IsReg() || !InReg(dst.reg) || !InReg(src.reg) || Phys(dst.reg) != Phys(src.reg)) {
+    return false;
+  }
+  if (m_alloc.reloaded[dst.reg]) return false;
+  const MIR_type_t type = TypeOf(dst.reg);
+  const MIR_type_t from = TypeOf(src.reg);
+  if (type == MIR_T_I8 && !(src.reg == dst.reg && from == MIR_T_I8)) return false;
+  if (type == MIR_T_I32 && Needs64(dst.reg) && !((from == MIR_T_I32 || from == MIR_T_I8) && Needs64(src.reg))) {
+    return false;
+  }
+  return true;
 }
 
 // A reloaded register's value into its slot, after each write.
@@ -1300,8 +1421,14 @@ bool TAssembler::Run(const Label& entry) {
   m_a.align(AlignMode::kCode, 64);
   m_a.bind(entry);
   if (m_a.logger()) m_a.commentf("function %s", m_ir.func->name);
+  const size_t first = EarlyReturn();
   Prologue();
   Arguments();
+  if (first) {
+    size_t next = first;
+    while (next < m_ir.ins.size() && m_ir.ins[next].code == kNop) ++next;
+    if (!LabelRunAt(next, m_bodyTarget)) m_a.jmp(m_labels[m_bodyTarget]);
+  }
 
   // Loop tops (targets of a backward branch) start on a 16-byte boundary.
   std::vector<char> loopTop(m_ir.labelCount, 0);
@@ -1315,9 +1442,11 @@ bool TAssembler::Run(const Label& entry) {
   for (uint32_t r = 1; r < m_alloc.reloaded.size(); ++r) {
     if (m_alloc.reloaded[r]) m_reloaded.push_back(r);
   }
+  size_t skip = SIZE_MAX;  // a jump that a branch took over
   for (const TIns& ins : m_ir.ins) {
     if (ins.code == kNop) continue;
     const uint32_t index = static_cast<uint32_t>(&ins - m_ir.ins.data());
+    if (index < first || index == skip) continue;
     switch (ins.Info().shape) {
       case TShape::Unary: Unary(ins); break;
       case TShape::Binary:
@@ -1337,7 +1466,21 @@ bool TAssembler::Run(const Label& entry) {
         break;
       case TShape::Jump: m_a.jmp(m_labels[ins.ops[0].label]); break;
       case TShape::Branch1:
-      case TShape::Branch2: Branch(ins, m_labels[ins.ops[0].label]); break;
+      case TShape::Branch2: {
+        // A branch over a jump ("if not c goto A; goto B; A:", the moves
+        // between emitting nothing) becomes one branch: "if c goto B".
+        size_t jump = index + 1;
+        while (jump < m_ir.ins.size() && Silent(m_ir.ins[jump])) ++jump;
+        if (jump < m_ir.ins.size() && IsJump(m_ir.ins[jump]) && LabelRunAt(jump + 1, ins.ops[0].label)) {
+          TIns inverted = ins;
+          inverted.flags ^= kNegate;
+          Branch(inverted, m_labels[m_ir.ins[jump].ops[0].label]);
+          skip = jump;
+        } else {
+          Branch(ins, m_labels[ins.ops[0].label]);
+        }
+        break;
+      }
       case TShape::Call:
         Call(ins);
         if (!m_reloaded.empty() && !IsNoreturnCall(ins)) Reload(index);

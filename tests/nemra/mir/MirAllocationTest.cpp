@@ -5,6 +5,7 @@
 // cycles; a stack aligned for calls whatever the frame holds; and values
 // kept through the division handler.
 #include <array>
+#include <cmath>
 #include <numeric>
 
 #include "MirFixture.h"
@@ -327,6 +328,166 @@ TEST_P(MirAllocation, ValuesOutlastTheDivisionHandler) {
   const int64_t x0 = 1200;
   EXPECT_EQ(fn(x0), -600 - 1200 + 0 + 1200 + 600 + 5 * x0 * 27);
   EXPECT_EQ(g_divisions, 1);
+}
+
+int64_t g_stored = 0;
+
+TEST_P(MirAllocation, OpeningTestsOfArgumentsReturnEarly) {
+  // f(a0, a1) opens with "branch to the body when ...; return x", as
+  // "if (n < 2) return n;" compiles; the body keeps a value across a
+  // clobbering call (so it has a frame), stores a0 * 3 + a1 into g_stored
+  // and returns it. Every f is called as f(int64_t, int64_t): an I32
+  // argument arrives with whatever the caller left above its low 32 bits.
+  enum class TGives : uint8_t { A0, A1, Seven, Nothing };
+  struct TCase {
+    const char* what;
+    MIR_insn_code_t code;  // jumps to the body when it holds
+    MIR_type_t a0Type;
+    bool secondIsA1;  // else the constant
+    int64_t constant;
+    TGives gives;
+    MIR_type_t result;
+    bool (*holds)(int64_t a0, int64_t a1);
+  };
+  const TCase cases[] = {
+      {"n < 2 gives n", MIR_BGES, MIR_T_I32, false, 2, TGives::A0, MIR_T_I32,
+       [](int64_t a0, int64_t) { return static_cast<int32_t>(a0) >= 2; }},
+      {"below a negative constant gives 7", MIR_BGE, MIR_T_I64, false, -5, TGives::Seven, MIR_T_I64,
+       [](int64_t a0, int64_t) { return a0 >= -5; }},
+      {"equal arguments give the second", MIR_BNE, MIR_T_I64, true, 0, TGives::A1, MIR_T_I64,
+       [](int64_t a0, int64_t a1) { return a0 != a1; }},
+      {"not unsigned below gives the first", MIR_UBLT, MIR_T_I64, true, 0, TGives::A0, MIR_T_I64,
+       [](int64_t a0, int64_t a1) { return static_cast<uint64_t>(a0) < static_cast<uint64_t>(a1); }},
+      {"an int of zero gives 7", MIR_BT, MIR_T_I32, false, 0, TGives::Seven, MIR_T_I64,
+       [](int64_t a0, int64_t) { return static_cast<int32_t>(a0) != 0; }},
+      {"a long of zero gives the second", MIR_BT, MIR_T_I64, false, 0, TGives::A1, MIR_T_I64,
+       [](int64_t a0, int64_t) { return a0 != 0; }},
+      {"low halves compared give the second", MIR_BGES, MIR_T_I64, true, 0, TGives::A1, MIR_T_I64,
+       [](int64_t a0, int64_t a1) { return static_cast<int32_t>(a0) >= static_cast<int32_t>(a1); }},
+      {"a negative long returns nothing", MIR_BGE, MIR_T_I64, false, 0, TGives::Nothing, MIR_T_I64,
+       [](int64_t a0, int64_t) { return a0 >= 0; }},
+  };
+  const int64_t inputs[][2] = {{1, 1},
+                               {2, 5},
+                               {-5, -5},
+                               {-6, 3},
+                               {0, 0},
+                               {0x7fffffff, 2},
+                               {static_cast<int64_t>(0xABCD000000000001ull), 1},
+                               {static_cast<int64_t>(0x1234567880000000ull), 7},
+                               {int64_t(1) << 32, 1},
+                               {5, (int64_t(1) << 32) | 3},
+                               {-1, 5},
+                               {INT64_MIN, INT64_MAX}};
+  TMir m;
+  MIR_module_t module = m.Module("openings");
+  MIR_item_t clobber = m.Proto("proto_v", MIR_T_UNDEF, {});
+  std::vector<MIR_item_t> fns;
+  for (const TCase& c : cases) {
+    const bool nothing = c.gives == TGives::Nothing;
+    MIR_item_t item = nothing ? m.Func(c.what, MIR_T_UNDEF, {c.a0Type, MIR_T_I64})
+                              : m.Func(c.what, c.result, {c.a0Type, MIR_T_I64});
+    const MIR_reg_t a0 = 1, a1 = 2;
+    MIR_insn_t body = m.NewLabel();
+    if (c.code == MIR_BT) {
+      m.Emit(c.code, {m.L(body), m.R(a0)});
+    } else {
+      m.Emit(c.code, {m.L(body), m.R(a0), c.secondIsA1 ? m.R(a1) : m.I(c.constant)});
+    }
+    switch (c.gives) {
+      case TGives::A0: m.Ret(m.R(a0)); break;
+      case TGives::A1: m.Ret(m.R(a1)); break;
+      case TGives::Seven: m.Ret(m.I(7)); break;
+      case TGives::Nothing: m.Ret(); break;
+    }
+    m.Place(body);
+    const MIR_reg_t t = m.Reg(MIR_T_I64, "t");
+    const MIR_reg_t r = m.Reg(MIR_T_I64, "r");
+    const MIR_reg_t p = m.Reg(MIR_T_I64, "p");
+    m.Emit(MIR_MUL, {m.R(t), m.R(a0), m.I(3)});
+    m.Emit(MIR_CALL, {m.Ref(clobber), m.I(reinterpret_cast<int64_t>(&ClobberCallerSaved))});
+    m.Emit(MIR_ADD, {m.R(r), m.R(t), m.R(a1)});
+    m.Emit(MIR_MOV, {m.R(p), m.I(reinterpret_cast<int64_t>(&g_stored))});
+    m.Emit(MIR_MOV, {m.M(MIR_T_I64, 0, p), m.R(r)});
+    if (nothing) {
+      m.Ret();
+    } else {
+      m.Ret(m.R(r));
+    }
+    m.End();
+    fns.push_back(item);
+  }
+  m.Link(module);
+  for (size_t i = 0; i < fns.size(); ++i) {
+    const TCase& c = cases[i];
+    auto fn = reinterpret_cast<int64_t (*)(int64_t, int64_t)>(m.Gen(fns[i], GetParam()));
+    ASSERT_NE(fn, nullptr) << c.what;
+    for (const auto& in : inputs) {
+      // An I32 argument is its low 32 bits, sign-extended.
+      const int64_t a0 = c.a0Type == MIR_T_I32 ? static_cast<int32_t>(in[0]) : in[0];
+      const int64_t a1 = in[1];
+      g_stored = -1;
+      const int64_t got = fn(in[0], in[1]);
+      const bool body = c.holds(in[0], in[1]);
+      const int64_t bodyValue = static_cast<int64_t>(static_cast<uint64_t>(a0) * 3 + static_cast<uint64_t>(a1));
+      EXPECT_EQ(g_stored, body ? bodyValue : -1) << c.what << " " << in[0] << ", " << in[1];
+      if (c.gives == TGives::Nothing) continue;
+      int64_t want = bodyValue;
+      if (!body) want = c.gives == TGives::A0 ? a0 : c.gives == TGives::A1 ? a1 : 7;
+      if (c.result == MIR_T_I32) {
+        EXPECT_EQ(static_cast<int32_t>(got), static_cast<int32_t>(want)) << c.what << " " << in[0] << ", " << in[1];
+      } else {
+        EXPECT_EQ(got, want) << c.what << " " << in[0] << ", " << in[1];
+      }
+    }
+  }
+}
+
+TEST_P(MirAllocation, BranchesOverAJumpKeepTheirSides) {
+  // r = y < 10 ? y * 3 : x, then r + 1, as "branch to A when y < 10; r = x;
+  // jump to B; A: r = y * 3; B:" (x ends at its move, which can take x's
+  // register and leave nothing between the branch and the jump); the same
+  // chosen by a double (NaN compares false: r = x).
+  TMir m;
+  MIR_module_t module = m.Module("diamonds");
+  // The branch: on y < 10, or on the double d < 0.
+  auto diamond = [&](const char* name, bool onDouble) {
+    MIR_item_t item = onDouble ? m.Func(name, MIR_T_I64, {MIR_T_I64, MIR_T_I64, MIR_T_D})
+                               : m.Func(name, MIR_T_I64, {MIR_T_I64, MIR_T_I64});
+    const MIR_reg_t x = 1, y = 2, d = 3;
+    const MIR_reg_t r = m.Reg(MIR_T_I64, "r");
+    MIR_insn_t a = m.NewLabel(), b = m.NewLabel();
+    if (onDouble) {
+      m.Emit(MIR_DBLT, {m.L(a), m.R(d), m.D(0.0)});
+    } else {
+      m.Emit(MIR_BLT, {m.L(a), m.R(y), m.I(10)});
+    }
+    m.Emit(MIR_MOV, {m.R(r), m.R(x)});
+    m.Emit(MIR_JMP, {m.L(b)});
+    m.Place(a);
+    m.Emit(MIR_MUL, {m.R(r), m.R(y), m.I(3)});
+    m.Place(b);
+    m.Emit(MIR_ADD, {m.R(r), m.R(r), m.I(1)});
+    m.Ret(m.R(r));
+    m.End();
+    return item;
+  };
+  MIR_item_t ints = diamond("ints", false);
+  MIR_item_t doubles = diamond("doubles", true);
+  m.Link(module);
+  auto fi = reinterpret_cast<int64_t (*)(int64_t, int64_t)>(m.Gen(ints, GetParam()));
+  auto fd = reinterpret_cast<int64_t (*)(int64_t, int64_t, double)>(m.Gen(doubles, GetParam()));
+  ASSERT_NE(fi, nullptr);
+  ASSERT_NE(fd, nullptr);
+  const struct {
+    int64_t x, y, want;
+  } intCases[] = {{100, 9, 28}, {100, 10, 101}, {100, -4, -11}, {5, INT64_MIN, INT64_MIN + 1}, {INT64_MAX, 10, INT64_MIN}};
+  for (const auto& c : intCases) EXPECT_EQ(fi(c.x, c.y), c.want) << c.x << ", " << c.y;
+  const struct {
+    double d;
+    int64_t want;
+  } doubleCases[] = {{-2.0, 22}, {-0.0, 101}, {0.0, 101}, {4.0, 101}, {-1e-300, 22}, {std::nan(""), 101}};
+  for (const auto& c : doubleCases) EXPECT_EQ(fd(100, 7, c.d), c.want) << c.d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MirAllocation, ::testing::ValuesIn(kLevels));
