@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 
+#include "base/Flags.h"
 #include "base/Log.h"
 #include "nemra/mir/MirAbi.h"
 #include "nemra/mir/MirAlloc.h"
@@ -75,6 +76,11 @@ const x86::Gp kS1 = x86::r11;
 const x86::Gp kS2 = x86::r10;
 const x86::Xmm kX1 = x86::xmm15;
 const x86::Xmm kX2 = x86::xmm14;
+
+// A floating-point branch: taken when the comparison fails (Negate); on
+// doubles (Double), else on floats.
+enum class TFloatBranch : uint8_t { None = 0, Negate = 1, Double = 2 };
+CORV_FLAGS(TFloatBranch)
 
 void DefaultDivisionHandler() { LogMessage(LOG_ERROR, u"MIR: integer division by zero in generated code"); }
 
@@ -154,7 +160,7 @@ class TAssembler {
   // [SECTION] Comparisons and branches
   void CompareInt(const TIns& ins);
   void CompareFloat(const TIns& ins);
-  void BranchFloat(TOperation operation, bool negate, const TOp& a, const TOp& b, bool dbl, const Label& target);
+  void BranchFloat(TOperation operation, TFloatBranch flags, const TOp& a, const TOp& b, const Label& target);
   void Branch(const TIns& ins, const Label& target);
   void CompareOperands(TOp a, TOp b, bool narrow);
 
@@ -1128,8 +1134,9 @@ void TAssembler::CompareFloat(const TIns& ins) {
   }
 }
 
-void TAssembler::BranchFloat(TOperation operation, bool negate, const TOp& a, const TOp& b, bool dbl,
+void TAssembler::BranchFloat(TOperation operation, TFloatBranch flags, const TOp& a, const TOp& b,
                              const Label& target) {
+  const bool negate = HasFlag(flags, TFloatBranch::Negate), dbl = HasFlag(flags, TFloatBranch::Double);
   const bool swap = operation == TOperation::Lt || operation == TOperation::Le;
   const x86::Xmm first = FIn(swap ? b : a, dbl, kX1);
   const Operand second = FOperand(swap ? a : b, dbl);
@@ -1173,7 +1180,9 @@ void TAssembler::Branch(const TIns& ins, const Label& target) {
     return;
   }
   if (info.in != TClass::Int) {
-    BranchFloat(info.operation, negate, ins.ops[1], ins.ops[2], info.in == TClass::Double, target);
+    BranchFloat(info.operation,
+                FlagIf(negate, TFloatBranch::Negate) | FlagIf(info.in == TClass::Double, TFloatBranch::Double),
+                ins.ops[1], ins.ops[2], target);
     return;
   }
   const TOperation operation = info.operation;
