@@ -112,7 +112,7 @@ void BM_NemraServiceRefreshVersusFrontEnd(benchmark::State& state) {
   TTestEngineApi api;
   const std::string& text = ClassText();
   auto editor = std::make_unique<ScriptEditor>();
-  NemraLangInterface* service = NemraLangInterface::Create(editor.get(), false, 0, false);
+  NemraLangInterface* service = NemraLangInterface::Create(editor.get(), TNemraServiceFlags::None, 0);
   editor->SetLanguage(service, TEditorLanguage::Other);
   editor->SetText(text);
   // Warm: the parser's caches and the names are filled by both once.

@@ -39,11 +39,6 @@ TEasingFunction CommandEasing(int32_t number) {
 }
 
 // The second curve of a field tween that drives one value.
-// The repeat options of a tween as its flags.
-TTweenFlags RepeatFlags(bool loop, bool pingPong) {
-  return FlagIf(loop, TTweenFlags::Loop) | FlagIf(pingPong, TTweenFlags::PingPong);
-}
-
 TTween EmptyCurve() { return TTween(0.0, 0.0, 0.0, GetEasingFunction(eNoneIn)); }
 
 }  // namespace
@@ -78,8 +73,9 @@ bool CmdStartTween::Run() {
   m_from = m_parser.GetArgumentOrNone(1).GetDouble();
   m_to = m_parser.GetArgumentOrNone(2).GetDouble();
   m_duration = m_parser.GetArgumentOrNone(3).GetDouble();
-  if (const TArgValue* value = m_parser.GetArgument(5)) m_repeat = value->GetBool();
-  if (const TArgValue* value = m_parser.GetArgument(6)) m_reverseRepeat = value->GetBool();
+  m_repeat = TTweenFlags::None;
+  if (const TArgValue* value = m_parser.GetArgument(5)) m_repeat |= FlagIf(value->GetBool(), TTweenFlags::Loop);
+  if (const TArgValue* value = m_parser.GetArgument(6)) m_repeat |= FlagIf(value->GetBool(), TTweenFlags::PingPong);
   if (const TArgValue* value = m_parser.GetArgument(7)) m_onFinish = WStringToUtf8(value->GetString());
   m_easing = CommandEasing(m_parser.GetArgumentOrNone(4).GetInt());
   if (m_easing == nullptr) return false;
@@ -88,7 +84,7 @@ bool CmdStartTween::Run() {
 
 bool CmdStartTween::Execute() {
   if (TTweenScheduler* tweens = GetTweenScheduler()) {
-    tweens->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat)),
+    tweens->AddLuaGlobalTween(TTween(m_from, m_to, m_duration, m_easing, m_repeat),
                               m_variableName);
   }
   return true;
@@ -122,8 +118,7 @@ void CmdStartObjectTween::BuildSyntax(TArgSyntax& syntax) {
 }
 
 bool CmdStartObjectTween::Run() {
-  m_repeat = false;
-  m_reverseRepeat = false;
+  m_repeat = TTweenFlags::None;
   m_target = m_parser.GetArgumentOrNone(0).GetObject();
   m_fieldId = m_parser.GetArgumentOrNone(1).GetInt();
   m_kind = TTweenKind::kScalar;
@@ -141,8 +136,8 @@ bool CmdStartObjectTween::Run() {
     m_pointTo = to.GetPoint();
   }
   m_duration = m_parser.GetArgumentOrNone(4).GetDouble();
-  if (const TArgValue* value = m_parser.GetArgument(6)) m_repeat = value->GetBool();
-  if (const TArgValue* value = m_parser.GetArgument(7)) m_reverseRepeat = value->GetBool();
+  if (const TArgValue* value = m_parser.GetArgument(6)) m_repeat |= FlagIf(value->GetBool(), TTweenFlags::Loop);
+  if (const TArgValue* value = m_parser.GetArgument(7)) m_repeat |= FlagIf(value->GetBool(), TTweenFlags::PingPong);
   m_easing = CommandEasing(m_parser.GetArgumentOrNone(5).GetInt());
   if (m_easing == nullptr) return false;
   return Execute();
@@ -151,10 +146,10 @@ bool CmdStartObjectTween::Run() {
 bool CmdStartObjectTween::Execute() {
   TFieldTween tween;
   if (m_kind == TTweenKind::kPoint) {
-    tween.x = TTween(m_pointFrom.x, m_pointTo.x, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
-    tween.y = TTween(m_pointFrom.y, m_pointTo.y, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
+    tween.x = TTween(m_pointFrom.x, m_pointTo.x, m_duration, m_easing, m_repeat);
+    tween.y = TTween(m_pointFrom.y, m_pointTo.y, m_duration, m_easing, m_repeat);
   } else {
-    tween.x = TTween(m_scalarFrom, m_scalarTo, m_duration, m_easing, RepeatFlags(m_repeat, m_reverseRepeat));
+    tween.x = TTween(m_scalarFrom, m_scalarTo, m_duration, m_easing, m_repeat);
     tween.y = EmptyCurve();
   }
   tween.target = m_target;
@@ -182,8 +177,7 @@ constexpr int kToPingPong = 6;
 struct TToOptions {
   double duration = 0.0;
   TEasingFunction easing = nullptr;
-  bool loop = false;
-  bool pingPong = false;
+  TTweenFlags repeat = TTweenFlags::None;  // loop and ping-pong
 };
 
 // One field tween per entry of the fields table. Every C++ object lives in
@@ -231,12 +225,12 @@ bool StartFieldTweens(lua_State* L, TCorvantineObject* object, const TToOptions&
     TFieldTween tween;
     if (isScalar && (kind == FK_INT || kind == FK_FLOAT)) {
       const double current = kind == FK_INT ? (double)target.GetInt(fieldId) : (double)target.GetFloat(fieldId);
-      tween.x = TTween(current, scalar, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
+      tween.x = TTween(current, scalar, options.duration, options.easing, options.repeat);
       tween.y = EmptyCurve();
     } else if (isPoint && kind == FK_POINT) {
       const TPoint current = target.GetPoint(fieldId);
-      tween.x = TTween(current.x, point.x, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
-      tween.y = TTween(current.y, point.y, options.duration, options.easing, RepeatFlags(options.loop, options.pingPong));
+      tween.x = TTween(current.x, point.x, options.duration, options.easing, options.repeat);
+      tween.y = TTween(current.y, point.y, options.duration, options.easing, options.repeat);
     } else {
       continue;  // a target that does not suit the field
     }
@@ -262,8 +256,10 @@ int CorObjTo(lua_State* L) {
     easing = number >= 0 && number < kEasingCount ? (int)number : eLinearInOut;
   }
   options.easing = GetEasingFunction(easing);
-  if (lua_gettop(L) >= kToLoop) options.loop = lua_toboolean(L, kToLoop) != 0;
-  if (lua_gettop(L) >= kToPingPong) options.pingPong = lua_toboolean(L, kToPingPong) != 0;
+  if (lua_gettop(L) >= kToLoop) options.repeat |= FlagIf(lua_toboolean(L, kToLoop) != 0, TTweenFlags::Loop);
+  if (lua_gettop(L) >= kToPingPong) {
+    options.repeat |= FlagIf(lua_toboolean(L, kToPingPong) != 0, TTweenFlags::PingPong);
+  }
   lua_settop(L, kToFields);
   char error[kLuaErrorCapacity];
   if (!StartFieldTweens(L, object, options, error)) return RaiseLuaError(L, error);

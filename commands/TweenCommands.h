@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Easing.h"
+#include "base/Tween.h"
 #include "commands/framework/CommandFramework.h"
 #include "commands/framework/TCommand.h"
 #include "data/TCorObjRef.h"
@@ -28,8 +29,7 @@ class CmdStartTween : public TCommand {
   TEasingFunction m_easing = nullptr;
   std::string m_variableName;
   std::string m_onFinish;
-  bool m_repeat = false;
-  bool m_reverseRepeat = false;
+  TTweenFlags m_repeat = TTweenFlags::None;  // the repeat and reverse-repeat arguments
 };
 
 // startObjectTween(target, targetField, from, to, duration, easing
@@ -55,8 +55,7 @@ class CmdStartObjectTween : public TCommand {
   TEasingFunction m_easing = nullptr;
   TCorObjRef m_target;
   int m_fieldId = -1;
-  bool m_repeat = false;
-  bool m_reverseRepeat = false;
+  TTweenFlags m_repeat = TTweenFlags::None;  // the repeat and reverse-repeat arguments
 };
 
 extern const TCommandDefinition kStartObjectTweenCommand;

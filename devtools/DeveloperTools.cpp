@@ -60,10 +60,10 @@ void TDeveloperTools::ReleaseGraphics() {
   ReleaseDeveloperWindowResources();
 }
 
-void TDeveloperTools::ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) {
+void TDeveloperTools::ConnectDebugLink(const std::string& host, TProfiling profiling) {
   if (!GetEditorLink().ConnectLoop(host, DebugLinkPort())) return;
-  SetFrameProfiling(frameProfiling);
-  SetLuaProfiling(luaProfiling);
+  SetFrameProfiling(HasFlag(profiling, TProfiling::Frames));
+  SetLuaProfiling(HasFlag(profiling, TProfiling::Lua));
 }
 
 void TDeveloperTools::RunRemoteCommandLoop() { RemoteDebugCommandLoop(GetLuaState()); }

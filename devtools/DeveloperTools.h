@@ -38,7 +38,7 @@ class TDeveloperTools final : public TDeveloperToolHooks {
   TDebugAreas& DebugAreas() { return m_debugAreas; }
 
   // The editor link.
-  void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) override;
+  void ConnectDebugLink(const std::string& host, TProfiling profiling) override;
   void RunRemoteCommandLoop() override;
   void PollDebugLink() override;
   void SendFrameProfile() override;

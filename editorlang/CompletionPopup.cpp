@@ -69,8 +69,8 @@ void CompletionData::DrawItem(int index, const TRectF& rect, CssSkinnedObject* i
   if (index < 0 || size_t(index) >= m_items.size() || itemStyle == nullptr) return;
   CompletionItem& item = m_items[size_t(index)];
   itemStyle->DrawSkin(rect,
-                      SkinStateOf(true, HasFlag(state, TListRowState::Hovered),
-                                  HasFlag(state, TListRowState::Selected), false),
+                      FlagIf(HasFlag(state, TListRowState::Hovered), TSkinState::Hovered) |
+                          FlagIf(HasFlag(state, TListRowState::Selected), TSkinState::Pressed),
                       index);
   const float scale = GetUiScale();
   const size_t icon = size_t(item.icon) < m_iconNames.size() ? size_t(item.icon) : 0;

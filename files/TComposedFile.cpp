@@ -52,6 +52,35 @@ WString MagicText(const uint8_t* magic) {
   return text;
 }
 
+bool IsContainerMagic(const uint8_t* magic) {
+  return std::memcmp(magic, "COR3", 4) == 0 || std::memcmp(magic, "COR5", 4) == 0;
+}
+
+// The prefix length a trailer at the file's end names; -1 when the file
+// ends in no trailer, or in one naming more than the file holds before it.
+int64_t TrailerPrefixLength(TFile& file, int64_t fileLength) {
+  if (fileLength < kPrefixTrailerSize) return -1;
+  uint8_t trailer[kPrefixTrailerSize];
+  if (!file.SeekTo(fileLength - kPrefixTrailerSize) || file.Read(trailer, kPrefixTrailerSize) != kPrefixTrailerSize ||
+      std::memcmp(trailer + 4, kPrefixTrailerMark, 3) != 0) {
+    return -1;
+  }
+  const int64_t prefix = LoadBE32(trailer);
+  return prefix <= fileLength - kPrefixTrailerSize ? prefix : -1;
+}
+
+// The four bytes at the offset; false when the file ends before them.
+bool ReadFourAt(TFile& file, int64_t at, uint8_t out[4]) { return file.SeekTo(at) && file.Read(out, 4) == 4; }
+
+// Where a container with a header starts after a prefix: the trailer's
+// length, when a magic and a whole header stand there; 0 otherwise.
+int64_t PrefixedContainerStart(TFile& file, int64_t fileLength) {
+  const int64_t prefix = TrailerPrefixLength(file, fileLength);
+  uint8_t magic[4];
+  if (prefix <= 0 || prefix + 8 > fileLength - kPrefixTrailerSize || !ReadFourAt(file, prefix, magic)) return 0;
+  return IsContainerMagic(magic) ? prefix : 0;
+}
+
 // Offsets and sizes are signed 32-bit in the table; a window must lie in the file.
 bool WindowFits(int64_t offset, int64_t size, int64_t fileLength) {
   return offset >= 0 && size >= 0 && offset <= fileLength && size <= fileLength - offset;
@@ -135,16 +164,33 @@ bool TComposedFile::ReadHeaderLocked() {
   // COR5 table must not leave it serving the game's hashed records from its
   // own file.
   m_hashed = false;
+  m_base = 0;
   TFile file;
   if (!file.Open(m_path)) return FailOpen();
   const int64_t fileLength = file.GetLength();
   uint8_t head[8];
   if (file.Read(head, 8) != 8) return fail(u"The file %s is not a composed file.");
+  if (!IsContainerMagic(head)) {
+    // A container after a prefix: its header where the trailer says.
+    const int64_t start = PrefixedContainerStart(file, fileLength);
+    if (start > 0 && file.SeekTo(start) && file.Read(head, 8) == 8) m_base = start;
+  }
   const bool v3 = std::memcmp(head, "COR3", 4) == 0;
   const bool v5 = std::memcmp(head, "COR5", 4) == 0;
   if (!v3 && !v5) {
     if (!set.hashes.empty()) {
-      // A plain data file whose entries the game's hashed table describes.
+      // A plain data file whose entries the game's hashed table describes
+      // (perhaps after a prefix: then the trailer comes right after the
+      // end of its last entry).
+      const int64_t prefix = TrailerPrefixLength(file, fileLength);
+      if (prefix > 0) {
+        const int32_t number = (m_kind == kContainerExtra || m_kind == kContainerExtraMovie) ? m_number : 0;
+        int64_t end = 0;
+        for (const THashedRecord& r : set.records) {
+          if (r.containerNumber == number) end = std::max(end, r.offset + r.size);
+        }
+        if (prefix + end + kPrefixTrailerSize == fileLength) m_base = prefix;
+      }
       m_hashed = true;
       m_needsReading = false;
       return true;
@@ -165,7 +211,7 @@ bool TComposedFile::ReadHeaderLocked() {
   TMemoryBuffer block;
   // The count is at most 999999, so the block is at most about 20 MB; it is
   // also never larger than the file claims to hold.
-  const bool fits = blockSize <= static_cast<uint64_t>(fileLength - 8);
+  const bool fits = blockSize <= static_cast<uint64_t>(fileLength - m_base - 8);
   if (!fits || file.ReadAll(block, static_cast<int64_t>(blockSize)) != static_cast<int64_t>(blockSize) ||
       !block.ApplyPasswordScramble(m_password)) {
     return fail(u"Failed to initialize the composed file '%s'. Invalid header. Should be COR3, but was %s",
@@ -175,7 +221,7 @@ bool TComposedFile::ReadHeaderLocked() {
   if (std::memcmp(p, "HDR", 3) != 0) return fail(u"Failed to initialize the composed file '%s'. Invalid header.");
   const uint8_t* hashes = p + 3;
   const uint8_t* records = p + 3 + (v5 ? 4ull * count : 0);
-  const int64_t dataStart = 8 + static_cast<int64_t>(blockSize);
+  const int64_t dataStart = m_base + 8 + static_cast<int64_t>(blockSize);
   std::vector<TComposedEntry> entries;
   std::vector<uint32_t> ownHashes;
   std::vector<THashedRecord> hashedRecords;
@@ -201,15 +247,17 @@ bool TComposedFile::ReadHeaderLocked() {
       entries.push_back(e);
     } else {
       THashedRecord rec{static_cast<int32_t>(first), second, third, flags};
-      if (rec.offset < 0 || rec.size < 0 || (!intoGameTable && !WindowFits(rec.offset, rec.size, fileLength))) {
+      if (rec.offset < 0 || rec.size < 0 ||
+          (!intoGameTable && !WindowFits(m_base + rec.offset, rec.size, fileLength))) {
         return fail(u"Failed to initialize the composed file '%s'. Entry %d lies outside the file.",
                     static_cast<int>(i));
       }
       if (intoGameTable) {
+        // Each record counts from the first byte of its own container.
         hashedRecords.push_back(rec);
       } else {
         TComposedEntry e;
-        e.offset = rec.offset;
+        e.offset = m_base + rec.offset;
         e.size = rec.size;
         e.flags = flags;
         entries.push_back(e);
@@ -270,7 +318,7 @@ bool TComposedFile::LocateEntry(int32_t entryIndex, int64_t& offset, int64_t& si
     const TContainerSet& set = Set();
     if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= set.records.size()) return false;
     const THashedRecord& r = set.records[static_cast<size_t>(entryIndex)];
-    offset = r.offset;
+    offset = m_base + r.offset;
     size = r.size;
     flags = r.flags;
     return true;
@@ -514,11 +562,17 @@ TComposedFile* FindContainer(const TEntryLocation& location) {
 // ---------------------------------------------------------------------------
 // Mounting
 // ---------------------------------------------------------------------------
-bool IsComposedFile(const WString& path) {
+bool ReadContainerMagic(const WString& path, uint8_t magic[4]) {
   TFile file;
-  if (!file.OpenEntry(path, WString(), 0, 4)) return false;
+  if (!file.Open(path) || !ReadFourAt(file, 0, magic)) return false;
+  if (IsContainerMagic(magic)) return true;
+  const int64_t start = PrefixedContainerStart(file, file.GetLength());
+  return start > 0 && ReadFourAt(file, start, magic);
+}
+
+bool IsComposedFile(const WString& path) {
   uint8_t magic[4];
-  return file.Read(magic, 4) == 4 && (std::memcmp(magic, "COR3", 4) == 0 || std::memcmp(magic, "COR5", 4) == 0);
+  return ReadContainerMagic(path, magic);
 }
 
 bool MountMainContainer(const WString& gameFilePath, const WString& password) {
@@ -612,6 +666,83 @@ void SetAvailableAgainHandler(TAvailableAgainHandler handler) { Set().availableH
 // ---------------------------------------------------------------------------
 // Container paths and movies
 // ---------------------------------------------------------------------------
+namespace {
+
+// The path the numbered movie part files are named after: the game's movie
+// path, else, once a game is mounted, the game file beside which they lie.
+WString MovieBasePath() {
+  const TContainerSet& set = Set();
+  if (!set.movieBasePath.empty() || !set.mounted) return set.movieBasePath;
+  return set.main.GetPath();
+}
+
+WString MoviePartPath(int32_t number) {
+  return ReplaceExtension(MovieBasePath(), FormatWString(u"cv%03d", static_cast<int>(number)));
+}
+
+// "cv" and three digits after the path's last '.'.
+bool IsMoviePartPath(const WString& path) {
+  const size_t dot = path.rfind(u'.');
+  if (dot == WString::npos || path.size() - dot - 1 != 5) return false;
+  if (path[dot + 1] != u'c' || path[dot + 2] != u'v') return false;
+  for (size_t i = dot + 3; i < path.size(); ++i) {
+    if (path[i] < u'0' || path[i] > u'9') return false;
+  }
+  return true;
+}
+
+// The number of a current key of kind "m" ("#m#NNN#IIIII#"), read from
+// the key itself whether or not a hashed table exists; -1 for none.
+int32_t MovieKeyNumber(const WString& name) {
+  const size_t dot = name.rfind(u'.');
+  const WString ext = dot == WString::npos ? WString() : name.substr(dot + 1);
+  const size_t n = ext.size();
+  if (n < 13 || ext[n - 1] != u'#' || ext[n - 13] != u'#' || ext[n - 12] != u'm' || ext[n - 11] != u'#') return -1;
+  int32_t number = -1;
+  int32_t index = 0;
+  if (!ParseDecimal(ext, n - 10, 3, number) || !ParseDecimal(ext, n - 6, 5, index)) return -1;
+  return number;
+}
+
+}  // namespace
+
+bool FindProtectedMovie(const WString& name, TProtectedMovie& movie) {
+  TContainerSet& set = Set();
+  movie = TProtectedMovie();
+  movie.password = GetMoviePassword();
+  // A numbered part: the movie is the whole file.
+  const int32_t number = MovieKeyNumber(name);
+  if (number >= 0) {
+    movie.path = MoviePartPath(number);
+    return true;
+  }
+  // A hashed game names its media without keys: the table's record, when
+  // it lies in a movie part file.
+  if (!set.hashes.empty()) {
+    const uint32_t hash = ResourceNameHash(name);
+    const auto it = std::lower_bound(set.hashes.begin(), set.hashes.end(), hash);
+    if (it != set.hashes.end() && *it == hash) {
+      const int32_t position = static_cast<int32_t>(it - set.hashes.begin());
+      const THashedRecord& record = set.records[static_cast<size_t>(position)];
+      TComposedFile* container = FindContainer({position, record.containerNumber, kContainerExtra});
+      if (container == nullptr || !IsMoviePartPath(container->GetPath())) return false;
+      // The container's prefix, if any, is known once its header was read.
+      if (!container->ReadHeader()) return false;
+      movie.path = container->GetPath();
+      movie.offset = container->GetPrefixLength() + record.offset;
+      movie.size = record.size;
+      if ((record.flags & kEntryHeadScrambled) != 0) movie.password = container->GetPassword();
+      return true;
+    }
+  }
+  // A part file named as it is.
+  if (!IsMoviePartPath(name)) return false;
+  movie.path = name;
+  return true;
+}
+
+void SetMovieBasePath(const WString& path) { Set().movieBasePath = path; }
+
 bool GetContainerPath(const WString& name, WString& path) {
   TContainerSet& set = Set();
   if (!set.hashes.empty()) {
@@ -634,22 +765,21 @@ bool GetContainerPath(const WString& name, WString& path) {
     return false;
   }
   if (loc.kind == kContainerMovie && loc.containerNumber >= 0) {
-    path = ReplaceExtension(set.movieBasePath, FormatWString(u"cv%03ld", static_cast<long>(loc.containerNumber)));
+    path = MoviePartPath(loc.containerNumber);
     return true;
   }
   return false;
 }
 
 bool OpenMovieFile(const WString& name, TFile& file, WString* pathOut) {
-  TEntryLocation loc;
-  if (!ParseEntryKey(name, loc) || loc.kind != kContainerMovie || loc.containerNumber < 0) return false;
-  const WString path =
-      ReplaceExtension(Set().movieBasePath, FormatWString(u"cv%03d", static_cast<int>(loc.containerNumber)));
-  if (pathOut != nullptr) *pathOut = path;
-  if (!file.Open(path) || file.GetLength() == 0) {
+  TProtectedMovie movie;
+  if (!FindProtectedMovie(name, movie)) return false;
+  if (pathOut != nullptr) *pathOut = movie.path;
+  const bool opened = movie.size < 0 ? file.Open(movie.path) : file.OpenEntry(movie.path, WString(), movie.offset, movie.size);
+  if (!opened || file.GetLength() <= 0) {
     file.Close();
     return false;
   }
-  file.SetHeadScramble(GetMoviePassword());
+  file.SetHeadScramble(movie.password);
   return true;
 }

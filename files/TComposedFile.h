@@ -8,6 +8,15 @@
 // N records of four words, "END"; then the entry data. COR3 records are
 // {offset from the end of the table, size, uncompressed size, flags}; COR5
 // records are {container number, file offset, size, flags}.
+//
+// A container may follow a prefix file (a program the game is bundled
+// with): the prefix's bytes come first, then the container exactly as it
+// stands alone, its offsets counting from its own first byte, and the file
+// ends with a seven-byte trailer: the prefix's length (32 bits, big-endian)
+// and "COM". A hashed build's header is the container's first byte, right
+// after the prefix; the trailer follows its table and every entry. Readers
+// find such a container by the trailer when the file does not begin with a
+// magic (a header-less part, by the trailer and the end of its last entry).
 #pragma once
 
 #include <atomic>
@@ -38,6 +47,8 @@ enum TContainerKind : int32_t {
 };
 
 constexpr uint32_t kMaxContainerEntries = 999999;
+constexpr int32_t kPrefixTrailerSize = 7;
+constexpr char kPrefixTrailerMark[] = "COM";
 
 // The numbers of containers that are not one numbered part (>= 0). They are
 // part of the entry keys ("-01"), so their values are fixed.
@@ -109,6 +120,8 @@ class TComposedFile {
   int32_t GetNumber() const { return m_number; }
   int32_t GetKind() const { return m_kind; }
   bool IsHashed() const { return m_hashed; }
+  // The length of the prefix the container follows (0 for none).
+  int64_t GetPrefixLength() const { return m_base; }
   bool HasFailed() const { return m_failed; }
   void SetKind(int32_t kind) { m_kind = kind; }
   void SetNumber(int32_t number) { m_number = number; }
@@ -118,7 +131,9 @@ class TComposedFile {
   // kind: kContainerExtra or kContainerExtraMovie.
   void ResetExtra(int32_t number, const WString& path, bool hashedBuild, TContainerKind kind);
   void ClearEntries() { m_entries.clear(); m_hashes.clear(); }
-  // Only stored: prefix files are not supported, so Write warns and leaves it out.
+  // A file Write copies in front of the container (see the top of this
+  // header). One that is missing, 4 GiB or longer, or begins with a
+  // container's magic is left out with a warning.
   void SetPrefixPath(const WString& path) { m_prefixPath = path; }
   bool AddBuffer(TMemoryBuffer* buffer, const WString& path, WString& key, uint32_t flags);
   // pathToKey remembers the keys handed out, so a file added twice is stored once.
@@ -152,6 +167,7 @@ class TComposedFile {
   std::atomic<bool> m_failed{false};
   TMutex m_mutex;  // guards the one reading of the header and the table
   bool m_hashed = false;
+  int64_t m_base = 0;  // the container's first byte in its file (after a prefix)
 };
 
 // The hash of a resource name: key suffix removed, '\' turned into '/'.
@@ -179,6 +195,9 @@ void MountExtraContainers(const WString& password, const std::vector<WString>& p
 bool OpenSavegameContainer(const WString& path, const WString& password);
 bool AreContainersMounted();
 bool IsComposedFile(const WString& path);
+// The magic ("COR3", "COR5") of the container the file holds: at its start,
+// or after the prefix its trailer names. False when it holds none.
+bool ReadContainerMagic(const WString& path, uint8_t magic[4]);
 TComposedFile* GetMainContainer();
 TComposedFile* GetSavegameContainer();
 void FreePartContainers();
@@ -187,9 +206,28 @@ void UnmountAllContainers();
 const std::vector<uint32_t>& GetHashedTableHashes();
 const std::vector<THashedRecord>& GetHashedTableRecords();
 
-// Opens a numbered movie file (kind 3) for reading; its scrambled head is
-// undone while reading with the movie password, the file stays as it is.
+// Where a protected movie lies: a numbered movie part file ("cv" and three
+// digits), the whole file or, in a hashed game, the window of its entry;
+// the head's password (the movie password, or the container's for an entry
+// the builder scrambled with flag 0x04).
+struct TProtectedMovie {
+  WString path;
+  int64_t offset = 0;
+  int64_t size = -1;  // -1: the whole file
+  WString password;
+};
+// The movie part file of a name: a key of kind "m" names part file NNN of
+// the movie base path ("cv%03d"), in a hashed game too (its table names no
+// movie part file); in a hashed game a name the table holds, when its
+// container is a movie part file; and a name that is itself such a file.
+// False for anything else.
+bool FindProtectedMovie(const WString& name, TProtectedMovie& movie);
+// Opens that movie for reading; its scrambled head (the first 300 bytes of
+// the movie) is undone while reading, the file stays as it is.
 bool OpenMovieFile(const WString& name, TFile& file, WString* path = nullptr);
+// The movie part files of a game mounted by its extra containers (a hashed
+// game): their base path; none given, they lie beside the game file.
+void SetMovieBasePath(const WString& path);
 
 // Called with (container, reason) when a container's file cannot be opened,
 // and without arguments when a container that had failed reads again.

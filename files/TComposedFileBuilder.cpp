@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/File.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -169,6 +170,33 @@ std::vector<TTableRow> SortRowsByHash(std::vector<TTableRow>& rows) {
 
 }  // namespace
 
+namespace {
+
+// The length of the prefix file Write copies first; 0 for none. A prefix
+// the container cannot carry is left out with a warning: one that does not
+// exist, one too long for the trailer's 32 bits, and one that begins with a
+// container's magic (the file would read as that container).
+int64_t UsablePrefixLength(const WString& path) {
+  if (path.empty()) return 0;
+  wxFile prefix;
+  if (!prefix.Open(path, wxFile::read)) {
+    LOG_WARN(u"Prefix file '%s' was not found and was left out.", ShownPath(path));
+    return 0;
+  }
+  const int64_t length = prefix.Length();
+  uint8_t magic[4] = {};
+  const bool magicAhead = length >= 4 && prefix.Read(magic, 4) == 4 &&
+                          (std::memcmp(magic, "COR3", 4) == 0 || std::memcmp(magic, "COR5", 4) == 0);
+  if (length <= 0) return 0;
+  if (length > static_cast<int64_t>(UINT32_MAX) || magicAhead) {
+    LOG_WARN(u"Prefix file '%s' is not supported and was left out.", ShownPath(path));
+    return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 bool TComposedFile::WriteToOwnPath(bool writeTable, const WString& password, TFile* report,
                                    EventHandler* progressTarget, const std::vector<TComposedFile*>* containers) {
   return Write(writeTable, m_path, password, report, progressTarget, containers);
@@ -185,11 +213,17 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
     ReportLine(report, FormatWString(u"Container '%s'", output));
     ReportLine(report, WString(79, u'-'));
   }
-  if (!m_prefixPath.empty()) {
-    LOG_WARN(u"Prefix file '%s' is not supported and was left out.", ShownPath(m_prefixPath));
-  }
+  const int64_t prefixLength = UsablePrefixLength(m_prefixPath);
   TFile out;
   if (!out.Create(output)) return false;
+  if (prefixLength > 0) {
+    int64_t copied = 0;
+    if (!out.AppendFile(m_prefixPath, WString(), 0, &copied) || out.GetPosition() != prefixLength) {
+      LOG_ERR(u"Failed to paste prefix file '%s' into composed file '%s'.", ShownPath(m_prefixPath), ShownPath(output));
+      out.Close();
+      return false;
+    }
+  }
 
   // Savegames are read by entry index, so their table keeps the order in
   // which members were added; game tables are searched by hash and sorted.
@@ -298,8 +332,9 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
       }
     }
     // A failed entry keeps its place in the table with size 0; its bytes
-    // (if any were written) are skipped by the next entry's offset.
-    e.offset = start;
+    // (if any were written) are skipped by the next entry's offset. Offsets
+    // count from the container's first byte, after a prefix.
+    e.offset = start - prefixLength;
     e.size = size;
     e.uncompressedSize = static_cast<uint32_t>(uncompressed);
     position = out.GetPosition();
@@ -338,10 +373,21 @@ bool TComposedFile::Write(bool writeTable, const WString& outputPath, const WStr
       out.Close();
       return false;
     }
-    out.GetHandle().Seek(8, wxFile::fromStart);
+    out.GetHandle().Seek(prefixLength + 8, wxFile::fromStart);
     if (out.GetHandle().Write(block.GetData(), static_cast<int32_t>(block.GetLength())) !=
         static_cast<int32_t>(block.GetLength())) {
       LOG_ERR(u"Failed to write the table of composed file '%s'.", ShownPath(output));
+      out.Close();
+      return false;
+    }
+  }
+  if (prefixLength > 0) {
+    // The trailer ends the file, after the table and every entry.
+    uint8_t trailer[kPrefixTrailerSize];
+    StoreBE32(trailer, static_cast<uint32_t>(prefixLength));
+    std::memcpy(trailer + 4, kPrefixTrailerMark, 3);
+    if (!out.GetHandle().Seek(0, wxFile::fromEnd) || out.GetHandle().Write(trailer, kPrefixTrailerSize) != kPrefixTrailerSize) {
+      LOG_ERR(u"Failed to write composed file '%s'.", ShownPath(output));
       out.Close();
       return false;
     }

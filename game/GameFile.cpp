@@ -29,6 +29,7 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TextLanguages.h"
+#include "sound/buses/SoundFileCache.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -84,6 +85,11 @@ bool TGameControl::OpenGameFile(WString& path, WString& password, bool readLoadi
 
   char magic[4];
   ReadMagic(m_gamePath, magic);
+  // A game bundled after a prefix file names its container by the trailer.
+  uint8_t container[4];
+  if (!MagicIs(magic, "COR5") && !MagicIs(magic, "COR3") && ReadContainerMagic(m_gamePath, container)) {
+    std::memcpy(magic, container, 4);
+  }
   password.clear();
   if (MagicIs(magic, "COR5") || MagicIs(magic, "COR3")) {
     password = g_gamePassword;
@@ -139,6 +145,9 @@ bool TGameControl::OpenGameFile(WString& path, WString& password, bool readLoadi
     std::vector<WString> paths;
     for (const TUtf8Buffer& container : containers) paths.push_back(container.ToWString());
     MountExtraContainers(g_gamePassword, paths);
+    // Its numbered movie part files, where the game names them (else they
+    // lie beside the game file).
+    if (game.GetInt(F::GameMovieComposedFiles) >= 1) SetMovieBasePath(game.GetPath(F::GameMovieComposedFile));
   }
   return true;
 }
@@ -240,6 +249,12 @@ bool TGameControl::ReplaceGame(const WString& path, bool start) {
   // part or movie path the new game does not name would stay mounted, and
   // its names would resolve into the old game's files.
   UnmountAllContainers();
+  // So do the media read from them and kept by name: a name the new game
+  // shares with the old one (a picture, a sound) would be served the old
+  // game's bytes. What the old game still uses stays with its users.
+  soundengine::SoundFileCache::ForgetAll();
+  TPictureIO::DropDecodedAhead();
+  if (g_renderer != nullptr) g_renderer->DropCachedTextures();
 
   WString password;
   if (!OpenGameFile(file, password, false)) return false;

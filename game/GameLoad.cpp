@@ -176,7 +176,9 @@ bool LoadGame(int windowSize[2], int gameSize[2], int argc, char** argv, TCmdLin
   TStandardPaths::SetUseLocalAppData(settings.useLocalDir);
   if (settings.debuggerGiven) {
     // Before "config.ini" is read: the editor may serve it.
-    GetDeveloperToolHooks().ConnectDebugLink(settings.debuggerHost, settings.frameProfiling, settings.luaProfiling);
+    const TProfiling profiling =
+        FlagIf(settings.frameProfiling, TProfiling::Frames) | FlagIf(settings.luaProfiling, TProfiling::Lua);
+    GetDeveloperToolHooks().ConnectDebugLink(settings.debuggerHost, profiling);
   }
   ReadProgramConfig(settings);
   SetGamePassword(g_gamePassword);  // what the containers open the game with

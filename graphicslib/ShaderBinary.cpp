@@ -12,6 +12,7 @@
 #include "base/WString.h"
 #include "files/Digest.h"
 #include "graphicslib/BuiltinShaders.h"
+#include "graphicslib/Shader.h"
 
 namespace {
 
@@ -114,6 +115,40 @@ void LogDamagedEntry(const char* name, const std::string& language, const std::s
            static_cast<long long>(length), static_cast<long long>(left));
 }
 
+// The largest constant block of any back end: 4096 registers of four floats.
+constexpr int32_t kMaxConstantFloats = 4096 * 4;
+
+// What is absurd in a layout that the devices take anyway (empty when
+// nothing is): inputs of more than four components or eight bytes each, a
+// block of fewer than no floats, constants at negative offsets or past the
+// block. The constant block makes at least one register and never stores
+// outside itself; the devices leave such inputs unfed.
+std::string AbsurdLayoutPart(const TShaderBinaryEntry& entry) {
+  for (const TShaderInputRecord& input : entry.inputs) {
+    if (input.components < 0 || input.components > 4 || input.componentBytes < 0 || input.componentBytes > 8) {
+      return "its input \"" + input.name + "\" has " + std::to_string(input.components) + " components of " +
+             std::to_string(input.componentBytes) + " bytes";
+    }
+  }
+  if (entry.size < 0) return "its constants take " + std::to_string(entry.size) + " floats";
+  for (const TShaderConstantRecord& record : entry.constants) {
+    // A texture's offset is its slot, outside the block.
+    const bool texture = record.name.compare(0, 3, kTexturePrefix) == 0;
+    if (record.offset < 0 || (!texture && entry.size > 0 && record.offset >= entry.size)) {
+      return "its constant \"" + record.name + "\" lies at float " + std::to_string(record.offset) +
+             " of a block of " + std::to_string(entry.size);
+    }
+  }
+  return std::string();
+}
+
+void WarnAbsurdLayout(const char* name, const char* language, const char* stage, const std::string& what,
+                      const char16_t* consequence) {
+  if (!IsFirstLogOf(std::string("shader layout ") + name + " " + language + " " + stage)) return;
+  LOG_WARN(u"Shader Binary %s: the layout of its %s %s entry is absurd: %s; %s", MakeWideString(name),
+           MakeWideString(language), MakeWideString(stage), MakeWideString(what.c_str()), consequence);
+}
+
 }  // namespace
 
 bool ReadShaderBinaryEntry(const std::string& text, const char* name, const char* language, const char* stage,
@@ -155,6 +190,19 @@ bool ReadShaderBinaryEntry(const std::string& text, const char* name, const char
     const char* hash = static_cast<const char*>(std::memchr(layout, '#', size_t(layoutLength)));
     ParseInputs(layout, hash != nullptr ? hash : layoutEnd, entry);
     if (hash != nullptr) ParseConstants(hash + 1, layoutEnd, entry);
+    // The devices make constant blocks of this size: one larger than any
+    // back end has would take gigabytes, and is refused.
+    if (entry.size > kMaxConstantFloats) {
+      WarnAbsurdLayout(name, language, stage,
+                       "its constants take " + std::to_string(entry.size) + " floats, more than the " +
+                           std::to_string(kMaxConstantFloats) + " of any back end",
+                       u"the entry is not used");
+      entry = TShaderBinaryEntry();
+      return false;
+    }
+    if (const std::string absurd = AbsurdLayoutPart(entry); !absurd.empty()) {
+      WarnAbsurdLayout(name, language, stage, absurd, u"that part is left out");
+    }
     const size_t present = std::min(size_t(codeLength), reader.Left());
     entry.code.assign(reader.At(), present);
     entry.code.resize(size_t(codeLength), '\0');

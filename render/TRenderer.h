@@ -278,6 +278,7 @@ class TRenderer {
   TRenderTexture* FindCachedTexture(const WString& key) const { return m_spriteCache.Find(key); }
   bool UncacheTexture(const WString& key) { return m_spriteCache.Remove(key); }
   void ClearSpriteCache() { m_spriteCache.Clear(); }
+  void DropCachedTextures() { m_spriteCache.DropAll(); }
   void ReportSpriteCache(std::vector<WString>& lines) const { m_spriteCache.GetReport(lines); }
   void SetSpriteCacheSize(int megabytes) { m_spriteCache.SetCacheSize(megabytes); }
   bool TrimSpriteCache() { return m_spriteCache.Trim(); }

@@ -64,6 +64,14 @@ void TSpriteCache::Clear() {
   for (auto& [key, texture] : entries) DropReference(texture);
 }
 
+void TSpriteCache::DropAll() {
+  TEntries entries;
+  entries.swap(m_entries);
+  m_order.clear();
+  m_totalBytes = 0;
+  for (auto& [key, texture] : entries) DropReference(texture);
+}
+
 void TSpriteCache::SetCacheSize(int megabytes) {
   if (megabytes < kMinMegabytes) {
     megabytes = kMinMegabytes;

@@ -49,6 +49,10 @@ class TSpriteCache {
   // Empties the rectangle lists of every texture page (when the cache holds
   // anything), then drops every entry as Remove does.
   void Clear();
+  // Drops every entry as Remove does, leaving the texture pages to the
+  // textures still in use (a game replaced by another: no name finds the old
+  // game's pictures any more).
+  void DropAll();
 
   // The limit of reclaimable bytes is megabytes (clamped to 20..500 with a
   // warning); a trim reduces them to 90 % of it (at least 10 MB).

@@ -403,10 +403,8 @@ void SkipCurrentCutscene(TCorvantine& registry) {
   if (entry) {
     ExecuteActionParts(entry, 0, true, &context);
     TGameControl* control = GameControl();
-    if (control) {
-      control->FinishAllWalks();
-      control->Scroll().ScrollToPointNow();
-    }
+    if (control) control->FinishAllWalks();
+    if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToPointNow();
     for (const TCorObjRef& scene : context.scenes) {
       if (!scene.Equals(context.scene)) continue;
       // Told as a new music, the scene plays it.

@@ -93,7 +93,8 @@ void SetCurrentCharacter(TPartRun& run) {
     return;
   }
   TGameControl* control = GameControl();
-  if (!control || !control->Texts().IsFreeOfTextAndDialog()) return;
+  const TTextControl* texts = GetTextControl();
+  if (!control || !texts || !texts->IsFreeOfTextAndDialog()) return;
   control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 

@@ -28,13 +28,12 @@
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
 #include "scene/ComponentBehaviour.h"
+#include "scene/ComponentJson.h"
 #include "scene/ObjectComponents.h"
 
 namespace F = SchemaId;
 
 namespace {
-
-using TJson = rapidjson::Value;
 
 // The type of a float constant in a shader binary's layout.
 constexpr int kConstantFloat = 1;
@@ -67,12 +66,6 @@ TPoint Point(const TJson& object, const char* name) {
   return v ? JsonToPoint(*v) : TPoint();
 }
 
-// An index outside the list addresses no entry.
-TCorObjRef LinkAt(const std::vector<TCorObjRef>& links, int index) {
-  if (index < 0 || index >= static_cast<int>(links.size())) return TCorObjRef();
-  return links[static_cast<size_t>(index)];
-}
-
 }  // namespace
 
 void TButton::SetupComponents() {
@@ -89,14 +82,13 @@ void TButton::SetupComponents() {
 bool TButton::SetupComponent(const TCorObjRef& component) {
   std::vector<TCorObjRef> links;  // empty entries keep their positions
   component.GetLinks(F::ComponentLinks, TLinkOrder::Stored, links);
-  std::string text = component.GetStr(F::ComponentData).CStr();
-  std::replace(text.begin(), text.end(), '\'', '"');
+  // What is refused is said naming the component and the button, once.
+  const TComponentReading reading(*this, component);
   rapidjson::Document doc;
-  // Iterative parsing: deep nesting in game data must not exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError()) return true;
+  if (!ParseComponentData(component, doc)) return true;
 
-  switch (component.GetIntAs<TComponentType>(F::ComponentType)) {
+  const TComponentType type = component.GetIntAs<TComponentType>(F::ComponentType);
+  switch (type) {
     case TComponentType::Transform:
       // Each is told only when it changes, so the entity follows.
       SetPoint(F::ButtonOffset, Point(doc, "pos"), kSetIfChanged);
@@ -105,18 +97,21 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
       SetFloat(F::ButtonScale, Number(doc, "sc"), kSetIfChanged);
       return true;
     case TComponentType::BackgroundText:
-      if (g_gameControl) {
+      if (TTextControl* texts = GetTextControl()) {
         g_gameControl->SetObjectUnderSetup(this);
-        g_gameControl->Texts().AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
-                                         LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
+        texts->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
+                                 LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
         g_gameControl->SetObjectUnderSetup(nullptr);
       }
       return true;
     case TComponentType::Particles:
-      SetupParticles(LinkAt(links, Integer(doc, "pt")));
+      SetupParticles(LinkedObject(links, "pt", Integer(doc, "pt"), u"no particle system is made"));
       return true;
     case TComponentType::Shader:
-      SetupShader(LinkAt(links, Integer(doc, "sh")), Member(doc, "U"));
+      if (!m_customShader) {
+        SetupShader(LinkedObject(links, "sh", Integer(doc, "sh"), u"the button keeps the standard shader"),
+                    Member(doc, "U"));
+      }
       return true;
     case TComponentType::Behaviour:
       SetupBehaviour(component);
@@ -136,13 +131,20 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
       return true;
     }
     default:
+      if (SchemaValueName(type) == nullptr) WarnUnknownComponentType(static_cast<int>(type));
       return true;
   }
 }
 
 void TButton::SetupParticles(const TCorObjRef& container) {
+  if (container.IsEmpty()) return;
   const std::string settings = container.GetStr(F::ParticleContainerSettings).CStr();
-  if (settings.empty()) return;
+  if (settings.empty()) {
+    WarnComponentValue("pt", FormatWString(u"addresses the particle container '%s', whose settings are empty; no "
+                                           u"particle system is made",
+                                           container.GetName(1)));
+    return;
+  }
   TEntityRegistry& registry = GetEntityRegistry();
   // The destroy callback deletes the old system.
   registry.Remove<RParticles>(m_entity);
@@ -151,10 +153,15 @@ void TButton::SetupParticles(const TCorObjRef& container) {
   const int top = lua_gettop(L);
   if (RunLuaStringKeepResults("return particleSystem:new(" + settings + ")")) {
     // The component alone owns the system from here; a chunk that left no
-    // particle-system object holding one adds nothing.
+    // particle-system object holding one adds nothing (and is said: a
+    // chunk that failed was said by Lua).
     if (TParticles* particles = TakeLuaParticleSystem(L, -1)) {
       registry.Emplace<RParticles>(m_entity, RParticles{particles});
       MakeRenderable();
+    } else {
+      WarnComponentValue("pt", FormatWString(u"addresses the particle container '%s', whose settings make no particle "
+                                             u"system",
+                                             container.GetName(1)));
     }
   }
   lua_settop(L, top);

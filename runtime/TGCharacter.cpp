@@ -334,9 +334,10 @@ void TGCharacter::SayRandomComment(const TCorObjRef& command) {
       break;
     }
   }
-  if (chosen->texts.empty() || !g_gameControl) return;
+  TTextControl* texts = GetTextControl();
+  if (chosen->texts.empty() || !texts) return;
   const TCorObjRef text = chosen->texts[static_cast<size_t>(EngineRandom()) % chosen->texts.size()];
-  g_gameControl->Texts().ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
+  texts->ShowCharacterText(text, this, Game().GetInt(F::GameTextAlignment), TCorObjRef(), TPoint(-1, -1));
 }
 
 // [SECTION] Events

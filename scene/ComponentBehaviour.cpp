@@ -14,10 +14,12 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaIds.h"
+#include "data/schema/UpgradeAudioBus.h"
 #include "entity/TSparseSet.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/ConstructorSlots.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "scene/ComponentJson.h"
 
 namespace {
 
@@ -68,7 +70,14 @@ void Convert(TNemraRuntimeHooks& hooks, const TNemraParameter& p, const rapidjso
     case kNemraKindClass: {
       if (!p.gameTableClass) return;
       const int index = IntOf(v);
-      if (index < 0 || static_cast<size_t>(index) >= links.size()) return;
+      if (index < 0 || static_cast<size_t>(index) >= links.size()) {
+        if (v) {
+          WarnComponentValue(p.name.c_str(),
+                             FormatWString(u"= %d addresses none of its %d links; the parameter is null", index,
+                                           static_cast<int>(links.size())));
+        }
+        return;
+      }
       args.PutObject(i, hooks.GetCorObjWrapper(links[index]));
       return;
     }
@@ -103,22 +112,35 @@ TPoint JsonToPoint(const rapidjson::Value& value) {
 }
 
 TScriptRef CreateComponentBehaviour(const TCorObjRef& owner, const TCorObjRef& row, uint32_t entity) {
+  constexpr const char16_t* kNoBehaviour = u"no behaviour is made";
   std::vector<TCorObjRef> links;
   row.GetLinks(SchemaId::ComponentLinks, TLinkOrder::Stored, links);
-  std::string text = row.GetStr(SchemaId::ComponentData).CStr();
-  std::replace(text.begin(), text.end(), '\'', '"');
-
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return TScriptRef();
   if (row.GetIntAs<TComponentType>(SchemaId::ComponentType) != TComponentType::Behaviour) return TScriptRef();
+  // Every refusal names the component and its owner, once.
+  const TComponentReading reading(owner, row);
+  rapidjson::Document doc;
+  // A text that is no object was said by the parse.
+  if (!ParseComponentData(row, doc) || !doc.IsObject()) return TScriptRef();
   const rapidjson::Value* className = Member(doc, "sh");
-  if (!className || !className->IsString()) return TScriptRef();
+  if (!className) {
+    WarnComponentValue("sh", FormatWString(u"is missing: the component names no script class; %s", kNoBehaviour));
+    return TScriptRef();
+  }
+  if (!className->IsString()) {
+    WarnComponentValue("sh", FormatWString(u"is %s, not the name of a script class; %s",
+                                           MakeWideString(JsonKindName(*className)), kNoBehaviour));
+    return TScriptRef();
+  }
 
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  const TNemraClassInfo* cls =
-      hooks.FindCompiledClass(InternName(std::string_view(className->GetString(), className->GetStringLength())));
-  if (!cls || !cls->constructorCompiled) return TScriptRef();
+  const std::string_view name(className->GetString(), className->GetStringLength());
+  const TNemraClassInfo* cls = hooks.FindCompiledClass(InternName(name));
+  if (!cls || !cls->constructorCompiled) {
+    WarnComponentValue("sh", FormatWString(cls ? u"names the class '%s', whose constructor was not compiled; %s"
+                                               : u"names the class '%s', which the game's scripts do not define; %s",
+                                           Utf8StdStringToWString(std::string(name)), kNoBehaviour));
+    return TScriptRef();
+  }
 
   const std::vector<TNemraParameter>& params = cls->constructorParameters;
   const size_t count = params.empty() ? 0 : params.size() - 1;

@@ -141,3 +141,21 @@ TCorObjRef LinkAt(const std::vector<TCorObjRef>& links, int index) {
   if (index < 0 || static_cast<size_t>(index) >= links.size()) return TCorObjRef();
   return links[static_cast<size_t>(index)];
 }
+
+TCorObjRef LinkedObject(const std::vector<TCorObjRef>& links, const char* key, int index, const char16_t* consequence) {
+  const TCorObjRef linked = LinkAt(links, index);
+  if (!linked.IsEmpty()) return linked;
+  if (index < 0 || static_cast<size_t>(index) >= links.size()) {
+    WarnComponentValue(key, FormatWString(u"= %d addresses none of its %d links; %s", index,
+                                          static_cast<int>(links.size()), consequence));
+  } else {
+    WarnComponentValue(key, FormatWString(u"= %d addresses a link whose object is gone; %s", index, consequence));
+  }
+  return linked;
+}
+
+void WarnUnknownComponentType(int type) {
+  const TComponentReading* reading = TComponentReading::Current();
+  if (!IsFirstLogOf("component type " + std::to_string(reading ? reading->GetComponentId() : -1))) return;
+  LOG_WARN(u"%s: its type %d is no kind of component; it is left out", DescribeReading(nullptr), type);
+}

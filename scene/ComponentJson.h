@@ -70,3 +70,10 @@ WString JsonString(const TJson& object, const char* name);
 
 // The entry at index, or an empty reference outside the list.
 TCorObjRef LinkAt(const std::vector<TCorObjRef>& links, int index);
+// The entry that the index member `key` addresses; an index outside the
+// list, or an entry whose object is gone, gives an empty reference and one
+// warning saying so and what is therefore not made (consequence).
+TCorObjRef LinkedObject(const std::vector<TCorObjRef>& links, const char* key, int index, const char16_t* consequence);
+// A ComponentType that no kind of component has: one warning, the
+// component is left out.
+void WarnUnknownComponentType(int type);

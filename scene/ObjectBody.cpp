@@ -394,20 +394,36 @@ void TObject::BuildFixture(TComponentType type, const TJson& settings) {
   if (values && values->IsArray()) {
     std::vector<int> numbers;
     for (const TJson& v : values->GetArray()) {
-      if (!v.IsNumber()) continue;
+      if (!v.IsNumber()) {
+        WarnComponentValue("p",
+                           FormatWString(u"holds %s, not a number; it is left out", MakeWideString(JsonKindName(v))));
+        continue;
+      }
       numbers.push_back(v.IsInt() ? v.GetInt() : SaturatingFloatToInt(v.GetDouble()));
       Check(refusal, "p[" + std::to_string(numbers.size() - 1) + "]", numbers.back(), TRange::Coordinate);
     }
     if (refusal) return WarnRefusal(*this, refusal, u"the chain is not made");
+    if (numbers.size() % 2 != 0) {
+      WarnComponentValue("p", FormatWString(u"holds %d numbers, not pairs; the last is left out",
+                                            static_cast<int>(numbers.size())));
+    }
     for (size_t i = 0; i + 1 < numbers.size(); i += 2) points.emplace_back(numbers[i], numbers[i + 1]);
   }
   if (points.empty()) return;
   record.kind = kFixtureEdge;
   if (points.size() == 1) {
+    WarnComponentValue("p", u"holds one point, which makes no segment; the chain is not made");
     m_fixtures.push_back(record);
     return;
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
+    if (points[i] == points[i + 1]) {
+      const TRefusal repeated{"p[" + std::to_string(2 * (i + 1)) + "]",
+                              "(" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ")",
+                              u"repeats the point before it"};
+      WarnRefusal(*this, repeated, u"the segment between them is not made");
+      continue;
+    }
     ObjectComponentFixture segment = record;
     segment.geometry[0] = points[i].x;
     segment.geometry[1] = points[i].y;

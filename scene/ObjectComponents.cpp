@@ -36,7 +36,8 @@ void ObjectShaderTimeUpdater(TShader& shader) {
   shader.SetFloat("time", static_cast<float>(FrameMs()) / 1000.0f);
 }
 
-TParticles* MakeParticleSystemFromSettings(const std::string& settings) {
+TParticles* MakeParticleSystemFromSettings(const std::string& settings, bool* noSystem) {
+  if (noSystem) *noSystem = false;
   lua_State* L = GetLuaState();
   if (!L || settings.empty()) return nullptr;
   const int top = LuaStackTop();
@@ -45,6 +46,7 @@ TParticles* MakeParticleSystemFromSettings(const std::string& settings) {
   // value then holds none, so the entity alone owns the system.
   if (RunLuaStringKeepResults("return particleSystem:new(" + settings + ")")) {
     particles = TakeLuaParticleSystem(L, -1);
+    if (noSystem) *noSystem = particles == nullptr;
   }
   SetLuaStackTop(top);
   return particles;
@@ -102,7 +104,9 @@ bool TObject::BuildComponent(const TCorObjRef& component) {
     case TComponentType::EdgeFixtures:
       BuildFixture(type, settings);
       return true;
-    default: return true;
+    default:
+      if (SchemaValueName(type) == nullptr) WarnUnknownComponentType(static_cast<int>(type));
+      return true;
   }
 }
 
@@ -126,30 +130,43 @@ void TObject::BuildTransform(const TJson& settings) {
 }
 
 void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorObjRef>& links) {
-  if (!g_gameControl) return;
+  TTextControl* texts = GetTextControl();
+  if (!texts) return;
   // The text's owner lookups find this object before the scene lists it.
   g_gameControl->SetObjectUnderSetup(this);
-  g_gameControl->Texts().AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
-                                   LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"),
-                                   JsonFlag(settings, "r"));
+  texts->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
+                           LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"), JsonFlag(settings, "r"));
   g_gameControl->SetObjectUnderSetup(nullptr);
 }
 
 void TObject::BuildParticles(const TJson& settings, const std::vector<TCorObjRef>& links) {
-  const std::string text = LinkAt(links, JsonInt(settings, "pt")).GetStr(F::ParticleContainerSettings).CStr();
-  if (text.empty()) return;
+  constexpr const char16_t* kNoParticles = u"no particle system is made";
+  const TCorObjRef container = LinkedObject(links, "pt", JsonInt(settings, "pt"), kNoParticles);
+  if (container.IsEmpty()) return;
+  const std::string text = container.GetStr(F::ParticleContainerSettings).CStr();
+  if (text.empty()) {
+    WarnComponentValue("pt", FormatWString(u"addresses the particle container '%s', whose settings are empty; %s",
+                                           container.GetName(1), kNoParticles));
+    return;
+  }
   TEntityRegistry& registry = GetEntityRegistry();
   // The destroy callback deletes the system the entity had.
   registry.Remove<RParticles>(m_entity);
-  if (TParticles* particles = MakeParticleSystemFromSettings(text)) {
+  bool noSystem = false;
+  if (TParticles* particles = MakeParticleSystemFromSettings(text, &noSystem)) {
     registry.Emplace<RParticles>(m_entity, RParticles{particles});
+  } else if (noSystem) {
+    WarnComponentValue("pt", FormatWString(u"addresses the particle container '%s', whose settings make no particle "
+                                           u"system",
+                                           container.GetName(1)));
   }
   MakeRenderable();
 }
 
 void TObject::BuildShader(rapidjson::Document& settings, const std::vector<TCorObjRef>& links) {
-  const TCorObjRef row = LinkAt(links, JsonInt(settings, "sh"));
-  if (m_shader || row.IsEmpty() || !gGraphicsSubSystem) return;
+  if (m_shader) return;
+  const TCorObjRef row = LinkedObject(links, "sh", JsonInt(settings, "sh"), u"the object keeps the standard shader");
+  if (row.IsEmpty() || !gGraphicsSubSystem) return;
   m_shader = gGraphicsSubSystem->CreateShader();
   if (!m_shader) return;
   const std::string name = row.GetNameBuffer().CStr();

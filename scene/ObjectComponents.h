@@ -19,7 +19,8 @@ void ObjectShaderTimeUpdater(TShader& shader);
 // Runs "return particleSystem:new(<settings>)" in Lua and takes the system
 // out of the "Corvantine.TParticles" value it returns (which then holds
 // none); null for an empty text, without a Lua state, or when the chunk
-// fails or returns anything else. The Lua stack is left as found.
-TParticles* MakeParticleSystemFromSettings(const std::string& settings);
+// fails (Lua says why) or returns anything else (noSystem, when given, then
+// says so). The Lua stack is left as found.
+TParticles* MakeParticleSystemFromSettings(const std::string& settings, bool* noSystem = nullptr);
 // Ascending ComponentType; equal types keep their order.
 void SortComponentsByType(std::vector<TCorObjRef>& components);

@@ -264,7 +264,11 @@ void TGScene::Load() {
     const TComponentReading reading(*this, component);
     rapidjson::Document settings;
     if (!ParseComponentData(component, settings)) continue;
-    if (component.GetIntAs<TComponentType>(F::ComponentType) != TComponentType::Behaviour) continue;
+    const TComponentType type = component.GetIntAs<TComponentType>(F::ComponentType);
+    if (type != TComponentType::Behaviour) {
+      if (SchemaValueName(type) == nullptr) WarnUnknownComponentType(static_cast<int>(type));
+      continue;
+    }
     TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
     if (!behaviour) continue;
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kSceneBehaviourBeginScene, 0.0f); });

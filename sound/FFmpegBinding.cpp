@@ -96,6 +96,7 @@ CORV_LAZY_FUNCTION(avutil, av_opt_find);
 CORV_LAZY_FUNCTION(avutil, av_opt_set_int);
 CORV_LAZY_FUNCTION(avutil, av_rescale_q);
 CORV_LAZY_FUNCTION(avutil, av_samples_get_buffer_size);
+CORV_LAZY_FUNCTION(avutil, av_strerror);
 CORV_LAZY_FUNCTION(avutil, av_strlcpy);
 CORV_LAZY_FUNCTION(avutil, av_vlog);
 

@@ -38,6 +38,7 @@ class TModelAnimator;
 class TPictureIO;
 class TShader;
 class TTexture;
+enum class TFramebufferFlags : uint32_t;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Records
@@ -248,7 +249,10 @@ class TModel3DRenderer {
   bool ApplyAmbientOcclusion();
   void UpdateWorkTargets();
   void CreateNoiseTexture();
-  std::unique_ptr<TFramebuffer> NewTarget(bool nearest, bool depth) const;
+  std::unique_ptr<TFramebuffer> NewTarget(TFramebufferFlags flags) const;
+  // A work target (A, B or C); one that is not complete is logged once.
+  std::unique_ptr<TFramebuffer> NewWorkTarget(const char16_t* name, TFramebufferFlags flags) const;
+  static bool IsDrawable(const TFramebuffer* target);
   TCorObjRef Outfit() const { return m_owner; }
 
   // [SECTION] passes

@@ -77,9 +77,30 @@ TCorObjRef TDevConsole::FindNamed(int table, const WString& name) {
   return found;
 }
 
+namespace {
+
+bool VerbTakesObjectWord(int verb) {
+  switch (verb) {
+    case kVerbChange:
+    case kVerbSet:
+    case kVerbPrint:
+    case kVerbShow:
+    case kVerbClear:
+    case kVerbAdd:
+    case kVerbRemove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TDevConsole::ExecuteCommand() {
   m_output.clear();
-  if (m_tooManyArguments) {
+  // The rule of the replies is at ExecuteCommand in DevConsole.h.
+  const bool unknownWord = m_verb == -1 || (VerbTakesObjectWord(m_verb) && m_object == -1);
+  if (m_tooManyArguments && !unknownWord) {
     ReplyTooManyArguments();
   } else {
     switch (m_verb) {

@@ -131,7 +131,12 @@ class TDevConsole {
   void BuildSuggestions(int kind);
   void FilterSuggestions(const WString& token);
 
-  // Runs what the parse left; the replies become the output lines.
+  // Runs what the parse left; the replies become the output lines. A word
+  // the console does not know is answered for itself, whatever follows it:
+  // a first word that is no verb "Invalid Command", an object word its verb
+  // does not take as that verb answers it ("Invalid Command Argument", or
+  // nothing after ADD and REMOVE). "Too Many Arguments" answers the words
+  // left after a command whose words were all known.
   void ExecuteCommand();
 
   // ---- state, for the debug link and the tests ----------------------------

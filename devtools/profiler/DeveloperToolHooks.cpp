@@ -17,9 +17,8 @@ TDeveloperToolHooks* InstallDeveloperToolHooks(TDeveloperToolHooks* hooks) {
 
 TDeveloperToolHooks& GetDeveloperToolHooks() { return g_installedHooks ? *g_installedHooks : g_defaultHooks; }
 
-void TDeveloperToolHooks::ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling) {
+void TDeveloperToolHooks::ConnectDebugLink(const std::string& host, TProfiling profiling) {
   (void)host;
-  (void)frameProfiling;
-  (void)luaProfiling;
+  (void)profiling;
   LOG_WARN(u"This player has no remote debugging link; the option 'debugger' is ignored.");
 }

@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Flags.h"
 #include "base/WString.h"
 
 union SDL_Event;
 enum class TKeyKind : int32_t;  // data/schema/SchemaValues.h
+
+// What the link to the editor profiles: each frame's sections, the Lua calls.
+enum class TProfiling : uint8_t { None = 0, Frames = 1, Lua = 2 };
+CORV_FLAGS(TProfiling)
 
 class TDeveloperToolHooks {
  public:
@@ -19,7 +24,7 @@ class TDeveloperToolHooks {
   // The game load, when the command line names the editor ("deb" with a
   // ':'): connects the link to the editor's host (retrying until the editor
   // listens) with the profiling switches. Without the tools: a warning.
-  virtual void ConnectDebugLink(const std::string& host, bool frameProfiling, bool luaProfiling);
+  virtual void ConnectDebugLink(const std::string& host, TProfiling profiling);
   // The game load, once the Lua state and the script commands are set up:
   // the start-up handshake with the editor, which sends its breakpoints and
   // then tells the game to start.

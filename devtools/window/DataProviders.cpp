@@ -191,8 +191,9 @@ void SearchableCorObjProvider::OnSelectionChanged(const std::vector<uint64_t>& s
 void SearchableCorObjProvider::DrawItem(int index, const TRectF& rect, CssSkinnedObject* itemStyle,
                                         TListRowState state, int textX, int textY, TextCacheSlot* cache) {
   if (itemStyle == nullptr || index < 0 || size_t(index) >= Objects.size()) return;
-  itemStyle->DrawSkin(rect, SkinStateOf(true, HasFlag(state, TListRowState::Hovered),
-                                        HasFlag(state, TListRowState::Selected), false),
+  itemStyle->DrawSkin(rect,
+                      FlagIf(HasFlag(state, TListRowState::Hovered), TSkinState::Hovered) |
+                          FlagIf(HasFlag(state, TListRowState::Selected), TSkinState::Pressed),
                       index);
   TFreetypeFont* font = itemStyle->GetFont();
   if (font == nullptr) return;

@@ -133,12 +133,16 @@ void AddClassTable(std::vector<CompletionItem>& out, IdHashMap<ClassDef*>& table
   for (const auto& entry : table) AddItem(out, NameText(entry.key), kClassDetail, ClassIcon(entry.value));
 }
 
+// How a parameter list is written: with its first parameter, and whether
+// the signature's last type is the return type rather than a parameter's.
+enum class TParameterListing : uint8_t { None = 0, IncludeFirst = 1, SignatureHasReturn = 2 };
+CORV_FLAGS(TParameterListing)
+
 // The parameters of a function or interface function: the parameter
-// nodes, else the signature's types (its last one the return type when
-// signatureHasReturn), named a<i>.
+// nodes, else the signature's types, named a<i>.
 template <class Function>
-void AppendParameters(std::string& text, const Function& function, bool includeFirst, bool signatureHasReturn) {
-  const size_t from = includeFirst ? 0 : 1;
+void AppendParameters(std::string& text, const Function& function, TParameterListing listing) {
+  const size_t from = HasFlag(listing, TParameterListing::IncludeFirst) ? 0 : 1;
   if (!function.params.empty()) {
     for (size_t i = from; i < function.params.size(); ++i) {
       if (i > from) text += ", ";
@@ -148,7 +152,8 @@ void AppendParameters(std::string& text, const Function& function, bool includeF
     return;
   }
   const std::vector<TypeDesc>& types = function.signature.args;
-  const size_t end = signatureHasReturn ? (types.empty() ? 0 : types.size() - 1) : types.size();
+  const size_t end = HasFlag(listing, TParameterListing::SignatureHasReturn) ? (types.empty() ? 0 : types.size() - 1)
+                                                                              : types.size();
   for (size_t i = from; i < end; ++i) {
     if (i > from) text += ", ";
     text += TypeText(types[i]) + " a" + WStringToUtf8(FormatWString(u"%d", int32_t(i)));
@@ -179,13 +184,14 @@ std::string ConstructorLines(const ClassDef* cls, const std::string& prefix) {
 }  // namespace
 
 void NemraLangInterface::AppendParameterList(std::string& text, const FunctionDef& function, bool includeFirst) {
-  AppendParameters(text, function, includeFirst, true);
+  AppendParameters(text, function,
+                   FlagIf(includeFirst, TParameterListing::IncludeFirst) | TParameterListing::SignatureHasReturn);
 }
 
 void NemraLangInterface::AppendInterfaceParameterList(std::string& text, const IFunctionDef& function,
                                                       bool includeFirst) {
   // An interface function's signature holds the parameter types only.
-  AppendParameters(text, function, includeFirst, false);
+  AppendParameters(text, function, FlagIf(includeFirst, TParameterListing::IncludeFirst));
 }
 
 void NemraLangInterface::CreatePopup() {

@@ -66,16 +66,15 @@ std::string NodeText(const INode* node) {
 // [SECTION] NemraLangInterface
 // ---------------------------------------------------------------------------
 
-NemraLangInterface::NemraLangInterface(ScriptEditor* editor, bool parseAsBlock, int32_t actionPartNumber,
-                                       bool actionPartReturnsBool)
+NemraLangInterface::NemraLangInterface(ScriptEditor* editor, TNemraServiceFlags flags, int32_t actionPartNumber)
     : m_editor(editor),
-      m_parseAsBlock(parseAsBlock),
-      m_actionPartReturnsBool(actionPartReturnsBool),
+      m_parseAsBlock(HasFlag(flags, TNemraServiceFlags::ActionPartBlock)),
+      m_actionPartReturnsBool(HasFlag(flags, TNemraServiceFlags::ReturnsBool)),
       m_actionPartNumber(actionPartNumber) {}
 
-NemraLangInterface* NemraLangInterface::Create(ScriptEditor* editor, bool parseAsBlock, int32_t actionPartNumber,
-                                               bool actionPartReturnsBool) {
-  return new NemraLangInterface(editor, parseAsBlock, actionPartNumber, actionPartReturnsBool);
+NemraLangInterface* NemraLangInterface::Create(ScriptEditor* editor, TNemraServiceFlags flags,
+                                               int32_t actionPartNumber) {
+  return new NemraLangInterface(editor, flags, actionPartNumber);
 }
 
 NemraLangInterface::~NemraLangInterface() {

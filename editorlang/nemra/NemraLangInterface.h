@@ -32,6 +32,7 @@
 
 #include "editorlang/CompletionPopup.h"
 #include "editorlang/LangMarkers.h"
+#include "base/Flags.h"
 #include "editorlang/TokenTable.h"
 #include "nemra/ast/ScopeContext.h"
 #include "nemra/ast/TTokenStream.h"
@@ -42,17 +43,22 @@ class ScriptEditor;
 class TCorvantineObject;
 class Tooltip;
 
+// What a service's text is: a whole compile unit (None), or the statement
+// block of an action part (ActionPartBlock), whose function returns bool
+// (ReturnsBool) or nothing.
+enum class TNemraServiceFlags : uint8_t { None = 0, ActionPartBlock = 1, ReturnsBool = 2 };
+CORV_FLAGS(TNemraServiceFlags)
+
 class NemraLangInterface : public LangInterface, public TTokenTable, public TCompletionState {
  public:
   // The message of the one diagnostic of a text that is not valid UTF-8.
   static constexpr char kInvalidUtf8Message[] = "invalid UTF-8";
 
-  // A whole compile unit, or (parseAsBlock) the statement block of action
-  // part number actionPartNumber, the body of "__ap<N>" returning bool or
-  // nothing. No analysis until the first Refresh.
-  NemraLangInterface(ScriptEditor* editor, bool parseAsBlock, int32_t actionPartNumber, bool actionPartReturnsBool);
-  static NemraLangInterface* Create(ScriptEditor* editor, bool parseAsBlock, int32_t actionPartNumber,
-                                    bool actionPartReturnsBool);
+  // A whole compile unit, or the statement block of action part number
+  // actionPartNumber, the body of "__ap<N>" returning bool or nothing. No
+  // analysis until the first Refresh.
+  NemraLangInterface(ScriptEditor* editor, TNemraServiceFlags flags, int32_t actionPartNumber);
+  static NemraLangInterface* Create(ScriptEditor* editor, TNemraServiceFlags flags, int32_t actionPartNumber);
   // Takes a shown pop-up and tip off the root; the trees go before the
   // tables that point into them.
   ~NemraLangInterface() override;

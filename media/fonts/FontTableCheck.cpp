@@ -71,6 +71,17 @@ int64_t LastGlyphOffset(FT_Face face, const TT_Header& head, unsigned glyphs) {
   return last;
 }
 
+// Whether one of the first `metrics` advances of hmtx exceeds hhea's
+// largest advance (a table of garbage does, a sound one never).
+bool AdvancesBeyond(FT_Face face, unsigned metrics, unsigned largest) {
+  std::vector<uint8_t> hmtx;
+  if (!LoadTable(face, TTAG_hmtx, hmtx)) return false;
+  for (size_t i = 0; i < metrics && (i + 1) * 4 <= hmtx.size(); ++i) {
+    if (LoadBE16(hmtx.data() + i * 4) > largest) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 WString FreetypeErrorText(FT_Error error) {
@@ -90,7 +101,9 @@ void CheckFontTables(FT_Face face, const WString& path) {
   }
   if (TableLength(face, TTAG_GSUB) > 0) {
     hb_face_t* shaping = hb_ft_face_create(face, nullptr);
-    if (!hb_ot_layout_has_substitution(shaping)) {
+    // A table HarfBuzz keeps but whose lookups it could not take shapes
+    // nothing either.
+    if (!hb_ot_layout_has_substitution(shaping) || hb_ot_layout_table_get_lookup_count(shaping, HB_OT_TAG_GSUB) == 0) {
       WarnTable(path, "GSUB", u"HarfBuzz refuses its %s table; joined scripts and ligatures are not shaped");
     }
     hb_face_destroy(shaping);
@@ -100,6 +113,8 @@ void CheckFontTables(FT_Face face, const WString& path) {
   const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
   if (hhea != nullptr && TableLength(face, TTAG_hmtx) < FT_ULong(hhea->number_Of_HMetrics) * 4) {
     WarnTable(path, "hmtx", u"its %s table is shorter than hhea says; the advances read as 0");
+  } else if (hhea != nullptr && AdvancesBeyond(face, hhea->number_Of_HMetrics, hhea->advance_Width_Max)) {
+    WarnTable(path, "hmtx", u"its %s table gives advances above the largest that hhea names; texts are spread apart");
   }
   const FT_ULong glyf = TableLength(face, TTAG_glyf);
   if (maxp == nullptr || head == nullptr || glyf == 0) return;

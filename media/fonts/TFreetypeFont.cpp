@@ -120,7 +120,12 @@ bool TFreetypeFont::LoadFont(const WString& path, float size, int colour, TFontE
     record->references = 1;
     WString normalized = path;
     NormalizePathSeparators(normalized);
-    LoadMemoryFile(record->file, normalized);
+    // A file that is not there was named by the load; an empty one is
+    // named here.
+    if (LoadMemoryFile(record->file, normalized) && record->file.GetSize() == 0 &&
+        IsFirstLogOf("font file " + m_fontPath)) {
+      LOG_WARN(u"Font file '%s': it is empty", ShownPath(path));
+    }
     if (record->file.GetSize() == 0) {
       delete record;
       if (g_fontFiles->empty()) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/WString.h"
 
@@ -47,13 +48,26 @@ class TPictureFormat {
   // The last decode ran out of data (or met damaged data) and left what it
   // could not read as it was: the picture shows what it has.
   bool WasCutShort() const { return m_cutShort; }
+  // Why the last ReadHeader or Decode failed (empty when the decoder gave no
+  // reason), and what it took that looks damaged: the picture's loader
+  // names the file with them.
+  const WString& Problem() const { return m_problem; }
+  const std::vector<WString>& Remarks() const { return m_remarks; }
 
  protected:
   void MarkCutShort() { m_cutShort = true; }
+  // A failure with its reason; returns false.
+  bool Refuse(WString why) {
+    m_problem = std::move(why);
+    return false;
+  }
+  void Remark(WString what) { m_remarks.push_back(std::move(what)); }
 
  private:
   int32_t m_kind;
   bool m_cutShort = false;
+  WString m_problem;
+  std::vector<WString> m_remarks;
 };
 
 // "RIFF" is WebP; any byte followed by "PNG" is PNG; otherwise the first

@@ -39,29 +39,48 @@ bool TPictureGIF::SkipExtension() {
 }
 
 bool TPictureGIF::ReadHeader(TFile& file, int& width, int& height) {
+  constexpr const char16_t* kEndsEarly = u"it ends before its first image's data";
   m_reader.Start(&file, 0);
   uint8_t signature[6];
-  if (m_reader.Read(signature, 6) != 6 || std::memcmp(signature, "GIF", 3) != 0) return false;
+  if (m_reader.Read(signature, 6) != 6 || std::memcmp(signature, "GIF", 3) != 0) {
+    return Refuse(u"it does not begin with \"GIF\"");
+  }
+  uint8_t screen[4];
   uint8_t flags = 0;
-  if (!m_reader.Skip(4) || !m_reader.ReadByte(flags) || !m_reader.Skip(2)) return false;
-  if ((flags & 0x80) != 0 && !ReadColourTable(1 << ((flags & 7) + 1))) return false;
+  if (m_reader.Read(screen, 4) != 4 || !m_reader.ReadByte(flags) || !m_reader.Skip(2)) return Refuse(kEndsEarly);
+  if ((flags & 0x80) != 0 && !ReadColourTable(1 << ((flags & 7) + 1))) return Refuse(kEndsEarly);
   // Up to the first image: extension blocks are skipped whole, so bytes
   // inside them (a comment, a delay) are never taken for the separator.
   for (;;) {
     uint8_t b = 0;
-    if (!m_reader.ReadByte(b)) return false;
+    if (!m_reader.ReadByte(b)) return Refuse(kEndsEarly);
     if (b == 0x2C) break;
-    if (b == 0x21 && !SkipExtension()) return false;
-    if (b == 0x3B) return false;  // the trailer: no image at all
+    if (b == 0x21 && !SkipExtension()) return Refuse(kEndsEarly);
+    if (b == 0x3B) return Refuse(u"it ends before its first image");  // the trailer
   }
   uint8_t image[9];
-  if (m_reader.Read(image, 9) != 9) return false;
+  if (m_reader.Read(image, 9) != 9) return Refuse(kEndsEarly);
   m_width = image[4] | (image[5] << 8);
   m_height = image[6] | (image[7] << 8);
   const uint8_t imageFlags = image[8];
   m_interlaced = (imageFlags & 0x40) != 0;
-  if ((imageFlags & 0x80) != 0 && !ReadColourTable(1 << ((imageFlags & 7) + 1))) return false;
-  if (!m_reader.ReadByte(m_minCodeSize) || m_minCodeSize < 2 || m_minCodeSize > 9) return false;
+  if ((imageFlags & 0x80) != 0 && !ReadColourTable(1 << ((imageFlags & 7) + 1))) return Refuse(kEndsEarly);
+  if (!m_reader.ReadByte(m_minCodeSize)) return Refuse(kEndsEarly);
+  if (m_minCodeSize < 2 || m_minCodeSize > 9) {
+    return Refuse(FormatWString(u"its LZW code size %d lies outside 2 to 9", int(m_minCodeSize)));
+  }
+  if (m_width == 0 || m_height == 0) return Refuse(FormatWString(u"its first image is %d x %d pixels", m_width, m_height));
+  // The picture is the first image alone; a screen that does not hold it
+  // is damaged, and said so.
+  const int screenWidth = screen[0] | (screen[1] << 8);
+  const int screenHeight = screen[2] | (screen[3] << 8);
+  const int left = image[0] | (image[1] << 8);
+  const int top = image[2] | (image[3] << 8);
+  if (left + m_width > screenWidth || top + m_height > screenHeight) {
+    Remark(FormatWString(u"its first image of %d x %d pixels at (%d, %d) lies outside its screen of %d x %d; the "
+                         u"image is shown alone",
+                         m_width, m_height, left, top, screenWidth, screenHeight));
+  }
   width = m_width;
   height = m_height;
   return true;

@@ -40,11 +40,19 @@
 // ---------------------------------------------------------------------------
 namespace {
 
-// A picture that shows only part of itself is named once.
+// A picture that shows only part of itself is named once, and so is each
+// thing its decoder took that looks damaged.
 void WarnIfCutShort(const TPictureFormat& format, const WString& path) {
+  for (const WString& remark : format.Remarks()) {
+    if (!IsFirstLogOf("picture remark " + WStringToUtf8(path) + " " + WStringToUtf8(remark))) continue;
+    LOG_WARN(u"Picture %s: %s", ShownPath(path), remark);
+  }
   if (!format.WasCutShort() || !IsFirstLogOf("picture cut short " + WStringToUtf8(path))) return;
   LOG_WARN(u"Picture %s is cut short or damaged; it shows what could be read", ShownPath(path));
 }
+
+// ": <why>", or nothing without a reason.
+WString Reason(const WString& why) { return why.empty() ? WString() : u": " + why; }
 
 // Made on first use and never destroyed, so pictures that live in statics
 // can still take them while the program ends.
@@ -140,17 +148,27 @@ TPreloaderThread* TPictureIO::GetPreloaderThread() const { return m_preloader.lo
 // ---------------------------------------------------------------------------
 // [SECTION] Loading
 // ---------------------------------------------------------------------------
-bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format) {
+bool TPictureIO::OpenAndReadHeader(TFile& file, TPictureFormat*& format, WString& problem) {
   format = nullptr;
+  problem.clear();
   const WString path = GetPath();
-  if (!file.OpenFromContainers(path)) return false;
+  if (!file.OpenFromContainers(path)) {
+    problem = u"the file cannot be opened";
+    return false;
+  }
   const size_t dot = path.rfind(u'.');
   const WString extension = dot == WString::npos ? WString() : path.substr(dot + 1);
   format = ChoosePictureFormat(file, extension);
-  if (format == nullptr) return false;
+  if (format == nullptr) {
+    problem = u"neither its first bytes nor its extension name a picture format";
+    return false;
+  }
   int width = 0;
   int height = 0;
-  if (!format->ReadHeader(file, width, height)) return false;
+  if (!format->ReadHeader(file, width, height)) {
+    problem = format->Problem();
+    return false;
+  }
   SetFlags(GetFlags() | kHasAlpha);
   if (format->GetKind() == kPictureKindSvg && m_scale != 1.0f) {
     width = static_cast<int>(width * m_scale);
@@ -168,9 +186,10 @@ bool TPictureIO::ReadHeaderAndData(bool quiet) {
   TFile file;
   if (!quiet && !path.empty()) LOG_TRACE(u"loading image '%s'", ShownPath(path));
   TPictureFormat* format = nullptr;
-  bool ok = OpenAndReadHeader(file, format);
+  WString problem;
+  bool ok = OpenAndReadHeader(file, format, problem);
   if (!ok) {
-    if (!quiet) LOG_WARN(u"Error reading header from image %s", ShownPath(path));
+    if (!quiet) LOG_WARN(u"Error reading header from image %s%s", ShownPath(path), Reason(problem));
   } else if (quiet && (format->GetKind() == kPictureKindSvg || GetWidth() <= 0 || GetWidth() > kMaxPictureSide ||
                        GetHeight() <= 0 || GetHeight() > kMaxPictureSide ||
                        PictureByteCount(GetWidth(), GetHeight(), 4) > GetPictureMemoryLimit())) {
@@ -179,7 +198,7 @@ bool TPictureIO::ReadHeaderAndData(bool quiet) {
     ok = false;
   } else if (!format->Decode(file, *this)) {
     format->Release();
-    if (!quiet) LOG_WARN(u"Error reading data from image %s", ShownPath(path));
+    if (!quiet) LOG_WARN(u"Error reading data from image %s%s", ShownPath(path), Reason(format->Problem()));
     ok = false;
   } else if (quiet) {
     ok = !format->WasCutShort();
@@ -355,13 +374,19 @@ bool TPictureIO::ReadSize() {
   TStopwatch watch;
   TFile file;
   TPictureFormat* format = nullptr;
-  OpenAndReadHeader(file, format);
+  WString problem;
+  const bool read = OpenAndReadHeader(file, format, problem);
   if (format != nullptr) {
     format->Release();
     delete format;
   }
   file.Close();
   m_loadFailed = GetWidth() == 0;
+  // The failure sticks (a later load gives up at once): it is named now.
+  if (m_loadFailed) {
+    if (read) problem = FormatWString(u"it is %d x %d pixels", GetWidth(), GetHeight());
+    LOG_WARN(u"Error reading header from image %s%s", ShownPath(GetPath()), Reason(problem));
+  }
   LOG_TRACE(u"size valid '%s', %dms", ShownPath(GetPath()), watch.ElapsedMs());
   return true;
 }
@@ -370,7 +395,8 @@ bool TPictureIO::ReadSizeInto(TPictureMEM& other) {
   SetPath(other.GetPathBuffer());
   TFile file;
   TPictureFormat* format = nullptr;
-  const bool ok = OpenAndReadHeader(file, format);
+  WString problem;
+  const bool ok = OpenAndReadHeader(file, format, problem);
   if (format != nullptr) {
     format->Release();
     delete format;
@@ -567,8 +593,9 @@ TPoint TPictureIO::ReadHeaderForPreload() {
   if (m_file != nullptr) return TPoint(GetWidth(), GetHeight());
   if (m_loadFailed || !GetPathBuffer().IsSet()) return TPoint(-1, -1);
   m_file = new TFile();
-  if (!OpenAndReadHeader(*m_file, m_format)) {
-    LOG_WARN(u"Error reading header from image %s", ShownPath(GetPath()));
+  WString problem;
+  if (!OpenAndReadHeader(*m_file, m_format, problem)) {
+    LOG_WARN(u"Error reading header from image %s%s", ShownPath(GetPath()), Reason(problem));
     CloseDecoder();
     m_loadFailed = true;
     EnterLoadedList();
@@ -582,7 +609,7 @@ void TPictureIO::ReadData(int lane) {
   if (m_format != nullptr && m_file != nullptr && AllocatePixels(true)) {
     if (!m_format->Decode(*m_file, *this)) {
       m_format->Release();
-      LOG_WARN(u"Error reading data from image %s", ShownPath(GetPath()));
+      LOG_WARN(u"Error reading data from image %s%s", ShownPath(GetPath()), Reason(m_format->Problem()));
       // The half-decoded pixels are not made into a texture.
       FreePixels();
       m_loadFailed = true;

@@ -175,7 +175,8 @@ class TPictureIO : public TPictureMEM, public TLoadablePicture, public TScreenPi
   static int GetDecodedAheadCount();
 
  private:
-  bool OpenAndReadHeader(TFile& file, TPictureFormat*& format);
+  // False with the reason in `problem` (empty when there is none to give).
+  bool OpenAndReadHeader(TFile& file, TPictureFormat*& format, WString& problem);
   // Into the picture's pixels; quiet for a thread of DecodeAhead (no log
   // lines, nothing shared).
   bool ReadHeaderAndData(bool quiet);

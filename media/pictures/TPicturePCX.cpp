@@ -16,18 +16,27 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 
 bool TPicturePCX::ReadHeader(TFile& file, int& width, int& height) {
   file.Seek(0, wxFile::fromStart);
-  if (file.Read(m_header, sizeof m_header) != int64_t(sizeof m_header)) return false;
+  if (file.Read(m_header, sizeof m_header) != int64_t(sizeof m_header)) {
+    return Refuse(u"it is shorter than its 128-byte header");
+  }
   width = static_cast<uint16_t>(Le16(m_header + 8) - Le16(m_header + 4) + 1);
   height = static_cast<uint16_t>(Le16(m_header + 10) - Le16(m_header + 6) + 1);
   m_bytesPerLine = static_cast<int16_t>(Le16(m_header + 66));
   // No scanline could ever be completed.
-  if (m_bytesPerLine <= 0) return false;
+  if (m_bytesPerLine <= 0) return Refuse(FormatWString(u"its scanlines are %d bytes long", m_bytesPerLine));
+  // Every sample is read as one byte, in one or three planes.
+  const int bits = m_header[3];
+  const int planes = m_header[65];
+  if (bits != 8) Remark(FormatWString(u"its %d bits per pixel are read as 8", bits));
+  if (planes != 1 && planes != 3) Remark(FormatWString(u"its %d colour planes are read as three", planes));
   if (m_header[65] == 1) {
     m_paletted = true;
     uint8_t marker = 0;
     uint8_t colours[768];
-    if (!file.Seek(769, wxFile::fromEnd) || file.Read(&marker, 1) != 1 || marker != 12) return false;
-    if (file.Read(colours, sizeof colours) != int64_t(sizeof colours)) return false;
+    if (!file.Seek(769, wxFile::fromEnd) || file.Read(&marker, 1) != 1 || marker != 12) {
+      return Refuse(u"its palette marker (12) is missing before its last 768 bytes");
+    }
+    if (file.Read(colours, sizeof colours) != int64_t(sizeof colours)) return Refuse(u"its palette is cut short");
     for (int i = 0; i < 256; ++i) {
       m_palette[i][0] = colours[i * 3];
       m_palette[i][1] = colours[i * 3 + 1];
@@ -39,6 +48,12 @@ bool TPicturePCX::ReadHeader(TFile& file, int& width, int& height) {
     file.Seek(128, wxFile::fromStart);
   }
   return true;
+}
+
+void TPicturePCX::RemarkRunPastRow() {
+  if (m_runPastRow) return;
+  m_runPastRow = true;
+  Remark(u"a run goes on past the end of its scanline; the rest of the run is dropped");
 }
 
 bool TPicturePCX::Decode(TFile& file, TPictureIO& picture) {
@@ -74,6 +89,7 @@ bool TPicturePCX::DecodePaletted(TPictureIO& picture, int width, int height) {
         ++row;
         at = picture.GetRow(row);
         column = 0;
+        if (count > 1) RemarkRunPastRow();
         break;  // the rest of the run is dropped
       }
     }
@@ -107,6 +123,7 @@ bool TPicturePCX::DecodePlanes(TPictureIO& picture, int width, int height) {
       }
       ++row;
       plane = 0;
+      if (count > 1) RemarkRunPastRow();
       break;  // the rest of the run is dropped
     }
   }

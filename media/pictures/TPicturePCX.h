@@ -18,10 +18,13 @@ class TPicturePCX : public TPictureFormat {
  private:
   bool DecodePaletted(TPictureIO& picture, int width, int height);
   bool DecodePlanes(TPictureIO& picture, int width, int height);
+  // Said once per decoder.
+  void RemarkRunPastRow();
 
   uint8_t m_palette[256][4] = {};
   bool m_paletted = false;
   uint8_t m_header[128] = {};
   int m_bytesPerLine = 0;
+  bool m_runPastRow = false;
   TPictureFileReader m_reader;
 };

@@ -33,6 +33,17 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp /*png*/, png_const_charp message) { LOG_TRACE(u"libpng: %s", MakeWideString(message)); }
 
+// A read's error and warnings go to its decoder, which gives them to the
+// picture's loader to name the file with.
+void PngReadError(png_structp png, png_const_charp message) {
+  static_cast<TPicturePNG*>(png_get_error_ptr(png))->OnLibpngMessage(message, true);
+  png_longjmp(png, 1);
+}
+
+void PngReadWarning(png_structp png, png_const_charp message) {
+  static_cast<TPicturePNG*>(png_get_error_ptr(png))->OnLibpngMessage(message, false);
+}
+
 void PngReadFromFile(png_structp png, png_bytep out, size_t count) {
   static_cast<TPicturePNG*>(png_get_io_ptr(png))->ReadFromFile(out, count);
 }
@@ -61,6 +72,20 @@ void TPicturePNG::ReadFromFile(png_bytep out, size_t count) {
   if (m_scrambled && m_hasKey && p <= 16 && p + static_cast<int64_t>(count) >= 24) {
     ApplyScrambleKey(out + (16 - p), 8, m_key);
   }
+}
+
+void TPicturePNG::OnLibpngMessage(const char* message, bool error) {
+  const std::string text = message != nullptr ? message : "";
+  LOG_TRACE(u"libpng: %s", MakeWideString(text.c_str()));
+  if (error) {
+    Refuse(FormatWString(u"libpng: %s", MakeWideString(text.c_str())));
+    return;
+  }
+  // Colour profiles are not used: what libpng says of them changes nothing.
+  for (const char* chunk : {"iCCP", "sRGB", "cHRM", "gAMA"}) {
+    if (text.rfind(chunk, 0) == 0) return;
+  }
+  Remark(FormatWString(u"libpng: %s; that part of the file is left out", MakeWideString(text.c_str())));
 }
 
 void TPicturePNG::ReadFromMemory(png_bytep out, size_t count) {
@@ -99,7 +124,7 @@ bool TPicturePNG::ReadHeaderFromMemory(const void* data, size_t size, int& width
 }
 
 bool TPicturePNG::StartRead(bool fromFile, int& width, int& height) {
-  m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, PngError, PngWarning);
+  m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, PngReadError, PngReadWarning);
   if (m_png == nullptr) return false;
   m_info = png_create_info_struct(m_png);
   if (m_info == nullptr) {
@@ -123,11 +148,28 @@ bool TPicturePNG::ReadInfo(int& width, int& height) {
   png_get_IHDR(m_png, m_info, &m_width, &m_height, &m_bitDepth, &m_colourType, &m_interlaceType, nullptr, nullptr);
   if (m_bitDepth == 16) png_set_strip_16(m_png);
   if (m_bitDepth < 8) png_set_packing(m_png);
-  if (m_colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(m_png);
+  // Palette pictures are read as their indexes and looked up here, so an
+  // index beyond the palette (which libpng would draw black unsaid) is seen.
+  m_paletted = m_colourType == PNG_COLOR_TYPE_PALETTE;
+  m_paletteSize = 0;
+  m_transparencySize = 0;
+  if (m_paletted) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(m_png, m_info, &palette, &entries) == 0) png_error(m_png, "palette picture without a palette");
+    m_paletteSize = std::clamp(entries, 0, 256);
+    for (int i = 0; i < m_paletteSize; ++i) m_palette[i] = palette[i];
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(m_png, m_info, &alphas, &alphaCount, nullptr) != 0 && alphas != nullptr) {
+      m_transparencySize = std::clamp(alphaCount, 0, 256);
+      std::memcpy(m_transparency, alphas, size_t(m_transparencySize));
+    }
+  }
   if (m_colourType == PNG_COLOR_TYPE_GRAY && m_bitDepth < 8) png_set_expand_gray_1_2_4_to_8(m_png);
   if (m_colourType == PNG_COLOR_TYPE_GRAY || m_colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(m_png);
   const bool transparency = png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
-  if (transparency) png_set_tRNS_to_alpha(m_png);
+  if (transparency && !m_paletted) png_set_tRNS_to_alpha(m_png);
   m_passes = png_set_interlace_handling(m_png);
   // Every row now has 8-bit samples: RGBA with an alpha channel or a
   // transparency chunk, else RGB.
@@ -192,9 +234,10 @@ bool TPicturePNG::DecodeRows(TPictureIO& picture, bool memoryRules) {
   }
   FreeRows();
   // Straight into the picture's rows when they have 4 bytes a pixel;
-  // otherwise through one image buffer and a per-pixel conversion.
-  const bool direct = !memoryRules && picture.GetBytesPerPixel() == 4;
-  const int channels = direct || m_rgbaRows ? 4 : 3;
+  // otherwise through one image buffer and a per-pixel conversion (palette
+  // indexes always).
+  const bool direct = !memoryRules && picture.GetBytesPerPixel() == 4 && !m_paletted;
+  const int channels = m_paletted ? 1 : direct || m_rgbaRows ? 4 : 3;
   const int64_t rowBytes = int64_t(m_width) * channels;
   if (rowBytes * int64_t(m_height) > GetPictureMemoryLimit()) return false;
   m_rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * std::max<png_uint_32>(m_height, 1)));
@@ -219,12 +262,22 @@ bool TPicturePNG::DecodeRows(TPictureIO& picture, bool memoryRules) {
   if (!ReadPngRows(job)) return false;
   if (!direct) {
     const bool premultiply = !memoryRules && picture.IsPremultiplied();
+    bool beyondPalette = false;
     for (png_uint_32 j = 0; j < m_height; ++j) {
       const uint8_t* from = m_rows[j];
       uint8_t* to = picture.GetRow(static_cast<int>(j));
       for (png_uint_32 i = 0; i < m_width; ++i, from += channels) {
-        uint8_t r = from[0], g = from[1], b = from[2];
-        const uint8_t a = channels == 4 ? from[3] : 255;
+        uint8_t r, g, b, a;
+        if (m_paletted) {
+          const int index = from[0];
+          const png_color colour = index < m_paletteSize ? m_palette[index] : png_color{0, 0, 0};
+          beyondPalette = beyondPalette || index >= m_paletteSize;
+          r = colour.red, g = colour.green, b = colour.blue;
+          a = index < m_transparencySize ? m_transparency[index] : 255;
+        } else {
+          r = from[0], g = from[1], b = from[2];
+          a = channels == 4 ? from[3] : 255;
+        }
         if (memoryRules && a == 0) r = g = b = 0;
         if (premultiply && a != 255) {
           r = static_cast<uint8_t>(r * a / 255);
@@ -233,6 +286,9 @@ bool TPicturePNG::DecodeRows(TPictureIO& picture, bool memoryRules) {
         }
         to = picture.WritePixel(to, r, g, b, a);
       }
+    }
+    if (beyondPalette) {
+      Remark(FormatWString(u"its pixels use colours beyond its palette of %d; they are drawn black", m_paletteSize));
     }
   }
   FreeRows();

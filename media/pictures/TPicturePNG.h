@@ -28,6 +28,9 @@ class TPicturePNG : public TPictureFormat {
   // libpng's read callbacks (public for the C callbacks only).
   void ReadFromFile(png_bytep out, size_t count);
   void ReadFromMemory(png_bytep out, size_t count);
+  // libpng's message about the file being read: the reason of a failure
+  // (error), or something left out of it.
+  void OnLibpngMessage(const char* message, bool error);
 
  private:
   bool StartRead(bool fromFile, int& width, int& height);
@@ -48,6 +51,11 @@ class TPicturePNG : public TPictureFormat {
   int m_colourType = 0;
   int m_interlaceType = 0;
   bool m_rgbaRows = false;
+  bool m_paletted = false;  // rows of palette indexes, looked up by DecodeRows
+  int m_paletteSize = 0;
+  png_color m_palette[256] = {};
+  int m_transparencySize = 0;
+  uint8_t m_transparency[256] = {};
   png_uint_32 m_width = 0;
   png_uint_32 m_height = 0;
   int m_passes = 1;

@@ -19,6 +19,10 @@ class TPictureSVG : public TPictureFormat {
   bool Release() override;
 
  private:
+  // What the drawing leaves out of the text: files it names elsewhere, blurs
+  // wider than the picture.
+  void RemarkLeftOutParts();
+
   RsvgHandle* m_image = nullptr;
   char* m_text = nullptr;  // the file's bytes, zero-terminated (malloc)
   int32_t m_length = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "base/Flags.h"
 #include "nemra/ast/CheckSupport.h"
 #include "nemra/ast/CoroutineLowering.h"
 #include "nemra/ast/GlobalTables.h"
@@ -52,6 +53,11 @@ struct TStatementFlags {
   bool splits = false;       // holds a suspension point
   bool hasContinue = false;  // holds a continue
 };
+
+// The shape of a loop: its body holds a continue; its body runs before the
+// first test (a do-while).
+enum class TLoopShape : uint8_t { None = 0, HasContinue = 1, BodyFirst = 2 };
+CORV_FLAGS(TLoopShape)
 
 class TLowering {
  public:
@@ -130,7 +136,7 @@ class TLowering {
   void LowerForeach(BlockNode& block, size_t i);
   // The loop shape shared by while and for: head, exit, the body, the step.
   void LowerLoop(std::unique_ptr<INode> condition, std::unique_ptr<BlockNode> body, std::unique_ptr<INode> step,
-                 bool hasContinue, bool bodyFirst);
+                 TLoopShape shape);
 
   FunctionDef& m_function;
   ScopeContext& m_context;
@@ -295,7 +301,8 @@ void TLowering::RewriteJumps(INode* statement, int32_t a, int32_t b) {
 // [SECTION] Loops, branches, switches
 
 void TLowering::LowerLoop(std::unique_ptr<INode> condition, std::unique_ptr<BlockNode> body,
-                          std::unique_ptr<INode> step, bool hasContinue, bool bodyFirst) {
+                          std::unique_ptr<INode> step, TLoopShape shape) {
+  const bool hasContinue = HasFlag(shape, TLoopShape::HasContinue), bodyFirst = HasFlag(shape, TLoopShape::BodyFirst);
   m_info.needsLoop = 1;
   const int32_t from = m_info.currentState;
   const int32_t head = NewState();
@@ -331,8 +338,8 @@ void TLowering::LowerLoop(std::unique_ptr<INode> condition, std::unique_ptr<Bloc
 void TLowering::LowerWhile(std::unique_ptr<INode> statement, bool hasContinue) {
   auto& loop = static_cast<WhileNode&>(*statement);
   std::unique_ptr<BlockNode> body = AsBlock(std::move(loop.body));
-  const bool bodyFirst = loop.isDoWhile != 0;
-  LowerLoop(std::move(loop.condition), std::move(body), nullptr, hasContinue, bodyFirst);
+  LowerLoop(std::move(loop.condition), std::move(body), nullptr,
+            FlagIf(hasContinue, TLoopShape::HasContinue) | FlagIf(loop.isDoWhile != 0, TLoopShape::BodyFirst));
   Remove(std::move(statement));
 }
 
@@ -350,7 +357,8 @@ void TLowering::LowerFor(std::unique_ptr<INode> statement) {
   // The loop variables are the machine's now.
   const TStatementFlags flags = Rename(statement.get());
   std::unique_ptr<BlockNode> body = loop.body ? std::move(loop.body) : std::make_unique<BlockNode>();
-  LowerLoop(std::move(loop.condition), std::move(body), std::move(loop.step), flags.hasContinue, false);
+  LowerLoop(std::move(loop.condition), std::move(body), std::move(loop.step),
+            FlagIf(flags.hasContinue, TLoopShape::HasContinue));
   Remove(std::move(statement));
 }
 

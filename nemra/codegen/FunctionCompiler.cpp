@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/Flags.h"
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/codegen/CodegenNatives.h"
@@ -77,10 +78,17 @@ struct TFunctionShape {
   std::vector<TMirArgument> arguments;
 };
 
+// What the signature's first argument is: the receiver, passed first; or
+// left out of the arguments (a wrapper's object, which it makes itself).
+enum class TFirstArgument : uint8_t { None = 0, Receiver = 1, Skipped = 2 };
+CORV_FLAGS(TFirstArgument)
+
 // The shape of a function of that signature: receiver, struct-return
 // pointer, then the parameters named by the nodes at their positions.
 TFunctionShape ShapeOf(const TypeDesc& signature, const std::vector<std::unique_ptr<bpParam>>& params,
-                       bool hasReceiver, bool skipFirst, const TypeDesc* resultOverride) {
+                       TFirstArgument first, const TypeDesc* resultOverride) {
+  const bool hasReceiver = HasFlag(first, TFirstArgument::Receiver);
+  const bool skipFirst = HasFlag(first, TFirstArgument::Skipped);
   TFunctionShape shape;
   const TypeDesc& result = resultOverride ? *resultOverride
                            : signature.args.empty() ? SharedTypes().voidType
@@ -124,9 +132,11 @@ void BeginMirFunction(TMirModuleContext& batch, FunctionDef& function, const Typ
   }
   const size_t parameterCount = signature.args.empty() ? 0 : signature.args.size() - 1;
   const bool hasReceiver = !function.isStatic && parameterCount >= 1 && !wrapper;
-  const TFunctionShape shape = ShapeOf(signature, function.params, hasReceiver, wrapper && parameterCount >= 1 &&
-                                                                                    !function.isStatic,
-                                       resultOverride);
+  const TFunctionShape shape =
+      ShapeOf(signature, function.params,
+              FlagIf(hasReceiver, TFirstArgument::Receiver) |
+                  FlagIf(wrapper && parameterCount >= 1 && !function.isStatic, TFirstArgument::Skipped),
+              resultOverride);
   context.resultType = resultOverride ? *resultOverride
                        : signature.args.empty() ? TypeDesc()
                                                 : signature.args.back();
@@ -144,7 +154,8 @@ void BeginMirFunction(TMirModuleContext& batch, FunctionDef& function, const Typ
 void BeginLambdaFunction(TMirModuleContext& batch, FunctionNode& literal, ClassDef* owner,
                          const TypeDesc& signature, CodeGenContext& context) {
   const bool hasReceiver = signature.EffectiveKind() == kNemraKindFunc;
-  const TFunctionShape shape = ShapeOf(signature, literal.params, hasReceiver, false, nullptr);
+  const TFunctionShape shape =
+      ShapeOf(signature, literal.params, FlagIf(hasReceiver, TFirstArgument::Receiver), nullptr);
   context.resultType = signature.args.empty() ? TypeDesc() : signature.args.back();
   const std::string name = LambdaMirName(literal);
   literal.mirItem = context.OpenFunction(batch, name.c_str(), shape.result, shape.arguments);

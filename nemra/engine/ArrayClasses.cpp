@@ -65,7 +65,7 @@ class TArrayClassMaker : public TNemraAstHooks {
     const TTypeKind kind = elementType.EffectiveKind();
     const bool local = (kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally;
     ClassDef* cls = local ? context.AddLocalClass(name, std::move(made)) : AdoptEngineClass(name, std::move(made));
-    AddNativeProperty(cls, "Len", KindOf(kNemraKindInt), Address(&NemraArrayLen), nullptr, true);
+    AddNativeProperty(cls, "Len", KindOf(kNemraKindInt), Address(&NemraArrayLen), nullptr, TNativeProperty::Receiver);
     cls->Declare(context);
     cls->Check(context);
     GiveEnumeratorSlot(*cls, context);

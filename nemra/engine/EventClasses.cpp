@@ -66,8 +66,11 @@ TypeDesc FuncOf(std::initializer_list<TypeDesc> types) {
 
 TypeDesc SelfType(int16_t nameId) { return TypeDesc::Named(kNemraKindClass, nameId); }
 
-// An 8-byte value designating a list; the handler lists' CleanUp does
-// nothing, the hook lists have none.
+// An 8-byte value designating a list; the handler lists' CleanUp gives up
+// the value's hold on its list, the hook lists have none. Assign and Clone
+// are members as well, so that a store into a field and a copy of a local
+// go through them (a struct without an Assign of its own gets one that
+// copies its variables, of which these have none).
 ClassDef* ListValueClass(std::string_view name, bool cleanUp) {
   ClassDef* cls = NewEngineClass(name);
   cls->isStruct = 1;
@@ -75,6 +78,10 @@ ClassDef* ListValueClass(std::string_view name, bool cleanUp) {
   cls->boxDestroy = cleanUp ? reinterpret_cast<void*>(&HandlerListDestroy) : nullptr;
   cls->boxCopy = reinterpret_cast<void*>(&HandlerListClone);
   cls->boxAssign = reinterpret_cast<void*>(&HandlerListAssign);
+  const TypeDesc self = SelfType(cls->nameId);
+  const TypeDesc place = self.CopyAsReference();
+  AddNativeFunction(cls, "Assign", Address(&HandlerListAssign), VoidType(), {place, self}, false, {"a", "b"});
+  AddNativeFunction(cls, "Clone", Address(&HandlerListClone), VoidType(), {self, self}, false, {"to", "i"});
   return cls;
 }
 
@@ -116,8 +123,10 @@ void RegisterEventClasses() {
   const TypeDesc eventType = TypeDesc::Named(kNemraKindEnum, EngineName("CreateEventType"));
   AddNativeFunction(cor, "SetDelay", Address(&NemraSetDelay), none, {floatType, TypeOfCode(kTypeCallback)});
   AddNativeFunction(cor, "GetGame", Address(&CorGetGame), ClassNamed("Game"), {});
-  AddNativeProperty(cor, "MainLoop", SelfType(handler->nameId), Address(&CorMainLoopGet), nullptr, false, true);
-  AddNativeProperty(cor, "IIEvent", SelfType(twoInts->nameId), Address(&CorMainLoopGet), nullptr, false, true);
+  AddNativeProperty(cor, "MainLoop", SelfType(handler->nameId), Address(&CorMainLoopGet), nullptr,
+                    TNativeProperty::Static);
+  AddNativeProperty(cor, "IIEvent", SelfType(twoInts->nameId), Address(&CorMainLoopGet), nullptr,
+                    TNativeProperty::Static);
   AddNativeFunction(cor, "Tween", Address(&NemraTween), none,
                     {floatType, floatType, floatType, TypeOfCode(kTypeEase), FuncOf({floatType, none})});
   AddNativeFunction(cor, "CreateEvent", Address(&CreateEvent), none, {eventType});
@@ -133,9 +142,9 @@ void RegisterHookListsAndBehaviours() {
 
   ClassDef* game = NewEngineClass("Game");
   AddNativeProperty(game, "TextTextHook", SelfType(textHooks->nameId), Address(&GameTextTextHookGet), nullptr,
-                    false, true);
+                    TNativeProperty::Static);
   AddNativeProperty(game, "TextRenderHook", SelfType(renderHooks->nameId), Address(&GameTextRenderHookGet),
-                    nullptr, false, true);
+                    nullptr, TNativeProperty::Static);
 
   const TBehaviourClass behaviours[] = {
       {"Game", kTypeGameBehaviour, Address(&GameAttachBehaviour), Address(&GameRemoveBehaviour)},

@@ -202,7 +202,8 @@ void RegisterKindAndRootClasses() {
   AddComparisons(object, objectType, kInlineEq64, kInlineNe64, true);
   AddNativeFunction(object, "ToString", Address(&ObjectToString), stringType, {objectType});
   AddNativeFunction(object, "Assign", Address(&ObjectAssign), VoidType(), {RefOfType(objectType), objectType});
-  AddNativeProperty(object, "Refcount", KindOf(kNemraKindInt), Address(&ObjectRefcount), nullptr, true);
+  AddNativeProperty(object, "Refcount", KindOf(kNemraKindInt), Address(&ObjectRefcount), nullptr,
+                    TNativeProperty::Receiver);
 
   const TypeDesc pobjectType = ClassNamed("pobject");
   ClassDef* pobject = NewEngineClass("pobject");
@@ -215,7 +216,7 @@ void RegisterDebugClass() {
   ClassDef* debug = NewEngineClass("Debug");
   AddNativeFunction(debug, "Break", Address(&NemraDebugBreak), VoidType(), {});
   AddNativeFunction(debug, "Print", Address(&NemraDebugPrint), VoidType(), {KindOf(kNemraKindString)});
-  AddNativeProperty(debug, "Stack", KindOf(kNemraKindString), Address(&DebugStack), nullptr, false, true);
+  AddNativeProperty(debug, "Stack", KindOf(kNemraKindString), Address(&DebugStack), nullptr, TNativeProperty::Static);
 }
 
 void RegisterEnumeratorInterfaces() {

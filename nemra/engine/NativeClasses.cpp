@@ -216,7 +216,8 @@ void AddProperties(ClassDef& cls, const NativeClassDesc& desc, int32_t classInde
                                 ? NativePropertyValue(classIndex, p, TAccessor::Setter)
                                 : 0;
     AddNativeProperty(&cls, property.name, TypeOfCode(property.type), getter, reinterpret_cast<void*>(setter),
-                      property.objectReceiver != 0, property.isStatic != 0);
+                      FlagIf(property.objectReceiver != 0, TNativeProperty::Receiver) |
+                          FlagIf(property.isStatic != 0, TNativeProperty::Static));
   }
 }
 

@@ -108,10 +108,11 @@ FunctionDef* AddNativeFunction(ClassDef* cls, std::string_view name, uint64_t ad
 }
 
 FieldDef* AddNativeProperty(ClassDef* cls, std::string_view name, const TypeDesc& type, uint64_t getter,
-                            void* setter, bool receiver, bool isStatic) {
+                            void* setter, TNativeProperty flags) {
   if (!cls) return nullptr;
-  auto property = MakeNativeProperty(EngineName(name), type, getter, setter, receiver);
-  property->isStatic = isStatic ? 1 : 0;
+  auto property =
+      MakeNativeProperty(EngineName(name), type, getter, setter, HasFlag(flags, TNativeProperty::Receiver));
+  property->isStatic = HasFlag(flags, TNativeProperty::Static) ? 1 : 0;
   property->ownerClass = cls;
   FieldDef* raw = property.get();
   cls->properties.push_back(std::move(property));

@@ -4,7 +4,7 @@
 //
 //   ClassDef* debug = NewEngineClass("Debug");
 //   AddNativeFunction(debug, "Print", Address(&DebugPrint), VoidType(), {StringType()});
-//   AddNativeProperty(debug, "Stack", StringType(), Address(&DebugStack), nullptr, false, true);
+//   AddNativeProperty(debug, "Stack", StringType(), Address(&DebugStack), nullptr, TNativeProperty::Static);
 //
 // Classes named after a built-in kind ("string", "int", "IntPtr") go to
 // the kind class map, all others to EngineClassTable (the shared class
@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Flags.h"
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/Definitions.h"
 #include "nemra/ast/TypeDesc.h"
@@ -58,10 +59,15 @@ ClassDef* RequireEngineClass(std::string_view name, const char* step);
 FunctionDef* AddNativeFunction(ClassDef* cls, std::string_view name, uint64_t address, const TypeDesc& result,
                                std::vector<TypeDesc> parameters, bool member = false,
                                const std::vector<std::string_view>& parameterNames = {});
-// A property backed by natives; read-only without a setter. receiver: the
-// accessors receive the object (else its value's address).
+// How a native property is reached: its accessors receive the object
+// (Receiver, else its value's address); it is the class's (Static), not an
+// instance's.
+enum class TNativeProperty : uint8_t { None = 0, Receiver = 1, Static = 2 };
+CORV_FLAGS(TNativeProperty)
+
+// A property backed by natives; read-only without a setter.
 FieldDef* AddNativeProperty(ClassDef* cls, std::string_view name, const TypeDesc& type, uint64_t getter,
-                            void* setter, bool receiver, bool isStatic = false);
+                            void* setter, TNativeProperty flags);
 // A data member at a byte offset (-1: placed by the class layout).
 VariableDef* AddDataMember(ClassDef* cls, std::string_view name, const TypeDesc& type, int32_t offset);
 // A blank enum entered in the enum table, owned by the registration.

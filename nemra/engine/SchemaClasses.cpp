@@ -175,6 +175,7 @@ bool PropertyType(const TCorvantine& registry, const TFieldDescriptor& field, Ty
     case FK_PATH: type = TypeOfCode(kTypePath); return true;
     case FK_FLOAT: type = Kind(kNemraKindFloat); return true;
     case FK_RECTLIST: type = ArrayOf(TypeOfCode(kTypeRect)); return true;
+    case FK_SPRITELIST: type = ArrayOf(TypeOfCode(kTypeSprite)); return true;
     case FK_POINTLIST: type = ArrayOf(TypeOfCode(kTypePoint)); return true;
     case FK_STRINGLIST:
     case FK_PATHLIST: type = ArrayOf(Kind(kNemraKindString)); return true;
@@ -182,6 +183,7 @@ bool PropertyType(const TCorvantine& registry, const TFieldDescriptor& field, Ty
     case FK_FLOATLIST: type = ArrayOf(Kind(kNemraKindFloat)); return true;
     case FK_POINT: type = TypeOfCode(kTypePoint); return true;
     case FK_RECT: type = TypeOfCode(kTypeRect); return true;
+    case FK_SPRITE: type = TypeOfCode(kTypeSprite); return true;
     case FK_LINK: {
       const auto found = LinkTargets().find(field.id);
       type = Class(found != LinkTargets().end() ? found->second : "CorObj");
@@ -190,8 +192,9 @@ bool PropertyType(const TCorvantine& registry, const TFieldDescriptor& field, Ty
     case FK_LINKLIST:
       type = Class(field.linkTable != -2 ? SingularName(registry, field.linkTable) + "List" : std::string("CorObjList"));
       return true;
+    case FK_TEXTLIST: type = ArrayOf(TypeOfCode(kTypeText)); return true;
     case FK_BOOLLIST: type = ArrayOf(Kind(kNemraKindBool)); return true;
-    default: return false;  // the gaps, and sprites and texts (no accessors yet)
+    default: return false;  // the gaps (kinds 5 and 19)
   }
 }
 
@@ -256,7 +259,7 @@ void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
     const TFieldAccessors accessors = FieldAccessorsOf(field.kind);
     if (!accessors.getter || !PropertyType(registry, field, type)) continue;
     FieldDef* property = AddNativeProperty(cls, PropertyName(full, prefix, field.kind), type,
-                                           Address(accessors.getter), accessors.setter, true);
+                                           Address(accessors.getter), accessors.setter, TNativeProperty::Receiver);
     property->extraArgument = field.id;
   }
   if (table < 0 || table >= kSchemaTableCount) return;
@@ -335,7 +338,7 @@ void RegisterCorObjClass() {
       {"EntityId", intType, Address(&CorObjEntityId)},
   };
   for (const TReadOnly& property : properties) {
-    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, true);
+    AddNativeProperty(cls, property.name, property.type, property.getter, nullptr, TNativeProperty::Receiver);
   }
 
   const TypeDesc boolType = Kind(kNemraKindBool);

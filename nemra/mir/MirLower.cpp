@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "base/Flags.h"
 #include "base/Log.h"
 #include "nemra/mir/MirAbi.h"
 
@@ -80,6 +81,11 @@ bool Uses(const TOp& op, uint32_t r) {
 }
 
 void DefaultDivisionHandler();
+
+// A floating-point branch: taken when the comparison fails (Negate); on
+// doubles (Double), else on floats.
+enum class TFloatBranch : uint8_t { None = 0, Negate = 1, Double = 2 };
+CORV_FLAGS(TFloatBranch)
 
 class TLowering {
  public:
@@ -276,7 +282,7 @@ class TLowering {
   void CompareInt(const TIns& ins);
   void CompareFloat(const TIns& ins);
   void Branch(const TIns& ins);
-  void BranchFloat(TOperation operation, bool negate, const TOp& a, const TOp& b, bool dbl, const Label& target);
+  void BranchFloat(TOperation operation, TFloatBranch flags, const TOp& a, const TOp& b, const Label& target);
 
   // [SECTION] Calls
   void Call(const TIns& ins);
@@ -680,8 +686,9 @@ void TLowering::CompareFloat(const TIns& ins) {
   if (dst.kind != TOpKind::Reg) StoreInt(dst, d);
 }
 
-void TLowering::BranchFloat(TOperation operation, bool negate, const TOp& a, const TOp& b, bool dbl,
+void TLowering::BranchFloat(TOperation operation, TFloatBranch flags, const TOp& a, const TOp& b,
                             const Label& target) {
+  const bool negate = HasFlag(flags, TFloatBranch::Negate), dbl = HasFlag(flags, TFloatBranch::Double);
   const bool swap = operation == TOperation::Lt || operation == TOperation::Le;
   x86::Xmm first = FIn(swap ? b : a, dbl);
   Operand second = FOperand(swap ? a : b, dbl);
@@ -722,7 +729,9 @@ void TLowering::Branch(const TIns& ins) {
     return;
   }
   if (info.in != TClass::Int) {
-    BranchFloat(info.operation, negate, ins.ops[1], ins.ops[2], info.in == TClass::Double, target);
+    BranchFloat(info.operation,
+                FlagIf(negate, TFloatBranch::Negate) | FlagIf(info.in == TClass::Double, TFloatBranch::Double),
+                ins.ops[1], ins.ops[2], target);
     return;
   }
   const TOperation operation = info.operation;

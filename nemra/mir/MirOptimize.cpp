@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <span>
 
+#include "base/Flags.h"
 #include "nemra/mir/MirIr.h"
 
 namespace mir {
@@ -492,6 +493,11 @@ std::vector<TLoop> FindLoops(TCfg& cfg) {
   return loops;
 }
 
+// What came before an instruction on some path from its loop's header: a
+// side effect; a check or an exit left in place.
+enum class TPathBefore : uint8_t { None = 0, SideEffect = 1, Unchecked = 2 };
+CORV_FLAGS(TPathBefore)
+
 class TLoopOptimizer {
  public:
   TLoopOptimizer(TFuncIr& ir, TCfg& cfg, TLoop& loop) : m_ir(ir), m_cfg(cfg), m_loop(loop) {}
@@ -516,7 +522,7 @@ class TLoopOptimizer {
   bool KnownPresent(uint32_t reg) const;
   bool DominatesExits(int block) const;
   void Rewrite(TIns& ins, int block, uint32_t at);
-  bool Hoist(TIns& ins, int block, uint32_t at, bool sideEffectBefore, bool uncheckedBefore);
+  bool Hoist(TIns& ins, int block, uint32_t at, TPathBefore before);
   void HoistInto(TIns& ins, int block, uint32_t at);
   void ReduceStrength();
   bool Apply();
@@ -682,7 +688,9 @@ void TLoopOptimizer::HoistInto(TIns& ins, int block, uint32_t at) {
   if (m_defs[dst] == 1) m_alias[dst] = {copy, block, at};
 }
 
-bool TLoopOptimizer::Hoist(TIns& ins, int block, uint32_t at, bool sideEffectBefore, bool uncheckedBefore) {
+bool TLoopOptimizer::Hoist(TIns& ins, int block, uint32_t at, TPathBefore before) {
+  const bool sideEffectBefore = HasFlag(before, TPathBefore::SideEffect);
+  const bool uncheckedBefore = HasFlag(before, TPathBefore::Unchecked);
   if (ins.code == kNop) return false;
   const TCodeInfo& info = ins.Info();
   if (IsCondBranch(ins)) {
@@ -876,7 +884,7 @@ bool TLoopOptimizer::Run() {
     for (uint32_t i = blocks[b].first; i < blocks[b].end; ++i) {
       TIns& ins = m_ir.ins[i];
       Rewrite(ins, b, i);
-      if (Hoist(ins, b, i, se, uc)) continue;
+      if (Hoist(ins, b, i, FlagIf(se, TPathBefore::SideEffect) | FlagIf(uc, TPathBefore::Unchecked))) continue;
       se = se || HasSideEffect(ins);
       uc = uc || IsCondBranch(ins);
     }

@@ -2,6 +2,8 @@
 
 #include "nemra/runtime/NemraApi.h"
 
+#include <unordered_set>
+
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/codegen/CodeGenerator.h"
@@ -69,16 +71,25 @@ void ReleaseNemraRuntime() {
   ClearActionPartHooks();
   // The text hooks before the finalisers, which may still see the classes.
   ReleaseTextHooks();
+  // The library's classes (in the engine's table) hold statics too.
   std::vector<ClassDef*> initialised;
+  initialised.swap(InitialisedSharedClasses());
   for (auto& entry : ScriptClassTable()) {
     if (entry.value && entry.value->isInitialised) initialised.push_back(entry.value);
   }
   for (ClassDef* cls : CompiledClassList()) {
     if (cls && cls->isInitialised) initialised.push_back(cls);
   }
+  // Each class once, in the order found, though it may stand in more than
+  // one list.
+  std::unordered_set<ClassDef*> finalised;
   for (ClassDef* cls : initialised) {
+    if (!finalised.insert(cls).second) continue;
     if (cls->staticDestructor && cls->staticDestructor->entryPoint) CallBody(*cls->staticDestructor);
   }
+  // The handler lists still designated (by static fields, or by objects
+  // nothing frees) give up their handlers while the classes still exist.
+  ReleaseHandlerLists();
   ReleaseNemraWrappers();
   // No wrapper made from here on may take a table of a class about to go.
   ClearTableClasses();

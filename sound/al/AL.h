@@ -29,6 +29,12 @@ typedef int ALCsizei;
 struct ALCdevice;
 struct ALCcontext;
 
+// The layer's limits: the sample rates a buffer is played at (others are
+// refused as corrupt), and the auxiliary sends of one source.
+constexpr ALsizei kAlMinFrequency = 1000;
+constexpr ALsizei kAlMaxFrequency = 768000;
+constexpr int kAlSendsPerSource = 4;
+
 // [SECTION] Core constants
 constexpr ALboolean AL_FALSE = 0;
 constexpr ALboolean AL_TRUE = 1;

@@ -17,7 +17,7 @@
 
 struct SwrContext;
 
-constexpr int kMaxSends = 4;
+constexpr int kMaxSends = kAlSendsPerSource;
 constexpr int kMixerSampleRate = 48000;
 // The most bytes one sample-rate conversion writes.
 constexpr uint32_t kConversionScratchBytes = 262144;

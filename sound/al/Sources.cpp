@@ -22,8 +22,8 @@ extern "C" {
 namespace {
 
 // Rates outside these are refused as corrupt rather than sized into a ring.
-constexpr int32_t kMinFrequency = 1000;
-constexpr int32_t kMaxFrequency = 768000;
+constexpr int32_t kMinFrequency = kAlMinFrequency;
+constexpr int32_t kMaxFrequency = kAlMaxFrequency;
 constexpr float kMaxRingBytes = 64.0f * 1024.0f * 1024.0f;
 // Half of libswresample's default filter: 44100 Hz stays flat to 15 kHz with
 // images at least 60 dB down below it, at about two thirds of the cost, so

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "base/Clock.h"
 #include "base/Log.h"
@@ -100,6 +101,23 @@ int ParseSettingId(const char* name) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// An optional minus sign and one to ten digits of a number that fits an int.
+bool IsSettingId(const std::string& name) {
+  const size_t digits = name.size() - (name.empty() || name[0] != '-' ? 0 : 1);
+  if (digits == 0 || digits > 10) return false;
+  for (size_t i = name.size() - digits; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  const long long value = std::stoll(name);
+  return value >= -2147483647LL && value <= 2147483647LL;
+}
+
+const rapidjson::Value* Find(const rapidjson::Value& object, const char* key) {
+  if (!object.IsObject()) return nullptr;
+  auto it = object.FindMember(key);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
 }  // namespace
 
 // [SECTION] Settings
@@ -154,6 +172,24 @@ void AudioMixer::ReadSettings(const rapidjson::Value& object, const std::vector<
       m_sends.push_back(std::move(send));
     }
   }
+  // An OpenAL source has four auxiliary sends.
+  if (m_sends.size() > static_cast<size_t>(kAlSendsPerSource)) {
+    WarnBusValue("send", "lists " + std::to_string(m_sends.size()) + " sends, but a mixer feeds " +
+                             std::to_string(kAlSendsPerSource) + "; the rest are left out");
+  }
+  for (const AudioAutomation& entry : m_automation) {
+    const int t = entry.targetParameter;
+    const bool own = t >= 0 && t <= 4;
+    const int send = t >= 8 && t <= 11 ? t - 8 : t >= 12 && t <= 15 ? t - 12 : -1;
+    if (own) continue;
+    if (send < 0) {
+      WarnBusValue("auto", "targets parameter " + std::to_string(t) + ", which a mixer does not have; the entry does "
+                           "nothing");
+    } else if (send >= static_cast<int>(m_sends.size())) {
+      WarnBusValue("auto", "targets send " + std::to_string(send) + ", but the mixer has " +
+                               std::to_string(m_sends.size()) + "; the entry does nothing");
+    }
+  }
   const int eq = IntOr(object, "eq", -1);
   if (eq >= 0 && eq < static_cast<int>(linked.size())) {
     m_equalizerObject = linked[static_cast<size_t>(eq)];
@@ -204,11 +240,30 @@ void AudioEffect::ReadSettings(const rapidjson::Value& object, const std::vector
                                TBusBuild) {
   if (!Has(object, "effect")) return;
   m_effectKind = IntOr(object, "effect", 0);
-  auto list = object.FindMember("settings");
-  if (list == object.MemberEnd() || !list->value.IsObject()) return;
-  for (const auto& member : list->value.GetObject()) {
-    if (!member.value.IsNumber()) continue;
-    m_settings.push_back({ParseSettingId(member.name.GetString()), static_cast<float>(member.value.GetDouble())});
+  if (AlEffectType(m_effectKind) == AL_EFFECT_NULL) {
+    WarnBusValue("effect", "= " + std::to_string(m_effectKind) + " names no kind of effect (0 to 9); the effect does "
+                           "nothing");
+  }
+  const rapidjson::Value* list = Find(object, "settings");
+  if (!list) return;
+  if (!list->IsObject()) {
+    WarnBusValue("settings", std::string("is ") + JsonKindName(*list) + ", not an object; the effect has no settings");
+    return;
+  }
+  for (const auto& member : list->GetObject()) {
+    const std::string name(member.name.GetString(), member.name.GetStringLength());
+    const int id = ParseSettingId(name.c_str());
+    if (!member.value.IsNumber()) {
+      WarnBusValue(("settings." + name).c_str(), std::string("is ") + JsonKindName(member.value) +
+                                                    ", not a number; the setting is left out");
+      continue;
+    }
+    // A name that is no parameter number is read as the number it starts with.
+    if (!IsSettingId(name)) {
+      WarnBusValue(("settings." + name).c_str(), "is no parameter number; it is read as parameter " +
+                                                    std::to_string(id));
+    }
+    m_settings.push_back({id, static_cast<float>(member.value.GetDouble())});
   }
 }
 

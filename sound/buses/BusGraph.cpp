@@ -3,6 +3,7 @@
 // automation value mapping and marker conditions.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/Log.h"
 #include "data/schema/SchemaIds.h"
@@ -127,6 +128,45 @@ const char* BusTemplate(int type) {
 
 constexpr int kMaxTreeDepth = 64;
 
+// The child indexes and marker ids of a built bus that address nothing: each
+// key warned about once per bus (the reading names it).
+void WarnAboutDanglingIndexes(const AudioBus& bus) {
+  const int children = static_cast<int>(bus.m_children.size());
+  const auto outside = [children](int index) { return index < 0 || index >= children; };
+  if (bus.Type() == kBusMix) {
+    const auto& mix = static_cast<const MixBus&>(bus);
+    for (const BlendTrack& track : mix.m_blendTracks) {
+      for (const BlendZone& zone : track.zones) {
+        if (!outside(zone.childIndex)) continue;
+        settings::WarnBusValue("blendtracks", "has a zone of child " + std::to_string(zone.childIndex) +
+                                                  ", but the bus has " + std::to_string(children) +
+                                                  " children; the zone does nothing");
+      }
+    }
+    for (const AudioAutomation& entry : mix.m_automation) {
+      if (entry.targetIndex == -1 || !outside(entry.targetIndex)) continue;
+      settings::WarnBusValue("auto", "targets child " + std::to_string(entry.targetIndex) + ", but the bus has " +
+                                         std::to_string(children) + " children; the entry does nothing");
+    }
+  } else if (bus.Type() == kBusSync) {
+    const auto& sync = static_cast<const SyncBus&>(bus);
+    for (const SyncTrack& track : sync.m_tracks) {
+      if (!outside(track.childIndex)) continue;
+      settings::WarnBusValue("tracks", "has a track of child " + std::to_string(track.childIndex) +
+                                           ", but the bus has " + std::to_string(children) +
+                                           " children; the track plays nothing");
+    }
+    for (const SyncMarker& marker : sync.m_markers) {
+      if (marker.kind != 1) continue;
+      const bool found = std::any_of(sync.m_markers.begin(), sync.m_markers.end(),
+                                     [&marker](const SyncMarker& other) { return other.id == marker.target; });
+      if (found) continue;
+      settings::WarnBusValue("markers", "has a jump to marker " + std::to_string(marker.target) +
+                                            ", which the bus does not have; the jump does nothing");
+    }
+  }
+}
+
 // The objects from the root down to the one being built: a link back to one
 // of them would build for ever.
 bool OnPath(const std::vector<const TCorvantineObject*>& path, const TCorObjRef& object) {
@@ -175,6 +215,7 @@ AudioBus* BuildTree(const TCorObjRef& busObject, TBusBuild build, std::vector<co
     bus->m_children.push_back(std::move(node));
   }
   path.pop_back();
+  WarnAboutDanglingIndexes(*bus);
   return bus.release();
 }
 

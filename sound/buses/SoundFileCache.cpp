@@ -32,6 +32,7 @@ struct TEntry {
   std::unique_ptr<TMemoryFile> file;
   int useCount;
   std::string path;
+  bool forgotten = false;  // in no bucket: found by its file only, until its last release
 };
 
 struct TCache {
@@ -62,7 +63,15 @@ struct TCache {
     }
   }
 
+  // Forgotten files go with their last user.
+  void DropForgottenLocked() {
+    for (size_t i = entries.size(); i-- > 0;) {
+      if (entries[i].forgotten && entries[i].useCount == 0) Remove(i);
+    }
+  }
+
   void PurgeLocked() {
+    DropForgottenLocked();
     int64_t unused = 0;
     for (const TEntry& e : entries) {
       if (e.useCount == 0) unused += e.file->GetSize();
@@ -149,6 +158,14 @@ int UseCount(const std::string& path) {
   TMutexLocker lock(Cache().mutex);
   const int at = Cache().Find(path);
   return at < 0 ? -1 : Cache().entries[static_cast<size_t>(at)].useCount;
+}
+
+void ForgetAll() {
+  TCache& cache = Cache();
+  TMutexLocker lock(cache.mutex);
+  for (TEntry& e : cache.entries) e.forgotten = true;
+  for (auto& bucket : cache.buckets) bucket.clear();
+  cache.DropForgottenLocked();
 }
 
 void Clear() {

@@ -17,6 +17,10 @@ TMemoryFile* Acquire(const std::string& path);
 // One use less (nothing for null or a file the cache does not hold).
 void Release(TMemoryFile* file);
 void Purge();
+// Forgets every file held (a game replaced by another): the next Acquire of
+// any path loads it anew; the unused files go now, those in use when their
+// last user releases them.
+void ForgetAll();
 
 // For tests: the files held, their sizes together, a file's use count (-1
 // when not held); Clear deletes every unused file.

@@ -273,11 +273,28 @@ AudioSourceBus::~AudioSourceBus() {
   SoundFileCache::Release(m_file);
 }
 
+namespace {
+
+// The file's data source, or null with one line naming the file and what
+// its decoder refused (once per file: a bus is built at every play).
+AudioDataSource* OpenSource(const std::string& path, TMemoryFile& file) {
+  TSourceReport report;
+  AudioDataSource* source = CreateAudioDataSource(file.GetBuffer(), file.GetSize(), &report);
+  const WString name = Utf8StdStringToWString(path);
+  if (source) {
+    WarnSourceRemark(name, report);
+  } else if (IsFirstLogOf("sound decode " + path)) {
+    LOG_ERR(u"Failed to decode '%s': %s", ShownPath(name), report.problem);
+  }
+  return source;
+}
+
+}  // namespace
+
 void AudioSourceBus::SetSource(const std::string& path) {
   m_path = path;
   m_file = SoundFileCache::Acquire(path);
-  if (m_file) m_source = CreateAudioDataSource(m_file->GetBuffer(), m_file->GetSize());
-  if (m_file && !m_source) LOG_ERR(u"Failed to decode '%s'", ShownPath(Utf8StdStringToWString(m_path)));
+  if (m_file) m_source = OpenSource(m_path, *m_file);
   if (m_source) m_sampleRate = m_source->SampleRate();
 }
 
@@ -302,15 +319,11 @@ AudioBus* AudioSourceBus::Clone() const {
   copy->m_path = m_path;
   copy->m_file = SoundFileCache::Acquire(m_path);
   if (copy->m_file) {
-    copy->m_source = CreateAudioDataSource(copy->m_file->GetBuffer(), copy->m_file->GetSize());
+    copy->m_source = OpenSource(m_path, *copy->m_file);
   } else {
     LOG_ERR(u"File not loaded '%s'", ShownPath(Utf8StdStringToWString(m_path)));
   }
-  if (copy->m_source) {
-    copy->m_sampleRate = copy->m_source->SampleRate();
-  } else {
-    LOG_ERR(u"Failed to decode '%s'", ShownPath(Utf8StdStringToWString(m_path)));
-  }
+  if (copy->m_source) copy->m_sampleRate = copy->m_source->SampleRate();
   CopySharedTo(*copy);
   return copy.release();
 }

@@ -187,14 +187,21 @@ int32_t TSoundFFMPEG::LoadAndPlaySound(const WString& file, const TCorObjRef& ow
   prepare(*item);
   const std::string path = WStringToUtf8(file);
   TMemoryFile* data = soundengine::SoundFileCache::Acquire(path);
+  soundengine::TSourceReport report;
   soundengine::AudioDataSource* source =
-      data != nullptr ? soundengine::CreateAudioDataSource(data->GetBuffer(), data->GetSize()) : nullptr;
+      data != nullptr ? soundengine::CreateAudioDataSource(data->GetBuffer(), data->GetSize(), &report) : nullptr;
   if (source == nullptr) {
-    LOG_ERR(u"Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
-            ShownPath(item->m_fileName));
+    // A file that is there but refused is named once: a game may play it at
+    // every step.
+    if (data == nullptr || IsFirstLogOf("sound decode " + path)) {
+      const WString why = report.problem.empty() ? WString() : u" (" + report.problem + u")";
+      LOG_ERR(u"Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.%s",
+              ShownPath(item->m_fileName), why);
+    }
     soundengine::SoundFileCache::Release(data);
     return -1;
   }
+  soundengine::WarnSourceRemark(item->m_fileName, report);
   item->m_soundId = g_nextSoundId++;
   auto bus = std::make_unique<soundengine::AudioSourceBus>();
   bus->Adopt(path, data, source);

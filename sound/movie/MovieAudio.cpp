@@ -71,6 +71,35 @@ void ApplyLevels(TMovieState* state, ALuint source) {
   state->levels = levels;
 }
 
+// Decoded audio not yet in a buffer of the source.
+bool HasConvertedAudioLeft(const TMovieState* state) {
+  return state->audioBuffer != nullptr && state->audioBuffer != state->silence &&
+         state->audioBufferIndex < state->audioBufferSize;
+}
+
+// How long the end of a movie's sound may hold its close up: what the
+// source's ring of buffers and one buffer more take to play, and the
+// mixer's block in flight.
+uint64_t DrainMs(const TMovieState* state) {
+  const int bytesPerSecond = state->audioTarget.bytesPerSecond > 0 ? state->audioTarget.bytesPerSecond
+                                                                   : kMovieAudioRate * 2 * 4;
+  return static_cast<uint64_t>(int64_t(kMovieSourceRingBuffers + 1) * kMovieAudioBufferBytes * 1000 / bytesPerSecond +
+                               kMovieMixerBlockMs);
+}
+
+// The end of a movie's sound: what the source holds plays out, until the
+// deadline at the latest (a device that mixes nothing does not hold the
+// close up for longer).
+void DrainSource(TMovieState* state, ALuint source, uint64_t deadline) {
+  for (;;) {
+    ALint playing = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &playing);
+    if (playing != AL_PLAYING || state->abortRequest || SDL_GetTicks64() >= deadline) return;
+    ApplyLevels(state, source);
+    SDL_Delay(kMovieAudioPollMs);
+  }
+}
+
 }  // namespace
 
 void MovieResolveMixerLevels(TMovieState* state) {
@@ -141,12 +170,12 @@ void MovieFilterSamples(TMovieState* state, float* samples, int frames, int chan
 }
 
 int MovieDecodeAudioFrame(TMovieState* state) {
-  if (state->paused || state->abortRequest) return -1;
+  if (state->paused || state->abortRequest || state->drainAudio) return -1;
   MovieFrame* slot = nullptr;
   do {
     slot = nullptr;
     while (slot == nullptr) {
-      if (state->audioPackets.abortRequest || state->abortRequest || state->paused) return -1;
+      if (state->audioPackets.abortRequest || state->abortRequest || state->paused || state->drainAudio) return -1;
       slot = MovieFrameQueuePeekReadable(state->samples, kFramePollMs);
     }
     MovieFrameQueueNext(state->samples);
@@ -304,14 +333,23 @@ void MovieAudioOutputThread(TMovieState* state) {
       alSourceQueueBuffers(source, 2, buffers);
       alSourcePlay(source);
     }
+    uint64_t drainDeadline = 0;
     while (state->audioStream >= 0 && !state->abortRequest) {
+      // Draining: what was converted still goes into the source, then the
+      // loop ends; nothing more is decoded.
+      if (state->drainAudio) {
+        if (drainDeadline == 0) drainDeadline = SDL_GetTicks64() + DrainMs(state);
+        if (!HasConvertedAudioLeft(state) || SDL_GetTicks64() >= drainDeadline) break;
+      }
       ApplyLevels(state, source);
       // Every buffer the source has room for is filled before the thread
       // sleeps, so the source never waits on the poll for what was decoded
       // (a bounded number: a source that took no audio stays asking).
       ALint processed = 0;
       alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-      for (int filled = 0; processed > 0 && filled < kMaxFillsPerPoll && !state->abortRequest; ++filled) {
+      for (int filled = 0; processed > 0 && filled < kMaxFillsPerPoll && !state->abortRequest &&
+                           (!state->drainAudio || HasConvertedAudioLeft(state));
+           ++filled) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (!MovieFillAudioBuffer(state, kMovieAudioBufferBytes, static_cast<int>(buffer), state->levels.highPass,
@@ -325,6 +363,9 @@ void MovieAudioOutputThread(TMovieState* state) {
       alGetSourcei(source, AL_SOURCE_STATE, &playing);
       if (playing != AL_PLAYING) alSourcePlay(source);
       SDL_Delay(kMovieAudioPollMs);
+    }
+    if (state->drainAudio && !state->abortRequest) {
+      DrainSource(state, source, drainDeadline != 0 ? drainDeadline : SDL_GetTicks64() + DrainMs(state));
     }
   }
   alSourceStop(source);

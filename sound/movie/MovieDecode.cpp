@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include <string>
+
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "sound/FFmpegErrors.h"
 #include "sound/movie/MovieState.h"
 
 void MovieDecoderInit(MovieDecoder& decoder, AVCodecContext* codec, MoviePacketQueue& queue, TCondition& emptyQueue) {
@@ -46,6 +51,19 @@ void MovieDecoderDestroy(MovieDecoder& decoder) {
   av_packet_free(&decoder.packet);
   avcodec_free_context(&decoder.codec);
 }
+
+namespace {
+
+// A packet the decoder refuses is left out; said once per movie and kind
+// of stream (a damaged movie refuses many).
+void WarnUndecodedPacket(const TMovieState* state, AVMediaType type, int error) {
+  const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : type == AVMEDIA_TYPE_AUDIO ? "sound" : "subtitle";
+  if (!IsFirstLogOf(std::string("movie packet ") + kind + " " + state->fileName)) return;
+  LOG_WARN(u"Movie '%s': its %s stream has data the decoder refuses (%s); that data is left out",
+           ShownPath(Utf8StdStringToWString(state->fileName)), MakeWideString(kind), FfmpegErrorText(error));
+}
+
+}  // namespace
 
 int MovieDecoderDecodeFrame(TMovieState* state, MovieDecoder& decoder, AVFrame* frame, AVSubtitle* subtitle) {
   int result = AVERROR(EAGAIN);
@@ -118,9 +136,10 @@ int MovieDecoderDecodeFrame(TMovieState* state, MovieDecoder& decoder, AVFrame* 
         result = gotSubtitle ? 0 : (decoder.packet->data != nullptr ? AVERROR(EAGAIN) : AVERROR_EOF);
       }
       av_packet_unref(decoder.packet);
-    } else if (avcodec_send_packet(decoder.codec, decoder.packet) == AVERROR(EAGAIN)) {
+    } else if (const int sent = avcodec_send_packet(decoder.codec, decoder.packet); sent == AVERROR(EAGAIN)) {
       decoder.packetPending = true;  // the codec wants its frames taken first
     } else {
+      if (sent < 0 && sent != AVERROR_EOF) WarnUndecodedPacket(state, type, sent);
       av_packet_unref(decoder.packet);
     }
   }

@@ -24,6 +24,7 @@ extern "C" {
 #include "base/WString.h"
 #include "files/TComposedFile.h"
 #include "files/TFile.h"
+#include "sound/FFmpegErrors.h"
 #include "sound/FFmpegLock.h"
 #include "sound/movie/LanguageCodes.h"
 #include "sound/movie/MovieState.h"
@@ -381,12 +382,27 @@ class TReadThread {
     m_state->continueRead.WaitTimeout(m_waitMutex, 10);
   }
   void Finish(int result);
+  // At the end of the input: a movie whose packets stop well before the
+  // length its container declares is cut short or damaged (named once).
+  void WarnIfEndedShort(const AVFormatContext* input) const;
 
   TMovieState* m_state;
   TMutex m_waitMutex;
   AVPacket* m_packet = nullptr;
   bool m_inputEnded = false;
+  double m_furthest = 0.0;  // seconds: the end of the latest packet read
 };
+
+void TReadThread::WarnIfEndedShort(const AVFormatContext* input) const {
+  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return;
+  const double declared = static_cast<double>(input->duration) / AV_TIME_BASE;
+  // A last frame's own length, and the rounding of its container, stay
+  // within the tolerance.
+  if (m_furthest >= declared - std::max(0.3, declared * 0.05)) return;
+  if (!IsFirstLogOf(std::string("movie cut short ") + m_state->fileName)) return;
+  LOG_WARN(u"Movie '%s' is cut short or damaged: its data ends at %.2f s of its %.2f s; it plays what could be read",
+           ShownMovieName(m_state->fileName), m_furthest, declared);
+}
 
 int TReadThread::OpenInput() {
   TMovieState* state = m_state;
@@ -394,7 +410,14 @@ int TReadThread::OpenInput() {
   WString name = Utf8StdStringToWString(state->fileName);
   NormalizePathSeparators(name);
   bool opened = state->encrypted && OpenMovieFile(name, *state->file);
-  if (!opened) opened = state->file->OpenFromContainers(name);
+  if (!opened) {
+    opened = state->file->OpenFromContainers(name);
+    // An entry the builder stored with its head scrambled (flag 0x04) is
+    // streamed with the head undone, as the readers of whole entries do.
+    if (opened && (state->file->GetFlags() & kEntryHeadScrambled) != 0) {
+      state->file->SetHeadScramble(state->file->GetPassword());
+    }
+  }
 
   AVFormatContext* input = avformat_alloc_context();
   if (input == nullptr) {
@@ -425,9 +448,9 @@ int TReadThread::OpenInput() {
   AVDictionary* options = nullptr;
   av_dict_copy(&options, g_formatOptions, 0);
   // avformat_open_input frees the context when it fails.
-  if (avformat_open_input(&input, "", nullptr, &options) < 0) {
+  if (const int error = avformat_open_input(&input, "", nullptr, &options); error < 0) {
     av_dict_free(&options);
-    LOG_WARN(u"Could not open video file '%s'", ShownMovieName(state->fileName));
+    LOG_WARN(u"Could not open video file '%s': %s", ShownMovieName(state->fileName), FfmpegErrorText(error));
     return -1;
   }
   const AVDictionaryEntry* left = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
@@ -447,7 +470,7 @@ int TReadThread::OpenInput() {
     found = avformat_find_stream_info(input, nullptr);
   }
   if (found < 0) {
-    LOG_ERR(u"Could not find codec parameters '%s'", ShownMovieName(state->fileName));
+    LOG_ERR(u"Could not find codec parameters '%s': %s", ShownMovieName(state->fileName), FfmpegErrorText(found));
     return -1;
   }
   if (input->pb != nullptr) input->pb->eof_reached = 0;
@@ -599,6 +622,7 @@ int TReadThread::ReadLoop(AVFormatContext* input) {
     const int read = av_read_frame(input, m_packet);
     if (read < 0) {
       if ((read == AVERROR_EOF || avio_feof(input->pb)) && !m_inputEnded) {
+        WarnIfEndedShort(input);
         if (videoIndex >= 0) MoviePacketQueuePutNull(state->videoPackets, m_packet, videoIndex);
         if (audioIndex >= 0) MoviePacketQueuePutNull(state->audioPackets, m_packet, audioIndex);
         if (subtitleIndex >= 0) MoviePacketQueuePutNull(state->subtitlePackets, m_packet, subtitleIndex);
@@ -612,6 +636,11 @@ int TReadThread::ReadLoop(AVFormatContext* input) {
       const AVStream* stream = input->streams[m_packet->stream_index];
       const int64_t streamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
       const int64_t timestamp = m_packet->pts == AV_NOPTS_VALUE ? m_packet->dts : m_packet->pts;
+      if (timestamp != AV_NOPTS_VALUE) {
+        const int64_t packetEnd = timestamp - streamStart + std::max<int64_t>(m_packet->duration, 0);
+        const double end = static_cast<double>(packetEnd) * av_q2d(stream->time_base);
+        m_furthest = std::max(m_furthest, end);
+      }
       const bool inRange =
           state->duration == AV_NOPTS_VALUE ||
           static_cast<double>(timestamp - streamStart) * av_q2d(stream->time_base) -
@@ -689,6 +718,14 @@ TMovieState* MovieStreamOpen(TMovieState* state, const char* fileName) {
 }
 
 void MovieStreamClose(TMovieState* state) {
+  // A movie that reached its end closes once its sound has played out:
+  // the audio thread queues no more and ends when the source is empty
+  // (bounded by the source's ring). Any other close cuts the sound.
+  if (state->eof && state->audioThread && !state->paused) {
+    state->drainAudio = true;
+    state->audioThread->Wait();
+    state->audioThread.reset();
+  }
   if (state->readThread) {
     if (state->paused) {
       MovieTogglePause(state);

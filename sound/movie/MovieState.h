@@ -175,6 +175,10 @@ constexpr int kMovieAudioHwBufferSize = 1024;
 constexpr int kMovieAudioRate = 48000;
 constexpr int kMovieAudioPollMs = 5;
 constexpr int kMovieSilenceBytes = 512;
+// The engine's source holds ten buffers; the mixer's block in flight comes
+// on top of what they take to play.
+constexpr int kMovieSourceRingBuffers = 10;
+constexpr int kMovieMixerBlockMs = 20;
 
 // [SECTION] The state
 
@@ -200,6 +204,9 @@ struct TMovieState {
   std::atomic<int64_t> seekTarget{0};    // microseconds, or bytes
   std::atomic<int64_t> seekRelative{0};
   std::atomic<bool> eof{false};
+  // The close of a movie that reached its end: the audio thread queues
+  // nothing more and ends once the source has played what it holds.
+  std::atomic<bool> drainAudio{false};
   std::atomic<bool> quit{false};
   std::atomic<int> step{0};
   std::atomic<bool> loop{false};

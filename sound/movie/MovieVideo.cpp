@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include "base/Log.h"
+#include "base/Paths.h"
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "graphicslib/Matrix.h"
@@ -210,6 +212,10 @@ void MovieAllocatePicture(TMovieState* state) {
     av_freep(&slot.picture);
     const int size = av_image_get_buffer_size(AV_PIX_FMT_RGB24, slot.width, slot.height, 1);
     if (size > 0) slot.picture = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(size)));
+    if (slot.picture == nullptr && IsFirstLogOf(std::string("movie picture ") + state->fileName)) {
+      LOG_WARN(u"Movie '%s': its pictures of %d x %d pixels find no memory; they are not shown",
+               ShownPath(Utf8StdStringToWString(state->fileName)), slot.width, slot.height);
+    }
     slot.pictureWidth = slot.picture != nullptr ? slot.width : 0;
     slot.pictureHeight = slot.picture != nullptr ? slot.height : 0;
   }

@@ -22,6 +22,7 @@ extern "C" {
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
+#include "files/TComposedFile.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "render/TRenderer.h"
@@ -122,7 +123,12 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
   NormalizePathSeparators(name);
   // Protected movies are read through the file layer, which undoes their
   // scrambled head; the file on disk is never written.
-  if (!GetContainerPath(name, m_openedFileName)) m_openedFileName = name;
+  TProtectedMovie protectedMovie;
+  if (state->encrypted && FindProtectedMovie(name, protectedMovie)) {
+    m_openedFileName = protectedMovie.path;
+  } else if (!GetContainerPath(name, m_openedFileName)) {
+    m_openedFileName = name;
+  }
   SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
 
   if (MovieStreamOpen(state, WStringToUtf8(name).c_str()) == nullptr) {

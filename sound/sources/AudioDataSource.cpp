@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/File.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "files/MemoryFile.h"
 #include "sound/al/AL.h"
@@ -35,8 +36,11 @@ int GetAlFormat(int channels, int bytesPerSample) {
   }
 }
 
-AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size) {
-  if (!bytes || size <= 0) return nullptr;
+AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size, TSourceReport* report) {
+  if (!bytes || size <= 0) {
+    if (report) report->problem = u"it is empty";
+    return nullptr;
+  }
   std::unique_ptr<AudioDataSource> source;
   if (size >= 29 && std::memcmp(bytes, "OggS", 4) == 0) {
     if (bytes[28] == 'O') {
@@ -49,8 +53,23 @@ AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size) {
   } else {
     source = std::make_unique<AudioDataSourceFFMPEG>();
   }
-  if (!source->Open(bytes, size)) return nullptr;
+  const bool opened = source->Open(bytes, size);
+  if (report) {
+    // The decoders' own lines end in a line break; the caller's line goes on.
+    WString problem = opened ? WString() : source->Problem();
+    while (!problem.empty() && problem.back() == u'\n') problem.pop_back();
+    report->problem = std::move(problem);
+    report->remark = opened ? source->Remark() : WString();
+  } else if (!opened && source->ProblemLevel() != AudioDataSource::kNotLogged) {
+    CORV_LOG(source->ProblemLevel(), u"%s", source->Problem());
+  }
+  if (!opened) return nullptr;
   return source.release();
+}
+
+void WarnSourceRemark(const WString& path, const TSourceReport& report) {
+  if (report.remark.empty() || !IsFirstLogOf("sound remark " + WStringToUtf8(path))) return;
+  LOG_WARN(u"Sound file '%s': %s", ShownPath(path), report.remark);
 }
 
 bool ComputeWaveform(const WString& fileName, std::vector<int16_t>& peaks, std::vector<int16_t>& levels,

@@ -41,12 +41,30 @@ class AudioDataSource {
   // had). Decoders' own padding stays within the tolerance.
   virtual bool EndedShort() { return GetPosition() + kEndTolerance < GetDuration(); }
 
+  static constexpr int kNotLogged = -1;  // a problem level: no line of its own
+
+  // Why Open failed (empty when the data gave no reason), and what Open
+  // accepted that looks damaged (empty when nothing did): for the caller
+  // that names the file.
+  const WString& Problem() const { return m_problem; }
+  int ProblemLevel() const { return m_problemLevel; }
+  const WString& Remark() const { return m_remark; }
+
   int Channels() const { return m_channels; }
   int SampleRate() const { return m_sampleRate; }
   int AlFormat() const { return m_alFormat; }
   int BytesPerSample() const { return m_bytesPerSample; }
 
  protected:
+  // Open's failure with its reason, which the factory logs at `level` when
+  // its caller takes no report (kNotLogged: not even then). Returns false.
+  bool Refuse(int level, WString why) {
+    m_problemLevel = level;
+    m_problem = std::move(why);
+    return false;
+  }
+  void Remark(WString what) { m_remark = std::move(what); }
+
   int64_t m_dataSize = 0;      // the encoded data (WAVE: the sample data)
   int64_t m_readPosition = 0;  // within the data
   int m_channels = 0;          // of the samples Read delivers
@@ -54,6 +72,18 @@ class AudioDataSource {
   int m_alFormat = 0;          // -1 when the channel count is not supported
   const uint8_t* m_dataBytes = nullptr;
   int m_bytesPerSample = 0;    // of the stored data
+
+ private:
+  WString m_problem;
+  int m_problemLevel = kNotLogged;
+  WString m_remark;
+};
+
+// What CreateAudioDataSource found: why it gave no source, or what looks
+// damaged in data it opened (each empty when there is nothing to say).
+struct TSourceReport {
+  WString problem;
+  WString remark;
 };
 
 // The OpenAL buffer format for the channel count and bytes per sample: mono
@@ -63,8 +93,14 @@ int GetAlFormat(int channels, int bytesPerSample);
 
 // An open source for the data, or null. Data of at least 29 bytes that
 // starts "OggS" is Ogg (Opus when byte 28 is 'O', else Vorbis), "RIFF" is
-// WAVE; anything else goes to FFmpeg.
-AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size);
+// WAVE; anything else goes to FFmpeg. With a report the decoder's reasons
+// go into it and nothing is logged: its caller names the file in one line.
+// Without one the decoder's own failure line is logged.
+AudioDataSource* CreateAudioDataSource(const uint8_t* bytes, int64_t size, TSourceReport* report = nullptr);
+
+// The report's remark about the file, once per file as a warning:
+// "Sound file '<path>': <remark>". Nothing when it has none.
+void WarnSourceRemark(const WString& path, const TSourceReport& report);
 
 // The waveform overview of a sound file: per 64 frames of the first channel
 // two peaks and one level. False without computing when "<name>.pk" exists

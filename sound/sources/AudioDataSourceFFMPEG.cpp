@@ -17,6 +17,7 @@ extern "C" {
 #include <cstring>
 
 #include "base/Log.h"
+#include "sound/FFmpegErrors.h"
 #include "sound/FFmpegLock.h"
 #include "sound/al/AL.h"
 
@@ -28,6 +29,7 @@ constexpr AVSampleFormat kOutputFormat = AV_SAMPLE_FMT_S16;
 constexpr int kIoBufferSize = 32768;
 
 WString Widen(const char* text) { return MakeWideString(text ? text : ""); }
+
 
 }  // namespace
 
@@ -64,16 +66,12 @@ bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t size) {
   if (ioBuffer) m_io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, this, ReadCallback, nullptr, SeekCallback);
   if (!m_io) av_free(ioBuffer);
   m_format = m_io && m_packet ? avformat_alloc_context() : nullptr;
-  if (!m_format) {
-    LOG_ERR(u"Could not allocate context (ffmpeg)");
-    return false;
-  }
+  if (!m_format) return Refuse(LOG_ERROR, u"Could not allocate context (ffmpeg)");
   m_format->pb = m_io;
-  if (avformat_open_input(&m_format, "", nullptr, nullptr) < 0) {
+  if (const int error = avformat_open_input(&m_format, "", nullptr, nullptr); error < 0) {
     // avformat_open_input frees the context it was given when it fails.
     m_format = nullptr;
-    LOG_WARN(u"avformat_open_input failed");
-    return false;
+    return Refuse(LOG_WARNING, u"avformat_open_input failed: " + FfmpegErrorText(error));
   }
   avformat_find_stream_info(m_format, nullptr);
   int index = -1;
@@ -83,22 +81,15 @@ bool AudioDataSourceFFMPEG::Open(const uint8_t* bytes, int64_t size) {
       break;
     }
   }
-  if (index < 0) {
-    LOG_WARN(u"no audio stream found");
-    return false;
-  }
+  if (index < 0) return Refuse(LOG_WARNING, u"no audio stream found");
   m_streamIndex = index;
   const AVCodecParameters* parameters = m_format->streams[index]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-  if (!decoder) {
-    LOG_ERR(u"Codec not found");
-    return false;
-  }
+  if (!decoder) return Refuse(LOG_ERROR, u"Codec not found");
   m_codec = avcodec_alloc_context3(decoder);
   if (!m_codec || avcodec_parameters_to_context(m_codec, parameters) < 0 ||
       avcodec_open2(m_codec, decoder, nullptr) < 0) {
-    LOG_ERR(u"Could not open codec");
-    return false;
+    return Refuse(LOG_ERROR, u"Could not open codec");
   }
   m_bytesPerSample = 2;
   m_outChannels = 2;

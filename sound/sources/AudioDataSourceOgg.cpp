@@ -24,6 +24,26 @@ int OggAlFormat(int channels) {
   return GetAlFormat(channels, 2);
 }
 
+// What vorbisfile's and opusfile's open errors (the same numbers) say.
+const char16_t* OggErrorText(int error) {
+  switch (error) {
+    case OP_EREAD: return u"its data could not be read";
+    case OP_EFAULT: return u"the decoder failed inside";
+    case OP_EIMPL: return u"it uses a feature the decoder does not have";
+    case OP_EINVAL: return u"its stream cannot be opened";
+    case OP_ENOTFORMAT: return u"it holds no stream of this kind";
+    case OP_EBADHEADER: return u"its headers are damaged";
+    case OP_EVERSION: return u"its stream version is unknown";
+    case OP_EBADLINK: return u"its links are damaged";
+    case OP_EBADTIMESTAMP: return u"its time stamps are damaged";
+    default: return u"its stream cannot be decoded";
+  }
+}
+
+// Rates the audio layer refuses when the samples reach it; refused at the
+// open, the file is named.
+bool PlayableRate(int rate) { return rate >= kAlMinFrequency && rate <= kAlMaxFrequency; }
+
 }  // namespace
 
 // [SECTION] Ogg Vorbis
@@ -70,18 +90,21 @@ bool AudioDataSourceOggVorbis::Open(const uint8_t* bytes, int64_t size) {
   m_bytesPerSample = 2;
   const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
   // vorbisfile reads the whole stream through the callbacks from position 0.
-  if (ov_open_callbacks(this, m_file, nullptr, 0, callbacks) != 0) {
-    LOG_ERR(u"Ogg/Vorbis failed");
-    return false;
+  if (const int error = ov_open_callbacks(this, m_file, nullptr, 0, callbacks); error != 0) {
+    return Refuse(LOG_ERROR, FormatWString(u"Ogg/Vorbis failed: %s", OggErrorText(error)));
   }
   m_open = true;
   const vorbis_info* info = ov_info(m_file, -1);
   m_channels = info->channels;
   m_sampleRate = static_cast<int>(info->rate);
   m_alFormat = OggAlFormat(m_channels);
-  if (m_alFormat == -1 || m_sampleRate <= 0) {
-    LOG_ERR(u"File contained more channels than we support (%d).\n", m_channels);
-    return false;
+  if (m_alFormat == -1) {
+    return Refuse(LOG_ERROR, FormatWString(u"File contained more channels than we support (%d).\n", m_channels));
+  }
+  if (!PlayableRate(m_sampleRate)) {
+    return Refuse(LOG_ERROR, FormatWString(u"its sample rate of %d Hz lies outside the %d to %d Hz that are played",
+                                           m_sampleRate, static_cast<int>(kAlMinFrequency),
+                                           static_cast<int>(kAlMaxFrequency)));
   }
   return true;
 }
@@ -139,17 +162,13 @@ bool AudioDataSourceOggOpus::Open(const uint8_t* bytes, int64_t size) {
   m_dataSize = size;
   int error = 0;
   m_file = op_open_memory(bytes, static_cast<size_t>(size), &error);
-  if (!m_file) {
-    LOG_ERR(u"Ogg/Opus failed");
-    return false;
-  }
+  if (!m_file) return Refuse(LOG_ERROR, FormatWString(u"Ogg/Opus failed: %s", OggErrorText(error)));
   m_channels = op_channel_count(m_file, -1);
   m_sampleRate = 48000;
   m_bytesPerSample = 2;
   m_alFormat = OggAlFormat(m_channels);
   if (m_alFormat == -1) {
-    LOG_ERR(u"File contained more channels than we support (%d).\n", m_channels);
-    return false;
+    return Refuse(LOG_ERROR, FormatWString(u"File contained more channels than we support (%d).\n", m_channels));
   }
   return true;
 }

@@ -10,9 +10,16 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "sound/al/AL.h"
 
 namespace soundengine {
 namespace {
+
+// The fmt chunk's format tags: integer PCM, IEEE float, and the extensible
+// form (whose sub-format the reader does not look at).
+constexpr int kPcmTag = 1;
+constexpr int kFloatTag = 3;
+constexpr int kExtensibleTag = 0xFFFE;
 
 uint32_t Load32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -32,33 +39,33 @@ int64_t FindChunk(const uint8_t* bytes, int64_t size, int64_t from, const char* 
 }  // namespace
 
 bool AudioDataSourceWave::Open(const uint8_t* bytes, int64_t size) {
-  if (!bytes || size < 30) return false;
-  if (std::memcmp(bytes, "RIFF", 4) != 0) {
-    LOG_ERR(u"Error: not a RIFF file\n");
-    return false;
+  if (!bytes || size < 30) {
+    return Refuse(kNotLogged, FormatWString(u"its %lld bytes are too few for a WAVE file", static_cast<long long>(size)));
   }
-  if (std::memcmp(bytes + 8, "WAVE", 4) != 0) {
-    LOG_ERR(u"Error: RIFF file but not a wave file\n");
-    return false;
-  }
+  if (std::memcmp(bytes, "RIFF", 4) != 0) return Refuse(LOG_ERROR, u"Error: not a RIFF file\n");
+  if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return Refuse(LOG_ERROR, u"Error: RIFF file but not a wave file\n");
   const int64_t fmt = FindChunk(bytes, size, 12, "fmt ");
-  if (fmt < 0) return false;
+  if (fmt < 0) return Refuse(kNotLogged, u"its chunks hold no \"fmt \" chunk");
   const int64_t fmtSize = Load32(bytes + fmt + 4);
-  if (fmtSize < 16 || fmt + 8 + 16 > size) {
-    LOG_ERR(u"Error: wave format chunk too short\n");
-    return false;
-  }
+  if (fmtSize < 16 || fmt + 8 + 16 > size) return Refuse(LOG_ERROR, u"Error: wave format chunk too short\n");
   const uint8_t* format = bytes + fmt + 8;
   const int formatTag = Load16(format);
   const int channels = static_cast<int16_t>(Load16(format + 2));
   const int sampleRate = static_cast<int32_t>(Load32(format + 4));
   const int bits = static_cast<int16_t>(Load16(format + 14));
   if (channels < 1 || channels > 8 || sampleRate <= 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
-    LOG_ERR(u"Error: unsupported wave format (%d channels, %d Hz, %d bits)\n", channels, sampleRate, bits);
-    return false;
+    return Refuse(LOG_ERROR, FormatWString(u"Error: unsupported wave format (%d channels, %d Hz, %d bits)\n", channels,
+                                           sampleRate, bits));
+  }
+  // The audio layer refuses such rates when the samples reach it; refused
+  // here, the file is named.
+  if (sampleRate < kAlMinFrequency || sampleRate > kAlMaxFrequency) {
+    return Refuse(LOG_ERROR, FormatWString(u"its sample rate of %d Hz lies outside the %d to %d Hz that are played",
+                                           sampleRate, static_cast<int>(kAlMinFrequency),
+                                           static_cast<int>(kAlMaxFrequency)));
   }
   const int64_t data = FindChunk(bytes, size, fmt + 8 + fmtSize, "data");
-  if (data < 0) return false;
+  if (data < 0) return Refuse(kNotLogged, u"its chunks after \"fmt \" hold no \"data\" chunk");
   m_dataBytes = bytes + data + 8;
   m_dataSize = std::min<int64_t>(Load32(bytes + data + 4), size - (data + 8));
   m_cutShort = m_dataSize < int64_t(Load32(bytes + data + 4));
@@ -68,6 +75,14 @@ bool AudioDataSourceWave::Open(const uint8_t* bytes, int64_t size) {
   m_channels = channels;
   m_sampleRate = sampleRate;
   m_alFormat = GetAlFormat(channels, m_bytesPerSample);
+  // Other kinds of samples are read as integer PCM, as they always were:
+  // the file plays, noisily, and is named.
+  if (formatTag == kFloatTag && bits != 32) {
+    Remark(FormatWString(u"its %d-bit float samples are no float format; they are read as %d-bit PCM", bits, bits));
+  } else if (formatTag != kPcmTag && formatTag != kFloatTag && formatTag != kExtensibleTag) {
+    Remark(FormatWString(u"its format tag %d is neither PCM (1) nor float (3); its samples are read as PCM",
+                         formatTag));
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "CommandTestSupport.h"
 #include "game/ScriptHandlers.h"
@@ -33,11 +34,16 @@ class EventCommandsTest : public TCommandTest {
   }
   void SetUp() override { ASSERT_TRUE(m_events) << SDL_GetError(); }
 
-  // Every queued event, taken from the queue.
+  // Every queued event, taken from the queue, but for the audio device's
+  // own: the sound manager opens the device on its thread, and SDL queues
+  // SDL_AUDIODEVICEADDED whenever that happens to be.
   std::vector<SDL_Event> TakeEvents() {
     std::vector<SDL_Event> events(64);
     const int n = SDL_PeepEvents(events.data(), int(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     events.resize(size_t(n < 0 ? 0 : n));
+    std::erase_if(events, [](const SDL_Event& event) {
+      return event.type == SDL_AUDIODEVICEADDED || event.type == SDL_AUDIODEVICEREMOVED;
+    });
     return events;
   }
   // An event of the type with every byte zero.

@@ -1,7 +1,8 @@
 // The hall's Nemra behaviour (tests/e2e/nemra.script): demo/scripts/hall.nr,
 // compiled by the build into a block container's code and made by the
 // game's behaviour component, is updated every frame and counts them; the
-// typed "z" makes it tell the count and draw a line across the hall.
+// typed "z" makes it tell the count, read the hall's picture through the
+// scene's sprite field and write it back, and draw a line across the hall.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,39 @@ void CheckCount(const TDemoRun& run) {
         "the count is told once, for the first \"z\"");
 }
 
+// The hall's picture as the behaviour read it: the demo's background, at
+// (0, 0), no pause; told once.
+void CheckSprite(const TDemoRun& run) {
+  const std::string line = "hall sprite {path='pictures/hall.png',position={x=0,y=0},pause=-1}";
+  const size_t at = run.log.find(line);
+  Check(at != std::string::npos, "the behaviour read the hall's picture from its sprite field",
+        at == std::string::npos ? std::string("no such line") : std::string());
+  Check(at == std::string::npos || run.log.find("hall sprite ", at + 1) == std::string::npos,
+        "the picture is read once, for the first \"z\"");
+}
+
+// The picture written back as it was leaves the hall as it was: away from
+// the line, the screenshot after the "z" matches the one before (the fire
+// and the clock move a little of it).
+void CheckHallKept(const TDemoSandbox& sandbox) {
+  const std::string before = sandbox.WorkDir() + "/nemra-before.png";
+  const std::string after = sandbox.WorkDir() + "/nemra-line.png";
+  int points = 0;
+  int kept = 0;
+  for (int y = 10; y < 480; y += 20) {
+    if (y > kLineY - 4 && y < kLineY + 4) continue;
+    for (int x = 10; x < 640; x += 20) {
+      uint32_t rgbBefore = 0;
+      uint32_t rgbAfter = 0;
+      if (!ReadPixel(before, x, y, rgbBefore) || !ReadPixel(after, x, y, rgbAfter)) continue;
+      ++points;
+      if (Near(rgbBefore, rgbAfter)) ++kept;
+    }
+  }
+  Check(points > 0 && kept * 10 >= points * 9, "the hall's picture written back leaves the hall as it was",
+        std::to_string(kept) + " of " + std::to_string(points) + " points unchanged");
+}
+
 void CheckLine(const TDemoSandbox& sandbox) {
   const std::string before = sandbox.WorkDir() + "/nemra-before.png";
   const std::string after = sandbox.WorkDir() + "/nemra-line.png";
@@ -72,7 +106,9 @@ void PlayNemra() {
   TDemoSandbox sandbox;
   const TDemoRun run = PlayDemo(sandbox, "nemra.script");
   CheckCount(run);
+  CheckSprite(run);
   CheckLine(sandbox);
+  CheckHallKept(sandbox);
   const size_t failure = run.log.find("fail:");
   Check(failure == std::string::npos, "no script failed",
         failure == std::string::npos ? std::string() : run.log.substr(failure, 200));

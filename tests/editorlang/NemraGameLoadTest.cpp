@@ -58,7 +58,7 @@ TEST_F(NemraGameLoad, TheGameCompilesWhatTheEditorStored) {
   TCorObjRef part = game.Add(SchemaTable::ActionParts, action, SchemaId::ActionActionParts, nullptr);
   part.SetInt(SchemaId::ActionPartCommand, kScriptConditionPart);
   TCorObjRef partCode = game.Add(SchemaTable::BlockContainers, part, -1, nullptr);
-  Attach(true, int32_t(part.GetKey().objectId), true);
+  Attach(TNemraServiceFlags::ActionPartBlock | TNemraServiceFlags::ReturnsBool, int32_t(part.GetKey().objectId));
   service->SetContextObject(partCode.Get());
   SetText("int x = 2 * 2;\nreturn x > 3;");
   ASSERT_TRUE(service->Scope()->diagnostics.empty()) << service->Scope()->diagnostics[0].message;

@@ -255,7 +255,7 @@ TEST_F(NemraService, AnActionPartIsAStaticFunctionOfTheActionPartsClass) {
     const char* returnType;
   } cases[] = {{true, "bool"}, {false, "void"}};
   for (const TCase& c : cases) {
-    Attach(true, 7, c.returnsBool);
+    Attach(TNemraServiceFlags::ActionPartBlock | FlagIf(c.returnsBool, TNemraServiceFlags::ReturnsBool), 7);
     service->SetContextObject(block.Get());
     SetText(c.returnsBool ? "int x = 1;\nx = x + 1;\nreturn x > 0;" : "int x = 1;\nx = x + 1;");
     ClassDef* parts = service->FindClass("__ActionPartsNR");
@@ -324,7 +324,7 @@ TEST_F(NemraService, HoverNamesTheNodeAndTheTypeAndHighlightsALocalsUses) {
 
 TEST_F(NemraService, HoverOfTokensWithoutNodesOrTypes) {
   // A keyword whose innermost node is a block: the node's class only.
-  Attach(true, 1, false);
+  Attach(TNemraServiceFlags::ActionPartBlock, 1);
   SetText("int x = 1;\nswitch (x) { case 1: x = 2; }");
   const int32_t keyword = At("case");
   const int32_t c = service->TokenIndexAtStrict(keyword);
@@ -363,7 +363,7 @@ TEST_F(NemraService, ASkinWithoutScopeRemovesEveryMarkerOfColourZero) {
 // [SECTION] Lifetime
 TEST_F(NemraService, TwoEditorsShareTheFrontEndsTablesSafely) {
   ScriptEditor* second = Focused(new ScriptEditor(), 400, 300);
-  auto* other = NemraLangInterface::Create(second, false, 0, false);
+  auto* other = NemraLangInterface::Create(second, TNemraServiceFlags::None, 0);
   second->SetLanguage(other, TEditorLanguage::Other);
   SetText("class A { int f(int p) { int v = p; return v + v + p; } }");
   second->SetText("class B { int g() { return 1 + 2 + 3 + 4 + 5 + 6; } }");

@@ -18,8 +18,8 @@ TNemraEditorTest::~TNemraEditorTest() {
   root.reset();  // the editor and its service go before the engine API
 }
 
-void TNemraEditorTest::Attach(bool parseAsBlock, int32_t number, bool returnsBool) {
-  service = NemraLangInterface::Create(editor, parseAsBlock, number, returnsBool);
+void TNemraEditorTest::Attach(TNemraServiceFlags flags, int32_t number) {
+  service = NemraLangInterface::Create(editor, flags, number);
   editor->SetLanguage(service, TEditorLanguage::Other);
 }
 

@@ -27,7 +27,7 @@ class TNemraEditorTest : public ui_test::TextTest {
 
   // A new service on the editor (the old one goes): a compile unit, or the
   // block of action part number with its return type.
-  void Attach(bool parseAsBlock = false, int32_t number = 0, bool returnsBool = false);
+  void Attach(TNemraServiceFlags flags = TNemraServiceFlags::None, int32_t number = 0);
   // The editor's text (SetText: the service resets and refreshes twice).
   void SetText(const std::string& text) { editor->SetText(text); }
   std::vector<TRun> Runs() const { return editor_lang_test::RunsOf(*editor); }

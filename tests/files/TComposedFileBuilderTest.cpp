@@ -35,6 +35,23 @@ class TComposedFileBuilderTest : public ::testing::Test {
     UnmountAllContainers();
     DeleteTemporaryFiles();
   }
+  // A hashed game of one extra container, filled by the caller: the extra
+  // written, then "game.cor" with the project data and the table of both,
+  // and both mounted.
+  void WriteAndMountHashedGame(TComposedFile& extra, const WString& extraPath) {
+    const WString pw = GetGamePassword();
+    ASSERT_TRUE(extra.Write(false, extraPath, pw, nullptr, nullptr, nullptr));
+    TMemoryBuffer project;
+    project.AppendCString("<CorvantineAdventure/>");
+    TComposedFile main;
+    main.Reset(kUnnumberedContainer, kContainerMain, true);
+    WString key;
+    ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
+    std::vector<TComposedFile*> all = {&main, &extra};
+    ASSERT_TRUE(main.Write(true, m_temp.Path("game.cor"), pw, nullptr, nullptr, &all));
+    ASSERT_TRUE(MountMainContainer(m_temp.Path("game.cor"), pw));
+    MountExtraContainers(pw, {extraPath, m_temp.Path("game.cor")});
+  }
   TTempFolder m_temp;
 };
 
@@ -257,6 +274,223 @@ TEST_F(TComposedFileBuilderTest, HashedGameWithExtraContainerMountsAgain) {
   EXPECT_EQ(GetHashedTableHashes().size(), 5u);
   ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
   EXPECT_EQ(MemoryText(m), "S");
+}
+
+// A prefix file comes first, the container follows exactly as it stands
+// alone (offsets from its own first byte, a hashed build's header right
+// after the prefix), and the file ends with the prefix's length, big-endian,
+// and "COM". Such a game mounts and reads as the one without a prefix.
+TEST_F(TComposedFileBuilderTest, PrefixedContainersAreTheContainerAloneBetweenPrefixAndTrailer) {
+  const WString pw = GetGamePassword();
+  std::string prefix = "#!/bin/sh\nexec player \"$0\"\n";
+  for (int i = 0; i < 1000; ++i) prefix += static_cast<char>(i * 7);
+  WriteText(m_temp.Native("player.bin"), prefix);
+  WriteText(m_temp.Native("music.ogg"), std::string(5000, 'm'));
+  WriteText(m_temp.Native("script.lua"), "print('hi')");
+
+  // The game twice: its extra container and its main container, with the
+  // prefix and without.
+  const auto build = [&](const std::string& folder, bool withPrefix) {
+    TComposedFile extra;
+    extra.ResetExtra(1, m_temp.Path(folder + "/game.dat1"), false, kContainerExtra);
+    if (withPrefix) extra.SetPrefixPath(m_temp.Path("player.bin"));
+    WString key;
+    EXPECT_TRUE(extra.AddFile(m_temp.Path("music.ogg"), key, nullptr, 0x01));
+    EXPECT_TRUE(extra.Write(false, m_temp.Path(folder + "/game.dat1"), pw, nullptr, nullptr, nullptr));
+    TMemoryBuffer project;
+    project.AppendCString("<CorvantineAdventure/>");
+    TComposedFile main;
+    main.Reset(kUnnumberedContainer, kContainerMain, true);
+    if (withPrefix) main.SetPrefixPath(m_temp.Path("player.bin"));
+    EXPECT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0x01 | 0x02));
+    EXPECT_TRUE(main.AddFile(m_temp.Path("script.lua"), key, nullptr, 0x02));
+    std::vector<TComposedFile*> all = {&main, &extra};
+    EXPECT_TRUE(main.Write(true, m_temp.Path(folder + "/game.cor"), pw, nullptr, nullptr, &all));
+    EXPECT_EQ(main.GetEntries()[0].offset, 8 + 20 * 3 + 6) << "offsets count from the container's first byte";
+  };
+  build("alone", false);
+  build("prefixed", true);
+  for (const char* file : {"game.cor", "game.dat1"}) {
+    SCOPED_TRACE(file);
+    const std::vector<uint8_t> alone = ReadBytes(m_temp.Native(std::string("alone/") + file));
+    std::vector<uint8_t> expected(prefix.begin(), prefix.end());
+    expected.insert(expected.end(), alone.begin(), alone.end());
+    const uint32_t length = static_cast<uint32_t>(prefix.size());
+    for (int shift = 24; shift >= 0; shift -= 8) expected.push_back(static_cast<uint8_t>(length >> shift));
+    for (char c : std::string("COM")) expected.push_back(static_cast<uint8_t>(c));
+    EXPECT_EQ(ReadBytes(m_temp.Native(std::string("prefixed/") + file)), expected);
+  }
+
+  const WString game = m_temp.Path("prefixed/game.cor");
+  uint8_t magic[4] = {};
+  ASSERT_TRUE(ReadContainerMagic(game, magic));
+  EXPECT_EQ(std::string(magic, magic + 4), "COR5");
+  EXPECT_TRUE(IsComposedFile(game));
+  EXPECT_FALSE(IsComposedFile(m_temp.Path("player.bin")));
+  ASSERT_TRUE(MountMainContainer(game, pw));
+  EXPECT_TRUE(AreContainersMounted());
+  EXPECT_EQ(GetMainContainer()->GetPrefixLength(), static_cast<int64_t>(prefix.size()));
+  MountExtraContainers(pw, {m_temp.Path("prefixed/game.dat1"), game});
+  TFile project;
+  TMemoryBuffer decoded;
+  ASSERT_TRUE(project.OpenFromContainers(u"game.ceb"));
+  ASSERT_TRUE(project.ReadDecoded(decoded));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()),
+            "<CorvantineAdventure/>");
+  TFile music;
+  ASSERT_TRUE(music.OpenFromContainers(m_temp.Path("music.ogg")));
+  music.SetUncompressedSize(5000);
+  ASSERT_TRUE(music.ReadDecoded(decoded));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()), std::string(5000, 'm'));
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, m_temp.Path("script.lua")));
+  TFile script;
+  ASSERT_TRUE(script.OpenFromContainers(m_temp.Path("script.lua")));
+  ASSERT_TRUE(script.ReadDecoded(decoded));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.GetData()), decoded.GetLength()), "print('hi')");
+
+  // A savegame keeps its own table after a prefix too.
+  TMemoryBuffer save;
+  save.AppendCString("S");
+  TComposedFile sg;
+  sg.Reset(kUnnumberedContainer, kContainerSavegame, true);
+  sg.SetPrefixPath(m_temp.Path("player.bin"));
+  WString key;
+  ASSERT_TRUE(sg.AddBuffer(&save, kSavegameDataEntryName, key, 0));
+  ASSERT_TRUE(sg.Write(true, m_temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(OpenSavegameContainer(m_temp.Path("s.sav"), GetSavegamePassword()));
+  ASSERT_TRUE(LoadMemoryFile(m, u"ctp_savedata.xml#g#-01#00000#"));
+  EXPECT_EQ(MemoryText(m), "S");
+}
+
+// What a container cannot carry in front of it is left out, with a line:
+// a missing prefix, and one that begins with a container's magic (the file
+// would read as that container).
+TEST_F(TComposedFileBuilderTest, PrefixesThatCannotBeCarriedAreLeftOut) {
+  WriteText(m_temp.Native("other.cor"), "COR5 and the rest of another container");
+  const struct {
+    const char* prefix;
+    const char* line;
+  } cases[] = {
+      {"missing.bin", "Prefix file '%s' was not found and was left out."},
+      {"other.cor", "Prefix file '%s' is not supported and was left out."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    TMemoryBuffer data;
+    data.AppendCString("DATA");
+    TComposedFile sg;
+    sg.Reset(kUnnumberedContainer, kContainerSavegame, true);
+    sg.SetPrefixPath(m_temp.Path(c.prefix));
+    WString key;
+    ASSERT_TRUE(sg.AddBuffer(&data, kSavegameDataEntryName, key, 0));
+    TLogCapture log;
+    ASSERT_TRUE(sg.Write(true, m_temp.Path("s.sav"), GetSavegamePassword(), nullptr, nullptr, nullptr));
+    std::string line = c.line;
+    line.replace(line.find("%s"), 2, m_temp.Native(c.prefix));
+    EXPECT_EQ(log.Count(line), 1) << log.Text();
+    const std::vector<uint8_t> file = ReadBytes(m_temp.Native("s.sav"));
+    ASSERT_EQ(file.size(), 8u + 26u + 4u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "COR5");
+    EXPECT_EQ(std::string(file.end() - 4, file.end()), "DATA") << "no trailer";
+  }
+}
+
+// A header-less container whose last entry happens to end like a trailer is
+// no prefixed one: the trailer must stand right after the end of the last
+// entry the game's table gives it.
+TEST_F(TComposedFileBuilderTest, AnEntryEndingLikeATrailerIsNoPrefix) {
+  const std::string tail = std::string("notes ") + std::string("\x00\x00\x00\x05", 4) + "COM";
+  WriteText(m_temp.Native("notes.txt"), tail);
+  TComposedFile extra;
+  extra.ResetExtra(1, m_temp.Path("game.dat1"), false, kContainerExtra);
+  WString key;
+  ASSERT_TRUE(extra.AddFile(m_temp.Path("notes.txt"), key, nullptr, 0));
+  WriteAndMountHashedGame(extra, m_temp.Path("game.dat1"));
+  TMemoryFile m;
+  ASSERT_TRUE(LoadMemoryFile(m, m_temp.Path("notes.txt")));
+  EXPECT_EQ(MemoryText(m), tail);
+}
+
+// The movie bytes of a test: a pattern, its first 300 bytes scrambled with
+// the password as a protected movie stores them.
+std::vector<uint8_t> MovieBytes(int seed, size_t size, const WString& password, std::vector<uint8_t>* plain) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + seed);
+  if (plain != nullptr) *plain = bytes;
+  TMemoryBuffer head;
+  head.Append(bytes.data(), 300);
+  head.ApplyPasswordScramble(password);
+  std::copy(head.GetData(), head.GetData() + 300, bytes.begin());
+  return bytes;
+}
+
+std::vector<uint8_t> ReadWhole(TFile& file) {
+  TMemoryBuffer all;
+  file.ReadAll(all, 0);
+  return std::vector<uint8_t>(all.GetData(), all.GetData() + all.GetLength());
+}
+
+// In a hashed game a protected movie is a numbered movie part file beside
+// the game: named by a key of kind "m" (which the hashed table never
+// holds), by the name its table holds when the record's container is such a
+// file, or by the part file's own name. Each reads with its head undone;
+// the files stay as they are.
+TEST_F(TComposedFileBuilderTest, ProtectedMoviesOfAHashedGameAreItsMoviePartFiles) {
+  const WString moviePw = GetMoviePassword();
+  std::vector<uint8_t> intro, outro, credits;
+  const std::vector<uint8_t> introDisk = MovieBytes(1, 2000, moviePw, &intro);
+  WriteBytes(m_temp.Native("game.cv002"), introDisk);
+  // A part file of the table: the movie stored as it is, and one the
+  // builder stored with its head scrambled with the game's password.
+  TMemoryBuffer outroBuffer;
+  const std::vector<uint8_t> outroDisk = MovieBytes(2, 1500, moviePw, &outro);
+  outroBuffer.Append(outroDisk.data(), outroDisk.size());
+  MovieBytes(3, 1200, moviePw, &credits);
+  WriteBytes(m_temp.Native("credits.ogv"), credits);
+  TComposedFile part;
+  part.ResetExtra(1, m_temp.Path("game.cv005"), false, kContainerExtraMovie);
+  WString key;
+  ASSERT_TRUE(part.AddBuffer(&outroBuffer, u"videos/outro.ogv", key, 0));
+  ASSERT_TRUE(part.AddFile(m_temp.Path("credits.ogv"), key, nullptr, kEntryHeadScrambled));
+  WriteAndMountHashedGame(part, m_temp.Path("game.cv005"));
+  const std::vector<uint8_t> partDisk = ReadBytes(m_temp.Native("game.cv005"));
+
+  const struct {
+    const char16_t* name;
+    std::string path;
+    const std::vector<uint8_t>* plain;
+  } cases[] = {
+      {u"intro.ogv#m#002#00000#", "game.cv002", &intro},
+      {u"videos/outro.ogv", "game.cv005", &outro},
+      {u"videos\\outro.ogv", "game.cv005", &outro},
+      {nullptr, "game.cv005", &credits},  // the file's own name
+      {nullptr, "game.cv002", &intro},    // a part file by its name
+  };
+  for (const auto& c : cases) {
+    const WString name = c.name != nullptr ? WString(c.name) : (c.plain == &credits ? m_temp.Path("credits.ogv")
+                                                                                      : m_temp.Path("game.cv002"));
+    SCOPED_TRACE(WStringToUtf8(name));
+    TFile file;
+    WString path;
+    ASSERT_TRUE(OpenMovieFile(name, file, &path));
+    EXPECT_EQ(path, m_temp.Path(c.path));
+    EXPECT_EQ(ReadWhole(file), *c.plain);
+  }
+  // Only movie part files hold protected movies: the game data is none, and
+  // neither is a name the game does not have.
+  TProtectedMovie movie;
+  EXPECT_FALSE(FindProtectedMovie(u"game.ceb", movie));
+  EXPECT_FALSE(FindProtectedMovie(u"videos/missing.ogv", movie));
+  TFile none;
+  EXPECT_FALSE(OpenMovieFile(u"intro.ogv#m#004#00000#", none)) << "no such part file";
+  EXPECT_EQ(ReadBytes(m_temp.Native("game.cv002")), introDisk);
+  EXPECT_EQ(ReadBytes(m_temp.Native("game.cv005")), partDisk);
+
+  // The game's own movie path names the part files instead of the game file.
+  SetMovieBasePath(m_temp.Path("movies/film.cv"));
+  ASSERT_TRUE(FindProtectedMovie(u"intro.ogv#m#002#00000#", movie));
+  EXPECT_EQ(movie.path, m_temp.Path("movies/film.cv002"));
 }
 
 // A picture held in memory with flag 0x08 reads back as it was: its size

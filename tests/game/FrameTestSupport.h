@@ -168,9 +168,10 @@ inline void PushWheel(int y, Uint32 which = 0) {
   SDL_PushEvent(&event);
 }
 
-inline void PushKey(bool down, SDL_Keycode key, Uint16 modifiers, bool repeat = false) {
+// type: SDL_KEYDOWN or SDL_KEYUP.
+inline void PushKey(Uint32 type, SDL_Keycode key, Uint16 modifiers, bool repeat = false) {
   SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.type = type;
   event.key.keysym.sym = key;
   event.key.keysym.mod = modifiers;
   event.key.repeat = repeat ? 1 : 0;

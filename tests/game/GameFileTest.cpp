@@ -17,11 +17,17 @@
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/TLoadingControl.h"
+#include "media/PictureTestSupport.h"
+#include "media/pictures/TPictureIO.h"
 #include "media/pictures/TPictureMEM.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TextLanguages.h"
+#include "sound/buses/SoundFileCache.h"
+#include "sound/manager/ManagerTestSupport.h"
+#include "sound/manager/TSoundInterface.h"
 #include "support/ContainerBytes.h"
 #include "support/LogCapture.h"
+#include "support/RendererTestSupport.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -344,6 +350,62 @@ TEST_F(GameFileTest, AReplacedGameLeavesNoContainerBehind) {
     EXPECT_EQ(GameFileText(partName), "-");
     EXPECT_EQ(moviePath().find("parted"), std::string::npos) << moviePath();
   }
+}
+
+// A game file (COR5) holding a picture and a sound of its own under the names
+// both games use.
+bool SaveGameWithMedia(const std::string& path, int pictureWidth, int soundMs) {
+  const std::vector<uint8_t> picture = picture_test::EncodeRgbaPng(pictureWidth, 1, std::vector<uint8_t>(size_t(pictureWidth) * 4, 0x80));
+  const std::vector<uint8_t> sound = manager_test::SineWave(440.0, soundMs);
+  TTestGame game;
+  return game.SaveCor5(path, {{"pictures/sign.png", std::string(picture.begin(), picture.end())},
+                              {"sounds/tick.wav", std::string(sound.begin(), sound.end())}});
+}
+
+// A replaced game reads its media from its own file: a picture and a sound
+// the old game had shown and played under the same names (and left in the
+// caches) are the new game's after the replacement. New game replaces the
+// game by itself the same way.
+TEST_F(GameFileTest, AReplacedGameReadsNoneOfTheOldGamesMedia) {
+  TRecordingRenderer renderer;
+  ASSERT_TRUE(SaveGameWithMedia(m_temp.Native("first.ceb"), 2, 200));
+  ASSERT_TRUE(SaveGameWithMedia(m_temp.Native("sequel.ceb"), 5, 700));
+  ASSERT_TRUE(OpenAndLoad(m_temp.Native("first.ceb")));
+  TSoundInterface* sound = m_control->GetSoundManager();
+  ASSERT_NE(sound, nullptr);
+  const auto play = [&] {
+    return sound->LoadAndPlaySound(u"sounds/tick.wav", TCorObjRef(), 0, 0, TSoundPlayFlags::None, 0,
+                                   kSoundKindEffect, 0);
+  };
+  const auto shownWidth = [&] {
+    TPictureIO picture;
+    EXPECT_TRUE(picture.LoadFile(u"pictures/sign.png", TPictureLoadMode::kCachedTexture));
+    return picture.GetWidth();
+  };
+  ASSERT_EQ(shownWidth(), 2);
+  const int32_t first = play();
+  ASSERT_NE(first, -1);
+  EXPECT_EQ(sound->GetSoundDuration(first), 200);
+  sound->StopSound(first);
+  ASSERT_EQ(shownWidth(), 2) << "the first game's texture is kept by its name";
+
+  ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+  EXPECT_EQ(shownWidth(), 5);
+  const int32_t second = play();
+  ASSERT_NE(second, -1);
+  EXPECT_EQ(sound->GetSoundDuration(second), 700);
+  sound->StopSound(second);
+  TMemoryFile* cached = soundengine::SoundFileCache::Acquire("sounds/tick.wav");
+  ASSERT_NE(cached, nullptr);
+  const std::vector<uint8_t> sequelSound = manager_test::SineWave(440.0, 700);
+  ASSERT_GE(cached->GetSize(), static_cast<int>(sequelSound.size()));
+  EXPECT_EQ(std::memcmp(cached->GetBuffer(), sequelSound.data(), sequelSound.size()), 0);
+  soundengine::SoundFileCache::Release(cached);
+
+  // New game: the game replaced by its own file; its media stay its own.
+  ASSERT_TRUE(m_control->ReplaceGame(u"sequel.ceb", false));
+  EXPECT_EQ(shownWidth(), 5);
+  soundengine::SoundFileCache::Clear();
 }
 
 // Log lines name files on disk as the system does, so that a user can paste

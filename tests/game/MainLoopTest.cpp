@@ -228,8 +228,8 @@ TEST_F(MainLoopTest, MotionMovesTheGameMouseUnlessTheViewportIsEmpty) {
 }
 
 TEST_F(MainLoopTest, KeysTextAndControllersReachTheKeyHandler) {
-  PushKey(true, SDLK_a, KMOD_LSHIFT, true);
-  PushKey(false, SDLK_a, KMOD_LSHIFT);
+  PushKey(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT, true);
+  PushKey(SDL_KEYUP, SDLK_a, KMOD_LSHIFT);
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "\xC3\xA4", sizeof(text.text.text));
@@ -271,13 +271,13 @@ TEST_F(MainLoopTest, AltReturnTogglesFullScreenAndReachesTheKeyHandler) {
   g_renderer = renderer.get();
   auto fullScreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; };
   EXPECT_FALSE(fullScreen());
-  PushKey(true, SDLK_RETURN, KMOD_LALT);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
   Pass();
   EXPECT_TRUE(fullScreen());
-  PushKey(true, SDLK_RETURN, KMOD_NONE);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);
   Pass();
   EXPECT_TRUE(fullScreen()) << "Return alone toggles nothing";
-  PushKey(true, SDLK_RETURN, KMOD_RALT);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT);
   Pass();
   EXPECT_FALSE(fullScreen());
   ASSERT_EQ(receiver.keys.size(), 3u);

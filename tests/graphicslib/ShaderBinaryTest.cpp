@@ -164,6 +164,43 @@ TEST(ShaderBinaryTest, HostileLengthsEndTheSearchWithoutReadingOutside) {
       << log.Text();
 }
 
+// Layouts absurd in what they say: one warning (once per shader and
+// entry) naming the shader, the entry and what is absurd. A constant block
+// larger than any back end has (it would take gigabytes) refuses the
+// entry; the devices take the rest and leave the absurd part out.
+TEST(ShaderBinaryTest, AbsurdLayoutsAreNamedWithWhatIsAbsurd) {
+  const struct {
+    const char* layout;
+    bool used;
+    const char* said;
+  } cases[] = {
+      {"position;5;4;POSITION;", true, "its input \"position\" has 5 components of 4 bytes; that part is left out"},
+      {"position;2;-4;POSITION;", true, "its input \"position\" has 2 components of -4 bytes"},
+      {"position;2;4;POSITION;##size;2000000000;", false,
+       "its constants take 2000000000 floats, more than the 16384 of any back end; the entry is not used"},
+      {"##size;-3;", true, "its constants take -3 floats; that part is left out"},
+      {"#glow;-1;1;#size;4;", true, "its constant \"glow\" lies at float -1 of a block of 4"},
+      {"#glow;0;1;tint;40;4;#size;8;", true, "its constant \"tint\" lies at float 40 of a block of 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const std::string text = kMagic + Entry("glsl", "ps", c.layout, "code\n");
+    TLogCapture log(LOG_WARNING);
+    for (int read = 0; read < 2; ++read) {
+      TShaderBinaryEntry entry;
+      EXPECT_EQ(ReadShaderBinaryEntry(text, "glow.bin", "glsl", "ps", entry), c.used);
+      EXPECT_EQ(entry.code.empty(), !c.used);
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count(std::string("Shader Binary glow.bin: the layout of its glsl ps entry is absurd: ") + c.said), 1)
+        << log.Text();
+  }
+  // A texture's offset is its slot, not a place in the block.
+  TShaderBinaryEntry entry;
+  EXPECT_TRUE(ReadShaderBinaryEntry(kMagic + Entry("glsl", "ps", "#_t_tex;3;5;#size;1;", "code\n"), "s", "glsl", "ps",
+                                    entry));
+}
+
 TEST(ShaderBinaryTest, NumbersFollowTheDigitRule) {
   // Every character before the ";" counts as a digit: "1a" is 1 x 10 + 49.
   const std::string layout(59, ' ');

@@ -430,6 +430,8 @@ TEST_F(TFreetypeFontTest, WreckedFontTablesAreWarnedAboutOnce) {
       {"kern", kFilled, "FreeType refuses its kern table; texts are not kerned"},
       {"kern", kCut, "FreeType refuses its kern table"},
       {"GSUB", kCut, "HarfBuzz refuses its GSUB table; joined scripts and ligatures are not shaped"},
+      {"GSUB", kFilled, "HarfBuzz refuses its GSUB table; joined scripts and ligatures are not shaped"},
+      {"hmtx", kFilled, "its hmtx table gives advances above the largest that hhea names; texts are spread apart"},
       {"head", kFilled, "': FreeType refuses it (broken table)"},
       {"head", kCut, "': FreeType refuses it (unknown file format)"},
   };
@@ -465,6 +467,17 @@ TEST_F(TFreetypeFontTest, WreckedFontTablesAreWarnedAboutOnce) {
     }
     EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
     EXPECT_TRUE(log.Contains("Font file '" + WStringToUtf8(folder.Path(name)) + "': ")) << log.Text();
+  }
+  // An empty file is named once too.
+  {
+    ASSERT_TRUE(folder.WriteFile("empty.ttf", ""));
+    TLogCapture log;
+    for (int load = 0; load < 2; ++load) {
+      TFreetypeFont font;
+      EXPECT_FALSE(LoadPlain(font, WStringToUtf8(folder.Path("empty.ttf")).c_str(), 20));
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Font file '" + WStringToUtf8(folder.Path("empty.ttf")) + "': it is empty"), 1) << log.Text();
   }
   // The sound file warns about nothing.
   TLogCapture log;

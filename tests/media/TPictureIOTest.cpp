@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <zlib.h>
+
 #include "support/LogCapture.h"
 #include "PictureTestSupport.h"
+#include "base/ByteOrder.h"
 #include "files/TFile.h"
 #include "media/pictures/TPictureIO.h"
 
@@ -254,6 +257,148 @@ TEST_F(TPictureIOTest, PicturesCutInHalfAreNamedInTheLog) {
     EXPECT_EQ(log.Count(Native(c.name)), 1) << "loaded: " << loaded << "\n" << log.Text();
     if (loaded) EXPECT_TRUE(log.Contains("is cut short or damaged; it shows what could be read")) << log.Text();
   }
+}
+
+namespace {
+
+// The PNG with the data of its first chunk of that type replaced (its CRC
+// made anew).
+std::vector<uint8_t> WithPngChunk(const std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out(png.begin(), png.begin() + 8);
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = LoadBE32(png.data() + at);
+    const size_t end = at + 12 + length;
+    if (std::memcmp(png.data() + at + 4, type, 4) != 0) {
+      out.insert(out.end(), png.begin() + at, png.begin() + end);
+    } else {
+      uint8_t header[8];
+      StoreBE32(header, uint32_t(data.size()));
+      std::memcpy(header + 4, type, 4);
+      out.insert(out.end(), header, header + 8);
+      out.insert(out.end(), data.begin(), data.end());
+      uLong crc = crc32(0, header + 4, 4);
+      crc = crc32(crc, data.data(), uInt(data.size()));
+      uint8_t tail[4];
+      StoreBE32(tail, uint32_t(crc));
+      out.insert(out.end(), tail, tail + 4);
+    }
+    at = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Damaged pictures of each format our own decoders or the libraries read:
+// a picture that is refused, and one that loads but leaves part of its data
+// out, each get one line naming the file and what was wrong, also when it
+// is loaded again.
+TEST_F(TPictureIOTest, DamagedPicturesAreNamedWithWhatIsWrong) {
+  TGifSpec gif;
+  gif.width = 4;
+  gif.height = 4;
+  gif.minCodeSize = 2;
+  gif.globalTable = {{0, 0, 0, 255}, {80, 0, 0, 255}, {160, 0, 0, 255}, {240, 0, 0, 255}};
+  for (int i = 0; i < 16; ++i) gif.indices.push_back(uint8_t(i % 4));
+  const std::vector<uint8_t> goodGif = EncodeGif(gif);
+  const size_t image = 13 + 12;  // the image separator after the 4-entry table
+  ASSERT_EQ(goodGif[image], 0x2C);
+  std::vector<uint8_t> outside = goodGif;
+  outside[image + 1] = 100;  // left
+  outside[image + 3] = 100;  // top
+  std::vector<uint8_t> huge = goodGif;
+  for (size_t i = image + 5; i < image + 9; ++i) huge[i] = 0xFF;  // 65535 x 65535
+  std::vector<uint8_t> empty = goodGif;
+  empty[image + 5] = empty[image + 6] = 0;  // no columns
+  std::vector<uint8_t> codeSize = goodGif;
+  codeSize[image + 10] = 10;
+  const std::vector<uint8_t> noImage = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x3B};
+
+  TPcxSpec pcx;
+  pcx.xmax = 3;
+  pcx.ymax = 1;
+  pcx.bytesPerLine = 4;
+  for (int i = 0; i < 256; ++i) pcx.palette.push_back(TRgba{uint8_t(i), uint8_t(i), uint8_t(i), 255});
+  pcx.data = {0xC4, 10, 0xC4, 20};
+  std::vector<uint8_t> fourBits = EncodePcx(pcx);
+  fourBits[3] = 4;
+  TPcxSpec longRun = pcx;
+  longRun.data = {0xC6, 10, 0xC4, 20};  // six values in a scanline of four
+  TPcxSpec noMarker = pcx;
+  noMarker.paletteMarker = false;
+  TPcxSpec noLine = pcx;
+  noLine.bytesPerLine = 0;
+
+  TPngSpec png;
+  png.width = 4;
+  png.height = 1;
+  png.colourType = PNG_COLOR_TYPE_PALETTE;
+  png.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  png.transparency = {10, 20, 30, 40};
+  png.rows = {{0, 1, 2, 3}};
+  const std::vector<uint8_t> goodPng = EncodePng(png);
+  ASSERT_FALSE(goodPng.empty());
+  TPngSpec opaque = png;
+  opaque.transparency.clear();
+  const std::vector<uint8_t> shortPalette = WithPngChunk(EncodePng(opaque), "PLTE", {255, 0, 0, 0, 255, 0});
+  const std::vector<uint8_t> longTransparency = WithPngChunk(goodPng, "tRNS", std::vector<uint8_t>(6, 50));
+  std::vector<uint8_t> notPng = goodPng;
+  notPng[12] ^= 0x20;  // IHDR's type spelt in lower case: no PNG of libpng's
+
+  const auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                          "width='20' height='20'>";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+    std::string said;
+  } cases[] = {
+      {"outside.gif", outside, true,
+       ": its first image of 4 x 4 pixels at (100, 100) lies outside its screen of 4 x 4; the image is shown alone"},
+      {"huge.gif", huge, false, "Could not reserve memory (16776704 KB) for image '"},
+      {"empty.gif", empty, false, ": its first image is 0 x 4 pixels"},
+      {"codesize.gif", codeSize, false, ": its LZW code size 10 lies outside 2 to 9"},
+      {"noimage.gif", noImage, false, ": it ends before its first image"},
+      {"fourbits.pcx", fourBits, true, ": its 4 bits per pixel are read as 8"},
+      {"longrun.pcx", EncodePcx(longRun), true,
+       ": a run goes on past the end of its scanline; the rest of the run is dropped"},
+      {"nomarker.pcx", EncodePcx(noMarker), false, ": its palette marker (12) is missing before its last 768 bytes"},
+      {"noline.pcx", EncodePcx(noLine), false, ": its scanlines are 0 bytes long"},
+      {"shortpalette.png", shortPalette, true, ": its pixels use colours beyond its palette of 2; they are drawn black"},
+      {"longtransparency.png", longTransparency, true, ": libpng: tRNS: invalid; that part of the file is left out"},
+      {"notpng.png", notPng, false, ": libpng: "},
+      {"blur.svg", text(svg + "<filter id='f'><feGaussianBlur stdDeviation='100000000'/></filter>"
+                               "<rect width='10' height='10' fill='red' filter='url(#f)'/></svg>"),
+       true, ": its blur of standard deviation 100000000 is wider than the whole picture (20 pixels)"},
+      {"external.svg", text(svg + "<rect width='10' height='10' fill='red'/>"
+                                  "<image width='10' height='10' xlink:href='../other.png'/></svg>"),
+       true, ": it refers to the file '../other.png' outside it, which is not read; that part is not drawn"},
+      {"broken.svg", text(svg + "<rect width='10'"), false, ": librsvg: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteBytes(Native(c.name), c.bytes));
+    TLogCapture log(LOG_WARNING);
+    TPictureIO picture;
+    EXPECT_EQ(picture.LoadFile(Path(c.name), TPictureLoadMode::kDecodeOnly), c.loads);
+    picture.LoadFile(Path(c.name), TPictureLoadMode::kDecodeOnly);
+    TPictureIO again;
+    if (c.loads) again.LoadFile(Path(c.name), TPictureLoadMode::kDecodeOnly);
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count(Native(c.name)), 1) << log.Text();
+    EXPECT_EQ(log.Count(c.said), 1) << log.Text();
+  }
+  // A picture whose size was asked first is named when the size is refused,
+  // not left to a load that then gives up without a word.
+  TLogCapture log(LOG_WARNING);
+  TPictureIO sized;
+  sized.SetPath(TUtf8Buffer(Path("empty.gif")));
+  sized.ReadSize();
+  EXPECT_FALSE(sized.LoadFile(Path("empty.gif"), TPictureLoadMode::kDecodeOnly));
+  EXPECT_EQ(log.Count("Error reading header from image " + Native("empty.gif") + ": its first image is 0 x 4 pixels"), 1)
+      << log.Text();
+  EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
 }
 
 // A decode ahead of the load gives the load what its own decode would have:

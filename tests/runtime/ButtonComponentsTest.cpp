@@ -22,6 +22,7 @@
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
 #include "scene/EntityFrameUpdate.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -302,6 +303,55 @@ TEST_F(ButtonParticlesTest, ChunksWithoutASystemAndBadIndexesAreSkipped) {
   button.SetupComponents();
   EXPECT_FALSE(registry.Has<RParticles>(button.GetEntity()));
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// A button's components that are refused or address nothing: text that is
+// no JSON, an index past the links, a container whose settings are empty or
+// make no system, a type no component has. Each is warned about once,
+// naming the component and the button, however often the button is set up.
+TEST_F(ButtonParticlesTest, RefusedComponentsAreWarnedAboutOnce) {
+  struct TCase {
+    TComponentType type;
+    const char* json;
+    const char* settings;  // of a linked particle container, or null for no link
+    const char* warning;
+  };
+  const TCase cases[] = {
+      {TComponentType::Transform, "{'pos':{'x':1,'y':1},'name':'it's'}", nullptr,
+       ": its ComponentData is not JSON at position"},
+      {TComponentType::Particles, "{'pt':3}", "{}", "\"pt\" = 3 addresses none of its 1 links; no particle system is made"},
+      {TComponentType::Particles, "{'pt':0}", "",
+       "\"pt\" addresses the particle container 'Sparks', whose settings are empty; no particle system is made"},
+      {TComponentType::Particles, "{'pt':0}", "5) and (7",
+       "\"pt\" addresses the particle container 'Sparks', whose settings make no particle system"},
+      {TComponentType::Shader, "{'sh':0}", nullptr,
+       "\"sh\" = 0 addresses none of its 0 links; the button keeps the standard shader"},
+      {static_cast<TComponentType>(4), "{}", nullptr, ": its type 4 is no kind of component; it is left out"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.json);
+    row = NewNamed(T::Buttons, "Door");
+    std::vector<TCorObjRef> links;
+    if (c.settings) {
+      links.push_back(NewNamed(T::ParticleContainers, "Sparks"));
+      links.back().SetString(F::ParticleContainerSettings, MakeWideString(c.settings));
+    }
+    const TCorObjRef component = AddComponent(c.type, c.json, links);
+    TLogCapture log(LOG_WARNING);
+    for (int setup = 0; setup < 2; ++setup) {
+      TButton button(row, nullptr);
+      button.SetupComponents();
+      EXPECT_FALSE(registry.Has<RParticles>(button.GetEntity()));
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_EQ(log.Count("Component " + std::to_string(component.GetKey().objectId) + " (type " +
+                        std::to_string(static_cast<int>(c.type)) + ") of 'Door' (id: " +
+                        std::to_string(row.GetKey().objectId) + ")"),
+              1)
+        << log.Text();
+    EXPECT_EQ(lua_gettop(L), 0);
+  }
 }
 
 }  // namespace

@@ -336,6 +336,10 @@ TEST_F(TObjectBodyTest, ComponentValuesOutsideWhatBox2DTakesAreRefused) {
       {"{'gs':1}", "102:{'p':[0,0,1e39,0]}", "\"p[2]\" = 2.14748e+09"},
       {"{'gs':1}", "102:{'p':[0,-200000,10,0]}", "\"p[1]\" = -200000"},
       {"{'gs':1}", "102:{'p':[0,0,-100000,0]}", nullptr},
+      // A segment whose ends coincide has no length: Box2D would take it
+      // and collide with nothing along it.
+      {"{'gs':1}", "102:{'p':[5,5,5,5]}",
+       "\"p[2]\" = (5, 5) repeats the point before it; the segment between them is not made"},
   };
   std::vector<TObject*> made;
   for (const TCase& c : cases) {

@@ -92,6 +92,61 @@ TEST_F(TObjectComponentsTest, RefusedTextsAndMembersOfTheWrongKindAreWarnedAbout
   }
 }
 
+// Components that address nothing or name what the game does not have: an
+// index past the links (negative too), a particle container whose settings
+// are empty or make no system, a type no component has, a behaviour without
+// a class or of a class the scripts lack. Each is warned about once, naming
+// the component and its owner; the component is left out.
+TEST_F(TObjectComponentsTest, ComponentsThatAddressNothingAreWarnedAboutOnce) {
+  InstallFakeParticleSystem(GetLuaState());
+  behaviours.classes = {"Known"};
+  TCorObjRef embers = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+  embers.SetName(TUtf8Buffer("Embers"));
+  embers.SetString(F::ParticleContainerSettings, u"true");
+  TCorObjRef empty = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+  empty.SetName(TUtf8Buffer("Nothing"));
+  TCorObjRef noSystem = game.CreateObject(T::ParticleContainers, TCorObjRef(), -1, true);
+  noSystem.SetName(TUtf8Buffer("Number"));
+  noSystem.SetString(F::ParticleContainerSettings, u"false");
+  struct TCase {
+    TComponentType type;
+    const char* json;
+    std::vector<TCorObjRef> links;
+    const char* warning;
+  };
+  const TCase cases[] = {
+      {TComponentType::Particles, "{'pt':5}", {embers}, "\"pt\" = 5 addresses none of its 1 links; no particle system is made"},
+      {TComponentType::Particles, "{'pt':-1}", {embers}, "\"pt\" = -1 addresses none of its 1 links"},
+      {TComponentType::Particles, "{'pt':0}", {empty},
+       "\"pt\" addresses the particle container 'Nothing', whose settings are empty; no particle system is made"},
+      {TComponentType::Particles, "{'pt':0}", {noSystem},
+       "\"pt\" addresses the particle container 'Number', whose settings make no particle system"},
+      {TComponentType::Shader, "{'sh':3}", {}, "\"sh\" = 3 addresses none of its 0 links; the object keeps the standard shader"},
+      {static_cast<TComponentType>(55), "{}", {}, ": its type 55 is no kind of component; it is left out"},
+      {TComponentType::Behaviour, "{}", {}, "\"sh\" is missing: the component names no script class; no behaviour is made"},
+      {TComponentType::Behaviour, "{'sh':4}", {}, "\"sh\" is a number, not the name of a script class; no behaviour is made"},
+      {TComponentType::Behaviour, "{'sh':'Ghost'}", {},
+       "\"sh\" names the class 'Ghost', which the game's scripts do not define; no behaviour is made"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.json);
+    TCorObjRef object = NewObject(scene, "Crate");
+    const TCorObjRef component = AddComponent(object, c.type, c.json, c.links);
+    TLogCapture log(LOG_WARNING);
+    for (int build = 0; build < 2; ++build) {
+      TObject& made = MakeObject(object);
+      EXPECT_FALSE(registry.Has<RParticles>(made.GetEntity()));
+      EXPECT_TRUE(made.GetBehaviours().empty());
+    }
+    const std::string named =
+        "Component " + std::to_string(component.GetKey().objectId) + " (type " + std::to_string(static_cast<int>(c.type)) +
+        ") of 'Crate' (id: " + std::to_string(object.GetKey().objectId) + ")";
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_EQ(log.Count(named), 1) << log.Text();
+  }
+}
+
 TEST_F(TObjectComponentsTest, TransformsWriteOffsetRotationAndTheScalesTheyName) {
   struct TCase {
     const char* json;

@@ -357,4 +357,73 @@ TEST(AudioDataSource, SoundsCutShortAreNamedOnceWhenTheyEnd) {
   SoundFileCache::Clear();
 }
 
+// Damaged sound files as a game's sound bus opens them: each is named in
+// one line with what was wrong, also when the bus is built again: refused
+// at once, read with a remark, or, when its data ends before its header
+// says, when it has played what there is.
+TEST(AudioDataSource, DamagedSoundsAreNamedWithWhatIsWrong) {
+  TTempFolder folder("corv-sound-damaged");
+  SoundFileCache::Clear();
+  const std::vector<uint8_t> vorbis = EncodeSound({"ogg", "libvorbis", 44100, 2, 44100, {}});
+  const std::vector<uint8_t> opus = EncodeSound({"ogg", "libopus", 48000, 2, 48000, {}});
+  ASSERT_FALSE(vorbis.empty());
+  ASSERT_FALSE(opus.empty());
+  const std::vector<uint8_t> samples(8000, 0x40);
+  const std::vector<uint8_t> wave = MakeWave(TWaveSpec(), std::vector<uint8_t>(44100 * 2, 0x40));
+  const auto half = [](const std::vector<uint8_t>& bytes) {
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  };
+  std::vector<uint8_t> hugeData = MakeWave(TWaveSpec(), samples);
+  hugeData[40] = hugeData[41] = hugeData[42] = 0xFF;  // the data chunk's size: 4 GB
+  hugeData[43] = 0x7F;
+  std::vector<uint8_t> notWave = MakeWave(TWaveSpec(), samples);
+  std::memcpy(notWave.data() + 8, "AVI ", 4);
+  std::vector<uint8_t> noData = MakeWave(TWaveSpec(), samples);
+  std::memcpy(noData.data() + 36, "junk", 4);
+  const std::string cutShort = "' is cut short or damaged; it plays what could be read";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool opens;
+    std::string said;  // after the file's name
+  } cases[] = {
+      {"vorbis-half.ogg", half(vorbis), false, "': Ogg/Vorbis failed: "},
+      {"opus-half.opus", half(opus), false, "': Ogg/Opus failed: "},
+      {"wave-half.wav", half(wave), true, cutShort},
+      {"wave-huge-data.wav", hugeData, true, cutShort},
+      {"wave-float8.wav", MakeWave({3, 1, 44100, 8, 16}, samples), true,
+       "': its 8-bit float samples are no float format; they are read as 8-bit PCM"},
+      {"wave-tag85.wav", MakeWave({85, 1, 44100, 16, 16}, samples), true,
+       "': its format tag 85 is neither PCM (1) nor float (3); its samples are read as PCM"},
+      {"wave-rate1.wav", MakeWave({1, 1, 1, 16, 16}, samples), false,
+       "': its sample rate of 1 Hz lies outside the 1000 to 768000 Hz that are played"},
+      {"wave-4bits.wav", MakeWave({2, 1, 44100, 4, 16}, samples), false,
+       "': Error: unsupported wave format (1 channels, 44100 Hz, 4 bits)"},
+      {"wave-29-bytes.wav", std::vector<uint8_t>(wave.begin(), wave.begin() + 29), false,
+       "': its 29 bytes are too few for a WAVE file"},
+      {"wave-no-data.wav", noData, false, "': its chunks after \"fmt \" hold no \"data\" chunk"},
+      {"not-wave.wav", notWave, false, "': Error: RIFF file but not a wave file"},
+      {"noise.mp3", std::vector<uint8_t>(100, 7), false, "': avformat_open_input failed: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Native() + "/" + c.name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    TLogCapture log(LOG_WARNING);
+    for (int build = 0; build < 2; ++build) {
+      AudioSourceBus bus;
+      bus.SetSource(path);
+      EXPECT_EQ(bus.DataSource() != nullptr, c.opens);
+      if (!bus.DataSource()) continue;
+      std::vector<uint8_t> out(8192);
+      while (bus.ReadRaw(out.data(), int(out.size())) > 0) {
+      }
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    const std::string prefix = c.opens ? "Sound file '" : "Failed to decode '";
+    EXPECT_EQ(log.Count(prefix + path + c.said), 1) << log.Text();
+  }
+  SoundFileCache::Clear();
+}
+
 }  // namespace

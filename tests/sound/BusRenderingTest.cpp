@@ -223,7 +223,7 @@ TEST(BusRendering, ClonesShareTheCachedFileAndReportMissingOnes) {
   TLogCapture log;
   clone.reset(missing.Clone());
   EXPECT_TRUE(log.Contains("File not loaded '"));
-  EXPECT_TRUE(log.Contains("Failed to decode '"));
+  EXPECT_FALSE(log.Contains("Failed to decode '")) << "one line for one refusal";
   std::vector<float> out(64);
   EXPECT_EQ(clone->Render(out.data(), 64), 0);
 }

@@ -238,6 +238,57 @@ TEST(BusSettings, RefusedTextsAndValuesOfAnotherKindAreWarnedAboutOnce) {
   }
 }
 
+// What a bus graph's settings name that the graph cannot play: an effect
+// kind, settings and sends beyond what an effect or a mixer has, child
+// indexes and jump targets that address nothing. Each is warned about once,
+// naming the bus, however often the graph is built; the rest still plays.
+TEST(BusSettings, SettingsThatAddressNothingAreWarnedAboutOnce) {
+  struct TCase {
+    int type;
+    std::string stored;
+    const char* warning;
+  };
+  const std::string fiveSends = "[{'type':'mixer','volume':0,'send':[{'sx':0},{'sx':0},{'sx':0},{'sx':0},{'sx':0}]}]";
+  const TCase cases[] = {
+      {kBusEffect, "[{'type':'effect','effect':42,'settings':{}}]",
+       "\"effect\" = 42 names no kind of effect (0 to 9); the effect does nothing"},
+      {kBusEffect, "[{'type':'effect','effect':0,'settings':{'12345678901':1}}]",
+       "\"settings.12345678901\" is no parameter number; it is read as parameter 2147483647"},
+      {kBusEffect, "[{'type':'effect','effect':0,'settings':{'4':'loud'}}]",
+       "\"settings.4\" is a string, not a number; the setting is left out"},
+      {kBusEffect, "[{'type':'effect','effect':0,'settings':[1,2]}]",
+       "\"settings\" is a list, not an object; the effect has no settings"},
+      {kBusMixer, fiveSends, "\"send\" lists 5 sends, but a mixer feeds 4; the rest are left out"},
+      {kBusMixer, "[{'type':'mixer','volume':0,'auto':[{'t':13}],'send':[{'sx':0}]}]",
+       "\"auto\" targets send 1, but the mixer has 1; the entry does nothing"},
+      {kBusMixer, "[{'type':'mixer','volume':0,'auto':[{'t':7}]}]",
+       "\"auto\" targets parameter 7, which a mixer does not have; the entry does nothing"},
+      {kBusMix, "[{'type':'mix','blendtracks':[{'c':[{'id':5}]}]}]",
+       "\"blendtracks\" has a zone of child 5, but the bus has 0 children; the zone does nothing"},
+      {kBusMix, "[{'type':'mix','blendtracks':[],'auto':[{'tid':3}]}]",
+       "\"auto\" targets child 3, but the bus has 0 children; the entry does nothing"},
+      {kBusSync, "[{'type':'sync','tracks':[{'i':2}]}]",
+       "\"tracks\" has a track of child 2, but the bus has 0 children; the track plays nothing"},
+      {kBusSync, "[{'type':'sync','tracks':[],'markers':[{'id':1,'typ':1,'tar':9}]}]",
+       "\"markers\" has a jump to marker 9, which the bus does not have; the jump does nothing"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 50));
+    TCorvantineGame game;
+    const TCorObjRef bus = NewBus(game, c.type, c.stored, "Music");
+    TLogCapture log;
+    for (int build = 0; build < 2; ++build) {
+      if (c.type == kBusMixer || c.type == kBusEffect) {
+        EXPECT_NE(std::unique_ptr<AudioMixer>(BuildAudioMixerTree(bus, TBusBuild::kSettingsOnly)), nullptr);
+      } else {
+        EXPECT_NE(std::unique_ptr<AudioBus>(BuildAudioBusTree(bus, TBusBuild::kPlay)), nullptr);
+      }
+    }
+    EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+    EXPECT_EQ(log.Count("Audio bus 'Music' (id: " + std::to_string(bus.GetKey().objectId) + "): "), 1) << log.Text();
+  }
+}
+
 TEST(BusSettings, ReferencesBySxAndSid) {
   TCorvantineGame game;
   TCorObjRef value = NewValue(game, 2.0f);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -236,6 +237,55 @@ TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) 
   }
   player.Close();
   sound.SetupAudioMixer(nullptr);
+}
+
+// Through SDL's disk driver: a movie that plays to its end closes only once
+// its sound has played out, so the last of the tone (what the source still
+// held when the pictures ended) reaches the device.
+TEST_F(TMovieAudioTest, TheLastOfTheSoundPlaysBeforeTheCloseAtTheEnd) {
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(m_context);
+  m_context = nullptr;
+  const std::string file = m_folder.Native() + "/end.raw";
+  {
+    TScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    TScopedEnv output("SDL_DISKAUDIOFILE", file);
+    TScopedEnv delay("SDL_DISKAUDIODELAY", "5");
+    m_context = alcCreateContext(m_device, nullptr);
+  }
+  ASSERT_NE(m_context, nullptr);
+  TFixtureMovie movie;
+  movie.container = "mp4";
+  movie.video.seconds = 0.8;
+  TFixtureAudio tone;
+  tone.seconds = 0.8;
+  movie.audio.push_back(tone);
+  const WString path = Write("end.mp4", movie);
+  TMoviePlayer player;
+  OpenPlain(player, path);
+  PlayToEnd(player);
+  player.Close();
+  alcDestroyContext(m_context);
+  m_context = nullptr;
+
+  std::vector<float> left;
+  if (FILE* f = fopen(file.c_str(), "rb")) {
+    float frame[2];
+    while (fread(frame, sizeof frame, 1, f) == 1) left.push_back(frame[0]);
+    fclose(f);
+  }
+  // The tone (amplitude 0.5) from its first to its last loud sample.
+  size_t first = left.size();
+  size_t last = 0;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (std::fabs(left[i]) < 0.2f) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  ASSERT_LT(first, last) << "the tone was played";
+  const double seconds = static_cast<double>(last - first) / 48000.0;
+  EXPECT_GT(seconds, 0.78) << "the tone is 0.8 s long";
+  EXPECT_LT(seconds, 0.82);
 }
 
 // Through SDL's disk driver: what the device plays has its peak at 1 kHz.

@@ -402,6 +402,59 @@ TEST_F(TMoviePlayerTest, AnUnreadableInputEndsAtTheNextUpdate) {
   }
 }
 
+// Damaged movies end or play what they have, and each is named in one line
+// with what was wrong: a movie cut in half whose header survives plays its
+// first half, one whose pictures say they are 65535 x 65535 pixels shows
+// none, and one cut before its index does not open. The whole movie says
+// nothing.
+TEST_F(TMoviePlayerTest, DamagedMoviesAreNamedWithWhatIsWrong) {
+  PlayWithoutWaiting();
+  TFixtureMovie mjpeg;
+  mjpeg.container = "matroska";
+  mjpeg.video.encoder = "mjpeg";
+  mjpeg.video.format = AV_PIX_FMT_YUVJ420P;
+  mjpeg.video.seconds = 2.0;
+  TFixtureAudio sound;
+  sound.seconds = 2.0;
+  mjpeg.audio.push_back(sound);
+  const std::vector<uint8_t> whole = ReadBytes(WStringToUtf8(Write("whole.mkv", mjpeg)));
+  ASSERT_GT(whole.size(), 1000u);
+  std::vector<uint8_t> huge = whole;
+  int frames = 0;
+  for (size_t i = 0; i + 9 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;  // a JPEG frame's SOF0: height, width after 3 bytes
+    std::fill(huge.begin() + long(i) + 5, huge.begin() + long(i) + 9, uint8_t(0xFF));
+    ++frames;
+  }
+  ASSERT_EQ(frames, 50);
+  const std::vector<uint8_t> mp4 = ReadBytes(WStringToUtf8(Write("whole.mp4", H264Aac(2.0))));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string said;  // after the quoted path; empty: nothing is said
+  } cases[] = {
+      {"whole.mkv", whole, ""},
+      {"half.mkv", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+       "' is cut short or damaged: its data ends at 1.0"},
+      {"huge.mkv", huge, "': its video stream has data the decoder refuses ("},
+      {"half.mp4", std::vector<uint8_t>(mp4.begin(), mp4.begin() + long(mp4.size() / 2)), "': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(m_folder.Native(c.name), c.bytes);
+    TLogCapture log(LOG_WARNING);
+    TMoviePlayer player;
+    OpenPlain(player, Utf8StdStringToWString(m_folder.Native(c.name)));
+    PlayToEnd(player, 20000);
+    if (c.said.empty()) {
+      EXPECT_EQ(log.Text(), "");
+      continue;
+    }
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count("'" + m_folder.Native(c.name) + c.said), 1) << log.Text();
+  }
+}
+
 // A movie in a protected part container plays through the file layer, which
 // undoes the scrambled head; the file on disk stays as it was.
 TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
@@ -436,6 +489,71 @@ TEST_F(TMoviePlayerTest, ProtectedMoviesPlayAndStayUntouched) {
   PlayToEnd(player);
   EXPECT_GE(pictures, 22);
   EXPECT_EQ(ReadBytes(part), before);
+  UnmountAllContainers();
+}
+
+// In a hashed game the protected movies are its numbered movie part files:
+// one named by a key of kind "m" (the part file beside the game), and one
+// the game's table names, stored in a part file mounted with the extra
+// containers. Both play with their heads undone and stay as they were.
+TEST_F(TMoviePlayerTest, ProtectedMoviesOfAHashedGamePlayFromTheirPartFiles) {
+  PlayWithoutWaiting();
+  const WString plain = Write("intro.mp4", H264Aac(1.0));
+  const std::vector<uint8_t> movieBytes = ReadBytes(m_folder.Native("intro.mp4"));
+  // The part file beside the game: the movie with its head scrambled.
+  const std::string numbered = m_folder.Native("game.cv003");
+  {
+    TFile out;
+    ASSERT_TRUE(out.Create(Utf8StdStringToWString(numbered)));
+    ASSERT_TRUE(out.AppendFile(plain, GetMoviePassword(), kEntryHeadScrambled, nullptr));
+    ASSERT_TRUE(out.Close());
+  }
+  // A part file of the game's table, holding the same movie scrambled alike.
+  TMemoryBuffer scrambled;
+  {
+    TFile in;
+    ASSERT_TRUE(in.Open(Utf8StdStringToWString(numbered)));
+    in.ReadAll(scrambled, 0);
+  }
+  TComposedFile part;
+  part.ResetExtra(1, Utf8StdStringToWString(m_folder.Native("game.cv007")), false, kContainerExtraMovie);
+  WString key;
+  ASSERT_TRUE(part.AddBuffer(&scrambled, u"videos/intro.mp4", key, 0));
+  ASSERT_TRUE(part.Write(false, Utf8StdStringToWString(m_folder.Native("game.cv007")), GetGamePassword(), nullptr,
+                         nullptr, nullptr));
+  TMemoryBuffer project;
+  project.AppendCString("<CorvantineAdventure/>");
+  TComposedFile main;
+  main.Reset(kUnnumberedContainer, kContainerMain, true);
+  ASSERT_TRUE(main.AddBuffer(&project, u"game.ceb", key, 0));
+  std::vector<TComposedFile*> all = {&main, &part};
+  ASSERT_TRUE(main.Write(true, Utf8StdStringToWString(m_folder.Native("game.cor")), GetGamePassword(), nullptr,
+                         nullptr, &all));
+  ASSERT_TRUE(MountMainContainer(Utf8StdStringToWString(m_folder.Native("game.cor")), GetGamePassword()));
+  MountExtraContainers(GetGamePassword(), {Utf8StdStringToWString(m_folder.Native("game.cv007")),
+                                           Utf8StdStringToWString(m_folder.Native("game.cor"))});
+  const std::vector<uint8_t> numberedBefore = ReadBytes(numbered);
+  const std::vector<uint8_t> partBefore = ReadBytes(m_folder.Native("game.cv007"));
+  ASSERT_NE(numberedBefore, movieBytes) << "the head is scrambled on disk";
+
+  const struct {
+    const char16_t* name;
+    std::string file;
+  } cases[] = {{u"intro.mp4#m#003#00000#", numbered}, {u"videos/intro.mp4", m_folder.Native("game.cv007")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WStringToUtf8(WString(c.name)));
+    TMoviePlayer player;
+    int pictures = 0;
+    player.m_pictureCallback = [&] { ++pictures; };
+    ASSERT_TRUE(player.CreateState(false));
+    player.Open(c.name, nullptr, nullptr, TPoint(-1, -1), WString(), WString(), TMovieOpenFlags::Encrypted,
+                TPoint(0, 0), nullptr, 0, TCorObjRef());
+    EXPECT_EQ(player.GetOpenedFileName(), Utf8StdStringToWString(c.file));
+    PlayToEnd(player);
+    EXPECT_GE(pictures, 22);
+  }
+  EXPECT_EQ(ReadBytes(numbered), numberedBefore);
+  EXPECT_EQ(ReadBytes(m_folder.Native("game.cv007")), partBefore);
   UnmountAllContainers();
 }
 

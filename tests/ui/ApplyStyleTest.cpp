@@ -93,7 +93,6 @@ TEST_F(ApplyStyleTest, TheStateSelectsTheLook) {
   }
   Update(*button, TSkinState::Active, 13);
   EXPECT_EQ(button->GetStyle().border_top_color, 0xFF555555u);
-  EXPECT_EQ(SkinStateOf(false, true, true, false), TSkinState::Disabled | TSkinState::Hovered | TSkinState::Pressed);
 }
 
 TEST_F(ApplyStyleTest, AHoverColourFadesInOverThirteenDrawsAndBackFromWhereItIs) {

@@ -93,6 +93,16 @@ TEST_F(ButtonTest, ACheckBoxTogglesOnTheSpaceKeysReleaseAndOnClicksOfItsLabel) {
   SendTo(box, kEventKeyUp, 0, 0, kKeySpace);
   EXPECT_FALSE(box->IsChecked());
   EXPECT_EQ(changes.size(), 2u);
+  // Pressed while enabled and released once disabled: the press is let go
+  // of, and the box stays as it is.
+  box->SetEnabled(true);
+  SendTo(box, kEventKeyDown, 0, 0, kKeySpace);
+  EXPECT_TRUE(box->IsPressed());
+  box->SetEnabled(false);
+  SendTo(box, kEventKeyUp, 0, 0, kKeySpace);
+  EXPECT_FALSE(box->IsPressed());
+  EXPECT_FALSE(box->IsChecked());
+  EXPECT_EQ(changes.size(), 2u);
   // SetChecked tells nobody; leaving forgets a press.
   box->SetEnabled(true);
   box->SetChecked(true);

@@ -10,6 +10,7 @@
 
 #include "TextTestSupport.h"
 #include "base/Clipboard.h"
+#include "base/Flags.h"
 #include "ui/text/TextBox.h"
 
 namespace {
@@ -21,6 +22,10 @@ using ui_test::TextTest;
 using ui_test::TKey;
 using ui_test::TTestEvent;
 using ui_test::Type;
+
+// What is held while a mouse event comes.
+enum class THeld : uint8_t { None = 0, Shift = 1, LeftButton = 2 };
+CORV_FLAGS(THeld)
 
 class TextBoxEditingTest : public TextTest {
  protected:
@@ -35,10 +40,10 @@ class TextBoxEditingTest : public TextTest {
     box->AddCaretCallback([this] { calls.push_back("caret"); });
     return box;
   }
-  static void Mouse(TextBox* box, int32_t kind, int32_t x, int32_t y, bool shift = false, bool held = false) {
+  static void Mouse(TextBox* box, int32_t kind, int32_t x, int32_t y, THeld held = THeld::None) {
     TTestEvent e(kind, x, y);
-    e.shift = shift;
-    e.left_down = held;
+    e.shift = HasFlag(held, THeld::Shift);
+    e.left_down = HasFlag(held, THeld::LeftButton);
     box->HandleEvent(&e);
   }
   static std::string Selected(const TextBox* box) {
@@ -259,11 +264,11 @@ TEST_F(TextBoxEditingTest, ClicksPlaceTheCaretShiftClicksAndDragsSelect) {
   Mouse(box, kEventLeftDown, Width("foo") - 4, 1);
   EXPECT_EQ(Caret(box), (TextBoxCaret{3, 3, 3, 0}));
   EXPECT_TRUE(box->HasMouseCapture());
-  Mouse(box, kEventMouseMove, Width("foo b") - 4, 1, false, true);
+  Mouse(box, kEventMouseMove, Width("foo b") - 4, 1, THeld::LeftButton);
   EXPECT_EQ(Selected(box), " b");
   Mouse(box, kEventLeftUp, 0, 0);
   EXPECT_FALSE(box->HasMouseCapture());
-  Mouse(box, kEventLeftDown, -10, 1, true);
+  Mouse(box, kEventLeftDown, -10, 1, THeld::Shift);
   EXPECT_EQ(Selected(box), "foo") << "Shift moves the end the caret stood at";
   EXPECT_EQ(Caret(box).position, 0u);
   Mouse(box, kEventLeftUp, 0, 0);

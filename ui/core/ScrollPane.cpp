@@ -130,10 +130,10 @@ bool ScrollPane::HandleEvent(Event* event) {
   return Container::HandleEvent(event);
 }
 
-void ScrollPane::PlaceBar(ScrollBar* bar, bool vertical, bool needed, bool& shown) {
+void ScrollPane::PlaceBar(ScrollBar* bar, bool needed, bool& shown) {
   if (needed) {
     if (!shown) m_children.insert(m_children.begin(), bar);
-    if (vertical) {
+    if (bar->GetOrientation() == kScrollBarVertical) {
       bar->SetBounds(TRectF(m_x + m_width - bar->GetMinWidth(), m_y, bar->GetMinWidth(), m_height));
       bar->SetPage(int32_t(m_height));
       bar->SetTotal(int32_t(m_content->GetMinHeight()));
@@ -163,8 +163,8 @@ void ScrollPane::LayOutContent() {
   if (const CssSkinnedObject* skinned = SkinOf(m_content)) SetMargins(skinned->GetMargins());
   const float minHeight = m_content->GetMinHeight();
   const float minWidth = m_content->GetMinWidth();
-  PlaceBar(m_verticalBar, true, IsSizeSet(minHeight) && minHeight > m_height, m_verticalShown);
-  PlaceBar(m_horizontalBar, false, IsSizeSet(minWidth) && minWidth > m_width, m_horizontalShown);
+  PlaceBar(m_verticalBar, IsSizeSet(minHeight) && minHeight > m_height, m_verticalShown);
+  PlaceBar(m_horizontalBar, IsSizeSet(minWidth) && minWidth > m_width, m_horizontalShown);
   // The bars' pages stay the pane's full extents.
   TRectF bounds = m_content->GetBounds();
   if (m_verticalShown) bounds.width -= m_verticalBar->GetWidth();

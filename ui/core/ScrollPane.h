@@ -64,8 +64,9 @@ class ScrollPane : public Container, public CssSkinnedObject {
   // The layout of kind 18: the content takes the pane's rectangle, the bars
   // appear or go.
   void LayOutContent();
-  // One bar shown beside the content or taken away.
-  void PlaceBar(ScrollBar* bar, bool vertical, bool needed, bool& shown);
+  // One bar shown beside the content or taken away; the bar's orientation
+  // says on which side.
+  void PlaceBar(ScrollBar* bar, bool needed, bool& shown);
   // The content's offsets from both bars' positions.
   void UpdateOffsets();
   void Scroll(ScrollBar* bar, int32_t wheel);

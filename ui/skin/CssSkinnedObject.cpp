@@ -73,11 +73,6 @@ bool StopsDiffer(const std::vector<GradientStop>& a, const std::vector<GradientS
 
 }  // namespace
 
-TSkinState SkinStateOf(bool enabled, bool hovered, bool pressed, bool active) {
-  return FlagIf(!enabled, TSkinState::Disabled) | FlagIf(hovered, TSkinState::Hovered) |
-         FlagIf(pressed, TSkinState::Pressed) | FlagIf(active, TSkinState::Active);
-}
-
 uint32_t MeanBackground(const SkinStyle& style) {
   if (style.gradient.size() >= 2) {
     // Halving each byte first keeps the bytes from carrying into each other.

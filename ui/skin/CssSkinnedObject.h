@@ -39,9 +39,6 @@ inline constexpr int32_t kTransitionMs = 200;
 enum class TSkinState : int32_t { Normal = 0, Disabled = 1, Hovered = 2, Pressed = 4, Active = 8 };
 CORV_FLAGS(TSkinState)
 
-// The state of the four conditions a widget knows.
-TSkinState SkinStateOf(bool enabled, bool hovered, bool pressed, bool active);
-
 // Which checked glyph DrawGlyph draws.
 enum class TSkinGlyph { Checked, Second };
 

@@ -339,7 +339,8 @@ void TextBox::Draw() {
   Tick();
   if (m_hasEnabledQuery) SetEnabled(m_enabledQuery());
   const TPointF origin = g_drawOrigin;
-  DrawSkin(TRectF(origin.x, origin.y, m_width, m_height), SkinStateOf(IsEnabled(), false, false, IsFocused()));
+  DrawSkin(TRectF(origin.x, origin.y, m_width, m_height),
+           FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(IsFocused(), TSkinState::Active));
   const bool clipped = m_parent != nullptr;
   ClipToSelf();
   TFreetypeFont& font = *m_textFont;

@@ -123,7 +123,8 @@ void Bitmap::Draw() {
   Tick();
   const bool enabled = IsEnabled();
   DrawSkin(TRectF(g_drawOrigin.x, g_drawOrigin.y, m_width, m_height),
-           SkinStateOf(enabled, IsHovered(), m_selected, IsFocused()));
+           FlagIf(!enabled, TSkinState::Disabled) | FlagIf(IsHovered(), TSkinState::Hovered) |
+               FlagIf(m_selected, TSkinState::Pressed) | FlagIf(IsFocused(), TSkinState::Active));
   const TRectF destination = Destination();
   const float alpha = m_style.opacity;
   const auto loaded = [](const std::unique_ptr<TPictureIO>& picture) {

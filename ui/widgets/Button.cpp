@@ -51,7 +51,8 @@ void Button::CalculateMinSize() {
 void Button::Draw() {
   Tick();
   m_actions.ApplyEnabledQuery(*this);
-  DrawSkin(OwnRect(*this), SkinStateOf(IsEnabled(), IsHovered(), false, IsFocused()));
+  DrawSkin(OwnRect(*this), FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(IsHovered(), TSkinState::Hovered) |
+                               FlagIf(IsFocused(), TSkinState::Active));
   // A button's own text background comes first.
   ApplyTextBackgroundFrom(this, *m_font);
   SetWidgetTextColour(*this, *m_font);
@@ -97,7 +98,8 @@ void CheckBox::Draw() {
   Tick();
   const bool hovered = IsHovered() && OverLabel(m_mouseX);
   const TRectF rect = OwnRect(*this);
-  DrawSkin(rect, SkinStateOf(IsEnabled(), hovered, m_pressed, IsFocused()));
+  DrawSkin(rect, FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(hovered, TSkinState::Hovered) |
+                     FlagIf(m_pressed, TSkinState::Pressed) | FlagIf(IsFocused(), TSkinState::Active));
   if (m_checked) DrawGlyph(rect, TSkinGlyph::Checked);
   ApplyTextBackgroundFrom(m_parent, *m_font);
   SetWidgetTextColour(*this, *m_font);
@@ -114,7 +116,7 @@ bool CheckBox::HandleEvent(Event* event) {
       break;
     case kEventKeyUp:
       if (event->key != kKeySpace) break;
-      // A disabled box does not change, whatever key comes up.
+      // A disabled box does not change (the rule is at HandleEvent in Button.h).
       if (enabled) {
         Toggle();
       } else {

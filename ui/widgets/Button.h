@@ -43,7 +43,10 @@ class CheckBox : public CssSkinnedObject, public Component, public TooltipHolder
   CheckBox();
   explicit CheckBox(const std::string& label);
 
-  // Every event is taken.
+  // Every event is taken. Only an enabled box changes, by the mouse or by
+  // the space key alike: a disabled box ignores the space key's release
+  // too (it only lets go of a press), since a control drawn disabled that
+  // still changes is a fault the user would see.
   bool HandleEvent(Event* event) override;
   void Draw() override;
   // One line of the label with the paddings, as best and minimum size;

@@ -56,14 +56,15 @@ void CheckListBox::DrawItem(int index, const TRectF& rect, CssSkinnedObject* ite
   const bool hovered = HasFlag(state, TListRowState::Hovered);
   const bool selected = HasFlag(state, TListRowState::Selected);
   const float shift = kCheckBoxShift * GetUiScale();
-  itemStyle->DrawSkin(rect, SkinStateOf(true, hovered, selected, false), index);
+  const TSkinState skinState = FlagIf(hovered, TSkinState::Hovered) | FlagIf(selected, TSkinState::Pressed);
+  itemStyle->DrawSkin(rect, skinState, index);
   TFreetypeFont& font = *itemStyle->GetFont();
   const char* text = GetText(index);
   DrawFontText(font, float(textX) + m_checkBox.GetPaddings().left + shift, float(textY), text,
                text + std::char_traits<char>::length(text), 1.0f, nullptr, 0, cache != nullptr ? cache->Cache() : nullptr,
                true, nullptr);
   const TRectF box(rect.x + shift, rect.y, rect.width, rect.height);
-  m_checkBox.DrawSkin(box, SkinStateOf(true, hovered, selected, false));
+  m_checkBox.DrawSkin(box, skinState);
   if (IsChecked(index)) m_checkBox.DrawGlyph(box, TSkinGlyph::Checked);
 }
 

@@ -157,7 +157,7 @@ void Dialog::Draw() {
                   nullptr);
   if (m_hasCloseButton) {
     m_closeItem.DrawSkin(TRectF(origin.x, origin.y, m_width, m_height),
-                         SkinStateOf(true, OverCloseButton(), false, false));
+                         FlagIf(OverCloseButton(), TSkinState::Hovered));
   }
   Container::Draw();
 }

@@ -29,7 +29,7 @@ void DrawLabelSkin(L& label, TWidgetActions& actions) {
   const bool hovered = actions.HasClickHandlers() && label.IsHovered();
   const TRectF rect(g_drawOrigin.x, g_drawOrigin.y, label.GetWidth(), label.GetHeight());
   // The label's own flag: a label greys itself, not for its parents.
-  label.DrawSkin(rect, SkinStateOf(label.IsOwnEnabled(), hovered, false, false));
+  label.DrawSkin(rect, FlagIf(!label.IsOwnEnabled(), TSkinState::Disabled) | FlagIf(hovered, TSkinState::Hovered));
   label.DrawGlyph(rect, TSkinGlyph::Checked);
 }
 

@@ -217,8 +217,9 @@ void ListBox::DrawRow(uint64_t index, int y, TListRowState state, bool customDra
   if (customDraw) {
     m_provider->DrawItem(int(index), rect, &m_itemStyle, state, int(penX), int(penY), cache);
   } else {
-    m_itemStyle.DrawSkin(rect, SkinStateOf(true, HasFlag(state, TListRowState::Hovered),
-                                           HasFlag(state, TListRowState::Selected), false),
+    m_itemStyle.DrawSkin(rect,
+                         FlagIf(HasFlag(state, TListRowState::Hovered), TSkinState::Hovered) |
+                             FlagIf(HasFlag(state, TListRowState::Selected), TSkinState::Pressed),
                          int32_t(index));
     font.SetTextColour(int(m_itemStyle.GetTextColor()));
     const char* text = m_provider->GetItemText(index);

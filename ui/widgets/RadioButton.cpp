@@ -43,7 +43,8 @@ bool RadioButton::HandleEvent(Event* event) {
 void RadioButton::Draw() {
   Tick();
   const TRectF rect(g_drawOrigin.x, g_drawOrigin.y, m_width, m_height);
-  DrawSkin(rect, SkinStateOf(IsEnabled(), IsHovered(), false, IsFocused()));
+  DrawSkin(rect, FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(IsHovered(), TSkinState::Hovered) |
+                     FlagIf(IsFocused(), TSkinState::Active));
   if (m_checked) DrawGlyph(rect, TSkinGlyph::Checked);
   ApplyTextBackgroundFrom(m_parent, *m_font);
   SetWidgetTextColour(*this, *m_font);

@@ -69,6 +69,6 @@ void Bar::Draw() { Container::Draw(); }
 Viewport::Viewport() : Component("paintbox") {}
 
 void Viewport::Draw() {
-  DrawSkin(OwnRect(*this), SkinStateOf(IsEnabled(), IsHovered(), false, false));
+  DrawSkin(OwnRect(*this), FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(IsHovered(), TSkinState::Hovered));
   if (m_paint != nullptr) m_paint(this);
 }

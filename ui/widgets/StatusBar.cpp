@@ -116,5 +116,5 @@ bool ResizerHandle::HandleEvent(Event* event) {
 
 void ResizerHandle::Draw() {
   DrawSkin(TRectF(g_drawOrigin.x, g_drawOrigin.y, m_width, m_height),
-           SkinStateOf(IsEnabled(), IsHovered(), false, false));
+           FlagIf(!IsEnabled(), TSkinState::Disabled) | FlagIf(IsHovered(), TSkinState::Hovered));
 }

@@ -45,7 +45,9 @@ void TabButton::CalculateMinSize() {
 
 void TabButton::Draw() {
   const TPointF origin = g_drawOrigin;
-  DrawSkin(TRectF(origin.x, origin.y, m_width, m_height), SkinStateOf(true, IsHovered(), m_selected, IsFocused()));
+  DrawSkin(TRectF(origin.x, origin.y, m_width, m_height), FlagIf(IsHovered(), TSkinState::Hovered) |
+                                                              FlagIf(m_selected, TSkinState::Pressed) |
+                                                              FlagIf(IsFocused(), TSkinState::Active));
   uint32_t background = 0;
   if (m_textBackground == kUnsetColor && ParentTextBackground(*this, background)) {
     m_font->SetSubpixelBackground(int(background & 0xFFFFFFu));

@@ -104,7 +104,10 @@ void IkConstraint::SetToSetupPose() {
 
 void IkConstraint::Update() {
   if (bones.size() == 1) {
-    Apply(*bones[0], target->worldX, target->worldY, compress, stretch, m_data.uniform, mix);
+    Apply(*bones[0], target->worldX, target->worldY,
+          FlagIf(compress, TIkScaling::Compress) | FlagIf(stretch, TIkScaling::Stretch) |
+              FlagIf(m_data.uniform, TIkScaling::Uniform),
+          mix);
   } else if (bones.size() == 2) {
     Apply(*bones[0], *bones[1], target->worldX, target->worldY, bendDirection, stretch, softness, mix);
   }
@@ -112,8 +115,8 @@ void IkConstraint::Update() {
 
 // [SECTION] IK with one bone
 
-void IkConstraint::Apply(Bone& bone, float targetX, float targetY, bool compress, bool stretch, bool uniform,
-                         float alpha) {
+void IkConstraint::Apply(Bone& bone, float targetX, float targetY, TIkScaling scaling, float alpha) {
+  const bool compress = HasFlag(scaling, TIkScaling::Compress), stretch = HasFlag(scaling, TIkScaling::Stretch);
   if (!bone.appliedValid) bone.UpdateAppliedTransform();
   // The way to the target in the frame where the rotation acts.
   float tx, ty;
@@ -132,7 +135,7 @@ void IkConstraint::Apply(Bone& bone, float targetX, float targetY, bool compress
     if (((compress && distance < length) || (stretch && distance > length)) && length > 0.0001f) {
       const float s = (distance / length - 1) * alpha + 1;
       sx *= s;
-      if (uniform) sy *= s;
+      if (HasFlag(scaling, TIkScaling::Uniform)) sy *= s;
     }
   }
   bone.UpdateWorldTransform(bone.ax, bone.ay, rotation, sx, sy, bone.ashearX, bone.ashearY);
@@ -499,8 +502,7 @@ void LinePoint(float x, float y, float towardX, float towardY, float distance, f
 
 }  // namespace
 
-bool PathConstraint::ComputeWorldPositions(const PathAttachment& path, size_t spacesCount, bool percentPosition,
-                                           bool percentSpacing) {
+bool PathConstraint::ComputeWorldPositions(const PathAttachment& path, size_t spacesCount, TPathPercent percent) {
   m_positions.assign(spacesCount * 3 + 2, 0.0f);
   const size_t length = path.GetWorldVerticesLength();
   const size_t pointCount = length / 6;  // path points (three vertices each)
@@ -538,9 +540,9 @@ bool PathConstraint::ComputeWorldPositions(const PathAttachment& path, size_t sp
     }
     m_lengths[i] = total;
   }
-  float distance = percentPosition ? position * total : position;
+  float distance = HasFlag(percent, TPathPercent::Position) ? position * total : position;
   for (size_t i = 0; i < spacesCount; ++i) {
-    distance += percentSpacing && i > 0 ? m_spaces[i] * total : m_spaces[i];
+    distance += HasFlag(percent, TPathPercent::Spacing) && i > 0 ? m_spaces[i] * total : m_spaces[i];
     float* out = &m_positions[i * 3];
     float d = distance;
     if (path.closed) {
@@ -599,8 +601,9 @@ void PathConstraint::Update() {
       m_spaces[i + 1] = spacing;
     }
   }
-  if (!ComputeWorldPositions(*path, spacesCount, m_data.positionMode == PositionMode::Percent,
-                             m_data.spacingMode == SpacingMode::Percent)) {
+  if (!ComputeWorldPositions(*path, spacesCount,
+                             FlagIf(m_data.positionMode == PositionMode::Percent, TPathPercent::Position) |
+                                 FlagIf(m_data.spacingMode == SpacingMode::Percent, TPathPercent::Spacing))) {
     return;
   }
   const float* positions = m_positions.data();

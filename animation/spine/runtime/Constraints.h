@@ -5,11 +5,23 @@
 // Each runs in the skeleton's update after the bones it depends on.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "animation/spine/runtime/Bone.h"
+#include "base/Flags.h"
 
 namespace spine {
+
+// How one-bone IK may scale the bone to reach its target: shorter, longer,
+// and across its width as well as along it.
+enum class TIkScaling : uint8_t { None = 0, Compress = 1, Stretch = 2, Uniform = 4 };
+CORV_FLAGS(TIkScaling)
+
+// Which of a path constraint's position and spacing are fractions of the
+// path's length rather than lengths.
+enum class TPathPercent : uint8_t { None = 0, Position = 1, Spacing = 2 };
+CORV_FLAGS(TPathPercent)
 
 class IkConstraint : public Updatable {
  public:
@@ -19,7 +31,7 @@ class IkConstraint : public Updatable {
   void SetToSetupPose();
 
   // One bone: its x axis turned towards the target, by alpha.
-  static void Apply(Bone& bone, float targetX, float targetY, bool compress, bool stretch, bool uniform, float alpha);
+  static void Apply(Bone& bone, float targetX, float targetY, TIkScaling scaling, float alpha);
   // A parent and its child: bent so the child's tip reaches the target
   // (bendDirection picks the side of the bend), by alpha.
   static void Apply(Bone& parent, Bone& child, float targetX, float targetY, int bendDirection, bool stretch,
@@ -75,8 +87,7 @@ class PathConstraint : public Updatable {
   // For each of the spaces' positions along the path: x, y and the
   // tangent's angle (radians), three floats each; false for a path of too
   // few points.
-  bool ComputeWorldPositions(const PathAttachment& path, size_t spacesCount, bool percentPosition,
-                             bool percentSpacing);
+  bool ComputeWorldPositions(const PathAttachment& path, size_t spacesCount, TPathPercent percent);
   const PathConstraintData& m_data;
   std::vector<float> m_spaces, m_positions, m_world, m_curves, m_lengths, m_segments;
 };

@@ -2,15 +2,19 @@
 // hooks, the editor and player registrations and the action-part
 // configuration values. The engine-facing natives live in the engine API
 // (nemra/engine/) and enter themselves through the override table; the
-// configuration values and the empty MouseEvent members are here.
+// configuration values, the configuration object of a custom action part
+// and the empty MouseEvent members are here.
 
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
+#include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptObject.h"
+#include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/BindingSupport.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
+#include "nemra/runtime/library/NativeObjects.h"
 
 // [SECTION] Action-part configuration values
 // The layouts of the five values; the Options arrays are referenced, not
@@ -51,7 +55,58 @@ static_assert(sizeof(NrAPConfigLinkP) == 40 && offsetof(NrAPConfigLinkP, filter)
 static_assert(sizeof(NrAPConfigLinkS) == 48 && offsetof(NrAPConfigLinkS, use) == 32 &&
               offsetof(NrAPConfigLinkS, options) == 40);
 
+// The configuration of a custom action part (the script class
+// ActionPartConfig): the header, then the settings an editor plug-in fills;
+// the second link, the second and third integer and the last two arrays are
+// not visible to scripts. The object owns its texts and one reference to
+// each of its seven string arrays.
+struct NrActionPartConfig {
+  NrObjectHeader header;
+  uint8_t isIf;
+  alignas(8) char group[32];
+  NrAPConfigLink link1, link2;
+  NrAPConfigIntegers integers;
+  NrAPConfigInteger integer1, integer2, integer3;
+  NrAPConfigLinkP path;
+  NrAPConfigLinkS string;
+  void* link1Filter;
+  void* moreArrays[2];
+};
+static_assert(offsetof(NrActionPartConfig, isIf) == 16 && offsetof(NrActionPartConfig, group) == 24 &&
+              offsetof(NrActionPartConfig, link1) == 56 && offsetof(NrActionPartConfig, integers) == 136 &&
+              offsetof(NrActionPartConfig, integer1) == 184 && offsetof(NrActionPartConfig, path) == 352 &&
+              offsetof(NrActionPartConfig, string) == 392 && offsetof(NrActionPartConfig, link1Filter) == 440 &&
+              sizeof(NrActionPartConfig) == 464);
+
 namespace {
+// Every text of the configuration, and every array it holds.
+template <class F>
+void ForEachConfigText(NrActionPartConfig& config, F&& f) {
+  for (char* text : {config.group, config.link1.text, config.link2.text, config.integers.pointLabel,
+                     config.integer1.text, config.integer2.text, config.integer3.text, config.path.text,
+                     config.string.text}) {
+    f(text);
+  }
+}
+template <class F>
+void ForEachConfigArray(NrActionPartConfig& config, F&& f) {
+  for (void** array : {&config.integer1.options, &config.integer2.options, &config.integer3.options,
+                       &config.string.options, &config.link1Filter, &config.moreArrays[0], &config.moreArrays[1]}) {
+    f(array);
+  }
+}
+
+void DestroyActionPartConfig(void* object, int32_t flag) {
+  auto& config = *static_cast<NrActionPartConfig*>(object);
+  ForEachConfigArray(config, [](void** array) {
+    void* held = *array;
+    *array = nullptr;
+    if (held) ReleaseStrongRef(held);
+  });
+  ForEachConfigText(config, [](char* text) { StringCleanUp(text); });
+  if (flag & kDestroyFreeMemory) FreeScriptMemory(object);
+}
+
 // Everything 0, the texts empty.
 template <class T>
 T* MakeConfig(void* storage, std::initializer_list<size_t> texts) {
@@ -94,6 +149,15 @@ void APConfigLinkPDestroy(void* a) { ReleaseConfigText(a, 0); }
 void APConfigLinkSInit(void* result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
 void APConfigLinkSAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigLinkS>(a, b, {0}); }
 void APConfigLinkSDestroy(void* a) { ReleaseConfigText(a, 0); }
+
+// A new configuration: every text empty, every number and flag 0, every
+// array null; the caller holds its one reference.
+void* ActionPartConfigInit() {
+  static void* const table = MakeNativeTable(&DestroyActionPartConfig);
+  auto* config = static_cast<NrActionPartConfig*>(NewNativeObject(table, sizeof(NrActionPartConfig)));
+  ForEachConfigText(*config, [](char* text) { StringInit(text); });
+  return config;
+}
 
 // MouseEvent's Capture and Skip do nothing.
 void MouseEventCapture(void*) {}
@@ -300,7 +364,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0("Init", NR_TODO("ActionPartConfig.Init"), kTypeActionPartConfig),
+    NR_STATIC0("Init", NativeOf<&ActionPartConfigInit>(), kTypeActionPartConfig),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

@@ -184,6 +184,11 @@ bool CompileClassesToNative(std::span<ClassDef* const> classes, std::span<Functi
   return compiled;
 }
 
+std::vector<ClassDef*>& InitialisedSharedClasses() {
+  static std::vector<ClassDef*> classes;
+  return classes;
+}
+
 void RunStaticInitialiser(ClassDef& cls) {
   if (cls.isInitialised) return;
   cls.isInitialised = 1;
@@ -199,6 +204,7 @@ void InitialiseSharedClasses() {
   for (ClassDef* cls : waiting) {
     ClassDef* one[] = {cls};
     if (!cls->staticConstructor->entryPoint) CompileClassesToNative(one);
+    InitialisedSharedClasses().push_back(cls);
     RunStaticInitialiser(*cls);
   }
 }

@@ -121,6 +121,10 @@ bool CompileAndInitialise(std::span<ClassDef* const> classes);
 // Runs the class's static constructor under the guard unless it ran; the
 // class counts as initialised either way.
 void RunStaticInitialiser(ClassDef& cls);
+// The classes of EngineClassTable (the library's) whose static initialiser
+// ran, in that order: the runtime's release calls their static finalisers
+// and empties the list.
+std::vector<ClassDef*>& InitialisedSharedClasses();
 // Compiles and initialises the classes of EngineClassTable that have a
 // static constructor not run yet.
 void InitialiseSharedClasses();

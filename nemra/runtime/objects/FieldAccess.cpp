@@ -3,12 +3,15 @@
 #include "nemra/runtime/objects/FieldAccess.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/TFieldKind.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
 #include "files/TUtf8Buffer.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
@@ -20,6 +23,7 @@
 
 static_assert(sizeof(TPoint) == 8 && sizeof(TRect) == 16);
 static_assert(kScriptStringSize == 32);
+static_assert(sizeof(TSprite) == 64 && sizeof(TTextEntry) == 40);
 
 namespace {
 
@@ -35,6 +39,26 @@ void* ArrayOf(const char* className, const std::vector<T>& values) {
   if (!array) return nullptr;
   for (size_t i = 0; i < values.size(); ++i) StoreAt<T>(ScriptArrayElements(array), sizeof(T) * i, values[i]);
   return array;
+}
+
+// An array of engine values (TSprite, TTextEntry) copied in place.
+template <class T>
+void* ValueArrayOf(const char* className, TArrayElements elements, const T* values, size_t count) {
+  void* array = NewScriptArray(className, sizeof(T), static_cast<int64_t>(count), elements);
+  if (!array) return nullptr;
+  for (size_t i = 0; i < count; ++i) new (ScriptArrayElements(array) + sizeof(T) * i) T(values[i]);
+  return array;
+}
+
+// The elements of such an array as a list of copies.
+template <class T>
+std::vector<T> ValueCopiesOf(void* array) {
+  std::vector<T> values;
+  values.reserve(static_cast<size_t>(ScriptArrayLength(array)));
+  for (int64_t i = 0; i < ScriptArrayLength(array); ++i) {
+    values.push_back(*std::launder(reinterpret_cast<const T*>(ScriptArrayElements(array) + sizeof(T) * i)));
+  }
+  return values;
 }
 
 template <class T>
@@ -118,6 +142,16 @@ void* FieldGetRect(void* object, void* result, int32_t field) {
 void FieldSetRect(void* object, const void* value, int32_t field) {
   TCorObjRef ref = ReferenceOf(object);
   if (!ref.IsEmpty() && value) ref.SetRect(field, LoadAt<TRect>(value, 0), kSetAlways);
+}
+
+void* FieldGetSprite(void* object, void* result, int32_t field) {
+  const TCorObjRef& ref = WrapperReference(object);
+  new (result) TSprite(ref.IsEmpty() ? TSprite() : ref.GetSprite(field));
+  return result;
+}
+void FieldSetSprite(void* object, const void* value, int32_t field) {
+  TCorObjRef ref = ReferenceOf(object);
+  if (!ref.IsEmpty() && value) ref.SetSprite(field, *static_cast<const TSprite*>(value), kSetAlways);
 }
 
 void* FieldGetBools(void* object, int32_t field) {
@@ -214,6 +248,28 @@ void FieldSetStrings(void* object, void* array, int32_t field) {
   }
 }
 
+void* FieldGetSprites(void* object, int32_t field) {
+  const TCorObjRef& ref = WrapperReference(object);
+  std::vector<TSprite> values;
+  if (!ref.IsEmpty()) ref.GetSprites(field, values);
+  return ValueArrayOf("sprite[]", TArrayElements::Sprites, values.data(), values.size());
+}
+void FieldSetSprites(void* object, void* array, int32_t field) {
+  TCorObjRef ref = ReferenceOf(object);
+  if (!ref.IsEmpty()) ref.SetSprites(field, ValueCopiesOf<TSprite>(array), kSetAlways);
+}
+
+void* FieldGetTexts(void* object, int32_t field) {
+  const TCorObjRef& ref = WrapperReference(object);
+  std::vector<TTextEntry> values;
+  if (!ref.IsEmpty()) ref.CopyTexts(field, values);
+  return ValueArrayOf("text[]", TArrayElements::Texts, values.data(), values.size());
+}
+void FieldSetTexts(void* object, void* array, int32_t field) {
+  TCorObjRef ref = ReferenceOf(object);
+  if (!ref.IsEmpty()) ref.SetTexts(field, ValueCopiesOf<TTextEntry>(array), kSetAlways);
+}
+
 void* FieldGetLink(void* object, int32_t field) {
   const TCorObjRef& ref = WrapperReference(object);
   return GetCorObjWrapper(ref.IsEmpty() ? TCorObjRef() : ref.GetLink(field));
@@ -260,6 +316,8 @@ TFieldAccessors FieldAccessorsOf(int fieldKind) {
       return pair(&FieldGetFloat, &FieldSetFloat);
     case FK_RECTLIST:
       return pair(&FieldGetRects, &FieldSetRects);
+    case FK_SPRITELIST:
+      return pair(&FieldGetSprites, &FieldSetSprites);
     case FK_POINTLIST:
       return pair(&FieldGetPoints, &FieldSetPoints);
     case FK_STRINGLIST:
@@ -273,10 +331,14 @@ TFieldAccessors FieldAccessorsOf(int fieldKind) {
       return pair(&FieldGetPoint, &FieldSetPoint);
     case FK_RECT:
       return pair(&FieldGetRect, &FieldSetRect);
+    case FK_SPRITE:
+      return pair(&FieldGetSprite, &FieldSetSprite);
     case FK_LINK:
       return pair(&FieldGetLink, &FieldSetLink);
     case FK_LINKLIST:
       return pair(&FieldGetLinks, &FieldSetLinks);
+    case FK_TEXTLIST:
+      return pair(&FieldGetTexts, &FieldSetTexts);
     case FK_BOOLLIST:
       return pair(&FieldGetBools, &FieldSetBools);
     default:

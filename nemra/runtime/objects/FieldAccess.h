@@ -7,7 +7,9 @@
 //
 // Arrays are made in one block (24-byte header, elements packed): int,
 // float and bool 4 bytes (bool elements 0 or 1), point 8, rect 16, string
-// 32, link 8.
+// 32, text 40, sprite 64, link 8. Sprites and text entries are held by
+// value: the engine's TSprite and TTextEntry (a sprite copy leaves out the
+// loaded picture's size).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ void* FieldGetPoint(void* object, void* result, int32_t field);
 void FieldSetPoint(void* object, const void* value, int32_t field);
 void* FieldGetRect(void* object, void* result, int32_t field);
 void FieldSetRect(void* object, const void* value, int32_t field);
+// The result is raw storage that receives a TSprite.
+void* FieldGetSprite(void* object, void* result, int32_t field);
+void FieldSetSprite(void* object, const void* value, int32_t field);
 
 void* FieldGetBools(void* object, int32_t field);
 void FieldSetBools(void* object, void* array, int32_t field);
@@ -44,6 +49,11 @@ void FieldSetRects(void* object, void* array, int32_t field);
 // String lists and path lists alike.
 void* FieldGetStrings(void* object, int32_t field);
 void FieldSetStrings(void* object, void* array, int32_t field);
+void* FieldGetSprites(void* object, int32_t field);
+void FieldSetSprites(void* object, void* array, int32_t field);
+// Text lists: each element a text entry (text, sound file, language id).
+void* FieldGetTexts(void* object, int32_t field);
+void FieldSetTexts(void* object, void* array, int32_t field);
 
 void* FieldGetLink(void* object, int32_t field);
 void FieldSetLink(void* object, void* value, int32_t field);

@@ -3,7 +3,10 @@
 #include "nemra/runtime/objects/ScriptArrays.h"
 
 #include <cstring>
+#include <new>
 
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScriptMemory.h"
@@ -32,12 +35,24 @@ void DestroyObjects(void* array, int32_t flag) {
   if (flag & kDestroyFreeMemory) FreeScriptMemory(array);
 }
 
+// Elements of an engine value type made in place (TSprite, TTextEntry).
+template <class T>
+void DestroyValues(void* array, int32_t flag) {
+  const int64_t length = ScriptArrayLength(array);
+  for (int64_t i = 0; i < length; ++i) {
+    std::launder(reinterpret_cast<T*>(ScriptArrayElements(array) + sizeof(T) * static_cast<size_t>(i)))->~T();
+  }
+  if (flag & kDestroyFreeMemory) FreeScriptMemory(array);
+}
+
 void* NativeArrayTable(TArrayElements elements) {
-  static TNativeTable<1> plain, strings, objects;
+  static TNativeTable<1> plain, strings, objects, sprites, texts;
   static const bool filled = [] {
     plain.Set(0, reinterpret_cast<void*>(&DestroyPlain));
     strings.Set(0, reinterpret_cast<void*>(&DestroyStrings));
     objects.Set(0, reinterpret_cast<void*>(&DestroyObjects));
+    sprites.Set(0, reinterpret_cast<void*>(&DestroyValues<TSprite>));
+    texts.Set(0, reinterpret_cast<void*>(&DestroyValues<TTextEntry>));
     return true;
   }();
   (void)filled;
@@ -46,6 +61,10 @@ void* NativeArrayTable(TArrayElements elements) {
       return strings.Table();
     case TArrayElements::Objects:
       return objects.Table();
+    case TArrayElements::Sprites:
+      return sprites.Table();
+    case TArrayElements::Texts:
+      return texts.Table();
     case TArrayElements::Plain:
       break;
   }

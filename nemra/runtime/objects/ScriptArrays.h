@@ -1,12 +1,13 @@
 // Script arrays made by natives: the header (table, count 1, length) and the
 // elements packed from byte 24, in one block. The table is the compiled
 // array class of that name ("int[]", "string[]") where one exists, else a
-// native one whose destroy releases string elements.
+// native one whose destroy releases what the elements own (strings, object
+// references, the engine's sprites and text entries).
 #pragma once
 
 #include <cstdint>
 
-enum class TArrayElements { Plain, Strings, Objects };
+enum class TArrayElements { Plain, Strings, Objects, Sprites, Texts };
 
 // The table of the compiled array class of that name (a script class, else
 // an engine class); null when there is none.

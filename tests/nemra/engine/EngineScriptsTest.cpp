@@ -10,6 +10,8 @@
 
 #include "data/TCorObjRef.h"
 #include "data/TFieldKind.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
 #include "data/TTableStructure.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
@@ -20,6 +22,7 @@
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/objects/HandlerLists.h"
 #include "nemra/treecreator/NemraTreeCreator.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "support/LogCapture.h"
@@ -118,6 +121,64 @@ TEST_F(EngineScriptsTest, CollectionsListsAndCorField) {
       << log.Text();
 }
 
+// Sprite, sprite-list and text-list fields as a script uses them: read as
+// values, printed, changed and written back through their properties.
+TEST_F(EngineScriptsTest, SpriteAndTextFieldsReadAndWriteAsValues) {
+  TCorObjRef hall = game.CreateObject(SchemaTable::Scenes, game.GetGameObjectRef(), SchemaId::GameSceneLinks, false);
+  hall.SetName(TUtf8Buffer("Hall"));
+  TSprite back(u"pictures\\hall.png");
+  back.SetPosition(TPoint(5, 6));
+  hall.SetSprite(SchemaId::SceneSprite, back);
+  TCorObjRef walk = game.CreateObject(SchemaTable::Animations, game.GetGameObjectRef(), -1, false);
+  walk.SetName(TUtf8Buffer("Walk"));
+  TSprite one(u"walk\\1.png");
+  TSprite two(u"walk\\2.png");
+  two.SetPosition(TPoint(3, 4));
+  two.SetPause(5);
+  walk.SetSprites(SchemaId::AnimationSprites, {one, two});
+  TCorObjRef greeting = game.CreateObject(SchemaTable::Texts, game.GetGameObjectRef(), -1, false);
+  greeting.SetName(TUtf8Buffer("Greeting"));
+  TTextEntry german;
+  german.text.AssignCStr("Guten Tag");
+  german.soundFile.AssignCStr("speech\\de\\1.ogg");
+  german.languageId = 7;
+  TTextEntry english;
+  english.text.AssignCStr("Good day");
+  english.languageId = 3;
+  greeting.SetTexts(SchemaId::TextTextLanguages, {german, english});
+
+  ASSERT_TRUE(Compile(
+      "class Probe { static { "
+      "Scene hall = Scenes.Index(\"Hall\"); sprite back = hall.Sprite; "
+      "Debug.Print(\"back \" + back.ToString()); back.SetPath(\"pictures/night.png\"); hall.Sprite = back; "
+      "Animation walk = Animations.Index(\"Walk\"); sprite[] frames = walk.Sprites; "
+      "Debug.Print(\"frames \" + frames.Len.ToString() + \" \" + frames[1].ToString()); "
+      "walk.Sprites = [frames[1], frames[0], frames[1]]; "
+      "Text greeting = Texts.Index(\"Greeting\"); text[] lines = greeting.TextLanguages; "
+      "Debug.Print(\"lines \" + lines.Len.ToString() + \" \" + lines[0].ToString() + \" \" + lines[1].ToString()); "
+      "greeting.TextLanguages = [lines[1]]; } }"))
+      << log.Text();
+  const std::vector<std::string> expected = {
+      "back {path='pictures/hall.png',position={x=5,y=6},pause=-1}",
+      "frames 2 {path='walk/2.png',position={x=3,y=4},pause=5}",
+      "lines 2 {text='Guten Tag',sound='speech/de/1.ogg',language=7} {text='Good day',sound='',language=3}"};
+  EXPECT_EQ(Printed(expected), expected) << log.Text();
+
+  const TSprite night = hall.GetSprite(SchemaId::SceneSprite);
+  EXPECT_EQ(std::string(night.GetPathBuffer().CStr()), "pictures/night.png");
+  EXPECT_EQ(night.GetPosition(), TPoint(5, 6));
+  std::vector<TSprite> frames;
+  walk.GetSprites(SchemaId::AnimationSprites, frames);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_TRUE(frames[0].Equals(two));
+  EXPECT_TRUE(frames[1].Equals(one));
+  EXPECT_TRUE(frames[2].Equals(two));
+  std::vector<TTextEntry> lines;
+  ASSERT_EQ(greeting.CopyTexts(SchemaId::TextTextLanguages, lines), 1);
+  EXPECT_EQ(std::string(lines[0].text.CStr()), "Good day");
+  EXPECT_EQ(lines[0].languageId, 3);
+}
+
 TEST_F(EngineScriptsTest, HandlerListsFromMainLoop) {
   ASSERT_TRUE(Compile(
       "class Probe { static int ticks; static { "
@@ -129,6 +190,46 @@ TEST_F(EngineScriptsTest, HandlerListsFromMainLoop) {
   EXPECT_EQ(Printed({"tick 1", "tick 2", "tick 3", "b called", "done"}),
             (std::vector<std::string>{"b called", "tick 1", "tick 2", "done"}))
       << log.Text();
+}
+
+// A custom action part's configuration as an editor plug-in makes it: every
+// text empty, every number and flag 0, every array null; what the script
+// sets it keeps, and the object goes with its last reference (its texts and
+// arrays with it).
+TEST_F(EngineScriptsTest, ActionPartConfigStartsEmptyAndKeepsItsSettings) {
+  ASSERT_TRUE(Compile(
+      "class Probe { static { ActionPartConfig c = new ActionPartConfig(); "
+      "Debug.Print(\"new '\" + c.Group + \"' \" + c.IsIf.ToString() + \" \" + c.Integer1.Max.ToString() + \" '\" + "
+      "c.Link1.Text + \"' \" + c.Path.Filter.ToString() + \" \" + c.Integers.Use.ToString() + \" \" + "
+      "(c.Link1Filter == null).ToString() + \" \" + (c.String.Options == null).ToString()); "
+      "c.Group = \"Doors and keys of the hall\"; c.IsIf = true; c.Link1Filter = [\"Door\", \"Gate\"]; "
+      "Debug.Print(\"set '\" + c.Group + \"' \" + c.IsIf.ToString() + \" \" + c.Link1Filter.Len.ToString() + \" \" + "
+      "c.Link1Filter[1]); } }"))
+      << log.Text();
+  const std::vector<std::string> expected = {"new '' false 0 '' 0 0 true true",
+                                             "set 'Doors and keys of the hall' true 2 Gate"};
+  EXPECT_EQ(Printed(expected), expected) << log.Text();
+}
+
+// Every read of MainLoop makes a list that ends with the last value that
+// designates it: a hundred reads in a loop leave none behind; a copy shares
+// the list; a static field keeps its list until the runtime is released.
+TEST_F(EngineScriptsTest, MainLoopListsEndWithTheirValues) {
+  const size_t before = LiveHandlerListCount();
+  ASSERT_TRUE(Compile(
+      "class Probe { static EventHandler kept; static int ticks; static { "
+      "var tick = () { ticks += 1; }; int i = 0; "
+      "while (i < 100) { EventHandler h = Cor.MainLoop; h += tick; h.Call(); i += 1; } "
+      "Cor.MainLoop.Call(); EventHandler l = Cor.MainLoop; EventHandler m = l; m += tick; l.Call(); "
+      "kept = Cor.MainLoop; kept = l; kept += tick; m.Call(); "
+      "Debug.Print(\"ticks \" + ticks.ToString()); } }"))
+      << log.Text();
+  // 100 in the loop, 1 through the copy's list, 2 more once the static
+  // field's store added the handler to the same list again.
+  EXPECT_EQ(Printed({"ticks 103"}), std::vector<std::string>{"ticks 103"}) << log.Text();
+  EXPECT_EQ(LiveHandlerListCount(), before + 1) << "only the static field's list is left";
+  ReleaseNemraRuntime();
+  EXPECT_EQ(LiveHandlerListCount(), 0u);
 }
 
 // The runtime's calls into plug-ins and callables reach compiled objects:

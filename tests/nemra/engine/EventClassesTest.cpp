@@ -115,8 +115,8 @@ TEST_F(EventClassesTest, MainLoopReadsGiveDistinctEmptyListsAndTwiceAddedHandler
   call(&first);
   EXPECT_EQ(g_calls, 2);
   ReleaseStrongRef(function);
-  delete static_cast<THandlerList*>(first);
-  delete static_cast<THandlerList*>(second);
+  HandlerListDestroy(&first);
+  HandlerListDestroy(&second);
 }
 
 TEST_F(EventClassesTest, CorsFunctionsAndGamesHookLists) {

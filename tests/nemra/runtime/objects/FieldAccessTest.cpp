@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
 #include "ObjectsFixture.h"
 #include "data/TFieldKind.h"
+#include "data/TSprite.h"
+#include "data/TTextEntry.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/codegen/CodegenNatives.h"
 #include "nemra/codegen/ScriptLayouts.h"
@@ -179,6 +182,115 @@ TEST_F(TFieldAccessTest, StringAndPathListsAreStringArrays) {
   }
 }
 
+// A sprite made the way a script's sprite value is: the engine's TSprite.
+TSprite MakeSprite(const char16_t* path, TPoint position, int pause, bool mirrored) {
+  TSprite sprite{WString(path)};
+  sprite.SetPosition(position);
+  sprite.SetPause(pause);
+  sprite.SetMirrored(mirrored);
+  return sprite;
+}
+
+TTextEntry MakeText(const char* text, const char* sound, int language) {
+  TTextEntry entry;
+  entry.text.AssignCStr(text);
+  entry.soundFile.AssignCStr(sound);
+  entry.languageId = language;
+  return entry;
+}
+
+// A sprite field reads into the caller's storage as a sprite value and
+// takes one back: path, position, pause and the mirror flag travel; a write
+// notifies once.
+TEST_F(TFieldAccessTest, SpriteFieldsTravelAsSpriteValues) {
+  int field = -1;
+  TCorObjRef owner = ObjectWithKind(FK_SPRITE, field);
+  ASSERT_GE(field, 0);
+  TChangeCounter heard;
+  owner.AttachRuntimeObject(&heard, false);
+  void* target = GetCorObjWrapper(owner);
+
+  const TSprite written = MakeSprite(u"pictures\\hall.png", TPoint(12, -7), 3, true);
+  FieldSetSprite(target, &written, field);
+  EXPECT_EQ(std::count(heard.fields.begin(), heard.fields.end(), field), 1);
+  const TSprite stored = owner.GetSprite(field);
+  EXPECT_EQ(stored.GetPath(), written.GetPath());
+  EXPECT_EQ(stored.GetPosition(), TPoint(12, -7));
+  EXPECT_EQ(stored.GetPause(), 3);
+  EXPECT_TRUE(stored.IsMirrored());
+
+  alignas(TSprite) unsigned char storage[sizeof(TSprite)];
+  FieldGetSprite(target, storage, field);
+  TSprite* read = std::launder(reinterpret_cast<TSprite*>(storage));
+  EXPECT_TRUE(read->Equals(written));
+  EXPECT_EQ(read->GetPathBuffer().CStr(), std::string("pictures\\hall.png"));
+  EXPECT_EQ(read->GetPosition(), TPoint(12, -7));
+  EXPECT_EQ(read->GetPause(), 3);
+  // The same value written back leaves the field as it was.
+  FieldSetSprite(target, read, field);
+  EXPECT_TRUE(owner.GetSprite(field).Equals(written));
+  read->~TSprite();
+  owner.DetachRuntimeObject(&heard);
+  ReleaseStrongRef(target);
+}
+
+// Sprite and text lists read as arrays of sprite and text values in the
+// field's order, and an array written replaces the list.
+TEST_F(TFieldAccessTest, SpriteAndTextListsAreArraysOfValues) {
+  int sprites = -1;
+  TCorObjRef spriteOwner = ObjectWithKind(FK_SPRITELIST, sprites);
+  ASSERT_GE(sprites, 0);
+  void* spriteTarget = GetCorObjWrapper(spriteOwner);
+  spriteOwner.SetSprites(sprites, {MakeSprite(u"walk\\1.png", TPoint(1, 2), -1, false),
+                                   MakeSprite(u"walk\\2.png", TPoint(3, 4), 5, true)});
+  void* frames = FieldGetSprites(spriteTarget, sprites);
+  ASSERT_EQ(ScriptArrayLength(frames), 2);
+  const auto* first = reinterpret_cast<const TSprite*>(ScriptArrayElements(frames));
+  EXPECT_EQ(first[0].GetPathBuffer().CStr(), std::string("walk\\1.png"));
+  EXPECT_EQ(first[0].GetPosition(), TPoint(1, 2));
+  EXPECT_EQ(first[1].GetPathBuffer().CStr(), std::string("walk\\2.png"));
+  EXPECT_EQ(first[1].GetPause(), 5);
+  EXPECT_TRUE(first[1].IsMirrored());
+
+  // Three frames written: the list is those three, in order.
+  void* three = NewScriptArray("sprite[]", sizeof(TSprite), 3, TArrayElements::Sprites);
+  for (int i = 0; i < 3; ++i) {
+    const std::u16string path = u"run\\" + std::u16string(1, char16_t(u'a' + i)) + u".png";
+    new (ScriptArrayElements(three) + sizeof(TSprite) * size_t(i)) TSprite(MakeSprite(path.c_str(), TPoint(i, i), i, false));
+  }
+  FieldSetSprites(spriteTarget, three, sprites);
+  std::vector<TSprite> stored;
+  spriteOwner.GetSprites(sprites, stored);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2].GetPathBuffer().CStr(), std::string("run\\c.png"));
+  EXPECT_EQ(stored[2].GetPosition(), TPoint(2, 2));
+  EXPECT_EQ(ScriptArrayLength(three), 3) << "the array is left as it was";
+
+  int texts = -1;
+  TCorObjRef textOwner = ObjectWithKind(FK_TEXTLIST, texts);
+  ASSERT_GE(texts, 0);
+  void* textTarget = GetCorObjWrapper(textOwner);
+  textOwner.SetTexts(texts, {MakeText("Guten Tag", "speech\\de\\1.ogg", 7), MakeText("Good day", "", 3)});
+  void* lines = FieldGetTexts(textTarget, texts);
+  ASSERT_EQ(ScriptArrayLength(lines), 2);
+  const auto* line = reinterpret_cast<const TTextEntry*>(ScriptArrayElements(lines));
+  EXPECT_EQ(line[0].text.CStr(), std::string("Guten Tag"));
+  EXPECT_EQ(line[0].soundFile.CStr(), std::string("speech\\de\\1.ogg"));
+  EXPECT_EQ(line[0].languageId, 7);
+  EXPECT_EQ(line[1].text.CStr(), std::string("Good day"));
+  EXPECT_EQ(line[1].languageId, 3);
+  // The first line alone written back.
+  void* one = NewScriptArray("text[]", sizeof(TTextEntry), 1, TArrayElements::Texts);
+  new (ScriptArrayElements(one)) TTextEntry(line[0]);
+  FieldSetTexts(textTarget, one, texts);
+  std::vector<TTextEntry> kept;
+  ASSERT_EQ(textOwner.CopyTexts(texts, kept), 1);
+  EXPECT_EQ(kept[0].text.CStr(), std::string("Guten Tag"));
+  EXPECT_EQ(kept[0].languageId, 7);
+
+  for (void* a : {frames, three, lines, one, spriteTarget, textTarget}) ReleaseStrongRef(a);
+}
+
 TEST_F(TFieldAccessTest, BoolListsOfThirtyThreeRoundTripAsFourByteElements) {
   int field = -1;
   TCorObjRef owner = ObjectWithKind(FK_BOOLLIST, field);
@@ -214,7 +326,21 @@ TEST_F(TFieldAccessTest, EmptyReferencesGiveDefaultsAndIgnoreWrites) {
   EXPECT_EQ(CorObjId(target), -1);
   void* linked = FieldGetLinks(empty, links);
   EXPECT_EQ(CorLinksLen(linked), 0);
-  for (void* w : {list, target, linked, empty}) ReleaseStrongRef(w);
+  // The empty sprite: no path, at (0, 0), pause -1; no sprites, no texts.
+  alignas(TSprite) unsigned char storage[sizeof(TSprite)];
+  FieldGetSprite(empty, storage, i);
+  TSprite* sprite = std::launder(reinterpret_cast<TSprite*>(storage));
+  EXPECT_TRUE(sprite->IsEmpty());
+  EXPECT_EQ(sprite->GetPosition(), TPoint(0, 0));
+  EXPECT_EQ(sprite->GetPause(), -1);
+  FieldSetSprite(empty, sprite, i);
+  sprite->~TSprite();
+  void* sprites = FieldGetSprites(empty, ints);
+  void* texts = FieldGetTexts(empty, ints);
+  EXPECT_EQ(ScriptArrayLength(sprites), 0);
+  EXPECT_EQ(ScriptArrayLength(texts), 0);
+  FieldSetTexts(empty, texts, ints);
+  for (void* w : {list, target, linked, sprites, texts, empty}) ReleaseStrongRef(w);
 }
 
 TEST_F(TFieldAccessTest, LinksReadAsWrappersAndNullClearsThem) {
@@ -270,8 +396,7 @@ TEST_F(TFieldAccessTest, LinkListsAreLiveViewsAndRefuseNull) {
 TEST(FieldAccessors, EveryKindWithAPropertyHasBoth) {
   for (int kind = 0; kind < kFieldKindCount; ++kind) {
     const TFieldAccessors accessors = FieldAccessorsOf(kind);
-    const bool none = kind == FK_NONE_5 || kind == FK_NONE_19 || kind == FK_SPRITE ||
-                      kind == FK_SPRITELIST || kind == FK_TEXTLIST;
+    const bool none = kind == FK_NONE_5 || kind == FK_NONE_19;
     EXPECT_EQ(accessors.getter == nullptr, none) << kind;
     EXPECT_EQ(accessors.setter == nullptr, none) << kind;
   }

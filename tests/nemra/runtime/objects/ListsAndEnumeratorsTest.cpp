@@ -191,8 +191,67 @@ TEST_F(TListsTest, HandlerListsCountTheirEntries) {
   EXPECT_EQ(list->size(), 1u);
   HandlerListSubAssign(&value, otherWord);
   EXPECT_TRUE(list->empty());
-  delete list;
+  HandlerListDestroy(&value);
+  HandlerListDestroy(&list);
   for (void* h : {handler, sameWord, otherWord, otherKind}) ReleaseStrongRef(h);
+}
+
+// A list ends with the last value that designates it and gives up its
+// handlers then; assigning over a value drops what it designated before.
+TEST_F(TListsTest, HandlerListsEndWithTheirLastValue) {
+  TFakeClass<1> handlerClass;
+  const size_t before = LiveHandlerListCount();
+  void* handler = handlerClass.New(1);
+  void* first = NewHandlerList();
+  void* second = nullptr;
+  HandlerListClone(&second, &first);
+  HandlerListAddAssign(&second, handler);
+  EXPECT_EQ(Count(handler), 2);
+  HandlerListDestroy(&first);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(LiveHandlerListCount(), before + 1) << "the second value still designates it";
+  EXPECT_EQ(Count(handler), 2);
+
+  // Over another list's only value: that list ends, this one lives on in both.
+  void* third = NewHandlerList();
+  HandlerListAddAssign(&third, handler);
+  EXPECT_EQ(Count(handler), 3);
+  HandlerListAssign(&third, &second);
+  EXPECT_EQ(third, second);
+  EXPECT_EQ(Count(handler), 2);
+  EXPECT_EQ(LiveHandlerListCount(), before + 1);
+  HandlerListAssign(&third, &second);  // onto itself: nothing changes
+  HandlerListDestroy(&second);
+  EXPECT_EQ(Count(handler), 2);
+  HandlerListDestroy(&third);
+  EXPECT_EQ(Count(handler), 1);
+  EXPECT_EQ(LiveHandlerListCount(), before);
+  ReleaseStrongRef(handler);
+}
+
+// The runtime's release frees the lists still designated with their
+// handlers; a value destroyed afterwards does nothing. The global hook
+// lists are not counted.
+TEST_F(TListsTest, TheReleaseFreesTheListsLeft) {
+  TFakeClass<1> handlerClass;
+  void* handler = handlerClass.New(1);
+  void* kept = NewHandlerList();
+  HandlerListAddAssign(&kept, handler);
+  EXPECT_EQ(Count(handler), 2);
+  ReleaseHandlerLists();
+  EXPECT_EQ(LiveHandlerListCount(), 0u);
+  EXPECT_EQ(Count(handler), 1);
+  HandlerListDestroy(&kept);
+
+  void* hooks = TextTextHookListValue();
+  void* copy = nullptr;
+  HandlerListClone(&copy, &hooks);
+  HandlerListDestroy(&copy);
+  HandlerListDestroy(&hooks);
+  EXPECT_EQ(TextTextHookListValue()->size(), 0u);
+  HandlerListAddAssign(&copy, handler);  // a destroyed value designates nothing
+  EXPECT_EQ(Count(handler), 1);
+  ReleaseStrongRef(handler);
 }
 
 }  // namespace
