@@ -118,9 +118,11 @@ const NativePrototype kInterfaceBehaviourPrototype{g_interfaceTable.slots, 1};
 const NativePrototype kAudioSourcePrototype{g_audioSourceTable.slots, 1};
 const NativePrototype kEditorPluginPrototype{g_pluginTable.slots, 1};
 
-// The records' own functions are the default bodies; the registration
-// takes slot k of the prototype's table instead.
-#define NR_HOOK(name, params) NR_VIRTUAL(name, NativeOf<&BehaviourHookDefault>(), kTypeVoid, params)
+// The records' own functions are the default bodies, one for every hook
+// whatever its parameters; the registration takes slot k of the
+// prototype's table instead.
+#define NR_HOOK(name, params) \
+  NativeBinding { name, 0, NativeOf<&BehaviourHookDefault>(), kTypeVoid, params, 1, native_records_detail::kNames<params>.data() }
 
 constexpr NativeBinding kGameBehaviourMethods[] = {
     NR_HOOK("Awake", kGameThis),           NR_HOOK("OnDestroy", kGameThis),     NR_HOOK("FixedUpdate", kGameThis),
@@ -167,7 +169,7 @@ constexpr NativeBinding kInterfaceBehaviourMethods[] = {
 };
 constexpr NativeBinding kAudioSourceMethods[] = {NR_HOOK("FillBuffer", kFillBuffer), NR_END};
 constexpr NativeBinding kEditorPluginMethods[] = {
-    NR_VIRTUAL("Load", NativeOf<&EditorPluginLoadDefault>(), kTypeBool, kPluginThis),
+    NR_VIRTUAL("Load", &EditorPluginLoadDefault, kTypeBool, kPluginThis),
     NR_HOOK("Update", kPluginThis),
     NR_END,
 };

@@ -301,8 +301,8 @@ constexpr NativeProperty kSystemProperties[] = {
 };
 
 constexpr NativeBinding kMouseEventMethods[] = {
-    NR_MEMBER("Capture", NativeOf<&MouseEventCapture>(), kTypeVoid, kMouseEventThis),
-    NR_MEMBER("Skip", NativeOf<&MouseEventSkip>(), kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
     NR_END,
 };
 constexpr NativeField kMouseEventFields[] = {
@@ -338,9 +338,9 @@ constexpr NativeBinding kPlayerMethods[] = {
 
 #define NR_CONFIG_METHODS(cls, type, ab, a)                                   \
   constexpr NativeBinding k##cls##Methods[] = {                              \
-      NR_STATIC0("Init", NativeOf<&cls##Init>(), type),                      \
-      NR_STATIC("Assign", NativeOf<&cls##AssignValue>(), kTypeVoid, ab),     \
-      NR_STATIC("CleanUp", NativeOf<&cls##Destroy>(), kTypeVoid, a),         \
+      NR_STATIC0("Init", &cls##Init, type),                      \
+      NR_STATIC("Assign", &cls##AssignValue, kTypeVoid, ab),     \
+      NR_STATIC("CleanUp", &cls##Destroy, kTypeVoid, a),         \
       NR_END,                                                                \
   }
 NR_CONFIG_METHODS(APConfigLink, kTypeAPConfigLink, kLinkAB, kLinkA);
@@ -364,7 +364,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0("Init", NativeOf<&ActionPartConfigInit>(), kTypeActionPartConfig),
+    NR_STATIC0("Init", &ActionPartConfigInit, kTypeActionPartConfig),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

@@ -3,7 +3,7 @@
 // take the declared names from it.
 //
 //   NR_PARAMS(kMaxInt, {"a", kTypeInt}, {"b", kTypeInt});
-//   NR_STATIC("Max", NativeOf<&MathMaxInt>(), kTypeInt, kMaxInt)
+//   NR_STATIC("Max", &MathMaxInt, kTypeInt, kMaxInt)
 //
 // Every list of a class is declared in BindingLists.h and defined in the
 // class's family file.
@@ -12,6 +12,7 @@
 #include <array>
 
 #include "nemra/runtime/bindings/BindingLists.h"
+#include "nemra/runtime/bindings/NativeSignature.h"
 #include "nemra/runtime/bindings/NativeTables.h"
 
 namespace native_records_detail {
@@ -28,30 +29,48 @@ inline constexpr auto kNames = NamesOf(Params);
 #define NR_PARAMS(id, ...) inline constexpr NativeParam id[] = {__VA_ARGS__, {nullptr, 0}}
 
 // Static functions, constructors and operators (the operand first).
-#define NR_STATIC(name, fn, result, params) \
-  NativeBinding { name, 1, fn, result, params, 0, native_records_detail::kNames<params>.data() }
+#define NR_STATIC(name, fn, result, params)                                                          \
+  NativeBinding {                                                                                    \
+    name, 1, CheckedNative<fn, TRecordShape::Static, result, params>(), result, params, 0,           \
+        native_records_detail::kNames<params>.data()                                                 \
+  }
 #define NR_STATIC0(name, fn, result) \
-  NativeBinding { name, 1, fn, result, nullptr, 0, nullptr }
+  NativeBinding { name, 1, CheckedNative<fn, TRecordShape::Static, result, nullptr>(), result, nullptr, 0, nullptr }
 // Member functions: the list starts with "this".
-#define NR_MEMBER(name, fn, result, params) \
-  NativeBinding { name, 0, fn, result, params, 0, native_records_detail::kNames<params>.data() }
+#define NR_MEMBER(name, fn, result, params)                                                          \
+  NativeBinding {                                                                                    \
+    name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, 0,           \
+        native_records_detail::kNames<params>.data()                                                 \
+  }
 // Overridable hooks and interface members.
-#define NR_VIRTUAL(name, fn, result, params) \
-  NativeBinding { name, 0, fn, result, params, 1, native_records_detail::kNames<params>.data() }
+#define NR_VIRTUAL(name, fn, result, params)                                                         \
+  NativeBinding {                                                                                    \
+    name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, 1,           \
+        native_records_detail::kNames<params>.data()                                                 \
+  }
 // Operators: parameters by type only.
 #define NR_OPERATOR(name, fn, result, params) \
-  NativeBinding { name, 1, fn, result, params, 0, nullptr }
+  NativeBinding { name, 1, CheckedNative<fn, TRecordShape::Static, result, params>(), result, params, 0, nullptr }
 #define NR_INLINE(name, code, result, params) NR_OPERATOR(name, InlineOp(code), result, params)
-#define NR_TODO(member) NotImplementedNative<member>()
+#define NR_TODO(member) native_signature_detail::TPlaceholder<member>{}
 #define NR_END \
   {}
 
 // Properties: static; of a value or primitive (the getter receives the
 // value's address); of an object (the getter receives the object).
-#define NR_STATIC_PROPERTY(name, getter, setter, type) \
-  NativeProperty { name, 1, 0, getter, setter, type }
-#define NR_VALUE_PROPERTY(name, getter, setter, type) \
-  NativeProperty { name, 0, 0, getter, setter, type }
-#define NR_OBJECT_PROPERTY(name, getter, setter, type) \
-  NativeProperty { name, 0, 1, getter, setter, type }
+#define NR_STATIC_PROPERTY(name, getter, setter, type)                                           \
+  NativeProperty {                                                                               \
+    name, 1, 0, CheckedNative<getter, TRecordShape::StaticGetter, type, nullptr>(),              \
+        CheckedNative<setter, TRecordShape::StaticSetter, type, nullptr>(), type                 \
+  }
+#define NR_VALUE_PROPERTY(name, getter, setter, type)                                                                \
+  NativeProperty {                                                                                                   \
+    name, 0, 0, CheckedNative<getter, TRecordShape::Getter, type, nullptr>(),                                        \
+        CheckedNative<setter, TRecordShape::Setter, type, nullptr>(), type                                           \
+  }
+#define NR_OBJECT_PROPERTY(name, getter, setter, type)                                                               \
+  NativeProperty {                                                                                                   \
+    name, 0, 1, CheckedNative<getter, TRecordShape::ObjectGetter, type, nullptr>(),                                  \
+        CheckedNative<setter, TRecordShape::Setter, type, nullptr>(), type                                           \
+  }
 #define NR_NONE NativeFunction{}

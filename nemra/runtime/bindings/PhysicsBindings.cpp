@@ -137,21 +137,21 @@ NR_PARAMS(kReportRay, {"this", kTypeB2RayCastCallback}, {"fixture", kTypeB2Fixtu
           {"normal", kTypeVec2}, {"fraction", kTypeFloat});
 }  // namespace
 
-constexpr NativeBinding kB2TransformMethods[] = {NR_STATIC0("Init", NativeOf<&B2TransformInit>(), kTypeB2Transform),
+constexpr NativeBinding kB2TransformMethods[] = {NR_STATIC0("Init", &B2TransformInit, kTypeB2Transform),
                                                  NR_END};
 constexpr NativeField kB2TransformFields[] = {{"pos", kTypeVec2, 0}, {"rotation", kTypeFloat, 8}, {}};
 constexpr NativeBinding kB2FixtureDefMethods[] = {
-    NR_STATIC0("Init", NativeOf<&B2FixtureDefInit>(), kTypeB2FixtureDef), NR_END};
-constexpr NativeBinding kB2BodyDefMethods[] = {NR_STATIC0("Init", NativeOf<&B2BodyDefInit>(), kTypeB2BodyDef), NR_END};
-constexpr NativeBinding kB2FilterMethods[] = {NR_STATIC0("Init", NativeOf<&B2FilterInit>(), kTypeB2Filter), NR_END};
-constexpr NativeBinding kUserdataMethods[] = {NR_STATIC0("Init", NativeOf<&UserdataInit>(), kTypeUserdata), NR_END};
-constexpr NativeBinding kB2JointDefMethods[] = {NR_STATIC0("Init", NativeOf<&B2JointDefInit>(), kTypeB2JointDef),
+    NR_STATIC0("Init", &B2FixtureDefInit, kTypeB2FixtureDef), NR_END};
+constexpr NativeBinding kB2BodyDefMethods[] = {NR_STATIC0("Init", &B2BodyDefInit, kTypeB2BodyDef), NR_END};
+constexpr NativeBinding kB2FilterMethods[] = {NR_STATIC0("Init", &B2FilterInit, kTypeB2Filter), NR_END};
+constexpr NativeBinding kUserdataMethods[] = {NR_STATIC0("Init", &UserdataInit, kTypeUserdata), NR_END};
+constexpr NativeBinding kB2JointDefMethods[] = {NR_STATIC0("Init", &B2JointDefInit, kTypeB2JointDef),
                                                 NR_END};
 constexpr NativeField kB2JointDefFields[] = {{"type", kTypeB2JointType, 0}, {"userData", kTypeIntPtr, 8},
                                              {"bodyA", kTypeB2Body, 16},    {"bodyB", kTypeB2Body, 24},
                                              {"collideConnected", kTypeBool, 32}, {}};
 constexpr NativeBinding kB2MouseJointDefMethods[] = {
-    NR_STATIC0("Init", NativeOf<&B2MouseJointDefInit>(), kTypeB2MouseJointDef), NR_END};
+    NR_STATIC0("Init", &B2MouseJointDefInit, kTypeB2MouseJointDef), NR_END};
 constexpr NativeField kB2MouseJointDefFields[] = {
     {"type", kTypeB2JointType, 0},     {"userData", kTypeIntPtr, 8}, {"bodyA", kTypeB2Body, 16},
     {"bodyB", kTypeB2Body, 24},        {"collideConnected", kTypeBool, 32}, {"_alignment", kTypeInt, 36},
