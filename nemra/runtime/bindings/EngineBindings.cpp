@@ -14,6 +14,7 @@
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/BindingSupport.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
+#include "nemra/runtime/library/GraphicsNatives.h"
 #include "nemra/runtime/library/NativeObjects.h"
 
 // [SECTION] Action-part configuration values
@@ -285,10 +286,10 @@ constexpr NativeBinding kMovieMethods[] = {
 constexpr NativeProperty kMovieProperties[] = {
     NR_OBJECT_PROPERTY("Time", NR_TODO("Movie.Time"), NR_TODO("Movie.Time"), kTypeFloat),
     NR_OBJECT_PROPERTY("Duration", NR_TODO("Movie.Duration"), NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("Loop", NR_TODO("Movie.Loop"), NR_TODO("Movie.Loop"), kTypeBool),
-    NR_OBJECT_PROPERTY("Blend", NR_TODO("Movie.Blend"), NR_TODO("Movie.Blend"), kTypeBool),
-    NR_OBJECT_PROPERTY("Color", NR_TODO("Movie.Color"), NR_TODO("Movie.Color"), kTypeColor),
-    NR_OBJECT_PROPERTY("Callback", NR_TODO("Movie.Callback"), NR_TODO("Movie.Callback"), kTypeCallback),
+    NR_OBJECT_PROPERTY("Loop", &MovieGetLoop, &MovieSetLoop, kTypeBool),
+    NR_OBJECT_PROPERTY("Blend", &MovieGetBlend, &MovieSetBlend, kTypeBool),
+    NR_OBJECT_PROPERTY("Color", &MovieGetColor, &MovieSetColor, kTypeColor),
+    NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback, kTypeCallback),
     NR_END,
 };
 constexpr NativeBinding kSystemMethods[] = {

@@ -14,6 +14,7 @@
 #include "nemra/runtime/bindings/NativeRecords.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/library/GraphicsNatives.h"
 
 namespace {
 
@@ -533,7 +534,7 @@ constexpr NativeBinding kMat4Methods[] = {
     NR_STATIC("AddAssign", &Mat4OpAssign<'+'>, kTypeVoid, kMat4RefAB),
     NR_STATIC("SubAssign", &Mat4OpAssign<'-'>, kTypeVoid, kMat4RefAB),
     NR_STATIC("DivAssign", &Mat4OpAssign<'/'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("Ortho", NR_TODO("mat4.Ortho"), kTypeMat4, kMat4Ortho),
+    NR_STATIC("Ortho", &Mat4Ortho, kTypeMat4, kMat4Ortho),
     NR_END,
 };
 

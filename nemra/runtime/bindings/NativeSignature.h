@@ -14,7 +14,8 @@
 //   getter    ([receiver], [result storage])  (a primitive's getter: the value itself)
 //   setter    ([receiver], value)
 // A block result comes back through the storage and the function returns
-// void; any other result is the function's return value. string and
+// void or the storage's address (as SysV returns a structure in memory);
+// any other result is the function's return value. string and
 // wstring members take the storage first, before the receiver.
 //
 // A record whose function does not fit does not compile:
@@ -150,7 +151,11 @@ template <auto F>
 constexpr bool Fits(TRecordShape shape, int64_t resultCode, const NativeParam* params) {
   using Type = TFunctionType<decltype(F)>;
   const TExpected expected = Expect(shape, resultCode, params);
-  if (Type::kResult != expected.result || Type::kCount != expected.count) return false;
+  const bool blockResult = PassingOfCode(resultCode) == TPassing::Block && shape != TRecordShape::Setter &&
+                           shape != TRecordShape::StaticSetter;
+  const bool resultFits =
+      Type::kResult == expected.result || (blockResult && Type::kResult == TPassing::Pointer);
+  if (!resultFits || Type::kCount != expected.count) return false;
   for (size_t i = 0; i < expected.count; ++i) {
     if (expected.params[i] == TPassing::Invalid) {
       if (Type::kParams[i] == TPassing::Invalid || Type::kParams[i] == TPassing::Void) return false;

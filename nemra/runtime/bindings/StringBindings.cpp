@@ -15,6 +15,7 @@
 #include "nemra/runtime/bindings/TextAlgorithms.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/library/StringNatives.h"
 
 namespace {
 
@@ -334,13 +335,13 @@ constexpr NativeBinding kStringMethods[] = {
     NR_STATIC("Resize", &StringResize, kTypeVoid, kStrResize),
     NR_STATIC("FromHexString", &StringFromHexString, kTypeString, kStrInput),
     NR_STATIC("FromBase64", &StringFromBase64, kTypeString, kStrA),
-    NR_STATIC("Init", NR_TODO("string.Init"), kTypeString, kStrChars),
-    NR_STATIC("Init", NR_TODO("string.Init"), kTypeString, kStrPtr),
-    NR_STATIC("ToCharArray", NR_TODO("string.ToCharArray"), kTypeCharArray, kStrS),
-    NR_STATIC("Trim", NR_TODO("string.Trim"), kTypeVoid, kStrA),
-    NR_STATIC("Split", NR_TODO("string.Split"), kTypeStringArray, kStrStr),
-    NR_STATIC("Join", NR_TODO("string.Join"), kTypeString, kStrJoin),
-    NR_STATIC("Join", NR_TODO("string.Join"), kTypeString, kStrJoinChars),
+    NR_STATIC("Init", &StringInitCharArray, kTypeString, kStrChars),
+    NR_STATIC("Init", &StringInitPointer, kTypeString, kStrPtr),
+    NR_STATIC("ToCharArray", &StringToCharArray, kTypeCharArray, kStrS),
+    NR_STATIC("Trim", &StringTrim, kTypeVoid, kStrA),
+    NR_STATIC("Split", &StringSplit, kTypeStringArray, kStrStr),
+    NR_STATIC("Join", &StringJoin, kTypeString, kStrJoin),
+    NR_STATIC("Join", &StringJoinChars, kTypeString, kStrJoinChars),
     NR_END,
 };
 constexpr NativeProperty kStringProperties[] = {
@@ -353,7 +354,7 @@ constexpr NativeProperty kStringProperties[] = {
     NR_VALUE_PROPERTY("Uppercased", &StringCased<&toupper>, NR_NONE, kTypeString),
     NR_VALUE_PROPERTY("Lowercased", &StringCased<&tolower>, NR_NONE, kTypeString),
     NR_VALUE_PROPERTY("IntPtr", &StringIntPtr, NR_NONE, kTypeIntPtr),
-    NR_VALUE_PROPERTY("Trimmed", NR_TODO("string.Trimmed"), NR_NONE, kTypeString),
+    NR_VALUE_PROPERTY("Trimmed", &StringTrimmed, NR_NONE, kTypeString),
     NR_END,
 };
 
@@ -415,12 +416,12 @@ constexpr NativeBinding kWStringMethods[] = {
     NR_STATIC("Remove", &TextRemove<TUnits>, kTypeVoid, kWideRemove),
     NR_STATIC("Replace", &TextReplace<TUnits>, kTypeWString, kWideReplace),
     NR_STATIC("ToString", &WStringToString, kTypeString, kWideA),
-    NR_STATIC("Init", NR_TODO("wstring.Init"), kTypeWString, kWideChars),
-    NR_STATIC("ToCharArray", NR_TODO("wstring.ToCharArray"), kTypeCharArray, kWideW),
-    NR_STATIC("Trim", NR_TODO("wstring.Trim"), kTypeVoid, kWideA),
-    NR_STATIC("Split", NR_TODO("wstring.Split"), kTypeWStringArray, kWideWide),
-    NR_STATIC("Join", NR_TODO("wstring.Join"), kTypeWString, kWideJoin),
-    NR_STATIC("Join", NR_TODO("wstring.Join"), kTypeWString, kWideJoinChars),
+    NR_STATIC("Init", &WStringInitCharArray, kTypeWString, kWideChars),
+    NR_STATIC("ToCharArray", &WStringToCharArray, kTypeCharArray, kWideW),
+    NR_STATIC("Trim", &WStringTrimInPlace, kTypeVoid, kWideA),
+    NR_STATIC("Split", &WStringSplit, kTypeWStringArray, kWideWide),
+    NR_STATIC("Join", &WStringJoin, kTypeWString, kWideJoin),
+    NR_STATIC("Join", &WStringJoinChars, kTypeWString, kWideJoinChars),
     NR_END,
 };
 constexpr NativeProperty kWStringProperties[] = {
@@ -428,6 +429,6 @@ constexpr NativeProperty kWStringProperties[] = {
     NR_VALUE_PROPERTY("Range", &TextRange<TUnits>, NR_NONE, kTypeRange),
     NR_VALUE_PROPERTY("Uppercased", &WStringCased<&towupper>, NR_NONE, kTypeWString),
     NR_VALUE_PROPERTY("Lowercased", &WStringCased<&towlower>, NR_NONE, kTypeWString),
-    NR_VALUE_PROPERTY("Trimmed", NR_TODO("wstring.Trimmed"), NR_NONE, kTypeWString),
+    NR_VALUE_PROPERTY("Trimmed", &WStringTrimmed, NR_NONE, kTypeWString),
     NR_END,
 };

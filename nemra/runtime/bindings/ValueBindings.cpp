@@ -15,6 +15,8 @@
 #include "nemra/runtime/bindings/NativeRecords.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ValueTexts.h"
+#include "nemra/runtime/library/DateNatives.h"
+#include "nemra/runtime/library/NumericNatives.h"
 
 namespace {
 
@@ -212,8 +214,8 @@ constexpr NativeBinding kRangeMethods[] = {
     NR_STATIC("Random", &RangeRandom, kTypeInt, kRangeR),
     NR_STATIC("Contains", &RangeContains, kTypeBool, kRangeContains),
     NR_STATIC("Map", &RangeMap, kTypeFloat, kRangeMap),
-    NR_STATIC("ToArray", NR_TODO("range.ToArray"), kTypeIntArray, kRangeR),
-    NR_STATIC("Shuffled", NR_TODO("range.Shuffled"), kTypeIntArray, kRangeR),
+    NR_STATIC("ToArray", &RangeToArray, kTypeIntArray, kRangeR),
+    NR_STATIC("Shuffled", &RangeShuffled, kTypeIntArray, kRangeR),
     NR_END,
 };
 constexpr NativeProperty kRangeProperties[] = {
@@ -254,13 +256,13 @@ constexpr NativeBinding kTextMethods[] = {
 };
 
 constexpr NativeBinding kDateTimeMethods[] = {
-    NR_STATIC0("Init", NR_TODO("DateTime.Init"), kTypeDateTime),
-    NR_STATIC("Init", NR_TODO("DateTime.Init"), kTypeDateTime, kDateYmd),
-    NR_STATIC("Init", NR_TODO("DateTime.Init"), kTypeDateTime, kDateYmdHms),
-    NR_STATIC("Parse", NR_TODO("DateTime.Parse"), kTypeDateTime, kDateParse),
-    NR_STATIC("Parse", NR_TODO("DateTime.Parse"), kTypeDateTime, kDateParseFormat),
-    NR_STATIC("TryParse", NR_TODO("DateTime.TryParse"), kTypeBool, kDateTryParse),
-    NR_STATIC("Diff", NR_TODO("DateTime.Diff"), kTypeDouble, kDateDiff),
+    NR_STATIC0("Init", &DateTimeInit, kTypeDateTime),
+    NR_STATIC("Init", &DateTimeInitDate, kTypeDateTime, kDateYmd),
+    NR_STATIC("Init", &DateTimeInitFull, kTypeDateTime, kDateYmdHms),
+    NR_STATIC("Parse", &DateTimeParse, kTypeDateTime, kDateParse),
+    NR_STATIC("Parse", &DateTimeParseFormat, kTypeDateTime, kDateParseFormat),
+    NR_STATIC("TryParse", &DateTimeTryParse, kTypeBool, kDateTryParse),
+    NR_STATIC("Diff", &DateTimeDiff, kTypeDouble, kDateDiff),
     NR_STATIC("IsLeapYear", &DateTimeIsLeapYear, kTypeBool, kDateYear),
     NR_STATIC("DaysInMonth", &DateTimeDaysInMonth, kTypeInt, kDateMonth),
     NR_STATIC("AddYears", &DateTimeAddYears, kTypeDateTime, kDateYears),
@@ -283,6 +285,6 @@ constexpr NativeProperty kDateTimeProperties[] = {
     NR_VALUE_PROPERTY("YearDay", &DateTimeYearDay, NR_NONE, kTypeInt),
     NR_VALUE_PROPERTY("Month", &DateTimeMonth, NR_NONE, kTypeInt),
     NR_VALUE_PROPERTY("Year", &DateTimeYear, NR_NONE, kTypeInt),
-    NR_STATIC_PROPERTY("CurrentMilliseconds", NR_TODO("DateTime.CurrentMilliseconds"), NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("CurrentMilliseconds", &DateTimeCurrentMilliseconds, NR_NONE, kTypeInt),
     NR_END,
 };

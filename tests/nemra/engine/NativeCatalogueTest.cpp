@@ -20,7 +20,6 @@
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/runtime/bindings/NativeOverrides.h"
 #include "nemra/runtime/bindings/NativeTables.h"
-#include "nemra/runtime/library/LibraryImports.h"
 
 namespace {
 
@@ -207,9 +206,7 @@ std::string CatalogueText() {
 
 TEST(NativeCatalogue, MatchesTheCheckedInText) {
   ClearNativeOverrides();
-  // In the registration's order: the engine's natives, then the library's.
   EnterEngineNativeOverrides();
-  EnterLibraryNatives();
   const std::string text = CatalogueText();
   ClearNativeOverrides();
   const std::string path = std::string(NEMRA_ENGINE_TEST_DIR) + "/catalogue.txt";

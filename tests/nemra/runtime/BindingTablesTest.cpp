@@ -260,13 +260,13 @@ TEST(BuiltinTypeTable, BuildsPropertiesEnumMembersAndTypes) {
 // [SECTION] Not-implemented natives and overrides
 TEST(NativeOverrides, UnwrittenNativesFailTheScriptCallWithTheirName) {
   TLogCapture log(LOG_ERROR);
-  const NativeBinding* match = FindBinding("Regex", "Match");
-  ASSERT_NE(match, nullptr);
-  const auto native = reinterpret_cast<uint64_t (*)(void*, void*)>(match->function.Value());
+  const NativeBinding* start = FindBinding("Action", "Start");
+  ASSERT_NE(start, nullptr);
+  const auto native = reinterpret_cast<uint64_t (*)(void*)>(start->function.Value());
   uint64_t result = 7;
-  EXPECT_FALSE(RunScriptGuarded([&] { result = native(nullptr, nullptr); }));
+  EXPECT_FALSE(RunScriptGuarded([&] { result = native(nullptr); }));
   EXPECT_EQ(result, 7u);
-  EXPECT_NE(log.Text().find("fail: not implemented: Regex.Match"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("fail: not implemented: Action.Start"), std::string::npos) << log.Text();
   // The guarded call variant yields 0.
   const auto plain = reinterpret_cast<uint64_t (*)()>(FindBinding("Cor", "ExecuteObject")->function.Value());
   EXPECT_EQ(CallGuarded(plain), 0u);

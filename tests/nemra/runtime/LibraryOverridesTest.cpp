@@ -1,5 +1,4 @@
-// The library's natives replace the "not implemented" natives of their
-// records through the override table, each at its class, member and
+// The library's records name its natives, each at its class, member and
 // overload position.
 
 #include <gtest/gtest.h>
@@ -10,9 +9,7 @@
 #include "nemra/runtime/bindings/NativeTables.h"
 #include "nemra/runtime/library/FileNatives.h"
 #include "nemra/runtime/library/GraphicsNatives.h"
-#include "nemra/runtime/library/LibraryImports.h"
 #include "nemra/runtime/library/RegexNatives.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -22,10 +19,7 @@ uint64_t AddressOf(F* function) {
 }
 
 TEST(LibraryOverrides, EveryNativeFindsItsRecord) {
-  TLogCapture log(LOG_ERROR);
   ClearNativeOverrides();
-  EXPECT_TRUE(EnterLibraryNatives()) << log.Text();
-  EXPECT_EQ(log.Text().find("native override"), std::string::npos) << log.Text();
   struct TCase {
     const char* cls;
     const char* member;
