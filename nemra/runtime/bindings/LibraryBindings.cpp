@@ -1,7 +1,7 @@
 // The records of the runtime library classes: Regex, Directory, File,
-// Shader, Framebuffer, Buffer, Tween, Picture, Graphics, the JSON classes,
-// Network and DynLib. Their natives come with the library (entered through
-// the override table until then).
+// Shader, Framebuffer, Buffer, Tween, Picture, the JSON classes and DynLib,
+// naming the library's natives (nemra/runtime/library/). Graphics and
+// Network, whose natives call the game, stand in nemra/engine/.
 
 #include "nemra/runtime/bindings/NativeRecords.h"
 #include "nemra/runtime/library/DateNatives.h"
@@ -39,36 +39,11 @@ NR_PARAMS(kTweenEval, {"min", kTypeFloat}, {"max", kTypeFloat}, {"t", kTypeFloat
 NR_PARAMS(kPictureDraw, {"this", kTypePicture}, {"alpha", kTypeFloat}, {"color", kTypeInt});
 NR_PARAMS(kPictureDraw3, {"this", kTypePicture}, {"mat", kTypeMat3}, {"alpha", kTypeFloat}, {"color", kTypeInt});
 NR_PARAMS(kPictureDraw4, {"this", kTypePicture}, {"mat", kTypeMat4}, {"alpha", kTypeFloat}, {"color", kTypeInt});
-NR_PARAMS(kDrawFunc, {"scope", kTypeCallback}, {"position", kTypeInt});
-NR_PARAMS(kDrawFuncOnly, {"scope", kTypeCallback});
-NR_PARAMS(kSize, {"width", kTypeInt}, {"height", kTypeInt});
-NR_PARAMS(kBufferMake, {"dynamic", kTypeBool}, {"size", kTypeInt});
-NR_PARAMS(kUniformInt, {"shader", kTypeInt}, {"name", kTypeString}, {"value", kTypeInt});
-NR_PARAMS(kUniformFloat, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat});
-NR_PARAMS(kUniformFloat2, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat});
-NR_PARAMS(kUniformFloat3, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat},
-          {"z", kTypeFloat});
-NR_PARAMS(kUniformFloat4, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat},
-          {"z", kTypeFloat}, {"w", kTypeFloat});
-NR_PARAMS(kUniformMat4, {"shader", kTypeInt}, {"name", kTypeString}, {"mat", kTypeMat4});
-NR_PARAMS(kUniformMat3, {"shader", kTypeInt}, {"name", kTypeString}, {"mat", kTypeMat3});
-NR_PARAMS(kUniformTexture, {"shader", kTypeInt}, {"name", kTypeString}, {"texture", kTypeString});
-NR_PARAMS(kUniformFramebuffer, {"shader", kTypeInt}, {"name", kTypeString}, {"texture", kTypeFramebuffer});
-NR_PARAMS(kShaderAttrib, {"shader", kTypeInt}, {"name", kTypeString});
-NR_PARAMS(kSetupOffsets, {"attrib", kTypeInt}, {"count", kTypeInt}, {"stride", kTypeInt}, {"offset", kTypeInt});
-NR_PARAMS(kShaderUse, {"shader", kTypeInt});
-NR_PARAMS(kDrawIndexed, {"offset", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kDrawLine, {"a", kTypePoint}, {"b", kTypePoint}, {"color", kTypeInt}, {"alpha", kTypeFloat});
-NR_PARAMS(kBlendMode, {"src", kTypeInt}, {"tgt", kTypeInt}, {"src_a", kTypeInt}, {"tgt_a", kTypeInt});
-NR_PARAMS(kNoise1, {"x", kTypeFloat});
-NR_PARAMS(kNoise2, {"x", kTypeFloat}, {"y", kTypeFloat});
 NR_PARAMS(kJsonText, {"json", kTypeString});
 NR_PARAMS(kJsonObject, {"obj", kTypeScriptObject});
 NR_PARAMS(kJsonDocThis, {"this", kTypeJsonDocument});
 NR_PARAMS(kJsonDocIndex, {"this", kTypeJsonDocument}, {"index", kTypeInt});
 NR_PARAMS(kJsonDocName, {"this", kTypeJsonDocument}, {"name", kTypeString});
-NR_PARAMS(kDownloadMemory, {"url", kTypeString}, {"callback", kTypeTextCallback});
-NR_PARAMS(kDownloadFile, {"url", kTypeString}, {"file", kTypeString}, {"callback", kTypeCallback});
 NR_PARAMS(kDynLibLoad, {"path", kTypeString});
 NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
 }  // namespace
@@ -159,41 +134,6 @@ constexpr NativeProperty kPictureProperties[] = {
     NR_END,
 };
 
-constexpr NativeBinding kGraphicsMethods[] = {
-    NR_STATIC("LoadFromFile", &GraphicsLoadFromFile, kTypePicture, kFileName),
-    NR_STATIC("AddDrawFunc", NR_TODO("Graphics.AddDrawFunc"), kTypeVoid, kDrawFunc),
-    NR_STATIC("RemoveDrawFunc", NR_TODO("Graphics.RemoveDrawFunc"), kTypeVoid, kDrawFuncOnly),
-    NR_STATIC0("RemoveDrawFunc", NR_TODO("Graphics.RemoveDrawFunc"), kTypeVoid),
-    NR_STATIC("CreateFramebuffer", NR_TODO("Graphics.CreateFramebuffer"), kTypeFramebuffer, kSize),
-    NR_STATIC("CreateBuffer", NR_TODO("Graphics.CreateBuffer"), kTypeBuffer, kBufferMake),
-    NR_STATIC("CreateIndexBuffer", NR_TODO("Graphics.CreateIndexBuffer"), kTypeBuffer, kBufferMake),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformInt),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformFloat),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformFloat2),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformFloat3),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformFloat4),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformMat4),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformMat3),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformTexture),
-    NR_STATIC("ShaderUniform", NR_TODO("Graphics.ShaderUniform"), kTypeVoid, kUniformFramebuffer),
-    NR_STATIC("ShaderAttrib", NR_TODO("Graphics.ShaderAttrib"), kTypeInt, kShaderAttrib),
-    NR_STATIC("SetupOffsets", NR_TODO("Graphics.SetupOffsets"), kTypeVoid, kSetupOffsets),
-    NR_STATIC("ShaderUse", NR_TODO("Graphics.ShaderUse"), kTypeVoid, kShaderUse),
-    NR_STATIC("DrawIndexed", NR_TODO("Graphics.DrawIndexed"), kTypeVoid, kDrawIndexed),
-    NR_STATIC("DrawLine", &GraphicsDrawLine, kTypeVoid, kDrawLine),
-    NR_STATIC("SetBlendMode", &GraphicsSetBlendMode, kTypeVoid, kBlendMode),
-    NR_STATIC("Noise", &GraphicsNoise1, kTypeFloat, kNoise1),
-    NR_STATIC("Noise", &GraphicsNoise2, kTypeFloat, kNoise2),
-    NR_END,
-};
-constexpr NativeProperty kGraphicsProperties[] = {
-    NR_STATIC_PROPERTY("EnableCulling", &GraphicsGetEnableCulling, &GraphicsSetEnableCulling,
-                       kTypeBool),
-    NR_STATIC_PROPERTY("FontShader", NR_TODO("Graphics.FontShader"), NR_TODO("Graphics.FontShader"), kTypeInt),
-    NR_STATIC_PROPERTY("FontIndizes", NR_TODO("Graphics.FontIndizes"), NR_TODO("Graphics.FontIndizes"),
-                       kTypeIntArray),
-    NR_END,
-};
 
 constexpr NativeBinding kJsonDocumentMethods[] = {
     NR_MEMBER("Len", &JsonDocumentLen, kTypeInt, kJsonDocThis),
@@ -206,11 +146,6 @@ constexpr NativeBinding kJsonMethods[] = {
     NR_STATIC("Parse", &JsonParse, kTypeJsonDocument, kJsonText),
     NR_STATIC("Serialize", &JsonSerialize, kTypeString, kJsonObject),
     NR_STATIC("Deserialize", &JsonDeserialize, kTypeScriptObject, kJsonText),
-    NR_END,
-};
-constexpr NativeBinding kNetworkMethods[] = {
-    NR_STATIC("DownloadMemory", NR_TODO("Network.DownloadMemory"), kTypeVoid, kDownloadMemory),
-    NR_STATIC("DownloadFile", NR_TODO("Network.DownloadFile"), kTypeVoid, kDownloadFile),
     NR_END,
 };
 constexpr NativeBinding kDynLibMethods[] = {

@@ -42,17 +42,19 @@ inline constexpr auto kNames = NamesOf(Params);
     name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, 0,           \
         native_records_detail::kNames<params>.data()                                                 \
   }
-// Overridable hooks and interface members.
+// Overridable hooks (the default body is the class prototype's).
 #define NR_VIRTUAL(name, fn, result, params)                                                         \
   NativeBinding {                                                                                    \
-    name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, 1,           \
+    name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, kNativeVirtual, \
         native_records_detail::kNames<params>.data()                                                 \
   }
 // Operators: parameters by type only.
 #define NR_OPERATOR(name, fn, result, params) \
   NativeBinding { name, 1, CheckedNative<fn, TRecordShape::Static, result, params>(), result, params, 0, nullptr }
 #define NR_INLINE(name, code, result, params) NR_OPERATOR(name, InlineOp(code), result, params)
-#define NR_TODO(member) native_signature_detail::TPlaceholder<member>{}
+// Interface members: a script class implements them; no native.
+#define NR_ABSTRACT(name, result, params) \
+  NativeBinding { name, 0, NativeFunction{}, result, params, kNativeAbstract, native_records_detail::kNames<params>.data() }
 #define NR_END \
   {}
 
@@ -74,3 +76,14 @@ inline constexpr auto kNames = NamesOf(Params);
         CheckedNative<setter, TRecordShape::Setter, type, nullptr>(), type                                           \
   }
 #define NR_NONE NativeFunction{}
+
+// Two method lists as one (the first's end mark dropped): a class whose
+// records stand in two libraries.
+template <size_t N, size_t M>
+constexpr std::array<NativeBinding, N - 1 + M> JoinRecords(const NativeBinding (&first)[N],
+                                                           const NativeBinding (&second)[M]) {
+  std::array<NativeBinding, N - 1 + M> joined{};
+  for (size_t i = 0; i + 1 < N; ++i) joined[i] = first[i];
+  for (size_t i = 0; i < M; ++i) joined[N - 1 + i] = second[i];
+  return joined;
+}

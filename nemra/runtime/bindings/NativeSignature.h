@@ -34,7 +34,9 @@
 #include "nemra/runtime/objects/TypeTable.h"
 
 // [SECTION] Passing forms
-enum class TPassing : uint8_t { Void, Int32, Int64, Float, Double, Byte, Pointer, Block, Invalid };
+// Block: a string, range or struct value. PrimitiveOrAddress: the receiver
+// of a value property, a primitive as itself, any other value by address.
+enum class TPassing : uint8_t { Void, Int32, Int64, Float, Double, Byte, Pointer, Block, PrimitiveOrAddress, Invalid };
 
 // The passing form of a type code.
 constexpr TPassing PassingOfCode(int64_t code) {
@@ -44,19 +46,27 @@ constexpr TPassing PassingOfCode(int64_t code) {
   // DateTime is named as a class but lives as a 48-byte value.
   if (c == kTypeDateTime) return TPassing::Block;
   switch (TypeCodeKind(c)) {
-    case kNemraKindVoid: return TPassing::Void;
+    case kNemraKindVoid:
+      return TPassing::Void;
     case kNemraKindInt:
     case kNemraKindChar:
-    case kNemraKindEnum: return TPassing::Int32;
-    case kNemraKindLong: return TPassing::Int64;
-    case kNemraKindFloat: return TPassing::Float;
-    case kNemraKindDouble: return TPassing::Double;
+    case kNemraKindEnum:
+      return TPassing::Int32;
+    case kNemraKindLong:
+      return TPassing::Int64;
+    case kNemraKindFloat:
+      return TPassing::Float;
+    case kNemraKindDouble:
+      return TPassing::Double;
     case kNemraKindBool:
-    case kNemraKindByte: return TPassing::Byte;
+    case kNemraKindByte:
+      return TPassing::Byte;
     case kNemraKindString:
     case kNemraKindRange:
-    case kNemraKindStruct: return TPassing::Block;
-    default: return TPassing::Pointer;
+    case kNemraKindStruct:
+      return TPassing::Block;
+    default:
+      return TPassing::Pointer;
   }
 }
 
@@ -64,14 +74,22 @@ constexpr TPassing PassingOfCode(int64_t code) {
 template <class T>
 constexpr TPassing PassingOfCpp() {
   using U = std::remove_cv_t<T>;
-  if constexpr (std::is_void_v<U>) return TPassing::Void;
-  else if constexpr (std::is_same_v<U, int32_t>) return TPassing::Int32;
-  else if constexpr (std::is_same_v<U, int64_t>) return TPassing::Int64;
-  else if constexpr (std::is_same_v<U, float>) return TPassing::Float;
-  else if constexpr (std::is_same_v<U, double>) return TPassing::Double;
-  else if constexpr (std::is_same_v<U, uint8_t> || std::is_same_v<U, bool>) return TPassing::Byte;
-  else if constexpr (std::is_pointer_v<U>) return TPassing::Pointer;
-  else return TPassing::Invalid;
+  if constexpr (std::is_void_v<U>)
+    return TPassing::Void;
+  else if constexpr (std::is_same_v<U, int32_t>)
+    return TPassing::Int32;
+  else if constexpr (std::is_same_v<U, int64_t>)
+    return TPassing::Int64;
+  else if constexpr (std::is_same_v<U, float>)
+    return TPassing::Float;
+  else if constexpr (std::is_same_v<U, double>)
+    return TPassing::Double;
+  else if constexpr (std::is_same_v<U, uint8_t> || std::is_same_v<U, bool>)
+    return TPassing::Byte;
+  else if constexpr (std::is_pointer_v<U>)
+    return TPassing::Pointer;
+  else
+    return TPassing::Invalid;
 }
 
 // [SECTION] The shape of a record
@@ -122,9 +140,7 @@ constexpr TExpected Expect(TRecordShape shape, int64_t resultCode, const NativeP
       for (size_t i = 0; i < count; ++i) expected.Add(PassingOfCode(params[i].type));
       break;
     case TRecordShape::Getter:
-      // The receiver's form is checked in Fits: a value by address, a
-      // primitive as itself.
-      expected.Add(TPassing::Invalid);
+      expected.Add(TPassing::PrimitiveOrAddress);
       if (storage) expected.Add(TPassing::Pointer);
       break;
     case TRecordShape::ObjectGetter:
@@ -153,11 +169,10 @@ constexpr bool Fits(TRecordShape shape, int64_t resultCode, const NativeParam* p
   const TExpected expected = Expect(shape, resultCode, params);
   const bool blockResult = PassingOfCode(resultCode) == TPassing::Block && shape != TRecordShape::Setter &&
                            shape != TRecordShape::StaticSetter;
-  const bool resultFits =
-      Type::kResult == expected.result || (blockResult && Type::kResult == TPassing::Pointer);
+  const bool resultFits = Type::kResult == expected.result || (blockResult && Type::kResult == TPassing::Pointer);
   if (!resultFits || Type::kCount != expected.count) return false;
   for (size_t i = 0; i < expected.count; ++i) {
-    if (expected.params[i] == TPassing::Invalid) {
+    if (expected.params[i] == TPassing::PrimitiveOrAddress) {
       if (Type::kParams[i] == TPassing::Invalid || Type::kParams[i] == TPassing::Void) return false;
       continue;
     }
@@ -168,16 +183,6 @@ constexpr bool Fits(TRecordShape shape, int64_t resultCode, const NativeParam* p
 
 template <class T>
 inline constexpr bool kIsFunction = std::is_same_v<std::remove_cv_t<T>, NativeFunction>;
-
-// A member whose native is not there yet.
-template <native_tables_detail::TLiteral Member>
-struct TPlaceholder {
-  static constexpr NativeFunction Function() { return NotImplementedNative<Member>(); }
-};
-template <class T>
-struct TIsPlaceholder : std::false_type {};
-template <native_tables_detail::TLiteral Member>
-struct TIsPlaceholder<TPlaceholder<Member>> : std::true_type {};
 
 }  // namespace native_signature_detail
 
@@ -191,8 +196,6 @@ template <auto F, TRecordShape Shape, int64_t Result, const NativeParam* Params>
 constexpr NativeFunction CheckedNative() {
   if constexpr (native_signature_detail::kIsFunction<decltype(F)>) {
     return F;
-  } else if constexpr (native_signature_detail::TIsPlaceholder<std::remove_cv_t<decltype(F)>>::value) {
-    return decltype(F)::Function();
   } else {
     static_assert(NativeFits<F, Shape, Result, Params>,
                   "the native's C++ type does not fit its record (result, receiver, storage or parameters)");

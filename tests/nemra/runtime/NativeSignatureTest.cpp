@@ -30,8 +30,7 @@ float Bits(float value) { return value; }
 void Nothing() {}
 
 NR_PARAMS(kTwoInts, {"a", kTypeInt}, {"b", kTypeInt});
-NR_PARAMS(kMovieRect, {"this", kTypeMovie}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat},
-          {"h", kTypeFloat});
+NR_PARAMS(kMovieRect, {"this", kTypeMovie}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {"h", kTypeFloat});
 NR_PARAMS(kSpriteThis, {"this", kTypeSprite});
 NR_PARAMS(kStringThis, {"this", kTypeString});
 
@@ -65,13 +64,13 @@ TEST(NativeSignature, PassingFormsOfTypeCodes) {
     TPassing form;
   };
   const TCase cases[] = {
-      {kTypeVoid, TPassing::Void},      {kTypeInt, TPassing::Int32},       {kTypeChar, TPassing::Int32},
-      {kTypeActionCommand, TPassing::Int32}, {kTypeLong, TPassing::Int64},  {kTypeFloat, TPassing::Float},
-      {kTypeDouble, TPassing::Double},  {kTypeBool, TPassing::Byte},       {kTypeByte, TPassing::Byte},
-      {kTypeString, TPassing::Block},   {kTypeRange, TPassing::Block},     {kTypePoint, TPassing::Block},
-      {kTypeDateTime, TPassing::Block}, {kTypeRefInt, TPassing::Pointer},  {kTypeRefPoint, TPassing::Pointer},
-      {kTypeMovie, TPassing::Pointer},  {kTypeIntArray, TPassing::Pointer}, {kTypeCallback, TPassing::Pointer},
-      {kTypeB2Body, TPassing::Pointer}, {kTypeIntPtr, TPassing::Pointer},  {-1, TPassing::Invalid},
+      {kTypeVoid, TPassing::Void},           {kTypeInt, TPassing::Int32},        {kTypeChar, TPassing::Int32},
+      {kTypeActionCommand, TPassing::Int32}, {kTypeLong, TPassing::Int64},       {kTypeFloat, TPassing::Float},
+      {kTypeDouble, TPassing::Double},       {kTypeBool, TPassing::Byte},        {kTypeByte, TPassing::Byte},
+      {kTypeString, TPassing::Block},        {kTypeRange, TPassing::Block},      {kTypePoint, TPassing::Block},
+      {kTypeDateTime, TPassing::Block},      {kTypeRefInt, TPassing::Pointer},   {kTypeRefPoint, TPassing::Pointer},
+      {kTypeMovie, TPassing::Pointer},       {kTypeIntArray, TPassing::Pointer}, {kTypeCallback, TPassing::Pointer},
+      {kTypeB2Body, TPassing::Pointer},      {kTypeIntPtr, TPassing::Pointer},   {-1, TPassing::Invalid},
   };
   for (const TCase& c : cases) EXPECT_EQ(PassingOfCode(c.code), c.form) << c.code;
 }

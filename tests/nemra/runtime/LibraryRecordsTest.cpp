@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-#include "nemra/runtime/bindings/NativeOverrides.h"
-#include "nemra/runtime/bindings/NativeTables.h"
+#include "BindingsFixture.h"
 #include "nemra/runtime/library/FileNatives.h"
 #include "nemra/runtime/library/GraphicsNatives.h"
 #include "nemra/runtime/library/RegexNatives.h"
@@ -18,8 +17,7 @@ uint64_t AddressOf(F* function) {
   return reinterpret_cast<uint64_t>(function);
 }
 
-TEST(LibraryOverrides, EveryNativeFindsItsRecord) {
-  ClearNativeOverrides();
+TEST(LibraryRecords, EveryNativeStandsInItsRecord) {
   struct TCase {
     const char* cls;
     const char* member;
@@ -33,17 +31,14 @@ TEST(LibraryOverrides, EveryNativeFindsItsRecord) {
       {"Picture", "Draw", 2, AddressOf(&PictureDrawMat4)},
   };
   for (const TCase& c : cases) {
-    const int32_t cls = NativeClassIndex(c.cls);
-    ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativeFunctionValue(cls, NativeMethodIndex(cls, c.member, c.overload)), c.address)
-        << c.cls << "." << c.member;
+    const NativeBinding* record = FindBinding(c.cls, c.member, c.overload);
+    ASSERT_NE(record, nullptr) << c.cls << "." << c.member;
+    EXPECT_EQ(record->function.Value(), c.address) << c.cls << "." << c.member;
   }
-  const int32_t picture = NativeClassIndex("Picture");
-  EXPECT_EQ(NativePropertyValue(picture, NativePropertyIndex(picture, "Position"), TAccessor::Setter),
-            AddressOf(&PictureSetPosition));
-  const int32_t file = NativeClassIndex("File");
-  EXPECT_EQ(NativePropertyValue(file, NativePropertyIndex(file, "Length"), TAccessor::Getter), AddressOf(&FileLength));
-  ClearNativeOverrides();
+  ASSERT_NE(FindProperty("Picture", "Position"), nullptr);
+  EXPECT_EQ(FindProperty("Picture", "Position")->setter.Value(), AddressOf(&PictureSetPosition));
+  ASSERT_NE(FindProperty("File", "Length"), nullptr);
+  EXPECT_EQ(FindProperty("File", "Length")->getter.Value(), AddressOf(&FileLength));
 }
 
 }  // namespace
