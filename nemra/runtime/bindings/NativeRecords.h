@@ -1,12 +1,13 @@
-// How the family files write their records (internal to the bindings): a
-// parameter list names its parameters once, and the binding forms below
-// take the declared names from it.
+// How the family files write their records: a parameter list names its
+// parameters once, the binding forms below take the declared names from it,
+// and each record names its native, whose C++ type must fit the record
+// (NativeSignature.h):
 //
 //   NR_PARAMS(kMaxInt, {"a", kTypeInt}, {"b", kTypeInt});
 //   NR_STATIC("Max", &MathMaxInt, kTypeInt, kMaxInt)
 //
-// Every list of a class is declared in BindingLists.h and defined in the
-// class's family file.
+// The runtime's lists are declared in BindingLists.h, the engine's in
+// nemra/engine/EngineRecords.h, each defined in its class's family file.
 #pragma once
 
 #include <array>

@@ -18,8 +18,10 @@
 // first, then the result storage when the result is a block value (string,
 // struct, range), then the declared arguments; values are passed by
 // address. Static functions, string and wstring natives take the result
-// storage first; a value type's property getter takes the value, then the
-// result storage; a static property's getter only the result storage.
+// storage first; a value type's property getter takes the value (a
+// primitive's the value itself), then the result storage; a static
+// property's getter only the result storage. NativeSignature.h holds these
+// rules as the check of every record.
 #pragma once
 
 #include <array>
