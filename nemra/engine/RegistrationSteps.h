@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "nemra/engine/library/LibraryModules.h"
+
 class TCorvantine;
 
 // The handler-list classes EventHandler, IIEventHandler and IEventHandler,
@@ -20,6 +22,6 @@ void RegisterSchemaClasses(TCorvantine* registry);
 void RegisterHookListsAndBehaviours();
 
 // Loads the library's precompiled modules (ListEnumerator, Array,
-// HashHelpers, CoroutineEnumerator) from the folder; a missing one is
+// HashHelpers, CoroutineEnumerator) from their texts; a missing one is
 // logged and the rest load (library/LibraryModules.cpp).
-void LoadLibraryModules(const std::string& folder);
+void LoadLibraryModules(const TLibraryModuleTexts& texts);
