@@ -8,7 +8,6 @@
 #include <deque>
 #include <string>
 
-#include "base/Log.h"
 #include "base/Mutex.h"
 #include "base/Paths.h"
 #include "base/platform/NativePath.h"
@@ -76,9 +75,19 @@ WString MakeLibraryFileName(const WString& baseName) {
   return u"lib" + baseName + u".so";
 }
 
+namespace {
+thread_local WString t_lastLoadError;
+}  // namespace
+
+WString LastDynamicLibraryError() { return t_lastLoadError; }
+
 bool LoadDynamicLibrary(TLibraryHandle& handle, const WString& path, int flags) {
   handle = nullptr;
-  if (path.empty()) return false;
+  t_lastLoadError.clear();
+  if (path.empty()) {
+    t_lastLoadError = u"no library named";
+    return false;
+  }
   {
     TInProcessTable& table = InProcessTable();
     TMutexLocker lock(table.mutex);
@@ -95,7 +104,7 @@ bool LoadDynamicLibrary(TLibraryHandle& handle, const WString& path, int flags) 
   handle = ::dlopen(native.c_str(), mode);
   if (!handle) {
     const char* why = ::dlerror();
-    LOG_TRACE(u"Library %s not loaded: %s", ShownPath(path), Utf8StdStringToWString(why ? why : "unknown"));
+    t_lastLoadError = Utf8StdStringToWString(why ? why : "unknown");
     return false;
   }
   return true;

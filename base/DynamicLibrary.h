@@ -19,8 +19,13 @@ constexpr int kLibraryAlreadyLoaded = 0x40;
 WString MakeLibraryFileName(const WString& baseName);
 // A path with a separator is loaded from there (engine form accepted); a
 // bare file name goes through the loader's search (LD_LIBRARY_PATH, the
-// cache, the system folders). False and a null handle when it fails.
+// cache, the system folders). False and a null handle when it fails, which
+// logs nothing: a library that is not there is usual (another platform's, a
+// store's that was not shipped), and callers that care say so themselves.
 bool LoadDynamicLibrary(TLibraryHandle& handle, const WString& path, int flags = 2);
+// Why the calling thread's last LoadDynamicLibrary failed (the loader's
+// text); empty after one that loaded.
+WString LastDynamicLibraryError();
 // Null when the library has no such symbol; found, when given, says which.
 TLibraryFunction GetLibrarySymbol(TLibraryHandle handle, const WString& name, bool* found);
 TLibraryFunction GetLibrarySymbol(TLibraryHandle handle, const WString& name);

@@ -1,5 +1,5 @@
 // The last steps of the engine API's registration, the library's four
-// modules loaded from their files (LoadLibraryModules), against parsing,
+// modules read from files and loaded (LoadLibraryModules), against parsing,
 // declaring and checking the same four sources, in one run. Each round
 // registers the engine API in its check-only form (untimed), then loads one
 // way; the runtime is released after each. "speedup" is the sources' time
@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -40,7 +41,17 @@ void BM_LibraryModulesAgainstSources(benchmark::State& state) {
   bool ok = true;
   for (auto _ : state) {
     RegisterEngineApi(&registry, {.checkOnly = true});
-    modules = std::min(modules, Seconds([&] { LoadLibraryModules(folder.Native()); }));
+    // Read from their files and loaded, as before the texts travelled in
+    // the program: the workload this measure has always had.
+    modules = std::min(modules, Seconds([&] {
+                         std::array<std::string, kLibraryModuleCount> read;
+                         TLibraryModuleTexts texts;
+                         for (size_t i = 0; i < kLibraryModuleCount; ++i) {
+                           read[i] = ReadFileToString(folder.Native(kLibraryModules[i]).c_str());
+                           texts[i] = read[i];
+                         }
+                         LoadLibraryModules(texts);
+                       }));
     ReleaseNemraRuntime();
     RegisterEngineApi(&registry, {.checkOnly = true});
     sources = std::min(sources, Seconds([&] {

@@ -1,7 +1,10 @@
 // The hall's wall clock: its pendulum swings whenever the hall is shown,
-// and from the hero's first visit on it counts a tick a second for the rest
-// of the game. A savegame keeps it going: the clock's running action is
-// part of what a save stores and a load brings back.
+// and from its first swing on it counts a tick a second for the rest of the
+// game. A savegame keeps it going: the clock's running action is part of
+// what a save stores and a load brings back. The pendulum's swing starts
+// the clock (a frame action of its animation), not the hall's entry: an
+// action that runs for ever from the start would keep a start in another
+// scene (corplayer -sc Study) waiting for the start's actions to settle.
 #include "data/schema/TCorvantineGame.h"
 #include "DemoBuild.h"
 
@@ -18,6 +21,8 @@ constexpr int kMilliseconds = 0;  // pause: Int counts milliseconds
 // On the wall between the fireplace and the door.
 constexpr TPoint kClockPosition(406, 104);
 constexpr int kSwingMs = 1000;
+// The pendulum's frames: 0 swung left, 1 swung right.
+constexpr int kSwingRightFrame = 1;
 
 }  // namespace
 
@@ -41,10 +46,13 @@ void BuildDemoClock(TDemoRows& rows) {
   TCorObjRef wound = Add(registry, T::Conditions, hall, F::SceneConditions, "ClockWound");
   wound.SetBool(F::ConditionIsVariable, true);
   TCorObjRef ticks = Add(registry, T::Values, hall, F::SceneValues, "ClockTicks");
+  // A new value row holds -1; the clock has ticked no time yet.
+  ticks.SetInt(F::ValueInt, 0);
 
-  // Entering the hall again finds the clock's action running and leaves it
-  // be; an action that starts anew while the clock was wound stops at once.
-  TCorObjRef action = AddAction(registry, hall, F::SceneActions, "Clock", TExecutionType::AtBeginningOfScene);
+  // Every swing to the right starts the clock's action; one that starts
+  // while the clock is wound (it runs already, or a savegame brought it
+  // back) stops at once.
+  TCorObjRef action = AddAction(registry, hall, F::SceneActions, "Clock", TExecutionType::CalledByOtherAction);
   AddParts(registry, action,
            {{TActionCommand::IfCondition, wound, kIsTrue},
             {TActionCommand::ExitAction},
@@ -53,4 +61,9 @@ void BuildDemoClock(TDemoRows& rows) {
             {TActionCommand::MakePause, {}, kSwingMs, kMilliseconds},
             {TActionCommand::SetValue, ticks, kAdd, 1},
             {TActionCommand::Goto, {}, kPartNumber, 5}});
+  TCorObjRef swing = Add(registry, T::AnimationFrames, pendulum, F::AnimationPropertyFrames, nullptr);
+  swing.SetInt(F::AnimationFrameIndex, kSwingRightFrame);
+  TCorObjRef winds = Add(registry, T::Actions, swing, F::AnimationFrameAction, "WindClock");
+  winds.SetInt(F::ActionExecutionType, TExecutionType::CalledByOtherAction);
+  AddParts(registry, winds, {{TActionCommand::ExecuteScript, {}, 0, 0, "startAction(\"Scenes[Hall].SceneActions[Clock]\")"}});
 }

@@ -140,6 +140,23 @@ void BuildDemoSettings(TDemoRows& rows, const std::string& startupScript) {
   // them the words of a text run together.
   font.SetInt(F::FontSpaceWidth, 6);
   font.SetInt(F::FontLetterSpacing, 1);
+  // The labels of the verb bar and of the menu's buttons, and the menu's
+  // hint, which the start-up script draws in the game's language.
+  const struct {
+    const char* name;
+    float size;
+    int colour;  // 0x00BBGGRR
+    int space;
+  } labelFonts[] = {{"Label", 20.0f, 0xE8D0D8, 6}, {"Hint", 16.0f, 0x98808A, 5}};
+  for (const auto& entry : labelFonts) {
+    TCorObjRef label = Add(registry, T::Fonts, game, F::GameFontLinks, entry.name);
+    label.SetBool(F::FontTrueTypeFont, true);
+    label.SetPath(F::FontTrueTypeFontPath, GamePath(kDemoFontEntry));
+    label.SetFloat(F::FontSize, entry.size);
+    label.SetInt(F::FontColor, entry.colour);
+    label.SetInt(F::FontSpaceWidth, entry.space);
+    label.SetInt(F::FontLetterSpacing, 1);
+  }
 
   // The start-up script is a Lua definition script: it runs once the game
   // data has loaded.
@@ -238,9 +255,11 @@ void BuildDemoVerbs(TDemoRows& rows) {
   TCorvantineGame& registry = rows.registry;
   TCorObjRef& game = rows.game;
   TCorObjRef& hero = rows.hero;
-  // One interface, the hero's, always shown. Its picture carries the verbs'
-  // labels; each verb is a command button whose active picture is the
-  // highlight frame over its panel. Look is the command a click starts with.
+  // One interface, the hero's, always shown. Its picture has a panel for
+  // each verb, over which the start-up script draws the verb's name in the
+  // game's language; each verb is a command button whose active picture is
+  // the highlight frame over its panel. Look is the command a click starts
+  // with.
   TCorObjRef& verbs = rows.verbs;
   verbs = Add(registry, T::Interfaces, game, F::GameInterfaces, "Verbs");
   verbs.SetSprite(F::InterfaceSprite, Sprite("pictures/verbs.png", TPoint(0, kVerbBarTop)));

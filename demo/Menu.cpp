@@ -31,12 +31,15 @@ constexpr int kCaptionGap = 6;
 
 struct TMenuButton {
   const char* name;
+  TDemoText label;  // none for the language switch, whose picture shows both
   int left;
   int top;
   std::vector<TDemoPart> parts;
 };
 constexpr int kButtonWidth = 160;
 constexpr int kButtonHeight = 48;
+// The middle of the hint's line, above the slots.
+constexpr int kHintMiddle = 56;
 
 }  // namespace
 
@@ -77,21 +80,27 @@ void BuildDemoMenu(TDemoRows& rows) {
   // [SECTION] The buttons
   // ---------------------------------------------------------------------------
 
-  // Each button is an object of the menu with a hit shape over its label in
-  // the menu's picture and one action, run by a left click. A click into a
-  // slot selects it; Save and Load then work on the selected slot.
+  // Each button is an object of the menu with a hit shape over its panel in
+  // the menu's picture and one action, run by a left click; its name is the
+  // label the start-up script draws on the panel. A click into a slot
+  // selects it; Save and Load then work on the selected slot.
   const TMenuButton buttons[] = {
-      {"Save", 40, 270, {{TActionCommand::LoadSaveGame, {}, kSave, 0}}},
-      {"Load", 240, 270, {{TActionCommand::LoadSaveGame, {}, kLoad, 0}}},
+      {"Save", {"Save", "Speichern"}, 40, 270, {{TActionCommand::LoadSaveGame, {}, kSave, 0}}},
+      {"Load", {"Load", "Laden"}, 240, 270, {{TActionCommand::LoadSaveGame, {}, kLoad, 0}}},
       // A new game is the game file read again and started.
-      {"NewGame", 440, 270, {{TActionCommand::ExecuteScript, {}, 0, 0, "replaceGame('game.ceb')"}}},
+      {"NewGame",
+       {"New game", "Neues Spiel"},
+       440,
+       270,
+       {{TActionCommand::ExecuteScript, {}, 0, 0, "replaceGame('game.ceb')"}}},
       // Back to the scene the hero is in, where the game went on.
-      {"Back", 140, 340, {{TActionCommand::ShowCharacter}}},
-      {"Quit", 340, 340, {{TActionCommand::QuitGame}}},
+      {"Back", {"Back", "Zurück"}, 140, 340, {{TActionCommand::ShowCharacter}}},
+      {"Quit", {"Quit", "Beenden"}, 340, 340, {{TActionCommand::QuitGame}}},
       // The language switch: English becomes German, and German English.
       // The game's standard language is the one its texts show; a savegame
       // keeps it.
       {"Language",
+       {nullptr, nullptr},
        240,
        410,
        {{TActionCommand::IfLanguage, rows.english},
@@ -102,6 +111,7 @@ void BuildDemoMenu(TDemoRows& rows) {
   };
   for (const TMenuButton& button : buttons) {
     TCorObjRef object = Add(registry, T::Objects, menu, F::SceneObjects, button.name);
+    if (button.label.english != nullptr) SetShownName(rows, object, F::ObjectName, button.label);
     object.SetPoint(F::ObjectPosition, TPoint(button.left, button.top));
     const int right = button.left + kButtonWidth;
     const int bottom = button.top + kButtonHeight;
@@ -110,6 +120,13 @@ void BuildDemoMenu(TDemoRows& rows) {
     TCorObjRef action = AddAction(registry, object, F::ObjectActions, button.name, TExecutionType::LeftMouseClickIm);
     AddParts(registry, action, button.parts);
   }
+
+  // The hint above the slots: an object of its name alone, without a shape,
+  // whose position is the middle of the line the script draws it on.
+  TCorObjRef hint = Add(registry, T::Objects, menu, F::SceneObjects, "Hint");
+  SetShownName(rows, hint, F::ObjectName,
+               {"Choose a slot, then Save or Load", "Wähle einen Platz, dann Speichern oder Laden"});
+  hint.SetPoint(F::ObjectPosition, TPoint(kDemoWidth / 2, kHintMiddle));
 
   // ---------------------------------------------------------------------------
   // [SECTION] F1 and Escape

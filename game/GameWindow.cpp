@@ -13,6 +13,7 @@
 #include "devtools/profiler/DevStatistics.h"
 #include "game/PlayerState.h"
 #include "game/StartupSettings.h"
+#include "game/platform/DisplayLoss.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/subsystemGL/GLWindowAttributes.h"
@@ -27,6 +28,8 @@ SDL_Window* OpenWindow(const TPoint& size, uint32_t flags) {
     LOG_ERR(u"problem with SDL_SetVideoMode (%d, %d): %s. Make sure your screen color depth is set to 32 bit.",
             size.x, size.y, MakeWideString(SDL_GetError()));
   }
+  // From now on a lost X display is a quit.
+  WatchDisplayOfWindow(window);
   return window;
 }
 

@@ -30,6 +30,7 @@
 #include "game/Shutdown.h"
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
+#include "game/platform/DisplayLoss.h"
 #include "game/platform/QuitSignals.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/host/LuaEnvironment.h"
@@ -492,7 +493,7 @@ void RunMainLoopIteration() {
     if (control != nullptr && control->FullScreenMovie().OfferEventToMovie(event)) continue;
     HandleMainLoopEvent(event);
   }
-  if (TakeQuitSignal()) g_running = false;
+  if (TakeQuitSignal() || IsDisplayLost()) g_running = false;
   control = g_gameControl;
 
   if (!g_windowShown) {

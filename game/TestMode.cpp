@@ -12,10 +12,15 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "base/File.h"
 #include "base/Log.h"
@@ -34,6 +39,7 @@
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "game/platform/X11TestInput.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/ParticleCurve.h"
 #include "render/TParticles.h"
@@ -317,6 +323,58 @@ void RecordErrorLine(const std::string& line) {
   g_errorLines.push_back(line);
 }
 
+// The watchdog: a run in which no pass begins and no frame is shown for
+// kHangMs has hung (a driver spinning, a lock never freed). It says so in
+// the log and ends the process, which the run's checks then see; the main
+// thread, stuck, could do neither.
+constexpr int64_t kHangMs = 10000;
+std::atomic<int64_t> g_lastProgressMs{0};
+std::atomic<int> g_progressFrame{0};
+std::mutex g_watchdogMutex;
+std::condition_variable g_watchdogWake;
+bool g_watchdogStop = false;
+std::thread g_watchdog;
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void NoteProgress() {
+  g_lastProgressMs.store(SteadyMs());
+  g_progressFrame.store(g_testMode.frame);
+}
+
+void WatchForHangs() {
+  std::unique_lock<std::mutex> lock(g_watchdogMutex);
+  while (!g_watchdogStop) {
+    g_watchdogWake.wait_for(lock, std::chrono::milliseconds(250));
+    const int64_t quietMs = SteadyMs() - g_lastProgressMs.load();
+    if (g_watchdogStop || quietMs < kHangMs) continue;
+    LOG_ERR(u"Test mode: no frame shown for %ld msec after frame %d; the player has hung and ends",
+            static_cast<int32_t>(quietMs), g_progressFrame.load());
+    std::fprintf(stderr, "corplayer test mode: hung after frame %d\n", g_progressFrame.load());
+    std::fflush(stderr);
+    std::_Exit(kTestModeHangExitCode);
+  }
+}
+
+void StartWatchdog() {
+  NoteProgress();
+  g_watchdogStop = false;
+  g_watchdog = std::thread(&WatchForHangs);
+}
+
+void StopWatchdog() {
+  if (!g_watchdog.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(g_watchdogMutex);
+    g_watchdogStop = true;
+  }
+  g_watchdogWake.notify_all();
+  g_watchdog.join();
+}
+
 void WriteResults() {
   std::string text;
   for (const std::string& line : g_testMode.results) text += line + "\n";
@@ -347,6 +405,10 @@ void PushPointer(int x, int y, TPointerEvents events) {
   const uint32_t window = g_window != nullptr ? SDL_GetWindowID(g_window) : 0;
   const int windowX = GameToWindow(x, g_gameSize[0], g_viewport.width, g_viewport.x);
   const int windowY = GameToWindow(y, g_gameSize[1], g_viewport.height, g_viewport.y);
+  if (IsX11TestInputOn()) {
+    SendX11Pointer(windowX, windowY, events == TPointerEvents::Move ? TX11Pointer::Move : TX11Pointer::Click);
+    return;
+  }
   event.type = SDL_MOUSEMOTION;
   event.motion.windowID = window;
   event.motion.x = windowX;
@@ -373,6 +435,12 @@ enum class TKeyEvents { PressAndRelease, Press, Release };
 bool PushKey(const std::string& name, TKeyEvents which = TKeyEvents::PressAndRelease) {
   const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
   if (key == SDLK_UNKNOWN) return false;
+  if (IsX11TestInputOn()) {
+    const TX11Key what = which == TKeyEvents::Press     ? TX11Key::Press
+                         : which == TKeyEvents::Release ? TX11Key::Release
+                                                        : TX11Key::PressAndRelease;
+    return SendX11Key(key, what);
+  }
   SDL_Event event;
   for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
     if ((type == SDL_KEYDOWN && which == TKeyEvents::Release) || (type == SDL_KEYUP && which == TKeyEvents::Press)) {
@@ -391,6 +459,8 @@ bool PushKey(const std::string& name, TKeyEvents which = TKeyEvents::PressAndRel
 
 // One text-input event with the characters (at most SDL's 31 bytes).
 void PushText(const std::string& text) {
+  // Characters the X server's keyboard map may lack come as SDL's event.
+  if (IsX11TestInputOn() && SendX11Text(text)) return;
   SDL_Event event;
   std::memset(&event, 0, sizeof(event));
   event.type = SDL_TEXTINPUT;
@@ -473,6 +543,7 @@ void RunSteps(TStepTime when) {
       g_testMode.results.push_back(prefix + "audio = " + std::to_string(MixedFrameCount()));
     } else if (step.kind == "wait") {
       SDL_Delay(static_cast<uint32_t>(std::atoi(step.words[0].c_str())));
+      NoteProgress();
       g_testMode.results.push_back(prefix + "wait " + step.words[0]);
     } else if (step.kind == "key") {
       const bool known = PushKey(step.words[0]);
@@ -490,10 +561,14 @@ void RunSteps(TStepTime when) {
     } else if (step.kind == "highlight") {
       g_testMode.results.push_back(prefix + "highlight = " + HighlightText());
     } else if (step.kind == "quit") {
-      SDL_Event event;
-      std::memset(&event, 0, sizeof(event));
-      event.type = SDL_QUIT;
-      SDL_PushEvent(&event);
+      if (IsX11TestInputOn()) {
+        SendX11Close();
+      } else {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+      }
       g_testMode.results.push_back(prefix + "quit");
     }
   }
@@ -508,6 +583,7 @@ void TakeScreenshotsOfFrame() {
 
 // Frames shown while the game loads come before frame 0 and count for none.
 void OnFrameShown() {
+  if (g_testMode.on) NoteProgress();
   if (g_testMode.on && g_testMode.frame >= 1) TakeScreenshotsOfFrame();
 }
 
@@ -555,6 +631,10 @@ bool IsTestModeOn() { return g_testMode.on; }
 
 void TestModeGameStarted() {
   if (!g_testMode.on) return;
+  // A window of SDL's X11 driver takes its input from the X server.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) StartX11TestInput(g_window);
+  StartWatchdog();
   g_testMode.frame = 0;
   g_testMode.screenshotsTaken = false;
   TakeScreenshotsOfFrame();
@@ -565,6 +645,7 @@ void TestModeGameStarted() {
 
 void TestModeBeforePass() {
   if (!g_testMode.on) return;
+  NoteProgress();
   ++g_testMode.frame;
   g_testMode.screenshotsTaken = false;
   RunSteps(TStepTime::BeforePass);
@@ -578,6 +659,8 @@ void TestModeAfterPass() {
 
 void EndTestMode() {
   if (!g_testMode.on) return;
+  StopWatchdog();
+  StopX11TestInput();
   SetLogErrorObserver(nullptr);
   SetFrameShownHook(nullptr);
   g_testMode.results.push_back("ended after frame " + std::to_string(g_testMode.frame));

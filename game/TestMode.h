@@ -8,6 +8,13 @@
 // renderer's own screenshot path, and what the game data holds is written
 // out as results.
 //
+// In a window of SDL's X11 driver the clicks, moves, keys, typed letters and
+// the quit (the window's close) go through the X server
+// (game/platform/X11TestInput.h) and reach the game as a user's would; in
+// other windows they are SDL events of the test mode's own. From the game's
+// start on a watchdog ends a run that shows no frame for 10 s, with an error
+// line and kTestModeHangExitCode.
+//
 // A script has one step a line, "<frame> <step> [arguments]" ('#' starts a
 // comment). Frame 0 is the game just started, before the first pass of the
 // main loop (its input is handled by the first pass); frame N is the N-th
@@ -68,6 +75,10 @@
 #include <vector>
 
 #include "base/WString.h"
+
+// The exit status of a run the test mode's watchdog ended: from the game's
+// start on, no pass began and no frame was shown for 10 s.
+inline constexpr int kTestModeHangExitCode = 3;
 
 // The seed of the engine's random numbers in the test mode.
 inline constexpr unsigned kTestModeRandomSeed = 20261219;

@@ -85,8 +85,10 @@ static void StartControllers(const TStandardPaths& paths) {
 
 int main(int argc, char** argv) {
   // First of all: SIGINT or SIGTERM from here on is a quit, whatever the
-  // player is doing.
+  // player is doing, and a write to a connection that went away (the X
+  // display's) fails instead of ending the process.
   InstallQuitSignalHandlers();
+  IgnoreBrokenPipes();
   // Windows marks the process DPI-aware here; SDL asks for high-DPI windows
   // per window on Linux (SDL_WINDOW_ALLOW_HIGHDPI), so nothing is needed.
   InstallCrashHandler(u"crplayer");
@@ -216,5 +218,6 @@ int main(int argc, char** argv) {
 #ifdef CORPLAYER_TEST_HOOKS
   EndTestMode();
 #endif
-  return 0;
+  // The shutdown ran; a lost display still ends with the status Xlib gives.
+  return IsDisplayLost() ? 1 : 0;
 }

@@ -29,6 +29,15 @@ const bool g_backEndsSeam =
 // the next choice.
 std::vector<bool> g_probed;
 
+// The libraries that did not load since the last choice, and why: the probe
+// runs before the settings give the log its level, and a back end missing
+// from this system is no news below the trace level the settings may choose.
+struct TRefusal {
+  WString library;
+  WString why;
+};
+std::vector<TRefusal> g_refusals;
+
 bool IsLoadable(const TGraphicsBackEnd* entry) {
   if (entry == nullptr || !entry->isLoadable) return false;
   if (g_override == nullptr) {
@@ -62,7 +71,10 @@ bool Ask(TDeviceKind kind) {
 
 bool IsBackEndLibraryLoadable(const char16_t* name) {
   TLibraryHandle handle = nullptr;
-  if (!LoadDynamicLibrary(handle, name)) return false;
+  if (!LoadDynamicLibrary(handle, name)) {
+    g_refusals.push_back({name, LastDynamicLibraryError()});
+    return false;
+  }
   FreeDynamicLibrary(handle);
   return true;
 }
@@ -132,6 +144,10 @@ void ChooseGraphicsBackEnd(int device, bool textureCompression) {
       break;
   }
   g_deviceKind = chosen;
+  for (const TRefusal& refusal : g_refusals) {
+    LOG_TRACE(u"Library %s not loaded: %s", refusal.library, refusal.why);
+  }
+  g_refusals.clear();
   // The probe's answers served this choice; a later one asks anew.
   g_probed.clear();
 }

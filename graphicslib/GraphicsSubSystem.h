@@ -117,12 +117,19 @@ class TFramebuffer {
  public:
   virtual ~TFramebuffer() = default;
   virtual bool IsValid() const = 0;
+  // Whether drawing into the target reaches it: made, with attachments the
+  // driver takes together (OpenGL's status check passed). Drawing through
+  // an incomplete target does nothing, or worse on some drivers.
+  virtual bool IsComplete() const { return IsValid(); }
   // Four samples per pixel, RGBA8 colour and, with Depth, a depth
-  // attachment; Nearest is not used. Resolve with BlitTo.
+  // attachment; Nearest is not used. Resolve with BlitTo. A driver that
+  // gives no four-sample textures gets the single-sample target of Create
+  // (one warning).
   virtual void CreateMultisampled(TFramebufferFlags flags, int width, int height) = 0;
   // The colour texture (RGBA8, or RGBA32UI with Integer), clamped at the
   // edges, plus the depth or depth-stencil attachment the flags ask for.
-  // Incompleteness is logged; the object still reports valid.
+  // Incompleteness is logged; the object still reports valid, and
+  // IsComplete false.
   virtual void Create(TFramebufferFlags flags, int width, int height) = 0;
   // Makes this the render target with the viewport (0, 0, width, height).
   virtual void BindAsTarget() = 0;

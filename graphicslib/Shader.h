@@ -88,6 +88,11 @@ class TShader {
   // Location (OpenGL) or byte offset (constant blocks) of a uniform; -1
   // when the program has none of that name.
   virtual int GetUniformLocation(const char* name) = 0;
+  // Whether the program has a uniform of that name, asked without a log
+  // line: a linker drops the uniforms no stage of the program reads, so a
+  // caller that feeds several programs alike asks before it sets. Back ends
+  // whose look-up logs a miss answer on their own.
+  virtual bool HasUniform(const char* name) { return GetUniformLocation(name) != -1; }
   // Location of a vertex input; -1 when absent (0 where the input layout is
   // fixed by the binary).
   virtual int GetAttribLocation(const char* name) = 0;

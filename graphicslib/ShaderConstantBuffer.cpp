@@ -166,6 +166,12 @@ int TShaderConstantBuffer::GetUniformLocation(const char* name) {
   return offset;
 }
 
+bool TShaderConstantBuffer::HasUniform(const char* name) {
+  int offset = -1;
+  return name != nullptr && (m_vertexUniforms.Find(name, offset) || m_pixelUniforms.Find(name, offset) ||
+                             m_vertexUniforms.Find(std::string(name) + "[0]", offset));
+}
+
 int TShaderConstantBuffer::GetAttribLocation(const char*) { return 0; }
 
 void TShaderConstantBuffer::SetTexture(const char* name, TFramebuffer* source) {

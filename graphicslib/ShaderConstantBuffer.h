@@ -52,6 +52,8 @@ class TShaderConstantBuffer : public TShader {
   void SetTextureAddressing(const char* name, int mode, float red, float green, float blue, float alpha) override;
   // The pixel stage's byte offset, or -1.
   int GetUniformLocation(const char* name) override;
+  // Either stage's, an array by its first element.
+  bool HasUniform(const char* name) override;
   int GetAttribLocation(const char* name) override;  // always 0
 
  protected:

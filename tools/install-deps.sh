@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build ccache pkg-config make g++ clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libglew-dev libgl-dev libegl-dev libglu1-mesa-dev
-  libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libxtst6
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg iso-codes
   liblua5.4-dev lua5.4 lua-socket-dev lua-filesystem-dev lua-rex-pcre2-dev lua-sql-sqlite3-dev
   libpcre2-dev libsqlite3-dev libutf8proc-dev unicode-data binutils locales

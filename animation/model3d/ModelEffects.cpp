@@ -16,6 +16,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "animation/model3d/ModelSettings.h"
+#include "animation/model3d/ModelUniforms.h"
 #include "animation/model3d/TModel3DRenderer.h"
 #include "data/schema/SchemaIds.h"
 #include "graphicslib/GraphicsSubSystem.h"
@@ -23,6 +24,7 @@
 #include "media/pictures/TPictureIO.h"
 
 namespace F = SchemaId;
+using namespace model_uniforms;
 
 namespace {
 
@@ -139,7 +141,7 @@ void TModel3DRenderer::DrawShadowPass(const glm::mat4& mvp) {
   glm::mat4 matrix = mvp;
   if (m_effects.shadowMode == kModelShadowBlob) {
     shader = GetShader(TModelShader::BlobShadow);
-  } else if (m_effects.shadowMode == kModelShadowProjected && m_targetA && m_scale > 0) {
+  } else if (m_effects.shadowMode == kModelShadowProjected && IsDrawable(m_targetA.get()) && m_scale > 0) {
     shader = GetShader(TModelShader::ProjectionShadow);
     // The silhouette, seen straight along y, laid on the ground unturned.
     glm::mat4 ground = glm::rotate(m_modelMatrix, -m_rotationY, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -154,11 +156,11 @@ void TModel3DRenderer::DrawShadowPass(const glm::mat4& mvp) {
   shader->Bind();
   if (m_effects.shadowMode == kModelShadowProjected) {
     m_targetA->BindTexture(0);
-    shader->SetInt("_texture", 0);
+    SetInt(shader, "_texture", 0);
   }
-  shader->SetMat4("modelViewProjectionMatrix", glm::value_ptr(matrix));
-  shader->SetFloat("shadowVisibility", m_effects.shadowVisibility);
-  shader->SetFloat("shadowDistance", m_effects.blobHalfSize);
+  SetMat4(shader, "modelViewProjectionMatrix", matrix);
+  SetFloat(shader, "shadowVisibility", m_effects.shadowVisibility);
+  SetFloat(shader, "shadowDistance", m_effects.blobHalfSize);
   m_shadowQuadBuffer->Bind();
   const int position = shader->GetAttribLocation("inPosition");
   const int texCoord = shader->GetAttribLocation("inTexCoord");
@@ -173,7 +175,8 @@ void TModel3DRenderer::DrawAmbientOcclusionPass() {
   TShader* occlusion = GetShader(TModelShader::AmbientOcclusion);
   TShader* horizontal = GetShader(TModelShader::HorizontalBlur);
   TShader* vertical = GetShader(TModelShader::VerticalBlur);
-  if (!m_targetA || !m_targetB || !m_targetC || !m_noiseTexture || !HasValidShader(TModelShader::AmbientOcclusion) ||
+  if (!IsDrawable(m_targetA.get()) || !IsDrawable(m_targetB.get()) || !IsDrawable(m_targetC.get()) ||
+      !m_noiseTexture || !HasValidShader(TModelShader::AmbientOcclusion) ||
       !HasValidShader(TModelShader::HorizontalBlur) || !HasValidShader(TModelShader::VerticalBlur)) {
     return;
   }
@@ -182,8 +185,8 @@ void TModel3DRenderer::DrawAmbientOcclusionPass() {
   ClearTarget(m_targetA.get());
   occlusion->Bind();
   m_noiseTexture->Bind(1);
-  occlusion->SetInt("randomNormalTexture", 1);
-  occlusion->SetFloat("strength", m_effects.occlusionStrength);
+  SetInt(occlusion, "randomNormalTexture", 1);
+  SetFloat(occlusion, "strength", m_effects.occlusionStrength);
   UnderBlending();
   m_targetC->BindDepthTexture(0);
   DrawFullScreenQuad(occlusion);
@@ -201,19 +204,19 @@ void TModel3DRenderer::DrawOutlinePass() {
   TShader* edges = GetShader(TModelShader::EdgeDetection);
   TShader* blur = GetShader(TModelShader::Blur);
   TShader* dilation = GetShader(TModelShader::Dilation);
-  if (!m_targetA || !m_targetC || !HasValidShader(TModelShader::EdgeDetection) ||
+  if (!IsDrawable(m_targetA.get()) || !IsDrawable(m_targetC.get()) || !HasValidShader(TModelShader::EdgeDetection) ||
       !HasValidShader(TModelShader::Blur)) {
     return;
   }
   int dilations = m_effects.outlineSteps - kOutlineBaseSteps;
-  if (!m_targetB || !HasValidShader(TModelShader::Dilation)) dilations = 0;
+  if (!IsDrawable(m_targetB.get()) || !HasValidShader(TModelShader::Dilation)) dilations = 0;
   ClearTarget(m_targetA.get());
   if (dilations > 0) ClearTarget(m_targetB.get());
   edges->Bind();
-  edges->SetFloat("size", static_cast<float>(kModelImageSize));
-  edges->SetFloat("offset", kTexel);
-  edges->SetFloat("threshold", m_effects.edgeThreshold);
-  edges->SetVec4("contourColor", glm::value_ptr(m_effects.outlineColour));
+  SetFloat(edges, "size", static_cast<float>(kModelImageSize));
+  SetFloat(edges, "offset", kTexel);
+  SetFloat(edges, "threshold", m_effects.edgeThreshold);
+  SetVec4(edges, "contourColor", m_effects.outlineColour);
   UnderBlending();
   m_targetC->BindDepthTexture(0);
   m_targetA->BindAsTarget();
@@ -225,8 +228,8 @@ void TModel3DRenderer::DrawOutlinePass() {
     next->BindAsTarget();
     last->BindTexture(0);
     dilation->Bind();
-    dilation->SetFloat("size", static_cast<float>(kModelImageSize));
-    dilation->SetFloat("offset", kTexel);
+    SetFloat(dilation, "size", static_cast<float>(kModelImageSize));
+    SetFloat(dilation, "offset", kTexel);
     UnderBlending();
     DrawFullScreenQuad(dilation);
     NormalBlending();

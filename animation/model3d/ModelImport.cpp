@@ -277,7 +277,7 @@ bool TModel3DRenderer::SetUp() {
   const bool nearest =
       registry != nullptr && registry->GetGameObjectRef().GetBool(F::GameNearestNeighborInterpolation);
   m_mainTarget = NewTarget(FlagIf(nearest, TFramebufferFlags::Nearest));
-  if (!m_mainTarget || !m_mainTarget->IsValid() || HasGpuError()) {
+  if (!m_mainTarget || !m_mainTarget->IsComplete() || HasGpuError()) {
     LOG_WARN(u"Error setting up the main rendering buffer for model \"%s\".", m_fileName);
     return false;
   }
@@ -300,7 +300,14 @@ bool TModel3DRenderer::SetUp() {
   if (m_multisampleTarget) {
     m_multisampleTarget->CreateMultisampled(TFramebufferFlags::Depth, kModelImageSize, kModelImageSize);
   }
-  if (!m_multisampleTarget || !m_multisampleTarget->IsValid() || HasGpuError()) {
+  // A driver that makes four-sample targets but cannot draw into this one
+  // (a format it refuses together) gets the model drawn with one sample.
+  if (m_multisampleTarget && m_multisampleTarget->IsValid() && !m_multisampleTarget->IsComplete()) {
+    LOG_WARN(u"The multisampled target of model \"%s\" is not complete; the model is drawn with one sample.",
+             m_fileName);
+    m_multisampleTarget = NewTarget(TFramebufferFlags::Depth);
+  }
+  if (!m_multisampleTarget || !m_multisampleTarget->IsComplete() || HasGpuError()) {
     LOG_WARN(u"Error setting up rendering targets for model \"%s\".", m_fileName);
     return false;
   }

@@ -23,6 +23,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "animation/model3d/ModelSettings.h"
+#include "animation/model3d/ModelUniforms.h"
 #include "animation/model3d/TModel3DRenderer.h"
 #include "animation/model3d/TModelAnimator.h"
 #include "base/Log.h"
@@ -32,6 +33,7 @@
 #include "render/TRenderer.h"
 
 namespace F = SchemaId;
+using namespace model_uniforms;
 
 namespace {
 
@@ -54,8 +56,6 @@ constexpr const char16_t* kShaderMessages[] = {
     u"Error creating shader m_pAmbientOcclusionShader for model \"%s\".",
 };
 static_assert(std::size(kShaderMessages) == static_cast<size_t>(TModelShader::Count));
-
-void SetMatrix(TShader* shader, const char* name, const glm::mat4& m) { shader->SetMat4(name, glm::value_ptr(m)); }
 
 // Declares the attribute when the shader has it.
 void Attribute(TShader* shader, const char* name, int components, int stride, int offset, int type) {
@@ -121,17 +121,30 @@ bool TModel3DRenderer::ApplyToon() {
   return EnsureShader(TModelShader::Toon);
 }
 
+std::unique_ptr<TFramebuffer> TModel3DRenderer::NewWorkTarget(const char16_t* name, TFramebufferFlags flags) const {
+  std::unique_ptr<TFramebuffer> target = NewTarget(flags);
+  // Kept while its effects are on, so that the line comes once; the passes
+  // that would draw through it are left out.
+  if (target && !target->IsComplete()) {
+    LOG_WARN(u"Work target %s of model \"%s\" is not complete; the effects that draw through it are left out.",
+             name, m_fileName);
+  }
+  return target;
+}
+
+bool TModel3DRenderer::IsDrawable(const TFramebuffer* target) { return target != nullptr && target->IsComplete(); }
+
 void TModel3DRenderer::UpdateWorkTargets() {
   const bool occlusion = m_effects.ambientOcclusion;
   const bool outline = m_effects.outline;
   const bool needA = occlusion || outline || m_effects.shadowMode == kModelShadowProjected;
-  if (needA && !m_targetA) m_targetA = NewTarget(TFramebufferFlags::Depth);
+  if (needA && !m_targetA) m_targetA = NewWorkTarget(u"A", TFramebufferFlags::Depth);
   if (!needA) m_targetA.reset();
   if ((occlusion || (outline && m_effects.outlineSteps > kOutlineBaseSteps)) && !m_targetB) {
-    m_targetB = NewTarget(TFramebufferFlags::Nearest);
+    m_targetB = NewWorkTarget(u"B", TFramebufferFlags::Nearest);
   }
   if (occlusion || outline) {
-    if (!m_targetC) m_targetC = NewTarget(TFramebufferFlags::Nearest | TFramebufferFlags::Depth);
+    if (!m_targetC) m_targetC = NewWorkTarget(u"C", TFramebufferFlags::Nearest | TFramebufferFlags::Depth);
     EnsureShader(TModelShader::Normal);
     return;
   }
@@ -168,20 +181,20 @@ void TModel3DRenderer::Draw(int timeMs, double speed, int* frameOut) {
     TShader* silhouette = GetShader(TModelShader::GeometryOnly);
     const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f, -m_camera->GetHeight() - 2.0f, 0.0f),
                                             glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
-    SetMatrix(silhouette, "modelMatrix", m_modelMatrix);
-    SetMatrix(silhouette, "modelViewProjectionMatrix", projection * lightView * m_modelMatrix);
+    SetMat4(silhouette, "modelMatrix", m_modelMatrix);
+    SetMat4(silhouette, "modelViewProjectionMatrix", projection * lightView * m_modelMatrix);
   }
   if (normals && HasValidShader(TModelShader::Normal)) {
-    SetMatrix(GetShader(TModelShader::Normal), "modelMatrix", m_modelMatrix);
-    SetMatrix(GetShader(TModelShader::Normal), "modelViewProjectionMatrix", mvp);
+    SetMat4(GetShader(TModelShader::Normal), "modelMatrix", m_modelMatrix);
+    SetMat4(GetShader(TModelShader::Normal), "modelViewProjectionMatrix", mvp);
   }
   if (TShader* main = MainShader(); main != nullptr && main->IsValid()) {
     main->Bind();
-    SetMatrix(main, "modelMatrix", m_modelMatrix);
-    SetMatrix(main, "modelViewProjectionMatrix", mvp);
-    main->SetVec3("lightPosition", glm::value_ptr(m_light->GetPosition()));
-    main->SetVec4("lightAmbientColor", glm::value_ptr(m_light->GetAmbient()));
-    main->SetVec4("lightDiffuseColor", glm::value_ptr(m_light->GetDiffuse()));
+    SetMat4(main, "modelMatrix", m_modelMatrix);
+    SetMat4(main, "modelViewProjectionMatrix", mvp);
+    SetVec3(main, "lightPosition", m_light->GetPosition());
+    SetVec4(main, "lightAmbientColor", m_light->GetAmbient());
+    SetVec4(main, "lightDiffuseColor", m_light->GetDiffuse());
   }
 
   TFramebuffer* previous = device->GetCurrentFramebuffer();
@@ -191,11 +204,11 @@ void TModel3DRenderer::Draw(int timeMs, double speed, int* frameOut) {
   device->Clear(false);
   m_multisampleTarget->BindAsTarget();
   device->Clear(true);
-  if (projected && m_targetA) {
+  if (projected && IsDrawable(m_targetA.get())) {
     m_targetA->BindAsTarget();
     device->Clear(true);
   }
-  if (normals && m_targetC) {
+  if (normals && IsDrawable(m_targetC.get())) {
     m_targetC->BindAsTarget();
     device->Clear(true);
   }
@@ -222,9 +235,9 @@ void TModel3DRenderer::Draw(int timeMs, double speed, int* frameOut) {
 // ---------------------------------------------------------------------------
 
 void TModel3DRenderer::DrawNode(const aiNode* node) {
-  const bool projected = m_effects.shadowMode == kModelShadowProjected && m_targetA &&
+  const bool projected = m_effects.shadowMode == kModelShadowProjected && IsDrawable(m_targetA.get()) &&
                          HasValidShader(TModelShader::GeometryOnly);
-  const bool normals = (m_effects.ambientOcclusion || m_effects.outline) && m_targetC &&
+  const bool normals = (m_effects.ambientOcclusion || m_effects.outline) && IsDrawable(m_targetC.get()) &&
                        HasValidShader(TModelShader::Normal);
   TShader* main = MainShader();
   // A shader that did not load draws nothing.
@@ -251,7 +264,7 @@ void TModel3DRenderer::DrawNode(const aiNode* node) {
     }
     const auto pass = [&](TShader* shader, TFramebuffer* target, TModelPass kind) {
       shader->Bind();
-      shader->SetMat4Array("boneMatrices", kMaxModelBones, bones.data());
+      SetMat4Array(shader, "boneMatrices", kMaxModelBones, bones.data());
       target->BindAsTarget();
       DrawMesh(static_cast<int>(k), kind);
     };
@@ -275,7 +288,7 @@ void TModel3DRenderer::DrawMesh(int meshIndex, TModelPass pass) {
   shader->Bind();
   if (pass == TModelPass::Main && m_effects.toon && m_toonRamp) {
     m_toonRamp->Bind(1);
-    shader->SetInt("toonTexture", 1);
+    SetInt(shader, "toonTexture", 1);
   }
   mesh.vertexBuffer->Bind();
   Attribute(shader, "inPosition", 4, kVertexStride, offsetof(TModelVertex, position), kAttribFloat);
@@ -287,11 +300,11 @@ void TModel3DRenderer::DrawMesh(int meshIndex, TModelPass pass) {
     if (mesh.materialIndex >= 0 && material < m_textures.size() && m_textures[material].texture) {
       Attribute(shader, "inTexCoord", 2, kVertexStride, offsetof(TModelVertex, texCoord), kAttribFloat);
       m_textures[material].texture->Bind(0);
-      shader->SetInt("_texture", 0);
-      shader->SetInt("useTexture", 1);
+      SetInt(shader, "_texture", 0);
+      SetInt(shader, "useTexture", 1);
     } else {
       Attribute(shader, "inColor", 4, kVertexStride, offsetof(TModelVertex, colour), kAttribUnsignedByte);
-      shader->SetInt("useTexture", 0);
+      SetInt(shader, "useTexture", 0);
     }
   }
   mesh.indexBuffer->Bind();
@@ -304,7 +317,7 @@ void TModel3DRenderer::DrawFullScreenQuad(TShader* shader) {
   device->SetCulling(false);
   device->SetDepthTest(false);
   shader->Bind();
-  shader->SetInt("_texture", 0);
+  SetInt(shader, "_texture", 0);
   m_quadVertices->Bind();
   Attribute(shader, "inPosition", 4, kQuadStride, 0, kAttribFloat);
   Attribute(shader, "inTexCoord", 2, kQuadStride, 4 * sizeof(float), kAttribFloat);

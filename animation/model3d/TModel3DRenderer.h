@@ -250,6 +250,9 @@ class TModel3DRenderer {
   void UpdateWorkTargets();
   void CreateNoiseTexture();
   std::unique_ptr<TFramebuffer> NewTarget(TFramebufferFlags flags) const;
+  // A work target (A, B or C); one that is not complete is logged once.
+  std::unique_ptr<TFramebuffer> NewWorkTarget(const char16_t* name, TFramebufferFlags flags) const;
+  static bool IsDrawable(const TFramebuffer* target);
   TCorObjRef Outfit() const { return m_owner; }
 
   // [SECTION] passes

@@ -6,12 +6,22 @@
 // shuts down as on any quit.
 #pragma once
 
-// SIGINT and SIGTERM set the pending quit. A second one while the first is
-// still pending (the player stuck where nothing looks) ends the process as
-// the signal would without a handler.
+#include <cstdint>
+
+// A signal that comes within this time of the request before it is that
+// request again (Ctrl-C pressed twice, `timeout` signalling the process and
+// then its group); one that comes later is a request of its own.
+inline constexpr int64_t kQuitSignalRepeatMs = 1000;
+// The request that ends the process at once, as the signal would without
+// a handler: the usual escape from a shutdown that hangs.
+inline constexpr int kQuitRequestsEndingAtOnce = 3;
+
+// SIGINT and SIGTERM set the pending quit, as often as they come; only the
+// kQuitRequestsEndingAtOnce-th request in a row ends the process at once.
 void InstallQuitSignalHandlers();
 bool IsQuitSignalPending();
-// True once for a pending quit, which it clears.
+// True once for a pending quit, which it clears. The requests counted so far
+// stay counted: the shutdown that follows is still that quit.
 bool TakeQuitSignal();
 
 // Lets a script that runs long be interrupted by a closed window: the Lua

@@ -32,6 +32,7 @@ bool ParseGLVersion(const char* text, int& major, int& minor) {
 bool ReadGLContextInfo(TGLContextInfo& info) {
   info = TGLContextInfo();
   if (!ParseGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)), info.major, info.minor)) return false;
+  if (const GLubyte* renderer = glGetString(GL_RENDERER)) info.renderer = reinterpret_cast<const char*>(renderer);
   if (info.AtLeast(3, 0)) {
     using TGetStringi = const GLubyte*(GLAPIENTRY*)(GLenum, GLuint);
     auto getStringi = reinterpret_cast<TGetStringi>(SDL_GL_GetProcAddress("glGetStringi"));
@@ -49,6 +50,8 @@ bool ReadGLContextInfo(TGLContextInfo& info) {
   std::sort(info.extensions.begin(), info.extensions.end());
   return true;
 }
+
+bool HasUnboundedAnisotropicFilter(const std::string& renderer) { return renderer.rfind("llvmpipe", 0) == 0; }
 
 bool TGLContextInfo::Has(const char* extension) const {
   return std::binary_search(extensions.begin(), extensions.end(), std::string(extension));

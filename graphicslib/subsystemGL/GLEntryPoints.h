@@ -118,6 +118,7 @@ extern TGLEntryPoints g_gl;
 struct TGLContextInfo {
   int major = 0;
   int minor = 0;
+  std::string renderer;  // GL_RENDERER
   std::vector<std::string> extensions;  // sorted
 
   bool AtLeast(int wantMajor, int wantMinor) const {
@@ -132,6 +133,13 @@ struct TGLContextInfo {
 bool ParseGLVersion(const char* text, int& major, int& minor);
 // Reads them from the current context; false when it reports no version.
 bool ReadGLContextInfo(TGLContextInfo& info);
+// Whether the renderer's anisotropic filter has no bound on the texels it
+// reads for one pixel: Mesa's llvmpipe scans the whole box of a pixel's
+// footprint in the texture, which a texture seen edge-on (or the pole of a
+// sphere, where the texture's columns meet) makes millions of texels wide,
+// and a frame that draws it never ends. Mipmapped textures filter
+// trilinearly there.
+bool HasUnboundedAnisotropicFilter(const std::string& renderer);
 
 // Fills g_gl on the current context, each entry point looked up by name
 // when the context has the version or extension it belongs to (the others

@@ -165,7 +165,8 @@ void GLShader::Bind() {
   g_gl.UseProgram(GLuint(m_program));
 }
 
-int GLShader::GetUniformLocation(const char* name) {
+int GLShader::FindUniform(const char* name, bool& firstAsked) {
+  firstAsked = false;
   // Without a program there is nothing to ask, and nothing is cached.
   if (name == nullptr || m_program == -1) return -1;
   TRecentName& recent = m_recentNames[(reinterpret_cast<uintptr_t>(name) >> 3) % kRecentNames];
@@ -175,14 +176,26 @@ int GLShader::GetUniformLocation(const char* name) {
     recent = TRecentName{name, name, location};
     return location;
   }
+  firstAsked = true;
   location = g_gl.GetUniformLocation(GLuint(m_program), name);
   if (location == -1 && name[0] == '_' && std::strlen(name) >= 3) {
     location = g_gl.GetUniformLocation(GLuint(m_program), name + 3);
   }
-  if (location == -1) LOG_INF(u"no uniform %s in shader", MakeWideString(name));
   m_uniformLocations.Set(name, location);
   recent = TRecentName{name, name, location};
   return location;
+}
+
+int GLShader::GetUniformLocation(const char* name) {
+  bool firstAsked = false;
+  const int location = FindUniform(name, firstAsked);
+  if (location == -1 && firstAsked) LOG_INF(u"no uniform %s in shader", MakeWideString(name));
+  return location;
+}
+
+bool GLShader::HasUniform(const char* name) {
+  bool firstAsked = false;
+  return FindUniform(name, firstAsked) != -1;
 }
 
 int GLShader::GetAttribLocation(const char* name) {

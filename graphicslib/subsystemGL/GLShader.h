@@ -49,6 +49,7 @@ class GLShader final : public TShader {
   // know is asked again without its first three characters ("_t_" + a
   // sampler declared under its plain name). A miss is logged once.
   int GetUniformLocation(const char* name) override;
+  bool HasUniform(const char* name) override;
   int GetAttribLocation(const char* name) override;
 
   GLint ProgramName() const { return m_program; }
@@ -63,6 +64,8 @@ class GLShader final : public TShader {
     int location = -1;
   };
   static constexpr size_t kRecentNames = 16;
+  // The cached look-up; firstAsked tells whether GL was asked just now.
+  int FindUniform(const char* name, bool& firstAsked);
   bool CompileStage(GLenum kind, const char* source, GLint& name);
   void DeleteProgram();
 

@@ -24,6 +24,7 @@
 namespace {
 
 bool g_anisotropy = false;  // EXT_texture_filter_anisotropic, read at InitDevice
+constexpr GLsizei kMultisampleCount = 4;
 
 const void* ByteOffset(int64_t offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
 
@@ -52,7 +53,7 @@ uint32_t NewMultisampleTexture(GLenum internalFormat, int width, int height) {
   GLuint name = 0;
   g_gl.GenTextures(1, &name);
   g_gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, name);
-  g_gl.TexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, 4, internalFormat, width, height, GL_FALSE);
+  g_gl.TexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, kMultisampleCount, internalFormat, width, height, GL_FALSE);
   g_gl.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
   return name;
 }
@@ -86,6 +87,7 @@ TFramebufferGL::~TFramebufferGL() {
 }
 
 void TFramebufferGL::DeleteAll() {
+  m_complete = false;
   if (m_framebuffer != kNoGLName) {
     GLuint n = m_framebuffer;
     g_gl.DeleteFramebuffers(1, &n);
@@ -102,9 +104,9 @@ static void RestoreDrawTarget(TGraphicsSubSystemGL* device) {
   g_gl.BindFramebuffer(GL_FRAMEBUFFER, current != nullptr ? current->FramebufferName() : 0);
 }
 
-void TFramebufferGL::CheckStatus(bool multisampled) {
+bool TFramebufferGL::CheckStatus(bool multisampled) {
   const GLenum status = g_gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status == GL_FRAMEBUFFER_COMPLETE) return;
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
   if (status == GL_FRAMEBUFFER_UNSUPPORTED) {
     LOG_ERR(u"OpenGL init: Framebuffer unsupported.");
   } else if (!multisampled && status == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT) {
@@ -114,12 +116,24 @@ void TFramebufferGL::CheckStatus(bool multisampled) {
   } else {
     LOG_ERR(u"OpenGL init: invalid Framebuffer.");
   }
+  return false;
+}
+
+// Whether the context makes textures of kSamples samples, for colour and,
+// when asked, depth (the limits GL 3.2 and ARB_texture_multisample give).
+static bool OffersMultisampleTextures(bool depth) {
+  if (g_gl.TexImage2DMultisample == nullptr) return false;
+  GLint colour = 0, depthSamples = 0;
+  g_gl.GetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &colour);
+  if (depth) g_gl.GetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &depthSamples);
+  return colour >= kMultisampleCount && (!depth || depthSamples >= kMultisampleCount);
 }
 
 void TFramebufferGL::CreateMultisampled(TFramebufferFlags flags, int width, int height) {
-  if (g_gl.TexImage2DMultisample == nullptr) {
-    LOG_ERR(u"OpenGL init: multisampled framebuffers not supported, using one sample.");
-    Create(HasFlag(flags, TFramebufferFlags::Depth) ? TFramebufferFlags::Depth : TFramebufferFlags::None, width, height);
+  const bool depth = HasFlag(flags, TFramebufferFlags::Depth);
+  if (!OffersMultisampleTextures(depth)) {
+    LOG_WARN(u"OpenGL init: multisampled framebuffers not supported, using one sample.");
+    Create(depth ? TFramebufferFlags::Depth : TFramebufferFlags::None, width, height);
     return;
   }
   DeleteAll();
@@ -137,7 +151,7 @@ void TFramebufferGL::CreateMultisampled(TFramebufferFlags flags, int width, int 
     m_depth = NewMultisampleTexture(GL_DEPTH_COMPONENT, width, height);
     g_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, m_depth, 0);
   }
-  CheckStatus(true);
+  m_complete = CheckStatus(true);
   RestoreDrawTarget(m_device);
 }
 
@@ -166,7 +180,7 @@ void TFramebufferGL::Create(TFramebufferFlags flags, int width, int height) {
     m_depth = NewTargetTexture(GL_NEAREST, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, width, height);
     g_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_depth, 0);
   }
-  CheckStatus(false);
+  m_complete = CheckStatus(false);
   RestoreDrawTarget(m_device);
 }
 
@@ -466,6 +480,11 @@ bool TGraphicsSubSystemGL::InitDevice() {
     return false;
   }
   g_anisotropy = info.Has("GL_EXT_texture_filter_anisotropic");
+  if (g_anisotropy && HasUnboundedAnisotropicFilter(info.renderer)) {
+    g_anisotropy = false;
+    LOG_INF(u"Anisotropic filtering is left off: the filter of %s reads without a bound",
+            MakeWideString(info.renderer.c_str()));
+  }
   SDL_GL_SetSwapInterval(0);
   m_swapIntervalRefused = SDL_GL_SetSwapInterval(1) != 0;
   g_gl.Enable(GL_BLEND);

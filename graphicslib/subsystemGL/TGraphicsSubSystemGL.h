@@ -22,6 +22,7 @@ class TFramebufferGL : public TFramebuffer {
   explicit TFramebufferGL(TGraphicsSubSystemGL* device) : m_device(device) {}
   ~TFramebufferGL() override;
   bool IsValid() const override { return m_framebuffer != kNoGLName; }
+  bool IsComplete() const override { return m_framebuffer != kNoGLName && m_complete; }
   void CreateMultisampled(TFramebufferFlags flags, int width, int height) override;
   void Create(TFramebufferFlags flags, int width, int height) override;
   void BindAsTarget() override;
@@ -38,7 +39,8 @@ class TFramebufferGL : public TFramebuffer {
 
  private:
   void DeleteAll();
-  void CheckStatus(bool multisampled);
+  // Logs an incomplete framebuffer; true when it is complete.
+  bool CheckStatus(bool multisampled);
 
   TGraphicsSubSystemGL* m_device;
   uint32_t m_framebuffer = kNoGLName;
@@ -47,6 +49,7 @@ class TFramebufferGL : public TFramebuffer {
   uint32_t m_depthStencil = kNoGLName;
   bool m_integer = false;
   bool m_multisampled = false;
+  bool m_complete = false;
 };
 
 class TTextureGL : public TTexture {

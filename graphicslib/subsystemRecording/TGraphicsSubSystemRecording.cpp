@@ -444,13 +444,20 @@ void TRecordingShader::Bind() {
   s.shader = this;
 }
 
-int TRecordingShader::GetUniformLocation(const char* name) {
+int TRecordingShader::FindUniform(const char* name) const {
   if (name == nullptr || !m_valid) return -1;
   auto found = m_uniformByName.find(name);
   if (found == m_uniformByName.end() && name[0] == '_' && std::strlen(name) >= 3) {
     found = m_uniformByName.find(name + 3);
   }
-  if (found != m_uniformByName.end()) return found->second;
+  return found != m_uniformByName.end() ? found->second : -1;
+}
+
+bool TRecordingShader::HasUniform(const char* name) { return FindUniform(name) != -1; }
+
+int TRecordingShader::GetUniformLocation(const char* name) {
+  if (name == nullptr || !m_valid) return -1;
+  if (const int location = FindUniform(name); location != -1) return location;
   int seen = 0;
   if (!m_missingLogged.Find(name, seen)) {
     m_missingLogged.Set(name, 1);

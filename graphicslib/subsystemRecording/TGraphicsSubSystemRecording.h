@@ -293,6 +293,7 @@ class TRecordingShader : public TShader {
   void SetMat4Array(const char* name, int count, const float* data) override;
   void SetMat4(const char* name, const float* m) override;
   int GetUniformLocation(const char* name) override;
+  bool HasUniform(const char* name) override;
   int GetAttribLocation(const char* name) override;
 
   const std::string& Name() const { return m_name; }  // the binary's name
@@ -321,6 +322,7 @@ class TRecordingShader : public TShader {
  private:
   void Declare(const std::string& vertex, const std::string& fragment);
   void AddUniformName(const std::string& name, bool newLocation);
+  int FindUniform(const char* name) const;
   void Store(const char* name, const float* values, int count, bool isInt);
 
   TGraphicsSubSystemRecording* m_device;

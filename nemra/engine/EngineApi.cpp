@@ -206,7 +206,9 @@ void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) 
       },
       [&context] { ResolveSharedTypes(context); },
       [&options] {
-        if (!options.checkOnly) LoadLibraryModules(options.libraryFolder);
+        if (options.checkOnly) return;
+        LoadLibraryModules(options.libraryModules != nullptr ? *options.libraryModules
+                                                             : InstalledLibraryModuleTexts());
       },
   };
   for (const auto& step : steps) {

@@ -5,7 +5,7 @@
 // before any game script is read.
 #pragma once
 
-#include <string>
+#include "nemra/engine/library/LibraryModules.h"
 
 class TCorvantine;
 
@@ -13,9 +13,9 @@ struct TEngineApiOptions {
   // Declares and checks the classes without compiling them to native code
   // and loads no library module: for the module builder and for tests.
   bool checkOnly = false;
-  // The folder holding the library's module files; empty for the program's
-  // own folder.
-  std::string libraryFolder;
+  // The library's module texts; null for the ones the program carries
+  // (InstalledLibraryModuleTexts).
+  const TLibraryModuleTexts* libraryModules = nullptr;
 };
 
 // Installs the runtime's hooks, enters the engine's natives, then registers

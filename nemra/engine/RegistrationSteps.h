@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "nemra/engine/library/LibraryModules.h"
+
 class TCorvantine;
 
 // Enters the natives of the engine's members into the override table
@@ -25,6 +27,6 @@ void RegisterSchemaClasses(TCorvantine* registry);
 void RegisterHookListsAndBehaviours();
 
 // Loads the library's precompiled modules (ListEnumerator, Array,
-// HashHelpers, CoroutineEnumerator) from the folder; a missing one is
+// HashHelpers, CoroutineEnumerator) from their texts; a missing one is
 // logged and the rest load (library/LibraryModules.cpp).
-void LoadLibraryModules(const std::string& folder);
+void LoadLibraryModules(const TLibraryModuleTexts& texts);

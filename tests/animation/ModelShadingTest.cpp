@@ -467,6 +467,156 @@ TEST_F(ModelUpsideDownTest, FlippedDevicesFlipTheQuadAndTheProjection) {
   EXPECT_EQ(rect.height, flippedRect.height);
 }
 
+// Every effect, alone and all at once: the passes give a program only the
+// uniforms it has, so no "no uniform" line comes from them (the blob and
+// the projected shadow have no "shadowDistance", for one).
+TEST_F(ModelShadingTest, EachPassSetsOnlyTheUniformsItsProgramHas) {
+  struct TEffect {
+    const char* name;
+    void (*apply)(TCorObjRef& outfit);
+  };
+  const TEffect effects[] = {
+      {"blob shadow", [](TCorObjRef& o) { o.SetInt(F::OutfitModelShadow, kModelShadowBlob); }},
+      {"projected shadow", [](TCorObjRef& o) { o.SetInt(F::OutfitModelShadow, kModelShadowProjected); }},
+      {"toon", [](TCorObjRef& o) { o.SetBool(F::OutfitModelUseToonShading, true); }},
+      {"outline with dilation",
+       [](TCorObjRef& o) {
+         o.SetBool(F::OutfitModelShowOutline, true);
+         o.SetInt(F::OutfitModelOutlineWidth, 20);
+       }},
+      {"ambient occlusion", [](TCorObjRef& o) { o.SetInt(F::OutfitModelAmbientOcclusion, 50); }},
+  };
+  for (const TEffect& effect : effects) {
+    SCOPED_TRACE(effect.name);
+    TCorObjRef plain = MakePlainOutfit(game);
+    effect.apply(plain);
+    auto alone = std::make_unique<TModel3DRenderer>();
+    aiScene* own = BoxScene();
+    alone->AdoptScene(u"alone.model", plain, own);
+    TLogCapture log(LOG_INFO);
+    ASSERT_TRUE(alone->SetUp());
+    alone->Update(0);
+    alone->Draw(0, 0, nullptr);
+    EXPECT_EQ(log.Count("no uniform"), 0) << log.Text();
+  }
+  for (const TEffect& effect : effects) {
+    if (std::string(effect.name) != "projected shadow") effect.apply(outfit);
+  }
+  TLogCapture log(LOG_INFO);
+  EXPECT_FALSE(Frame().empty());
+  EXPECT_EQ(log.Count("no uniform"), 0) << log.Text();
+}
+
+// The device of a test in place of the renderer's while it lives.
+class TDeviceInPlace {
+ public:
+  explicit TDeviceInPlace(TGraphicsSubSystem* device) : m_previous(gGraphicsSubSystem) { gGraphicsSubSystem = device; }
+  ~TDeviceInPlace() { gGraphicsSubSystem = m_previous; }
+  TDeviceInPlace(const TDeviceInPlace&) = delete;
+  TDeviceInPlace& operator=(const TDeviceInPlace&) = delete;
+
+ private:
+  TGraphicsSubSystem* m_previous;
+};
+
+// A device whose render targets of one kind come out incomplete.
+class TIncompleteTargets : public TGraphicsSubSystemRecording {
+ public:
+  using TRule = bool (*)(TFramebufferFlags flags, bool multisampled);
+  explicit TIncompleteTargets(TRule rule) : m_rule(rule) {}
+  TFramebuffer* CreateFramebuffer() override { return new TTarget(this, m_rule); }
+
+ private:
+  class TTarget : public TRecordingFramebuffer {
+   public:
+    TTarget(TGraphicsSubSystemRecording* device, TRule rule) : TRecordingFramebuffer(device), m_rule(rule) {}
+    bool IsComplete() const override { return IsValid() && !m_rule(Flags(), Multisampled()); }
+
+   private:
+    TRule m_rule;
+  };
+  TRule m_rule;
+};
+
+std::vector<std::string> ShaderNames(const std::vector<TRecordedDraw>& draws) {
+  std::vector<std::string> names;
+  for (const TRecordedDraw& draw : draws) names.emplace_back(ShaderName(draw));
+  return names;
+}
+
+// Whether a draw went into the target.
+bool DrewInto(const std::vector<TRecordedDraw>& draws, const TFramebuffer* target) {
+  return std::any_of(draws.begin(), draws.end(), [target](const TRecordedDraw& d) { return d.state.target == target; });
+}
+
+// A driver that cannot draw into a four-sample target: the model is drawn
+// with one sample, said once.
+TEST_F(TModelTest, AnIncompleteMultisampledTargetGivesWayToOneSample) {
+  TIncompleteTargets device([](TFramebufferFlags, bool multisampled) { return multisampled; });
+  TDeviceInPlace inPlace(&device);
+  {
+    TLogCapture log;
+    aiScene* scene = NewScene();
+    AddMeshes(scene, {NewQuad()});
+    auto model = SetUpScene(scene, "one.model");
+    ASSERT_TRUE(model->IsSetUp());
+    EXPECT_EQ(log.Count("The multisampled target of model \"one.model\" is not complete; the model is drawn with "
+                        "one sample."),
+              1);
+    auto* target = static_cast<TRecordingFramebuffer*>(model->GetMultisampleTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->Multisampled());
+    EXPECT_TRUE(target->IsComplete());
+    EXPECT_TRUE(HasFlag(target->Flags(), TFramebufferFlags::Depth));
+    model->Update(0);
+    const size_t mark = device.Draws().size();
+    model->Draw(0, 0, nullptr);
+    const std::vector<TRecordedDraw> draws(device.Draws().begin() + std::ptrdiff_t(mark), device.Draws().end());
+    EXPECT_TRUE(DrewInto(draws, target));
+  }
+}
+
+// Work targets that cannot be drawn into: the outline, the occlusion and
+// the projected shadow that need them are left out, each target said once
+// however many frames follow; the model itself is still drawn.
+TEST_F(TModelTest, IncompleteWorkTargetsLeaveTheirEffectsOut) {
+  // A and C, the single-sample targets with depth.
+  TIncompleteTargets device([](TFramebufferFlags flags, bool multisampled) {
+    return !multisampled && HasFlag(flags, TFramebufferFlags::Depth);
+  });
+  TDeviceInPlace inPlace(&device);
+  {
+    aiScene* scene = NewScene();
+    AddMeshes(scene, {NewQuad()});
+    auto model = SetUpScene(scene, "work.model");
+    ASSERT_TRUE(model->IsSetUp());
+    TLogCapture log;
+    outfit.SetBool(F::OutfitModelShowOutline, true);
+    outfit.SetInt(F::OutfitModelAmbientOcclusion, 50);
+    outfit.SetInt(F::OutfitModelShadow, kModelShadowProjected);
+    std::vector<TRecordedDraw> draws;
+    for (int frame = 0; frame < 3; ++frame) {
+      model->Update(0);
+      const size_t mark = device.Draws().size();
+      model->Draw(0, 0, nullptr);
+      draws.assign(device.Draws().begin() + std::ptrdiff_t(mark), device.Draws().end());
+    }
+    for (const char* name : {"A", "C"}) {
+      EXPECT_EQ(log.Count(std::string("Work target ") + name +
+                          " of model \"work.model\" is not complete; the effects that draw through it are left out."),
+                1)
+          << name;
+    }
+    EXPECT_EQ(log.Count("Work target B"), 0);
+    EXPECT_FALSE(DrewInto(draws, model->GetTargetA()));
+    EXPECT_FALSE(DrewInto(draws, model->GetTargetB()));
+    EXPECT_FALSE(DrewInto(draws, model->GetTargetC()));
+    // Only the model's own pass: no silhouette, shadow, occlusion or outline.
+    EXPECT_EQ(ShaderNames(draws), std::vector<std::string>{"3d_diffuse.bin"});
+    EXPECT_TRUE(DrewInto(draws, model->GetMultisampleTarget()));
+  }
+}
+
 // A device on which one shader file does not load.
 class TOneShaderFails : public TGraphicsSubSystemRecording {
  public:

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Log.h"
+#include "support/LogCapture.h"
+
 namespace {
 
 bool InThisProcess(const std::string& fileName) {
@@ -42,6 +45,22 @@ TEST(DynamicLibrary, LoadAndLookUp) {
   EXPECT_FALSE(LoadDynamicLibrary(none, u"\\no\\such\\folder\\libx.so", 2));
   EXPECT_EQ(GetLibrarySymbol(nullptr, u"cos", &found), nullptr);
   EXPECT_FALSE(found);
+}
+
+// A library that is not there is usual (another platform's, a store's that
+// was not shipped): the load logs nothing, at any level, and the caller may
+// ask why.
+TEST(DynamicLibrary, ALibraryThatDoesNotLoadLogsNothingAndSaysWhyToItsCaller) {
+  TLogCapture log(LOG_MAX);
+  TLibraryHandle handle = nullptr;
+  EXPECT_FALSE(LoadDynamicLibrary(handle, u"d3d11.dll"));
+  EXPECT_NE(LastDynamicLibraryError().find(u"d3d11.dll"), WString::npos);
+  EXPECT_FALSE(LoadDynamicLibrary(handle, u"libm.so.7", kLibraryAlreadyLoaded));
+  EXPECT_FALSE(LastDynamicLibraryError().empty());
+  EXPECT_EQ(log.Text(), "");
+  ASSERT_TRUE(LoadDynamicLibrary(handle, u"libm.so.6"));
+  EXPECT_EQ(LastDynamicLibraryError(), u"");
+  FreeDynamicLibrary(handle);
 }
 
 TEST(DynamicLibrary, AlreadyLoadedOnlyFindsLoadedLibraries) {

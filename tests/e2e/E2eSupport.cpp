@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
+#include "game/TestMode.h"
 #include "support/FileHelpers.h"
+#include "support/VirtualDisplay.h"
 
 // [SECTION] Checks
 namespace {
@@ -33,6 +36,36 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// [SECTION] Drivers
+namespace {
+
+// The X server of the X11 run, started at its first player, ended with the
+// driver.
+std::unique_ptr<TVirtualDisplay> g_runDisplay;
+bool g_runDisplayTried = false;
+
+}  // namespace
+
+TDemoDriver DemoDriver() {
+  const char* driver = std::getenv("CORV_E2E_DRIVER");
+  return driver != nullptr && std::string(driver) == "x11" ? TDemoDriver::X11 : TDemoDriver::Offscreen;
+}
+
+const char* DemoDriverName() { return DemoDriver() == TDemoDriver::X11 ? "x11" : "offscreen"; }
+
+bool DriverEnvironment(std::vector<std::string>& environment) {
+  if (DemoDriver() != TDemoDriver::X11) return true;
+  if (!g_runDisplayTried) {
+    g_runDisplayTried = true;
+    g_runDisplay = std::make_unique<TVirtualDisplay>("1280x720x24");
+    Check(!g_runDisplay->display.empty(), "the X server of the X11 run starts (Xvfb)", g_runDisplay->display);
+  }
+  if (g_runDisplay->display.empty()) return false;
+  environment.push_back("SDL_VIDEODRIVER=x11");
+  environment.push_back("DISPLAY=" + g_runDisplay->display);
+  return true;
 }
 
 // [SECTION] Runs
@@ -72,8 +105,9 @@ TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const 
   options.timeoutMs = 120000;
   std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
                                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
-  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
   TDemoRun demo;
+  if (!DriverEnvironment(environment)) return demo;
+  environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
   demo.run = sandbox.Run(arguments, environment, options);
   demo.resultsText = ReadText(results);
   demo.lines = Lines(demo.resultsText);
@@ -89,6 +123,9 @@ void CheckRunEnded(const TDemoRun& demo, const std::string& what) {
   Check(!demo.lines.empty() && errors.empty(), what + ": no error line in the log", errors);
   const bool ended = !demo.Last("ended after ").empty();
   Check(ended, what + ": the test mode wrote all its results");
+  Check(run.exitCode != kTestModeHangExitCode, what + ": no frame came later than 10 s after the one before");
+  Check(!Contains(demo.log, " not loaded: "), what + ": the start names no library it passed over");
+  Check(!Contains(demo.log, "library module"), what + ": the player carries its Nemra library");
   if (run.exitCode != 0 || !errors.empty() || !ended) {
     std::printf("--- results\n%s--- player output\n%s%s", demo.resultsText.c_str(), run.out.c_str(), run.err.c_str());
   }
@@ -134,7 +171,11 @@ bool ReadScreenshot(const std::string& path, TScreenshot& picture) { return Read
 // The difference picture holds each channel's difference, scaled up 4
 // times, on opaque black.
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance, int skipTopRows) {
-  const std::string golden = std::string(DEMO_TEST_DIR) + "/goldens/" + name + ".png";
+  const bool x11 = DemoDriver() == TDemoDriver::X11;
+  const std::string goldens = std::string(DEMO_TEST_DIR) + "/goldens/";
+  std::string golden = goldens + name + ".png";
+  if (x11 && ReadBytes(goldens + "x11/" + name + ".png").size() > 0) golden = goldens + "x11/" + name + ".png";
+  const std::string written = x11 ? name + ".x11" : name;
   TPicture actual;
   if (!ReadPng(actualPath, actual)) {
     Check(false, "screenshot " + name + " matches its golden", "no screenshot at " + actualPath);
@@ -142,14 +183,15 @@ void CheckScreenshot(const std::string& name, const std::string& actualPath, int
   }
   const char* update = std::getenv("CORV_UPDATE_GOLDENS");
   if (update != nullptr && std::string(update) == "1") {
+    if (x11) golden = goldens + "x11/" + name + ".png";
     Check(WritePng(golden, actual), "golden " + name + " written for review", golden);
     return;
   }
   TPicture expected;
   if (!ReadPng(golden, expected) || expected.width != actual.width || expected.height != actual.height) {
-    WritePng(name + ".actual.png", actual);
+    WritePng(written + ".actual.png", actual);
     Check(false, "screenshot " + name + " matches its golden",
-          "golden missing or of another size; actual written to " + name + ".actual.png");
+          "golden missing or of another size; actual written to " + written + ".actual.png");
     return;
   }
   TPicture difference = actual;
@@ -170,12 +212,13 @@ void CheckScreenshot(const std::string& name, const std::string& actualPath, int
   std::string detail = "largest channel difference " + std::to_string(worst) + ", tolerance " +
                        std::to_string(tolerance);
   if (!match) {
-    WritePng(name + ".actual.png", actual);
-    WritePng(name + ".difference.png", difference);
-    detail += ", " + std::to_string(off) + " pixels outside; see " + name + ".actual.png and " + name +
+    WritePng(written + ".actual.png", actual);
+    WritePng(written + ".difference.png", difference);
+    detail += ", " + std::to_string(off) + " pixels outside; see " + written + ".actual.png and " + written +
               ".difference.png";
   }
-  Check(match, "screenshot " + name + " matches its golden", detail);
+  Check(match, "screenshot " + name + " matches its golden" + (golden.find("/x11/") != std::string::npos ? " (GLX's)" : ""),
+        detail);
 }
 
 // [SECTION] Scenarios
@@ -185,6 +228,7 @@ struct TScenarioEntry {
   int order;
   const char* name;
   TDemoScenario play;
+  TScenarioRuns runs;
 };
 
 std::vector<TScenarioEntry>& Scenarios() {
@@ -194,8 +238,8 @@ std::vector<TScenarioEntry>& Scenarios() {
 
 }  // namespace
 
-bool RegisterDemoScenario(int order, const char* name, TDemoScenario play) {
-  Scenarios().push_back({order, name, play});
+bool RegisterDemoScenario(int order, const char* name, TDemoScenario play, TScenarioRuns runs) {
+  Scenarios().push_back({order, name, play, runs});
   return true;
 }
 
@@ -205,8 +249,12 @@ void RunDemoScenarios() {
   std::vector<TScenarioEntry> scenarios = Scenarios();
   std::stable_sort(scenarios.begin(), scenarios.end(),
                    [](const TScenarioEntry& a, const TScenarioEntry& b) { return a.order < b.order; });
+  const bool x11 = DemoDriver() == TDemoDriver::X11;
+  const char* only = std::getenv("CORV_E2E_ONLY");
   for (const TScenarioEntry& scenario : scenarios) {
-    std::printf("# %s\n", scenario.name);
+    if (x11 && scenario.runs != TScenarioRuns::AlsoInX11) continue;
+    if (only != nullptr && *only != '\0' && std::string(scenario.name).find(only) == std::string::npos) continue;
+    std::printf("# %s (%s)\n", scenario.name, DemoDriverName());
     std::fflush(stdout);
     scenario.play();
   }

@@ -25,6 +25,18 @@ int FailedChecks();
 bool Contains(const std::string& text, const std::string& part);
 std::vector<std::string> Lines(const std::string& text);
 
+// [SECTION] Drivers
+// The run's video driver, from CORV_E2E_DRIVER: the offscreen one (EGL)
+// unless it says "x11", which plays in real windows of an X server the
+// driver starts for the run (Xvfb, GLX), their input coming through the
+// server (game/platform/X11TestInput.h).
+enum class TDemoDriver { Offscreen, X11 };
+TDemoDriver DemoDriver();
+const char* DemoDriverName();
+// The players' environment entries for the driver ("SDL_VIDEODRIVER=x11",
+// "DISPLAY=:N"); false when the X server could not start (checked once).
+bool DriverEnvironment(std::vector<std::string>& environment);
+
 // [SECTION] Runs
 // A sandbox with the demo beside the player as game.ceb, which corplayer
 // opens when no game is named, as it does for `make run`.
@@ -53,8 +65,10 @@ struct TDemoRun {
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {},
                   const std::vector<std::string>& extraEnv = {});
 
-// The checks every run ends with: exit code 0, no error line, all results
-// written. what names the run in the check lines.
+// The checks every run ends with: exit code 0 (not the test mode's hang,
+// nor a sanitizer's report), no error line, all results written, and a
+// start that named no library it passed over and carried its Nemra
+// library. what names the run in the check lines.
 void CheckRunEnded(const TDemoRun& run, const std::string& what);
 
 // [SECTION] Pictures
@@ -68,10 +82,13 @@ struct TScreenshot {
 bool ReadScreenshot(const std::string& path, TScreenshot& picture);
 
 // A screenshot (a PNG file) against tests/e2e/goldens/<name>.png: every
-// channel of every pixel within tolerance. On a mismatch the actual picture
-// and a difference picture are written into the working folder. With
-// CORV_UPDATE_GOLDENS=1 the golden is written instead (review it by eye
-// before committing it). The rows above skipTopRows are not compared (the
+// channel of every pixel within tolerance. The X11 run takes
+// goldens/x11/<name>.png instead where GLX draws a picture otherwise and a
+// reviewed golden of its own lies there. On a mismatch the actual picture
+// and a difference picture are written into the working folder (with the
+// driver's name in the X11 run). With CORV_UPDATE_GOLDENS=1 the golden is
+// written instead (review it by eye before committing it; the X11 run writes
+// only goldens/x11/). The rows above skipTopRows are not compared (the
 // developer window's live readouts).
 void CheckScreenshot(const std::string& name, const std::string& actualPath, int tolerance, int skipTopRows = 0);
 
@@ -88,7 +105,11 @@ inline constexpr int kScreenshotTolerance = 8;
 // A scenario plays part of the demo and checks what it left; the driver
 // runs them by ascending order. A scenario registers itself from its own
 // file: static const bool registered = RegisterDemoScenario(20, "walk", &Play);
+// The X11 run plays only the scenarios registered for it: the hall, the
+// study and the menu.
 using TDemoScenario = void (*)();
-bool RegisterDemoScenario(int order, const char* name, TDemoScenario play);
+enum class TScenarioRuns { OffscreenOnly, AlsoInX11 };
+bool RegisterDemoScenario(int order, const char* name, TDemoScenario play,
+                          TScenarioRuns runs = TScenarioRuns::OffscreenOnly);
 // Runs every registered scenario (the driver's main).
 void RunDemoScenarios();

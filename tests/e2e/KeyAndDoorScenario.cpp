@@ -151,6 +151,6 @@ void PlayKeyAndDoor() {
   CheckRunEnded(run, "key and door");
 }
 
-const bool g_registered = RegisterDemoScenario(20, "key and door", &PlayKeyAndDoor);
+const bool g_registered = RegisterDemoScenario(20, "key and door", &PlayKeyAndDoor, TScenarioRuns::AlsoInX11);
 
 }  // namespace

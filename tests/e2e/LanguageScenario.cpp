@@ -2,7 +2,8 @@
 // language-load.script, one sandbox): the demo's texts come in English and
 // German, each entry keyed by its language row; the menu's switch changes
 // the game's language, and the action text (a verb's label, an object's
-// name) and a spoken line follow it. A save made in German brings German
+// name), a spoken line and the labels of the verb bar and of the menu
+// (pictured, tests/e2e/goldens/*-german.png) follow it. A save made in German brings German
 // back when it is loaded, and the switch goes back to English.
 #include <string>
 
@@ -42,6 +43,12 @@ void PlayLanguages() {
       {"frame 500 value Game GameCurrentScene = Menu", "F1 opens the menu again"},
       {"frame 600 value Game GameStandardLanguage = Deutsch", "the game is still in German when it is saved"},
   });
+  // The labels follow the language: the menu's buttons and hint, then the
+  // verb bar, drawn from the game's texts in German.
+  for (const char* shot : {"menu-german", "hall-german"}) {
+    const std::string path = sandbox.WorkDir() + "/" + shot + ".png";
+    CheckScreenshot(shot, path, kScreenshotTolerance);
+  }
   Check(sandbox.FindFiles("savegame00.dat").size() == 1, "Save into slot 0 writes savegame00.dat");
   CheckRunEnded(run, "languages");
 
@@ -59,6 +66,6 @@ void PlayLanguages() {
   CheckRunEnded(load, "languages, loaded");
 }
 
-const bool g_registered = RegisterDemoScenario(55, "languages", &PlayLanguages);
+const bool g_registered = RegisterDemoScenario(55, "languages", &PlayLanguages, TScenarioRuns::AlsoInX11);
 
 }  // namespace

@@ -223,6 +223,6 @@ void PlaySaveAndLoad() {
   CheckDecode(sandbox, ticks);
 }
 
-const bool g_registered = RegisterDemoScenario(50, "save and load", &PlaySaveAndLoad);
+const bool g_registered = RegisterDemoScenario(50, "save and load", &PlaySaveAndLoad, TScenarioRuns::AlsoInX11);
 
 }  // namespace

@@ -176,3 +176,26 @@ TEST(GraphicsBackEndProbeTest, AnswersTheChoiceThatFollowsOnly) {
   ChooseGraphicsBackEnd(kDeviceAuto, false);
   EXPECT_EQ(GetDeviceKind(), TDeviceKind::Direct3D11) << "the stand-in list's own answer";
 }
+
+// On a system without Direct3D the start passes its libraries over: the
+// probe, which runs while the log still writes every level, logs nothing,
+// and the choice names them only at the trace level the settings chose.
+TEST(GraphicsBackEndProbeTest, AbsentLibrariesAreNamedOnlyAtTheTraceLevel) {
+  for (const int level : {LOG_INFO, LOG_MAX}) {
+    SCOPED_TRACE(level);
+    std::string probed;
+    {
+      TLogCapture log(LOG_MAX);
+      ProbeGraphicsBackEnds();
+      probed = log.Text();
+    }
+    EXPECT_EQ(probed, "");
+    TLogCapture log(level);
+    ChooseGraphicsBackEnd(kDeviceAuto, false);
+    EXPECT_EQ(GetDeviceKind(), TDeviceKind::OpenGL);
+    const bool named = level == LOG_MAX;
+    EXPECT_EQ(log.Contains("Library d3d11.dll not loaded: "), named) << log.Text();
+    EXPECT_EQ(log.Contains("Library d3d9.dll not loaded: "), named) << log.Text();
+    EXPECT_TRUE(log.Contains("Using GL Subsystem as fallback")) << log.Text();
+  }
+}

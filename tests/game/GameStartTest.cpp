@@ -18,6 +18,7 @@
 #include "PlayerProcess.h"
 #include "TestGame.h"
 #include "support/SavegameFile.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -260,27 +261,54 @@ void ExpectConfigIntact(const TPlayerSandbox& sandbox) {
   EXPECT_TRUE(Has(config, "LogLevel = Max")) << config;
 }
 
+// A quit by signal at a moment from the player's first line on, into the
+// test game with a config.ini of its own; repeatAfterMs >= 0 sends the
+// signal again that long after. The run must end with exit 0, its
+// config.ini intact, nothing left behind.
+void ExpectQuitBySignal(int signal, int afterMs, int repeatAfterMs) {
+  TPlayerSandbox sandbox;
+  TTestGame game;
+  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+  WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
+  TRunOptions options;
+  options.signal = signal;
+  options.signalAfterMs = afterMs;
+  options.repeatAfterMs = repeatAfterMs;
+  options.fromFirstLine = true;
+  options.timeoutMs = 60000;
+  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
+  EXPECT_EQ(run.signal, 0) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  ExpectConfigIntact(sandbox);
+  // Once the game has shown a frame, the shutdown writes the volumes back.
+  if (Has(GameLog(sandbox), "First frame of the game shown")) {
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    EXPECT_TRUE(Has(config, "GlobalVolume = ")) << "written back: " << config;
+  }
+  EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+}
+
 // SIGINT or SIGTERM at the player's first log line and 20, 50 and 200 ms
-// after it (before the window, during the load, in the first frames): the
-// player ends with exit 0, its config.ini intact, nothing left behind.
+// after it (before the window, during the load, in the first frames).
 TEST(GameStart, AQuitSignalAtAnyMomentEndsThePlayerCleanly) {
   for (int signal : {SIGINT, SIGTERM}) {
     for (int afterMs : {0, 20, 50, 200}) {
       SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(afterMs) + " ms");
-      TPlayerSandbox sandbox;
-      TTestGame game;
-      ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-      WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
-      TRunOptions options;
-      options.signal = signal;
-      options.signalAfterMs = afterMs;
-      options.fromFirstLine = true;
-      options.timeoutMs = 60000;
-      const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {}, options);
-      EXPECT_EQ(run.signal, 0) << run.out << run.err;
-      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-      ExpectConfigIntact(sandbox);
-      EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
+      ExpectQuitBySignal(signal, afterMs, -1);
+    }
+  }
+}
+
+// Two signals 1 ms apart (Ctrl-C pressed twice, `timeout` signalling the
+// player and then its group) are one quit, twenty times at moments from
+// the first line on (before the window, during the load, in the first
+// frames).
+TEST(GameStart, TwoQuitSignalsAMillisecondApartAreOneQuit) {
+  const int delays[] = {0, 10, 30, 60, 100, 150, 250, 400, 700, 1000};
+  for (int signal : {SIGINT, SIGTERM}) {
+    for (int afterMs : delays) {
+      SCOPED_TRACE(std::to_string(signal) + " twice after " + std::to_string(afterMs) + " ms");
+      ExpectQuitBySignal(signal, afterMs, 1);
     }
   }
 }
@@ -331,67 +359,43 @@ TEST(GameStart, StartUpScriptsThatLoopOrAllocateForEverDoNotHoldThePlayer) {
   }
 }
 
-// An X server of the test's own (Xvfb, which picks a free display number and
-// writes it to a pipe); display is empty when Xvfb could not start.
-class TVirtualDisplay {
- public:
-  TVirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    size_t length = 0;
-    while (m_pid > 0 && length < sizeof buffer - 1) {
-      const ssize_t n = read(fds[0], buffer + length, 1);
-      if (n <= 0 || buffer[length] == '\n') break;
-      ++length;
-    }
-    close(fds[0]);
-    if (length > 0) display = ":" + std::string(buffer, length);
+// The X server ends under a running game (the session logged out, the
+// server killed): the player logs the lost connection once and ends through
+// its shutdown with exit 1, the volumes written back into config.ini,
+// instead of dying of SIGPIPE or waiting on the dead connection with a core
+// busy until it is killed.
+TEST(GameStart, AnXDisplayThatGoesAwayEndsThePlayerThroughItsShutdown) {
+  const struct {
+    int signal;
+    int afterMs;
+  } cases[] = {{SIGTERM, 200}, {SIGKILL, 0}, {SIGKILL, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("X server ended by " + std::to_string(c.signal) + " " + std::to_string(c.afterMs) + " ms in");
+    TVirtualDisplay x;
+    if (x.display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    TPlayerSandbox sandbox;
+    TTestGame game;
+    ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
+    WriteGameConfig(sandbox, "MusicVolume = 40\nLogLevel = Max\n");
+    TRunOptions options;
+    options.signalPid = x.Pid();
+    options.signal = c.signal;
+    options.signalAfterMs = c.afterMs;
+    options.fromText = "First frame of the game shown";
+    options.timeoutMs = 30000;
+    const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display}, options);
+    EXPECT_EQ(run.signal, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const std::string log = GameLog(sandbox);
+    EXPECT_TRUE(Has(log, "First frame of the game shown")) << log;
+    const std::string lost = "The connection to the X display was lost; the player ends";
+    EXPECT_TRUE(Has(log, lost)) << log;
+    EXPECT_EQ(log.find(lost), log.rfind(lost)) << "logged once: " << log;
+    ExpectConfigIntact(sandbox);
+    const std::string config = ReadText(sandbox.Root() + "/data/Acme/Quest/config.ini");
+    EXPECT_TRUE(Has(config, "GlobalVolume = ")) << "written back: " << config;
+    EXPECT_EQ(StrayFiles(sandbox), std::vector<std::string>());
   }
-  ~TVirtualDisplay() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-  TVirtualDisplay(const TVirtualDisplay&) = delete;
-  TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
-
-  int Pid() const { return m_pid; }
-  std::string display;
-
- private:
-  pid_t m_pid = -1;
-};
-
-// The X server ends under a running game (the session logged out): the
-// player logs the lost connection and ends with exit 1 at once, instead of
-// waiting on the dead connection with a core busy until it is killed.
-TEST(GameStart, AnXDisplayThatGoesAwayEndsThePlayer) {
-  TVirtualDisplay x;
-  if (x.display.empty()) GTEST_SKIP() << "Xvfb did not start";
-  TPlayerSandbox sandbox;
-  TTestGame game;
-  ASSERT_TRUE(game.SaveCor5(sandbox.WorkDir() + "/game.ceb"));
-  TRunOptions options;
-  options.signalPid = x.Pid();
-  options.signalAfterMs = 200;
-  options.fromText = "First frame of the game shown";
-  options.timeoutMs = 30000;
-  const TPlayerRun run = sandbox.Run({"-w", "game.ceb"}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display}, options);
-  EXPECT_EQ(run.signal, 0) << run.out << run.err;
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  const std::string log = GameLog(sandbox);
-  EXPECT_TRUE(Has(log, "First frame of the game shown")) << log;
-  EXPECT_TRUE(Has(log, "The connection to the X display was lost; the player ends")) << log;
 }
 
 }  // namespace

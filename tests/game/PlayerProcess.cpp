@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "nemra/engine/library/LibraryModules.h"
 
 #ifndef CORPLAYER_PATH
 #error "CORPLAYER_PATH must name the corplayer binary"
@@ -27,11 +26,6 @@ TPlayerSandbox::TPlayerSandbox() {
   // "config.ini" from and looks for the crash reporter in.
   WriteBytes(PlayerPath(), ReadBytes(CORPLAYER_PATH));
   chmod(PlayerPath().c_str(), 0755);
-  // The Nemra library's module files travel with it, as installed.
-  const std::string built = std::filesystem::path(CORPLAYER_PATH).parent_path().string();
-  for (const char* module : kLibraryModules) {
-    WriteBytes(BinDir() + "/" + module, ReadBytes(built + "/" + module));
-  }
 }
 
 std::vector<std::string> TPlayerSandbox::Environment(const std::vector<std::string>& extraEnv) const {
@@ -115,7 +109,12 @@ TPlayerRun TPlayerSandbox::Run(const std::vector<std::string>& args, const std::
       }
     }
     if (!signalled && counting && options.signalAfterMs >= 0 && since(countFrom) >= options.signalAfterMs) {
-      kill(options.signalPid > 0 ? options.signalPid : child, options.signal);
+      const pid_t to = options.signalPid > 0 ? options.signalPid : child;
+      kill(to, options.signal);
+      if (options.repeatAfterMs >= 0) {
+        usleep(useconds_t(options.repeatAfterMs) * 1000);
+        kill(to, options.signal);
+      }
       signalled = true;
     }
     if (since(start) >= options.timeoutMs) {

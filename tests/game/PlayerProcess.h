@@ -19,6 +19,8 @@
 struct TRunOptions {
   int signalAfterMs = -1;
   int signal = 15;  // SIGTERM
+  // >= 0: the same signal once more, that long after the first.
+  int repeatAfterMs = -1;
   int signalPid = 0;
   bool fromFirstLine = false;
   std::string fromText;

@@ -109,7 +109,8 @@ inline std::unique_ptr<TTexture> MakeTexture(TGraphicsSubSystem& device, int wid
 }
 
 // Wraps entries of g_gl while it lives: counts calls and remembers the
-// vertex-array switches; CheckFramebufferStatus can be forced.
+// vertex-array switches; CheckFramebufferStatus and the multisample limits
+// can be forced.
 struct TGLSpy {
   TGLSpy() {
     Original() = g_gl;
@@ -125,6 +126,7 @@ struct TGLSpy {
     g_gl.GenBuffers = &GenBuffers;
     g_gl.TransformFeedbackVaryings = Original().TransformFeedbackVaryings != nullptr ? &Feedback : nullptr;
     g_gl.AttachShader = &Attach;
+    g_gl.GetIntegerv = &GetIntegerv;
   }
   ~TGLSpy() { g_gl = Original(); }
   TGLSpy(const TGLSpy&) = delete;
@@ -143,6 +145,7 @@ struct TGLSpy {
     GLenum forcedStatus = 0;    // non-zero: what CheckFramebufferStatus answers
     GLuint forcedTexture = 0;   // non-zero: the name the next GenTextures hands out
     GLuint forcedBuffer = 0;    // non-zero: the name the next GenBuffers hands out
+    GLint forcedSamples = 0;    // non-zero: the colour and depth texture sample limits
   };
   static TCounts& Counts() {
     static TCounts counts;
@@ -208,6 +211,13 @@ struct TGLSpy {
   static void GLAPIENTRY Feedback(GLuint program, GLsizei count, const GLchar* const* varyings, GLenum mode) {
     ++Counts().feedback;
     Original().TransformFeedbackVaryings(program, count, varyings, mode);
+  }
+  static void GLAPIENTRY GetIntegerv(GLenum name, GLint* value) {
+    if (Counts().forcedSamples != 0 && (name == GL_MAX_COLOR_TEXTURE_SAMPLES || name == GL_MAX_DEPTH_TEXTURE_SAMPLES)) {
+      *value = Counts().forcedSamples;
+      return;
+    }
+    Original().GetIntegerv(name, value);
   }
   static void GLAPIENTRY Attach(GLuint program, GLuint shader) {
     ++Counts().attach;

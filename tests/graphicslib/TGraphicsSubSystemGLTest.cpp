@@ -95,6 +95,24 @@ TEST(GLVersionTest, TheVersionComesFromTheStartOfTheText) {
   }
 }
 
+// Renderers by their GL_RENDERER text: only llvmpipe's filter reads a
+// pixel's whole footprint without a bound.
+TEST(GLVersionTest, OnlyLlvmpipeFiltersAnisotropicallyWithoutABound) {
+  const struct {
+    const char* renderer;
+    bool unbounded;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"llvmpipe (LLVM 19.1.7, 128 bits)", true},
+      {"softpipe", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasUnboundedAnisotropicFilter(c.renderer), c.unbounded) << c.renderer;
+}
+
 // The table holds what GLEW finds on the same context: each entry point that
 // the context's version or extension brings, and those only.
 TEST_F(TGraphicsSubSystemGLTest, EntryPointsAreThoseTheContextHas) {
@@ -523,7 +541,34 @@ TEST_F(TGraphicsSubSystemGLTest, IncompleteFramebuffersLogTheirStatus) {
     ASSERT_EQ(lines.size(), 1u) << c.message;
     EXPECT_EQ(lines[0].substr(lines[0].find(": ") + 2), c.message);
     EXPECT_TRUE(target->IsValid());  // reported, not returned
+    EXPECT_FALSE(target->IsComplete());
   }
+}
+
+// A context that makes no four-sample textures (of colour, or of depth for
+// a target with depth) gets the single-sample target, said once, complete.
+TEST_F(TGraphicsSubSystemGLTest, WithoutFourSampleTexturesAMultisampledTargetHasOneSample) {
+  for (const TFramebufferFlags flags : {TFramebufferFlags::None, TFramebufferFlags::Depth}) {
+    TGLSpy spy;
+    TGLSpy::Counts().forcedSamples = 1;
+    TLogCapture log;
+    auto target = std::unique_ptr<TFramebufferGL>(static_cast<TFramebufferGL*>(Device().CreateFramebuffer()));
+    target->CreateMultisampled(flags, 8, 8);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << log.Text();
+    EXPECT_EQ(lines[0].substr(lines[0].find(": ") + 2),
+              "OpenGL init: multisampled framebuffers not supported, using one sample.");
+    EXPECT_TRUE(target->IsComplete());
+    glBindTexture(GL_TEXTURE_2D, target->ColourTextureName());
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 8);  // a plain 2-D texture, which a multisampled one is not
+    glBindTexture(GL_TEXTURE_2D, 0);
+    Device().UnbindTexture(0);
+    std::unique_ptr<TTexture> taken(target->TakeTexture());
+    EXPECT_NE(taken, nullptr);
+  }
+  EXPECT_EQ(TGLHarness::TakeGLError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(TGraphicsSubSystemGLTest, MultisampledTargetsResolveByBlit) {
@@ -533,6 +578,8 @@ TEST_F(TGraphicsSubSystemGLTest, MultisampledTargetsResolveByBlit) {
   std::unique_ptr<TFramebuffer> plain(Device().CreateFramebuffer());
   plain->Create(TFramebufferFlags::None, 8, 8);
   EXPECT_EQ(log.Text(), "");
+  EXPECT_TRUE(ms->IsComplete());
+  EXPECT_TRUE(plain->IsComplete());
   ms->BindAsTarget();
   Device().SetClearColor(0.25f, 0.5f, 0.75f, 1);
   Device().Clear(true);
@@ -649,10 +696,11 @@ TEST_F(TGraphicsSubSystemGLTest, AddressingAndFilters) {
   texture->Bind(0);
   EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
   EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-  GLfloat anisotropy = 0, most = 0;
+  // llvmpipe's anisotropic filter has no bound: a mipmapped texture filters
+  // trilinearly there, with GL's default of 1.
+  GLfloat anisotropy = 0;
   glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-  EXPECT_EQ(anisotropy, most);
+  EXPECT_EQ(anisotropy, 1.0f);
   texture->SetMipmapFilter(true);
   EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
   texture->SetMipmapFilter(false);

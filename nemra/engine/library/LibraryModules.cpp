@@ -1,31 +1,34 @@
-// The library's precompiled modules, loaded at the end of the registration:
-// each is a Base64 module text in a file of its own name, written beside
-// the player by the library builder (builder/MakeNemraLibrary.cpp).
+// The library's precompiled modules, loaded at the end of the registration
+// from the texts compiled into the program (or the ones a caller gives).
 
 #include "nemra/engine/library/LibraryModules.h"
 
-#include "base/File.h"
+#include <string>
+
 #include "base/Log.h"
-#include "base/Paths.h"
 #include "base/WString.h"
 #include "files/Digest.h"
 #include "nemra/engine/RegistrationSteps.h"
 #include "nemra/runtime/frontend/Modules.h"
 
-std::string LibraryModulePath(const std::string& folder, std::string_view module) {
-  std::string path = folder.empty() ? WStringToUtf8(GetProgramFolder()) : folder;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += module;
-  return path;
-}
+namespace {
 
-void LoadLibraryModules(const std::string& folder) {
-  for (const char* module : kLibraryModules) {
-    const std::string text = ReadFileToString(LibraryModulePath(folder, module).c_str());
-    if (text.empty()) {
-      LOG_ERR(u"library module %s missing", MakeWideString(module));
+const TLibraryModuleTexts kNoTexts{};
+// Set during static initialisation, before any registration.
+const TLibraryModuleTexts* g_installed = nullptr;
+
+}  // namespace
+
+void InstallLibraryModuleTexts(const TLibraryModuleTexts& texts) { g_installed = &texts; }
+
+const TLibraryModuleTexts& InstalledLibraryModuleTexts() { return g_installed != nullptr ? *g_installed : kNoTexts; }
+
+void LoadLibraryModules(const TLibraryModuleTexts& texts) {
+  for (size_t i = 0; i < kLibraryModuleCount; ++i) {
+    if (texts[i].empty()) {
+      LOG_ERR(u"library module %s missing", MakeWideString(kLibraryModules[i]));
       continue;
     }
-    LoadPrecompiledModule(Base64Decode(text));
+    LoadPrecompiledModule(Base64Decode(std::string(texts[i])));
   }
 }

@@ -76,7 +76,7 @@ bool WriteSourceModule(const std::string& sourcePath, const std::string& moduleP
 
 bool WriteLibraryModules(const std::string& sourceFolder, const std::string& outFolder) {
   for (const char* module : kLibraryModules) {
-    if (!WriteSourceModule(sourceFolder + "/" + module + ".nr", LibraryModulePath(outFolder, module))) return false;
+    if (!WriteSourceModule(sourceFolder + "/" + module + ".nr", outFolder + "/" + module)) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "support/GLHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -154,13 +155,65 @@ TEST_F(ModelDrawingGLTest, TheRendererDrawsThePictureUpright) {
   model->GetPicture()->DrawStretched(TRect(0, 0, kWindow, kWindow), 1.0f);
   const std::vector<uint8_t> frame = gl.ReadRgba(0, 0, kWindow, kWindow);
   renderer->EndFrame(TEndFrame::None);
-  // The square's rows as drawn (y down the frame).
-  const TProjectedBounds& bounds = model->GetProjectedBounds();
+  // The square's rows as drawn, found in the frame down its middle column
+  // (y down the frame), and an eighth of it from its top and its bottom:
+  // beyond the texel centres, where the bilinear filter clamped at the edge
+  // gives the row's own colour.
   const int x = kWindow / 2;
-  const int top = int((bounds.minY + 0.25f * (bounds.maxY - bounds.minY)) * kWindow);
-  const int bottom = int((bounds.minY + 0.75f * (bounds.maxY - bounds.minY)) * kWindow);
+  int first = -1, last = -1;
+  for (int y = 0; y < kWindow; ++y) {
+    if (RgbaAt(frame, kWindow, x, kWindow - 1 - y).a == 0) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  ASSERT_GE(first, 0) << "the square is drawn";
+  ASSERT_GT(last - first, 16) << "the square is tall enough to look at";
+  const int top = first + (last - first) / 8;
+  const int bottom = last - (last - first) / 8;
   EXPECT_TRUE(RgbaNear(RgbaAt(frame, kWindow, x, kWindow - 1 - top), TRgba{255, 0, 0, 255}, 2));
   EXPECT_TRUE(RgbaNear(RgbaAt(frame, kWindow, x, kWindow - 1 - bottom), TRgba{0, 0, 255, 255}, 2));
+}
+
+// Every effect on this driver, alone and all at once: each target the
+// model makes is complete, and neither the passes nor the device log a
+// missing uniform or an error.
+TEST_F(ModelDrawingGLTest, EveryEffectDrawsThroughCompleteTargetsAndOnlyItsProgramsUniforms) {
+  ASSERT_TRUE(WriteColourPng(folder.Native("clay.png"), 200, 100, 50));
+  const struct {
+    const char* name;
+    int shadow;
+    bool toon;
+    int outlineWidth;  // 0: no outline
+    int occlusion;
+  } cases[] = {
+      {"plain", 0, false, 0, 0},          {"blob shadow", kModelShadowBlob, false, 0, 0},
+      {"projected shadow", kModelShadowProjected, false, 0, 0}, {"toon", 0, true, 0, 0},
+      {"outline", 0, false, 3, 0},        {"outline with dilation", 0, false, 20, 0},
+      {"ambient occlusion", 0, false, 0, 60}, {"all", kModelShadowProjected, true, 20, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outfit.SetInt(F::OutfitModelShadow, c.shadow);
+    outfit.SetInt(F::OutfitModelShadowVisibility, 80);
+    outfit.SetBool(F::OutfitModelUseToonShading, c.toon);
+    outfit.SetInt(F::OutfitModelToonNuances, 3);
+    outfit.SetBool(F::OutfitModelShowOutline, c.outlineWidth > 0);
+    outfit.SetInt(F::OutfitModelOutlineWidth, c.outlineWidth);
+    outfit.SetInt(F::OutfitModelAmbientOcclusion, c.occlusion);
+    TLogCapture log(LOG_INFO);
+    SetUpSquare("clay.png");
+    Render(-60);
+    Render(-60);
+    for (TFramebuffer* target : {model->GetMainTarget(), model->GetMultisampleTarget(), model->GetTargetA(),
+                                 model->GetTargetB(), model->GetTargetC()}) {
+      if (target != nullptr) EXPECT_TRUE(target->IsComplete());
+    }
+    EXPECT_EQ(model->GetTargetA() != nullptr, c.shadow == kModelShadowProjected || c.outlineWidth > 0 || c.occlusion > 0);
+    EXPECT_EQ(log.Count("no uniform"), 0) << log.Text();
+    EXPECT_EQ(log.Count("OpenGL init"), 0) << log.Text();
+    EXPECT_EQ(log.Count("Error"), 0) << log.Text();
+    model.reset();
+  }
 }
 
 }  // namespace

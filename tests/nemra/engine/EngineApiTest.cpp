@@ -280,12 +280,12 @@ TEST(EngineApiRegistration, RecordsMayHaveUpToSevenParametersOrSixteen) {
 TEST(EngineApiRegistration, AnInternalErrorIsLoggedAndTheNextRegistrationStartsAfresh) {
   TLogCapture log(LOG_ERROR);
   TCorvantineGame registry;
-  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  RegisterEngineApi(&registry, TEngineApiOptions{.checkOnly = true});
   EXPECT_FALSE(RegistrationStopped());
   EXPECT_EQ(RequireEngineClass("NoSuchClass", "step 8"), nullptr);
   EXPECT_TRUE(RegistrationStopped());
   EXPECT_TRUE(log.Contains("engine API registration: internal error: step 8: no class NoSuchClass")) << log.Text();
-  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  RegisterEngineApi(&registry, TEngineApiOptions{.checkOnly = true});
   EXPECT_FALSE(RegistrationStopped());
   ReleaseNemraRuntime();
   InstallScriptHooks(nullptr);
@@ -295,10 +295,10 @@ TEST(EngineApiRegistration, AnInternalErrorIsLoggedAndTheNextRegistrationStartsA
 TEST(EngineApiRegistration, CheckOnlyDeclaresAndChecks) {
   // Without a registry there are no per-table classes (their messages are
   // logged), and nothing fails.
-  RegisterEngineApi(nullptr, TEngineApiOptions{true, ""});
+  RegisterEngineApi(nullptr, TEngineApiOptions{.checkOnly = true});
   TLogCapture log(LOG_ERROR);
   TCorvantineGame registry;
-  RegisterEngineApi(&registry, TEngineApiOptions{true, ""});
+  RegisterEngineApi(&registry, TEngineApiOptions{.checkOnly = true});
   EXPECT_EQ(log.Text(), "");
   ClassDef* string = PrimitiveKindClass(kNemraKindString);
   ASSERT_NE(string, nullptr);

@@ -1,6 +1,6 @@
 // The fixture of the library's tests: a game registry, the engine API
-// registered with the library's modules from the folder the build wrote
-// them to (beside corplayer), the log captured at info level; the runtime
+// registered with the library's modules that the program carries (the test
+// program links them as corplayer does), the log captured at info level; the runtime
 // released afterwards. Snippets run through RunNemraSnippet, classes
 // compile through CompileNemraSource.
 #pragma once
@@ -23,11 +23,7 @@
 
 class TLibraryTest : public testing::Test {
  protected:
-  TLibraryTest() : log(LOG_INFO) {
-    TEngineApiOptions options;
-    options.libraryFolder = NEMRA_LIBRARY_FOLDER;
-    RegisterEngineApi(&registry, options);
-  }
+  TLibraryTest() : log(LOG_INFO) { RegisterEngineApi(&registry); }
   ~TLibraryTest() override { ReleaseNemraRuntime(); }
 
   // The snippet's int result (0 when it does not compile or fails).

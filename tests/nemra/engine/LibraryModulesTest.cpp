@@ -1,8 +1,8 @@
-// The library's module files against its sources: what the loader declares
-// from each file (classes with their type parameters, bases, variables,
+// The library's module texts against its sources: what the loader declares
+// from each (classes with their type parameters, bases, variables,
 // properties, constructors and functions; extensions with their functions)
-// is what the source declares; a missing file is logged and the others
-// load.
+// is what the source declares, the program carries what the sources give
+// now, and a missing module is logged while the others load.
 
 #include <filesystem>
 #include <string>
@@ -15,6 +15,7 @@
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/engine/library/LibraryModules.h"
+#include "nemra/engine/library/LibrarySources.h"
 #include "nemra/runtime/frontend/FrontEnd.h"
 #include "nemra/runtime/frontend/Modules.h"
 #include "support/TempFolder.h"
@@ -119,12 +120,13 @@ TEST_F(LibraryModules, TheLoaderDeclaresWhatTheSourcesDeclare) {
   }
 }
 
-TEST_F(LibraryModules, EachFileIsAModuleOfFormatSix) {
-  for (const char* module : kLibraryModules) {
-    SCOPED_TRACE(module);
-    const std::string text = ReadFileToString(LibraryModulePath(NEMRA_LIBRARY_FOLDER, module).c_str());
+TEST_F(LibraryModules, EachTextTheProgramCarriesIsAModuleOfFormatSix) {
+  const TLibraryModuleTexts& texts = InstalledLibraryModuleTexts();
+  for (size_t i = 0; i < kLibraryModuleCount; ++i) {
+    SCOPED_TRACE(kLibraryModules[i]);
+    ASSERT_FALSE(texts[i].empty());
     std::string payload;
-    ASSERT_TRUE(InflateModuleEnvelope(Base64Decode(text), payload));
+    ASSERT_TRUE(InflateModuleEnvelope(Base64Decode(std::string(texts[i])), payload));
     ASSERT_GE(payload.size(), 5u);
     EXPECT_EQ(static_cast<unsigned char>(payload[0]), 0xFF);
     EXPECT_EQ(payload[1], 6);
@@ -132,22 +134,39 @@ TEST_F(LibraryModules, EachFileIsAModuleOfFormatSix) {
   }
 }
 
-// The registration with a folder that lacks HashHelpers: one line, and the
+// The texts the program carries are what the library builder writes from
+// the sources now: the build cannot have compiled in stale ones.
+TEST_F(LibraryModules, TheCarriedTextsAreWhatTheSourcesGiveNow) {
+  TTempFolder folder{"corv-library"};
+  ReleaseNemraRuntime();
+  TCorvantineGame builder;
+  RegisterEngineApi(&builder, {.checkOnly = true});
+  ASSERT_TRUE(WriteLibraryModules(NEMRA_LIBRARY_SOURCES, folder.Native()));
+  ReleaseNemraRuntime();
+  const TLibraryModuleTexts& texts = InstalledLibraryModuleTexts();
+  for (size_t i = 0; i < kLibraryModuleCount; ++i) {
+    std::string written = ReadFileToString(folder.Native(kLibraryModules[i]).c_str());
+    while (!written.empty() && (written.back() == '\n' || written.back() == '\r')) written.pop_back();
+    EXPECT_EQ(std::string(texts[i]), written) << kLibraryModules[i];
+  }
+  RegisterEngineApi(&registry);
+}
+
+// The registration given texts that lack HashHelpers: one line, and the
 // other modules' classes are there.
 class LibraryModulesMissing : public testing::Test {
  protected:
   ~LibraryModulesMissing() override { ReleaseNemraRuntime(); }
-  TTempFolder folder{"corv-library"};
   TCorvantineGame registry;
 };
 
 TEST_F(LibraryModulesMissing, AMissingModuleIsLoggedAndTheRestLoad) {
-  for (const char* module : {"ListEnumerator", "Array", "CoroutineEnumerator"}) {
-    std::filesystem::copy_file(LibraryModulePath(NEMRA_LIBRARY_FOLDER, module), folder.Native(module));
-  }
+  TLibraryModuleTexts texts = InstalledLibraryModuleTexts();
+  texts[2] = std::string_view();
+  ASSERT_EQ(std::string(kLibraryModules[2]), "HashHelpers");
   TLogCapture log(LOG_INFO);
   TEngineApiOptions options;
-  options.libraryFolder = folder.Native();
+  options.libraryModules = &texts;
   RegisterEngineApi(&registry, options);
   std::vector<std::string> library;
   for (const std::string& line : LinesWithoutStamps(log)) {
