@@ -129,16 +129,18 @@ TEST_F(TSavegameTest, ABookmarkHoldsTheSavedDataAndReadsBack) {
 }
 
 // A slot whose file has no data member, or data that is no savegame, shows
-// no caption and says so once, however often the slot is read.
+// no caption and says so once, however often the slot is read (data that
+// does not parse also has the reader's own lines about the member).
 TEST_F(TSavegameTest, ASlotWhoseDataIsMissingOrDamagedIsNamedOnce) {
   const struct {
     const char* name;
     const char* data;  // the data member, or null for none
     const char* said;
+    bool alone;  // the only line
   } cases[] = {
-      {"no data member", nullptr, "it has no data (member 0); its slot shows no caption"},
+      {"no data member", nullptr, "it has no data (member 0); its slot shows no caption", true},
       {"data that is no savegame", "this is no savegame data",
-       "its data (member 0) cannot be read; its slot shows no caption"},
+       "its data (member 0) cannot be read; its slot shows no caption", false},
   };
   int number = 20;
   for (const auto& c : cases) {
@@ -161,9 +163,9 @@ TEST_F(TSavegameTest, ASlotWhoseDataIsMissingOrDamagedIsNamedOnce) {
       slot.ReadInfo();
       EXPECT_TRUE(slot.GetCaption().empty());
     }
-    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    if (c.alone) EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
     EXPECT_EQ(log.Count(c.said), 1) << log.Text();
-    EXPECT_EQ(log.Count("savegame" + std::to_string(number - 1) + ".dat"), 1) << log.Text();
+    EXPECT_EQ(log.Count("savegame" + std::to_string(number - 1) + ".dat: "), 1) << log.Text();
   }
 }
 
