@@ -42,10 +42,12 @@ tsan: deps
 	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '^(files|data|schema|render|media|sound)_tests$$'
 
+# The libFuzzer targets of fuzz/ and their seed writers (clang), only they
+# and the libraries they link; `make fuzz-run` runs them.
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORV_FUZZ=ON -DCORV_TESTS=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_LAUNCHER)
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 # Runs each reader's fuzzer for FUZZ_SECONDS (default 180).
 fuzz-run:

@@ -75,7 +75,7 @@ void CompletionData::DrawItem(int index, const TRectF& rect, CssSkinnedObject* i
   const float scale = GetUiScale();
   const size_t icon = size_t(item.icon) < m_iconNames.size() ? size_t(item.icon) : 0;
   if (g_skin != nullptr) {
-    g_skin->DrawImage(m_iconNames[icon], TPointF(rect.x + kIconInset * scale, rect.y + itemStyle->GetPaddings().top),
+    g_skin->DrawImage(m_iconNames[icon], TPointF{float(rect.x + kIconInset * scale), float(rect.y + itemStyle->GetPaddings().top)},
                       0xFFFFFF);
   }
   if (item.display.empty()) item.display = item.name + " " + item.detail;
@@ -183,7 +183,7 @@ TPointF PointUnderCaret(ScriptEditor& editor) {
       width = font->GetRangeWidth(text.c_str() + rows[row].offset, text.c_str() + caret);
     }
   }
-  return TPointF(float(x0 + width + editor.GetGutterWidth()), float(y0 + lineHeight * int(row + 1)));
+  return TPointF{float(x0 + width + editor.GetGutterWidth()), float(y0 + lineHeight * int(row + 1))};
 }
 
 void CompletionPopup::Place() {

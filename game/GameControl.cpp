@@ -44,6 +44,7 @@
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
+#include "lua/api/ScriptTransfers.h"
 #include "lua/host/LuaHookCalls.h"
 #include "media/fonts/TFontManager.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -179,6 +180,7 @@ TGameControl::~TGameControl() {
   g_scriptServiceControl = m_previousScriptServiceControl;
   m_textScrollPanes.clear();
   m_tweens->ReleaseAll();
+  CancelScriptTransfers();
   TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   if (m_listening && !game.IsEmpty()) game.DetachRuntimeObject(this);
   m_listening = false;

@@ -1,11 +1,13 @@
 // nemra-check: checks Nemra scripts as a script compiled on its own is
-// checked (lexed whole, parsed through the token stream, built into syntax
+// checked (lexed whole, parsed as the front ends parse, built into syntax
 // trees, declared and checked in one batch per file) against the engine API
-// the tests register, and prints each syntax error and diagnostic as
+// the player registers (its classes, the game schema's classes, the
+// library's modules), and prints each syntax error and diagnostic as
 // "line:column: message" (the column counted from 1; with several files
 // each line starts with the file's name and ":"). --print prints the
-// checked classes of each file after its diagnostics. Exit status 0 when
-// every file checks cleanly, 1 otherwise, 2 for a file that cannot be read.
+// checked classes of each file after its diagnostics. The library's module
+// texts travel in the tool as in the player. Exit status 0 when every file
+// checks cleanly, 1 otherwise, 2 for a file that cannot be read.
 //
 //   nemra-check [--print] file.nr...
 
@@ -17,12 +19,17 @@
 #include <vector>
 
 #include "antlr4-runtime.h"
+#include "base/Log.h"
+#include "data/schema/TCorvantineGame.h"
 #include "nemra/ast/Analysis.h"
+#include "nemra/ast/GlobalTables.h"
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/TTokenStream.h"
+#include "nemra/engine/EngineApi.h"
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
 #include "nemra/parser/NemraParser.h"
-#include "nemra/support/TestEngineApi.h"
+#include "nemra/runtime/NemraApi.h"
 #include "nemra/treecreator/NemraTreeCreator.h"
 
 namespace {
@@ -55,13 +62,18 @@ bool CheckScript(const std::string& source, const std::string& prefix, bool prin
   NemraParser parser(&stream);
   parser.removeErrorListeners();
   parser.addErrorListener(&syntax);
-  parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-  antlr4::ParserRuleContext* tree = parser.compileUnit();
+  antlr4::ParserRuleContext* tree = parser.ParseInStages([&] { return parser.compileUnit(); });
   for (const std::string& line : syntax.lines) std::cout << prefix << line << "\n";
   if (!syntax.lines.empty() || !tree) return false;
 
+  TNameRefusalWatch names;
   NemraTreeCreator creator;
   CompileResult unit = AnyAsCompileResult(tree->accept(&creator));
+  if (names.refused > 0) {
+    // The script is not checked: its later names would all collide.
+    std::cout << prefix << PositionOf(tokens, names.firstToken >= 0 ? names.firstToken : 0) << ": too many names\n";
+    return false;
+  }
   ScopeContext context;
   for (const auto& cls : unit.classes) {
     if (cls) context.localClasses.GetOrAdd(cls->nameId) = cls.get();
@@ -101,7 +113,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: nemra-check [--print] file.nr...\n";
     return 2;
   }
-  TTestEngineApi api;
+  // The registration's own lines would mix with the diagnostics: only its
+  // errors show.
+  SetLogLevel(LOG_ERROR);
+  TCorvantineGame registry;
+  RegisterEngineApi(&registry);
   int status = 0;
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
@@ -114,5 +130,6 @@ int main(int argc, char** argv) {
     source << in.rdbuf();
     if (!CheckScript(source.str(), files.size() > 1 ? file + ":" : std::string(), print) && status == 0) status = 1;
   }
+  ReleaseNemraRuntime();
   return status;
 }

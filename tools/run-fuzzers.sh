@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, `make fuzz`), writes their seeds and runs
 # the fuzzer of each reader, picture decoder, the Nemra lexer and parser, the
-# Nemra syntax-tree reader, the component, audio-bus settings and font
-# readers, the skeleton readers and the skin style sheet for a while:
+# Nemra syntax-tree reader, the compile of Nemra scripts past the parser, the
+# component, audio-bus settings and font readers, the skeleton readers and
+# the skin style sheet for a while:
 # tools/run-fuzzers.sh [seconds per target].
 # Crashing inputs land in build/fuzz/artifacts/; commit each as a regression
 # test under tests/ once it is fixed.
@@ -51,6 +52,43 @@ python3 -c 'import sys,zlib,struct; d=open(sys.argv[1],"rb").read(); sys.stdout.
 printf '\x05\x00\x00\x00\x78\x9c\xfb\xcf\xc0\xc0\xc0\x00\x00\x03\x05\x01\x00' >"$out/corpus/nemramodule/header.env"
 mkdir -p "$out/corpus/nemrasource"
 cp "$out/corpus/nemra_parser/"*.nemra "$out/corpus/nemrasource/"
+# Scripts past the parser start from the script cases of the tests (each
+# also run from a static initialiser), the test corpora and two scripts of
+# the library's faults: block-valued natives used as values, function
+# literals handed to natives, struct arrays, texts of numbers.
+mkdir -p "$out/corpus/nemrascript"
+"$out/fuzz/fuzz_nemrascript_seeds" "$out/corpus/nemrascript"
+for script in tests/nemra/analysis/corpus/*.nr tests/nemra/check/corpus/*.nr tests/nemra/treecreator/corpus/*.nr; do
+  cp "$script" "$out/corpus/nemrascript/$(basename "$(dirname "$(dirname "$script")")")-$(basename "$script")"
+done
+cat >"$out/corpus/nemrascript/natives.nr" <<'NEMRA'
+class Probe {
+  static string Show(vec2 v) { return v.ToString(); }
+  static {
+    string t = "  a b  ".Trimmed; string u = "[" + " x ".Trimmed + "]" + "${" y ".Trimmed}";
+    vec2 v = new vec2(3.0, 4.0); vec2 n = v.Normalized; string s = Show(v.Normalized) + (v.Normalized + v).ToString();
+    Regex r = new Regex("[a-z]", ""); string m = r.Map("a1bc", (Regex x) => "<" + x.GroupText(0) + ">");
+    string d = "${Json.Deserialize("{}") == null} ${Json.Deserialize("{}") == null}";
+    DateTime when = new DateTime(2024, 2, 30); int day = (new DateTime(2024, 1, 1)).Day;
+    mat4 a = mat4.Scale(2.0, 2.0, 2.0); mat4 b = new mat4(); b = a; b2AABB box = new b2AABB(new vec2(), new vec2(1.0, 1.0));
+  }
+}
+NEMRA
+cat >"$out/corpus/nemrascript/values.nr" <<'NEMRA'
+struct Point { int x; int y; }
+enum Level { Low, Mid, High }
+class Probe {
+  static {
+    string f = "${2.5} ${(123456789.0).ToString()} ${default(float)}";
+    Point[] ps = [new Point(3, 4)]; Point first = ps[0]; first.x = 30; int x = ps[0].x;
+    int mid = Level["Mid"]; int none = Level["None"];
+    int sum = 0; for i in false ? 1 : 2 ... 4 { sum += i; }
+    int[] a = [0, 1, 2, 3, 4]; int[] tail = a[2...]; int[] last = a[-2...-1]; string text = "01234"[2...];
+    long l = 5000000000L; float g = l.ToString().Len; double q = Math.Pow(2.0d, 10.0d) % 3.0d;
+    b2World w = b2World.Instance; vec2 gravity = w.Gravity;
+  }
+}
+NEMRA
 # Components: the first byte picks the kind (0 transform, 1 body, 2 box,
 # 3 circle, 4 edge chain; +5 the fixture's text is the body's too).
 mkdir -p "$out/corpus/components"
@@ -96,12 +134,21 @@ printf '* { color: #fff; }\nbutton, label:hover { padding: 2px 6px; background: 
 # Known reports inside the dependencies (fuzz/ubsan.supp).
 export UBSAN_OPTIONS="suppressions=$PWD/fuzz/ubsan.supp"
 status=0
-for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine nemramodule nemrasource skin_css; do
+for target in cbin xml chunked png webp jpeg pcx gif shaderbinary nemra_lexer nemra_parser nemratree components bussettings font spine nemramodule nemrasource nemrascript skin_css; do
   echo "== fuzz_$target for ${seconds}s"
   # Font files are large: DejaVu Sans is about 740 KB.
   max_len=16384
+  extra=()
   if [ "$target" = font ]; then max_len=1048576; fi
-  "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+  # A script may loop for ever, as a game's may: such an input is no fault
+  # of the compiler, so the script fuzzer runs in a child process that a
+  # timeout ends and goes on after it. Its game registry lives across the
+  # inputs (the registration is costly), and the objects' pointers sit in
+  # packed field storage where the leak checker does not see them.
+  leaks=1
+  if [ "$target" = nemrascript ]; then extra=(-fork=1 -ignore_timeouts=1 -timeout=10 -detect_leaks=0); leaks=0; fi
+  ASAN_OPTIONS="detect_leaks=$leaks" "$out/fuzz/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" \
+    -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$target-" "$out/corpus/$target" >"$out/fuzz_$target.log" 2>&1 || status=1
   grep -E "^Done|ERROR|SUMMARY" "$out/fuzz_$target.log" || true
 done

@@ -138,9 +138,9 @@ void NemraLangInterface::Refresh() {
     NemraParser parser(&stream);
     parser.removeErrorListeners();
     parser.addErrorListener(&listener);
-    parser.getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-    antlr4::ParserRuleContext* tree =
-        m_parseAsBlock ? static_cast<antlr4::ParserRuleContext*>(parser.blockEof()) : parser.compileUnit();
+    antlr4::ParserRuleContext* tree = parser.ParseInStages([&]() -> antlr4::ParserRuleContext* {
+      return m_parseAsBlock ? static_cast<antlr4::ParserRuleContext*>(parser.blockEof()) : parser.compileUnit();
+    });
     if (tree != nullptr) {
       NemraTreeCreator creator;
       m_unit = AnyAsCompileResult(tree->accept(&creator));

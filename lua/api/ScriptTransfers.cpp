@@ -178,4 +178,16 @@ void PumpScriptTransfers() {
 
 int GetRunningScriptTransferCount() { return (int)g_transfers.size(); }
 
+void CancelScriptTransfers() {
+  // Out of the list first: releasing a callback may run script code.
+  std::vector<std::unique_ptr<TScriptTransfer>> cancelled;
+  cancelled.swap(g_transfers);
+  for (std::unique_ptr<TScriptTransfer>& transfer : cancelled) {
+    curl_multi_remove_handle(g_multi, transfer->easy);
+    curl_easy_cleanup(transfer->easy);
+    transfer->easy = nullptr;
+    if (transfer->file) transfer->file->Close();
+  }
+}
+
 void SetScriptTransferTestAuthority(const std::string& pem) { g_testAuthority = pem; }

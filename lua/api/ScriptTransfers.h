@@ -48,6 +48,12 @@ void PumpScriptTransfers();
 // The number of transfers not finished yet.
 int GetRunningScriptTransferCount();
 
+// Ends every running transfer without calling its callback, which is
+// released now: the game control's end calls it, while the script runtime
+// that the callbacks belong to still runs (a transfer left to the end of
+// the process would release its callback after the runtime).
+void CancelScriptTransfers();
+
 // libcurl's process-wide set-up, once (the transfers and the curl binding).
 void EnsureCurlGlobalInit();
 

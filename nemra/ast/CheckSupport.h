@@ -54,6 +54,12 @@ bool RecheckAsReference(ScopeContext& context, INode* object);
 // none binds it.
 const TypeDesc* MatchTypeParameter(const TypeDesc& formal, const TypeDesc* actual, int16_t parameter);
 
+// The array class named `name` ("T[]") that holds elements of the element
+// type: the context's own first, then the process-wide one; a class of the
+// same name over another class of the same name (a script's struct Point
+// beside the engine's Point) is not it. Null when neither fits.
+ClassDef* FindArrayClass(int16_t name, const TypeDesc& element, ScopeContext& context);
+
 // The type a value returned here is checked against (the innermost closure
 // or function on nodeStack; a coroutine's element type before it is
 // lowered); null when it is not known yet or there is no function.

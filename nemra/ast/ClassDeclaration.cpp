@@ -76,7 +76,7 @@ void DeclareBases(ClassDef& cls, ScopeContext& context) {
     }
     const auto repeats = std::count(cls.interfaces.begin(), cls.interfaces.end(), face);
     for (ptrdiff_t i = 0; i < repeats; ++i) {
-      context.AddError(&cls, std::string("class already contains interface ") + GetInternedName(face->nameId));
+      context.AddRepeatedError(&cls, std::string("class already contains interface ") + GetInternedName(face->nameId));
     }
     cls.interfaces.push_back(face);
   }

@@ -91,13 +91,15 @@ bool VarNode::Check(ScopeContext& context) {
   }
   if (INode* definition = found.variable) {
     capture = definition;
-    if (definition->kind == TNodeKind::VarDef || definition->kind == TNodeKind::Is ||
-        definition->kind == TNodeKind::As) {
+    const bool variable = IsVariableDefinition(definition);
+    if (variable) {
       std::vector<VarNode*>& uses = static_cast<VarDefNode*>(definition)->uses;
       if (std::find(uses.begin(), uses.end(), this) == uses.end()) uses.push_back(this);
     }
     if (!wantsReference) return true;  // the type stays with the definition
-    if (const TypeDesc* defined = definition->TypeOf()) type = *defined;
+    const TypeDesc* defined =
+        variable ? static_cast<VarDefNode*>(definition)->VariableType() : definition->TypeOf();
+    if (defined) type = *defined;
     type.isRef = 1;
     type.Resolve(context, this);
     return true;

@@ -1,9 +1,10 @@
 // The name table: texts in a list indexed by id, found through a name map
-// of 128 buckets that never rehashes.
+// of 4,096 buckets that never rehashes.
 
 #include "nemra/ast/NameTable.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +22,9 @@ constexpr const char* kPredefinedNames[kPredefinedNameCount] = {
     "current",    "IntPtr",     "__state",       "AudioSource",
 };
 
-constexpr uint32_t kNameBuckets = 128;
+// A full table (32,768 names) keeps its chains at 8 names: with 128 buckets
+// each lookup in a script that fills it compared up to 256 texts.
+constexpr uint32_t kNameBuckets = 4096;
 
 }  // namespace
 
@@ -44,7 +47,9 @@ uint16_t TNameTable::Intern(std::string_view utf8Name) {
   if (Count() >= kMaxNameCount) {
     // A further id would not fit the int16 of nodes and types and would
     // alias an existing name.
-    if (!m_refusedLogged) {
+    if (TNameRefusalWatch* watch = ActiveNameRefusalWatch()) {
+      ++watch->refused;
+    } else if (!m_refusedLogged) {
       m_refusedLogged = true;
       LOG_ERR(u"too many names");
     }
@@ -64,6 +69,17 @@ const char* TNameTable::Text(int id) {
   if (id < 0 || id >= Count()) return "";
   return m_texts[static_cast<size_t>(id)].get();
 }
+
+namespace {
+TNameRefusalWatch* g_activeWatch = nullptr;
+}  // namespace
+
+TNameRefusalWatch::TNameRefusalWatch() {
+  assert(!g_activeWatch && "one name refusal watch at a time");
+  g_activeWatch = this;
+}
+TNameRefusalWatch::~TNameRefusalWatch() { g_activeWatch = nullptr; }
+TNameRefusalWatch* ActiveNameRefusalWatch() { return g_activeWatch; }
 
 namespace {
 TNameTable& ProgramNames() {

@@ -75,7 +75,8 @@ class TNameTable {
 
   // The id of the name, entering it when new; the empty text is 0 at once.
   // The first non-empty name fills in the predefined names first. A new
-  // name beyond id 32,767 is refused: 0, and "too many names" logged once.
+  // name beyond id 32,767 is refused: 0, and "too many names" logged once
+  // (counted by the watch instead while one lives).
   uint16_t Intern(std::string_view utf8Name);
   // The text of an id; "" for a negative id or one the table does not hold.
   const char* Text(int id);
@@ -89,6 +90,29 @@ class TNameTable {
   TNameIdMap m_ids;
   bool m_refusedLogged = false;
 };
+
+// While one lives (the tree creator's run over one script), a name the
+// table refuses is counted here instead of logged: the script fails, and
+// its compile reports "too many names" once, at the first token whose name
+// was refused, rather than every later name colliding with the others.
+// One at a time.
+class TNameRefusalWatch {
+ public:
+  TNameRefusalWatch();
+  ~TNameRefusalWatch();
+  TNameRefusalWatch(const TNameRefusalWatch&) = delete;
+  TNameRefusalWatch& operator=(const TNameRefusalWatch&) = delete;
+
+  // Notes the token of a name the table refused (the first stays).
+  void NoteToken(int32_t tokenIndex) {
+    if (firstToken < 0) firstToken = tokenIndex;
+  }
+
+  int32_t refused = 0;      // names refused while it lived
+  int32_t firstToken = -1;  // the first refused name's token; -1 unknown
+};
+// The watch alive now; null when none.
+TNameRefusalWatch* ActiveNameRefusalWatch();
 
 // The program's table.
 uint16_t InternName(std::string_view utf8Name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/ScopeContext.h"
 
@@ -72,7 +73,14 @@ const TypeDesc* VarNode::TypeOf() const {
   if (rewrite) return rewrite->TypeOf();
   if (classDef) return &type;
   // A local that is not used as a reference keeps its type with its definition.
-  if (type.kind == kNemraKindVoid) return capture ? capture->TypeOf() : &SharedTypes().voidType;
+  if (type.kind == kNemraKindVoid) {
+    if (!capture) return &SharedTypes().voidType;
+    if (IsVariableDefinition(capture)) {
+      const TypeDesc* declared = static_cast<const VarDefNode*>(capture)->VariableType();
+      return declared ? declared : &SharedTypes().voidType;
+    }
+    return capture->TypeOf();
+  }
   return &type;
 }
 
@@ -166,11 +174,17 @@ void ClassDef::CheckConstruction(ScopeContext& context, const std::vector<INode*
     }
     return;
   }
-  if (!constructors || constructors->functions.empty()) {
+  // A native value type without constructors (MouseEvent, KeyEvent,
+  // ControllerEvent) starts as zeroed storage, as its default value does;
+  // the texts are made by their own natives only.
+  const bool text = nameId == kNameString || nameId == kNameWString;
+  const bool zeroed =
+      isBuiltin && isStruct && !text && arguments.empty() && (!constructors || constructors->functions.empty());
+  if (!zeroed && (!constructors || constructors->functions.empty())) {
     context.AddError(node, "no constructor found");
     return;
   }
-  if (!constructors->ChooseConstructor(arguments)) {
+  if (!zeroed && !constructors->ChooseConstructor(arguments)) {
     context.AddError(node, "no overloaded constructor found\ngot " + JoinTypeNames(arguments) + "\ncandidates are:\n" +
                                JoinTypeNames(constructors->functions));
     return;

@@ -33,23 +33,28 @@ std::string ReportKey(const Diagnostic& diagnostic) {
 
 }  // namespace
 
-void ScopeContext::Report(Diagnostic diagnostic) {
+void ScopeContext::Report(Diagnostic diagnostic, TRepeat repeat) {
   if (m_reportedCount != diagnostics.size()) {
     // The list was changed from outside: know its entries again.
     m_reported.clear();
     for (const Diagnostic& entry : diagnostics) m_reported.insert(ReportKey(entry));
   }
-  if (m_reported.insert(ReportKey(diagnostic)).second) diagnostics.push_back(std::move(diagnostic));
+  const bool fresh = m_reported.insert(ReportKey(diagnostic)).second;
+  if (fresh || repeat == TRepeat::Always) diagnostics.push_back(std::move(diagnostic));
   m_reportedCount = diagnostics.size();
 }
 
 void ScopeContext::AddError(const INode* node, std::string text) {
-  Report(MakeDiagnostic(node, std::move(text), kSeverityError));
+  Report(MakeDiagnostic(node, std::move(text), kSeverityError), TRepeat::Once);
+}
+
+void ScopeContext::AddRepeatedError(const INode* node, std::string text) {
+  Report(MakeDiagnostic(node, std::move(text), kSeverityError), TRepeat::Always);
 }
 
 void ScopeContext::AddWarning(const INode* node, std::string text) {
   assert(node && "a warning stands at a node");
-  Report(MakeDiagnostic(node, std::move(text), kSeverityWarning));
+  Report(MakeDiagnostic(node, std::move(text), kSeverityWarning), TRepeat::Once);
 }
 
 // [SECTION] Scopes

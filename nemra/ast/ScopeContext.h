@@ -84,6 +84,10 @@ class ScopeContext {
   // text at the same place is kept once: a node checked again (an
   // assignment checks its target up to three times) does not repeat itself.
   void AddError(const INode* node, std::string text);
+  // Appends an error even when the same text already stands at the same
+  // place: a message given once for each occurrence of what it reports (an
+  // interface listed again reports once per earlier listing).
+  void AddRepeatedError(const INode* node, std::string text);
   // Appends a warning; node must not be null.
   void AddWarning(const INode* node, std::string text);
 
@@ -152,8 +156,10 @@ class ScopeContext {
   std::vector<IdHashMap<INode*>> m_spareVariableTables;
   std::vector<IdHashMap<ParameterEntry>> m_spareParameterTables;
 
-  // Appends unless the list already holds the same diagnostic.
-  void Report(Diagnostic diagnostic);
+  // Appends unless the list already holds the same diagnostic (Once), or
+  // in any case (Always).
+  enum class TRepeat : uint8_t { Once, Always };
+  void Report(Diagnostic diagnostic, TRepeat repeat);
 
   // Message, severity and place of each entry of diagnostics, for the
   // entries the list held when it was last reported to (a caller that

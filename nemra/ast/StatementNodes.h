@@ -46,6 +46,10 @@ class VarDefNode : public INode {
   const TypeDesc* TypeOf() const override;
   std::unique_ptr<INode> Clone(const TTypeSubstitution& substitution) const override;
   void Walk(INode* parent, const TNodeVisitor& visitor) override;
+  // The type of the variable this node declares, for the names that use it:
+  // a local's type, and for an is or as test with a name the tested type
+  // (an is test itself yields bool). Null when it has none yet.
+  const TypeDesc* VariableType() const { return declaredType.get(); }
 
  protected:
   VarDefNode(TNodeKind kind, std::unique_ptr<TypeDesc> declaredType, int16_t nameId,
@@ -58,6 +62,12 @@ class VarDefNode : public INode {
   // The VarDefNode fields of a copy of this node (Is, As, VarDef).
   void CloneVarDefInto(VarDefNode& copy, const TTypeSubstitution& substitution) const;
 };
+
+// Whether a node declares a local variable: a definition statement, or an
+// is or as test with a pattern variable (both are VarDefNodes).
+inline bool IsVariableDefinition(const INode* node) {
+  return node && (node->kind == TNodeKind::VarDef || node->kind == TNodeKind::Is || node->kind == TNodeKind::As);
+}
 
 class ReturnNode : public INode {
  public:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "nemra/ast/CheckSupport.h"
 #include "nemra/ast/GlobalTables.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/ast/Nodes.h"
@@ -149,6 +150,25 @@ bool ResolveFunctionType(TypeDesc& type, ScopeContext& context, INode* node) {
   return true;
 }
 
+// Whether an array class holds elements of that type: an element class not
+// bound yet is taken by its name.
+bool HoldsElementsOf(const ClassDef& arrayClass, const TypeDesc& element) {
+  const ClassDef* held = arrayClass.elementType.classDef;
+  return !held || !element.classDef || held == element.classDef;
+}
+
+}  // namespace
+
+ClassDef* FindArrayClass(int16_t name, const TypeDesc& element, ScopeContext& context) {
+  for (IdHashMap<ClassDef*>* table : {&context.localClasses, &EngineClassTable()}) {
+    ClassDef* cls = Lookup(*table, name);
+    if (cls && HoldsElementsOf(*cls, element)) return cls;
+  }
+  return nullptr;
+}
+
+namespace {
+
 bool ResolveArray(TypeDesc& type, ScopeContext& context, INode* node) {
   if (type.args.size() != 1) {
     context.AddError(node, "array requires one type");
@@ -158,9 +178,7 @@ bool ResolveArray(TypeDesc& type, ScopeContext& context, INode* node) {
   if (!element.Resolve(context, node)) return false;
   GetNemraAstHooks().EnsureArrayClass(element, context);
   const int16_t name = InternId(element.ToString(TRefPrefix::Suppress) + "[]");
-  ClassDef* cls = Lookup(EngineClassTable(), name);
-  if (!cls) cls = Lookup(context.localClasses, name);
-  if (cls) return Bind(type, cls, context);
+  if (ClassDef* cls = FindArrayClass(name, element, context)) return Bind(type, cls, context);
   context.AddError(node, "can't build array with type");
   type.classDef = nullptr;
   return true;

@@ -22,6 +22,18 @@ bool IsObjectAssign(const INode* assign) {
   return function->nameId == kNameAssign && function->ownerClass && function->ownerClass->nameId == kNameObject;
 }
 
+// The Assign that the declaration gives a native value type that has none
+// of its own (mat4, b2Transform, DateTime ...): made member by member, it
+// leaves out what has no field (a mat4's elements, a b2Transform's cosine),
+// so the value is assigned as it is copied instead: by its bits.
+bool IsDeclaredNativeAssign(const INode* assign) {
+  const auto* function = assign && assign->kind == TNodeKind::FunctionDef ? static_cast<const FunctionDef*>(assign)
+                                                                          : nullptr;
+  const ClassDef* owner = function ? function->ownerClass : nullptr;
+  return owner && owner->isBuiltin && owner->isStruct && function->nativeAddress == 0 &&
+         function->nameId == kNameAssign && !owner->boxAssign;
+}
+
 const VariableDef* FieldOf(const INode* node) {
   const auto* access = node && node->kind == TNodeKind::Index ? static_cast<const IndexNode*>(node) : nullptr;
   if (!access || !access->isMemberAccess || !access->resolved || access->resolved->kind != TNodeKind::VariableDef) {
@@ -69,7 +81,8 @@ bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {
   INode* target = assign.target.get();
   INode* value = assign.value.get();
   if (!target || !value) return false;
-  if (StoresItself(target, assign.assignFunction)) {
+  INode* const assignFunction = IsDeclaredNativeAssign(assign.assignFunction) ? nullptr : assign.assignFunction;
+  if (StoresItself(target, assignFunction)) {
     StoreIntoNode(target, context, value);
     return false;
   }
@@ -84,12 +97,12 @@ bool EmitAssign(INode& node, CodeGenContext& context, const TEmitRequest&) {
   TypeDesc placeType = type;
   placeType.isRef = 1;
   callType.args = {placeType, type, TypeDesc()};
-  if (type.IsRefCounted() && (!assign.assignFunction || IsObjectAssign(assign.assignFunction))) {
+  if (type.IsRefCounted() && (!assignFunction || IsObjectAssign(assignFunction))) {
     callee = IsWeakPlace(target) ? context.ImportNative("ObjectAssignWeak", reinterpret_cast<void*>(&ObjectAssignWeak))
                                  : context.ImportNative("ObjectAssign", reinterpret_cast<void*>(&ObjectAssign));
-  } else if (assign.assignFunction) {
-    callee = context.CalleeOperand(assign.assignFunction, -1);
-    callType = CallTypeOf(assign.assignFunction);
+  } else if (assignFunction) {
+    callee = context.CalleeOperand(assignFunction, -1);
+    callType = CallTypeOf(assignFunction);
   } else if (type.EffectiveKind() == kNemraKindString) {
     callee = context.ImportNative("string::Assign", reinterpret_cast<void*>(&StringAssign));
   } else {

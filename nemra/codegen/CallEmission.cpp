@@ -420,9 +420,16 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   auto* function = NodeAs<FunctionDef>(definition, TNodeKind::FunctionDef);
   const bool bound = function && function->codeIndex != -1;
   if (bound) operands.push_back(context.IntOp(function->codeIndex));
+  // An enum's Index called by name (Level.Index("Mid")) gets the enum's
+  // definition as Level["Mid"] does.
+  const bool enumIndex = throughClass && objectType.enumDef && function && function->nameId == kNameIndex &&
+                         function->nativeAddress != 0;
+  if (enumIndex) operands.push_back(context.IntOp(reinterpret_cast<int64_t>(objectType.enumDef)));
   operands[1] = context.CalleeOperand(definition, receiverRegister);
   if (definition && definition->kind == TNodeKind::VariableDef) context.EmitNullCheck(operands[1]);
-  context.EmitCall(CallTypeWithExtra(callType, bound), operands.size(), operands.data());
+  TypeDesc emitted = CallTypeWithExtra(callType, bound);
+  if (enumIndex) emitted = CallTypeWithEnumDefinition(emitted);
+  context.EmitCall(emitted, operands.size(), operands.data());
   WriteBackCopy(context, copied, copy);
   context.result = place;
   context.resultOwned = 1;

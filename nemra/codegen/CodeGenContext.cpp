@@ -170,18 +170,39 @@ MIR_op_t CodeGenContext::ProtoForType(const TypeDesc& functionType) {
   return GetCallProto(resultMirType, arguments.size(), arguments.data(), mark);
 }
 
+namespace {
+
+// The receivers whose natives take it before the result storage: objects,
+// handles and value structs; wstring's and string's natives and those of
+// the primitive kinds take the storage first.
+bool NativesTakeReceiverFirst(const TypeDesc& type) {
+  const TTypeKind kind = type.EffectiveKind();
+  if (kind == kNemraKindIntPtr) return true;
+  return (kind == kNemraKindClass || kind == kNemraKindStruct) && type.nameId != kNameWString;
+}
+
+// A callee operand naming generated code (a function of a module or one to
+// come), as opposed to a native.
+bool IsCompiledCallee(const MIR_op_t& callee) {
+  return callee.mode == MIR_OP_REF && callee.u.ref &&
+         (callee.u.ref->item_type == MIR_func_item || callee.u.ref->item_type == MIR_forward_item);
+}
+
+}  // namespace
+
 void CodeGenContext::EmitCall(const TypeDesc& callee, size_t count, MIR_op_t* operands) {
   if (count == 0) return;
   operands[0] = ProtoForType(callee);
-  // A method on a class or a closure returning a block value takes its
-  // receiver before the struct-return pointer, as the generated callee
-  // does; the string natives take the pointer first.
+  // A method or a closure returning a block value takes its receiver
+  // before the struct-return pointer, as every compiled callee does (an
+  // extension of string or of a struct included) and the natives of
+  // objects, handles and value structs; the natives of the texts and of
+  // the primitive kinds take the pointer first.
   const TypeDesc* returned = callee.args.empty() ? nullptr : &callee.args.back();
   const TTypeKind kind = callee.EffectiveKind();
-  const bool classMethod = kind == kNemraKindMemFuncPtr && callee.args.front().EffectiveKind() == kNemraKindClass &&
-                           callee.args.front().nameId != kNameWString;
-  if (count >= 4 && returned && returned->IsBlockValue() && !returned->isRef &&
-      (classMethod || kind == kNemraKindFunc)) {
+  const bool method = kind == kNemraKindMemFuncPtr && !callee.args.empty() &&
+                      (IsCompiledCallee(operands[1]) || NativesTakeReceiverFirst(callee.args.front()));
+  if (count >= 4 && returned && returned->IsBlockValue() && !returned->isRef && (method || kind == kNemraKindFunc)) {
     std::swap(operands[2], operands[3]);
   }
   EmitCallRaw(operands[0], count, operands);
@@ -232,6 +253,14 @@ MIR_op_t CodeGenContext::Mem(MIR_type_t type, int64_t displacement, const MIR_op
 
 MIR_op_t CodeGenContext::InRegister(const MIR_op_t& value, const char* purpose) {
   if (IsRegister(value)) return value;
+  // A float or double immediate (a literal receiver, a default value) goes
+  // into a register of its own type: the integer temporaries take no float.
+  if (value.mode == MIR_OP_FLOAT || value.mode == MIR_OP_DOUBLE) {
+    const bool single = value.mode == MIR_OP_FLOAT;
+    const MIR_op_t reg = RegOp(CreateRegister(single ? MIR_T_F : MIR_T_D, purpose));
+    Emit(single ? MIR_FMOV : MIR_DMOV, reg, value);
+    return reg;
+  }
   const MIR_op_t temp = NewTemp(purpose);
   Emit(MIR_MOV, temp, value);
   return temp;

@@ -59,6 +59,13 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt) {
   return call;
 }
 
+TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type) {
+  TypeDesc call = type;
+  const auto at = call.args.empty() ? call.args.end() : call.args.end() - 1;
+  call.args.insert(at, TypeDesc(kNemraKindIntPtr));
+  return call;
+}
+
 // [SECTION] Result places
 MIR_op_t CodeGenContext::AllocResult(const TypeDesc* type, int32_t destination, const char* stem,
                                      TResultFlags flags) {
@@ -356,6 +363,14 @@ void EmitConstruct(CodeGenContext& context, ClassDef& cls, const std::vector<INo
   const std::vector<TypeDesc>& types = constructor->signature.args;
   const size_t parameterCount = types.empty() ? 0 : types.size() - 1;
   const size_t skip = parameterCount > arguments.size() ? parameterCount - arguments.size() : 0;
+  // A native constructor that yields its value and still declares the
+  // storage as its first parameter (b2AABB's Init(t) and Init(t, lower,
+  // upper)) gets the place for it: no argument stands there.
+  if (native && !passesReceiver) {
+    for (size_t i = 0; i < skip; ++i) {
+      if (types[i].classDef == &cls || types[i].nameId == cls.nameId) operands.push_back(place);
+    }
+  }
   for (size_t i = 0; i < arguments.size(); ++i) {
     const TypeDesc* parameter = skip + i < parameterCount ? &types[skip + i] : nullptr;
     EmitValue(arguments[i], context, parameter);
@@ -434,7 +449,10 @@ void CodeGenContext::EmitStructCopy(const MIR_op_t& target, const MIR_op_t& sour
   if (auto* function = NodeAs<FunctionDef>(clone, TNodeKind::FunctionDef)) {
     if (function->nativeAddress >= 3000) {
       callee = ImportNative((ClassNameText(cls) + "::Clone").c_str(), reinterpret_cast<void*>(function->nativeAddress));
-    } else if (function->nativeAddress == 0) {
+    } else if (function->nativeAddress == 0 && !(cls->isBuiltin && function->functionKind == kFunctionStructCopy)) {
+      // The copy the declaration gives a native value type (b2AABB,
+      // userdata, mat4 ...) is never compiled: such a value is copied by
+      // its class's clone helper or by its bits, below.
       callee = CalleeOperand(function, -1);
     }
   }

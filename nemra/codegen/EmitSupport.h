@@ -92,6 +92,9 @@ MIR_op_t StructCleanUp(CodeGenContext& context, const TypeDesc& type);
 // The function type of a callable definition, with an int parameter added
 // before the result for a bound constant argument.
 TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt);
+// The function type of an enum's Index native with the parameter added
+// before the result that carries the enum's definition (a pointer).
+TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
 
 // [SECTION] Installers of the node slots
 void InstallCallEmission();

@@ -17,10 +17,6 @@
 namespace {
 
 // [SECTION] Locals and parameters
-bool IsLocalDefinition(const INode* node) {
-  return node && (node->kind == TNodeKind::VarDef || node->kind == TNodeKind::Is || node->kind == TNodeKind::As);
-}
-
 int32_t LocalRegister(const INode* definition) {
   if (definition->kind == TNodeKind::Is) return static_cast<const IsNode*>(definition)->workRegister;
   return static_cast<const VarDefNode*>(definition)->index;
@@ -47,7 +43,7 @@ bool EmitVarNode(INode& node, CodeGenContext& context, const TEmitRequest& reque
   auto& name = static_cast<VarNode&>(node);
   if (name.rewrite) return name.rewrite->EmitMir(context, request);
   const TypeDesc& type = TypeOfNode(&name);
-  if (IsLocalDefinition(name.capture)) {
+  if (IsVariableDefinition(name.capture)) {
     const auto* definition = static_cast<const VarDefNode*>(name.capture);
     const int32_t reg = LocalRegister(definition);
     if (reg < 0) {
@@ -114,7 +110,7 @@ void StoreVarNode(INode& node, CodeGenContext& context, INode* value) {
   const bool reference = type.isRef != 0;
   type.isRef = 0;
   int32_t reg = -1;
-  if (IsLocalDefinition(name.capture)) {
+  if (IsVariableDefinition(name.capture)) {
     reg = LocalRegister(name.capture);
   } else if (ForeachNode* loop = LoopOf(name)) {
     reg = loop->codeSlot;
@@ -227,10 +223,13 @@ bool EmitArrayAccess(CodeGenContext& context, IndexNode& access, const TEmitRequ
   const MIR_op_t index = EmitCheckedIndex(context, access.member.get(), array);
   if (element.IsBlockValue()) {
     const MIR_op_t address = ElementAddress(context, array, index, size, "stp");
-    if (!access.wantsReference && request.destination >= 0) {
-      context.EmitStructCopy(context.RegOp(request.destination), address, element);
-    }
     context.result = address;
+    if (!access.wantsReference && request.destination >= 0) {
+      // The copy is the value: a consumer that copied the element again
+      // would overwrite the first copy's references.
+      context.EmitStructCopy(context.RegOp(request.destination), address, element);
+      context.result = context.RegOp(request.destination);
+    }
   } else if (access.wantsReference) {
     context.result = ElementAddress(context, array, index, size, "arridx");
   } else {
@@ -252,7 +251,7 @@ bool EmitIndexCall(CodeGenContext& context, IndexNode& access, const TEmitReques
   const bool bound = function && function->codeIndex != -1;
   const bool enumIndex = throughClass && objectType.enumDef && function && function->nativeAddress != 0;
   TypeDesc callType = CallTypeWithExtra(TypeOfNode(read), bound);
-  if (enumIndex) callType = CallTypeWithExtra(callType, true);
+  if (enumIndex) callType = CallTypeWithEnumDefinition(callType);
   const TypeDesc& resultType = callType.args.empty() ? SharedTypes().voidType : callType.args.back();
   const MIR_op_t place = context.AllocResult(&resultType, request.destination, "fret");
   std::vector<MIR_op_t> operands{NoOperand(), NoOperand()};

@@ -47,8 +47,7 @@ class TArrayClassMaker : public TNemraAstHooks {
  public:
   void EnsureArrayClass(const TypeDesc& elementType, ScopeContext& context) override {
     const int16_t name = EngineName(elementType.ToString(TRefPrefix::Suppress) + "[]");
-    ClassDef* found = Lookup(EngineClassTable(), name);
-    if (!found) found = Lookup(context.localClasses, name);
+    ClassDef* found = FindArrayClass(name, elementType, context);
     if (found) {
       // Bound once: resolving it at every use again would resolve a nested
       // array's elements twice per level.
@@ -63,7 +62,11 @@ class TArrayClassMaker : public TNemraAstHooks {
     made->elementSize = elementType.SizeOf();
     made->bases.push_back(GenericNamed("Enumerable", {elementType}));
     const TTypeKind kind = elementType.EffectiveKind();
-    const bool local = (kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally;
+    // A process-wide class of the name holds other elements: this one stays
+    // with the context.
+    const bool shadowed = Lookup(EngineClassTable(), name) != nullptr;
+    const bool local =
+        shadowed || ((kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally);
     ClassDef* cls = local ? context.AddLocalClass(name, std::move(made)) : AdoptEngineClass(name, std::move(made));
     AddNativeProperty(cls, "Len", KindOf(kNemraKindInt), Address(&NemraArrayLen), nullptr, TNativeProperty::Receiver);
     cls->Declare(context);

@@ -23,6 +23,7 @@
 #include "nemra/engine/RegistrationSupport.h"
 #include "nemra/engine/TimerNatives.h"
 #include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/frontend/RuntimeStore.h"
 #include "nemra/runtime/frontend/ValueTexts.h"
 #include "nemra/runtime/library/ScriptArrays.h"
 #include "nemra/runtime/objects/SmallNatives.h"
@@ -100,7 +101,8 @@ bool IsKnownEnum(const EnumDef* definition) {
       if (entry.value == definition) return true;
     }
   }
-  return false;
+  // A module's own enums stay with its unit.
+  return IsKeptEnum(definition);
 }
 
 TypeDesc FunctionType(std::initializer_list<TypeDesc> parametersThenResult) {

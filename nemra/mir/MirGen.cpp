@@ -39,6 +39,57 @@ bool Fail(TMirModule* module) {
   return false;
 }
 
+// Rounds of GenerateModule's check of the saved registers.
+constexpr int kMaxSaveRounds = 3;
+
+// The preserved general registers (rsp aside) that a function's finished
+// code uses but its frame does not save.
+asmjit::RegMask UnsavedPreservedRegs(asmjit::FuncNode* func) {
+  using namespace asmjit;
+  const RegMask preserved =
+      func->detail().callConv().preservedRegs(RegGroup::kGp) & ~Support::bitMask(uint32_t(x86::Gp::kIdSp));
+  RegMask used = 0;
+  auto note = [&](RegType type, uint32_t id) {
+    if ((type == RegType::kX86_Gpq || type == RegType::kX86_Gpd) && !Operand::isVirtId(id) && id < 32) {
+      used |= Support::bitMask(id);
+    }
+  };
+  for (BaseNode* node = func; node && node != func->endNode(); node = node->next()) {
+    if (!node->isInst()) continue;
+    const InstNode* inst = node->as<InstNode>();
+    for (uint32_t i = 0; i < inst->opCount(); ++i) {
+      const Operand& op = inst->op(i);
+      if (op.isReg()) {
+        const BaseReg& reg = op.as<BaseReg>();
+        if (reg.isGp()) used |= Operand::isVirtId(reg.id()) ? 0 : Support::bitMask(reg.id());
+      } else if (op.isMem()) {
+        const BaseMem& mem = op.as<BaseMem>();
+        if (mem.hasBaseReg()) note(mem.baseType(), mem.baseId());
+        if (mem.hasIndexReg()) note(mem.indexType(), mem.indexId());
+      }
+    }
+  }
+  return used & preserved & ~func->frame().dirtyRegs(RegGroup::kGp);
+}
+
+// Enters the functions' entries and sizes once the module's code is added.
+bool Publish(TMirModule* module, void* base, const asmjit::CodeHolder& code,
+             const std::vector<asmjit::FuncNode*>& order, const std::vector<asmjit::Label>& ends) {
+  module->code = base;
+  for (size_t i = 0; i < module->funcs.size(); ++i) {
+    const uint64_t start = code.labelOffsetFromBase(order[i]->label());
+    const uint64_t end = code.labelOffsetFromBase(ends[i]);
+    MIR_item_t item = module->funcs[i];
+    uint8_t* entry = static_cast<uint8_t*>(base) + start;
+    item->u.func->machine_code = entry;
+    item->u.func->call_addr = entry;
+    item->addr = entry;
+    Ex(item)->codeStart = entry;
+    Ex(item)->codeSize = static_cast<size_t>(end - start);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GenerateModule(MIR_context_t ctx, TMirModule* module) {
@@ -74,53 +125,62 @@ bool GenerateModule(MIR_context_t ctx, TMirModule* module) {
     ComputeWidths(ir, optimized);
   }
 
+  // AsmJit saves the preserved registers its allocator touched, but one of
+  // its paths (a value moved out of a register an instruction needs into a
+  // free one) does not count the register it moved to: a function may then
+  // change rbx under its caller. Such a function is made again with what it
+  // used counted; the allocation does not depend on it, so the second round
+  // (rarely a third) saves everything.
   asmjit::JitRuntime& runtime = SharedJitRuntime();
-  asmjit::CodeHolder code;
-  code.init(runtime.environment());
-  TErrorHandler errors(ctx, module);
-  code.setErrorHandler(&errors);
-  module->failed = false;
-  // A developer aid: the assembly of every module on standard error.
-  static asmjit::FileLogger dump(stderr);
-  if (std::getenv("NEMRA_MIR_DUMP")) code.setLogger(&dump);
-  asmjit::x86::Compiler cc(&code);
-  TFuncNodes nodes;
-  std::vector<asmjit::FuncNode*> order;
-  for (MIR_item_t item : module->funcs) {
-    const MIR_func_t func = item->u.func;
-    std::vector<MIR_type_t> types(func->nargs);
-    for (uint32_t i = 0; i < func->nargs; ++i) types[i] = Ex(func)->varList[i].type;
-    asmjit::FuncNode* node = nullptr;
-    cc.newFuncNode(&node, RegisterSignature(types.data(), types.size(), func->nres, func->res_types));
-    if (!node) return Fail(module);
-    nodes.emplace(item, node);
-    order.push_back(node);
+  std::vector<asmjit::RegMask> alsoSave(irs.size(), 0);
+  for (int round = 0;; ++round) {
+    asmjit::CodeHolder code;
+    code.init(runtime.environment());
+    TErrorHandler errors(ctx, module);
+    code.setErrorHandler(&errors);
+    module->failed = false;
+    // A developer aid: the assembly of every module on standard error.
+    static asmjit::FileLogger dump(stderr);
+    if (std::getenv("NEMRA_MIR_DUMP")) code.setLogger(&dump);
+    asmjit::x86::Compiler cc(&code);
+    std::vector<asmjit::FuncNode*> order;
+    TFuncNodes nodes;
+    for (size_t i = 0; i < module->funcs.size(); ++i) {
+      const MIR_func_t func = module->funcs[i]->u.func;
+      std::vector<MIR_type_t> types(func->nargs);
+      for (uint32_t k = 0; k < func->nargs; ++k) types[k] = Ex(func)->varList[k].type;
+      asmjit::FuncNode* node = nullptr;
+      cc.newFuncNode(&node, RegisterSignature(types.data(), types.size(), func->nres, func->res_types));
+      if (!node) return Fail(module);
+      node->frame().addDirtyRegs(asmjit::RegGroup::kGp, alsoSave[i]);
+      nodes.emplace(module->funcs[i], node);
+      order.push_back(node);
+    }
+    std::vector<asmjit::Label> ends;
+    for (size_t i = 0; i < irs.size(); ++i) {
+      if (!LowerFunction(cc, irs[i], order[i], nodes, optimized)) return Fail(module);
+      ends.push_back(cc.newLabel());
+      cc.bind(ends.back());
+    }
+    if (module->failed || cc.finalize() != asmjit::kErrorOk || module->failed) return Fail(module);
+    bool unsaved = false;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const asmjit::RegMask missing = UnsavedPreservedRegs(order[i]);
+      if (missing) unsaved = true;
+      alsoSave[i] |= missing;
+    }
+    if (unsaved && round < kMaxSaveRounds) continue;
+    if (unsaved) {
+      ReportError(ctx, module, "machine code of module %s: a preserved register is used unsaved", module->name);
+      return Fail(module);
+    }
+    void* base = nullptr;
+    if (runtime.add(&base, &code) != asmjit::kErrorOk || !base) {
+      ReportError(ctx, module, "no memory for the machine code of module %s", module->name);
+      return Fail(module);
+    }
+    return Publish(module, base, code, order, ends);
   }
-  std::vector<asmjit::Label> ends;
-  for (size_t i = 0; i < irs.size(); ++i) {
-    if (!LowerFunction(cc, irs[i], order[i], nodes, optimized)) return Fail(module);
-    ends.push_back(cc.newLabel());
-    cc.bind(ends.back());
-  }
-  if (module->failed || cc.finalize() != asmjit::kErrorOk || module->failed) return Fail(module);
-  void* base = nullptr;
-  if (runtime.add(&base, &code) != asmjit::kErrorOk || !base) {
-    ReportError(ctx, module, "no memory for the machine code of module %s", module->name);
-    return Fail(module);
-  }
-  module->code = base;
-  for (size_t i = 0; i < module->funcs.size(); ++i) {
-    const uint64_t start = code.labelOffsetFromBase(order[i]->label());
-    const uint64_t end = code.labelOffsetFromBase(ends[i]);
-    MIR_item_t item = module->funcs[i];
-    uint8_t* entry = static_cast<uint8_t*>(base) + start;
-    item->u.func->machine_code = entry;
-    item->u.func->call_addr = entry;
-    item->addr = entry;
-    Ex(item)->codeStart = entry;
-    Ex(item)->codeSize = static_cast<size_t>(end - start);
-  }
-  return true;
 }
 
 void ReleaseCode(MIR_context_t ctx) {

@@ -9,12 +9,55 @@
 #include <algorithm>
 
 #include "nemra/ast/NemraLimits.h"
+#include "nemra/parser/NemraLexer.h"
 
 static_assert(NemraBaseParser::kMaxOpenRules <= kMaxParseNesting);
 
 TNestingTooDeep::TNestingTooDeep(antlr4::Parser* parser)
     : antlr4::RecognitionException("nesting too deep", parser, parser->getInputStream(), parser->getContext(),
                                    parser->getCurrentToken()) {}
+
+int32_t NemraBaseParser::FindTooDeepBracket(antlr4::TokenStream& tokens) {
+  int32_t brackets = 0;
+  int32_t angles = 0;
+  size_t previous = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    antlr4::Token* token = tokens.get(i);
+    if (token->getChannel() != antlr4::Token::DEFAULT_CHANNEL) continue;
+    const size_t type = token->getType();
+    switch (type) {
+      case NemraLexer::EXP_OPEN:
+      case NemraLexer::T38:  // "["
+      case NemraLexer::BLOCK_OPEN:
+        ++brackets;
+        angles = 0;
+        break;
+      case NemraLexer::EXP_CLOSE:
+      case NemraLexer::T39:  // "]"
+      case NemraLexer::BLOCK_CLOSE:
+        if (brackets > 0) --brackets;
+        angles = 0;
+        break;
+      case NemraLexer::T20:  // "<"
+        if (previous == NemraLexer::NAME) ++angles;
+        break;
+      case NemraLexer::T21:  // ">"
+        if (angles > 0) --angles;
+        break;
+      case NemraLexer::NAME:
+      case NemraLexer::T36:  // ","
+      case NemraLexer::T37:  // "."
+      case NemraLexer::TARR:
+        break;
+      default:
+        angles = 0;
+        break;
+    }
+    previous = type;
+    if (brackets + angles > kMaxBracketDepth) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
 
 NemraBaseParser::NemraBaseParser(antlr4::TokenStream* input) : antlr4::Parser(input) {}
 
@@ -49,6 +92,17 @@ void NemraBaseParser::RefuseNesting() {
   // text. The parse has failed already.
   while (_input->LA(1) != antlr4::Token::EOF) _input->consume();
   throw error;
+}
+
+void NemraBaseParser::RefuseBeforeParse(int32_t tokenIndex) {
+  _input->seek(static_cast<size_t>(tokenIndex));
+  antlr4::Token* offending = _input->LT(1);
+  notifyErrorListeners(offending, "nesting too deep", nullptr);
+  while (_input->LA(1) != antlr4::Token::EOF) _input->consume();
+}
+
+void NemraBaseParser::SetPrediction(antlr4::atn::PredictionMode mode) {
+  getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
 }
 
 void NemraBaseParser::Open(antlr4::ParserRuleContext* localctx) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "antlr4-runtime.h"
@@ -17,12 +19,63 @@ class TNestingTooDeep : public antlr4::RecognitionException {
 };
 
 class NemraBaseParser : public antlr4::Parser {
+ private:
+  // The first stage's strategy: the first error ends the parse, and
+  // nothing reaches the error listeners (the second stage reports).
+  class TQuietBail : public antlr4::BailErrorStrategy {
+   public:
+    void reportError(antlr4::Parser*, const antlr4::RecognitionException&) override {}
+  };
+
  public:
   // Rule invocations open at once (each is a stack frame of the parser's).
   static constexpr int kMaxOpenRules = 256;
+  // Brackets ("(", "[", "{") and type argument lists ("<" after a name)
+  // open at once that a text may have. Every level opens at least two
+  // rules, so a text past it would be refused by the rule bound anyway; it
+  // is refused before the parse, since the prediction of a construct that
+  // opens with many of them looks ahead through all of them once per level
+  // (quadratic in the text, and as deep on the stack).
+  static constexpr int kMaxBracketDepth = kMaxOpenRules / 2;
 
   explicit NemraBaseParser(antlr4::TokenStream* input);
   ~NemraBaseParser() override;
+
+  // The index of the first token (on the default channel) that opens a
+  // level beyond kMaxBracketDepth; -1 when none. Closers with nothing open
+  // are passed over; a "<" after a name counts until a token that cannot
+  // stand in a type argument list.
+  static int32_t FindTooDeepBracket(antlr4::TokenStream& tokens);
+
+  // Parses with the start rule the way every front end does: a text nested
+  // too deep is refused at once ("nesting too deep" at its token, null);
+  // otherwise SLL prediction first, bailing out at the first error, and
+  // full LL prediction again only then, with the error listeners and the
+  // usual recovery. SLL is fast but takes no account of what follows the
+  // rule it decides in, so it refuses some texts that one reading fits (a
+  // conditional before a range: "c ? x : y ... z").
+  template <class Rule>
+  auto ParseInStages(Rule rule) -> decltype(rule()) {
+    if (const int32_t at = FindTooDeepBracket(*_input); at >= 0) {
+      RefuseBeforeParse(at);
+      return nullptr;
+    }
+    std::shared_ptr<antlr4::ANTLRErrorStrategy> strategy = getErrorHandler();
+    setErrorHandler(std::make_shared<TQuietBail>());
+    SetPrediction(antlr4::atn::PredictionMode::SLL);
+    decltype(rule()) tree = nullptr;
+    bool failed = false;
+    try {
+      tree = rule();
+    } catch (const antlr4::ParseCancellationException&) {
+      failed = true;
+    }
+    setErrorHandler(strategy);
+    if (!failed) return tree;
+    reset();
+    SetPrediction(antlr4::atn::PredictionMode::LL);
+    return rule();
+  }
 
   // A rule entry that would open more than kMaxOpenRules rules, and a left
   // operand or suffix that would put a context of the tree more than
@@ -57,6 +110,10 @@ class NemraBaseParser : public antlr4::Parser {
   // Throws TNestingTooDeep at the current token, past which nothing more is
   // read: the stream is left at EOF.
   [[noreturn]] void RefuseNesting();
+  // Reports "nesting too deep" at the token of that index to the error
+  // listeners and leaves the stream at EOF.
+  void RefuseBeforeParse(int32_t tokenIndex);
+  void SetPrediction(antlr4::atn::PredictionMode mode);
 
   std::vector<TOpenRule> m_open;
 };

@@ -11,8 +11,11 @@
 
 namespace {
 
-// Large enough that an editor's script keeps its chains short.
-constexpr uint32_t kTypeAtTokenBuckets = 1021;
+// Large enough that a script of 70,000 declarations keeps its chains at
+// about four entries (the keys are token indices, spread evenly); with
+// 1,021 buckets such a script's tree creation compared some 70 keys per
+// type recorded.
+constexpr uint32_t kTypeAtTokenBuckets = 16381;
 
 template <class T>
 T TakeOrEmpty(antlrcpp::Any& result) {
@@ -55,7 +58,13 @@ CompileResult AnyAsCompileResult(antlrcpp::Any&& result) { return TakeOrEmpty<Co
 // [SECTION] Helpers of the visits
 
 int16_t NameOf(const antlr4::Token* token) {
-  return token ? static_cast<int16_t>(InternName(token->getText())) : int16_t{0};
+  if (!token) return 0;
+  const std::string text = token->getText();
+  const int16_t id = static_cast<int16_t>(InternName(text));
+  if (id == 0 && !text.empty()) {
+    if (TNameRefusalWatch* watch = ActiveNameRefusalWatch()) watch->NoteToken(static_cast<int32_t>(token->getTokenIndex()));
+  }
+  return id;
 }
 int16_t NameOf(antlr4::tree::TerminalNode* terminal) { return terminal ? NameOf(terminal->getSymbol()) : int16_t{0}; }
 

@@ -46,6 +46,7 @@ bool ReadSlice(const NrRange& range, size_t length, TSlice& slice) {
   int64_t end = b.hasEnd ? b.end : l;
   if (b.hasStart && start < 0) return false;
   if (!b.hasStart && (end < 0 || end > l)) end = l;
+  slice.startPastEnd = start > l;
   if (start > l) start = l;
   if (end > l) end = l;
   if (end < start) end = start;

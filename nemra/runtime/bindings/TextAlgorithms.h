@@ -1,6 +1,6 @@
 // The text algorithms that string and wstring share: unsigned comparison,
-// the slice positions of a range, replacing every occurrence, and the hex
-// decoder and encoder of string.
+// the slice positions of a range (which array slices take too), replacing
+// every occurrence, and the hex decoder and encoder of string.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +24,11 @@ int CompareUnits(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-// The part of a text of length L that a range slices.
+// The part of a text (or an array) of length L that a range slices.
 struct TSlice {
   size_t start = 0;
   size_t count = 0;
+  bool startPastEnd = false;  // reading: the start lay beyond the end (the slice is empty)
 };
 // Reading: false when the start lies before the text after the bounds are
 // made relative to the end.

@@ -106,6 +106,13 @@ void SpriteGetPath(void* result, const void* i) {
 void SpriteSetPath(void* i, const void* path) {
   static_cast<TSprite*>(i)->GetPathBuffer().AssignCStr(std::string(TextOf(path)).c_str());
 }
+// CleanUp as a script calls it: the value's buffers go and it is an empty
+// sprite again, which a later use and the end of its variable find intact
+// (the end of the variable destroys it once more).
+void SpriteCleanUp(void* s) {
+  SpriteDestroy(s);
+  SpriteInit(s);
+}
 
 // [SECTION] text
 void TextInit(void* f) {
@@ -113,6 +120,12 @@ void TextInit(void* f) {
   entry->languageId = -1;
 }
 void TextDestroy(void* s) { static_cast<TTextEntry*>(s)->~TTextEntry(); }
+// CleanUp as a script calls it: both buffers go, and the value is an empty
+// text again (see SpriteCleanUp).
+void TextCleanUp(void* s) {
+  TextDestroy(s);
+  TextInit(s);
+}
 void TextCloneInto(void* to, const void* i) { new (to) TTextEntry(*static_cast<const TTextEntry*>(i)); }
 void TextAssignValue(void* a, const void* b) {
   if (a != b) *static_cast<TTextEntry*>(a) = *static_cast<const TTextEntry*>(b);
@@ -235,7 +248,7 @@ constexpr NativeBinding kPathMethods[] = {
 
 constexpr NativeBinding kSpriteMethods[] = {
     NR_STATIC("Init", NativeOf<&SpriteInit>(), kTypeVoid, kSpriteF),
-    NR_STATIC("CleanUp", NativeOf<&SpriteDestroy>(), kTypeVoid, kSpriteS),
+    NR_STATIC("CleanUp", NativeOf<&SpriteCleanUp>(), kTypeVoid, kSpriteS),
     NR_STATIC("Clone", NativeOf<&SpriteCloneInto>(), kTypeVoid, kSpriteClone),
     NR_STATIC("Assign", NativeOf<&SpriteAssignValue>(), kTypeVoid, kSpriteAssign),
     NR_STATIC("ToString", NativeOf<&SpriteToString>(), kTypeString, kSpriteI),
@@ -246,7 +259,7 @@ constexpr NativeBinding kSpriteMethods[] = {
 
 constexpr NativeBinding kTextMethods[] = {
     NR_STATIC("Init", NativeOf<&TextInit>(), kTypeVoid, kTextF),
-    NR_STATIC("CleanUp", NativeOf<&TextDestroy>(), kTypeVoid, kTextS),
+    NR_STATIC("CleanUp", NativeOf<&TextCleanUp>(), kTypeVoid, kTextS),
     NR_STATIC("Clone", NativeOf<&TextCloneInto>(), kTypeVoid, kTextClone),
     NR_STATIC("Assign", NativeOf<&TextAssignValue>(), kTypeVoid, kTextAssign),
     NR_STATIC("ToString", NativeOf<&TextToString>(), kTypeString, kTextI),

@@ -148,20 +148,35 @@ TSourceParse::TSourceParse(const std::string& source, ScopeContext& errors) : li
   parser = std::make_unique<NemraParser>(stream.get());
   parser->removeErrorListeners();
   parser->addErrorListener(&listener);
-  parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(antlr4::atn::PredictionMode::SLL);
 }
 
-NemraParser::CompileUnitContext* TSourceParse::CompileUnit() { return valid ? parser->compileUnit() : nullptr; }
+NemraParser::CompileUnitContext* TSourceParse::CompileUnit() {
+  return valid ? parser->ParseInStages([this] { return parser->compileUnit(); }) : nullptr;
+}
 
-NemraParser::BlockEofContext* TSourceParse::Block() { return valid ? parser->blockEof() : nullptr; }
+NemraParser::BlockEofContext* TSourceParse::Block() {
+  return valid ? parser->ParseInStages([this] { return parser->blockEof(); }) : nullptr;
+}
 
 // [SECTION] Entry points
+bool TSourceParse::NamesFitted(const TNameRefusalWatch& watch) {
+  if (watch.refused == 0) return true;
+  // One line for the script; its trees are dropped.
+  const size_t index = watch.firstToken >= 0 ? static_cast<size_t>(watch.firstToken) : 0;
+  antlr4::Token* token = index < tokens->size() ? (*tokens)[index].get() : nullptr;
+  listener.syntaxError(parser.get(), token, token ? token->getLine() : 1, token ? token->getCharPositionInLine() : 0,
+                       "too many names", nullptr);
+  return false;
+}
+
 CompileResult ParseCompileUnit(const std::string& source, ScopeContext& errors) {
   TSourceParse parse(source, errors);
   NemraParser::CompileUnitContext* tree = parse.CompileUnit();
   if (!tree || parse.HasError()) return CompileResult();
+  TNameRefusalWatch names;
   NemraTreeCreator creator;
   CompileResult result = AnyAsCompileResult(tree->accept(&creator));
+  if (!parse.NamesFitted(names)) return CompileResult();
   result.tokens = parse.TakeTokens();
   return result;
 }
@@ -171,8 +186,10 @@ std::unique_ptr<BlockNode> ParseBlock(const std::string& source, ScopeContext& e
   TSourceParse parse(source, errors);
   NemraParser::BlockEofContext* tree = parse.Block();
   if (!tree || parse.HasError()) return nullptr;
+  TNameRefusalWatch names;
   NemraTreeCreator creator;
   CompileResult result = AnyAsCompileResult(tree->accept(&creator));
+  if (!parse.NamesFitted(names)) return nullptr;
   if (tokens) *tokens = parse.TakeTokens();
   return std::move(result.block);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "antlr4-runtime.h"
+#include "nemra/ast/NameTable.h"
 #include "nemra/ast/ScopeContext.h"
 #include "nemra/parser/NemraInputStream.h"
 #include "nemra/parser/NemraLexer.h"
@@ -83,6 +84,9 @@ class TSourceParse {
   NemraParser::CompileUnitContext* CompileUnit();
   NemraParser::BlockEofContext* Block();
   bool HasError() const { return !valid || listener.hasError; }
+  // After the tree creation: false (and "too many names" reported at the
+  // first refused name's token) when the name table refused a name.
+  bool NamesFitted(const TNameRefusalWatch& watch);
   // The token list, handed over with the trees.
   std::unique_ptr<TTokenList> TakeTokens() { return std::move(tokens); }
 

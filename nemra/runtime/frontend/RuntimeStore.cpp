@@ -34,6 +34,16 @@ void KeepNode(std::unique_ptr<INode> node) {
   if (node) Store().nodes.push_back(std::move(node));
 }
 
+bool IsKeptEnum(const EnumDef* definition) {
+  if (!definition) return false;
+  for (const auto& unit : Store().units) {
+    for (const auto& enumDef : unit->enums) {
+      if (enumDef.get() == definition) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<ClassDef*>& CompiledClassList() { return Store().compiledClasses; }
 
 std::vector<int16_t>& ScriptEnumIds() { return Store().enumIds; }

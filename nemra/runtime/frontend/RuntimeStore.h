@@ -12,6 +12,7 @@
 
 #include "nemra/ast/INode.h"
 
+class EnumDef;
 class ScopeContext;
 struct CompileResult;
 
@@ -22,6 +23,11 @@ void KeepNode(std::unique_ptr<INode> node);
 // The classes compiled at run time and by plug-ins (FindCompiledClass
 // looks here after the script class table), in order.
 std::vector<ClassDef*>& CompiledClassList();
+
+// Whether an enum belongs to a kept unit (a module or a source compiled on
+// its own, whose enums stay out of EnumTable): the enums compiled code may
+// name besides those of the tables.
+bool IsKeptEnum(const EnumDef* definition);
 
 // The name ids of the enums the game's code entered in EnumTable, which
 // the release takes out again.

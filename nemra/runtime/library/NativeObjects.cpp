@@ -86,6 +86,8 @@ bool CallClosureVoid(void* closure, void* argument) {
 bool CallClosureString(void* closure, void* argument, void* result) {
   if (!closure) nullcheck_fail();
   const void* table = LoadAt<const void*>(closure, kObjectTableOffset);
+  // A closure's code takes the closure before the result storage, as every
+  // compiled function takes its receiver before it.
   const auto invoke = LoadAt<void (*)(void*, void*, void*)>(table, 8);
-  return RunScriptGuarded([&] { invoke(result, closure, argument); });
+  return RunScriptGuarded([&] { invoke(closure, result, argument); });
 }

@@ -14,6 +14,7 @@
 #include "nemra/ast/ScriptString.h"
 #include "nemra/ast/TypeDesc.h"
 #include "nemra/codegen/CodegenNatives.h"
+#include "nemra/runtime/bindings/TextAlgorithms.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
 #include "nemra/runtime/objects/ScriptArrays.h"
@@ -357,27 +358,12 @@ void ArrayCopy(void* source, int32_t sourceIndex, void* destination, int32_t des
 
 void* ArrayRange(void* array, const NrRange* range) {
   if (!array || !range) nullcheck_fail();
-  const int64_t length = ArrayLength(array);
-  const auto negative = [](int64_t v) { return v < 0 && v != kRangeOpen; };
-  const int64_t a = range->start;
-  const int64_t b = range->end;
-  int64_t e = b;
-  if (range->kind == 0) {
-    e = b >= 0 ? b + 1 : b;
-  } else if (range->kind == 1) {
-    e = negative(b) ? b - 1 : b;
-  }
-  int64_t s = negative(a) ? a - 1 : a;
-  if (negative(e)) e += length;
-  if (s == kRangeOpen) {
-    s = 0;
-  } else if (s < 0) {
-    s += length;
-  }
-  if (e == kRangeOpen) e = length - 1;
-  if (s < 0 || s > length) rangecheck_fail();
-  const int64_t count = e - s > 0 ? e - s : 0;
-  if (s + count > length) rangecheck_fail();
+  // The positions a string slice takes (-1 the last element, an open end
+  // the end of the array); a start beyond the array fails.
+  TSlice part;
+  if (!ReadSlice(*range, static_cast<size_t>(ArrayLength(array)), part) || part.startPastEnd) rangecheck_fail();
+  const int64_t s = static_cast<int64_t>(part.start);
+  const int64_t count = static_cast<int64_t>(part.count);
   const TArrayElementOps ops = ElementOpsOfArray(array);
   void* slice = NewScriptArray(LoadAt<void*>(array, kHeaderTableOffset), count, ops);
   if (!slice) ScriptFail("out of memory");

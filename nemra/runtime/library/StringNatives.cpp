@@ -111,7 +111,7 @@ void* StringJoinChars(void* result, const void* separator, void* chars) {
   return ConstructString(result, joined);
 }
 
-void* StringTrimmed(const void* string, void* result) { return ConstructString(result, TrimmedView(StringText(string))); }
+void* StringTrimmed(void* result, const void* string) { return ConstructString(result, TrimmedView(StringText(string))); }
 
 // [SECTION] wstring
 void* WStringInitCharArray(void* result, void* charArray) { return ConstructWide(result, CharsOf(charArray)); }
@@ -154,7 +154,7 @@ void* WStringJoinChars(void* result, const void* separator, void* chars) {
   return ConstructWide(result, joined);
 }
 
-void* WStringTrimmed(const void* wide, void* result) {
+void* WStringTrimmed(void* result, const void* wide) {
   const WString text = WideText(wide);
   return ConstructWide(result, TrimmedView(std::u16string_view(text)));
 }

@@ -2,7 +2,8 @@
 // arrays, trim white space (tab, line feed, vertical tab, form feed,
 // carriage return and space), split and join. Strings arrive by the address
 // of their value; results that are strings are constructed in the caller's
-// result buffer, which comes after the receiver and before the arguments.
+// result buffer, which comes first, before the text operated on (the order
+// of every native of the two text types, Trimmed's included).
 //
 // Split keeps the rule scripts rely on: a piece ends where the separator
 // starts and the next begins one unit later, so a longer separator's
@@ -26,7 +27,7 @@ void StringTrim(void* string);
 void* StringSplit(const void* a, const void* b);
 void* StringJoin(void* result, const void* separator, void* strings);
 void* StringJoinChars(void* result, const void* separator, void* chars);
-void* StringTrimmed(const void* string, void* result);
+void* StringTrimmed(void* result, const void* string);
 
 void* WStringInitCharArray(void* result, void* charArray);
 void* WStringToCharArray(const void* wide);
@@ -34,5 +35,5 @@ void WStringTrimInPlace(void* wide);
 void* WStringSplit(const void* a, const void* b);
 void* WStringJoin(void* result, const void* separator, void* strings);
 void* WStringJoinChars(void* result, const void* separator, void* chars);
-void* WStringTrimmed(const void* wide, void* result);
+void* WStringTrimmed(void* result, const void* wide);
 }

@@ -48,7 +48,9 @@ constexpr std::array<TEntrySpec, kTypeCodeCount> kSpecs = {{
     Named(kS, "sprite"), Named(kS, "sprite", true), Named(kS, "rect"), Named(kS, "rect", true), Named(kS, "text"),
     // 40
     Named(kS, "text", true), Named(kC, "Regex"), Func(kTypeRegex, kTypeVoid), Func(kTypeRegex, kTypeString),
-    Named(kC, "DateTime"), Named(kC, "DateTime", true), Named(kC, "File"), Named(kC, "Shader"),
+    // DateTime is a value of 48 bytes (its class's size), so a struct: as a
+    // class, a result of it had no storage of its own to be written into.
+    Named(kS, "DateTime"), Named(kS, "DateTime", true), Named(kC, "File"), Named(kC, "Shader"),
     Named(kC, "Framebuffer"), Array(kTypeByte),
     // 50
     Named(kC, "Buffer"), Array(kTypeFloat), Named(kE, "Ease"), Named(kC, "Action"), Named(kC, "ActiveAction"),

@@ -16,6 +16,13 @@
 #include "nemra/mir/mir-gen.h"
 #include "nemra/mir/mir.h"
 
+// Calls fn(a0, a1, a2, a3) with rbx, rbp and r12 to r15 holding known
+// values and stores its I64 result; the bits (1 rbx, 2 rbp, 4 r12 ... 32
+// r15) of those registers that fn changed, which the System V ABI has it
+// preserve (PreservedRegisters.cpp).
+extern "C" uint64_t nemra_test_call_checking_preserved(void* fn, int64_t a0, int64_t a1, int64_t a2, int64_t a3,
+                                                       int64_t* result);
+
 namespace mir_test {
 
 // Import names the tests' resolver knows (a test registers what it imports).

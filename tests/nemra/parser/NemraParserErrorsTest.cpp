@@ -106,11 +106,53 @@ TEST(NemraParserErrors, TheConsoleListenerStaysBesideTheCallers) {
 constexpr int kHostileLevels = 100000;
 
 void ExpectRefused(const char* name, const std::string& text) {
-  TParse parse(text, TEntry::BlockEof);
+  TParse parse(text, TEntry::BlockEof, TStaged::AsTheFrontEnds);
   ASSERT_EQ(parse.errors().size(), 1u) << name;
   EXPECT_NE(parse.errors().front().find("nesting too deep"), std::string::npos) << name;
-  EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << name;
+  if (parse.tree()) EXPECT_LE(ContextDepth(parse.tree()), kMaxParseNesting) << name;
   EXPECT_TRUE(parse.AtEnd()) << name;
+}
+
+// Brackets and type argument lists nested beyond the bound are refused
+// before the parse, at the token that opens the first level past it: one
+// error, and nothing parsed (a parse would look ahead through all of them
+// at every level).
+TEST(NemraParserErrors, DeepBracketsAreRefusedAtTheFirstLevelPastTheBound) {
+  struct TCase {
+    const char* name;
+    std::string before, opener, inner, closer, after;
+  };
+  const TCase cases[] = {
+      {"calls", "x = ", "Math.Abs(", "1", ")", ";"},
+      {"array literals", "x = ", "[", "1", "]", ";"},
+      {"type arguments", "", "G<", "int", ">", " x;"},
+      {"blocks", "", "if a { ", "", "} ", ""},
+  };
+  const int levels = kHostileLevels / 10;
+  for (const TCase& c : cases) {
+    const std::string text = c.before + Repeat(c.opener, levels) + c.inner + Repeat(c.closer, levels) + c.after;
+    TParse parse(text, TEntry::BlockEof, TStaged::AsTheFrontEnds);
+    ASSERT_EQ(parse.errors().size(), 1u) << c.name;
+    // At the opener of level kMaxBracketDepth + 1: its first character.
+    const size_t column = c.before.size() + c.opener.size() * NemraBaseParser::kMaxBracketDepth +
+                          (c.opener.find_first_of("([{<"));
+    EXPECT_EQ(parse.errors().front(), "line 1:" + std::to_string(column) + " nesting too deep") << c.name;
+    EXPECT_EQ(parse.tree(), nullptr) << c.name;
+    EXPECT_TRUE(parse.AtEnd()) << c.name;
+  }
+  // Well inside the bound the text parses.
+  const int inside = NemraBaseParser::kMaxBracketDepth / 2;
+  TParse types(Repeat("G<", inside) + "int" + Repeat(">", inside) + " x;", TEntry::BlockEof, TStaged::AsTheFrontEnds);
+  EXPECT_TRUE(types.errors().empty()) << types.errors().front();
+}
+
+// Angle brackets that are comparisons do not add up across a script.
+TEST(NemraParserErrors, ComparisonsAreNoBrackets) {
+  std::string text;
+  for (int i = 0; i < 2 * NemraBaseParser::kMaxBracketDepth; ++i) text += "if a < b && c < d { x = a < b; }\n";
+  TParse parse(text, TEntry::BlockEof, TStaged::AsTheFrontEnds);
+  EXPECT_TRUE(parse.errors().empty()) << parse.errors().front();
+  EXPECT_TRUE(parse.AtEnd());
 }
 
 TEST(NemraParserNesting, DeepNestingIsRefusedNotOverflowed) {

@@ -611,9 +611,10 @@ TEST(NemraParserShapes, TypeTexts) {
 }
 
 // A range after a range, or after a ternary, groups to the left only in
-// full-context prediction. With the callers' SLL prediction the right
-// operand's loop, predicted without its context, takes the "..." as a
-// postfix range and then finds no alternative for what follows.
+// full-context prediction. With SLL prediction alone the right operand's
+// loop, predicted without its context, takes the "..." as a postfix range
+// and then finds no alternative for what follows; the front ends parse
+// such a text again with LL and get the left grouping.
 TEST(NemraParserShapes, ARangeAfterARangeOrATernaryNeedsFullContext) {
   const antlr4::atn::PredictionMode ll = antlr4::atn::PredictionMode::LL;
   EXPECT_EQ(ValueShape("1 ... 10 ... 20", ll),
@@ -624,6 +625,22 @@ TEST(NemraParserShapes, ARangeAfterARangeOrATernaryNeedsFullContext) {
             "(OperatorRange ...) (EFuncCall (Fvar z)))");
   EXPECT_EQ(ValueShape("1 ... 10 ... 20"), "error: line 1:13 no viable alternative at input '...'");
   EXPECT_EQ(ValueShape("c ? x : y ... z"), "error: line 1:14 no viable alternative at input '...'");
+  for (const char* text : {"1 ... 10 ... 20", "c ? x : y ... z"}) {
+    EXPECT_EQ(StagedValueShape(text), ValueShape(text, ll)) << text;
+  }
+  EXPECT_EQ(StagedValueShape("false ? 1 : 2 ... 4"),
+            "(ERange (ETernary (EFalse false) ? (EInt (T_int 1)) : (EInt (T_int 2))) (OperatorRange ...) (EInt "
+            "(T_int 4)))");
+}
+
+// The front ends' parse of a text with an error: the first stage bails out
+// quietly, the second reports what a parse with recovery reports, once.
+TEST(NemraParserShapes, AStagedParseReportsItsErrorsOnce) {
+  EXPECT_EQ(StagedValueShape("1 +"), ValueShape("1 +", antlr4::atn::PredictionMode::LL));
+  TParse staged("x = (1 + ; y = 2;", TEntry::BlockEof, TStaged::AsTheFrontEnds);
+  TParse full("x = (1 + ; y = 2;", TEntry::BlockEof, antlr4::atn::PredictionMode::LL);
+  ASSERT_FALSE(full.errors().empty());
+  EXPECT_EQ(staged.errors(), full.errors());
 }
 
 }  // namespace

@@ -108,19 +108,21 @@ inline antlr4::atn::PredictionMode CallersMode(TEntry entry) {
 
 // One parse of one text; the tree lives as long as this object. The
 // console listeners are off: the errors are compared instead.
+// The parse the front ends make of a script: NemraParser::ParseInStages
+// (too deep a text refused at once, SLL, and LL again after an error).
+enum class TStaged : uint8_t { AsTheFrontEnds };
+
 class TParse {
  public:
   TParse(std::string_view text, TEntry entry) : TParse(text, entry, CallersMode(entry)) {}
   TParse(std::string_view text, TEntry entry, antlr4::atn::PredictionMode mode) : m_input(text), m_lexer(&m_input) {
-    m_lexer.removeErrorListeners();
-    m_lexer.addErrorListener(&m_errors);
-    m_tokens = m_lexer.getAllTokens();
-    m_stream = std::make_unique<TTokenStream>(&m_lexer, &m_tokens);
-    m_parser = std::make_unique<NemraParser>(m_stream.get());
-    m_parser->removeErrorListeners();
-    m_parser->addErrorListener(&m_errors);
+    Start();
     m_parser->getInterpreter<antlr4::atn::ParserATNSimulator>()->setPredictionMode(mode);
     m_tree = RunEntry(*m_parser, entry);
+  }
+  TParse(std::string_view text, TEntry entry, TStaged) : m_input(text), m_lexer(&m_input) {
+    Start();
+    m_tree = m_parser->ParseInStages([&] { return RunEntry(*m_parser, entry); });
   }
 
   antlr4::ParserRuleContext* tree() const { return m_tree; }
@@ -139,6 +141,16 @@ class TParse {
   }
 
  private:
+  void Start() {
+    m_lexer.removeErrorListeners();
+    m_lexer.addErrorListener(&m_errors);
+    m_tokens = m_lexer.getAllTokens();
+    m_stream = std::make_unique<TTokenStream>(&m_lexer, &m_tokens);
+    m_parser = std::make_unique<NemraParser>(m_stream.get());
+    m_parser->removeErrorListeners();
+    m_parser->addErrorListener(&m_errors);
+  }
+
   NemraInputStream m_input;
   NemraLexer m_lexer;
   TErrorLines m_errors;
@@ -150,13 +162,21 @@ class TParse {
 
 // The shape of an expression as a statement's assigned value («x = E;»,
 // the tree creator's common case), or "error: " and the first error.
-inline std::string ValueShape(std::string_view expression,
-                              antlr4::atn::PredictionMode mode = antlr4::atn::PredictionMode::SLL) {
-  TParse parse("x = " + std::string(expression) + ";", TEntry::BlockEof, mode);
+inline std::string ShapeOfValue(TParse& parse) {
   const std::string shape = parse.CleanShape();
   if (shape.rfind("error: ", 0) == 0) return shape;
   auto* blockEof = dynamic_cast<NemraParser::BlockEofContext*>(parse.tree());
   auto* statement = dynamic_cast<NemraParser::OuterfunctioncallContext*>(blockEof->block()->stat(0));
   if (!statement || !statement->value) return "error: no assignment";
   return Shape(statement->value);
+}
+inline std::string ValueShape(std::string_view expression,
+                              antlr4::atn::PredictionMode mode = antlr4::atn::PredictionMode::SLL) {
+  TParse parse("x = " + std::string(expression) + ";", TEntry::BlockEof, mode);
+  return ShapeOfValue(parse);
+}
+// The same as the front ends parse it.
+inline std::string StagedValueShape(std::string_view expression) {
+  TParse parse("x = " + std::string(expression) + ";", TEntry::BlockEof, TStaged::AsTheFrontEnds);
+  return ShapeOfValue(parse);
 }

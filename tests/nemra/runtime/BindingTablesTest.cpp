@@ -227,6 +227,19 @@ TEST(BuiltinTypeTable, NamesEveryCodeWithItsKindFlagAndArguments) {
   EXPECT_EQ(BuiltinType(kTypeCodeCount), nullptr);
 }
 
+// A class of the table with a value size is a struct wherever the type table
+// names it, so that its values get storage of their size (DateTime was a
+// class there, and a result of it was written through no storage at all).
+TEST(BuiltinTypeTable, ValueClassesAreStructs) {
+  for (int32_t code = 0; code < kTypeCodeCount; ++code) {
+    const TypeDesc* type = BuiltinType(code);
+    if (!type || type->nameId == 0) continue;
+    const int32_t index = NativeClassIndex(GetInternedName(type->nameId));
+    if (index < 0 || NativeClassTable()[static_cast<size_t>(index)].valueSize == 0) continue;
+    EXPECT_EQ(type->kind, kNemraKindStruct) << GetInternedName(type->nameId) << " (code " << code << ")";
+  }
+}
+
 TEST(BuiltinTypeTable, BuildsPropertiesEnumMembersAndTypes) {
   const auto readOnly = MakeNativeProperty(static_cast<int16_t>(InternName("Len")), *BuiltinType(kTypeInt), 1, nullptr, true);
   EXPECT_EQ(readOnly->isReadOnly, 1);

@@ -68,11 +68,13 @@ void FailOnSecond(void*, void* regex) {
   Seen().push_back(GroupText(regex, 0));
   if (Seen().size() == 2) ScriptFail("boom");
 }
-void Bracket(void* result, void*, void* regex) {
+// A compiled closure returning a string takes the closure, then the result
+// storage, then its argument.
+void Bracket(void*, void* result, void* regex) {
   ConstructString(result, "<" + GroupText(regex, 1) + ">" + std::string(40, '.'));
 }
-void BracketThenFail(void* result, void* closure, void* regex) {
-  Bracket(result, closure, regex);
+void BracketThenFail(void* closure, void* result, void* regex) {
+  Bracket(closure, result, regex);
   Seen().push_back("called");
   if (Seen().size() == 2) ScriptFail("map boom");
 }

@@ -229,6 +229,10 @@ TEST_F(ScriptArrays, ArrayRangeSlicesAsTheCodeGeneratorAsks) {
       {{3, 1, 1, 0}, {}},                     // the end before the start: empty
       {{5, kRangeOpen, 1, 0}, {}},            // from the end: empty
       {{2, 2, 7, 0}, {12}},                   // the stride is not used
+      {{3, 9, 1, 0}, {13, 14}},               // an end beyond the array: limited by it, as in a text
+      {{2, kRangeOpen, 1, 0}, {12, 13, 14}},  // 2...: to the last element
+      {{-2, -1, 1, 0}, {13, 14}},             // -2...-1: the last two
+      {{0, -1, 1, 1}, {10, 11, 12, 13}},      // 0..<-1: all but the last
   };
   for (const TCase& c : cases) {
     TRef slice(ArrayRange(ints.get(), &c.range));
@@ -237,8 +241,6 @@ TEST_F(ScriptArrays, ArrayRangeSlicesAsTheCodeGeneratorAsks) {
   }
   const NrRange outside{7, 8, 1, 0};
   EXPECT_FALSE(Guarded([&] { ReleaseStrongRef(ArrayRange(ints.get(), &outside)); }));
-  const NrRange pastEnd{3, 9, 1, 0};
-  EXPECT_FALSE(Guarded([&] { ReleaseStrongRef(ArrayRange(ints.get(), &pastEnd)); }));
 
   TRef strings(StringArray({"a", "b", "a text long enough for the heap"}));
   const NrRange tail{1, 2, 1, 0};

@@ -41,7 +41,7 @@ TEST_F(StringFunctions, SplitCutsAtEachSeparatorAndDropsItsFirstUnit) {
 TEST_F(StringFunctions, TrimmingRemovesTheSixSpaceCharacters) {
   TStr text("\tin between\n");
   TResultStr trimmed;
-  StringTrimmed(text.get(), trimmed.place());
+  StringTrimmed(trimmed.place(), text.get());
   EXPECT_EQ(trimmed.text(), "in between");
   EXPECT_EQ(text.text(), "\tin between\n") << "Trimmed leaves the value alone";
   TStr spaces("   ");
@@ -54,7 +54,7 @@ TEST_F(StringFunctions, TrimmingRemovesTheSixSpaceCharacters) {
   TWide wide(u"\t\x00e9t\x00e9 \r");
   TWide wtrimmed;
   WStringCleanUpValue(wtrimmed.get());
-  WStringTrimmed(wide.get(), wtrimmed.get());
+  WStringTrimmed(wtrimmed.get(), wide.get());
   EXPECT_EQ(wtrimmed.text(), u"\x00e9t\x00e9");
   WStringTrimInPlace(wide.get());
   EXPECT_EQ(wide.text(), u"\x00e9t\x00e9");
