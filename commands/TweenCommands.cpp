@@ -181,10 +181,11 @@ struct TToOptions {
 };
 
 // One field tween per entry of the fields table. Every C++ object lives in
-// here; false leaves the Lua error's text in error (entries before it stay
-// started).
+// here; false leaves the Lua error's text in error, or sets readRaised when a
+// point's metamethod raised (its error is then the call's); entries before
+// it stay started.
 bool StartFieldTweens(lua_State* L, TCorvantineObject* object, const TToOptions& options,
-                      char (&error)[kLuaErrorCapacity]) {
+                      char (&error)[kLuaErrorCapacity], bool& readRaised) {
   TCallingLuaState calling(L);
   const TCorObjRef target(object);
   lua_pushnil(L);
@@ -200,8 +201,13 @@ bool StartFieldTweens(lua_State* L, TCorvantineObject* object, const TToOptions&
       if (valueType == LUA_TNUMBER || (valueType == LUA_TSTRING && lua_isnumber(L, value))) {
         scalar = lua_tonumber(L, value);
         isScalar = true;
-      } else if (valueType == LUA_TTABLE && LuaReadPoint(point, value)) {
-        isPoint = true;
+      } else if (valueType == LUA_TTABLE) {
+        isPoint = LuaReadPoint(point, value);
+        if (!isPoint && LuaReadRaised()) {
+          readRaised = true;
+          lua_pop(L, 2);
+          return false;
+        }
       }
     }
     if (!isScalar && !isPoint) {
@@ -262,6 +268,8 @@ int CorObjTo(lua_State* L) {
   }
   lua_settop(L, kToFields);
   char error[kLuaErrorCapacity];
-  if (!StartFieldTweens(L, object, options, error)) return RaiseLuaError(L, error);
-  return 0;
+  bool readRaised = false;
+  if (StartFieldTweens(L, object, options, error, readRaised)) return 0;
+  if (readRaised && LuaTakeReadError(L)) return lua_error(L);
+  return RaiseLuaError(L, error);
 }

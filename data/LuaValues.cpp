@@ -70,6 +70,40 @@ int IndexInProtectedCall(lua_State* L) {
   return 1;
 }
 
+// The error of the last read, while it is to be handed on; its value sits
+// in the Lua registry under the address of g_readError when it could be
+// kept there.
+bool g_readError = false;
+bool g_readErrorKept = false;
+
+int StoreInRegistry(lua_State* L) {
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_readError);
+  g_readErrorKept = true;
+  return 0;
+}
+
+// Keeps the error value on the top of the stack (popped) for
+// LuaTakeReadError. Storing it may need memory: that happens in a
+// protected call too, and without room the error is kept without its value.
+void KeepReadError(lua_State* L) {
+  g_readError = true;
+  g_readErrorKept = false;
+  lua_pushcfunction(L, StoreInRegistry);
+  lua_insert(L, -2);
+  if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);
+}
+
+// Forgets the kept error. The registry's entry exists, so clearing it
+// needs no memory and cannot raise.
+void ForgetReadError(lua_State* L) {
+  if (g_readErrorKept) {
+    lua_pushnil(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &g_readError);
+  }
+  g_readError = false;
+  g_readErrorKept = false;
+}
+
 // Replaces the key on the top of the stack by table[key] and returns the
 // value's type. A table without a metatable is read raw, which is the same
 // lookup and cannot fail; with a metatable the lookup (and whatever __index
@@ -84,7 +118,8 @@ int IndexWithKeyOnTop(lua_State* L, int table) {
   if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
     LOG_WARN(u"Lua table value: indexing failed: %s",
              MakeWideString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a string)"));
-    lua_pop(L, 2);
+    KeepReadError(L);
+    lua_pop(L, 1);
     return LUA_TNONE;
   }
   lua_remove(L, -2);
@@ -171,9 +206,14 @@ bool ReadSpriteAt(lua_State* L, int table, TSprite& out, const char16_t* who) {
   int type = GetField(L, table, "position");
   if (type == LUA_TNONE) return false;
   if (type == LUA_TTABLE) {
-    // A position without both coordinates is ignored, as a non-table one is.
+    // A position without both coordinates is ignored, as a non-table one is;
+    // one whose metamethod raises fails the sprite.
     TPoint read;
-    if (ReadPointAt(L, lua_gettop(L), read, nullptr)) position = read;
+    if (ReadPointAt(L, lua_gettop(L), read, nullptr)) {
+      position = read;
+    } else if (g_readError) {
+      return false;
+    }
   }
   lua_pop(L, 1);
   int pause = -1;
@@ -236,6 +276,7 @@ template <class Read>
 bool ReadFromTable(int index, const char16_t* who, Read&& read) {
   lua_State* L = ReadyState(who);
   if (L == nullptr) return false;
+  ForgetReadError(L);  // every read begins without an error to hand on
   TStackRestorer restore(L);
   int table = ResolveTable(L, index, who);
   if (table == 0) return false;
@@ -380,6 +421,23 @@ float LuaNumberToFloat(double value) {
 }
 
 // ---- readers ----------------------------------------------------------------
+
+bool LuaReadRaised() { return g_readError; }
+
+void LuaForgetReadError() {
+  if (lua_State* L = GetLuaState()) ForgetReadError(L);
+}
+
+bool LuaTakeReadError(lua_State* L) {
+  if (!g_readError || L == nullptr || !lua_checkstack(L, 1)) return false;
+  if (g_readErrorKept) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &g_readError);
+  } else {
+    lua_pushliteral(L, "not enough memory");  // what kept the value from being kept
+  }
+  ForgetReadError(L);
+  return true;
+}
 
 bool LuaReadPoint(TPoint& out, int index) { return ReadRecord(out, index, u"LuaReadPoint", ReadPointAt); }
 

@@ -10,9 +10,12 @@
 //
 // None of these raises a Lua error: every value's type is tested before it
 // is used, and a table with a metatable is indexed inside a protected call,
-// so a failing __index comes back as a false result and a log line instead of
-// unwinding through C++ frames. Only an out-of-memory error of Lua itself is
-// left to Lua.
+// so a failing __index comes back as a false result instead of unwinding
+// through C++ frames. Only an out-of-memory error of Lua itself is left to
+// Lua. The error of such an __index is kept: a Lua C function that read the
+// value for a script hands it on with LuaTakeReadError (once its own C++
+// objects are gone), so the script sees its own error as it would from an
+// indexing read in Lua, and stores nothing of what it failed to read.
 //
 // Readers take the stack index of the table and return false when there is
 // no Lua state, the value there is not a table, a required key is nil or an
@@ -40,6 +43,8 @@
 #include "data/FieldValue.h"
 #include "data/TSprite.h"
 #include "data/TTextEntry.h"
+
+struct lua_State;
 
 constexpr size_t kMaxLuaListLength = size_t{1} << 20;
 
@@ -71,6 +76,17 @@ bool LuaPushPointList(const TPointList& list);
 bool LuaPushRectList(const TRectList& list);
 bool LuaPushSpriteList(const TSpriteList& list);
 bool LuaPushTextList(const TTextList& list);
+
+// Right after a reader gave false: whether a metamethod raised in that read.
+bool LuaReadRaised();
+// Forgets a kept error: a caller that asks LuaReadRaised after several steps
+// of which not all read begins with this.
+void LuaForgetReadError();
+// Then, once the caller's C++ objects are gone: pushes that error value on L
+// (the engine's state or one of its threads), forgets it and returns true
+// (the caller raises it: return lua_error(L)); false, with nothing pushed,
+// when the last read begun raised nothing.
+bool LuaTakeReadError(lua_State* L);
 
 // The sprite forms are TSprite::ReadFromLua and TSprite::PushToLua
 // (data/TSprite.h), implemented with these.

@@ -1,7 +1,9 @@
-// The object pool: blocks of 256 KiB, each counting the pieces still in use
+// The object pool: blocks of 2 MiB, each counting the pieces still in use
 // (and the pool itself while it fills the block); a piece carries its block's
 // address in the sixteen bytes before it.
 #include "data/ObjectPool.h"
+
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +11,11 @@
 #include <new>
 
 namespace {
-constexpr size_t kBlockBytes = 256 * 1024;
+// A block is one huge page where the system gives them on request: a fresh
+// process's load then takes one page fault a block instead of 512.
+constexpr size_t kBlockBytes = 2 * 1024 * 1024;
+// Pieces larger than this take ordinary heap memory.
+constexpr size_t kLargestPiece = (256 * 1024) / 16;
 constexpr size_t kAlign = 16;
 constexpr size_t kPieceHeader = 16;  // the block's address, then the alignment kept
 }  // namespace
@@ -42,11 +48,12 @@ void TObjectPool::LeaveBlock() {
 void* TObjectPool::Allocate(size_t size) {
   const size_t need = kPieceHeader + ((size + kAlign - 1) & ~(kAlign - 1));
   // Large objects (a few per game) take their own memory.
-  if (need > kBlockRoom / 16) return nullptr;
+  if (need > kLargestPiece) return nullptr;
   if (!m_block || m_used + need > kBlockRoom) {
     LeaveBlock();
-    void* memory = std::malloc(kBlockBytes);
+    void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
     if (!memory) return nullptr;
+    madvise(memory, kBlockBytes, MADV_HUGEPAGE);
     m_block = new (memory) TObjectPoolBlock();
     m_used = 0;
   }

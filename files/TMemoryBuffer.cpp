@@ -2,6 +2,8 @@
 // decompression, and the password scramble.
 #include "files/TMemoryBuffer.h"
 
+#include <sys/mman.h>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -259,9 +261,24 @@ bool TMemoryBuffer::Decompress(TMemoryBuffer& target, uint64_t size) const {
   return true;
 }
 
+namespace {
+
+// The whole 2 MiB stretches of a large fresh block asked for as huge pages
+// (where the system gives them on request): its first writes then take one
+// page fault a stretch instead of 512.
+void AdviseHugePages(void* memory, size_t size) {
+  constexpr uintptr_t kHuge = 2 * 1024 * 1024;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 bool TMemoryBuffer::DecompressInPlace(uint64_t size) {
   const uint64_t bounded = std::min(size, MaxInflatedSize(m_length));
   auto* dest = static_cast<uint8_t*>(std::malloc(bounded == 0 ? 1 : static_cast<size_t>(bounded)));
+  if (dest != nullptr) AdviseHugePages(dest, static_cast<size_t>(bounded));
   if (dest == nullptr || m_length > 0xFFFFFFFF) {
     std::free(dest);
     LOG_ERR(u"TMemoryBuffer::Deompress failed (srclen: %d, destlen: %d)", static_cast<int>(m_length),

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -311,6 +312,10 @@ struct TTestMode {
   // The screenshots of this frame have been taken (a pass may show more
   // than one frame; the first counts).
   bool screenshotsTaken = false;
+  // Real time from the end of one pass to the end of the next, the longest
+  // since the game started (what a hung frame shows).
+  std::chrono::steady_clock::time_point passEnded;
+  int64_t longestGapMs = 0;
 };
 TTestMode g_testMode;
 
@@ -629,6 +634,15 @@ bool StartTestMode(const WString& startFolder) {
 
 bool IsTestModeOn() { return g_testMode.on; }
 
+// The time since the last pass (or the start) ended counts toward the
+// longest gap.
+void NotePassEnded() {
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - g_testMode.passEnded).count();
+  if (g_testMode.frame >= 1) g_testMode.longestGapMs = std::max(g_testMode.longestGapMs, gap);
+  g_testMode.passEnded = now;
+}
+
 void TestModeGameStarted() {
   if (!g_testMode.on) return;
   // A window of SDL's X11 driver takes its input from the X server.
@@ -636,6 +650,7 @@ void TestModeGameStarted() {
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) StartX11TestInput(g_window);
   StartWatchdog();
   g_testMode.frame = 0;
+  g_testMode.passEnded = std::chrono::steady_clock::now();
   g_testMode.screenshotsTaken = false;
   TakeScreenshotsOfFrame();
   RunSteps(TStepTime::AfterPass);
@@ -653,6 +668,7 @@ void TestModeBeforePass() {
 
 void TestModeAfterPass() {
   if (!g_testMode.on) return;
+  NotePassEnded();
   TakeScreenshotsOfFrame();
   RunSteps(TStepTime::AfterPass);
 }
@@ -663,6 +679,7 @@ void EndTestMode() {
   StopX11TestInput();
   SetLogErrorObserver(nullptr);
   SetFrameShownHook(nullptr);
+  g_testMode.results.push_back("longest frame gap = " + std::to_string(g_testMode.longestGapMs) + " ms");
   g_testMode.results.push_back("ended after frame " + std::to_string(g_testMode.frame));
   WriteResults();
   g_testMode.on = false;

@@ -129,9 +129,14 @@ void TShaderConstantBuffer::SetVec4(const char* name, float x, float y, float z,
 void TShaderConstantBuffer::SetMat3(const char* name, const TMatrix3& m) { SetMat3(name, m.m); }
 
 void TShaderConstantBuffer::SetMat3(const char* name, const float* m) {
-  float rows[9];
-  for (int k = 0; k < 9; ++k) rows[k] = m[(k % 3) * 3 + k / 3];
-  StoreInStages(name, [&](TStage stage, int offset) { StoreFloats(stage, offset, rows, 9); });
+  // HLSL reads a 3x3 matrix from three registers, one per column.
+  float columns[3][3];
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) columns[c][r] = m[r * 3 + c];
+  }
+  StoreInStages(name, [&](TStage stage, int offset) {
+    for (int c = 0; c < 3; ++c) StoreFloats(stage, offset + 16 * c, columns[c], 3);
+  });
 }
 
 void TShaderConstantBuffer::SetMat4(const char* name, const TMatrix4& m) { SetMat4(name, m.m); }

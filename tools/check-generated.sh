@@ -28,9 +28,15 @@ mkdir "$out/movie"
 python3 "$root/tools/gen_language_codes.py" "$out/movie"
 compare "$out/movie" "$root/sound/movie" LanguageCodes.cpp
 
+mkdir "$out/utf8"
+python3 "$root/tools/gen_unicode_tables.py" "$out/utf8"
+compare "$out/utf8" "$root/lua/host" Utf8PropertyTables.cpp
+
 if [ "$status" -ne 0 ]; then
-  echo "check-generated: edit the generator's input (tools/schema.txt, or iso-codes for the language codes)" \
-    "and rerun its generator (tools/gen_schema.py, tools/gen_language_codes.py)" >&2
+  echo "check-generated: edit the generator's input (tools/schema.txt, or iso-codes for the language codes," \
+    "unicode-data for the utf8 tables) and rerun its generator (tools/gen_schema.py, tools/gen_language_codes.py," \
+    "tools/gen_unicode_tables.py)" >&2
   exit 1
 fi
-echo "check-generated: data/schema/ matches tools/schema.txt, sound/movie/LanguageCodes.cpp iso-codes"
+echo "check-generated: data/schema/ matches tools/schema.txt, sound/movie/LanguageCodes.cpp iso-codes," \
+  "lua/host/Utf8PropertyTables.cpp unicode-data"

@@ -10,7 +10,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 xvfb xauth libxtst6
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg iso-codes
   liblua5.4-dev lua5.4 lua-socket-dev lua-filesystem-dev lua-rex-pcre2-dev lua-sql-sqlite3-dev
-  libpcre2-dev libsqlite3-dev libutf8proc-dev binutils locales
+  libpcre2-dev libsqlite3-dev libutf8proc-dev unicode-data binutils locales
   libasmjit-dev antlr4 libantlr4-runtime-dev uuid-dev glslang-dev glslang-tools
   libbox2d-dev libassimp-dev libglm-dev rapidjson-dev librapidxml-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core

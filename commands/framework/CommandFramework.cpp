@@ -18,6 +18,7 @@
 #include "commands/TweenCommands.h"
 #include "commands/WindowCommands.h"
 #include "commands/framework/TCommandQueue.h"
+#include "data/LuaValues.h"
 #include "data/hooks/LuaState.h"
 #include "lua/api/LuaCurl.h"
 #include "lua/api/LuaGraphics.h"
@@ -142,9 +143,10 @@ int RaiseLuaError(lua_State* L, const char* message) { return luaL_error(L, "%s"
 namespace {
 
 // Every C++ object of a call lives in here and ends when it returns; false
-// leaves the Lua error's text in error.
+// leaves the Lua error's text in error, or sets readRaised when an argument's
+// metamethod raised (its own error is then the call's).
 bool CallCommand(lua_State* L, TCommand* created, const char16_t* name, int& results,
-                 char (&error)[kLuaErrorCapacity]) {
+                 char (&error)[kLuaErrorCapacity], bool& readRaised) {
   std::unique_ptr<TCommand> command(created);
   TCallingLuaState calling(L);
   results = 0;
@@ -155,6 +157,7 @@ bool CallCommand(lua_State* L, TCommand* created, const char16_t* name, int& res
   }
   g_commandResult.Clear();
   if (!ParseCommandArguments(L, command->GetParser(), *syntax)) {
+    readRaised = LuaReadRaised();
     CopyErrorText(FormatWString(u"Invalid syntax for command %s", name), error);
     return false;
   }
@@ -176,8 +179,10 @@ bool CallCommand(lua_State* L, TCommand* created, const char16_t* name, int& res
 int RunCommandCall(lua_State* L, TCommand* command, const char16_t* name) {
   char error[kLuaErrorCapacity];
   int results = 0;
-  if (!CallCommand(L, command, name, results, error)) return RaiseLuaError(L, error);
-  return results;
+  bool readRaised = false;
+  if (CallCommand(L, command, name, results, error, readRaised)) return results;
+  if (readRaised && LuaTakeReadError(L)) return lua_error(L);
+  return RaiseLuaError(L, error);
 }
 
 // ---------------------------------------------------------------------------

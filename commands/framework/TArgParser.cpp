@@ -332,7 +332,7 @@ bool ParseFlags(lua_State* L, TArgParser& parser, const TArgSyntax& syntax, int 
         ok = false;
       }
     } else if (!ReadLuaArgument(L, parser.SetFlagValue(flag.longName), flag.type, lua_gettop(L))) {
-      LOG_ERR(u"Wrong argument type for Flag %s (expected %s)", flag.longName, ArgTypeName(flag.type));
+      if (!LuaReadRaised()) LOG_ERR(u"Wrong argument type for Flag %s (expected %s)", flag.longName, ArgTypeName(flag.type));
       ok = false;
     }
     lua_pop(L, 1);
@@ -343,6 +343,7 @@ bool ParseFlags(lua_State* L, TArgParser& parser, const TArgSyntax& syntax, int 
 }  // namespace
 
 bool ParseCommandArguments(lua_State* L, TArgParser& parser, const TArgSyntax& syntax) {
+  LuaForgetReadError();
   parser.SetSyntax(&syntax);
   int count = lua_gettop(L);
   while (count > 0 && lua_isnil(L, count)) --count;
@@ -369,7 +370,8 @@ bool ParseCommandArguments(lua_State* L, TArgParser& parser, const TArgSyntax& s
     const int32_t type = syntax.GetArgumentTypes()[(size_t)(i - 1)];
     TArgValue value;
     if (!ReadLuaArgument(L, value, type, i)) {
-      LOG_ERR(u"Wrong argument type for Argument #%d (expected %s)", i, ArgTypeName(type));
+      // A metamethod's own error goes to the script instead (LuaReadRaised).
+      if (!LuaReadRaised()) LOG_ERR(u"Wrong argument type for Argument #%d (expected %s)", i, ArgTypeName(type));
       return false;
     }
     value.CopyTo(parser.AppendArgument());

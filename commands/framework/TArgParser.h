@@ -7,7 +7,8 @@
 // name: startSound("corpath:a.ogg", {flags=1, volume=70}). The flags table
 // and the shape tests of variant tables are read raw, and the value readers
 // of the object model run metamethods only inside protected calls, so
-// parsing never raises a Lua error through the command's C++ frames. Those
+// parsing never raises a Lua error through the command's C++ frames (the
+// command call raises a metamethod's error after them). Those
 // readers work on the published engine state (data/hooks/LuaState.h): L must
 // be the state published for the call (RunCommandFromLua sees to that).
 #pragma once
@@ -62,7 +63,9 @@ class TArgParser {
 
 // Checks the values on L's stack (1 .. top, less trailing nils) against the
 // syntax and converts them into the parser; every rejection is one error
-// line and false. Values converted before a failure stay in the parser.
+// line and false, except that of a value whose metamethod raised, which
+// logs nothing and leaves its error for the caller to raise (LuaReadRaised,
+// LuaTakeReadError). Values converted before a failure stay in the parser.
 bool ParseCommandArguments(lua_State* L, TArgParser& parser, const TArgSyntax& syntax);
 
 // Converts the value at the stack index to the wanted type; false when the

@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <climits>
+
 #include "base/WString.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaValueText.h"
@@ -56,14 +58,43 @@ void RecordLuaError(lua_State* L) {
     entry.Message = lua_tostring(L, -1);
     lua_settop(L, top);
   }
+  // Every level of a stack that is no deeper than what a record keeps;
+  // otherwise the innermost and the outermost levels.
+  constexpr int kKept = kLuaErrorTopLevels + kLuaErrorBottomLevels;
   lua_Debug ar;
-  for (int level = 0; lua_getstack(L, level, &ar) != 0; ++level) {
-    if (!lua_checkstack(L, 3)) break;
+  const bool deep = lua_getstack(L, kKept, &ar) != 0;
+  const int depth = deep ? LuaStackDepth(L) : kKept;
+  entry.SkippedLevels = deep ? depth - kKept : 0;
+  for (int level = 0; level < depth; ++level) {
+    if (deep && level == kLuaErrorTopLevels) level = depth - kLuaErrorBottomLevels;
+    if (lua_getstack(L, level, &ar) == 0 || !lua_checkstack(L, 3)) break;
     RecordFrame(L, ar, entry.Frames.emplace_back());
   }
   lua_settop(L, top);
   const char* hook = GetCurrentHookName();
   if (hook != nullptr && hook[0] != '\0') entry.HookName = hook;
+}
+
+int LuaStackDepth(lua_State* L) {
+  lua_Debug ar;
+  if (L == nullptr || lua_getstack(L, 0, &ar) == 0) return 0;
+  // Level low is known to exist and level high not to.
+  int low = 0;
+  int high = 1;
+  while (lua_getstack(L, high, &ar) != 0) {
+    low = high;
+    if (high > INT_MAX / 2) return high;  // no stack is that deep
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    if (lua_getstack(L, middle, &ar) != 0) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return high;
 }
 
 const std::vector<TLuaError>& LuaErrorList() { return g_luaErrors; }

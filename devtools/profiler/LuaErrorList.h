@@ -2,6 +2,14 @@
 // at the error, for the developer window's Lua Errors page. One list for the
 // process, oldest first, at most kMaxLuaErrors entries; never cleared while
 // the program runs. Main thread only (Lua runs there), so it has no lock.
+//
+// A deep stack (a runaway recursion) is kept as Lua's own traceback keeps
+// it: its innermost kLuaErrorTopLevels levels and its outermost
+// kLuaErrorBottomLevels, each with its variables, and the count of the
+// levels between. lua_getstack walks the stack from the top at every call,
+// so the depth is found by doubling and halving a level rather than by
+// asking for every level in turn: a record costs time linear in the depth
+// (times its logarithm), and memory that does not grow with it.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +30,19 @@ struct TLuaErrorFrame {
   std::vector<std::string> Locals;
 };
 
+inline constexpr int kLuaErrorTopLevels = 12;
+inline constexpr int kLuaErrorBottomLevels = 10;
+
 struct TLuaError {
-  std::vector<TLuaErrorFrame> Frames;  // innermost (level 0) first
-  std::string Message;                 // "" for an error value that is no string or number
-  std::string HookName;                // the engine entry running Lua; "" when none
+  // Innermost (level 0) first. Of a stack deeper than kLuaErrorTopLevels +
+  // kLuaErrorBottomLevels: levels 0 to kLuaErrorTopLevels - 1, then the
+  // outermost kLuaErrorBottomLevels levels.
+  std::vector<TLuaErrorFrame> Frames;
+  std::string Message;   // "" for an error value that is no string or number
+  std::string HookName;  // the engine entry running Lua; "" when none
+  // The levels left out between Frames[kLuaErrorTopLevels - 1] and
+  // Frames[kLuaErrorTopLevels]; 0 when every level is kept.
+  int32_t SkippedLevels = 0;
 };
 
 inline constexpr size_t kMaxLuaErrors = 1001;
@@ -33,6 +50,10 @@ inline constexpr size_t kMaxLuaErrors = 1001;
 // Records the error value on top of L's stack with the stack's frames; leaves
 // the stack as it was. A full list first drops its oldest entry.
 void RecordLuaError(lua_State* L);
+
+// The number of levels of L's stack (0 outside any function), found with
+// about 2 log2(depth) calls of lua_getstack.
+int LuaStackDepth(lua_State* L);
 
 // The recorded errors, oldest first.
 const std::vector<TLuaError>& LuaErrorList();

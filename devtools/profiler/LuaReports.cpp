@@ -5,9 +5,13 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <string>
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Seams.h"
+#include "base/WString.h"
+#include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaErrorList.h"
 
 namespace {
@@ -35,6 +39,51 @@ int CallTraceback(lua_State* L) {
   return 1;
 }
 
+// The last error reported in full, and its repeats since.
+struct TLastLuaError {
+  bool set = false;
+  std::string text;
+  std::string hook;
+  uint64_t lastMs = 0;     // its last time
+  uint64_t countedMs = 0;  // when its repeats were last told
+  int repeats = 0;         // not yet told
+};
+TLastLuaError g_lastError;
+
+void TellRepeats() {
+  if (g_lastError.repeats == 0) return;
+  if (LogEnabled(LOG_INFO)) {
+    LogWithUtf8Arg(LOG_INFO, FormatWString(u"The same Lua error again, %d times: ", g_lastError.repeats) + u"%s",
+                   g_lastError.text.c_str());
+  }
+  g_lastError.repeats = 0;
+}
+
+// True (and counted) when the error repeats the last one.
+bool IsRepeat(const char* message, const char* hook, uint64_t now) {
+  TLastLuaError& last = g_lastError;
+  if (!last.set || message == nullptr || last.text != message || last.hook != hook ||
+      now - last.lastMs >= kLuaErrorRepeatMs) {
+    return false;
+  }
+  last.lastMs = now;
+  ++last.repeats;
+  if (now - last.countedMs >= kLuaErrorRepeatSummaryMs) {
+    TellRepeats();
+    last.countedMs = now;
+  }
+  return true;
+}
+
+void Remember(const char* message, const char* hook, uint64_t now) {
+  TellRepeats();
+  g_lastError.set = message != nullptr;
+  g_lastError.text = message != nullptr ? message : "";
+  g_lastError.hook = hook;
+  g_lastError.lastMs = now;
+  g_lastError.countedMs = now;
+}
+
 }  // namespace
 
 int ReportLuaError(lua_State* L) {
@@ -51,6 +100,14 @@ int ReportLuaError(lua_State* L) {
   // Only strings and numbers are taken as text: a __tostring here could
   // raise inside the message handler.
   const char* message = (type == LUA_TSTRING || type == LUA_TNUMBER) ? lua_tostring(L, errorIndex) : nullptr;
+  const char* hook = GetCurrentHookName() != nullptr ? GetCurrentHookName() : "";
+  const uint64_t now = MonotonicMs();
+  if (IsRepeat(message, hook, now)) {
+    if (LogEnabled(LOG_INFO)) LogWithUtf8Arg(LOG_INFO, u"%s", message);
+    lua_settop(L, top);
+    return 0;
+  }
+  Remember(message, hook, now);
   if (TLuaErrorPause pause = g_pause.load()) pause(L, message);
   lua_settop(L, errorIndex);
   RecordLuaError(L);
@@ -65,6 +122,8 @@ int ReportLuaError(lua_State* L) {
 }
 
 void SetLuaErrorPause(TLuaErrorPause pause) { g_pause.store(pause); }
+
+void ForgetLastLuaError() { g_lastError = TLastLuaError(); }
 
 void ProfilerStopLuaTimer() {
   if (TLuaTimerStop stop = g_timerStop.load()) stop();

@@ -4,6 +4,8 @@
 // besides logging; until then errors go to the log only.
 #pragma once
 
+#include <cstdint>
+
 struct lua_State;
 
 // A Lua C function (the global "debugerror"): argument the error value.
@@ -12,7 +14,18 @@ struct lua_State;
 // the message with "%s" at info level and the text of debug.traceback
 // (called protected; luaL_traceback when a script replaced "debug") at info
 // level. Returns no values. Never raises.
+//
+// An error that repeats, the same text from the same engine entry within
+// kLuaErrorRepeatMs of its last time (a runaway recursion in a main-loop
+// handler gives one every frame), is logged by its text alone: its pause,
+// its record and its traceback, each of which walks the whole stack, came
+// with its first time. How often it came is logged when another error
+// comes, and every kLuaErrorRepeatSummaryMs while it goes on.
 int ReportLuaError(lua_State* L);
+inline constexpr uint64_t kLuaErrorRepeatMs = 1000;
+inline constexpr uint64_t kLuaErrorRepeatSummaryMs = 10000;
+// Forgets the last error, so that the next one is reported in full (tests).
+void ForgetLastLuaError();
 
 // The developer tools' pause at an error: message is the error text, null
 // when the error value is neither a string nor a number. Null removes it.

@@ -15,6 +15,7 @@ class ScriptEditor;
 class TCorObjRef;
 class TCorvantine;
 class TDeveloperWindow;
+struct TLuaError;
 struct TLuaErrorFrame;
 
 // The tab indexes of the pages.
@@ -77,6 +78,11 @@ std::vector<std::string> LuaHandlerLines();
 std::string LuaErrorFrameLine(const TLuaErrorFrame& frame);
 bool LuaErrorFrameSource(const TLuaErrorFrame& frame, std::string& text);
 size_t LuaErrorDefaultFrame(const std::vector<std::string>& lines);
+// The call-stack lines of an error: one per recorded frame, with the line
+// "... (skipping N levels)" where a deep stack's record leaves levels out;
+// and the frame a line shows (-1 for that line and for none).
+std::vector<std::string> LuaErrorStackLines(const TLuaError& error);
+int LuaErrorFrameOfLine(const TLuaError& error, int line);
 // The Savegames page's number for a save on "<new>": one past the highest
 // savegame, else past the highest bookmark, else 0 (both lists ascending).
 int NextSavegameNumber(const std::vector<int>& bookmarks, const std::vector<int>& savegames);

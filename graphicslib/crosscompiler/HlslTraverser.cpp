@@ -634,8 +634,18 @@ bool THLSLTraverser::visitUnary(TVisit, TIntermUnary* node) {
     case EOpConvBoolToUint:
     case EOpConvIntToUint:
     case EOpConvFloatToUint:
-    case EOpConvDoubleToUint: wrap("uint("); return false;
-    case EOpConvFloatToInt: wrap("int("); return false;
+    case EOpConvDoubleToUint:
+    case EOpConvFloatToInt:
+      // A vector converts component by component through the vector
+      // constructor of the target (int(p) of a vec2 is no valid GLSL, and
+      // HLSL would widen its first component).
+      if (node->getType().isVector()) {
+        WriteTypeOf(node->getType());
+        wrap("(");
+      } else {
+        wrap(op == EOpConvFloatToInt ? "int(" : "uint(");
+      }
+      return false;
     case EOpConvBoolToFloat:
     case EOpConvIntToFloat:
     case EOpConvUintToFloat: {
@@ -870,7 +880,7 @@ bool THLSLTraverser::WriteBuiltinCall(TIntermAggregate* node) {
 
 bool THLSLTraverser::visitAggregate(TVisit, TIntermAggregate* node) {
   switch (node->getOp()) {
-    case EOpSequence: return true;
+    case EOpSequence: return !(IsGlslEs100() && WriteForStatement(node));
     case EOpLinkerObjects: return false;
     case EOpFunction: return WriteFunctionDefinition(node);
     case EOpParameters: WriteParameters(node); return false;
@@ -936,7 +946,64 @@ bool THLSLTraverser::visitSelection(TVisit, TIntermSelection* node) {
   return false;
 }
 
+// GLSL ES 1.00 takes loops in the for form of its Appendix A only, where a
+// uniform array of a fragment stage may be indexed by the loop index:
+// glslang keeps `for (init; test; step) body` as a sequence of the
+// initialiser and the loop, and that pair is written as a for statement
+// again, its index declared in it (and gone after it).
+bool THLSLTraverser::WriteForStatement(TIntermAggregate* node) {
+  TIntermSequence& children = node->getSequence();
+  TIntermLoop* loop = children.size() == 2 ? children[1]->getAsLoopNode() : nullptr;
+  if (!loop || !loop->testFirst()) return false;
+  // One initialiser: an assignment, alone or as a declaration's sequence.
+  TIntermNode* init = children[0];
+  if (TIntermAggregate* declaration = init->getAsAggregate()) {
+    if (declaration->getOp() != EOpSequence || declaration->getSequence().size() != 1) return false;
+    init = declaration->getSequence()[0];
+  }
+  TIntermBinary* assignment = init->getAsBinaryNode();
+  if (!assignment || assignment->getOp() != EOpAssign || !assignment->getLeft()->getAsSymbolNode()) return false;
+  incrementDepth(node);
+  ++m_scopeDepth;
+  WriteForLoop(loop, assignment);
+  LeaveScope();
+  decrementDepth();
+  return true;
+}
+
+void THLSLTraverser::WriteForLoop(TIntermLoop* loop, TIntermBinary* init) {
+  WriteIndent();
+  Write("for(");
+  if (init) WriteOperand(init);
+  Write("; ");
+  if (loop->getTest()) WriteOperand(loop->getTest());
+  Write("; ");
+  if (loop->getTerminal()) WriteOperand(loop->getTerminal());
+  Write(")\n");
+  WriteIndent();
+  Write("{\n");
+  WriteLoopBody(loop, false);
+  WriteIndent();
+  Write("}\n");
+}
+
+// The body a scope of its own, two levels deeper; with the terminal
+// expression (a for loop's step) after it in the while and do forms.
+void THLSLTraverser::WriteLoopBody(TIntermLoop* loop, bool terminal) {
+  depth += 2;
+  ++m_scopeDepth;
+  WriteNode(loop->getBody());
+  if (terminal) WriteNode(loop->getTerminal());
+  LeaveScope();
+  depth -= 2;
+}
+
 bool THLSLTraverser::visitLoop(TVisit, TIntermLoop* node) {
+  if (IsGlslEs100() && node->testFirst()) {
+    // A while loop (or a for whose initialiser stands apart) in the for form.
+    WriteForLoop(node, nullptr);
+    return false;
+  }
   WriteIndent();
   const auto writeTest = [&] {
     // A loop without a test (for (;;)) runs until a break.
@@ -946,28 +1013,20 @@ bool THLSLTraverser::visitLoop(TVisit, TIntermLoop* node) {
       Write("true");
     }
   };
-  const auto writeBody = [&] {
-    depth += 2;
-    ++m_scopeDepth;
-    WriteNode(node->getBody());
-    WriteNode(node->getTerminal());
-    LeaveScope();
-    depth -= 2;
-  };
   if (node->testFirst()) {
     Write("while(");
     writeTest();
     Write(")\n");
     WriteIndent();
     Write("{\n");
-    writeBody();
+    WriteLoopBody(node, true);
     WriteIndent();
     Write("}\n");
   } else {
     Write("do\n");
     WriteIndent();
     Write("{\n");
-    writeBody();
+    WriteLoopBody(node, true);
     WriteIndent();
     Write("} while(");
     writeTest();

@@ -77,6 +77,12 @@ class THLSLTraverser : public glslang::TIntermTraverser {
   void WriteParenthesised(glslang::TIntermBinary* node, const char* op);
   void WriteComponentLetters(glslang::TIntermTyped* selector);
 
+  // The bodies of GLSL ES 1.00 (not hlslFamily, not vulkanGlsl).
+  bool IsGlslEs100() const { return !m_flags.hlslFamily && !m_flags.vulkanGlsl; }
+  bool WriteForStatement(glslang::TIntermAggregate* node);
+  void WriteForLoop(glslang::TIntermLoop* loop, glslang::TIntermBinary* init);
+  void WriteLoopBody(glslang::TIntermLoop* loop, bool terminal);
+
   bool WriteFunctionDefinition(glslang::TIntermAggregate* node);
   void WriteParameters(glslang::TIntermAggregate* parameters);
   void WriteFunctionCall(glslang::TIntermAggregate* node);

@@ -123,6 +123,7 @@ int RoundToRegister(int offset) {
 }
 
 int ConstantSizeInFloats(const TType& type);
+int AlignPackedConstant(int u, const TType& type);
 
 int StructureSizeInFloats(const TType& type) {
   int size = 0;
@@ -152,24 +153,6 @@ int ConstantSizeInFloats(const TType& type) {
   }
 }
 
-int ConstantAlignClass(const TType& type) {
-  switch (type.getBasicType()) {
-    case EbtFloat:
-    case EbtDouble:
-      if (type.isMatrix()) return ConstantSizeInFloats(type) > 0 ? 4 : 0;
-      return type.getVectorSize() == 4 ? 4 : 1;
-    case EbtInt:
-    case EbtUint:
-      return type.getVectorSize() == 4 ? 4 : 1;
-    case EbtBool:
-      return 1;
-    case EbtStruct:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 // Registers of one element on HLSL 3.0.
 int ConstantRegisterCount(const TType& type) {
   switch (type.getBasicType()) {
@@ -192,15 +175,34 @@ int ConstantRegisterCount(const TType& type) {
   }
 }
 
-// Where a constant of this type starts when the running offset is u. HLSL
-// 3.0 takes every constant as four floats, so each starts on a register.
-int AlignConstantOffset(int u, const TType& type, bool modelFour) {
-  const int rounded = RoundToRegister(u);
-  const int gap = rounded - u;
-  const int s = modelFour ? ConstantSizeInFloats(type) : 4;
-  const bool moves = (s == 2 && gap == 1) || (s == 3 && (gap == 1 || gap == 2)) || (s == 4 && gap != 0) ||
-                     (ConstantAlignClass(type) == 4 && gap != 0);
-  return moves ? rounded : u;
+// The floats a constant takes in a model-four constant buffer, as glslang's
+// HLSL front end (our compiler module) packs it: a matrix one register per
+// column, an array whole registers per element, a structure its members
+// rounded up to whole registers. What follows any of them starts on a
+// register of its own.
+int PackedSizeInFloats(const TType& type) {
+  if (type.isArray()) {
+    const TType element(type, 0);
+    return type.getOuterArraySize() * RoundToRegister(PackedSizeInFloats(element));
+  }
+  if (type.getBasicType() == EbtStruct) {
+    int size = 0;
+    for (const TTypeLoc& member : *type.getStruct()) {
+      size = AlignPackedConstant(size, *member.type) + PackedSizeInFloats(*member.type);
+    }
+    return RoundToRegister(size);
+  }
+  if (type.isMatrix()) return type.getMatrixCols() * 4;
+  return ConstantSizeInFloats(type);
+}
+
+// Where a constant of this type starts at the running offset u in a
+// model-four constant buffer: matrices, arrays and structures on a register,
+// scalars and vectors where they do not cross one.
+int AlignPackedConstant(int u, const TType& type) {
+  if (type.isArray() || type.isMatrix() || type.getBasicType() == EbtStruct) return RoundToRegister(u);
+  const int size = ConstantSizeInFloats(type);
+  return u % 4 + size > 4 ? RoundToRegister(u) : u;
 }
 
 // The type code of a constant record: float scalars and vectors by size, 6
@@ -297,9 +299,19 @@ class TDeclarationWriter {
 
   void AddRecord(const std::string& name, int offset) { m_layout += name + ";" + std::to_string(offset) + ";"; }
 
+  // The offsets of the constants. HLSL 3.0 starts every constant and member
+  // on a register; the model-four targets pack them as HLSL's constant
+  // buffers do (PackedSizeInFloats).
   void WriteConstantLayout() {
     m_layout += "#";
     Write("\n//Constant Layout:\n");
+    const bool packed = m_flags.modelFour;
+    const auto place = [packed](int u, const TType& type) {
+      return packed ? AlignPackedConstant(u, type) : RoundToRegister(u);
+    };
+    const auto size = [packed](const TType& type) {
+      return packed ? PackedSizeInFloats(type) : ConstantSizeInFloats(type);
+    };
     int u = 0;
     int t = 0;
     for (TIntermSymbol* uniform : m_uniforms) {
@@ -313,24 +325,27 @@ class TDeclarationWriter {
         for (int j = 0; j < count; ++j) {
           u = RoundToRegister(u);
           for (const TTypeLoc& member : *type.getStruct()) {
-            u = AlignConstantOffset(u, *member.type, m_flags.modelFour);
+            u = place(u, *member.type);
             const std::string element = type.isArray() ? "[" + std::to_string(j) + "]" : "";
             AddRecord(name + element + "." + member.type->getFieldName().c_str(), u);
             m_layout += "0;";
-            u += ConstantSizeInFloats(*member.type);
+            u += size(*member.type);
           }
+          // What follows a structure starts on a register of its own.
+          if (packed) u = RoundToRegister(u);
         }
       } else if (type.isArray()) {
+        const TType element(type, 0);
         for (int j = 0; j < type.getOuterArraySize(); ++j) {
           u = RoundToRegister(u);
           AddRecord(name + "[" + std::to_string(j) + "]", u);
-          u += ConstantSizeInFloats(type);
+          u += packed ? RoundToRegister(size(element)) : ConstantSizeInFloats(type);
         }
       } else {
-        u = AlignConstantOffset(u, type, m_flags.modelFour);
+        u = place(u, type);
         AddRecord(name, u);
         m_layout += std::to_string(ConstantCode(type)) + ";";
-        u += ConstantSizeInFloats(type);
+        u += size(type);
       }
     }
     m_layout += "#size;" + std::to_string(u) + ";";

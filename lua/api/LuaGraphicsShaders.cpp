@@ -35,8 +35,9 @@
 
 namespace {
 
-// The list a table value is read into, kept between calls.
+// The lists a table value is read into, kept between calls.
 std::vector<float> g_uniformValues;
+std::vector<int32_t> g_intValues;
 
 // The script shader of a 1-based number; null outside the list.
 TShader* ScriptShader(int number) {
@@ -279,13 +280,18 @@ int GraphicsNewIndex(lua_State* L) {
       }
       break;
     case LUA_TTABLE:
-      // "matrix2" and "invMatrix1" are taken without effect: nothing reads them.
+      // "matrix2" and "invMatrix1" are taken without effect: nothing reads
+      // them. A list is read aside and then taken, so a metamethod that
+      // raises halfway leaves the state's list as it was.
       if (std::strcmp(key, "matrix1") == 0) {
-        ReadFloatList(L, 3, g_sceneMatrix1);
+        ReadFloatList(L, 3, g_uniformValues);
+        g_sceneMatrix1.swap(g_uniformValues);
       } else if (std::strcmp(key, "textMatrix") == 0) {
-        ReadFloatList(L, 3, g_textMatrix);
+        ReadFloatList(L, 3, g_uniformValues);
+        g_textMatrix.swap(g_uniformValues);
       } else if (std::strcmp(key, "fontShaderIndizes") == 0) {
-        ReadIntList(L, 3, g_fontShaderIndizes);
+        ReadIntList(L, 3, g_intValues);
+        g_fontShaderIndizes.swap(g_intValues);
       }
       break;
     case LUA_TUSERDATA:

@@ -134,7 +134,11 @@ int PaneNewIndex(lua_State* L) {
                     : name == "bg9R" ? &pane->BackgroundInsets()
                     : name == "scroll9R" ? &pane->ThumbInsets()
                                          : nullptr;
-      if (rect != nullptr) ReadRectPartly(L, 3, *rect);
+      if (rect == nullptr) break;
+      // Read into a copy: a metamethod that raises halfway leaves the rect.
+      TRect read = *rect;
+      ReadRectPartly(L, 3, read);
+      *rect = read;
       break;
     }
     case LUA_TUSERDATA:

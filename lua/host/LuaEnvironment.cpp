@@ -155,6 +155,8 @@ void SetupLuaEnvironment(TCorvantine* registry, const WString& appDir, const WSt
   }
   SetLuaState(L);
   InstallLuaHooks(&g_hostHooks);
+  // A new state's first error is reported in full, whatever came before.
+  ForgetLastLuaError();
   OpenStandardLibraries(L);
 
   lua_pushcfunction(L, LuaEnginePrint);

@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,11 @@ lua_State* g_mainThread = nullptr;
 TLuaQuitProbe g_quitProbe = nullptr;
 TLuaDebugHook g_debugHook = nullptr;
 int g_debugMask = 0;
+
+int g_callDepthLimit = kDefaultLuaCallDepthLimit;
+// A stack of at most this many levels is below any limit: the first test,
+// at every count hook, walks no further.
+constexpr int kShallowLevels = 32;
 
 // The probe is first asked this long into a call, then at most this often.
 constexpr uint64_t kProbeAfterMs = 250;
@@ -85,6 +91,24 @@ void Interrupt(lua_State* L, lua_Debug* ar) {
   lua_error(L);
 }
 
+// lua_getstack walks from the top, so a test of the limit costs as many
+// steps as the stack has levels up to the limit: the shallow test first.
+bool IsPastCallDepthLimit(lua_State* L) {
+  if (g_callDepthLimit <= 0) return false;
+  lua_Debug level;
+  return lua_getstack(L, std::min(kShallowLevels, g_callDepthLimit), &level) != 0 &&
+         lua_getstack(L, g_callDepthLimit, &level) != 0;
+}
+
+// Ends a runaway recursion with the error Lua gives for a full stack.
+void RaiseStackOverflow(lua_State* L, lua_Debug* ar) {
+  if (RunsMessageHandler(L, ar)) return;
+  lua_getinfo(L, "Sl", ar);
+  lua_pushfstring(L, "%s:%d: stack overflow (more than %d nested calls)", ar->short_src, ar->currentline,
+                  g_callDepthLimit);
+  lua_error(L);
+}
+
 void NoteRunningScript(lua_State* L, lua_Debug* ar) {
   lua_getinfo(L, "Sl", ar);
   std::memcpy(g_lastScript, ar->short_src, sizeof g_lastScript);
@@ -99,6 +123,7 @@ void CountHook(lua_State* L, lua_Debug* ar) {
   // A coroutine left at every instruction by an interrupt that has been
   // cleared since goes back to the usual count.
   if (lua_gethookcount(L) == 1) SetHook(L, kLuaHookInstructions);
+  if (IsPastCallDepthLimit(L)) RaiseStackOverflow(L, ar);  // comes back only inside the message handler
   if (g_lastScript[0] == 0) NoteRunningScript(L, ar);
   const uint64_t now = NowMs();
   const uint64_t running = now - g_callStartMs;
@@ -208,6 +233,10 @@ int LuaFailureLogLevel() { return IsLuaInterruptRequested() ? LOG_WARNING : LOG_
 void SetLuaQuitProbe(TLuaQuitProbe probe) { g_quitProbe = probe; }
 
 void SetLuaLongCallWarning(uint64_t ms) { g_longCallMs = ms; }
+
+void SetLuaCallDepthLimit(int levels) { g_callDepthLimit = std::max(levels, 0); }
+
+int GetLuaCallDepthLimit() { return g_callDepthLimit; }
 
 void SetLuaDebugHook(TLuaDebugHook hook, int mask) {
   g_debugHook = hook;

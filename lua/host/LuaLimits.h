@@ -14,6 +14,11 @@
 //           warning naming the script; while a call runs longer than a
 //           moment, the installed quit probe (the game's look at the window)
 //           is asked now and then
+//   depth   a script nested more than the call-depth limit deep (a
+//           recursion that never ends) gets "stack overflow" at its next
+//           count hook, long before Lua's own limit of its stack (about half
+//           a million calls, whose error takes seconds to report); a pcall
+//           of the script's own may catch it, as it may Lua's
 //
 // One count hook does all of it; a debugger chains into the same hook
 // (SetLuaDebugHook) instead of replacing it. The run and hook operations
@@ -35,6 +40,12 @@ inline constexpr size_t kMinLuaMemoryLimit = size_t{64} << 20;
 inline constexpr int kLuaHookInstructions = 1000;
 // A call that runs this long is warned about once.
 inline constexpr uint64_t kLuaLongCallMs = 10000;
+// The levels a script's stack may have (Lua functions and the C functions
+// between them, as lua_getstack counts them) before "stack overflow": more
+// than a script that ends needs (a recursive fill of a 90 x 90 grid), few
+// enough that a recursion that never ends costs a millisecond or two, which
+// a main-loop handler may pay every frame.
+inline constexpr int kDefaultLuaCallDepthLimit = 10000;
 
 // The allocator of the engine's state (userdata: none).
 void* LuaLimitedAlloc(void* userdata, void* block, size_t oldSize, size_t newSize);
@@ -71,6 +82,11 @@ using TLuaQuitProbe = void (*)();
 void SetLuaQuitProbe(TLuaQuitProbe probe);
 // How long a call runs before its warning (kLuaLongCallMs unless set).
 void SetLuaLongCallWarning(uint64_t ms);
+// The call-depth limit (kDefaultLuaCallDepthLimit unless set; 0: Lua's own
+// limit only). The count hook tests it: a stack may grow past it by the
+// calls of one count interval before the error comes.
+void SetLuaCallDepthLimit(int levels);
+int GetLuaCallDepthLimit();
 
 // A debugger's hook with its mask (LUA_MASKCALL, LUA_MASKRET, LUA_MASKLINE,
 // LUA_MASKCOUNT: then called at every count hook); null removes it. The one

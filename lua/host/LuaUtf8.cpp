@@ -1,21 +1,24 @@
-// Our "utf8" library: the luautf8 interface on libutf8proc. Lua 5.4's own
-// functions (char, charpattern, codes, codepoint, len, offset, with lax)
-// and the extras byte, sub, reverse, lower, upper, title, fold, escape,
-// charpos, next, insert, remove, width, widthindex, ncasecmp, isvalid,
-// clean and invalidoffset; find, match, gmatch and gsub work over code
-// points with Unicode classes (LuaUtf8Patterns.cpp). Character positions of
-// the extras count code points; those of Lua's own functions count bytes.
+// Our "utf8" library: the interface and the results of luautf8 0.1.5 on
+// libutf8proc. Lua 5.4's own functions (char, charpattern, codes,
+// codepoint, len, offset, with lax) and the extras byte, sub, reverse,
+// lower, upper, title, fold, escape, charpos, next, insert, remove, width,
+// widthindex, ncasecmp, isvalid, clean and invalidoffset; find, match,
+// gmatch and gsub work over code points with Unicode classes
+// (LuaUtf8Patterns.cpp). Character positions of the extras count code
+// points; those of Lua's own functions and of charpos and next count bytes.
 //
-// libutf8proc 2.8 knows no East Asian ambiguous widths: width and
-// widthindex accept ambi_is_double and count such characters as utf8proc
-// does.
+// Case maps are UnicodeData's one-to-one mappings (libutf8proc's, but for
+// ß), folds CaseFolding's C and S entries; widths and the properties that
+// libutf8proc lacks come from the generated tables of Utf8PropertyTables.h.
 #include <lua.hpp>
 #include <utf8proc.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "lua/host/LuaLibraries.h"
 #include "lua/host/LuaUtf8Text.h"
+#include "lua/host/Utf8PropertyTables.h"
 
 // ---------------------------------------------------------------------------
 // Decoding
@@ -119,6 +122,51 @@ lua_Integer RelativePosition(lua_Integer pos, size_t length) {
 
 bool IsContinuation(const char* s, size_t pos) { return (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80; }
 
+// Byte positions of charpos, next and insert (0-based; -1 is before the
+// first byte). A character is a byte and the continuation bytes behind it.
+using TBytePos = std::ptrdiff_t;
+
+// The start of the character after the one at pos (or at most length).
+TBytePos NextCharacterStart(const char* s, TBytePos length, TBytePos pos) {
+  if (pos >= length) return length;
+  TBytePos next = pos + 1;
+  while (next < length && IsContinuation(s, static_cast<size_t>(next))) ++next;
+  return next;
+}
+
+// The start of the character before pos, or of the one that holds pos when
+// pos is a continuation byte (pos > 0).
+TBytePos PreviousCharacterStart(const char* s, TBytePos pos) {
+  while (pos > 0 && IsContinuation(s, static_cast<size_t>(pos - 1))) --pos;
+  return pos > 0 ? pos - 1 : 0;
+}
+
+// The start of the character n characters away from start (n = 0: the
+// start of the character that holds it), or -1 when the string ends, or
+// begins, before. The end itself (length) is a result.
+TBytePos StepCharacters(const char* s, TBytePos length, TBytePos start, lua_Integer n) {
+  TBytePos pos = start > length ? length : start;
+  if (n > 0) {
+    while (n > 0 && pos < length) {
+      pos = NextCharacterStart(s, length, pos);
+      --n;
+    }
+  } else if (n < 0) {
+    while (n < 0 && pos > 0) {
+      pos = PreviousCharacterStart(s, pos);
+      ++n;
+    }
+  } else if (pos > 0 && pos < length && IsContinuation(s, static_cast<size_t>(pos))) {
+    pos = PreviousCharacterStart(s, pos);
+  }
+  return n == 0 && pos >= 0 ? pos : -1;
+}
+
+// The raise of luautf8's functions that take a string or a code point.
+int NumberOrStringExpected(lua_State* L, int arg) {
+  return luaL_error(L, "number/string expected, got %s", luaL_typename(L, arg));
+}
+
 void PushCodePoint(luaL_Buffer* b, int32_t c) {
   char bytes[8];
   luaL_addlstring(b, bytes, EncodeUtf8(c, bytes));
@@ -186,8 +234,15 @@ int Utf8Len(lua_State* L) {
   luaL_argcheck(L, --posj < static_cast<lua_Integer>(length), 3, "final position out of bounds");
   lua_Integer n = 0;
   while (posi <= posj) {
+    if (lax) {
+      // A byte and the continuation bytes behind it are one character,
+      // valid or not.
+      posi = NextCharacterStart(s, posj + 1, posi);
+      ++n;
+      continue;
+    }
     int32_t c;
-    const size_t k = DecodeUtf8(s, length, static_cast<size_t>(posi), c, !lax);
+    const size_t k = DecodeUtf8(s, length, static_cast<size_t>(posi), c, true);
     if (k == 0) {
       luaL_pushfail(L);
       lua_pushinteger(L, posi + 1);
@@ -324,18 +379,43 @@ int Utf8Sub(lua_State* L) {
   return 1;
 }
 
+// reverse(s [, lax]): the characters in reverse order. Without lax the
+// text must be valid UTF-8 and a combining mark (Grapheme_Extend) stays
+// behind the character it follows; marks with none before them stay
+// together at the end. With lax any byte and its continuation bytes move as
+// one character.
 int Utf8Reverse(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
+  const bool lax = lua_toboolean(L, 2);
+  const TBytePos end = static_cast<TBytePos>(length);
+  if (!lax) {
+    for (size_t pos = 0; pos < length;) {
+      int32_t c;
+      const size_t k = DecodeUtf8(s, length, pos, c, true);
+      if (k == 0) return luaL_error(L, "invalid UTF-8 code");
+      pos += k;
+    }
+  }
   luaL_Buffer b;
   char* out = luaL_buffinitsize(L, &b, length);
-  size_t write = length;
-  for (size_t pos = 0; pos < length;) {
-    int32_t c;
-    const size_t k = DecodeUtf8Lenient(s, length, pos, c);
-    write -= k;
-    std::memcpy(out + write, s + pos, k);
-    pos += k;
+  size_t write = 0;
+  // From the end: each piece runs from its first character to the end of
+  // the marks behind it.
+  TBytePos pieceEnd = end;
+  for (TBytePos pos = end; pos > 0;) {
+    pos = PreviousCharacterStart(s, pos);
+    bool mark = false;
+    if (!lax) {
+      int32_t c;
+      DecodeUtf8(s, length, static_cast<size_t>(pos), c, true);
+      mark = HasUnicodeProperty(TUnicodeProperty::GraphemeExtend, c);
+    }
+    if (!mark || pos == 0) {
+      std::memcpy(out + write, s + pos, static_cast<size_t>(pieceEnd - pos));
+      write += static_cast<size_t>(pieceEnd - pos);
+      pieceEnd = pos;
+    }
   }
   luaL_pushresultsize(&b, length);
   return 1;
@@ -343,18 +423,20 @@ int Utf8Reverse(lua_State* L) {
 
 using TCaseMap = int32_t (*)(int32_t);
 
-int32_t FoldCase(int32_t c) {
-  // The simple case fold: the lower case of the upper case.
-  return utf8proc_tolower(utf8proc_toupper(c));
-}
+// UnicodeData's one-to-one mappings; libutf8proc adds ß → ẞ, which has none.
+int32_t UpperCase(int32_t c) { return c == 0xDF ? c : utf8proc_toupper(c); }
+int32_t TitleCase(int32_t c) { return c == 0xDF ? c : utf8proc_totitle(c); }
+int32_t LowerCase(int32_t c) { return utf8proc_tolower(c); }
 
 int MapCase(lua_State* L, TCaseMap map) {
-  if (lua_type(L, 1) == LUA_TNUMBER) {
+  const int type = lua_type(L, 1);
+  if (type == LUA_TNUMBER) {
     lua_pushinteger(L, map(static_cast<int32_t>(lua_tointeger(L, 1))));
     return 1;
   }
+  if (type != LUA_TSTRING) return NumberOrStringExpected(L, 1);
   size_t length = 0;
-  const char* s = luaL_checklstring(L, 1, &length);
+  const char* s = lua_tolstring(L, 1, &length);
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   for (size_t pos = 0; pos < length;) {
@@ -372,10 +454,10 @@ int MapCase(lua_State* L, TCaseMap map) {
   return 1;
 }
 
-int Utf8Lower(lua_State* L) { return MapCase(L, utf8proc_tolower); }
-int Utf8Upper(lua_State* L) { return MapCase(L, utf8proc_toupper); }
-int Utf8Title(lua_State* L) { return MapCase(L, utf8proc_totitle); }
-int Utf8Fold(lua_State* L) { return MapCase(L, FoldCase); }
+int Utf8Lower(lua_State* L) { return MapCase(L, LowerCase); }
+int Utf8Upper(lua_State* L) { return MapCase(L, UpperCase); }
+int Utf8Title(lua_State* L) { return MapCase(L, TitleCase); }
+int Utf8Fold(lua_State* L) { return MapCase(L, SimpleCaseFold); }
 
 int Utf8Ncasecmp(lua_State* L) {
   size_t la = 0, lb = 0;
@@ -386,8 +468,8 @@ int Utf8Ncasecmp(lua_State* L) {
     int32_t ca, cb;
     pa += DecodeUtf8Lenient(a, la, pa, ca);
     pb += DecodeUtf8Lenient(b, lb, pb, cb);
-    ca = FoldCase(ca);
-    cb = FoldCase(cb);
+    ca = SimpleCaseFold(ca);
+    cb = SimpleCaseFold(cb);
     if (ca != cb) {
       lua_pushinteger(L, ca < cb ? -1 : 1);
       return 1;
@@ -398,6 +480,8 @@ int Utf8Ncasecmp(lua_State* L) {
 }
 
 // %ddd, %{ddd}, %uddd, %u{ddd}, %xhhh, %x{hhh}, and %c for any other c.
+// Without braces the digits end at the first other character (no digit at
+// all gives code point 0); inside braces only digits may stand before '}'.
 int Utf8Escape(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
@@ -405,135 +489,118 @@ int Utf8Escape(lua_State* L) {
   luaL_buffinit(L, &b);
   size_t pos = 0;
   while (pos < length) {
-    if (s[pos] != '%') {
+    if (s[pos] != '%' || pos + 1 >= length) {
       luaL_addchar(&b, s[pos++]);
       continue;
     }
     ++pos;
-    if (pos >= length) break;
-    int base = 10;
-    char c = s[pos];
-    if (c == 'u' || c == 'U') {
-      ++pos;
-    } else if (c == 'x' || c == 'X') {
-      base = 16;
+    bool hex = false;
+    const char c = s[pos];
+    if ((c == 'u' || c == 'U' || c == 'x' || c == 'X') && pos + 1 < length) {
+      hex = c == 'x' || c == 'X';
       ++pos;
     } else if (!(c >= '0' && c <= '9') && c != '{') {
-      luaL_addchar(&b, c);
-      ++pos;
+      // %c: the character itself, whole when it is a multi-byte one.
+      const size_t next = static_cast<size_t>(NextCharacterStart(s, static_cast<TBytePos>(length),
+                                                                 static_cast<TBytePos>(pos)));
+      luaL_addlstring(&b, s + pos, next - pos);
+      pos = next;
       continue;
     }
-    const bool braces = pos < length && s[pos] == '{';
+    const bool braces = s[pos] == '{';
     if (braces) ++pos;
     uint32_t value = 0;
-    bool digits = false;
-    while (pos < length) {
+    for (; pos < length; ++pos) {
       const char d = s[pos];
       int digit = -1;
       if (d >= '0' && d <= '9') digit = d - '0';
-      if (base == 16 && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
-      if (base == 16 && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
-      if (digit < 0) break;
-      digits = true;
-      value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+      if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+      if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+      if (digit < 0) {
+        if (!braces) break;
+        if (d == '}') {
+          ++pos;
+          break;
+        }
+        return luaL_error(L, "invalid escape '%c'", d);
+      }
+      value = value * (hex ? 16u : 10u) + static_cast<uint32_t>(digit);
       if (value > static_cast<uint32_t>(kMaxUtf)) return luaL_error(L, "escape value too large");
-      ++pos;
     }
-    if (braces) {
-      if (pos >= length || s[pos] != '}') return luaL_error(L, "invalid escape '%%{'");
-      ++pos;
-    }
-    if (!digits) return luaL_error(L, "invalid escape sequence");
     PushCodePoint(&b, static_cast<int32_t>(value));
   }
   luaL_pushresult(&b);
   return 1;
 }
 
-// The byte position (1-based) of the code point n places from the one at
-// byte position pos (0-based), or length when it runs past the end.
-size_t StepCodePoints(const char* s, size_t length, size_t pos, lua_Integer n) {
-  while (n > 0 && pos < length) {
-    int32_t c;
-    pos += DecodeUtf8Lenient(s, length, pos, c);
-    --n;
-  }
-  while (n < 0 && pos > 0) {
-    do {
-      --pos;
-    } while (pos > 0 && IsContinuation(s, pos));
-    ++n;
-  }
-  return pos;
-}
-
-int PushPositionAndCode(lua_State* L, const char* s, size_t length, size_t pos) {
-  if (pos >= length) return 0;
+// The byte position (1-based) and the code point of the character at pos,
+// or nothing when pos is not a character (-1, the end).
+int PushPositionAndCode(lua_State* L, const char* s, size_t length, TBytePos pos) {
+  if (pos < 0 || static_cast<size_t>(pos) >= length) return 0;
   int32_t c;
-  DecodeUtf8Lenient(s, length, pos, c);
+  DecodeUtf8Lenient(s, length, static_cast<size_t>(pos), c);
   lua_pushinteger(L, static_cast<lua_Integer>(pos) + 1);
   lua_pushinteger(L, c);
   return 2;
 }
 
-// charpos(s [[, charpos], index])
+// charpos(s [[, i], n]): the n-th character (negative: from the end), or
+// the character n away from the one at byte i; nil before the first and
+// past the last.
 int Utf8Charpos(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
-  size_t pos = 0;
-  lua_Integer n;
+  const TBytePos end = static_cast<TBytePos>(length);
   if (lua_isnoneornil(L, 3)) {
-    n = luaL_optinteger(L, 2, 0);
+    lua_Integer n = luaL_optinteger(L, 2, 0);
+    TBytePos start = 0;
     if (n > 0) {
       --n;
     } else if (n < 0) {
-      pos = length;
+      start = end;
     }
-  } else {
-    pos = static_cast<size_t>(RelativePosition(luaL_optinteger(L, 2, 1), length));
-    pos = pos > 0 ? pos - 1 : 0;
-    while (pos > 0 && pos < length && IsContinuation(s, pos)) --pos;
-    n = luaL_checkinteger(L, 3);
+    return PushPositionAndCode(L, s, length, StepCharacters(s, end, start, n));
   }
-  return PushPositionAndCode(L, s, length, StepCodePoints(s, length, pos, n));
+  lua_Integer i = RelativePosition(luaL_optinteger(L, 2, 1), length);
+  if (i < 1) i = 1;
+  const lua_Integer n = luaL_checkinteger(L, 3);
+  return PushPositionAndCode(L, s, length, StepCharacters(s, end, static_cast<TBytePos>(i - 1), n));
 }
 
-// next(s [, charpos [, index]]): usable as an iterator from the start.
+// next(s [, i [, n]]): the character after the one at byte i (n of them
+// away with n), the first without i; usable as an iterator from the start.
 int Utf8Next(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
-  const lua_Integer charpos = luaL_optinteger(L, 2, 0);
-  const lua_Integer n = luaL_optinteger(L, 3, 1);
-  if (charpos <= 0) {
-    return PushPositionAndCode(L, s, length, StepCodePoints(s, length, 0, n > 0 ? n - 1 : n));
-  }
-  size_t pos = static_cast<size_t>(charpos - 1);
-  if (pos > length) pos = length;
-  while (pos > 0 && pos < length && IsContinuation(s, pos)) --pos;
-  return PushPositionAndCode(L, s, length, StepCodePoints(s, length, pos, n));
+  const lua_Integer i = RelativePosition(luaL_optinteger(L, 2, 1), length);
+  const lua_Integer n = luaL_optinteger(L, 3, lua_isnoneornil(L, 2) ? 0 : 1);
+  const TBytePos start = static_cast<TBytePos>(i - 1);
+  return PushPositionAndCode(L, s, length, StepCharacters(s, static_cast<TBytePos>(length), start, n));
 }
 
-// insert(s [, index], substring)
+// insert(s [, n], substring): before the n-th character (negative: counted
+// from the end, -1 the last); without n, or with 0, at the end.
 int Utf8Insert(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
-  size_t at = length;
+  const TBytePos end = static_cast<TBytePos>(length);
+  TBytePos at = end;
   int sub = 2;
-  if (lua_gettop(L) >= 3) {
-    lua_Integer index = luaL_checkinteger(L, 2);
-    const lua_Integer count = CountCodePoints(s, length);
-    if (index < 0) index = count + index + 2;
-    luaL_argcheck(L, index >= 1 && index <= count + 1, 2, "invalid index");
-    at = ByteOfIndex(s, length, index - 1);
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    const lua_Integer index = lua_tointeger(L, 2);
+    if (index > 0) at = StepCharacters(s, end, 0, index - 1);
+    if (index < 0) at = StepCharacters(s, end, end, index);
+    luaL_argcheck(L, at >= 0, 2, "invalid index");
     sub = 3;
   }
   size_t subLength = 0;
   const char* insert = luaL_checklstring(L, sub, &subLength);
+  const size_t split = static_cast<size_t>(at);
   luaL_Buffer b;
   luaL_buffinit(L, &b);
-  luaL_addlstring(&b, s, at);
+  luaL_addlstring(&b, s, split);
   luaL_addlstring(&b, insert, subLength);
-  luaL_addlstring(&b, s + at, length - at);
+  luaL_addlstring(&b, s + split, length - split);
   luaL_pushresult(&b);
   return 1;
 }
@@ -559,26 +626,37 @@ int Utf8Remove(lua_State* L) {
   return 1;
 }
 
-int CodeWidth(int32_t c, int defaultWidth) {
-  const int w = utf8proc_charwidth(c);
-  if (w == 0 && utf8proc_category(c) == UTF8PROC_CATEGORY_CC) return defaultWidth;
-  return w;
+// The columns of a character: 2 for East Asian wide and fullwidth ones, 2
+// or 1 for ambiguous ones, defaultWidth for combining marks and default
+// ignorable ones (zero-width space, bidi marks), 1 for all others, control
+// characters included.
+int CodeWidth(int32_t c, bool ambiguousIsDouble, int defaultWidth) {
+  if (HasUnicodeProperty(TUnicodeProperty::EastAsianWide, c)) return 2;
+  if (HasUnicodeProperty(TUnicodeProperty::EastAsianAmbiguous, c)) return ambiguousIsDouble ? 2 : 1;
+  if (HasUnicodeProperty(TUnicodeProperty::GraphemeExtend, c) ||
+      HasUnicodeProperty(TUnicodeProperty::DefaultIgnorable, c)) {
+    return defaultWidth;
+  }
+  return 1;
 }
 
-// width(s [, ambi_is_double [, default_width]])
+// width(s [, ambi_is_double [, default_width]]), s a string or a code point
 int Utf8Width(lua_State* L) {
+  const int type = lua_type(L, 1);
+  if (type != LUA_TNUMBER && type != LUA_TSTRING) return NumberOrStringExpected(L, 1);
+  const bool ambiguousIsDouble = lua_toboolean(L, 2);
   const int defaultWidth = static_cast<int>(luaL_optinteger(L, 3, 0));
-  if (lua_type(L, 1) == LUA_TNUMBER) {
-    lua_pushinteger(L, CodeWidth(static_cast<int32_t>(lua_tointeger(L, 1)), defaultWidth));
+  if (type == LUA_TNUMBER) {
+    lua_pushinteger(L, CodeWidth(static_cast<int32_t>(lua_tointeger(L, 1)), ambiguousIsDouble, defaultWidth));
     return 1;
   }
   size_t length = 0;
-  const char* s = luaL_checklstring(L, 1, &length);
+  const char* s = lua_tolstring(L, 1, &length);
   lua_Integer width = 0;
   for (size_t pos = 0; pos < length;) {
     int32_t c;
     pos += DecodeUtf8Lenient(s, length, pos, c);
-    width += CodeWidth(c, defaultWidth);
+    width += CodeWidth(c, ambiguousIsDouble, defaultWidth);
   }
   lua_pushinteger(L, width);
   return 1;
@@ -590,12 +668,13 @@ int Utf8WidthIndex(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
   lua_Integer location = luaL_checkinteger(L, 2);
+  const bool ambiguousIsDouble = lua_toboolean(L, 3);
   const int defaultWidth = static_cast<int>(luaL_optinteger(L, 4, 0));
   lua_Integer index = 1;
   for (size_t pos = 0; pos < length; ++index) {
     int32_t c;
     pos += DecodeUtf8Lenient(s, length, pos, c);
-    const int w = CodeWidth(c, defaultWidth);
+    const int w = CodeWidth(c, ambiguousIsDouble, defaultWidth);
     if (location <= w) {
       lua_pushinteger(L, index);
       lua_pushinteger(L, location);
@@ -651,6 +730,10 @@ int Utf8Clean(lua_State* L) {
   size_t length = 0, replacementLength = 0;
   const char* s = luaL_checklstring(L, 1, &length);
   const char* replacement = luaL_optlstring(L, 2, "\xEF\xBF\xBD", &replacementLength);
+  if (FirstInvalid(replacement, replacementLength, 0) != replacementLength) {
+    lua_pushliteral(L, "replacement string must be valid UTF-8");
+    return lua_error(L);
+  }
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   bool valid = true;

@@ -1,15 +1,16 @@
 // find, match, gmatch and gsub of our "utf8" library: Lua's patterns over
 // code points. Positions count code points; %a %c %d %g %l %p %s %u %w %x
-// (and their upper-case complements) test Unicode categories through
-// libutf8proc. Subject and pattern are decoded into Lua-owned memory, so a
-// Lua error (a bad pattern, a raising replacement function) leaves no C++
-// object behind.
+// %z (and their upper-case complements) test the Unicode properties and
+// categories that luautf8's classes test. Subject and pattern are decoded
+// into Lua-owned memory, so a Lua error (a bad pattern, a raising
+// replacement function) leaves no C++ object behind.
 #include <lua.hpp>
 #include <utf8proc.h>
 
 #include <cstring>
 
 #include "lua/host/LuaUtf8Text.h"
+#include "lua/host/Utf8PropertyTables.h"
 
 namespace {
 
@@ -38,29 +39,39 @@ bool IsCategory(int32_t c, int low, int high) {
   return category >= low && category <= high;
 }
 
-bool IsSpace(int32_t c) {
-  return (c >= 9 && c <= 13) || IsCategory(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_ZP);
+// A character that prints: not a control, format, surrogate, private-use,
+// unassigned or separator character (unless it is a combining mark), and
+// not white space.
+bool IsGraph(int32_t c) {
+  if (HasUnicodeProperty(TUnicodeProperty::WhiteSpace, c)) return false;
+  if (HasUnicodeProperty(TUnicodeProperty::GraphemeExtend, c)) return true;
+  return utf8proc_category(c) != UTF8PROC_CATEGORY_CN && !IsCategory(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_CO);
 }
 
-bool IsAlpha(int32_t c) { return IsCategory(c, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LO); }
-bool IsDigit(int32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_ND; }
+// Lua's %p over ASCII is punctuation and symbols; beyond it the classes
+// are the Unicode punctuation and the math, currency and modifier symbols.
+bool IsPunctuation(int32_t c) {
+  return IsCategory(c, UTF8PROC_CATEGORY_PC, UTF8PROC_CATEGORY_SK);
+}
 
 bool MatchClass(int32_t c, int32_t cl) {
   bool result;
   const int32_t lower = cl >= 'A' && cl <= 'Z' ? cl + 32 : cl;
   switch (lower) {
-    case 'a': result = IsAlpha(c); break;
-    case 'c': result = utf8proc_category(c) == UTF8PROC_CATEGORY_CC; break;
-    case 'd': result = IsDigit(c); break;
-    case 'g': result = !IsSpace(c) && !IsCategory(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_CO) && c != 0 &&
-                       utf8proc_category(c) != UTF8PROC_CATEGORY_CN;
+    case 'a': result = HasUnicodeProperty(TUnicodeProperty::Alphabetic, c); break;
+    case 'c': result = IsCategory(c, UTF8PROC_CATEGORY_CC, UTF8PROC_CATEGORY_CF); break;
+    case 'd': result = utf8proc_category(c) == UTF8PROC_CATEGORY_ND; break;
+    case 'g': result = IsGraph(c); break;
+    case 'l': result = HasUnicodeProperty(TUnicodeProperty::Lowercase, c); break;
+    case 'p': result = IsPunctuation(c); break;
+    case 's': result = HasUnicodeProperty(TUnicodeProperty::WhiteSpace, c); break;
+    case 'u': result = HasUnicodeProperty(TUnicodeProperty::Uppercase, c); break;
+    case 'w':
+      result = HasUnicodeProperty(TUnicodeProperty::Alphabetic, c) ||
+               IsCategory(c, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NO);
       break;
-    case 'l': result = utf8proc_category(c) == UTF8PROC_CATEGORY_LL; break;
-    case 'p': result = IsCategory(c, UTF8PROC_CATEGORY_PC, UTF8PROC_CATEGORY_PO); break;
-    case 's': result = IsSpace(c); break;
-    case 'u': result = utf8proc_category(c) == UTF8PROC_CATEGORY_LU; break;
-    case 'w': result = IsAlpha(c) || IsDigit(c); break;
-    case 'x': result = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); break;
+    case 'x': result = HasUnicodeProperty(TUnicodeProperty::HexDigit, c); break;
+    case 'z': result = c == 0; break;
     default: return cl == c;
   }
   return (cl >= 'A' && cl <= 'Z') ? !result : result;

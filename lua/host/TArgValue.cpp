@@ -5,7 +5,6 @@
 #include <lua.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "data/LuaValues.h"
@@ -98,11 +97,14 @@ void* CopyHeap(int32_t type, const void* heap) {
   }
 }
 
-// Reads the text "(%d,%d)" as two ints; false when it does not have that form.
+// Reads the text "(%d,%d)" as two ints; false when it does not have that
+// form or a number does not fit.
 bool ScanKeyText(const WString& text, int& first, int& second) {
-  const std::string utf8 = WStringToUtf8(text);
-  char tail = 0;
-  return std::sscanf(utf8.c_str(), "(%d,%d%c", &first, &second, &tail) == 3 && tail == ')';
+  const TKeyTextScan scan = ScanObjectKeyText(text);
+  if (scan.count != 2 || !scan.fits || scan.end >= text.size() || text[scan.end] != u')') return false;
+  first = scan.table;
+  second = scan.id;
+  return true;
 }
 
 }  // namespace

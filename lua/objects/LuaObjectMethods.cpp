@@ -253,9 +253,11 @@ int GetBools(lua_State* L) {
 // [SECTION] setValue and links
 
 // Stores the value at index 2 into the field; false when the combination
-// is refused. Lua errors other than running out of memory are not raised
-// here (the value tests come first).
-bool StoreValue(lua_State* L, TCorvantineObject* self, int fieldId) {
+// is refused, or, with raised set, when a metamethod of the value raised
+// while it was read (the field is then left as it was). Lua errors other
+// than running out of memory are not raised here (the value tests come
+// first).
+bool StoreValue(lua_State* L, TCorvantineObject* self, int fieldId, bool& raised) {
   const int kind = self->GetFieldKind(fieldId);
   const int setMode = kSetIfChanged;
   switch (lua_type(L, 2)) {
@@ -289,16 +291,20 @@ bool StoreValue(lua_State* L, TCorvantineObject* self, int fieldId) {
       return false;
     }
     case LUA_TTABLE: {
-      auto read = [&](auto& value, auto reader) { return ReadOnEngineState(L, 2, [&](int i) { return reader(value, i); }); };
+      auto read = [&](auto& value, auto reader) {
+        const bool ok = ReadOnEngineState(L, 2, [&](int i) { return reader(value, i); });
+        raised = !ok && LuaReadRaised();
+        return ok;
+      };
       switch (kind) {
         case FK_POINT: {
           TPoint p;
-          read(p, [](TPoint& v, int i) { return LuaReadPoint(v, i); });
+          if (!read(p, [](TPoint& v, int i) { return LuaReadPoint(v, i); }) && raised) return false;
           return self->SetPoint(fieldId, p, setMode);
         }
         case FK_RECT: {
           TRect r;
-          read(r, [](TRect& v, int i) { return LuaReadRect(v, i); });
+          if (!read(r, [](TRect& v, int i) { return LuaReadRect(v, i); }) && raised) return false;
           return self->SetRect(fieldId, r, setMode);
         }
         case FK_SPRITE: {
@@ -373,15 +379,19 @@ int SetValue(lua_State* L) {
     if (kind == FK_SPRITE) CheckSpriteArg(L, 2);
   }
   bool failed = false;
+  bool raised = false;
   {
     if (!lua_isnumber(L, 1)) {
       PushUtf8(L, SetValueFailure(self, ", first argument is not a number.\n"));
       failed = true;
-    } else if (!StoreValue(L, self, static_cast<int>(lua_tointegerx(L, 1, nullptr)))) {
-      PushUtf8(L, SetValueFailure(self, "\n"));
+    } else if (!StoreValue(L, self, static_cast<int>(lua_tointegerx(L, 1, nullptr)), raised)) {
+      if (!raised) PushUtf8(L, SetValueFailure(self, "\n"));
       failed = true;
     }
   }
+  // The value's own error, as an indexing read in the script would give it.
+  if (raised && LuaTakeReadError(L)) return lua_error(L);
+  if (raised) PushUtf8(L, SetValueFailure(self, "\n"));
   if (failed) return lua_error(L);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Object key texts and object paths.
 #include "lua/objects/ObjectText.h"
 
-#include <cstdio>
+#include <climits>
 #include <vector>
 
 #include "base/Log.h"
@@ -63,12 +63,56 @@ int ResolveFieldName(int tableIndex, const std::string& name) {
   return -1;
 }
 
+TKeyTextScan ScanObjectKeyText(const WString& text) {
+  TKeyTextScan scan;
+  size_t at = 0;
+  if (text.empty() || text[0] != u'(') return scan;
+  ++at;
+  // One number as %d reads it; false when there is none.
+  auto number = [&](int32_t& out) {
+    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r'))) ++at;
+    bool negative = false;
+    size_t digits = at;
+    if (digits < text.size() && (text[digits] == u'-' || text[digits] == u'+')) {
+      negative = text[digits] == u'-';
+      ++digits;
+    }
+    if (digits >= text.size() || text[digits] < u'0' || text[digits] > u'9') return false;
+    int64_t value = 0;
+    for (at = digits; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+      if (value <= int64_t{INT32_MAX} + 1) value = value * 10 + (text[at] - u'0');
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) {
+      scan.fits = false;
+    } else {
+      out = static_cast<int32_t>(value);
+    }
+    return true;
+  };
+  if (number(scan.table)) {
+    scan.count = 1;
+    if (at < text.size() && text[at] == u',') {
+      ++at;
+      if (number(scan.id)) scan.count = 2;
+    }
+  }
+  scan.end = at;
+  return scan;
+}
+
 bool ResolveObjectText(const WString& text, TCorObjRef& out, bool logNotFound) {
   if (text.empty()) return false;
   bool ok = false;
   if (text.front() == u'(' && text.back() == u')') {
-    int table = -1, id = -1;
-    std::sscanf(WStringToUtf8(text).c_str(), "(%d,%d", &table, &id);
+    const TKeyTextScan scan = ScanObjectKeyText(text);
+    if (!scan.fits) {
+      if (logNotFound) LOG_WARN(u"Can't find object %s: a key's numbers must fit in 32 bits.", text);
+      out.Reset();
+      return false;
+    }
+    const int table = scan.table;
+    const int id = scan.id;
     if (table == -1 && id == -1) return true;
     if (table == -1) {
       if (g_pathRegistry) out = g_pathRegistry->GetGameObjectRef();

@@ -12,6 +12,8 @@
 // reported by a false result, nothing is raised. Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "base/WString.h"
@@ -23,8 +25,23 @@ void SetPathRegistry(TCorvantine* registry);
 TCorvantine* GetPathRegistry();
 
 // Either form. An empty text fails without a log line; "(-1,-1)" succeeds
-// and leaves out as given; any failure empties out.
+// and leaves out as given; any failure empties out. A key text whose numbers
+// do not fit in a key's 32-bit fields names no object.
 bool ResolveObjectText(const WString& text, TCorObjRef& out, bool logNotFound);
+
+// A key text read as the pattern "(%d,%d" reads it: "(", then each number
+// after optional blanks with an optional sign, the two apart by ",". The
+// numbers not read stay -1; count tells how many were read and end where
+// the reading stopped. fits is false when a number's digits go past the
+// range of int32 (C leaves that to chance; here it names nothing).
+struct TKeyTextScan {
+  int32_t table = -1;
+  int32_t id = -1;
+  int count = 0;
+  size_t end = 0;
+  bool fits = true;
+};
+TKeyTextScan ScanObjectKeyText(const WString& text);
 // A path with its table part.
 bool ParseObjectPath(const WString& path, TCorObjRef& out, bool logNotFound);
 // The field part (empty or beginning with "."), walked from ref; on failure

@@ -39,6 +39,11 @@ std::vector<TMoviePlayer*>& Players() {
   return players;
 }
 
+void AddPlayer(TMoviePlayer* player) {
+  std::vector<TMoviePlayer*>& players = Players();
+  if (std::find(players.begin(), players.end(), player) == players.end()) players.push_back(player);
+}
+
 void RemovePlayer(TMoviePlayer* player) {
   std::vector<TMoviePlayer*>& players = Players();
   const auto it = std::find(players.begin(), players.end(), player);
@@ -76,7 +81,7 @@ void SetMoviePauseAllowed(bool allowed) { g_moviePauseAllowed = allowed; }
 
 bool IsMoviePauseAllowed() { return g_moviePauseAllowed; }
 
-TMoviePlayer::TMoviePlayer() { Players().push_back(this); }
+TMoviePlayer::TMoviePlayer() = default;
 
 TMoviePlayer::~TMoviePlayer() {
   RemovePlayer(this);
@@ -100,6 +105,7 @@ bool TMoviePlayer::Open(const WString& fileName, TSoundInterface* soundInterface
                         TMovieOpenFlags flags, const TPoint& initialSize, TPictureIO* pausePicture,
                         int32_t subtitleFont, const TCorObjRef& audioObject) {
   m_pauseLocked = false;
+  AddPlayer(this);
   if (m_state != nullptr && m_state->readThread) FreeState(m_state);  // a second Open starts afresh
   if (!CreateState(false)) return true;
   TMovieState* state = m_state;
@@ -207,14 +213,20 @@ bool TMoviePlayer::Step(bool draw) {
 }
 
 bool TMoviePlayer::Update() {
-  if (m_state == nullptr) return false;
+  if (m_state == nullptr) {
+    RemovePlayer(this);  // a movie that did not open has ended
+    return false;
+  }
   if (Step(false)) return true;
   Close();
   return false;
 }
 
 bool TMoviePlayer::DrawFrame(float x, float y, float width, float height) {
-  if (m_state == nullptr) return false;
+  if (m_state == nullptr) {
+    RemovePlayer(this);  // a movie that did not open has ended
+    return false;
+  }
   m_state->drawX = x;
   m_state->drawY = y;
   m_state->drawWidth = width;

@@ -152,7 +152,9 @@ class TMoviePlayer {
   TMovieState* m_state = nullptr;
 };
 
-// The players constructed and not yet closed, in order of construction.
+// The players opened (by a script, a scene or the game) and not yet closed,
+// in the order they were first opened since their last close; a player that
+// is only constructed is not among them.
 const std::vector<TMoviePlayer*>& GetOpenMoviePlayers();
 // The Lua system field "moviePauseAllowed" (true at start).
 void SetMoviePauseAllowed(bool allowed);

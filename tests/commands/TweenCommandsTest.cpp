@@ -173,6 +173,11 @@ TEST_F(TweenCommandsTest, ObjectToMethod) {
   EXPECT_FLOAT_EQ(door.GetFloat(F::ObjectRotation), 2.0f);
   EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
 
+  // A point whose metamethod raises: its error, and no tween for it.
+  ExpectError("door:to(500, {CObjectPosition = setmetatable({}, {__index = function() error('no x', 0) end})})",
+              "no x");
+  EXPECT_TRUE(gameControl.Tweens().GetObjectTweens().empty());
+
   // Easing 99 and a missing easing use LinearInOut; 0 is BackIn.
   const struct {
     const char* call;

@@ -70,6 +70,20 @@ TEST_F(WindowCommandsTest, SetCursorPosQueuesAMotionInWindowPixels) {
   EXPECT_EQ(edge[0].motion.y, 898);  // 898.75
 }
 
+// A point whose metamethod raises: the script gets that error (not the
+// command's syntax error, and no syntax line in the log), and the cursor
+// does not move; afterwards a syntax error is one again.
+TEST_F(WindowCommandsTest, APointWhoseMetamethodRaisesGivesItsError) {
+  Resolution(1280, 720);
+  g_viewport = TRect(0, 0, 1280, 720);
+  TLogCapture log;
+  ExpectError("setCursorPos(setmetatable({x = 5}, {__index = function(t, k) error('no ' .. k, 0) end}))", "no y");
+  EXPECT_FALSE(log.Contains("Wrong argument type")) << log.Text();
+  EXPECT_TRUE(TakeEvents().empty());
+  ExpectError("setCursorPos('x')", "test:1: Invalid syntax for command setCursorPos");
+  EXPECT_TRUE(log.Contains("Wrong argument type")) << log.Text();
+}
+
 TEST_F(WindowCommandsTest, SetCursorPosWithoutAResolutionDoesNothing) {
   g_viewport = TRect(0, 0, 800, 600);
   for (const TPoint& resolution : {TPoint(0, 720), TPoint(1280, 0), TPoint(-5, -5)}) {

@@ -290,9 +290,14 @@ TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
   EXPECT_EQ(lua_gettop(m_lua), 1);
   lua_settop(m_lua, 0);
 
-  // A sprite whose position table fails is still read, without the position.
+  // A sprite whose position table raises is not read; one whose position
+  // lacks a coordinate is read without it.
   Push("{path = 'p', position = setmetatable({}, {__index = function() error('x') end})}");
   TSprite s;
+  EXPECT_FALSE(s.ReadFromLua(-2));
+  EXPECT_TRUE(LuaReadRaised());
+  lua_settop(m_lua, 0);
+  Push("{path = 'p', position = {x = 4}}");
   EXPECT_TRUE(s.ReadFromLua(-2));
   EXPECT_EQ(s.GetPosition().x, 0);
   lua_settop(m_lua, 0);
@@ -309,6 +314,63 @@ TEST_F(LuaValuesTest, MetatablesAreHonouredButCannotRaiseOrLoopForever) {
   EXPECT_TRUE(LuaReadFloatList(floats, -2));
   EXPECT_EQ(floats.Size(), 0u);
   EXPECT_EQ(lua_gettop(m_lua), 1);
+}
+
+// The error of a raising metamethod is kept for the caller to hand on: its
+// own value (a table stays that table), once; a read that fails for any
+// other reason, or that succeeds, keeps none.
+TEST_F(LuaValuesTest, ARaisingMetamethodsErrorIsKeptForTheCaller) {
+  struct TCase {
+    const char* value;
+    bool (*read)(int index);
+    const char* error;  // "" for none kept
+  };
+  const TCase cases[] = {
+      {"setmetatable({}, {__index = function(t, k) error('no ' .. k, 0) end})",
+       [](int i) { TPoint p; return LuaReadPoint(p, i); }, "no x"},
+      {"setmetatable({x = 1, y = 2}, {__index = function(t, k) error('no ' .. k, 0) end})",
+       [](int i) { TRect r; return LuaReadRect(r, i); }, "no width"},
+      {"{{x = 1, y = 2}, setmetatable({}, {__index = function() error('second', 0) end})}",
+       [](int i) { TPointList l; const bool ok = LuaReadPointList(l, i); l.Destroy(); return ok; }, "second"},
+      {"setmetatable({}, {__index = function(t, k) if k == 3 then error('at 3', 0) end return k end})",
+       [](int i) { TIntList l; const bool ok = LuaReadIntList(l, i); l.Destroy(); return ok; }, "at 3"},
+      {"{text = 't'}", [](int i) { TTextEntry e; return LuaReadTextEntry(e, i); }, ""},
+      {"{x = 'a'}", [](int i) { TPoint p; return LuaReadPoint(p, i); }, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    Push(c.value);
+    EXPECT_FALSE(c.read(-2));
+    EXPECT_EQ(LuaReadRaised(), c.error[0] != '\0');
+    EXPECT_EQ(LuaTakeReadError(m_lua), c.error[0] != '\0');
+    if (c.error[0] != '\0') {
+      ASSERT_EQ(lua_gettop(m_lua), 2);
+      EXPECT_STREQ(lua_tostring(m_lua, -1), c.error);
+      EXPECT_FALSE(LuaTakeReadError(m_lua)) << "taken once";
+    }
+    EXPECT_FALSE(LuaReadRaised());
+    lua_settop(m_lua, 0);
+  }
+  // A table as the error value reaches the caller as itself.
+  ASSERT_EQ(luaL_dostring(m_lua, "errorValue = {}"), LUA_OK);
+  Push("setmetatable({x = 1}, {__index = function() error(errorValue) end})");
+  TPoint p(7, 8);
+  EXPECT_FALSE(LuaReadPoint(p, -2));
+  EXPECT_EQ(p.x, 7) << "nothing written";
+  EXPECT_EQ(p.y, 8) << "nothing written";
+  ASSERT_TRUE(LuaTakeReadError(m_lua));
+  lua_getglobal(m_lua, "errorValue");
+  EXPECT_TRUE(lua_rawequal(m_lua, -1, -2));
+  lua_settop(m_lua, 0);
+  // The next read begins afresh.
+  Push("setmetatable({}, {__index = function() error('x') end})");
+  EXPECT_FALSE(LuaReadPoint(p, -2));
+  lua_settop(m_lua, 0);
+  Push("{x = 1, y = 2}");
+  EXPECT_TRUE(LuaReadPoint(p, -2));
+  EXPECT_FALSE(LuaReadRaised());
+  EXPECT_FALSE(LuaTakeReadError(m_lua));
+  lua_settop(m_lua, 0);
 }
 
 TEST_F(LuaValuesTest, WritersPushOneTableWithTheExactKeys) {

@@ -1,9 +1,11 @@
-// The Lua error list: what one error records of the stack, the bound of the
-// list, and the stack left as it was.
+// The Lua error list: what one error records of the stack (of a deep one its
+// innermost 12 and outermost 10 levels), the bound of the list, and the
+// stack left as it was.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "devtools/profiler/DevSwitches.h"
@@ -103,6 +105,66 @@ TEST_F(LuaErrorListTest, ANumberErrorValueStaysANumber) {
   EXPECT_EQ(lua_type(L, -1), LUA_TNUMBER);
   EXPECT_EQ(LuaErrorList().back().Message, "7");
   EXPECT_TRUE(LuaErrorList().back().Frames.empty());
+}
+
+// down(n) calls itself until n reaches the depth asked for and raises
+// there. The stack then holds: level 0 the handler (C), 1 error (C), 2 to
+// depth + 1 the calls of down (n = depth at level 2, 1 at the last), and
+// the main chunk.
+TEST_F(LuaErrorListTest, ADeepStackKeepsItsInnermostTwelveAndOutermostTenLevels) {
+  struct TCase {
+    int calls;
+    int levels;  // calls + 3
+  };
+  const TCase cases[] = {{19, 22}, {20, 23}, {100, 103}, {5000, 5003}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.calls);
+    ClearLuaErrorList();
+    ASSERT_FALSE(Run("local function down(n) if n == " + std::to_string(c.calls) +
+                     " then error('deep') end return down(n + 1) + 1 end down(1)"));
+    ASSERT_EQ(LuaErrorList().size(), 1u);
+    const TLuaError& e = LuaErrorList()[0];
+    const bool skips = c.levels > 22;
+    EXPECT_EQ(e.SkippedLevels, skips ? c.levels - 22 : 0);
+    ASSERT_EQ(e.Frames.size(), size_t(std::min(c.levels, 22)));
+    // The level a frame stands for, and the n of a call of down there.
+    auto levelOf = [&](size_t frame) { return skips && frame >= 12 ? int(frame) - 22 + c.levels : int(frame); };
+    for (size_t i = 0; i < e.Frames.size(); ++i) {
+      const int level = levelOf(i);
+      const TLuaErrorFrame& frame = e.Frames[i];
+      if (level <= 1) {
+        EXPECT_EQ(frame.Source, "=[C]") << level;
+      } else if (level == c.levels - 1) {
+        EXPECT_EQ(frame.FunctionName, "") << "the main chunk";
+        EXPECT_EQ(frame.Source, "=test");
+      } else {
+        EXPECT_EQ(frame.Source, "=test") << level;
+        ASSERT_FALSE(frame.Locals.empty()) << level;
+        EXPECT_EQ(frame.Locals[0], "n " + std::to_string(c.calls + 2 - level) + ".000000") << level;
+        // _ENV (for error) and down itself.
+        ASSERT_EQ(frame.Upvalues.size(), 2u) << level;
+        EXPECT_EQ(frame.Upvalues[1], "down function") << level;
+      }
+    }
+  }
+}
+
+// The depth as lua_getstack counts it, from a C function at the bottom of
+// a recursion of n calls: the function, the n calls and the main chunk.
+TEST_F(LuaErrorListTest, TheDepthOfAStackIsCountedExactly) {
+  lua_register(L, "probe", [](lua_State* S) {
+    lua_pushinteger(S, LuaStackDepth(S));
+    return 1;
+  });
+  EXPECT_EQ(LuaStackDepth(L), 0) << "outside any function";
+  for (int calls : {0, 1, 2, 62, 63, 64, 1000, 4097}) {
+    const std::string code = "local function down(n) if n == " + std::to_string(calls) +
+                             " then return (probe()) end return (down(n + 1)) end depth = down(0)";
+    ASSERT_TRUE(luaL_dostring(L, code.c_str()) == LUA_OK) << lua_tostring(L, -1);
+    lua_getglobal(L, "depth");
+    EXPECT_EQ(lua_tointeger(L, -1), calls + 3) << calls;
+    lua_settop(L, 0);
+  }
 }
 
 TEST_F(LuaErrorListTest, KeepsTheNewestThousandAndOne) {

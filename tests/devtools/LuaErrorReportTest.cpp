@@ -5,13 +5,17 @@
 #include "devtools/link/LuaProfile.h"
 #include "devtools/link/RemoteDebug.h"
 #include "devtools/profiler/Profiler.h"
+#include "devtools/profiler/DevSwitches.h"
+#include "devtools/profiler/LuaErrorList.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
 class LuaErrorReport : public TLuaDebugTest {
  protected:
   LuaErrorReport() {
+    ForgetLastLuaError();
     SetLuaErrorPause(PauseAtLuaError);
     lua_register(L, "debugerror", ReportLuaError);
     luaL_dostring(L, "function debugfunc(e) debugerror(e) return e end");
@@ -42,6 +46,51 @@ TEST_F(LuaErrorReport, AnErrorPausesWithItsTextAboveTheHandlers) {
   EXPECT_NE(reports[0].find(";function debugfunc(e)"), std::string::npos);
   EXPECT_TRUE(log.Contains(text));
   EXPECT_TRUE(log.Contains("stack traceback:"));
+}
+
+// The same error again from the same place within a second (as a runaway
+// recursion in a main-loop handler gives one every frame): its text is
+// logged, but no pause, no record, no traceback; how often it came is told
+// when another error comes and every ten seconds while it goes on. After a
+// second without it, or from another engine entry, it is reported in full.
+TEST_F(LuaErrorReport, AnErrorThatRepeatsIsReportedInFullOnce) {
+  TScopedClock clock;
+  ClearLuaErrorList();
+  auto tracebacks = [&] { return log.Count("stack traceback:"); };
+  replies.push_back({{"LCON", ""}});
+  RunHandled("error('again')");
+  clock.Advance(16);
+  RunHandled("error('again')");
+  clock.Advance(999);
+  RunHandled("error('again')");
+  EXPECT_EQ(SentUnder("LSTA").size(), 1u) << "one pause";
+  EXPECT_EQ(LuaErrorList().size(), 1u);
+  EXPECT_EQ(tracebacks(), 1);
+  EXPECT_EQ(log.Count("[string \"(5,30)\"]:1: again"), 3) << "the text each time";
+  // Another error tells the count first.
+  replies.push_back({{"LCON", ""}});
+  RunHandled("error('other')");
+  EXPECT_TRUE(log.Contains("The same Lua error again, 2 times: [string \"(5,30)\"]:1: again")) << log.Text();
+  EXPECT_EQ(tracebacks(), 2);
+  // Every 16 ms for 10 s: one count on the way.
+  for (int i = 0; i < 700; ++i) {
+    clock.Advance(16);
+    RunHandled("error('other')");
+  }
+  EXPECT_TRUE(log.Contains("The same Lua error again, 625 times: [string \"(5,30)\"]:1: other")) << log.Text();
+  EXPECT_EQ(tracebacks(), 2);
+  EXPECT_EQ(LuaErrorList().size(), 2u);
+  // A second later, or from another engine entry: in full again.
+  clock.Advance(1000);
+  replies.push_back({{"LCON", ""}});
+  RunHandled("error('other')");
+  SetCurrentHookName("KeyEventHandler");
+  replies.push_back({{"LCON", ""}});
+  RunHandled("error('other')");
+  SetCurrentHookName("");
+  EXPECT_EQ(tracebacks(), 4);
+  EXPECT_EQ(LuaErrorList().size(), 4u);
+  EXPECT_EQ(SentUnder("LSTA").size(), 4u);
 }
 
 TEST_F(LuaErrorReport, ATableErrorPausesWithAnEmptyText) {

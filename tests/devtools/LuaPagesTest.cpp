@@ -246,6 +246,38 @@ TEST_F(LuaPageTest, AnActionPartsErrorShowsItsCodeAndNamesItsAction) {
   EXPECT_EQ(source->GetText(), "");
 }
 
+// A runaway recursion's record: the stack list shows the kept levels with
+// one line for those left out, and each line shows its own frame.
+TEST_F(LuaPageTest, ADeepStackShowsItsKeptLevelsAndWhatItSkips) {
+  // Levels: the handler, error, 50 calls of down (n = 50 at level 2), the
+  // main chunk: 53, of which 31 are skipped.
+  RaiseIn("@deep.lua", "local function down(n) if n == 50 then error('deep') end return down(n + 1) + 1 end down(1)");
+  ASSERT_EQ(LuaErrorList().size(), 1u);
+  Open(int(TDevPage::LuaErrors));
+  std::vector<ListBox*> lists = PageWidgets<ListBox>();
+  ASSERT_EQ(lists.size(), 3u);
+  auto* stack = dynamic_cast<StringVecDataProvider*>(lists[1]->GetDataProvider());
+  const std::vector<std::string>& lines = stack->GetStrings();
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[1], "[C]:error");
+  EXPECT_EQ(lines[11], "deep.lua:down:1");
+  EXPECT_EQ(lines[12], "... (skipping 31 levels)");
+  EXPECT_EQ(lines[13], "deep.lua:down:1");
+  EXPECT_EQ(lines[22], "deep.lua:1");
+  auto* variables = dynamic_cast<StringVecDataProvider*>(lists[2]->GetDataProvider());
+  // A frame's variables: its upvalues _ENV (for error) and down, then n.
+  auto shown = [&] {
+    const std::vector<std::string>& lines = variables->GetStrings();
+    return lines.size() == 3 ? lines[1] + "; " + lines[2] : std::to_string(lines.size()) + " lines";
+  };
+  InvokeIntCallbacks(stack->SelectionCallbacks(), 13);
+  EXPECT_EQ(shown(), "down function; n 9.000000") << "level 43";
+  InvokeIntCallbacks(stack->SelectionCallbacks(), 11);
+  EXPECT_EQ(shown(), "down function; n 41.000000") << "level 11";
+  InvokeIntCallbacks(stack->SelectionCallbacks(), 12);
+  EXPECT_EQ(shown(), "down function; n 41.000000") << "the skipped levels' line shows no frame";
+}
+
 TEST_F(LuaPageTest, WithoutErrorsTheErrorsPageIsEmpty) {
   Open(int(TDevPage::LuaErrors));
   std::vector<ListBox*> lists = PageWidgets<ListBox>();

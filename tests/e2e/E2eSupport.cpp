@@ -96,14 +96,13 @@ std::string TDemoRun::Errors() const {
 }
 
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args,
-                  const std::vector<std::string>& extraEnv) {
+                  const std::vector<std::string>& extraEnv, const TRunOptions& options) {
   const std::string results = sandbox.WorkDir() + "/results.txt";
   std::remove(results.c_str());
   std::vector<std::string> arguments = {"-w"};
   arguments.insert(arguments.end(), args.begin(), args.end());
-  TRunOptions options;
-  options.timeoutMs = 120000;
-  std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + std::string(DEMO_TEST_DIR) + "/" + script,
+  const std::string scriptPath = script.rfind('/', 0) == 0 ? script : std::string(DEMO_TEST_DIR) + "/" + script;
+  std::vector<std::string> environment = {"CORPLAYER_TEST_SCRIPT=" + scriptPath,
                                          "CORPLAYER_TEST_RESULTS=" + results, "CORPLAYER_TEST_FRAME_MS=16"};
   TDemoRun demo;
   if (!DriverEnvironment(environment)) return demo;
@@ -244,16 +243,19 @@ bool RegisterDemoScenario(int order, const char* name, TDemoScenario play, TScen
 }
 
 // Runs every scenario by ascending order; a scenario's checks print under
-// its name.
+// its name. CORV_E2E_ONLY (a part of a name) keeps only the scenarios whose
+// name holds it, CORV_E2E_SKIP leaves out those whose name holds it.
 void RunDemoScenarios() {
   std::vector<TScenarioEntry> scenarios = Scenarios();
   std::stable_sort(scenarios.begin(), scenarios.end(),
                    [](const TScenarioEntry& a, const TScenarioEntry& b) { return a.order < b.order; });
   const bool x11 = DemoDriver() == TDemoDriver::X11;
   const char* only = std::getenv("CORV_E2E_ONLY");
+  const char* skip = std::getenv("CORV_E2E_SKIP");
   for (const TScenarioEntry& scenario : scenarios) {
     if (x11 && scenario.runs != TScenarioRuns::AlsoInX11) continue;
-    if (only != nullptr && *only != '\0' && std::string(scenario.name).find(only) == std::string::npos) continue;
+    if (only != nullptr && *only != '\0' && !Contains(scenario.name, only)) continue;
+    if (skip != nullptr && *skip != '\0' && Contains(scenario.name, skip)) continue;
     std::printf("# %s (%s)\n", scenario.name, DemoDriverName());
     std::fflush(stdout);
     scenario.play();

@@ -60,10 +60,12 @@ struct TDemoRun {
 };
 
 // Plays the demo in the sandbox (the player's -w and args) driven by the
-// test script tests/e2e/<script>, 16 ms a frame, killed after two minutes;
-// extraEnv entries ("NAME=value") join its environment.
+// test script tests/e2e/<script> (or the script at an absolute path), 16 ms
+// a frame, killed after two minutes unless options say otherwise (their
+// signal goes as they say); extraEnv entries ("NAME=value") join its
+// environment.
 TDemoRun PlayDemo(const TDemoSandbox& sandbox, const std::string& script, const std::vector<std::string>& args = {},
-                  const std::vector<std::string>& extraEnv = {});
+                  const std::vector<std::string>& extraEnv = {}, const TRunOptions& options = TRunOptions());
 
 // The checks every run ends with: exit code 0 (not the test mode's hang,
 // nor a sanitizer's report), no error line, all results written, and a

@@ -143,7 +143,9 @@ TEST(ShaderConstantBufferTest, OnlyRealChangesDirtyABlock) {
   EXPECT_FALSE(shader.PixelDirty() || shader.VertexDirty());
 }
 
-TEST(ShaderConstantBufferTest, MatricesAreStoredRowAfterRow) {
+// A matrix goes in one register per column (the columns of the row-major
+// matrix we are given), a 3x3 one three floats of each register.
+TEST(ShaderConstantBufferTest, MatricesAreStoredColumnAfterColumn) {
   TTestConstantShader shader;
   ASSERT_TRUE(shader.LoadBinary(Binary("#m3;0;m4;12;#size;28;", "##size;0;"), "s"));
   float nine[9], sixteen[16];
@@ -152,7 +154,7 @@ TEST(ShaderConstantBufferTest, MatricesAreStoredRowAfterRow) {
   shader.SetMat3("m3", nine);
   shader.SetMat4("m4", sixteen);
   const std::vector<float> v = shader.Vertex();
-  EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 9), (std::vector<float>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
+  EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 12), (std::vector<float>{0, 3, 6, 0, 1, 4, 7, 0, 2, 5, 8, 0}));
   EXPECT_EQ(std::vector<float>(v.begin() + 12, v.begin() + 28),
             (std::vector<float>{0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15}));
 

@@ -2,12 +2,15 @@
 // with one warning and is collected; a pending quit interrupts endless
 // loops, also those a script's pcall, xpcall or coroutine would keep going,
 // and lets the next call run once it is cleared; a long call is warned
-// about and goes on; the quit probe is asked during a long call; and a
+// about and goes on; the quit probe is asked during a long call; a runaway
+// recursion ends with "stack overflow" near the call-depth limit; and a
 // debugger's hook chains into the one hook.
 
 #include "lua/host/LuaLimits.h"
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "LuaTestSupport.h"
@@ -26,6 +29,13 @@ class LuaLimitsTest : public TLuaTest {
     SetLuaQuitProbe(nullptr);
     SetLuaLongCallWarning(kLuaLongCallMs);
     SetLuaDebugHook(nullptr, 0);
+    SetLuaCallDepthLimit(kDefaultLuaCallDepthLimit);
+  }
+  lua_Integer Global(const char* name) {
+    lua_getglobal(L, name);
+    const lua_Integer value = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return value;
   }
   // The state can still run a script and give its result.
   void ExpectTheNextCallRuns() {
@@ -162,6 +172,65 @@ TEST_F(LuaLimitsTest, TheQuitProbeIsAskedDuringALongCall) {
   EXPECT_EQ(asked, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(log.Contains("execution interrupted")) << log.Text();
+}
+
+// A recursion that never ends stops within one count interval (1000
+// instructions, so at most 1000 calls) past the limit, whatever path it
+// takes: a plain call, a method, two functions in turn, inside a coroutine
+// or a pcall. "deepest" is the depth it reached.
+TEST_F(LuaLimitsTest, ARunawayRecursionEndsWithStackOverflowNearTheLimit) {
+  const char* scripts[] = {
+      "local function down(n) deepest = n return down(n + 1) + 1 end down(1)",
+      "local t = {} function t:down(n) deepest = n return self:down(n + 1) + 1 end t:down(1)",
+      "local ping, pong function ping(n) deepest = n return pong(n + 1) + 1 end "
+      "function pong(n) deepest = n return ping(n + 1) + 1 end ping(1)",
+      "local function down(n) deepest = n return down(n + 1) + 1 end "
+      "local ok, e = coroutine.resume(coroutine.create(down), 1) error(e, 0)",
+      "local function down(n) deepest = n return down(n + 1) + 1 end "
+      "local ok, e = pcall(down, 1) caught = e error(e, 0)",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    TLogCapture log;
+    EXPECT_TRUE(RunLuaString(script, "runaway.lua"));
+    EXPECT_EQ(log.Count("Failed to run string in Lua: "), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("stack overflow (more than 10000 nested calls)")) << log.Text();
+    EXPECT_GE(Global("deepest"), kDefaultLuaCallDepthLimit - 10);
+    EXPECT_LE(Global("deepest"), kDefaultLuaCallDepthLimit + 1000);
+    ExpectTheNextCallRuns();
+  }
+  lua_getglobal(L, "caught");
+  EXPECT_NE(std::string(lua_tostring(L, -1)).find("stack overflow"), std::string::npos) << "a pcall catches it";
+  lua_pop(L, 1);
+}
+
+// Below the limit a deep recursion runs to its end; a limit set lower or
+// switched off moves the error.
+TEST_F(LuaLimitsTest, TheCallDepthLimitLeavesRecursionsThatEndAlone) {
+  const char* deep = "local function sum(n) if n == 0 then return 0 end return n + sum(n - 1) end total = sum(%d)";
+  char script[200];
+  std::snprintf(script, sizeof script, deep, 9000);
+  {
+    TLogCapture log;
+    EXPECT_TRUE(RunLuaString(script, "deep.lua"));
+    EXPECT_FALSE(log.Contains("stack overflow")) << log.Text();
+    EXPECT_EQ(Global("total"), lua_Integer{9000} * 9001 / 2);
+  }
+  SetLuaCallDepthLimit(100);
+  std::snprintf(script, sizeof script, deep, 2000);
+  {
+    TLogCapture log;
+    EXPECT_TRUE(RunLuaString(script, "limited.lua"));
+    EXPECT_TRUE(log.Contains("stack overflow (more than 100 nested calls)")) << log.Text();
+  }
+  SetLuaCallDepthLimit(0);
+  std::snprintf(script, sizeof script, deep, 50000);
+  {
+    TLogCapture log;
+    EXPECT_TRUE(RunLuaString(script, "unlimited.lua"));
+    EXPECT_FALSE(log.Contains("stack overflow")) << log.Text();
+    EXPECT_EQ(Global("total"), lua_Integer{50000} * 50001 / 2);
+  }
 }
 
 // A debugger's line hook is called through the one hook, and a quit still

@@ -108,6 +108,54 @@ TEST_F(LuaObjectTest, SetValueRules) {
   EXPECT_TRUE(log.Contains("Can't find object \"Nowhere\" in table \"Conditions\"."));
 }
 
+// A value whose metamethod raises while it is read: setValue and the field
+// set by name give the script that error and store nothing, for every kind
+// read from a table.
+TEST_F(LuaObjectTest, AValueWhoseMetamethodRaisesGivesItsErrorAndChangesNothing) {
+  Expect(R"lua(
+    door:setValue(CObjectPosition, {x = 3, y = 4})
+    kitchen:setValue(CSceneScrollableArea, {x = 1, y = 2, width = 3, height = 4})
+    door:setValue(CObjectPolygon, {{x = 1, y = 2}})
+    kitchen:setValue(CSceneSavegameAreas, {{x = 1, y = 2, width = 3, height = 4}})
+    kitchen:setValue(CSceneSprite, {path = "Images/k.png", position = {x = 5, y = 6}})
+    function raising(fields)
+      return setmetatable(fields or {}, {__index = function(t, k) error("no " .. tostring(k), 0) end})
+    end
+  )lua");
+  struct TCase {
+    const char* code;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {"door:setValue(CObjectPosition, raising({x = 9}))", "no y"},
+      {"door.ObjectPosition = raising()", "no x"},
+      {"door.Position = raising({x = 9})", "no y"},
+      {"kitchen:setValue(CSceneScrollableArea, raising({x = 9, y = 9}))", "no width"},
+      {"door:setValue(CObjectPolygon, {{x = 7, y = 7}, raising()})", "no x"},
+      {"door:setValue(CObjectPolygon, raising())", "no 1"},
+      {"kitchen:setValue(CSceneSavegameAreas, {raising({x = 9, y = 9, width = 9})})", "no height"},
+      {"kitchen:setValue(CSceneSprite, raising())", "no path"},
+      {"kitchen:setValue(CSceneSprite, {path = 'Images/x.png', position = raising({x = 9})})", "no y"},
+      {"kitchen.Sprite = {path = 'Images/x.png', position = raising()}", "no x"},
+  };
+  for (const TCase& c : cases) {
+    ExpectError(c.code, c.error);
+    EXPECT_EQ(error(), c.error) << c.code << ": the metamethod's own error value";
+  }
+  EXPECT_EQ(door.GetPoint(F::ObjectPosition), TPoint(3, 4));
+  EXPECT_EQ(kitchen.GetRect(F::SceneScrollableArea), TRect(1, 2, 3, 4));
+  std::vector<TPoint> polygon;
+  door.GetPoints(F::ObjectPolygon, polygon);
+  EXPECT_EQ(polygon, std::vector<TPoint>{TPoint(1, 2)});
+  std::vector<TRect> areas;
+  kitchen.GetRects(F::SceneSavegameAreas, areas);
+  EXPECT_EQ(areas, std::vector<TRect>{TRect(1, 2, 3, 4)});
+  EXPECT_EQ(WStringToUtf8(kitchen.GetSprite(F::SceneSprite).GetPath()), "Images\\k.png");
+  EXPECT_EQ(kitchen.GetSprite(F::SceneSprite).GetPosition(), TPoint(5, 6));
+  // A missing key still reads as before: no error.
+  Expect("door:setValue(CObjectPosition, {x = 8})");
+}
+
 TEST_F(LuaObjectTest, EngineTables) {
   TLogCapture log;
   Expect(R"lua(

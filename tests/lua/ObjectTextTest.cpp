@@ -40,6 +40,55 @@ TEST_F(ObjectTextTest, KeyTexts) {
   EXPECT_EQ(log.Text(), "");
 }
 
+// Numbers that do not fit in a key's 32-bit fields name nothing, wherever
+// the digits would wrap or saturate to a key that exists (4294967300 is 4
+// plus 2^32, the kitchen's table; 99999999999999999999 saturates to -1 on a
+// reading that clamps, the game object's table); the numbers at the edge of
+// the range still read as themselves.
+TEST_F(ObjectTextTest, KeyTextsWhoseNumbersDoNotFitNameNothing) {
+  const WString kitchenId = FormatWString(u"%d", kitchen.GetKey().objectId);
+  const WString texts[] = {
+      u"(4294967300," + kitchenId + u")",
+      u"(99999999999999999999,1)",
+      u"(4," + kitchenId + u"9999999999)",
+      u"(4,4294967296" + kitchenId + u")",
+      u"(-2147483649,-1)",
+      u"(-4294967297,-1)",
+  };
+  for (const WString& text : texts) {
+    SCOPED_TRACE(WStringToUtf8(text));
+    TCorObjRef out = kitchen;
+    TLogCapture log;
+    EXPECT_FALSE(ResolveObjectText(text, out, true));
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_TRUE(log.Contains("Can't find object " + WStringToUtf8(text))) << log.Text();
+    TLogCapture quiet;
+    EXPECT_FALSE(ResolveObjectText(text, out, false));
+    EXPECT_EQ(quiet.Text(), "");
+  }
+  struct TScan {
+    const char16_t* text;
+    int32_t table;
+    int32_t id;
+    int count;
+    bool fits;
+  };
+  const TScan scans[] = {
+      {u"(2147483647,-2147483648)", INT32_MAX, INT32_MIN, 2, true},
+      {u"( 4, +12)", 4, 12, 2, true},
+      {u"(4 ,12)", 4, -1, 1, true},
+      {u"(x,1)", -1, -1, 0, true},
+      {u"(2147483648,1)", -1, 1, 2, false},
+  };
+  for (const TScan& c : scans) {
+    const TKeyTextScan scan = ScanObjectKeyText(c.text);
+    EXPECT_EQ(scan.table, c.table) << WStringToUtf8(WString(c.text));
+    EXPECT_EQ(scan.id, c.id) << WStringToUtf8(WString(c.text));
+    EXPECT_EQ(scan.count, c.count) << WStringToUtf8(WString(c.text));
+    EXPECT_EQ(scan.fits, c.fits) << WStringToUtf8(WString(c.text));
+  }
+}
+
 TEST_F(ObjectTextTest, PathsThatResolve) {
   for (const char16_t* path : {u"Scenes[Kitchen].Objects[Door]", u"Scenes[Kitchen].SceneObjects[Door]",
                                u"Scenes[Kitchen].CObjects[Door]", u"Scenes[Kitchen].CSceneObjects[Door]",

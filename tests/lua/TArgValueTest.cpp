@@ -112,6 +112,10 @@ TEST_F(TArgValueTest, ObjectConversions) {
     v.SetString(u"Scenes[Cellar]");
     EXPECT_FALSE(v.ConvertToObject());
     EXPECT_EQ(v.GetType(), kArgString);
+    // -2 and -2 plus 2^32: no placeholder, no object.
+    v.SetString(u"(4294967294,4294967294)");
+    EXPECT_FALSE(v.ConvertToObject());
+    EXPECT_EQ(v.GetType(), kArgString);
   }
   TArgValue none;
   EXPECT_TRUE(none.ConvertToObject());

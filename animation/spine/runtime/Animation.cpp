@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "animation/spine/runtime/Skeleton.h"
 
@@ -27,8 +28,14 @@ CurveTimeline::CurveTimeline(int frameCount, int stride)
 
 float CurveTimeline::GetDuration() const { return m_frameCount == 0 ? 0 : Row(m_frameCount - 1)[0]; }
 
-void CurveTimeline::SetLinear(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Linear; }
-void CurveTimeline::SetStepped(int frame) { m_kinds[static_cast<size_t>(frame)] = Kind::Stepped; }
+void CurveTimeline::SetLinear(int frame) {
+  m_kinds[static_cast<size_t>(frame)] = Kind::Linear;
+  m_span = Span();
+}
+void CurveTimeline::SetStepped(int frame) {
+  m_kinds[static_cast<size_t>(frame)] = Kind::Stepped;
+  m_span = Span();
+}
 
 namespace {
 
@@ -57,17 +64,21 @@ double SolveExactly(double cx1, double cx2, double share) {
   return (low + high) * 0.5;
 }
 
-// The cubic Hermite curve from t0 to t1 with the slopes d0, d1 (per stretch)
-// at s from 0 to 1.
-float Hermite(float t0, float d0, float t1, float d1, float s) {
-  const float s2 = s * s, s3 = s2 * s;
-  return (2 * s3 - 3 * s2 + 1) * t0 + (s3 - 2 * s2 + s) * d0 + (3 * s2 - 2 * s3) * t1 + (s3 - s2) * d1;
+// y of the Bezier curve in double, to check the sampled curve against.
+double BezierAtExactly(double p1, double p2, double t) {
+  const double u = 1 - t;
+  return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+}
+double BezierSlopeExactly(double p1, double p2, double t) {
+  const double u = 1 - t;
+  return 3 * u * u * p1 + 6 * u * t * (p2 - p1) + 3 * t * t * (1 - p2);
 }
 
 }  // namespace
 
 void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float cy2) {
   m_kinds[static_cast<size_t>(frame)] = Kind::Bezier;
+  m_span = Span();
   int32_t& place = m_bezierOf[static_cast<size_t>(frame)];
   if (place < 0) {
     place = static_cast<int32_t>(m_beziers.size());
@@ -80,35 +91,54 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
   curve.cy1 = cy1;
   curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
   curve.cy2 = cy2;
+  curve.y1 = 3 * cy1;
+  curve.y2 = 3 * cy2 - 6 * cy1;
+  curve.y3 = 3 * cy1 - 3 * cy2 + 1;
   constexpr float kSpacing = 1.0f / kCurveSamples;
   for (int i = 0; i <= kCurveSamples; ++i) {
-    curve.ts[i] = static_cast<float>(SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples));
-    const float slope = BezierSlope(curve.cx1, curve.cx2, curve.ts[i]);
-    curve.slopes[i] = slope > 1e-4f ? kSpacing / slope : -1.0f;
+    curve.samples[i].t = static_cast<float>(SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples));
+    const float slope = BezierSlope(curve.cx1, curve.cx2, curve.samples[i].t);
+    curve.samples[i].slope = slope > 1e-4f ? kSpacing / slope : -1.0f;
   }
-  // A stretch is smooth where the cubic meets the solved curve inside it.
+  // Each stretch's cubic in y through its two samples with the curve's
+  // slopes there, as the coefficients of its powers of s.
+  double ys[kCurveSamples + 1], yslopes[kCurveSamples + 1];
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    const double t = SolveExactly(curve.cx1, curve.cx2, static_cast<double>(i) / kCurveSamples);
+    ys[i] = BezierAtExactly(curve.cy1, curve.cy2, t);
+    const double dx = BezierSlopeExactly(curve.cx1, curve.cx2, t);
+    yslopes[i] = dx > 1e-4 ? BezierSlopeExactly(curve.cy1, curve.cy2, t) / dx / kCurveSamples : 0.0;
+  }
+  for (int k = 0; k < kCurveSamples; ++k) {
+    const double y0 = ys[k], m0 = yslopes[k], y1 = ys[k + 1], m1 = yslopes[k + 1];
+    curve.cubics[k] = {static_cast<float>(y0), static_cast<float>(m0), static_cast<float>(3 * (y1 - y0) - 2 * m0 - m1),
+                       static_cast<float>(2 * (y0 - y1) + m0 + m1)};
+  }
+  // A stretch is smooth where the cubic meets the curve inside it.
   curve.smooth = 0;
   for (int k = 0; k < kCurveSamples; ++k) {
-    if (curve.slopes[k] < 0 || curve.slopes[k + 1] < 0) continue;
+    if (curve.samples[k].slope < 0 || curve.samples[k + 1].slope < 0) continue;
     bool holds = true;
     for (int probe = 1; probe < 8 && holds; ++probe) {
       const float s = static_cast<float>(probe) / 8;
       const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
-      const float cubic = Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
-      holds = std::fabs(BezierAt(curve.cy1, curve.cy2, cubic) - BezierAt(curve.cy1, curve.cy2, static_cast<float>(t))) <
-              1e-6f;
+      holds = std::fabs(CubicAt(curve.cubics[k], s) - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6;
     }
     if (holds) curve.smooth |= uint32_t(1) << k;
   }
 }
 
-float CurveTimeline::SolveCurve(const Curve& curve, float percent) {
+__attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, float percent) {
   const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
-  if ((curve.smooth >> k) & 1) return Hermite(curve.ts[k], curve.slopes[k], curve.ts[k + 1], curve.slopes[k + 1], s);
-  // Newton steps inside the stretch, halving it where a step would leave.
-  float low = curve.ts[k], high = curve.ts[k + 1];
+  if ((curve.smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
+  return CurveY(curve.y1, curve.y2, curve.y3, SolveByNewton(curve, percent, k, s));
+}
+
+// Newton steps inside the stretch, halving it where a step would leave.
+float CurveTimeline::SolveByNewton(const Curve& curve, float percent, int k, float s) {
+  float low = curve.samples[k].t, high = curve.samples[k + 1].t;
   float t = low + (high - low) * s;
   for (int step = 0; step < 16; ++step) {
     const float error = BezierAt(curve.cx1, curve.cx2, t) - percent;
@@ -128,11 +158,13 @@ float CurveTimeline::GetCurvePercent(int frame, float percent) const {
     case Kind::Bezier: break;
   }
   const Curve& curve = m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])];
-  return BezierAt(curve.cy1, curve.cy2, SolveCurve(curve, percent));
+  return CurvePercent(curve, percent);
 }
 
 void CurveTimeline::SetFrame(int frame, const float* row) {
   std::copy(row, row + m_stride, m_frames.begin() + static_cast<std::ptrdiff_t>(frame * m_stride));
+  if (frame == 0) m_firstTime = row[0];
+  m_span = Span();
   // Keys may come in any order: both spans this key bounds are made again.
   if (frame > 0) UpdateSpan(frame - 1);
   UpdateSpan(frame);
@@ -159,20 +191,66 @@ int KeyBefore(const float* times, int count, int stride, float time) {
 
 }  // namespace
 
-int CurveTimeline::Locate(float time, float& percent) const {
-  const int count = m_frameCount;
-  percent = 0;
-  if (time >= Row(count - 1)[0]) return count - 1;
-  int frame = m_lastFrame;
-  if (!(frame + 1 < count && Row(frame)[0] <= time && time < Row(frame + 1)[0])) {
-    frame = KeyBefore(m_frames.data(), count, m_stride, time);
-    m_lastFrame = frame;
+// Inlined into the timelines of this file: it runs for every keyed bone
+// each frame.
+__attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::LocateSpan(float time,
+                                                                                             float& percent) const {
+  const Span& span = m_span;
+  if (!(span.start <= time && time < span.end) && !FindSpan(time, percent)) {
+    return nullptr;
   }
   // Keys at the same time: the later one holds.
-  const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
-  const float share = inverse > 0 ? std::clamp((time - Row(frame)[0]) * inverse, 0.0f, 1.0f) : 1.0f;
-  percent = m_kinds[static_cast<size_t>(frame)] == Kind::Linear ? share : GetCurvePercent(frame, share);
-  return frame;
+  const float inverse = span.inverse;
+  const float share = inverse > 0 ? std::clamp((time - span.start) * inverse, 0.0f, 1.0f) : 1.0f;
+  percent = share;
+  switch (span.kind) {
+    case Kind::Linear: break;
+    case Kind::Stepped: percent = 0.0f; break;
+    case Kind::Bezier: percent = CurvePercent(*span.curve, share); break;
+  }
+  return &span;
+}
+
+bool CurveTimeline::FindSpan(float time, float& percent) const {
+  {
+    const int count = m_frameCount;
+    if (time >= Row(count - 1)[0]) {
+      percent = 0;
+      return false;
+    }
+    int frame = m_lastFrame;
+    if (!(frame + 1 < count && Row(frame)[0] <= time && time < Row(frame + 1)[0])) {
+      frame = KeyBefore(m_frames.data(), count, m_stride, time);
+      m_lastFrame = frame;
+    }
+    if (frame + 1 >= count) {
+      // Only where the keys are out of order.
+      const float inverse = m_inverseSpans[static_cast<size_t>(frame)];
+      const float share = inverse > 0 ? std::clamp((time - Row(frame)[0]) * inverse, 0.0f, 1.0f) : 1.0f;
+      percent = m_kinds[static_cast<size_t>(frame)] == Kind::Linear ? share : GetCurvePercent(frame, share);
+      return false;
+    }
+    FillSpan(frame);
+  }
+  return true;
+}
+
+void CurveTimeline::FillSpan(int frame) const {
+  Span& span = m_span;
+  const float* row = Row(frame);
+  const float* next = Row(frame + 1);
+  span.start = row[0];
+  // Keys out of order: from the last key's time on, the last key holds.
+  span.end = std::min(next[0], Row(m_frameCount - 1)[0]);
+  span.inverse = m_inverseSpans[static_cast<size_t>(frame)];
+  span.kind = m_kinds[static_cast<size_t>(frame)];
+  span.curve = span.kind == Kind::Bezier ? &m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])] : nullptr;
+  for (int v = 0; v < 2; ++v) {
+    if (v + 1 >= m_stride) break;
+    span.values[v] = row[v + 1];
+    span.changes[v] = next[v + 1] - row[v + 1];
+  }
+  if (m_angles) span.changes[0] = WrapDegrees(span.changes[0]);
 }
 
 namespace {
@@ -205,17 +283,31 @@ void BlendValue(float& pose, float setup, float value, float alpha, MixBlend ble
 
 void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
                            MixDirection) {
+  Pose(skeleton, time, alpha, blend);
+}
+
+void RotateTimeline::Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend) {
+  float angle = 0;
+  const bool keyed = Evaluate(time, angle);
+  Blend(skeleton, keyed, angle, alpha, blend);
+}
+
+__attribute__((always_inline)) inline bool RotateTimeline::Evaluate(float time, float& angle) const {
+  if (time < m_firstTime) return false;
+  float percent;
+  const Span* span = LocateSpan(time, percent);
+  angle = SpanValue(span, 1, percent);
+  return true;
+}
+
+__attribute__((always_inline)) inline void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const float setup = bone.GetData().rotation;
-  if (time < Row(0)[0]) {
+  if (!keyed) {
     BlendToSetup(bone.rotation, setup, alpha, blend);
     return;
   }
-  float percent;
-  const int frame = Locate(time, percent);
-  float angle = Row(frame)[1];
-  if (frame + 1 < GetFrameCount()) angle += WrapDegrees(Row(frame + 1)[1] - angle) * percent;
   if (blend == MixBlend::First || blend == MixBlend::Replace) {
     bone.rotation += WrapDegrees(setup + angle - bone.rotation) * alpha;
   } else {
@@ -223,24 +315,47 @@ void RotateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
   }
 }
 
-void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
-                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
+__attribute__((always_inline)) inline bool TranslateTimeline::Evaluate(float time, float& x, float& y) const {
+  if (time < m_firstTime) return false;
+  float percent;
+  const Span* span = LocateSpan(time, percent);
+  x = SpanValue(span, 1, percent);
+  y = SpanValue(span, 2, percent);
+  return true;
+}
+
+__attribute__((always_inline)) inline void TranslateTimeline::BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha,
+                                     MixBlend blend, float Bone::*x, float Bone::*y, float BoneData::*setupX,
+                                     float BoneData::*setupY) const {
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const BoneData& data = bone.GetData();
-  if (time < Row(0)[0]) {
+  if (!keyed) {
     BlendToSetup(bone.*x, data.*setupX, alpha, blend);
     BlendToSetup(bone.*y, data.*setupY, alpha, blend);
     return;
   }
-  float percent;
-  const int frame = Locate(time, percent);
-  BlendOffset(bone.*x, data.*setupX, ValueAt(frame, 1, percent), alpha, blend);
-  BlendOffset(bone.*y, data.*setupY, ValueAt(frame, 2, percent), alpha, blend);
+  BlendOffset(bone.*x, data.*setupX, offsetX, alpha, blend);
+  BlendOffset(bone.*y, data.*setupY, offsetY, alpha, blend);
+}
+
+void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x,
+                                     float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) {
+  float offsetX = 0, offsetY = 0;
+  const bool keyed = Evaluate(time, offsetX, offsetY);
+  BlendOffsets(skeleton, keyed, offsetX, offsetY, alpha, blend, x, y, setupX, setupY);
+}
+
+__attribute__((always_inline)) inline void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
+  BlendOffsets(skeleton, keyed, x, y, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 
 void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
                               MixDirection) {
+  Pose(skeleton, time, alpha, blend);
+}
+
+void TranslateTimeline::Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend) {
   ApplyOffsets(skeleton, time, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 
@@ -249,15 +364,15 @@ void ScaleTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Eve
   Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
   if (!bone.active) return;
   const BoneData& data = bone.GetData();
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     BlendToSetup(bone.scaleX, data.scaleX, alpha, blend);
     BlendToSetup(bone.scaleY, data.scaleY, alpha, blend);
     return;
   }
   float percent;
-  const int frame = Locate(time, percent);
-  const float x = ValueAt(frame, 1, percent) * data.scaleX;
-  const float y = ValueAt(frame, 2, percent) * data.scaleY;
+  const Span* span = LocateSpan(time, percent);
+  const float x = SpanValue(span, 1, percent) * data.scaleX;
+  const float y = SpanValue(span, 2, percent) * data.scaleY;
   if (blend == MixBlend::Add) {
     bone.scaleX += (x - data.scaleX) * alpha;
     bone.scaleY += (y - data.scaleY) * alpha;
@@ -301,7 +416,7 @@ void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Eve
                           MixDirection) {
   Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
   if (!slot.GetBone().active) return;
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     ColorToSetup(slot.color, slot.GetData().color, alpha, blend);
     return;
   }
@@ -317,7 +432,7 @@ void TwoColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<
   Slot& slot = *skeleton.GetSlots()[static_cast<size_t>(m_slotIndex)];
   if (!slot.GetBone().active) return;
   const SlotData& data = slot.GetData();
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     ColorToSetup(slot.color, data.color, alpha, blend);
     ColorToSetup(slot.darkColor, data.darkColor, alpha, blend);
     return;
@@ -384,7 +499,7 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
   const std::vector<float>& setupVertices = m_attachment->GetVertices();
   auto setupAt = [&](size_t i) { return weighted ? 0.0f : setupVertices[i]; };
   if (deform.empty()) blend = MixBlend::Setup;
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     if (blend == MixBlend::Setup || (blend == MixBlend::First && alpha == 1)) {
       deform.clear();
     } else if (blend == MixBlend::First && deform.size() == length) {
@@ -467,7 +582,7 @@ void IkConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vec
   IkConstraint& constraint = *skeleton.GetIkConstraints()[static_cast<size_t>(m_constraintIndex)];
   if (!constraint.active) return;
   const IkConstraintData& data = constraint.GetData();
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     BlendToSetup(constraint.mix, data.mix, alpha, blend);
     BlendToSetup(constraint.softness, data.softness, alpha, blend);
     if (blend == MixBlend::Setup || blend == MixBlend::First) {
@@ -500,7 +615,7 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
   const TransformConstraintData& data = constraint.GetData();
   float* mixes[4] = {&constraint.rotateMix, &constraint.translateMix, &constraint.scaleMix, &constraint.shearMix};
   const float setups[4] = {data.rotateMix, data.translateMix, data.scaleMix, data.shearMix};
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     for (int i = 0; i < 4; ++i) BlendToSetup(*mixes[i], setups[i], alpha, blend);
     return;
   }
@@ -514,7 +629,7 @@ void PathConstraintPositionTimeline::ApplyValue(Skeleton& skeleton, float time, 
   PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
   if (!constraint.active) return;
   const float setupValue = constraint.GetData().*setup;
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     BlendToSetup(constraint.*pose, setupValue, alpha, blend);
     return;
   }
@@ -538,7 +653,7 @@ void PathConstraintMixTimeline::Apply(Skeleton& skeleton, float, float time, std
   PathConstraint& constraint = *skeleton.GetPathConstraints()[static_cast<size_t>(m_constraintIndex)];
   if (!constraint.active) return;
   const PathConstraintData& data = constraint.GetData();
-  if (time < Row(0)[0]) {
+  if (time < m_firstTime) {
     BlendToSetup(constraint.rotateMix, data.rotateMix, alpha, blend);
     BlendToSetup(constraint.translateMix, data.translateMix, alpha, blend);
     return;
@@ -552,16 +667,60 @@ void PathConstraintMixTimeline::Apply(Skeleton& skeleton, float, float time, std
 // [SECTION] Animations
 
 Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
-    : m_name(name), m_timelines(std::move(timelines)), m_duration(duration) {}
+    : m_name(name), m_timelines(std::move(timelines)), m_duration(duration) {
+  for (const std::unique_ptr<Timeline>& timeline : m_timelines) {
+    const Timeline& t = *timeline;
+    m_kinds.push_back(typeid(t) == typeid(RotateTimeline)      ? TimelineKind::Rotate
+                      : typeid(t) == typeid(TranslateTimeline) ? TimelineKind::Translate
+                                                               : TimelineKind::Other);
+  }
+}
 
 void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
                       float alpha, MixBlend blend, MixDirection direction) const {
   if (loop && m_duration != 0) {
-    time = std::fmod(time, m_duration);
-    if (lastTime > 0) lastTime = std::fmod(lastTime, m_duration);
+    // A time already within the duration is its own remainder.
+    if (!(time >= 0 && time < m_duration)) time = std::fmod(time, m_duration);
+    if (lastTime > 0 && !(lastTime < m_duration)) lastTime = std::fmod(lastTime, m_duration);
   }
-  for (const std::unique_ptr<Timeline>& timeline : m_timelines) {
-    timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+  // In runs of timelines: first the keyed values of the rotations and
+  // translations (which need only the timelines), then every timeline of
+  // the run in order into the pose; the values' lookups do not wait on the
+  // bones', and the bones' on nothing.
+  constexpr size_t kRun = 32;
+  struct TKeyed {
+    float x, y;
+    bool keyed;
+  };
+  TKeyed keyed[kRun];
+  const size_t count = m_timelines.size();
+  for (size_t begin = 0; begin < count; begin += kRun) {
+    const size_t end = std::min(count, begin + kRun);
+    for (size_t i = begin; i < end; ++i) {
+      TKeyed& k = keyed[i - begin];
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate:
+          k.keyed = static_cast<const RotateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x);
+          break;
+        case TimelineKind::Translate:
+          k.keyed = static_cast<const TranslateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x, k.y);
+          break;
+        case TimelineKind::Other: break;
+      }
+    }
+    for (size_t i = begin; i < end; ++i) {
+      const TKeyed& k = keyed[i - begin];
+      Timeline* timeline = m_timelines[i].get();
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate:
+          static_cast<const RotateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, alpha, blend);
+          break;
+        case TimelineKind::Translate:
+          static_cast<const TranslateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, k.y, alpha, blend);
+          break;
+        case TimelineKind::Other: timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction); break;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 // concerned.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,33 +65,70 @@ class CurveTimeline : public Timeline {
   void SetFrame(int frame, const float* row);
 
  protected:
+  enum class Kind : uint8_t { Linear, Stepped, Bezier };
+  // A Bezier curve keeps, for kCurveSamples + 1 evenly spaced shares of
+  // time, the t where x(t) is that share and the slope of t there (times
+  // the spacing). Between two samples the share of the values follows the
+  // cubic through the curve's y and slope at them (kept as the coefficients
+  // of its powers) where that was found to hold to 1e-6 (a bit of
+  // `smooth`), else Newton steps find t, and y(t) = t (y1 + t (y2 + t y3)).
+  static constexpr int kCurveSamples = 32;
+  struct Curve {
+    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    float y1 = 0, y2 = 0, y3 = 1;
+    uint32_t smooth = 0;
+    struct Sample {
+      float t = 0, slope = 0;
+    };
+    Sample samples[kCurveSamples + 1] = {};
+    std::array<float, 4> cubics[kCurveSamples] = {};
+  };
+  static float CubicAt(const std::array<float, 4>& c, float s) { return c[0] + s * (c[1] + s * (c[2] + s * c[3])); }
+  static float CurveY(float y1, float y2, float y3, float t) { return t * (y1 + t * (y2 + t * y3)); }
+  // The keys around the time located last, with what a time between them
+  // needs, gathered once (times mostly move on a little within a span):
+  // the key m_lastFrame at `start`, the next key (or the last key, if keys
+  // were set out of order) at `end`; the first two values of the key and
+  // their change to the next key's (the first change taken the shorter way
+  // round when the timeline's first value is an angle); a Bezier
+  // curve. An empty span holds no time.
+  struct Span {
+    float start = 1, end = 0, inverse = 0;
+    Kind kind = Kind::Linear;
+    const Curve* curve = nullptr;
+    float values[2] = {};
+    float changes[2] = {};
+  };
   // The key at or before time (time at or after the first key), and how
   // far time lies towards the next key, curved (0 at the last key).
-  int Locate(float time, float& percent) const;
+  int Locate(float time, float& percent) const {
+    return LocateSpan(time, percent) != nullptr ? m_lastFrame : m_frameCount - 1;
+  }
+  // As Locate; the span of the key and the next, or null at the last key
+  // (where `percent` is 0 and the values are the last key's).
+  const Span* LocateSpan(float time, float& percent) const;
   // The value v of the row of frame, and its interpolation to the next.
   float ValueAt(int frame, int v, float percent) const {
     const float value = Row(frame)[v];
     return frame + 1 < m_frameCount ? value + (Row(frame + 1)[v] - value) * percent : value;
   }
+  // Value v (1 or 2) at the located time: from the span, or the last key's.
+  float SpanValue(const Span* span, int v, float percent) const {
+    return span != nullptr ? span->values[v - 1] + span->changes[v - 1] * percent : Row(m_frameCount - 1)[v];
+  }
   const float* Row(int frame) const { return &m_frames[static_cast<size_t>(frame * m_stride)]; }
+  // The first value is an angle: its change between keys is wrapped.
+  bool m_angles = false;
 
  private:
-  enum class Kind : uint8_t { Linear, Stepped, Bezier };
-  // A Bezier curve keeps, for kCurveSamples + 1 evenly spaced shares of
-  // time, the t where x(t) is that share and the slope of t there (times
-  // the spacing). Between two samples t follows the cubic through them with
-  // those slopes where that was found to hold to 1e-6 (a bit of `smooth`),
-  // else Newton steps find it.
-  static constexpr int kCurveSamples = 32;
-  struct Curve {
-    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
-    uint32_t smooth = 0;
-    float ts[kCurveSamples + 1] = {};
-    float slopes[kCurveSamples + 1] = {};
-  };
-  // The t of the Bezier curve for a share of time.
-  static float SolveCurve(const Curve& curve, float percent);
+  // The share of the values of the Bezier curve at a share of time.
+  static float CurvePercent(const Curve& curve, float percent);
+  static float SolveByNewton(const Curve& curve, float percent, int k, float s);
+  // LocateSpan's search when the time left the span: false at the last
+  // key (or a key without a next one), with `percent` set.
+  bool FindSpan(float time, float& percent) const;
   void UpdateSpan(int frame);
+  void FillSpan(int frame) const;
 
   int m_frameCount;
   int m_stride;
@@ -103,15 +141,30 @@ class CurveTimeline : public Timeline {
   std::vector<Curve> m_beziers;
   // The key the last Locate found; times mostly move on a little.
   mutable int m_lastFrame = 0;
+
+ protected:
+  // What applying reads every frame, in one cache line with the first
+  // member of a timeline of this file (its bone, slot or constraint).
+  alignas(64) mutable Span m_span;
+  float m_firstTime = 0;  // the first key's
 };
 
 // (time, angle): degrees added to the setup rotation, between keys the
 // shorter way round.
 class RotateTimeline : public CurveTimeline {
  public:
-  RotateTimeline(int frameCount, int boneIndex) : CurveTimeline(frameCount, 2), m_boneIndex(boneIndex) {}
+  RotateTimeline(int frameCount, int boneIndex) : CurveTimeline(frameCount, 2), m_boneIndex(boneIndex) {
+    m_angles = true;
+  }
   void Apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
              MixDirection direction) override;
+  // Apply without the arguments a bone's timeline does not use.
+  void Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend);
+  // Pose in two steps: the keyed angle at time (false before the first
+  // key), then that angle, or the setup pose where it is false, into the
+  // bone.
+  bool Evaluate(float time, float& angle) const;
+  void Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const;
 
  private:
   int m_boneIndex;
@@ -123,11 +176,19 @@ class TranslateTimeline : public CurveTimeline {
   TranslateTimeline(int frameCount, int boneIndex) : CurveTimeline(frameCount, 3), m_boneIndex(boneIndex) {}
   void Apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events, float alpha, MixBlend blend,
              MixDirection direction) override;
+  // Apply without the arguments a bone's timeline does not use.
+  void Pose(Skeleton& skeleton, float time, float alpha, MixBlend blend);
+  // Pose in two steps: the keyed values at time (false before the first
+  // key), then those, or the setup pose where it is false, into the bone.
+  bool Evaluate(float time, float& x, float& y) const;
+  void Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const;
 
  protected:
   // The two keyed values added to the bone's setup values of the fields.
   void ApplyOffsets(Skeleton& skeleton, float time, float alpha, MixBlend blend, float Bone::*x, float Bone::*y,
                     float BoneData::*setupX, float BoneData::*setupY);
+  void BlendOffsets(Skeleton& skeleton, bool keyed, float offsetX, float offsetY, float alpha, MixBlend blend,
+                    float Bone::*x, float Bone::*y, float BoneData::*setupX, float BoneData::*setupY) const;
   int m_boneIndex;
 };
 
@@ -302,8 +363,12 @@ class Animation {
              MixBlend blend, MixDirection direction) const;
 
  private:
+  // What each timeline is, for the rotations and translations (most of
+  // an animation's timelines) to be applied without a virtual call.
+  enum class TimelineKind : uint8_t { Other, Rotate, Translate };
   std::string m_name;
   std::vector<std::unique_ptr<Timeline>> m_timelines;
+  std::vector<TimelineKind> m_kinds;
   float m_duration;
 };
 

@@ -58,23 +58,16 @@ inline __attribute__((always_inline)) void LocalAxes(float rotation, float scale
 
 // [SECTION] Bones
 
-Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_skeleton(skeleton), m_parent(parent) {
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : m_data(data), m_parent(parent), m_skeleton(skeleton) {
   if (parent != nullptr) parent->m_children.push_back(this);
   SetToSetupPose();
 }
 
-void Bone::SetToSetupPose() {
-  x = m_data.x;
-  y = m_data.y;
-  rotation = m_data.rotation;
-  scaleX = m_data.scaleX;
-  scaleY = m_data.scaleY;
-  shearX = m_data.shearX;
-  shearY = m_data.shearY;
-}
-
-void Bone::UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
-                                float localShearX, float localShearY) {
+// The body of UpdateWorldTransform, inlined into the pass over a
+// skeleton's bones.
+inline __attribute__((always_inline)) void Bone::WorldTransformFrom(float localX, float localY, float localRotation,
+                                                                      float localScaleX, float localScaleY,
+                                                                      float localShearX, float localShearY) {
   ax = localX;
   ay = localY;
   arotation = localRotation;
@@ -166,6 +159,90 @@ void Bone::UpdateWorldTransform(float localX, float localY, float localRotation,
   b *= sx;
   c *= sy;
   d *= sy;
+}
+
+void Bone::UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
+                                float localShearX, float localShearY) {
+  WorldTransformFrom(localX, localY, localRotation, localScaleX, localScaleY, localShearX, localShearY);
+}
+
+namespace {
+
+// SinCosDeg of many angles, within a million degrees, with the same steps
+// and no branches: the compiler takes several angles at a time.
+void SinCosDegMany(const float* degrees, float* sines, float* cosines, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float d = degrees[i];
+    const float v = d * (1.0f / 90.0f);
+    const float quarters = static_cast<float>(static_cast<int>(v + (v >= 0 ? 0.5f : -0.5f)));
+    const float r = (d - quarters * 90.0f) * kDegRad;
+    const float r2 = r * r;
+    const float s = r * (1.0f - r2 * (1.0f / 6.0f - r2 * (1.0f / 120.0f - r2 * (1.0f / 5040.0f))));
+    const float c = 1.0f - r2 * (0.5f - r2 * (1.0f / 24.0f - r2 * (1.0f / 720.0f - r2 * (1.0f / 40320.0f))));
+    const int q = static_cast<int>(quarters);
+    const float sine = (q & 1) != 0 ? c : s;
+    const float cosine = (q & 1) != 0 ? s : c;
+    sines[i] = (q & 2) != 0 ? -sine : sine;
+    cosines[i] = ((q + 1) & 2) != 0 ? -cosine : cosine;
+  }
+}
+
+}  // namespace
+
+// Three passes: the angles; the sines and cosines of all angles; then down
+// the hierarchy, the applied pose and each bone's world transform from its
+// parent's, kept in `scratch` as well, so that the products, which wait on
+// each parent's, stay short and the processor works on several chains at
+// once.
+void Bone::UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t count, float* scratch) {
+  float* degrees = scratch;
+  float* sines = degrees + count;
+  float* cosines = sines + count;
+  float* world = cosines + count;  // six a bone: a, b, c, d, world x and y
+  bool allNear = true;
+  for (size_t i = 0; i < count; ++i) {
+    const Bone& bone = *bones[i];
+    degrees[i] = bone.rotation + bone.shearX;
+    allNear &= degrees[i] > -1e6f && degrees[i] < 1e6f;
+  }
+  if (allNear) SinCosDegMany(degrees, sines, cosines, count);
+  for (size_t i = 0; i < count; ++i) {
+    Bone& bone = *bones[i];
+    float* w = world + i * 6;
+    const int32_t slot = parentSlots[i];
+    if (slot < 0) {
+      bone.WorldTransformFrom(bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY);
+      w[0] = bone.a, w[1] = bone.b, w[2] = bone.c, w[3] = bone.d, w[4] = bone.worldX, w[5] = bone.worldY;
+      continue;
+    }
+    bone.ax = bone.x;
+    bone.ay = bone.y;
+    bone.arotation = bone.rotation;
+    bone.ascaleX = bone.scaleX;
+    bone.ascaleY = bone.scaleY;
+    bone.ashearX = bone.shearX;
+    bone.ashearY = bone.shearY;
+    bone.appliedValid = true;
+    float la, lb, lc, ld;
+    if (allNear && bone.shearX == bone.shearY) {
+      la = cosines[i] * bone.scaleX;
+      lc = sines[i] * bone.scaleX;
+      lb = -sines[i] * bone.scaleY;
+      ld = cosines[i] * bone.scaleY;
+    } else {
+      LocalAxes(bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, la, lb, lc, ld);
+    }
+    const float* p = world + static_cast<size_t>(slot) * 6;
+    const float pa = p[0], pb = p[1], pc = p[2], pd = p[3];
+    const float wx = pa * bone.x + pb * bone.y + p[4];
+    const float wy = pc * bone.x + pd * bone.y + p[5];
+    const float wa = pa * la + pb * lc;
+    const float wb = pa * lb + pb * ld;
+    const float wc = pc * la + pd * lc;
+    const float wd = pc * lb + pd * ld;
+    w[0] = wa, w[1] = wb, w[2] = wc, w[3] = wd, w[4] = wx, w[5] = wy;
+    bone.a = wa, bone.b = wb, bone.c = wc, bone.d = wd, bone.worldX = wx, bone.worldY = wy;
+  }
 }
 
 void Bone::UpdateAppliedTransform() {

@@ -4,6 +4,8 @@
 // space in skeleton coordinates and its origin (worldX, worldY).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ class Updatable {
   virtual bool IsActive() const = 0;
 };
 
-class Bone : public Updatable {
+// Aligned to a cache line: the first one holds what posing reads.
+class alignas(64) Bone : public Updatable {
  public:
   Bone(const BoneData& data, Skeleton& skeleton, Bone* parent);
 
@@ -32,7 +35,20 @@ class Bone : public Updatable {
   // applied pose.
   void UpdateWorldTransform(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
                             float localShearX, float localShearY);
-  void SetToSetupPose();
+  void SetToSetupPose() {
+    x = m_data.x;
+    y = m_data.y;
+    rotation = m_data.rotation;
+    scaleX = m_data.scaleX;
+    scaleY = m_data.scaleY;
+    shearX = m_data.shearX;
+    shearY = m_data.shearY;
+  }
+  // Update of each bone in turn (a skeleton's update order when it has no
+  // constraints). parentSlots: for each bone, the place of its parent in
+  // `bones` when the bone is in the Normal mode, else -1; scratch: room for
+  // nine floats a bone.
+  static void UpdateAll(Bone* const* bones, const int32_t* parentSlots, size_t count, float* scratch);
   // The applied pose from the world transform (after a constraint changed
   // the world transform directly); shearX becomes 0.
   void UpdateAppliedTransform();
@@ -48,20 +64,32 @@ class Bone : public Updatable {
   Bone* GetParent() const { return m_parent; }
   std::vector<Bone*>& GetChildren() { return m_children; }
 
+  // What the timelines and the world transforms read every frame comes
+  // first: whether the bone is active, the local pose, the data and the
+  // parent (in one cache line); then the applied pose and the world
+  // transform.
+  bool active = true;
+  bool sorted = false;
+  // Whether the applied pose matches the world transform.
+  bool appliedValid = false;
   // The local pose.
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
-  // The applied pose and whether it matches the world transform.
-  float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
-  bool appliedValid = false;
-  // The world transform.
-  float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
-  bool sorted = false;
-  bool active = true;
 
  private:
+  void WorldTransformFrom(float localX, float localY, float localRotation, float localScaleX, float localScaleY,
+                          float localShearX, float localShearY);
+
   const BoneData& m_data;
-  Skeleton& m_skeleton;
   Bone* m_parent;
+
+ public:
+  // The applied pose.
+  float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+  // The world transform.
+  float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+
+ private:
+  Skeleton& m_skeleton;
   std::vector<Bone*> m_children;
 };
 

@@ -85,6 +85,28 @@ void Skeleton::UpdateCache() {
     else SortPath(m_path[entry.index]);
   }
   for (Bone* bone : m_bones) SortBone(bone);
+  // Without constraints the order holds only bones.
+  m_updateBones.clear();
+  for (Updatable* updatable : m_updateCache) {
+    Bone* bone = dynamic_cast<Bone*>(updatable);
+    if (bone == nullptr) {
+      m_updateBones.clear();
+      break;
+    }
+    m_updateBones.push_back(bone);
+  }
+  std::vector<int32_t> placeOf(m_bones.size(), -1);
+  m_parentSlots.clear();
+  for (size_t i = 0; i < m_updateBones.size(); ++i) {
+    const Bone* bone = m_updateBones[i];
+    int32_t slot = -1;
+    if (bone->GetParent() != nullptr && bone->GetData().transformMode == TransformMode::Normal) {
+      slot = placeOf[static_cast<size_t>(bone->GetParent()->GetData().index)];
+    }
+    m_parentSlots.push_back(slot);
+    placeOf[static_cast<size_t>(bone->GetData().index)] = static_cast<int32_t>(i);
+  }
+  m_poseScratch.resize(m_updateBones.size() * 9);
 }
 
 void Skeleton::SortBone(Bone* bone) {
@@ -183,6 +205,10 @@ void Skeleton::UpdateWorldTransform() {
     bone->ashearX = bone->shearX;
     bone->ashearY = bone->shearY;
     bone->appliedValid = true;
+  }
+  if (m_updateBones.size() == m_updateCache.size()) {
+    Bone::UpdateAll(m_updateBones.data(), m_parentSlots.data(), m_updateBones.size(), m_poseScratch.data());
+    return;
   }
   for (Updatable* updatable : m_updateCache) updatable->Update();
 }

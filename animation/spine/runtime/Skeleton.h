@@ -4,6 +4,7 @@
 // again after it) built by UpdateCache.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ class Skeleton {
   std::vector<PathConstraint*> m_path;
   std::vector<Updatable*> m_updateCache;
   std::vector<Bone*> m_resetCache;  // bones whose applied pose resets each update
+  std::vector<Bone*> m_updateBones;  // the update order when it holds only bones, else empty
+  std::vector<int32_t> m_parentSlots;  // Bone::UpdateAll's
+  std::vector<float> m_poseScratch;   // room for Bone::UpdateAll
   Skin* m_skin = nullptr;
 };
 

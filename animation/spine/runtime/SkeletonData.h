@@ -25,13 +25,15 @@ enum class PositionMode { Fixed, Percent };
 enum class SpacingMode { Length, Fixed, Percent };
 enum class RotateMode { Tangent, Chain, ChainScale };
 
+// What posing reads every frame comes first (in one cache line).
 struct BoneData {
   int index = 0;
-  std::string name;
-  BoneData* parent = nullptr;
-  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
   TransformMode transformMode = TransformMode::Normal;
   bool skinRequired = false;  // active only while the skin lists it
+  float length = 0;
+  BoneData* parent = nullptr;
+  std::string name;
   Color color;
 };
 

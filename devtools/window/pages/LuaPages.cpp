@@ -212,6 +212,26 @@ bool LuaErrorFrameSource(const TLuaErrorFrame& frame, std::string& text) {
   return true;
 }
 
+std::vector<std::string> LuaErrorStackLines(const TLuaError& error) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < error.Frames.size(); ++i) {
+    if (error.SkippedLevels > 0 && i == size_t(kLuaErrorTopLevels)) {
+      lines.push_back(WStringToUtf8(FormatWString(u"... (skipping %d levels)", error.SkippedLevels)));
+    }
+    lines.push_back(LuaErrorFrameLine(error.Frames[i]));
+  }
+  return lines;
+}
+
+int LuaErrorFrameOfLine(const TLuaError& error, int line) {
+  int frame = line;
+  if (error.SkippedLevels > 0 && line >= kLuaErrorTopLevels && size_t(kLuaErrorTopLevels) < error.Frames.size()) {
+    if (line == kLuaErrorTopLevels) return -1;
+    frame = line - 1;
+  }
+  return frame >= 0 && size_t(frame) < error.Frames.size() ? frame : -1;
+}
+
 size_t LuaErrorDefaultFrame(const std::vector<std::string>& lines) {
   if (lines.size() < 3) return SIZE_MAX;
   return lines[2].rfind('[', 0) == 0 && lines.size() >= 4 ? 3 : 2;
@@ -247,8 +267,9 @@ void BuildLuaErrorsPage(TDeveloperWindow& window) {
     if (e < 0) return;
     const TLuaError& error = list[size_t(e)];
     message->SetText(error.Message);
-    if (frameIndex < 0 || size_t(frameIndex) >= error.Frames.size()) return;
-    const TLuaErrorFrame& frame = error.Frames[size_t(frameIndex)];
+    const int shown = LuaErrorFrameOfLine(error, frameIndex);
+    if (shown < 0) return;
+    const TLuaErrorFrame& frame = error.Frames[size_t(shown)];
     std::string text;
     const bool mark = LuaErrorFrameSource(frame, text);
     if (mark || (!frame.Source.empty() && frame.Source[0] == '=')) source->SetText(text);
@@ -267,8 +288,7 @@ void BuildLuaErrorsPage(TDeveloperWindow& window) {
   errors->IndexListeners.push_back([stack, stackList](int errorIndex) {
     const std::vector<TLuaError>& list = LuaErrorList();
     if (errorIndex < 0 || size_t(errorIndex) >= list.size()) return;
-    std::vector<std::string> lines;
-    for (const TLuaErrorFrame& frame : list[size_t(errorIndex)].Frames) lines.push_back(LuaErrorFrameLine(frame));
+    const std::vector<std::string> lines = LuaErrorStackLines(list[size_t(errorIndex)]);
     stack->SetStrings(lines);
     const size_t chosen = LuaErrorDefaultFrame(lines);
     if (chosen == SIZE_MAX) return;

@@ -90,10 +90,14 @@ TEST_F(BodyWriter, LocalsAreDeclaredAtTheirFirstAssignment) {
 }
 
 TEST_F(BodyWriter, LoopsAndBranches) {
+  // On HLSL a for loop is its initialiser, then a loop that tests first.
+  const std::string hlsl = Fragment(kLocals, TranslationTarget::Hlsl40);
+  EXPECT_NE(hlsl.find("int i = 0;\n   while((i < 2))\n   {\n"), std::string::npos) << hlsl;
+  EXPECT_NE(hlsl.find("     i++;\n   }\n"), std::string::npos) << "the increment closes the body";
+  // GLSL ES 1.00 keeps it a for statement.
   const std::string text = Fragment(kLocals, TranslationTarget::GlslEs100);
-  // A for loop is its initialiser, then a loop that tests first.
-  EXPECT_NE(text.find("int i = 0;\n   while((i < 2))\n   {\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("     i++;\n   }\n"), std::string::npos) << "the increment closes the body";
+  EXPECT_NE(text.find("   for(int i = 0; (i < 2); i++)\n   {\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("i++;"), std::string::npos);
   EXPECT_NE(text.find("  do\n  {\n"), std::string::npos);
   EXPECT_NE(text.find("  } while((k < 2));\n"), std::string::npos);
   EXPECT_NE(text.find("  if((x > 0.000000))\n  {\n"), std::string::npos);
@@ -105,6 +109,58 @@ TEST_F(BodyWriter, LoopsAndBranches) {
   EXPECT_NE(branches.find("  if((x < 0.500000))\n"), std::string::npos) << branches;
   EXPECT_NE(branches.find("{\n    Branch: Kill\n  }\n  else\n  {\n"), std::string::npos) << branches;
   EXPECT_NE(branches.find("break;"), std::string::npos);
+}
+
+// GLSL ES 1.00 allows loops only in the for form of its Appendix A, where
+// the loop index may index a uniform array of a fragment stage.
+TEST_F(BodyWriter, GlslEs100LoopsStayForStatements) {
+  const char* source =
+      "uniform vec4 c[4];\nuniform float n;\n"
+      "void main() {\n"
+      "  vec4 s = vec4(0.0);\n"
+      "  for (int k = 0; k < 4; k++) s += c[k];\n"
+      "  for (int k = 3; k >= 0; k -= 1) { for (int j = 0; j < 2; ++j) { s.x += float(j); } }\n"
+      "  float x = 0.0;\n"
+      "  while (x < n) { x += 1.0; }\n"
+      "  for (;;) { break; }\n"
+      "  gl_FragColor = s * x;\n"
+      "}\n";
+  const std::string text = Fragment(source, TranslationTarget::GlslEs100);
+  // Each index is declared in its own loop, also the second k.
+  EXPECT_NE(text.find("   for(int k = 0; (k < 4); k++)\n   {\n     s += c[k];\n   }\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  for(int k = 3; k >= 0; k -= 1)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("for(int j = 0; (j < 2); ++j)\n"), std::string::npos) << text;
+  // Loops of another shape become for statements without an index.
+  EXPECT_NE(text.find("  for(; (x < n); )\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  for(; ; )\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("while"), std::string::npos) << text;
+  // The other targets keep their while loops.
+  for (TranslationTarget target : {TranslationTarget::Hlsl40, TranslationTarget::Metal, TranslationTarget::Glsl450}) {
+    const std::string other = Fragment(source, target);
+    EXPECT_NE(other.find("while((k < 4))"), std::string::npos) << other;
+  }
+}
+
+// A conversion of a vector is a vector constructor on every target.
+TEST_F(BodyWriter, VectorConversionsKeepTheirComponents) {
+  const char* source =
+      "uniform vec2 p;\nuniform vec3 q;\n"
+      "void main() {\n"
+      "  ivec2 a = ivec2(p);\n"
+      "  ivec3 b = ivec3(q);\n"
+      "  int i = int(p.x);\n"
+      "  gl_FragColor = vec4(vec2(a), float(b.z + i), 1.0);\n"
+      "}\n";
+  ExpectFragment(source, TranslationTarget::GlslEs100, "ivec2 a = ivec2(p);\n");
+  ExpectFragment(source, TranslationTarget::GlslEs100, "ivec3 b = ivec3(q);\n");
+  ExpectFragment(source, TranslationTarget::GlslEs100, "int i = int(p.x);\n");
+  ExpectFragment(source, TranslationTarget::Glsl450, "ivec2 a = ivec2(ubuf.p);\n");
+  for (TranslationTarget target : {TranslationTarget::Hlsl30, TranslationTarget::Hlsl40, TranslationTarget::Pssl}) {
+    ExpectFragment(source, target, "int2 a = int2(p);\n");
+    ExpectFragment(source, target, "int3 b = int3(q);\n");
+    ExpectFragment(source, target, "int i = int(p.x);\n");
+  }
+  ExpectFragment(source, TranslationTarget::Metal, "int2 a = int2(constants.p);\n");
 }
 
 TEST_F(BodyWriter, IncrementsAsStatementsAndInExpressions) {

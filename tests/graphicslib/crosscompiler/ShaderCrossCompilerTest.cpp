@@ -103,12 +103,14 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
       // A float at offset 3 followed by a vec2 moves the vec2 to 4.
       {"uniform vec3 a; uniform float b; uniform vec2 c;", "#a;0;3;b;3;1;c;4;2;#size;6;",
        "#a;0;3;b;4;1;c;8;2;#size;10;"},
-      // Arrays: every element on a register, no code field.
-      {"uniform float w[3]; uniform float z;", "#w[0];0;w[1];4;w[2];8;z;9;1;#size;10;",
+      // Arrays: every element on a register, no code field; on HLSL 4.0
+      // what follows starts on a register too (glslang: z at byte 48).
+      {"uniform float w[3]; uniform float z;", "#w[0];0;w[1];4;w[2];8;z;12;1;#size;13;",
        "#w[0];0;w[1];4;w[2];8;z;12;1;#size;13;"},
-      // Matrices and int vectors have code 0, an int scalar 6.
+      // Matrices and int vectors have code 0, an int scalar 6; a 3x3 matrix
+      // takes three registers on both.
       {"uniform float f; uniform mat4 m; uniform ivec2 iv; uniform int i; uniform mat3 n;",
-       "#f;0;1;m;4;0;iv;20;0;i;22;6;n;24;0;#size;33;", "#f;0;1;m;4;0;iv;20;0;i;24;6;n;28;0;#size;37;"},
+       "#f;0;1;m;4;0;iv;20;0;i;22;6;n;24;0;#size;36;", "#f;0;1;m;4;0;iv;20;0;i;24;6;n;28;0;#size;37;"},
   };
   for (const TCase& c : cases) {
     const std::string source = std::string(c.uniforms) + "\nvoid main() { gl_Position = vec4(0.0); }\n";
@@ -123,6 +125,48 @@ TEST_F(CrossCompilerDriver, ConstantAlignmentCases) {
   const std::string text = Vertex("uniform float w[3]; uniform float z;\nvoid main() { gl_Position = vec4(w[1]); }",
                                   TranslationTarget::Hlsl30);
   EXPECT_TRUE(Contains(text, "float w[3] : register(c0);\nfloat z : register(c3);\n")) << text;
+}
+
+// Where constants after matrices, structures and arrays start on HLSL 4.0:
+// the offsets (bytes / 4) that glslangValidator --hlsl-offsets gives the
+// same declarations in a cbuffer, and the text's cbuffer compiles. Only a
+// 2- or 3-vector right behind a scalar differs: HLSL packs it into the
+// rest of the register where it fits (g at 52, v3 at 20), glslang aligns
+// it on its own size (56, 32).
+TEST_F(CrossCompilerDriver, ConstantsStartWhereHlslPacksThem) {
+  struct TCase {
+    const char* declarations;
+    const char* use;  // a vec4 expression that keeps every uniform alive
+    const char* layout;
+  };
+  const TCase cases[] = {
+      // float3x3 m; float f; float2 g: 0, 48, 52 (glslang 56).
+      {"uniform mat3 m; uniform float f; uniform vec2 g;", "vec4(m * vec3(f), g.x)", "#m;0;0;f;12;1;g;13;2;#size;15;"},
+      // float2x2 m; float a: 0, 32.
+      {"uniform mat2 m; uniform float a;", "vec4(m * vec2(a), 0.0, 1.0)", "#m;0;0;a;8;1;#size;9;"},
+      // float3x3 m[2]; float a: 0 (stride 48), 96.
+      {"uniform mat3 m[2]; uniform float a;", "vec4(m[1] * vec3(a), 1.0)", "#m[0];0;m[1];12;a;24;1;#size;25;"},
+      // struct S {float2 a; float b;} s; float f: a 0, b 8, f 16.
+      {"struct S { vec2 a; float b; };\nuniform S s; uniform float f;", "vec4(s.a, s.b, f)",
+       "#s.a;0;0;s.b;2;0;f;4;1;#size;5;"},
+      // float a0; struct S {float3 p; float q; float2 r;} s; float a1: 0; s at 16 (p 0, q 12, r 16); a1 48.
+      {"struct S { vec3 p; float q; vec2 r; };\nuniform float a0; uniform S s; uniform float a1;",
+       "vec4(s.p * s.q, s.r.x + a0 + a1)", "#a0;0;1;s.p;4;0;s.q;7;0;s.r;8;0;a1;12;1;#size;13;"},
+      // struct T {float a; float3x3 m; float b;} t; float c: a 0, m 16, b 64; c 80.
+      {"struct T { float a; mat3 m; float b; };\nuniform T t; uniform float c;", "vec4(t.m * vec3(t.a), t.b + c)",
+       "#t.a;0;0;t.m;4;0;t.b;16;0;c;20;1;#size;21;"},
+      // float a; int i1; int2 i2; bool bb; float3 v3; float a5: 0, 4, 8, 16, 20, 32 (glslang v3 32, a5 44).
+      {"uniform float a; uniform int i1; uniform ivec2 i2; uniform bool bb; uniform vec3 v3; uniform float a5;",
+       "vec4(v3 * a, float(i1 + i2.x) + (bb ? a5 : 0.0))", "#a;0;1;i1;1;6;i2;2;0;bb;4;0;v3;5;3;a5;8;1;#size;9;"},
+  };
+  for (const TCase& c : cases) {
+    const std::string source = std::string(c.declarations) + "\nvoid main() { gl_FragColor = " + c.use + "; }\n";
+    const std::string entry =
+        Fragment(source, TranslationTarget::Hlsl40, TTranslateFlags::Tree | TTranslateFlags::Compile);
+    const TParsedEntry parsed = ParseEntry(entry);
+    ASSERT_TRUE(parsed.ok) << c.declarations << "\n" << m_sink.info.c_str() << m_sink.debug.c_str();
+    EXPECT_EQ(parsed.layout, c.layout) << c.declarations;
+  }
 }
 
 TEST_F(CrossCompilerDriver, SamplersGetTextureRecordsAndRegisterPairs) {
@@ -153,7 +197,7 @@ TEST_F(CrossCompilerDriver, StructureUniforms) {
             "#count;0;1;"
             "lights[0].type;4;0;lights[0].position;5;0;lights[0].cutoff;8;0;"
             "lights[1].type;12;0;lights[1].position;13;0;lights[1].cutoff;16;0;"
-            "sun.type;20;0;sun.position;21;0;sun.cutoff;24;0;#size;25;");
+            "sun.type;20;0;sun.position;21;0;sun.cutoff;24;0;#size;28;");
   // One definition for the type, before the constant block.
   const std::string text = m_sink.debug.c_str();
   const size_t definition = text.find("struct Light\n{\n  int type;\n  float3 position;\n  float cutoff;\n};\n");

@@ -206,6 +206,22 @@ TEST_F(LuaGraphicsShadersTest, StateFieldsTakeTheirOwnKindsOnly) {
   ExpectError("graphics.font = graphics.createBuffer(false, 1)", "Corvantine.TCorvantineObject");
 }
 
+// A list whose metamethod raises hands its error to the script and leaves
+// the list the field held.
+TEST_F(LuaGraphicsShadersTest, AListWhoseMetamethodRaisesChangesNoField) {
+  Expect("graphics.matrix1 = {2, 0, 0, 0, 3, 0, 5, 6, 1}");
+  Expect("graphics.textMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1}");
+  Expect("graphics.fontShaderIndizes = {7, 8}");
+  ExpectError("graphics.matrix1 = setmetatable({}, {__len = function() error('no length') end})", "no length");
+  ExpectError("graphics.textMatrix = setmetatable({}, {__len = function() error('no length') end})", "no length");
+  ExpectError("graphics.fontShaderIndizes = setmetatable({}, {__index = function(t, i) if i < 3 then return i end "
+              "error('no ' .. i) end})",
+              "no 3");
+  EXPECT_EQ(g_sceneMatrix1, (std::vector<float>{2, 0, 0, 0, 3, 0, 5, 6, 1}));
+  EXPECT_EQ(g_textMatrix, (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(g_fontShaderIndizes, (std::vector<int32_t>{7, 8}));
+}
+
 TEST_F(LuaGraphicsShadersTest, TheFontFieldSelectsAHeldFontOnly) {
   TFontManager& manager = *UseGameControl().GetFontManager();
   TCorObjRef first = game.CreateObject(T::Fonts, game.GetGameObjectRef(), F::GameFontLinks, false);

@@ -15,11 +15,10 @@ namespace {
 
 class LuaMovies : public TSystemLuaTest {
  protected:
-  LuaMovies() {
-    // The script movies alone: a game control's full-screen movie player
-    // would be listed among the open players too. Without it the movies
-    // open without the game's fonts.
-    DeleteControl();
+  explicit LuaMovies(bool withControl = false) {
+    // The script movies alone, opened without the game's fonts, unless a
+    // test asks for the game control (with its full-screen movie player).
+    if (!withControl) DeleteControl();
     // The entries the graphics table carries.
     lua_newtable(L);
     lua_pushcfunction(L, GraphicsMovieOpen);
@@ -116,6 +115,39 @@ TEST_F(LuaMovies, CollectedMoviesCloseTheirPlayers) {
   ExpectError("graphics.movieOpen({})", "string expected");
   lua_gc(L, LUA_GCCOLLECT);
   EXPECT_TRUE(GetOpenMoviePlayers().empty());
+}
+
+class LuaMoviesInTheGame : public LuaMovies {
+ protected:
+  LuaMoviesInTheGame() : LuaMovies(true) {}
+};
+
+// The list holds what was opened and is not closed: not the game's own
+// full-screen player before it plays, and not a movie that failed to open
+// once a draw has told so.
+TEST_F(LuaMoviesInTheGame, OpenedVideosListsOnlyTheOpenMovies) {
+  Expect("assert(next(graphics.openedVideos()) == nil)");
+  EXPECT_TRUE(GetOpenMoviePlayers().empty());
+  Expect(R"(
+    missing = graphics.movieOpen("no/such/movie.mp4")
+    local list = graphics.openedVideos()
+    assert(#list == 1 and list[1].video == "no\\such\\movie.mp4", list[1] and list[1].video)
+    -- The failure comes from the player's read thread, at one of the draws.
+    local start = os.time()
+    while missing:draw() do assert(os.time() - start < 10, "the draws go on") end
+    assert(next(graphics.openedVideos()) == nil)
+  )");
+  if (!WriteMovie()) GTEST_SKIP() << "no H.264 encoder";
+  Expect(R"(
+    first = graphics.movieOpen(moviePath)
+    second = graphics.movieOpen(moviePath)
+    local list = graphics.openedVideos()
+    assert(#list == 2 and list[1].video == list[2].video)
+    first:finish()
+    assert(#graphics.openedVideos() == 1)
+    second:finish()
+    assert(next(graphics.openedVideos()) == nil)
+  )");
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ TEST_F(LuaTextScrollPane, FieldsAndFunctions) {
   EXPECT_TRUE(pane->GetAlwaysShowScrollbar());
   EXPECT_EQ(pane->GetPadding(), 3);
   EXPECT_EQ(pane->Rect(), TRect(1, 2, 30, 0));  // reading stops at the missing key
+  // A rect whose metamethod raises: its error, and the rect as it was.
+  ExpectError("pane.rect = setmetatable({x = 8, y = 9}, {__index = function(t, k) error('no ' .. k) end})",
+              "no width");
+  EXPECT_EQ(pane->Rect(), TRect(1, 2, 30, 0));
   EXPECT_EQ(pane->BackgroundInsets(), TRect(4, 5, 6, 7));
   ASSERT_EQ(pane->GetEntries().size(), 1u);
   const TextScrollPaneEntry& entry = *pane->GetEntries()[0];
