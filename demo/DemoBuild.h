@@ -126,3 +126,5 @@ void BuildDemoTalk(TDemoRows& rows);
 void BuildDemoMedia(TDemoRows& rows);
 void BuildDemoFloorboard(TDemoRows& rows);
 void BuildDemoPainting(TDemoRows& rows);
+// The hall's extra objects of the scale benchmark's games (Crowd.cpp).
+void BuildDemoCrowd(TDemoRows& rows, const TDemoCrowd& crowd);

@@ -89,7 +89,8 @@ constexpr bool kNotify = false;
 // [SECTION] The game in order of its parts
 // ---------------------------------------------------------------------------
 
-void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule) {
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule,
+                   const TDemoCrowd& crowd) {
   TDemoRows rows(registry);
   rows.game = registry.GetGameObjectRef();
   BuildDemoSettings(rows, startupScript);
@@ -109,6 +110,7 @@ void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, 
   BuildDemoButler(rows);
   BuildDemoTalk(rows);
   BuildDemoMedia(rows);
+  BuildDemoCrowd(rows, crowd);
 }
 
 // ---------------------------------------------------------------------------

@@ -87,8 +87,21 @@ inline constexpr const char* kDemoStartupScript = "scripts/startup.lua";
 // The Nemra class of demo/scripts/hall.nr, the game's behaviour.
 inline constexpr const char* kDemoHallBehaviour = "Hall";
 
+// Extra objects in the hall, for the games of the scale benchmark only
+// (demo/Crowd.cpp): count candles of 32 x 32 pixels, and every
+// animateEvery-th of them (0: none) shows a looping animation of two
+// pictures, 250 ms each, in place of its picture.
+struct TDemoCrowd {
+  int count = 0;
+  int animateEvery = 0;
+};
+// The crowd's pictures, stored only in a game that has a crowd.
+const std::vector<TDemoPicture>& DemoCrowdPictures();
+
 // Creates the game's objects in an empty game registry, through its
 // creation hooks, and sets their fields. startupScript is the text of the
 // Lua start-up script, hallModule the module text the build compiled
-// demo/scripts/hall.nr into (tools/MakeNemraLibrary.cpp --script).
-void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule);
+// demo/scripts/hall.nr into (tools/MakeNemraLibrary.cpp --script); the
+// crowd's objects come last.
+void BuildDemoGame(TCorvantineGame& registry, const std::string& startupScript, const std::string& hallModule,
+                   const TDemoCrowd& crowd = TDemoCrowd());

@@ -9,6 +9,9 @@
 #include "runtime/RunningAnimations.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "base/Log.h"
 #include "data/TCorvantine.h"
@@ -33,8 +36,38 @@ namespace T = SchemaTable;
 // [SECTION] The list and its hold
 namespace {
 
+// The list in its order, and beside it each entry's number in the order of
+// addition (rising along the list, so a binary search finds an entry's
+// place). An entry deleted outside a walk leaves a null place that the next
+// read of the list closes up: deleting many entries costs one pass.
 std::vector<TGAnimation*> g_animations;
+std::vector<uint64_t> g_sequences;
+size_t g_vacant = 0;
+uint64_t g_nextSequence = 0;
 int g_listHolds = 0;
+
+// What a listed entry was filed under when it was added: its number, the
+// keys of its data row and of its owner object (a row's key changes only
+// when the row leaves the data model).
+struct TListedEntry {
+  uint64_t sequence = 0;
+  TObjectKey data;
+  TObjectKey owner;
+};
+
+struct TObjectKeyHash {
+  size_t operator()(const TObjectKey& key) const {
+    return std::hash<uint64_t>()((uint64_t(uint32_t(key.tableIndex)) << 32) | uint32_t(key.objectId));
+  }
+};
+
+// The entries filed under one key, in list order.
+using TKeyedEntries = std::vector<std::pair<uint64_t, TGAnimation*>>;
+using TKeyIndex = std::unordered_map<TObjectKey, TKeyedEntries, TObjectKeyHash>;
+
+std::unordered_map<const TGAnimation*, TListedEntry> g_listed;
+TKeyIndex g_byData;
+TKeyIndex g_byOwner;
 
 bool Trace() { return (g_traceFlags & kTraceAnimations) != 0; }
 
@@ -45,17 +78,93 @@ bool Trace() { return (g_traceFlags & kTraceAnimations) != 0; }
 
 bool IsHeld() { return g_listHolds > 0; }
 
-bool IsListed(const TGAnimation* entry) {
-  return entry && std::find(g_animations.begin(), g_animations.end(), entry) != g_animations.end();
+// Closes the places of deleted entries.
+void CloseVacancies() {
+  if (g_vacant == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < g_animations.size(); ++i) {
+    if (!g_animations[i]) continue;
+    g_animations[kept] = g_animations[i];
+    g_sequences[kept] = g_sequences[i];
+    ++kept;
+  }
+  g_animations.resize(kept);
+  g_sequences.resize(kept);
+  g_vacant = 0;
 }
+
+// The list without vacant places.
+std::vector<TGAnimation*>& List() {
+  CloseVacancies();
+  return g_animations;
+}
+
+void File(TKeyIndex& index, const TObjectKey& key, uint64_t sequence, TGAnimation* entry) {
+  index[key].emplace_back(sequence, entry);
+}
+
+void Unfile(TKeyIndex& index, const TObjectKey& key, const TGAnimation* entry) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  TKeyedEntries& entries = it->second;
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == entry; }),
+                entries.end());
+  if (entries.empty()) index.erase(it);
+}
+
+// At the end of the list.
+void Append(TGAnimation* entry) {
+  const uint64_t sequence = g_nextSequence++;
+  TListedEntry listed{sequence, entry->DataObject().GetKey(), entry->GetOwnerObject().GetKey()};
+  g_animations.push_back(entry);
+  g_sequences.push_back(sequence);
+  File(g_byData, listed.data, sequence, entry);
+  File(g_byOwner, listed.owner, sequence, entry);
+  g_listed.emplace(entry, listed);
+}
+
+// Out of the lookups; its place in the list stays to the caller.
+void Unlist(const TGAnimation* entry) {
+  auto it = g_listed.find(entry);
+  if (it == g_listed.end()) return;
+  Unfile(g_byData, it->second.data, entry);
+  Unfile(g_byOwner, it->second.owner, entry);
+  g_listed.erase(it);
+}
+
+void ForgetAll() {
+  g_animations.clear();
+  g_sequences.clear();
+  g_vacant = 0;
+  g_listed.clear();
+  g_byData.clear();
+  g_byOwner.clear();
+}
+
+bool IsListed(const TGAnimation* entry) { return entry && g_listed.count(entry) != 0; }
 
 bool IsActive(const TGAnimation* entry) { return entry->GetBool(F::AnimationActive); }
 
 // In the list and neither ended nor waiting for the removal walk.
 bool IsLive(const TGAnimation* entry) { return IsListed(entry) && (IsActive(entry) || entry->IsPreloaded()); }
 
+// A row with no key of its own (gone from the data model, or standing for
+// any object) equals rows under other keys: those are looked for along the
+// whole list.
+bool NeedsWalk(const TCorvantineObject* object) { return !object || object->IsEmpty() || object->IsAnyObject(); }
+
+// The first entry in list order that is no instance and whose data row
+// equals the row.
 TGAnimation* FindByData(const TCorObjRef& data) {
-  for (TGAnimation* entry : g_animations) {
+  if (NeedsWalk(data.Get())) {
+    for (TGAnimation* entry : List()) {
+      if (!entry->IsInstance() && entry->DataObject().Equals(data)) return entry;
+    }
+    return nullptr;
+  }
+  auto it = g_byData.find(data.GetKey());
+  if (it == g_byData.end()) return nullptr;
+  for (const auto& [sequence, entry] : it->second) {
     if (!entry->IsInstance() && entry->DataObject().Equals(data)) return entry;
   }
   return nullptr;
@@ -78,19 +187,26 @@ void RemoveEntry(TGAnimation* entry) {
     EndEntry(entry);
     return;
   }
-  auto it = std::find(g_animations.begin(), g_animations.end(), entry);
-  if (it == g_animations.end()) return;
-  g_animations.erase(it);
+  auto listed = g_listed.find(entry);
+  if (listed == g_listed.end()) return;
+  const uint64_t sequence = listed->second.sequence;
+  Unlist(entry);
+  auto place = std::lower_bound(g_sequences.begin(), g_sequences.end(), sequence);
+  if (place != g_sequences.end() && *place == sequence) {
+    g_animations[size_t(place - g_sequences.begin())] = nullptr;
+    ++g_vacant;
+  }
   delete entry;
 }
 
 void DeleteAll() {
   if (IsHeld()) {
-    for (TGAnimation* entry : std::vector<TGAnimation*>(g_animations)) EndEntry(entry);
+    for (TGAnimation* entry : std::vector<TGAnimation*>(List())) EndEntry(entry);
     return;
   }
   std::vector<TGAnimation*> entries;
-  entries.swap(g_animations);
+  entries.swap(List());
+  ForgetAll();
   TAnimationListHold hold;
   for (TGAnimation* entry : entries) delete entry;
 }
@@ -132,7 +248,7 @@ void CallHook(const WString& name, const char* hookName, const TCorObjRef& activ
 TAnimationListHold::TAnimationListHold() { ++g_listHolds; }
 TAnimationListHold::~TAnimationListHold() { --g_listHolds; }
 
-const std::vector<TGAnimation*>& GetRunningAnimationList() { return g_animations; }
+const std::vector<TGAnimation*>& GetRunningAnimationList() { return List(); }
 
 // [SECTION] Adding
 
@@ -166,7 +282,7 @@ TGAnimation* AddRunningAnimation(const TCorObjRef& animation, uint32_t ownerEnti
   entry->Start(reverse, size);
   if (PreloaderRuns()) entry->QueueFramePictures(LoadsInBulk(animation));
   entry->SetStartFrame(startFrame);
-  g_animations.push_back(entry);
+  Append(entry);
   ANIMATION_INFO(u"Animation added: \"%s\" (active id: %d, data id: %d)", NameOf(entry), ActiveId(entry),
                  DataId(entry));
   entry->AddOwner(ownerEntity);
@@ -182,7 +298,7 @@ TGAnimation* AddRunningAnimationInstance(const TCorObjRef& animation, bool rever
   if (PreloaderRuns()) entry->QueueFramePictures(true);
   entry->Update(false);
   entry->SetInstance(true);
-  g_animations.push_back(entry);
+  Append(entry);
   ANIMATION_INFO(u"Animation added: \"%s\" (active id: %d, data id: %d)", NameOf(entry), ActiveId(entry),
                  DataId(entry));
   return entry;
@@ -210,7 +326,7 @@ void PreloadAnimation(const TCorObjRef& animation) {
   entry->SetBool(F::AnimationPreloaded, true, kSetQuiet);
   entry->SetBool(F::AnimationActive, false, kSetQuiet);
   if (PreloaderRuns()) entry->QueueFramePictures(true);
-  g_animations.push_back(entry);
+  Append(entry);
 }
 
 void UnloadAnimation(const TCorObjRef& animation) {
@@ -275,16 +391,48 @@ void HideAnimation(TGAnimation* animation, uint32_t ownerEntity) {
                  NameOf(animation), DataId(animation));
 }
 
+namespace {
+
+bool AttachesTo(const TGAnimation* entry, const TCorvantineObject& object, uint32_t entity) {
+  return IsActive(entry) && entry->GetOwnerObject().EqualsObject(object) && !entry->HasOwner(entity);
+}
+
+void Attach(TEntityRegistry& registry, TGAnimation* entry, uint32_t entity) {
+  entry->AddOwner(entity);
+  registry.SendEvent(entity, AnimationAttachedEvent{entry});
+}
+
+}  // namespace
+
 void AttachAnimationOwner(uint32_t entity) {
   TEntityRegistry& registry = GetEntityRegistry();
   TCorvantineObject** data = registry.TryGet<TCorvantineObject*>(entity);
   if (!data || !*data) return;
   const TCorvantineObject* object = *data;
-  for (size_t i = 0; i < g_animations.size(); ++i) {
-    TGAnimation* entry = g_animations[i];
-    if (!IsActive(entry) || !entry->GetOwnerObject().EqualsObject(*object) || entry->HasOwner(entity)) continue;
-    entry->AddOwner(entity);
-    registry.SendEvent(entity, AnimationAttachedEvent{entry});
+  if (NeedsWalk(object)) {
+    // The list may change while the owner hears of an entry: each step
+    // reads it again.
+    for (size_t i = 0; i < List().size(); ++i) {
+      TGAnimation* entry = g_animations[i];
+      if (AttachesTo(entry, *object, entity)) Attach(registry, entry, entity);
+    }
+    return;
+  }
+  // The entries of the owner object in list order; the owner's handler may
+  // add or delete entries, so each step looks for the next entry after the
+  // last one visited.
+  const TObjectKey key = object->GetKey();
+  uint64_t next = 0;
+  for (;;) {
+    auto it = g_byOwner.find(key);
+    if (it == g_byOwner.end()) return;
+    const TKeyedEntries& entries = it->second;
+    auto step = std::lower_bound(entries.begin(), entries.end(), next,
+                                 [](const auto& e, uint64_t sequence) { return e.first < sequence; });
+    if (step == entries.end()) return;
+    next = step->first + 1;
+    TGAnimation* entry = step->second;
+    if (AttachesTo(entry, *object, entity)) Attach(registry, entry, entity);
   }
 }
 
@@ -293,7 +441,9 @@ void AttachAnimationOwner(uint32_t entity) {
 void UpdateRunningAnimations(int elapsedMs) {
   {
     TAnimationListHold hold;
-    // The list may grow while actions and hooks run: each step reads it again.
+    // The list may grow while actions and hooks run: each step reads it
+    // again (held, no place falls vacant).
+    List();
     for (size_t i = 0; i < g_animations.size(); ++i) {
       TGAnimation* entry = g_animations[i];
       if (entry->IsAwaitingStart() || entry->IsPaused() || !IsActive(entry)) continue;
@@ -308,14 +458,25 @@ void UpdateRunningAnimations(int elapsedMs) {
     }
   }
   if (IsHeld()) return;  // an outer walk removes them
+  // The ended entries leave the list in one pass, keeping its order; then
+  // they are deleted.
+  CloseVacancies();
   std::vector<TGAnimation*> ended;
-  for (TGAnimation* entry : g_animations) {
-    if (!IsActive(entry) && !entry->IsPreloaded()) ended.push_back(entry);
+  size_t kept = 0;
+  for (size_t i = 0; i < g_animations.size(); ++i) {
+    TGAnimation* entry = g_animations[i];
+    if (!IsActive(entry) && !entry->IsPreloaded()) {
+      ended.push_back(entry);
+      Unlist(entry);
+      continue;
+    }
+    g_animations[kept] = entry;
+    g_sequences[kept] = g_sequences[i];
+    ++kept;
   }
   if (ended.empty()) return;
-  g_animations.erase(std::remove_if(g_animations.begin(), g_animations.end(),
-                                    [](const TGAnimation* e) { return !IsActive(e) && !e->IsPreloaded(); }),
-                     g_animations.end());
+  g_animations.resize(kept);
+  g_sequences.resize(kept);
   TAnimationListHold hold;
   for (TGAnimation* entry : ended) delete entry;
 }
@@ -330,7 +491,7 @@ void TraceEntry(const TGAnimation* entry) {
 
 void StopAnimationsForMenu() {
   ANIMATION_INFO(u"The following animations are stopped because changing from scene to a menu:");
-  for (TGAnimation* entry : g_animations) {
+  for (TGAnimation* entry : List()) {
     const TCorObjRef grandparent = entry->DataObject().GetParent().GetParent();
     if (grandparent.GetKey().tableIndex == T::Scenes && grandparent.GetBool(F::SceneIsMenu)) continue;
     entry->SetAwaitingStart(true);
@@ -341,7 +502,7 @@ void StopAnimationsForMenu() {
 
 void ContinueAnimationsAfterMenu() {
   ANIMATION_INFO(u"The following animations are continued because changing from menu to a scene:");
-  for (TGAnimation* entry : g_animations) {
+  for (TGAnimation* entry : List()) {
     if (!entry->IsAwaitingStart()) continue;
     entry->SetAwaitingStart(false);
     TraceEntry(entry);
@@ -352,7 +513,7 @@ void ContinueAnimationsAfterMenu() {
 // [SECTION] Savegames
 
 void PrepareRunningAnimationsForSave() {
-  for (TGAnimation* entry : g_animations) {
+  for (TGAnimation* entry : List()) {
     TCorObjRef activeCopy = entry->GetActiveCopy();
     const bool kept = entry->IsPreloaded() || (IsActive(entry) && entry->GetBool(F::AnimationStartedByUser));
     if (kept) {
@@ -395,7 +556,7 @@ void LoadRunningAnimations(TCorvantine& registry) {
     }
     if (entry->GetOwnerObject().GetKey().tableIndex == T::Cursors) row.SetBool(F::AnimationActive, false, kSetQuiet);
     entry->SetAwaitingStart(false);
-    g_animations.push_back(entry);
+    Append(entry);
     if (PreloaderRuns()) entry->QueueFramePictures(LoadsInBulk(saved));
     ANIMATION_INFO(u"Animation loaded: \"%s\" (active id: %d, data id: %d)", NameOf(entry), ActiveId(entry),
                    DataId(entry));

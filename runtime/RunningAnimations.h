@@ -11,6 +11,11 @@
 // owners released, message); the update's removal walk deletes it later,
 // so no caller is left holding a deleted entry.
 //
+// An entry is found by its data row and by its owner object without a walk
+// of the list (indexes by their keys, kept beside it), and one deleted
+// outside a walk leaves its place to the next read of the list: a scene of
+// many objects enters, leaves and is saved in time linear in its size.
+//
 // Messages of this list are written only while the animations trace bit is
 // on (devtools/profiler/DevSwitches.h). Main thread only.
 #pragma once

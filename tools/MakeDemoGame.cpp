@@ -15,6 +15,11 @@
 //   every entry         -> a file of "project/" beside it: the editor project
 //
 //   MakeDemoGame <demo folder> <font file> <output game.ceb> <hall module>
+//                [--crowd <count> <animate every>]
+//
+// With --crowd the hall gets that many extra objects (demo/Crowd.cpp; every
+// so many animated, 0 for none) and only the game file is written: the
+// games of the scale benchmark (bench/SceneScaleBench.cpp).
 #include <librsvg/rsvg.h>
 #include <cairo.h>
 
@@ -198,13 +203,14 @@ TBytes RenderSound(const TDemoSound& sound) {
 // The game data goes in as "CBIN" (the writer picks the format by the
 // extension), written beside the output for a moment.
 bool GameDataBytes(const std::string& demoFolder, const std::string& hallModulePath, const WString& output,
-                   TBytes& data) {
+                   const TDemoCrowd& crowd, TBytes& data) {
   TBytes script;
   if (!ReadBytes(EnginePath(demoFolder + "/" + kDemoStartupScript), script)) return false;
   TBytes hallModule;
   if (!ReadBytes(EnginePath(hallModulePath), hallModule)) return false;
   TCorvantineGame registry;
-  BuildDemoGame(registry, std::string(script.begin(), script.end()), std::string(hallModule.begin(), hallModule.end()));
+  BuildDemoGame(registry, std::string(script.begin(), script.end()), std::string(hallModule.begin(), hallModule.end()),
+                crowd);
   const WString path = Beside(output, u"demo-data.ceb");
   if (!registry.SaveToFile(path, nullptr)) return Fail("the game data was not written");
   const bool read = ReadBytes(path, data);
@@ -258,9 +264,26 @@ bool WriteContainer(std::vector<TEntry>& entries, const WString& output) {
 
 }  // namespace
 
+// The count and the animated share of "--crowd <count> <animate every>";
+// false for anything else.
+bool ParseCrowd(char** args, TDemoCrowd& crowd) {
+  if (std::string(args[0]) != "--crowd") return false;
+  char* end = nullptr;
+  const long count = std::strtol(args[1], &end, 10);
+  if (*end != '\0' || count < 1 || count > 1000000) return false;
+  const long every = std::strtol(args[2], &end, 10);
+  if (*end != '\0' || every < 0 || every > 1000000) return false;
+  crowd.count = static_cast<int>(count);
+  crowd.animateEvery = static_cast<int>(every);
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: MakeDemoGame <demo folder> <font file> <output game.ceb> <hall module>\n");
+  TDemoCrowd crowd;
+  if (!(argc == 5 || (argc == 8 && ParseCrowd(argv + 5, crowd)))) {
+    std::fprintf(stderr,
+                 "usage: MakeDemoGame <demo folder> <font file> <output game.ceb> <hall module>"
+                 " [--crowd <count> <animate every>]\n");
     return 2;
   }
   const std::string demoFolder = argv[1];
@@ -268,8 +291,10 @@ int main(int argc, char** argv) {
   TLogCapture log;
 
   std::vector<TEntry> entries;
-  for (const std::vector<TDemoPicture>* list :
-       {&DemoPictures(), &DemoHeroPictures(), &DemoTalkPictures(), &DemoModelPictures()}) {
+  std::vector<const std::vector<TDemoPicture>*> pictureLists = {&DemoPictures(), &DemoHeroPictures(),
+                                                                &DemoTalkPictures(), &DemoModelPictures()};
+  if (crowd.count > 0) pictureLists.push_back(&DemoCrowdPictures());
+  for (const std::vector<TDemoPicture>* list : pictureLists) {
     for (const TDemoPicture& picture : *list) {
       TEntry entry{picture.entry, {}};
       if (!RenderSvg(demoFolder + "/" + picture.svg, entry.bytes, false)) return 1;
@@ -299,7 +324,7 @@ int main(int argc, char** argv) {
   if (!ReadBytes(EnginePath(argv[2]), font.bytes)) return 1;
   entries.push_back(std::move(font));
   TEntry data{"game.ceb", {}};
-  if (!GameDataBytes(demoFolder, argv[4], output, data.bytes)) return 1;
+  if (!GameDataBytes(demoFolder, argv[4], output, crowd, data.bytes)) return 1;
   entries.push_back(std::move(data));
   const std::string logged = log.End();
   if (!logged.empty()) {
@@ -307,7 +332,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (!WriteProjectFolder(entries, output)) return 1;
+  if (crowd.count == 0 && !WriteProjectFolder(entries, output)) return 1;
   if (!WriteContainer(entries, output)) return 1;
   std::printf("MakeDemoGame: wrote %s (%zu entries)\n", argv[3], entries.size());
   return 0;

@@ -270,6 +270,64 @@ TEST_F(RunningAnimationsTest, InstancesAndOwnersAttachingAgain) {
   EXPECT_EQ(owner.Released(copy), 1);
 }
 
+// A scene's worth of animations: hiding every third one outside a walk
+// leaves the others in the order they were added, a lookup by data row
+// finds exactly the entries that remain, one started again comes last, and
+// an owner attaching to an object is told of its playing entries in list
+// order.
+TEST_F(RunningAnimationsTest, ManyEntriesKeepTheirOrderThroughHidingAndLookups) {
+  constexpr int kCount = 60;
+  const TCorObjRef shelf = NewObject(scene, "shelf");
+  std::vector<TCorObjRef> data;
+  std::vector<TGAnimation*> added;
+  for (int i = 0; i < kCount; ++i) {
+    const TCorObjRef parent = i % 5 == 0 ? shelf : NewObject(scene);
+    data.push_back(NewAnimation(parent, F::ObjectAnimations, "Flicker", 2));
+    added.push_back(AddRunningAnimation(data.back(), kNoEntity, false, 100.0f, -1));
+    ASSERT_NE(added.back(), nullptr);
+  }
+  std::vector<TGAnimation*> kept;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 1) {
+      HideAnimationObject(data[size_t(i)]);
+    } else {
+      kept.push_back(added[size_t(i)]);
+    }
+  }
+  EXPECT_EQ(GetRunningAnimationList(), kept);
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(IsAnimationActive(data[size_t(i)]), i % 3 != 1) << "animation " << i;
+    EXPECT_EQ(FindRunningAnimationByData(data[size_t(i)]), i % 3 == 1 ? nullptr : added[size_t(i)]) << i;
+  }
+  // The shelf's animation 10 (hidden) is started again: the last entry.
+  TGAnimation* again = AddRunningAnimation(data[10], kNoEntity, false, 100.0f, -1);
+  ASSERT_NE(again, nullptr);
+  kept.push_back(again);
+  EXPECT_EQ(GetRunningAnimationList(), kept);
+
+  std::vector<TGAnimation*> shelfEntries;
+  for (TGAnimation* entry : kept) {
+    if (entry->GetOwnerObject().Equals(shelf)) shelfEntries.push_back(entry);
+  }
+  // 0, 5, 15, 20, 30, 35, 45, 50 and then 10 again.
+  ASSERT_EQ(shelfEntries.size(), 9u);
+  EXPECT_EQ(shelfEntries.back(), again);
+  TOwner owner;
+  GetEntityRegistry().Emplace<TCorvantineObject*>(owner.GetEntity(), shelf.Get());
+  AttachAnimationOwner(owner.GetEntity());
+  std::vector<TGAnimation*> told;
+  for (const TOwner::TEvent& event : owner.events) {
+    if (event.attached) told.push_back(event.animation);
+  }
+  EXPECT_EQ(told, shelfEntries);
+  for (TGAnimation* entry : kept) {
+    EXPECT_EQ(entry->HasOwner(owner.GetEntity()), entry->GetOwnerObject().Equals(shelf));
+  }
+  ClearRunningAnimations();
+  EXPECT_TRUE(GetRunningAnimationList().empty());
+  for (const TCorObjRef& row : data) EXPECT_FALSE(IsAnimationActive(row));
+}
+
 TEST_F(RunningAnimationsTest, FieldChangesOfTheActiveCopy) {
   TCorObjRef data = NewAnimation(object, F::ObjectAnimations, "Clock", 12);
   TGAnimation* a = AddRunningAnimation(data, kNoEntity, false, 100.0f, -1);
