@@ -102,7 +102,9 @@ TEST(SpineTimelines, ALoopingTrackWrapsIntoTheAnimation) {
 
 // Bezier curves whose handles bend time as well as value over two seconds
 // from 0 to 10: handles (0.5, 0) and (1, 1); and (0, 1) twice, which rises
-// steeply from its start. Their values solved apart from the runtime.
+// steeply from its start; (0.25, 0) and (0.75, 1), an ease in and out,
+// probed where it bends most, near its ends. Their values solved apart
+// from the runtime.
 TEST(SpineTimelines, BezierCurvesBendTimeAndValue) {
   struct TCurve {
     const char* handles;
@@ -110,6 +112,9 @@ TEST(SpineTimelines, BezierCurvesBendTimeAndValue) {
   } curves[] = {
       {R"("curve":0.5,"c2":0,"c3":1,"c4":1)", {{0.5f, 0.7540222f}, {1.0f, 2.7806614f}, {1.8f, 8.1983665f}, {2.0f, 10}}},
       {R"("curve":0,"c2":1,"c3":0,"c4":1)", {{0.002f, 2.71f}, {0.02f, 5.1708274f}, {1.0f, 9.9122f}}},
+      {R"("curve":0.25,"c2":0,"c3":0.75,"c4":1)",
+       {{0.008f, 0.00084140f}, {0.04f, 0.0199319f}, {0.06f, 0.0434416f}, {1.0f, 5.0f}, {1.94f, 9.9565584f},
+        {1.97f, 9.9886026f}, {1.998f, 9.9999469f}}},
   };
   for (const TCurve& curve : curves) {
     SCOPED_TRACE(curve.handles);

@@ -9,6 +9,7 @@
 #include "animation/spine/runtime/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -116,23 +117,62 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
   }
   // A stretch is smooth where the cubic meets the curve inside it.
   curve.smooth = 0;
+  curve.halved = 0;
+  curve.halves.clear();
+  const auto meets = [&](const std::array<float, 4>& cubic, double from, double width) {
+    for (int probe = 1; probe < 8; ++probe) {
+      const float s = static_cast<float>(probe) / 8;
+      const double t = SolveExactly(curve.cx1, curve.cx2, (from + width * static_cast<double>(s)) / kCurveSamples);
+      if (!(std::fabs(CubicAt(cubic, s) - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6)) return false;
+    }
+    return true;
+  };
   for (int k = 0; k < kCurveSamples; ++k) {
     if (curve.samples[k].slope < 0 || curve.samples[k + 1].slope < 0) continue;
-    bool holds = true;
-    for (int probe = 1; probe < 8 && holds; ++probe) {
-      const float s = static_cast<float>(probe) / 8;
-      const double t = SolveExactly(curve.cx1, curve.cx2, (k + static_cast<double>(s)) / kCurveSamples);
-      holds = std::fabs(CubicAt(curve.cubics[k], s) - BezierAtExactly(curve.cy1, curve.cy2, t)) < 1e-6;
+    if (meets(curve.cubics[k], k, 1.0)) {
+      curve.smooth |= uint32_t(1) << k;
+      continue;
     }
-    if (holds) curve.smooth |= uint32_t(1) << k;
+    // The two halves of the stretch, each its own cubic through its ends
+    // and the middle (slopes in the half's own units).
+    const double t = SolveExactly(curve.cx1, curve.cx2, (k + 0.5) / kCurveSamples);
+    const double dx = BezierSlopeExactly(curve.cx1, curve.cx2, t);
+    if (!(dx > 1e-4)) continue;
+    const double ym = BezierAtExactly(curve.cy1, curve.cy2, t);
+    const double mm = BezierSlopeExactly(curve.cy1, curve.cy2, t) / dx / kCurveSamples;
+    const double ends[3][2] = {{ys[k], yslopes[k]}, {ym, mm}, {ys[k + 1], yslopes[k + 1]}};
+    std::array<float, 4> halves[2];
+    bool hold = true;
+    for (int h = 0; h < 2 && hold; ++h) {
+      const double y0 = ends[h][0], m0 = ends[h][1] * 0.5, y1 = ends[h + 1][0], m1 = ends[h + 1][1] * 0.5;
+      halves[h] = {static_cast<float>(y0), static_cast<float>(m0), static_cast<float>(3 * (y1 - y0) - 2 * m0 - m1),
+                   static_cast<float>(2 * (y0 - y1) + m0 + m1)};
+      hold = meets(halves[h], k + 0.5 * h, 0.5);
+    }
+    if (!hold) continue;
+    curve.halved |= uint32_t(1) << k;
+    curve.halves.push_back(halves[0]);
+    curve.halves.push_back(halves[1]);
   }
 }
 
-__attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, float percent) {
+__attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, uint32_t smooth,
+                                                                        float percent) {
   const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
-  if ((curve.smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
+  if ((smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
+  return Unsmooth(curve, percent, k, s);
+}
+
+// A stretch without its one cubic: its halves', or Newton's.
+float CurveTimeline::Unsmooth(const Curve& curve, float percent, int k, float s) {
+  if ((curve.halved >> k) & 1) {
+    const int place = std::popcount(curve.halved & ((uint32_t(1) << k) - 1)) * 2;
+    const float h = s * 2;
+    const int half = h >= 1 ? 1 : 0;
+    return CubicAt(curve.halves[static_cast<size_t>(place + half)], h - static_cast<float>(half));
+  }
   return CurveY(curve.y1, curve.y2, curve.y3, SolveByNewton(curve, percent, k, s));
 }
 
@@ -206,7 +246,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   switch (span.kind) {
     case Kind::Linear: break;
     case Kind::Stepped: percent = 0.0f; break;
-    case Kind::Bezier: percent = CurvePercent(*span.curve, share); break;
+    case Kind::Bezier: percent = CurvePercent(*span.curve, span.smooth, share); break;
   }
   return &span;
 }
@@ -245,6 +285,7 @@ void CurveTimeline::FillSpan(int frame) const {
   span.inverse = m_inverseSpans[static_cast<size_t>(frame)];
   span.kind = m_kinds[static_cast<size_t>(frame)];
   span.curve = span.kind == Kind::Bezier ? &m_beziers[static_cast<size_t>(m_bezierOf[static_cast<size_t>(frame)])] : nullptr;
+  span.smooth = span.curve != nullptr ? span.curve->smooth : 0;
   for (int v = 0; v < 2; ++v) {
     if (v + 1 >= m_stride) break;
     span.values[v] = row[v + 1];
@@ -301,7 +342,11 @@ __attribute__((always_inline)) inline bool RotateTimeline::Evaluate(float time, 
 }
 
 __attribute__((always_inline)) inline void RotateTimeline::Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const {
-  Bone& bone = *skeleton.GetBones()[static_cast<size_t>(m_boneIndex)];
+  BlendBone(*skeleton.GetBones()[static_cast<size_t>(m_boneIndex)], keyed, angle, alpha, blend);
+}
+
+__attribute__((always_inline)) inline void RotateTimeline::BlendBone(Bone& bone, bool keyed, float angle, float alpha,
+                                                                     MixBlend blend) {
   if (!bone.active) return;
   const float setup = bone.GetData().rotation;
   if (!keyed) {
@@ -347,7 +392,20 @@ void TranslateTimeline::ApplyOffsets(Skeleton& skeleton, float time, float alpha
 }
 
 __attribute__((always_inline)) inline void TranslateTimeline::Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const {
-  BlendOffsets(skeleton, keyed, x, y, alpha, blend, &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
+  BlendBone(*skeleton.GetBones()[static_cast<size_t>(m_boneIndex)], keyed, x, y, alpha, blend);
+}
+
+__attribute__((always_inline)) inline void TranslateTimeline::BlendBone(Bone& bone, bool keyed, float x, float y,
+                                                                        float alpha, MixBlend blend) {
+  if (!bone.active) return;
+  const BoneData& data = bone.GetData();
+  if (!keyed) {
+    BlendToSetup(bone.x, data.x, alpha, blend);
+    BlendToSetup(bone.y, data.y, alpha, blend);
+    return;
+  }
+  BlendOffset(bone.x, data.x, x, alpha, blend);
+  BlendOffset(bone.y, data.y, y, alpha, blend);
 }
 
 void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event>*, float alpha, MixBlend blend,
@@ -691,7 +749,9 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
   struct TKeyed {
     float x, y;
     bool keyed;
+    int bone;
   };
+  Bone* const* bones = skeleton.GetBones().data();
   TKeyed keyed[kRun];
   const size_t count = m_timelines.size();
   for (size_t begin = 0; begin < count; begin += kRun) {
@@ -699,26 +759,33 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     for (size_t i = begin; i < end; ++i) {
       TKeyed& k = keyed[i - begin];
       switch (m_kinds[i]) {
-        case TimelineKind::Rotate:
-          k.keyed = static_cast<const RotateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x);
+        case TimelineKind::Rotate: {
+          const auto* rotate = static_cast<const RotateTimeline*>(m_timelines[i].get());
+          k.keyed = rotate->Evaluate(time, k.x);
+          k.bone = rotate->GetBoneIndex();
           break;
-        case TimelineKind::Translate:
-          k.keyed = static_cast<const TranslateTimeline*>(m_timelines[i].get())->Evaluate(time, k.x, k.y);
+        }
+        case TimelineKind::Translate: {
+          const auto* translate = static_cast<const TranslateTimeline*>(m_timelines[i].get());
+          k.keyed = translate->Evaluate(time, k.x, k.y);
+          k.bone = translate->GetBoneIndex();
           break;
+        }
         case TimelineKind::Other: break;
       }
     }
     for (size_t i = begin; i < end; ++i) {
       const TKeyed& k = keyed[i - begin];
-      Timeline* timeline = m_timelines[i].get();
       switch (m_kinds[i]) {
         case TimelineKind::Rotate:
-          static_cast<const RotateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, alpha, blend);
+          RotateTimeline::BlendBone(*bones[k.bone], k.keyed, k.x, alpha, blend);
           break;
         case TimelineKind::Translate:
-          static_cast<const TranslateTimeline*>(timeline)->Blend(skeleton, k.keyed, k.x, k.y, alpha, blend);
+          TranslateTimeline::BlendBone(*bones[k.bone], k.keyed, k.x, k.y, alpha, blend);
           break;
-        case TimelineKind::Other: timeline->Apply(skeleton, lastTime, time, events, alpha, blend, direction); break;
+        case TimelineKind::Other:
+          m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+          break;
       }
     }
   }

@@ -71,17 +71,22 @@ class CurveTimeline : public Timeline {
   // the spacing). Between two samples the share of the values follows the
   // cubic through the curve's y and slope at them (kept as the coefficients
   // of its powers) where that was found to hold to 1e-6 (a bit of
-  // `smooth`), else Newton steps find t, and y(t) = t (y1 + t (y2 + t y3)).
+  // `smooth`); where it does not, but the two cubics of the stretch's
+  // halves do (a bit of `halved`), those, kept in `halves` in the order of
+  // the stretches; else Newton steps find t, and y(t) = t (y1 + t (y2 + t
+  // y3)).
   static constexpr int kCurveSamples = 32;
   struct Curve {
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
     float y1 = 0, y2 = 0, y3 = 1;
     uint32_t smooth = 0;
+    uint32_t halved = 0;
     struct Sample {
       float t = 0, slope = 0;
     };
     Sample samples[kCurveSamples + 1] = {};
     std::array<float, 4> cubics[kCurveSamples] = {};
+    std::vector<std::array<float, 4>> halves;
   };
   static float CubicAt(const std::array<float, 4>& c, float s) { return c[0] + s * (c[1] + s * (c[2] + s * c[3])); }
   static float CurveY(float y1, float y2, float y3, float t) { return t * (y1 + t * (y2 + t * y3)); }
@@ -91,13 +96,15 @@ class CurveTimeline : public Timeline {
   // were set out of order) at `end`; the first two values of the key and
   // their change to the next key's (the first change taken the shorter way
   // round when the timeline's first value is an angle); a Bezier
-  // curve. An empty span holds no time.
+  // curve, with its `smooth` bits (read every frame). An empty span holds
+  // no time.
   struct Span {
     float start = 1, end = 0, inverse = 0;
     Kind kind = Kind::Linear;
     const Curve* curve = nullptr;
     float values[2] = {};
     float changes[2] = {};
+    uint32_t smooth = 0;
   };
   // The key at or before time (time at or after the first key), and how
   // far time lies towards the next key, curved (0 at the last key).
@@ -122,7 +129,9 @@ class CurveTimeline : public Timeline {
 
  private:
   // The share of the values of the Bezier curve at a share of time.
-  static float CurvePercent(const Curve& curve, float percent);
+  static float CurvePercent(const Curve& curve, float percent) { return CurvePercent(curve, curve.smooth, percent); }
+  static float CurvePercent(const Curve& curve, uint32_t smooth, float percent);
+  static float Unsmooth(const Curve& curve, float percent, int k, float s);
   static float SolveByNewton(const Curve& curve, float percent, int k, float s);
   // LocateSpan's search when the time left the span: false at the last
   // key (or a key without a next one), with `percent` set.
@@ -165,6 +174,9 @@ class RotateTimeline : public CurveTimeline {
   // bone.
   bool Evaluate(float time, float& angle) const;
   void Blend(Skeleton& skeleton, bool keyed, float angle, float alpha, MixBlend blend) const;
+  // Blend into the timeline's bone (GetBoneIndex of the skeleton's bones).
+  static void BlendBone(Bone& bone, bool keyed, float angle, float alpha, MixBlend blend);
+  int GetBoneIndex() const { return m_boneIndex; }
 
  private:
   int m_boneIndex;
@@ -182,6 +194,9 @@ class TranslateTimeline : public CurveTimeline {
   // key), then those, or the setup pose where it is false, into the bone.
   bool Evaluate(float time, float& x, float& y) const;
   void Blend(Skeleton& skeleton, bool keyed, float x, float y, float alpha, MixBlend blend) const;
+  // Blend into the timeline's bone (GetBoneIndex of the skeleton's bones).
+  static void BlendBone(Bone& bone, bool keyed, float x, float y, float alpha, MixBlend blend);
+  int GetBoneIndex() const { return m_boneIndex; }
 
  protected:
   // The two keyed values added to the bone's setup values of the fields.
