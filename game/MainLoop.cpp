@@ -468,7 +468,9 @@ void EndRun() {
   if (movie != nullptr && movie->IsMoviePlaying()) movie->StopFullScreenMovie();
   const bool writeBackVolumes = true;
   Shutdown(writeBackVolumes);
-  SDL_Quit();
+  // SDL's video shutdown would wait on a display that went away; main ends
+  // the process without it then.
+  if (!IsDisplayLost()) SDL_Quit();
 }
 
 }  // namespace

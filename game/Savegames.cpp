@@ -77,8 +77,8 @@ bool TGameControl::LoadSavegameNumber(int n) {
     m_restoringSavegame = false;
     return loaded;
   }
+  // The load reads the game file name it needs (and names what is wrong).
   TMSavegame savegame(kBookmark, n, 0, 0, m_gameRegistry);
-  savegame.ReadInfo();
   m_restoringSavegame = true;
   const bool loaded = LoadSavegame(savegame);
   m_restoringSavegame = false;
@@ -139,6 +139,14 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
     m_handlerLists->EngineEventHandler("LoadingSavegameFailed", pathUtf8);
     return false;
   };
+  // What is wrong with the file is said once: by the container, or here.
+  if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
+  if (!SavegameHasDataMember(kSavegameDataKey)) {
+    LOG_WARN(u"Savegame %s: it has no data (member 0); the game goes on as it was", ShownPath(path));
+    return fail();
+  }
+  // A slot not shown yet (or read before its file changed) has no game file name.
+  if (savegame.GetGameFileName().empty() && !savegame.ReadInfoFromOpenContainer(TSavegameRead::Load)) return fail();
   const WString running = GetFileName(m_gameRegistry->GetGameObjectRef().GetPath(F::GameComposedFile));
   const WString other = savegame.GetGameFileName();
   const bool otherGame = IsComposedFile(m_gamePath) && !other.empty() && other != running;
@@ -152,7 +160,6 @@ bool TGameControl::LoadSavegame(TMSavegame& savegame) {
       return fail();
     }
   }
-  if (!OpenSavegameContainer(path, GetSavegamePassword())) return fail();
   if (otherGame) {
     const bool start = false;
     if (!ReplaceGame(other, start)) return fail();

@@ -10,6 +10,7 @@
 #include "game/ConfigIni.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
+#include "game/platform/DisplayLoss.h"
 #include "graphicslib/subsystemGL/GLProgramCache.h"
 #include "nemra/runtime/NemraApi.h"
 #include "render/TRenderer.h"
@@ -53,8 +54,10 @@ void Shutdown(bool writeBackVolumes) {
   SetGLProgramCacheFolder(std::string());
 
   CloseLogFile();
+  // SDL's destroy of an X window waits for the server's word that it is
+  // unmapped, which a display that went away never sends.
   if (g_window != nullptr) {
-    SDL_DestroyWindow(g_window);
+    if (!IsDisplayLost()) SDL_DestroyWindow(g_window);
     g_window = nullptr;
   }
   ReleaseNemraRuntime();

@@ -3,6 +3,7 @@
 // the game; the main loop then runs until a quit is requested.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/Clock.h"
@@ -218,6 +219,12 @@ int main(int argc, char** argv) {
 #ifdef CORPLAYER_TEST_HOOKS
   EndTestMode();
 #endif
-  // The shutdown ran; a lost display still ends with the status Xlib gives.
-  return IsDisplayLost() ? 1 : 0;
+  // The shutdown ran. A lost display ends with the status Xlib gives, and
+  // without the exit handlers: SDL_Quit's video shutdown would destroy the
+  // window and wait for the dead server's answer for ever.
+  if (IsDisplayLost()) {
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  return 0;
 }

@@ -207,13 +207,25 @@ bool TMSavegame::Write(TBufferedProjectFileWriter& writer) {
 }
 
 // [SECTION] Reading and drawing
-bool TMSavegame::ReadSavedData(bool withScene) {
+bool SavegameHasDataMember(const WString& dataKey) {
+  uint32_t flags = 0;
+  return GetEntryFlags(dataKey, flags);
+}
+
+bool TMSavegame::ReadSavedData(bool withScene, TSavegameRead use) {
+  const WString path = MakeCanonicalPath(GetFilePath());
+  const auto warn = [&](const char16_t* what) {
+    if (use == TSavegameRead::Slot && !IsFirstLogOf("savegame data " + WStringToUtf8(path))) return;
+    LOG_WARN(u"Savegame %s: %s; %s", ShownPath(path), what,
+             use == TSavegameRead::Slot ? u"its slot shows no caption" : u"the game goes on as it was");
+  };
+  if (!SavegameHasDataMember(DataKey())) {
+    warn(u"it has no data (member 0)");
+    return false;
+  }
   auto saved = std::make_unique<TCorvantineGame>();
   if (!LoadAndUpgrade(*saved, DataKey())) {
-    const WString path = MakeCanonicalPath(GetFilePath());
-    if (IsFirstLogOf("savegame data " + WStringToUtf8(path))) {
-      LOG_WARN(u"Savegame %s: its data (member 0) cannot be read; its slot shows no caption", ShownPath(path));
-    }
+    warn(u"its data (member 0) cannot be read");
     return false;
   }
   const TCorObjRef game = saved->GetGameObjectRef();
@@ -227,6 +239,8 @@ void TMSavegame::ReadInfo() {
   if (!OpenContainer(GetSavegamePassword())) return;
   ReadSavedData(false);
 }
+
+bool TMSavegame::ReadInfoFromOpenContainer(TSavegameRead use) { return ReadSavedData(false, use); }
 
 void TMSavegame::SetLoaded(bool loaded) {
   if (m_bookmark || loaded == m_loaded) return;

@@ -26,6 +26,11 @@ class TCorObjRef;
 class TCorvantine;
 struct TMatrix3;
 
+// Who reads a savegame's data, which decides how a failure is said: a slot
+// once per file ("its slot shows no caption"), a load each time ("the game
+// goes on as it was").
+enum class TSavegameRead { Slot, Load };
+
 class TMSavegame {
  public:
   // Loads nothing; the snapshot's path becomes member 1's key. Bookmarks
@@ -61,6 +66,10 @@ class TMSavegame {
   // Caption and game file name from the file; nothing changes when it does
   // not open.
   void ReadInfo();
+  // The same from the savegame container opened already
+  // (OpenSavegameContainer); false, with a warning, when its data is
+  // missing or cannot be read.
+  bool ReadInfoFromOpenContainer(TSavegameRead use);
   // Loads (caption, game file name, scene, the snapshot's texture) or
   // unloads (texture) what a shown slot displays; savegames only.
   void SetLoaded(bool loaded);
@@ -78,8 +87,8 @@ class TMSavegame {
   bool DeleteFile();
 
  private:
-  // Opens the container and reads the saved data into a temporary registry.
-  bool ReadSavedData(bool withScene);
+  // Reads the saved data of the open container into a temporary registry.
+  bool ReadSavedData(bool withScene, TSavegameRead use = TSavegameRead::Slot);
   bool OpenContainer(const WString& password) const;
   WString SnapshotKey() const;
   WString DataKey() const;
@@ -121,3 +130,6 @@ WString MakeSavegameName(const TCorObjRef& scene, std::time_t when);
 
 // Member keys of the savegame container.
 inline constexpr const char16_t* kSavegameDataKey = u"ctp_savedata.xml#g#-01#00000#";
+// Whether the mounted savegame container has the member the data key names
+// (its table may list none: a file written without it, or damaged).
+bool SavegameHasDataMember(const WString& dataKey);

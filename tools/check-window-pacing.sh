@@ -7,6 +7,7 @@
 #   tools/check-window-pacing.sh [build folder]    (default build/pacing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 build=${1:-build/pacing}
 launcher=()
 if command -v ccache > /dev/null 2>&1; then
@@ -16,7 +17,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORV_TESTS=OFF -DCO
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target corplayer demo_game
 
 sandbox=$(mktemp -d)
-trap 'rm -rf "$sandbox"' EXIT
+trap '[ -n "${KEEP_SANDBOX:-}" ] || rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/bin" "$sandbox/home" "$sandbox/run"
 chmod 700 "$sandbox/run"
 cp "$build/game/corplayer" "$build/demo/game.ceb" "$sandbox/bin/"
@@ -24,7 +25,7 @@ results="$sandbox/results.txt"
 status=0
 (cd "$sandbox/bin" && env -i PATH="$PATH" HOME="$sandbox/home" XDG_DATA_HOME="$sandbox/home/data" \
     XDG_CONFIG_HOME="$sandbox/home/config" XDG_CACHE_HOME="$sandbox/home/cache" XDG_RUNTIME_DIR="$sandbox/run" \
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy CORPLAYER_TEST_SCRIPT="$PWD/tests/e2e/pacing.script" \
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy CORPLAYER_TEST_SCRIPT="$root/tests/e2e/pacing.script" \
     CORPLAYER_TEST_RESULTS="$results" \
     xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" timeout --preserve-status -s TERM -k 30 20 ./corplayer -w) || status=$?
 log=$(find "$sandbox/home" -name messages.log | head -n 1)

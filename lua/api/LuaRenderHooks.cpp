@@ -69,8 +69,8 @@ void ShaderDrawCallback(const char* name, const float* values, int width, int he
   lua_pushinteger(L, height);
   g_currentDrawTexture = texture;
   if (LuaPCallFromEngine(L, 3, 0, handler) != LUA_OK) {
-    LOG_ERR(u"Failed to execute hook function '%s': %s", Utf8StdStringToWString(name),
-            lua_type(L, -1) == LUA_TSTRING ? Utf8StdStringToWString(lua_tostring(L, -1)) : WString());
+    CORV_LOG(LuaFailureLogLevel(), u"Failed to execute hook function '%s': %s", Utf8StdStringToWString(name),
+             lua_type(L, -1) == LUA_TSTRING ? Utf8StdStringToWString(lua_tostring(L, -1)) : WString());
     lua_pop(L, 1);
   }
   lua_remove(L, handler);

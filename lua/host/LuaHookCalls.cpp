@@ -186,9 +186,9 @@ bool CallHook(const char* name, int ref, const TArgList& args, const TArgList& r
     WString error;
     if (lua_type(L, -1) == LUA_TSTRING) error = Utf8StdStringToWString(lua_tostring(L, -1));
     if (name) {
-      LOG_ERR(u"Failed to execute hook function '%s': %s", Utf8StdStringToWString(name), error);
+      CORV_LOG(LuaFailureLogLevel(), u"Failed to execute hook function '%s': %s", Utf8StdStringToWString(name), error);
     } else {
-      LOG_ERR(u"Failed to execute ref hook function: %s", error);
+      CORV_LOG(LuaFailureLogLevel(), u"Failed to execute ref hook function: %s", error);
     }
     lua_settop(L, base);
     return false;

@@ -228,6 +228,8 @@ void ClearLuaInterrupt() { g_interrupt.store(false, std::memory_order_relaxed); 
 
 bool IsLuaInterruptRequested() { return g_interrupt.load(std::memory_order_relaxed); }
 
+int LuaFailureLogLevel() { return IsLuaInterruptRequested() ? LOG_WARNING : LOG_ERROR; }
+
 void SetLuaQuitProbe(TLuaQuitProbe probe) { g_quitProbe = probe; }
 
 void SetLuaLongCallWarning(uint64_t ms) { g_longCallMs = ms; }

@@ -70,6 +70,10 @@ void RequestLuaInterrupt();
 // The quit has been acted on (scripts of the shutdown run in full).
 void ClearLuaInterrupt();
 bool IsLuaInterruptRequested();
+// The level a failed call from the engine is logged at: an error, but a
+// warning while a quit is pending, as the quit ended the script (a Ctrl-C
+// that lands in a frame's drawing script is no fault of the script's).
+int LuaFailureLogLevel();
 
 // Asked while a call runs longer than a moment, about every 100 ms: the
 // game looks at its window there and calls RequestLuaInterrupt for a close.

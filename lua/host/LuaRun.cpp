@@ -25,9 +25,10 @@ WString PopErrorText(lua_State* L) {
 }
 
 void LogStringFailure(const WString& error, const char* code) {
-  if (!LogEnabled(LOG_ERROR)) return;
-  LOG_ERR(u"Failed to run string in Lua: %s", error);
-  LogWithUtf8Arg(LOG_ERROR, u"String content: %s", code);
+  const int level = LuaFailureLogLevel();
+  if (!LogEnabled(level)) return;
+  LogMessage(level, u"Failed to run string in Lua: %s", error);
+  LogWithUtf8Arg(level, u"String content: %s", code);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ bool RunLuaFile(const WString& path) {
   const bool ok = LuaPCallFromEngine(L, 0, 0, handler) == LUA_OK;
   if (!ok) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
+    CORV_LOG(LuaFailureLogLevel(), u"Failed to load and run file '%s' in Lua: %s", ShownPath(path), error);
   }
   lua_remove(L, handler);
   return ok;
@@ -65,7 +66,7 @@ bool RunLuaReference(int ref, int argCount, bool* raised) {
   lua_insert(L, handler + 1);
   if (LuaPCallFromEngine(L, argCount, LUA_MULTRET, handler) != LUA_OK) {
     const WString error = PopErrorText(L);
-    LOG_ERR(u"Failed to run reference in Lua: %s", error);
+    CORV_LOG(LuaFailureLogLevel(), u"Failed to run reference in Lua: %s", error);
     if (raised) *raised = true;
   }
   lua_remove(L, handler);

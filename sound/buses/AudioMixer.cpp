@@ -197,6 +197,9 @@ void AudioMixer::ReadSettings(const rapidjson::Value& object, const std::vector<
       m_equalizerEffect = GetMixerForObject(m_equalizerObject);
       ReadEqualizerFrom(m_equalizerEffect, m_equalizer);
     }
+  } else if (eq != -1 && Has(object, "eq")) {
+    WarnBusValue("eq", "= " + std::to_string(eq) + " addresses none of its " + std::to_string(linked.size()) +
+                           " links; the mixer has no equalizer");
   }
 }
 

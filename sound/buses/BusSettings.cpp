@@ -188,7 +188,14 @@ TCorObjRef ReadReference(const rapidjson::Value& object, const std::vector<TCorO
     return reference;
   }
   const int index = IntOr(object, "sx", missingSx);
-  if (index >= 0 && index < static_cast<int>(linked.size())) reference = linked[static_cast<size_t>(index)];
+  if (index >= 0 && index < static_cast<int>(linked.size())) {
+    reference = linked[static_cast<size_t>(index)];
+  } else if (index != -1 && FindNumber(object, "sx", missingSx) != nullptr) {
+    // -1 is what the writer gives for no object; any other index past the
+    // links is damage.
+    WarnBusValue("sx", "= " + std::to_string(index) + " addresses none of its " + std::to_string(linked.size()) +
+                           " links; the reference is left empty");
+  }
   return reference;
 }
 

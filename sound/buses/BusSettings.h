@@ -60,7 +60,8 @@ const rapidjson::Value* Array(const rapidjson::Value& object, const char* key);
 
 // A reference read from "sid" (an object id in table sidTable, looked up
 // with a log line when it names nothing) or else "sx" (an index into the
-// linked objects; out of range: empty). missingSx is the index a missing
+// linked objects; out of range: empty, with a warning once per bus, but
+// for -1, which the writer gives for no object). missingSx is the index a missing
 // "sx" reads as (-1: no object).
 TCorObjRef ReadReference(const rapidjson::Value& object, const std::vector<TCorObjRef>& linked,
                          TCorvantine* registry, int sidTable, bool acceptSid, int missingSx);

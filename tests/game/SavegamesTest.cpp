@@ -9,6 +9,7 @@
 #include "FrameTestSupport.h"
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
+#include "base/ByteOrder.h"
 #include "data/TTextEntry.h"
 #include "data/TXMLWriter.h"
 #include "data/hooks/LuaState.h"
@@ -17,6 +18,7 @@
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TComposedFileBuilder.h"
+#include "files/TMemoryBuffer.h"
 #include "files/TUtf8Buffer.h"
 #include "game/BehaviourNatives.h"
 #include "game/PluginActionParts.h"
@@ -260,28 +262,49 @@ TEST_F(SavegamesTest, ASavegameWhoseDataCannotBeReadIsReportedAndLeavesTheGame) 
     UnmountAllContainers();
     return ReadText(file);
   };
+  // The savegame whose table gives its data entry (member 0) that size.
+  const auto withDataSize = [&](uint32_t size) {
+    std::string bytes = saved;
+    const uint32_t count = LoadBE32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4);
+    TMemoryBuffer table;
+    const size_t tableSize = 6 + 20 * size_t(count);
+    table.Append(bytes.data() + 8, tableSize);
+    table.ApplyPasswordScramble(GetSavegamePassword());
+    StoreBE32(table.GetData() + 3 + 4 * count + 8, size);  // the first record's size
+    table.ApplyPasswordScramble(GetSavegamePassword());
+    bytes.replace(8, tableSize, reinterpret_cast<const char*>(table.GetData()), tableSize);
+    return bytes;
+  };
   const std::string unreadable = "its data (member 0) cannot be read; the game goes on as it was";
+  // alone: the line is the only one; data that does not parse also has the
+  // reader's own lines about the member before it.
   const struct {
     const char* name;
     std::string bytes;
     std::string logged;
+    bool alone;
   } cases[] = {
-      {"cut in half", saved.substr(0, saved.size() / 2), "Entry 0 lies outside the file."},
-      {"no savegame at all", "this is no savegame at all", "is not a composed file."},
-      {"data that is no savegame", container("this is no savegame data"), unreadable},
-      {"data cut short", container(xml.substr(0, xml.size() / 2)), unreadable},
-      {"no data entry", container("", false), unreadable},
+      {"cut in half", saved.substr(0, saved.size() / 2), "Entry 0 lies outside the file.", true},
+      {"no savegame at all", "this is no savegame at all", "is not a composed file.", true},
+      {"data that is no savegame", container("this is no savegame data"), unreadable, false},
+      {"data cut short", container(xml.substr(0, xml.size() / 2)), unreadable, false},
+      {"no data entry", container("", false), "it has no data (member 0); the game goes on as it was", true},
+      {"a huge data entry", withDataSize(0x7FFFFFF0u), "Entry 0 lies outside the file.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(file, c.bytes);
     UnmountAllContainers();
-    TLogCapture log;
-    EXPECT_FALSE(m_control->LoadSavegameNumber(3));
-    EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(3) + ";");
-    EXPECT_TRUE(log.Contains(file)) << log.Text();
-    EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
-    EXPECT_EQ(m_control->GetCharacters().size(), 1u);
+    for (int load = 0; load < 2; ++load) {
+      // Each load that fails says so.
+      TLogCapture log(LOG_WARNING);
+      EXPECT_FALSE(m_control->LoadSavegameNumber(3));
+      EXPECT_EQ(Events(), "LoadingSavegameFailed " + PathOf(3) + ";");
+      EXPECT_TRUE(log.Contains(file)) << log.Text();
+      EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+      if (c.alone) EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+      EXPECT_EQ(m_control->GetCharacters().size(), 1u);
+    }
   }
 }
 

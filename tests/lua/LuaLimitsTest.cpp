@@ -99,6 +99,50 @@ TEST_F(LuaLimitsTest, APendingQuitInterruptsEndlessScripts) {
   }
 }
 
+// A script that a quit ends did nothing wrong: its line is a warning, so a
+// Ctrl-C that lands in a frame's drawing script logs no error. A script's
+// own failure, with no quit pending, is still an error. Strings and hook
+// functions alike.
+TEST_F(LuaLimitsTest, AScriptAQuitEndsIsAWarningAndAScriptsOwnFailureAnError) {
+  ASSERT_TRUE(RunLuaString("function spin() while true do end end function fail() error('broken') end", "defs.lua"));
+  const struct {
+    const char* what;
+    bool quit;
+    bool (*run)();
+    const char* line;
+  } cases[] = {
+      {"string ended by the quit", true, [] { return RunLuaString("while true do end", "drawFunc"); },
+       "Failed to run string in Lua: "},
+      {"hook ended by the quit", true, [] { return CallLuaHook("spin", {}, {}); },
+       "Failed to execute hook function 'spin': "},
+      {"string that fails", false, [] { return RunLuaString("error('broken')", "drawFunc"); },
+       "Failed to run string in Lua: "},
+      {"hook that fails", false, [] { return CallLuaHook("fail", {}, {}); },
+       "Failed to execute hook function 'fail': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.quit) RequestLuaInterrupt();
+    std::string errors;
+    std::string all;
+    {
+      TLogCapture errorLevel(LOG_ERROR);
+      c.run();
+      errors = errorLevel.Text();
+    }
+    if (c.quit) RequestLuaInterrupt();
+    {
+      TLogCapture everything;
+      c.run();
+      all = everything.Text();
+    }
+    ClearLuaInterrupt();
+    EXPECT_NE(all.find(c.line), std::string::npos) << all;
+    EXPECT_EQ(errors.find(c.line) != std::string::npos, !c.quit) << errors;
+    ExpectTheNextCallRuns();
+  }
+}
+
 // A call that runs past the limit goes on to its end, with one warning
 // naming the script.
 TEST_F(LuaLimitsTest, ALongCallIsWarnedAboutOnceAndGoesOn) {

@@ -389,6 +389,19 @@ TEST_F(TPictureIOTest, DamagedPicturesAreNamedWithWhatIsWrong) {
     EXPECT_EQ(log.Count(Native(c.name)), 1) << log.Text();
     EXPECT_EQ(log.Count(c.said), 1) << log.Text();
   }
+  // A screen far larger than its image is no damage: the picture is the
+  // first image, of its own size, and nothing is said.
+  {
+    std::vector<uint8_t> hugeScreen = goodGif;
+    for (size_t i = 6; i < 10; ++i) hugeScreen[i] = 0xFF;  // a screen of 65535 x 65535
+    ASSERT_TRUE(WriteBytes(Native("hugescreen.gif"), hugeScreen));
+    TLogCapture log(LOG_WARNING);
+    TPictureIO picture;
+    EXPECT_TRUE(picture.LoadFile(Path("hugescreen.gif"), TPictureLoadMode::kDecodeOnly));
+    EXPECT_EQ(picture.GetWidth(), 4);
+    EXPECT_EQ(picture.GetHeight(), 4);
+    EXPECT_EQ(log.Text(), "");
+  }
   // A picture whose size was asked first is named when the size is refused,
   // not left to a load that then gives up without a word.
   TLogCapture log(LOG_WARNING);

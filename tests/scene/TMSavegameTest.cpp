@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TComposedFileBuilder.h"
+#include "files/TMemoryBuffer.h"
 #include "files/TStandardPaths.h"
 #include "platforms/TGameClientSDK.h"
 #include "media/PictureTestSupport.h"
@@ -124,6 +126,47 @@ TEST_F(TSavegameTest, ABookmarkHoldsTheSavedDataAndReadsBack) {
   TMSavegame missing(true, 9, 0, 0, &game);
   missing.ReadInfo();
   EXPECT_TRUE(missing.GetCaption().empty());
+}
+
+// A slot whose file has no data member, or data that is no savegame, shows
+// no caption and says so once, however often the slot is read (data that
+// does not parse also has the reader's own lines about the member).
+TEST_F(TSavegameTest, ASlotWhoseDataIsMissingOrDamagedIsNamedOnce) {
+  const struct {
+    const char* name;
+    const char* data;  // the data member, or null for none
+    const char* said;
+    bool alone;  // the only line
+  } cases[] = {
+      {"no data member", nullptr, "it has no data (member 0); its slot shows no caption", true},
+      {"data that is no savegame", "this is no savegame data",
+       "its data (member 0) cannot be read; its slot shows no caption", false},
+  };
+  int number = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMSavegame slot(false, number++, 0, 0, &game);
+    std::filesystem::create_directories(SavegameFolder());
+    TComposedFile archive;
+    archive.Reset(kUnnumberedContainer, kContainerSavegame, true);
+    TMemoryBuffer buffer;
+    WString key;
+    if (c.data) {
+      buffer.Append(c.data, std::strlen(c.data));
+      ASSERT_TRUE(archive.AddBuffer(&buffer, kSavegameDataEntryName, key, 0));
+    }
+    ASSERT_TRUE(archive.Write(true, MakeCanonicalPath(slot.GetFilePath()), GetSavegamePassword(), nullptr, nullptr,
+                              nullptr));
+    UnmountAllContainers();
+    TLogCapture log(LOG_WARNING);
+    for (int read = 0; read < 2; ++read) {
+      slot.ReadInfo();
+      EXPECT_TRUE(slot.GetCaption().empty());
+    }
+    if (c.alone) EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Count(c.said), 1) << log.Text();
+    EXPECT_EQ(log.Count("savegame" + std::to_string(number - 1) + ".dat: "), 1) << log.Text();
+  }
 }
 
 TEST_F(TSavegameTest, ASavegameWithoutAScreenshotKeepsTheOldFile) {

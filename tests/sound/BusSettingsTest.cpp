@@ -248,7 +248,8 @@ TEST(BusSettings, SettingsThatAddressNothingAreWarnedAboutOnce) {
     std::string stored;
     const char* warning;
   };
-  const std::string fiveSends = "[{'type':'mixer','volume':0,'send':[{'sx':0},{'sx':0},{'sx':0},{'sx':0},{'sx':0}]}]";
+  const std::string fiveSends =
+      "[{'type':'mixer','volume':0,'send':[{'sx':-1},{'sx':-1},{'sx':-1},{'sx':-1},{'sx':-1}]}]";
   const TCase cases[] = {
       {kBusEffect, "[{'type':'effect','effect':42,'settings':{}}]",
        "\"effect\" = 42 names no kind of effect (0 to 9); the effect does nothing"},
@@ -259,8 +260,14 @@ TEST(BusSettings, SettingsThatAddressNothingAreWarnedAboutOnce) {
       {kBusEffect, "[{'type':'effect','effect':0,'settings':[1,2]}]",
        "\"settings\" is a list, not an object; the effect has no settings"},
       {kBusMixer, fiveSends, "\"send\" lists 5 sends, but a mixer feeds 4; the rest are left out"},
-      {kBusMixer, "[{'type':'mixer','volume':0,'auto':[{'t':13}],'send':[{'sx':0}]}]",
+      {kBusMixer, "[{'type':'mixer','volume':0,'auto':[{'t':13}],'send':[{'sx':-1}]}]",
        "\"auto\" targets send 1, but the mixer has 1; the entry does nothing"},
+      {kBusMixer, "[{'type':'mixer','volume':0,'send':[{'sx':99999,'send':1}]}]",
+       "\"sx\" = 99999 addresses none of its 0 links; the reference is left empty"},
+      {kBusMixer, "[{'type':'mixer','volume':0,'send':[{'sx':-7}]}]",
+       "\"sx\" = -7 addresses none of its 0 links; the reference is left empty"},
+      {kBusMixer, "[{'type':'mixer','volume':0,'eq':4}]",
+       "\"eq\" = 4 addresses none of its 0 links; the mixer has no equalizer"},
       {kBusMixer, "[{'type':'mixer','volume':0,'auto':[{'t':7}]}]",
        "\"auto\" targets parameter 7, which a mixer does not have; the entry does nothing"},
       {kBusMix, "[{'type':'mix','blendtracks':[{'c':[{'id':5}]}]}]",

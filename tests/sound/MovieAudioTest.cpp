@@ -209,7 +209,8 @@ TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) 
   sound.SetupAudioMixer(&game);
   sound.Update();
 
-  const WString path = Write("links.mp4", H264Aac(2.0));
+  // Long enough to play on however slowly the steps below come.
+  const WString path = Write("links.mp4", H264Aac(20.0));
   TMoviePlayer player;
   OpenOn(player, path, &sound);
   // While the sound plays, the main thread keeps changing the link.
@@ -233,6 +234,10 @@ TEST_F(TMovieAudioTest, TheMixerFollowsTheGamesLinksThatOnlyTheMainThreadReads) 
     player.Update();
     SDL_Delay(40);
     TAlLock lock;
+    // The source is read only while it still exists.
+    bool exists = false;
+    for (size_t i = 0; i < AlState().sources.Size(); ++i) exists = exists || AlState().sources.At(i) == source;
+    ASSERT_TRUE(exists) << "the movie's sound source went away";
     EXPECT_NEAR(source->gain, c.gain, 1e-4) << c.bus->GetNameBuffer().CStr();
   }
   player.Close();
