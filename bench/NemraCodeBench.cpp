@@ -8,8 +8,9 @@
 //
 // Goals, in one run:
 // - BM_ProgramsAgainstGcc: "geomean", the geometric mean of the five speed
-//   ratios (gcc's fastest run over ours), at least 0.8; each program and
-//   "fib" reported.
+//   ratios (gcc's fastest run over ours), at least 0.8, no program below
+//   0.65, and "fib" at least 0.6; each ratio is read in the median row of
+//   the five repetitions.
 // - BM_CompileAgainstGcc: the five replicated to about 200 functions:
 //   "speedup", gcc -O2 -c of the twins per function over tree to machine
 //   code per function (CompileToNative), at least 50. The chain from source
@@ -457,30 +458,44 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
   }
 
   double ours[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9}, theirs[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
-  auto fastest = [](double& best, double seconds) { best = std::min(best, seconds); };
+  // Which side runs first alternates by round: the first program after the
+  // binary trees meets the allocator with their freed nodes still to
+  // consolidate, and that cost would always fall on the same side.
+  int round = 0;
+  auto both = [&](int i, const std::function<void()>& mine, const std::function<void()>& twin) {
+    if (round % 2 == 0) {
+      ours[i] = std::min(ours[i], Seconds(mine));
+      theirs[i] = std::min(theirs[i], Seconds(twin));
+    } else {
+      theirs[i] = std::min(theirs[i], Seconds(twin));
+      ours[i] = std::min(ours[i], Seconds(mine));
+    }
+  };
   bool same = true;
   for (auto _ : state) {
     int32_t mine = 0, twin = 0;
-    fastest(ours[0], Seconds([&] { mine = sieve(kSieveN); }));
-    fastest(theirs[0], Seconds([&] { twin = twin_sieve(kSieveN); }));
+    both(0, [&] { mine = sieve(kSieveN); }, [&] { twin = twin_sieve(kSieveN); });
     same = same && mine == twin;
-    fastest(ours[1], Seconds([&] { matmul(a.Object(), b.Object(), c.Object(), kMatrixN); }));
-    const double corner = c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    fastest(theirs[1], Seconds([&] { twin_matmul(a.Object(), b.Object(), c.Object(), kMatrixN); }));
-    same = same && corner == c.Elements<double>()[kMatrixN * kMatrixN - 1];
-    fastest(ours[2], Seconds([&] { advance(ourBodies, kBodySteps, 0.001); }));
-    fastest(theirs[2], Seconds([&] { twin_advance(twinBodies.Object(), kBodySteps, 0.001); }));
+    double corners[2] = {0, 0};
+    both(1, [&] {
+      matmul(a.Object(), b.Object(), c.Object(), kMatrixN);
+      corners[0] = c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    }, [&] {
+      twin_matmul(a.Object(), b.Object(), c.Object(), kMatrixN);
+      corners[1] = c.Elements<double>()[kMatrixN * kMatrixN - 1];
+    });
+    same = same && corners[0] == corners[1];
+    both(2, [&] { advance(ourBodies, kBodySteps, 0.001); },
+         [&] { twin_advance(twinBodies.Object(), kBodySteps, 0.001); });
     same = same && LoadAt<double>(LoadAt<void*>(ourBodies, 24), 16) == LoadAt<double>(bodyMemory[0].data(), 16);
     double sumOurs = 0, sumTheirs = 0;
-    fastest(ours[3], Seconds([&] { sumOurs = total(ourShapes, kShapeRounds); }));
-    fastest(theirs[3], Seconds([&] { sumTheirs = twin_total(twinShapes.Object(), kShapeRounds); }));
+    both(3, [&] { sumOurs = total(ourShapes, kShapeRounds); }, [&] { sumTheirs = twin_total(twinShapes.Object(), kShapeRounds); });
     same = same && sumOurs == sumTheirs;
-    fastest(ours[4], Seconds([&] { mine = trees(kTreeMin, kTreeMax); }));
-    fastest(theirs[4], Seconds([&] { twin = twin_trees(kTreeMin, kTreeMax); }));
+    both(4, [&] { mine = trees(kTreeMin, kTreeMax); }, [&] { twin = twin_trees(kTreeMin, kTreeMax); });
     same = same && mine == twin;
-    fastest(ours[5], Seconds([&] { mine = fib(kFibN); }));
-    fastest(theirs[5], Seconds([&] { twin = twin_fib(kFibN); }));
+    both(5, [&] { mine = fib(kFibN); }, [&] { twin = twin_fib(kFibN); });
     same = same && mine == twin;
+    ++round;
   }
   ReleaseStrongRef(ourBodies);
   ReleaseStrongRef(ourShapes);
@@ -496,8 +511,9 @@ void BM_ProgramsAgainstGcc(benchmark::State& state) {
   state.counters["geomean"] = std::pow(product, 1.0 / 5.0);
   state.counters["fib"] = theirs[5] / ours[5];
 }
-// Enough rounds for each side's fastest run, whatever the run's minimum time.
-BENCHMARK(BM_ProgramsAgainstGcc)->Iterations(30)->Unit(benchmark::kMillisecond);
+// Enough rounds for each side's fastest run, whatever the run's minimum time;
+// five repetitions, of which the median row holds each ratio's median.
+BENCHMARK(BM_ProgramsAgainstGcc)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // [SECTION] Compile time against gcc -O2 -c
 constexpr int kCopies = 10;

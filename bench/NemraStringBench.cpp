@@ -37,7 +37,7 @@ class TScriptValue {
 
 template <class F>
 F Native(const char* cls, const char* member, int overload) {
-  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(NativeClassIndex(cls))].methods;
+  const NativeBinding* methods = FindRuntimeClass(cls)->methods;
   for (; methods->name; ++methods) {
     if (std::strcmp(methods->name, member) == 0 && overload-- == 0) {
       return reinterpret_cast<F>(methods->function.Value());

@@ -162,7 +162,6 @@ void LogMessages(const ScopeContext& context) {
 }  // namespace
 
 void RegisterEngineApi(TCorvantine* registry, const TEngineApiOptions& options) {
-  EnterEngineNativeOverrides();
   InstallNemraRuntime(registry);
   ReleaseGameWrapper();
   ResetRegistration();

@@ -1,8 +1,6 @@
 // The classes of the native class table: one built-in class per record,
 // with its constructors, destructor, natives, abstract declarations,
-// properties and data members. Every native is taken through the override
-// table (NativeFunctionValue, NativePropertyValue), so the natives the
-// libraries above the runtime enter replace the records' own.
+// properties and data members, each native the one its record names.
 
 #include <cstring>
 #include <string>
@@ -12,7 +10,7 @@
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/engine/CoreSteps.h"
 #include "nemra/engine/RegistrationSupport.h"
-#include "nemra/runtime/bindings/NativeOverrides.h"
+#include "nemra/engine/NativeClassTable.h"
 #include "nemra/runtime/bindings/NativeTables.h"
 #include "nemra/runtime/objects/ClassShells.h"
 #include "nemra/runtime/objects/CorObjects.h"
@@ -167,18 +165,22 @@ bool RepeatsMember(const ClassDef& cls, const char* name, const std::vector<Type
   return false;
 }
 
-void AddMethods(ClassDef& cls, const NativeClassDesc& desc, int32_t classIndex) {
+void AddMethods(ClassDef& cls, const NativeClassDesc& desc) {
   int32_t hook = 1;
   for (int32_t m = 0; desc.methods && desc.methods[m].name; ++m) {
     const NativeBinding& binding = desc.methods[m];
     const size_t count = CountParams(binding.params);
-    const bool abstract = binding.isVirtual && !desc.prototype;
+    const bool abstract = binding.isVirtual == kNativeAbstract;
     if (!IsAllowedParameterCount(count, abstract)) {
       RegistrationInternalError(MemberText(desc, binding) + " has " + std::to_string(count) + " parameters");
       continue;
     }
     if (abstract) {
       AddAbstract(cls, desc, binding, count);
+      continue;
+    }
+    if (binding.isVirtual && !(desc.prototype && desc.prototype->table)) {
+      RegistrationInternalError(MemberText(desc, binding) + " is a hook of a class without a prototype");
       continue;
     }
     std::vector<TypeDesc> parameters = ParameterTypes(binding.params, count);
@@ -197,7 +199,7 @@ void AddMethods(ClassDef& cls, const NativeClassDesc& desc, int32_t classIndex) 
       if (!names.empty()) names.erase(names.begin());
     }
     if (RepeatsMember(cls, binding.name, parameters)) continue;
-    uint64_t address = NativeFunctionValue(classIndex, m);
+    uint64_t address = binding.function.Value();
     if (binding.isVirtual) {
       address = reinterpret_cast<uint64_t>(desc.prototype->table[hook]);
       ++hook;
@@ -208,13 +210,11 @@ void AddMethods(ClassDef& cls, const NativeClassDesc& desc, int32_t classIndex) 
   }
 }
 
-void AddProperties(ClassDef& cls, const NativeClassDesc& desc, int32_t classIndex) {
+void AddProperties(ClassDef& cls, const NativeClassDesc& desc) {
   for (int32_t p = 0; desc.properties && desc.properties[p].name; ++p) {
     const NativeProperty& property = desc.properties[p];
-    const uint64_t getter = NativePropertyValue(classIndex, p, TAccessor::Getter);
-    const uint64_t setter = property.setter.address || property.setter.opCode
-                                ? NativePropertyValue(classIndex, p, TAccessor::Setter)
-                                : 0;
+    const uint64_t getter = property.getter.Value();
+    const uint64_t setter = property.setter.Value();
     AddNativeProperty(&cls, property.name, TypeOfCode(property.type), getter, reinterpret_cast<void*>(setter),
                       FlagIf(property.objectReceiver != 0, TNativeProperty::Receiver) |
                           FlagIf(property.isStatic != 0, TNativeProperty::Static));
@@ -245,8 +245,8 @@ void RegisterNativeClasses() {
     }
     if (desc.handleFlag & kNativeFlagHandle) cls->isNativePointer = 1;
     AddBase(*cls, desc);
-    AddMethods(*cls, desc, static_cast<int32_t>(i));
-    AddProperties(*cls, desc, static_cast<int32_t>(i));
+    AddMethods(*cls, desc);
+    AddProperties(*cls, desc);
     AddFields(*cls, desc);
   }
 }

@@ -8,11 +8,6 @@
 
 class TCorvantine;
 
-// Enters the natives of the engine's members into the override table
-// (NativeOverrides.h), before the native classes are registered
-// (EngineNativeOverrides.cpp).
-void EnterEngineNativeOverrides();
-
 // The handler-list classes EventHandler, IIEventHandler and IEventHandler,
 // then the members of Cor (EventClasses.cpp).
 void RegisterEventClasses();

@@ -22,6 +22,7 @@
 #include "nemra/engine/EngineNatives.h"
 #include "nemra/engine/RegistrationSupport.h"
 #include "nemra/engine/RegistrationSteps.h"
+#include "nemra/engine/natives/CorObjNatives.h"
 #include "nemra/runtime/bindings/NativeTables.h"
 #include "nemra/runtime/frontend/ListNatives.h"
 #include "nemra/runtime/frontend/ValueTexts.h"
@@ -33,24 +34,6 @@
 #include "nemra/runtime/objects/TypeTable.h"
 
 namespace {
-
-// [SECTION] CorObj's natives of the engine layer
-// The members bound to natives that the engine's natives enter; until then
-// each fails the script call with "not implemented: CorObj.<member>".
-enum TCorObjMember : int { kToPoint, kToInt, kToFloat, kDuplicate, kCreate, kRemove, kCorObjMemberCount };
-const uint64_t kNotImplemented[kCorObjMemberCount] = {
-    NotImplementedNative<"CorObj.To">().Value(),        NotImplementedNative<"CorObj.To">().Value(),
-    NotImplementedNative<"CorObj.To">().Value(),        NotImplementedNative<"CorObj.Duplicate">().Value(),
-    NotImplementedNative<"CorObj.Create">().Value(),    NotImplementedNative<"CorObj.Remove">().Value(),
-};
-std::array<uint64_t, kCorObjMemberCount>& CorObjOverrides() {
-  static std::array<uint64_t, kCorObjMemberCount> overrides{};
-  return overrides;
-}
-uint64_t CorObjNative(TCorObjMember member) {
-  const uint64_t entered = CorObjOverrides()[member];
-  return entered != 0 ? entered : kNotImplemented[member];
-}
 
 // [SECTION] CorObjPtr's value operations: the value is the object's address.
 void CorObjPtrAssign(void* target, const void* source) { std::memcpy(target, source, sizeof(void*)); }
@@ -281,22 +264,6 @@ void AddTableClasses(TCorvantine& registry, int table, EnumDef& corField) {
 
 }  // namespace
 
-bool EnterCorObjOverride(const char* member, int32_t overload, uint64_t address) {
-  const std::string_view name = member ? member : "";
-  int index = -1;
-  if (name == "To" && overload >= 0 && overload <= 2) index = kToPoint + overload;
-  if (overload == 0 && name == "Duplicate") index = kDuplicate;
-  if (overload == 0 && name == "Create") index = kCreate;
-  if (overload == 0 && name == "Remove") index = kRemove;
-  if (index < 0) {
-    LogWithTwoUtf8Args(LOG_ERROR, u"native override for %s.%s: no such member", "CorObj", member ? member : "");
-    return false;
-  }
-  CorObjOverrides()[static_cast<size_t>(index)] = address;
-  return true;
-}
-
-void ClearCorObjOverrides() { CorObjOverrides().fill(0); }
 
 bool CorFieldInfo(int32_t fieldId, int32_t& tableIndex, int32_t& fieldKind) {
   const auto found = CorFieldInfos().find(fieldId);
@@ -348,16 +315,16 @@ void RegisterCorObjClass() {
   AddNativeFunction(cls, "Neq", Address(&CorObjNeq), boolType, {self, self}, true);
   // The text native takes its result storage first, as object's ToString.
   AddNativeFunction(cls, "ToString", Address(&CorObjToString), stringType, {self});
-  AddNativeFunction(cls, "To", CorObjNative(kToPoint), none, {self, field, TypeOfCode(kTypePoint), floatType, ease}, true);
-  AddNativeFunction(cls, "To", CorObjNative(kToInt), none, {self, field, intType, floatType, ease}, true);
-  AddNativeFunction(cls, "To", CorObjNative(kToFloat), none, {self, field, floatType, floatType, ease}, true);
+  AddNativeFunction(cls, "To", Address(&CorObjToPoint), none, {self, field, TypeOfCode(kTypePoint), floatType, ease}, true);
+  AddNativeFunction(cls, "To", Address(&CorObjToInt), none, {self, field, intType, floatType, ease}, true);
+  AddNativeFunction(cls, "To", Address(&CorObjToFloat), none, {self, field, floatType, floatType, ease}, true);
   const TypeDesc listener = TypeOfCode(kTypeCorvantineListener);
   AddNativeFunction(cls, "AddListener", Address(&CorObjAddListener), none, {self, listener}, true);
   AddNativeFunction(cls, "RemoveListener", Address(&CorObjRemoveListener), none,
                     {self, listener}, true);
-  AddNativeFunction(cls, "Duplicate", CorObjNative(kDuplicate), self, {self, stringType}, true);
-  AddNativeFunction(cls, "Create", CorObjNative(kCreate), self, {self, field, stringType}, true);
-  AddNativeFunction(cls, "Remove", CorObjNative(kRemove), none, {self}, true);
+  AddNativeFunction(cls, "Duplicate", Address(&CorObjDuplicate), self, {self, stringType}, true);
+  AddNativeFunction(cls, "Create", Address(&CorObjCreate), self, {self, field, stringType}, true);
+  AddNativeFunction(cls, "Remove", Address(&CorObjRemove), none, {self}, true);
 }
 
 void RegisterSchemaClasses(TCorvantine* registry) {

@@ -1,17 +1,22 @@
 // The MIR layer's working form of one function between MIR_gen and AsmJit:
 // a vector of checked instructions with numbered labels, which the level-2
-// passes (MirOptimize.cpp) rewrite and the lowering (MirLower.cpp) turns
-// into x86-64. Pipeline, per module at its first MIR_gen (MirGen.cpp):
+// passes rewrite and the lowering turns into x86-64. The pass list is at the
+// top of MirGen.cpp, which runs it per module at its first MIR_gen:
 //
 //   TranslateFunction   MIR insn list -> TFuncIr, every operand checked
+//   InlineCalls         level 2: small callees copied into their callers
 //   OptimizeFunction    level 2: loads split out, no-return calls out of
 //                       line, jumps simplified, loops rotated, invariant
 //                       loads and checks hoisted, array indices reduced
+//   VersionLoops        level 2: loops without the checks their range proves
+//   CleanUpFunction     level 2: dead code, folded loads, jumps
 //   ComputeWidths       which registers are used beyond their low 32 bits
-//   LowerFunction       x86::Compiler; AsmJit allocates the registers
+//   AssembleFunction    level 2: linear scan, x86::Assembler (MirAlloc.h)
+//   LowerFunction       levels 0 and 1: x86::Compiler allocates
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "nemra/mir/MirInternal.h"
@@ -113,11 +118,85 @@ inline bool IsNoreturnCall(const TIns& ins) {
          Ex(ins.ops[1].ref)->noreturn;
 }
 
+// [SECTION] Shared queries of instructions
+inline bool IsLabel(const TIns& ins) { return ins.code == MIR_LABEL; }
+inline bool IsJump(const TIns& ins) { return ins.code == MIR_JMP; }
+inline bool IsCondBranch(const TIns& ins) {
+  if (ins.code == kNop) return false;
+  const TShape shape = ins.Info().shape;
+  return shape == TShape::Branch1 || shape == TShape::Branch2;
+}
+inline bool EndsFlow(const TIns& ins) { return IsJump(ins) || ins.code == MIR_RET || IsNoreturnCall(ins); }
+inline bool EndsBlock(const TIns& ins) { return EndsFlow(ins) || IsCondBranch(ins); }
+
+// The register an instruction writes, 0 when none.
+inline uint32_t Def(const TFuncIr& ir, const TIns& ins) {
+  if (ins.code == kNop) return 0;
+  switch (ins.Info().shape) {
+    case TShape::Unary:
+    case TShape::Binary:
+    case TShape::Alloca: return ins.ops[0].IsReg() ? ins.ops[0].reg : 0;
+    case TShape::Call: return ir.ProtoOf(ins)->nres ? ir.callOps[ins.callFirst].reg : 0;
+    default: return 0;
+  }
+}
+
+// Calls f(TOp&) on every operand the instruction reads (a memory result
+// included: its base and index are read).
+template <class F>
+void ForEachInput(TFuncIr& ir, TIns& ins, F f) {
+  if (ins.code == kNop) return;
+  switch (ins.Info().shape) {
+    case TShape::Unary:
+    case TShape::Binary:
+      if (ins.ops[0].IsMem()) f(ins.ops[0]);
+      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
+      break;
+    case TShape::Branch1:
+    case TShape::Branch2:
+      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
+      break;
+    case TShape::Call: {
+      f(ins.ops[1]);
+      const uint32_t nres = ir.ProtoOf(ins)->nres;
+      for (uint32_t i = nres; i < ins.callCount; ++i) f(ir.callOps[ins.callFirst + i]);
+      break;
+    }
+    case TShape::Ret:
+      if (ins.nops) f(ins.ops[0]);
+      break;
+    default: break;
+  }
+}
+
+// Calls f(register) for every register the instruction reads, memory
+// operands' bases and indices included.
+template <class F>
+void ForEachUsedReg(TFuncIr& ir, TIns& ins, F f) {
+  ForEachInput(ir, ins, [&](TOp& op) {
+    if (op.kind == TOpKind::Reg) f(op.reg);
+    if (op.kind == TOpKind::Mem) {
+      if (op.reg) f(op.reg);
+      if (op.index) f(op.index);
+    }
+  });
+}
+
 // Reads and checks the function's instructions; false (logged, module
 // failed) when one is malformed.
 bool TranslateFunction(MIR_context_t ctx, MIR_item_t item, TFuncIr& ir);
 void OptimizeFunction(TFuncIr& ir);
+// Level 2: innermost loops whose range checks their range proves run a copy
+// without them where a test before the loop allows it (MirVersion.cpp).
+void VersionLoops(TFuncIr& ir);
+// Level 2: dead computations out, float loads folded, jumps simplified.
+void CleanUpFunction(TFuncIr& ir);
+// Level 2, over a module's functions before OptimizeFunction: small leaves
+// and self-recursive functions copied into their callers (MirInline.cpp).
+void InlineCalls(std::vector<TFuncIr>& irs);
 // Fills `needs64`; with `narrowing` off every register counts as used whole.
 void ComputeWidths(TFuncIr& ir, bool narrowing);
+// The function as text (MirPrint.cpp), a developer aid.
+void PrintFunction(const TFuncIr& ir, FILE* out);
 
 }  // namespace mir

@@ -1,5 +1,5 @@
-// Lowers one function of the working form to x86-64 through AsmJit's
-// x86::Compiler: one virtual register per MIR register (64-bit general or
+// Levels 0 and 1: lowers one function of the working form, as read, to
+// x86-64 through AsmJit's x86::Compiler: one virtual register per MIR register (64-bit general or
 // xmm), the instructions one by one, calls through AsmJit's invoke with the
 // stack arguments stored by hand, and the rare paths (division by zero or
 // -1) out of line after the function's last instruction.
@@ -89,8 +89,8 @@ CORV_FLAGS(TFloatBranch)
 
 class TLowering {
  public:
-  TLowering(x86::Compiler& cc, TFuncIr& ir, FuncNode* node, const TFuncNodes& nodes, bool optimized)
-      : m_cc(cc), m_ir(ir), m_node(node), m_nodes(nodes), m_optimized(optimized) {}
+  TLowering(x86::Compiler& cc, TFuncIr& ir, FuncNode* node, const TFuncNodes& nodes)
+      : m_cc(cc), m_ir(ir), m_node(node), m_nodes(nodes) {}
 
   bool Run();
 
@@ -292,7 +292,6 @@ class TLowering {
   TFuncIr& m_ir;
   FuncNode* m_node;
   const TFuncNodes& m_nodes;
-  bool m_optimized;
   bool m_ok = true;
   std::vector<x86::Gp> m_gp;
   std::vector<x86::Xmm> m_xmm;
@@ -796,15 +795,6 @@ void TLowering::Call(const TIns& ins) {
     address = static_cast<uint64_t>(callee.i);
   }
 
-  // A no-return call out of line: nothing to save, the stack aligned for it.
-  if (m_optimized && IsNoreturnCall(ins) && proto->nres == 0 && nargs == 0) {
-    x86::Mem cell = m_cc.newConst(ConstPoolScope::kLocal, &address, sizeof address);
-    m_cc.and_(x86::rsp, Imm(-16));
-    m_cc.call(cell);
-    m_cc.ud2();
-    return;
-  }
-
   std::vector<MIR_type_t> types(nargs);
   for (size_t i = 0; i < nargs; ++i) types[i] = proto->args->varr[i].type;
   std::vector<TArgPlace> places;
@@ -882,7 +872,6 @@ void TLowering::Call(const TIns& ins) {
       }
     }
   }
-  if (m_optimized && IsNoreturnCall(ins)) m_cc.ud2();
 }
 
 void TLowering::Ret(const TIns& ins) {
@@ -906,6 +895,7 @@ bool TLowering::Run() {
   m_labels.reserve(m_ir.labelCount);
   for (uint32_t i = 0; i < m_ir.labelCount; ++i) m_labels.push_back(m_cc.newLabel());
   m_cc.addFunc(m_node);
+  if (m_cc.logger()) m_cc.commentf("function %s", m_ir.func->name);
 
   // Arguments: registers as AsmJit places them, stack ones above the return
   // address (through the preserved frame pointer).
@@ -945,18 +935,6 @@ bool TLowering::Run() {
     if (types[i] == MIR_T_I32 && Needs64(r)) m_cc.movsxd(G(r), G(r).r32());
   }
 
-  // Loop tops (targets of a backward branch) start on a 16-byte boundary.
-  std::vector<char> loopTop(m_ir.labelCount, 0);
-  if (m_optimized) {
-    std::vector<char> placed(m_ir.labelCount, 0);
-    for (const TIns& ins : m_ir.ins) {
-      if (ins.code == MIR_LABEL) placed[ins.ops[0].label] = 1;
-      const TShape shape = ins.code == kNop ? TShape::Invalid : ins.Info().shape;
-      if ((shape == TShape::Jump || shape == TShape::Branch1 || shape == TShape::Branch2) && placed[ins.ops[0].label]) {
-        loopTop[ins.ops[0].label] = 1;
-      }
-    }
-  }
   for (const TIns& ins : m_ir.ins) {
     if (ins.code == kNop) continue;
     switch (ins.Info().shape) {
@@ -988,7 +966,6 @@ bool TLowering::Run() {
         break;
       }
       case TShape::Label:
-        if (loopTop[ins.ops[0].label]) m_cc.align(AlignMode::kCode, 16);
         m_cc.bind(m_labels[ins.ops[0].label]);
         break;
       case TShape::Invalid: Fail("unsupported instruction"); break;
@@ -1002,8 +979,8 @@ bool TLowering::Run() {
 
 }  // namespace
 
-bool LowerFunction(x86::Compiler& cc, TFuncIr& ir, FuncNode* node, const TFuncNodes& nodes, bool optimized) {
-  TLowering lowering(cc, ir, node, nodes, optimized);
+bool LowerFunction(x86::Compiler& cc, TFuncIr& ir, FuncNode* node, const TFuncNodes& nodes) {
+  TLowering lowering(cc, ir, node, nodes);
   return lowering.Run();
 }
 

@@ -1,6 +1,8 @@
-// The last step of MIR_gen: one checked (and, at level 2, optimised)
-// function in the layer's working form becomes x86-64 through AsmJit's
-// x86::Compiler, which allocates the registers. Used by MirGen.cpp.
+// The last step of MIR_gen: one checked function in the layer's working
+// form becomes x86-64, at levels 0 and 1 through AsmJit's x86::Compiler,
+// which allocates the registers (MirLower.cpp), at level 2 through the
+// layer's own allocator and x86::Assembler (MirAssemble.cpp). Used by
+// MirGen.cpp.
 #pragma once
 
 #include <asmjit/x86.h>
@@ -21,7 +23,11 @@ asmjit::FuncSignatureBuilder RegisterSignature(const MIR_type_t* types, size_t c
 
 // Emits the function into `node` (made from RegisterSignature of its
 // arguments); false, logged, when an operand cannot be lowered.
-bool LowerFunction(asmjit::x86::Compiler& cc, TFuncIr& ir, asmjit::FuncNode* node, const TFuncNodes& nodes,
-                   bool optimized);
+bool LowerFunction(asmjit::x86::Compiler& cc, TFuncIr& ir, asmjit::FuncNode* node, const TFuncNodes& nodes);
+
+// Level 2: the function's registers allocated by linear scan (MirAlloc.h)
+// and its code emitted at `entry`; the module's functions by their labels.
+using TFuncLabels = std::unordered_map<MIR_item_t, asmjit::Label>;
+bool AssembleFunction(asmjit::x86::Assembler& a, TFuncIr& ir, const TFuncLabels& labels, const asmjit::Label& entry);
 
 }  // namespace mir

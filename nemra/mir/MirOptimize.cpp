@@ -1,4 +1,7 @@
-// Level 2 of the MIR layer's generator, on one function's working form:
+// Level 2 of the MIR layer's generator, on one function's working form, in
+// two passes of the driver's list: OptimizeFunction (SplitMemoryInputs to
+// DropRedundantChecks) and, after the loops are versioned, CleanUpFunction
+// (RemoveDeadCode, FoldLoads and a last SimplifyJumps):
 //
 //   SplitMemoryInputs    memory inputs of anything but a move become loads,
 //                        memory results stores, so loads can move alone
@@ -7,7 +10,8 @@
 //   SimplifyJumps        "b<c> T; jmp F; T:" becomes "b<!c> F; T:", jumps to
 //                        the next instruction and dead code go
 //   RotateLoops          "P: test; b<!c> E; B: body; jmp P; E:" tests at
-//                        the bottom: the jump becomes "test; b<c> B"
+//                        the bottom: the jump becomes "test; b<c> B" (the
+//                        test's checks copied with it)
 //   OptimizeLoops        innermost first: invariant computations and loads
 //                        and the null and range checks that every iteration
 //                        meets before any side effect move to the loop's
@@ -37,16 +41,6 @@ namespace mir {
 namespace {
 
 // [SECTION] Helpers
-bool IsLabel(const TIns& ins) { return ins.code == MIR_LABEL; }
-bool IsJump(const TIns& ins) { return ins.code == MIR_JMP; }
-bool IsCondBranch(const TIns& ins) {
-  if (ins.code == kNop) return false;
-  const TShape shape = ins.Info().shape;
-  return shape == TShape::Branch1 || shape == TShape::Branch2;
-}
-bool EndsFlow(const TIns& ins) { return IsJump(ins) || ins.code == MIR_RET || IsNoreturnCall(ins); }
-bool EndsBlock(const TIns& ins) { return EndsFlow(ins) || IsCondBranch(ins); }
-
 MIR_insn_code_t MoveOf(MIR_type_t type) {
   return type == MIR_T_F ? MIR_FMOV : type == MIR_T_D ? MIR_DMOV : MIR_MOV;
 }
@@ -85,46 +79,6 @@ TIns LabelIns(uint32_t label) {
   ins.nops = 1;
   ins.ops[0] = TOp::Label(label);
   return ins;
-}
-
-// The register an instruction writes, 0 when none.
-uint32_t Def(const TFuncIr& ir, const TIns& ins) {
-  if (ins.code == kNop) return 0;
-  switch (ins.Info().shape) {
-    case TShape::Unary:
-    case TShape::Binary:
-    case TShape::Alloca: return ins.ops[0].IsReg() ? ins.ops[0].reg : 0;
-    case TShape::Call: return ir.ProtoOf(ins)->nres ? ir.callOps[ins.callFirst].reg : 0;
-    default: return 0;
-  }
-}
-
-// Calls f(TOp&) on every operand the instruction reads (a memory result
-// included: its base and index are read).
-template <class F>
-void ForEachInput(TFuncIr& ir, TIns& ins, F f) {
-  if (ins.code == kNop) return;
-  switch (ins.Info().shape) {
-    case TShape::Unary:
-    case TShape::Binary:
-      if (ins.ops[0].IsMem()) f(ins.ops[0]);
-      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
-      break;
-    case TShape::Branch1:
-    case TShape::Branch2:
-      for (int i = 1; i < ins.nops; ++i) f(ins.ops[i]);
-      break;
-    case TShape::Call: {
-      f(ins.ops[1]);
-      const uint32_t nres = ir.ProtoOf(ins)->nres;
-      for (uint32_t i = nres; i < ins.callCount; ++i) f(ir.callOps[ins.callFirst + i]);
-      break;
-    }
-    case TShape::Ret:
-      if (ins.nops) f(ins.ops[0]);
-      break;
-    default: break;
-  }
 }
 
 // Does the instruction change memory, call out, or possibly call the
@@ -233,10 +187,45 @@ bool LabelRunHas(const TFuncIr& ir, size_t at, uint32_t label) {
 }
 
 void SimplifyJumps(TFuncIr& ir) {
+  std::vector<int64_t> labelAt;
+  std::vector<char> used;
   for (bool changed = true; changed;) {
     changed = false;
     Compact(ir);
     std::vector<TIns>& ins = ir.ins;
+    // A jump to a label whose code is a jump goes straight on (a few steps,
+    // so a cycle of jumps ends); labels nothing jumps to go.
+    labelAt.assign(ir.labelCount, -1);
+    for (size_t i = 0; i < ins.size(); ++i) {
+      if (IsLabel(ins[i])) labelAt[ins[i].ops[0].label] = static_cast<int64_t>(i);
+    }
+    used.assign(ir.labelCount, 0);
+    for (TIns& branch : ins) {
+      if (!IsJump(branch) && !IsCondBranch(branch)) continue;
+      uint32_t to = branch.ops[0].label;
+      for (int step = 0; step < 4; ++step) {
+        int64_t at = labelAt[to];
+        while (at >= 0 && static_cast<size_t>(at) < ins.size() && IsLabel(ins[static_cast<size_t>(at)])) ++at;
+        if (at < 0 || static_cast<size_t>(at) >= ins.size() || !IsJump(ins[static_cast<size_t>(at)])) break;
+        to = ins[static_cast<size_t>(at)].ops[0].label;
+      }
+      // Threaded only where the chain ends in code, not in a cycle of jumps.
+      int64_t end = labelAt[to];
+      while (end >= 0 && static_cast<size_t>(end) < ins.size() && IsLabel(ins[static_cast<size_t>(end)])) ++end;
+      if (to != branch.ops[0].label && !(end >= 0 && static_cast<size_t>(end) < ins.size() &&
+                                         IsJump(ins[static_cast<size_t>(end)]))) {
+        branch.ops[0].label = to;
+        changed = true;
+      }
+      used[branch.ops[0].label] = 1;
+    }
+    for (TIns& label : ins) {
+      if (IsLabel(label) && !used[label.ops[0].label]) {
+        label.code = kNop;
+        changed = true;
+      }
+    }
+    Compact(ir);
     for (size_t i = 0; i < ins.size(); ++i) {
       if (EndsFlow(ins[i])) {
         // Nothing reaches what follows an unconditional transfer but a label.
@@ -286,7 +275,12 @@ void RotateLoops(TFuncIr& ir) {
       size_t at = static_cast<size_t>(labelAt[jump.ops[0].label]);
       while (at < i && IsLabel(ir.ins[at])) ++at;
       const size_t testStart = at;
-      while (at < i && at - testStart < kMaxCopied && IsSimple(ir.ins[at])) ++at;
+      // The test may hold checks (branches to out-of-line failures): a copy
+      // at the bottom runs them at the same point of every iteration.
+      while (at < i && at - testStart < kMaxCopied &&
+             (IsSimple(ir.ins[at]) || (IsCondBranch(ir.ins[at]) && ir.coldLabel[ir.ins[at].ops[0].label]))) {
+        ++at;
+      }
       if (at >= i || !IsCondBranch(ir.ins[at]) || !LabelRunHas(ir, i + 1, ir.ins[at].ops[0].label)) continue;
       const size_t test = at;
       // The body's label, right after the test.
@@ -1067,6 +1061,12 @@ void OptimizeFunction(TFuncIr& ir) {
   TCfg cfg;
   OptimizeLoops(ir, cfg);
   DropRedundantChecks(ir, cfg);
+  Compact(ir);
+}
+
+void CleanUpFunction(TFuncIr& ir) {
+  TCfg cfg;
+  cfg.Build(ir);
   RemoveDeadCode(ir, cfg);
   FoldLoads(ir);
   SimplifyJumps(ir);

@@ -18,6 +18,7 @@
 #include "nemra/runtime/objects/CallSlot.h"
 #include "nemra/runtime/objects/HandlerLists.h"
 #include "nemra/runtime/bindings/BehaviourBindings.h"
+#include "nemra/runtime/bindings/BindingLists.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
 
 extern "C" {
@@ -86,12 +87,6 @@ NR_PARAMS(kGameUpdate, {"this", kTypeGameBehaviour}, {"delta", kTypeFloat});
 NR_PARAMS(kGameMouse, {"this", kTypeGameBehaviour}, {"evt", kTypeMouseEvent});
 NR_PARAMS(kGameKey, {"this", kTypeGameBehaviour}, {"evt", kTypeKeyEvent});
 NR_PARAMS(kGameController, {"this", kTypeGameBehaviour}, {"evt", kTypeControllerEvent});
-NR_PARAMS(kObjectThis, {"this", kTypeObjectBehaviour});
-NR_PARAMS(kObjectUpdate, {"this", kTypeObjectBehaviour}, {"delta", kTypeFloat});
-NR_PARAMS(kObjectMouse, {"this", kTypeObjectBehaviour}, {"evt", kTypeMouseEvent});
-NR_PARAMS(kObjectContact, {"this", kTypeObjectBehaviour}, {"contact", kTypeB2Contact});
-NR_PARAMS(kObjectEach, {"callback", kTypeBehaviourCallback});
-NR_PARAMS(kObjectEachOf, {"ID", kTypeInt}, {"callback", kTypeBehaviourCallback});
 NR_PARAMS(kCharacterThis, {"this", kTypeCharacterBehaviour});
 NR_PARAMS(kCharacterUpdate, {"this", kTypeCharacterBehaviour}, {"delta", kTypeFloat});
 NR_PARAMS(kCharacterMouse, {"this", kTypeCharacterBehaviour}, {"evt", kTypeMouseEvent});
@@ -118,32 +113,12 @@ const NativePrototype kInterfaceBehaviourPrototype{g_interfaceTable.slots, 1};
 const NativePrototype kAudioSourcePrototype{g_audioSourceTable.slots, 1};
 const NativePrototype kEditorPluginPrototype{g_pluginTable.slots, 1};
 
-// The records' own functions are the default bodies; the registration
-// takes slot k of the prototype's table instead.
-#define NR_HOOK(name, params) NR_VIRTUAL(name, NativeOf<&BehaviourHookDefault>(), kTypeVoid, params)
 
 constexpr NativeBinding kGameBehaviourMethods[] = {
     NR_HOOK("Awake", kGameThis),           NR_HOOK("OnDestroy", kGameThis),     NR_HOOK("FixedUpdate", kGameThis),
     NR_HOOK("Update", kGameUpdate),        NR_HOOK("Render", kGameThis),        NR_HOOK("MouseEvent", kGameMouse),
     NR_HOOK("KeyboardEvent", kGameKey),    NR_HOOK("ControllerEvent", kGameController),
     NR_HOOK("SceneChanged", kGameThis),    NR_END,
-};
-constexpr NativeBinding kObjectBehaviourMethods[] = {
-    NR_HOOK("Awake", kObjectThis),
-    NR_HOOK("OnDestroy", kObjectThis),
-    NR_HOOK("FixedUpdate", kObjectThis),
-    NR_HOOK("Update", kObjectUpdate),
-    NR_HOOK("Render", kObjectThis),
-    NR_HOOK("MouseEvent", kObjectMouse),
-    NR_HOOK("OnContact", kObjectContact),
-    NR_HOOK("OnContactEnd", kObjectContact),
-    NR_STATIC("GetBehaviours", NR_TODO("ObjectBehaviour.GetBehaviours"), kTypeVoid, kObjectEach),
-    NR_STATIC("GetBehaviours", NR_TODO("ObjectBehaviour.GetBehaviours"), kTypeVoid, kObjectEachOf),
-    NR_END,
-};
-constexpr NativeProperty kObjectBehaviourProperties[] = {
-    NR_OBJECT_PROPERTY("Body", NR_TODO("ObjectBehaviour.Body"), NR_NONE, kTypeB2Body),
-    NR_END,
 };
 constexpr NativeBinding kCharacterBehaviourMethods[] = {
     NR_HOOK("Awake", kCharacterThis),       NR_HOOK("OnDestroy", kCharacterThis), NR_HOOK("OnStateChange", kCharacterThis),
@@ -167,8 +142,28 @@ constexpr NativeBinding kInterfaceBehaviourMethods[] = {
 };
 constexpr NativeBinding kAudioSourceMethods[] = {NR_HOOK("FillBuffer", kFillBuffer), NR_END};
 constexpr NativeBinding kEditorPluginMethods[] = {
-    NR_VIRTUAL("Load", NativeOf<&EditorPluginLoadDefault>(), kTypeBool, kPluginThis),
+    NR_VIRTUAL("Load", &EditorPluginLoadDefault, kTypeBool, kPluginThis),
     NR_HOOK("Update", kPluginThis),
     NR_END,
 };
 #undef NR_HOOK
+
+namespace {
+constexpr TBehaviourBase kBehaviourBases[] = {
+    {"GameBehaviour", kGameBehaviourMethods, &kGameBehaviourPrototype},
+    {"ObjectBehaviour", kObjectBehaviourHooks, &kObjectBehaviourPrototype},
+    {"CharacterBehaviour", kCharacterBehaviourMethods, &kCharacterBehaviourPrototype},
+    {"SceneBehaviour", kSceneBehaviourMethods, &kSceneBehaviourPrototype},
+    {"ButtonBehaviour", kButtonBehaviourMethods, &kButtonBehaviourPrototype},
+    {"InterfaceBehaviour", kInterfaceBehaviourMethods, &kInterfaceBehaviourPrototype},
+    {"AudioSource", kAudioSourceMethods, &kAudioSourcePrototype},
+    {"EditorPlugin", kEditorPluginMethods, &kEditorPluginPrototype},
+};
+}  // namespace
+
+const TBehaviourBase* FindBehaviourBase(std::string_view name) {
+  for (const TBehaviourBase& base : kBehaviourBases) {
+    if (name == base.name) return &base;
+  }
+  return nullptr;
+}

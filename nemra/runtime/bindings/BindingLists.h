@@ -1,5 +1,5 @@
-// The record lists of the 90 native classes, declared for the class table
-// (NativeTables.cpp) and defined in the family files.
+// The record lists of the runtime's classes, declared for the class
+// descriptors (NativeTables.cpp) and defined in the family files.
 #pragma once
 
 #include "nemra/runtime/bindings/NativeTables.h"
@@ -36,7 +36,6 @@ NR_DECLARE_METHODS(Text);
 NR_DECLARE_METHODS(DateTime); NR_DECLARE_PROPERTIES(DateTime);
 // The behaviour bases (BehaviourBindings.cpp)
 NR_DECLARE_METHODS(GameBehaviour);
-NR_DECLARE_METHODS(ObjectBehaviour); NR_DECLARE_PROPERTIES(ObjectBehaviour);
 NR_DECLARE_METHODS(CharacterBehaviour);
 NR_DECLARE_METHODS(SceneBehaviour);
 NR_DECLARE_METHODS(ButtonBehaviour);
@@ -52,57 +51,23 @@ NR_DECLARE_METHODS(Framebuffer);
 NR_DECLARE_METHODS(Buffer);
 NR_DECLARE_METHODS(Tween);
 NR_DECLARE_METHODS(Picture); NR_DECLARE_PROPERTIES(Picture);
-NR_DECLARE_METHODS(Graphics); NR_DECLARE_PROPERTIES(Graphics);
 NR_DECLARE_METHODS(JsonDocument);
 NR_DECLARE_METHODS(Json);
-NR_DECLARE_METHODS(Network);
 NR_DECLARE_METHODS(DynLib);
-// Engine objects, events and hooks (EngineBindings.cpp)
-NR_DECLARE_METHODS(Action); NR_DECLARE_PROPERTIES(Action);
-NR_DECLARE_METHODS(Animation);
-NR_DECLARE_METHODS(ActiveAnimation);
-NR_DECLARE_PROPERTIES(Character);
-NR_DECLARE_METHODS(Font); NR_DECLARE_PROPERTIES(Font);
-NR_DECLARE_METHODS(Object); NR_DECLARE_PROPERTIES(Object);
-NR_DECLARE_PROPERTIES(Scene);
-NR_DECLARE_METHODS(Curve);
-NR_DECLARE_METHODS(Dialog); NR_DECLARE_PROPERTIES(Dialog);
-NR_DECLARE_METHODS(Cor);
-NR_DECLARE_METHODS(Movie); NR_DECLARE_PROPERTIES(Movie);
-NR_DECLARE_METHODS(System); NR_DECLARE_PROPERTIES(System);
+// Event values, text hooks, the engine listener and the action-part
+// configuration values (EngineBindings.cpp)
 NR_DECLARE_METHODS(TextRenderHook);
 NR_DECLARE_METHODS(TextTextHook);
 NR_DECLARE_METHODS(MouseEvent); NR_DECLARE_FIELDS(MouseEvent);
 NR_DECLARE_FIELDS(ControllerEvent);
 NR_DECLARE_FIELDS(KeyEvent);
 NR_DECLARE_METHODS(CorvantineListener);
-NR_DECLARE_METHODS(Editor);
-NR_DECLARE_METHODS(Player);
 NR_DECLARE_METHODS(APConfigLink); NR_DECLARE_FIELDS(APConfigLink);
 NR_DECLARE_METHODS(APConfigIntegers); NR_DECLARE_FIELDS(APConfigIntegers);
 NR_DECLARE_METHODS(APConfigInteger); NR_DECLARE_FIELDS(APConfigInteger);
 NR_DECLARE_METHODS(APConfigLinkP); NR_DECLARE_FIELDS(APConfigLinkP);
 NR_DECLARE_METHODS(APConfigLinkS); NR_DECLARE_FIELDS(APConfigLinkS);
 NR_DECLARE_METHODS(ActionPartConfig); NR_DECLARE_FIELDS(ActionPartConfig);
-// Physics (PhysicsBindings.cpp)
-NR_DECLARE_METHODS(B2Transform); NR_DECLARE_FIELDS(B2Transform);
-NR_DECLARE_METHODS(B2FixtureDef);
-NR_DECLARE_METHODS(B2Body); NR_DECLARE_PROPERTIES(B2Body);
-NR_DECLARE_PROPERTIES(B2JointEdge);
-NR_DECLARE_METHODS(B2BodyDef);
-NR_DECLARE_METHODS(B2Filter);
-NR_DECLARE_METHODS(Userdata);
-NR_DECLARE_METHODS(B2AABB); NR_DECLARE_FIELDS(B2AABB);
-NR_DECLARE_METHODS(B2Joint); NR_DECLARE_PROPERTIES(B2Joint);
-NR_DECLARE_METHODS(B2JointDef); NR_DECLARE_FIELDS(B2JointDef);
-NR_DECLARE_METHODS(B2MouseJointDef); NR_DECLARE_FIELDS(B2MouseJointDef);
-NR_DECLARE_PROPERTIES(B2MouseJoint);
-NR_DECLARE_METHODS(B2World); NR_DECLARE_PROPERTIES(B2World);
-NR_DECLARE_METHODS(B2Fixture); NR_DECLARE_PROPERTIES(B2Fixture);
-NR_DECLARE_METHODS(B2Contact); NR_DECLARE_PROPERTIES(B2Contact);
-NR_DECLARE_METHODS(B2ContactFilter);
-NR_DECLARE_METHODS(B2QueryCallback);
-NR_DECLARE_METHODS(B2RayCastCallback);
 
 // The prototypes of the behaviour bases, AudioSource and EditorPlugin
 // (BehaviourBindings.cpp): static instances whose dispatch tables hold the

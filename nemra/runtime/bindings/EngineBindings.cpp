@@ -1,9 +1,9 @@
-// The records of the engine-object classes, the event values and text
-// hooks, the editor and player registrations and the action-part
-// configuration values. The engine-facing natives live in the engine API
-// (nemra/engine/) and enter themselves through the override table; the
-// configuration values, the configuration object of a custom action part
-// and the empty MouseEvent members are here.
+// The records of the event values and text hooks, the engine listener and
+// the action-part configuration values, with their natives: the values'
+// constructors, assignments and clean-ups, the configuration object of a
+// custom action part and the empty MouseEvent members. The interface
+// members a script class implements are abstract. The engine objects'
+// records stand beside their natives in nemra/engine/.
 
 #include <cstddef>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "nemra/codegen/ScriptLayouts.h"
 #include "nemra/runtime/bindings/BindingSupport.h"
 #include "nemra/runtime/bindings/NativeRecords.h"
+#include "nemra/runtime/library/GraphicsNatives.h"
 #include "nemra/runtime/library/NativeObjects.h"
 
 // [SECTION] Action-part configuration values
@@ -165,31 +166,11 @@ void MouseEventSkip(void*) {}
 }
 
 namespace {
-NR_PARAMS(kActionThis, {"this", kTypeAction});
-NR_PARAMS(kAnimationThis, {"this", kTypeAnimation});
-NR_PARAMS(kAnimationReversed, {"this", kTypeAnimation}, {"reversed", kTypeBool});
-NR_PARAMS(kActiveAnimationThis, {"this", kTypeActiveAnimation});
-NR_PARAMS(kFontDimension, {"this", kTypeFont}, {"s", kTypeString});
-NR_PARAMS(kFontDraw, {"this", kTypeFont}, {"text", kTypeString}, {"pos", kTypePoint}, {"alpha", kTypeFloat});
-NR_PARAMS(kObjectThis, {"this", kTypeObject});
-NR_PARAMS(kObjectMovie, {"this", kTypeObject}, {"path", kTypePath}, {"additive", kTypeBool}, {"scale", kTypeFloat},
-          {"offset", kTypePoint}, {"loop", kTypeBool});
-NR_PARAMS(kCurveAt, {"this", kTypeCurve}, {"t", kTypeDouble});
-NR_PARAMS(kDialogThis, {"this", kTypeDialog});
-NR_PARAMS(kMovieOpen, {"file", kTypeString});
-NR_PARAMS(kMovieThis, {"this", kTypeMovie});
-NR_PARAMS(kMovieDraw, {"this", kTypeMovie}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat},
-          {"h", kTypeFloat});
-NR_PARAMS(kPartHook, {"command", kTypeActionCommand}, {"callback", kTypeActionPartHook});
 NR_PARAMS(kMouseEventThis, {"this", kTypeMouseEvent});
 NR_PARAMS(kTextRender, {"this", kTypeTextRenderHook}, {"text", kTypeActiveText}, {"strs", kTypeStringArray},
           {"widths", kTypeIntArray}, {"point", kTypePoint}, {"alignment", kTypeTextAlignment}, {"alpha", kTypeFloat});
 NR_PARAMS(kTextText, {"this", kTypeTextTextHook}, {"text", kTypeActiveText});
 NR_PARAMS(kOnEvent, {"this", kTypeCorvantineListener}, {"field", kTypeCorField}, {"ptr", kTypeCorObjPtr});
-NR_PARAMS(kEditorMessage, {"title", kTypeString}, {"message", kTypeString});
-NR_PARAMS(kEditorPart, {"name", kTypeString}, {"Action", kTypeActionPartConfig});
-NR_PARAMS(kEditorTranslation, {"langid", kTypeInt}, {"name", kTypeString}, {"translation", kTypeString});
-NR_PARAMS(kPlayerPart, {"name", kTypeString}, {"Action", kTypeRegisteredPart});
 NR_PARAMS(kLinkAB, {"a", kTypeAPConfigLink}, {"b", kTypeAPConfigLink});
 NR_PARAMS(kLinkA, {"a", kTypeAPConfigLink});
 NR_PARAMS(kIntegersAB, {"a", kTypeAPConfigIntegers}, {"b", kTypeAPConfigIntegers});
@@ -202,107 +183,10 @@ NR_PARAMS(kLinkSAB, {"a", kTypeAPConfigLinkS}, {"b", kTypeAPConfigLinkS});
 NR_PARAMS(kLinkSA, {"a", kTypeAPConfigLinkS});
 }  // namespace
 
-constexpr NativeBinding kActionMethods[] = {
-    NR_MEMBER("Start", NR_TODO("Action.Start"), kTypeVoid, kActionThis),
-    NR_MEMBER("Stop", NR_TODO("Action.Stop"), kTypeVoid, kActionThis),
-    NR_MEMBER("GetActiveAction", NR_TODO("Action.GetActiveAction"), kTypeActiveAction, kActionThis),
-    NR_END,
-};
-constexpr NativeProperty kActionProperties[] = {
-    NR_OBJECT_PROPERTY("IsRunning", NR_TODO("Action.IsRunning"), NR_NONE, kTypeBool),
-    NR_END,
-};
-constexpr NativeBinding kAnimationMethods[] = {
-    NR_MEMBER("Start", NR_TODO("Animation.Start"), kTypeVoid, kAnimationThis),
-    NR_MEMBER("Start", NR_TODO("Animation.Start"), kTypeVoid, kAnimationReversed),
-    NR_MEMBER("Stop", NR_TODO("Animation.Stop"), kTypeVoid, kAnimationThis),
-    NR_END,
-};
-constexpr NativeBinding kActiveAnimationMethods[] = {
-    NR_MEMBER("GetSize", NR_TODO("ActiveAnimation.GetSize"), kTypePoint, kActiveAnimationThis),
-    NR_MEMBER("GetInnerSize", NR_TODO("ActiveAnimation.GetInnerSize"), kTypeRect, kActiveAnimationThis),
-    NR_MEMBER("GetCurrentSprite", NR_TODO("ActiveAnimation.GetCurrentSprite"), kTypeSprite, kActiveAnimationThis),
-    NR_END,
-};
-constexpr NativeProperty kCharacterProperties[] = {
-    NR_OBJECT_PROPERTY("TextPosition", NR_TODO("Character.TextPosition"), NR_NONE, kTypePoint),
-    NR_OBJECT_PROPERTY("CurrentAnimation", NR_TODO("Character.CurrentAnimation"), NR_NONE, kTypeActiveAnimation),
-    NR_END,
-};
-constexpr NativeBinding kFontMethods[] = {
-    NR_MEMBER("Dimension", NR_TODO("Font.Dimension"), kTypePoint, kFontDimension),
-    NR_MEMBER("Draw", NR_TODO("Font.Draw"), kTypeVoid, kFontDraw),
-    NR_END,
-};
-constexpr NativeProperty kFontProperties[] = {
-    NR_STATIC_PROPERTY("Current", NR_TODO("Font.Current"), NR_NONE, kTypeFont),
-    NR_OBJECT_PROPERTY("LineHeight", NR_TODO("Font.LineHeight"), NR_NONE, kTypeInt),
-    NR_END,
-};
-constexpr NativeBinding kObjectMethods[] = {
-    NR_MEMBER("GetBody", NR_TODO("Object.GetBody"), kTypeB2Body, kObjectThis),
-    NR_MEMBER("StartMovie", NR_TODO("Object.StartMovie"), kTypeVoid, kObjectMovie),
-    NR_MEMBER("GetEntity", NR_TODO("Object.GetEntity"), kTypeInt, kObjectThis),
-    NR_END,
-};
-constexpr NativeProperty kObjectProperties[] = {
-    NR_OBJECT_PROPERTY("Movie", NR_TODO("Object.Movie"), NR_NONE, kTypeMovie),
-    NR_END,
-};
-constexpr NativeProperty kSceneProperties[] = {
-    NR_OBJECT_PROPERTY("ActiveObjects", NR_TODO("Scene.ActiveObjects"), NR_NONE, kTypeCorObjList),
-    NR_END,
-};
-constexpr NativeBinding kCurveMethods[] = {
-    NR_MEMBER("CurveAt", NR_TODO("Curve.CurveAt"), kTypePoint, kCurveAt),
-    NR_MEMBER("CurveDirection", NR_TODO("Curve.CurveDirection"), kTypeDouble, kCurveAt),
-    NR_MEMBER("CurveDerivate", NR_TODO("Curve.CurveDerivate"), kTypeVec2, kCurveAt),
-    NR_END,
-};
-constexpr NativeBinding kDialogMethods[] = {
-    NR_MEMBER("SelectOption", NR_TODO("Dialog.SelectOption"), kTypeVoid, kDialogThis),
-    NR_END,
-};
-constexpr NativeProperty kDialogProperties[] = {
-    NR_OBJECT_PROPERTY("CurrentOption", NR_TODO("Dialog.CurrentOption"), NR_TODO("Dialog.CurrentOption"), kTypeInt),
-    NR_OBJECT_PROPERTY("ScrollPosition", NR_TODO("Dialog.ScrollPosition"), NR_TODO("Dialog.ScrollPosition"), kTypeInt),
-    NR_OBJECT_PROPERTY("OptionCount", NR_TODO("Dialog.OptionCount"), NR_NONE, kTypeInt),
-    NR_END,
-};
-constexpr NativeBinding kCorMethods[] = {
-    NR_STATIC0("ExecuteObject", NR_TODO("Cor.ExecuteObject"), kTypeVoid),
-    NR_END,
-};
-constexpr NativeBinding kMovieMethods[] = {
-    NR_STATIC("Open", NR_TODO("Movie.Open"), kTypeMovie, kMovieOpen),
-    NR_MEMBER("Draw", NR_TODO("Movie.Draw"), kTypeBool, kMovieThis),
-    NR_MEMBER("Draw", NR_TODO("Movie.Draw"), kTypeBool, kMovieDraw),
-    NR_MEMBER("Pause", NR_TODO("Movie.Pause"), kTypeVoid, kMovieThis),
-    NR_MEMBER("Resume", NR_TODO("Movie.Resume"), kTypeVoid, kMovieThis),
-    NR_MEMBER("Finish", NR_TODO("Movie.Finish"), kTypeVoid, kMovieThis),
-    NR_END,
-};
-constexpr NativeProperty kMovieProperties[] = {
-    NR_OBJECT_PROPERTY("Time", NR_TODO("Movie.Time"), NR_TODO("Movie.Time"), kTypeFloat),
-    NR_OBJECT_PROPERTY("Duration", NR_TODO("Movie.Duration"), NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("Loop", NR_TODO("Movie.Loop"), NR_TODO("Movie.Loop"), kTypeBool),
-    NR_OBJECT_PROPERTY("Blend", NR_TODO("Movie.Blend"), NR_TODO("Movie.Blend"), kTypeBool),
-    NR_OBJECT_PROPERTY("Color", NR_TODO("Movie.Color"), NR_TODO("Movie.Color"), kTypeColor),
-    NR_OBJECT_PROPERTY("Callback", NR_TODO("Movie.Callback"), NR_TODO("Movie.Callback"), kTypeCallback),
-    NR_END,
-};
-constexpr NativeBinding kSystemMethods[] = {
-    NR_STATIC("RegisterActionPartHook", NR_TODO("System.RegisterActionPartHook"), kTypeVoid, kPartHook),
-    NR_END,
-};
-constexpr NativeProperty kSystemProperties[] = {
-    NR_STATIC_PROPERTY("CursorPos", NR_TODO("System.CursorPos"), NR_TODO("System.CursorPos"), kTypePoint),
-    NR_END,
-};
 
 constexpr NativeBinding kMouseEventMethods[] = {
-    NR_MEMBER("Capture", NativeOf<&MouseEventCapture>(), kTypeVoid, kMouseEventThis),
-    NR_MEMBER("Skip", NativeOf<&MouseEventSkip>(), kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
     NR_END,
 };
 constexpr NativeField kMouseEventFields[] = {
@@ -313,34 +197,24 @@ constexpr NativeField kControllerEventFields[] = {{"Type", kTypeEventType, 0}, {
 constexpr NativeField kKeyEventFields[] = {
     {"Type", kTypeEventType, 0}, {"KeyCode", kTypeInt, 4}, {"Char", kTypeString, 8}, {"Mod", kTypeInt, 40}, {}};
 constexpr NativeBinding kTextRenderHookMethods[] = {
-    NR_VIRTUAL("TextRender", NR_TODO("TextRenderHook.TextRender"), kTypeBool, kTextRender),
+    NR_ABSTRACT("TextRender", kTypeBool, kTextRender),
     NR_END,
 };
 constexpr NativeBinding kTextTextHookMethods[] = {
-    NR_VIRTUAL("TextText", NR_TODO("TextTextHook.TextText"), kTypeVoid, kTextText),
+    NR_ABSTRACT("TextText", kTypeVoid, kTextText),
     NR_END,
 };
 constexpr NativeBinding kCorvantineListenerMethods[] = {
-    NR_VIRTUAL("OnEvent", NR_TODO("CorvantineListener.OnEvent"), kTypeVoid, kOnEvent),
+    NR_ABSTRACT("OnEvent", kTypeVoid, kOnEvent),
     NR_END,
 };
 
-constexpr NativeBinding kEditorMethods[] = {
-    NR_STATIC("Message", NR_TODO("Editor.Message"), kTypeVoid, kEditorMessage),
-    NR_STATIC("RegisterActionPart", NR_TODO("Editor.RegisterActionPart"), kTypeVoid, kEditorPart),
-    NR_STATIC("Translation", NR_TODO("Editor.Translation"), kTypeVoid, kEditorTranslation),
-    NR_END,
-};
-constexpr NativeBinding kPlayerMethods[] = {
-    NR_STATIC("RegisterActionPart", NR_TODO("Player.RegisterActionPart"), kTypeVoid, kPlayerPart),
-    NR_END,
-};
 
 #define NR_CONFIG_METHODS(cls, type, ab, a)                                   \
   constexpr NativeBinding k##cls##Methods[] = {                              \
-      NR_STATIC0("Init", NativeOf<&cls##Init>(), type),                      \
-      NR_STATIC("Assign", NativeOf<&cls##AssignValue>(), kTypeVoid, ab),     \
-      NR_STATIC("CleanUp", NativeOf<&cls##Destroy>(), kTypeVoid, a),         \
+      NR_STATIC0("Init", &cls##Init, type),                      \
+      NR_STATIC("Assign", &cls##AssignValue, kTypeVoid, ab),     \
+      NR_STATIC("CleanUp", &cls##Destroy, kTypeVoid, a),         \
       NR_END,                                                                \
   }
 NR_CONFIG_METHODS(APConfigLink, kTypeAPConfigLink, kLinkAB, kLinkA);
@@ -364,7 +238,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0("Init", NativeOf<&ActionPartConfigInit>(), kTypeActionPartConfig),
+    NR_STATIC0("Init", &ActionPartConfigInit, kTypeActionPartConfig),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

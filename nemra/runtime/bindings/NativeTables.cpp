@@ -2,19 +2,12 @@
 
 #include "nemra/runtime/bindings/NativeTables.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "data/schema/SchemaValues.h"
 #include "nemra/runtime/bindings/BindingLists.h"
-#include "nemra/runtime/frontend/CallGuard.h"
-
-void native_tables_detail::FailNotImplemented(const char* member) {
-  // No destructor may be pending: the failure leaves this frame by a jump.
-  static char message[160];
-  std::snprintf(message, sizeof message, "not implemented: %s", member);
-  ScriptFail(message);
-}
+#include "nemra/runtime/bindings/RuntimeClasses.h"
 
 namespace {
 
@@ -107,168 +100,138 @@ void APConfigLinkSDestroy(void* value);
 void APConfigLinkSAssignValue(void* target, const void* source);
 }
 
-namespace {
-
-constexpr NativeClassDesc Plain(const char* name, const NativeBinding* m = nullptr, const NativeProperty* p = nullptr,
-                                const NativeField* f = nullptr) {
-  NativeClassDesc desc{};
-  desc.name = name;
-  desc.methods = m;
-  desc.properties = p;
-  desc.fields = f;
-  return desc;
-}
-constexpr NativeClassDesc Value(const char* name, int64_t size, void (*d)(void*), void (*c)(void*, const void*),
-                                void (*a)(void*, const void*), const NativeBinding* m, const NativeProperty* p = nullptr,
-                                const NativeField* f = nullptr) {
-  NativeClassDesc desc = Plain(name, m, p, f);
-  desc.valueSize = size;
-  desc.destroyFn = d;
-  desc.cloneFn = c;
-  desc.assignFn = a;
-  return desc;
-}
-constexpr NativeClassDesc Based(const char* name, const char* base, const NativeBinding* m,
-                                const NativeProperty* p = nullptr, const NativePrototype* prototype = nullptr) {
-  NativeClassDesc desc = Plain(name, m, p);
-  desc.baseName = base;
-  desc.prototype = prototype;
-  return desc;
-}
-constexpr NativeClassDesc Handle(const char* name, const NativeBinding* m, const NativeProperty* p) {
-  NativeClassDesc desc = Plain(name, m, p);
-  desc.handleFlag = kNativeFlagHandle;
-  return desc;
-}
-constexpr NativeClassDesc Callback(const char* name, const NativeBinding* m) {
-  NativeClassDesc desc = Plain(name, m);
-  desc.callbackFlag = kNativeFlagCallback;
-  return desc;
-}
-
-constexpr std::array<NativeClassDesc, kNativeClassCount> kClasses = {{
-    Plain("string", kStringMethods, kStringProperties),
-    Value("wstring", 32, &WStringDestroy, &WStringCloneInto, &WStringAssignValue, kWStringMethods, kWStringProperties),
-    Plain("char", kCharMethods, kCharProperties),
-    Plain("int", kIntMethods, kIntProperties),
-    Plain("long", kLongMethods, kLongProperties),
-    Plain("float", kFloatMethods, kFloatProperties),
-    Plain("double", kDoubleMethods),
-    Plain("bool", kBoolMethods),
-    Plain("Math", kMathMethods, kMathProperties),
-    Value("mat3", 36, nullptr, nullptr, nullptr, kMat3Methods),
-    // 10
-    Value("mat4", 64, nullptr, nullptr, nullptr, kMat4Methods),
-    Value("vec2", 8, nullptr, nullptr, &Vec2AssignValue, kVec2Methods, kVec2Properties, kVec2Fields),
-    Value("vec3", 12, nullptr, nullptr, &Vec3AssignValue, kVec3Methods, kVec3Properties, kVec3Fields),
-    Value("vec4", 16, nullptr, nullptr, &Vec4AssignValue, kVec4Methods, kVec4Properties, kVec4Fields),
-    Value("path", 32, &PathDestroy, &PathCloneInto, &PathAssignValue, kPathMethods),
-    Value("point", 8, nullptr, &PointCloneInto, &PointAssignValue, kPointMethods, nullptr, kPointFields),
-    Value("Color", 16, nullptr, &ColorCloneInto, &ColorAssignValue, kColorMethods, kColorProperties, kColorFields),
-    Plain("range", kRangeMethods, kRangeProperties, kRangeFields),
-    Value("sprite", 64, &SpriteDestroy, &SpriteCloneInto, &SpriteAssignValue, kSpriteMethods),
-    Value("rect", 16, nullptr, &RectCloneInto, &RectAssignValue, kRectMethods, nullptr, kRectFields),
-    // 20
-    Value("text", 40, &TextDestroy, &TextCloneInto, &TextAssignValue, kTextMethods),
-    Based("Regex", "object", kRegexMethods),
-    Value("DateTime", 48, nullptr, nullptr, nullptr, kDateTimeMethods, kDateTimeProperties),
-    Plain("Directory", kDirectoryMethods),
-    Based("File", "object", kFileMethods, kFileProperties),
-    Plain("Shader", kShaderMethods),
-    Based("Framebuffer", "object", kFramebufferMethods),
-    Based("Buffer", "object", kBufferMethods),
-    Plain("Tween", kTweenMethods),
-    Plain("H_CorObj"),
-    // 30
-    Plain("Action", kActionMethods, kActionProperties),
-    Plain("Animation", kAnimationMethods),
-    Plain("ActiveAnimation", kActiveAnimationMethods),
-    Plain("Character", nullptr, kCharacterProperties),
-    Plain("Font", kFontMethods, kFontProperties),
-    Plain("Object", kObjectMethods, kObjectProperties),
-    Plain("Scene", nullptr, kSceneProperties),
-    Plain("Curve", kCurveMethods),
-    Plain("Dialog", kDialogMethods, kDialogProperties),
-    Plain("Cor", kCorMethods),
-    // 40
-    Based("Movie", "object", kMovieMethods, kMovieProperties),
-    Plain("System", kSystemMethods, kSystemProperties),
-    Based("Picture", "object", kPictureMethods, kPictureProperties),
-    Plain("Graphics", kGraphicsMethods, kGraphicsProperties),
-    Based("JsonDocument", "object", kJsonDocumentMethods),
-    Based("JsonObject", "object", nullptr),
-    Plain("Json", kJsonMethods),
-    Plain("Network", kNetworkMethods),
-    Based("DynLib", "object", kDynLibMethods),
-    Value("b2Transform", 16, nullptr, nullptr, nullptr, kB2TransformMethods, nullptr, kB2TransformFields),
-    // 50
-    Value("b2FixtureDef", 40, nullptr, nullptr, nullptr, kB2FixtureDefMethods),
-    Handle("b2Body", kB2BodyMethods, kB2BodyProperties),
-    Handle("b2JointEdge", nullptr, kB2JointEdgeProperties),
-    Value("b2BodyDef", 64, nullptr, nullptr, nullptr, kB2BodyDefMethods),
-    Value("b2Filter", 6, nullptr, nullptr, nullptr, kB2FilterMethods),
-    Value("userdata", 8, nullptr, nullptr, nullptr, kUserdataMethods),
-    Value("b2AABB", 16, nullptr, nullptr, nullptr, kB2AABBMethods, nullptr, kB2AABBFields),
-    Handle("b2Joint", kB2JointMethods, kB2JointProperties),
-    Value("b2JointDef", 40, nullptr, nullptr, nullptr, kB2JointDefMethods, nullptr, kB2JointDefFields),
-    Value("b2MouseJointDef", 64, nullptr, nullptr, nullptr, kB2MouseJointDefMethods, nullptr, kB2MouseJointDefFields),
-    // 60
-    Handle("b2MouseJoint", nullptr, kB2MouseJointProperties),
-    Handle("b2World", kB2WorldMethods, kB2WorldProperties),
-    Handle("b2Fixture", kB2FixtureMethods, kB2FixtureProperties),
-    Handle("b2ContactEdge", nullptr, nullptr),
-    Handle("b2Contact", kB2ContactMethods, kB2ContactProperties),
-    Callback("b2ContactFilter", kB2ContactFilterMethods),
-    Callback("b2QueryCallback", kB2QueryCallbackMethods),
-    Callback("b2RayCastCallback", kB2RayCastCallbackMethods),
-    Plain("TextRenderHook", kTextRenderHookMethods),
-    Plain("TextTextHook", kTextTextHookMethods),
-    // 70
-    Value("MouseEvent", 16, nullptr, nullptr, nullptr, kMouseEventMethods, nullptr, kMouseEventFields),
-    Value("ControllerEvent", 20, nullptr, nullptr, nullptr, nullptr, nullptr, kControllerEventFields),
-    Value("KeyEvent", 48, nullptr, nullptr, nullptr, nullptr, nullptr, kKeyEventFields),
-    Plain("CorvantineListener", kCorvantineListenerMethods),
-    Based("GameBehaviour", "Game", kGameBehaviourMethods, nullptr, &kGameBehaviourPrototype),
-    Based("ObjectBehaviour", "Object", kObjectBehaviourMethods, kObjectBehaviourProperties,
-          &kObjectBehaviourPrototype),
-    Based("CharacterBehaviour", "Character", kCharacterBehaviourMethods, nullptr, &kCharacterBehaviourPrototype),
-    Based("SceneBehaviour", "Scene", kSceneBehaviourMethods, nullptr, &kSceneBehaviourPrototype),
-    Based("ButtonBehaviour", "Button", kButtonBehaviourMethods, nullptr, &kButtonBehaviourPrototype),
-    Based("InterfaceBehaviour", "Interface", kInterfaceBehaviourMethods, nullptr, &kInterfaceBehaviourPrototype),
-    // 80
-    Based("AudioSource", "AudioSource", kAudioSourceMethods, nullptr, &kAudioSourcePrototype),
-    Based("EditorPlugin", "object", kEditorPluginMethods, nullptr, &kEditorPluginPrototype),
-    Plain("Editor", kEditorMethods),
-    Plain("Player", kPlayerMethods),
-    Value("APConfigLink", 40, &APConfigLinkDestroy, nullptr, &APConfigLinkAssignValue, kAPConfigLinkMethods, nullptr,
-          kAPConfigLinkFields),
-    Value("APConfigIntegers", 48, &APConfigIntegersDestroy, nullptr, &APConfigIntegersAssignValue,
-          kAPConfigIntegersMethods, nullptr, kAPConfigIntegersFields),
-    Value("APConfigInteger", 56, &APConfigIntegerDestroy, nullptr, &APConfigIntegerAssignValue,
-          kAPConfigIntegerMethods, nullptr, kAPConfigIntegerFields),
-    Value("APConfigLinkP", 40, &APConfigLinkPDestroy, nullptr, &APConfigLinkPAssignValue, kAPConfigLinkPMethods,
-          nullptr, kAPConfigLinkPFields),
-    Value("APConfigLinkS", 48, &APConfigLinkSDestroy, nullptr, &APConfigLinkSAssignValue, kAPConfigLinkSMethods,
-          nullptr, kAPConfigLinkSFields),
-    [] {
-      NativeClassDesc desc = Based("ActionPartConfig", "object", kActionPartConfigMethods);
+// [SECTION] The runtime's classes
+constexpr NativeClassDesc kStringClass = PlainClass("string", kStringMethods, kStringProperties);
+constexpr NativeClassDesc kWstringClass = ValueClass("wstring", 32, &WStringDestroy, &WStringCloneInto, &WStringAssignValue, kWStringMethods, kWStringProperties);
+constexpr NativeClassDesc kCharClass = PlainClass("char", kCharMethods, kCharProperties);
+constexpr NativeClassDesc kIntClass = PlainClass("int", kIntMethods, kIntProperties);
+constexpr NativeClassDesc kLongClass = PlainClass("long", kLongMethods, kLongProperties);
+constexpr NativeClassDesc kFloatClass = PlainClass("float", kFloatMethods, kFloatProperties);
+constexpr NativeClassDesc kDoubleClass = PlainClass("double", kDoubleMethods);
+constexpr NativeClassDesc kBoolClass = PlainClass("bool", kBoolMethods);
+constexpr NativeClassDesc kMathClass = PlainClass("Math", kMathMethods, kMathProperties);
+constexpr NativeClassDesc kMat3Class = ValueClass("mat3", 36, nullptr, nullptr, nullptr, kMat3Methods);
+constexpr NativeClassDesc kMat4Class = ValueClass("mat4", 64, nullptr, nullptr, nullptr, kMat4Methods);
+constexpr NativeClassDesc kVec2Class = ValueClass("vec2", 8, nullptr, nullptr, &Vec2AssignValue, kVec2Methods, kVec2Properties, kVec2Fields);
+constexpr NativeClassDesc kVec3Class = ValueClass("vec3", 12, nullptr, nullptr, &Vec3AssignValue, kVec3Methods, kVec3Properties, kVec3Fields);
+constexpr NativeClassDesc kVec4Class = ValueClass("vec4", 16, nullptr, nullptr, &Vec4AssignValue, kVec4Methods, kVec4Properties, kVec4Fields);
+constexpr NativeClassDesc kPathClass = ValueClass("path", 32, &PathDestroy, &PathCloneInto, &PathAssignValue, kPathMethods);
+constexpr NativeClassDesc kPointClass = ValueClass("point", 8, nullptr, &PointCloneInto, &PointAssignValue, kPointMethods, nullptr, kPointFields);
+constexpr NativeClassDesc kColorClass = ValueClass("Color", 16, nullptr, &ColorCloneInto, &ColorAssignValue, kColorMethods, kColorProperties, kColorFields);
+constexpr NativeClassDesc kRangeClass = PlainClass("range", kRangeMethods, kRangeProperties, kRangeFields);
+constexpr NativeClassDesc kSpriteClass = ValueClass("sprite", 64, &SpriteDestroy, &SpriteCloneInto, &SpriteAssignValue, kSpriteMethods);
+constexpr NativeClassDesc kRectClass = ValueClass("rect", 16, nullptr, &RectCloneInto, &RectAssignValue, kRectMethods, nullptr, kRectFields);
+constexpr NativeClassDesc kTextClass = ValueClass("text", 40, &TextDestroy, &TextCloneInto, &TextAssignValue, kTextMethods);
+constexpr NativeClassDesc kRegexClass = BasedClass("Regex", "object", kRegexMethods);
+constexpr NativeClassDesc kDateTimeClass = ValueClass("DateTime", 48, nullptr, nullptr, nullptr, kDateTimeMethods, kDateTimeProperties);
+constexpr NativeClassDesc kDirectoryClass = PlainClass("Directory", kDirectoryMethods);
+constexpr NativeClassDesc kFileClass = BasedClass("File", "object", kFileMethods, kFileProperties);
+constexpr NativeClassDesc kShaderClass = PlainClass("Shader", kShaderMethods);
+constexpr NativeClassDesc kFramebufferClass = BasedClass("Framebuffer", "object", kFramebufferMethods);
+constexpr NativeClassDesc kBufferClass = BasedClass("Buffer", "object", kBufferMethods);
+constexpr NativeClassDesc kTweenClass = PlainClass("Tween", kTweenMethods);
+constexpr NativeClassDesc kPictureClass = BasedClass("Picture", "object", kPictureMethods, kPictureProperties);
+constexpr NativeClassDesc kJsonDocumentClass = BasedClass("JsonDocument", "object", kJsonDocumentMethods);
+constexpr NativeClassDesc kJsonObjectClass = BasedClass("JsonObject", "object", nullptr);
+constexpr NativeClassDesc kJsonClass = PlainClass("Json", kJsonMethods);
+constexpr NativeClassDesc kDynLibClass = BasedClass("DynLib", "object", kDynLibMethods);
+constexpr NativeClassDesc kTextRenderHookClass = PlainClass("TextRenderHook", kTextRenderHookMethods);
+constexpr NativeClassDesc kTextTextHookClass = PlainClass("TextTextHook", kTextTextHookMethods);
+constexpr NativeClassDesc kMouseEventClass = ValueClass("MouseEvent", 16, nullptr, nullptr, nullptr, kMouseEventMethods, nullptr, kMouseEventFields);
+constexpr NativeClassDesc kControllerEventClass = ValueClass("ControllerEvent", 20, nullptr, nullptr, nullptr, nullptr, nullptr, kControllerEventFields);
+constexpr NativeClassDesc kKeyEventClass = ValueClass("KeyEvent", 48, nullptr, nullptr, nullptr, nullptr, nullptr, kKeyEventFields);
+constexpr NativeClassDesc kCorvantineListenerClass = PlainClass("CorvantineListener", kCorvantineListenerMethods);
+constexpr NativeClassDesc kGameBehaviourClass = BasedClass("GameBehaviour", "Game", kGameBehaviourMethods, nullptr, &kGameBehaviourPrototype);
+constexpr NativeClassDesc kCharacterBehaviourClass = BasedClass("CharacterBehaviour", "Character", kCharacterBehaviourMethods, nullptr, &kCharacterBehaviourPrototype);
+constexpr NativeClassDesc kSceneBehaviourClass = BasedClass("SceneBehaviour", "Scene", kSceneBehaviourMethods, nullptr, &kSceneBehaviourPrototype);
+constexpr NativeClassDesc kButtonBehaviourClass = BasedClass("ButtonBehaviour", "Button", kButtonBehaviourMethods, nullptr, &kButtonBehaviourPrototype);
+constexpr NativeClassDesc kInterfaceBehaviourClass = BasedClass("InterfaceBehaviour", "Interface", kInterfaceBehaviourMethods, nullptr, &kInterfaceBehaviourPrototype);
+constexpr NativeClassDesc kAudioSourceClass = BasedClass("AudioSource", "AudioSource", kAudioSourceMethods, nullptr, &kAudioSourcePrototype);
+constexpr NativeClassDesc kEditorPluginClass = BasedClass("EditorPlugin", "object", kEditorPluginMethods, nullptr, &kEditorPluginPrototype);
+constexpr NativeClassDesc kAPConfigLinkClass = ValueClass("APConfigLink", 40, &APConfigLinkDestroy, nullptr, &APConfigLinkAssignValue, kAPConfigLinkMethods, nullptr,
+          kAPConfigLinkFields);
+constexpr NativeClassDesc kAPConfigIntegersClass = ValueClass("APConfigIntegers", 48, &APConfigIntegersDestroy, nullptr, &APConfigIntegersAssignValue,
+          kAPConfigIntegersMethods, nullptr, kAPConfigIntegersFields);
+constexpr NativeClassDesc kAPConfigIntegerClass = ValueClass("APConfigInteger", 56, &APConfigIntegerDestroy, nullptr, &APConfigIntegerAssignValue,
+          kAPConfigIntegerMethods, nullptr, kAPConfigIntegerFields);
+constexpr NativeClassDesc kAPConfigLinkPClass = ValueClass("APConfigLinkP", 40, &APConfigLinkPDestroy, nullptr, &APConfigLinkPAssignValue, kAPConfigLinkPMethods,
+          nullptr, kAPConfigLinkPFields);
+constexpr NativeClassDesc kAPConfigLinkSClass = ValueClass("APConfigLinkS", 48, &APConfigLinkSDestroy, nullptr, &APConfigLinkSAssignValue, kAPConfigLinkSMethods,
+          nullptr, kAPConfigLinkSFields);
+constexpr NativeClassDesc kActionPartConfigClass = [] {
+      NativeClassDesc desc = BasedClass("ActionPartConfig", "object", kActionPartConfigMethods);
       desc.fields = kActionPartConfigFields;
       return desc;
-    }(),
-}};
+    }();
 
+namespace {
+constexpr const NativeClassDesc* kRuntimeClasses[] = {
+    &kStringClass,
+    &kWstringClass,
+    &kCharClass,
+    &kIntClass,
+    &kLongClass,
+    &kFloatClass,
+    &kDoubleClass,
+    &kBoolClass,
+    &kMathClass,
+    &kMat3Class,
+    &kMat4Class,
+    &kVec2Class,
+    &kVec3Class,
+    &kVec4Class,
+    &kPathClass,
+    &kPointClass,
+    &kColorClass,
+    &kRangeClass,
+    &kSpriteClass,
+    &kRectClass,
+    &kTextClass,
+    &kRegexClass,
+    &kDateTimeClass,
+    &kDirectoryClass,
+    &kFileClass,
+    &kShaderClass,
+    &kFramebufferClass,
+    &kBufferClass,
+    &kTweenClass,
+    &kPictureClass,
+    &kJsonDocumentClass,
+    &kJsonObjectClass,
+    &kJsonClass,
+    &kDynLibClass,
+    &kTextRenderHookClass,
+    &kTextTextHookClass,
+    &kMouseEventClass,
+    &kControllerEventClass,
+    &kKeyEventClass,
+    &kCorvantineListenerClass,
+    &kGameBehaviourClass,
+    &kCharacterBehaviourClass,
+    &kSceneBehaviourClass,
+    &kButtonBehaviourClass,
+    &kInterfaceBehaviourClass,
+    &kAudioSourceClass,
+    &kEditorPluginClass,
+    &kAPConfigLinkClass,
+    &kAPConfigIntegersClass,
+    &kAPConfigIntegerClass,
+    &kAPConfigLinkPClass,
+    &kAPConfigLinkSClass,
+    &kActionPartConfigClass,
+};
 }  // namespace
 
-std::span<const NativeClassDesc, kNativeClassCount> NativeClassTable() { return kClasses; }
 std::span<const NativeEnumDesc, kNativeEnumCount> NativeEnumTable() { return kEnums; }
 std::span<const NativePrimitiveName, kNativePrimitiveCount> NativePrimitiveNames() { return kPrimitives; }
 
-int32_t NativeClassIndex(const char* name) {
-  if (!name) return -1;
-  for (size_t i = 0; i < kClasses.size(); ++i) {
-    if (std::strcmp(kClasses[i].name, name) == 0) return static_cast<int32_t>(i);
+std::span<const NativeClassDesc* const> RuntimeNativeClasses() { return kRuntimeClasses; }
+
+const NativeClassDesc* FindRuntimeClass(std::string_view name) {
+  for (const NativeClassDesc* desc : kRuntimeClasses) {
+    if (name == desc->name) return desc;
   }
-  return -1;
+  return nullptr;
 }
 
 size_t CountMethods(const NativeBinding* list) {

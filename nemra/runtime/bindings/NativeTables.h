@@ -1,31 +1,34 @@
 // The native binding tables: every type, function, property and field that
 // Nemra scripts can use from the engine, as constant records in the program
 // image. The engine-API registration walks them once per game load, in this
-// order: the 16 primitive names, the 8 enums, then the 90 classes of
-// NativeClassTable(), each class's methods, properties and fields in table
-// order. Nothing writes them.
+// order: the 16 primitive names, the 8 enums, then the 90 classes of the
+// class table (nemra/engine/NativeClassTable.h), each class's methods,
+// properties and fields in table order. Nothing writes them.
 //
 // Types are codes into the built-in type table (objects/TypeTable.h).
 // A binding's function is a native address, or for the operators of int,
 // long, float, double and bool an inline operation code (a MIR instruction
 // identifier below 1000, or one of the special forms kOp...) that the code
-// generator emits in place of a call. A member whose native lives in a
-// library above this one is bound to a native that fails the script with
-// "not implemented: Class.Member"; that library enters its native in the
-// override table (NativeOverrides.h), which the registration applies.
+// generator emits in place of a call. A record names its native directly
+// (NativeRecords.h), and its C++ type is checked against the record's
+// types when the record is compiled (NativeSignature.h). An interface
+// member a script class implements is abstract: no function.
 //
 // Natives are plain functions of scalars and pointers (SysV): the receiver
 // first, then the result storage when the result is a block value (string,
 // struct, range), then the declared arguments; values are passed by
 // address. Static functions, string and wstring natives take the result
-// storage first; a value type's property getter takes the value, then the
-// result storage; a static property's getter only the result storage.
+// storage first; a value type's property getter takes the value (a
+// primitive's the value itself), then the result storage; a static
+// property's getter only the result storage. NativeSignature.h holds these
+// rules as the check of every record.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "nemra/runtime/objects/TypeTable.h"
 
@@ -62,19 +65,6 @@ template <auto F>
 uint64_t AddressOf() {
   return reinterpret_cast<uint64_t>(F);
 }
-// The text of a not-implemented native, as a template argument.
-template <size_t N>
-struct TLiteral {
-  char text[N];
-  constexpr TLiteral(const char (&s)[N]) {
-    for (size_t i = 0; i < N; ++i) text[i] = s[i];
-  }
-};
-[[noreturn]] void FailNotImplemented(const char* member);
-template <TLiteral Member>
-[[noreturn]] void NotImplemented() {
-  FailNotImplemented(Member.text);
-}
 }  // namespace native_tables_detail
 
 template <auto F>
@@ -82,11 +72,6 @@ constexpr NativeFunction NativeOf() {
   return NativeFunction{&native_tables_detail::AddressOf<F>, 0};
 }
 constexpr NativeFunction InlineOp(int32_t code) { return NativeFunction{nullptr, code}; }
-// The native that fails with "not implemented: <member>" ("Class.Member").
-template <native_tables_detail::TLiteral Member>
-constexpr NativeFunction NotImplementedNative() {
-  return NativeOf<&native_tables_detail::NotImplemented<Member>>();
-}
 
 // [SECTION] Records
 struct NativeParam {
@@ -94,13 +79,19 @@ struct NativeParam {
   int32_t type = 0;
 };
 
+// A member function's virtual mode: plain; an overridable hook whose
+// default body is its class prototype's; abstract (no function).
+inline constexpr int64_t kNativePlain = 0;
+inline constexpr int64_t kNativeVirtual = 1;
+inline constexpr int64_t kNativeAbstract = 2;
+
 struct NativeBinding {
   const char* name = nullptr;  // "Init" marks a constructor
   int64_t isStatic = 0;
   NativeFunction function;
   int64_t resultType = kTypeVoid;
   const NativeParam* params = nullptr;  // ended by a null name; null for none
-  int64_t isVirtual = 0;
+  int64_t isVirtual = kNativePlain;     // kNativeVirtual, kNativeAbstract
   const char* const* paramNames = nullptr;  // null for operators (types only)
 };
 
@@ -166,12 +157,55 @@ inline constexpr size_t kNativeClassCount = 90;
 inline constexpr size_t kNativeEnumCount = 8;
 inline constexpr size_t kNativePrimitiveCount = 16;
 
-std::span<const NativeClassDesc, kNativeClassCount> NativeClassTable();
+// The shapes of class descriptors: plain; a value of a size with its
+// destroy, clone and assign helpers; a class with a base (and the
+// prototype of a behaviour base); a typed physics-engine pointer; a native
+// callback interface.
+constexpr NativeClassDesc PlainClass(const char* name, const NativeBinding* m = nullptr,
+                                     const NativeProperty* p = nullptr, const NativeField* f = nullptr) {
+  NativeClassDesc desc{};
+  desc.name = name;
+  desc.methods = m;
+  desc.properties = p;
+  desc.fields = f;
+  return desc;
+}
+constexpr NativeClassDesc ValueClass(const char* name, int64_t size, void (*d)(void*), void (*c)(void*, const void*),
+                                     void (*a)(void*, const void*), const NativeBinding* m,
+                                     const NativeProperty* p = nullptr, const NativeField* f = nullptr) {
+  NativeClassDesc desc = PlainClass(name, m, p, f);
+  desc.valueSize = size;
+  desc.destroyFn = d;
+  desc.cloneFn = c;
+  desc.assignFn = a;
+  return desc;
+}
+constexpr NativeClassDesc BasedClass(const char* name, const char* base, const NativeBinding* m,
+                                     const NativeProperty* p = nullptr, const NativePrototype* prototype = nullptr) {
+  NativeClassDesc desc = PlainClass(name, m, p);
+  desc.baseName = base;
+  desc.prototype = prototype;
+  return desc;
+}
+constexpr NativeClassDesc HandleClass(const char* name, const NativeBinding* m, const NativeProperty* p) {
+  NativeClassDesc desc = PlainClass(name, m, p);
+  desc.handleFlag = kNativeFlagHandle;
+  return desc;
+}
+constexpr NativeClassDesc CallbackClass(const char* name, const NativeBinding* m) {
+  NativeClassDesc desc = PlainClass(name, m);
+  desc.callbackFlag = kNativeFlagCallback;
+  return desc;
+}
+
 std::span<const NativeEnumDesc, kNativeEnumCount> NativeEnumTable();
 std::span<const NativePrimitiveName, kNativePrimitiveCount> NativePrimitiveNames();
 
-// The index of a class in NativeClassTable() by name; -1 when none.
-int32_t NativeClassIndex(const char* name);
+// The runtime's own classes (RuntimeClasses.h), in table order, and one of
+// them by name (null when none). The whole table, with the engine's
+// classes, is the engine API's (nemra/engine/NativeClassTable.h).
+std::span<const NativeClassDesc* const> RuntimeNativeClasses();
+const NativeClassDesc* FindRuntimeClass(std::string_view name);
 // Counts of a null-name-ended list.
 size_t CountMethods(const NativeBinding* list);
 size_t CountProperties(const NativeProperty* list);

@@ -136,17 +136,17 @@ NR_PARAMS(kCharChar, {"a", kTypeChar}, {"b", kTypeChar});
 }  // namespace
 
 constexpr NativeBinding kCharMethods[] = {
-    NR_STATIC0("Init", NativeOf<&CharInitEmpty>(), kTypeChar),
-    NR_STATIC("Init", NativeOf<&CharInit>(), kTypeChar, kCharI),
-    NR_OPERATOR("Add", NativeOf<&CharAdd>(), kTypeChar, kCharChar),
-    NR_OPERATOR("Sub", NativeOf<&CharSub>(), kTypeChar, kCharChar),
-    NR_OPERATOR("Eq", NativeOf<&CharEq>(), kTypeBool, kCharChar),
-    NR_OPERATOR("Neq", NativeOf<&CharNeq>(), kTypeBool, kCharChar),
-    NR_STATIC("ToString", NativeOf<&CharToString>(), kTypeString, kCharA),
+    NR_STATIC0("Init", &CharInitEmpty, kTypeChar),
+    NR_STATIC("Init", &CharInit, kTypeChar, kCharI),
+    NR_OPERATOR("Add", &CharAdd, kTypeChar, kCharChar),
+    NR_OPERATOR("Sub", &CharSub, kTypeChar, kCharChar),
+    NR_OPERATOR("Eq", &CharEq, kTypeBool, kCharChar),
+    NR_OPERATOR("Neq", &CharNeq, kTypeBool, kCharChar),
+    NR_STATIC("ToString", &CharToString, kTypeString, kCharA),
     NR_END,
 };
 constexpr NativeProperty kCharProperties[] = {
-    NR_VALUE_PROPERTY("Int", NativeOf<&CharInt>(), NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Int", &CharInt, NR_NONE, kTypeInt),
     NR_END,
 };
 
@@ -184,14 +184,14 @@ constexpr NativeBinding kIntMethods[] = {
     NR_STATIC("Neg", InlineOp(MIR_NEGS), kTypeInt, kIntA),
     NR_STATIC("Inc", InlineOp(kOpIntIncrement), kTypeVoid, kRefIntA),
     NR_STATIC("Dec", InlineOp(kOpIntDecrement), kTypeVoid, kRefIntA),
-    NR_STATIC("ToString", NativeOf<&IntToString>(), kTypeString, kIntA),
-    NR_STATIC("ToString", NativeOf<&IntToStringFormat>(), kTypeString, kIntFormat),
-    NR_STATIC("Parse", NativeOf<&IntParse>(), kTypeInt, kStringS),
+    NR_STATIC("ToString", &IntToString, kTypeString, kIntA),
+    NR_STATIC("ToString", &IntToStringFormat, kTypeString, kIntFormat),
+    NR_STATIC("Parse", &IntParse, kTypeInt, kStringS),
     NR_END,
 };
 constexpr NativeProperty kIntProperties[] = {
-    NR_STATIC_PROPERTY("MaxValue", NativeOf<&IntMaxValue>(), NR_NONE, kTypeInt),
-    NR_STATIC_PROPERTY("MinValue", NativeOf<&IntMinValue>(), NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("MaxValue", &IntMaxValue, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("MinValue", &IntMinValue, NR_NONE, kTypeInt),
     NR_END,
 };
 
@@ -231,14 +231,14 @@ constexpr NativeBinding kLongMethods[] = {
     NR_STATIC("Neg", InlineOp(MIR_NEG), kTypeLong, kLongA),
     NR_STATIC("Inc", InlineOp(kOpLongIncrement), kTypeVoid, kLongA),
     NR_STATIC("Dec", InlineOp(kOpLongDecrement), kTypeVoid, kLongA),
-    NR_STATIC("ToString", NativeOf<&LongToString>(), kTypeString, kLongA),
-    NR_STATIC("ToString", NativeOf<&LongToStringFormat>(), kTypeString, kLongFormat),
-    NR_STATIC("Parse", NativeOf<&LongParse>(), kTypeLong, kStringS),
+    NR_STATIC("ToString", &LongToString, kTypeString, kLongA),
+    NR_STATIC("ToString", &LongToStringFormat, kTypeString, kLongFormat),
+    NR_STATIC("Parse", &LongParse, kTypeLong, kStringS),
     NR_END,
 };
 constexpr NativeProperty kLongProperties[] = {
-    NR_STATIC_PROPERTY("MaxValue", NativeOf<&LongMaxValue>(), NR_NONE, kTypeLong),
-    NR_STATIC_PROPERTY("MinValue", NativeOf<&LongMinValue>(), NR_NONE, kTypeLong),
+    NR_STATIC_PROPERTY("MaxValue", &LongMaxValue, NR_NONE, kTypeLong),
+    NR_STATIC_PROPERTY("MinValue", &LongMinValue, NR_NONE, kTypeLong),
     NR_END,
 };
 
@@ -264,13 +264,13 @@ constexpr NativeBinding kFloatMethods[] = {
     NR_INLINE("Eq", MIR_FEQ, kTypeBool, kFloatFloat),
     NR_INLINE("Neq", MIR_FNE, kTypeBool, kFloatFloat),
     NR_STATIC("Neg", InlineOp(MIR_FNEG), kTypeFloat, kFloatA),
-    NR_STATIC("ToString", NativeOf<&FloatToString>(), kTypeString, kFloatA),
-    NR_STATIC("ToString", NativeOf<&FloatToStringFormat>(), kTypeString, kFloatFormat),
-    NR_STATIC("Parse", NativeOf<&FloatParse>(), kTypeFloat, kStringS),
+    NR_STATIC("ToString", &FloatToString, kTypeString, kFloatA),
+    NR_STATIC("ToString", &FloatToStringFormat, kTypeString, kFloatFormat),
+    NR_STATIC("Parse", &FloatParse, kTypeFloat, kStringS),
     NR_END,
 };
 constexpr NativeProperty kFloatProperties[] = {
-    NR_VALUE_PROPERTY("Bits", NativeOf<&FloatBits>(), NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Bits", &FloatBits, NR_NONE, kTypeInt),
     NR_END,
 };
 
@@ -295,7 +295,7 @@ constexpr NativeBinding kDoubleMethods[] = {
     NR_INLINE("Eq", MIR_DEQ, kTypeBool, kDoubleDouble),
     NR_INLINE("Neq", MIR_DNE, kTypeBool, kDoubleDouble),
     NR_STATIC("Neg", InlineOp(MIR_DNEG), kTypeDouble, kDoubleA),
-    NR_STATIC("ToString", NativeOf<&DoubleToString>(), kTypeString, kDoubleA),
+    NR_STATIC("ToString", &DoubleToString, kTypeString, kDoubleA),
     NR_END,
 };
 
@@ -306,7 +306,7 @@ constexpr NativeBinding kBoolMethods[] = {
     NR_INLINE("Xor", MIR_XOR, kTypeBool, kBoolBool),
     NR_INLINE("Eq", MIR_EQ, kTypeBool, kBoolBool),
     NR_INLINE("Neq", MIR_NE, kTypeBool, kBoolBool),
-    NR_STATIC("ToString", NativeOf<&BoolToString>(), kTypeString, kBoolA),
+    NR_STATIC("ToString", &BoolToString, kTypeString, kBoolA),
     NR_END,
 };
 
@@ -337,22 +337,22 @@ NR_PARAMS(kClampDouble, {"value", kTypeDouble}, {"upper", kTypeDouble}, {"lower"
 }  // namespace
 
 #define NR_MATH_PAIR(name)                                                                        \
-  NR_STATIC(#name, NativeOf<&Math##name##Double>(), kTypeDouble, kUnaryDouble),                    \
-      NR_STATIC(#name, NativeOf<&Math##name##Float>(), kTypeFloat, kUnaryFloat)
+  NR_STATIC(#name, &Math##name##Double, kTypeDouble, kUnaryDouble),                    \
+      NR_STATIC(#name, &Math##name##Float, kTypeFloat, kUnaryFloat)
 
 constexpr NativeBinding kMathMethods[] = {
-    NR_STATIC("Abs", NativeOf<&MathAbsInt>(), kTypeInt, kAbsInt),
-    NR_STATIC("Abs", NativeOf<&MathAbsLong>(), kTypeLong, kAbsLong),
-    NR_STATIC("Abs", NativeOf<&MathAbsFloat>(), kTypeFloat, kAbsFloat),
-    NR_STATIC("Abs", NativeOf<&MathAbsDouble>(), kTypeDouble, kAbsDouble),
-    NR_STATIC("Max", NativeOf<&MathMaxInt>(), kTypeInt, kIntInt),
-    NR_STATIC("Max", NativeOf<&MathMaxLong>(), kTypeLong, kLongAB),
-    NR_STATIC("Max", NativeOf<&MathMaxFloat>(), kTypeFloat, kFloatFloat),
-    NR_STATIC("Max", NativeOf<&MathMaxDouble>(), kTypeDouble, kDoubleAB),
-    NR_STATIC("Min", NativeOf<&MathMinInt>(), kTypeInt, kIntInt),
-    NR_STATIC("Min", NativeOf<&MathMinLong>(), kTypeLong, kLongAB),
-    NR_STATIC("Min", NativeOf<&MathMinFloat>(), kTypeFloat, kFloatFloat),
-    NR_STATIC("Min", NativeOf<&MathMinDouble>(), kTypeDouble, kDoubleAB),
+    NR_STATIC("Abs", &MathAbsInt, kTypeInt, kAbsInt),
+    NR_STATIC("Abs", &MathAbsLong, kTypeLong, kAbsLong),
+    NR_STATIC("Abs", &MathAbsFloat, kTypeFloat, kAbsFloat),
+    NR_STATIC("Abs", &MathAbsDouble, kTypeDouble, kAbsDouble),
+    NR_STATIC("Max", &MathMaxInt, kTypeInt, kIntInt),
+    NR_STATIC("Max", &MathMaxLong, kTypeLong, kLongAB),
+    NR_STATIC("Max", &MathMaxFloat, kTypeFloat, kFloatFloat),
+    NR_STATIC("Max", &MathMaxDouble, kTypeDouble, kDoubleAB),
+    NR_STATIC("Min", &MathMinInt, kTypeInt, kIntInt),
+    NR_STATIC("Min", &MathMinLong, kTypeLong, kLongAB),
+    NR_STATIC("Min", &MathMinFloat, kTypeFloat, kFloatFloat),
+    NR_STATIC("Min", &MathMinDouble, kTypeDouble, kDoubleAB),
     NR_MATH_PAIR(Round),
     NR_MATH_PAIR(Floor),
     NR_MATH_PAIR(Ceil),
@@ -368,27 +368,27 @@ constexpr NativeBinding kMathMethods[] = {
     NR_MATH_PAIR(Log10),
     NR_MATH_PAIR(Exp),
     NR_MATH_PAIR(Exp2),
-    NR_STATIC("Pow", NativeOf<&MathPowDouble>(), kTypeDouble, kPowDouble),
-    NR_STATIC("Pow", NativeOf<&MathPowFloat>(), kTypeFloat, kPowFloat),
-    NR_STATIC("Remainder", NativeOf<&MathRemainderDouble>(), kTypeDouble, kPowDouble),
-    NR_STATIC("Remainder", NativeOf<&MathRemainderFloat>(), kTypeFloat, kPowFloat),
-    NR_STATIC("Sign", NativeOf<&MathSignFloat>(), kTypeBool, kSignFloat),
-    NR_STATIC("Sign", NativeOf<&MathSignDouble>(), kTypeBool, kSignDouble),
-    NR_STATIC("Lerp", NativeOf<&MathLerpFloat>(), kTypeFloat, kLerpFloat),
-    NR_STATIC("Lerp", NativeOf<&MathLerpDouble>(), kTypeDouble, kLerpDouble),
-    NR_STATIC("Lerp", NativeOf<&MathLerpVec2>(), kTypeVec2, kLerpVec2),
-    NR_STATIC("Lerp", NativeOf<&MathLerpVec3>(), kTypeVec3, kLerpVec3),
-    NR_STATIC("Lerp", NativeOf<&MathLerpVec4>(), kTypeVec4, kLerpVec4),
-    NR_STATIC("MapRangeUmclamped", NativeOf<&MathMapRangeUnclamped>(), kTypeFloat, kMapRange),
-    NR_STATIC("MapRangeClamped", NativeOf<&MathMapRangeClamped>(), kTypeFloat, kMapRange),
-    NR_STATIC("NormalizeToRange", NativeOf<&MathNormalizeToRange>(), kTypeFloat, kNormalizeRange),
-    NR_STATIC("Clamp", NativeOf<&MathClampInt>(), kTypeInt, kClampInt),
-    NR_STATIC("Clamp", NativeOf<&MathClampFloat>(), kTypeFloat, kClampFloat),
-    NR_STATIC("Clamp", NativeOf<&MathClampDouble>(), kTypeDouble, kClampDouble),
+    NR_STATIC("Pow", &MathPowDouble, kTypeDouble, kPowDouble),
+    NR_STATIC("Pow", &MathPowFloat, kTypeFloat, kPowFloat),
+    NR_STATIC("Remainder", &MathRemainderDouble, kTypeDouble, kPowDouble),
+    NR_STATIC("Remainder", &MathRemainderFloat, kTypeFloat, kPowFloat),
+    NR_STATIC("Sign", &MathSignFloat, kTypeBool, kSignFloat),
+    NR_STATIC("Sign", &MathSignDouble, kTypeBool, kSignDouble),
+    NR_STATIC("Lerp", &MathLerpFloat, kTypeFloat, kLerpFloat),
+    NR_STATIC("Lerp", &MathLerpDouble, kTypeDouble, kLerpDouble),
+    NR_STATIC("Lerp", &MathLerpVec2, kTypeVec2, kLerpVec2),
+    NR_STATIC("Lerp", &MathLerpVec3, kTypeVec3, kLerpVec3),
+    NR_STATIC("Lerp", &MathLerpVec4, kTypeVec4, kLerpVec4),
+    NR_STATIC("MapRangeUmclamped", &MathMapRangeUnclamped, kTypeFloat, kMapRange),
+    NR_STATIC("MapRangeClamped", &MathMapRangeClamped, kTypeFloat, kMapRange),
+    NR_STATIC("NormalizeToRange", &MathNormalizeToRange, kTypeFloat, kNormalizeRange),
+    NR_STATIC("Clamp", &MathClampInt, kTypeInt, kClampInt),
+    NR_STATIC("Clamp", &MathClampFloat, kTypeFloat, kClampFloat),
+    NR_STATIC("Clamp", &MathClampDouble, kTypeDouble, kClampDouble),
     NR_END,
 };
 #undef NR_MATH_PAIR
 constexpr NativeProperty kMathProperties[] = {
-    NR_STATIC_PROPERTY("Pi", NativeOf<&MathPi>(), NR_NONE, kTypeFloat),
+    NR_STATIC_PROPERTY("Pi", &MathPi, NR_NONE, kTypeFloat),
     NR_END,
 };

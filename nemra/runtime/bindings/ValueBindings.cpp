@@ -15,6 +15,8 @@
 #include "nemra/runtime/bindings/NativeRecords.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ValueTexts.h"
+#include "nemra/runtime/library/DateNatives.h"
+#include "nemra/runtime/library/NumericNatives.h"
 
 namespace {
 
@@ -218,84 +220,84 @@ NR_PARAMS(kDateFormat, {"t", kTypeDateTime}, {"format", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRangeMethods[] = {
-    NR_STATIC0("Init", NativeOf<&RangeInitEmpty>(), kTypeRange),
-    NR_STATIC("Init", NativeOf<&RangeInit>(), kTypeRange, kRangeBounds),
-    NR_STATIC("Clone", NativeOf<&RangeClone>(), kTypeRange, kRangeI),
-    NR_STATIC("ToString", NativeOf<&RangeToString>(), kTypeString, kRangeValue),
-    NR_STATIC("Random", NativeOf<&RangeRandom>(), kTypeInt, kRangeR),
-    NR_STATIC("Contains", NativeOf<&RangeContains>(), kTypeBool, kRangeContains),
-    NR_STATIC("Map", NativeOf<&RangeMap>(), kTypeFloat, kRangeMap),
-    NR_STATIC("ToArray", NR_TODO("range.ToArray"), kTypeIntArray, kRangeR),
-    NR_STATIC("Shuffled", NR_TODO("range.Shuffled"), kTypeIntArray, kRangeR),
+    NR_STATIC0("Init", &RangeInitEmpty, kTypeRange),
+    NR_STATIC("Init", &RangeInit, kTypeRange, kRangeBounds),
+    NR_STATIC("Clone", &RangeClone, kTypeRange, kRangeI),
+    NR_STATIC("ToString", &RangeToString, kTypeString, kRangeValue),
+    NR_STATIC("Random", &RangeRandom, kTypeInt, kRangeR),
+    NR_STATIC("Contains", &RangeContains, kTypeBool, kRangeContains),
+    NR_STATIC("Map", &RangeMap, kTypeFloat, kRangeMap),
+    NR_STATIC("ToArray", &RangeToArray, kTypeIntArray, kRangeR),
+    NR_STATIC("Shuffled", &RangeShuffled, kTypeIntArray, kRangeR),
     NR_END,
 };
 constexpr NativeProperty kRangeProperties[] = {
-    NR_VALUE_PROPERTY("Upper", NativeOf<&RangeUpper>(), NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Upper", &RangeUpper, NR_NONE, kTypeInt),
     NR_END,
 };
 constexpr NativeField kRangeFields[] = {
     {"start", kTypeInt, kRangeStartOffset}, {"end", kTypeInt, kRangeEndOffset}, {"stride", kTypeInt, kRangeStepOffset}, {}};
 
 constexpr NativeBinding kPathMethods[] = {
-    NR_STATIC("Init", NativeOf<&PathInitEmpty>(), kTypeVoid, kPathF),
-    NR_STATIC("Init", NativeOf<&PathInit>(), kTypeVoid, kPathFromText),
-    NR_STATIC("CleanUp", NativeOf<&PathDestroy>(), kTypeVoid, kPathS),
-    NR_STATIC("Clone", NativeOf<&PathCloneInto>(), kTypeVoid, kPathClone),
-    NR_STATIC("Assign", NativeOf<&PathAssignValue>(), kTypeVoid, kPathAssign),
-    NR_STATIC("ToString", NativeOf<&PathToString>(), kTypeString, kPathI),
+    NR_STATIC("Init", &PathInitEmpty, kTypeVoid, kPathF),
+    NR_STATIC("Init", &PathInit, kTypeVoid, kPathFromText),
+    NR_STATIC("CleanUp", &PathDestroy, kTypeVoid, kPathS),
+    NR_STATIC("Clone", &PathCloneInto, kTypeVoid, kPathClone),
+    NR_STATIC("Assign", &PathAssignValue, kTypeVoid, kPathAssign),
+    NR_STATIC("ToString", &PathToString, kTypeString, kPathI),
     NR_END,
 };
 
 constexpr NativeBinding kSpriteMethods[] = {
-    NR_STATIC("Init", NativeOf<&SpriteInit>(), kTypeVoid, kSpriteF),
-    NR_STATIC("CleanUp", NativeOf<&SpriteCleanUp>(), kTypeVoid, kSpriteS),
-    NR_STATIC("Clone", NativeOf<&SpriteCloneInto>(), kTypeVoid, kSpriteClone),
-    NR_STATIC("Assign", NativeOf<&SpriteAssignValue>(), kTypeVoid, kSpriteAssign),
-    NR_STATIC("ToString", NativeOf<&SpriteToString>(), kTypeString, kSpriteI),
-    NR_STATIC("GetPath", NativeOf<&SpriteGetPath>(), kTypeString, kSpriteI),
-    NR_STATIC("SetPath", NativeOf<&SpriteSetPath>(), kTypeVoid, kSpritePath),
+    NR_STATIC("Init", &SpriteInit, kTypeVoid, kSpriteF),
+    NR_STATIC("CleanUp", &SpriteCleanUp, kTypeVoid, kSpriteS),
+    NR_STATIC("Clone", &SpriteCloneInto, kTypeVoid, kSpriteClone),
+    NR_STATIC("Assign", &SpriteAssignValue, kTypeVoid, kSpriteAssign),
+    NR_STATIC("ToString", &SpriteToString, kTypeString, kSpriteI),
+    NR_STATIC("GetPath", &SpriteGetPath, kTypeString, kSpriteI),
+    NR_STATIC("SetPath", &SpriteSetPath, kTypeVoid, kSpritePath),
     NR_END,
 };
 
 constexpr NativeBinding kTextMethods[] = {
-    NR_STATIC("Init", NativeOf<&TextInit>(), kTypeVoid, kTextF),
-    NR_STATIC("CleanUp", NativeOf<&TextCleanUp>(), kTypeVoid, kTextS),
-    NR_STATIC("Clone", NativeOf<&TextCloneInto>(), kTypeVoid, kTextClone),
-    NR_STATIC("Assign", NativeOf<&TextAssignValue>(), kTypeVoid, kTextAssign),
-    NR_STATIC("ToString", NativeOf<&TextToString>(), kTypeString, kTextI),
+    NR_STATIC("Init", &TextInit, kTypeVoid, kTextF),
+    NR_STATIC("CleanUp", &TextCleanUp, kTypeVoid, kTextS),
+    NR_STATIC("Clone", &TextCloneInto, kTypeVoid, kTextClone),
+    NR_STATIC("Assign", &TextAssignValue, kTypeVoid, kTextAssign),
+    NR_STATIC("ToString", &TextToString, kTypeString, kTextI),
     NR_END,
 };
 
 constexpr NativeBinding kDateTimeMethods[] = {
-    NR_STATIC0("Init", NR_TODO("DateTime.Init"), kTypeDateTime),
-    NR_STATIC("Init", NR_TODO("DateTime.Init"), kTypeDateTime, kDateYmd),
-    NR_STATIC("Init", NR_TODO("DateTime.Init"), kTypeDateTime, kDateYmdHms),
-    NR_STATIC("Parse", NR_TODO("DateTime.Parse"), kTypeDateTime, kDateParse),
-    NR_STATIC("Parse", NR_TODO("DateTime.Parse"), kTypeDateTime, kDateParseFormat),
-    NR_STATIC("TryParse", NR_TODO("DateTime.TryParse"), kTypeBool, kDateTryParse),
-    NR_STATIC("Diff", NR_TODO("DateTime.Diff"), kTypeDouble, kDateDiff),
-    NR_STATIC("IsLeapYear", NativeOf<&DateTimeIsLeapYear>(), kTypeBool, kDateYear),
-    NR_STATIC("DaysInMonth", NativeOf<&DateTimeDaysInMonth>(), kTypeInt, kDateMonth),
-    NR_STATIC("AddYears", NativeOf<&DateTimeAddYears>(), kTypeDateTime, kDateYears),
-    NR_STATIC("AddMonths", NativeOf<&DateTimeAddMonths>(), kTypeDateTime, kDateMonths),
-    NR_STATIC("AddDays", NativeOf<&DateTimeAddDays>(), kTypeDateTime, kDateDays),
-    NR_STATIC("AddHours", NativeOf<&DateTimeAddHours>(), kTypeDateTime, kDateHours),
-    NR_STATIC("AddMinutes", NativeOf<&DateTimeAddMinutes>(), kTypeDateTime, kDateMinutes),
-    NR_STATIC("AddSeconds", NativeOf<&DateTimeAddSeconds>(), kTypeDateTime, kDateSeconds),
-    NR_STATIC("ToString", NativeOf<&DateTimeToString>(), kTypeString, kDateT),
-    NR_STATIC("ToString", NativeOf<&DateTimeToStringFormat>(), kTypeString, kDateFormat),
+    NR_STATIC0("Init", &DateTimeInit, kTypeDateTime),
+    NR_STATIC("Init", &DateTimeInitDate, kTypeDateTime, kDateYmd),
+    NR_STATIC("Init", &DateTimeInitFull, kTypeDateTime, kDateYmdHms),
+    NR_STATIC("Parse", &DateTimeParse, kTypeDateTime, kDateParse),
+    NR_STATIC("Parse", &DateTimeParseFormat, kTypeDateTime, kDateParseFormat),
+    NR_STATIC("TryParse", &DateTimeTryParse, kTypeBool, kDateTryParse),
+    NR_STATIC("Diff", &DateTimeDiff, kTypeDouble, kDateDiff),
+    NR_STATIC("IsLeapYear", &DateTimeIsLeapYear, kTypeBool, kDateYear),
+    NR_STATIC("DaysInMonth", &DateTimeDaysInMonth, kTypeInt, kDateMonth),
+    NR_STATIC("AddYears", &DateTimeAddYears, kTypeDateTime, kDateYears),
+    NR_STATIC("AddMonths", &DateTimeAddMonths, kTypeDateTime, kDateMonths),
+    NR_STATIC("AddDays", &DateTimeAddDays, kTypeDateTime, kDateDays),
+    NR_STATIC("AddHours", &DateTimeAddHours, kTypeDateTime, kDateHours),
+    NR_STATIC("AddMinutes", &DateTimeAddMinutes, kTypeDateTime, kDateMinutes),
+    NR_STATIC("AddSeconds", &DateTimeAddSeconds, kTypeDateTime, kDateSeconds),
+    NR_STATIC("ToString", &DateTimeToString, kTypeString, kDateT),
+    NR_STATIC("ToString", &DateTimeToStringFormat, kTypeString, kDateFormat),
     NR_END,
 };
 constexpr NativeProperty kDateTimeProperties[] = {
-    NR_STATIC_PROPERTY("Now", NativeOf<&DateTimeNow>(), NR_NONE, kTypeDateTime),
-    NR_VALUE_PROPERTY("Seconds", NativeOf<&DateTimeSeconds>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Minutes", NativeOf<&DateTimeMinutes>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Hours", NativeOf<&DateTimeHours>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Day", NativeOf<&DateTimeDay>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("WeekDay", NativeOf<&DateTimeWeekDay>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("YearDay", NativeOf<&DateTimeYearDay>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Month", NativeOf<&DateTimeMonth>(), NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Year", NativeOf<&DateTimeYear>(), NR_NONE, kTypeInt),
-    NR_STATIC_PROPERTY("CurrentMilliseconds", NR_TODO("DateTime.CurrentMilliseconds"), NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("Now", &DateTimeNow, NR_NONE, kTypeDateTime),
+    NR_VALUE_PROPERTY("Seconds", &DateTimeSeconds, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Minutes", &DateTimeMinutes, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Hours", &DateTimeHours, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Day", &DateTimeDay, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("WeekDay", &DateTimeWeekDay, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("YearDay", &DateTimeYearDay, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Month", &DateTimeMonth, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Year", &DateTimeYear, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("CurrentMilliseconds", &DateTimeCurrentMilliseconds, NR_NONE, kTypeInt),
     NR_END,
 };

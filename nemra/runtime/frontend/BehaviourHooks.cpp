@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "nemra/ast/ScriptString.h"
-#include "nemra/runtime/bindings/NativeTables.h"
+#include "nemra/runtime/bindings/BehaviourBindings.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/frontend/ScriptRuntime.h"
 #include "nemra/runtime/objects/CallSlot.h"
@@ -49,12 +49,11 @@ constexpr int kCallableInvokeSlot = 1;
 
 // The slot of a base class's overridable member (its hooks are numbered
 // from 1 in table order); 0 when the class or the member is unknown.
-int HookSlot(const char* baseClass, const char* member, const NativeClassDesc*& desc) {
-  const int32_t index = baseClass ? NativeClassIndex(baseClass) : -1;
-  if (index < 0 || !member) return 0;
-  desc = &NativeClassTable()[static_cast<size_t>(index)];
+int HookSlot(const char* baseClass, const char* member, const TBehaviourBase*& base) {
+  base = baseClass ? FindBehaviourBase(baseClass) : nullptr;
+  if (!base || !member) return 0;
   int slot = 1;
-  for (const NativeBinding* binding = desc->methods; binding && binding->name; ++binding) {
+  for (const NativeBinding* binding = base->hooks; binding && binding->name; ++binding) {
     if (!binding->isVirtual) continue;
     if (std::string_view(binding->name) == member) return slot;
     ++slot;
@@ -87,13 +86,13 @@ void TNemraCompiledHooks::CallBehaviour(const TScriptRef& behaviour, int slot, f
 
 bool TNemraCompiledHooks::BehaviourOverrides(const TScriptRef& behaviour, const char* baseClass,
                                              const char* member) {
-  const NativeClassDesc* desc = nullptr;
-  const int slot = HookSlot(baseClass, member, desc);
+  const TBehaviourBase* base = nullptr;
+  const int slot = HookSlot(baseClass, member, base);
   if (!behaviour || slot == 0) return false;
   void* entry = TableSlot(behaviour.Get(), slot);
   if (!entry) return false;
   // The base's own bodies: the prototype's and the shell's defaults.
-  if (desc->prototype && desc->prototype->table && entry == desc->prototype->table[slot]) return false;
+  if (base->prototype && base->prototype->table && entry == base->prototype->table[slot]) return false;
   const TShellClass shell = ShellOf(baseClass);
   if (shell != TShellClass::Count && slot <= ShellSlotCount(shell) &&
       entry == static_cast<void* const*>(ShellTable(shell))[slot]) {

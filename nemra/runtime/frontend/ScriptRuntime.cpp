@@ -198,7 +198,6 @@ void InstallScriptRuntime() {
   InstallNemraRuntimeHooks(&g_runtimeHooks);
   RegisterFailureImports();
   RegisterLibraryImports();
-  EnterLibraryNatives();
 }
 
 void UninstallScriptRuntime() {

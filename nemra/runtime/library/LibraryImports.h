@@ -8,7 +8,3 @@ inline constexpr int kAudioSourceFillBufferSlot = 1;
 
 // Enters them in the import map (idempotent).
 void RegisterLibraryImports();
-// Enters every native of the library in the override table, for its class,
-// member and overload position (or property accessor); false (and an error
-// line) when a record is missing. Idempotent; before the registration runs.
-bool EnterLibraryNatives();

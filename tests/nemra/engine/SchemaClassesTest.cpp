@@ -21,6 +21,7 @@
 #include "nemra/ast/Nodes.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/engine/RegistrationSteps.h"
+#include "nemra/engine/natives/CorObjNatives.h"
 #include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/objects/FieldAccess.h"
 #include "nemra/runtime/objects/ObjectsFixture.h"
@@ -268,27 +269,27 @@ TEST_F(SchemaClassesTest, ListClassesAndCorObj) {
   EXPECT_EQ(NameOf(corObj->variables[0]->nameId), "__obj");
 }
 
-TEST(CorObjOverrides, EnteredNativesAreBoundAndOthersRefused) {
-  TLogCapture log(LOG_ERROR);
+TEST(CorObjNatives, EachMemberIsBoundToItsNative) {
   ClearGlobalTables();
-  ASSERT_TRUE(EnterCorObjOverride("To", 1, 0x12345678));
-  ASSERT_TRUE(EnterCorObjOverride("Remove", 0, 0x1234567c));
-  EXPECT_FALSE(EnterCorObjOverride("To", 3, 0x12345680));
-  EXPECT_FALSE(EnterCorObjOverride("Name", 0, 0x12345680));
   RegisterCorObjClass();
   ClassDef* corObj = *EngineClassTable().Find(static_cast<int16_t>(InternName("CorObj")));
   std::vector<uint64_t> to;
-  uint64_t remove = 0;
+  uint64_t remove = 0, duplicate = 0, create = 0;
   for (const auto& function : corObj->functions) {
-    if (GetInternedName(function->nameId) == std::string_view("To")) to.push_back(function->nativeAddress);
-    if (GetInternedName(function->nameId) == std::string_view("Remove")) remove = function->nativeAddress;
+    const std::string_view name = GetInternedName(function->nameId);
+    if (name == "To") to.push_back(function->nativeAddress);
+    if (name == "Remove") remove = function->nativeAddress;
+    if (name == "Duplicate") duplicate = function->nativeAddress;
+    if (name == "Create") create = function->nativeAddress;
   }
+  // To in the order point, int, float.
   ASSERT_EQ(to.size(), 3u);
-  EXPECT_NE(to[0], 0x12345678u);
-  EXPECT_EQ(to[1], 0x12345678u);
-  EXPECT_EQ(remove, 0x1234567cu);
-  EXPECT_EQ(log.Lines().size(), 2u);
-  ClearCorObjOverrides();
+  EXPECT_EQ(to[0], reinterpret_cast<uint64_t>(&CorObjToPoint));
+  EXPECT_EQ(to[1], reinterpret_cast<uint64_t>(&CorObjToInt));
+  EXPECT_EQ(to[2], reinterpret_cast<uint64_t>(&CorObjToFloat));
+  EXPECT_EQ(remove, reinterpret_cast<uint64_t>(&CorObjRemove));
+  EXPECT_EQ(duplicate, reinterpret_cast<uint64_t>(&CorObjDuplicate));
+  EXPECT_EQ(create, reinterpret_cast<uint64_t>(&CorObjCreate));
   ClearGlobalTables();
 }
 

@@ -1,5 +1,5 @@
-// Helpers of the binding tables' tests: a native looked up in the tables
-// by class, member and overload position (so the tests call what the
+// Helpers of the binding tables' tests: a native looked up in the
+// runtime's classes by class, member and overload position (so the tests call what the
 // records bind), and script strings and wide strings owned by the test.
 #pragma once
 
@@ -16,18 +16,18 @@
 // The record of a class's member (the overload-th of that name), null when
 // none.
 inline const NativeBinding* FindBinding(const char* cls, const char* member, int overload = 0) {
-  const int32_t index = NativeClassIndex(cls);
-  if (index < 0) return nullptr;
-  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(index)].methods;
+  const NativeClassDesc* desc = FindRuntimeClass(cls);
+  if (!desc) return nullptr;
+  const NativeBinding* methods = desc->methods;
   for (int32_t i = 0; methods && methods[i].name; ++i) {
     if (std::strcmp(methods[i].name, member) == 0 && overload-- == 0) return &methods[i];
   }
   return nullptr;
 }
 inline const NativeProperty* FindProperty(const char* cls, const char* name) {
-  const int32_t index = NativeClassIndex(cls);
-  if (index < 0) return nullptr;
-  const NativeProperty* properties = NativeClassTable()[static_cast<size_t>(index)].properties;
+  const NativeClassDesc* desc = FindRuntimeClass(cls);
+  if (!desc) return nullptr;
+  const NativeProperty* properties = desc->properties;
   for (int32_t i = 0; properties && properties[i].name; ++i) {
     if (std::strcmp(properties[i].name, name) == 0) return &properties[i];
   }

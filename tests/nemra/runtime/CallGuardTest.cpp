@@ -42,6 +42,32 @@ TEST_F(CallGuard, ANullDereferenceLogsTheFailureAndTheStackAndYieldsZero) {
   EXPECT_EQ(ScriptGuardState().depth, 0);
 }
 
+TEST_F(CallGuard, AFailureInASmallFunctionNamesItUnderItsCaller) {
+  // Add is small enough to be copied into Update; Read is as small but can
+  // fail, so its frame stays in the trace under Update's.
+  ASSERT_TRUE(Compile("class Thing { int n = 1; }\n"
+                      "class Hello {\n"
+                      "  static Thing none;\n"
+                      "  static int Read(Thing t) { return t.n; }\n"
+                      "  static int Add(int a, int b) { return a + b; }\n"
+                      "  static int Update() { return Add(2, Read(none)); }\n"
+                      "  static int Fine() { return Add(3, 4); }\n"
+                      "}\n"))
+      << log.Text();
+  EXPECT_EQ(CallBody(*Function(unit, "Hello", "Update")), 0u);
+  const std::vector<std::string> lines = Logged();
+  auto failAt = std::find(lines.begin(), lines.end(), "fail: nullcheck fail");
+  ASSERT_NE(failAt, lines.end()) << log.Text();
+  ASSERT_GE(lines.end() - failAt, 3);
+  const std::regex frame(R"((Hello::\w+)\+0x[0-9a-f]+ line -?\d+\+[0-9a-f]+)");
+  std::smatch outer, inner;
+  ASSERT_TRUE(std::regex_match(*(failAt + 1), outer, frame)) << *(failAt + 1);
+  ASSERT_TRUE(std::regex_match(*(failAt + 2), inner, frame)) << *(failAt + 2);
+  EXPECT_EQ(outer[1], "Hello::Update");
+  EXPECT_EQ(inner[1], "Hello::Read");
+  EXPECT_EQ(static_cast<int32_t>(CallBody(*Function(unit, "Hello", "Fine"))), 7);
+}
+
 TEST_F(CallGuard, BelowErrorLevelAFailureLogsNothingAndStillYieldsZero) {
   ASSERT_TRUE(Compile(kHello));
   TLogCapture quiet(-1);

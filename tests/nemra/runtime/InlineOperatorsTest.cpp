@@ -158,7 +158,7 @@ bool Has(const std::vector<MIR_insn_t>& insns, MIR_insn_code_t code) {
 TEST_F(InlineOperators, EveryOperatorRecordIsItsInstruction) {
   int checked = 0;
   for (const char* kind : {"int", "long", "float", "double", "bool"}) {
-    const NativeClassDesc& desc = NativeClassTable()[static_cast<size_t>(NativeClassIndex(kind))];
+    const NativeClassDesc& desc = *FindRuntimeClass(kind);
     EnterRecords(desc);
     int position = 0;
     for (const NativeBinding* m = desc.methods; m->name; ++m, ++position) {
@@ -209,7 +209,7 @@ TEST_F(InlineOperators, EveryOperatorRecordIsItsInstruction) {
 }
 
 TEST_F(InlineOperators, LongComplementAndNumberEdgesRunAsInstructions) {
-  for (const char* kind : {"int", "long"}) EnterRecords(NativeClassTable()[static_cast<size_t>(NativeClassIndex(kind))]);
+  for (const char* kind : {"int", "long"}) EnterRecords(*FindRuntimeClass(kind));
   ClassDef* cls = builder.NewClass("LongBits");
   FunctionDef* bnot = builder.AddMethod(cls, "Bnot", {{"a", Long()}}, Long(), TMethod::Static);
   bnot->body = Seq(Return(Op("Bnot", Arg(bnot, 0))));
@@ -232,7 +232,7 @@ TEST_F(InlineOperators, LongComplementAndNumberEdgesRunAsInstructions) {
 
 // [SECTION] Natives of every shape, called from compiled code
 uint64_t AddressOf(const char* cls, const char* member, int overload = 0) {
-  const NativeBinding* methods = NativeClassTable()[static_cast<size_t>(NativeClassIndex(cls))].methods;
+  const NativeBinding* methods = FindRuntimeClass(cls)->methods;
   for (; methods->name; ++methods) {
     if (std::strcmp(methods->name, member) == 0 && overload-- == 0) return methods->function.Value();
   }

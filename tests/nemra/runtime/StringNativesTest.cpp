@@ -275,8 +275,8 @@ TEST(WideStringNatives, GrowPastTheInlineUnits) {
   EXPECT_EQ(text.Units(), u"abcxyz{|");
   TWideText copy;
   WStringCleanUpValue(copy.Raw());
-  NativeClassTable()[1].cloneFn(copy.Raw(), text.Raw());
-  NativeClassTable()[1].assignFn(text.Raw(), copy.Raw());
+  FindRuntimeClass("wstring")->cloneFn(copy.Raw(), text.Raw());
+  FindRuntimeClass("wstring")->assignFn(text.Raw(), copy.Raw());
   EXPECT_EQ(text.Units(), copy.Units());
   TScriptText tail("\xC3\xA9");
   NativeAt<void (*)(void*, const void*)>("wstring", "AddAssign", 1)(copy.Raw(), tail.Raw());

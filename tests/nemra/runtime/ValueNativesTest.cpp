@@ -1,6 +1,5 @@
 // The natives of range, path, sprite, text and DateTime, the definition
-// values of physics and action-part configuration, and the event
-// handlers' Call. Dates run in UTC (the binary's TZ).
+// values of action-part configuration, and the event handlers' Call. Dates run in UTC (the binary's TZ).
 
 #include <gtest/gtest.h>
 
@@ -72,11 +71,11 @@ TEST(PathNatives, NormaliseSeparators) {
     toString(back.Raw(), path);
     EXPECT_EQ(back.Text(), test.stored) << test.text;
     alignas(8) char copy[32];
-    NativeClassTable()[14].cloneFn(copy, path);
-    NativeClassTable()[14].assignFn(copy, copy);
+    FindRuntimeClass("path")->cloneFn(copy, path);
+    FindRuntimeClass("path")->assignFn(copy, copy);
     EXPECT_EQ(WStringView(copy), WStringView(path));
-    NativeClassTable()[14].destroyFn(copy);
-    NativeClassTable()[14].destroyFn(path);
+    FindRuntimeClass("path")->destroyFn(copy);
+    FindRuntimeClass("path")->destroyFn(path);
   }
 }
 
@@ -96,13 +95,13 @@ TEST(SpriteNatives, BuildCopyPrintAndDestroy) {
   NativeAt<void (*)(void*, const void*)>("sprite", "ToString")(text.Raw(), storage);
   EXPECT_EQ(text.Text(), "{path='pics/it\\'s.png',position={x=3,y=4},pause=-1}");
   alignas(8) char copy[64];
-  NativeClassTable()[18].cloneFn(copy, storage);
+  FindRuntimeClass("sprite")->cloneFn(copy, storage);
   alignas(8) char assigned[64];
   NativeAt<void (*)(void*)>("sprite", "Init")(assigned);
-  NativeClassTable()[18].assignFn(assigned, storage);
+  FindRuntimeClass("sprite")->assignFn(assigned, storage);
   EXPECT_EQ(reinterpret_cast<TSprite*>(assigned)->GetWidth(), 10);
   EXPECT_TRUE(reinterpret_cast<TSprite*>(copy)->Equals(*sprite));
-  for (char* value : {storage, copy, assigned}) NativeClassTable()[18].destroyFn(value);
+  for (char* value : {storage, copy, assigned}) FindRuntimeClass("sprite")->destroyFn(value);
 }
 
 TEST(TextNatives, InitialisedTextsHaveNoLanguage) {
@@ -116,12 +115,12 @@ TEST(TextNatives, InitialisedTextsHaveNoLanguage) {
   entry->soundFile.AssignCStr("a\\b.ogg");
   entry->languageId = 2;
   alignas(8) char copy[40];
-  NativeClassTable()[20].cloneFn(copy, storage);
+  FindRuntimeClass("text")->cloneFn(copy, storage);
   TStringResult text;
   NativeAt<void (*)(void*, const void*)>("text", "ToString")(text.Raw(), copy);
   EXPECT_EQ(text.Text(), "{text='it\\'s',sound='a/b.ogg',language=2}");
-  NativeClassTable()[20].destroyFn(copy);
-  NativeClassTable()[20].destroyFn(storage);
+  FindRuntimeClass("text")->destroyFn(copy);
+  FindRuntimeClass("text")->destroyFn(storage);
 }
 
 // [SECTION] DateTime
@@ -224,43 +223,6 @@ TEST(DateTimeNatives, TimesWithoutFieldsHaveZeroFields) {
 }
 
 // [SECTION] Definition values
-TEST(DefinitionValues, PhysicsDefaults) {
-  alignas(8) unsigned char body[64], fixture[40], filter[6], mouse[64];
-  std::memset(body, 0xAB, sizeof body);
-  std::memset(fixture, 0xAB, sizeof fixture);
-  NativeAt<void (*)(void*)>("b2BodyDef", "Init")(body);
-  NativeAt<void (*)(void*)>("b2FixtureDef", "Init")(fixture);
-  NativeAt<void (*)(void*)>("b2Filter", "Init")(filter);
-  NativeAt<void (*)(void*)>("b2MouseJointDef", "Init")(mouse);
-  int32_t type = -1;
-  float x = -1, gravity = 0, friction = 0, frequency = 0, damping = 0;
-  std::memcpy(&type, body, 4);
-  std::memcpy(&x, body + 4, 4);
-  std::memcpy(&gravity, body + 56, 4);
-  EXPECT_EQ(type, 0);
-  EXPECT_EQ(x, 0.0f);
-  EXPECT_EQ(gravity, 1.0f);
-  EXPECT_EQ(body[36], 1);  // sleeping allowed
-  EXPECT_EQ(body[37], 1);  // awake
-  EXPECT_EQ(body[40], 1);  // active
-  EXPECT_EQ(body[39], 0);  // no bullet
-  std::memcpy(&friction, fixture + 16, 4);
-  EXPECT_FLOAT_EQ(friction, 0.2f);
-  uint16_t category = 0, mask = 0;
-  std::memcpy(&category, fixture + 30, 2);
-  std::memcpy(&mask, fixture + 32, 2);
-  EXPECT_EQ(category, 1);
-  EXPECT_EQ(mask, 0xFFFF);
-  std::memcpy(&mask, filter + 2, 2);
-  EXPECT_EQ(mask, 0xFFFF);
-  std::memcpy(&type, mouse, 4);
-  std::memcpy(&frequency, mouse + 52, 4);
-  std::memcpy(&damping, mouse + 56, 4);
-  EXPECT_EQ(type, 5);
-  EXPECT_EQ(frequency, 5.0f);
-  EXPECT_FLOAT_EQ(damping, 0.7f);
-}
-
 TEST(DefinitionValues, ConfigurationValuesShareTheirOptions) {
   alignas(8) unsigned char a[56], b[56];
   const auto init = NativeAt<void (*)(void*)>("APConfigInteger", "Init");

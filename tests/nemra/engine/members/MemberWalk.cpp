@@ -16,6 +16,7 @@
 
 #include "nemra/ast/ClassDef.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/engine/NativeClassTable.h"
 #include "nemra/runtime/LoggedLines.h"
 #include "nemra/runtime/RuntimeCompile.h"
 #include "nemra/runtime/bindings/NativeTables.h"

@@ -1,5 +1,4 @@
-// The engine's natives and the physics bindings replace the "not
-// implemented" natives of their records through the override table, each
+// The engine's records and the physics records name their natives, each
 // at its class, member and overload position.
 
 #include <gtest/gtest.h>
@@ -8,14 +7,12 @@
 
 #include "nemra/engine/EngineNatives.h"
 #include "nemra/engine/PhysicsBindings.h"
-#include "nemra/engine/RegistrationSteps.h"
+#include "nemra/engine/NativeClassTable.h"
 #include "nemra/engine/natives/DrawNatives.h"
 #include "nemra/engine/natives/GameObjectNatives.h"
 #include "nemra/engine/natives/MediaNatives.h"
 #include "nemra/engine/natives/SystemNatives.h"
-#include "nemra/runtime/bindings/NativeOverrides.h"
 #include "nemra/runtime/bindings/NativeTables.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -24,11 +21,7 @@ uint64_t AddressOf(F* function) {
   return reinterpret_cast<uint64_t>(function);
 }
 
-TEST(EngineOverrides, EveryNativeFindsItsRecord) {
-  TLogCapture log(LOG_ERROR);
-  ClearNativeOverrides();
-  EnterEngineNativeOverrides();
-  EXPECT_TRUE(log.Lines().empty()) << log.Text();
+TEST(EngineRecords, EveryNativeStandsInItsRecord) {
   struct TMethodCase {
     const char* cls;
     const char* member;
@@ -44,37 +37,37 @@ TEST(EngineOverrides, EveryNativeFindsItsRecord) {
       {"Object", "GetEntity", 0, AddressOf(&CorObjEntityId)},
       {"ObjectBehaviour", "GetBehaviours", 1, AddressOf(&ObjectBehaviourGetBehavioursOf)},
       {"Cor", "ExecuteObject", 0, AddressOf(&CorExecuteObject)},
+      {"b2AABB", "Init", 0, AddressOf(&AABBInit)},
+      {"b2AABB", "Init", 1, AddressOf(&AABBInitCorners)},
       {"b2AABB", "Combine", 1, AddressOf(&AABBCombineTwo)},
       {"b2World", "CreateBody", 0, AddressOf(&WorldCreateBody)},
   };
   for (const TMethodCase& c : methods) {
-    const int32_t cls = NativeClassIndex(c.cls);
-    ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativeFunctionValue(cls, NativeMethodIndex(cls, c.member, c.overload)), c.address)
-        << c.cls << "." << c.member;
+    const NativeBinding* record = FindNativeMethod(c.cls, c.member, c.overload);
+    ASSERT_NE(record, nullptr) << c.cls << "." << c.member;
+    EXPECT_EQ(record->function.Value(), c.address) << c.cls << "." << c.member;
   }
   struct TPropertyCase {
     const char* cls;
     const char* property;
-    TAccessor accessor;
+    bool setter;
     uint64_t address;
   };
   const TPropertyCase properties[] = {
-      {"System", "CursorPos", TAccessor::Setter, AddressOf(&SystemSetCursorPos)},
-      {"Graphics", "FontIndizes", TAccessor::Getter, AddressOf(&GraphicsGetFontIndices)},
-      {"Character", "TextPosition", TAccessor::Getter, AddressOf(&CharacterGetTextPosition)},
-      {"Dialog", "ScrollPosition", TAccessor::Setter, AddressOf(&DialogSetScrollPosition)},
-      {"b2Body", "Object", TAccessor::Getter, AddressOf(&BodyObject)},
-      {"b2World", "Instance", TAccessor::Getter, AddressOf(&WorldInstance)},
-      {"b2Contact", "TangentSpeed", TAccessor::Setter, AddressOf(&ContactSetTangentSpeed)},
+      {"System", "CursorPos", true, AddressOf(&SystemSetCursorPos)},
+      {"Graphics", "FontIndizes", false, AddressOf(&GraphicsGetFontIndices)},
+      {"Character", "TextPosition", false, AddressOf(&CharacterGetTextPosition)},
+      {"Dialog", "ScrollPosition", true, AddressOf(&DialogSetScrollPosition)},
+      {"b2Body", "Object", false, AddressOf(&BodyObject)},
+      {"b2World", "Instance", false, AddressOf(&WorldInstance)},
+      {"b2Contact", "TangentSpeed", true, AddressOf(&ContactSetTangentSpeed)},
   };
   for (const TPropertyCase& c : properties) {
-    const int32_t cls = NativeClassIndex(c.cls);
-    ASSERT_GE(cls, 0) << c.cls;
-    EXPECT_EQ(NativePropertyValue(cls, NativePropertyIndex(cls, c.property), c.accessor), c.address)
-        << c.cls << "." << c.property;
+    const NativeProperty* record = FindNativeProperty(c.cls, c.property);
+    ASSERT_NE(record, nullptr) << c.cls << "." << c.property;
+    const NativeFunction& accessor = c.setter ? record->setter : record->getter;
+    EXPECT_EQ(accessor.Value(), c.address) << c.cls << "." << c.property;
   }
-  ClearNativeOverrides();
 }
 
 }  // namespace

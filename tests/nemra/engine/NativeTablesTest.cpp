@@ -1,22 +1,22 @@
 // The native binding tables: their counts and order, the primitive names
-// and enums, the type table, the not-implemented natives and the override
-// table, and the hook slots of the behaviour bases.
+// and enums, the type table, the abstract members and the lookup of a
+// record, and the hook slots of the behaviour bases.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "BindingsFixture.h"
 #include "data/schema/SchemaValues.h"
 #include "nemra/ast/Definitions.h"
 #include "nemra/ast/NameTable.h"
+#include "nemra/engine/NativeClassTable.h"
+#include "nemra/runtime/BindingsFixture.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
-#include "nemra/runtime/bindings/NativeOverrides.h"
-#include "nemra/runtime/frontend/CallGuard.h"
+#include "nemra/runtime/bindings/BehaviourBindings.h"
 #include "nemra/runtime/objects/TypeTable.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -83,12 +83,13 @@ TEST(NativeTables, EveryRecordIsWellFormed) {
     SCOPED_TRACE(cls.name);
     for (const NativeBinding* m = cls.methods; m && m->name; ++m) {
       SCOPED_TRACE(m->name);
-      EXPECT_NE(m->function.Value(), 0u);
+      // A native for every member but the abstract ones.
+      EXPECT_EQ(m->function.Value() == 0u, m->isVirtual == kNativeAbstract);
       EXPECT_NE(BuiltinType(static_cast<int32_t>(m->resultType)), nullptr);
       const size_t count = CountParams(m->params);
       // 16 parameters at most (the 16-float mat4 constructor); an interface
       // member 7 with "this".
-      EXPECT_LE(count, m->isVirtual && !cls.prototype ? 7u : 16u);
+      EXPECT_LE(count, m->isVirtual == kNativeAbstract ? 7u : 16u);
       for (size_t p = 0; p < count; ++p) {
         EXPECT_NE(BuiltinType(m->params[p].type), nullptr);
         if (m->paramNames) EXPECT_STREQ(m->paramNames[p], m->params[p].name);
@@ -270,49 +271,44 @@ TEST(BuiltinTypeTable, BuildsPropertiesEnumMembersAndTypes) {
   EXPECT_EQ(bases[0].nameId, kNameObject);
 }
 
-// [SECTION] Not-implemented natives and overrides
-TEST(NativeOverrides, UnwrittenNativesFailTheScriptCallWithTheirName) {
-  TLogCapture log(LOG_ERROR);
-  const NativeBinding* match = FindBinding("Regex", "Match");
-  ASSERT_NE(match, nullptr);
-  const auto native = reinterpret_cast<uint64_t (*)(void*, void*)>(match->function.Value());
-  uint64_t result = 7;
-  EXPECT_FALSE(RunScriptGuarded([&] { result = native(nullptr, nullptr); }));
-  EXPECT_EQ(result, 7u);
-  EXPECT_NE(log.Text().find("fail: not implemented: Regex.Match"), std::string::npos) << log.Text();
-  // The guarded call variant yields 0.
-  const auto plain = reinterpret_cast<uint64_t (*)()>(FindBinding("Cor", "ExecuteObject")->function.Value());
-  EXPECT_EQ(CallGuarded(plain), 0u);
-  EXPECT_NE(log.Text().find("not implemented: Cor.ExecuteObject"), std::string::npos);
+// [SECTION] Abstract members and the lookup of records
+TEST(NativeTables, InterfaceMembersAreAbstract) {
+  // The interfaces a script class implements, and nothing else.
+  const std::set<std::string> expected = {
+      "b2ContactFilter.ShouldCollide", "b2QueryCallback.ReportFixture", "b2RayCastCallback.ReportFixture",
+      "TextRenderHook.TextRender",     "TextTextHook.TextText",         "CorvantineListener.OnEvent"};
+  std::set<std::string> abstract;
+  for (const NativeClassDesc& cls : NativeClassTable()) {
+    for (const NativeBinding* m = cls.methods; m && m->name; ++m) {
+      if (m->isVirtual == kNativeAbstract) {
+        abstract.insert(std::string(cls.name) + "." + m->name);
+        EXPECT_EQ(cls.prototype, nullptr) << cls.name;
+        EXPECT_EQ(m->isStatic, 0) << cls.name;
+      }
+      // A hook's default body is its class prototype's.
+      if (m->isVirtual == kNativeVirtual) EXPECT_NE(cls.prototype, nullptr) << cls.name << "." << m->name;
+    }
+  }
+  EXPECT_EQ(abstract, expected);
 }
 
-uint64_t Replacement() { return 42; }
-
-TEST(NativeOverrides, ReplaceARecordByClassMemberAndOverload) {
-  ClearNativeOverrides();
-  const int32_t movie = NativeClassIndex("Movie");
-  const uint64_t address = reinterpret_cast<uint64_t>(&Replacement);
+TEST(NativeTables, FindARecordByClassMemberAndOverload) {
+  const NativeBinding* movieMethods = NativeClassTable()[static_cast<size_t>(NativeClassIndex("Movie"))].methods;
   // Draw(x, y, w, h) is the second Draw of Movie, record 2.
-  EXPECT_TRUE(EnterNativeOverride("Movie", "Draw", 1, address));
-  EXPECT_EQ(NativeFunctionValue(movie, 2), address);
-  EXPECT_NE(NativeFunctionValue(movie, 1), address);
-  EXPECT_EQ(NativeFunctionValue(movie, 1), FindBinding("Movie", "Draw")->function.Value());
-  EXPECT_TRUE(EnterPropertyOverride("ObjectBehaviour", "Body", TAccessor::Getter, address));
-  EXPECT_EQ(NativePropertyValue(NativeClassIndex("ObjectBehaviour"), 0, TAccessor::Getter), address);
-  EXPECT_EQ(NativePropertyValue(NativeClassIndex("ObjectBehaviour"), 0, TAccessor::Setter), 0u);
-  {
-    TLogCapture log(LOG_ERROR);
-    EXPECT_FALSE(EnterNativeOverride("Movie", "Draw", 2, address));
-    EXPECT_FALSE(EnterNativeOverride("Nothing", "Draw", 0, address));
-    EXPECT_FALSE(EnterPropertyOverride("Movie", "Nothing", TAccessor::Getter, address));
-    EXPECT_NE(log.Text().find("native override for Movie.Draw: no such member"), std::string::npos);
-  }
+  EXPECT_EQ(FindNativeMethod("Movie", "Draw", 1), &movieMethods[2]);
+  EXPECT_EQ(FindNativeMethod("Movie", "Draw"), &movieMethods[1]);
+  EXPECT_EQ(FindNativeMethod("Movie", "Draw", 2), nullptr);
+  EXPECT_EQ(FindNativeMethod("Nothing", "Draw"), nullptr);
+  const NativeProperty* body = FindNativeProperty("ObjectBehaviour", "Body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->getter.Value(), 0u);
+  EXPECT_EQ(body->setter.Value(), 0u);
+  EXPECT_EQ(FindNativeProperty("Movie", "Nothing"), nullptr);
   // Inline codes come through as they are.
-  const NativeBinding* add = FindBinding("int", "Add");
-  EXPECT_EQ(NativeFunctionValue(NativeClassIndex("int"), static_cast<int32_t>(add - NativeClassTable()[3].methods)),
-            static_cast<uint64_t>(add->function.opCode));
-  ClearNativeOverrides();
-  EXPECT_NE(NativeFunctionValue(movie, 2), address);
+  const NativeBinding* add = FindNativeMethod("int", "Add");
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->function.IsInline());
+  EXPECT_EQ(add->function.Value(), static_cast<uint64_t>(add->function.opCode));
 }
 
 // [SECTION] Behaviour bases
@@ -353,6 +349,19 @@ TEST(BehaviourBases, HooksTakeTheEnginesSlots) {
     EXPECT_EQ(SlotOf(cls, "FixedUpdate"), kBehaviourFixedUpdate) << cls;
   }
   EXPECT_EQ(Hooks("ObjectBehaviour").size(), 8u);  // GetBehaviours is no hook
+  // The runtime's hook records of each base are the class's.
+  for (const char* cls : {"GameBehaviour", "ObjectBehaviour", "CharacterBehaviour", "SceneBehaviour", "ButtonBehaviour",
+                          "InterfaceBehaviour", "AudioSource", "EditorPlugin"}) {
+    const TBehaviourBase* base = FindBehaviourBase(cls);
+    ASSERT_NE(base, nullptr) << cls;
+    std::vector<std::string> hooks;
+    for (const NativeBinding* m = base->hooks; m && m->name; ++m) {
+      if (m->isVirtual) hooks.push_back(m->name);
+    }
+    EXPECT_EQ(hooks, Hooks(cls)) << cls;
+    EXPECT_EQ(base->prototype, NativeClassTable()[static_cast<size_t>(NativeClassIndex(cls))].prototype) << cls;
+  }
+  EXPECT_EQ(FindBehaviourBase("Object"), nullptr);
   EXPECT_EQ(SlotOf("AudioSource", "FillBuffer"), 1);
   EXPECT_EQ(SlotOf("EditorPlugin", "Update"), 2);
 }
