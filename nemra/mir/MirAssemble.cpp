@@ -26,6 +26,7 @@
 #include "nemra/mir/MirAbi.h"
 #include "nemra/mir/MirAlloc.h"
 #include "nemra/mir/MirLower.h"
+#include "nemra/mir/MirX86.h"
 
 namespace mir {
 
@@ -33,44 +34,7 @@ using namespace asmjit;
 
 namespace {
 
-bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-uint32_t Shift(uint32_t scale) { return scale == 8 ? 3 : scale == 4 ? 2 : scale == 2 ? 1 : 0; }
-
-uint32_t MemSize(unsigned type) {
-  switch (type) {
-    case MIR_T_I8: return 1;
-    case MIR_T_I32:
-    case MIR_T_F: return 4;
-    default: return 8;
-  }
-}
-
-x86::CondCode CondOf(TOperation operation) {
-  switch (operation) {
-    case TOperation::Eq: return x86::CondCode::kE;
-    case TOperation::Ne: return x86::CondCode::kNE;
-    case TOperation::Lt: return x86::CondCode::kL;
-    case TOperation::Le: return x86::CondCode::kLE;
-    case TOperation::Gt: return x86::CondCode::kG;
-    case TOperation::Ge: return x86::CondCode::kGE;
-    case TOperation::Ult: return x86::CondCode::kB;
-    default: return x86::CondCode::kE;
-  }
-}
-
-bool Holds(TOperation operation, int64_t a, int64_t b) {
-  switch (operation) {
-    case TOperation::Eq: return a == b;
-    case TOperation::Ne: return a != b;
-    case TOperation::Lt: return a < b;
-    case TOperation::Le: return a <= b;
-    case TOperation::Gt: return a > b;
-    case TOperation::Ge: return a >= b;
-    case TOperation::Ult: return static_cast<uint64_t>(a) < static_cast<uint64_t>(b);
-    default: return false;
-  }
-}
+using namespace x86code;
 
 const x86::Gp kS1 = x86::r11;
 const x86::Gp kS2 = x86::r10;
