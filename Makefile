@@ -33,13 +33,15 @@ test: testbuild
 # The threaded code (the XML nesting scan's helpers, the game data loads,
 # picture load queue and preloaders, the sound manager's audio thread, the
 # OpenAL layer and the movie player's threads) under ThreadSanitizer, in its
-# own build folder and without the GL tests.
+# own build folder and without the GL tests. librsvg's filters run on its
+# own thread pool, whose hand-offs the sanitizer cannot see in Debian's
+# uninstrumented library: there it renders on one thread.
 TSAN_DIR := build/tsan
 TSAN_TESTS := files_tests data_tests schema_tests render_tests media_tests sound_tests
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_TSAN=ON $(CMAKE_LAUNCHER)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN_DIR) && RAYON_NUM_THREADS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '^(files|data|schema|render|media|sound)_tests$$'
 
 # The libFuzzer targets of fuzz/ and their seed writers (clang), only they
