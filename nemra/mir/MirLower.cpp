@@ -703,11 +703,7 @@ void TLowering::Branch(const TIns& ins) {
   TOp a = ins.ops[1];
   TOp b = ins.ops[2];
   if (a.kind == TOpKind::Int && b.kind == TOpKind::Int) {
-    const int64_t x = narrow ? static_cast<int32_t>(a.i) : a.i;
-    const int64_t y = narrow ? static_cast<int32_t>(b.i) : b.i;
-    const bool holds = narrow && operation == TOperation::Ult
-                           ? static_cast<uint32_t>(x) < static_cast<uint32_t>(y)
-                           : Holds(operation, x, y);
+    const bool holds = ConstantsHold(operation, narrow, a.i, b.i);
     if (holds != negate) m_cc.jmp(target);
     return;
   }

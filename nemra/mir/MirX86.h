@@ -55,4 +55,14 @@ inline bool Holds(TOperation operation, int64_t a, int64_t b) {
   }
 }
 
+// Whether the comparison holds of two constant operands, read as 32-bit
+// values when `narrow`.
+inline bool ConstantsHold(TOperation operation, bool narrow, int64_t a, int64_t b) {
+  if (!narrow) return Holds(operation, a, b);
+  const int32_t x = static_cast<int32_t>(a);
+  const int32_t y = static_cast<int32_t>(b);
+  if (operation == TOperation::Ult) return static_cast<uint32_t>(x) < static_cast<uint32_t>(y);
+  return Holds(operation, x, y);
+}
+
 }  // namespace mir::x86code
