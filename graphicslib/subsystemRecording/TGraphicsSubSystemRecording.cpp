@@ -734,19 +734,20 @@ void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int 
       a.offset = m_declared[i].offset;
     }
   }
-  // A forgotten draw's storage is filled again (its vectors keep their room).
+  TRecordedDraw& draw = m_draws.emplace_back();
+  // A forgotten draw's byte and index storage is filled again (only those
+  // are read from it: it lies a frame's record away).
   if (m_nextSpareDraw < m_spareDraws.size()) {
-    m_draws.push_back(std::move(m_spareDraws[m_nextSpareDraw++]));
-  } else {
-    m_draws.emplace_back();
+    TRecordedDraw& spare = m_spareDraws[m_nextSpareDraw++];
+    draw.vertexBytes.swap(spare.vertexBytes);
+    draw.indices.swap(spare.indices);
+    draw.vertexBytes.clear();
+    draw.indices.clear();
   }
-  TRecordedDraw& draw = m_draws.back();
   draw.call = call;
   draw.first = first;
   draw.count = count;
   draw.state = m_state;
-  draw.vertexBytes.clear();
-  draw.indices.clear();
   if (auto* vertices = static_cast<TRecordingBuffer*>(m_state.vertexBuffer)) {
     draw.vertexBytes.assign(vertices->Bytes().begin(), vertices->Bytes().end());
   }
