@@ -185,8 +185,8 @@ NR_PARAMS(kLinkSA, {"a", kTypeAPConfigLinkS});
 
 
 constexpr NativeBinding kMouseEventMethods[] = {
-    NR_MEMBER("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
-    NR_MEMBER("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
+    NR_MEMBER_AS("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
+    NR_MEMBER_AS("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
     NR_END,
 };
 constexpr NativeField kMouseEventFields[] = {
@@ -212,9 +212,9 @@ constexpr NativeBinding kCorvantineListenerMethods[] = {
 
 #define NR_CONFIG_METHODS(cls, type, ab, a)                                   \
   constexpr NativeBinding k##cls##Methods[] = {                              \
-      NR_STATIC0("Init", &cls##Init, type),                      \
-      NR_STATIC("Assign", &cls##AssignValue, kTypeVoid, ab),     \
-      NR_STATIC("CleanUp", &cls##Destroy, kTypeVoid, a),         \
+      NR_STATIC0_AS("Init", &cls##Init, type),                      \
+      NR_STATIC_AS("Assign", &cls##AssignValue, kTypeVoid, ab),     \
+      NR_STATIC_AS("CleanUp", &cls##Destroy, kTypeVoid, a),         \
       NR_END,                                                                \
   }
 NR_CONFIG_METHODS(APConfigLink, kTypeAPConfigLink, kLinkAB, kLinkA);
@@ -238,7 +238,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0("Init", &ActionPartConfigInit, kTypeActionPartConfig),
+    NR_STATIC0_AS("Init", &ActionPartConfigInit, kTypeActionPartConfig),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

@@ -414,39 +414,39 @@ NR_PARAMS(kVec2Point, {"a", kTypeVec2});
 
 // The shared members of the three vector types, in table order.
 #define NR_VEC_COMMON_HEAD(n, V)                                                   \
-  NR_STATIC0("Init", &VecInitZero<n>, V),                              \
-      NR_STATIC("Init", &Vec##n##Init, V, kVec##n##Init),              \
-      NR_STATIC("Clone", &VecClone<n>, V, kVec##n##I),                 \
-      NR_STATIC("Assign", &VecAssign<n>, kTypeVoid, kVec##n##Assign),  \
-      NR_STATIC("Index", &VecIndex<n>, kTypeFloat, kVec##n##Index),    \
-      NR_STATIC("Newindex", &VecNewindex<n>, kTypeVoid, kVec##n##Newindex), \
-      NR_STATIC("Normalize", &VecNormalize<n>, kTypeVoid, kVec##n##Vector), \
-      NR_STATIC("Dot", &VecDot<n>, kTypeFloat, kVec##n##AB)
+  NR_STATIC0_AS("Init", &VecInitZero<n>, V),                              \
+      NR_STATIC_AS("Init", &Vec##n##Init, V, kVec##n##Init),              \
+      NR_STATIC_AS("Clone", &VecClone<n>, V, kVec##n##I),                 \
+      NR_STATIC_AS("Assign", &VecAssign<n>, kTypeVoid, kVec##n##Assign),  \
+      NR_STATIC_AS("Index", &VecIndex<n>, kTypeFloat, kVec##n##Index),    \
+      NR_STATIC_AS("Newindex", &VecNewindex<n>, kTypeVoid, kVec##n##Newindex), \
+      NR_STATIC_AS("Normalize", &VecNormalize<n>, kTypeVoid, kVec##n##Vector), \
+      NR_STATIC_AS("Dot", &VecDot<n>, kTypeFloat, kVec##n##AB)
 #define NR_VEC_TAIL(n, V)                                                                     \
-  NR_STATIC("Reflect", &VecReflect<n>, V, kVec##n##AB),                           \
-      NR_STATIC("Distance", &VecDistance<n>, kTypeFloat, kVec##n##AB),            \
-      NR_OPERATOR("Mul", (&VecOp<n, '*'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Add", (&VecOp<n, '+'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Sub", (&VecOp<n, '-'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Div", (&VecOp<n, '/'>), V, kVec##n##AB)
+  NR_STATIC_AS("Reflect", &VecReflect<n>, V, kVec##n##AB),                           \
+      NR_STATIC_AS("Distance", &VecDistance<n>, kTypeFloat, kVec##n##AB),            \
+      NR_OPERATOR_AS("Mul", (&VecOp<n, '*'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Add", (&VecOp<n, '+'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Sub", (&VecOp<n, '-'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Div", (&VecOp<n, '/'>), V, kVec##n##AB)
 #define NR_VEC_SCALARS(n, V)                                                                        \
-  NR_OPERATOR("Mul", (&VecOpScalar<n, '*'>), V, kVec##n##Scalar),                       \
-      NR_OPERATOR("Add", (&VecOpScalar<n, '+'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("Sub", (&VecOpScalar<n, '-'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("Div", (&VecOpScalar<n, '/'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("MulAssign", (&VecOpAssignScalar<n, '*'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("AddAssign", (&VecOpAssignScalar<n, '+'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("SubAssign", (&VecOpAssignScalar<n, '-'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("DivAssign", (&VecOpAssignScalar<n, '/'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("MulAssign", (&VecOpAssign<n, '*'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("AddAssign", (&VecOpAssign<n, '+'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("SubAssign", (&VecOpAssign<n, '-'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("DivAssign", (&VecOpAssign<n, '/'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_STATIC("ToString", &VecToString<n>, kTypeString, kVec##n##Vector)
+  NR_OPERATOR_AS("Mul", (&VecOpScalar<n, '*'>), V, kVec##n##Scalar),                       \
+      NR_OPERATOR_AS("Add", (&VecOpScalar<n, '+'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("Sub", (&VecOpScalar<n, '-'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("Div", (&VecOpScalar<n, '/'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("MulAssign", (&VecOpAssignScalar<n, '*'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("AddAssign", (&VecOpAssignScalar<n, '+'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("SubAssign", (&VecOpAssignScalar<n, '-'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("DivAssign", (&VecOpAssignScalar<n, '/'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("MulAssign", (&VecOpAssign<n, '*'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("AddAssign", (&VecOpAssign<n, '+'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("SubAssign", (&VecOpAssign<n, '-'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("DivAssign", (&VecOpAssign<n, '/'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_STATIC_AS("ToString", &VecToString<n>, kTypeString, kVec##n##Vector)
 #define NR_VEC_PROPERTIES(n, V)                                                       \
   constexpr NativeProperty kVec##n##Properties[] = {                                  \
-      NR_VALUE_PROPERTY("Len", &VecLen<n>, NR_NONE, kTypeFloat),          \
-      NR_VALUE_PROPERTY("Normalized", &VecNormalized<n>, NR_NONE, V),     \
+      NR_VALUE_PROPERTY_AS("Len", &VecLen<n>, NR_NONE, kTypeFloat),          \
+      NR_VALUE_PROPERTY_AS("Normalized", &VecNormalized<n>, NR_NONE, V),     \
       NR_END,                                                                         \
   }
 
@@ -454,12 +454,12 @@ constexpr NativeBinding kVec2Methods[] = {
     NR_VEC_COMMON_HEAD(2, kTypeVec2),
     NR_VEC_TAIL(2, kTypeVec2),
     // Mul, Add and Sub of two vec2 stand twice in the table.
-    NR_OPERATOR("Mul", (&VecOp<2, '*'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR("Add", (&VecOp<2, '+'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR("Sub", (&VecOp<2, '-'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Mul", (&VecOp<2, '*'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Add", (&VecOp<2, '+'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Sub", (&VecOp<2, '-'>), kTypeVec2, kVec2AB),
     NR_VEC_SCALARS(2, kTypeVec2),
-    NR_STATIC("FromAngle", &Vec2FromAngle, kTypeVec2, kVec2Angle),
-    NR_STATIC("Point", &Vec2Point, kTypePoint, kVec2Point),
+    NR_STATIC_AS("FromAngle", &Vec2FromAngle, kTypeVec2, kVec2Angle),
+    NR_STATIC_AS("Point", &Vec2Point, kTypePoint, kVec2Point),
     NR_END,
 };
 NR_VEC_PROPERTIES(2, kTypeVec2);
@@ -467,7 +467,7 @@ constexpr NativeField kVec2Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4
 
 constexpr NativeBinding kVec3Methods[] = {
     NR_VEC_COMMON_HEAD(3, kTypeVec3),
-    NR_STATIC("Cross", &Vec3Cross, kTypeVec3, kVec3AB),
+    NR_STATIC_AS("Cross", &Vec3Cross, kTypeVec3, kVec3AB),
     NR_VEC_TAIL(3, kTypeVec3),
     NR_VEC_SCALARS(3, kTypeVec3),
     NR_END,
@@ -510,31 +510,31 @@ NR_PARAMS(kMat4Ortho, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {
 }  // namespace
 
 constexpr NativeBinding kMat3Methods[] = {
-    NR_STATIC0("Init", &Mat3Init, kTypeMat3),
-    NR_STATIC("Scale", &Mat3Scale, kTypeMat3, kMat3Scale),
-    NR_STATIC("Mul", &Mat3Mul, kTypeVec3, kMat3Mul),
+    NR_STATIC0_AS("Init", &Mat3Init, kTypeMat3),
+    NR_STATIC_AS("Scale", &Mat3Scale, kTypeMat3, kMat3Scale),
+    NR_STATIC_AS("Mul", &Mat3Mul, kTypeVec3, kMat3Mul),
     NR_END,
 };
 constexpr NativeBinding kMat4Methods[] = {
-    NR_STATIC0("Init", &Mat4Init, kTypeMat4),
-    NR_STATIC("Init", &Mat4InitValues, kTypeMat4, kMat4Values),
-    NR_STATIC("Scale", &Mat4Scale, kTypeMat4, kMat4Xyz),
-    NR_STATIC("Translate", &Mat4Translate, kTypeMat4, kMat4Xyz),
-    NR_STATIC("Rotate", &Mat4Rotate, kTypeMat4, kMat4Rotate),
-    NR_STATIC("Perspective", &Mat4Perspective, kTypeMat4, kMat4Perspective),
-    NR_STATIC("LookAt", &Mat4LookAt, kTypeMat4, kMat4LookAt),
-    NR_STATIC("Index", &Mat4Index, kTypeVec4, kMat4Index),
-    NR_STATIC("Newindex", &Mat4Newindex, kTypeVoid, kMat4Newindex),
-    NR_STATIC("Mul", &Mat4MulVector, kTypeVec4, kMat4Vector),
-    NR_STATIC("Mul", &Mat4Op<'*'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Add", &Mat4Op<'+'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Sub", &Mat4Op<'-'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Div", &Mat4Op<'/'>, kTypeMat4, kMat4AB),
-    NR_STATIC("MulAssign", &Mat4OpAssign<'*'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("AddAssign", &Mat4OpAssign<'+'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("SubAssign", &Mat4OpAssign<'-'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("DivAssign", &Mat4OpAssign<'/'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("Ortho", &Mat4Ortho, kTypeMat4, kMat4Ortho),
+    NR_STATIC0_AS("Init", &Mat4Init, kTypeMat4),
+    NR_STATIC_AS("Init", &Mat4InitValues, kTypeMat4, kMat4Values),
+    NR_STATIC_AS("Scale", &Mat4Scale, kTypeMat4, kMat4Xyz),
+    NR_STATIC_AS("Translate", &Mat4Translate, kTypeMat4, kMat4Xyz),
+    NR_STATIC_AS("Rotate", &Mat4Rotate, kTypeMat4, kMat4Rotate),
+    NR_STATIC_AS("Perspective", &Mat4Perspective, kTypeMat4, kMat4Perspective),
+    NR_STATIC_AS("LookAt", &Mat4LookAt, kTypeMat4, kMat4LookAt),
+    NR_STATIC_AS("Index", &Mat4Index, kTypeVec4, kMat4Index),
+    NR_STATIC_AS("Newindex", &Mat4Newindex, kTypeVoid, kMat4Newindex),
+    NR_STATIC_AS("Mul", &Mat4MulVector, kTypeVec4, kMat4Vector),
+    NR_STATIC_AS("Mul", &Mat4Op<'*'>, kTypeMat4, kMat4AB),
+    NR_STATIC_AS("Add", &Mat4Op<'+'>, kTypeMat4, kMat4AB),
+    NR_STATIC_AS("Sub", &Mat4Op<'-'>, kTypeMat4, kMat4AB),
+    NR_STATIC_AS("Div", &Mat4Op<'/'>, kTypeMat4, kMat4AB),
+    NR_STATIC_AS("MulAssign", &Mat4OpAssign<'*'>, kTypeVoid, kMat4RefAB),
+    NR_STATIC_AS("AddAssign", &Mat4OpAssign<'+'>, kTypeVoid, kMat4RefAB),
+    NR_STATIC_AS("SubAssign", &Mat4OpAssign<'-'>, kTypeVoid, kMat4RefAB),
+    NR_STATIC_AS("DivAssign", &Mat4OpAssign<'/'>, kTypeVoid, kMat4RefAB),
+    NR_STATIC_AS("Ortho", &Mat4Ortho, kTypeMat4, kMat4Ortho),
     NR_END,
 };
 
@@ -553,26 +553,26 @@ NR_PARAMS(kPointP, {"p", kTypePoint});
 }  // namespace
 
 constexpr NativeBinding kPointMethods[] = {
-    NR_STATIC0("Init", &PointInitZero, kTypePoint),
-    NR_STATIC("Init", &PointInit, kTypePoint, kPointInit),
-    NR_STATIC("Clone", &PointClone, kTypePoint, kPointI),
-    NR_STATIC("Assign", &PointAssign, kTypeVoid, kPointAssign),
-    NR_OPERATOR("Eq", &PointEq, kTypeBool, kPointAB),
-    NR_OPERATOR("Neq", &PointNeq, kTypeBool, kPointAB),
-    NR_OPERATOR("Add", &PointAddOp<1>, kTypePoint, kPointAB),
-    NR_OPERATOR("Sub", &PointAddOp<-1>, kTypePoint, kPointAB),
-    NR_OPERATOR("AddAssign", &PointAddAssignOp<1>, kTypeVoid, kPointRefAB),
-    NR_OPERATOR("SubAssign", &PointAddAssignOp<-1>, kTypeVoid, kPointRefAB),
-    NR_OPERATOR("Mul", &PointScaleInt<false>, kTypePoint, kPointInt),
-    NR_OPERATOR("Div", &PointScaleInt<true>, kTypePoint, kPointInt),
-    NR_OPERATOR("MulAssign", &PointScaleAssignInt<false>, kTypeVoid, kPointRefInt),
-    NR_OPERATOR("DivAssign", &PointScaleAssignInt<true>, kTypeVoid, kPointRefInt),
-    NR_OPERATOR("Mul", &PointScaleFloat<false>, kTypePoint, kPointFloat),
-    NR_OPERATOR("Div", &PointScaleFloat<true>, kTypePoint, kPointFloat),
-    NR_OPERATOR("MulAssign", &PointScaleAssignFloat<false>, kTypeVoid, kPointRefFloat),
-    NR_OPERATOR("DivAssign", &PointScaleAssignFloat<true>, kTypeVoid, kPointRefFloat),
-    NR_STATIC("ToString", &PointToString, kTypeString, kPointValue),
-    NR_STATIC("Vec2", &PointVec2, kTypeVec2, kPointP),
+    NR_STATIC0_AS("Init", &PointInitZero, kTypePoint),
+    NR_STATIC_AS("Init", &PointInit, kTypePoint, kPointInit),
+    NR_STATIC_AS("Clone", &PointClone, kTypePoint, kPointI),
+    NR_STATIC_AS("Assign", &PointAssign, kTypeVoid, kPointAssign),
+    NR_OPERATOR_AS("Eq", &PointEq, kTypeBool, kPointAB),
+    NR_OPERATOR_AS("Neq", &PointNeq, kTypeBool, kPointAB),
+    NR_OPERATOR_AS("Add", &PointAddOp<1>, kTypePoint, kPointAB),
+    NR_OPERATOR_AS("Sub", &PointAddOp<-1>, kTypePoint, kPointAB),
+    NR_OPERATOR_AS("AddAssign", &PointAddAssignOp<1>, kTypeVoid, kPointRefAB),
+    NR_OPERATOR_AS("SubAssign", &PointAddAssignOp<-1>, kTypeVoid, kPointRefAB),
+    NR_OPERATOR_AS("Mul", &PointScaleInt<false>, kTypePoint, kPointInt),
+    NR_OPERATOR_AS("Div", &PointScaleInt<true>, kTypePoint, kPointInt),
+    NR_OPERATOR_AS("MulAssign", &PointScaleAssignInt<false>, kTypeVoid, kPointRefInt),
+    NR_OPERATOR_AS("DivAssign", &PointScaleAssignInt<true>, kTypeVoid, kPointRefInt),
+    NR_OPERATOR_AS("Mul", &PointScaleFloat<false>, kTypePoint, kPointFloat),
+    NR_OPERATOR_AS("Div", &PointScaleFloat<true>, kTypePoint, kPointFloat),
+    NR_OPERATOR_AS("MulAssign", &PointScaleAssignFloat<false>, kTypeVoid, kPointRefFloat),
+    NR_OPERATOR_AS("DivAssign", &PointScaleAssignFloat<true>, kTypeVoid, kPointRefFloat),
+    NR_STATIC_AS("ToString", &PointToString, kTypeString, kPointValue),
+    NR_STATIC_AS("Vec2", &PointVec2, kTypeVec2, kPointP),
     NR_END,
 };
 constexpr NativeField kPointFields[] = {{"x", kTypeInt, 0}, {"y", kTypeInt, 4}, {}};
@@ -592,31 +592,31 @@ NR_PARAMS(kRectI, {"i", kTypeRect});
 }  // namespace
 
 constexpr NativeBinding kColorMethods[] = {
-    NR_STATIC0("Init", &ColorInitZero, kTypeColor),
-    NR_STATIC("Init", &ColorInitPacked, kTypeColor, kColorPacked),
-    NR_STATIC("Init", &ColorInit, kTypeColor, kColorRgba),
-    NR_STATIC("Assign", &ColorAssign, kTypeVoid, kColorAssign),
-    NR_STATIC("Clone", &ColorClone, kTypeColor, kColorI),
-    NR_STATIC("Interpolate", &ColorInterpolate, kTypeColor, kColorInterpolate),
-    NR_STATIC("FromHSV", &ColorFromHSV, kTypeColor, kColorHsv),
-    NR_STATIC("ToHSV", &ColorToHSV, kTypeColor, kColorR),
+    NR_STATIC0_AS("Init", &ColorInitZero, kTypeColor),
+    NR_STATIC_AS("Init", &ColorInitPacked, kTypeColor, kColorPacked),
+    NR_STATIC_AS("Init", &ColorInit, kTypeColor, kColorRgba),
+    NR_STATIC_AS("Assign", &ColorAssign, kTypeVoid, kColorAssign),
+    NR_STATIC_AS("Clone", &ColorClone, kTypeColor, kColorI),
+    NR_STATIC_AS("Interpolate", &ColorInterpolate, kTypeColor, kColorInterpolate),
+    NR_STATIC_AS("FromHSV", &ColorFromHSV, kTypeColor, kColorHsv),
+    NR_STATIC_AS("ToHSV", &ColorToHSV, kTypeColor, kColorR),
     NR_END,
 };
 constexpr NativeProperty kColorProperties[] = {
-    NR_STATIC_PROPERTY("White", &ColorWhite, NR_NONE, kTypeColor),
-    NR_STATIC_PROPERTY("Black", &ColorBlack, NR_NONE, kTypeColor),
-    NR_VALUE_PROPERTY("Int", &ColorInt, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY_AS("White", &ColorWhite, NR_NONE, kTypeColor),
+    NR_STATIC_PROPERTY_AS("Black", &ColorBlack, NR_NONE, kTypeColor),
+    NR_VALUE_PROPERTY_AS("Int", &ColorInt, NR_NONE, kTypeInt),
     NR_END,
 };
 constexpr NativeField kColorFields[] = {
     {"R", kTypeFloat, 0}, {"G", kTypeFloat, 4}, {"B", kTypeFloat, 8}, {"A", kTypeFloat, 12}, {}};
 
 constexpr NativeBinding kRectMethods[] = {
-    NR_STATIC("Init", &RectInitZero, kTypeVoid, kRectR),
-    NR_STATIC("Init", &RectInit, kTypeVoid, kRectValues),
-    NR_STATIC("Assign", &RectAssign, kTypeVoid, kRectAssign),
-    NR_STATIC("Clone", &RectClone, kTypeRect, kRectI),
-    NR_STATIC("ToString", &RectToString, kTypeString, kRectI),
+    NR_STATIC_AS("Init", &RectInitZero, kTypeVoid, kRectR),
+    NR_STATIC_AS("Init", &RectInit, kTypeVoid, kRectValues),
+    NR_STATIC_AS("Assign", &RectAssign, kTypeVoid, kRectAssign),
+    NR_STATIC_AS("Clone", &RectClone, kTypeRect, kRectI),
+    NR_STATIC_AS("ToString", &RectToString, kTypeString, kRectI),
     NR_END,
 };
 constexpr NativeField kRectFields[] = {

@@ -76,7 +76,7 @@ TEST(NativeSignature, PassingFormsOfTypeCodes) {
 }
 
 TEST(NativeSignature, RecordsTakeTheirNative) {
-  constexpr NativeBinding record = NR_STATIC("Max", &MaxOfInts, kTypeInt, kTwoInts);
+  constexpr NativeBinding record = NR_STATIC_AS("Max", &MaxOfInts, kTypeInt, kTwoInts);
   EXPECT_EQ(record.function.Value(), reinterpret_cast<uint64_t>(&MaxOfInts));
   EXPECT_STREQ(record.paramNames[1], "b");
   constexpr NativeBinding inlined = NR_INLINE("Add", 5, kTypeInt, kTwoInts);
