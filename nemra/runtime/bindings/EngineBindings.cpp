@@ -153,7 +153,7 @@ void APConfigLinkSDestroy(void* a) { ReleaseConfigText(a, 0); }
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.
-void* ActionPartConfigInit() {
+ScriptArg<kTypeActionPartConfig> ActionPartConfigInit() {
   static void* const table = MakeNativeTable(&DestroyActionPartConfig);
   auto* config = static_cast<NrActionPartConfig*>(NewNativeObject(table, sizeof(NrActionPartConfig)));
   ForEachConfigText(*config, [](char* text) { StringInit(text); });
@@ -161,8 +161,8 @@ void* ActionPartConfigInit() {
 }
 
 // MouseEvent's Capture and Skip do nothing.
-void MouseEventCapture(void*) {}
-void MouseEventSkip(void*) {}
+void MouseEventCapture(ScriptArg<kTypeMouseEvent>) {}
+void MouseEventSkip(ScriptArg<kTypeMouseEvent>) {}
 }
 
 namespace {
@@ -185,8 +185,8 @@ NR_PARAMS(kLinkSA, {"a", kTypeAPConfigLinkS});
 
 
 constexpr NativeBinding kMouseEventMethods[] = {
-    NR_MEMBER_AS("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
-    NR_MEMBER_AS("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Capture", &MouseEventCapture, "this"),
+    NR_MEMBER("Skip", &MouseEventSkip, "this"),
     NR_END,
 };
 constexpr NativeField kMouseEventFields[] = {
@@ -238,7 +238,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0_AS("Init", &ActionPartConfigInit, kTypeActionPartConfig),
+    NR_STATIC("Init", &ActionPartConfigInit),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

@@ -49,107 +49,107 @@ NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRegexMethods[] = {
-    NR_STATIC_AS("Init", &RegexInit, kTypeRegex, kRegexInit),
-    NR_MEMBER_AS("Match", &RegexMatch, kTypeBool, kRegexText),
-    NR_MEMBER_AS("BeforeMatch", &RegexBeforeMatch, kTypeRange, kRegexThis),
-    NR_MEMBER_AS("AfterMatch", &RegexAfterMatch, kTypeRange, kRegexThis),
-    NR_MEMBER_AS("Group", &RegexGroup, kTypeRange, kRegexIndex),
-    NR_MEMBER_AS("BeforeMatchText", &RegexBeforeMatchText, kTypeString, kRegexThis),
-    NR_MEMBER_AS("AfterMatchText", &RegexAfterMatchText, kTypeString, kRegexThis),
-    NR_MEMBER_AS("GroupText", &RegexGroupText, kTypeString, kRegexIndex),
-    NR_MEMBER_AS("MatchAll", &RegexMatchAll, kTypeVoid, kRegexAll),
-    NR_MEMBER_AS("Replace", &RegexReplace, kTypeString, kRegexReplace),
-    NR_MEMBER_AS("Map", &RegexMap, kTypeString, kRegexMap),
-    NR_MEMBER_AS("Split", &RegexSplit, kTypeStringArray, kRegexText),
+    NR_STATIC("Init", &RegexInit, "regex", "options"),
+    NR_MEMBER("Match", &RegexMatch, "this", "text"),
+    NR_MEMBER("BeforeMatch", &RegexBeforeMatch, "this"),
+    NR_MEMBER("AfterMatch", &RegexAfterMatch, "this"),
+    NR_MEMBER("Group", &RegexGroup, "this", "index"),
+    NR_MEMBER("BeforeMatchText", &RegexBeforeMatchText, "this"),
+    NR_MEMBER("AfterMatchText", &RegexAfterMatchText, "this"),
+    NR_MEMBER("GroupText", &RegexGroupText, "this", "index"),
+    NR_MEMBER("MatchAll", &RegexMatchAll, "this", "text", "callback"),
+    NR_MEMBER("Replace", &RegexReplace, "this", "text", "replace"),
+    NR_MEMBER("Map", &RegexMap, "this", "text", "replace"),
+    NR_MEMBER("Split", &RegexSplit, "this", "text"),
     NR_END,
 };
 
 constexpr NativeBinding kDirectoryMethods[] = {
-    NR_STATIC_AS("Create", &DirectoryCreate, kTypeBool, kDir),
-    NR_STATIC_AS("GetFiles", &DirectoryGetFiles, kTypeStringArray, kDir),
-    NR_STATIC_AS("GetDirectories", &DirectoryGetDirectories, kTypeStringArray, kDir),
-    NR_STATIC_AS("Exists", &DirectoryExistsNative, kTypeBool, kDir),
-    NR_STATIC_AS("Delete", &DirectoryDelete, kTypeBool, kDir),
-    NR_STATIC_AS("Rename", &DirectoryRename, kTypeBool, kRename),
+    NR_STATIC("Create", &DirectoryCreate, "dir"),
+    NR_STATIC("GetFiles", &DirectoryGetFiles, "dir"),
+    NR_STATIC("GetDirectories", &DirectoryGetDirectories, "dir"),
+    NR_STATIC("Exists", &DirectoryExistsNative, "dir"),
+    NR_STATIC("Delete", &DirectoryDelete, "dir"),
+    NR_STATIC("Rename", &DirectoryRename, "file", "newName"),
     NR_END,
 };
 
 constexpr NativeBinding kFileMethods[] = {
-    NR_STATIC_AS("OpenRead", &FileOpenRead, kTypeFile, kFileName),
-    NR_STATIC_AS("OpenWrite", &FileOpenWrite, kTypeFile, kFileName),
-    NR_STATIC_AS("OpenAppend", &FileOpenAppend, kTypeFile, kFileName),
-    NR_STATIC_AS("ReadAllText", &FileReadAllText, kTypeString, kFileName),
-    NR_STATIC_AS("WriteAllText", &FileWriteAllText, kTypeVoid, kFileText),
-    NR_STATIC_AS("AppendAllText", &FileAppendAllText, kTypeVoid, kFileText),
-    NR_STATIC_AS("Exists", &FileExistsNative, kTypeBool, kFileName),
-    NR_STATIC_AS("Delete", &FileDelete, kTypeBool, kFileName),
-    NR_STATIC_AS("Rename", &FileRename, kTypeBool, kRename),
-    NR_STATIC_AS("GetCreationTime", &FileGetCreationTime, kTypeDateTime, kFileName),
-    NR_STATIC_AS("GetLastAccessTime", &FileGetLastAccessTime, kTypeDateTime, kFileName),
-    NR_STATIC_AS("GetLastWriteTime", &FileGetLastWriteTime, kTypeDateTime, kFileName),
-    NR_MEMBER_AS("Close", &FileClose, kTypeVoid, kFileThis),
-    NR_MEMBER_AS("Write", &FileWrite, kTypeInt, kFileWrite),
-    NR_MEMBER_AS("Read", &FileRead, kTypeInt, kFileRead),
-    NR_MEMBER_AS("Seek", &FileSeek, kTypeBool, kFileSeek),
-    NR_MEMBER_AS("Seek", &FileSeekFrom, kTypeBool, kFileSeekFrom),
+    NR_STATIC("OpenRead", &FileOpenRead, "file"),
+    NR_STATIC("OpenWrite", &FileOpenWrite, "file"),
+    NR_STATIC("OpenAppend", &FileOpenAppend, "file"),
+    NR_STATIC("ReadAllText", &FileReadAllText, "file"),
+    NR_STATIC("WriteAllText", &FileWriteAllText, "file", "text"),
+    NR_STATIC("AppendAllText", &FileAppendAllText, "file", "text"),
+    NR_STATIC("Exists", &FileExistsNative, "file"),
+    NR_STATIC("Delete", &FileDelete, "file"),
+    NR_STATIC("Rename", &FileRename, "file", "newName"),
+    NR_STATIC("GetCreationTime", &FileGetCreationTime, "file"),
+    NR_STATIC("GetLastAccessTime", &FileGetLastAccessTime, "file"),
+    NR_STATIC("GetLastWriteTime", &FileGetLastWriteTime, "file"),
+    NR_MEMBER("Close", &FileClose, "this"),
+    NR_MEMBER("Write", &FileWrite, "this", "data"),
+    NR_MEMBER("Read", &FileRead, "this", "data", "len"),
+    NR_MEMBER("Seek", &FileSeek, "this", "pos"),
+    NR_MEMBER("Seek", &FileSeekFrom, "this", "pos", "from"),
     NR_END,
 };
 constexpr NativeProperty kFileProperties[] = {
-    NR_OBJECT_PROPERTY_AS("Length", &FileLength, NR_NONE, kTypeLong),
-    NR_OBJECT_PROPERTY_AS("Position", &FilePosition, NR_NONE, kTypeLong),
-    NR_OBJECT_PROPERTY_AS("IsOpened", &FileIsOpened, NR_NONE, kTypeBool),
+    NR_OBJECT_PROPERTY("Length", &FileLength, NR_NONE),
+    NR_OBJECT_PROPERTY("Position", &FilePosition, NR_NONE),
+    NR_OBJECT_PROPERTY("IsOpened", &FileIsOpened, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kShaderMethods[] = {
-    NR_STATIC_AS("Compile", &ShaderCompileText, kTypeInt, kShaderSource),
-    NR_MEMBER_AS("Compile", &ShaderCompileObject, kTypeInt, kShaderThis),
+    NR_STATIC("Compile", &ShaderCompileText, "s"),
+    NR_MEMBER("Compile", &ShaderCompileObject, "this"),
     NR_END,
 };
 constexpr NativeBinding kFramebufferMethods[] = {
-    NR_MEMBER_AS("Bind", &FramebufferBind, kTypeVoid, kFramebufferThis),
-    NR_MEMBER_AS("Read", &FramebufferRead, kTypeByteArray, kFramebufferThis),
+    NR_MEMBER("Bind", &FramebufferBind, "this"),
+    NR_MEMBER("Read", &FramebufferRead, "this"),
     NR_END,
 };
 constexpr NativeBinding kBufferMethods[] = {
-    NR_MEMBER_AS("Bind", &BufferBind, kTypeVoid, kBufferThis),
-    NR_MEMBER_AS("Update", &BufferUpdateFloats, kTypeVoid, kBufferFloats),
-    NR_MEMBER_AS("Update", &BufferUpdateInts, kTypeVoid, kBufferInts),
+    NR_MEMBER("Bind", &BufferBind, "this"),
+    NR_MEMBER("Update", &BufferUpdateFloats, "this", "data"),
+    NR_MEMBER("Update", &BufferUpdateInts, "this", "data"),
     NR_END,
 };
 constexpr NativeBinding kTweenMethods[] = {
-    NR_STATIC_AS("Eval", &TweenEval, kTypeFloat, kTweenEval),
+    NR_STATIC("Eval", &TweenEval, "min", "max", "t", "ease"),
     NR_END,
 };
 
 constexpr NativeBinding kPictureMethods[] = {
-    NR_MEMBER_AS("Draw", &PictureDraw, kTypeVoid, kPictureDraw),
-    NR_MEMBER_AS("Draw", &PictureDrawMat3, kTypeVoid, kPictureDraw3),
-    NR_MEMBER_AS("Draw", &PictureDrawMat4, kTypeVoid, kPictureDraw4),
+    NR_MEMBER("Draw", &PictureDraw, "this", "alpha", "color"),
+    NR_MEMBER("Draw", &PictureDrawMat3, "this", "mat", "alpha", "color"),
+    NR_MEMBER("Draw", &PictureDrawMat4, "this", "mat", "alpha", "color"),
     NR_END,
 };
 constexpr NativeProperty kPictureProperties[] = {
-    NR_OBJECT_PROPERTY_AS("Size", &PictureGetSize, NR_NONE, kTypePoint),
-    NR_OBJECT_PROPERTY_AS("Position", &PictureGetPosition, &PictureSetPosition, kTypePoint),
+    NR_OBJECT_PROPERTY("Size", &PictureGetSize, NR_NONE),
+    NR_OBJECT_PROPERTY("Position", &PictureGetPosition, &PictureSetPosition),
     NR_END,
 };
 
 
 constexpr NativeBinding kJsonDocumentMethods[] = {
-    NR_MEMBER_AS("Len", &JsonDocumentLen, kTypeInt, kJsonDocThis),
-    NR_MEMBER_AS("IndexInt", &JsonDocumentIndexInt, kTypeJsonObject, kJsonDocIndex),
-    NR_MEMBER_AS("GetString", &JsonDocumentGetString, kTypeString, kJsonDocName),
-    NR_MEMBER_AS("GetInt", &JsonDocumentGetInt, kTypeInt, kJsonDocName),
+    NR_MEMBER("Len", &JsonDocumentLen, "this"),
+    NR_MEMBER("IndexInt", &JsonDocumentIndexInt, "this", "index"),
+    NR_MEMBER("GetString", &JsonDocumentGetString, "this", "name"),
+    NR_MEMBER("GetInt", &JsonDocumentGetInt, "this", "name"),
     NR_END,
 };
 constexpr NativeBinding kJsonMethods[] = {
-    NR_STATIC_AS("Parse", &JsonParse, kTypeJsonDocument, kJsonText),
-    NR_STATIC_AS("Serialize", &JsonSerialize, kTypeString, kJsonObject),
-    NR_STATIC_AS("Deserialize", &JsonDeserialize, kTypeScriptObject, kJsonText),
+    NR_STATIC("Parse", &JsonParse, "json"),
+    NR_STATIC("Serialize", &JsonSerialize, "obj"),
+    NR_STATIC("Deserialize", &JsonDeserialize, "json"),
     NR_END,
 };
 constexpr NativeBinding kDynLibMethods[] = {
-    NR_STATIC_AS("Load", &DynLibLoad, kTypeDynLib, kDynLibLoad),
+    NR_STATIC("Load", &DynLibLoad, "path"),
     NR_MEMBER_AS("GetSymbol", &DynLibGetSymbol, kTypeIntPtr, kDynLibSymbol),
     NR_END,
 };

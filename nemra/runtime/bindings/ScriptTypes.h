@@ -50,6 +50,11 @@ struct ScriptArg {
     return static_cast<T*>(address);
   }
   explicit operator bool() const { return address != nullptr; }
+  bool operator==(const void* p) const { return address == p; }
+  template <int32_t Other>
+  bool operator==(ScriptArg<Other> other) const {
+    return address == other.address;
+  }
 };
 
 // The storage a block result (string, range, struct) is written into.
