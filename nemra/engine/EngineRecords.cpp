@@ -69,162 +69,162 @@ NR_PARAMS(kDownloadFile, {"url", kTypeString}, {"file", kTypeString}, {"callback
 NR_PARAMS(kObjectEach, {"callback", kTypeBehaviourCallback});
 NR_PARAMS(kObjectEachOf, {"ID", kTypeInt}, {"callback", kTypeBehaviourCallback});
 constexpr NativeBinding kObjectBehaviourEngineMethods[] = {
-    NR_STATIC_AS("GetBehaviours", &ObjectBehaviourGetBehaviours, kTypeVoid, kObjectEach),
-    NR_STATIC_AS("GetBehaviours", &ObjectBehaviourGetBehavioursOf, kTypeVoid, kObjectEachOf),
+    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback"),
+    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, "ID", "callback"),
     NR_END,
 };
 constexpr auto kObjectBehaviourMethodList = JoinRecords(kObjectBehaviourHooks, kObjectBehaviourEngineMethods);
 }  // namespace
 
 constexpr NativeBinding kActionMethods[] = {
-    NR_MEMBER_AS("Start", &ActionStart, kTypeVoid, kActionThis),
-    NR_MEMBER_AS("Stop", &ActionStop, kTypeVoid, kActionThis),
-    NR_MEMBER_AS("GetActiveAction", &ActionGetActiveAction, kTypeActiveAction, kActionThis),
+    NR_MEMBER("Start", &ActionStart, "this"),
+    NR_MEMBER("Stop", &ActionStop, "this"),
+    NR_MEMBER("GetActiveAction", &ActionGetActiveAction, "this"),
     NR_END,
 };
 constexpr NativeProperty kActionProperties[] = {
-    NR_OBJECT_PROPERTY_AS("IsRunning", &ActionIsRunning, NR_NONE, kTypeBool),
+    NR_OBJECT_PROPERTY("IsRunning", &ActionIsRunning, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kAnimationMethods[] = {
-    NR_MEMBER_AS("Start", &AnimationStart, kTypeVoid, kAnimationThis),
-    NR_MEMBER_AS("Start", &AnimationStartReversed, kTypeVoid, kAnimationReversed),
-    NR_MEMBER_AS("Stop", &AnimationStop, kTypeVoid, kAnimationThis),
+    NR_MEMBER("Start", &AnimationStart, "this"),
+    NR_MEMBER("Start", &AnimationStartReversed, "this", "reversed"),
+    NR_MEMBER("Stop", &AnimationStop, "this"),
     NR_END,
 };
 constexpr NativeBinding kActiveAnimationMethods[] = {
-    NR_MEMBER_AS("GetSize", &ActiveAnimationGetSize, kTypePoint, kActiveAnimationThis),
-    NR_MEMBER_AS("GetInnerSize", &ActiveAnimationGetInnerSize, kTypeRect, kActiveAnimationThis),
-    NR_MEMBER_AS("GetCurrentSprite", &ActiveAnimationGetCurrentSprite, kTypeSprite, kActiveAnimationThis),
+    NR_MEMBER("GetSize", &ActiveAnimationGetSize, "this"),
+    NR_MEMBER("GetInnerSize", &ActiveAnimationGetInnerSize, "this"),
+    NR_MEMBER("GetCurrentSprite", &ActiveAnimationGetCurrentSprite, "this"),
     NR_END,
 };
 constexpr NativeProperty kCharacterProperties[] = {
-    NR_OBJECT_PROPERTY_AS("TextPosition", &CharacterGetTextPosition, NR_NONE, kTypePoint),
-    NR_OBJECT_PROPERTY_AS("CurrentAnimation", &CharacterGetCurrentAnimation, NR_NONE, kTypeActiveAnimation),
+    NR_OBJECT_PROPERTY("TextPosition", &CharacterGetTextPosition, NR_NONE),
+    NR_OBJECT_PROPERTY("CurrentAnimation", &CharacterGetCurrentAnimation, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kFontMethods[] = {
-    NR_MEMBER_AS("Dimension", &FontDimension, kTypePoint, kFontDimension),
-    NR_MEMBER_AS("Draw", &FontDraw, kTypeVoid, kFontDraw),
+    NR_MEMBER("Dimension", &FontDimension, "this", "s"),
+    NR_MEMBER("Draw", &FontDraw, "this", "text", "pos", "alpha"),
     NR_END,
 };
 constexpr NativeProperty kFontProperties[] = {
-    NR_STATIC_PROPERTY_AS("Current", &FontGetCurrent, NR_NONE, kTypeFont),
-    NR_OBJECT_PROPERTY_AS("LineHeight", &FontGetLineHeight, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("Current", &FontGetCurrent, NR_NONE),
+    NR_OBJECT_PROPERTY("LineHeight", &FontGetLineHeight, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kObjectMethods[] = {
-    NR_MEMBER_AS("GetBody", &ObjectGetBody, kTypeB2Body, kObjectThis),
-    NR_MEMBER_AS("StartMovie", &ObjectStartMovie, kTypeVoid, kObjectMovie),
-    NR_MEMBER_AS("GetEntity", &CorObjEntityId, kTypeInt, kObjectThis),
+    NR_MEMBER("GetBody", &ObjectGetBody, "this"),
+    NR_MEMBER("StartMovie", &ObjectStartMovie, "this", "path", "additive", "scale", "offset", "loop"),
+    NR_MEMBER("GetEntity", &CorObjEntityId, "this"),
     NR_END,
 };
 constexpr NativeProperty kObjectProperties[] = {
-    NR_OBJECT_PROPERTY_AS("Movie", &ObjectGetMovie, NR_NONE, kTypeMovie),
+    NR_OBJECT_PROPERTY("Movie", &ObjectGetMovie, NR_NONE),
     NR_END,
 };
 constexpr NativeProperty kSceneProperties[] = {
-    NR_OBJECT_PROPERTY_AS("ActiveObjects", &SceneGetActiveObjects, NR_NONE, kTypeCorObjList),
+    NR_OBJECT_PROPERTY("ActiveObjects", &SceneGetActiveObjects, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kCurveMethods[] = {
-    NR_MEMBER_AS("CurveAt", &CurveAt, kTypePoint, kCurveAt),
-    NR_MEMBER_AS("CurveDirection", &CurveDirection, kTypeDouble, kCurveAt),
-    NR_MEMBER_AS("CurveDerivate", &CurveDerivate, kTypeVec2, kCurveAt),
+    NR_MEMBER("CurveAt", &CurveAt, "this", "t"),
+    NR_MEMBER("CurveDirection", &CurveDirection, "this", "t"),
+    NR_MEMBER("CurveDerivate", &CurveDerivate, "this", "t"),
     NR_END,
 };
 constexpr NativeBinding kDialogMethods[] = {
-    NR_MEMBER_AS("SelectOption", &DialogSelectOption, kTypeVoid, kDialogThis),
+    NR_MEMBER("SelectOption", &DialogSelectOption, "this"),
     NR_END,
 };
 constexpr NativeProperty kDialogProperties[] = {
-    NR_OBJECT_PROPERTY_AS("CurrentOption", &DialogGetCurrentOption, &DialogSetCurrentOption, kTypeInt),
-    NR_OBJECT_PROPERTY_AS("ScrollPosition", &DialogGetScrollPosition, &DialogSetScrollPosition, kTypeInt),
-    NR_OBJECT_PROPERTY_AS("OptionCount", &DialogGetOptionCount, NR_NONE, kTypeInt),
+    NR_OBJECT_PROPERTY("CurrentOption", &DialogGetCurrentOption, &DialogSetCurrentOption),
+    NR_OBJECT_PROPERTY("ScrollPosition", &DialogGetScrollPosition, &DialogSetScrollPosition),
+    NR_OBJECT_PROPERTY("OptionCount", &DialogGetOptionCount, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kCorMethods[] = {
-    NR_STATIC0_AS("ExecuteObject", &CorExecuteObject, kTypeVoid),
+    NR_STATIC("ExecuteObject", &CorExecuteObject),
     NR_END,
 };
 constexpr NativeBinding kMovieMethods[] = {
-    NR_STATIC_AS("Open", &MovieOpen, kTypeMovie, kMovieOpen),
-    NR_MEMBER_AS("Draw", &MovieDraw, kTypeBool, kMovieThis),
-    NR_MEMBER_AS("Draw", &MovieDrawAt, kTypeBool, kMovieDraw),
-    NR_MEMBER_AS("Pause", &MoviePause, kTypeVoid, kMovieThis),
-    NR_MEMBER_AS("Resume", &MovieResume, kTypeVoid, kMovieThis),
-    NR_MEMBER_AS("Finish", &MovieFinish, kTypeVoid, kMovieThis),
+    NR_STATIC("Open", &MovieOpen, "file"),
+    NR_MEMBER("Draw", &MovieDraw, "this"),
+    NR_MEMBER("Draw", &MovieDrawAt, "this", "x", "y", "w", "h"),
+    NR_MEMBER("Pause", &MoviePause, "this"),
+    NR_MEMBER("Resume", &MovieResume, "this"),
+    NR_MEMBER("Finish", &MovieFinish, "this"),
     NR_END,
 };
 constexpr NativeProperty kMovieProperties[] = {
-    NR_OBJECT_PROPERTY_AS("Time", &MovieGetTime, &MovieSetTime, kTypeFloat),
-    NR_OBJECT_PROPERTY_AS("Duration", &MovieGetDuration, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY_AS("Loop", &MovieGetLoop, &MovieSetLoop, kTypeBool),
-    NR_OBJECT_PROPERTY_AS("Blend", &MovieGetBlend, &MovieSetBlend, kTypeBool),
-    NR_OBJECT_PROPERTY_AS("Color", &MovieGetColor, &MovieSetColor, kTypeColor),
-    NR_OBJECT_PROPERTY_AS("Callback", &MovieGetCallback, &MovieSetCallback, kTypeCallback),
+    NR_OBJECT_PROPERTY("Time", &MovieGetTime, &MovieSetTime),
+    NR_OBJECT_PROPERTY("Duration", &MovieGetDuration, NR_NONE),
+    NR_OBJECT_PROPERTY("Loop", &MovieGetLoop, &MovieSetLoop),
+    NR_OBJECT_PROPERTY("Blend", &MovieGetBlend, &MovieSetBlend),
+    NR_OBJECT_PROPERTY("Color", &MovieGetColor, &MovieSetColor),
+    NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback),
     NR_END,
 };
 constexpr NativeBinding kSystemMethods[] = {
-    NR_STATIC_AS("RegisterActionPartHook", &SystemRegisterActionPartHook, kTypeVoid, kPartHook),
+    NR_STATIC("RegisterActionPartHook", &SystemRegisterActionPartHook, "command", "callback"),
     NR_END,
 };
 constexpr NativeProperty kSystemProperties[] = {
-    NR_STATIC_PROPERTY_AS("CursorPos", &SystemGetCursorPos, &SystemSetCursorPos, kTypePoint),
+    NR_STATIC_PROPERTY("CursorPos", &SystemGetCursorPos, &SystemSetCursorPos),
     NR_END,
 };
 constexpr NativeBinding kEditorMethods[] = {
-    NR_STATIC_AS("Message", &EditorMessage, kTypeVoid, kEditorMessage),
-    NR_STATIC_AS("RegisterActionPart", &EditorRegisterActionPart, kTypeVoid, kEditorPart),
-    NR_STATIC_AS("Translation", &EditorTranslation, kTypeVoid, kEditorTranslation),
+    NR_STATIC("Message", &EditorMessage, "title", "message"),
+    NR_STATIC("RegisterActionPart", &EditorRegisterActionPart, "name", "Action"),
+    NR_STATIC("Translation", &EditorTranslation, "langid", "name", "translation"),
     NR_END,
 };
 constexpr NativeBinding kPlayerMethods[] = {
-    NR_STATIC_AS("RegisterActionPart", &PlayerRegisterActionPart, kTypeVoid, kPlayerPart),
+    NR_STATIC("RegisterActionPart", &PlayerRegisterActionPart, "name", "Action"),
     NR_END,
 };
 
 constexpr NativeBinding kGraphicsMethods[] = {
-    NR_STATIC_AS("LoadFromFile", &GraphicsLoadFromFile, kTypePicture, kFileName),
-    NR_STATIC_AS("AddDrawFunc", &GraphicsAddDrawFunction, kTypeVoid, kDrawFunc),
-    NR_STATIC_AS("RemoveDrawFunc", &GraphicsRemoveDrawFunction, kTypeVoid, kDrawFuncOnly),
-    NR_STATIC0_AS("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction, kTypeVoid),
-    NR_STATIC_AS("CreateFramebuffer", &GraphicsNewFramebuffer, kTypeFramebuffer, kSize),
-    NR_STATIC_AS("CreateBuffer", &GraphicsNewBuffer, kTypeBuffer, kBufferMake),
-    NR_STATIC_AS("CreateIndexBuffer", &GraphicsNewIndexBuffer, kTypeBuffer, kBufferMake),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformInt, kTypeVoid, kUniformInt),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformFloat, kTypeVoid, kUniformFloat),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformVec2, kTypeVoid, kUniformFloat2),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformVec3, kTypeVoid, kUniformFloat3),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformVec4, kTypeVoid, kUniformFloat4),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformMat4, kTypeVoid, kUniformMat4),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformMat3, kTypeVoid, kUniformMat3),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformTexture, kTypeVoid, kUniformTexture),
-    NR_STATIC_AS("ShaderUniform", &GraphicsUniformFramebuffer, kTypeVoid, kUniformFramebuffer),
-    NR_STATIC_AS("ShaderAttrib", &GraphicsShaderAttribute, kTypeInt, kShaderAttrib),
-    NR_STATIC_AS("SetupOffsets", &GraphicsSetupOffsets, kTypeVoid, kSetupOffsets),
-    NR_STATIC_AS("ShaderUse", &GraphicsUseShader, kTypeVoid, kShaderUse),
-    NR_STATIC_AS("DrawIndexed", &GraphicsDrawIndexed, kTypeVoid, kDrawIndexed),
-    NR_STATIC_AS("DrawLine", &GraphicsDrawLine, kTypeVoid, kDrawLine),
-    NR_STATIC_AS("SetBlendMode", &GraphicsSetBlendMode, kTypeVoid, kBlendMode),
-    NR_STATIC_AS("Noise", &GraphicsNoise1, kTypeFloat, kNoise1),
-    NR_STATIC_AS("Noise", &GraphicsNoise2, kTypeFloat, kNoise2),
+    NR_STATIC("LoadFromFile", &GraphicsLoadFromFile, "file"),
+    NR_STATIC("AddDrawFunc", &GraphicsAddDrawFunction, "scope", "position"),
+    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveDrawFunction, "scope"),
+    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction),
+    NR_STATIC("CreateFramebuffer", &GraphicsNewFramebuffer, "width", "height"),
+    NR_STATIC("CreateBuffer", &GraphicsNewBuffer, "dynamic", "size"),
+    NR_STATIC("CreateIndexBuffer", &GraphicsNewIndexBuffer, "dynamic", "size"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformInt, "shader", "name", "value"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformFloat, "shader", "name", "x"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec2, "shader", "name", "x", "y"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec3, "shader", "name", "x", "y", "z"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec4, "shader", "name", "x", "y", "z", "w"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformMat4, "shader", "name", "mat"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformMat3, "shader", "name", "mat"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformTexture, "shader", "name", "texture"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformFramebuffer, "shader", "name", "texture"),
+    NR_STATIC("ShaderAttrib", &GraphicsShaderAttribute, "shader", "name"),
+    NR_STATIC("SetupOffsets", &GraphicsSetupOffsets, "attrib", "count", "stride", "offset"),
+    NR_STATIC("ShaderUse", &GraphicsUseShader, "shader"),
+    NR_STATIC("DrawIndexed", &GraphicsDrawIndexed, "offset", "count"),
+    NR_STATIC("DrawLine", &GraphicsDrawLine, "a", "b", "color", "alpha"),
+    NR_STATIC("SetBlendMode", &GraphicsSetBlendMode, "src", "tgt", "src_a", "tgt_a"),
+    NR_STATIC("Noise", &GraphicsNoise1, "x"),
+    NR_STATIC("Noise", &GraphicsNoise2, "x", "y"),
     NR_END,
 };
 constexpr NativeProperty kGraphicsProperties[] = {
-    NR_STATIC_PROPERTY_AS("EnableCulling", &GraphicsGetEnableCulling, &GraphicsSetEnableCulling, kTypeBool),
-    NR_STATIC_PROPERTY_AS("FontShader", &GraphicsGetFontShader, &GraphicsSetFontShader, kTypeInt),
-    NR_STATIC_PROPERTY_AS("FontIndizes", &GraphicsGetFontIndices, &GraphicsSetFontIndices, kTypeIntArray),
+    NR_STATIC_PROPERTY("EnableCulling", &GraphicsGetEnableCulling, &GraphicsSetEnableCulling),
+    NR_STATIC_PROPERTY("FontShader", &GraphicsGetFontShader, &GraphicsSetFontShader),
+    NR_STATIC_PROPERTY("FontIndizes", &GraphicsGetFontIndices, &GraphicsSetFontIndices),
     NR_END,
 };
 constexpr NativeBinding kNetworkMethods[] = {
-    NR_STATIC_AS("DownloadMemory", &NetworkDownloadMemory, kTypeVoid, kDownloadMemory),
-    NR_STATIC_AS("DownloadFile", &NetworkDownloadFile, kTypeVoid, kDownloadFile),
+    NR_STATIC("DownloadMemory", &NetworkDownloadMemory, "url", "callback"),
+    NR_STATIC("DownloadFile", &NetworkDownloadFile, "url", "file", "callback"),
     NR_END,
 };
 
 const NativeBinding* const kObjectBehaviourMethods = kObjectBehaviourMethodList.data();
 constexpr NativeProperty kObjectBehaviourProperties[] = {
-    NR_OBJECT_PROPERTY_AS("Body", &ObjectBehaviourGetBody, NR_NONE, kTypeB2Body),
+    NR_OBJECT_PROPERTY("Body", &ObjectBehaviourGetBody, NR_NONE),
     NR_END,
 };

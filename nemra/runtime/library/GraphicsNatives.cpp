@@ -162,7 +162,7 @@ TMoviePlayer* MoviePlayerOf(void* object) { return PlayerOf(object); }
 extern "C" {
 
 // [SECTION] Graphics and Picture
-void* GraphicsLoadFromFile(const void* file) {
+ScriptArg<kTypePicture> GraphicsLoadFromFile(ScriptArg<kTypeString> file) {
   WString path = WidePath(file);
   if (path.rfind(u"corpath:", 0) == 0) path.erase(0, 8);
   void* object = TPictureObject::New();
@@ -173,7 +173,7 @@ void* GraphicsLoadFromFile(const void* file) {
   return nullptr;
 }
 
-void GraphicsDrawLine(const void* a, const void* b, int32_t color, float alpha) {
+void GraphicsDrawLine(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b, int32_t color, float alpha) {
   if (!g_renderer || !a || !b) return;
   g_renderer->DrawLine(LoadAt<TPoint>(a, 0), LoadAt<TPoint>(b, 0), static_cast<uint32_t>(color), alpha);
 }
@@ -187,8 +187,8 @@ void GraphicsSetBlendMode(int32_t src, int32_t tgt, int32_t srcAlpha, int32_t tg
   }
 }
 
-uint8_t GraphicsGetEnableCulling() { return 0; }
-void GraphicsSetEnableCulling(uint8_t on) {
+bool GraphicsGetEnableCulling() { return 0; }
+void GraphicsSetEnableCulling(bool on) {
   if (gGraphicsSubSystem) gGraphicsSubSystem->SetCulling(on != 0);
 }
 
@@ -232,28 +232,28 @@ void* Mat4Ortho(ScriptResult<kTypeMat4> result, float x, float y, float w, float
 }
 
 // [SECTION] Movie
-uint8_t MovieGetLoop(void* self) {
+bool MovieGetLoop(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   return player && player->GetLoop() ? 1 : 0;
 }
-void MovieSetLoop(void* self, uint8_t loop) {
+void MovieSetLoop(void* self, bool loop) {
   if (TMoviePlayer* player = PlayerOf(self)) player->SetLoop(loop != 0);
 }
-uint8_t MovieGetBlend(void* self) {
+bool MovieGetBlend(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   return player && player->GetBlend() ? 1 : 0;
 }
-void MovieSetBlend(void* self, uint8_t blend) {
+void MovieSetBlend(void* self, bool blend) {
   if (TMoviePlayer* player = PlayerOf(self)) player->SetBlend(blend ? kMovieBlendAdd : kMovieBlendCopy);
 }
-void* MovieGetColor(void* self, void* result) {
+void* MovieGetColor(void* self, ScriptResult<kTypeColor> result) {
   const TMoviePlayer* player = PlayerOf(self);
   const TColor tint = player ? player->GetColor() : TColor();
   const float rgba[4] = {tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
   std::memcpy(result, rgba, sizeof rgba);
   return result;
 }
-void MovieSetColor(void* self, const void* color) {
+void MovieSetColor(void* self, ScriptArg<kTypeColor> color) {
   TMoviePlayer* player = PlayerOf(self);
   if (!player || !color) return;
   const auto byte = [&](int i) {
@@ -262,13 +262,13 @@ void MovieSetColor(void* self, const void* color) {
   };
   player->SetColor(TColor(byte(0), byte(1), byte(2), byte(3)));
 }
-void* MovieGetCallback(void* self) {
+ScriptArg<kTypeCallback> MovieGetCallback(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   void* callback = player ? player->m_nemraCallback.Get() : nullptr;
   if (callback) StoreAt<uint64_t>(callback, kObjectCountOffset, LoadAt<uint64_t>(callback, kObjectCountOffset) + 1);
   return callback;
 }
-void MovieSetCallback(void* self, void* callback) {
+void MovieSetCallback(void* self, ScriptArg<kTypeCallback> callback) {
   TMoviePlayer* player = PlayerOf(self);
   if (!player) return;
   if (callback) StoreAt<uint64_t>(callback, kObjectCountOffset, LoadAt<uint64_t>(callback, kObjectCountOffset) + 1);

@@ -35,11 +35,11 @@ TMoviePlayer* MoviePlayerOf(void* object);
 
 extern "C" {
 // [SECTION] Graphics and Picture
-void* GraphicsLoadFromFile(const void* file);
-void GraphicsDrawLine(const void* a, const void* b, int32_t color, float alpha);
+ScriptArg<kTypePicture> GraphicsLoadFromFile(ScriptArg<kTypeString> file);
+void GraphicsDrawLine(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b, int32_t color, float alpha);
 void GraphicsSetBlendMode(int32_t src, int32_t tgt, int32_t srcAlpha, int32_t tgtAlpha);
-uint8_t GraphicsGetEnableCulling();
-void GraphicsSetEnableCulling(uint8_t on);
+bool GraphicsGetEnableCulling();
+void GraphicsSetEnableCulling(bool on);
 void PictureDraw(ScriptArg<kTypePicture> self, float alpha, int32_t color);
 void PictureDrawMat3(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat3> mat3, float alpha, int32_t color);
 void PictureDrawMat4(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat4> mat4, float alpha, int32_t color);
@@ -50,14 +50,14 @@ void* PictureGetSize(void* self, ScriptResult<kTypePoint> result);
 void* Mat4Ortho(ScriptResult<kTypeMat4> result, float x, float y, float w, float h);
 
 // [SECTION] Movie
-uint8_t MovieGetLoop(void* self);
-void MovieSetLoop(void* self, uint8_t loop);
-uint8_t MovieGetBlend(void* self);
-void MovieSetBlend(void* self, uint8_t blend);
-void* MovieGetColor(void* self, void* result);  // (0, 0, 0, 0) without a player
-void MovieSetColor(void* self, const void* color);
-void* MovieGetCallback(void* self);  // one reference for the caller; null for none
-void MovieSetCallback(void* self, void* callback);
+bool MovieGetLoop(void* self);
+void MovieSetLoop(void* self, bool loop);
+bool MovieGetBlend(void* self);
+void MovieSetBlend(void* self, bool blend);
+void* MovieGetColor(void* self, ScriptResult<kTypeColor> result);  // (0, 0, 0, 0) without a player
+void MovieSetColor(void* self, ScriptArg<kTypeColor> color);
+ScriptArg<kTypeCallback> MovieGetCallback(void* self);  // one reference for the caller; null for none
+void MovieSetCallback(void* self, ScriptArg<kTypeCallback> callback);
 
 // [SECTION] Shaders, framebuffers, buffers
 // A new device shader in the engine's list of script shaders; its id (the

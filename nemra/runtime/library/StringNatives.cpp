@@ -96,7 +96,7 @@ void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separa
   const std::string_view sep = StringText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
     if (i > 0) joined += sep;
-    joined += StringText(ArrayElements(static_cast<const void*>(strings)) + i * kScriptStringSize);
+    joined += StringText(ArrayElements(strings) + i * kScriptStringSize);
   }
   return ConstructString(result, joined);
 }
@@ -139,7 +139,7 @@ void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> sep
   const WString sep = WideText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
     if (i > 0) joined += sep;
-    joined += WideText(ArrayElements(static_cast<const void*>(strings)) + i * kStringSize);
+    joined += WideText(ArrayElements(strings) + i * kStringSize);
   }
   return ConstructWide(result, joined);
 }
