@@ -9,6 +9,8 @@
 //   char       NrChar           an enum   ScriptScalar<kTypeEase>, ...
 //   any value passed by address, object, array, closure, typed native
 //   pointer or ref:             ScriptArg<kTypeString>, ScriptArg<kTypeRefVec2>, ...
+//   a class's own C++ pointer where it has one (NR_SCRIPT_TYPE):
+//                               b2World*, const b2Vec2*, ...
 //   the storage of a block result (string, range, struct):
 //                               ScriptResult<kTypeString>, ...
 // Each travels exactly as its passing form (int32_t, uint8_t, a pointer):
@@ -121,6 +123,15 @@ template <int32_t Code>
 struct TScriptCode<ScriptArg<Code>> {
   static constexpr int32_t kCode = Code;
 };
+
+// A C++ type of the program's own that stands for one script type: a
+// typed pointer of a native library (b2Body* for b2Body), a struct the
+// natives read by address.
+#define NR_SCRIPT_TYPE(type, code)              \
+  template <>                                   \
+  struct TScriptCode<type> {                    \
+    static constexpr int32_t kCode = code;      \
+  }
 
 // The code a C++ type stands for (kUntyped for none).
 template <class T>
