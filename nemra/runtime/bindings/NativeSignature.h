@@ -106,17 +106,29 @@ struct TFunctionType<R (*)(A...)> {
   static constexpr TPassing kResult = PassingOfCpp<R>();
   static constexpr size_t kCount = sizeof...(A);
   static constexpr TPassing kParams[sizeof...(A) + 1] = {PassingOfCpp<A>()..., TPassing::Void};
+  // The script types the C++ types say (ScriptTypes.h; kUntyped for none).
+  static constexpr int32_t kResultCode = kScriptCodeOf<R>;
+  static constexpr int32_t kCodes[sizeof...(A) + 1] = {kScriptCodeOf<A>..., kUntyped};
+  static constexpr int32_t kStorageCodes[sizeof...(A) + 1] = {kResultCodeOf<A>..., kUntyped};
 };
 template <class R, class... A>
 struct TFunctionType<R (*)(A...) noexcept> : TFunctionType<R (*)(A...)> {};
 
 // The C++ parameter list the rules give for a record: at most the 16
-// declared parameters, a receiver and the storage.
+// declared parameters, a receiver and the storage; with each position's
+// script type where the record says it (not a property's receiver).
 struct TExpected {
   TPassing result = TPassing::Void;
   TPassing params[20] = {};
+  int32_t codes[20] = {};
+  bool storage[20] = {};
   size_t count = 0;
-  constexpr void Add(TPassing form) { params[count++] = form == TPassing::Block ? TPassing::Pointer : form; }
+  constexpr void Add(TPassing form, int32_t code = kUntyped, bool isStorage = false) {
+    codes[count] = code;
+    storage[count] = isStorage;
+    params[count++] = form == TPassing::Block ? TPassing::Pointer : form;
+  }
+  constexpr void AddStorage(int32_t code) { Add(TPassing::Pointer, code, true); }
 };
 
 constexpr size_t ListLength(const NativeParam* params) {
@@ -129,41 +141,42 @@ constexpr TExpected Expect(TRecordShape shape, int64_t resultCode, const NativeP
   TExpected expected;
   const TPassing result = PassingOfCode(resultCode);
   const bool storage = result == TPassing::Block;
+  const int32_t c = static_cast<int32_t>(resultCode);
   expected.result = storage ? TPassing::Void : result;
   switch (shape) {
     case TRecordShape::Member: {
       // The receiver is the list's first entry ("this").
       const int32_t self = count > 0 ? params[0].type : -1;
       const bool textReceiver = self == kTypeString || self == kTypeWString;
-      if (storage && textReceiver) expected.Add(TPassing::Pointer);
-      if (count > 0) expected.Add(PassingOfCode(params[0].type));
-      if (storage && !textReceiver) expected.Add(TPassing::Pointer);
-      for (size_t i = 1; i < count; ++i) expected.Add(PassingOfCode(params[i].type));
+      if (storage && textReceiver) expected.AddStorage(c);
+      if (count > 0) expected.Add(PassingOfCode(params[0].type), params[0].type);
+      if (storage && !textReceiver) expected.AddStorage(c);
+      for (size_t i = 1; i < count; ++i) expected.Add(PassingOfCode(params[i].type), params[i].type);
       break;
     }
     case TRecordShape::Static:
-      if (storage) expected.Add(TPassing::Pointer);
-      for (size_t i = 0; i < count; ++i) expected.Add(PassingOfCode(params[i].type));
+      if (storage) expected.AddStorage(c);
+      for (size_t i = 0; i < count; ++i) expected.Add(PassingOfCode(params[i].type), params[i].type);
       break;
     case TRecordShape::Getter:
       expected.Add(TPassing::PrimitiveOrAddress);
-      if (storage) expected.Add(TPassing::Pointer);
+      if (storage) expected.AddStorage(c);
       break;
     case TRecordShape::ObjectGetter:
       expected.Add(TPassing::Pointer);
-      if (storage) expected.Add(TPassing::Pointer);
+      if (storage) expected.AddStorage(c);
       break;
     case TRecordShape::StaticGetter:
-      if (storage) expected.Add(TPassing::Pointer);
+      if (storage) expected.AddStorage(c);
       break;
     case TRecordShape::Setter:
       expected.result = TPassing::Void;
       expected.Add(TPassing::Pointer);
-      expected.Add(result);
+      expected.Add(result, c);
       break;
     case TRecordShape::StaticSetter:
       expected.result = TPassing::Void;
-      expected.Add(result);
+      expected.Add(result, c);
       break;
   }
   return expected;
@@ -183,6 +196,15 @@ constexpr bool Fits(TRecordShape shape, int64_t resultCode, const NativeParam* p
       continue;
     }
     if (Type::kParams[i] != expected.params[i]) return false;
+  }
+  // Where the C++ type says a script type, it is the record's.
+  const bool setter = shape == TRecordShape::Setter || shape == TRecordShape::StaticSetter;
+  if (!blockResult && !setter && Type::kResultCode != kUntyped && Type::kResultCode != resultCode) return false;
+  for (size_t i = 0; i < expected.count; ++i) {
+    const int32_t said = expected.storage[i] ? Type::kStorageCodes[i] : Type::kCodes[i];
+    const int32_t misplaced = expected.storage[i] ? Type::kCodes[i] : Type::kStorageCodes[i];
+    if (misplaced != kUntyped) return false;  // an argument as the storage, or the storage as an argument
+    if (expected.codes[i] != kUntyped && said != kUntyped && said != expected.codes[i]) return false;
   }
   return true;
 }
@@ -349,10 +371,18 @@ constexpr std::array<const char*, N + 1> NameList(const std::array<TParamName, M
 }  // namespace native_signature_detail
 
 // The fault of a function as a record of that shape with those names
-// (TDeriveFault::None: it stands for its record). Tests.
-template <auto F, TRecordShape Shape, size_t N>
+// (TDeriveFault::None: its C++ type says every type), and whether the
+// record so read also follows the passing rules. Tests.
+template <auto F, size_t N>
 constexpr TDeriveFault DeriveFault(const std::array<TParamName, N>& names) {
   return native_signature_detail::DeriveFunction<F, N>(names.data(), false).fault;
+}
+template <auto F, TRecordShape Shape, size_t N>
+constexpr bool DerivedRecordFits(const std::array<TParamName, N>& names) {
+  const auto derived = native_signature_detail::DeriveFunction<F, N>(names.data(), false);
+  if (derived.fault != TDeriveFault::None) return false;
+  const auto params = native_signature_detail::ParamList(derived, names, false);
+  return native_signature_detail::Fits<F>(Shape, derived.result, params.data(), N);
 }
 
 // A method record read off its function: the result code, the parameter
