@@ -307,6 +307,38 @@ bool IsCheckedObject(const TypeDesc& type) {
   return (type.IsRefCounted() || type.EffectiveKind() == kNemraKindIntPtr) && !type.isRef;
 }
 
+// A call's own count of the arguments it borrows from places that the
+// call may release (CallEffects.cpp): asked once, at the first argument
+// that the caller does not hold itself.
+class TBorrowedArguments {
+ public:
+  TBorrowedArguments(CodeGenContext& context, INode* definition, std::vector<INode*> expressions,
+                     TArgumentAliasing aliasing)
+      : m_context(context), m_definition(definition), m_expressions(std::move(expressions)), m_aliasing(aliasing) {}
+
+  // The value just emitted for node, as the callee gets it.
+  void Hold(INode* node, const TypeDesc& type) {
+    if (!type.IsRefCounted() || type.isRef || !IsRegister(m_context.result) || m_context.resultOwned) return;
+    if (IsHeldByCaller(node, m_aliasing)) return;
+    if (m_mayDrop < 0) m_mayDrop = CallMayDropBorrowed(m_context, m_definition, m_expressions) ? 1 : 0;
+    if (m_mayDrop) m_context.result = m_context.HoldForStatement(m_context.result);
+  }
+
+ private:
+  CodeGenContext& m_context;
+  INode* m_definition;
+  std::vector<INode*> m_expressions;
+  TArgumentAliasing m_aliasing;
+  int8_t m_mayDrop = -1;
+};
+
+TArgumentAliasing AliasingOf(const TypeDesc& callType) {
+  for (size_t i = 0; i + 1 < callType.args.size(); ++i) {
+    if (callType.args[i].isRef) return TArgumentAliasing::ByReference;
+  }
+  return TArgumentAliasing::None;
+}
+
 // Road A: a function value, a closure or a literal called.
 bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitRequest& request) {
   const TypeDesc calleeType = TypeOfNode(call.callee.get()).EffectiveKind() != kNemraKindVoid
@@ -319,7 +351,14 @@ bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitR
   const bool closure = calleeType.EffectiveKind() == kNemraKindFunc;
   MIR_op_t target = context.result;
   MIR_op_t closureObject = NoOperand();
+  // What a function value or a closure runs is not known here; a native
+  // named as a global is.
+  auto* name = NodeAs<VarNode>(call.callee.get(), TNodeKind::Var);
+  const bool native = name && !name->rewrite && name->nativeAddress;
+  TBorrowedArguments borrowed(context, native ? call.callee.get() : nullptr,
+                              native ? RawPointers(call.arguments) : std::vector<INode*>{}, AliasingOf(calleeType));
   if (closure) {
+    borrowed.Hold(call.callee.get(), calleeType);
     closureObject = context.InRegister(context.result, "closure");
     context.EmitNullCheck(closureObject);
     const MIR_op_t vptr = context.NewTemp("vptr");
@@ -338,6 +377,7 @@ bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitR
   for (size_t i = 0; i < call.arguments.size(); ++i) {
     const TypeDesc* parameter = i + 1 < calleeType.args.size() ? &calleeType.args[i] : nullptr;
     EmitValue(call.arguments[i].get(), context, parameter);
+    borrowed.Hold(call.arguments[i].get(), parameter ? *parameter : TypeOfNode(call.arguments[i].get()));
     operands.push_back(context.result);
   }
   context.EmitCall(calleeType, operands.size(), operands.data());
@@ -380,6 +420,10 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   if (!IsEmpty(place)) operands.push_back(place);
 
   const size_t parameterCount = callType.args.empty() ? 0 : callType.args.size() - 1;
+  std::vector<INode*> evaluated;
+  if (object && !throughClass) evaluated.push_back(object);
+  evaluated.insert(evaluated.end(), arguments.begin(), arguments.end());
+  TBorrowedArguments borrowed(context, definition, std::move(evaluated), AliasingOf(callType));
   int32_t receiverRegister = -1;
   bool receiverPassed = false;
   if (copied == object && copied) {
@@ -396,6 +440,7 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
     }
   } else if (object) {
     EmitValue(object, context);
+    borrowed.Hold(object, objectType);
     const MIR_op_t value = context.InRegister(context.result, "receiver");
     if (IsCheckedObject(objectType) && !AcceptsNullReceiver(definition)) context.EmitNullCheck(value);
     operands.push_back(value);
@@ -410,6 +455,7 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
       continue;
     }
     EmitValue(arguments[i], context, parameter);
+    borrowed.Hold(arguments[i], parameter ? *parameter : TypeOfNode(arguments[i]));
     if (i == 0 && !receiverPassed && callType.EffectiveKind() == kNemraKindMemFuncPtr &&
         IsCheckedObject(TypeOfNode(arguments[i]))) {
       context.result = context.InRegister(context.result, "receiver");

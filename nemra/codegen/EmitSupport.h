@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,19 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt);
 // The function type of an enum's Index native with the parameter added
 // before the result that carries the enum's definition (a pointer).
 TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
+
+// [SECTION] Borrowed arguments (CallEffects.cpp)
+// Whether the call of the definition (a function, or a name of a global
+// native; anything else is unknown), or the evaluation of the expressions
+// (its receiver and arguments), may release a reference that the caller
+// passes without counting it (read from a field, a static, an element).
+bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions);
+// How the other arguments of a call may reach the caller's locals: a
+// local also passed by reference may be replaced during the call.
+enum class TArgumentAliasing : uint8_t { None, ByReference };
+// Whether the argument is a value the caller holds through any call: a
+// local (not weak), a loop variable, a parameter, a closure's capture.
+bool IsHeldByCaller(INode* argument, TArgumentAliasing aliasing);
 
 // [SECTION] Installers of the node slots
 void InstallCallEmission();
