@@ -1,8 +1,8 @@
 // What a call may do to the references its caller passes without counting
 // them. A caller passes what it reads from a field, a static, an array
-// element or through a ref parameter as it is (the callee borrows it); that
-// is safe only while nothing before the callee returns can release the
-// place's own reference. Its locals, parameters and owned temporaries stay
+// element or through a ref parameter as it is (the callee borrows it; a
+// string or struct by its address); that is safe only while nothing before
+// the callee returns can release or change the place. Its locals, parameters and owned temporaries stay
 // alive through any call (nothing but the caller can change them).
 //
 // A function drops nothing when its body stores no counted or block value
@@ -297,4 +297,30 @@ bool IsHeldByCaller(INode* argument, TArgumentAliasing aliasing) {
            field->ownerClass->isClosureClass && IsHeldByCaller(access->object.get(), aliasing);
   }
   return false;
+}
+
+TArgumentAliasing AliasingOf(const TypeDesc& callType) {
+  for (size_t i = 0; i + 1 < callType.args.size(); ++i) {
+    if (callType.args[i].isRef) return TArgumentAliasing::ByReference;
+  }
+  return TArgumentAliasing::None;
+}
+
+void TBorrowedArguments::Hold(INode* node, const TypeDesc& type) {
+  const bool counted = type.IsRefCounted();
+  if ((!counted && !type.IsBlockValue()) || type.isRef) return;
+  if (!IsRegister(m_context.result) || m_context.resultOwned) return;
+  if (IsHeldByCaller(node, m_aliasing)) return;
+  if (m_mayDrop < 0) m_mayDrop = CallMayDropBorrowed(m_context, m_definition, m_expressions) ? 1 : 0;
+  if (!m_mayDrop) return;
+  if (counted) {
+    m_context.result = m_context.HoldForStatement(m_context.result);
+    return;
+  }
+  // A block value is passed by its address: the callee gets a copy of its
+  // own, which the statement releases, so that a change of the place (or
+  // the release of the object holding it) leaves the parameter as it was.
+  const MIR_op_t copy = m_context.AllocResult(&type, kNoDestination, "argcopy");
+  m_context.EmitStructCopy(copy, m_context.result, type);
+  m_context.result = copy;
 }

@@ -307,38 +307,6 @@ bool IsCheckedObject(const TypeDesc& type) {
   return (type.IsRefCounted() || type.EffectiveKind() == kNemraKindIntPtr) && !type.isRef;
 }
 
-// A call's own count of the arguments it borrows from places that the
-// call may release (CallEffects.cpp): asked once, at the first argument
-// that the caller does not hold itself.
-class TBorrowedArguments {
- public:
-  TBorrowedArguments(CodeGenContext& context, INode* definition, std::vector<INode*> expressions,
-                     TArgumentAliasing aliasing)
-      : m_context(context), m_definition(definition), m_expressions(std::move(expressions)), m_aliasing(aliasing) {}
-
-  // The value just emitted for node, as the callee gets it.
-  void Hold(INode* node, const TypeDesc& type) {
-    if (!type.IsRefCounted() || type.isRef || !IsRegister(m_context.result) || m_context.resultOwned) return;
-    if (IsHeldByCaller(node, m_aliasing)) return;
-    if (m_mayDrop < 0) m_mayDrop = CallMayDropBorrowed(m_context, m_definition, m_expressions) ? 1 : 0;
-    if (m_mayDrop) m_context.result = m_context.HoldForStatement(m_context.result);
-  }
-
- private:
-  CodeGenContext& m_context;
-  INode* m_definition;
-  std::vector<INode*> m_expressions;
-  TArgumentAliasing m_aliasing;
-  int8_t m_mayDrop = -1;
-};
-
-TArgumentAliasing AliasingOf(const TypeDesc& callType) {
-  for (size_t i = 0; i + 1 < callType.args.size(); ++i) {
-    if (callType.args[i].isRef) return TArgumentAliasing::ByReference;
-  }
-  return TArgumentAliasing::None;
-}
-
 // Road A: a function value, a closure or a literal called.
 bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitRequest& request) {
   const TypeDesc calleeType = TypeOfNode(call.callee.get()).EffectiveKind() != kNemraKindVoid

@@ -109,6 +109,31 @@ enum class TArgumentAliasing : uint8_t { None, ByReference };
 // Whether the argument is a value the caller holds through any call: a
 // local (not weak), a loop variable, a parameter, a closure's capture.
 bool IsHeldByCaller(INode* argument, TArgumentAliasing aliasing);
+// TArgumentAliasing::ByReference when the function type has a parameter
+// taken by reference.
+TArgumentAliasing AliasingOf(const TypeDesc& callType);
+
+// A call's own count of the arguments it borrows from places that the call
+// may release: asked once, at the first argument that the caller does not
+// hold itself (CallMayDropBorrowed with the definition and expressions).
+class TBorrowedArguments {
+ public:
+  TBorrowedArguments(CodeGenContext& context, INode* definition, std::vector<INode*> expressions,
+                     TArgumentAliasing aliasing)
+      : m_context(context), m_definition(definition), m_expressions(std::move(expressions)), m_aliasing(aliasing) {}
+
+  // The value just emitted for node (the context's result), passed where
+  // the type is expected: when the call needs it, an object is held for the
+  // statement, a string or struct copied to a place of the statement.
+  void Hold(INode* node, const TypeDesc& type);
+
+ private:
+  CodeGenContext& m_context;
+  INode* m_definition;
+  std::vector<INode*> m_expressions;
+  TArgumentAliasing m_aliasing;
+  int8_t m_mayDrop = -1;
+};
 
 // [SECTION] Installers of the node slots
 void InstallCallEmission();
