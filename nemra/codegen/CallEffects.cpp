@@ -48,8 +48,9 @@ class TBodyScan {
     node->Walk(nullptr, [this](INode*, INode* visited) { Visit(visited); });
   }
 
-  // A function the code calls directly.
-  void Calls(FunctionDef* function) {
+  // A function the code calls (resolved: the one that runs, its dispatch
+  // decided).
+  void Calls(FunctionDef* function, bool resolved = false) {
     if (!function) {
       facts.drops = true;
       return;
@@ -61,7 +62,7 @@ class TBodyScan {
     }
     const bool generic = !function->typeParameters.empty() ||
                          (function->ownerClass && !function->ownerClass->typeParameters.empty());
-    if (function->virtualMode != kVirtualNone || function->functionKind != kFunctionPlain || generic ||
+    if ((function->virtualMode != kVirtualNone && !resolved) || function->functionKind != kFunctionPlain || generic ||
         function->isCoroutine || !function->body) {
       facts.drops = true;
       return;
@@ -108,7 +109,12 @@ class TBodyScan {
       }
       case TNodeKind::IFieldDef:
       case TNodeKind::IFunctionDef: facts.drops = true; break;
-      case TNodeKind::FunctionDef: Calls(static_cast<FunctionDef*>(resolved)); break;
+      case TNodeKind::FunctionDef: {
+        auto* function = static_cast<FunctionDef*>(resolved);
+        FunctionDef* target = access.object ? DirectTarget(function, TypeOfNode(access.object.get())) : nullptr;
+        Calls(target ? target : function, target != nullptr);
+        break;
+      }
       default: break;
     }
   }
@@ -250,11 +256,12 @@ bool Decide(TDropCache& cache, FunctionDef* start) {
 
 }  // namespace
 
-bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions) {
+bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions,
+                         TDispatch dispatch) {
   TBodyScan scan;
   auto* name = NodeAs<VarNode>(definition, TNodeKind::Var);
   if (auto* function = NodeAs<FunctionDef>(definition, TNodeKind::FunctionDef)) {
-    scan.Calls(function);
+    scan.Calls(function, dispatch == TDispatch::Resolved);
   } else if (name && !name->rewrite && name->nativeAddress) {
     scan.Native(TypeOfNode(name));
   } else {
@@ -268,6 +275,26 @@ bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<I
     if (Decide(cache, callee)) return true;
   }
   return false;
+}
+
+FunctionDef* DirectTarget(FunctionDef* function, const TypeDesc& receiverType) {
+  if (!function || function->virtualMode == kVirtualNone) return function;
+  ClassDef* cls = receiverType.EffectiveKind() == kNemraKindClass && !receiverType.isRef ? receiverType.classDef : nullptr;
+  if (!cls || !cls->isSealed || cls->isBuiltin || cls->isInterface || cls->isStruct || function->vtableSlot < 0) {
+    return nullptr;
+  }
+  // The object is of that class itself: its slot holds its own override
+  // or the nearest base's.
+  for (ClassDef* owner = cls; owner; owner = owner->baseClass) {
+    if (owner->isBuiltin) return nullptr;
+    for (const auto& candidate : owner->functions) {
+      if (candidate && candidate->vtableSlot == function->vtableSlot && candidate->virtualMode != kVirtualNone &&
+          !candidate->isStatic) {
+        return candidate->nativeAddress == 0 && candidate->nameId == function->nameId ? candidate.get() : nullptr;
+      }
+    }
+  }
+  return nullptr;
 }
 
 // [SECTION] Arguments
@@ -311,7 +338,7 @@ void TBorrowedArguments::Hold(INode* node, const TypeDesc& type) {
   if ((!counted && !type.IsBlockValue()) || type.isRef) return;
   if (!IsRegister(m_context.result) || m_context.resultOwned) return;
   if (IsHeldByCaller(node, m_aliasing)) return;
-  if (m_mayDrop < 0) m_mayDrop = CallMayDropBorrowed(m_context, m_definition, m_expressions) ? 1 : 0;
+  if (m_mayDrop < 0) m_mayDrop = CallMayDropBorrowed(m_context, m_definition, m_expressions, m_dispatch) ? 1 : 0;
   if (!m_mayDrop) return;
   if (counted) {
     m_context.result = m_context.HoldForStatement(m_context.result);

@@ -391,7 +391,11 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   std::vector<INode*> evaluated;
   if (object && !throughClass) evaluated.push_back(object);
   evaluated.insert(evaluated.end(), arguments.begin(), arguments.end());
-  TBorrowedArguments borrowed(context, definition, std::move(evaluated), AliasingOf(callType));
+  // A virtual method of a sealed class's object is called directly.
+  auto* method = NodeAs<FunctionDef>(definition, TNodeKind::FunctionDef);
+  FunctionDef* direct = method && object && !throughClass ? DirectTarget(method, objectType) : nullptr;
+  TBorrowedArguments borrowed(context, direct ? direct : definition, std::move(evaluated), AliasingOf(callType),
+                              direct ? TDispatch::Resolved : TDispatch::ByTable);
   int32_t receiverRegister = -1;
   bool receiverPassed = false;
   if (copied == object && copied) {
@@ -439,7 +443,8 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   const bool enumIndex = throughClass && objectType.enumDef && function && function->nameId == kNameIndex &&
                          function->nativeAddress != 0;
   if (enumIndex) operands.push_back(context.IntOp(reinterpret_cast<int64_t>(objectType.enumDef)));
-  operands[1] = context.CalleeOperand(definition, receiverRegister);
+  const bool devirtualised = direct && direct->virtualMode != kVirtualNone && receiverPassed;
+  operands[1] = devirtualised ? context.CalleeOperand(direct, -1) : context.CalleeOperand(definition, receiverRegister);
   if (definition && definition->kind == TNodeKind::VariableDef) context.EmitNullCheck(operands[1]);
   TypeDesc emitted = CallTypeWithExtra(callType, bound);
   if (enumIndex) emitted = CallTypeWithEnumDefinition(emitted);

@@ -102,7 +102,16 @@ TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
 // native; anything else is unknown), or the evaluation of the expressions
 // (its receiver and arguments), may release a reference that the caller
 // passes without counting it (read from a field, a static, an element).
-bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions);
+// TDispatch::Resolved: the definition is the function that runs (a virtual
+// one reached through a sealed class, DirectTarget).
+enum class TDispatch : uint8_t { ByTable, Resolved };
+bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions,
+                         TDispatch dispatch = TDispatch::ByTable);
+// The function that a call of the method on a receiver of that static
+// type runs, when it is known before the call: the function itself when
+// it is not virtual; for a sealed script class, the override its table
+// holds; else null.
+FunctionDef* DirectTarget(FunctionDef* function, const TypeDesc& receiverType);
 // How the other arguments of a call may reach the caller's locals: a
 // local also passed by reference may be replaced during the call.
 enum class TArgumentAliasing : uint8_t { None, ByReference };
@@ -119,8 +128,12 @@ TArgumentAliasing AliasingOf(const TypeDesc& callType);
 class TBorrowedArguments {
  public:
   TBorrowedArguments(CodeGenContext& context, INode* definition, std::vector<INode*> expressions,
-                     TArgumentAliasing aliasing)
-      : m_context(context), m_definition(definition), m_expressions(std::move(expressions)), m_aliasing(aliasing) {}
+                     TArgumentAliasing aliasing, TDispatch dispatch = TDispatch::ByTable)
+      : m_context(context),
+        m_definition(definition),
+        m_expressions(std::move(expressions)),
+        m_aliasing(aliasing),
+        m_dispatch(dispatch) {}
 
   // The value just emitted for node (the context's result), passed where
   // the type is expected: when the call needs it, an object is held for the
@@ -132,6 +145,7 @@ class TBorrowedArguments {
   INode* m_definition;
   std::vector<INode*> m_expressions;
   TArgumentAliasing m_aliasing;
+  TDispatch m_dispatch;
   int8_t m_mayDrop = -1;
 };
 
