@@ -9,7 +9,6 @@
 #include "animation/spine/runtime/Animation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -151,6 +150,7 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
     }
     if (!hold) continue;
     curve.halved |= uint32_t(1) << k;
+    curve.halvesAt[k] = static_cast<uint8_t>(curve.halves.size());
     curve.halves.push_back(halves[0]);
     curve.halves.push_back(halves[1]);
   }
@@ -158,17 +158,22 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
 
 __attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, uint32_t smooth,
                                                                         float percent) {
-  const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
+  return CurvePercentWithin(curve, smooth, std::clamp(percent, 0.0f, 1.0f));
+}
+
+__attribute__((always_inline)) inline float CurveTimeline::CurvePercentWithin(const Curve& curve, uint32_t smooth,
+                                                                              float share) {
+  const float place = share * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
   if ((smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
-  return Unsmooth(curve, percent, k, s);
+  return Unsmooth(curve, share, k, s);
 }
 
 // A stretch without its one cubic: its halves', or Newton's.
 float CurveTimeline::Unsmooth(const Curve& curve, float percent, int k, float s) {
   if ((curve.halved >> k) & 1) {
-    const int place = std::popcount(curve.halved & ((uint32_t(1) << k) - 1)) * 2;
+    const int place = curve.halvesAt[k];
     const float h = s * 2;
     const int half = h >= 1 ? 1 : 0;
     return CubicAt(curve.halves[static_cast<size_t>(place + half)], h - static_cast<float>(half));
@@ -246,7 +251,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   switch (span.kind) {
     case Kind::Linear: break;
     case Kind::Stepped: percent = 0.0f; break;
-    case Kind::Bezier: percent = CurvePercent(*span.curve, span.smooth, share); break;
+    case Kind::Bezier: percent = CurvePercentWithin(*span.curve, span.smooth, share); break;
   }
   return &span;
 }
@@ -752,6 +757,7 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     int bone;
   };
   Bone* const* bones = skeleton.GetBones().data();
+  const bool full = blend == MixBlend::Setup && alpha == 1.0f;
   TKeyed keyed[kRun];
   const size_t count = m_timelines.size();
   for (size_t begin = 0; begin < count; begin += kRun) {
@@ -773,6 +779,33 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
         }
         case TimelineKind::Other: break;
       }
+    }
+    if (full) {
+      // The keyed pose itself: setup + value (value x 1 is the value).
+      for (size_t i = begin; i < end; ++i) {
+        const TKeyed& k = keyed[i - begin];
+        switch (m_kinds[i]) {
+          case TimelineKind::Rotate: {
+            Bone& bone = *bones[k.bone];
+            if (!bone.active) break;
+            const float setup = bone.GetData().rotation;
+            bone.rotation = k.keyed ? setup + k.x : setup;
+            break;
+          }
+          case TimelineKind::Translate: {
+            Bone& bone = *bones[k.bone];
+            if (!bone.active) break;
+            const BoneData& data = bone.GetData();
+            bone.x = k.keyed ? data.x + k.x : data.x;
+            bone.y = k.keyed ? data.y + k.y : data.y;
+            break;
+          }
+          case TimelineKind::Other:
+            m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+            break;
+        }
+      }
+      continue;
     }
     for (size_t i = begin; i < end; ++i) {
       const TKeyed& k = keyed[i - begin];
