@@ -746,6 +746,42 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     if (!(time >= 0 && time < m_duration)) time = std::fmod(time, m_duration);
     if (lastTime > 0 && !(lastTime < m_duration)) lastTime = std::fmod(lastTime, m_duration);
   }
+  Bone* const* bones = skeleton.GetBones().data();
+  const size_t count = m_timelines.size();
+  if (blend == MixBlend::Setup && alpha == 1.0f) {
+    // The whole weight from the setup pose (the animation state's way):
+    // each keyed value goes straight into its bone as setup + value (value
+    // x 1 is the value), the setup value before the first key.
+    for (size_t i = 0; i < count; ++i) {
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate: {
+          const auto* rotate = static_cast<const RotateTimeline*>(m_timelines[i].get());
+          float angle = 0;
+          const bool isKeyed = rotate->Evaluate(time, angle);
+          Bone& bone = *bones[rotate->GetBoneIndex()];
+          if (!bone.active) break;
+          const float setup = bone.GetData().rotation;
+          bone.rotation = isKeyed ? setup + angle : setup;
+          break;
+        }
+        case TimelineKind::Translate: {
+          const auto* translate = static_cast<const TranslateTimeline*>(m_timelines[i].get());
+          float x = 0, y = 0;
+          const bool isKeyed = translate->Evaluate(time, x, y);
+          Bone& bone = *bones[translate->GetBoneIndex()];
+          if (!bone.active) break;
+          const BoneData& data = bone.GetData();
+          bone.x = isKeyed ? data.x + x : data.x;
+          bone.y = isKeyed ? data.y + y : data.y;
+          break;
+        }
+        case TimelineKind::Other:
+          m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+          break;
+      }
+    }
+    return;
+  }
   // In runs of timelines: first the keyed values of the rotations and
   // translations (which need only the timelines), then every timeline of
   // the run in order into the pose; the values' lookups do not wait on the
@@ -756,10 +792,7 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     bool keyed;
     int bone;
   };
-  Bone* const* bones = skeleton.GetBones().data();
-  const bool full = blend == MixBlend::Setup && alpha == 1.0f;
   TKeyed keyed[kRun];
-  const size_t count = m_timelines.size();
   for (size_t begin = 0; begin < count; begin += kRun) {
     const size_t end = std::min(count, begin + kRun);
     for (size_t i = begin; i < end; ++i) {
@@ -779,33 +812,6 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
         }
         case TimelineKind::Other: break;
       }
-    }
-    if (full) {
-      // The keyed pose itself: setup + value (value x 1 is the value).
-      for (size_t i = begin; i < end; ++i) {
-        const TKeyed& k = keyed[i - begin];
-        switch (m_kinds[i]) {
-          case TimelineKind::Rotate: {
-            Bone& bone = *bones[k.bone];
-            if (!bone.active) break;
-            const float setup = bone.GetData().rotation;
-            bone.rotation = k.keyed ? setup + k.x : setup;
-            break;
-          }
-          case TimelineKind::Translate: {
-            Bone& bone = *bones[k.bone];
-            if (!bone.active) break;
-            const BoneData& data = bone.GetData();
-            bone.x = k.keyed ? data.x + k.x : data.x;
-            bone.y = k.keyed ? data.y + k.y : data.y;
-            break;
-          }
-          case TimelineKind::Other:
-            m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
-            break;
-        }
-      }
-      continue;
     }
     for (size_t i = begin; i < end; ++i) {
       const TKeyed& k = keyed[i - begin];
