@@ -9,7 +9,9 @@
 
 #include "SpineTestSupport.h"
 #include "animation/spine/BonesSystem_Spine.h"
+#include "animation/spine/runtime/Animation.h"
 #include "animation/spine/runtime/Skeleton.h"
+#include "animation/spine/runtime/SkeletonData.h"
 
 using namespace spine_test;
 
