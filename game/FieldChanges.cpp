@@ -11,7 +11,7 @@
 #include "game/PlayerState.h"
 #include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 #include "scene/CommandState.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"

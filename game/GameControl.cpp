@@ -19,8 +19,8 @@
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
 #include "game/Tweens.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,12 +52,12 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "runtime/TSText.h"
-#include "runtime/TextFonts.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TSText.h"
+#include "runtime/texts/TextFonts.h"
+#include "runtime/texts/TextLanguages.h"
 #include "scene/ActionAreas.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"

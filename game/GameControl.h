@@ -8,7 +8,7 @@
 //
 //   TTweenScheduler      game/Tweens.h            tweens and timers
 //   TScriptHandlerLists  game/ScriptHandlers.h    the Lua handler lists
-//   TTextControl         game/TextsAndDialogs.h   texts and the dialog box
+//   TTextControl         runtime/texts/TextsAndDialogs.h   texts and the dialog box
 //   TInputRouter         game/InputRouter.h       mouse, keys, controllers, hover
 //   TSceneScroll         game/SceneScroll.h       the scroll motion
 //   TFullScreenMovie     game/FullScreenMovies.h  the full-screen movie

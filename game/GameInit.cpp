@@ -13,10 +13,10 @@
 #include "game/InputRouter.h"
 #include "game/SceneScroll.h"
 #include "media/fonts/TFontManager.h"
-#include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "runtime/TSText.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TSText.h"
 #include "scene/ActionAreas.h"
 #include "sound/manager/TSoundInterface.h"
 

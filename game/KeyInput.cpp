@@ -17,12 +17,12 @@
 #include "game/InputRouter.h"
 #include "game/MainLoop.h"
 #include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TSText.h"
+#include "runtime/texts/TSText.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 namespace F = SchemaId;
 

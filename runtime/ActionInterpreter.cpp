@@ -20,7 +20,6 @@
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/TSceneControl.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -28,6 +27,7 @@
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace action_parts {

@@ -11,10 +11,10 @@
 #include "data/schema/CharacterItems.h"
 #include "game/GameControl.h"
 #include "game/TSceneControl.h"
-#include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 #include "scene/SceneCharacters.h"
 

@@ -7,9 +7,9 @@
 
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace action_parts {

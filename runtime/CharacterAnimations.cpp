@@ -18,10 +18,10 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 #include "sound/manager/TSoundInterface.h"
 

@@ -11,7 +11,7 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "game/SceneScroll.h"
 #include "game/TCursorControl.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 using namespace frame_test;
 namespace F = SchemaId;

@@ -19,11 +19,11 @@
 #include "game/TCursorControl.h"
 #include "game/TGameController.h"
 #include "game/TLoadingControl.h"
-#include "game/TextsAndDialogs.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "platforms/fakes/FakeStoreLibrary.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
 

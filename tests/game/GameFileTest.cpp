@@ -21,7 +21,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "media/pictures/TPictureMEM.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 #include "sound/buses/SoundFileCache.h"
 #include "sound/manager/ManagerTestSupport.h"
 #include "sound/manager/TSoundInterface.h"

@@ -8,7 +8,7 @@
 #include "game/InputRouter.h"
 #include "game/MainLoop.h"
 #include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 using namespace input_test;
 namespace F = SchemaId;

@@ -13,9 +13,9 @@
 #include "game/MainLoop.h"
 #include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 #include "support/ScopedHooks.h"
 

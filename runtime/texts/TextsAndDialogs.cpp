@@ -16,13 +16,13 @@
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/TCursorControl.h"
-#include "game/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
-#include "runtime/TDialogBox.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TSText.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TGText.h"
+#include "runtime/texts/TSText.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/TGScene.h"
-#include "scene/TGText.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

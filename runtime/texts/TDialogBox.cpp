@@ -6,7 +6,7 @@
 // [SECTION] Drawing           [SECTION] Hover and scrolling
 // [SECTION] Running a choice
 
-#include "runtime/TDialogBox.h"
+#include "runtime/texts/TDialogBox.h"
 
 #include <algorithm>
 
@@ -14,11 +14,11 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/SchemaValues.h"
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TextFonts.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextFonts.h"
+#include "runtime/texts/TextLanguages.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ObjectActivity.h"
 
 namespace F = SchemaId;

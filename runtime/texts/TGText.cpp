@@ -7,7 +7,7 @@
 // [SECTION] Drawing                 [SECTION] Stopping and savegames
 // [SECTION] Pause and resume
 
-#include "scene/TGText.h"
+#include "runtime/texts/TGText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGCharacter.h"
-#include "runtime/TextFonts.h"
+#include "runtime/texts/TextFonts.h"
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"

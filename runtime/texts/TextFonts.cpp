@@ -1,7 +1,7 @@
 // The empty fonts (no font is ever current) and the slot of the installed
 // ones.
 
-#include "runtime/TextFonts.h"
+#include "runtime/texts/TextFonts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The shown text scroll panes and their entities.
 
-#include "game/TextScrollPanes.h"
+#include "runtime/texts/TextScrollPanes.h"
 
 #include <algorithm>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "base/WString.h"
 #include "data/TEventHandlerInterface.h"
 #include "entity/TSparseSet.h"
-#include "runtime/TSText.h"
+#include "runtime/texts/TSText.h"
 
 // How a text is shown: as a background text (the speaker keeps doing what
 // it does), timed (its last part ends by itself), and at a position in

@@ -1,7 +1,7 @@
 // TSText: beginning a text (output modes, speech), the parts and their pause
 // tags, the per-frame step, stopping, and the speech timing file.
 
-#include "runtime/TSText.h"
+#include "runtime/texts/TSText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,7 @@
 #include "data/schema/SchemaIds.h"
 #include "files/MemoryFile.h"
 #include "files/TComposedFile.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 namespace F = SchemaId;
 

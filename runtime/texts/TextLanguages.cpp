@@ -1,7 +1,7 @@
 // The language state, the language versions of texts, value tags and the
 // description of text objects.
 
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 #include <algorithm>
 #include <limits>
