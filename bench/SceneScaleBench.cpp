@@ -45,9 +45,9 @@
 #include "BenchSupport.h"
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
+#include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "data/TCorvantine.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
@@ -57,10 +57,10 @@
 #include "game/MainLoop.h"
 #include "game/PlayerState.h"
 #include "game/Shutdown.h"
-#include "game/TSceneControl.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 #include "support/TempFolder.h"
 
 #ifndef DEMO_GAME_PATH

@@ -14,13 +14,13 @@
 
 #include "game/GameControl.h"
 
-#include "game/FullScreenMovies.h"
 #include "game/InputRouter.h"
-#include "game/PluginActionParts.h"
-#include "game/SceneScroll.h"
-#include "game/ScriptHandlers.h"
-#include "game/Tweens.h"
+#include "runtime/FullScreenMovies.h"
+#include "runtime/PluginActionParts.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/Tweens.h"
 #include "runtime/texts/TextsAndDialogs.h"
+#include "scene/SceneScroll.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,8 +41,6 @@
 #include "files/TComposedFile.h"
 #include "game/EngineEvents.h"
 #include "game/PlayerState.h"
-#include "game/TCursorControl.h"
-#include "game/TGameController.h"
 #include "game/TLoadingControl.h"
 #include "lua/api/ScriptTransfers.h"
 #include "lua/host/LuaHookCalls.h"
@@ -52,8 +50,9 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/TGameController.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TSText.h"
 #include "runtime/texts/TextFonts.h"
@@ -61,6 +60,7 @@
 #include "scene/ActionAreas.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/SceneCaches.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundFFMPEG.h"
 #include "sound/movie/TMoviePlayer.h"

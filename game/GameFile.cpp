@@ -20,8 +20,6 @@
 #include "files/TStandardPaths.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
-#include "game/SceneScroll.h"
-#include "game/TCursorControl.h"
 #include "game/TLoadingControl.h"
 #include "lua/host/LuaRun.h"
 #include "media/pictures/TPictureIO.h"
@@ -29,6 +27,8 @@
 #include "render/TRenderer.h"
 #include "runtime/RunningActions.h"
 #include "runtime/texts/TextLanguages.h"
+#include "scene/SceneScroll.h"
+#include "scene/TCursorControl.h"
 #include "sound/buses/SoundFileCache.h"
 #include "sound/manager/TSoundInterface.h"
 

@@ -21,23 +21,23 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
-#include "graphicslib/GraphicsSubSystem.h"
 #include "game/FramePacing.h"
-#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
 #include "game/PlayerState.h"
 #include "game/Shutdown.h"
-#include "game/TCursorControl.h"
-#include "game/TGameController.h"
 #include "game/platform/DisplayLoss.h"
 #include "game/platform/QuitSignals.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaLimits.h"
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/FullScreenMovies.h"
+#include "runtime/TGameController.h"
+#include "runtime/characters/TGCharacter.h"
+#include "scene/TCursorControl.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;
@@ -53,8 +53,6 @@ bool g_pausedBeforeFocusLoss = false;
 TPoint g_mousePos;
 TMouseKind g_pendingMouseKind{};
 bool g_leftHeld = false;
-TPoint g_virtualMouseDelta;
-TWalkStick g_walkStick;
 uint64_t g_lastFrameTicks = 0;
 
 namespace {

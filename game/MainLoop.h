@@ -33,12 +33,6 @@ inline constexpr int kDoubleClickMs = 450;
 // hidden window's pass instead of the frame.
 inline constexpr int kMinimisedSleepMs = 50;
 
-// The stick vector that walks the current character, and the mark that the
-// stick was let go (written by the controller code).
-struct TWalkStick {
-  TPoint vector;
-  bool released = false;
-};
 
 extern bool g_running;
 extern bool g_windowShown;
@@ -51,8 +45,6 @@ extern TPoint g_mousePos;
 extern TMouseKind g_pendingMouseKind;
 // A left press that may become a hold.
 extern bool g_leftHeld;
-extern TPoint g_virtualMouseDelta;
-extern TWalkStick g_walkStick;
 // Frame-clock milliseconds at the end of the last paced pass; 0 before the
 // first pass.
 extern uint64_t g_lastFrameTicks;

@@ -8,8 +8,8 @@
 
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
-#include "base/Log.h"
 #include "base/File.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/Process.h"
 #include "base/SingleInstanceMutex.h"
@@ -22,10 +22,8 @@
 #include "game/GameWindow.h"
 #include "game/MainLoop.h"
 #include "game/PlayerState.h"
-#include "game/SavegameTools.h"
 #include "game/Shutdown.h"
 #include "game/SingleInstanceName.h"
-#include "game/TGameController.h"
 #include "game/TestMode.h"
 #include "game/platform/CrashHandler.h"
 #include "game/platform/DisplayLoss.h"
@@ -35,6 +33,8 @@
 #include "graphicslib/GraphicsBackEnds.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/runtime/SoundGenerators.h"
+#include "runtime/TGameController.h"
+#include "scene/savegames/SavegameTools.h"
 #include "sound/buses/AudioBusUpgrade.h"
 
 #ifdef CORPLAYER_TEST_HOOKS

@@ -21,7 +21,7 @@
 #include "render/TParticles.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TGText.h"
 #include "scene/EPhysicsSystem.h"
 #include "scene/TGWaySystem.h"

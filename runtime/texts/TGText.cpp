@@ -23,7 +23,7 @@
 #include "runtime/RunningHookName.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TextFonts.h"
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"

@@ -15,13 +15,13 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/TCursorControl.h"
 #include "graphicslib/Matrix.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TGText.h"
 #include "runtime/texts/TSText.h"
 #include "runtime/texts/TextsAndDialogs.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

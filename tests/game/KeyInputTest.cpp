@@ -7,7 +7,7 @@
 #include "InputTestSupport.h"
 #include "game/InputRouter.h"
 #include "game/MainLoop.h"
-#include "game/ScriptHandlers.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/texts/TextsAndDialogs.h"
 
 using namespace input_test;

@@ -11,12 +11,12 @@
 #include "entity/TEntityRegistry.h"
 #include "game/InputRouter.h"
 #include "game/MainLoop.h"
-#include "game/ScriptHandlers.h"
-#include "game/TCursorControl.h"
 #include "lua/api/SystemFlags.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
+#include "scene/TCursorControl.h"
 #include "support/ScopedHooks.h"
 
 using namespace input_test;

@@ -2,7 +2,7 @@
 // running texts of a speaking character, one background text per owner,
 // skipping under a hidden cursor, and dialogs that start and end once.
 #include "InputTestSupport.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TSText.h"
 #include "runtime/texts/TextsAndDialogs.h"

@@ -6,7 +6,7 @@
 // [SECTION] Writing                [SECTION] Reading and drawing
 // [SECTION] Listing and deleting
 
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 
 #include <algorithm>
 #include <climits>

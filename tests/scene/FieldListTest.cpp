@@ -8,7 +8,7 @@
 
 #include "data/TTableStructure.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/SavegameTools.h"
+#include "scene/savegames/SavegameTools.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The SDL haptic device of a game controller.
 
-#include "game/platform/HapticDevice.h"
+#include "runtime/platform/HapticDevice.h"
 
 namespace {
 

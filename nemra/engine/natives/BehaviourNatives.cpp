@@ -1,7 +1,7 @@
 // The script natives that attach behaviours to and remove them from the
 // engine's objects.
 
-#include "game/BehaviourNatives.h"
+#include "nemra/engine/natives/BehaviourNatives.h"
 
 #include <vector>
 
@@ -11,8 +11,8 @@
 #include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TButton.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 

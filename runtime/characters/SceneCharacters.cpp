@@ -2,15 +2,15 @@
 // on it under its entity and takes the others off screen, and the
 // placement of a character at a position or at an object.
 
-#include "scene/SceneCharacters.h"
+#include "runtime/characters/SceneCharacters.h"
 
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "game/GameControl.h"
-#include "game/TSceneControl.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 
 namespace F = SchemaId;
 

@@ -1,7 +1,7 @@
 // The cursor control: cursor entries, selecting and switching them, the
 // active and inactive animations, the held item and the drawing.
 
-#include "game/TCursorControl.h"
+#include "scene/TCursorControl.h"
 
 #include <algorithm>
 

@@ -12,12 +12,12 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
+#include "runtime/FullScreenMovies.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

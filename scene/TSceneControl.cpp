@@ -2,7 +2,7 @@
 // to the new runtime scene, the fade-in and the end of a change, and the
 // drawing of the scenes during a transition.
 
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 
 #include "base/Clock.h"
 #include "data/schema/SchemaIds.h"
@@ -11,11 +11,11 @@
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
-#include "game/TCursorControl.h"
 #include "render/TRenderer.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/EntityDrawing.h"
+#include "scene/SceneScroll.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 

@@ -7,10 +7,10 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
-#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "runtime/FullScreenMovies.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 

@@ -8,7 +8,7 @@
 // [SECTION] Interfaces, items and comments  [SECTION] Events
 // [SECTION] THCharacter
 
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,8 +23,6 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "game/SceneScroll.h"
-#include "game/TSceneControl.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -32,10 +30,12 @@
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/SceneCharacters.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ComponentBehaviour.h"
-#include "scene/SceneCharacters.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;

@@ -7,7 +7,7 @@
 // [SECTION] Per frame    [SECTION] Turning   [SECTION] Reach and areas
 // [SECTION] Walking sound
 
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +24,16 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
 #include "game/GameControl.h"
-#include "game/ScriptHandlers.h"
-#include "game/TSceneControl.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ActionAreas.h"
 #include "scene/CommandState.h"
 #include "scene/SceneView.h"
+#include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "game/ScriptHandlers.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaHookCalls.h"
 #include "runtime/RunningHookName.h"
+#include "runtime/ScriptHandlers.h"
 
 namespace {
 

@@ -1,18 +1,20 @@
 // The game controllers: opening and closing them, their haptic effects,
 // rumble and stick values.
-#include "game/TGameController.h"
+#include "runtime/TGameController.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
-#include "game/MainLoop.h"
 
 // [SECTION] Open controllers
 // [SECTION] Effect records
 // [SECTION] Effects and rumble
 // [SECTION] Sticks
+
+TPoint g_virtualMouseDelta;
+TWalkStick g_walkStick;
 
 // ---------------------------------------------------------------------------
 // [SECTION] Open controllers

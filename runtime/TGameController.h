@@ -5,7 +5,7 @@
 // mouse and the character. The entry opens the controllers present at start
 // and the main loop opens and closes them as SDL reports them.
 //
-// Haptic calls go through THapticDevice (game/platform/HapticDevice.h), the
+// Haptic calls go through THapticDevice (runtime/platform/HapticDevice.h), the
 // SDL haptic device of one controller, so tests can give devices that record
 // the SDL records.
 #pragma once
@@ -18,7 +18,18 @@
 
 #include "base/Geometry.h"
 #include "base/WString.h"
-#include "game/platform/HapticDevice.h"
+#include "runtime/platform/HapticDevice.h"
+
+// The stick vector that walks the current character, and the mark that the
+// stick was let go (written by the controller code).
+struct TWalkStick {
+  TPoint vector;
+  bool released = false;
+};
+// What the sticks ask of the mouse and the character; the main loop reads
+// both on every shown pass.
+extern TPoint g_virtualMouseDelta;
+extern TWalkStick g_walkStick;
 
 // The haptic effect kinds: the SDL type flag of kind k is 1 << k.
 inline constexpr int kHapticConstant = 0;
@@ -180,8 +191,7 @@ class TGameController {
   // and, when it was not while the vertical value is 0, the walk stops;
   // then y the same way against the new horizontal value.
   void SetAxisCharacterMove(const TPoint& axis, int32_t threshold);
-  // The values live in the main loop's g_virtualMouseDelta and g_walkStick,
-  // which it reads on every shown pass.
+  // The values live in g_virtualMouseDelta and g_walkStick.
   const TPoint& GetMouseSpeed() const;
   const TPoint& GetWalkValues() const;
   bool IsWalkStopRequested() const;

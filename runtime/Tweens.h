@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ReplacingList.h"
 #include "base/Tween.h"
 #include "data/TCorObjRef.h"
 #include "data/hooks/ScriptRef.h"
-#include "game/ReplacingList.h"
 
 // x drives an int or float field alone, or the x of a point field; y the y
 // of a point field (an unused y is an empty curve).

@@ -4,13 +4,13 @@
 // animation lists, timers), follows changes of its fields and of its
 // outfit's, and is driven once per frame by the game control.
 //
-// Walking (runtime/CharacterWalking.cpp): a walk starts along a straight
+// Walking (runtime/characters/CharacterWalking.cpp): a walk starts along a straight
 // line, a way-point route or a path through the walkable area, advances at
 // the outfit's speed or by the walk steps of the walk animation, turns with
 // turn animations, a rotation animation or a turning 3D model, follows
 // another character, runs the destination command on arrival, fires the
 // action areas and plays the walking sound. Animations
-// (runtime/CharacterAnimations.cpp): the outfit's standing, walking and
+// (runtime/characters/CharacterAnimations.cpp): the outfit's standing, walking and
 // talking animations for the state and direction, turn, random and script
 // animations, tracks layered on skeleton characters, and the lip sync of
 // speech.
@@ -131,7 +131,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // The list the script natives AttachBehaviour and RemoveBehaviour change.
   std::vector<TScriptRef>& GetBehaviourList() { return m_behaviours; }
 
-  // ---- walking (runtime/CharacterWalking.cpp) --------------------------------
+  // ---- walking (runtime/characters/CharacterWalking.cpp) --------------------------------
   // Starts a walk; target becomes the reachable end.
   void WalkTo(TPoint& target, TWalkFlags flags);
   // Walks to the other character for an action aimed at it.
@@ -161,7 +161,7 @@ class TGCharacter : public EComponent, public TCorObjRef {
   // Set by the game control while a controller stick walks the character.
   void SetStickWalking(bool on) { m_stickWalking = on; }
 
-  // ---- animations (runtime/CharacterAnimations.cpp) --------------------------
+  // ---- animations (runtime/characters/CharacterAnimations.cpp) --------------------------
   void SetOutfit(const TCorObjRef& outfit);
   void ClearOutfitData();
   // Chooses and starts the animation for the state and direction, completes

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/ReplacingList.h"
+#include "base/ReplacingList.h"
 
 namespace {
 

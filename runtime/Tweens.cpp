@@ -6,7 +6,7 @@
 // runs script code, and either may add entries to the list being walked.
 // Tweens appended that way are advanced in the same pass when the walk
 // reaches them; timers appended by a timer's code wait for the next frame.
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 #include <lua.hpp>
 

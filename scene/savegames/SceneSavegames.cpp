@@ -11,7 +11,7 @@
 #include "base/Log.h"
 #include "data/schema/SchemaIds.h"
 #include "scene/TGScene.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 
 namespace F = SchemaId;
 

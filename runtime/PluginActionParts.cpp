@@ -2,14 +2,14 @@
 // "registerActionPart" and RegisterActionPart, and the Nemra natives that
 // wait (Delay, NextFrame) and write a wide string to the log.
 
-#include "game/PluginActionParts.h"
+#include "runtime/PluginActionParts.h"
 
 #include <utility>
 
 #include "base/Log.h"
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptRef.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 TBucketHashMap<int32_t, int> g_luaActionPartFunctions(64);
 TBucketHashMap<int32_t, TScriptRef> g_nemraActionPartFunctions(64);

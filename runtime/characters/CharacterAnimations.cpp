@@ -7,7 +7,7 @@
 // [SECTION] Events    [SECTION] Random animations and speech
 // [SECTION] Queries
 
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 
 #include <algorithm>
 #include <cmath>

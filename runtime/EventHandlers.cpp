@@ -12,7 +12,7 @@
 // [SECTION] The registry text
 // [SECTION] Reading the text back
 
-#include "game/ScriptHandlers.h"
+#include "runtime/ScriptHandlers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,8 +22,8 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
-#include "game/Tweens.h"
 #include "runtime/ScriptHookNames.h"
+#include "runtime/Tweens.h"
 
 namespace F = SchemaId;
 

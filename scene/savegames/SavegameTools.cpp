@@ -1,6 +1,6 @@
 // The savegame decoder ("dec") and the field list ("doc"), the two
 // command-line tools of the player.
-#include "game/SavegameTools.h"
+#include "scene/savegames/SavegameTools.h"
 
 #include <algorithm>
 #include <climits>
