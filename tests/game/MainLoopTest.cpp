@@ -20,6 +20,7 @@
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/SystemFlags.h"
 #include "render/TRenderer.h"
+#include "runtime/TGameController.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
