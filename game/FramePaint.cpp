@@ -29,7 +29,7 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
-#include "game/MainLoop.h"
+#include "game/LoopState.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/host/LuaRun.h"
 #include "media/fonts/TFontManager.h"
@@ -49,10 +49,6 @@
 #include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
-
-uint64_t g_lastPresentTicks = 0;
-uint32_t g_gameFramesShown = 0;
-uint64_t g_firstGameFrameMs = 0;
 
 namespace {
 

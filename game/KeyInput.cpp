@@ -14,7 +14,6 @@
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"

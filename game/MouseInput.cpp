@@ -16,7 +16,6 @@
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "lua/api/SystemFlags.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"

@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include "InputTestSupport.h"
+#include "entry/MainLoop.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "runtime/ScriptHandlers.h"
 #include "runtime/texts/TextsAndDialogs.h"
 

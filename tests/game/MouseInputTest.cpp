@@ -9,8 +9,8 @@
 
 #include "InputTestSupport.h"
 #include "entity/TEntityRegistry.h"
+#include "entry/MainLoop.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "lua/api/SystemFlags.h"
 #include "runtime/ScriptHandlers.h"
 #include "runtime/characters/TGCharacter.h"
