@@ -166,7 +166,6 @@ void MouseEventSkip(ScriptArg<kTypeMouseEvent>) {}
 }
 
 namespace {
-NR_PARAMS(kMouseEventThis, {"this", kTypeMouseEvent});
 NR_PARAMS(kTextRender, {"this", kTypeTextRenderHook}, {"text", kTypeActiveText}, {"strs", kTypeStringArray},
           {"widths", kTypeIntArray}, {"point", kTypePoint}, {"alignment", kTypeTextAlignment}, {"alpha", kTypeFloat});
 NR_PARAMS(kTextText, {"this", kTypeTextTextHook}, {"text", kTypeActiveText});

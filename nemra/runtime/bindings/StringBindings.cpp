@@ -286,27 +286,7 @@ void WStringAssignValue(void* target, const void* source) {
 
 namespace {
 NR_PARAMS(kStrS, {"s", kTypeString});
-NR_PARAMS(kStrA, {"a", kTypeString});
-NR_PARAMS(kStrAssign, {"a", kTypeRefString}, {"b", kTypeString});
 NR_PARAMS(kStrRefStr, {"a", kTypeRefString}, {"b", kTypeString});
-NR_PARAMS(kStrChar, {"a", kTypeString}, {"b", kTypeChar});
-NR_PARAMS(kStrStr, {"a", kTypeString}, {"b", kTypeString});
-NR_PARAMS(kStrIndex, {"a", kTypeString}, {"i", kTypeInt});
-NR_PARAMS(kStrNewindex, {"a", kTypeRefString}, {"i", kTypeInt}, {"b", kTypeChar});
-NR_PARAMS(kStrSlice, {"a", kTypeString}, {"_r", kTypeRange});
-NR_PARAMS(kStrSliceWrite, {"a", kTypeRefString}, {"_r", kTypeRange}, {"repl", kTypeString});
-NR_PARAMS(kStrSubstring, {"a", kTypeString}, {"from", kTypeInt}, {"to", kTypeInt});
-NR_PARAMS(kStrSearch, {"a", kTypeString}, {"b", kTypeString});
-NR_PARAMS(kStrSearchFrom, {"a", kTypeString}, {"b", kTypeString}, {"offset", kTypeInt});
-NR_PARAMS(kStrInsert, {"a", kTypeString}, {"pos", kTypeInt}, {"b", kTypeString});
-NR_PARAMS(kStrRemove, {"a", kTypeString}, {"pos", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kStrReplace, {"a", kTypeString}, {"search", kTypeString}, {"repl", kTypeString});
-NR_PARAMS(kStrResize, {"s", kTypeString}, {"size", kTypeInt});
-NR_PARAMS(kStrInput, {"input", kTypeString});
-NR_PARAMS(kStrChars, {"charArray", kTypeCharArray});
-NR_PARAMS(kStrPtr, {"ptr", kTypeIntPtr});
-NR_PARAMS(kStrJoin, {"sep", kTypeString}, {"strings", kTypeStringArray});
-NR_PARAMS(kStrJoinChars, {"sep", kTypeString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kStringMethods[] = {
@@ -368,27 +348,8 @@ constexpr NativeProperty kStringProperties[] = {
 };
 
 namespace {
-NR_PARAMS(kWideS2, {"s2", kTypeString});
 NR_PARAMS(kWideS, {"s", kTypeWString});
-NR_PARAMS(kWideA, {"a", kTypeWString});
 NR_PARAMS(kWideAssign, {"a", kTypeRefWString}, {"b", kTypeWString});
-NR_PARAMS(kWideRefWide, {"a", kTypeRefWString}, {"b", kTypeWString});
-NR_PARAMS(kWideStr, {"a", kTypeWString}, {"b", kTypeString});
-NR_PARAMS(kWideChar, {"a", kTypeWString}, {"b", kTypeChar});
-NR_PARAMS(kWideWide, {"a", kTypeWString}, {"b", kTypeWString});
-NR_PARAMS(kWideIndex, {"a", kTypeWString}, {"i", kTypeInt});
-NR_PARAMS(kWideNewindex, {"a", kTypeRefWString}, {"i", kTypeInt}, {"b", kTypeChar});
-NR_PARAMS(kWideSlice, {"a", kTypeWString}, {"_r", kTypeRange});
-NR_PARAMS(kWideSliceWrite, {"a", kTypeRefWString}, {"_r", kTypeRange}, {"repl", kTypeWString});
-NR_PARAMS(kWideSubstring, {"a", kTypeWString}, {"from", kTypeInt}, {"to", kTypeInt});
-NR_PARAMS(kWideSearchFrom, {"a", kTypeWString}, {"b", kTypeWString}, {"offset", kTypeInt});
-NR_PARAMS(kWideInsert, {"a", kTypeWString}, {"pos", kTypeInt}, {"b", kTypeWString});
-NR_PARAMS(kWideRemove, {"a", kTypeWString}, {"pos", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kWideReplace, {"a", kTypeWString}, {"search", kTypeWString}, {"repl", kTypeWString});
-NR_PARAMS(kWideChars, {"charArray", kTypeCharArray});
-NR_PARAMS(kWideW, {"w", kTypeWString});
-NR_PARAMS(kWideJoin, {"sep", kTypeWString}, {"strings", kTypeWStringArray});
-NR_PARAMS(kWideJoinChars, {"sep", kTypeWString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kWStringMethods[] = {

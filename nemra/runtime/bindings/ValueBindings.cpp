@@ -177,46 +177,13 @@ int32_t DateTimeYear(const void* t) { return LoadValue<NrDateTime>(t).year + 190
 }  // extern "C"
 
 namespace {
-NR_PARAMS(kRangeBounds, {"start", kTypeInt}, {"end", kTypeInt});
-NR_PARAMS(kRangeI, {"i", kTypeRange});
-NR_PARAMS(kRangeValue, {"range value", kTypeRange});
-NR_PARAMS(kRangeR, {"r", kTypeRange});
-NR_PARAMS(kRangeContains, {"_r", kTypeRange}, {"i", kTypeInt});
-NR_PARAMS(kRangeMap, {"r", kTypeRange}, {"f", kTypeFloat});
-NR_PARAMS(kPathF, {"f", kTypePath});
-NR_PARAMS(kPathFromText, {"f", kTypePath}, {"path", kTypeString});
 NR_PARAMS(kPathS, {"s", kTypePath});
 NR_PARAMS(kPathClone, {"to", kTypePath}, {"i", kTypePath});
 NR_PARAMS(kPathAssign, {"a", kTypeRefPath}, {"b", kTypePath});
-NR_PARAMS(kPathI, {"i", kTypePath});
-NR_PARAMS(kSpriteF, {"f", kTypeSprite});
-NR_PARAMS(kSpriteS, {"s", kTypeSprite});
 NR_PARAMS(kSpriteClone, {"to", kTypeSprite}, {"i", kTypeSprite});
 NR_PARAMS(kSpriteAssign, {"a", kTypeRefSprite}, {"b", kTypeSprite});
-NR_PARAMS(kSpriteI, {"i", kTypeSprite});
-NR_PARAMS(kSpritePath, {"i", kTypeSprite}, {"path", kTypeString});
-NR_PARAMS(kTextF, {"f", kTypeText});
-NR_PARAMS(kTextS, {"s", kTypeText});
 NR_PARAMS(kTextClone, {"to", kTypeText}, {"i", kTypeText});
 NR_PARAMS(kTextAssign, {"a", kTypeRefText}, {"b", kTypeText});
-NR_PARAMS(kTextI, {"i", kTypeText});
-NR_PARAMS(kDateYmd, {"y", kTypeInt}, {"mm", kTypeInt}, {"d", kTypeInt});
-NR_PARAMS(kDateYmdHms, {"y", kTypeInt}, {"mm", kTypeInt}, {"d", kTypeInt}, {"h", kTypeInt}, {"m", kTypeInt},
-          {"s", kTypeInt});
-NR_PARAMS(kDateParse, {"date", kTypeString});
-NR_PARAMS(kDateParseFormat, {"date", kTypeString}, {"format", kTypeString});
-NR_PARAMS(kDateTryParse, {"date", kTypeString}, {"format", kTypeString}, {"ref_dateTime", kTypeRefDateTime});
-NR_PARAMS(kDateDiff, {"a", kTypeDateTime}, {"b", kTypeDateTime});
-NR_PARAMS(kDateYear, {"year", kTypeInt});
-NR_PARAMS(kDateMonth, {"year", kTypeInt}, {"month", kTypeInt});
-NR_PARAMS(kDateYears, {"tt", kTypeDateTime}, {"years", kTypeInt});
-NR_PARAMS(kDateMonths, {"tt", kTypeDateTime}, {"months", kTypeInt});
-NR_PARAMS(kDateDays, {"tt", kTypeDateTime}, {"days", kTypeInt});
-NR_PARAMS(kDateHours, {"tt", kTypeDateTime}, {"hours", kTypeInt});
-NR_PARAMS(kDateMinutes, {"tt", kTypeDateTime}, {"min", kTypeInt});
-NR_PARAMS(kDateSeconds, {"tt", kTypeDateTime}, {"sec", kTypeInt});
-NR_PARAMS(kDateT, {"t", kTypeDateTime});
-NR_PARAMS(kDateFormat, {"t", kTypeDateTime}, {"format", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRangeMethods[] = {
