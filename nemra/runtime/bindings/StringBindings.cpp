@@ -277,9 +277,9 @@ void WStringCased(void* result, ScriptResult<kTypeWString> s) {
 
 // The value helpers of the class table.
 extern "C" {
-void WStringDestroy(void* value) { WStringCleanUpValue(value); }
+void WStringDestroy(ScriptArg<kTypeWString> value) { WStringCleanUpValue(value); }
 void WStringCloneInto(void* storage, const void* source) { WStringCloneValue(storage, source); }
-void WStringAssignValue(void* target, const void* source) {
+void WStringAssignValue(ScriptArg<kTypeRefWString> target, ScriptArg<kTypeWString> source) {
   if (target != source) SetWideText(target, WideOf(source));
 }
 }
@@ -348,16 +348,14 @@ constexpr NativeProperty kStringProperties[] = {
 };
 
 namespace {
-NR_PARAMS(kWideS, {"s", kTypeWString});
-NR_PARAMS(kWideAssign, {"a", kTypeRefWString}, {"b", kTypeWString});
 }  // namespace
 
 constexpr NativeBinding kWStringMethods[] = {
     NR_STATIC("Init", &WStringInitValue),
     NR_STATIC("Init", &WStringFromString, "s2"),
-    NR_STATIC_AS("CleanUp", &WStringDestroy, kTypeVoid, kWideS),
+    NR_STATIC("CleanUp", &WStringDestroy, "s"),
     NR_STATIC("Clone", &TextClone<TUnits>, "a"),
-    NR_STATIC_AS("Assign", &WStringAssignValue, kTypeVoid, kWideAssign),
+    NR_STATIC("Assign", &WStringAssignValue, "a", "b"),
     NR_OPERATOR("AddAssign", &WStringAppendWide),
     NR_OPERATOR("AddAssign", &WStringAppendString),
     NR_OPERATOR("AddAssign", &WStringAppendUnit),

@@ -80,9 +80,9 @@ void PathInit(ScriptArg<kTypePath> f, ScriptArg<kTypeString> path) {
   Utf8ToWString(wide, std::string(TextOf(path)).c_str());
   SetWideResult(f, NormalisedPath(wide));
 }
-void PathDestroy(void* s) { WStringCleanUpValue(s); }
-void PathCloneInto(void* to, const void* i) { SetWideResult(to, NormalisedPath(WideOf(i))); }
-void PathAssignValue(void* a, const void* b) {
+void PathDestroy(ScriptArg<kTypePath> s) { WStringCleanUpValue(s); }
+void PathCloneInto(ScriptArg<kTypePath> to, ScriptArg<kTypePath> i) { SetWideResult(to, NormalisedPath(WideOf(i))); }
+void PathAssignValue(ScriptArg<kTypeRefPath> a, ScriptArg<kTypePath> b) {
   if (a == b) return;
   SetWideText(a, WideOf(b));
 }
@@ -91,8 +91,8 @@ void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) { Se
 // [SECTION] sprite
 void SpriteInit(ScriptArg<kTypeSprite> f) { new (f) TSprite(); }
 void SpriteDestroy(void* s) { static_cast<TSprite*>(s)->~TSprite(); }
-void SpriteCloneInto(void* to, const void* i) { new (to) TSprite(*static_cast<const TSprite*>(i)); }
-void SpriteAssignValue(void* a, const void* b) {
+void SpriteCloneInto(ScriptArg<kTypeSprite> to, ScriptArg<kTypeSprite> i) { new (to) TSprite(*static_cast<const TSprite*>(i)); }
+void SpriteAssignValue(ScriptArg<kTypeRefSprite> a, ScriptArg<kTypeSprite> b) {
   if (a == b) return;
   auto* target = static_cast<TSprite*>(a);
   const auto* source = static_cast<const TSprite*>(b);
@@ -128,8 +128,8 @@ void TextCleanUp(ScriptArg<kTypeText> s) {
   TextDestroy(s);
   TextInit(s);
 }
-void TextCloneInto(void* to, const void* i) { new (to) TTextEntry(*static_cast<const TTextEntry*>(i)); }
-void TextAssignValue(void* a, const void* b) {
+void TextCloneInto(ScriptArg<kTypeText> to, ScriptArg<kTypeText> i) { new (to) TTextEntry(*static_cast<const TTextEntry*>(i)); }
+void TextAssignValue(ScriptArg<kTypeRefText> a, ScriptArg<kTypeText> b) {
   if (a != b) *static_cast<TTextEntry*>(a) = *static_cast<const TTextEntry*>(b);
 }
 void TextToString(ScriptResult<kTypeString> result, ScriptArg<kTypeText> i) {
@@ -177,13 +177,6 @@ int32_t DateTimeYear(const void* t) { return LoadValue<NrDateTime>(t).year + 190
 }  // extern "C"
 
 namespace {
-NR_PARAMS(kPathS, {"s", kTypePath});
-NR_PARAMS(kPathClone, {"to", kTypePath}, {"i", kTypePath});
-NR_PARAMS(kPathAssign, {"a", kTypeRefPath}, {"b", kTypePath});
-NR_PARAMS(kSpriteClone, {"to", kTypeSprite}, {"i", kTypeSprite});
-NR_PARAMS(kSpriteAssign, {"a", kTypeRefSprite}, {"b", kTypeSprite});
-NR_PARAMS(kTextClone, {"to", kTypeText}, {"i", kTypeText});
-NR_PARAMS(kTextAssign, {"a", kTypeRefText}, {"b", kTypeText});
 }  // namespace
 
 constexpr NativeBinding kRangeMethods[] = {
@@ -208,9 +201,9 @@ constexpr NativeField kRangeFields[] = {
 constexpr NativeBinding kPathMethods[] = {
     NR_STATIC("Init", &PathInitEmpty, "f"),
     NR_STATIC("Init", &PathInit, "f", "path"),
-    NR_STATIC_AS("CleanUp", &PathDestroy, kTypeVoid, kPathS),
-    NR_STATIC_AS("Clone", &PathCloneInto, kTypeVoid, kPathClone),
-    NR_STATIC_AS("Assign", &PathAssignValue, kTypeVoid, kPathAssign),
+    NR_STATIC("CleanUp", &PathDestroy, "s"),
+    NR_STATIC("Clone", &PathCloneInto, "to", "i"),
+    NR_STATIC("Assign", &PathAssignValue, "a", "b"),
     NR_STATIC("ToString", &PathToString, "i"),
     NR_END,
 };
@@ -218,8 +211,8 @@ constexpr NativeBinding kPathMethods[] = {
 constexpr NativeBinding kSpriteMethods[] = {
     NR_STATIC("Init", &SpriteInit, "f"),
     NR_STATIC("CleanUp", &SpriteCleanUp, "s"),
-    NR_STATIC_AS("Clone", &SpriteCloneInto, kTypeVoid, kSpriteClone),
-    NR_STATIC_AS("Assign", &SpriteAssignValue, kTypeVoid, kSpriteAssign),
+    NR_STATIC("Clone", &SpriteCloneInto, "to", "i"),
+    NR_STATIC("Assign", &SpriteAssignValue, "a", "b"),
     NR_STATIC("ToString", &SpriteToString, "i"),
     NR_STATIC("GetPath", &SpriteGetPath, "i"),
     NR_STATIC("SetPath", &SpriteSetPath, "i", "path"),
@@ -229,8 +222,8 @@ constexpr NativeBinding kSpriteMethods[] = {
 constexpr NativeBinding kTextMethods[] = {
     NR_STATIC("Init", &TextInit, "f"),
     NR_STATIC("CleanUp", &TextCleanUp, "s"),
-    NR_STATIC_AS("Clone", &TextCloneInto, kTypeVoid, kTextClone),
-    NR_STATIC_AS("Assign", &TextAssignValue, kTypeVoid, kTextAssign),
+    NR_STATIC("Clone", &TextCloneInto, "to", "i"),
+    NR_STATIC("Assign", &TextAssignValue, "a", "b"),
     NR_STATIC("ToString", &TextToString, "i"),
     NR_END,
 };
