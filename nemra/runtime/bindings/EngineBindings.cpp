@@ -136,19 +136,29 @@ void ReleaseConfigText(void* a, size_t offset) {
 
 extern "C" {
 void APConfigLinkInit(ScriptResult<kTypeAPConfigLink> result) { MakeConfig<NrAPConfigLink>(result, {0}); }
-void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> a, ScriptArg<kTypeAPConfigLink> b) { AssignConfig<NrAPConfigLink>(a, b, {0}); }
+void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> a, ScriptArg<kTypeAPConfigLink> b) {
+  AssignConfig<NrAPConfigLink>(a, b, {0});
+}
 void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfigText(a, 0); }
 void APConfigIntegersInit(ScriptResult<kTypeAPConfigIntegers> result) { MakeConfig<NrAPConfigIntegers>(result, {8}); }
-void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<kTypeAPConfigIntegers> b) { AssignConfig<NrAPConfigIntegers>(a, b, {8}); }
+void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<kTypeAPConfigIntegers> b) {
+  AssignConfig<NrAPConfigIntegers>(a, b, {8});
+}
 void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfigText(a, 8); }
 void APConfigIntegerInit(ScriptResult<kTypeAPConfigInteger> result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
-void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) { AssignConfig<NrAPConfigInteger>(a, b, {0}); }
+void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
+  AssignConfig<NrAPConfigInteger>(a, b, {0});
+}
 void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) { ReleaseConfigText(a, 0); }
 void APConfigLinkPInit(ScriptResult<kTypeAPConfigLinkP> result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
-void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAPConfigLinkP> b) { AssignConfig<NrAPConfigLinkP>(a, b, {0}); }
+void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAPConfigLinkP> b) {
+  AssignConfig<NrAPConfigLinkP>(a, b, {0});
+}
 void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfigText(a, 0); }
 void APConfigLinkSInit(ScriptResult<kTypeAPConfigLinkS> result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
-void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) { AssignConfig<NrAPConfigLinkS>(a, b, {0}); }
+void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
+  AssignConfig<NrAPConfigLinkS>(a, b, {0});
+}
 void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) { ReleaseConfigText(a, 0); }
 
 // A new configuration: every text empty, every number and flag 0, every

@@ -48,7 +48,9 @@ void VecInitZero(VecStorage<N> result) {
 }
 void Vec2Init(ScriptResult<kTypeVec2> result, float x, float y) { Put<2>(result, TVec<2>{{x, y}}); }
 void Vec3Init(ScriptResult<kTypeVec3> result, float x, float y, float z) { Put<3>(result, TVec<3>{{x, y, z}}); }
-void Vec4Init(ScriptResult<kTypeVec4> result, float x, float y, float z, float w) { Put<4>(result, TVec<4>{{x, y, z, w}}); }
+void Vec4Init(ScriptResult<kTypeVec4> result, float x, float y, float z, float w) {
+  Put<4>(result, TVec<4>{{x, y, z, w}});
+}
 template <int N>
 void VecClone(VecStorage<N> result, VecArg<N> i) {
   Put<N>(result, Vec<N>(i));
@@ -200,7 +202,9 @@ void Mat3Mul(ScriptResult<kTypeVec3> result, ScriptArg<kTypeMat3> m, ScriptArg<k
 }
 
 void Mat4Init(ScriptResult<kTypeMat4> result) { PutMat4(result, glm::mat4(1.0f)); }
-void Mat4InitValues(ScriptResult<kTypeMat4> result, float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3, float c0, float c1, float c2, float c3, float d0, float d1, float d2, float d3) {
+void Mat4InitValues(ScriptResult<kTypeMat4> result, float a0, float a1, float a2, float a3, float b0, float b1,
+                    float b2, float b3, float c0, float c1, float c2, float c3, float d0, float d1, float d2,
+                    float d3) {
   StoreValue(result, NrMat4{{a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3, d0, d1, d2, d3}});
 }
 void Mat4Scale(ScriptResult<kTypeMat4> result, float x, float y, float z) {
@@ -219,7 +223,8 @@ void Mat4Rotate(ScriptResult<kTypeMat4> result, float angle, float x, float y, f
 void Mat4Perspective(ScriptResult<kTypeMat4> result, float fovy, float aspect, float znear, float zfar) {
   PutMat4(result, glm::perspective(fovy, aspect, znear, zfar));
 }
-void Mat4LookAt(ScriptResult<kTypeMat4> result, ScriptArg<kTypeVec3> eye, ScriptArg<kTypeVec3> center, ScriptArg<kTypeVec3> up) {
+void Mat4LookAt(ScriptResult<kTypeMat4> result, ScriptArg<kTypeVec3> eye, ScriptArg<kTypeVec3> center,
+                ScriptArg<kTypeVec3> up) {
   const NrVec3 e = LoadValue<NrVec3>(eye), c = LoadValue<NrVec3>(center), u = LoadValue<NrVec3>(up);
   PutMat4(result, glm::lookAt(glm::vec3(e.x, e.y, e.z), glm::vec3(c.x, c.y, c.z), glm::vec3(u.x, u.y, u.z)));
 }
@@ -330,7 +335,9 @@ void ColorInitPacked(ScriptResult<kTypeColor> result, int32_t color) {
                              static_cast<float>((bits >> 16) & 0xFF) / 255.0f,
                              static_cast<float>((bits >> 24) & 0xFF) / 255.0f});
 }
-void ColorInit(ScriptResult<kTypeColor> result, float r, float g, float b, float a) { StoreValue(result, NrColor{r, g, b, a}); }
+void ColorInit(ScriptResult<kTypeColor> result, float r, float g, float b, float a) {
+  StoreValue(result, NrColor{r, g, b, a});
+}
 void ColorAssign(ScriptArg<kTypeRefColor> a, ScriptArg<kTypeColor> b) {
   if (a != b) StoreValue(a, ColorOf(b));
 }
@@ -480,7 +487,8 @@ constexpr NativeBinding kMat3Methods[] = {
 };
 constexpr NativeBinding kMat4Methods[] = {
     NR_STATIC("Init", &Mat4Init),
-    NR_STATIC("Init", &Mat4InitValues, "a0", "a1", "a2", "a3", "b0", "b1", "b2", "b3", "c0", "c1", "c2", "c3", "d0", "d1", "d2", "d3"),
+    NR_STATIC("Init", &Mat4InitValues, "a0", "a1", "a2", "a3", "b0", "b1", "b2", "b3", "c0", "c1", "c2", "c3", "d0",
+              "d1", "d2", "d3"),
     NR_STATIC("Scale", &Mat4Scale, "x", "y", "z"),
     NR_STATIC("Translate", &Mat4Translate, "x", "y", "z"),
     NR_STATIC("Rotate", &Mat4Rotate, "angle", "x", "y", "z"),
@@ -500,7 +508,6 @@ constexpr NativeBinding kMat4Methods[] = {
     NR_STATIC("Ortho", &Mat4Ortho, "x", "y", "w", "h"),
     NR_END,
 };
-
 
 constexpr NativeBinding kPointMethods[] = {
     NR_STATIC("Init", &PointInitZero),

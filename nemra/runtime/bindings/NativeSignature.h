@@ -398,9 +398,9 @@ constexpr bool DerivedRecordFits(const std::array<TParamName, N>& names) {
 template <auto F, TRecordShape Shape, class Names, bool Unnamed>
 struct TDerivedRecord {
   static constexpr auto kGiven = Names{}();
-  static constexpr size_t kCount =
-      Unnamed ? native_signature_detail::TArgs<decltype(F)>::kCount - native_signature_detail::TArgs<decltype(F)>::kStorages
-              : kGiven.size();
+  static constexpr size_t kCount = Unnamed ? native_signature_detail::TArgs<decltype(F)>::kCount -
+                                                 native_signature_detail::TArgs<decltype(F)>::kStorages
+                                           : kGiven.size();
   static constexpr auto kDerived = native_signature_detail::DeriveFunction<F, kCount>(kGiven.data(), Unnamed);
   static_assert(kDerived.fault == TDeriveFault::None,
                 "the native's C++ type does not say its record's types (see TDeriveFault)");
@@ -410,7 +410,8 @@ struct TDerivedRecord {
   static constexpr auto kParamList = native_signature_detail::ParamList(kDerived, kGiven, Unnamed);
   static constexpr auto kNameList = native_signature_detail::NameList<kCount>(kGiven, Unnamed);
   static_assert(native_signature_detail::Fits<F>(Shape, kResult,
-                                                 native_signature_detail::ParamList(kDerived, kGiven, Unnamed).data(), kCount),
+                                                 native_signature_detail::ParamList(kDerived, kGiven, Unnamed).data(),
+                                                 kCount),
                 "the native's C++ type does not fit its record (result, receiver, storage or parameters)");
   static constexpr NativeFunction kFunction = NativeOf<F>();
 };

@@ -86,9 +86,15 @@ float MathLerpFloat(float a, float b, float f) {
   return static_cast<float>(left + static_cast<double>(right));
 }
 double MathLerpDouble(double a, double b, double f) { return (1.0 - f) * a + b * f; }
-void MathLerpVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypeVec2> a, ScriptArg<kTypeVec2> b, float f) { LerpVector<2>(result, a, b, f); }
-void MathLerpVec3(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b, float f) { LerpVector<3>(result, a, b, f); }
-void MathLerpVec4(ScriptResult<kTypeVec4> result, ScriptArg<kTypeVec4> a, ScriptArg<kTypeVec4> b, float f) { LerpVector<4>(result, a, b, f); }
+void MathLerpVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypeVec2> a, ScriptArg<kTypeVec2> b, float f) {
+  LerpVector<2>(result, a, b, f);
+}
+void MathLerpVec3(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b, float f) {
+  LerpVector<3>(result, a, b, f);
+}
+void MathLerpVec4(ScriptResult<kTypeVec4> result, ScriptArg<kTypeVec4> a, ScriptArg<kTypeVec4> b, float f) {
+  LerpVector<4>(result, a, b, f);
+}
 float MathMapRangeUnclamped(float f, float start, float end, float toStart, float toEnd) {
   return (f - start) / (end - start) * (toEnd - toStart) + toStart;
 }

@@ -207,7 +207,9 @@ void StringResize(ScriptArg<kTypeString> s, int32_t size) {
   text.resize(static_cast<size_t>(size), '\0');
   ScriptStringSet(s, text);
 }
-void StringFromHexString(ScriptResult<kTypeString> result, ScriptArg<kTypeString> input) { SetStringResult(result, FromHexString(TextOf(input))); }
+void StringFromHexString(ScriptResult<kTypeString> result, ScriptArg<kTypeString> input) {
+  SetStringResult(result, FromHexString(TextOf(input)));
+}
 void StringFromBase64(ScriptResult<kTypeString> result, ScriptArg<kTypeString> a) {
   SetStringResult(result, Base64Decode(std::string(TextOf(a))));
 }
@@ -261,7 +263,9 @@ void WStringAddUnit(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> a
   text.push_back(static_cast<char16_t>(static_cast<uint16_t>(c)));
   SetWideResult(result, text);
 }
-void WStringToString(ScriptResult<kTypeString> result, ScriptArg<kTypeWString> a) { SetStringResult(result, WStringToUtf8(WideOf(a))); }
+void WStringToString(ScriptResult<kTypeString> result, ScriptArg<kTypeWString> a) {
+  SetStringResult(result, WStringToUtf8(WideOf(a)));
+}
 template <wint_t (*Convert)(wint_t)>
 void WStringCased(void* result, ScriptResult<kTypeWString> s) {
   WString text(WideOf(s));

@@ -43,7 +43,9 @@ extern "C" {
 
 // [SECTION] range
 void RangeInitEmpty(ScriptResult<kTypeRange> result) { StoreValue(result, NrRange{0, 0, 1, 0}); }
-void RangeInit(ScriptResult<kTypeRange> result, int32_t start, int32_t end) { StoreValue(result, NrRange{start, end, 1, 0}); }
+void RangeInit(ScriptResult<kTypeRange> result, int32_t start, int32_t end) {
+  StoreValue(result, NrRange{start, end, 1, 0});
+}
 void RangeClone(ScriptResult<kTypeRange> result, ScriptArg<kTypeRange> i) { StoreValue(result, RangeOf(i)); }
 void RangeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeRange> r) {
   const NrRange range = RangeOf(r);
@@ -86,12 +88,16 @@ void PathAssignValue(ScriptArg<kTypeRefPath> a, ScriptArg<kTypePath> b) {
   if (a == b) return;
   SetWideText(a, WideOf(b));
 }
-void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) { SetStringResult(result, WStringToUtf8(WideOf(i))); }
+void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) {
+  SetStringResult(result, WStringToUtf8(WideOf(i)));
+}
 
 // [SECTION] sprite
 void SpriteInit(ScriptArg<kTypeSprite> f) { new (f) TSprite(); }
 void SpriteDestroy(void* s) { static_cast<TSprite*>(s)->~TSprite(); }
-void SpriteCloneInto(ScriptArg<kTypeSprite> to, ScriptArg<kTypeSprite> i) { new (to) TSprite(*static_cast<const TSprite*>(i)); }
+void SpriteCloneInto(ScriptArg<kTypeSprite> to, ScriptArg<kTypeSprite> i) {
+  new (to) TSprite(*static_cast<const TSprite*>(i));
+}
 void SpriteAssignValue(ScriptArg<kTypeRefSprite> a, ScriptArg<kTypeSprite> b) {
   if (a == b) return;
   auto* target = static_cast<TSprite*>(a);
@@ -128,7 +134,9 @@ void TextCleanUp(ScriptArg<kTypeText> s) {
   TextDestroy(s);
   TextInit(s);
 }
-void TextCloneInto(ScriptArg<kTypeText> to, ScriptArg<kTypeText> i) { new (to) TTextEntry(*static_cast<const TTextEntry*>(i)); }
+void TextCloneInto(ScriptArg<kTypeText> to, ScriptArg<kTypeText> i) {
+  new (to) TTextEntry(*static_cast<const TTextEntry*>(i));
+}
 void TextAssignValue(ScriptArg<kTypeRefText> a, ScriptArg<kTypeText> b) {
   if (a != b) *static_cast<TTextEntry*>(a) = *static_cast<const TTextEntry*>(b);
 }
@@ -161,7 +169,8 @@ void DateTimeAddDays(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime
 void DateTimeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), "%c"));
 }
-void DateTimeToStringFormat(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t, ScriptArg<kTypeString> format) {
+void DateTimeToStringFormat(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t,
+                            ScriptArg<kTypeString> format) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), std::string(TextOf(format)).c_str()));
 }
 void DateTimeNow(ScriptResult<kTypeDateTime> result) { StoreValue(result, DateTimeFromTime(std::time(nullptr))); }
