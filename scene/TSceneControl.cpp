@@ -263,10 +263,8 @@ void TSceneControl::FinishSceneChange() {
   const TCorObjRef game = GameObject();
   if (TCursorControl* cursors = Cursors()) cursors->SetInteractive(!game.GetBool(F::GameHideCursor));
   m_changing = false;
-  if (g_gameControl != nullptr) {
-    g_gameControl->Input().DiscardPendingMouseInput();
-    g_gameControl->Scroll().ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
-  }
+  if (TInputRouter* input = GetInputRouter()) input->DiscardPendingMouseInput();
+  if (TSceneScroll* scroll = GetSceneScroll()) scroll->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
   m_queue.erase(m_queue.begin());
 }
 
