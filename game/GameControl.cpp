@@ -122,6 +122,7 @@ void InstallGameControlServices(TGameControl* control) {
   InstallSceneScroll(control != nullptr ? &control->Scroll() : nullptr);
   InstallFullScreenMovie(control != nullptr ? &control->FullScreenMovie() : nullptr);
   InstallGameActionAreas(control != nullptr ? &control->ActionAreas() : nullptr);
+  InstallWorldPointer(control != nullptr ? &control->Input() : nullptr);
 }
 }  // namespace
 
