@@ -9,7 +9,6 @@
 
 #include "data/PolygonGeometry.h"
 #include "data/schema/CharacterItems.h"
-#include "game/GameControl.h"
 #include "game/TSceneControl.h"
 #include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
@@ -17,6 +16,7 @@
 #include "runtime/TGCharacter.h"
 #include "scene/CommandState.h"
 #include "scene/SceneCharacters.h"
+#include "world/WorldScene.h"
 
 namespace action_parts {
 namespace {
@@ -27,19 +27,19 @@ bool IsCharacterBusy(const TCorObjRef& character) {
 }
 
 bool SceneControlChanging() {
-  TGameControl* control = GameControl();
-  TSceneControl* sceneControl = control ? control->GetSceneControl() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  TSceneControl* sceneControl = world ? world->GetSceneControl() : nullptr;
   return sceneControl && sceneControl->IsChanging();
 }
 
 TSceneControl* SceneControl() {
-  TGameControl* control = GameControl();
-  return control ? control->GetSceneControl() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->GetSceneControl() : nullptr;
 }
 
 TGScene* CurrentScene() {
-  TGameControl* control = GameControl();
-  return control ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->GetCurrentScene() : nullptr;
 }
 
 TPoint ObjectPoint(const TCorObjRef& object) {
@@ -92,10 +92,10 @@ void SetCurrentCharacter(TPartRun& run) {
     run.context->scene = run.context->character.GetLink(F::CharacterScene);
     return;
   }
-  TGameControl* control = GameControl();
+  TWorldScene* world = GetWorldScene();
   const TTextControl* texts = GetTextControl();
-  if (!control || !texts || !texts->IsFreeOfTextAndDialog()) return;
-  control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
+  if (!world || !texts || !texts->IsFreeOfTextAndDialog()) return;
+  world->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 
 void WaitForObject(TPartRun& run) {

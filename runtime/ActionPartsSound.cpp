@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "game/FullScreenMovies.h"
-#include "game/GameControl.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldScene.h"
 
 namespace action_parts {
 namespace {
@@ -193,8 +193,8 @@ void ModalText(TPartRun& run, TGCharacter* character, int alignment, const TCorO
 }
 
 void CharacterSpeaks(TPartRun& run) {
-  TGameControl* control = GameControl();
-  TGCharacter* character = control ? control->ResolveCharacterOrCurrent(run.AltLink()) : nullptr;
+  TWorldScene* world = GetWorldScene();
+  TGCharacter* character = world ? world->FindCharacterOrCurrent(run.AltLink()) : nullptr;
   const int alignment = run.game.GetInt(F::GameTextAlignment);
   if (run.Int() == 0) {
     ModalText(run, character, alignment, TCorObjRef(), TPoint());

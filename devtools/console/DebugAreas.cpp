@@ -11,7 +11,6 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntitySetters.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TGCharacter.h"

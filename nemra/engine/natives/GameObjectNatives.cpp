@@ -14,7 +14,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
@@ -34,6 +33,10 @@
 #include "runtime/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "world/WorldState.h"
+#include "world/WorldDevices.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace {
 
@@ -43,17 +46,17 @@ const TCorObjRef& Receiver(const void* self) { return WrapperReference(self); }
 void* WrapperOrNull(const TCorObjRef& object) { return object.IsEmpty() ? nullptr : GetCorObjWrapper(object); }
 
 TGAnimation* RunningAnimation(const TCorObjRef& object) {
-  if (object.IsEmpty() || !g_gameControl) return nullptr;
+  if (object.IsEmpty() || !GetWorldScene()) return nullptr;
   if (object.GetKey().tableIndex == SchemaTable::ActiveAnimations) return FindRunningAnimation(object);
   return FindRunningAnimationByData(object);
 }
 
 TGCharacter* CharacterOf(const void* self) {
-  return g_gameControl ? g_gameControl->FindCharacterOrCurrent(Receiver(self)) : nullptr;
+  return GetWorldScene() ? GetWorldScene()->FindCharacterOrCurrent(Receiver(self)) : nullptr;
 }
 
 TCFont* FontOf(const void* self) {
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  TFontManager* fonts = GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr;
   return fonts ? fonts->FindFont(Receiver(self)) : nullptr;
 }
 
@@ -127,12 +130,12 @@ void AnimationStart(void* self) { AnimationStartReversed(self, 0); }
 
 void AnimationStartReversed(void* self, uint8_t reversed) {
   const TCorObjRef& animation = Receiver(self);
-  if (!animation.IsEmpty() && g_gameControl) StartAnimation(animation, reversed != 0);
+  if (!animation.IsEmpty() && IsGameRunning()) StartAnimation(animation, reversed != 0);
 }
 
 void AnimationStop(void* self) {
   const TCorObjRef& animation = Receiver(self);
-  if (!animation.IsEmpty() && g_gameControl) StopAnimation(animation);
+  if (!animation.IsEmpty() && IsGameRunning()) StopAnimation(animation);
 }
 
 void* ActiveAnimationGetSize(void* self, void* result) {
@@ -203,7 +206,7 @@ void FontDraw(void* self, const void* text, const void* position, float alpha) {
 }
 
 void* FontGetCurrent() {
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  TFontManager* fonts = GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr;
   const TCFont* font = fonts ? fonts->GetCurrentFont() : nullptr;
   return font ? WrapperOrNull(*font) : nullptr;
 }
@@ -216,8 +219,8 @@ int32_t FontGetLineHeight(void* self) {
 // [SECTION] Object, Curve, ObjectBehaviour, Scene
 b2Body* ObjectGetBody(void* self) {
   const TCorObjRef& object = Receiver(self);
-  if (object.IsEmpty() || !g_gameControl) return nullptr;
-  return EntityBody(g_gameControl->FindEntityId(object));
+  if (object.IsEmpty() || !GetWorldRegistry()) return nullptr;
+  return EntityBody(GetWorldRegistry()->FindEntityId(object));
 }
 
 void* CurveAt(void* self, void* result, double t) {
@@ -259,7 +262,7 @@ void ObjectBehaviourGetBehavioursOf(int32_t entity, void* callback) {
 
 void* SceneGetActiveObjects(void*) {
   std::vector<TCorObjRef> objects;
-  if (g_gameControl) objects = GetSceneActiveObjects();
+  if (IsGameRunning()) objects = GetSceneActiveObjects();
   return NewCorLinks(std::move(objects), TCorObjRef(), -1);
 }
 }
