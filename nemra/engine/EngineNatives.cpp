@@ -7,12 +7,13 @@
 #include "data/TCorObjRef.h"
 #include "entity/TEntityHandle.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/objects/CorObjects.h"
 #include "world/WorldRegistry.h"
 
 extern "C" {
 
-int32_t CorObjEntityId(void* wrapper) {
+int32_t CorObjEntityId(ScriptArg<kTypeObject> wrapper) {
   const TCorObjRef& object = WrapperReference(wrapper);
   if (object.IsEmpty() || !GetWorldRegistry()) return -1;
   const uint32_t entity = GetWorldRegistry()->FindEntityId(object);
