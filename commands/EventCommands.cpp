@@ -9,9 +9,9 @@
 
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
-#include "game/ScriptHandlers.h"
-#include "game/TGameController.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/ScriptHookNames.h"
+#include "runtime/TGameController.h"
 #include "scene/CommandState.h"
 #include "world/WorldCommands.h"
 #include "world/WorldDevices.h"

@@ -6,6 +6,7 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/PolygonGeometry.h"
 #include "game/PlayerState.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "platforms/TGameClientSDK.h"
 #include "world/WorldDevices.h"
 

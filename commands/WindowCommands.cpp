@@ -13,7 +13,6 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/InputRouter.h"
-#include "game/PlayerState.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"

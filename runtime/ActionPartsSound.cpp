@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
-#include "game/FullScreenMovies.h"
-#include "game/TextsAndDialogs.h"
+
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
+#include "runtime/FullScreenMovies.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
 #include "world/WorldScene.h"
 

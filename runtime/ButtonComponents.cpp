@@ -17,7 +17,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
-#include "game/TextsAndDialogs.h"
+
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
@@ -26,6 +26,7 @@
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "runtime/TButton.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/ComponentJson.h"
 #include "scene/ObjectComponents.h"

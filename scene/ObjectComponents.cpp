@@ -11,7 +11,7 @@
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
-#include "game/TextsAndDialogs.h"
+
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
@@ -20,6 +20,7 @@
 #include "lua/objects/LuaParticles.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/ObjectComponents.h"
 #include "scene/TObject.h"

@@ -24,7 +24,7 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/SceneScroll.h"
+
 #include "graphicslib/Matrix.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
@@ -35,6 +35,7 @@
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 #include "world/Serving.h"
 #include "world/WorldDevices.h"

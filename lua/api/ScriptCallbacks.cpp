@@ -12,8 +12,8 @@
 #include "base/Easing.h"
 #include "base/Tween.h"
 #include "files/Digest.h"
-#include "game/Tweens.h"
 #include "lua/api/LuaSystemTables.h"
+#include "runtime/Tweens.h"
 #include "world/Serving.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "RunningGame.h"
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 #include "scene/CommandState.h"
 #include "lua/host/LuaEnvironment.h"
 #include "support/LogCapture.h"

@@ -113,7 +113,7 @@ class WindowTest : public ::testing::Test {
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "RunningGame.h"
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 #include "scene/CommandState.h"
 #include "ui/widgets/SwitchableComponent.h"
 

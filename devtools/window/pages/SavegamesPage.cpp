@@ -10,7 +10,7 @@
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "render/TRenderer.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 #include "ui/core/EventKinds.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ListBox.h"

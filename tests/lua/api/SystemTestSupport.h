@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "RunningGame.h"
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 #include "scene/CommandState.h"
 #include "game/TestGame.h"
 #include "lua/LuaTestSupport.h"
