@@ -16,6 +16,7 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "world/WorldPointer.h"
 #include "world/WorldRegistry.h"
 
 // [SECTION] Brightness
@@ -167,8 +168,8 @@ void CmdGetCursorPos::BuildSyntax(TArgSyntax& syntax) {
 bool CmdGetCursorPos::Run() { return Execute(); }
 
 bool CmdGetCursorPos::Execute() {
-  TInputRouter* input = GetInputRouter();
-  const TPoint position = input != nullptr ? *input->GetCursorPosition() : TPoint();
+  TWorldPointer* input = GetWorldPointer();
+  const TPoint position = input != nullptr ? input->GetCursorGamePosition() : TPoint();
   g_commandResult.SetPoint(position);
   g_commandResult.PushToLua();
   return true;

@@ -34,6 +34,7 @@
 #include "scene/EntityFrameUpdate.h"
 #include "world/WorldCommands.h"
 #include "world/WorldInterfaces.h"
+#include "world/WorldPointer.h"
 #include "world/WorldScene.h"
 
 namespace F = SchemaId;
@@ -185,7 +186,7 @@ void TGInterface::Refresh(bool refreshHover) {
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
   UpdateItemSlots();
-  if (TInputRouter* input = GetInputRouter(); refreshHover && input) input->RefreshHover();
+  if (TWorldPointer* input = GetWorldPointer(); refreshHover && input) input->RefreshHover();
 }
 
 void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {

@@ -42,6 +42,7 @@
 #include "scene/TObject.h"
 #include "world/WorldDevices.h"
 #include "world/WorldInterfaces.h"
+#include "world/WorldPointer.h"
 #include "world/WorldRegistry.h"
 #include "world/WorldScene.h"
 
@@ -127,7 +128,7 @@ void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eve
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
-  if (TInputRouter* input = GetInputRouter()) event.position = *input->GetCursorPosition();
+  if (TWorldPointer* input = GetWorldPointer()) event.position = input->GetCursorGamePosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<TScriptRef> copy = behaviours;
   for (const TScriptRef& behaviour : copy) {
@@ -306,8 +307,8 @@ void BuildActionText(TCommandState& state, WString& text) {
   }
   if (!state.actionTextHook.empty()) {
     TArgValue position;
-    TInputRouter* input = GetInputRouter();
-    position.SetPoint(input ? *input->GetCursorPosition() : TPoint());
+    TWorldPointer* input = GetWorldPointer();
+    position.SetPoint(input ? input->GetCursorGamePosition() : TPoint());
     TArgValue sofar;
     sofar.SetString(text);
     TArgValue result;

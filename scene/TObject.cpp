@@ -22,6 +22,7 @@
 #include "scene/EPhysicsSystem.h"
 #include "scene/ObjectActivity.h"
 #include "world/WorldCommands.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 
@@ -153,7 +154,7 @@ void TObject::SetActive(bool active) {
 
 void TObject::ApplyActivity() {
   SetActive(EvaluateConditionAndValue(*this, kObjectActivityFields));
-  if (TInputRouter* input = GetInputRouter()) input->RefreshHover();
+  if (TWorldPointer* input = GetWorldPointer()) input->RefreshHover();
 }
 
 // [SECTION] Field changes
