@@ -243,6 +243,8 @@ void TGScene::Load() {
   std::vector<TCorObjRef> objects;
   GetSortedLinks(F::SceneObjects, objects);
   ClearContent();
+  // The map never grows: a bucket an object keeps its chains short.
+  m_objectEntities.Init(std::max(kObjectEntityBuckets, static_cast<uint32_t>(objects.size())));
   float key = -1.0f;
   for (size_t i = objects.size(); i-- > 0;) {
     if (objects[i].IsEmpty()) continue;
