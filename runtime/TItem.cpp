@@ -10,10 +10,10 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
+#include "world/WorldCommands.h"
 
 namespace F = SchemaId;
 
@@ -22,7 +22,7 @@ namespace {
 float AlphaOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
 
 void ForgetCurrentObject(uint32_t entity) {
-  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), entity);
+  if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), entity);
 }
 
 }  // namespace
