@@ -35,12 +35,6 @@ constexpr int kFadeHalvedThroughBlack = 3;
 constexpr int kFadeTunnel = 7;
 // The sound fade of a change without a fade effect.
 constexpr int kQuickSoundFadeMs = 20;
-// The transitions of the renderer.
-constexpr int kTransitionNone = 0;
-constexpr int kTransitionFromBlack = 1;
-constexpr int kTransitionToBlack = 2;
-constexpr int kTransitionTunnelOut = 11;
-constexpr int kTransitionTunnelIn = 12;
 
 TCorObjRef GameObject() {
   TCorvantineGame* registry = g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
@@ -296,16 +290,18 @@ void TSceneControl::UpdateFade() {
   }
   float progress = 1.0f;
   if (m_fadeDuration > 0) progress = std::min(1.0f, float(now - m_fadeStart) / float(m_fadeDuration));
-  int kind = kTransitionNone;
+  using enum TSceneTransition;
+  TSceneTransition kind = None;
   switch (effect) {
-    case kFadeFromBlack: kind = m_fadePhase == 0 ? kTransitionNone : kTransitionFromBlack; break;
-    case kFadeThroughBlack: kind = kTransitionToBlack; break;
-    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? kTransitionToBlack : kTransitionFromBlack; break;
-    case kFadeTunnel: kind = m_fadePhase == 0 ? kTransitionTunnelOut : kTransitionTunnelIn; break;
-    default: kind = m_fadePhase == 0 ? kTransitionNone : effect; break;
+    case kFadeFromBlack: kind = m_fadePhase == 0 ? None : FromBlack; break;
+    case kFadeThroughBlack: kind = ToBlack; break;
+    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? ToBlack : FromBlack; break;
+    case kFadeTunnel: kind = m_fadePhase == 0 ? TunnelOut : TunnelIn; break;
+    // The other effects are the renderer's transitions of the same number.
+    default: kind = m_fadePhase == 0 ? None : static_cast<TSceneTransition>(effect); break;
   }
   if (g_renderer != nullptr) {
-    if (kind == kTransitionNone) {
+    if (kind == None) {
       g_renderer->EndFrame(TEndFrame::ApplyPasses);
     } else {
       g_renderer->DrawSceneTransition(kind, progress);
