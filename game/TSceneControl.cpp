@@ -290,18 +290,18 @@ void TSceneControl::UpdateFade() {
   }
   float progress = 1.0f;
   if (m_fadeDuration > 0) progress = std::min(1.0f, float(now - m_fadeStart) / float(m_fadeDuration));
-  using enum TSceneTransition;
-  TSceneTransition kind = None;
+  using T = TSceneTransition;
+  T kind = T::None;
   switch (effect) {
-    case kFadeFromBlack: kind = m_fadePhase == 0 ? None : FromBlack; break;
-    case kFadeThroughBlack: kind = ToBlack; break;
-    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? ToBlack : FromBlack; break;
-    case kFadeTunnel: kind = m_fadePhase == 0 ? TunnelOut : TunnelIn; break;
+    case kFadeFromBlack: kind = m_fadePhase == 0 ? T::None : T::FromBlack; break;
+    case kFadeThroughBlack: kind = T::ToBlack; break;
+    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? T::ToBlack : T::FromBlack; break;
+    case kFadeTunnel: kind = m_fadePhase == 0 ? T::TunnelOut : T::TunnelIn; break;
     // The other effects are the renderer's transitions of the same number.
-    default: kind = m_fadePhase == 0 ? None : static_cast<TSceneTransition>(effect); break;
+    default: kind = m_fadePhase == 0 ? T::None : static_cast<T>(effect); break;
   }
   if (g_renderer != nullptr) {
-    if (kind == None) {
+    if (kind == T::None) {
       g_renderer->EndFrame(TEndFrame::ApplyPasses);
     } else {
       g_renderer->DrawSceneTransition(kind, progress);
