@@ -21,7 +21,7 @@ release: deps
 # other game (ARGS="-w" for a window, ARGS="-s 0" for savegame 0 ...).
 # Under SDL_VIDEODRIVER=offscreen it runs headless.
 run: release
-	cd $(RELEASE_DIR)/game && ./corplayer $(ARGS)
+	cd $(RELEASE_DIR)/entry && ./corplayer $(ARGS)
 
 testbuild: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORV_SANITIZE=ON $(CMAKE_LAUNCHER)

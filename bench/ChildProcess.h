@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/PlayerProcess.h"
+#include "PlayerProcess.h"
 
 namespace corv_bench {
 

@@ -30,7 +30,7 @@
 #include "devtools/profiler/DeveloperToolHooks.h"
 #include "devtools/profiler/Profiler.h"
 #include "game/FullScreenMovies.h"
-#include "game/MainLoop.h"
+#include "game/LoopState.h"
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/api/LuaDrawFunctions.h"
@@ -49,10 +49,6 @@
 #include "ui/widgets/TextScrollPane.h"
 
 namespace F = SchemaId;
-
-uint64_t g_lastPresentTicks = 0;
-uint32_t g_gameFramesShown = 0;
-uint64_t g_firstGameFrameMs = 0;
 
 namespace {
 

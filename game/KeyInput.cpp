@@ -15,7 +15,6 @@
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "game/ScriptHandlers.h"
 #include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"

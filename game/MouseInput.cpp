@@ -17,7 +17,6 @@
 #include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
 #include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"

@@ -10,7 +10,7 @@
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
-#include "game/MainLoop.h"
+#include "game/LoopState.h"
 
 // [SECTION] Open controllers
 // [SECTION] Effect records

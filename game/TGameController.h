@@ -205,7 +205,7 @@ class TGameController {
   // and, when it was not while the vertical value is 0, the walk stops;
   // then y the same way against the new horizontal value.
   void SetAxisCharacterMove(const TPoint& axis, int32_t threshold);
-  // The values live in the main loop's g_virtualMouseDelta and g_walkStick,
+  // The values live in g_virtualMouseDelta and g_walkStick (game/LoopState.h),
   // which it reads on every shown pass.
   const TPoint& GetMouseSpeed() const;
   const TPoint& GetWalkValues() const;

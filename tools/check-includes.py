@@ -23,8 +23,6 @@ TESTS_FILE = ROOT / "tests" / "CMakeLists.txt"
 SOURCE_SUFFIXES = {".h", ".hpp", ".inl", ".c", ".cc", ".cpp"}
 # Top-level folders that are no library: consumers above every library, or no code.
 NOT_LIBRARIES = {"bench", "fuzz", "tests", "tools", "cmake", "docs", "demo"}
-# The program's entry points: above every library, they may include any.
-ENTRY_POINTS = {"game/main.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -115,8 +113,6 @@ def owner_of(relative, order, binaries):
             return "tests/%s/" % folder, binaries[folder], True
         library = order.library_of(Path(*parts[1:]))
         return None if library is None else ("tests/%s/" % folder_of(order, library), order.layer[library], True)
-    if relative.as_posix() in ENTRY_POINTS:
-        return relative.as_posix(), max(order.layer.values()), False
     library = order.library_of(relative)
     return None if library is None else (library, order.layer[library], False)
 

@@ -20,7 +20,7 @@ sandbox=$(mktemp -d)
 trap '[ -n "${KEEP_SANDBOX:-}" ] || rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/bin" "$sandbox/home" "$sandbox/run"
 chmod 700 "$sandbox/run"
-cp "$build/game/corplayer" "$build/demo/game.ceb" "$sandbox/bin/"
+cp "$build/entry/corplayer" "$build/demo/game.ceb" "$sandbox/bin/"
 results="$sandbox/results.txt"
 status=0
 (cd "$sandbox/bin" && env -i PATH="$PATH" HOME="$sandbox/home" XDG_DATA_HOME="$sandbox/home/data" \

@@ -8,11 +8,12 @@
 #include "entity/TEntityHandle.h"
 #include "game/GameControl.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/objects/CorObjects.h"
 
 extern "C" {
 
-int32_t CorObjEntityId(void* wrapper) {
+int32_t CorObjEntityId(ScriptArg<kTypeObject> wrapper) {
   const TCorObjRef& object = WrapperReference(wrapper);
   if (object.IsEmpty() || !g_gameControl) return -1;
   const uint32_t entity = g_gameControl->FindEntityId(object);

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 extern "C" {
 // The entity of the object in the current scene (its scene objects,
 // characters, shown interfaces and their buttons, or the cursor); -1 for
 // none, for an empty reference and without a game.
-int32_t CorObjEntityId(void* wrapper);
+int32_t CorObjEntityId(ScriptArg<kTypeObject> wrapper);
 // Pushes one synthetic input event (the point (0,0) and the values 0 where
 // they are not given; the point arrives by its address).
 void CreateEvent(int32_t type);

@@ -69,162 +69,162 @@ NR_PARAMS(kDownloadFile, {"url", kTypeString}, {"file", kTypeString}, {"callback
 NR_PARAMS(kObjectEach, {"callback", kTypeBehaviourCallback});
 NR_PARAMS(kObjectEachOf, {"ID", kTypeInt}, {"callback", kTypeBehaviourCallback});
 constexpr NativeBinding kObjectBehaviourEngineMethods[] = {
-    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, kTypeVoid, kObjectEach),
-    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, kTypeVoid, kObjectEachOf),
+    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback"),
+    NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, "ID", "callback"),
     NR_END,
 };
 constexpr auto kObjectBehaviourMethodList = JoinRecords(kObjectBehaviourHooks, kObjectBehaviourEngineMethods);
 }  // namespace
 
 constexpr NativeBinding kActionMethods[] = {
-    NR_MEMBER("Start", &ActionStart, kTypeVoid, kActionThis),
-    NR_MEMBER("Stop", &ActionStop, kTypeVoid, kActionThis),
-    NR_MEMBER("GetActiveAction", &ActionGetActiveAction, kTypeActiveAction, kActionThis),
+    NR_MEMBER("Start", &ActionStart, "this"),
+    NR_MEMBER("Stop", &ActionStop, "this"),
+    NR_MEMBER("GetActiveAction", &ActionGetActiveAction, "this"),
     NR_END,
 };
 constexpr NativeProperty kActionProperties[] = {
-    NR_OBJECT_PROPERTY("IsRunning", &ActionIsRunning, NR_NONE, kTypeBool),
+    NR_OBJECT_PROPERTY("IsRunning", &ActionIsRunning, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kAnimationMethods[] = {
-    NR_MEMBER("Start", &AnimationStart, kTypeVoid, kAnimationThis),
-    NR_MEMBER("Start", &AnimationStartReversed, kTypeVoid, kAnimationReversed),
-    NR_MEMBER("Stop", &AnimationStop, kTypeVoid, kAnimationThis),
+    NR_MEMBER("Start", &AnimationStart, "this"),
+    NR_MEMBER("Start", &AnimationStartReversed, "this", "reversed"),
+    NR_MEMBER("Stop", &AnimationStop, "this"),
     NR_END,
 };
 constexpr NativeBinding kActiveAnimationMethods[] = {
-    NR_MEMBER("GetSize", &ActiveAnimationGetSize, kTypePoint, kActiveAnimationThis),
-    NR_MEMBER("GetInnerSize", &ActiveAnimationGetInnerSize, kTypeRect, kActiveAnimationThis),
-    NR_MEMBER("GetCurrentSprite", &ActiveAnimationGetCurrentSprite, kTypeSprite, kActiveAnimationThis),
+    NR_MEMBER("GetSize", &ActiveAnimationGetSize, "this"),
+    NR_MEMBER("GetInnerSize", &ActiveAnimationGetInnerSize, "this"),
+    NR_MEMBER("GetCurrentSprite", &ActiveAnimationGetCurrentSprite, "this"),
     NR_END,
 };
 constexpr NativeProperty kCharacterProperties[] = {
-    NR_OBJECT_PROPERTY("TextPosition", &CharacterGetTextPosition, NR_NONE, kTypePoint),
-    NR_OBJECT_PROPERTY("CurrentAnimation", &CharacterGetCurrentAnimation, NR_NONE, kTypeActiveAnimation),
+    NR_OBJECT_PROPERTY("TextPosition", &CharacterGetTextPosition, NR_NONE),
+    NR_OBJECT_PROPERTY("CurrentAnimation", &CharacterGetCurrentAnimation, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kFontMethods[] = {
-    NR_MEMBER("Dimension", &FontDimension, kTypePoint, kFontDimension),
-    NR_MEMBER("Draw", &FontDraw, kTypeVoid, kFontDraw),
+    NR_MEMBER("Dimension", &FontDimension, "this", "s"),
+    NR_MEMBER("Draw", &FontDraw, "this", "text", "pos", "alpha"),
     NR_END,
 };
 constexpr NativeProperty kFontProperties[] = {
-    NR_STATIC_PROPERTY("Current", &FontGetCurrent, NR_NONE, kTypeFont),
-    NR_OBJECT_PROPERTY("LineHeight", &FontGetLineHeight, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("Current", &FontGetCurrent, NR_NONE),
+    NR_OBJECT_PROPERTY("LineHeight", &FontGetLineHeight, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kObjectMethods[] = {
-    NR_MEMBER("GetBody", &ObjectGetBody, kTypeB2Body, kObjectThis),
-    NR_MEMBER("StartMovie", &ObjectStartMovie, kTypeVoid, kObjectMovie),
-    NR_MEMBER("GetEntity", &CorObjEntityId, kTypeInt, kObjectThis),
+    NR_MEMBER("GetBody", &ObjectGetBody, "this"),
+    NR_MEMBER("StartMovie", &ObjectStartMovie, "this", "path", "additive", "scale", "offset", "loop"),
+    NR_MEMBER("GetEntity", &CorObjEntityId, "this"),
     NR_END,
 };
 constexpr NativeProperty kObjectProperties[] = {
-    NR_OBJECT_PROPERTY("Movie", &ObjectGetMovie, NR_NONE, kTypeMovie),
+    NR_OBJECT_PROPERTY("Movie", &ObjectGetMovie, NR_NONE),
     NR_END,
 };
 constexpr NativeProperty kSceneProperties[] = {
-    NR_OBJECT_PROPERTY("ActiveObjects", &SceneGetActiveObjects, NR_NONE, kTypeCorObjList),
+    NR_OBJECT_PROPERTY("ActiveObjects", &SceneGetActiveObjects, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kCurveMethods[] = {
-    NR_MEMBER("CurveAt", &CurveAt, kTypePoint, kCurveAt),
-    NR_MEMBER("CurveDirection", &CurveDirection, kTypeDouble, kCurveAt),
-    NR_MEMBER("CurveDerivate", &CurveDerivate, kTypeVec2, kCurveAt),
+    NR_MEMBER("CurveAt", &CurveAt, "this", "t"),
+    NR_MEMBER("CurveDirection", &CurveDirection, "this", "t"),
+    NR_MEMBER("CurveDerivate", &CurveDerivate, "this", "t"),
     NR_END,
 };
 constexpr NativeBinding kDialogMethods[] = {
-    NR_MEMBER("SelectOption", &DialogSelectOption, kTypeVoid, kDialogThis),
+    NR_MEMBER("SelectOption", &DialogSelectOption, "this"),
     NR_END,
 };
 constexpr NativeProperty kDialogProperties[] = {
-    NR_OBJECT_PROPERTY("CurrentOption", &DialogGetCurrentOption, &DialogSetCurrentOption, kTypeInt),
-    NR_OBJECT_PROPERTY("ScrollPosition", &DialogGetScrollPosition, &DialogSetScrollPosition, kTypeInt),
-    NR_OBJECT_PROPERTY("OptionCount", &DialogGetOptionCount, NR_NONE, kTypeInt),
+    NR_OBJECT_PROPERTY("CurrentOption", &DialogGetCurrentOption, &DialogSetCurrentOption),
+    NR_OBJECT_PROPERTY("ScrollPosition", &DialogGetScrollPosition, &DialogSetScrollPosition),
+    NR_OBJECT_PROPERTY("OptionCount", &DialogGetOptionCount, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kCorMethods[] = {
-    NR_STATIC0("ExecuteObject", &CorExecuteObject, kTypeVoid),
+    NR_STATIC("ExecuteObject", &CorExecuteObject),
     NR_END,
 };
 constexpr NativeBinding kMovieMethods[] = {
-    NR_STATIC("Open", &MovieOpen, kTypeMovie, kMovieOpen),
-    NR_MEMBER("Draw", &MovieDraw, kTypeBool, kMovieThis),
-    NR_MEMBER("Draw", &MovieDrawAt, kTypeBool, kMovieDraw),
-    NR_MEMBER("Pause", &MoviePause, kTypeVoid, kMovieThis),
-    NR_MEMBER("Resume", &MovieResume, kTypeVoid, kMovieThis),
-    NR_MEMBER("Finish", &MovieFinish, kTypeVoid, kMovieThis),
+    NR_STATIC("Open", &MovieOpen, "file"),
+    NR_MEMBER("Draw", &MovieDraw, "this"),
+    NR_MEMBER("Draw", &MovieDrawAt, "this", "x", "y", "w", "h"),
+    NR_MEMBER("Pause", &MoviePause, "this"),
+    NR_MEMBER("Resume", &MovieResume, "this"),
+    NR_MEMBER("Finish", &MovieFinish, "this"),
     NR_END,
 };
 constexpr NativeProperty kMovieProperties[] = {
-    NR_OBJECT_PROPERTY("Time", &MovieGetTime, &MovieSetTime, kTypeFloat),
-    NR_OBJECT_PROPERTY("Duration", &MovieGetDuration, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("Loop", &MovieGetLoop, &MovieSetLoop, kTypeBool),
-    NR_OBJECT_PROPERTY("Blend", &MovieGetBlend, &MovieSetBlend, kTypeBool),
-    NR_OBJECT_PROPERTY("Color", &MovieGetColor, &MovieSetColor, kTypeColor),
-    NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback, kTypeCallback),
+    NR_OBJECT_PROPERTY("Time", &MovieGetTime, &MovieSetTime),
+    NR_OBJECT_PROPERTY("Duration", &MovieGetDuration, NR_NONE),
+    NR_OBJECT_PROPERTY("Loop", &MovieGetLoop, &MovieSetLoop),
+    NR_OBJECT_PROPERTY("Blend", &MovieGetBlend, &MovieSetBlend),
+    NR_OBJECT_PROPERTY("Color", &MovieGetColor, &MovieSetColor),
+    NR_OBJECT_PROPERTY("Callback", &MovieGetCallback, &MovieSetCallback),
     NR_END,
 };
 constexpr NativeBinding kSystemMethods[] = {
-    NR_STATIC("RegisterActionPartHook", &SystemRegisterActionPartHook, kTypeVoid, kPartHook),
+    NR_STATIC("RegisterActionPartHook", &SystemRegisterActionPartHook, "command", "callback"),
     NR_END,
 };
 constexpr NativeProperty kSystemProperties[] = {
-    NR_STATIC_PROPERTY("CursorPos", &SystemGetCursorPos, &SystemSetCursorPos, kTypePoint),
+    NR_STATIC_PROPERTY("CursorPos", &SystemGetCursorPos, &SystemSetCursorPos),
     NR_END,
 };
 constexpr NativeBinding kEditorMethods[] = {
-    NR_STATIC("Message", &EditorMessage, kTypeVoid, kEditorMessage),
-    NR_STATIC("RegisterActionPart", &EditorRegisterActionPart, kTypeVoid, kEditorPart),
-    NR_STATIC("Translation", &EditorTranslation, kTypeVoid, kEditorTranslation),
+    NR_STATIC("Message", &EditorMessage, "title", "message"),
+    NR_STATIC("RegisterActionPart", &EditorRegisterActionPart, "name", "Action"),
+    NR_STATIC("Translation", &EditorTranslation, "langid", "name", "translation"),
     NR_END,
 };
 constexpr NativeBinding kPlayerMethods[] = {
-    NR_STATIC("RegisterActionPart", &PlayerRegisterActionPart, kTypeVoid, kPlayerPart),
+    NR_STATIC("RegisterActionPart", &PlayerRegisterActionPart, "name", "Action"),
     NR_END,
 };
 
 constexpr NativeBinding kGraphicsMethods[] = {
-    NR_STATIC("LoadFromFile", &GraphicsLoadFromFile, kTypePicture, kFileName),
-    NR_STATIC("AddDrawFunc", &GraphicsAddDrawFunction, kTypeVoid, kDrawFunc),
-    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveDrawFunction, kTypeVoid, kDrawFuncOnly),
-    NR_STATIC0("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction, kTypeVoid),
-    NR_STATIC("CreateFramebuffer", &GraphicsNewFramebuffer, kTypeFramebuffer, kSize),
-    NR_STATIC("CreateBuffer", &GraphicsNewBuffer, kTypeBuffer, kBufferMake),
-    NR_STATIC("CreateIndexBuffer", &GraphicsNewIndexBuffer, kTypeBuffer, kBufferMake),
-    NR_STATIC("ShaderUniform", &GraphicsUniformInt, kTypeVoid, kUniformInt),
-    NR_STATIC("ShaderUniform", &GraphicsUniformFloat, kTypeVoid, kUniformFloat),
-    NR_STATIC("ShaderUniform", &GraphicsUniformVec2, kTypeVoid, kUniformFloat2),
-    NR_STATIC("ShaderUniform", &GraphicsUniformVec3, kTypeVoid, kUniformFloat3),
-    NR_STATIC("ShaderUniform", &GraphicsUniformVec4, kTypeVoid, kUniformFloat4),
-    NR_STATIC("ShaderUniform", &GraphicsUniformMat4, kTypeVoid, kUniformMat4),
-    NR_STATIC("ShaderUniform", &GraphicsUniformMat3, kTypeVoid, kUniformMat3),
-    NR_STATIC("ShaderUniform", &GraphicsUniformTexture, kTypeVoid, kUniformTexture),
-    NR_STATIC("ShaderUniform", &GraphicsUniformFramebuffer, kTypeVoid, kUniformFramebuffer),
-    NR_STATIC("ShaderAttrib", &GraphicsShaderAttribute, kTypeInt, kShaderAttrib),
-    NR_STATIC("SetupOffsets", &GraphicsSetupOffsets, kTypeVoid, kSetupOffsets),
-    NR_STATIC("ShaderUse", &GraphicsUseShader, kTypeVoid, kShaderUse),
-    NR_STATIC("DrawIndexed", &GraphicsDrawIndexed, kTypeVoid, kDrawIndexed),
-    NR_STATIC("DrawLine", &GraphicsDrawLine, kTypeVoid, kDrawLine),
-    NR_STATIC("SetBlendMode", &GraphicsSetBlendMode, kTypeVoid, kBlendMode),
-    NR_STATIC("Noise", &GraphicsNoise1, kTypeFloat, kNoise1),
-    NR_STATIC("Noise", &GraphicsNoise2, kTypeFloat, kNoise2),
+    NR_STATIC("LoadFromFile", &GraphicsLoadFromFile, "file"),
+    NR_STATIC("AddDrawFunc", &GraphicsAddDrawFunction, "scope", "position"),
+    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveDrawFunction, "scope"),
+    NR_STATIC("RemoveDrawFunc", &GraphicsRemoveCurrentDrawFunction),
+    NR_STATIC("CreateFramebuffer", &GraphicsNewFramebuffer, "width", "height"),
+    NR_STATIC("CreateBuffer", &GraphicsNewBuffer, "dynamic", "size"),
+    NR_STATIC("CreateIndexBuffer", &GraphicsNewIndexBuffer, "dynamic", "size"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformInt, "shader", "name", "value"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformFloat, "shader", "name", "x"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec2, "shader", "name", "x", "y"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec3, "shader", "name", "x", "y", "z"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformVec4, "shader", "name", "x", "y", "z", "w"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformMat4, "shader", "name", "mat"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformMat3, "shader", "name", "mat"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformTexture, "shader", "name", "texture"),
+    NR_STATIC("ShaderUniform", &GraphicsUniformFramebuffer, "shader", "name", "texture"),
+    NR_STATIC("ShaderAttrib", &GraphicsShaderAttribute, "shader", "name"),
+    NR_STATIC("SetupOffsets", &GraphicsSetupOffsets, "attrib", "count", "stride", "offset"),
+    NR_STATIC("ShaderUse", &GraphicsUseShader, "shader"),
+    NR_STATIC("DrawIndexed", &GraphicsDrawIndexed, "offset", "count"),
+    NR_STATIC("DrawLine", &GraphicsDrawLine, "a", "b", "color", "alpha"),
+    NR_STATIC("SetBlendMode", &GraphicsSetBlendMode, "src", "tgt", "src_a", "tgt_a"),
+    NR_STATIC("Noise", &GraphicsNoise1, "x"),
+    NR_STATIC("Noise", &GraphicsNoise2, "x", "y"),
     NR_END,
 };
 constexpr NativeProperty kGraphicsProperties[] = {
-    NR_STATIC_PROPERTY("EnableCulling", &GraphicsGetEnableCulling, &GraphicsSetEnableCulling, kTypeBool),
-    NR_STATIC_PROPERTY("FontShader", &GraphicsGetFontShader, &GraphicsSetFontShader, kTypeInt),
-    NR_STATIC_PROPERTY("FontIndizes", &GraphicsGetFontIndices, &GraphicsSetFontIndices, kTypeIntArray),
+    NR_STATIC_PROPERTY("EnableCulling", &GraphicsGetEnableCulling, &GraphicsSetEnableCulling),
+    NR_STATIC_PROPERTY("FontShader", &GraphicsGetFontShader, &GraphicsSetFontShader),
+    NR_STATIC_PROPERTY("FontIndizes", &GraphicsGetFontIndices, &GraphicsSetFontIndices),
     NR_END,
 };
 constexpr NativeBinding kNetworkMethods[] = {
-    NR_STATIC("DownloadMemory", &NetworkDownloadMemory, kTypeVoid, kDownloadMemory),
-    NR_STATIC("DownloadFile", &NetworkDownloadFile, kTypeVoid, kDownloadFile),
+    NR_STATIC("DownloadMemory", &NetworkDownloadMemory, "url", "callback"),
+    NR_STATIC("DownloadFile", &NetworkDownloadFile, "url", "file", "callback"),
     NR_END,
 };
 
 const NativeBinding* const kObjectBehaviourMethods = kObjectBehaviourMethodList.data();
 constexpr NativeProperty kObjectBehaviourProperties[] = {
-    NR_OBJECT_PROPERTY("Body", &ObjectBehaviourGetBody, NR_NONE, kTypeB2Body),
+    NR_OBJECT_PROPERTY("Body", &ObjectBehaviourGetBody, NR_NONE),
     NR_END,
 };

@@ -13,6 +13,7 @@
 #include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntitySetters.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/objects/CallSlot.h"
 #include "nemra/runtime/objects/CorObjects.h"
@@ -26,6 +27,11 @@ inline constexpr int kCallbackSlot = 1;
 
 template <class T>
 T* Need(T* handle) {
+  if (!handle) nullcheck_fail();
+  return handle;
+}
+template <int32_t Code>
+ScriptArg<Code> Need(ScriptArg<Code> handle) {
   if (!handle) nullcheck_fail();
   return handle;
 }
@@ -321,7 +327,7 @@ void WorldShiftOrigin(b2World* world, const b2Vec2* origin) {
   if (!RefuseLocked(world, u"ShiftOrigin")) world->ShiftOrigin(*Need(origin));
 }
 
-void WorldQueryAABB(b2World* world, void* callback, const b2AABB* aabb) {
+void WorldQueryAABB(b2World* world, ScriptArg<kTypeB2QueryCallback> callback, const b2AABB* aabb) {
   Need(world);
   Need(callback);
   Need(aabb);
@@ -335,7 +341,7 @@ void WorldQueryAABB(b2World* world, void* callback, const b2AABB* aabb) {
   if (failed) ScriptFailAgain();
 }
 
-void WorldRayCast(b2World* world, void* callback, const b2Vec2* point1, const b2Vec2* point2) {
+void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1, const b2Vec2* point2) {
   Need(world);
   Need(callback);
   Need(point1);
@@ -351,7 +357,7 @@ void WorldRayCast(b2World* world, void* callback, const b2Vec2* point1, const b2
   if (failed) ScriptFailAgain();
 }
 
-void WorldSetContactFilter(b2World* world, void* filter) {
+void WorldSetContactFilter(b2World* world, ScriptArg<kTypeB2ContactFilter> filter) {
   Need(world);
   std::unique_ptr<TScriptContactFilter> made = filter ? std::make_unique<TScriptContactFilter>(filter) : nullptr;
   world->SetContactFilter(made ? static_cast<b2ContactFilter*>(made.get()) : &g_defaultFilter);
@@ -369,19 +375,19 @@ int32_t WorldProxyCount(b2World* world) { return Need(world)->GetProxyCount(); }
 int32_t WorldTreeHeight(b2World* world) { return Need(world)->GetTreeHeight(); }
 int32_t WorldTreeBalance(b2World* world) { return Need(world)->GetTreeBalance(); }
 float WorldTreeQuality(b2World* world) { return Need(world)->GetTreeQuality(); }
-void* WorldGetGravity(b2World* world, void* result) { return Put(result, Need(world)->GetGravity()); }
+void* WorldGetGravity(b2World* world, ScriptResult<kTypeVec2> result) { return Put(result, Need(world)->GetGravity()); }
 void WorldSetGravity(b2World* world, const b2Vec2* gravity) { Need(world)->SetGravity(*Need(gravity)); }
-uint8_t WorldGetAllowSleeping(b2World* world) { return Need(world)->GetAllowSleeping(); }
-void WorldSetAllowSleeping(b2World* world, uint8_t value) { Need(world)->SetAllowSleeping((value & 1) != 0); }
-uint8_t WorldGetWarmStarting(b2World* world) { return Need(world)->GetWarmStarting(); }
-void WorldSetWarmStarting(b2World* world, uint8_t value) { Need(world)->SetWarmStarting((value & 1) != 0); }
-uint8_t WorldGetContinuousPhysics(b2World* world) { return Need(world)->GetContinuousPhysics(); }
-void WorldSetContinuousPhysics(b2World* world, uint8_t value) { Need(world)->SetContinuousPhysics((value & 1) != 0); }
-uint8_t WorldGetSubStepping(b2World* world) { return Need(world)->GetSubStepping(); }
-void WorldSetSubStepping(b2World* world, uint8_t value) { Need(world)->SetSubStepping((value & 1) != 0); }
-uint8_t WorldGetAutoClearForces(b2World* world) { return Need(world)->GetAutoClearForces(); }
-void WorldSetAutoClearForces(b2World* world, uint8_t value) { Need(world)->SetAutoClearForces((value & 1) != 0); }
-uint8_t WorldLocked(b2World* world) { return Need(world)->IsLocked(); }
+bool WorldGetAllowSleeping(b2World* world) { return Need(world)->GetAllowSleeping(); }
+void WorldSetAllowSleeping(b2World* world, bool value) { Need(world)->SetAllowSleeping((value & 1) != 0); }
+bool WorldGetWarmStarting(b2World* world) { return Need(world)->GetWarmStarting(); }
+void WorldSetWarmStarting(b2World* world, bool value) { Need(world)->SetWarmStarting((value & 1) != 0); }
+bool WorldGetContinuousPhysics(b2World* world) { return Need(world)->GetContinuousPhysics(); }
+void WorldSetContinuousPhysics(b2World* world, bool value) { Need(world)->SetContinuousPhysics((value & 1) != 0); }
+bool WorldGetSubStepping(b2World* world) { return Need(world)->GetSubStepping(); }
+void WorldSetSubStepping(b2World* world, bool value) { Need(world)->SetSubStepping((value & 1) != 0); }
+bool WorldGetAutoClearForces(b2World* world) { return Need(world)->GetAutoClearForces(); }
+void WorldSetAutoClearForces(b2World* world, bool value) { Need(world)->SetAutoClearForces((value & 1) != 0); }
+bool WorldLocked(b2World* world) { return Need(world)->IsLocked(); }
 
 // [SECTION] Body
 void BodyCreateFixture(b2Body* body, const NrFixtureDef* value) {
@@ -427,46 +433,46 @@ void BodySetTransform(b2Body* body, const b2Vec2* position, float angle) {
 void BodyResetMassData(b2Body* body) {
   ChangeBody(Need(body), [](b2Body& b) { b.ResetMassData(); });
 }
-void BodyApplyForce(b2Body* body, const b2Vec2* force, const b2Vec2* point, uint8_t wake) {
+void BodyApplyForce(b2Body* body, const b2Vec2* force, const b2Vec2* point, bool wake) {
   Need(body)->ApplyForce(*Need(force), *Need(point), (wake & 1) != 0);
 }
-void BodyApplyForceToCenter(b2Body* body, const b2Vec2* force, uint8_t wake) {
+void BodyApplyForceToCenter(b2Body* body, const b2Vec2* force, bool wake) {
   Need(body)->ApplyForceToCenter(*Need(force), (wake & 1) != 0);
 }
-void BodyApplyTorque(b2Body* body, float torque, uint8_t wake) { Need(body)->ApplyTorque(torque, (wake & 1) != 0); }
-void BodyApplyLinearImpulse(b2Body* body, const b2Vec2* impulse, const b2Vec2* point, uint8_t wake) {
+void BodyApplyTorque(b2Body* body, float torque, bool wake) { Need(body)->ApplyTorque(torque, (wake & 1) != 0); }
+void BodyApplyLinearImpulse(b2Body* body, const b2Vec2* impulse, const b2Vec2* point, bool wake) {
   Need(body)->ApplyLinearImpulse(*Need(impulse), *Need(point), (wake & 1) != 0);
 }
-void BodyApplyLinearImpulseToCenter(b2Body* body, const b2Vec2* impulse, uint8_t wake) {
+void BodyApplyLinearImpulseToCenter(b2Body* body, const b2Vec2* impulse, bool wake) {
   Need(body)->ApplyLinearImpulseToCenter(*Need(impulse), (wake & 1) != 0);
 }
-void BodyApplyAngularImpulse(b2Body* body, float impulse, uint8_t wake) {
+void BodyApplyAngularImpulse(b2Body* body, float impulse, bool wake) {
   Need(body)->ApplyAngularImpulse(impulse, (wake & 1) != 0);
 }
-void* BodyGetWorldPoint(b2Body* body, void* result, const b2Vec2* point) {
+void* BodyGetWorldPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point) {
   return Put(result, Need(body)->GetWorldPoint(*Need(point)));
 }
-void* BodyGetWorldVector(b2Body* body, void* result, const b2Vec2* vector) {
+void* BodyGetWorldVector(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* vector) {
   return Put(result, Need(body)->GetWorldVector(*Need(vector)));
 }
-void* BodyGetLocalPoint(b2Body* body, void* result, const b2Vec2* point) {
+void* BodyGetLocalPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point) {
   return Put(result, Need(body)->GetLocalPoint(*Need(point)));
 }
-void* BodyGetLocalVector(b2Body* body, void* result, const b2Vec2* vector) {
+void* BodyGetLocalVector(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* vector) {
   return Put(result, Need(body)->GetLocalVector(*Need(vector)));
 }
-void* BodyGetLinearVelocityFromWorldPoint(b2Body* body, void* result, const b2Vec2* point) {
+void* BodyGetLinearVelocityFromWorldPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point) {
   return Put(result, Need(body)->GetLinearVelocityFromWorldPoint(*Need(point)));
 }
-void* BodyGetLinearVelocityFromLocalPoint(b2Body* body, void* result, const b2Vec2* point) {
+void* BodyGetLinearVelocityFromLocalPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point) {
   return Put(result, Need(body)->GetLinearVelocityFromLocalPoint(*Need(point)));
 }
-void* BodyTransform(b2Body* body, void* result) { return Put(result, Need(body)->GetTransform()); }
-void* BodyPosition(b2Body* body, void* result) { return Put(result, Need(body)->GetPosition()); }
+void* BodyTransform(b2Body* body, ScriptResult<kTypeB2Transform> result) { return Put(result, Need(body)->GetTransform()); }
+void* BodyPosition(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetPosition()); }
 float BodyAngle(b2Body* body) { return Need(body)->GetAngle(); }
-void* BodyWorldCenter(b2Body* body, void* result) { return Put(result, Need(body)->GetWorldCenter()); }
-void* BodyLocalCenter(b2Body* body, void* result) { return Put(result, Need(body)->GetLocalCenter()); }
-void* BodyGetLinearVelocity(b2Body* body, void* result) { return Put(result, Need(body)->GetLinearVelocity()); }
+void* BodyWorldCenter(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetWorldCenter()); }
+void* BodyLocalCenter(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetLocalCenter()); }
+void* BodyGetLinearVelocity(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetLinearVelocity()); }
 void BodySetLinearVelocity(b2Body* body, const b2Vec2* velocity) { Need(body)->SetLinearVelocity(*Need(velocity)); }
 float BodyGetAngularVelocity(b2Body* body) { return Need(body)->GetAngularVelocity(); }
 void BodySetAngularVelocity(b2Body* body, float velocity) { Need(body)->SetAngularVelocity(velocity); }
@@ -478,25 +484,25 @@ float BodyGetAngularDamping(b2Body* body) { return Need(body)->GetAngularDamping
 void BodySetAngularDamping(b2Body* body, float value) { Need(body)->SetAngularDamping(value); }
 float BodyGetGravityScale(b2Body* body) { return Need(body)->GetGravityScale(); }
 void BodySetGravityScale(b2Body* body, float value) { Need(body)->SetGravityScale(value); }
-int32_t BodyGetType(b2Body* body) { return Need(body)->GetType(); }
-void BodySetType(b2Body* body, int32_t type) {
+ScriptScalar<kTypeB2BodyType> BodyGetType(b2Body* body) { return Need(body)->GetType(); }
+void BodySetType(b2Body* body, ScriptScalar<kTypeB2BodyType> type) {
   Need(body);
   if (type < b2_staticBody || type > b2_dynamicBody) ScriptFail("unknown body type");
-  ChangeBody(body, [type](b2Body& b) { b.SetType(static_cast<b2BodyType>(type)); });
+  ChangeBody(body, [type](b2Body& b) { b.SetType(static_cast<b2BodyType>(static_cast<int32_t>(type))); });
 }
-uint8_t BodyGetBullet(b2Body* body) { return Need(body)->IsBullet(); }
-void BodySetBullet(b2Body* body, uint8_t value) { Need(body)->SetBullet((value & 1) != 0); }
-uint8_t BodyGetSleepingAllowed(b2Body* body) { return Need(body)->IsSleepingAllowed(); }
-void BodySetSleepingAllowed(b2Body* body, uint8_t value) { Need(body)->SetSleepingAllowed((value & 1) != 0); }
-uint8_t BodyGetAwake(b2Body* body) { return Need(body)->IsAwake(); }
-void BodySetAwake(b2Body* body, uint8_t value) { Need(body)->SetAwake((value & 1) != 0); }
-uint8_t BodyGetActive(b2Body* body) { return Need(body)->IsEnabled(); }
-void BodySetActive(b2Body* body, uint8_t value) {
+bool BodyGetBullet(b2Body* body) { return Need(body)->IsBullet(); }
+void BodySetBullet(b2Body* body, bool value) { Need(body)->SetBullet((value & 1) != 0); }
+bool BodyGetSleepingAllowed(b2Body* body) { return Need(body)->IsSleepingAllowed(); }
+void BodySetSleepingAllowed(b2Body* body, bool value) { Need(body)->SetSleepingAllowed((value & 1) != 0); }
+bool BodyGetAwake(b2Body* body) { return Need(body)->IsAwake(); }
+void BodySetAwake(b2Body* body, bool value) { Need(body)->SetAwake((value & 1) != 0); }
+bool BodyGetActive(b2Body* body) { return Need(body)->IsEnabled(); }
+void BodySetActive(b2Body* body, bool value) {
   const bool enabled = (value & 1) != 0;
   ChangeBody(Need(body), [enabled](b2Body& b) { b.SetEnabled(enabled); });
 }
-uint8_t BodyGetFixedRotation(b2Body* body) { return Need(body)->IsFixedRotation(); }
-void BodySetFixedRotation(b2Body* body, uint8_t value) {
+bool BodyGetFixedRotation(b2Body* body) { return Need(body)->IsFixedRotation(); }
+void BodySetFixedRotation(b2Body* body, bool value) {
   const bool fixed = (value & 1) != 0;
   ChangeBody(Need(body), [fixed](b2Body& b) { b.SetFixedRotation(fixed); });
 }
@@ -512,7 +518,7 @@ int32_t BodyEntityID(b2Body* body) {
   return static_cast<int32_t>(GetPhysicsSystem().GetBodyEntity(body));
 }
 
-void* BodyObject(b2Body* body) {
+ScriptArg<kTypeObject> BodyObject(b2Body* body) {
   const int32_t entity = BodyEntityID(body);
   if (entity < 0) return nullptr;
   TCorvantineObject* object = GetEntityObject(static_cast<uint32_t>(entity));
@@ -523,8 +529,8 @@ void* BodyObject(b2Body* body) {
 }
 
 // [SECTION] Fixture
-int32_t FixtureGetType(b2Fixture* fixture) { return Need(fixture)->GetType(); }
-void* FixtureGetAABB(b2Fixture* fixture, void* result, int32_t childIndex) {
+ScriptScalar<kTypeB2ShapeType> FixtureGetType(b2Fixture* fixture) { return Need(fixture)->GetType(); }
+void* FixtureGetAABB(b2Fixture* fixture, ScriptResult<kTypeB2AABB> result, int32_t childIndex) {
   Need(fixture);
   if (childIndex < 0 || childIndex >= fixture->GetShape()->GetChildCount() || !fixture->GetBody()->IsEnabled()) {
     rangecheck_fail();
@@ -532,10 +538,10 @@ void* FixtureGetAABB(b2Fixture* fixture, void* result, int32_t childIndex) {
   return Put(result, fixture->GetAABB(childIndex));
 }
 void FixtureRefilter(b2Fixture* fixture) { Need(fixture)->Refilter(); }
-uint8_t FixtureTestPoint(b2Fixture* fixture, const b2Vec2* point) { return Need(fixture)->TestPoint(*Need(point)); }
-uint8_t FixtureGetIsSensor(b2Fixture* fixture) { return Need(fixture)->IsSensor(); }
-void FixtureSetIsSensor(b2Fixture* fixture, uint8_t value) { Need(fixture)->SetSensor((value & 1) != 0); }
-void* FixtureGetFilterData(b2Fixture* fixture, void* result) {
+bool FixtureTestPoint(b2Fixture* fixture, const b2Vec2* point) { return Need(fixture)->TestPoint(*Need(point)); }
+bool FixtureGetIsSensor(b2Fixture* fixture) { return Need(fixture)->IsSensor(); }
+void FixtureSetIsSensor(b2Fixture* fixture, bool value) { Need(fixture)->SetSensor((value & 1) != 0); }
+void* FixtureGetFilterData(b2Fixture* fixture, ScriptResult<kTypeB2Filter> result) {
   const b2Filter& filter = Need(fixture)->GetFilterData();
   return Put(result, NrFilter{filter.categoryBits, filter.maskBits, filter.groupIndex});
 }
@@ -558,19 +564,19 @@ float FixtureGetRestitution(b2Fixture* fixture) { return Need(fixture)->GetResti
 void FixtureSetRestitution(b2Fixture* fixture, float value) { Need(fixture)->SetRestitution(value); }
 
 // [SECTION] Joints and edges
-void* JointGetReactionForce(b2Joint* joint, void* result, float inverseStep) {
+void* JointGetReactionForce(b2Joint* joint, ScriptResult<kTypeVec2> result, float inverseStep) {
   return Put(result, Need(joint)->GetReactionForce(inverseStep));
 }
 float JointGetReactionTorque(b2Joint* joint, float inverseStep) { return Need(joint)->GetReactionTorque(inverseStep); }
-uint8_t JointIsActive(b2Joint* joint) { return Need(joint)->IsEnabled(); }
-uint8_t JointGetCollideConnected(b2Joint* joint) { return Need(joint)->GetCollideConnected(); }
-int32_t JointType(b2Joint* joint) { return Need(joint)->GetType(); }
+bool JointIsActive(b2Joint* joint) { return Need(joint)->IsEnabled(); }
+bool JointGetCollideConnected(b2Joint* joint) { return Need(joint)->GetCollideConnected(); }
+ScriptScalar<kTypeB2JointType> JointType(b2Joint* joint) { return Need(joint)->GetType(); }
 b2Body* JointBodyA(b2Joint* joint) { return Need(joint)->GetBodyA(); }
 b2Body* JointBodyB(b2Joint* joint) { return Need(joint)->GetBodyB(); }
-void* JointAnchorA(b2Joint* joint, void* result) { return Put(result, Need(joint)->GetAnchorA()); }
-void* JointAnchorB(b2Joint* joint, void* result) { return Put(result, Need(joint)->GetAnchorB()); }
+void* JointAnchorA(b2Joint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetAnchorA()); }
+void* JointAnchorB(b2Joint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetAnchorB()); }
 b2Joint* JointNext(b2Joint* joint) { return Need(joint)->GetNext(); }
-void* MouseJointGetTarget(b2MouseJoint* joint, void* result) { return Put(result, Need(joint)->GetTarget()); }
+void* MouseJointGetTarget(b2MouseJoint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetTarget()); }
 void MouseJointSetTarget(b2MouseJoint* joint, const b2Vec2* target) { Need(joint)->SetTarget(*Need(target)); }
 b2Body* JointEdgeOtherBody(b2JointEdge* edge) { return Need(edge)->other; }
 b2Joint* JointEdgeJoint(b2JointEdge* edge) { return Need(edge)->joint; }
@@ -578,9 +584,9 @@ b2JointEdge* JointEdgePrev(b2JointEdge* edge) { return Need(edge)->prev; }
 b2JointEdge* JointEdgeNext(b2JointEdge* edge) { return Need(edge)->next; }
 
 // [SECTION] Contacts
-uint8_t ContactIsTouching(b2Contact* contact) { return Need(contact)->IsTouching(); }
-uint8_t ContactGetEnabled(b2Contact* contact) { return Need(contact)->IsEnabled(); }
-void ContactSetEnabled(b2Contact* contact, uint8_t value) { Need(contact)->SetEnabled((value & 1) != 0); }
+bool ContactIsTouching(b2Contact* contact) { return Need(contact)->IsTouching(); }
+bool ContactGetEnabled(b2Contact* contact) { return Need(contact)->IsEnabled(); }
+void ContactSetEnabled(b2Contact* contact, bool value) { Need(contact)->SetEnabled((value & 1) != 0); }
 b2Contact* ContactNext(b2Contact* contact) { return Need(contact)->GetNext(); }
 b2Fixture* ContactFixtureA(b2Contact* contact) { return Need(contact)->GetFixtureA(); }
 b2Fixture* ContactFixtureB(b2Contact* contact) { return Need(contact)->GetFixtureB(); }
@@ -596,24 +602,24 @@ void ContactResetFriction(b2Contact* contact) { Need(contact)->ResetFriction(); 
 void ContactResetRestitution(b2Contact* contact) { Need(contact)->ResetRestitution(); }
 
 // [SECTION] Boxes
-void* AABBInit(void* result, const b2AABB*) {
+void* AABBInit(ScriptResult<kTypeB2AABB> result, const b2AABB*) {
   b2AABB box;
   box.lowerBound.SetZero();
   box.upperBound.SetZero();
   return Put(result, box);
 }
-void* AABBInitCorners(void* result, const b2AABB*, const b2Vec2* lower, const b2Vec2* upper) {
+void* AABBInitCorners(ScriptResult<kTypeB2AABB> result, const b2AABB*, const b2Vec2* lower, const b2Vec2* upper) {
   b2AABB box;
   box.lowerBound = *Need(lower);
   box.upperBound = *Need(upper);
   return Put(result, box);
 }
-uint8_t AABBIsValid(b2AABB* box) { return Need(box)->IsValid(); }
-void* AABBGetCenter(b2AABB* box, void* result) { return Put(result, Need(box)->GetCenter()); }
-void* AABBGetExtents(b2AABB* box, void* result) { return Put(result, Need(box)->GetExtents()); }
+bool AABBIsValid(b2AABB* box) { return Need(box)->IsValid(); }
+void* AABBGetCenter(b2AABB* box, ScriptResult<kTypeVec2> result) { return Put(result, Need(box)->GetCenter()); }
+void* AABBGetExtents(b2AABB* box, ScriptResult<kTypeVec2> result) { return Put(result, Need(box)->GetExtents()); }
 float AABBGetPerimeter(b2AABB* box) { return Need(box)->GetPerimeter(); }
 void AABBCombine(b2AABB* box, const b2AABB* other) { Need(box)->Combine(*Need(other)); }
 void AABBCombineTwo(b2AABB* box, const b2AABB* a, const b2AABB* b) { Need(box)->Combine(*Need(a), *Need(b)); }
-uint8_t AABBContains(b2AABB* box, const b2AABB* other) { return Need(box)->Contains(*Need(other)); }
+bool AABBContains(b2AABB* box, const b2AABB* other) { return Need(box)->Contains(*Need(other)); }
 
 }  // extern "C"

@@ -32,6 +32,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 struct NrFixtureDef {
   b2Shape* shape;
   uintptr_t userData;
@@ -89,6 +91,22 @@ struct NrFilter {
   uint16_t maskBits;
   int16_t groupIndex;
 };
+
+// The script types of the physics natives' C++ types.
+NR_SCRIPT_TYPE(b2World*, kTypeB2World);
+NR_SCRIPT_TYPE(b2Body*, kTypeB2Body);
+NR_SCRIPT_TYPE(b2Fixture*, kTypeB2Fixture);
+NR_SCRIPT_TYPE(b2Joint*, kTypeB2Joint);
+NR_SCRIPT_TYPE(b2Contact*, kTypeB2Contact);
+NR_SCRIPT_TYPE(b2JointEdge*, kTypeB2JointEdge);
+NR_SCRIPT_TYPE(b2ContactEdge*, kTypeB2ContactEdge);
+NR_SCRIPT_TYPE(b2AABB*, kTypeB2AABB);
+NR_SCRIPT_TYPE(const b2AABB*, kTypeB2AABB);
+NR_SCRIPT_TYPE(const b2Vec2*, kTypeVec2);
+NR_SCRIPT_TYPE(const NrBodyDef*, kTypeB2BodyDef);
+NR_SCRIPT_TYPE(const NrFixtureDef*, kTypeB2FixtureDef);
+NR_SCRIPT_TYPE(const NrJointDef*, kTypeB2JointDef);
+NR_SCRIPT_TYPE(const NrFilter*, kTypeB2Filter);
 static_assert(sizeof(NrFilter) == 6);
 static_assert(sizeof(b2AABB) == 16 && sizeof(b2Transform) == 16);
 
@@ -109,9 +127,9 @@ void WorldDestroyJoint(b2World* world, b2Joint* joint);
 void WorldClearForces(b2World* world);
 void WorldDrawDebugData(b2World* world);
 void WorldShiftOrigin(b2World* world, const b2Vec2* origin);
-void WorldQueryAABB(b2World* world, void* callback, const b2AABB* aabb);
-void WorldRayCast(b2World* world, void* callback, const b2Vec2* point1, const b2Vec2* point2);
-void WorldSetContactFilter(b2World* world, void* filter);
+void WorldQueryAABB(b2World* world, ScriptArg<kTypeB2QueryCallback> callback, const b2AABB* aabb);
+void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1, const b2Vec2* point2);
+void WorldSetContactFilter(b2World* world, ScriptArg<kTypeB2ContactFilter> filter);
 b2Body* WorldBodyList(b2World* world);
 b2Joint* WorldJointList(b2World* world);
 b2Contact* WorldContactList(b2World* world);
@@ -122,43 +140,43 @@ int32_t WorldProxyCount(b2World* world);
 int32_t WorldTreeHeight(b2World* world);
 int32_t WorldTreeBalance(b2World* world);
 float WorldTreeQuality(b2World* world);
-void* WorldGetGravity(b2World* world, void* result);
+void* WorldGetGravity(b2World* world, ScriptResult<kTypeVec2> result);
 void WorldSetGravity(b2World* world, const b2Vec2* gravity);
-uint8_t WorldGetAllowSleeping(b2World* world);
-void WorldSetAllowSleeping(b2World* world, uint8_t value);
-uint8_t WorldGetWarmStarting(b2World* world);
-void WorldSetWarmStarting(b2World* world, uint8_t value);
-uint8_t WorldGetContinuousPhysics(b2World* world);
-void WorldSetContinuousPhysics(b2World* world, uint8_t value);
-uint8_t WorldGetSubStepping(b2World* world);
-void WorldSetSubStepping(b2World* world, uint8_t value);
-uint8_t WorldGetAutoClearForces(b2World* world);
-void WorldSetAutoClearForces(b2World* world, uint8_t value);
-uint8_t WorldLocked(b2World* world);
+bool WorldGetAllowSleeping(b2World* world);
+void WorldSetAllowSleeping(b2World* world, bool value);
+bool WorldGetWarmStarting(b2World* world);
+void WorldSetWarmStarting(b2World* world, bool value);
+bool WorldGetContinuousPhysics(b2World* world);
+void WorldSetContinuousPhysics(b2World* world, bool value);
+bool WorldGetSubStepping(b2World* world);
+void WorldSetSubStepping(b2World* world, bool value);
+bool WorldGetAutoClearForces(b2World* world);
+void WorldSetAutoClearForces(b2World* world, bool value);
+bool WorldLocked(b2World* world);
 
 // [SECTION] Body
 void BodyCreateFixture(b2Body* body, const NrFixtureDef* def);
 void BodyDestroyFixture(b2Body* body, b2Fixture* fixture);
 void BodySetTransform(b2Body* body, const b2Vec2* position, float angle);
 void BodyResetMassData(b2Body* body);
-void BodyApplyForce(b2Body* body, const b2Vec2* force, const b2Vec2* point, uint8_t wake);
-void BodyApplyForceToCenter(b2Body* body, const b2Vec2* force, uint8_t wake);
-void BodyApplyTorque(b2Body* body, float torque, uint8_t wake);
-void BodyApplyLinearImpulse(b2Body* body, const b2Vec2* impulse, const b2Vec2* point, uint8_t wake);
-void BodyApplyLinearImpulseToCenter(b2Body* body, const b2Vec2* impulse, uint8_t wake);
-void BodyApplyAngularImpulse(b2Body* body, float impulse, uint8_t wake);
-void* BodyGetWorldPoint(b2Body* body, void* result, const b2Vec2* point);
-void* BodyGetWorldVector(b2Body* body, void* result, const b2Vec2* vector);
-void* BodyGetLocalPoint(b2Body* body, void* result, const b2Vec2* point);
-void* BodyGetLocalVector(b2Body* body, void* result, const b2Vec2* vector);
-void* BodyGetLinearVelocityFromWorldPoint(b2Body* body, void* result, const b2Vec2* point);
-void* BodyGetLinearVelocityFromLocalPoint(b2Body* body, void* result, const b2Vec2* point);
-void* BodyTransform(b2Body* body, void* result);
-void* BodyPosition(b2Body* body, void* result);
+void BodyApplyForce(b2Body* body, const b2Vec2* force, const b2Vec2* point, bool wake);
+void BodyApplyForceToCenter(b2Body* body, const b2Vec2* force, bool wake);
+void BodyApplyTorque(b2Body* body, float torque, bool wake);
+void BodyApplyLinearImpulse(b2Body* body, const b2Vec2* impulse, const b2Vec2* point, bool wake);
+void BodyApplyLinearImpulseToCenter(b2Body* body, const b2Vec2* impulse, bool wake);
+void BodyApplyAngularImpulse(b2Body* body, float impulse, bool wake);
+void* BodyGetWorldPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point);
+void* BodyGetWorldVector(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* vector);
+void* BodyGetLocalPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point);
+void* BodyGetLocalVector(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* vector);
+void* BodyGetLinearVelocityFromWorldPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point);
+void* BodyGetLinearVelocityFromLocalPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point);
+void* BodyTransform(b2Body* body, ScriptResult<kTypeB2Transform> result);
+void* BodyPosition(b2Body* body, ScriptResult<kTypeVec2> result);
 float BodyAngle(b2Body* body);
-void* BodyWorldCenter(b2Body* body, void* result);
-void* BodyLocalCenter(b2Body* body, void* result);
-void* BodyGetLinearVelocity(b2Body* body, void* result);
+void* BodyWorldCenter(b2Body* body, ScriptResult<kTypeVec2> result);
+void* BodyLocalCenter(b2Body* body, ScriptResult<kTypeVec2> result);
+void* BodyGetLinearVelocity(b2Body* body, ScriptResult<kTypeVec2> result);
 void BodySetLinearVelocity(b2Body* body, const b2Vec2* velocity);
 float BodyGetAngularVelocity(b2Body* body);
 void BodySetAngularVelocity(b2Body* body, float velocity);
@@ -170,34 +188,34 @@ float BodyGetAngularDamping(b2Body* body);
 void BodySetAngularDamping(b2Body* body, float value);
 float BodyGetGravityScale(b2Body* body);
 void BodySetGravityScale(b2Body* body, float value);
-int32_t BodyGetType(b2Body* body);
-void BodySetType(b2Body* body, int32_t type);
-uint8_t BodyGetBullet(b2Body* body);
-void BodySetBullet(b2Body* body, uint8_t value);
-uint8_t BodyGetSleepingAllowed(b2Body* body);
-void BodySetSleepingAllowed(b2Body* body, uint8_t value);
-uint8_t BodyGetAwake(b2Body* body);
-void BodySetAwake(b2Body* body, uint8_t value);
-uint8_t BodyGetActive(b2Body* body);
-void BodySetActive(b2Body* body, uint8_t value);
-uint8_t BodyGetFixedRotation(b2Body* body);
-void BodySetFixedRotation(b2Body* body, uint8_t value);
+ScriptScalar<kTypeB2BodyType> BodyGetType(b2Body* body);
+void BodySetType(b2Body* body, ScriptScalar<kTypeB2BodyType> type);
+bool BodyGetBullet(b2Body* body);
+void BodySetBullet(b2Body* body, bool value);
+bool BodyGetSleepingAllowed(b2Body* body);
+void BodySetSleepingAllowed(b2Body* body, bool value);
+bool BodyGetAwake(b2Body* body);
+void BodySetAwake(b2Body* body, bool value);
+bool BodyGetActive(b2Body* body);
+void BodySetActive(b2Body* body, bool value);
+bool BodyGetFixedRotation(b2Body* body);
+void BodySetFixedRotation(b2Body* body, bool value);
 b2Fixture* BodyFixtureList(b2Body* body);
 b2JointEdge* BodyJointList(b2Body* body);
 b2ContactEdge* BodyContactList(b2Body* body);
 b2Body* BodyNext(b2Body* body);
 b2World* BodyWorld(b2Body* body);
 int32_t BodyEntityID(b2Body* body);
-void* BodyObject(b2Body* body);
+ScriptArg<kTypeObject> BodyObject(b2Body* body);
 
 // [SECTION] Fixture
-int32_t FixtureGetType(b2Fixture* fixture);
-void* FixtureGetAABB(b2Fixture* fixture, void* result, int32_t childIndex);
+ScriptScalar<kTypeB2ShapeType> FixtureGetType(b2Fixture* fixture);
+void* FixtureGetAABB(b2Fixture* fixture, ScriptResult<kTypeB2AABB> result, int32_t childIndex);
 void FixtureRefilter(b2Fixture* fixture);
-uint8_t FixtureTestPoint(b2Fixture* fixture, const b2Vec2* point);
-uint8_t FixtureGetIsSensor(b2Fixture* fixture);
-void FixtureSetIsSensor(b2Fixture* fixture, uint8_t value);
-void* FixtureGetFilterData(b2Fixture* fixture, void* result);
+bool FixtureTestPoint(b2Fixture* fixture, const b2Vec2* point);
+bool FixtureGetIsSensor(b2Fixture* fixture);
+void FixtureSetIsSensor(b2Fixture* fixture, bool value);
+void* FixtureGetFilterData(b2Fixture* fixture, ScriptResult<kTypeB2Filter> result);
 void FixtureSetFilterData(b2Fixture* fixture, const NrFilter* filter);
 b2Body* FixtureBody(b2Fixture* fixture);
 b2Fixture* FixtureNext(b2Fixture* fixture);
@@ -209,17 +227,17 @@ float FixtureGetRestitution(b2Fixture* fixture);
 void FixtureSetRestitution(b2Fixture* fixture, float value);
 
 // [SECTION] Joints and edges
-void* JointGetReactionForce(b2Joint* joint, void* result, float inverseStep);
+void* JointGetReactionForce(b2Joint* joint, ScriptResult<kTypeVec2> result, float inverseStep);
 float JointGetReactionTorque(b2Joint* joint, float inverseStep);
-uint8_t JointIsActive(b2Joint* joint);
-uint8_t JointGetCollideConnected(b2Joint* joint);
-int32_t JointType(b2Joint* joint);
+bool JointIsActive(b2Joint* joint);
+bool JointGetCollideConnected(b2Joint* joint);
+ScriptScalar<kTypeB2JointType> JointType(b2Joint* joint);
 b2Body* JointBodyA(b2Joint* joint);
 b2Body* JointBodyB(b2Joint* joint);
-void* JointAnchorA(b2Joint* joint, void* result);
-void* JointAnchorB(b2Joint* joint, void* result);
+void* JointAnchorA(b2Joint* joint, ScriptResult<kTypeVec2> result);
+void* JointAnchorB(b2Joint* joint, ScriptResult<kTypeVec2> result);
 b2Joint* JointNext(b2Joint* joint);
-void* MouseJointGetTarget(b2MouseJoint* joint, void* result);
+void* MouseJointGetTarget(b2MouseJoint* joint, ScriptResult<kTypeVec2> result);
 void MouseJointSetTarget(b2MouseJoint* joint, const b2Vec2* target);
 b2Body* JointEdgeOtherBody(b2JointEdge* edge);
 b2Joint* JointEdgeJoint(b2JointEdge* edge);
@@ -227,9 +245,9 @@ b2JointEdge* JointEdgePrev(b2JointEdge* edge);
 b2JointEdge* JointEdgeNext(b2JointEdge* edge);
 
 // [SECTION] Contacts
-uint8_t ContactIsTouching(b2Contact* contact);
-uint8_t ContactGetEnabled(b2Contact* contact);
-void ContactSetEnabled(b2Contact* contact, uint8_t value);
+bool ContactIsTouching(b2Contact* contact);
+bool ContactGetEnabled(b2Contact* contact);
+void ContactSetEnabled(b2Contact* contact, bool value);
 b2Contact* ContactNext(b2Contact* contact);
 b2Fixture* ContactFixtureA(b2Contact* contact);
 b2Fixture* ContactFixtureB(b2Contact* contact);
@@ -245,15 +263,15 @@ void ContactResetFriction(b2Contact* contact);
 void ContactResetRestitution(b2Contact* contact);
 
 // [SECTION] Boxes
-void* AABBInit(void* result, const b2AABB* box);
-void* AABBInitCorners(void* result, const b2AABB* box, const b2Vec2* lower, const b2Vec2* upper);
-uint8_t AABBIsValid(b2AABB* box);
-void* AABBGetCenter(b2AABB* box, void* result);
-void* AABBGetExtents(b2AABB* box, void* result);
+void* AABBInit(ScriptResult<kTypeB2AABB> result, const b2AABB* box);
+void* AABBInitCorners(ScriptResult<kTypeB2AABB> result, const b2AABB* box, const b2Vec2* lower, const b2Vec2* upper);
+bool AABBIsValid(b2AABB* box);
+void* AABBGetCenter(b2AABB* box, ScriptResult<kTypeVec2> result);
+void* AABBGetExtents(b2AABB* box, ScriptResult<kTypeVec2> result);
 float AABBGetPerimeter(b2AABB* box);
 void AABBCombine(b2AABB* box, const b2AABB* other);
 void AABBCombineTwo(b2AABB* box, const b2AABB* a, const b2AABB* b);
-uint8_t AABBContains(b2AABB* box, const b2AABB* other);
+bool AABBContains(b2AABB* box, const b2AABB* other);
 }
 
 // The world's contact filter of the script object, null for none (tests).

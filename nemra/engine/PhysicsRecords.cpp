@@ -70,15 +70,15 @@ static_assert(sizeof(NrB2MouseJointDef) == 64 && offsetof(NrB2MouseJointDef, ali
 
 extern "C" {
 // Position and rotation are left as they are until assigned.
-void B2TransformInit(void*) {}
-void B2FilterInit(void* result) { StoreValue(result, NrB2Filter{0x0001, 0xFFFF, 0}); }
-void B2FixtureDefInit(void* result) {
+void B2TransformInit(ScriptResult<kTypeB2Transform>) {}
+void B2FilterInit(ScriptResult<kTypeB2Filter> result) { StoreValue(result, NrB2Filter{0x0001, 0xFFFF, 0}); }
+void B2FixtureDefInit(ScriptResult<kTypeB2FixtureDef> result) {
   NrB2FixtureDef def{};
   def.friction = 0.2f;
   def.filter = NrB2Filter{0x0001, 0xFFFF, 0};
   StoreValue(result, def);
 }
-void B2BodyDefInit(void* result) {
+void B2BodyDefInit(ScriptResult<kTypeB2BodyDef> result) {
   NrB2BodyDef def{};
   def.allowSleep = 1;
   def.awake = 1;
@@ -87,9 +87,9 @@ void B2BodyDefInit(void* result) {
   StoreValue(result, def);
 }
 // The user data value is left as it is.
-void UserdataInit(void*) {}
-void B2JointDefInit(void* result) { StoreValue(result, NrB2JointDef{}); }
-void B2MouseJointDefInit(void* result) {
+void UserdataInit(ScriptResult<kTypeUserdata>) {}
+void B2JointDefInit(ScriptResult<kTypeB2JointDef> result) { StoreValue(result, NrB2JointDef{}); }
+void B2MouseJointDefInit(ScriptResult<kTypeB2MouseJointDef> result) {
   NrB2MouseJointDef def{};
   def.type = 5;  // Mouse
   def.frequencyHz = 5.0f;
@@ -140,21 +140,21 @@ NR_PARAMS(kReportRay, {"this", kTypeB2RayCastCallback}, {"fixture", kTypeB2Fixtu
           {"normal", kTypeVec2}, {"fraction", kTypeFloat});
 }  // namespace
 
-constexpr NativeBinding kB2TransformMethods[] = {NR_STATIC0("Init", &B2TransformInit, kTypeB2Transform),
+constexpr NativeBinding kB2TransformMethods[] = {NR_STATIC("Init", &B2TransformInit),
                                                  NR_END};
 constexpr NativeField kB2TransformFields[] = {{"pos", kTypeVec2, 0}, {"rotation", kTypeFloat, 8}, {}};
 constexpr NativeBinding kB2FixtureDefMethods[] = {
-    NR_STATIC0("Init", &B2FixtureDefInit, kTypeB2FixtureDef), NR_END};
-constexpr NativeBinding kB2BodyDefMethods[] = {NR_STATIC0("Init", &B2BodyDefInit, kTypeB2BodyDef), NR_END};
-constexpr NativeBinding kB2FilterMethods[] = {NR_STATIC0("Init", &B2FilterInit, kTypeB2Filter), NR_END};
-constexpr NativeBinding kUserdataMethods[] = {NR_STATIC0("Init", &UserdataInit, kTypeUserdata), NR_END};
-constexpr NativeBinding kB2JointDefMethods[] = {NR_STATIC0("Init", &B2JointDefInit, kTypeB2JointDef),
+    NR_STATIC("Init", &B2FixtureDefInit), NR_END};
+constexpr NativeBinding kB2BodyDefMethods[] = {NR_STATIC("Init", &B2BodyDefInit), NR_END};
+constexpr NativeBinding kB2FilterMethods[] = {NR_STATIC("Init", &B2FilterInit), NR_END};
+constexpr NativeBinding kUserdataMethods[] = {NR_STATIC("Init", &UserdataInit), NR_END};
+constexpr NativeBinding kB2JointDefMethods[] = {NR_STATIC("Init", &B2JointDefInit),
                                                 NR_END};
 constexpr NativeField kB2JointDefFields[] = {{"type", kTypeB2JointType, 0}, {"userData", kTypeIntPtr, 8},
                                              {"bodyA", kTypeB2Body, 16},    {"bodyB", kTypeB2Body, 24},
                                              {"collideConnected", kTypeBool, 32}, {}};
 constexpr NativeBinding kB2MouseJointDefMethods[] = {
-    NR_STATIC0("Init", &B2MouseJointDefInit, kTypeB2MouseJointDef), NR_END};
+    NR_STATIC("Init", &B2MouseJointDefInit), NR_END};
 constexpr NativeField kB2MouseJointDefFields[] = {
     {"type", kTypeB2JointType, 0},     {"userData", kTypeIntPtr, 8}, {"bodyA", kTypeB2Body, 16},
     {"bodyB", kTypeB2Body, 24},        {"collideConnected", kTypeBool, 32}, {"_alignment", kTypeInt, 36},
@@ -162,161 +162,161 @@ constexpr NativeField kB2MouseJointDefFields[] = {
     {"dampingRatio", kTypeFloat, 56},  {}};
 
 constexpr NativeBinding kB2AABBMethods[] = {
-    NR_STATIC("Init", &AABBInit, kTypeB2AABB, kAABB),
-    NR_STATIC("Init", &AABBInitCorners, kTypeB2AABB, kAABBBounds),
-    NR_MEMBER("IsValid", &AABBIsValid, kTypeBool, kAABBThis),
-    NR_MEMBER("GetCenter", &AABBGetCenter, kTypeVec2, kAABBThis),
-    NR_MEMBER("GetExtents", &AABBGetExtents, kTypeVec2, kAABBThis),
-    NR_MEMBER("GetPerimeter", &AABBGetPerimeter, kTypeFloat, kAABBThis),
-    NR_MEMBER("Combine", &AABBCombine, kTypeVoid, kAABBCombine),
-    NR_MEMBER("Combine", &AABBCombineTwo, kTypeVoid, kAABBCombine2),
-    NR_MEMBER("Contains", &AABBContains, kTypeBool, kAABBCombine),
+    NR_STATIC("Init", &AABBInit, "t"),
+    NR_STATIC("Init", &AABBInitCorners, "t", "lower", "upper"),
+    NR_MEMBER("IsValid", &AABBIsValid, "this"),
+    NR_MEMBER("GetCenter", &AABBGetCenter, "this"),
+    NR_MEMBER("GetExtents", &AABBGetExtents, "this"),
+    NR_MEMBER("GetPerimeter", &AABBGetPerimeter, "this"),
+    NR_MEMBER("Combine", &AABBCombine, "this", "aabb"),
+    NR_MEMBER("Combine", &AABBCombineTwo, "this", "aabb1", "aabb2"),
+    NR_MEMBER("Contains", &AABBContains, "this", "aabb"),
     NR_END,
 };
 constexpr NativeField kB2AABBFields[] = {{"lowerBound", kTypeVec2, 0}, {"upperBound", kTypeVec2, 8}, {}};
 
 constexpr NativeBinding kB2BodyMethods[] = {
-    NR_MEMBER("CreateFixture", &BodyCreateFixture, kTypeVoid, kBodyFixtureDef),
-    NR_MEMBER("DestroyFixture", &BodyDestroyFixture, kTypeVoid, kBodyFixture),
-    NR_MEMBER("SetTransform", &BodySetTransform, kTypeVoid, kBodyTransform),
-    NR_MEMBER("ApplyForce", &BodyApplyForce, kTypeVoid, kBodyForce),
-    NR_MEMBER("ApplyForceToCenter", &BodyApplyForceToCenter, kTypeVoid, kBodyForceCenter),
-    NR_MEMBER("ApplyTorque", &BodyApplyTorque, kTypeVoid, kBodyTorque),
-    NR_MEMBER("ApplyLinearImpulse", &BodyApplyLinearImpulse, kTypeVoid, kBodyImpulse),
-    NR_MEMBER("ApplyLinearImpulseToCenter", &BodyApplyLinearImpulseToCenter, kTypeVoid, kBodyImpulseCenter),
-    NR_MEMBER("ApplyAngularImpulse", &BodyApplyAngularImpulse, kTypeVoid, kBodyAngular),
-    NR_MEMBER("ResetMassData", &BodyResetMassData, kTypeVoid, kBodyThis),
-    NR_MEMBER("GetWorldPoint", &BodyGetWorldPoint, kTypeVec2, kBodyLocalPoint),
-    NR_MEMBER("GetWorldVector", &BodyGetWorldVector, kTypeVec2, kBodyLocalVector),
-    NR_MEMBER("GetLocalPoint", &BodyGetLocalPoint, kTypeVec2, kBodyWorldPoint),
-    NR_MEMBER("GetLocalVector", &BodyGetLocalVector, kTypeVec2, kBodyWorldVector),
-    NR_MEMBER("GetLinearVelocityFromWorldPoint", &BodyGetLinearVelocityFromWorldPoint, kTypeVec2, kBodyWorldPoint),
-    NR_MEMBER("GetLinearVelocityFromLocalPoint", &BodyGetLinearVelocityFromLocalPoint, kTypeVec2, kBodyLocalPoint),
+    NR_MEMBER("CreateFixture", &BodyCreateFixture, "this", "def"),
+    NR_MEMBER("DestroyFixture", &BodyDestroyFixture, "this", "def"),
+    NR_MEMBER("SetTransform", &BodySetTransform, "this", "position", "angle"),
+    NR_MEMBER("ApplyForce", &BodyApplyForce, "this", "force", "point", "wake"),
+    NR_MEMBER("ApplyForceToCenter", &BodyApplyForceToCenter, "this", "force", "wake"),
+    NR_MEMBER("ApplyTorque", &BodyApplyTorque, "this", "torque", "wake"),
+    NR_MEMBER("ApplyLinearImpulse", &BodyApplyLinearImpulse, "this", "impulse", "point", "wake"),
+    NR_MEMBER("ApplyLinearImpulseToCenter", &BodyApplyLinearImpulseToCenter, "this", "impulse", "wake"),
+    NR_MEMBER("ApplyAngularImpulse", &BodyApplyAngularImpulse, "this", "impulse", "wake"),
+    NR_MEMBER("ResetMassData", &BodyResetMassData, "this"),
+    NR_MEMBER("GetWorldPoint", &BodyGetWorldPoint, "this", "localPoint"),
+    NR_MEMBER("GetWorldVector", &BodyGetWorldVector, "this", "localVector"),
+    NR_MEMBER("GetLocalPoint", &BodyGetLocalPoint, "this", "worldPoint"),
+    NR_MEMBER("GetLocalVector", &BodyGetLocalVector, "this", "worldVector"),
+    NR_MEMBER("GetLinearVelocityFromWorldPoint", &BodyGetLinearVelocityFromWorldPoint, "this", "worldPoint"),
+    NR_MEMBER("GetLinearVelocityFromLocalPoint", &BodyGetLinearVelocityFromLocalPoint, "this", "localPoint"),
     NR_END,
 };
 
 constexpr NativeProperty kB2BodyProperties[] = {
-    NR_OBJECT_PROPERTY("Transform", &BodyTransform, NR_NONE, kTypeB2Transform),
-    NR_OBJECT_PROPERTY("Position", &BodyPosition, NR_NONE, kTypeVec2),
-    NR_OBJECT_PROPERTY("Angle", &BodyAngle, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("WorldCenter", &BodyWorldCenter, NR_NONE, kTypeVec2),
-    NR_OBJECT_PROPERTY("LocalCenter", &BodyLocalCenter, NR_NONE, kTypeVec2),
-    NR_OBJECT_PROPERTY("LinearVelocity", &BodyGetLinearVelocity, &BodySetLinearVelocity, kTypeVec2),
-    NR_OBJECT_PROPERTY("AngularVelocity", &BodyGetAngularVelocity, &BodySetAngularVelocity, kTypeFloat),
-    NR_OBJECT_PROPERTY("Mass", &BodyMass, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("Inertia", &BodyInertia, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("LinearDamping", &BodyGetLinearDamping, &BodySetLinearDamping, kTypeFloat),
-    NR_OBJECT_PROPERTY("AngularDamping", &BodyGetAngularDamping, &BodySetAngularDamping, kTypeFloat),
-    NR_OBJECT_PROPERTY("GravityScale", &BodyGetGravityScale, &BodySetGravityScale, kTypeFloat),
-    NR_OBJECT_PROPERTY("Type", &BodyGetType, &BodySetType, kTypeB2BodyType),
-    NR_OBJECT_PROPERTY("Bullet", &BodyGetBullet, &BodySetBullet, kTypeBool),
-    NR_OBJECT_PROPERTY("SleepingAllowed", &BodyGetSleepingAllowed, &BodySetSleepingAllowed, kTypeBool),
-    NR_OBJECT_PROPERTY("Awake", &BodyGetAwake, &BodySetAwake, kTypeBool),
-    NR_OBJECT_PROPERTY("Active", &BodyGetActive, &BodySetActive, kTypeBool),
-    NR_OBJECT_PROPERTY("FixedRotation", &BodyGetFixedRotation, &BodySetFixedRotation, kTypeBool),
-    NR_OBJECT_PROPERTY("FixtureList", &BodyFixtureList, NR_NONE, kTypeB2Fixture),
-    NR_OBJECT_PROPERTY("JointList", &BodyJointList, NR_NONE, kTypeB2JointEdge),
-    NR_OBJECT_PROPERTY("ContactList", &BodyContactList, NR_NONE, kTypeB2ContactEdge),
-    NR_OBJECT_PROPERTY("Next", &BodyNext, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("EntityID", &BodyEntityID, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("Object", &BodyObject, NR_NONE, kTypeObject),
-    NR_OBJECT_PROPERTY("World", &BodyWorld, NR_NONE, kTypeB2World),
+    NR_OBJECT_PROPERTY("Transform", &BodyTransform, NR_NONE),
+    NR_OBJECT_PROPERTY("Position", &BodyPosition, NR_NONE),
+    NR_OBJECT_PROPERTY("Angle", &BodyAngle, NR_NONE),
+    NR_OBJECT_PROPERTY("WorldCenter", &BodyWorldCenter, NR_NONE),
+    NR_OBJECT_PROPERTY("LocalCenter", &BodyLocalCenter, NR_NONE),
+    NR_OBJECT_PROPERTY("LinearVelocity", &BodyGetLinearVelocity, &BodySetLinearVelocity),
+    NR_OBJECT_PROPERTY("AngularVelocity", &BodyGetAngularVelocity, &BodySetAngularVelocity),
+    NR_OBJECT_PROPERTY("Mass", &BodyMass, NR_NONE),
+    NR_OBJECT_PROPERTY("Inertia", &BodyInertia, NR_NONE),
+    NR_OBJECT_PROPERTY("LinearDamping", &BodyGetLinearDamping, &BodySetLinearDamping),
+    NR_OBJECT_PROPERTY("AngularDamping", &BodyGetAngularDamping, &BodySetAngularDamping),
+    NR_OBJECT_PROPERTY("GravityScale", &BodyGetGravityScale, &BodySetGravityScale),
+    NR_OBJECT_PROPERTY("Type", &BodyGetType, &BodySetType),
+    NR_OBJECT_PROPERTY("Bullet", &BodyGetBullet, &BodySetBullet),
+    NR_OBJECT_PROPERTY("SleepingAllowed", &BodyGetSleepingAllowed, &BodySetSleepingAllowed),
+    NR_OBJECT_PROPERTY("Awake", &BodyGetAwake, &BodySetAwake),
+    NR_OBJECT_PROPERTY("Active", &BodyGetActive, &BodySetActive),
+    NR_OBJECT_PROPERTY("FixedRotation", &BodyGetFixedRotation, &BodySetFixedRotation),
+    NR_OBJECT_PROPERTY("FixtureList", &BodyFixtureList, NR_NONE),
+    NR_OBJECT_PROPERTY("JointList", &BodyJointList, NR_NONE),
+    NR_OBJECT_PROPERTY("ContactList", &BodyContactList, NR_NONE),
+    NR_OBJECT_PROPERTY("Next", &BodyNext, NR_NONE),
+    NR_OBJECT_PROPERTY("EntityID", &BodyEntityID, NR_NONE),
+    NR_OBJECT_PROPERTY("Object", &BodyObject, NR_NONE),
+    NR_OBJECT_PROPERTY("World", &BodyWorld, NR_NONE),
     NR_END,
 };
 constexpr NativeProperty kB2JointEdgeProperties[] = {
-    NR_OBJECT_PROPERTY("OtherBody", &JointEdgeOtherBody, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("Joint", &JointEdgeJoint, NR_NONE, kTypeB2Joint),
-    NR_OBJECT_PROPERTY("Prev", &JointEdgePrev, NR_NONE, kTypeB2JointEdge),
-    NR_OBJECT_PROPERTY("Next", &JointEdgeNext, NR_NONE, kTypeB2JointEdge),
+    NR_OBJECT_PROPERTY("OtherBody", &JointEdgeOtherBody, NR_NONE),
+    NR_OBJECT_PROPERTY("Joint", &JointEdgeJoint, NR_NONE),
+    NR_OBJECT_PROPERTY("Prev", &JointEdgePrev, NR_NONE),
+    NR_OBJECT_PROPERTY("Next", &JointEdgeNext, NR_NONE),
     NR_END,
 };
 constexpr NativeBinding kB2JointMethods[] = {
-    NR_MEMBER("GetReactionForce", &JointGetReactionForce, kTypeVec2, kJointInvDt),
-    NR_MEMBER("GetReactionTorque", &JointGetReactionTorque, kTypeFloat, kJointInvDt),
-    NR_MEMBER("IsActive", &JointIsActive, kTypeBool, kJointThis),
-    NR_MEMBER("GetCollideConnected", &JointGetCollideConnected, kTypeBool, kJointThis),
+    NR_MEMBER("GetReactionForce", &JointGetReactionForce, "this", "inv_dt"),
+    NR_MEMBER("GetReactionTorque", &JointGetReactionTorque, "this", "inv_dt"),
+    NR_MEMBER("IsActive", &JointIsActive, "this"),
+    NR_MEMBER("GetCollideConnected", &JointGetCollideConnected, "this"),
     NR_END,
 };
 constexpr NativeProperty kB2JointProperties[] = {
-    NR_OBJECT_PROPERTY("Type", &JointType, NR_NONE, kTypeB2JointType),
-    NR_OBJECT_PROPERTY("BodyA", &JointBodyA, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("BodyB", &JointBodyB, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("AnchorA", &JointAnchorA, NR_NONE, kTypeVec2),
-    NR_OBJECT_PROPERTY("AnchorB", &JointAnchorB, NR_NONE, kTypeVec2),
-    NR_OBJECT_PROPERTY("Next", &JointNext, NR_NONE, kTypeB2Joint),
+    NR_OBJECT_PROPERTY("Type", &JointType, NR_NONE),
+    NR_OBJECT_PROPERTY("BodyA", &JointBodyA, NR_NONE),
+    NR_OBJECT_PROPERTY("BodyB", &JointBodyB, NR_NONE),
+    NR_OBJECT_PROPERTY("AnchorA", &JointAnchorA, NR_NONE),
+    NR_OBJECT_PROPERTY("AnchorB", &JointAnchorB, NR_NONE),
+    NR_OBJECT_PROPERTY("Next", &JointNext, NR_NONE),
     NR_END,
 };
 constexpr NativeProperty kB2MouseJointProperties[] = {
-    NR_OBJECT_PROPERTY("Target", &MouseJointGetTarget, &MouseJointSetTarget, kTypeVec2),
+    NR_OBJECT_PROPERTY("Target", &MouseJointGetTarget, &MouseJointSetTarget),
     NR_END,
 };
 constexpr NativeBinding kB2WorldMethods[] = {
-    NR_MEMBER("SetContactFilter", &WorldSetContactFilter, kTypeVoid, kWorldFilter),
-    NR_MEMBER("CreateBody", &WorldCreateBody, kTypeB2Body, kWorldBodyDef),
-    NR_MEMBER("DestroyBody", &WorldDestroyBody, kTypeVoid, kWorldBody),
-    NR_MEMBER("CreateJoint", &WorldCreateJoint, kTypeB2Joint, kWorldJointDef),
-    NR_MEMBER("DestroyJoint", &WorldDestroyJoint, kTypeVoid, kWorldJoint),
-    NR_MEMBER("ClearForces", &WorldClearForces, kTypeVoid, kWorldThis),
-    NR_MEMBER("DrawDebugData", &WorldDrawDebugData, kTypeVoid, kWorldThis),
-    NR_MEMBER("QueryAABB", &WorldQueryAABB, kTypeVoid, kWorldQuery),
-    NR_MEMBER("RayCast", &WorldRayCast, kTypeVoid, kWorldRayCast),
-    NR_MEMBER("ShiftOrigin", &WorldShiftOrigin, kTypeVoid, kWorldOrigin),
+    NR_MEMBER("SetContactFilter", &WorldSetContactFilter, "this", "filter"),
+    NR_MEMBER("CreateBody", &WorldCreateBody, "this", "def"),
+    NR_MEMBER("DestroyBody", &WorldDestroyBody, "this", "body"),
+    NR_MEMBER("CreateJoint", &WorldCreateJoint, "this", "def"),
+    NR_MEMBER("DestroyJoint", &WorldDestroyJoint, "this", "joint"),
+    NR_MEMBER("ClearForces", &WorldClearForces, "this"),
+    NR_MEMBER("DrawDebugData", &WorldDrawDebugData, "this"),
+    NR_MEMBER("QueryAABB", &WorldQueryAABB, "this", "callback", "aabb"),
+    NR_MEMBER("RayCast", &WorldRayCast, "this", "callback", "point1", "point2"),
+    NR_MEMBER("ShiftOrigin", &WorldShiftOrigin, "this", "newOrigin"),
     NR_END,
 };
 constexpr NativeProperty kB2WorldProperties[] = {
-    NR_STATIC_PROPERTY("Instance", &WorldInstance, NR_NONE, kTypeB2World),
-    NR_OBJECT_PROPERTY("BodyList", &WorldBodyList, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("JointList", &WorldJointList, NR_NONE, kTypeB2Joint),
-    NR_OBJECT_PROPERTY("ContactList", &WorldContactList, NR_NONE, kTypeB2Contact),
-    NR_OBJECT_PROPERTY("AllowSleeping", &WorldGetAllowSleeping, &WorldSetAllowSleeping, kTypeBool),
-    NR_OBJECT_PROPERTY("WarmStarting", &WorldGetWarmStarting, &WorldSetWarmStarting, kTypeBool),
-    NR_OBJECT_PROPERTY("ContinuousPhysics", &WorldGetContinuousPhysics, &WorldSetContinuousPhysics, kTypeBool),
-    NR_OBJECT_PROPERTY("SubStepping", &WorldGetSubStepping, &WorldSetSubStepping, kTypeBool),
-    NR_OBJECT_PROPERTY("ProxyCount", &WorldProxyCount, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("BodyCount", &WorldBodyCount, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("JointCount", &WorldJointCount, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("ContactCount", &WorldContactCount, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("TreeHeight", &WorldTreeHeight, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("TreeBalance", &WorldTreeBalance, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("TreeQuality", &WorldTreeQuality, NR_NONE, kTypeFloat),
-    NR_OBJECT_PROPERTY("Gravity", &WorldGetGravity, &WorldSetGravity, kTypeVec2),
-    NR_OBJECT_PROPERTY("Locked", &WorldLocked, NR_NONE, kTypeBool),
-    NR_OBJECT_PROPERTY("AutoClearForces", &WorldGetAutoClearForces, &WorldSetAutoClearForces, kTypeBool),
+    NR_STATIC_PROPERTY("Instance", &WorldInstance, NR_NONE),
+    NR_OBJECT_PROPERTY("BodyList", &WorldBodyList, NR_NONE),
+    NR_OBJECT_PROPERTY("JointList", &WorldJointList, NR_NONE),
+    NR_OBJECT_PROPERTY("ContactList", &WorldContactList, NR_NONE),
+    NR_OBJECT_PROPERTY("AllowSleeping", &WorldGetAllowSleeping, &WorldSetAllowSleeping),
+    NR_OBJECT_PROPERTY("WarmStarting", &WorldGetWarmStarting, &WorldSetWarmStarting),
+    NR_OBJECT_PROPERTY("ContinuousPhysics", &WorldGetContinuousPhysics, &WorldSetContinuousPhysics),
+    NR_OBJECT_PROPERTY("SubStepping", &WorldGetSubStepping, &WorldSetSubStepping),
+    NR_OBJECT_PROPERTY("ProxyCount", &WorldProxyCount, NR_NONE),
+    NR_OBJECT_PROPERTY("BodyCount", &WorldBodyCount, NR_NONE),
+    NR_OBJECT_PROPERTY("JointCount", &WorldJointCount, NR_NONE),
+    NR_OBJECT_PROPERTY("ContactCount", &WorldContactCount, NR_NONE),
+    NR_OBJECT_PROPERTY("TreeHeight", &WorldTreeHeight, NR_NONE),
+    NR_OBJECT_PROPERTY("TreeBalance", &WorldTreeBalance, NR_NONE),
+    NR_OBJECT_PROPERTY("TreeQuality", &WorldTreeQuality, NR_NONE),
+    NR_OBJECT_PROPERTY("Gravity", &WorldGetGravity, &WorldSetGravity),
+    NR_OBJECT_PROPERTY("Locked", &WorldLocked, NR_NONE),
+    NR_OBJECT_PROPERTY("AutoClearForces", &WorldGetAutoClearForces, &WorldSetAutoClearForces),
     NR_END,
 };
 constexpr NativeBinding kB2FixtureMethods[] = {
-    NR_MEMBER("GetType", &FixtureGetType, kTypeB2ShapeType, kFixtureThis),
-    NR_MEMBER("Refilter", &FixtureRefilter, kTypeVoid, kFixtureThis),
-    NR_MEMBER("TestPoint", &FixtureTestPoint, kTypeBool, kFixturePoint),
-    NR_MEMBER("GetAABB", &FixtureGetAABB, kTypeB2AABB, kFixtureChild),
+    NR_MEMBER("GetType", &FixtureGetType, "this"),
+    NR_MEMBER("Refilter", &FixtureRefilter, "this"),
+    NR_MEMBER("TestPoint", &FixtureTestPoint, "this", "p"),
+    NR_MEMBER("GetAABB", &FixtureGetAABB, "this", "childIndex"),
     NR_END,
 };
 constexpr NativeProperty kB2FixtureProperties[] = {
-    NR_OBJECT_PROPERTY("IsSensor", &FixtureGetIsSensor, &FixtureSetIsSensor, kTypeBool),
-    NR_OBJECT_PROPERTY("FilterData", &FixtureGetFilterData, &FixtureSetFilterData, kTypeB2Filter),
-    NR_OBJECT_PROPERTY("Body", &FixtureBody, NR_NONE, kTypeB2Body),
-    NR_OBJECT_PROPERTY("Next", &FixtureNext, NR_NONE, kTypeB2Fixture),
-    NR_OBJECT_PROPERTY("Density", &FixtureGetDensity, &FixtureSetDensity, kTypeFloat),
-    NR_OBJECT_PROPERTY("Friction", &FixtureGetFriction, &FixtureSetFriction, kTypeFloat),
-    NR_OBJECT_PROPERTY("Restitution", &FixtureGetRestitution, &FixtureSetRestitution, kTypeFloat),
+    NR_OBJECT_PROPERTY("IsSensor", &FixtureGetIsSensor, &FixtureSetIsSensor),
+    NR_OBJECT_PROPERTY("FilterData", &FixtureGetFilterData, &FixtureSetFilterData),
+    NR_OBJECT_PROPERTY("Body", &FixtureBody, NR_NONE),
+    NR_OBJECT_PROPERTY("Next", &FixtureNext, NR_NONE),
+    NR_OBJECT_PROPERTY("Density", &FixtureGetDensity, &FixtureSetDensity),
+    NR_OBJECT_PROPERTY("Friction", &FixtureGetFriction, &FixtureSetFriction),
+    NR_OBJECT_PROPERTY("Restitution", &FixtureGetRestitution, &FixtureSetRestitution),
     NR_END,
 };
 constexpr NativeBinding kB2ContactMethods[] = {
-    NR_MEMBER("ResetFriction", &ContactResetFriction, kTypeVoid, kContactThis),
-    NR_MEMBER("ResetRestitution", &ContactResetRestitution, kTypeVoid, kContactThis),
+    NR_MEMBER("ResetFriction", &ContactResetFriction, "this"),
+    NR_MEMBER("ResetRestitution", &ContactResetRestitution, "this"),
     NR_END,
 };
 constexpr NativeProperty kB2ContactProperties[] = {
-    NR_OBJECT_PROPERTY("IsTouching", &ContactIsTouching, NR_NONE, kTypeBool),
-    NR_OBJECT_PROPERTY("Enabled", &ContactGetEnabled, &ContactSetEnabled, kTypeBool),
-    NR_OBJECT_PROPERTY("Next", &ContactNext, NR_NONE, kTypeB2Contact),
-    NR_OBJECT_PROPERTY("FixtureA", &ContactFixtureA, NR_NONE, kTypeB2Fixture),
-    NR_OBJECT_PROPERTY("ChildIndexA", &ContactChildIndexA, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("FixtureB", &ContactFixtureB, NR_NONE, kTypeB2Fixture),
-    NR_OBJECT_PROPERTY("ChildIndexB", &ContactChildIndexB, NR_NONE, kTypeInt),
-    NR_OBJECT_PROPERTY("Friction", &ContactGetFriction, &ContactSetFriction, kTypeFloat),
-    NR_OBJECT_PROPERTY("Restitution", &ContactGetRestitution, &ContactSetRestitution, kTypeFloat),
-    NR_OBJECT_PROPERTY("TangentSpeed", &ContactGetTangentSpeed, &ContactSetTangentSpeed, kTypeFloat),
+    NR_OBJECT_PROPERTY("IsTouching", &ContactIsTouching, NR_NONE),
+    NR_OBJECT_PROPERTY("Enabled", &ContactGetEnabled, &ContactSetEnabled),
+    NR_OBJECT_PROPERTY("Next", &ContactNext, NR_NONE),
+    NR_OBJECT_PROPERTY("FixtureA", &ContactFixtureA, NR_NONE),
+    NR_OBJECT_PROPERTY("ChildIndexA", &ContactChildIndexA, NR_NONE),
+    NR_OBJECT_PROPERTY("FixtureB", &ContactFixtureB, NR_NONE),
+    NR_OBJECT_PROPERTY("ChildIndexB", &ContactChildIndexB, NR_NONE),
+    NR_OBJECT_PROPERTY("Friction", &ContactGetFriction, &ContactSetFriction),
+    NR_OBJECT_PROPERTY("Restitution", &ContactGetRestitution, &ContactSetRestitution),
+    NR_OBJECT_PROPERTY("TangentSpeed", &ContactGetTangentSpeed, &ContactSetTangentSpeed),
     NR_END,
 };
 constexpr NativeBinding kB2ContactFilterMethods[] = {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "game/TestMode.h"
+#include "entry/TestMode.h"
 #include "support/FileHelpers.h"
 #include "support/VirtualDisplay.h"
 

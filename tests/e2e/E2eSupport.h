@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/PlayerProcess.h"
+#include "PlayerProcess.h"
 
 #ifndef DEMO_GAME_PATH
 #error "DEMO_GAME_PATH must name the built demo game"
@@ -29,7 +29,7 @@ std::vector<std::string> Lines(const std::string& text);
 // The run's video driver, from CORV_E2E_DRIVER: the offscreen one (EGL)
 // unless it says "x11", which plays in real windows of an X server the
 // driver starts for the run (Xvfb, GLX), their input coming through the
-// server (game/platform/X11TestInput.h).
+// server (entry/platform/X11TestInput.h).
 enum class TDemoDriver { Offscreen, X11 };
 TDemoDriver DemoDriver();
 const char* DemoDriverName();

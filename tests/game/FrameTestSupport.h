@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/hooks/ScriptRef.h"
-#include "game/MainLoop.h"
+#include "entry/MainLoop.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionTestSupport.h"
 #include "support/ScopedClock.h"

@@ -13,7 +13,7 @@
 #include "data/hooks/TextLanguageHooks.h"
 #include "files/MemoryFile.h"
 #include "files/TStandardPaths.h"
-#include "game/ConfigIni.h"
+#include "entry/ConfigIni.h"
 #include "game/PluginActionParts.h"
 #include "game/SceneScroll.h"
 #include "game/TLoadingControl.h"

@@ -6,7 +6,7 @@
 
 #include "InputTestSupport.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
+#include "entry/MainLoop.h"
 #include "game/ScriptHandlers.h"
 #include "game/TextsAndDialogs.h"
 

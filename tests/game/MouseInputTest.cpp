@@ -10,7 +10,7 @@
 #include "InputTestSupport.h"
 #include "entity/TEntityRegistry.h"
 #include "game/InputRouter.h"
-#include "game/MainLoop.h"
+#include "entry/MainLoop.h"
 #include "game/ScriptHandlers.h"
 #include "game/TCursorControl.h"
 #include "game/TextsAndDialogs.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/MainLoop.h"
+#include "entry/MainLoop.h"
 #include "support/LogCapture.h"
 #include "support/ScopedHooks.h"
 

@@ -9,7 +9,7 @@
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "game/GameControl.h"
-#include "game/MainLoop.h"
+#include "game/LoopState.h"
 #include "render/TRenderer.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningAnimations.h"

@@ -14,6 +14,7 @@
 #include "media/fonts/TextSettings.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/library/GraphicsNatives.h"
 #include "nemra/runtime/library/ScriptArrays.h"
@@ -52,11 +53,11 @@ void* NewBufferOfKind(TBufferKind kind, uint8_t dynamic, int32_t size) {
 extern "C" {
 
 // [SECTION] Draw functions
-void GraphicsAddDrawFunction(void* scope, int32_t position) {
+void GraphicsAddDrawFunction(ScriptArg<kTypeCallback> scope, int32_t position) {
   if (scope) AddScriptDrawFunction(TScriptRef::Retain(scope), static_cast<TDrawStage>(position));
 }
 
-void GraphicsRemoveDrawFunction(void* scope) {
+void GraphicsRemoveDrawFunction(ScriptArg<kTypeCallback> scope) {
   if (scope) RemoveFromEveryStage(TScriptRef::Retain(scope));
 }
 
@@ -67,7 +68,7 @@ void GraphicsRemoveCurrentDrawFunction() {
 }
 
 // [SECTION] Device objects
-void* GraphicsNewFramebuffer(int32_t width, int32_t height) {
+ScriptArg<kTypeFramebuffer> GraphicsNewFramebuffer(int32_t width, int32_t height) {
   if (!gGraphicsSubSystem) return nullptr;
   TFramebuffer* target = gGraphicsSubSystem->CreateFramebuffer();
   if (!target) return nullptr;
@@ -75,61 +76,61 @@ void* GraphicsNewFramebuffer(int32_t width, int32_t height) {
   return NewFramebufferObject(target);
 }
 
-void* GraphicsNewBuffer(uint8_t dynamic, int32_t size) { return NewBufferOfKind(TBufferKind::Vertex, dynamic, size); }
+ScriptArg<kTypeBuffer> GraphicsNewBuffer(bool dynamic, int32_t size) { return NewBufferOfKind(TBufferKind::Vertex, dynamic, size); }
 
-void* GraphicsNewIndexBuffer(uint8_t dynamic, int32_t size) {
+ScriptArg<kTypeBuffer> GraphicsNewIndexBuffer(bool dynamic, int32_t size) {
   return NewBufferOfKind(TBufferKind::Index, dynamic, size);
 }
 
 // [SECTION] Script shaders
-void GraphicsUniformInt(int32_t shader, const void* name, int32_t value) {
+void GraphicsUniformInt(int32_t shader, ScriptArg<kTypeString> name, int32_t value) {
   if (TShader* target = ScriptShader(shader)) target->SetInt(Text(name).c_str(), value);
 }
 
-void GraphicsUniformFloat(int32_t shader, const void* name, float x) {
+void GraphicsUniformFloat(int32_t shader, ScriptArg<kTypeString> name, float x) {
   if (TShader* target = ScriptShader(shader)) target->SetFloat(Text(name).c_str(), x);
 }
 
-void GraphicsUniformVec2(int32_t shader, const void* name, float x, float y) {
+void GraphicsUniformVec2(int32_t shader, ScriptArg<kTypeString> name, float x, float y) {
   if (TShader* target = ScriptShader(shader)) target->SetVec2(Text(name).c_str(), x, y);
 }
 
-void GraphicsUniformVec3(int32_t shader, const void* name, float x, float y, float z) {
+void GraphicsUniformVec3(int32_t shader, ScriptArg<kTypeString> name, float x, float y, float z) {
   if (TShader* target = ScriptShader(shader)) target->SetVec3(Text(name).c_str(), x, y, z);
 }
 
-void GraphicsUniformVec4(int32_t shader, const void* name, float x, float y, float z, float w) {
+void GraphicsUniformVec4(int32_t shader, ScriptArg<kTypeString> name, float x, float y, float z, float w) {
   if (TShader* target = ScriptShader(shader)) target->SetVec4(Text(name).c_str(), x, y, z, w);
 }
 
-void GraphicsUniformMat3(int32_t shader, const void* name, const void* mat) {
+void GraphicsUniformMat3(int32_t shader, ScriptArg<kTypeString> name, ScriptArg<kTypeMat3> mat) {
   TShader* target = ScriptShader(shader);
   if (!target || !mat) return;
   const NrMat3 value = LoadValue<NrMat3>(mat);
   target->SetMat3(Text(name).c_str(), value.m);
 }
 
-void GraphicsUniformMat4(int32_t shader, const void* name, const void* mat) {
+void GraphicsUniformMat4(int32_t shader, ScriptArg<kTypeString> name, ScriptArg<kTypeMat4> mat) {
   TShader* target = ScriptShader(shader);
   if (!target || !mat) return;
   const NrMat4 value = LoadValue<NrMat4>(mat);
   target->SetMat4(Text(name).c_str(), value.m);
 }
 
-void GraphicsUniformTexture(int32_t shader, const void* name, const void* path) {
+void GraphicsUniformTexture(int32_t shader, ScriptArg<kTypeString> name, ScriptArg<kTypeString> path) {
   TShader* target = ScriptShader(shader);
   if (!target) return;
   const std::string file = WStringToUtf8(StripCorPathPrefix(Utf8StdStringToWString(Text(path))));
   target->SetTexture(Text(name).c_str(), file.c_str());
 }
 
-void GraphicsUniformFramebuffer(int32_t shader, const void* name, void* framebuffer) {
+void GraphicsUniformFramebuffer(int32_t shader, ScriptArg<kTypeString> name, ScriptArg<kTypeFramebuffer> framebuffer) {
   TShader* target = ScriptShader(shader);
   TFramebuffer* source = FramebufferOf(framebuffer);
   if (target && source) target->SetTexture(Text(name).c_str(), source);
 }
 
-int32_t GraphicsShaderAttribute(int32_t shader, const void* name) {
+int32_t GraphicsShaderAttribute(int32_t shader, ScriptArg<kTypeString> name) {
   TShader* target = ScriptShader(shader);
   return target ? target->GetAttribLocation(Text(name).c_str()) : 0;
 }
@@ -154,9 +155,9 @@ int32_t GraphicsGetFontShader() { return g_fontShader; }
 
 void GraphicsSetFontShader(int32_t shader) { g_fontShader = shader; }
 
-void* GraphicsGetFontIndices() { return NewIntArray(g_fontShaderIndizes); }
+ScriptArg<kTypeIntArray> GraphicsGetFontIndices() { return NewIntArray(g_fontShaderIndizes); }
 
-void GraphicsSetFontIndices(void* array) {
+void GraphicsSetFontIndices(ScriptArg<kTypeIntArray> array) {
   std::vector<int32_t> values;
   if (array) {
     const int64_t length = ArrayLength(array);

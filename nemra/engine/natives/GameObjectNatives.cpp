@@ -21,6 +21,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ActionPartHooks.h"
 #include "nemra/runtime/frontend/CallGuard.h"
@@ -101,41 +102,41 @@ const TCurve* CurveOf(const void* self) {
 extern "C" {
 
 // [SECTION] Action
-void ActionStart(void* self) {
+void ActionStart(ScriptArg<kTypeAction> self) {
   const TCorObjRef& action = Receiver(self);
   if (!action.IsEmpty()) AddRunningAction(action);
 }
 
-void ActionStop(void* self) {
+void ActionStop(ScriptArg<kTypeAction> self) {
   const TCorObjRef& action = Receiver(self);
   // A data action is found by its data, a running copy by itself.
   if (!action.IsEmpty()) StopRunningAction(action, action.GetKey().tableIndex != SchemaTable::ActiveActions);
 }
 
-void* ActionGetActiveAction(void* self) {
+ScriptArg<kTypeActiveAction> ActionGetActiveAction(ScriptArg<kTypeAction> self) {
   const TCorObjRef& action = Receiver(self);
   return action.IsEmpty() ? nullptr : WrapperOrNull(FindRunningAction(action));
 }
 
-uint8_t ActionIsRunning(void* self) {
+bool ActionIsRunning(void* self) {
   const TCorObjRef& action = Receiver(self);
   return !action.IsEmpty() && IsActionRunning(action) ? 1 : 0;
 }
 
 // [SECTION] Animation and ActiveAnimation
-void AnimationStart(void* self) { AnimationStartReversed(self, 0); }
+void AnimationStart(ScriptArg<kTypeAnimation> self) { AnimationStartReversed(self, 0); }
 
-void AnimationStartReversed(void* self, uint8_t reversed) {
+void AnimationStartReversed(ScriptArg<kTypeAnimation> self, bool reversed) {
   const TCorObjRef& animation = Receiver(self);
   if (!animation.IsEmpty() && g_gameControl) StartAnimation(animation, reversed != 0);
 }
 
-void AnimationStop(void* self) {
+void AnimationStop(ScriptArg<kTypeAnimation> self) {
   const TCorObjRef& animation = Receiver(self);
   if (!animation.IsEmpty() && g_gameControl) StopAnimation(animation);
 }
 
-void* ActiveAnimationGetSize(void* self, void* result) {
+void* ActiveAnimationGetSize(ScriptArg<kTypeActiveAnimation> self, ScriptResult<kTypePoint> result) {
   TPoint size;
   if (TGAnimation* animation = RunningAnimation(Receiver(self)); animation && animation->GetFramePicture()) {
     if (!animation->HasModel()) animation->EnsureCurrentTexture();
@@ -146,7 +147,7 @@ void* ActiveAnimationGetSize(void* self, void* result) {
   return StorePoint(result, size);
 }
 
-void* ActiveAnimationGetInnerSize(void* self, void* result) {
+void* ActiveAnimationGetInnerSize(ScriptArg<kTypeActiveAnimation> self, ScriptResult<kTypeRect> result) {
   NrRect rect{0, 0, 0, 0};
   TGAnimation* animation = RunningAnimation(Receiver(self));
   TPictureIO* picture = animation ? animation->GetFramePicture() : nullptr;
@@ -159,7 +160,7 @@ void* ActiveAnimationGetInnerSize(void* self, void* result) {
   return result;
 }
 
-void* ActiveAnimationGetCurrentSprite(void* self, void* result) {
+void* ActiveAnimationGetCurrentSprite(ScriptArg<kTypeActiveAnimation> self, ScriptResult<kTypeSprite> result) {
   TGAnimation* animation = RunningAnimation(Receiver(self));
   const TSprite* sprite = animation ? animation->GetCurrentSprite() : nullptr;
   if (sprite) {
@@ -173,13 +174,13 @@ void* ActiveAnimationGetCurrentSprite(void* self, void* result) {
 }
 
 // [SECTION] Character
-void* CharacterGetCurrentAnimation(void* self) {
+ScriptArg<kTypeActiveAnimation> CharacterGetCurrentAnimation(void* self) {
   TGCharacter* character = CharacterOf(self);
   TGAnimation* animation = character ? character->GetCurrentAnimation() : nullptr;
   return GetCorObjWrapper(animation ? TCorObjRef(animation->GetActiveCopy()) : TCorObjRef());
 }
 
-void* CharacterGetTextPosition(void* self, void* result) {
+void* CharacterGetTextPosition(void* self, ScriptResult<kTypePoint> result) {
   TPoint position;
   if (TGCharacter* character = CharacterOf(self)) {
     const TRect rect = character->GetAnimationRect();
@@ -189,20 +190,20 @@ void* CharacterGetTextPosition(void* self, void* result) {
 }
 
 // [SECTION] Font
-void* FontDimension(void* self, void* result, const void* text) {
+void* FontDimension(ScriptArg<kTypeFont> self, ScriptResult<kTypePoint> result, ScriptArg<kTypeString> text) {
   TTextSize size;
   if (TCFont* font = FontOf(self)) font->MeasureText(WideText(text), size);
   return StorePoint(result, TPoint(size.width, size.height));
 }
 
-void FontDraw(void* self, const void* text, const void* position, float alpha) {
+void FontDraw(ScriptArg<kTypeFont> self, ScriptArg<kTypeString> text, ScriptArg<kTypePoint> position, float alpha) {
   TCFont* font = FontOf(self);
   if (!font || !position) return;
   const NrPoint at = LoadValue<NrPoint>(position);
   font->DrawText(TMatrix3(), WideText(text), 0, TPoint(at.x, at.y), alpha, -1, false);
 }
 
-void* FontGetCurrent() {
+ScriptArg<kTypeFont> FontGetCurrent() {
   TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
   const TCFont* font = fonts ? fonts->GetCurrentFont() : nullptr;
   return font ? WrapperOrNull(*font) : nullptr;
@@ -214,36 +215,36 @@ int32_t FontGetLineHeight(void* self) {
 }
 
 // [SECTION] Object, Curve, ObjectBehaviour, Scene
-b2Body* ObjectGetBody(void* self) {
+ScriptArg<kTypeB2Body> ObjectGetBody(ScriptArg<kTypeObject> self) {
   const TCorObjRef& object = Receiver(self);
   if (object.IsEmpty() || !g_gameControl) return nullptr;
   return EntityBody(g_gameControl->FindEntityId(object));
 }
 
-void* CurveAt(void* self, void* result, double t) {
+void* CurveAt(ScriptArg<kTypeCurve> self, ScriptResult<kTypePoint> result, double t) {
   const TCurve* curve = CurveOf(self);
   return StorePoint(result, curve ? curve->GetPoint(static_cast<float>(t)) : TPoint());
 }
 
-void* CurveDerivate(void* self, void* result, double t) {
+void* CurveDerivate(ScriptArg<kTypeCurve> self, ScriptResult<kTypeVec2> result, double t) {
   const TCurve* curve = CurveOf(self);
   const TFloatPoint direction = curve ? curve->GetDirection(static_cast<float>(t)) : TFloatPoint();
   StoreValue(result, NrVec2{direction.x, direction.y});
   return result;
 }
 
-double CurveDirection(void* self, double t) {
+double CurveDirection(ScriptArg<kTypeCurve> self, double t) {
   const TCurve* curve = CurveOf(self);
   return curve ? static_cast<double>(curve->GetAngle(static_cast<float>(t))) : 0.0;
 }
 
-b2Body* ObjectBehaviourGetBody(void* self) {
+ScriptArg<kTypeB2Body> ObjectBehaviourGetBody(void* self) {
   if (!self) return nullptr;
   const int32_t entity = LoadAt<int32_t>(self, sizeof(TCorObjWrapper));
   return entity < 0 ? nullptr : EntityBody(static_cast<uint32_t>(entity));
 }
 
-void ObjectBehaviourGetBehaviours(void* callback) {
+void ObjectBehaviourGetBehaviours(ScriptArg<kTypeBehaviourCallback> callback) {
   if (!callback) return;
   const TStorage<TObjectBehaviour>* tagged = GetEntityRegistry().FindStorage<TObjectBehaviour>();
   if (!tagged) return;
@@ -252,12 +253,12 @@ void ObjectBehaviourGetBehaviours(void* callback) {
   for (auto it = entities.rbegin(); it != entities.rend(); ++it) CallEntityBehaviours(*it, callback);
 }
 
-void ObjectBehaviourGetBehavioursOf(int32_t entity, void* callback) {
+void ObjectBehaviourGetBehavioursOf(int32_t entity, ScriptArg<kTypeBehaviourCallback> callback) {
   if (!callback || entity < 0 || !GetEntityRegistry().IsAlive(static_cast<uint32_t>(entity))) return;
   CallEntityBehaviours(static_cast<uint32_t>(entity), callback);
 }
 
-void* SceneGetActiveObjects(void*) {
+ScriptArg<kTypeCorObjList> SceneGetActiveObjects(void*) {
   std::vector<TCorObjRef> objects;
   if (g_gameControl) objects = GetSceneActiveObjects();
   return NewCorLinks(std::move(objects), TCorObjRef(), -1);

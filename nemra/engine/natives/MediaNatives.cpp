@@ -14,6 +14,7 @@
 #include "lua/api/ScriptTransfers.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/CodegenNatives.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ActionPartHooks.h"
 #include "nemra/runtime/frontend/CallGuard.h"
@@ -48,28 +49,28 @@ void InvokePlain(const TScriptRef& callback, const std::string*) {
 extern "C" {
 
 // [SECTION] Movie
-void* MovieOpen(const void* file) {
+ScriptArg<kTypeMovie> MovieOpen(ScriptArg<kTypeString> file) {
   auto* player = new TMoviePlayer();
   OpenScriptMovie(*player, Text(file));
   return NewOwningMovieObject(player);
 }
 
-uint8_t MovieDraw(void* self) { return MovieDrawAt(self, 0.0f, 0.0f, -1.0f, -1.0f); }
+bool MovieDraw(ScriptArg<kTypeMovie> self) { return MovieDrawAt(self, 0.0f, 0.0f, -1.0f, -1.0f); }
 
-uint8_t MovieDrawAt(void* self, float x, float y, float w, float h) {
+bool MovieDrawAt(ScriptArg<kTypeMovie> self, float x, float y, float w, float h) {
   TMoviePlayer* player = MoviePlayerOf(self);
   return player && player->DrawFrame(x, y, w, h) ? 1 : 0;
 }
 
-void MoviePause(void* self) {
+void MoviePause(ScriptArg<kTypeMovie> self) {
   if (TMoviePlayer* player = MoviePlayerOf(self)) player->Pause();
 }
 
-void MovieResume(void* self) {
+void MovieResume(ScriptArg<kTypeMovie> self) {
   if (TMoviePlayer* player = MoviePlayerOf(self)) player->Resume();
 }
 
-void MovieFinish(void* self) {
+void MovieFinish(ScriptArg<kTypeMovie> self) {
   if (TMoviePlayer* player = MoviePlayerOf(self)) player->Close();
 }
 
@@ -88,8 +89,7 @@ float MovieGetDuration(void* self) {
 }
 
 // [SECTION] Object movies
-void ObjectStartMovie(void* self, const void* path, uint8_t additive, float scale, const void* offset,
-                      uint8_t loop) {
+void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale, ScriptArg<kTypePoint> offset, bool loop) {
   const TCorObjRef& object = WrapperReference(self);
   if (object.IsEmpty() || !path) return;
   WString widePath(WStringView(path));
@@ -99,18 +99,18 @@ void ObjectStartMovie(void* self, const void* path, uint8_t additive, float scal
                   FlagIf(additive != 0, TMoviePlayFlags::Blend) | FlagIf(loop != 0, TMoviePlayFlags::Loop));
 }
 
-void* ObjectGetMovie(void* self) {
+ScriptArg<kTypeMovie> ObjectGetMovie(void* self) {
   const TCorObjRef& object = WrapperReference(self);
   TMoviePlayer* player = object.IsEmpty() ? nullptr : ObjectMovieNative(object);
   return player ? NewMovieObject(player) : nullptr;
 }
 
 // [SECTION] Network
-void NetworkDownloadMemory(const void* url, void* callback) {
+void NetworkDownloadMemory(ScriptArg<kTypeString> url, ScriptArg<kTypeTextCallback> callback) {
   StartScriptTransfer(Text(url), nullptr, TTransferCallback(TScriptRef::Retain(callback), &InvokeWithText));
 }
 
-void NetworkDownloadFile(const void* url, const void* file, void* callback) {
+void NetworkDownloadFile(ScriptArg<kTypeString> url, ScriptArg<kTypeString> file, ScriptArg<kTypeCallback> callback) {
   const std::string path = Text(file);
   StartScriptTransfer(Text(url), &path, TTransferCallback(TScriptRef::Retain(callback), &InvokePlain));
 }

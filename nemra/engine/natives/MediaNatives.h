@@ -7,32 +7,34 @@
 
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 extern "C" {
 // [SECTION] Movie
 // A new owning Movie object ("corpath:" removed, separators normalised).
-void* MovieOpen(const void* file);
+ScriptArg<kTypeMovie> MovieOpen(ScriptArg<kTypeString> file);
 // The current frame at its own size, or at (x, y, w, h); false when the
 // movie has ended or failed (or there is no player).
-uint8_t MovieDraw(void* self);
-uint8_t MovieDrawAt(void* self, float x, float y, float w, float h);
-void MoviePause(void* self);
-void MovieResume(void* self);
+bool MovieDraw(ScriptArg<kTypeMovie> self);
+bool MovieDrawAt(ScriptArg<kTypeMovie> self, float x, float y, float w, float h);
+void MoviePause(ScriptArg<kTypeMovie> self);
+void MovieResume(ScriptArg<kTypeMovie> self);
 // Closes the player; an owning object deletes it when it goes.
-void MovieFinish(void* self);
+void MovieFinish(ScriptArg<kTypeMovie> self);
 float MovieGetTime(void* self);
 void MovieSetTime(void* self, float seconds);
 float MovieGetDuration(void* self);
 
 // [SECTION] Object movies
 // Replaces the movie of the object's entity (nothing without one).
-void ObjectStartMovie(void* self, const void* path, uint8_t additive, float scale, const void* offset, uint8_t loop);
+void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale, ScriptArg<kTypePoint> offset, bool loop);
 // A Movie object viewing the player of the object's entity; null when none.
-void* ObjectGetMovie(void* self);
+ScriptArg<kTypeMovie> ObjectGetMovie(void* self);
 
 // [SECTION] Network
 // The callback (Func<string, void>) receives the bytes received.
-void NetworkDownloadMemory(const void* url, void* callback);
+void NetworkDownloadMemory(ScriptArg<kTypeString> url, ScriptArg<kTypeTextCallback> callback);
 // Into the file (created or emptied); the callback (Func<void>) is called at
 // the end. Nothing when the file cannot be made.
-void NetworkDownloadFile(const void* url, const void* file, void* callback);
+void NetworkDownloadFile(ScriptArg<kTypeString> url, ScriptArg<kTypeString> file, ScriptArg<kTypeCallback> callback);
 }

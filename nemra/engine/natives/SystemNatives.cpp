@@ -15,6 +15,7 @@
 #include "game/PluginActionParts.h"
 #include "game/TextsAndDialogs.h"
 #include "nemra/ast/ScriptString.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ActionPartHooks.h"
 #include "runtime/TDialogBox.h"
@@ -34,38 +35,38 @@ TDialogBox* ServingDialogBox() {
 extern "C" {
 
 // [SECTION] System
-void SystemRegisterActionPartHook(int32_t command, void* callback) {
+void SystemRegisterActionPartHook(ScriptScalar<kTypeActionCommand> command, ScriptArg<kTypeActionPartHook> callback) {
   SetActionPartHook(command, TScriptRef::Retain(callback));
 }
 
-void* SystemGetCursorPos(void* result) {
+void* SystemGetCursorPos(ScriptResult<kTypePoint> result) {
   TGameControl* control = GetScriptServiceControl();
   const TPoint position = control ? *control->Input().GetCursorPosition() : TPoint();
   StoreValue(result, NrPoint{position.x, position.y});
   return result;
 }
 
-void SystemSetCursorPos(const void* point) {
+void SystemSetCursorPos(ScriptArg<kTypePoint> point) {
   if (!point) return;
   const NrPoint position = LoadValue<NrPoint>(point);
   WarpCursorToGamePosition(TPoint(position.x, position.y));
 }
 
 // [SECTION] Editor and Player
-void EditorMessage(const void* title, const void* message) {
+void EditorMessage(ScriptArg<kTypeString> title, ScriptArg<kTypeString> message) {
   LOG_ERR(u"%s: %s", Utf8StdStringToWString(Text(title)), Utf8StdStringToWString(Text(message)));
 }
 
-void EditorRegisterActionPart(const void*, const void*) {}
+void EditorRegisterActionPart(ScriptArg<kTypeString>, ScriptArg<kTypeActionPartConfig>) {}
 
-void EditorTranslation(int32_t, const void*, const void*) {}
+void EditorTranslation(int32_t, ScriptArg<kTypeString>, ScriptArg<kTypeString>) {}
 
-void PlayerRegisterActionPart(const void* name, void* function) {
+void PlayerRegisterActionPart(ScriptArg<kTypeString> name, ScriptArg<kTypeRegisteredPart> function) {
   RegisterActionPart(Text(name), TScriptRef::Retain(function));
 }
 
 // [SECTION] Dialog and Cor
-void DialogSelectOption(void*) {
+void DialogSelectOption(ScriptArg<kTypeDialog>) {
   TDialogBox* box = ServingDialogBox();
   if (!box) return;
   box->SetActiveOption(box->GetActiveOption());

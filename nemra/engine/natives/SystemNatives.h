@@ -8,26 +8,28 @@
 
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 extern "C" {
 // [SECTION] System
 // Replaces the command's hook; a null callback only removes it.
-void SystemRegisterActionPartHook(int32_t command, void* callback);
+void SystemRegisterActionPartHook(ScriptScalar<kTypeActionCommand> command, ScriptArg<kTypeActionPartHook> callback);
 // The last cursor position in game coordinates into result (a point).
-void* SystemGetCursorPos(void* result);
+void* SystemGetCursorPos(ScriptResult<kTypePoint> result);
 // Warps the pointer to the game position (as setCursorPos does).
-void SystemSetCursorPos(const void* point);
+void SystemSetCursorPos(ScriptArg<kTypePoint> point);
 
 // [SECTION] Editor and Player
 // "%s: %s" of title and message at error level.
-void EditorMessage(const void* title, const void* message);
-void EditorRegisterActionPart(const void* name, const void* config);
-void EditorTranslation(int32_t languageId, const void* name, const void* translation);
+void EditorMessage(ScriptArg<kTypeString> title, ScriptArg<kTypeString> message);
+void EditorRegisterActionPart(ScriptArg<kTypeString> name, ScriptArg<kTypeActionPartConfig> config);
+void EditorTranslation(int32_t languageId, ScriptArg<kTypeString> name, ScriptArg<kTypeString> translation);
 // The function (Func<ActiveAction, ActionPart, bool>) becomes the part kind
 // of that name the game declares.
-void PlayerRegisterActionPart(const void* name, void* function);
+void PlayerRegisterActionPart(ScriptArg<kTypeString> name, ScriptArg<kTypeRegisteredPart> function);
 
 // [SECTION] Dialog (the receiver is not consulted) and Cor
-void DialogSelectOption(void* self);
+void DialogSelectOption(ScriptArg<kTypeDialog> self);
 int32_t DialogGetCurrentOption(void* self);
 void DialogSetCurrentOption(void* self, int32_t option);
 int32_t DialogGetScrollPosition(void* self);

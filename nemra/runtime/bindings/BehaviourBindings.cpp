@@ -29,7 +29,7 @@ void BehaviourDestroy(void* object, int32_t flag) {
 // Every hook but EditorPlugin's Load: nothing (the further arguments are
 // ignored).
 void BehaviourHookDefault(void*) {}
-uint8_t EditorPluginLoadDefault(void*) { return 0; }
+bool EditorPluginLoadDefault(ScriptArg<kTypeEditorPlugin>) { return false; }
 
 // [SECTION] Event handlers
 // The handler value designates a list of listener objects

@@ -153,7 +153,7 @@ void APConfigLinkSDestroy(void* a) { ReleaseConfigText(a, 0); }
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.
-void* ActionPartConfigInit() {
+ScriptArg<kTypeActionPartConfig> ActionPartConfigInit() {
   static void* const table = MakeNativeTable(&DestroyActionPartConfig);
   auto* config = static_cast<NrActionPartConfig*>(NewNativeObject(table, sizeof(NrActionPartConfig)));
   ForEachConfigText(*config, [](char* text) { StringInit(text); });
@@ -161,8 +161,8 @@ void* ActionPartConfigInit() {
 }
 
 // MouseEvent's Capture and Skip do nothing.
-void MouseEventCapture(void*) {}
-void MouseEventSkip(void*) {}
+void MouseEventCapture(ScriptArg<kTypeMouseEvent>) {}
+void MouseEventSkip(ScriptArg<kTypeMouseEvent>) {}
 }
 
 namespace {
@@ -185,8 +185,8 @@ NR_PARAMS(kLinkSA, {"a", kTypeAPConfigLinkS});
 
 
 constexpr NativeBinding kMouseEventMethods[] = {
-    NR_MEMBER("Capture", &MouseEventCapture, kTypeVoid, kMouseEventThis),
-    NR_MEMBER("Skip", &MouseEventSkip, kTypeVoid, kMouseEventThis),
+    NR_MEMBER("Capture", &MouseEventCapture, "this"),
+    NR_MEMBER("Skip", &MouseEventSkip, "this"),
     NR_END,
 };
 constexpr NativeField kMouseEventFields[] = {
@@ -212,9 +212,9 @@ constexpr NativeBinding kCorvantineListenerMethods[] = {
 
 #define NR_CONFIG_METHODS(cls, type, ab, a)                                   \
   constexpr NativeBinding k##cls##Methods[] = {                              \
-      NR_STATIC0("Init", &cls##Init, type),                      \
-      NR_STATIC("Assign", &cls##AssignValue, kTypeVoid, ab),     \
-      NR_STATIC("CleanUp", &cls##Destroy, kTypeVoid, a),         \
+      NR_STATIC0_AS("Init", &cls##Init, type),                      \
+      NR_STATIC_AS("Assign", &cls##AssignValue, kTypeVoid, ab),     \
+      NR_STATIC_AS("CleanUp", &cls##Destroy, kTypeVoid, a),         \
       NR_END,                                                                \
   }
 NR_CONFIG_METHODS(APConfigLink, kTypeAPConfigLink, kLinkAB, kLinkA);
@@ -238,7 +238,7 @@ constexpr NativeField kAPConfigLinkSFields[] = {
     {"Text", kTypeString, 0}, {"Use", kTypeInt, 32}, {"Options", kTypeStringArray, 40}, {}};
 
 constexpr NativeBinding kActionPartConfigMethods[] = {
-    NR_STATIC0("Init", &ActionPartConfigInit, kTypeActionPartConfig),
+    NR_STATIC("Init", &ActionPartConfigInit),
     NR_END,
 };
 constexpr NativeField kActionPartConfigFields[] = {

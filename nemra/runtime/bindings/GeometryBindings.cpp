@@ -157,10 +157,10 @@ void Vec3Cross(void* result, const void* a, const void* b) {
   Put<3>(result, TVec<3>{{x.v[1] * y.v[2] - x.v[2] * y.v[1], x.v[2] * y.v[0] - x.v[0] * y.v[2],
                           x.v[0] * y.v[1] - x.v[1] * y.v[0]}});
 }
-void Vec2FromAngle(void* result, float angle, float magnitude) {
+void Vec2FromAngle(ScriptResult<kTypeVec2> result, float angle, float magnitude) {
   Put<2>(result, TVec<2>{{std::cos(angle) * magnitude, std::sin(angle) * magnitude}});
 }
-void Vec2Point(void* result, const void* a) {
+void Vec2Point(ScriptResult<kTypePoint> result, ScriptArg<kTypeVec2> a) {
   const TVec<2> v = Vec<2>(a);
   StoreValue(result, NrPoint{TruncateToInt(v.v[0]), TruncateToInt(v.v[1])});
 }
@@ -173,15 +173,15 @@ void PutMat4(void* p, const glm::mat4& m) {
   StoreValue(p, value);
 }
 
-void Mat3Init(void* result) { StoreValue(result, NrMat3{}); }
-void Mat3Scale(void* result, float x, float y) {
+void Mat3Init(ScriptResult<kTypeMat3> result) { StoreValue(result, NrMat3{}); }
+void Mat3Scale(ScriptResult<kTypeMat3> result, float x, float y) {
   NrMat3 m{};
   m.m[0] = x;
   m.m[4] = y;
   m.m[8] = 1.0f;
   StoreValue(result, m);
 }
-void Mat3Mul(void* result, const void* m, const void* vector) {
+void Mat3Mul(ScriptResult<kTypeVec3> result, ScriptArg<kTypeMat3> m, ScriptArg<kTypeVec3> vector) {
   const NrMat3 a = LoadValue<NrMat3>(m);
   const TVec<3> v = Vec<3>(vector);
   TVec<3> out;
@@ -189,43 +189,42 @@ void Mat3Mul(void* result, const void* m, const void* vector) {
   Put<3>(result, out);
 }
 
-void Mat4Init(void* result) { PutMat4(result, glm::mat4(1.0f)); }
-void Mat4InitValues(void* result, float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3,
-                    float c0, float c1, float c2, float c3, float d0, float d1, float d2, float d3) {
+void Mat4Init(ScriptResult<kTypeMat4> result) { PutMat4(result, glm::mat4(1.0f)); }
+void Mat4InitValues(ScriptResult<kTypeMat4> result, float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3, float c0, float c1, float c2, float c3, float d0, float d1, float d2, float d3) {
   StoreValue(result, NrMat4{{a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3, d0, d1, d2, d3}});
 }
-void Mat4Scale(void* result, float x, float y, float z) {
+void Mat4Scale(ScriptResult<kTypeMat4> result, float x, float y, float z) {
   PutMat4(result, glm::scale(glm::mat4(1.0f), glm::vec3(x, y, z)));
 }
-void Mat4Translate(void* result, float x, float y, float z) {
+void Mat4Translate(ScriptResult<kTypeMat4> result, float x, float y, float z) {
   PutMat4(result, glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)));
 }
-void Mat4Rotate(void* result, float angle, float x, float y, float z) {
+void Mat4Rotate(ScriptResult<kTypeMat4> result, float angle, float x, float y, float z) {
   NrMat4 m;
   const glm::mat4 identity(1.0f);
   const float axis[3] = {x, y, z};
   RotateColumnMatrix4(glm::value_ptr(identity), angle, axis, m.m);
   StoreValue(result, m);
 }
-void Mat4Perspective(void* result, float fovy, float aspect, float znear, float zfar) {
+void Mat4Perspective(ScriptResult<kTypeMat4> result, float fovy, float aspect, float znear, float zfar) {
   PutMat4(result, glm::perspective(fovy, aspect, znear, zfar));
 }
-void Mat4LookAt(void* result, const void* eye, const void* center, const void* up) {
+void Mat4LookAt(ScriptResult<kTypeMat4> result, ScriptArg<kTypeVec3> eye, ScriptArg<kTypeVec3> center, ScriptArg<kTypeVec3> up) {
   const NrVec3 e = LoadValue<NrVec3>(eye), c = LoadValue<NrVec3>(center), u = LoadValue<NrVec3>(up);
   PutMat4(result, glm::lookAt(glm::vec3(e.x, e.y, e.z), glm::vec3(c.x, c.y, c.z), glm::vec3(u.x, u.y, u.z)));
 }
-void Mat4Index(void* result, const void* m, int32_t i) {
+void Mat4Index(ScriptResult<kTypeVec4> result, ScriptArg<kTypeMat4> m, int32_t i) {
   if (i < 0 || i > 3) rangecheck_fail();
   const NrMat4 matrix = LoadValue<NrMat4>(m);
   Put<4>(result, TVec<4>{{matrix.m[i * 4], matrix.m[i * 4 + 1], matrix.m[i * 4 + 2], matrix.m[i * 4 + 3]}});
 }
-void Mat4Newindex(void* m, int32_t i, const void* value) {
+void Mat4Newindex(ScriptArg<kTypeRefMat4> m, int32_t i, ScriptArg<kTypeVec4> value) {
   if (i < 0 || i > 3) rangecheck_fail();
   NrMat4 matrix = LoadValue<NrMat4>(m);
   std::memcpy(&matrix.m[i * 4], value, 4 * sizeof(float));
   StoreValue(m, matrix);
 }
-void Mat4MulVector(void* result, const void* m, const void* vector) {
+void Mat4MulVector(ScriptResult<kTypeVec4> result, ScriptArg<kTypeMat4> m, ScriptArg<kTypeVec4> vector) {
   const TVec<4> v = Vec<4>(vector);
   const glm::vec4 out = Mat4Of(m) * glm::vec4(v.v[0], v.v[1], v.v[2], v.v[3]);
   Put<4>(result, TVec<4>{{out.x, out.y, out.z, out.w}});
@@ -243,38 +242,38 @@ glm::mat4 Mat4Apply(char op, const glm::mat4& a, const glm::mat4& b) {
   }
 }
 template <char Op>
-void Mat4Op(void* result, const void* a, const void* b) {
+void Mat4Op(ScriptResult<kTypeMat4> result, ScriptArg<kTypeMat4> a, ScriptArg<kTypeMat4> b) {
   PutMat4(result, Mat4Apply(Op, Mat4Of(a), Mat4Of(b)));
 }
 template <char Op>
-void Mat4OpAssign(void* a, const void* b) {
+void Mat4OpAssign(ScriptArg<kTypeRefMat4> a, ScriptArg<kTypeMat4> b) {
   PutMat4(a, Mat4Apply(Op, Mat4Of(a), Mat4Of(b)));
 }
 
 // [SECTION] point
 NrPoint PointOf(const void* p) { return LoadValue<NrPoint>(p); }
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-void PointInitZero(void* result) { StoreValue(result, NrPoint{0, 0}); }
-void PointInit(void* result, int32_t x, int32_t y) { StoreValue(result, NrPoint{x, y}); }
-void PointClone(void* result, const void* i) { StoreValue(result, PointOf(i)); }
-void PointAssign(void* a, const void* b) {
+void PointInitZero(ScriptResult<kTypePoint> result) { StoreValue(result, NrPoint{0, 0}); }
+void PointInit(ScriptResult<kTypePoint> result, int32_t x, int32_t y) { StoreValue(result, NrPoint{x, y}); }
+void PointClone(ScriptResult<kTypePoint> result, ScriptArg<kTypePoint> i) { StoreValue(result, PointOf(i)); }
+void PointAssign(ScriptArg<kTypeRefPoint> a, ScriptArg<kTypePoint> b) {
   if (a != b) StoreValue(a, PointOf(b));
 }
-uint8_t PointEq(const void* a, const void* b) {
+bool PointEq(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b) {
   const NrPoint x = PointOf(a), y = PointOf(b);
   return x.x == y.x && x.y == y.y ? 1 : 0;
 }
-uint8_t PointNeq(const void* a, const void* b) { return PointEq(a, b) ? 0 : 1; }
+bool PointNeq(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b) { return PointEq(a, b) ? 0 : 1; }
 template <int Sign>
 NrPoint PointSum(const NrPoint& a, const NrPoint& b) {
   return NrPoint{Wrap(int64_t{a.x} + Sign * int64_t{b.x}), Wrap(int64_t{a.y} + Sign * int64_t{b.y})};
 }
 template <int Sign>
-void PointAddOp(void* result, const void* a, const void* b) {
+void PointAddOp(ScriptResult<kTypePoint> result, ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b) {
   StoreValue(result, PointSum<Sign>(PointOf(a), PointOf(b)));
 }
 template <int Sign>
-void PointAddAssignOp(void* a, const void* b) {
+void PointAddAssignOp(ScriptArg<kTypeRefPoint> a, ScriptArg<kTypePoint> b) {
   StoreValue(a, PointSum<Sign>(PointOf(a), PointOf(b)));
 }
 // Each member as float with the factor, truncated back (defined for NaN
@@ -286,47 +285,47 @@ NrPoint PointScaled(const NrPoint& p, float factor) {
   return NrPoint{TruncateToInt(x), TruncateToInt(y)};
 }
 template <bool Divide>
-void PointScaleInt(void* result, const void* p, int32_t factor) {
+void PointScaleInt(ScriptResult<kTypePoint> result, ScriptArg<kTypePoint> p, int32_t factor) {
   StoreValue(result, PointScaled<Divide>(PointOf(p), static_cast<float>(factor)));
 }
 template <bool Divide>
-void PointScaleFloat(void* result, const void* p, float factor) {
+void PointScaleFloat(ScriptResult<kTypePoint> result, ScriptArg<kTypePoint> p, float factor) {
   StoreValue(result, PointScaled<Divide>(PointOf(p), factor));
 }
 template <bool Divide>
-void PointScaleAssignInt(void* p, int32_t factor) {
+void PointScaleAssignInt(ScriptArg<kTypeRefPoint> p, int32_t factor) {
   StoreValue(p, PointScaled<Divide>(PointOf(p), static_cast<float>(factor)));
 }
 template <bool Divide>
-void PointScaleAssignFloat(void* p, float factor) {
+void PointScaleAssignFloat(ScriptArg<kTypeRefPoint> p, float factor) {
   StoreValue(p, PointScaled<Divide>(PointOf(p), factor));
 }
-void PointToString(void* result, const void* value) {
+void PointToString(ScriptResult<kTypeString> result, ScriptArg<kTypePoint> value) {
   const NrPoint p = PointOf(value);
   char text[32];
   std::snprintf(text, sizeof text, "(%d,%d)", p.x, p.y);
   SetStringResult(result, text);
 }
-void PointVec2(void* result, const void* p) {
+void PointVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypePoint> p) {
   const NrPoint point = PointOf(p);
   Put<2>(result, TVec<2>{{static_cast<float>(point.x), static_cast<float>(point.y)}});
 }
 
 // [SECTION] Color
 NrColor ColorOf(const void* p) { return LoadValue<NrColor>(p); }
-void ColorInitZero(void* result) { StoreValue(result, NrColor{0, 0, 0, 0}); }
-void ColorInitPacked(void* result, int32_t color) {
+void ColorInitZero(ScriptResult<kTypeColor> result) { StoreValue(result, NrColor{0, 0, 0, 0}); }
+void ColorInitPacked(ScriptResult<kTypeColor> result, int32_t color) {
   const auto bits = static_cast<uint32_t>(color);
   StoreValue(result, NrColor{static_cast<float>(bits & 0xFF) / 255.0f, static_cast<float>((bits >> 8) & 0xFF) / 255.0f,
                              static_cast<float>((bits >> 16) & 0xFF) / 255.0f,
                              static_cast<float>((bits >> 24) & 0xFF) / 255.0f});
 }
-void ColorInit(void* result, float r, float g, float b, float a) { StoreValue(result, NrColor{r, g, b, a}); }
-void ColorAssign(void* a, const void* b) {
+void ColorInit(ScriptResult<kTypeColor> result, float r, float g, float b, float a) { StoreValue(result, NrColor{r, g, b, a}); }
+void ColorAssign(ScriptArg<kTypeRefColor> a, ScriptArg<kTypeColor> b) {
   if (a != b) StoreValue(a, ColorOf(b));
 }
-void ColorClone(void* result, const void* i) { StoreValue(result, ColorOf(i)); }
-void ColorInterpolate(void* result, const void* a, const void* b, float f) {
+void ColorClone(ScriptResult<kTypeColor> result, ScriptArg<kTypeColor> i) { StoreValue(result, ColorOf(i)); }
+void ColorInterpolate(ScriptResult<kTypeColor> result, ScriptArg<kTypeColor> a, ScriptArg<kTypeColor> b, float f) {
   const float t = f > 1.0f ? 1.0f : f < 0.0f ? 0.0f : f;
   const NrColor x = ColorOf(a), y = ColorOf(b);
   StoreValue(result, NrColor{t * y.r + (1 - t) * x.r, t * y.g + (1 - t) * x.g, t * y.b + (1 - t) * x.b,
@@ -338,11 +337,11 @@ float HsvComponent(float hue, float saturation, float value, float offset) {
   const float p = std::clamp(std::fabs(6.0f * t - 3.0f) - 1.0f, 0.0f, 1.0f);
   return value * (saturation * p + (1.0f - saturation));
 }
-void ColorFromHSV(void* result, float hue, float saturation, float value, float alpha) {
+void ColorFromHSV(ScriptResult<kTypeColor> result, float hue, float saturation, float value, float alpha) {
   StoreValue(result, NrColor{HsvComponent(hue, saturation, value, 1.0f), HsvComponent(hue, saturation, value, 2.0f / 3.0f),
                              HsvComponent(hue, saturation, value, 1.0f / 3.0f), alpha});
 }
-void ColorToHSV(void* result, const void* color) {
+void ColorToHSV(ScriptResult<kTypeColor> result, ScriptArg<kTypeColor> color) {
   const NrColor c = ColorOf(color);
   constexpr float kEpsilon = 1e-10f;
   const float w1 = c.g >= c.b ? 1.0f : 0.0f;
@@ -353,8 +352,8 @@ void ColorToHSV(void* result, const void* color) {
   const float d = qx - std::min(qw, qy);
   StoreValue(result, NrColor{std::fabs(qz + (qw - qy) / (6.0f * d + kEpsilon)), d / (qx + kEpsilon), qx, c.a});
 }
-void ColorWhite(void* result) { StoreValue(result, NrColor{1, 1, 1, 1}); }
-void ColorBlack(void* result) { StoreValue(result, NrColor{0, 0, 0, 1}); }
+void ColorWhite(ScriptResult<kTypeColor> result) { StoreValue(result, NrColor{1, 1, 1, 1}); }
+void ColorBlack(ScriptResult<kTypeColor> result) { StoreValue(result, NrColor{0, 0, 0, 1}); }
 int32_t ColorInt(const void* color) {
   const NrColor c = ColorOf(color);
   const auto byte = [](float component) { return static_cast<uint32_t>(TruncateToInt(component * 255.0f)) & 0xFF; };
@@ -362,13 +361,13 @@ int32_t ColorInt(const void* color) {
 }
 
 // [SECTION] rect
-void RectInitZero(void* r) { StoreValue(r, NrRect{0, 0, 0, 0}); }
-void RectInit(void* r, int32_t x, int32_t y, int32_t w, int32_t h) { StoreValue(r, NrRect{x, y, w, h}); }
-void RectAssign(void* a, const void* b) {
+void RectInitZero(ScriptArg<kTypeRect> r) { StoreValue(r, NrRect{0, 0, 0, 0}); }
+void RectInit(ScriptArg<kTypeRect> r, int32_t x, int32_t y, int32_t w, int32_t h) { StoreValue(r, NrRect{x, y, w, h}); }
+void RectAssign(ScriptArg<kTypeRefRect> a, ScriptArg<kTypeRect> b) {
   if (a != b) StoreValue(a, LoadValue<NrRect>(b));
 }
-void RectClone(void* result, const void* i) { StoreValue(result, LoadValue<NrRect>(i)); }
-void RectToString(void* result, const void* value) {
+void RectClone(ScriptResult<kTypeRect> result, ScriptArg<kTypeRect> i) { StoreValue(result, LoadValue<NrRect>(i)); }
+void RectToString(ScriptResult<kTypeString> result, ScriptArg<kTypeRect> value) {
   const NrRect r = LoadValue<NrRect>(value);
   char text[64];
   std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", r.x, r.y, r.w, r.h);
@@ -414,39 +413,39 @@ NR_PARAMS(kVec2Point, {"a", kTypeVec2});
 
 // The shared members of the three vector types, in table order.
 #define NR_VEC_COMMON_HEAD(n, V)                                                   \
-  NR_STATIC0("Init", &VecInitZero<n>, V),                              \
-      NR_STATIC("Init", &Vec##n##Init, V, kVec##n##Init),              \
-      NR_STATIC("Clone", &VecClone<n>, V, kVec##n##I),                 \
-      NR_STATIC("Assign", &VecAssign<n>, kTypeVoid, kVec##n##Assign),  \
-      NR_STATIC("Index", &VecIndex<n>, kTypeFloat, kVec##n##Index),    \
-      NR_STATIC("Newindex", &VecNewindex<n>, kTypeVoid, kVec##n##Newindex), \
-      NR_STATIC("Normalize", &VecNormalize<n>, kTypeVoid, kVec##n##Vector), \
-      NR_STATIC("Dot", &VecDot<n>, kTypeFloat, kVec##n##AB)
+  NR_STATIC0_AS("Init", &VecInitZero<n>, V),                              \
+      NR_STATIC_AS("Init", &Vec##n##Init, V, kVec##n##Init),              \
+      NR_STATIC_AS("Clone", &VecClone<n>, V, kVec##n##I),                 \
+      NR_STATIC_AS("Assign", &VecAssign<n>, kTypeVoid, kVec##n##Assign),  \
+      NR_STATIC_AS("Index", &VecIndex<n>, kTypeFloat, kVec##n##Index),    \
+      NR_STATIC_AS("Newindex", &VecNewindex<n>, kTypeVoid, kVec##n##Newindex), \
+      NR_STATIC_AS("Normalize", &VecNormalize<n>, kTypeVoid, kVec##n##Vector), \
+      NR_STATIC_AS("Dot", &VecDot<n>, kTypeFloat, kVec##n##AB)
 #define NR_VEC_TAIL(n, V)                                                                     \
-  NR_STATIC("Reflect", &VecReflect<n>, V, kVec##n##AB),                           \
-      NR_STATIC("Distance", &VecDistance<n>, kTypeFloat, kVec##n##AB),            \
-      NR_OPERATOR("Mul", (&VecOp<n, '*'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Add", (&VecOp<n, '+'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Sub", (&VecOp<n, '-'>), V, kVec##n##AB),                       \
-      NR_OPERATOR("Div", (&VecOp<n, '/'>), V, kVec##n##AB)
+  NR_STATIC_AS("Reflect", &VecReflect<n>, V, kVec##n##AB),                           \
+      NR_STATIC_AS("Distance", &VecDistance<n>, kTypeFloat, kVec##n##AB),            \
+      NR_OPERATOR_AS("Mul", (&VecOp<n, '*'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Add", (&VecOp<n, '+'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Sub", (&VecOp<n, '-'>), V, kVec##n##AB),                       \
+      NR_OPERATOR_AS("Div", (&VecOp<n, '/'>), V, kVec##n##AB)
 #define NR_VEC_SCALARS(n, V)                                                                        \
-  NR_OPERATOR("Mul", (&VecOpScalar<n, '*'>), V, kVec##n##Scalar),                       \
-      NR_OPERATOR("Add", (&VecOpScalar<n, '+'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("Sub", (&VecOpScalar<n, '-'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("Div", (&VecOpScalar<n, '/'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR("MulAssign", (&VecOpAssignScalar<n, '*'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("AddAssign", (&VecOpAssignScalar<n, '+'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("SubAssign", (&VecOpAssignScalar<n, '-'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("DivAssign", (&VecOpAssignScalar<n, '/'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR("MulAssign", (&VecOpAssign<n, '*'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("AddAssign", (&VecOpAssign<n, '+'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("SubAssign", (&VecOpAssign<n, '-'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR("DivAssign", (&VecOpAssign<n, '/'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_STATIC("ToString", &VecToString<n>, kTypeString, kVec##n##Vector)
+  NR_OPERATOR_AS("Mul", (&VecOpScalar<n, '*'>), V, kVec##n##Scalar),                       \
+      NR_OPERATOR_AS("Add", (&VecOpScalar<n, '+'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("Sub", (&VecOpScalar<n, '-'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("Div", (&VecOpScalar<n, '/'>), V, kVec##n##Scalar),                   \
+      NR_OPERATOR_AS("MulAssign", (&VecOpAssignScalar<n, '*'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("AddAssign", (&VecOpAssignScalar<n, '+'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("SubAssign", (&VecOpAssignScalar<n, '-'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("DivAssign", (&VecOpAssignScalar<n, '/'>), kTypeVoid, kVec##n##RefScalar), \
+      NR_OPERATOR_AS("MulAssign", (&VecOpAssign<n, '*'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("AddAssign", (&VecOpAssign<n, '+'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("SubAssign", (&VecOpAssign<n, '-'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_OPERATOR_AS("DivAssign", (&VecOpAssign<n, '/'>), kTypeVoid, kVec##n##RefAB),      \
+      NR_STATIC_AS("ToString", &VecToString<n>, kTypeString, kVec##n##Vector)
 #define NR_VEC_PROPERTIES(n, V)                                                       \
   constexpr NativeProperty kVec##n##Properties[] = {                                  \
-      NR_VALUE_PROPERTY("Len", &VecLen<n>, NR_NONE, kTypeFloat),          \
-      NR_VALUE_PROPERTY("Normalized", &VecNormalized<n>, NR_NONE, V),     \
+      NR_VALUE_PROPERTY_AS("Len", &VecLen<n>, NR_NONE, kTypeFloat),          \
+      NR_VALUE_PROPERTY_AS("Normalized", &VecNormalized<n>, NR_NONE, V),     \
       NR_END,                                                                         \
   }
 
@@ -454,12 +453,12 @@ constexpr NativeBinding kVec2Methods[] = {
     NR_VEC_COMMON_HEAD(2, kTypeVec2),
     NR_VEC_TAIL(2, kTypeVec2),
     // Mul, Add and Sub of two vec2 stand twice in the table.
-    NR_OPERATOR("Mul", (&VecOp<2, '*'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR("Add", (&VecOp<2, '+'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR("Sub", (&VecOp<2, '-'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Mul", (&VecOp<2, '*'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Add", (&VecOp<2, '+'>), kTypeVec2, kVec2AB),
+    NR_OPERATOR_AS("Sub", (&VecOp<2, '-'>), kTypeVec2, kVec2AB),
     NR_VEC_SCALARS(2, kTypeVec2),
-    NR_STATIC("FromAngle", &Vec2FromAngle, kTypeVec2, kVec2Angle),
-    NR_STATIC("Point", &Vec2Point, kTypePoint, kVec2Point),
+    NR_STATIC("FromAngle", &Vec2FromAngle, "ang", "magn"),
+    NR_STATIC("Point", &Vec2Point, "a"),
     NR_END,
 };
 NR_VEC_PROPERTIES(2, kTypeVec2);
@@ -467,7 +466,7 @@ constexpr NativeField kVec2Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4
 
 constexpr NativeBinding kVec3Methods[] = {
     NR_VEC_COMMON_HEAD(3, kTypeVec3),
-    NR_STATIC("Cross", &Vec3Cross, kTypeVec3, kVec3AB),
+    NR_STATIC_AS("Cross", &Vec3Cross, kTypeVec3, kVec3AB),
     NR_VEC_TAIL(3, kTypeVec3),
     NR_VEC_SCALARS(3, kTypeVec3),
     NR_END,
@@ -510,31 +509,31 @@ NR_PARAMS(kMat4Ortho, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {
 }  // namespace
 
 constexpr NativeBinding kMat3Methods[] = {
-    NR_STATIC0("Init", &Mat3Init, kTypeMat3),
-    NR_STATIC("Scale", &Mat3Scale, kTypeMat3, kMat3Scale),
-    NR_STATIC("Mul", &Mat3Mul, kTypeVec3, kMat3Mul),
+    NR_STATIC("Init", &Mat3Init),
+    NR_STATIC("Scale", &Mat3Scale, "x", "y"),
+    NR_STATIC("Mul", &Mat3Mul, "m", "vector"),
     NR_END,
 };
 constexpr NativeBinding kMat4Methods[] = {
-    NR_STATIC0("Init", &Mat4Init, kTypeMat4),
-    NR_STATIC("Init", &Mat4InitValues, kTypeMat4, kMat4Values),
-    NR_STATIC("Scale", &Mat4Scale, kTypeMat4, kMat4Xyz),
-    NR_STATIC("Translate", &Mat4Translate, kTypeMat4, kMat4Xyz),
-    NR_STATIC("Rotate", &Mat4Rotate, kTypeMat4, kMat4Rotate),
-    NR_STATIC("Perspective", &Mat4Perspective, kTypeMat4, kMat4Perspective),
-    NR_STATIC("LookAt", &Mat4LookAt, kTypeMat4, kMat4LookAt),
-    NR_STATIC("Index", &Mat4Index, kTypeVec4, kMat4Index),
-    NR_STATIC("Newindex", &Mat4Newindex, kTypeVoid, kMat4Newindex),
-    NR_STATIC("Mul", &Mat4MulVector, kTypeVec4, kMat4Vector),
-    NR_STATIC("Mul", &Mat4Op<'*'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Add", &Mat4Op<'+'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Sub", &Mat4Op<'-'>, kTypeMat4, kMat4AB),
-    NR_STATIC("Div", &Mat4Op<'/'>, kTypeMat4, kMat4AB),
-    NR_STATIC("MulAssign", &Mat4OpAssign<'*'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("AddAssign", &Mat4OpAssign<'+'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("SubAssign", &Mat4OpAssign<'-'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("DivAssign", &Mat4OpAssign<'/'>, kTypeVoid, kMat4RefAB),
-    NR_STATIC("Ortho", &Mat4Ortho, kTypeMat4, kMat4Ortho),
+    NR_STATIC("Init", &Mat4Init),
+    NR_STATIC("Init", &Mat4InitValues, "a0", "a1", "a2", "a3", "b0", "b1", "b2", "b3", "c0", "c1", "c2", "c3", "d0", "d1", "d2", "d3"),
+    NR_STATIC("Scale", &Mat4Scale, "x", "y", "z"),
+    NR_STATIC("Translate", &Mat4Translate, "x", "y", "z"),
+    NR_STATIC("Rotate", &Mat4Rotate, "angle", "x", "y", "z"),
+    NR_STATIC("Perspective", &Mat4Perspective, "fovy", "aspect", "znear", "zfar"),
+    NR_STATIC("LookAt", &Mat4LookAt, "eye", "center", "up"),
+    NR_STATIC("Index", &Mat4Index, "m", "i"),
+    NR_STATIC("Newindex", &Mat4Newindex, "m", "i", "val"),
+    NR_STATIC("Mul", &Mat4MulVector, "m", "vector"),
+    NR_STATIC("Mul", &Mat4Op<'*'>, "a", "b"),
+    NR_STATIC("Add", &Mat4Op<'+'>, "a", "b"),
+    NR_STATIC("Sub", &Mat4Op<'-'>, "a", "b"),
+    NR_STATIC("Div", &Mat4Op<'/'>, "a", "b"),
+    NR_STATIC("MulAssign", &Mat4OpAssign<'*'>, "a", "b"),
+    NR_STATIC("AddAssign", &Mat4OpAssign<'+'>, "a", "b"),
+    NR_STATIC("SubAssign", &Mat4OpAssign<'-'>, "a", "b"),
+    NR_STATIC("DivAssign", &Mat4OpAssign<'/'>, "a", "b"),
+    NR_STATIC("Ortho", &Mat4Ortho, "x", "y", "w", "h"),
     NR_END,
 };
 
@@ -553,26 +552,26 @@ NR_PARAMS(kPointP, {"p", kTypePoint});
 }  // namespace
 
 constexpr NativeBinding kPointMethods[] = {
-    NR_STATIC0("Init", &PointInitZero, kTypePoint),
-    NR_STATIC("Init", &PointInit, kTypePoint, kPointInit),
-    NR_STATIC("Clone", &PointClone, kTypePoint, kPointI),
-    NR_STATIC("Assign", &PointAssign, kTypeVoid, kPointAssign),
-    NR_OPERATOR("Eq", &PointEq, kTypeBool, kPointAB),
-    NR_OPERATOR("Neq", &PointNeq, kTypeBool, kPointAB),
-    NR_OPERATOR("Add", &PointAddOp<1>, kTypePoint, kPointAB),
-    NR_OPERATOR("Sub", &PointAddOp<-1>, kTypePoint, kPointAB),
-    NR_OPERATOR("AddAssign", &PointAddAssignOp<1>, kTypeVoid, kPointRefAB),
-    NR_OPERATOR("SubAssign", &PointAddAssignOp<-1>, kTypeVoid, kPointRefAB),
-    NR_OPERATOR("Mul", &PointScaleInt<false>, kTypePoint, kPointInt),
-    NR_OPERATOR("Div", &PointScaleInt<true>, kTypePoint, kPointInt),
-    NR_OPERATOR("MulAssign", &PointScaleAssignInt<false>, kTypeVoid, kPointRefInt),
-    NR_OPERATOR("DivAssign", &PointScaleAssignInt<true>, kTypeVoid, kPointRefInt),
-    NR_OPERATOR("Mul", &PointScaleFloat<false>, kTypePoint, kPointFloat),
-    NR_OPERATOR("Div", &PointScaleFloat<true>, kTypePoint, kPointFloat),
-    NR_OPERATOR("MulAssign", &PointScaleAssignFloat<false>, kTypeVoid, kPointRefFloat),
-    NR_OPERATOR("DivAssign", &PointScaleAssignFloat<true>, kTypeVoid, kPointRefFloat),
-    NR_STATIC("ToString", &PointToString, kTypeString, kPointValue),
-    NR_STATIC("Vec2", &PointVec2, kTypeVec2, kPointP),
+    NR_STATIC("Init", &PointInitZero),
+    NR_STATIC("Init", &PointInit, "x", "y"),
+    NR_STATIC("Clone", &PointClone, "i"),
+    NR_STATIC("Assign", &PointAssign, "a", "b"),
+    NR_OPERATOR("Eq", &PointEq),
+    NR_OPERATOR("Neq", &PointNeq),
+    NR_OPERATOR("Add", &PointAddOp<1>),
+    NR_OPERATOR("Sub", &PointAddOp<-1>),
+    NR_OPERATOR("AddAssign", &PointAddAssignOp<1>),
+    NR_OPERATOR("SubAssign", &PointAddAssignOp<-1>),
+    NR_OPERATOR("Mul", &PointScaleInt<false>),
+    NR_OPERATOR("Div", &PointScaleInt<true>),
+    NR_OPERATOR("MulAssign", &PointScaleAssignInt<false>),
+    NR_OPERATOR("DivAssign", &PointScaleAssignInt<true>),
+    NR_OPERATOR("Mul", &PointScaleFloat<false>),
+    NR_OPERATOR("Div", &PointScaleFloat<true>),
+    NR_OPERATOR("MulAssign", &PointScaleAssignFloat<false>),
+    NR_OPERATOR("DivAssign", &PointScaleAssignFloat<true>),
+    NR_STATIC("ToString", &PointToString, "value"),
+    NR_STATIC("Vec2", &PointVec2, "p"),
     NR_END,
 };
 constexpr NativeField kPointFields[] = {{"x", kTypeInt, 0}, {"y", kTypeInt, 4}, {}};
@@ -592,31 +591,31 @@ NR_PARAMS(kRectI, {"i", kTypeRect});
 }  // namespace
 
 constexpr NativeBinding kColorMethods[] = {
-    NR_STATIC0("Init", &ColorInitZero, kTypeColor),
-    NR_STATIC("Init", &ColorInitPacked, kTypeColor, kColorPacked),
-    NR_STATIC("Init", &ColorInit, kTypeColor, kColorRgba),
-    NR_STATIC("Assign", &ColorAssign, kTypeVoid, kColorAssign),
-    NR_STATIC("Clone", &ColorClone, kTypeColor, kColorI),
-    NR_STATIC("Interpolate", &ColorInterpolate, kTypeColor, kColorInterpolate),
-    NR_STATIC("FromHSV", &ColorFromHSV, kTypeColor, kColorHsv),
-    NR_STATIC("ToHSV", &ColorToHSV, kTypeColor, kColorR),
+    NR_STATIC("Init", &ColorInitZero),
+    NR_STATIC("Init", &ColorInitPacked, "color"),
+    NR_STATIC("Init", &ColorInit, "r", "g", "b", "a"),
+    NR_STATIC("Assign", &ColorAssign, "a", "b"),
+    NR_STATIC("Clone", &ColorClone, "i"),
+    NR_STATIC("Interpolate", &ColorInterpolate, "a", "b", "f"),
+    NR_STATIC("FromHSV", &ColorFromHSV, "hue", "saturation", "value", "alpha"),
+    NR_STATIC("ToHSV", &ColorToHSV, "r"),
     NR_END,
 };
 constexpr NativeProperty kColorProperties[] = {
-    NR_STATIC_PROPERTY("White", &ColorWhite, NR_NONE, kTypeColor),
-    NR_STATIC_PROPERTY("Black", &ColorBlack, NR_NONE, kTypeColor),
-    NR_VALUE_PROPERTY("Int", &ColorInt, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("White", &ColorWhite, NR_NONE),
+    NR_STATIC_PROPERTY("Black", &ColorBlack, NR_NONE),
+    NR_VALUE_PROPERTY("Int", &ColorInt, NR_NONE),
     NR_END,
 };
 constexpr NativeField kColorFields[] = {
     {"R", kTypeFloat, 0}, {"G", kTypeFloat, 4}, {"B", kTypeFloat, 8}, {"A", kTypeFloat, 12}, {}};
 
 constexpr NativeBinding kRectMethods[] = {
-    NR_STATIC("Init", &RectInitZero, kTypeVoid, kRectR),
-    NR_STATIC("Init", &RectInit, kTypeVoid, kRectValues),
-    NR_STATIC("Assign", &RectAssign, kTypeVoid, kRectAssign),
-    NR_STATIC("Clone", &RectClone, kTypeRect, kRectI),
-    NR_STATIC("ToString", &RectToString, kTypeString, kRectI),
+    NR_STATIC("Init", &RectInitZero, "r"),
+    NR_STATIC("Init", &RectInit, "r", "x", "y", "w", "h"),
+    NR_STATIC("Assign", &RectAssign, "a", "b"),
+    NR_STATIC("Clone", &RectClone, "i"),
+    NR_STATIC("ToString", &RectToString, "i"),
     NR_END,
 };
 constexpr NativeField kRectFields[] = {

@@ -49,107 +49,107 @@ NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRegexMethods[] = {
-    NR_STATIC("Init", &RegexInit, kTypeRegex, kRegexInit),
-    NR_MEMBER("Match", &RegexMatch, kTypeBool, kRegexText),
-    NR_MEMBER("BeforeMatch", &RegexBeforeMatch, kTypeRange, kRegexThis),
-    NR_MEMBER("AfterMatch", &RegexAfterMatch, kTypeRange, kRegexThis),
-    NR_MEMBER("Group", &RegexGroup, kTypeRange, kRegexIndex),
-    NR_MEMBER("BeforeMatchText", &RegexBeforeMatchText, kTypeString, kRegexThis),
-    NR_MEMBER("AfterMatchText", &RegexAfterMatchText, kTypeString, kRegexThis),
-    NR_MEMBER("GroupText", &RegexGroupText, kTypeString, kRegexIndex),
-    NR_MEMBER("MatchAll", &RegexMatchAll, kTypeVoid, kRegexAll),
-    NR_MEMBER("Replace", &RegexReplace, kTypeString, kRegexReplace),
-    NR_MEMBER("Map", &RegexMap, kTypeString, kRegexMap),
-    NR_MEMBER("Split", &RegexSplit, kTypeStringArray, kRegexText),
+    NR_STATIC("Init", &RegexInit, "regex", "options"),
+    NR_MEMBER("Match", &RegexMatch, "this", "text"),
+    NR_MEMBER("BeforeMatch", &RegexBeforeMatch, "this"),
+    NR_MEMBER("AfterMatch", &RegexAfterMatch, "this"),
+    NR_MEMBER("Group", &RegexGroup, "this", "index"),
+    NR_MEMBER("BeforeMatchText", &RegexBeforeMatchText, "this"),
+    NR_MEMBER("AfterMatchText", &RegexAfterMatchText, "this"),
+    NR_MEMBER("GroupText", &RegexGroupText, "this", "index"),
+    NR_MEMBER("MatchAll", &RegexMatchAll, "this", "text", "callback"),
+    NR_MEMBER("Replace", &RegexReplace, "this", "text", "replace"),
+    NR_MEMBER("Map", &RegexMap, "this", "text", "replace"),
+    NR_MEMBER("Split", &RegexSplit, "this", "text"),
     NR_END,
 };
 
 constexpr NativeBinding kDirectoryMethods[] = {
-    NR_STATIC("Create", &DirectoryCreate, kTypeBool, kDir),
-    NR_STATIC("GetFiles", &DirectoryGetFiles, kTypeStringArray, kDir),
-    NR_STATIC("GetDirectories", &DirectoryGetDirectories, kTypeStringArray, kDir),
-    NR_STATIC("Exists", &DirectoryExistsNative, kTypeBool, kDir),
-    NR_STATIC("Delete", &DirectoryDelete, kTypeBool, kDir),
-    NR_STATIC("Rename", &DirectoryRename, kTypeBool, kRename),
+    NR_STATIC("Create", &DirectoryCreate, "dir"),
+    NR_STATIC("GetFiles", &DirectoryGetFiles, "dir"),
+    NR_STATIC("GetDirectories", &DirectoryGetDirectories, "dir"),
+    NR_STATIC("Exists", &DirectoryExistsNative, "dir"),
+    NR_STATIC("Delete", &DirectoryDelete, "dir"),
+    NR_STATIC("Rename", &DirectoryRename, "file", "newName"),
     NR_END,
 };
 
 constexpr NativeBinding kFileMethods[] = {
-    NR_STATIC("OpenRead", &FileOpenRead, kTypeFile, kFileName),
-    NR_STATIC("OpenWrite", &FileOpenWrite, kTypeFile, kFileName),
-    NR_STATIC("OpenAppend", &FileOpenAppend, kTypeFile, kFileName),
-    NR_STATIC("ReadAllText", &FileReadAllText, kTypeString, kFileName),
-    NR_STATIC("WriteAllText", &FileWriteAllText, kTypeVoid, kFileText),
-    NR_STATIC("AppendAllText", &FileAppendAllText, kTypeVoid, kFileText),
-    NR_STATIC("Exists", &FileExistsNative, kTypeBool, kFileName),
-    NR_STATIC("Delete", &FileDelete, kTypeBool, kFileName),
-    NR_STATIC("Rename", &FileRename, kTypeBool, kRename),
-    NR_STATIC("GetCreationTime", &FileGetCreationTime, kTypeDateTime, kFileName),
-    NR_STATIC("GetLastAccessTime", &FileGetLastAccessTime, kTypeDateTime, kFileName),
-    NR_STATIC("GetLastWriteTime", &FileGetLastWriteTime, kTypeDateTime, kFileName),
-    NR_MEMBER("Close", &FileClose, kTypeVoid, kFileThis),
-    NR_MEMBER("Write", &FileWrite, kTypeInt, kFileWrite),
-    NR_MEMBER("Read", &FileRead, kTypeInt, kFileRead),
-    NR_MEMBER("Seek", &FileSeek, kTypeBool, kFileSeek),
-    NR_MEMBER("Seek", &FileSeekFrom, kTypeBool, kFileSeekFrom),
+    NR_STATIC("OpenRead", &FileOpenRead, "file"),
+    NR_STATIC("OpenWrite", &FileOpenWrite, "file"),
+    NR_STATIC("OpenAppend", &FileOpenAppend, "file"),
+    NR_STATIC("ReadAllText", &FileReadAllText, "file"),
+    NR_STATIC("WriteAllText", &FileWriteAllText, "file", "text"),
+    NR_STATIC("AppendAllText", &FileAppendAllText, "file", "text"),
+    NR_STATIC("Exists", &FileExistsNative, "file"),
+    NR_STATIC("Delete", &FileDelete, "file"),
+    NR_STATIC("Rename", &FileRename, "file", "newName"),
+    NR_STATIC("GetCreationTime", &FileGetCreationTime, "file"),
+    NR_STATIC("GetLastAccessTime", &FileGetLastAccessTime, "file"),
+    NR_STATIC("GetLastWriteTime", &FileGetLastWriteTime, "file"),
+    NR_MEMBER("Close", &FileClose, "this"),
+    NR_MEMBER("Write", &FileWrite, "this", "data"),
+    NR_MEMBER("Read", &FileRead, "this", "data", "len"),
+    NR_MEMBER("Seek", &FileSeek, "this", "pos"),
+    NR_MEMBER("Seek", &FileSeekFrom, "this", "pos", "from"),
     NR_END,
 };
 constexpr NativeProperty kFileProperties[] = {
-    NR_OBJECT_PROPERTY("Length", &FileLength, NR_NONE, kTypeLong),
-    NR_OBJECT_PROPERTY("Position", &FilePosition, NR_NONE, kTypeLong),
-    NR_OBJECT_PROPERTY("IsOpened", &FileIsOpened, NR_NONE, kTypeBool),
+    NR_OBJECT_PROPERTY("Length", &FileLength, NR_NONE),
+    NR_OBJECT_PROPERTY("Position", &FilePosition, NR_NONE),
+    NR_OBJECT_PROPERTY("IsOpened", &FileIsOpened, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kShaderMethods[] = {
-    NR_STATIC("Compile", &ShaderCompileText, kTypeInt, kShaderSource),
-    NR_MEMBER("Compile", &ShaderCompileObject, kTypeInt, kShaderThis),
+    NR_STATIC("Compile", &ShaderCompileText, "s"),
+    NR_MEMBER("Compile", &ShaderCompileObject, "this"),
     NR_END,
 };
 constexpr NativeBinding kFramebufferMethods[] = {
-    NR_MEMBER("Bind", &FramebufferBind, kTypeVoid, kFramebufferThis),
-    NR_MEMBER("Read", &FramebufferRead, kTypeByteArray, kFramebufferThis),
+    NR_MEMBER("Bind", &FramebufferBind, "this"),
+    NR_MEMBER("Read", &FramebufferRead, "this"),
     NR_END,
 };
 constexpr NativeBinding kBufferMethods[] = {
-    NR_MEMBER("Bind", &BufferBind, kTypeVoid, kBufferThis),
-    NR_MEMBER("Update", &BufferUpdateFloats, kTypeVoid, kBufferFloats),
-    NR_MEMBER("Update", &BufferUpdateInts, kTypeVoid, kBufferInts),
+    NR_MEMBER("Bind", &BufferBind, "this"),
+    NR_MEMBER("Update", &BufferUpdateFloats, "this", "data"),
+    NR_MEMBER("Update", &BufferUpdateInts, "this", "data"),
     NR_END,
 };
 constexpr NativeBinding kTweenMethods[] = {
-    NR_STATIC("Eval", &TweenEval, kTypeFloat, kTweenEval),
+    NR_STATIC("Eval", &TweenEval, "min", "max", "t", "ease"),
     NR_END,
 };
 
 constexpr NativeBinding kPictureMethods[] = {
-    NR_MEMBER("Draw", &PictureDraw, kTypeVoid, kPictureDraw),
-    NR_MEMBER("Draw", &PictureDrawMat3, kTypeVoid, kPictureDraw3),
-    NR_MEMBER("Draw", &PictureDrawMat4, kTypeVoid, kPictureDraw4),
+    NR_MEMBER("Draw", &PictureDraw, "this", "alpha", "color"),
+    NR_MEMBER("Draw", &PictureDrawMat3, "this", "mat", "alpha", "color"),
+    NR_MEMBER("Draw", &PictureDrawMat4, "this", "mat", "alpha", "color"),
     NR_END,
 };
 constexpr NativeProperty kPictureProperties[] = {
-    NR_OBJECT_PROPERTY("Size", &PictureGetSize, NR_NONE, kTypePoint),
-    NR_OBJECT_PROPERTY("Position", &PictureGetPosition, &PictureSetPosition, kTypePoint),
+    NR_OBJECT_PROPERTY("Size", &PictureGetSize, NR_NONE),
+    NR_OBJECT_PROPERTY("Position", &PictureGetPosition, &PictureSetPosition),
     NR_END,
 };
 
 
 constexpr NativeBinding kJsonDocumentMethods[] = {
-    NR_MEMBER("Len", &JsonDocumentLen, kTypeInt, kJsonDocThis),
-    NR_MEMBER("IndexInt", &JsonDocumentIndexInt, kTypeJsonObject, kJsonDocIndex),
-    NR_MEMBER("GetString", &JsonDocumentGetString, kTypeString, kJsonDocName),
-    NR_MEMBER("GetInt", &JsonDocumentGetInt, kTypeInt, kJsonDocName),
+    NR_MEMBER("Len", &JsonDocumentLen, "this"),
+    NR_MEMBER("IndexInt", &JsonDocumentIndexInt, "this", "index"),
+    NR_MEMBER("GetString", &JsonDocumentGetString, "this", "name"),
+    NR_MEMBER("GetInt", &JsonDocumentGetInt, "this", "name"),
     NR_END,
 };
 constexpr NativeBinding kJsonMethods[] = {
-    NR_STATIC("Parse", &JsonParse, kTypeJsonDocument, kJsonText),
-    NR_STATIC("Serialize", &JsonSerialize, kTypeString, kJsonObject),
-    NR_STATIC("Deserialize", &JsonDeserialize, kTypeScriptObject, kJsonText),
+    NR_STATIC("Parse", &JsonParse, "json"),
+    NR_STATIC("Serialize", &JsonSerialize, "obj"),
+    NR_STATIC("Deserialize", &JsonDeserialize, "json"),
     NR_END,
 };
 constexpr NativeBinding kDynLibMethods[] = {
-    NR_STATIC("Load", &DynLibLoad, kTypeDynLib, kDynLibLoad),
-    NR_MEMBER("GetSymbol", &DynLibGetSymbol, kTypeIntPtr, kDynLibSymbol),
+    NR_STATIC("Load", &DynLibLoad, "path"),
+    NR_MEMBER_AS("GetSymbol", &DynLibGetSymbol, kTypeIntPtr, kDynLibSymbol),
     NR_END,
 };

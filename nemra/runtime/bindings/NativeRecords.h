@@ -1,10 +1,20 @@
-// How the family files write their records: a parameter list names its
-// parameters once, the binding forms below take the declared names from it,
-// and each record names its native, whose C++ type must fit the record
-// (NativeSignature.h):
+// How the family files write their records. A record names its native
+// and its parameters; the result and parameter types come from the
+// native's C++ type (ScriptTypes.h, NativeSignature.h):
 //
-//   NR_PARAMS(kMaxInt, {"a", kTypeInt}, {"b", kTypeInt});
-//   NR_STATIC("Max", &MathMaxInt, kTypeInt, kMaxInt)
+//   int32_t MathMaxInt(int32_t a, int32_t b);
+//   NR_STATIC("Max", &MathMaxInt, "a", "b")              // int Max(int a, int b)
+//   void Vec2Normalized(ScriptArg<kTypeVec2> self, ScriptResult<kTypeVec2> result);
+//   NR_MEMBER("Normalized", &Vec2Normalized, "this")   // vec2 Normalized()
+//
+// A parameter whose C++ type is untyped (void*) names its type,
+// NR_AS("ptr", kTypeIntPtr). A native that serves several classes, whose
+// receiver or result cannot say one type, has a record that writes every
+// type (the _AS forms, with a parameter list): its passing form is still
+// checked against them.
+//
+//   NR_PARAMS(kObjectThis, {"this", kTypeObject});
+//   NR_MEMBER_AS("GetName", &ObjectName, kTypeString, kObjectThis)
 //
 // The runtime's lists are declared in BindingLists.h, the engine's in
 // nemra/engine/EngineRecords.h, each defined in its class's family file.
@@ -27,18 +37,51 @@ template <const auto& Params>
 inline constexpr auto kNames = NamesOf(Params);
 }  // namespace native_records_detail
 
+// [SECTION] Records read off the function
+template <class D>
+constexpr NativeBinding DerivedBinding(const char* name, int64_t isStatic) {
+  // No parameters: no list; operators: no names.
+  const NativeParam* params = D::kCount ? D::kParamList.data() : nullptr;
+  const char* const* names = D::kCount && D::kNamed ? D::kNameList.data() : nullptr;
+  return NativeBinding{name, isStatic, D::kFunction, D::kResult, params, kNativePlain, names};
+}
+template <class D>
+constexpr NativeProperty DerivedProperty(const char* name, uint8_t isStatic, uint8_t objectReceiver) {
+  return NativeProperty{name, isStatic, objectReceiver, D::kGetter, D::kSetter, D::kType};
+}
+#define NR_NAMES(...) decltype([] { return ParamNames(__VA_ARGS__); })
+#define NR_AS(name, code) TParamName(name, code)
+
+// Static functions and constructors: the parameters' names.
+#define NR_STATIC(name, fn, ...) \
+  DerivedBinding<TDerivedRecord<fn, TRecordShape::Static, NR_NAMES(__VA_ARGS__), false>>(name, 1)
+// Member functions: the names start with "this".
+#define NR_MEMBER(name, fn, ...) \
+  DerivedBinding<TDerivedRecord<fn, TRecordShape::Member, NR_NAMES(__VA_ARGS__), false>>(name, 0)
+// Operators (the operand first): parameters by type only.
+#define NR_OPERATOR(name, fn) DerivedBinding<TDerivedRecord<fn, TRecordShape::Static, NR_NAMES(), true>>(name, 1)
+// Properties: static; of a value or primitive; of an object. The setter
+// may be NR_NONE (read-only).
+#define NR_STATIC_PROPERTY(name, getter, setter) \
+  DerivedProperty<TDerivedProperty<getter, setter, TRecordShape::StaticGetter, TRecordShape::StaticSetter>>(name, 1, 0)
+#define NR_VALUE_PROPERTY(name, getter, setter) \
+  DerivedProperty<TDerivedProperty<getter, setter, TRecordShape::Getter, TRecordShape::Setter>>(name, 0, 0)
+#define NR_OBJECT_PROPERTY(name, getter, setter) \
+  DerivedProperty<TDerivedProperty<getter, setter, TRecordShape::ObjectGetter, TRecordShape::Setter>>(name, 0, 1)
+
+// [SECTION] Records that write their types
 #define NR_PARAMS(id, ...) inline constexpr NativeParam id[] = {__VA_ARGS__, {nullptr, 0}}
 
 // Static functions, constructors and operators (the operand first).
-#define NR_STATIC(name, fn, result, params)                                                          \
+#define NR_STATIC_AS(name, fn, result, params)                                                          \
   NativeBinding {                                                                                    \
     name, 1, CheckedNative<fn, TRecordShape::Static, result, params>(), result, params, 0,           \
         native_records_detail::kNames<params>.data()                                                 \
   }
-#define NR_STATIC0(name, fn, result) \
+#define NR_STATIC0_AS(name, fn, result) \
   NativeBinding { name, 1, CheckedNative<fn, TRecordShape::Static, result, nullptr>(), result, nullptr, 0, nullptr }
 // Member functions: the list starts with "this".
-#define NR_MEMBER(name, fn, result, params)                                                          \
+#define NR_MEMBER_AS(name, fn, result, params)                                                          \
   NativeBinding {                                                                                    \
     name, 0, CheckedNative<fn, TRecordShape::Member, result, params>(), result, params, 0,           \
         native_records_detail::kNames<params>.data()                                                 \
@@ -50,9 +93,9 @@ inline constexpr auto kNames = NamesOf(Params);
         native_records_detail::kNames<params>.data()                                                 \
   }
 // Operators: parameters by type only.
-#define NR_OPERATOR(name, fn, result, params) \
+#define NR_OPERATOR_AS(name, fn, result, params) \
   NativeBinding { name, 1, CheckedNative<fn, TRecordShape::Static, result, params>(), result, params, 0, nullptr }
-#define NR_INLINE(name, code, result, params) NR_OPERATOR(name, InlineOp(code), result, params)
+#define NR_INLINE(name, code, result, params) NR_OPERATOR_AS(name, InlineOp(code), result, params)
 // Interface members: a script class implements them; no native.
 #define NR_ABSTRACT(name, result, params) \
   NativeBinding { name, 0, NativeFunction{}, result, params, kNativeAbstract, native_records_detail::kNames<params>.data() }
@@ -61,17 +104,17 @@ inline constexpr auto kNames = NamesOf(Params);
 
 // Properties: static; of a value or primitive (the getter receives the
 // value's address); of an object (the getter receives the object).
-#define NR_STATIC_PROPERTY(name, getter, setter, type)                                           \
+#define NR_STATIC_PROPERTY_AS(name, getter, setter, type)                                           \
   NativeProperty {                                                                               \
     name, 1, 0, CheckedNative<getter, TRecordShape::StaticGetter, type, nullptr>(),              \
         CheckedNative<setter, TRecordShape::StaticSetter, type, nullptr>(), type                 \
   }
-#define NR_VALUE_PROPERTY(name, getter, setter, type)                                                                \
+#define NR_VALUE_PROPERTY_AS(name, getter, setter, type)                                                                \
   NativeProperty {                                                                                                   \
     name, 0, 0, CheckedNative<getter, TRecordShape::Getter, type, nullptr>(),                                        \
         CheckedNative<setter, TRecordShape::Setter, type, nullptr>(), type                                           \
   }
-#define NR_OBJECT_PROPERTY(name, getter, setter, type)                                                               \
+#define NR_OBJECT_PROPERTY_AS(name, getter, setter, type)                                                               \
   NativeProperty {                                                                                                   \
     name, 0, 1, CheckedNative<getter, TRecordShape::ObjectGetter, type, nullptr>(),                                  \
         CheckedNative<setter, TRecordShape::Setter, type, nullptr>(), type                                           \

@@ -16,13 +16,13 @@
 extern "C" {
 
 // [SECTION] char
-int32_t CharInitEmpty() { return 0; }
-int32_t CharInit(int32_t i) { return i; }
-int32_t CharAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t CharSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-uint8_t CharEq(int32_t a, int32_t b) { return a == b ? 1 : 0; }
-uint8_t CharNeq(int32_t a, int32_t b) { return a != b ? 1 : 0; }
-void CharToString(void* result, int32_t a) {
+NrChar CharInitEmpty() { return 0; }
+NrChar CharInit(int32_t i) { return i; }
+NrChar CharAdd(NrChar a, NrChar b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+NrChar CharSub(NrChar a, NrChar b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+bool CharEq(NrChar a, NrChar b) { return a == b ? 1 : 0; }
+bool CharNeq(NrChar a, NrChar b) { return a != b ? 1 : 0; }
+void CharToString(ScriptResult<kTypeString> result, NrChar a) {
   char bytes[4] = {};
   const size_t length = EncodeCodeUnit(static_cast<uint16_t>(a), bytes);
   SetStringResult(result, std::string_view(bytes, length));
@@ -78,17 +78,17 @@ double MathPowDouble(double d, double e) { return std::pow(d, e); }
 float MathPowFloat(float d, float e) { return std::pow(d, e); }
 double MathRemainderDouble(double d, double e) { return std::remainder(d, e); }
 float MathRemainderFloat(float d, float e) { return std::remainder(d, e); }
-uint8_t MathSignFloat(float value) { return std::signbit(value) ? 0 : 1; }
-uint8_t MathSignDouble(double value) { return std::signbit(value) ? 0 : 1; }
+bool MathSignFloat(float value) { return std::signbit(value) ? 0 : 1; }
+bool MathSignDouble(double value) { return std::signbit(value) ? 0 : 1; }
 float MathLerpFloat(float a, float b, float f) {
   const double left = (1.0 - static_cast<double>(f)) * static_cast<double>(a);
   const float right = b * f;
   return static_cast<float>(left + static_cast<double>(right));
 }
 double MathLerpDouble(double a, double b, double f) { return (1.0 - f) * a + b * f; }
-void MathLerpVec2(void* result, const void* a, const void* b, float f) { LerpVector<2>(result, a, b, f); }
-void MathLerpVec3(void* result, const void* a, const void* b, float f) { LerpVector<3>(result, a, b, f); }
-void MathLerpVec4(void* result, const void* a, const void* b, float f) { LerpVector<4>(result, a, b, f); }
+void MathLerpVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypeVec2> a, ScriptArg<kTypeVec2> b, float f) { LerpVector<2>(result, a, b, f); }
+void MathLerpVec3(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b, float f) { LerpVector<3>(result, a, b, f); }
+void MathLerpVec4(ScriptResult<kTypeVec4> result, ScriptArg<kTypeVec4> a, ScriptArg<kTypeVec4> b, float f) { LerpVector<4>(result, a, b, f); }
 float MathMapRangeUnclamped(float f, float start, float end, float toStart, float toEnd) {
   return (f - start) / (end - start) * (toEnd - toStart) + toStart;
 }
@@ -136,24 +136,24 @@ NR_PARAMS(kCharChar, {"a", kTypeChar}, {"b", kTypeChar});
 }  // namespace
 
 constexpr NativeBinding kCharMethods[] = {
-    NR_STATIC0("Init", &CharInitEmpty, kTypeChar),
-    NR_STATIC("Init", &CharInit, kTypeChar, kCharI),
-    NR_OPERATOR("Add", &CharAdd, kTypeChar, kCharChar),
-    NR_OPERATOR("Sub", &CharSub, kTypeChar, kCharChar),
-    NR_OPERATOR("Eq", &CharEq, kTypeBool, kCharChar),
-    NR_OPERATOR("Neq", &CharNeq, kTypeBool, kCharChar),
-    NR_STATIC("ToString", &CharToString, kTypeString, kCharA),
+    NR_STATIC("Init", &CharInitEmpty),
+    NR_STATIC("Init", &CharInit, "i"),
+    NR_OPERATOR("Add", &CharAdd),
+    NR_OPERATOR("Sub", &CharSub),
+    NR_OPERATOR("Eq", &CharEq),
+    NR_OPERATOR("Neq", &CharNeq),
+    NR_STATIC("ToString", &CharToString, "a"),
     NR_END,
 };
 constexpr NativeProperty kCharProperties[] = {
-    NR_VALUE_PROPERTY("Int", &CharInt, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Int", &CharInt, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kIntMethods[] = {
-    NR_STATIC("Init", InlineOp(MIR_F2I), kTypeInt, kFloatA),
-    NR_STATIC("Init", InlineOp(MIR_D2I), kTypeInt, kDoubleA),
-    NR_STATIC("Init", InlineOp(kOpIntFromLong), kTypeInt, kLongA),
+    NR_STATIC_AS("Init", InlineOp(MIR_F2I), kTypeInt, kFloatA),
+    NR_STATIC_AS("Init", InlineOp(MIR_D2I), kTypeInt, kDoubleA),
+    NR_STATIC_AS("Init", InlineOp(kOpIntFromLong), kTypeInt, kLongA),
     NR_INLINE("Add", MIR_ADDS, kTypeInt, kIntInt),
     NR_INLINE("Sub", MIR_SUBS, kTypeInt, kIntInt),
     NR_INLINE("Mul", MIR_MULS, kTypeInt, kIntInt),
@@ -164,11 +164,11 @@ constexpr NativeBinding kIntMethods[] = {
     NR_INLINE("MulAssign", MIR_MULS, kTypeVoid, kRefIntInt),
     NR_INLINE("DivAssign", MIR_DIVS, kTypeVoid, kRefIntInt),
     NR_INLINE("ModAssign", MIR_MODS, kTypeVoid, kRefIntInt),
-    NR_STATIC("BorAssign", InlineOp(MIR_ORS), kTypeVoid, kRefIntInt),
-    NR_STATIC("BandAssign", InlineOp(MIR_ANDS), kTypeVoid, kRefIntInt),
-    NR_STATIC("ShlAssign", InlineOp(MIR_LSHS), kTypeVoid, kRefIntInt),
-    NR_STATIC("ShrAssign", InlineOp(MIR_RSHS), kTypeVoid, kRefIntInt),
-    NR_STATIC("XorAssign", InlineOp(MIR_XORS), kTypeVoid, kRefIntInt),
+    NR_STATIC_AS("BorAssign", InlineOp(MIR_ORS), kTypeVoid, kRefIntInt),
+    NR_STATIC_AS("BandAssign", InlineOp(MIR_ANDS), kTypeVoid, kRefIntInt),
+    NR_STATIC_AS("ShlAssign", InlineOp(MIR_LSHS), kTypeVoid, kRefIntInt),
+    NR_STATIC_AS("ShrAssign", InlineOp(MIR_RSHS), kTypeVoid, kRefIntInt),
+    NR_STATIC_AS("XorAssign", InlineOp(MIR_XORS), kTypeVoid, kRefIntInt),
     NR_INLINE("Ge", MIR_GTS, kTypeBool, kIntInt),
     NR_INLINE("Le", MIR_LTS, kTypeBool, kIntInt),
     NR_INLINE("Geq", MIR_GES, kTypeBool, kIntInt),
@@ -181,25 +181,25 @@ constexpr NativeBinding kIntMethods[] = {
     NR_INLINE("Shr", MIR_RSHS, kTypeInt, kIntInt),
     NR_INLINE("Xor", MIR_XORS, kTypeInt, kIntInt),
     NR_INLINE("Bnot", kOpIntComplement, kTypeInt, kIntA),
-    NR_STATIC("Neg", InlineOp(MIR_NEGS), kTypeInt, kIntA),
-    NR_STATIC("Inc", InlineOp(kOpIntIncrement), kTypeVoid, kRefIntA),
-    NR_STATIC("Dec", InlineOp(kOpIntDecrement), kTypeVoid, kRefIntA),
-    NR_STATIC("ToString", &IntToString, kTypeString, kIntA),
-    NR_STATIC("ToString", &IntToStringFormat, kTypeString, kIntFormat),
-    NR_STATIC("Parse", &IntParse, kTypeInt, kStringS),
+    NR_STATIC_AS("Neg", InlineOp(MIR_NEGS), kTypeInt, kIntA),
+    NR_STATIC_AS("Inc", InlineOp(kOpIntIncrement), kTypeVoid, kRefIntA),
+    NR_STATIC_AS("Dec", InlineOp(kOpIntDecrement), kTypeVoid, kRefIntA),
+    NR_STATIC("ToString", &IntToString, "a"),
+    NR_STATIC("ToString", &IntToStringFormat, "a", "format"),
+    NR_STATIC("Parse", &IntParse, "s"),
     NR_END,
 };
 constexpr NativeProperty kIntProperties[] = {
-    NR_STATIC_PROPERTY("MaxValue", &IntMaxValue, NR_NONE, kTypeInt),
-    NR_STATIC_PROPERTY("MinValue", &IntMinValue, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("MaxValue", &IntMaxValue, NR_NONE),
+    NR_STATIC_PROPERTY("MinValue", &IntMinValue, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kLongMethods[] = {
-    NR_STATIC("Init", InlineOp(MIR_F2I), kTypeLong, kFloatA),
-    NR_STATIC("Init", InlineOp(kOpLongFromInt), kTypeLong, kIntA),
+    NR_STATIC_AS("Init", InlineOp(MIR_F2I), kTypeLong, kFloatA),
+    NR_STATIC_AS("Init", InlineOp(kOpLongFromInt), kTypeLong, kIntA),
     // In place of the old (long, float) record: truncation of a double.
-    NR_STATIC("Init", InlineOp(MIR_D2I), kTypeLong, kDoubleA),
+    NR_STATIC_AS("Init", InlineOp(MIR_D2I), kTypeLong, kDoubleA),
     NR_INLINE("Add", MIR_ADD, kTypeLong, kLongLong),
     NR_INLINE("Sub", MIR_SUB, kTypeLong, kLongLong),
     NR_INLINE("Mul", MIR_MUL, kTypeLong, kLongLong),
@@ -210,11 +210,11 @@ constexpr NativeBinding kLongMethods[] = {
     NR_INLINE("MulAssign", MIR_MUL, kTypeVoid, kLongLong),
     NR_INLINE("DivAssign", MIR_DIV, kTypeVoid, kLongLong),
     NR_INLINE("ModAssign", MIR_MOD, kTypeVoid, kLongLong),
-    NR_STATIC("BorAssign", InlineOp(MIR_OR), kTypeVoid, kLongLong),
-    NR_STATIC("BandAssign", InlineOp(MIR_AND), kTypeVoid, kLongLong),
-    NR_STATIC("ShlAssign", InlineOp(MIR_LSH), kTypeVoid, kLongLong),
-    NR_STATIC("ShrAssign", InlineOp(MIR_RSH), kTypeVoid, kLongLong),
-    NR_STATIC("XorAssign", InlineOp(MIR_XOR), kTypeVoid, kLongLong),
+    NR_STATIC_AS("BorAssign", InlineOp(MIR_OR), kTypeVoid, kLongLong),
+    NR_STATIC_AS("BandAssign", InlineOp(MIR_AND), kTypeVoid, kLongLong),
+    NR_STATIC_AS("ShlAssign", InlineOp(MIR_LSH), kTypeVoid, kLongLong),
+    NR_STATIC_AS("ShrAssign", InlineOp(MIR_RSH), kTypeVoid, kLongLong),
+    NR_STATIC_AS("XorAssign", InlineOp(MIR_XOR), kTypeVoid, kLongLong),
     NR_INLINE("Ge", MIR_GT, kTypeBool, kLongLong),
     NR_INLINE("Le", MIR_LT, kTypeBool, kLongLong),
     NR_INLINE("Geq", MIR_GE, kTypeBool, kLongLong),
@@ -228,25 +228,25 @@ constexpr NativeBinding kLongMethods[] = {
     NR_INLINE("Xor", MIR_XOR, kTypeLong, kLongLong),
     // A unary XOR is the 64-bit complement (XOR with -1).
     NR_INLINE("Bnot", MIR_XOR, kTypeLong, kLongA),
-    NR_STATIC("Neg", InlineOp(MIR_NEG), kTypeLong, kLongA),
-    NR_STATIC("Inc", InlineOp(kOpLongIncrement), kTypeVoid, kLongA),
-    NR_STATIC("Dec", InlineOp(kOpLongDecrement), kTypeVoid, kLongA),
-    NR_STATIC("ToString", &LongToString, kTypeString, kLongA),
-    NR_STATIC("ToString", &LongToStringFormat, kTypeString, kLongFormat),
-    NR_STATIC("Parse", &LongParse, kTypeLong, kStringS),
+    NR_STATIC_AS("Neg", InlineOp(MIR_NEG), kTypeLong, kLongA),
+    NR_STATIC_AS("Inc", InlineOp(kOpLongIncrement), kTypeVoid, kLongA),
+    NR_STATIC_AS("Dec", InlineOp(kOpLongDecrement), kTypeVoid, kLongA),
+    NR_STATIC("ToString", &LongToString, "a"),
+    NR_STATIC("ToString", &LongToStringFormat, "a", "format"),
+    NR_STATIC("Parse", &LongParse, "s"),
     NR_END,
 };
 constexpr NativeProperty kLongProperties[] = {
-    NR_STATIC_PROPERTY("MaxValue", &LongMaxValue, NR_NONE, kTypeLong),
-    NR_STATIC_PROPERTY("MinValue", &LongMinValue, NR_NONE, kTypeLong),
+    NR_STATIC_PROPERTY("MaxValue", &LongMaxValue, NR_NONE),
+    NR_STATIC_PROPERTY("MinValue", &LongMinValue, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kFloatMethods[] = {
-    NR_STATIC("Init", InlineOp(MIR_I2F), kTypeFloat, kByteA),
-    NR_STATIC("Init", InlineOp(MIR_I2F), kTypeFloat, kIntA),
-    NR_STATIC("Init", InlineOp(MIR_D2F), kTypeFloat, kDoubleA),
-    NR_STATIC("Init2", InlineOp(MIR_I2F), kTypeFloat, kLongA),
+    NR_STATIC_AS("Init", InlineOp(MIR_I2F), kTypeFloat, kByteA),
+    NR_STATIC_AS("Init", InlineOp(MIR_I2F), kTypeFloat, kIntA),
+    NR_STATIC_AS("Init", InlineOp(MIR_D2F), kTypeFloat, kDoubleA),
+    NR_STATIC_AS("Init2", InlineOp(MIR_I2F), kTypeFloat, kLongA),
     NR_INLINE("Add", MIR_FADD, kTypeFloat, kFloatFloat),
     NR_INLINE("Sub", MIR_FSUB, kTypeFloat, kFloatFloat),
     NR_INLINE("Mul", MIR_FMUL, kTypeFloat, kFloatFloat),
@@ -263,21 +263,21 @@ constexpr NativeBinding kFloatMethods[] = {
     NR_INLINE("Leq", MIR_FLE, kTypeBool, kFloatFloat),
     NR_INLINE("Eq", MIR_FEQ, kTypeBool, kFloatFloat),
     NR_INLINE("Neq", MIR_FNE, kTypeBool, kFloatFloat),
-    NR_STATIC("Neg", InlineOp(MIR_FNEG), kTypeFloat, kFloatA),
-    NR_STATIC("ToString", &FloatToString, kTypeString, kFloatA),
-    NR_STATIC("ToString", &FloatToStringFormat, kTypeString, kFloatFormat),
-    NR_STATIC("Parse", &FloatParse, kTypeFloat, kStringS),
+    NR_STATIC_AS("Neg", InlineOp(MIR_FNEG), kTypeFloat, kFloatA),
+    NR_STATIC("ToString", &FloatToString, "a"),
+    NR_STATIC("ToString", &FloatToStringFormat, "a", "format"),
+    NR_STATIC("Parse", &FloatParse, "s"),
     NR_END,
 };
 constexpr NativeProperty kFloatProperties[] = {
-    NR_VALUE_PROPERTY("Bits", &FloatBits, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Bits", &FloatBits, NR_NONE),
     NR_END,
 };
 
 constexpr NativeBinding kDoubleMethods[] = {
-    NR_STATIC("Init", InlineOp(MIR_I2D), kTypeDouble, kIntA),
-    NR_STATIC("Init", InlineOp(MIR_F2D), kTypeDouble, kFloatA),
-    NR_STATIC("Init2", InlineOp(MIR_I2D), kTypeDouble, kLongA),
+    NR_STATIC_AS("Init", InlineOp(MIR_I2D), kTypeDouble, kIntA),
+    NR_STATIC_AS("Init", InlineOp(MIR_F2D), kTypeDouble, kFloatA),
+    NR_STATIC_AS("Init2", InlineOp(MIR_I2D), kTypeDouble, kLongA),
     NR_INLINE("Add", MIR_DADD, kTypeDouble, kDoubleDouble),
     NR_INLINE("Sub", MIR_DSUB, kTypeDouble, kDoubleDouble),
     NR_INLINE("Mul", MIR_DMUL, kTypeDouble, kDoubleDouble),
@@ -294,19 +294,19 @@ constexpr NativeBinding kDoubleMethods[] = {
     NR_INLINE("Leq", MIR_DLE, kTypeBool, kDoubleDouble),
     NR_INLINE("Eq", MIR_DEQ, kTypeBool, kDoubleDouble),
     NR_INLINE("Neq", MIR_DNE, kTypeBool, kDoubleDouble),
-    NR_STATIC("Neg", InlineOp(MIR_DNEG), kTypeDouble, kDoubleA),
-    NR_STATIC("ToString", &DoubleToString, kTypeString, kDoubleA),
+    NR_STATIC_AS("Neg", InlineOp(MIR_DNEG), kTypeDouble, kDoubleA),
+    NR_STATIC("ToString", &DoubleToString, "a"),
     NR_END,
 };
 
 constexpr NativeBinding kBoolMethods[] = {
-    NR_STATIC("And", InlineOp(kOpLogicalAnd), kTypeBool, kBoolBool),
-    NR_STATIC("Or", InlineOp(kOpLogicalOr), kTypeBool, kBoolBool),
-    NR_STATIC("Not", InlineOp(kOpLogicalNot), kTypeBool, kBoolA),
+    NR_STATIC_AS("And", InlineOp(kOpLogicalAnd), kTypeBool, kBoolBool),
+    NR_STATIC_AS("Or", InlineOp(kOpLogicalOr), kTypeBool, kBoolBool),
+    NR_STATIC_AS("Not", InlineOp(kOpLogicalNot), kTypeBool, kBoolA),
     NR_INLINE("Xor", MIR_XOR, kTypeBool, kBoolBool),
     NR_INLINE("Eq", MIR_EQ, kTypeBool, kBoolBool),
     NR_INLINE("Neq", MIR_NE, kTypeBool, kBoolBool),
-    NR_STATIC("ToString", &BoolToString, kTypeString, kBoolA),
+    NR_STATIC("ToString", &BoolToString, "a"),
     NR_END,
 };
 
@@ -337,22 +337,22 @@ NR_PARAMS(kClampDouble, {"value", kTypeDouble}, {"upper", kTypeDouble}, {"lower"
 }  // namespace
 
 #define NR_MATH_PAIR(name)                                                                        \
-  NR_STATIC(#name, &Math##name##Double, kTypeDouble, kUnaryDouble),                    \
-      NR_STATIC(#name, &Math##name##Float, kTypeFloat, kUnaryFloat)
+  NR_STATIC_AS(#name, &Math##name##Double, kTypeDouble, kUnaryDouble),                    \
+      NR_STATIC_AS(#name, &Math##name##Float, kTypeFloat, kUnaryFloat)
 
 constexpr NativeBinding kMathMethods[] = {
-    NR_STATIC("Abs", &MathAbsInt, kTypeInt, kAbsInt),
-    NR_STATIC("Abs", &MathAbsLong, kTypeLong, kAbsLong),
-    NR_STATIC("Abs", &MathAbsFloat, kTypeFloat, kAbsFloat),
-    NR_STATIC("Abs", &MathAbsDouble, kTypeDouble, kAbsDouble),
-    NR_STATIC("Max", &MathMaxInt, kTypeInt, kIntInt),
-    NR_STATIC("Max", &MathMaxLong, kTypeLong, kLongAB),
-    NR_STATIC("Max", &MathMaxFloat, kTypeFloat, kFloatFloat),
-    NR_STATIC("Max", &MathMaxDouble, kTypeDouble, kDoubleAB),
-    NR_STATIC("Min", &MathMinInt, kTypeInt, kIntInt),
-    NR_STATIC("Min", &MathMinLong, kTypeLong, kLongAB),
-    NR_STATIC("Min", &MathMinFloat, kTypeFloat, kFloatFloat),
-    NR_STATIC("Min", &MathMinDouble, kTypeDouble, kDoubleAB),
+    NR_STATIC("Abs", &MathAbsInt, "f"),
+    NR_STATIC("Abs", &MathAbsLong, "f"),
+    NR_STATIC("Abs", &MathAbsFloat, "f"),
+    NR_STATIC("Abs", &MathAbsDouble, "f"),
+    NR_STATIC("Max", &MathMaxInt, "a", "b"),
+    NR_STATIC("Max", &MathMaxLong, "a", "b"),
+    NR_STATIC("Max", &MathMaxFloat, "a", "b"),
+    NR_STATIC("Max", &MathMaxDouble, "a", "b"),
+    NR_STATIC("Min", &MathMinInt, "a", "b"),
+    NR_STATIC("Min", &MathMinLong, "a", "b"),
+    NR_STATIC("Min", &MathMinFloat, "a", "b"),
+    NR_STATIC("Min", &MathMinDouble, "a", "b"),
     NR_MATH_PAIR(Round),
     NR_MATH_PAIR(Floor),
     NR_MATH_PAIR(Ceil),
@@ -368,27 +368,27 @@ constexpr NativeBinding kMathMethods[] = {
     NR_MATH_PAIR(Log10),
     NR_MATH_PAIR(Exp),
     NR_MATH_PAIR(Exp2),
-    NR_STATIC("Pow", &MathPowDouble, kTypeDouble, kPowDouble),
-    NR_STATIC("Pow", &MathPowFloat, kTypeFloat, kPowFloat),
-    NR_STATIC("Remainder", &MathRemainderDouble, kTypeDouble, kPowDouble),
-    NR_STATIC("Remainder", &MathRemainderFloat, kTypeFloat, kPowFloat),
-    NR_STATIC("Sign", &MathSignFloat, kTypeBool, kSignFloat),
-    NR_STATIC("Sign", &MathSignDouble, kTypeBool, kSignDouble),
-    NR_STATIC("Lerp", &MathLerpFloat, kTypeFloat, kLerpFloat),
-    NR_STATIC("Lerp", &MathLerpDouble, kTypeDouble, kLerpDouble),
-    NR_STATIC("Lerp", &MathLerpVec2, kTypeVec2, kLerpVec2),
-    NR_STATIC("Lerp", &MathLerpVec3, kTypeVec3, kLerpVec3),
-    NR_STATIC("Lerp", &MathLerpVec4, kTypeVec4, kLerpVec4),
-    NR_STATIC("MapRangeUmclamped", &MathMapRangeUnclamped, kTypeFloat, kMapRange),
-    NR_STATIC("MapRangeClamped", &MathMapRangeClamped, kTypeFloat, kMapRange),
-    NR_STATIC("NormalizeToRange", &MathNormalizeToRange, kTypeFloat, kNormalizeRange),
-    NR_STATIC("Clamp", &MathClampInt, kTypeInt, kClampInt),
-    NR_STATIC("Clamp", &MathClampFloat, kTypeFloat, kClampFloat),
-    NR_STATIC("Clamp", &MathClampDouble, kTypeDouble, kClampDouble),
+    NR_STATIC("Pow", &MathPowDouble, "d", "e"),
+    NR_STATIC("Pow", &MathPowFloat, "d", "e"),
+    NR_STATIC("Remainder", &MathRemainderDouble, "d", "e"),
+    NR_STATIC("Remainder", &MathRemainderFloat, "d", "e"),
+    NR_STATIC("Sign", &MathSignFloat, "val"),
+    NR_STATIC("Sign", &MathSignDouble, "val"),
+    NR_STATIC("Lerp", &MathLerpFloat, "a", "b", "f"),
+    NR_STATIC("Lerp", &MathLerpDouble, "a", "b", "f"),
+    NR_STATIC("Lerp", &MathLerpVec2, "a", "b", "f"),
+    NR_STATIC("Lerp", &MathLerpVec3, "a", "b", "f"),
+    NR_STATIC("Lerp", &MathLerpVec4, "a", "b", "f"),
+    NR_STATIC("MapRangeUmclamped", &MathMapRangeUnclamped, "f", "start", "end", "toStart", "toEnd"),
+    NR_STATIC("MapRangeClamped", &MathMapRangeClamped, "f", "start", "end", "toStart", "toEnd"),
+    NR_STATIC("NormalizeToRange", &MathNormalizeToRange, "f", "start", "end"),
+    NR_STATIC("Clamp", &MathClampInt, "value", "upper", "lower"),
+    NR_STATIC("Clamp", &MathClampFloat, "value", "upper", "lower"),
+    NR_STATIC("Clamp", &MathClampDouble, "value", "upper", "lower"),
     NR_END,
 };
 #undef NR_MATH_PAIR
 constexpr NativeProperty kMathProperties[] = {
-    NR_STATIC_PROPERTY("Pi", &MathPi, NR_NONE, kTypeFloat),
+    NR_STATIC_PROPERTY("Pi", &MathPi, NR_NONE),
     NR_END,
 };

@@ -22,6 +22,10 @@ namespace {
 // [SECTION] The two text kinds
 struct TBytes {
   using Unit = char;
+  using Arg = ScriptArg<kTypeString>;
+  using RefArg = ScriptArg<kTypeRefString>;
+  using ArrayArg = ScriptArg<kTypeStringArray>;
+  using Storage = ScriptResult<kTypeString>;
   static std::string_view View(const void* s) { return TextOf(s); }
   static void Result(void* result, std::string_view text) { SetStringResult(result, text); }
   static void Replace(void* s, std::string_view text) { ScriptStringSet(s, std::string(text)); }
@@ -30,6 +34,10 @@ struct TBytes {
 };
 struct TUnits {
   using Unit = char16_t;
+  using Arg = ScriptArg<kTypeWString>;
+  using RefArg = ScriptArg<kTypeRefWString>;
+  using ArrayArg = ScriptArg<kTypeWStringArray>;
+  using Storage = ScriptResult<kTypeWString>;
   static std::u16string_view View(const void* s) { return WideOf(s); }
   static void Result(void* result, std::u16string_view text) { SetWideResult(result, text); }
   static void Replace(void* s, std::u16string_view text) { SetWideText(s, text); }
@@ -47,21 +55,21 @@ int32_t TextLen(const void* s) {
   return Length(K::View(s).size());
 }
 template <class K>
-void TextRange(void* result, const void* s) {
+void TextRange(void* result, ScriptResult<kTypeRange> s) {
   StoreValue(result, NrRange{0, TextLen<K>(s) - 1, 1, 0});
 }
 template <class K>
-void TextClone(void* result, const void* a) {
+void TextClone(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> a) {
   K::Result(result, K::View(a));
 }
 template <class K>
-void TextAdd(void* result, const void* a, const void* b) {
+void TextAdd(typename K::Storage result, typename K::Arg a, typename K::Arg b) {
   Text<K> joined(K::View(a));
   joined += K::View(b);
   K::Result(result, joined);
 }
 template <class K, int Op>
-uint8_t TextCompare(const void* a, const void* b) {
+bool TextCompare(typename K::Arg a, typename K::Arg b) {
   const auto x = K::View(a), y = K::View(b);
   // Units as unsigned numbers; on a common prefix the shorter is smaller.
   const int order = CompareUnits(x, y);
@@ -81,27 +89,27 @@ uint8_t TextCompare(const void* a, const void* b) {
   }
 }
 template <class K>
-int32_t TextIndex(const void* a, int32_t i) {
+NrChar TextIndex(typename K::Arg a, int32_t i) {
   const auto text = K::View(a);
   if (i < 0 || static_cast<size_t>(i) >= text.size()) rangecheck_fail();
   return K::Read(text[static_cast<size_t>(i)]);
 }
 template <class K>
-void TextNewindex(void* a, int32_t i, int32_t b) {
+void TextNewindex(typename K::RefArg a, int32_t i, NrChar b) {
   Text<K> text(K::View(a));
   if (i < 0 || static_cast<size_t>(i) >= text.size()) rangecheck_fail();
   text[static_cast<size_t>(i)] = K::Write(b);
   K::Replace(a, text);
 }
 template <class K>
-void TextSlice(void* result, const void* a, const void* r) {
+void TextSlice(typename K::Storage result, typename K::Arg a, ScriptArg<kTypeRange> r) {
   const auto text = K::View(a);
   TSlice slice;
   if (!ReadSlice(LoadValue<NrRange>(r), text.size(), slice)) rangecheck_fail();
   K::Result(result, text.substr(slice.start, slice.count));
 }
 template <class K>
-void TextSliceWrite(void* a, const void* r, const void* repl) {
+void TextSliceWrite(typename K::RefArg a, ScriptArg<kTypeRange> r, typename K::Arg repl) {
   Text<K> text(K::View(a));
   TSlice slice;
   if (!WriteSlice(LoadValue<NrRange>(r), text.size(), slice)) rangecheck_fail();
@@ -109,101 +117,101 @@ void TextSliceWrite(void* a, const void* r, const void* repl) {
   K::Replace(a, text);
 }
 template <class K>
-void TextReverse(void* result, const void* s) {
+void TextReverse(typename K::Storage result, typename K::Arg s) {
   Text<K> text(K::View(s));
   std::reverse(text.begin(), text.end());
   K::Result(result, text);
 }
 template <class K>
-void TextSubstring(void* result, const void* a, int32_t from, int32_t length) {
+void TextSubstring(typename K::Storage result, typename K::Arg a, int32_t from, int32_t length) {
   const auto text = K::View(a);
   if (from < 0 || static_cast<size_t>(from) > text.size()) rangecheck_fail();
   K::Result(result, length < 0 ? text.substr(static_cast<size_t>(from))
                                : text.substr(static_cast<size_t>(from), static_cast<size_t>(length)));
 }
 template <class K>
-uint8_t TextContains(const void* a, const void* b) {
+bool TextContains(typename K::Arg a, typename K::Arg b) {
   return K::View(a).find(K::View(b)) != std::basic_string_view<typename K::Unit>::npos ? 1 : 0;
 }
 template <class K>
-int32_t TextIndexOfFrom(const void* a, const void* b, int32_t offset) {
+int32_t TextIndexOfFrom(typename K::Arg a, typename K::Arg b, int32_t offset) {
   const auto text = K::View(a);
   if (offset < 0 || static_cast<size_t>(offset) > text.size()) return -1;
   const size_t at = text.find(K::View(b), static_cast<size_t>(offset));
   return at == decltype(text)::npos ? -1 : Length(at);
 }
 template <class K>
-int32_t TextIndexOf(const void* a, const void* b) {
+int32_t TextIndexOf(typename K::Arg a, typename K::Arg b) {
   return TextIndexOfFrom<K>(a, b, 0);
 }
 template <class K>
-int32_t TextLastIndexOfFrom(const void* a, const void* b, int32_t offset) {
+int32_t TextLastIndexOfFrom(typename K::Arg a, typename K::Arg b, int32_t offset) {
   const auto text = K::View(a);
   const size_t from = offset < 0 ? decltype(text)::npos : static_cast<size_t>(offset);
   const size_t at = text.rfind(K::View(b), from);
   return at == decltype(text)::npos ? -1 : Length(at);
 }
 template <class K>
-int32_t TextLastIndexOf(const void* a, const void* b) {
+int32_t TextLastIndexOf(typename K::Arg a, typename K::Arg b) {
   return TextLastIndexOfFrom<K>(a, b, -1);
 }
 template <class K>
-uint8_t TextStartsWith(const void* a, const void* b) {
+bool TextStartsWith(typename K::Arg a, typename K::Arg b) {
   return K::View(a).starts_with(K::View(b)) ? 1 : 0;
 }
 template <class K>
-uint8_t TextEndsWith(const void* a, const void* b) {
+bool TextEndsWith(typename K::Arg a, typename K::Arg b) {
   return K::View(a).ends_with(K::View(b)) ? 1 : 0;
 }
 template <class K>
-void TextInsert(void* a, int32_t pos, const void* b) {
+void TextInsert(typename K::Arg a, int32_t pos, typename K::Arg b) {
   Text<K> text(K::View(a));
   if (pos < 0 || static_cast<size_t>(pos) > text.size()) rangecheck_fail();
   text.insert(static_cast<size_t>(pos), K::View(b));
   K::Replace(a, text);
 }
 template <class K>
-void TextRemove(void* a, int32_t pos, int32_t count) {
+void TextRemove(typename K::Arg a, int32_t pos, int32_t count) {
   Text<K> text(K::View(a));
   if (pos < 0 || static_cast<size_t>(pos) > text.size()) rangecheck_fail();
   if (count > 0) text.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
   K::Replace(a, text);
 }
 template <class K>
-void TextReplace(void* result, const void* a, const void* search, const void* repl) {
+void TextReplace(typename K::Storage result, typename K::Arg a, typename K::Arg search, typename K::Arg repl) {
   K::Result(result, ReplaceAll(K::View(a), K::View(search), K::View(repl)));
 }
 
 // [SECTION] string only
-void StringInitEmpty(void* result) { StringInit(result); }
-void StringCloneValue(void* result, const void* a) { StringClone(result, a); }
-void StringAssignValue(void* a, const void* b) {
+void StringInitEmpty(ScriptResult<kTypeString> result) { StringInit(result); }
+void StringCloneValue(ScriptResult<kTypeString> result, ScriptArg<kTypeString> a) { StringClone(result, a); }
+void StringAssignValue(ScriptArg<kTypeRefString> a, ScriptArg<kTypeString> b) {
   if (a != b) StringAssign(a, b);
 }
-void StringAppendChar(void* s, int32_t c) {
+void StringAppendChar(ScriptArg<kTypeString> s, NrChar c) {
   char bytes[3];
   const size_t length = EncodeCodeUnit(static_cast<uint16_t>(c), bytes);
   std::string text(TextOf(s));
   text.append(bytes, length);
   ScriptStringSet(s, text);
 }
-void StringAddChar(void* result, const void* a, int32_t c) {
+void StringAddChar(ScriptResult<kTypeString> result, ScriptArg<kTypeString> a, NrChar c) {
   // Through UTF-16, as the engine always did: invalid UTF-8 may change.
   WString wide = Utf8StdStringToWString(std::string(TextOf(a)));
   wide.push_back(static_cast<char16_t>(static_cast<uint16_t>(c)));
   SetStringResult(result, WStringToUtf8(wide));
 }
-void StringResize(void* s, int32_t size) {
+void StringResize(ScriptArg<kTypeString> s, int32_t size) {
   if (size < 0) rangecheck_fail();
   std::string text(TextOf(s));
   text.resize(static_cast<size_t>(size), '\0');
   ScriptStringSet(s, text);
 }
-void StringFromHexString(void* result, const void* input) { SetStringResult(result, FromHexString(TextOf(input))); }
-void StringFromBase64(void* result, const void* a) {
+void StringFromHexString(ScriptResult<kTypeString> result, ScriptArg<kTypeString> input) { SetStringResult(result, FromHexString(TextOf(input))); }
+void StringFromBase64(ScriptResult<kTypeString> result, ScriptArg<kTypeString> a) {
   SetStringResult(result, Base64Decode(std::string(TextOf(a))));
 }
-void StringSha1(void* result, const void* s) {
+void StringSha1(void* result, ScriptResult<kTypeString> s) {
   const std::string_view text = TextOf(s);
   uint8_t digest[20];
   Sha1Calc(text.data(), Length(text.size()), digest);
@@ -211,17 +219,17 @@ void StringSha1(void* result, const void* s) {
   Sha1ToHexString(digest, hex);
   SetStringResult(result, std::string_view(hex, 40));
 }
-void StringMD5(void* result, const void* s) {
+void StringMD5(void* result, ScriptResult<kTypeString> s) {
   const std::string_view text = TextOf(s);
   SetStringResult(result, Md5HexOfBuffer(text.data(), Length(text.size())));
 }
-void StringBase64(void* result, const void* s) {
+void StringBase64(void* result, ScriptResult<kTypeString> s) {
   const std::string_view text = TextOf(s);
   SetStringResult(result, Base64Encode(text.data(), Length(text.size())));
 }
-void StringHexString(void* result, const void* s) { SetStringResult(result, HexString(TextOf(s))); }
+void StringHexString(void* result, ScriptResult<kTypeString> s) { SetStringResult(result, HexString(TextOf(s))); }
 template <int (*Convert)(int)>
-void StringCased(void* result, const void* s) {
+void StringCased(void* result, ScriptResult<kTypeString> s) {
   std::string text(TextOf(s));
   for (char& byte : text) byte = static_cast<char>(Convert(static_cast<unsigned char>(byte)));
   SetStringResult(result, text);
@@ -229,33 +237,33 @@ void StringCased(void* result, const void* s) {
 void* StringIntPtr(const void* s) { return const_cast<char*>(TextOf(s).data()); }
 
 // [SECTION] wstring only
-void WStringInitValue(void* result) { WStringInitEmpty(result); }
-void WStringFromString(void* result, const void* s2) {
+void WStringInitValue(ScriptResult<kTypeWString> result) { WStringInitEmpty(result); }
+void WStringFromString(ScriptResult<kTypeWString> result, ScriptArg<kTypeString> s2) {
   SetWideResult(result, Utf8StdStringToWString(std::string(TextOf(s2))));
 }
-void WStringAppendWide(void* a, const void* b) {
+void WStringAppendWide(ScriptArg<kTypeRefWString> a, ScriptArg<kTypeWString> b) {
   WString text(WideOf(a));
   text += WideOf(b);
   SetWideText(a, text);
 }
-void WStringAppendString(void* a, const void* s) {
+void WStringAppendString(ScriptArg<kTypeWString> a, ScriptArg<kTypeString> s) {
   WString text(WideOf(a));
   text += Utf8StdStringToWString(std::string(TextOf(s)));
   SetWideText(a, text);
 }
-void WStringAppendUnit(void* a, int32_t c) {
+void WStringAppendUnit(ScriptArg<kTypeWString> a, NrChar c) {
   WString text(WideOf(a));
   text.push_back(static_cast<char16_t>(static_cast<uint16_t>(c)));
   SetWideText(a, text);
 }
-void WStringAddUnit(void* result, const void* a, int32_t c) {
+void WStringAddUnit(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> a, NrChar c) {
   WString text(WideOf(a));
   text.push_back(static_cast<char16_t>(static_cast<uint16_t>(c)));
   SetWideResult(result, text);
 }
-void WStringToString(void* result, const void* a) { SetStringResult(result, WStringToUtf8(WideOf(a))); }
+void WStringToString(ScriptResult<kTypeString> result, ScriptArg<kTypeWString> a) { SetStringResult(result, WStringToUtf8(WideOf(a))); }
 template <wint_t (*Convert)(wint_t)>
-void WStringCased(void* result, const void* s) {
+void WStringCased(void* result, ScriptResult<kTypeWString> s) {
   WString text(WideOf(s));
   for (char16_t& unit : text) {
     // Unit by unit; a result beyond one unit keeps the unit.
@@ -302,59 +310,60 @@ NR_PARAMS(kStrJoinChars, {"sep", kTypeString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kStringMethods[] = {
-    NR_STATIC0("Init", &StringInitEmpty, kTypeString),
-    NR_STATIC("CleanUp", &StringCleanUp, kTypeVoid, kStrS),
-    NR_STATIC("Clone", &StringCloneValue, kTypeString, kStrA),
-    NR_STATIC("Assign", &StringAssignValue, kTypeVoid, kStrAssign),
-    NR_OPERATOR("AddAssign", &StringAddAssign, kTypeVoid, kStrRefStr),
-    NR_OPERATOR("AddAssign", &StringAppendChar, kTypeVoid, kStrChar),
-    NR_OPERATOR("Add", &TextAdd<TBytes>, kTypeString, kStrStr),
-    NR_OPERATOR("Add", &StringAddChar, kTypeString, kStrChar),
-    NR_OPERATOR("Eq", (&TextCompare<TBytes, 0>), kTypeBool, kStrStr),
-    NR_OPERATOR("Neq", (&TextCompare<TBytes, 1>), kTypeBool, kStrStr),
-    NR_OPERATOR("Le", (&TextCompare<TBytes, 2>), kTypeBool, kStrStr),
-    NR_OPERATOR("Leq", (&TextCompare<TBytes, 3>), kTypeBool, kStrStr),
-    NR_OPERATOR("Ge", (&TextCompare<TBytes, 4>), kTypeBool, kStrStr),
-    NR_OPERATOR("Geq", (&TextCompare<TBytes, 5>), kTypeBool, kStrStr),
-    NR_STATIC("Index", &TextIndex<TBytes>, kTypeChar, kStrIndex),
-    NR_STATIC("Newindex", &TextNewindex<TBytes>, kTypeVoid, kStrNewindex),
-    NR_STATIC("Index", &TextSlice<TBytes>, kTypeString, kStrSlice),
-    NR_STATIC("Newindex", &TextSliceWrite<TBytes>, kTypeVoid, kStrSliceWrite),
-    NR_STATIC("Reverse", &TextReverse<TBytes>, kTypeString, kStrS),
-    NR_STATIC("Substring", &TextSubstring<TBytes>, kTypeString, kStrSubstring),
-    NR_STATIC("Contains", &TextContains<TBytes>, kTypeBool, kStrSearch),
-    NR_STATIC("IndexOf", &TextIndexOf<TBytes>, kTypeInt, kStrSearch),
-    NR_STATIC("IndexOf", &TextIndexOfFrom<TBytes>, kTypeInt, kStrSearchFrom),
-    NR_STATIC("LastIndexOf", &TextLastIndexOf<TBytes>, kTypeInt, kStrSearch),
-    NR_STATIC("LastIndexOf", &TextLastIndexOfFrom<TBytes>, kTypeInt, kStrSearchFrom),
-    NR_STATIC("StartsWith", &TextStartsWith<TBytes>, kTypeBool, kStrSearch),
-    NR_STATIC("EndsWith", &TextEndsWith<TBytes>, kTypeBool, kStrSearch),
-    NR_STATIC("Insert", &TextInsert<TBytes>, kTypeVoid, kStrInsert),
-    NR_STATIC("Remove", &TextRemove<TBytes>, kTypeVoid, kStrRemove),
-    NR_STATIC("Replace", &TextReplace<TBytes>, kTypeString, kStrReplace),
-    NR_STATIC("Resize", &StringResize, kTypeVoid, kStrResize),
-    NR_STATIC("FromHexString", &StringFromHexString, kTypeString, kStrInput),
-    NR_STATIC("FromBase64", &StringFromBase64, kTypeString, kStrA),
-    NR_STATIC("Init", &StringInitCharArray, kTypeString, kStrChars),
-    NR_STATIC("Init", &StringInitPointer, kTypeString, kStrPtr),
-    NR_STATIC("ToCharArray", &StringToCharArray, kTypeCharArray, kStrS),
-    NR_STATIC("Trim", &StringTrim, kTypeVoid, kStrA),
-    NR_STATIC("Split", &StringSplit, kTypeStringArray, kStrStr),
-    NR_STATIC("Join", &StringJoin, kTypeString, kStrJoin),
-    NR_STATIC("Join", &StringJoinChars, kTypeString, kStrJoinChars),
+    NR_STATIC("Init", &StringInitEmpty),
+    // The string layout's own helpers (nemra/ast) know no script types.
+    NR_STATIC_AS("CleanUp", &StringCleanUp, kTypeVoid, kStrS),
+    NR_STATIC("Clone", &StringCloneValue, "a"),
+    NR_STATIC("Assign", &StringAssignValue, "a", "b"),
+    NR_OPERATOR_AS("AddAssign", &StringAddAssign, kTypeVoid, kStrRefStr),
+    NR_OPERATOR("AddAssign", &StringAppendChar),
+    NR_OPERATOR("Add", &TextAdd<TBytes>),
+    NR_OPERATOR("Add", &StringAddChar),
+    NR_OPERATOR("Eq", (&TextCompare<TBytes, 0>)),
+    NR_OPERATOR("Neq", (&TextCompare<TBytes, 1>)),
+    NR_OPERATOR("Le", (&TextCompare<TBytes, 2>)),
+    NR_OPERATOR("Leq", (&TextCompare<TBytes, 3>)),
+    NR_OPERATOR("Ge", (&TextCompare<TBytes, 4>)),
+    NR_OPERATOR("Geq", (&TextCompare<TBytes, 5>)),
+    NR_STATIC("Index", &TextIndex<TBytes>, "a", "i"),
+    NR_STATIC("Newindex", &TextNewindex<TBytes>, "a", "i", "b"),
+    NR_STATIC("Index", &TextSlice<TBytes>, "a", "_r"),
+    NR_STATIC("Newindex", &TextSliceWrite<TBytes>, "a", "_r", "repl"),
+    NR_STATIC("Reverse", &TextReverse<TBytes>, "s"),
+    NR_STATIC("Substring", &TextSubstring<TBytes>, "a", "from", "to"),
+    NR_STATIC("Contains", &TextContains<TBytes>, "a", "b"),
+    NR_STATIC("IndexOf", &TextIndexOf<TBytes>, "a", "b"),
+    NR_STATIC("IndexOf", &TextIndexOfFrom<TBytes>, "a", "b", "offset"),
+    NR_STATIC("LastIndexOf", &TextLastIndexOf<TBytes>, "a", "b"),
+    NR_STATIC("LastIndexOf", &TextLastIndexOfFrom<TBytes>, "a", "b", "offset"),
+    NR_STATIC("StartsWith", &TextStartsWith<TBytes>, "a", "b"),
+    NR_STATIC("EndsWith", &TextEndsWith<TBytes>, "a", "b"),
+    NR_STATIC("Insert", &TextInsert<TBytes>, "a", "pos", "b"),
+    NR_STATIC("Remove", &TextRemove<TBytes>, "a", "pos", "count"),
+    NR_STATIC("Replace", &TextReplace<TBytes>, "a", "search", "repl"),
+    NR_STATIC("Resize", &StringResize, "s", "size"),
+    NR_STATIC("FromHexString", &StringFromHexString, "input"),
+    NR_STATIC("FromBase64", &StringFromBase64, "a"),
+    NR_STATIC("Init", &StringInitCharArray, "charArray"),
+    NR_STATIC("Init", &StringInitPointer, NR_AS("ptr", kTypeIntPtr)),
+    NR_STATIC("ToCharArray", &StringToCharArray, "s"),
+    NR_STATIC("Trim", &StringTrim, "a"),
+    NR_STATIC("Split", &StringSplit, "a", "b"),
+    NR_STATIC("Join", &StringJoin, "sep", "strings"),
+    NR_STATIC("Join", &StringJoinChars, "sep", "strings"),
     NR_END,
 };
 constexpr NativeProperty kStringProperties[] = {
-    NR_VALUE_PROPERTY("Len", &TextLen<TBytes>, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Range", &TextRange<TBytes>, NR_NONE, kTypeRange),
-    NR_VALUE_PROPERTY("Sha1", &StringSha1, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("MD5", &StringMD5, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("Base64", &StringBase64, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("HexString", &StringHexString, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("Uppercased", &StringCased<&toupper>, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("Lowercased", &StringCased<&tolower>, NR_NONE, kTypeString),
-    NR_VALUE_PROPERTY("IntPtr", &StringIntPtr, NR_NONE, kTypeIntPtr),
-    NR_VALUE_PROPERTY("Trimmed", &StringTrimmed, NR_NONE, kTypeString),
+    NR_VALUE_PROPERTY("Len", &TextLen<TBytes>, NR_NONE),
+    NR_VALUE_PROPERTY("Range", &TextRange<TBytes>, NR_NONE),
+    NR_VALUE_PROPERTY("Sha1", &StringSha1, NR_NONE),
+    NR_VALUE_PROPERTY("MD5", &StringMD5, NR_NONE),
+    NR_VALUE_PROPERTY("Base64", &StringBase64, NR_NONE),
+    NR_VALUE_PROPERTY("HexString", &StringHexString, NR_NONE),
+    NR_VALUE_PROPERTY("Uppercased", &StringCased<&toupper>, NR_NONE),
+    NR_VALUE_PROPERTY("Lowercased", &StringCased<&tolower>, NR_NONE),
+    NR_VALUE_PROPERTY_AS("IntPtr", &StringIntPtr, NR_NONE, kTypeIntPtr),
+    NR_VALUE_PROPERTY("Trimmed", &StringTrimmed, NR_NONE),
     NR_END,
 };
 
@@ -383,52 +392,52 @@ NR_PARAMS(kWideJoinChars, {"sep", kTypeWString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kWStringMethods[] = {
-    NR_STATIC0("Init", &WStringInitValue, kTypeWString),
-    NR_STATIC("Init", &WStringFromString, kTypeWString, kWideS2),
-    NR_STATIC("CleanUp", &WStringDestroy, kTypeVoid, kWideS),
-    NR_STATIC("Clone", &TextClone<TUnits>, kTypeWString, kWideA),
-    NR_STATIC("Assign", &WStringAssignValue, kTypeVoid, kWideAssign),
-    NR_OPERATOR("AddAssign", &WStringAppendWide, kTypeVoid, kWideRefWide),
-    NR_OPERATOR("AddAssign", &WStringAppendString, kTypeVoid, kWideStr),
-    NR_OPERATOR("AddAssign", &WStringAppendUnit, kTypeVoid, kWideChar),
-    NR_OPERATOR("Add", &TextAdd<TUnits>, kTypeWString, kWideWide),
-    NR_OPERATOR("Add", &WStringAddUnit, kTypeWString, kWideChar),
-    NR_OPERATOR("Eq", (&TextCompare<TUnits, 0>), kTypeBool, kWideWide),
-    NR_OPERATOR("Neq", (&TextCompare<TUnits, 1>), kTypeBool, kWideWide),
-    NR_OPERATOR("Le", (&TextCompare<TUnits, 2>), kTypeBool, kWideWide),
-    NR_OPERATOR("Leq", (&TextCompare<TUnits, 3>), kTypeBool, kWideWide),
-    NR_OPERATOR("Ge", (&TextCompare<TUnits, 4>), kTypeBool, kWideWide),
-    NR_OPERATOR("Geq", (&TextCompare<TUnits, 5>), kTypeBool, kWideWide),
-    NR_STATIC("Index", &TextIndex<TUnits>, kTypeChar, kWideIndex),
-    NR_STATIC("Newindex", &TextNewindex<TUnits>, kTypeVoid, kWideNewindex),
-    NR_STATIC("Index", &TextSlice<TUnits>, kTypeWString, kWideSlice),
-    NR_STATIC("Newindex", &TextSliceWrite<TUnits>, kTypeVoid, kWideSliceWrite),
-    NR_STATIC("Reverse", &TextReverse<TUnits>, kTypeWString, kWideS),
-    NR_STATIC("Substring", &TextSubstring<TUnits>, kTypeWString, kWideSubstring),
-    NR_STATIC("Contains", &TextContains<TUnits>, kTypeBool, kWideWide),
-    NR_STATIC("IndexOf", &TextIndexOf<TUnits>, kTypeInt, kWideWide),
-    NR_STATIC("IndexOf", &TextIndexOfFrom<TUnits>, kTypeInt, kWideSearchFrom),
-    NR_STATIC("LastIndexOf", &TextLastIndexOf<TUnits>, kTypeInt, kWideWide),
-    NR_STATIC("LastIndexOf", &TextLastIndexOfFrom<TUnits>, kTypeInt, kWideSearchFrom),
-    NR_STATIC("StartsWith", &TextStartsWith<TUnits>, kTypeBool, kWideWide),
-    NR_STATIC("EndsWith", &TextEndsWith<TUnits>, kTypeBool, kWideWide),
-    NR_STATIC("Insert", &TextInsert<TUnits>, kTypeVoid, kWideInsert),
-    NR_STATIC("Remove", &TextRemove<TUnits>, kTypeVoid, kWideRemove),
-    NR_STATIC("Replace", &TextReplace<TUnits>, kTypeWString, kWideReplace),
-    NR_STATIC("ToString", &WStringToString, kTypeString, kWideA),
-    NR_STATIC("Init", &WStringInitCharArray, kTypeWString, kWideChars),
-    NR_STATIC("ToCharArray", &WStringToCharArray, kTypeCharArray, kWideW),
-    NR_STATIC("Trim", &WStringTrimInPlace, kTypeVoid, kWideA),
-    NR_STATIC("Split", &WStringSplit, kTypeWStringArray, kWideWide),
-    NR_STATIC("Join", &WStringJoin, kTypeWString, kWideJoin),
-    NR_STATIC("Join", &WStringJoinChars, kTypeWString, kWideJoinChars),
+    NR_STATIC("Init", &WStringInitValue),
+    NR_STATIC("Init", &WStringFromString, "s2"),
+    NR_STATIC_AS("CleanUp", &WStringDestroy, kTypeVoid, kWideS),
+    NR_STATIC("Clone", &TextClone<TUnits>, "a"),
+    NR_STATIC_AS("Assign", &WStringAssignValue, kTypeVoid, kWideAssign),
+    NR_OPERATOR("AddAssign", &WStringAppendWide),
+    NR_OPERATOR("AddAssign", &WStringAppendString),
+    NR_OPERATOR("AddAssign", &WStringAppendUnit),
+    NR_OPERATOR("Add", &TextAdd<TUnits>),
+    NR_OPERATOR("Add", &WStringAddUnit),
+    NR_OPERATOR("Eq", (&TextCompare<TUnits, 0>)),
+    NR_OPERATOR("Neq", (&TextCompare<TUnits, 1>)),
+    NR_OPERATOR("Le", (&TextCompare<TUnits, 2>)),
+    NR_OPERATOR("Leq", (&TextCompare<TUnits, 3>)),
+    NR_OPERATOR("Ge", (&TextCompare<TUnits, 4>)),
+    NR_OPERATOR("Geq", (&TextCompare<TUnits, 5>)),
+    NR_STATIC("Index", &TextIndex<TUnits>, "a", "i"),
+    NR_STATIC("Newindex", &TextNewindex<TUnits>, "a", "i", "b"),
+    NR_STATIC("Index", &TextSlice<TUnits>, "a", "_r"),
+    NR_STATIC("Newindex", &TextSliceWrite<TUnits>, "a", "_r", "repl"),
+    NR_STATIC("Reverse", &TextReverse<TUnits>, "s"),
+    NR_STATIC("Substring", &TextSubstring<TUnits>, "a", "from", "to"),
+    NR_STATIC("Contains", &TextContains<TUnits>, "a", "b"),
+    NR_STATIC("IndexOf", &TextIndexOf<TUnits>, "a", "b"),
+    NR_STATIC("IndexOf", &TextIndexOfFrom<TUnits>, "a", "b", "offset"),
+    NR_STATIC("LastIndexOf", &TextLastIndexOf<TUnits>, "a", "b"),
+    NR_STATIC("LastIndexOf", &TextLastIndexOfFrom<TUnits>, "a", "b", "offset"),
+    NR_STATIC("StartsWith", &TextStartsWith<TUnits>, "a", "b"),
+    NR_STATIC("EndsWith", &TextEndsWith<TUnits>, "a", "b"),
+    NR_STATIC("Insert", &TextInsert<TUnits>, "a", "pos", "b"),
+    NR_STATIC("Remove", &TextRemove<TUnits>, "a", "pos", "count"),
+    NR_STATIC("Replace", &TextReplace<TUnits>, "a", "search", "repl"),
+    NR_STATIC("ToString", &WStringToString, "a"),
+    NR_STATIC("Init", &WStringInitCharArray, "charArray"),
+    NR_STATIC("ToCharArray", &WStringToCharArray, "w"),
+    NR_STATIC("Trim", &WStringTrimInPlace, "a"),
+    NR_STATIC("Split", &WStringSplit, "a", "b"),
+    NR_STATIC("Join", &WStringJoin, "sep", "strings"),
+    NR_STATIC("Join", &WStringJoinChars, "sep", "strings"),
     NR_END,
 };
 constexpr NativeProperty kWStringProperties[] = {
-    NR_VALUE_PROPERTY("Len", &TextLen<TUnits>, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Range", &TextRange<TUnits>, NR_NONE, kTypeRange),
-    NR_VALUE_PROPERTY("Uppercased", &WStringCased<&towupper>, NR_NONE, kTypeWString),
-    NR_VALUE_PROPERTY("Lowercased", &WStringCased<&towlower>, NR_NONE, kTypeWString),
-    NR_VALUE_PROPERTY("Trimmed", &WStringTrimmed, NR_NONE, kTypeWString),
+    NR_VALUE_PROPERTY("Len", &TextLen<TUnits>, NR_NONE),
+    NR_VALUE_PROPERTY("Range", &TextRange<TUnits>, NR_NONE),
+    NR_VALUE_PROPERTY("Uppercased", &WStringCased<&towupper>, NR_NONE),
+    NR_VALUE_PROPERTY("Lowercased", &WStringCased<&towlower>, NR_NONE),
+    NR_VALUE_PROPERTY("Trimmed", &WStringTrimmed, NR_NONE),
     NR_END,
 };

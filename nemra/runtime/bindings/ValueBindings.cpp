@@ -42,28 +42,28 @@ std::u16string NormalisedPath(std::u16string_view text) {
 extern "C" {
 
 // [SECTION] range
-void RangeInitEmpty(void* result) { StoreValue(result, NrRange{0, 0, 1, 0}); }
-void RangeInit(void* result, int32_t start, int32_t end) { StoreValue(result, NrRange{start, end, 1, 0}); }
-void RangeClone(void* result, const void* i) { StoreValue(result, RangeOf(i)); }
-void RangeToString(void* result, const void* r) {
+void RangeInitEmpty(ScriptResult<kTypeRange> result) { StoreValue(result, NrRange{0, 0, 1, 0}); }
+void RangeInit(ScriptResult<kTypeRange> result, int32_t start, int32_t end) { StoreValue(result, NrRange{start, end, 1, 0}); }
+void RangeClone(ScriptResult<kTypeRange> result, ScriptArg<kTypeRange> i) { StoreValue(result, RangeOf(i)); }
+void RangeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeRange> r) {
   const NrRange range = RangeOf(r);
   char text[48];
   std::snprintf(text, sizeof text, "(%d,%d,%d)", range.start, range.end, range.step);
   SetStringResult(result, text);
 }
-int32_t RangeRandom(const void* r) {
+int32_t RangeRandom(ScriptArg<kTypeRange> r) {
   const NrRange range = RangeOf(r);
   const int64_t span = static_cast<int64_t>(range.end) - range.start;
   // An empty span has only its start to give.
   if (span == 0) return range.start;
   return static_cast<int32_t>(range.start + static_cast<int64_t>(EngineRandom()) % span);
 }
-uint8_t RangeContains(const void* r, int32_t i) {
+bool RangeContains(ScriptArg<kTypeRange> r, int32_t i) {
   const NrRange range = RangeOf(r);
   const int64_t end = range.kind == 0 && range.end >= 0 ? static_cast<int64_t>(range.end) + 1 : range.end;
   return range.start <= i && i < end ? 1 : 0;
 }
-float RangeMap(const void* r, float f) {
+float RangeMap(ScriptArg<kTypeRange> r, float f) {
   const NrRange range = RangeOf(r);
   const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(range.end) - static_cast<uint32_t>(range.start));
   return (f - static_cast<float>(range.start)) / static_cast<float>(span);
@@ -74,8 +74,8 @@ int32_t RangeUpper(const void* r) {
 }
 
 // [SECTION] path
-void PathInitEmpty(void* f) { WStringInitEmpty(f); }
-void PathInit(void* f, const void* path) {
+void PathInitEmpty(ScriptArg<kTypePath> f) { WStringInitEmpty(f); }
+void PathInit(ScriptArg<kTypePath> f, ScriptArg<kTypeString> path) {
   WString wide;
   Utf8ToWString(wide, std::string(TextOf(path)).c_str());
   SetWideResult(f, NormalisedPath(wide));
@@ -86,10 +86,10 @@ void PathAssignValue(void* a, const void* b) {
   if (a == b) return;
   SetWideText(a, WideOf(b));
 }
-void PathToString(void* result, const void* i) { SetStringResult(result, WStringToUtf8(WideOf(i))); }
+void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) { SetStringResult(result, WStringToUtf8(WideOf(i))); }
 
 // [SECTION] sprite
-void SpriteInit(void* f) { new (f) TSprite(); }
+void SpriteInit(ScriptArg<kTypeSprite> f) { new (f) TSprite(); }
 void SpriteDestroy(void* s) { static_cast<TSprite*>(s)->~TSprite(); }
 void SpriteCloneInto(void* to, const void* i) { new (to) TSprite(*static_cast<const TSprite*>(i)); }
 void SpriteAssignValue(void* a, const void* b) {
@@ -99,32 +99,32 @@ void SpriteAssignValue(void* a, const void* b) {
   target->Assign(*source);
   target->SetSize(source->GetWidth(), source->GetHeight());
 }
-void SpriteToString(void* result, const void* i) {
+void SpriteToString(ScriptResult<kTypeString> result, ScriptArg<kTypeSprite> i) {
   SetStringResult(result, WStringToUtf8(static_cast<const TSprite*>(i)->ToText()));
 }
-void SpriteGetPath(void* result, const void* i) {
+void SpriteGetPath(ScriptResult<kTypeString> result, ScriptArg<kTypeSprite> i) {
   SetStringResult(result, static_cast<const TSprite*>(i)->GetPathBuffer().CStr());
 }
-void SpriteSetPath(void* i, const void* path) {
+void SpriteSetPath(ScriptArg<kTypeSprite> i, ScriptArg<kTypeString> path) {
   static_cast<TSprite*>(i)->GetPathBuffer().AssignCStr(std::string(TextOf(path)).c_str());
 }
 // CleanUp as a script calls it: the value's buffers go and it is an empty
 // sprite again, which a later use and the end of its variable find intact
 // (the end of the variable destroys it once more).
-void SpriteCleanUp(void* s) {
+void SpriteCleanUp(ScriptArg<kTypeSprite> s) {
   SpriteDestroy(s);
   SpriteInit(s);
 }
 
 // [SECTION] text
-void TextInit(void* f) {
+void TextInit(ScriptArg<kTypeText> f) {
   auto* entry = new (f) TTextEntry();
   entry->languageId = -1;
 }
 void TextDestroy(void* s) { static_cast<TTextEntry*>(s)->~TTextEntry(); }
 // CleanUp as a script calls it: both buffers go, and the value is an empty
 // text again (see SpriteCleanUp).
-void TextCleanUp(void* s) {
+void TextCleanUp(ScriptArg<kTypeText> s) {
   TextDestroy(s);
   TextInit(s);
 }
@@ -132,39 +132,39 @@ void TextCloneInto(void* to, const void* i) { new (to) TTextEntry(*static_cast<c
 void TextAssignValue(void* a, const void* b) {
   if (a != b) *static_cast<TTextEntry*>(a) = *static_cast<const TTextEntry*>(b);
 }
-void TextToString(void* result, const void* i) {
+void TextToString(ScriptResult<kTypeString> result, ScriptArg<kTypeText> i) {
   SetStringResult(result, WStringToUtf8(TextEntryText(*static_cast<const TTextEntry*>(i))));
 }
 
 // [SECTION] DateTime
-uint8_t DateTimeIsLeapYear(int32_t year) { return IsLeapYear(year) ? 1 : 0; }
+bool DateTimeIsLeapYear(int32_t year) { return IsLeapYear(year) ? 1 : 0; }
 int32_t DateTimeDaysInMonth(int32_t year, int32_t month) { return DaysInMonth(year, month); }
-void DateTimeAddMonths(void* result, const void* tt, int32_t months) {
+void DateTimeAddMonths(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t months) {
   StoreValue(result, AddMonths(LoadValue<NrDateTime>(tt), months));
 }
-void DateTimeAddYears(void* result, const void* tt, int32_t years) {
+void DateTimeAddYears(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t years) {
   StoreValue(result, AddMonths(LoadValue<NrDateTime>(tt), static_cast<int32_t>(static_cast<uint32_t>(years) * 12u)));
 }
-void DateTimeAddSeconds(void* result, const void* tt, int32_t seconds) {
+void DateTimeAddSeconds(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t seconds) {
   StoreValue(result, AddSeconds(LoadValue<NrDateTime>(tt), seconds));
 }
-void DateTimeAddMinutes(void* result, const void* tt, int32_t minutes) {
+void DateTimeAddMinutes(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t minutes) {
   // One second per minute, as the engine always did.
   DateTimeAddSeconds(result, tt, minutes);
 }
-void DateTimeAddHours(void* result, const void* tt, int32_t hours) {
+void DateTimeAddHours(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t hours) {
   DateTimeAddSeconds(result, tt, static_cast<int32_t>(static_cast<uint32_t>(hours) * 3600u));
 }
-void DateTimeAddDays(void* result, const void* tt, int32_t days) {
+void DateTimeAddDays(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime> tt, int32_t days) {
   DateTimeAddSeconds(result, tt, static_cast<int32_t>(static_cast<uint32_t>(days) * 86400u));
 }
-void DateTimeToString(void* result, const void* t) {
+void DateTimeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), "%c"));
 }
-void DateTimeToStringFormat(void* result, const void* t, const void* format) {
+void DateTimeToStringFormat(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t, ScriptArg<kTypeString> format) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), std::string(TextOf(format)).c_str()));
 }
-void DateTimeNow(void* result) { StoreValue(result, DateTimeFromTime(std::time(nullptr))); }
+void DateTimeNow(ScriptResult<kTypeDateTime> result) { StoreValue(result, DateTimeFromTime(std::time(nullptr))); }
 int32_t DateTimeSeconds(const void* t) { return LoadValue<NrDateTime>(t).seconds; }
 int32_t DateTimeMinutes(const void* t) { return LoadValue<NrDateTime>(t).minutes; }
 int32_t DateTimeHours(const void* t) { return LoadValue<NrDateTime>(t).hours; }
@@ -220,84 +220,84 @@ NR_PARAMS(kDateFormat, {"t", kTypeDateTime}, {"format", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRangeMethods[] = {
-    NR_STATIC0("Init", &RangeInitEmpty, kTypeRange),
-    NR_STATIC("Init", &RangeInit, kTypeRange, kRangeBounds),
-    NR_STATIC("Clone", &RangeClone, kTypeRange, kRangeI),
-    NR_STATIC("ToString", &RangeToString, kTypeString, kRangeValue),
-    NR_STATIC("Random", &RangeRandom, kTypeInt, kRangeR),
-    NR_STATIC("Contains", &RangeContains, kTypeBool, kRangeContains),
-    NR_STATIC("Map", &RangeMap, kTypeFloat, kRangeMap),
-    NR_STATIC("ToArray", &RangeToArray, kTypeIntArray, kRangeR),
-    NR_STATIC("Shuffled", &RangeShuffled, kTypeIntArray, kRangeR),
+    NR_STATIC("Init", &RangeInitEmpty),
+    NR_STATIC("Init", &RangeInit, "start", "end"),
+    NR_STATIC("Clone", &RangeClone, "i"),
+    NR_STATIC("ToString", &RangeToString, "range value"),
+    NR_STATIC("Random", &RangeRandom, "r"),
+    NR_STATIC("Contains", &RangeContains, "_r", "i"),
+    NR_STATIC("Map", &RangeMap, "r", "f"),
+    NR_STATIC("ToArray", &RangeToArray, "r"),
+    NR_STATIC("Shuffled", &RangeShuffled, "r"),
     NR_END,
 };
 constexpr NativeProperty kRangeProperties[] = {
-    NR_VALUE_PROPERTY("Upper", &RangeUpper, NR_NONE, kTypeInt),
+    NR_VALUE_PROPERTY("Upper", &RangeUpper, NR_NONE),
     NR_END,
 };
 constexpr NativeField kRangeFields[] = {
     {"start", kTypeInt, kRangeStartOffset}, {"end", kTypeInt, kRangeEndOffset}, {"stride", kTypeInt, kRangeStepOffset}, {}};
 
 constexpr NativeBinding kPathMethods[] = {
-    NR_STATIC("Init", &PathInitEmpty, kTypeVoid, kPathF),
-    NR_STATIC("Init", &PathInit, kTypeVoid, kPathFromText),
-    NR_STATIC("CleanUp", &PathDestroy, kTypeVoid, kPathS),
-    NR_STATIC("Clone", &PathCloneInto, kTypeVoid, kPathClone),
-    NR_STATIC("Assign", &PathAssignValue, kTypeVoid, kPathAssign),
-    NR_STATIC("ToString", &PathToString, kTypeString, kPathI),
+    NR_STATIC("Init", &PathInitEmpty, "f"),
+    NR_STATIC("Init", &PathInit, "f", "path"),
+    NR_STATIC_AS("CleanUp", &PathDestroy, kTypeVoid, kPathS),
+    NR_STATIC_AS("Clone", &PathCloneInto, kTypeVoid, kPathClone),
+    NR_STATIC_AS("Assign", &PathAssignValue, kTypeVoid, kPathAssign),
+    NR_STATIC("ToString", &PathToString, "i"),
     NR_END,
 };
 
 constexpr NativeBinding kSpriteMethods[] = {
-    NR_STATIC("Init", &SpriteInit, kTypeVoid, kSpriteF),
-    NR_STATIC("CleanUp", &SpriteCleanUp, kTypeVoid, kSpriteS),
-    NR_STATIC("Clone", &SpriteCloneInto, kTypeVoid, kSpriteClone),
-    NR_STATIC("Assign", &SpriteAssignValue, kTypeVoid, kSpriteAssign),
-    NR_STATIC("ToString", &SpriteToString, kTypeString, kSpriteI),
-    NR_STATIC("GetPath", &SpriteGetPath, kTypeString, kSpriteI),
-    NR_STATIC("SetPath", &SpriteSetPath, kTypeVoid, kSpritePath),
+    NR_STATIC("Init", &SpriteInit, "f"),
+    NR_STATIC("CleanUp", &SpriteCleanUp, "s"),
+    NR_STATIC_AS("Clone", &SpriteCloneInto, kTypeVoid, kSpriteClone),
+    NR_STATIC_AS("Assign", &SpriteAssignValue, kTypeVoid, kSpriteAssign),
+    NR_STATIC("ToString", &SpriteToString, "i"),
+    NR_STATIC("GetPath", &SpriteGetPath, "i"),
+    NR_STATIC("SetPath", &SpriteSetPath, "i", "path"),
     NR_END,
 };
 
 constexpr NativeBinding kTextMethods[] = {
-    NR_STATIC("Init", &TextInit, kTypeVoid, kTextF),
-    NR_STATIC("CleanUp", &TextCleanUp, kTypeVoid, kTextS),
-    NR_STATIC("Clone", &TextCloneInto, kTypeVoid, kTextClone),
-    NR_STATIC("Assign", &TextAssignValue, kTypeVoid, kTextAssign),
-    NR_STATIC("ToString", &TextToString, kTypeString, kTextI),
+    NR_STATIC("Init", &TextInit, "f"),
+    NR_STATIC("CleanUp", &TextCleanUp, "s"),
+    NR_STATIC_AS("Clone", &TextCloneInto, kTypeVoid, kTextClone),
+    NR_STATIC_AS("Assign", &TextAssignValue, kTypeVoid, kTextAssign),
+    NR_STATIC("ToString", &TextToString, "i"),
     NR_END,
 };
 
 constexpr NativeBinding kDateTimeMethods[] = {
-    NR_STATIC0("Init", &DateTimeInit, kTypeDateTime),
-    NR_STATIC("Init", &DateTimeInitDate, kTypeDateTime, kDateYmd),
-    NR_STATIC("Init", &DateTimeInitFull, kTypeDateTime, kDateYmdHms),
-    NR_STATIC("Parse", &DateTimeParse, kTypeDateTime, kDateParse),
-    NR_STATIC("Parse", &DateTimeParseFormat, kTypeDateTime, kDateParseFormat),
-    NR_STATIC("TryParse", &DateTimeTryParse, kTypeBool, kDateTryParse),
-    NR_STATIC("Diff", &DateTimeDiff, kTypeDouble, kDateDiff),
-    NR_STATIC("IsLeapYear", &DateTimeIsLeapYear, kTypeBool, kDateYear),
-    NR_STATIC("DaysInMonth", &DateTimeDaysInMonth, kTypeInt, kDateMonth),
-    NR_STATIC("AddYears", &DateTimeAddYears, kTypeDateTime, kDateYears),
-    NR_STATIC("AddMonths", &DateTimeAddMonths, kTypeDateTime, kDateMonths),
-    NR_STATIC("AddDays", &DateTimeAddDays, kTypeDateTime, kDateDays),
-    NR_STATIC("AddHours", &DateTimeAddHours, kTypeDateTime, kDateHours),
-    NR_STATIC("AddMinutes", &DateTimeAddMinutes, kTypeDateTime, kDateMinutes),
-    NR_STATIC("AddSeconds", &DateTimeAddSeconds, kTypeDateTime, kDateSeconds),
-    NR_STATIC("ToString", &DateTimeToString, kTypeString, kDateT),
-    NR_STATIC("ToString", &DateTimeToStringFormat, kTypeString, kDateFormat),
+    NR_STATIC("Init", &DateTimeInit),
+    NR_STATIC("Init", &DateTimeInitDate, "y", "mm", "d"),
+    NR_STATIC("Init", &DateTimeInitFull, "y", "mm", "d", "h", "m", "s"),
+    NR_STATIC("Parse", &DateTimeParse, "date"),
+    NR_STATIC("Parse", &DateTimeParseFormat, "date", "format"),
+    NR_STATIC("TryParse", &DateTimeTryParse, "date", "format", "ref_dateTime"),
+    NR_STATIC("Diff", &DateTimeDiff, "a", "b"),
+    NR_STATIC("IsLeapYear", &DateTimeIsLeapYear, "year"),
+    NR_STATIC("DaysInMonth", &DateTimeDaysInMonth, "year", "month"),
+    NR_STATIC("AddYears", &DateTimeAddYears, "tt", "years"),
+    NR_STATIC("AddMonths", &DateTimeAddMonths, "tt", "months"),
+    NR_STATIC("AddDays", &DateTimeAddDays, "tt", "days"),
+    NR_STATIC("AddHours", &DateTimeAddHours, "tt", "hours"),
+    NR_STATIC("AddMinutes", &DateTimeAddMinutes, "tt", "min"),
+    NR_STATIC("AddSeconds", &DateTimeAddSeconds, "tt", "sec"),
+    NR_STATIC("ToString", &DateTimeToString, "t"),
+    NR_STATIC("ToString", &DateTimeToStringFormat, "t", "format"),
     NR_END,
 };
 constexpr NativeProperty kDateTimeProperties[] = {
-    NR_STATIC_PROPERTY("Now", &DateTimeNow, NR_NONE, kTypeDateTime),
-    NR_VALUE_PROPERTY("Seconds", &DateTimeSeconds, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Minutes", &DateTimeMinutes, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Hours", &DateTimeHours, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Day", &DateTimeDay, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("WeekDay", &DateTimeWeekDay, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("YearDay", &DateTimeYearDay, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Month", &DateTimeMonth, NR_NONE, kTypeInt),
-    NR_VALUE_PROPERTY("Year", &DateTimeYear, NR_NONE, kTypeInt),
-    NR_STATIC_PROPERTY("CurrentMilliseconds", &DateTimeCurrentMilliseconds, NR_NONE, kTypeInt),
+    NR_STATIC_PROPERTY("Now", &DateTimeNow, NR_NONE),
+    NR_VALUE_PROPERTY("Seconds", &DateTimeSeconds, NR_NONE),
+    NR_VALUE_PROPERTY("Minutes", &DateTimeMinutes, NR_NONE),
+    NR_VALUE_PROPERTY("Hours", &DateTimeHours, NR_NONE),
+    NR_VALUE_PROPERTY("Day", &DateTimeDay, NR_NONE),
+    NR_VALUE_PROPERTY("WeekDay", &DateTimeWeekDay, NR_NONE),
+    NR_VALUE_PROPERTY("YearDay", &DateTimeYearDay, NR_NONE),
+    NR_VALUE_PROPERTY("Month", &DateTimeMonth, NR_NONE),
+    NR_VALUE_PROPERTY("Year", &DateTimeYear, NR_NONE),
+    NR_STATIC_PROPERTY("CurrentMilliseconds", &DateTimeCurrentMilliseconds, NR_NONE),
     NR_END,
 };

@@ -72,25 +72,25 @@ bool IsSafeValueFormat(std::string_view format, TFormatKind kind) {
 
 extern "C" {
 
-void BoolToString(void* result, uint8_t value) { SetResult(result, value ? "true" : "false"); }
+void BoolToString(ScriptResult<kTypeString> result, bool value) { SetResult(result, value ? "true" : "false"); }
 
-void IntToString(void* result, int32_t value) { SetResult(result, std::to_string(value).c_str()); }
+void IntToString(ScriptResult<kTypeString> result, int32_t value) { SetResult(result, std::to_string(value).c_str()); }
 
-void LongToString(void* result, int64_t value) { SetResult(result, std::to_string(value).c_str()); }
+void LongToString(ScriptResult<kTypeString> result, int64_t value) { SetResult(result, std::to_string(value).c_str()); }
 
-void FloatToString(void* result, float value) {
+void FloatToString(ScriptResult<kTypeString> result, float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   SetCut(result, text, 29);
 }
 
-void DoubleToString(void* result, double value) {
+void DoubleToString(ScriptResult<kTypeString> result, double value) {
   char text[48];
   std::snprintf(text, sizeof text, "%g", value);
   SetCut(result, text, 39);
 }
 
-void IntToStringFormat(void* result, int32_t value, const void* format) {
+void IntToStringFormat(ScriptResult<kTypeString> result, int32_t value, ScriptArg<kTypeString> format) {
   const std::string text = FormatText(format);
   if (!IsSafeValueFormat(text, TFormatKind::Int)) return IntToString(result, value);
   char out[160];
@@ -98,7 +98,7 @@ void IntToStringFormat(void* result, int32_t value, const void* format) {
   SetCut(result, out, 20);
 }
 
-void LongToStringFormat(void* result, int64_t value, const void* format) {
+void LongToStringFormat(ScriptResult<kTypeString> result, int64_t value, ScriptArg<kTypeString> format) {
   const std::string text = FormatText(format);
   if (!IsSafeValueFormat(text, TFormatKind::Long)) return LongToString(result, value);
   char out[160];
@@ -106,7 +106,7 @@ void LongToStringFormat(void* result, int64_t value, const void* format) {
   SetCut(result, out, 49);
 }
 
-void FloatToStringFormat(void* result, float value, const void* format) {
+void FloatToStringFormat(ScriptResult<kTypeString> result, float value, ScriptArg<kTypeString> format) {
   const std::string text = FormatText(format);
   if (!IsSafeValueFormat(text, TFormatKind::Float)) return FloatToString(result, value);
   char out[160];
@@ -114,7 +114,7 @@ void FloatToStringFormat(void* result, float value, const void* format) {
   SetCut(result, out, 29);
 }
 
-int32_t IntParse(const void* text) {
+int32_t IntParse(ScriptArg<kTypeString> text) {
   if (!text) return 0;
   const std::string s(ScriptStringView(text));
   const long long value = std::strtoll(s.c_str(), nullptr, 0);
@@ -123,13 +123,13 @@ int32_t IntParse(const void* text) {
   return static_cast<int32_t>(value);
 }
 
-int64_t LongParse(const void* text) {
+int64_t LongParse(ScriptArg<kTypeString> text) {
   if (!text) return 0;
   const std::string s(ScriptStringView(text));
   return std::strtoll(s.c_str(), nullptr, 0);
 }
 
-float FloatParse(const void* text) {
+float FloatParse(ScriptArg<kTypeString> text) {
   if (!text) return 0.0f;
   const std::string s(ScriptStringView(text));
   return static_cast<float>(std::atof(s.c_str()));

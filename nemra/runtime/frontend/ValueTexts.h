@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/WString.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 
 struct TTextEntry;
 
@@ -21,18 +22,18 @@ enum class TFormatKind : uint8_t { Int, Long, Float };
 bool IsSafeValueFormat(std::string_view format, TFormatKind kind);
 
 extern "C" {
-void BoolToString(void* result, uint8_t value);
-void IntToString(void* result, int32_t value);
-void LongToString(void* result, int64_t value);
-void FloatToString(void* result, float value);
-void DoubleToString(void* result, double value);
-void IntToStringFormat(void* result, int32_t value, const void* format);
-void LongToStringFormat(void* result, int64_t value, const void* format);
-void FloatToStringFormat(void* result, float value, const void* format);
+void BoolToString(ScriptResult<kTypeString> result, bool value);
+void IntToString(ScriptResult<kTypeString> result, int32_t value);
+void LongToString(ScriptResult<kTypeString> result, int64_t value);
+void FloatToString(ScriptResult<kTypeString> result, float value);
+void DoubleToString(ScriptResult<kTypeString> result, double value);
+void IntToStringFormat(ScriptResult<kTypeString> result, int32_t value, ScriptArg<kTypeString> format);
+void LongToStringFormat(ScriptResult<kTypeString> result, int64_t value, ScriptArg<kTypeString> format);
+void FloatToStringFormat(ScriptResult<kTypeString> result, float value, ScriptArg<kTypeString> format);
 // strtol with base 0, clamped to the int range; 0 when nothing converts.
-int32_t IntParse(const void* text);
-int64_t LongParse(const void* text);
-float FloatParse(const void* text);
+int32_t IntParse(ScriptArg<kTypeString> text);
+int64_t LongParse(ScriptArg<kTypeString> text);
+float FloatParse(ScriptArg<kTypeString> text);
 // "{object:null}", or "{<class>:<low 32 bits of the address>}".
 void ObjectToString(void* result, void* object);
 // "corobj:<name>,<object id>,<table index>" of a wrapper (an engine-object

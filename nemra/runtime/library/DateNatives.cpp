@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
 
@@ -109,32 +110,31 @@ TScriptDateTime DateTimeOfTime(int64_t seconds) {
 
 extern "C" {
 
-void* DateTimeInit(void* result) { return Made(result, 0, 0, 0, 0, 0, 0); }
+void* DateTimeInit(ScriptResult<kTypeDateTime> result) { return Made(result, 0, 0, 0, 0, 0, 0); }
 
-void* DateTimeInitDate(void* result, int32_t year, int32_t month, int32_t day) {
+void* DateTimeInitDate(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day) {
   return Made(result, year - 1900, month - 1, day, 0, 0, 0);
 }
 
-void* DateTimeInitFull(void* result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes,
-                       int32_t seconds) {
+void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes, int32_t seconds) {
   return Made(result, year - 1900, month - 1, day, hours, minutes, seconds);
 }
 
-void* DateTimeParse(void* result, const void* date) {
+void* DateTimeParse(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date) {
   TScriptDateTime value;
   if (ParseInto(value, date, "%Y/%m/%d %H:%M:%S") == TParse::BadLocale) ScriptFail("bad locale name");
   std::memcpy(result, &value, sizeof value);
   return result;
 }
 
-void* DateTimeParseFormat(void* result, const void* date, const void* format) {
+void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date, ScriptArg<kTypeString> format) {
   TScriptDateTime value;
   if (ParseWithFormat(value, date, format) == TParse::BadLocale) ScriptFail("bad locale name");
   std::memcpy(result, &value, sizeof value);
   return result;
 }
 
-uint8_t DateTimeTryParse(const void* date, const void* format, void* dateTime) {
+bool DateTimeTryParse(ScriptArg<kTypeString> date, ScriptArg<kTypeString> format, ScriptArg<kTypeRefDateTime> dateTime) {
   TScriptDateTime value;
   const TParse outcome = ParseWithFormat(value, date, format);
   if (outcome == TParse::BadLocale) ScriptFail("bad locale name");
@@ -142,7 +142,7 @@ uint8_t DateTimeTryParse(const void* date, const void* format, void* dateTime) {
   return outcome == TParse::Matched ? 1 : 0;
 }
 
-double DateTimeDiff(const void* a, const void* b) {
+double DateTimeDiff(ScriptArg<kTypeDateTime> a, ScriptArg<kTypeDateTime> b) {
   TScriptDateTime first;
   TScriptDateTime second;
   std::memcpy(&first, a, sizeof first);

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 struct TScriptDateTime {
   int32_t seconds = 0;
   int32_t minutes = 0;
@@ -36,17 +38,16 @@ TScriptDateTime DateTimeOfTime(int64_t seconds);
 void NormaliseDateTime(TScriptDateTime& value);
 
 extern "C" {
-void* DateTimeInit(void* result);
-void* DateTimeInitDate(void* result, int32_t year, int32_t month, int32_t day);
-void* DateTimeInitFull(void* result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes,
-                       int32_t seconds);
+void* DateTimeInit(ScriptResult<kTypeDateTime> result);
+void* DateTimeInitDate(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day);
+void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes, int32_t seconds);
 // Parse with "%Y/%m/%d %H:%M:%S", or with a format; the value whether or
 // not the text matched. A process locale that cannot be built ends the call
 // with ScriptFail "bad locale name".
-void* DateTimeParse(void* result, const void* date);
-void* DateTimeParseFormat(void* result, const void* date, const void* format);
-uint8_t DateTimeTryParse(const void* date, const void* format, void* dateTime);
+void* DateTimeParse(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date);
+void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date, ScriptArg<kTypeString> format);
+bool DateTimeTryParse(ScriptArg<kTypeString> date, ScriptArg<kTypeString> format, ScriptArg<kTypeRefDateTime> dateTime);
 // a's time minus b's in seconds; 0 when either is negative.
-double DateTimeDiff(const void* a, const void* b);
+double DateTimeDiff(ScriptArg<kTypeDateTime> a, ScriptArg<kTypeDateTime> b);
 int32_t DateTimeCurrentMilliseconds();
 }

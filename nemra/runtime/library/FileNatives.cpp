@@ -14,6 +14,7 @@
 #include "base/Paths.h"
 #include "base/platform/NativePath.h"
 #include "nemra/ast/ScriptString.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/library/DateNatives.h"
 #include "nemra/runtime/library/NativeObjects.h"
 #include "nemra/runtime/library/ScriptArrays.h"
@@ -136,16 +137,16 @@ void SetDynLibGameFolder(const WString& folder) { GameFolder() = folder; }
 extern "C" {
 
 // [SECTION] File, static
-void* FileOpenRead(const void* file) { return OpenWith(file, nullptr, wxFile::read); }
-void* FileOpenWrite(const void* file) { return OpenWith(file, nullptr, wxFile::write); }
-void* FileOpenAppend(const void* file) { return OpenWith(file, u"a", wxFile::write); }
+ScriptArg<kTypeFile> FileOpenRead(ScriptArg<kTypeString> file) { return OpenWith(file, nullptr, wxFile::read); }
+ScriptArg<kTypeFile> FileOpenWrite(ScriptArg<kTypeString> file) { return OpenWith(file, nullptr, wxFile::write); }
+ScriptArg<kTypeFile> FileOpenAppend(ScriptArg<kTypeString> file) { return OpenWith(file, u"a", wxFile::write); }
 
-void* FileReadAllText(void* result, const void* file) {
+void* FileReadAllText(ScriptResult<kTypeString> result, ScriptArg<kTypeString> file) {
   const std::string path(StringText(file));
   return ConstructString(result, ReadFileToString(path.c_str()));
 }
 
-void FileWriteAllText(const void* file, const void* text) {
+void FileWriteAllText(ScriptArg<kTypeString> file, ScriptArg<kTypeString> text) {
   wxFile handle;
   if (handle.Open(WidePath(file), wxFile::write)) {
     WriteAll(handle, StringText(text));
@@ -153,7 +154,7 @@ void FileWriteAllText(const void* file, const void* text) {
   }
 }
 
-void FileAppendAllText(const void* file, const void* text) {
+void FileAppendAllText(ScriptArg<kTypeString> file, ScriptArg<kTypeString> text) {
   const WString path = WidePath(file);
   wxFile handle;
   const bool opened = FileExists(path) ? handle.OpenWithMode(path, u"a") : handle.Open(path, wxFile::write);
@@ -162,22 +163,22 @@ void FileAppendAllText(const void* file, const void* text) {
   handle.Close();
 }
 
-uint8_t FileExistsNative(const void* file) { return FileExists(WidePath(file)) ? 1 : 0; }
-uint8_t FileDelete(const void* file) { return RemoveFile(WidePath(file)) ? 1 : 0; }
-uint8_t FileRename(const void* file, const void* newName) {
+bool FileExistsNative(ScriptArg<kTypeString> file) { return FileExists(WidePath(file)) ? 1 : 0; }
+bool FileDelete(ScriptArg<kTypeString> file) { return RemoveFile(WidePath(file)) ? 1 : 0; }
+bool FileRename(ScriptArg<kTypeString> file, ScriptArg<kTypeString> newName) {
   return RenameFile(WidePath(file), WidePath(newName)) ? 1 : 0;
 }
 
-void* FileGetCreationTime(void* result, const void* file) { return TimeOf(result, file, TFileTime::Creation); }
-void* FileGetLastAccessTime(void* result, const void* file) { return TimeOf(result, file, TFileTime::Access); }
-void* FileGetLastWriteTime(void* result, const void* file) { return TimeOf(result, file, TFileTime::Write); }
+void* FileGetCreationTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Creation); }
+void* FileGetLastAccessTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Access); }
+void* FileGetLastWriteTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Write); }
 
 // [SECTION] File, members
-void FileClose(void* self) {
+void FileClose(ScriptArg<kTypeFile> self) {
   if (wxFile* handle = FileOf(self)) handle->Close();
 }
 
-int32_t FileWrite(void* self, const void* data) {
+int32_t FileWrite(ScriptArg<kTypeFile> self, ScriptArg<kTypeString> data) {
   wxFile* handle = FileOf(self);
   if (!handle || !handle->IsOpened()) return 0;
   const std::string_view bytes = StringText(data);
@@ -186,7 +187,7 @@ int32_t FileWrite(void* self, const void* data) {
   return written > 0 ? written : 0;
 }
 
-int32_t FileRead(void* self, void* data, int32_t len) {
+int32_t FileRead(ScriptArg<kTypeFile> self, ScriptArg<kTypeString> data, int32_t len) {
   wxFile* handle = FileOf(self);
   if (!handle || !data || len <= 0 || len > kFileReadLimit) return 0;
   std::string buffer(StringText(data));
@@ -196,9 +197,9 @@ int32_t FileRead(void* self, void* data, int32_t len) {
   return read > 0 ? read : 0;
 }
 
-uint8_t FileSeek(void* self, int32_t pos) { return FileSeekFrom(self, pos, wxFile::fromStart); }
+bool FileSeek(ScriptArg<kTypeFile> self, int32_t pos) { return FileSeekFrom(self, pos, wxFile::fromStart); }
 
-uint8_t FileSeekFrom(void* self, int32_t pos, int32_t from) {
+bool FileSeekFrom(ScriptArg<kTypeFile> self, int32_t pos, int32_t from) {
   wxFile* handle = FileOf(self);
   if (!handle || !handle->IsOpened() || from < 0 || from > 2) return 0;
   return handle->Seek(pos, static_cast<wxFile::SeekOrigin>(from)) ? 1 : 0;
@@ -214,15 +215,15 @@ int64_t FilePosition(void* self) {
   return handle && handle->IsOpened() ? handle->Tell() : 0;
 }
 
-uint8_t FileIsOpened(void* self) {
+bool FileIsOpened(void* self) {
   wxFile* handle = FileOf(self);
   return handle && handle->IsOpened() ? 1 : 0;
 }
 
 // [SECTION] Directory
-uint8_t DirectoryCreate(const void* dir) { return MakeDirectories(WidePath(dir)) ? 1 : 0; }
+bool DirectoryCreate(ScriptArg<kTypeString> dir) { return MakeDirectories(WidePath(dir)) ? 1 : 0; }
 
-void* DirectoryGetFiles(const void* dir) {
+ScriptArg<kTypeStringArray> DirectoryGetFiles(ScriptArg<kTypeString> dir) {
   // Named relative to the folder, its own files too: the listing strips
   // the root it is given, in the separators it writes.
   WString folder = WidePath(dir);
@@ -234,20 +235,20 @@ void* DirectoryGetFiles(const void* dir) {
   return NamesArray(names);
 }
 
-void* DirectoryGetDirectories(const void* dir) {
+ScriptArg<kTypeStringArray> DirectoryGetDirectories(ScriptArg<kTypeString> dir) {
   std::vector<WString> names;
   GetDirectories(WidePath(dir), names);
   return NamesArray(names);
 }
 
-uint8_t DirectoryExistsNative(const void* dir) { return DirectoryExists(WidePath(dir)) ? 1 : 0; }
-uint8_t DirectoryDelete(const void* dir) { return RemoveFile(WidePath(dir)) ? 1 : 0; }
-uint8_t DirectoryRename(const void* file, const void* newName) {
+bool DirectoryExistsNative(ScriptArg<kTypeString> dir) { return DirectoryExists(WidePath(dir)) ? 1 : 0; }
+bool DirectoryDelete(ScriptArg<kTypeString> dir) { return RemoveFile(WidePath(dir)) ? 1 : 0; }
+bool DirectoryRename(ScriptArg<kTypeString> file, ScriptArg<kTypeString> newName) {
   return RenameFile(WidePath(file), WidePath(newName)) ? 1 : 0;
 }
 
 // [SECTION] DynLib
-void* DynLibLoad(const void* path) {
+ScriptArg<kTypeDynLib> DynLibLoad(ScriptArg<kTypeString> path) {
   const WString wide = WidePath(path);
   if (wide.empty()) return nullptr;
   TLibraryHandle module = nullptr;

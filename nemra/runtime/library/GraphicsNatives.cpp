@@ -10,17 +10,18 @@
 #include "base/Geometry.h"
 #include "base/Paths.h"
 #include "data/TSprite.h"
+#include "data/schema/SchemaIds.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Matrix.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
-#include "data/schema/SchemaIds.h"
 #include "media/pictures/TPictureIO.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
-#include "nemra/runtime/objects/CorObjects.h"
 #include "nemra/runtime/library/ScriptArrays.h"
+#include "nemra/runtime/objects/CorObjects.h"
 #include "render/TRenderTexture.h"
 #include "render/TRenderer.h"
 #include "sound/movie/TMoviePlayer.h"
@@ -161,7 +162,7 @@ TMoviePlayer* MoviePlayerOf(void* object) { return PlayerOf(object); }
 extern "C" {
 
 // [SECTION] Graphics and Picture
-void* GraphicsLoadFromFile(const void* file) {
+ScriptArg<kTypePicture> GraphicsLoadFromFile(ScriptArg<kTypeString> file) {
   WString path = WidePath(file);
   if (path.rfind(u"corpath:", 0) == 0) path.erase(0, 8);
   void* object = TPictureObject::New();
@@ -172,7 +173,7 @@ void* GraphicsLoadFromFile(const void* file) {
   return nullptr;
 }
 
-void GraphicsDrawLine(const void* a, const void* b, int32_t color, float alpha) {
+void GraphicsDrawLine(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b, int32_t color, float alpha) {
   if (!g_renderer || !a || !b) return;
   g_renderer->DrawLine(LoadAt<TPoint>(a, 0), LoadAt<TPoint>(b, 0), static_cast<uint32_t>(color), alpha);
 }
@@ -186,44 +187,44 @@ void GraphicsSetBlendMode(int32_t src, int32_t tgt, int32_t srcAlpha, int32_t tg
   }
 }
 
-uint8_t GraphicsGetEnableCulling() { return 0; }
-void GraphicsSetEnableCulling(uint8_t on) {
+bool GraphicsGetEnableCulling() { return 0; }
+void GraphicsSetEnableCulling(bool on) {
   if (gGraphicsSubSystem) gGraphicsSubSystem->SetCulling(on != 0);
 }
 
-void PictureDraw(void* self, float alpha, int32_t color) {
+void PictureDraw(ScriptArg<kTypePicture> self, float alpha, int32_t color) {
   static const TMatrix3 identity;
   PictureDrawMat3(self, &identity, alpha, color);
 }
 
-void PictureDrawMat3(void* self, const void* mat3, float alpha, int32_t color) {
+void PictureDrawMat3(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat3> mat3, float alpha, int32_t color) {
   TPictureIO* picture = PictureOf(self);
   if (!picture || !mat3 || !picture->EnsureTexture(TPictureLoadMode::kCachedTexture)) return;
   picture->DrawTransformed(LoadAt<TMatrix3>(mat3, 0), alpha, static_cast<uint32_t>(color), 1.0f, nullptr);
 }
 
-void PictureDrawMat4(void* self, const void* mat4, float alpha, int32_t color) {
+void PictureDrawMat4(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat4> mat4, float alpha, int32_t color) {
   TPictureIO* picture = PictureOf(self);
   if (picture && mat4) DrawWithMat4(*picture, LoadAt<TMatrix4>(mat4, 0), alpha, static_cast<uint32_t>(color));
 }
 
-void* PictureGetPosition(void* self, void* result) {
+void* PictureGetPosition(void* self, ScriptResult<kTypePoint> result) {
   const TPictureIO* picture = PictureOf(self);
   StoreAt<TPoint>(result, 0, picture ? picture->GetPosition() : TPoint());
   return result;
 }
 
-void PictureSetPosition(void* self, const void* point) {
+void PictureSetPosition(void* self, ScriptArg<kTypePoint> point) {
   if (TPictureIO* picture = PictureOf(self); picture && point) picture->SetPosition(LoadAt<TPoint>(point, 0));
 }
 
-void* PictureGetSize(void* self, void* result) {
+void* PictureGetSize(void* self, ScriptResult<kTypePoint> result) {
   const TPictureIO* picture = PictureOf(self);
   StoreAt<TPoint>(result, 0, picture ? TPoint(picture->GetWidth(), picture->GetHeight()) : TPoint());
   return result;
 }
 
-void* Mat4Ortho(void* result, float x, float y, float w, float h) {
+void* Mat4Ortho(ScriptResult<kTypeMat4> result, float x, float y, float w, float h) {
   TMatrix4 matrix;
   MakeOrthoMatrix(x, w, y, h, matrix);
   StoreAt<TMatrix4>(result, 0, matrix);
@@ -231,28 +232,28 @@ void* Mat4Ortho(void* result, float x, float y, float w, float h) {
 }
 
 // [SECTION] Movie
-uint8_t MovieGetLoop(void* self) {
+bool MovieGetLoop(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   return player && player->GetLoop() ? 1 : 0;
 }
-void MovieSetLoop(void* self, uint8_t loop) {
+void MovieSetLoop(void* self, bool loop) {
   if (TMoviePlayer* player = PlayerOf(self)) player->SetLoop(loop != 0);
 }
-uint8_t MovieGetBlend(void* self) {
+bool MovieGetBlend(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   return player && player->GetBlend() ? 1 : 0;
 }
-void MovieSetBlend(void* self, uint8_t blend) {
+void MovieSetBlend(void* self, bool blend) {
   if (TMoviePlayer* player = PlayerOf(self)) player->SetBlend(blend ? kMovieBlendAdd : kMovieBlendCopy);
 }
-void* MovieGetColor(void* self, void* result) {
+void* MovieGetColor(void* self, ScriptResult<kTypeColor> result) {
   const TMoviePlayer* player = PlayerOf(self);
   const TColor tint = player ? player->GetColor() : TColor();
   const float rgba[4] = {tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f};
   std::memcpy(result, rgba, sizeof rgba);
   return result;
 }
-void MovieSetColor(void* self, const void* color) {
+void MovieSetColor(void* self, ScriptArg<kTypeColor> color) {
   TMoviePlayer* player = PlayerOf(self);
   if (!player || !color) return;
   const auto byte = [&](int i) {
@@ -261,13 +262,13 @@ void MovieSetColor(void* self, const void* color) {
   };
   player->SetColor(TColor(byte(0), byte(1), byte(2), byte(3)));
 }
-void* MovieGetCallback(void* self) {
+ScriptArg<kTypeCallback> MovieGetCallback(void* self) {
   const TMoviePlayer* player = PlayerOf(self);
   void* callback = player ? player->m_nemraCallback.Get() : nullptr;
   if (callback) StoreAt<uint64_t>(callback, kObjectCountOffset, LoadAt<uint64_t>(callback, kObjectCountOffset) + 1);
   return callback;
 }
-void MovieSetCallback(void* self, void* callback) {
+void MovieSetCallback(void* self, ScriptArg<kTypeCallback> callback) {
   TMoviePlayer* player = PlayerOf(self);
   if (!player) return;
   if (callback) StoreAt<uint64_t>(callback, kObjectCountOffset, LoadAt<uint64_t>(callback, kObjectCountOffset) + 1);
@@ -275,7 +276,7 @@ void MovieSetCallback(void* self, void* callback) {
 }
 
 // [SECTION] Shaders, framebuffers, buffers
-int32_t ShaderCompileText(const void* text) {
+int32_t ShaderCompileText(ScriptArg<kTypeString> text) {
   TShaderLoad outcome;
   {
     const std::string bytes(StringText(text));
@@ -285,7 +286,7 @@ int32_t ShaderCompileText(const void* text) {
   return static_cast<int32_t>(g_userShaders.size());
 }
 
-int32_t ShaderCompileObject(void* self) {
+int32_t ShaderCompileObject(ScriptArg<kTypeShader> self) {
   if (!self) nullcheck_fail();
   TShaderLoad outcome;
   {
@@ -296,11 +297,11 @@ int32_t ShaderCompileObject(void* self) {
   return static_cast<int32_t>(g_userShaders.size());
 }
 
-void FramebufferBind(void* self) {
+void FramebufferBind(ScriptArg<kTypeFramebuffer> self) {
   if (TFramebuffer* target = FramebufferOf(self)) target->BindAsTarget();
 }
 
-void* FramebufferRead(void* self) {
+ScriptArg<kTypeByteArray> FramebufferRead(ScriptArg<kTypeFramebuffer> self) {
   TFramebuffer* target = FramebufferOf(self);
   const int64_t width = target ? target->m_width : 0;
   const int64_t height = target ? target->m_height : 0;
@@ -312,10 +313,10 @@ void* FramebufferRead(void* self) {
   return bytes;
 }
 
-void BufferBind(void* self) {
+void BufferBind(ScriptArg<kTypeBuffer> self) {
   if (TBufferObject::Is(self) && TBufferObject::Member(self)) TBufferObject::Member(self)->Bind();
 }
-void BufferUpdateFloats(void* self, void* data) { UploadArray(self, data); }
-void BufferUpdateInts(void* self, void* data) { UploadArray(self, data); }
+void BufferUpdateFloats(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeFloatArray> data) { UploadArray(self, data); }
+void BufferUpdateInts(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeIntArray> data) { UploadArray(self, data); }
 
 }  // extern "C"

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 class TBuffer;
 class TFramebuffer;
 class TMoviePlayer;
@@ -33,43 +35,43 @@ TMoviePlayer* MoviePlayerOf(void* object);
 
 extern "C" {
 // [SECTION] Graphics and Picture
-void* GraphicsLoadFromFile(const void* file);
-void GraphicsDrawLine(const void* a, const void* b, int32_t color, float alpha);
+ScriptArg<kTypePicture> GraphicsLoadFromFile(ScriptArg<kTypeString> file);
+void GraphicsDrawLine(ScriptArg<kTypePoint> a, ScriptArg<kTypePoint> b, int32_t color, float alpha);
 void GraphicsSetBlendMode(int32_t src, int32_t tgt, int32_t srcAlpha, int32_t tgtAlpha);
-uint8_t GraphicsGetEnableCulling();
-void GraphicsSetEnableCulling(uint8_t on);
-void PictureDraw(void* self, float alpha, int32_t color);
-void PictureDrawMat3(void* self, const void* mat3, float alpha, int32_t color);
-void PictureDrawMat4(void* self, const void* mat4, float alpha, int32_t color);
-void* PictureGetPosition(void* self, void* result);
-void PictureSetPosition(void* self, const void* point);
-void* PictureGetSize(void* self, void* result);
+bool GraphicsGetEnableCulling();
+void GraphicsSetEnableCulling(bool on);
+void PictureDraw(ScriptArg<kTypePicture> self, float alpha, int32_t color);
+void PictureDrawMat3(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat3> mat3, float alpha, int32_t color);
+void PictureDrawMat4(ScriptArg<kTypePicture> self, ScriptArg<kTypeMat4> mat4, float alpha, int32_t color);
+void* PictureGetPosition(void* self, ScriptResult<kTypePoint> result);
+void PictureSetPosition(void* self, ScriptArg<kTypePoint> point);
+void* PictureGetSize(void* self, ScriptResult<kTypePoint> result);
 // left x, right w, bottom y, top h.
-void* Mat4Ortho(void* result, float x, float y, float w, float h);
+void* Mat4Ortho(ScriptResult<kTypeMat4> result, float x, float y, float w, float h);
 
 // [SECTION] Movie
-uint8_t MovieGetLoop(void* self);
-void MovieSetLoop(void* self, uint8_t loop);
-uint8_t MovieGetBlend(void* self);
-void MovieSetBlend(void* self, uint8_t blend);
-void* MovieGetColor(void* self, void* result);  // (0, 0, 0, 0) without a player
-void MovieSetColor(void* self, const void* color);
-void* MovieGetCallback(void* self);  // one reference for the caller; null for none
-void MovieSetCallback(void* self, void* callback);
+bool MovieGetLoop(void* self);
+void MovieSetLoop(void* self, bool loop);
+bool MovieGetBlend(void* self);
+void MovieSetBlend(void* self, bool blend);
+void* MovieGetColor(void* self, ScriptResult<kTypeColor> result);  // (0, 0, 0, 0) without a player
+void MovieSetColor(void* self, ScriptArg<kTypeColor> color);
+ScriptArg<kTypeCallback> MovieGetCallback(void* self);  // one reference for the caller; null for none
+void MovieSetCallback(void* self, ScriptArg<kTypeCallback> callback);
 
 // [SECTION] Shaders, framebuffers, buffers
 // A new device shader in the engine's list of script shaders; its id (the
 // list's length). A text that begins with "CSCBIN" is a packed binary; one
 // that does not unpack ends the call with ScriptFail kShaderUnpackFailed.
 // Any other text is the path of a shader binary file.
-int32_t ShaderCompileText(const void* text);
+int32_t ShaderCompileText(ScriptArg<kTypeString> text);
 // Compile () of a Shader object (a data object's wrapper): the static form
 // of its "ShaderCompiled" text.
-int32_t ShaderCompileObject(void* self);
-void FramebufferBind(void* self);
+int32_t ShaderCompileObject(ScriptArg<kTypeShader> self);
+void FramebufferBind(ScriptArg<kTypeFramebuffer> self);
 // width x height x 4 bytes, each byte XOR 0x80.
-void* FramebufferRead(void* self);
-void BufferBind(void* self);
-void BufferUpdateFloats(void* self, void* data);
-void BufferUpdateInts(void* self, void* data);
+ScriptArg<kTypeByteArray> FramebufferRead(ScriptArg<kTypeFramebuffer> self);
+void BufferBind(ScriptArg<kTypeBuffer> self);
+void BufferUpdateFloats(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeFloatArray> data);
+void BufferUpdateInts(ScriptArg<kTypeBuffer> self, ScriptArg<kTypeIntArray> data);
 }

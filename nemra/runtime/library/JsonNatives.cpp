@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "base/Log.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/library/NativeObjects.h"
 
 namespace {
@@ -20,7 +21,7 @@ using TJsonObject = TNativeObject<TJsonDocument>;
 
 extern "C" {
 
-void* JsonParse(const void* json) {
+ScriptArg<kTypeJsonDocument> JsonParse(ScriptArg<kTypeString> json) {
   void* object = TJsonObject::New();
   rapidjson::Document& document = TJsonObject::Member(object).document;
   const std::string_view text = StringText(json);
@@ -34,10 +35,10 @@ void* JsonParse(const void* json) {
   return nullptr;
 }
 
-void* JsonSerialize(void* result, void*) { return ConstructString(result, ""); }
-void* JsonDeserialize(const void*) { return nullptr; }
+void* JsonSerialize(ScriptResult<kTypeString> result, ScriptArg<kTypeScriptObject>) { return ConstructString(result, ""); }
+ScriptArg<kTypeScriptObject> JsonDeserialize(ScriptArg<kTypeString>) { return nullptr; }
 
-void* JsonDocumentGetString(void* self, void* result, const void* name) {
+void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> name) {
   std::string_view text;
   if (TJsonObject::Is(self)) {
     const rapidjson::Document& document = TJsonObject::Member(self).document;
@@ -53,8 +54,8 @@ void* JsonDocumentGetString(void* self, void* result, const void* name) {
   return ConstructString(result, text);
 }
 
-int32_t JsonDocumentGetInt(void*, const void*) { return 0; }
-int32_t JsonDocumentLen(void*) { return 0; }
-void* JsonDocumentIndexInt(void*, int32_t) { return nullptr; }
+int32_t JsonDocumentGetInt(ScriptArg<kTypeJsonDocument>, ScriptArg<kTypeString>) { return 0; }
+int32_t JsonDocumentLen(ScriptArg<kTypeJsonDocument>) { return 0; }
+ScriptArg<kTypeJsonObject> JsonDocumentIndexInt(ScriptArg<kTypeJsonDocument>, int32_t) { return nullptr; }
 
 }  // extern "C"

@@ -7,15 +7,17 @@
 
 #include <cstdint>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 extern "C" {
 // The document, or null after logging "json parse error %d, at %d" (the
 // RapidJSON error code and byte offset).
-void* JsonParse(const void* json);
-void* JsonSerialize(void* result, void* object);
-void* JsonDeserialize(const void* json);
+ScriptArg<kTypeJsonDocument> JsonParse(ScriptArg<kTypeString> json);
+void* JsonSerialize(ScriptResult<kTypeString> result, ScriptArg<kTypeScriptObject> object);
+ScriptArg<kTypeScriptObject> JsonDeserialize(ScriptArg<kTypeString> json);
 // "" unless the root is an object whose member name is a string.
-void* JsonDocumentGetString(void* self, void* result, const void* name);
-int32_t JsonDocumentGetInt(void* self, const void* name);
-int32_t JsonDocumentLen(void* self);
-void* JsonDocumentIndexInt(void* self, int32_t index);
+void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> name);
+int32_t JsonDocumentGetInt(ScriptArg<kTypeJsonDocument> self, ScriptArg<kTypeString> name);
+int32_t JsonDocumentLen(ScriptArg<kTypeJsonDocument> self);
+ScriptArg<kTypeJsonObject> JsonDocumentIndexInt(ScriptArg<kTypeJsonDocument> self, int32_t index);
 }

@@ -10,6 +10,7 @@
 #include "base/Tween.h"
 #include "data/schema/EngineRandom.h"
 #include "nemra/ast/ScriptMemory.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/library/ScriptArrays.h"
 
 namespace {
@@ -41,9 +42,9 @@ int64_t RangeValueCount(const NrRange& range) {
 
 extern "C" {
 
-void* RangeToArray(const NrRange* range) { return Filled(range); }
+ScriptArg<kTypeIntArray> RangeToArray(ScriptArg<kTypeRange> range) { return Filled(range); }
 
-void* RangeShuffled(const NrRange* range) {
+ScriptArg<kTypeIntArray> RangeShuffled(ScriptArg<kTypeRange> range) {
   void* array = Filled(range);
   unsigned char* at = ArrayElements(array);
   for (int64_t i = ArrayLength(array) - 1; i > 0; --i) {
@@ -55,7 +56,7 @@ void* RangeShuffled(const NrRange* range) {
   return array;
 }
 
-float TweenEval(float min, float max, float t, int32_t ease) {
+float TweenEval(float min, float max, float t, ScriptScalar<kTypeEase> ease) {
   TTween tween(min, max, 1.0, GetEasingFunction(ease));
   const float clamped = std::isnan(t) ? 0.0f : t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
   tween.Advance(clamped);

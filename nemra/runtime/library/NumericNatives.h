@@ -10,16 +10,17 @@
 #include <cstdint>
 
 #include "nemra/codegen/ScriptLayouts.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 
 // The number of values of the range (0 for the empty cases above).
 int64_t RangeValueCount(const NrRange& range);
 
 extern "C" {
-void* RangeToArray(const NrRange* range);
-void* RangeShuffled(const NrRange* range);
+ScriptArg<kTypeIntArray> RangeToArray(ScriptArg<kTypeRange> range);
+ScriptArg<kTypeIntArray> RangeShuffled(ScriptArg<kTypeRange> range);
 // min + (max - min) x curve(t clamped to 0..1); an ease outside 0..32 is
 // LinearInOut.
-float TweenEval(float min, float max, float t, int32_t ease);
+float TweenEval(float min, float max, float t, ScriptScalar<kTypeEase> ease);
 float GraphicsNoise1(float x);
 float GraphicsNoise2(float x, float y);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nemra/ast/ScriptString.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/NativeObjects.h"
 #include "nemra/runtime/library/ScriptArrays.h"
@@ -265,7 +266,7 @@ TCompile Compile(TRegex& regex, const void* pattern, const void* options, char* 
 
 extern "C" {
 
-void* RegexInit(const void* pattern, const void* options) {
+ScriptArg<kTypeRegex> RegexInit(ScriptArg<kTypeString> pattern, ScriptArg<kTypeString> options) {
   void* object = TRegexObject::New();
   char message[400];
   const TCompile outcome = Compile(TRegexObject::Member(object), pattern, options, message, sizeof message);
@@ -275,34 +276,34 @@ void* RegexInit(const void* pattern, const void* options) {
   return nullptr;
 }
 
-uint8_t RegexMatch(void* self, const void* text) { return Search(RegexOf(self), text) ? 1 : 0; }
+bool RegexMatch(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text) { return Search(RegexOf(self), text) ? 1 : 0; }
 
-void* RegexBeforeMatch(void* self, void* result) {
+void* RegexBeforeMatch(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result) {
   const TRegex& regex = RegexOf(self);
   if (!regex.subject || regex.offsets[0] < 0) return StoreRange(result, EmptyRange());
   return StoreRange(result, RangeOf(0, regex.offsets[0] - 1));
 }
 
-void* RegexAfterMatch(void* self, void* result) {
+void* RegexAfterMatch(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result) {
   const TRegex& regex = RegexOf(self);
   if (!regex.subject || regex.offsets[1] < 0) return StoreRange(result, EmptyRange());
   return StoreRange(result, RangeOf(regex.offsets[1], regex.subjectLength - 1));
 }
 
-void* RegexGroup(void* self, void* result, int32_t index) {
+void* RegexGroup(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result, int32_t index) {
   const TRegex& regex = RegexOf(self);
   if (!GroupSet(regex, index)) return StoreRange(result, EmptyRange());
   return StoreRange(result, RangeOf(regex.offsets[2 * index], regex.offsets[2 * index + 1] - 1));
 }
 
-void* RegexBeforeMatchText(void* self, void* result) {
+void* RegexBeforeMatchText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result) {
   const TRegex& regex = RegexOf(self);
   if (!regex.subject || regex.offsets[0] < 0) return ConstructString(result, "");
   const std::string_view text = regex.subjectText;
   return ConstructString(result, text.substr(0, std::min<size_t>(static_cast<size_t>(regex.offsets[0]), text.size())));
 }
 
-void* RegexAfterMatchText(void* self, void* result) {
+void* RegexAfterMatchText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result) {
   const TRegex& regex = RegexOf(self);
   const std::string_view text = regex.subjectText;
   if (!regex.subject || regex.offsets[1] < 0 || regex.offsets[1] > static_cast<int64_t>(text.size())) {
@@ -311,11 +312,11 @@ void* RegexAfterMatchText(void* self, void* result) {
   return ConstructString(result, text.substr(static_cast<size_t>(regex.offsets[1])));
 }
 
-void* RegexGroupText(void* self, void* result, int32_t index) {
+void* RegexGroupText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, int32_t index) {
   return ConstructString(result, GroupView(RegexOf(self), index));
 }
 
-void RegexMatchAll(void* self, const void* text, void* callback) {
+void RegexMatchAll(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexCallback> callback) {
   TRegex& regex = RegexOf(self);
   Restart(regex, text);
   while (Search(regex, text)) {
@@ -323,7 +324,7 @@ void RegexMatchAll(void* self, const void* text, void* callback) {
   }
 }
 
-void* RegexMap(void* self, void* result, const void* text, void* replace) {
+void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexMapper> replace) {
   TRegex& regex = RegexOf(self);
   bool completed = false;
   {
@@ -335,14 +336,14 @@ void* RegexMap(void* self, void* result, const void* text, void* replace) {
   return result;
 }
 
-void* RegexReplace(void* self, void* result, const void* text, const void* replace) {
+void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeString> replace) {
   TRegex& regex = RegexOf(self);
   std::string out;
   ReplaceInto(regex, text, StringText(replace), out);
   return ConstructString(result, out);
 }
 
-void* RegexSplit(void* self, const void* text) {
+ScriptArg<kTypeStringArray> RegexSplit(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text) {
   TRegex& regex = RegexOf(self);
   Restart(regex, text);
   std::vector<std::string_view> pieces;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "nemra/codegen/ScriptLayouts.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 
 inline constexpr uint32_t kRegexDepthLimit = 3500;
 
@@ -20,19 +21,19 @@ extern "C" {
 // Null for an option letter outside "gimsu" (they are accepted and change
 // nothing); a pattern PCRE2 refuses ends the call with ScriptFail
 // "regex compile fail at <offset>: <message>".
-void* RegexInit(const void* regex, const void* options);
-uint8_t RegexMatch(void* self, const void* text);
+ScriptArg<kTypeRegex> RegexInit(ScriptArg<kTypeString> regex, ScriptArg<kTypeString> options);
+bool RegexMatch(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text);
 // Ranges {start, inclusive end, 1, 0}; {-1, -1, 1, 0} when there is none.
-void* RegexBeforeMatch(void* self, void* result);
-void* RegexAfterMatch(void* self, void* result);
-void* RegexGroup(void* self, void* result, int32_t index);
-void* RegexBeforeMatchText(void* self, void* result);
-void* RegexAfterMatchText(void* self, void* result);
-void* RegexGroupText(void* self, void* result, int32_t index);
+void* RegexBeforeMatch(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result);
+void* RegexAfterMatch(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result);
+void* RegexGroup(ScriptArg<kTypeRegex> self, ScriptResult<kTypeRange> result, int32_t index);
+void* RegexBeforeMatchText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result);
+void* RegexAfterMatchText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result);
+void* RegexGroupText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, int32_t index);
 // The callbacks run under a guard of their own; a failure inside one is
 // passed on after the native cleaned up.
-void RegexMatchAll(void* self, const void* text, void* callback);
-void* RegexMap(void* self, void* result, const void* text, void* replace);
-void* RegexReplace(void* self, void* result, const void* text, const void* replace);
-void* RegexSplit(void* self, const void* text);
+void RegexMatchAll(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexCallback> callback);
+void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexMapper> replace);
+void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeString> replace);
+ScriptArg<kTypeStringArray> RegexSplit(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text);
 }

@@ -23,6 +23,7 @@
 #include "nemra/ast/ScriptObject.h"
 #include "nemra/ast/TypeKind.h"
 #include "nemra/codegen/ScriptLayouts.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 
 class ClassDef;
 struct TypeDesc;
@@ -80,6 +81,10 @@ void* NewCommonArray(TCommonArray which, int64_t length);
 int64_t ArrayLength(const void* array);
 unsigned char* ArrayElements(void* array);
 const unsigned char* ArrayElements(const void* array);
+template <int32_t Code>
+unsigned char* ArrayElements(ScriptArg<Code> array) {
+  return ArrayElements(static_cast<void*>(array));
+}
 // string[] and wstring[] of texts (ends the call on no memory).
 void* NewStringArray(const std::vector<std::string>& texts);
 void* NewStringArray(const std::vector<std::string_view>& texts);

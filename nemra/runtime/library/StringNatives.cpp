@@ -8,6 +8,7 @@
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/codegen/ScriptLayouts.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/library/NativeObjects.h"
 #include "nemra/runtime/library/ScriptArrays.h"
 
@@ -70,27 +71,27 @@ std::vector<std::u16string_view> SplitPieces(std::u16string_view a, std::u16stri
 extern "C" {
 
 // [SECTION] string
-void* StringInitCharArray(void* result, void* charArray) {
+void* StringInitCharArray(ScriptResult<kTypeString> result, ScriptArg<kTypeCharArray> charArray) {
   return ConstructString(result, WStringToUtf8(CharsOf(charArray)));
 }
 
-void* StringInitPointer(void* result, const char* text) { return ConstructString(result, text ? text : ""); }
+void* StringInitPointer(ScriptResult<kTypeString> result, const char* text) { return ConstructString(result, text ? text : ""); }
 
-void* StringToCharArray(const void* string) {
+ScriptArg<kTypeCharArray> StringToCharArray(ScriptArg<kTypeString> string) {
   WString units;
   const std::string text(StringText(string));
   Utf8ToWString(units, text.c_str());
   return CharArrayOf(units);
 }
 
-void StringTrim(void* string) {
+void StringTrim(ScriptArg<kTypeString> string) {
   const std::string trimmed(TrimmedView(StringText(string)));
   ScriptStringSet(string, trimmed);
 }
 
-void* StringSplit(const void* a, const void* b) { return NewStringArray(Pieces(StringText(a), StringText(b))); }
+ScriptArg<kTypeStringArray> StringSplit(ScriptArg<kTypeString> a, ScriptArg<kTypeString> b) { return NewStringArray(Pieces(StringText(a), StringText(b))); }
 
-void* StringJoin(void* result, const void* separator, void* strings) {
+void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeStringArray> strings) {
   std::string joined;
   const std::string_view sep = StringText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
@@ -100,7 +101,7 @@ void* StringJoin(void* result, const void* separator, void* strings) {
   return ConstructString(result, joined);
 }
 
-void* StringJoinChars(void* result, const void* separator, void* chars) {
+void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeCharArray> chars) {
   std::string joined;
   const std::string_view sep = StringText(separator);
   const std::u16string units = CharsOf(chars);
@@ -111,19 +112,19 @@ void* StringJoinChars(void* result, const void* separator, void* chars) {
   return ConstructString(result, joined);
 }
 
-void* StringTrimmed(void* result, const void* string) { return ConstructString(result, TrimmedView(StringText(string))); }
+void* StringTrimmed(void* result, ScriptResult<kTypeString> string) { return ConstructString(result, TrimmedView(StringText(string))); }
 
 // [SECTION] wstring
-void* WStringInitCharArray(void* result, void* charArray) { return ConstructWide(result, CharsOf(charArray)); }
+void* WStringInitCharArray(ScriptResult<kTypeWString> result, ScriptArg<kTypeCharArray> charArray) { return ConstructWide(result, CharsOf(charArray)); }
 
-void* WStringToCharArray(const void* wide) { return CharArrayOf(WideText(wide)); }
+ScriptArg<kTypeCharArray> WStringToCharArray(ScriptArg<kTypeWString> wide) { return CharArrayOf(WideText(wide)); }
 
-void WStringTrimInPlace(void* wide) {
+void WStringTrimInPlace(ScriptArg<kTypeWString> wide) {
   const WString text = WideText(wide);
   SetWideStringValue(wide, TrimmedView(std::u16string_view(text)));
 }
 
-void* WStringSplit(const void* a, const void* b) {
+ScriptArg<kTypeWStringArray> WStringSplit(ScriptArg<kTypeWString> a, ScriptArg<kTypeWString> b) {
   const WString whole = WideText(a);
   const WString separator = WideText(b);
   std::vector<WString> pieces;
@@ -133,7 +134,7 @@ void* WStringSplit(const void* a, const void* b) {
   return NewWStringArray(pieces);
 }
 
-void* WStringJoin(void* result, const void* separator, void* strings) {
+void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeWStringArray> strings) {
   WString joined;
   const WString sep = WideText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
@@ -143,7 +144,7 @@ void* WStringJoin(void* result, const void* separator, void* strings) {
   return ConstructWide(result, joined);
 }
 
-void* WStringJoinChars(void* result, const void* separator, void* chars) {
+void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeCharArray> chars) {
   WString joined;
   const WString sep = WideText(separator);
   const std::u16string units = CharsOf(chars);
@@ -154,7 +155,7 @@ void* WStringJoinChars(void* result, const void* separator, void* chars) {
   return ConstructWide(result, joined);
 }
 
-void* WStringTrimmed(void* result, const void* wide) {
+void* WStringTrimmed(void* result, ScriptResult<kTypeWString> wide) {
   const WString text = WideText(wide);
   return ConstructWide(result, TrimmedView(std::u16string_view(text)));
 }

@@ -15,25 +15,27 @@
 #include <string_view>
 #include <vector>
 
+#include "nemra/runtime/bindings/ScriptTypes.h"
+
 // The pieces of Split, as views into a.
 std::vector<std::string_view> SplitPieces(std::string_view a, std::string_view b);
 std::vector<std::u16string_view> SplitPieces(std::u16string_view a, std::u16string_view b);
 
 extern "C" {
-void* StringInitCharArray(void* result, void* charArray);
-void* StringInitPointer(void* result, const char* text);
-void* StringToCharArray(const void* string);
-void StringTrim(void* string);
-void* StringSplit(const void* a, const void* b);
-void* StringJoin(void* result, const void* separator, void* strings);
-void* StringJoinChars(void* result, const void* separator, void* chars);
-void* StringTrimmed(void* result, const void* string);
+void* StringInitCharArray(ScriptResult<kTypeString> result, ScriptArg<kTypeCharArray> charArray);
+void* StringInitPointer(ScriptResult<kTypeString> result, const char* text);
+ScriptArg<kTypeCharArray> StringToCharArray(ScriptArg<kTypeString> string);
+void StringTrim(ScriptArg<kTypeString> string);
+ScriptArg<kTypeStringArray> StringSplit(ScriptArg<kTypeString> a, ScriptArg<kTypeString> b);
+void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeStringArray> strings);
+void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeCharArray> chars);
+void* StringTrimmed(void* result, ScriptResult<kTypeString> string);
 
-void* WStringInitCharArray(void* result, void* charArray);
-void* WStringToCharArray(const void* wide);
-void WStringTrimInPlace(void* wide);
-void* WStringSplit(const void* a, const void* b);
-void* WStringJoin(void* result, const void* separator, void* strings);
-void* WStringJoinChars(void* result, const void* separator, void* chars);
-void* WStringTrimmed(void* result, const void* wide);
+void* WStringInitCharArray(ScriptResult<kTypeWString> result, ScriptArg<kTypeCharArray> charArray);
+ScriptArg<kTypeCharArray> WStringToCharArray(ScriptArg<kTypeWString> wide);
+void WStringTrimInPlace(ScriptArg<kTypeWString> wide);
+ScriptArg<kTypeWStringArray> WStringSplit(ScriptArg<kTypeWString> a, ScriptArg<kTypeWString> b);
+void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeWStringArray> strings);
+void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeCharArray> chars);
+void* WStringTrimmed(void* result, ScriptResult<kTypeWString> wide);
 }

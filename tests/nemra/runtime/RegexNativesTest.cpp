@@ -16,7 +16,8 @@ void* Compiled(const char* pattern, const char* options = "") {
   return RegexInit(p.get(), o.get());
 }
 
-NrRange RangeOf(void* (*accessor)(void*, void*), void* regex) {
+template <class Accessor>
+NrRange RangeOf(Accessor accessor, void* regex) {
   NrRange range{};
   accessor(regex, &range);
   return range;
