@@ -8,7 +8,8 @@
 // in a process of its own, as a game is loaded: this program started again
 // with "--one-load", which times the one load on a fresh heap, its helper
 // threads included, and prints its wall and processor time and its page
-// faults. Rounds of 20 floors and 20 loads alternate which goes first; the
+// faults. A floor's clock stops when its work is done, before its memory
+// is freed. Rounds of 20 floors and 20 loads alternate which goes first; the
 // counters give the medians of all of them and their ratio. The goals, by
 // the own-process ratios: CBIN LoadFile and XML LoadFile each at most 2x
 // its floor, each from-memory load at most 1.8x.
@@ -91,34 +92,43 @@ double Milliseconds(TClock::duration d) { return std::chrono::duration<double, s
 
 // ---- the floors ------------------------------------------------------------
 
+// What a floor made, freed by its caller once the clock has stopped: the
+// floors are the work itself (a load, too, leaves what it made standing).
+struct TFloorMemory {
+  std::unique_ptr<uint8_t[]> payload;
+  std::unique_ptr<uint8_t[]> copy;
+  std::unique_ptr<char[]> text;
+  std::unique_ptr<rapidxml::xml_document<char>> document;
+};
+
 // What a CBIN load cannot avoid: the stored bytes inflated into new memory
 // and the payload copied once more (into the objects, as it were).
-bool CbinFloor(const TStoredForms& forms) {
+bool CbinFloor(const TStoredForms& forms, TFloorMemory& made) {
   const uint32_t stored = LoadLE32(forms.cbin.data() + 12);
-  auto payload = std::make_unique_for_overwrite<uint8_t[]>(forms.payloadSize);
+  made.payload = std::make_unique_for_overwrite<uint8_t[]>(forms.payloadSize);
   uLongf length = forms.payloadSize;
-  if (uncompress(payload.get(), &length, forms.cbin.data() + kCbinHeaderSize, stored) != Z_OK) return false;
-  auto copy = std::make_unique_for_overwrite<uint8_t[]>(length);
-  std::memcpy(copy.get(), payload.get(), length);
-  benchmark::DoNotOptimize(copy.get());
+  if (uncompress(made.payload.get(), &length, forms.cbin.data() + kCbinHeaderSize, stored) != Z_OK) return false;
+  made.copy = std::make_unique_for_overwrite<uint8_t[]>(length);
+  std::memcpy(made.copy.get(), made.payload.get(), length);
+  benchmark::DoNotOptimize(made.copy.get());
   benchmark::ClobberMemory();
   return length == forms.payloadSize;
 }
 
 // What an XML load cannot avoid: a copy of the text parsed by RapidXML with
 // the reader's flags.
-bool XmlFloor(const TStoredForms& forms) {
-  auto text = std::make_unique_for_overwrite<char[]>(forms.xml.size() + 1);
-  std::memcpy(text.get(), forms.xml.data(), forms.xml.size());
-  text[forms.xml.size()] = 0;
-  rapidxml::xml_document<char> document;
+bool XmlFloor(const TStoredForms& forms, TFloorMemory& made) {
+  made.text = std::make_unique_for_overwrite<char[]>(forms.xml.size() + 1);
+  std::memcpy(made.text.get(), forms.xml.data(), forms.xml.size());
+  made.text[forms.xml.size()] = 0;
+  made.document = std::make_unique<rapidxml::xml_document<char>>();
   try {
-    document.parse<0>(text.get());
+    made.document->parse<0>(made.text.get());
   } catch (const rapidxml::parse_error&) {
     return false;
   }
-  benchmark::DoNotOptimize(document.first_node());
-  return document.first_node() != nullptr;
+  benchmark::DoNotOptimize(made.document->first_node());
+  return made.document->first_node() != nullptr;
 }
 
 // ---- the loads -------------------------------------------------------------
@@ -144,7 +154,9 @@ bool Load(const TStoredForms& forms, TLoadCase c, TCorvantineGame& game) {
   return false;
 }
 
-bool Floor(const TStoredForms& forms, TLoadCase c) { return IsCbin(c) ? CbinFloor(forms) : XmlFloor(forms); }
+bool Floor(const TStoredForms& forms, TLoadCase c, TFloorMemory& made) {
+  return IsCbin(c) ? CbinFloor(forms, made) : XmlFloor(forms, made);
+}
 
 // One round per iteration: the floor and the load, in alternating order so
 // that neither always runs on a warmer cache. The load reads into a fresh,
@@ -159,8 +171,9 @@ void BM_GameDataLoad(benchmark::State& state, TLoadCase c) {
     auto game = std::make_unique<TCorvantineGame>();
     game->NewProject();
     auto timeFloor = [&] {
+      TFloorMemory made;
       const TClock::time_point start = TClock::now();
-      const bool ok = Floor(saved.forms, c);
+      const bool ok = Floor(saved.forms, c, made);
       floors.push_back(Milliseconds(TClock::now() - start));
       if (!ok) state.SkipWithError("the floor failed");
     };
@@ -237,11 +250,13 @@ int RunOneLoad(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &before);
   const double cpuStart = ProcessCpuMilliseconds();
   const TClock::time_point start = TClock::now();
-  const bool ok = floor ? Floor(forms, c) : Load(forms, c, *game);
+  TFloorMemory made;
+  const bool ok = floor ? Floor(forms, c, made) : Load(forms, c, *game);
   const double wall = Milliseconds(TClock::now() - start);
   const double cpu = ProcessCpuMilliseconds() - cpuStart;
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
+  made = TFloorMemory();
   std::printf("%.4f %.4f %lld %ld\n", wall, cpu, static_cast<long long>(CountObjects(*game)),
               after.ru_minflt - before.ru_minflt);
   std::fflush(stdout);

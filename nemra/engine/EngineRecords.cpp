@@ -19,55 +19,12 @@
 #include "nemra/runtime/library/NumericNatives.h"
 
 namespace {
-NR_PARAMS(kActionThis, {"this", kTypeAction});
-NR_PARAMS(kAnimationThis, {"this", kTypeAnimation});
-NR_PARAMS(kAnimationReversed, {"this", kTypeAnimation}, {"reversed", kTypeBool});
-NR_PARAMS(kActiveAnimationThis, {"this", kTypeActiveAnimation});
-NR_PARAMS(kFontDimension, {"this", kTypeFont}, {"s", kTypeString});
-NR_PARAMS(kFontDraw, {"this", kTypeFont}, {"text", kTypeString}, {"pos", kTypePoint}, {"alpha", kTypeFloat});
 NR_PARAMS(kObjectThis, {"this", kTypeObject});
-NR_PARAMS(kObjectMovie, {"this", kTypeObject}, {"path", kTypePath}, {"additive", kTypeBool}, {"scale", kTypeFloat},
-          {"offset", kTypePoint}, {"loop", kTypeBool});
-NR_PARAMS(kCurveAt, {"this", kTypeCurve}, {"t", kTypeDouble});
-NR_PARAMS(kDialogThis, {"this", kTypeDialog});
-NR_PARAMS(kMovieOpen, {"file", kTypeString});
 NR_PARAMS(kMovieThis, {"this", kTypeMovie});
-NR_PARAMS(kMovieDraw, {"this", kTypeMovie}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {"h", kTypeFloat});
-NR_PARAMS(kPartHook, {"command", kTypeActionCommand}, {"callback", kTypeActionPartHook});
-NR_PARAMS(kEditorMessage, {"title", kTypeString}, {"message", kTypeString});
-NR_PARAMS(kEditorPart, {"name", kTypeString}, {"Action", kTypeActionPartConfig});
-NR_PARAMS(kEditorTranslation, {"langid", kTypeInt}, {"name", kTypeString}, {"translation", kTypeString});
-NR_PARAMS(kPlayerPart, {"name", kTypeString}, {"Action", kTypeRegisteredPart});
 NR_PARAMS(kFileName, {"file", kTypeString});
-NR_PARAMS(kDrawFunc, {"scope", kTypeCallback}, {"position", kTypeInt});
-NR_PARAMS(kDrawFuncOnly, {"scope", kTypeCallback});
 NR_PARAMS(kSize, {"width", kTypeInt}, {"height", kTypeInt});
-NR_PARAMS(kBufferMake, {"dynamic", kTypeBool}, {"size", kTypeInt});
-NR_PARAMS(kUniformInt, {"shader", kTypeInt}, {"name", kTypeString}, {"value", kTypeInt});
-NR_PARAMS(kUniformFloat, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat});
-NR_PARAMS(kUniformFloat2, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat});
-NR_PARAMS(kUniformFloat3, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat},
-          {"z", kTypeFloat});
-NR_PARAMS(kUniformFloat4, {"shader", kTypeInt}, {"name", kTypeString}, {"x", kTypeFloat}, {"y", kTypeFloat},
-          {"z", kTypeFloat}, {"w", kTypeFloat});
-NR_PARAMS(kUniformMat4, {"shader", kTypeInt}, {"name", kTypeString}, {"mat", kTypeMat4});
-NR_PARAMS(kUniformMat3, {"shader", kTypeInt}, {"name", kTypeString}, {"mat", kTypeMat3});
-NR_PARAMS(kUniformTexture, {"shader", kTypeInt}, {"name", kTypeString}, {"texture", kTypeString});
-NR_PARAMS(kUniformFramebuffer, {"shader", kTypeInt}, {"name", kTypeString}, {"texture", kTypeFramebuffer});
-NR_PARAMS(kShaderAttrib, {"shader", kTypeInt}, {"name", kTypeString});
-NR_PARAMS(kSetupOffsets, {"attrib", kTypeInt}, {"count", kTypeInt}, {"stride", kTypeInt}, {"offset", kTypeInt});
-NR_PARAMS(kShaderUse, {"shader", kTypeInt});
-NR_PARAMS(kDrawIndexed, {"offset", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kDrawLine, {"a", kTypePoint}, {"b", kTypePoint}, {"color", kTypeInt}, {"alpha", kTypeFloat});
-NR_PARAMS(kBlendMode, {"src", kTypeInt}, {"tgt", kTypeInt}, {"src_a", kTypeInt}, {"tgt_a", kTypeInt});
-NR_PARAMS(kNoise1, {"x", kTypeFloat});
-NR_PARAMS(kNoise2, {"x", kTypeFloat}, {"y", kTypeFloat});
-NR_PARAMS(kDownloadMemory, {"url", kTypeString}, {"callback", kTypeTextCallback});
-NR_PARAMS(kDownloadFile, {"url", kTypeString}, {"file", kTypeString}, {"callback", kTypeCallback});
 
 // ObjectBehaviour: the runtime's hooks, then the engine's members.
-NR_PARAMS(kObjectEach, {"callback", kTypeBehaviourCallback});
-NR_PARAMS(kObjectEachOf, {"ID", kTypeInt}, {"callback", kTypeBehaviourCallback});
 constexpr NativeBinding kObjectBehaviourEngineMethods[] = {
     NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehaviours, "callback"),
     NR_STATIC("GetBehaviours", &ObjectBehaviourGetBehavioursOf, "ID", "callback"),

@@ -341,7 +341,8 @@ void WorldQueryAABB(b2World* world, ScriptArg<kTypeB2QueryCallback> callback, co
   if (failed) ScriptFailAgain();
 }
 
-void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1, const b2Vec2* point2) {
+void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1,
+                  const b2Vec2* point2) {
   Need(world);
   Need(callback);
   Need(point1);
@@ -467,12 +468,20 @@ void* BodyGetLinearVelocityFromWorldPoint(b2Body* body, ScriptResult<kTypeVec2> 
 void* BodyGetLinearVelocityFromLocalPoint(b2Body* body, ScriptResult<kTypeVec2> result, const b2Vec2* point) {
   return Put(result, Need(body)->GetLinearVelocityFromLocalPoint(*Need(point)));
 }
-void* BodyTransform(b2Body* body, ScriptResult<kTypeB2Transform> result) { return Put(result, Need(body)->GetTransform()); }
+void* BodyTransform(b2Body* body, ScriptResult<kTypeB2Transform> result) {
+  return Put(result, Need(body)->GetTransform());
+}
 void* BodyPosition(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetPosition()); }
 float BodyAngle(b2Body* body) { return Need(body)->GetAngle(); }
-void* BodyWorldCenter(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetWorldCenter()); }
-void* BodyLocalCenter(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetLocalCenter()); }
-void* BodyGetLinearVelocity(b2Body* body, ScriptResult<kTypeVec2> result) { return Put(result, Need(body)->GetLinearVelocity()); }
+void* BodyWorldCenter(b2Body* body, ScriptResult<kTypeVec2> result) {
+  return Put(result, Need(body)->GetWorldCenter());
+}
+void* BodyLocalCenter(b2Body* body, ScriptResult<kTypeVec2> result) {
+  return Put(result, Need(body)->GetLocalCenter());
+}
+void* BodyGetLinearVelocity(b2Body* body, ScriptResult<kTypeVec2> result) {
+  return Put(result, Need(body)->GetLinearVelocity());
+}
 void BodySetLinearVelocity(b2Body* body, const b2Vec2* velocity) { Need(body)->SetLinearVelocity(*Need(velocity)); }
 float BodyGetAngularVelocity(b2Body* body) { return Need(body)->GetAngularVelocity(); }
 void BodySetAngularVelocity(b2Body* body, float velocity) { Need(body)->SetAngularVelocity(velocity); }
@@ -576,7 +585,9 @@ b2Body* JointBodyB(b2Joint* joint) { return Need(joint)->GetBodyB(); }
 void* JointAnchorA(b2Joint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetAnchorA()); }
 void* JointAnchorB(b2Joint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetAnchorB()); }
 b2Joint* JointNext(b2Joint* joint) { return Need(joint)->GetNext(); }
-void* MouseJointGetTarget(b2MouseJoint* joint, ScriptResult<kTypeVec2> result) { return Put(result, Need(joint)->GetTarget()); }
+void* MouseJointGetTarget(b2MouseJoint* joint, ScriptResult<kTypeVec2> result) {
+  return Put(result, Need(joint)->GetTarget());
+}
 void MouseJointSetTarget(b2MouseJoint* joint, const b2Vec2* target) { Need(joint)->SetTarget(*Need(target)); }
 b2Body* JointEdgeOtherBody(b2JointEdge* edge) { return Need(edge)->other; }
 b2Joint* JointEdgeJoint(b2JointEdge* edge) { return Need(edge)->joint; }

@@ -128,7 +128,8 @@ void WorldClearForces(b2World* world);
 void WorldDrawDebugData(b2World* world);
 void WorldShiftOrigin(b2World* world, const b2Vec2* origin);
 void WorldQueryAABB(b2World* world, ScriptArg<kTypeB2QueryCallback> callback, const b2AABB* aabb);
-void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1, const b2Vec2* point2);
+void WorldRayCast(b2World* world, ScriptArg<kTypeB2RayCastCallback> callback, const b2Vec2* point1,
+                  const b2Vec2* point2);
 void WorldSetContactFilter(b2World* world, ScriptArg<kTypeB2ContactFilter> filter);
 b2Body* WorldBodyList(b2World* world);
 b2Joint* WorldJointList(b2World* world);

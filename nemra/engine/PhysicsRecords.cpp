@@ -99,41 +99,8 @@ void B2MouseJointDefInit(ScriptResult<kTypeB2MouseJointDef> result) {
 }
 
 namespace {
-NR_PARAMS(kAABB, {"t", kTypeB2AABB});
-NR_PARAMS(kAABBBounds, {"t", kTypeB2AABB}, {"lower", kTypeVec2}, {"upper", kTypeVec2});
-NR_PARAMS(kAABBThis, {"this", kTypeB2AABB});
-NR_PARAMS(kAABBCombine, {"this", kTypeB2AABB}, {"aabb", kTypeB2AABB});
-NR_PARAMS(kAABBCombine2, {"this", kTypeB2AABB}, {"aabb1", kTypeB2AABB}, {"aabb2", kTypeB2AABB});
 NR_PARAMS(kBodyThis, {"this", kTypeB2Body});
-NR_PARAMS(kBodyFixtureDef, {"this", kTypeB2Body}, {"def", kTypeB2FixtureDef});
-NR_PARAMS(kBodyFixture, {"this", kTypeB2Body}, {"def", kTypeB2Fixture});
-NR_PARAMS(kBodyTransform, {"this", kTypeB2Body}, {"position", kTypeVec2}, {"angle", kTypeFloat});
-NR_PARAMS(kBodyForce, {"this", kTypeB2Body}, {"force", kTypeVec2}, {"point", kTypeVec2}, {"wake", kTypeBool});
-NR_PARAMS(kBodyForceCenter, {"this", kTypeB2Body}, {"force", kTypeVec2}, {"wake", kTypeBool});
-NR_PARAMS(kBodyTorque, {"this", kTypeB2Body}, {"torque", kTypeFloat}, {"wake", kTypeBool});
-NR_PARAMS(kBodyImpulse, {"this", kTypeB2Body}, {"impulse", kTypeVec2}, {"point", kTypeVec2}, {"wake", kTypeBool});
-NR_PARAMS(kBodyImpulseCenter, {"this", kTypeB2Body}, {"impulse", kTypeVec2}, {"wake", kTypeBool});
-NR_PARAMS(kBodyAngular, {"this", kTypeB2Body}, {"impulse", kTypeFloat}, {"wake", kTypeBool});
-NR_PARAMS(kBodyLocalPoint, {"this", kTypeB2Body}, {"localPoint", kTypeVec2});
-NR_PARAMS(kBodyLocalVector, {"this", kTypeB2Body}, {"localVector", kTypeVec2});
-NR_PARAMS(kBodyWorldPoint, {"this", kTypeB2Body}, {"worldPoint", kTypeVec2});
-NR_PARAMS(kBodyWorldVector, {"this", kTypeB2Body}, {"worldVector", kTypeVec2});
 NR_PARAMS(kFixtureThis, {"this", kTypeB2Fixture});
-NR_PARAMS(kFixturePoint, {"this", kTypeB2Fixture}, {"p", kTypeVec2});
-NR_PARAMS(kFixtureChild, {"this", kTypeB2Fixture}, {"childIndex", kTypeInt});
-NR_PARAMS(kJointThis, {"this", kTypeB2Joint});
-NR_PARAMS(kJointInvDt, {"this", kTypeB2Joint}, {"inv_dt", kTypeFloat});
-NR_PARAMS(kContactThis, {"this", kTypeB2Contact});
-NR_PARAMS(kWorldThis, {"this", kTypeB2World});
-NR_PARAMS(kWorldFilter, {"this", kTypeB2World}, {"filter", kTypeB2ContactFilter});
-NR_PARAMS(kWorldBodyDef, {"this", kTypeB2World}, {"def", kTypeB2BodyDef});
-NR_PARAMS(kWorldBody, {"this", kTypeB2World}, {"body", kTypeB2Body});
-NR_PARAMS(kWorldJointDef, {"this", kTypeB2World}, {"def", kTypeB2JointDef});
-NR_PARAMS(kWorldJoint, {"this", kTypeB2World}, {"joint", kTypeB2Joint});
-NR_PARAMS(kWorldQuery, {"this", kTypeB2World}, {"callback", kTypeB2QueryCallback}, {"aabb", kTypeB2AABB});
-NR_PARAMS(kWorldRayCast, {"this", kTypeB2World}, {"callback", kTypeB2RayCastCallback}, {"point1", kTypeVec2},
-          {"point2", kTypeVec2});
-NR_PARAMS(kWorldOrigin, {"this", kTypeB2World}, {"newOrigin", kTypeVec2});
 NR_PARAMS(kShouldCollide, {"this", kTypeB2ContactFilter}, {"fixtureA", kTypeB2Fixture}, {"fixtureB", kTypeB2Fixture});
 NR_PARAMS(kReportFixture, {"this", kTypeB2QueryCallback}, {"fixture", kTypeB2Fixture});
 NR_PARAMS(kReportRay, {"this", kTypeB2RayCastCallback}, {"fixture", kTypeB2Fixture}, {"point", kTypeVec2},

@@ -9,7 +9,9 @@
 
 #include "SpineTestSupport.h"
 #include "animation/spine/BonesSystem_Spine.h"
+#include "animation/spine/runtime/Animation.h"
 #include "animation/spine/runtime/Skeleton.h"
+#include "animation/spine/runtime/SkeletonData.h"
 
 using namespace spine_test;
 
@@ -98,6 +100,57 @@ TEST(SpineTimelines, ALoopingTrackWrapsIntoTheAnimation) {
   ExpectBone(bone, kMovePoses[1]);
   system->SetTrackTime(track, 5.0f, true);
   ExpectBone(bone, kMovePoses[2]);
+}
+
+// An animation applied with part of its weight or another blend than the
+// setup one, to a bone already posed elsewhere (rotation 30, position (1,
+// 2)); the setup pose is rotation 10 at (5, -5), the keys (from 1 s) add
+// 40 degrees and (20, 10). Setup: setup + value x alpha; First and
+// Replace: the pose moved towards setup + value by alpha; Add: the pose
+// plus value x alpha. Before the first key Setup takes the setup pose,
+// First moves towards it, Replace and Add leave the pose.
+constexpr char kWeighed[] = R"({"skeleton":{"spine":"3.8.99"},
+  "bones":[{"name":"root"},{"name":"b","parent":"root","rotation":10,"x":5,"y":-5}],
+  "animations":{"weigh":{"bones":{"b":{
+    "rotate":[{"time":1,"angle":40},{"time":2,"angle":40}],
+    "translate":[{"time":1,"x":20,"y":10},{"time":2,"x":20,"y":10}]}}}}})";
+
+TEST(SpineTimelines, PartWeightsAndOtherBlendsMoveTheBoneByTheirRules) {
+  struct TCase {
+    float time, alpha;
+    spine::MixBlend blend;
+    float rotation, x, y;
+  };
+  const TCase cases[] = {
+      {1.5f, 1.0f, spine::MixBlend::Setup, 50, 25, 5},
+      {1.5f, 0.5f, spine::MixBlend::Setup, 30, 15, 0},
+      {1.5f, 0.5f, spine::MixBlend::First, 40, 13, 3.5f},
+      {1.5f, 0.5f, spine::MixBlend::Replace, 40, 13, 3.5f},
+      {1.5f, 0.5f, spine::MixBlend::Add, 50, 11, 7},
+      {1.5f, 1.0f, spine::MixBlend::Add, 70, 21, 12},
+      {0.5f, 1.0f, spine::MixBlend::Setup, 10, 5, -5},
+      {0.5f, 0.5f, spine::MixBlend::Setup, 10, 5, -5},
+      {0.5f, 0.5f, spine::MixBlend::First, 20, 3, -1.5f},
+      {0.5f, 0.5f, spine::MixBlend::Replace, 30, 1, 2},
+      {0.5f, 0.5f, spine::MixBlend::Add, 30, 1, 2},
+  };
+  std::unique_ptr<spine::SkeletonData> data = ReadSkeleton(kWeighed);
+  ASSERT_NE(data, nullptr);
+  const spine::Animation* animation = data->FindAnimation("weigh");
+  ASSERT_NE(animation, nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.time) + ", alpha " + std::to_string(c.alpha) + ", blend " +
+                 std::to_string(static_cast<int>(c.blend)));
+    spine::Skeleton skeleton(*data);
+    spine::Bone& bone = *skeleton.FindBone("b");
+    bone.rotation = 30;
+    bone.x = 1;
+    bone.y = 2;
+    animation->Apply(skeleton, -1, c.time, false, nullptr, c.alpha, c.blend, spine::MixDirection::In);
+    EXPECT_NEAR(bone.rotation, c.rotation, kPoseTolerance);
+    EXPECT_NEAR(bone.x, c.x, kPoseTolerance);
+    EXPECT_NEAR(bone.y, c.y, kPoseTolerance);
+  }
 }
 
 // Bezier curves whose handles bend time as well as value over two seconds

@@ -9,7 +9,6 @@
 #include "animation/spine/runtime/Animation.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -151,6 +150,7 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
     }
     if (!hold) continue;
     curve.halved |= uint32_t(1) << k;
+    curve.halvesAt[k] = static_cast<uint8_t>(curve.halves.size());
     curve.halves.push_back(halves[0]);
     curve.halves.push_back(halves[1]);
   }
@@ -158,17 +158,22 @@ void CurveTimeline::SetCurve(int frame, float cx1, float cy1, float cx2, float c
 
 __attribute__((always_inline)) inline float CurveTimeline::CurvePercent(const Curve& curve, uint32_t smooth,
                                                                         float percent) {
-  const float place = std::clamp(percent, 0.0f, 1.0f) * kCurveSamples;
+  return CurvePercentWithin(curve, smooth, std::clamp(percent, 0.0f, 1.0f));
+}
+
+__attribute__((always_inline)) inline float CurveTimeline::CurvePercentWithin(const Curve& curve, uint32_t smooth,
+                                                                              float share) {
+  const float place = share * kCurveSamples;
   const int k = std::min(static_cast<int>(place), kCurveSamples - 1);
   const float s = place - static_cast<float>(k);
   if ((smooth >> k) & 1) return CubicAt(curve.cubics[k], s);
-  return Unsmooth(curve, percent, k, s);
+  return Unsmooth(curve, share, k, s);
 }
 
 // A stretch without its one cubic: its halves', or Newton's.
 float CurveTimeline::Unsmooth(const Curve& curve, float percent, int k, float s) {
   if ((curve.halved >> k) & 1) {
-    const int place = std::popcount(curve.halved & ((uint32_t(1) << k) - 1)) * 2;
+    const int place = curve.halvesAt[k];
     const float h = s * 2;
     const int half = h >= 1 ? 1 : 0;
     return CubicAt(curve.halves[static_cast<size_t>(place + half)], h - static_cast<float>(half));
@@ -246,7 +251,7 @@ __attribute__((always_inline)) inline const CurveTimeline::Span* CurveTimeline::
   switch (span.kind) {
     case Kind::Linear: break;
     case Kind::Stepped: percent = 0.0f; break;
-    case Kind::Bezier: percent = CurvePercent(*span.curve, span.smooth, share); break;
+    case Kind::Bezier: percent = CurvePercentWithin(*span.curve, span.smooth, share); break;
   }
   return &span;
 }
@@ -741,6 +746,42 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     if (!(time >= 0 && time < m_duration)) time = std::fmod(time, m_duration);
     if (lastTime > 0 && !(lastTime < m_duration)) lastTime = std::fmod(lastTime, m_duration);
   }
+  Bone* const* bones = skeleton.GetBones().data();
+  const size_t count = m_timelines.size();
+  if (blend == MixBlend::Setup && alpha == 1.0f) {
+    // The whole weight from the setup pose (the animation state's way):
+    // each keyed value goes straight into its bone as setup + value (value
+    // x 1 is the value), the setup value before the first key.
+    for (size_t i = 0; i < count; ++i) {
+      switch (m_kinds[i]) {
+        case TimelineKind::Rotate: {
+          const auto* rotate = static_cast<const RotateTimeline*>(m_timelines[i].get());
+          float angle = 0;
+          const bool isKeyed = rotate->Evaluate(time, angle);
+          Bone& bone = *bones[rotate->GetBoneIndex()];
+          if (!bone.active) break;
+          const float setup = bone.GetData().rotation;
+          bone.rotation = isKeyed ? setup + angle : setup;
+          break;
+        }
+        case TimelineKind::Translate: {
+          const auto* translate = static_cast<const TranslateTimeline*>(m_timelines[i].get());
+          float x = 0, y = 0;
+          const bool isKeyed = translate->Evaluate(time, x, y);
+          Bone& bone = *bones[translate->GetBoneIndex()];
+          if (!bone.active) break;
+          const BoneData& data = bone.GetData();
+          bone.x = isKeyed ? data.x + x : data.x;
+          bone.y = isKeyed ? data.y + y : data.y;
+          break;
+        }
+        case TimelineKind::Other:
+          m_timelines[i]->Apply(skeleton, lastTime, time, events, alpha, blend, direction);
+          break;
+      }
+    }
+    return;
+  }
   // In runs of timelines: first the keyed values of the rotations and
   // translations (which need only the timelines), then every timeline of
   // the run in order into the pose; the values' lookups do not wait on the
@@ -751,9 +792,7 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     bool keyed;
     int bone;
   };
-  Bone* const* bones = skeleton.GetBones().data();
   TKeyed keyed[kRun];
-  const size_t count = m_timelines.size();
   for (size_t begin = 0; begin < count; begin += kRun) {
     const size_t end = std::min(count, begin + kRun);
     for (size_t i = begin; i < end; ++i) {

@@ -87,6 +87,8 @@ class CurveTimeline : public Timeline {
     Sample samples[kCurveSamples + 1] = {};
     std::array<float, 4> cubics[kCurveSamples] = {};
     std::vector<std::array<float, 4>> halves;
+    // For a halved stretch, the place of its first half in `halves`.
+    uint8_t halvesAt[kCurveSamples] = {};
   };
   static float CubicAt(const std::array<float, 4>& c, float s) { return c[0] + s * (c[1] + s * (c[2] + s * c[3])); }
   static float CurveY(float y1, float y2, float y3, float t) { return t * (y1 + t * (y2 + t * y3)); }
@@ -131,6 +133,8 @@ class CurveTimeline : public Timeline {
   // The share of the values of the Bezier curve at a share of time.
   static float CurvePercent(const Curve& curve, float percent) { return CurvePercent(curve, curve.smooth, percent); }
   static float CurvePercent(const Curve& curve, uint32_t smooth, float percent);
+  // As CurvePercent, for a share already within 0 and 1.
+  static float CurvePercentWithin(const Curve& curve, uint32_t smooth, float share);
   static float Unsmooth(const Curve& curve, float percent, int k, float s);
   static float SolveByNewton(const Curve& curve, float percent, int k, float s);
   // LocateSpan's search when the time left the span: false at the last

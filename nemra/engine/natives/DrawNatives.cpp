@@ -76,7 +76,9 @@ ScriptArg<kTypeFramebuffer> GraphicsNewFramebuffer(int32_t width, int32_t height
   return NewFramebufferObject(target);
 }
 
-ScriptArg<kTypeBuffer> GraphicsNewBuffer(bool dynamic, int32_t size) { return NewBufferOfKind(TBufferKind::Vertex, dynamic, size); }
+ScriptArg<kTypeBuffer> GraphicsNewBuffer(bool dynamic, int32_t size) {
+  return NewBufferOfKind(TBufferKind::Vertex, dynamic, size);
+}
 
 ScriptArg<kTypeBuffer> GraphicsNewIndexBuffer(bool dynamic, int32_t size) {
   return NewBufferOfKind(TBufferKind::Index, dynamic, size);

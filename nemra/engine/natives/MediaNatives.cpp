@@ -89,7 +89,8 @@ float MovieGetDuration(void* self) {
 }
 
 // [SECTION] Object movies
-void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale, ScriptArg<kTypePoint> offset, bool loop) {
+void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale,
+                      ScriptArg<kTypePoint> offset, bool loop) {
   const TCorObjRef& object = WrapperReference(self);
   if (object.IsEmpty() || !path) return;
   WString widePath(WStringView(path));

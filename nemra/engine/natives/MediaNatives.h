@@ -27,7 +27,8 @@ float MovieGetDuration(void* self);
 
 // [SECTION] Object movies
 // Replaces the movie of the object's entity (nothing without one).
-void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale, ScriptArg<kTypePoint> offset, bool loop);
+void ObjectStartMovie(ScriptArg<kTypeObject> self, ScriptArg<kTypePath> path, bool additive, float scale,
+                      ScriptArg<kTypePoint> offset, bool loop);
 // A Movie object viewing the player of the object's entity; null when none.
 ScriptArg<kTypeMovie> ObjectGetMovie(void* self);
 

@@ -135,21 +135,31 @@ void ReleaseConfigText(void* a, size_t offset) {
 }  // namespace
 
 extern "C" {
-void APConfigLinkInit(void* result) { MakeConfig<NrAPConfigLink>(result, {0}); }
-void APConfigLinkAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigLink>(a, b, {0}); }
-void APConfigLinkDestroy(void* a) { ReleaseConfigText(a, 0); }
-void APConfigIntegersInit(void* result) { MakeConfig<NrAPConfigIntegers>(result, {8}); }
-void APConfigIntegersAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigIntegers>(a, b, {8}); }
-void APConfigIntegersDestroy(void* a) { ReleaseConfigText(a, 8); }
-void APConfigIntegerInit(void* result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
-void APConfigIntegerAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigInteger>(a, b, {0}); }
-void APConfigIntegerDestroy(void* a) { ReleaseConfigText(a, 0); }
-void APConfigLinkPInit(void* result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
-void APConfigLinkPAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigLinkP>(a, b, {0}); }
-void APConfigLinkPDestroy(void* a) { ReleaseConfigText(a, 0); }
-void APConfigLinkSInit(void* result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
-void APConfigLinkSAssignValue(void* a, const void* b) { AssignConfig<NrAPConfigLinkS>(a, b, {0}); }
-void APConfigLinkSDestroy(void* a) { ReleaseConfigText(a, 0); }
+void APConfigLinkInit(ScriptResult<kTypeAPConfigLink> result) { MakeConfig<NrAPConfigLink>(result, {0}); }
+void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> a, ScriptArg<kTypeAPConfigLink> b) {
+  AssignConfig<NrAPConfigLink>(a, b, {0});
+}
+void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> a) { ReleaseConfigText(a, 0); }
+void APConfigIntegersInit(ScriptResult<kTypeAPConfigIntegers> result) { MakeConfig<NrAPConfigIntegers>(result, {8}); }
+void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> a, ScriptArg<kTypeAPConfigIntegers> b) {
+  AssignConfig<NrAPConfigIntegers>(a, b, {8});
+}
+void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> a) { ReleaseConfigText(a, 8); }
+void APConfigIntegerInit(ScriptResult<kTypeAPConfigInteger> result) { MakeConfig<NrAPConfigInteger>(result, {0}); }
+void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> a, ScriptArg<kTypeAPConfigInteger> b) {
+  AssignConfig<NrAPConfigInteger>(a, b, {0});
+}
+void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkPInit(ScriptResult<kTypeAPConfigLinkP> result) { MakeConfig<NrAPConfigLinkP>(result, {0}); }
+void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> a, ScriptArg<kTypeAPConfigLinkP> b) {
+  AssignConfig<NrAPConfigLinkP>(a, b, {0});
+}
+void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> a) { ReleaseConfigText(a, 0); }
+void APConfigLinkSInit(ScriptResult<kTypeAPConfigLinkS> result) { MakeConfig<NrAPConfigLinkS>(result, {0}); }
+void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> a, ScriptArg<kTypeAPConfigLinkS> b) {
+  AssignConfig<NrAPConfigLinkS>(a, b, {0});
+}
+void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> a) { ReleaseConfigText(a, 0); }
 
 // A new configuration: every text empty, every number and flag 0, every
 // array null; the caller holds its one reference.
@@ -166,21 +176,10 @@ void MouseEventSkip(ScriptArg<kTypeMouseEvent>) {}
 }
 
 namespace {
-NR_PARAMS(kMouseEventThis, {"this", kTypeMouseEvent});
 NR_PARAMS(kTextRender, {"this", kTypeTextRenderHook}, {"text", kTypeActiveText}, {"strs", kTypeStringArray},
           {"widths", kTypeIntArray}, {"point", kTypePoint}, {"alignment", kTypeTextAlignment}, {"alpha", kTypeFloat});
 NR_PARAMS(kTextText, {"this", kTypeTextTextHook}, {"text", kTypeActiveText});
 NR_PARAMS(kOnEvent, {"this", kTypeCorvantineListener}, {"field", kTypeCorField}, {"ptr", kTypeCorObjPtr});
-NR_PARAMS(kLinkAB, {"a", kTypeAPConfigLink}, {"b", kTypeAPConfigLink});
-NR_PARAMS(kLinkA, {"a", kTypeAPConfigLink});
-NR_PARAMS(kIntegersAB, {"a", kTypeAPConfigIntegers}, {"b", kTypeAPConfigIntegers});
-NR_PARAMS(kIntegersA, {"a", kTypeAPConfigIntegers});
-NR_PARAMS(kIntegerAB, {"a", kTypeAPConfigInteger}, {"b", kTypeAPConfigInteger});
-NR_PARAMS(kIntegerA, {"a", kTypeAPConfigInteger});
-NR_PARAMS(kLinkPAB, {"a", kTypeAPConfigLinkP}, {"b", kTypeAPConfigLinkP});
-NR_PARAMS(kLinkPA, {"a", kTypeAPConfigLinkP});
-NR_PARAMS(kLinkSAB, {"a", kTypeAPConfigLinkS}, {"b", kTypeAPConfigLinkS});
-NR_PARAMS(kLinkSA, {"a", kTypeAPConfigLinkS});
 }  // namespace
 
 
@@ -210,18 +209,16 @@ constexpr NativeBinding kCorvantineListenerMethods[] = {
 };
 
 
-#define NR_CONFIG_METHODS(cls, type, ab, a)                                   \
-  constexpr NativeBinding k##cls##Methods[] = {                              \
-      NR_STATIC0_AS("Init", &cls##Init, type),                      \
-      NR_STATIC_AS("Assign", &cls##AssignValue, kTypeVoid, ab),     \
-      NR_STATIC_AS("CleanUp", &cls##Destroy, kTypeVoid, a),         \
-      NR_END,                                                                \
+#define NR_CONFIG_METHODS(cls)                                                                             \
+  constexpr NativeBinding k##cls##Methods[] = {                                                            \
+      NR_STATIC("Init", &cls##Init), NR_STATIC("Assign", &cls##AssignValue, "a", "b"),                     \
+      NR_STATIC("CleanUp", &cls##Destroy, "a"), NR_END,                                                    \
   }
-NR_CONFIG_METHODS(APConfigLink, kTypeAPConfigLink, kLinkAB, kLinkA);
-NR_CONFIG_METHODS(APConfigIntegers, kTypeAPConfigIntegers, kIntegersAB, kIntegersA);
-NR_CONFIG_METHODS(APConfigInteger, kTypeAPConfigInteger, kIntegerAB, kIntegerA);
-NR_CONFIG_METHODS(APConfigLinkP, kTypeAPConfigLinkP, kLinkPAB, kLinkPA);
-NR_CONFIG_METHODS(APConfigLinkS, kTypeAPConfigLinkS, kLinkSAB, kLinkSA);
+NR_CONFIG_METHODS(APConfigLink);
+NR_CONFIG_METHODS(APConfigIntegers);
+NR_CONFIG_METHODS(APConfigInteger);
+NR_CONFIG_METHODS(APConfigLinkP);
+NR_CONFIG_METHODS(APConfigLinkS);
 #undef NR_CONFIG_METHODS
 
 constexpr NativeField kAPConfigLinkFields[] = {

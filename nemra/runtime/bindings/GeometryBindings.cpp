@@ -31,29 +31,41 @@ template <int N>
 void Put(void* p, const TVec<N>& value) {
   StoreValue(p, value);
 }
+// The script types of a vector of N floats: by address, as a ref, as the
+// storage of a result.
+constexpr int32_t VecCode(int n) { return n == 2 ? kTypeVec2 : n == 3 ? kTypeVec3 : kTypeVec4; }
+constexpr int32_t RefVecCode(int n) { return n == 2 ? kTypeRefVec2 : n == 3 ? kTypeRefVec3 : kTypeRefVec4; }
+template <int N>
+using VecArg = ScriptArg<VecCode(N)>;
+template <int N>
+using VecRef = ScriptArg<RefVecCode(N)>;
+template <int N>
+using VecStorage = ScriptResult<VecCode(N)>;
 
 template <int N>
-void VecInitZero(void* result) {
+void VecInitZero(VecStorage<N> result) {
   Put<N>(result, TVec<N>{});
 }
-void Vec2Init(void* result, float x, float y) { Put<2>(result, TVec<2>{{x, y}}); }
-void Vec3Init(void* result, float x, float y, float z) { Put<3>(result, TVec<3>{{x, y, z}}); }
-void Vec4Init(void* result, float x, float y, float z, float w) { Put<4>(result, TVec<4>{{x, y, z, w}}); }
+void Vec2Init(ScriptResult<kTypeVec2> result, float x, float y) { Put<2>(result, TVec<2>{{x, y}}); }
+void Vec3Init(ScriptResult<kTypeVec3> result, float x, float y, float z) { Put<3>(result, TVec<3>{{x, y, z}}); }
+void Vec4Init(ScriptResult<kTypeVec4> result, float x, float y, float z, float w) {
+  Put<4>(result, TVec<4>{{x, y, z, w}});
+}
 template <int N>
-void VecClone(void* result, const void* i) {
+void VecClone(VecStorage<N> result, VecArg<N> i) {
   Put<N>(result, Vec<N>(i));
 }
 template <int N>
-void VecAssign(void* a, const void* b) {
+void VecAssign(VecRef<N> a, VecArg<N> b) {
   if (a != b) Put<N>(a, Vec<N>(b));
 }
 template <int N>
-float VecIndex(const void* m, int32_t i) {
+float VecIndex(VecArg<N> m, int32_t i) {
   if (i < 0 || i >= N) rangecheck_fail();
   return Vec<N>(m).v[i];
 }
 template <int N>
-void VecNewindex(void* m, int32_t i, float value) {
+void VecNewindex(VecRef<N> m, int32_t i, float value) {
   if (i < 0 || i >= N) rangecheck_fail();
   TVec<N> vector = Vec<N>(m);
   vector.v[i] = value;
@@ -75,15 +87,15 @@ TVec<N> Normalised(const TVec<N>& vector) {
   return Scaled<N>(vector, 1.0f / std::sqrt(VecDotOf<N>(vector, vector)));
 }
 template <int N>
-void VecNormalize(void* vector) {
+void VecNormalize(VecArg<N> vector) {
   Put<N>(vector, Normalised<N>(Vec<N>(vector)));
 }
 template <int N>
-float VecDot(const void* a, const void* b) {
+float VecDot(VecArg<N> a, VecArg<N> b) {
   return VecDotOf<N>(Vec<N>(a), Vec<N>(b));
 }
 template <int N>
-void VecReflect(void* result, const void* a, const void* b) {
+void VecReflect(VecStorage<N> result, VecArg<N> a, VecArg<N> b) {
   const TVec<N> x = Vec<N>(a), normal = Vec<N>(b);
   const float twice = 2.0f * VecDotOf<N>(normal, x);
   TVec<N> out;
@@ -91,7 +103,7 @@ void VecReflect(void* result, const void* a, const void* b) {
   Put<N>(result, out);
 }
 template <int N>
-float VecDistance(const void* a, const void* b) {
+float VecDistance(VecArg<N> a, VecArg<N> b) {
   const TVec<N> x = Vec<N>(a), y = Vec<N>(b);
   float sum = 0.0f;
   for (int i = 0; i < N; ++i) sum += (x.v[i] - y.v[i]) * (x.v[i] - y.v[i]);
@@ -117,23 +129,23 @@ TVec<N> CombineScalar(const TVec<N>& a, float b) {
   return out;
 }
 template <int N, char Op>
-void VecOp(void* result, const void* a, const void* b) {
+void VecOp(VecStorage<N> result, VecArg<N> a, VecArg<N> b) {
   Put<N>(result, Combine<N, Op>(Vec<N>(a), Vec<N>(b)));
 }
 template <int N, char Op>
-void VecOpScalar(void* result, const void* a, float b) {
+void VecOpScalar(VecStorage<N> result, VecArg<N> a, float b) {
   Put<N>(result, CombineScalar<N, Op>(Vec<N>(a), b));
 }
 template <int N, char Op>
-void VecOpAssign(void* a, const void* b) {
+void VecOpAssign(VecRef<N> a, VecArg<N> b) {
   Put<N>(a, Combine<N, Op>(Vec<N>(a), Vec<N>(b)));
 }
 template <int N, char Op>
-void VecOpAssignScalar(void* a, float b) {
+void VecOpAssignScalar(VecRef<N> a, float b) {
   Put<N>(a, CombineScalar<N, Op>(Vec<N>(a), b));
 }
 template <int N>
-void VecToString(void* result, const void* vector) {
+void VecToString(ScriptResult<kTypeString> result, VecArg<N> vector) {
   const TVec<N> v = Vec<N>(vector);
   char text[128];
   if constexpr (N == 2) std::snprintf(text, sizeof text, "(%g,%g)", double(v.v[0]), double(v.v[1]));
@@ -145,14 +157,14 @@ void VecToString(void* result, const void* vector) {
   SetStringResult(result, text);
 }
 template <int N>
-float VecLen(const void*) {
+float VecLen(VecArg<N>) {
   return static_cast<float>(N);
 }
 template <int N>
-void VecNormalized(const void* vector, void* result) {
+void VecNormalized(VecArg<N> vector, VecStorage<N> result) {
   Put<N>(result, Normalised<N>(Vec<N>(vector)));
 }
-void Vec3Cross(void* result, const void* a, const void* b) {
+void Vec3Cross(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b) {
   const TVec<3> x = Vec<3>(a), y = Vec<3>(b);
   Put<3>(result, TVec<3>{{x.v[1] * y.v[2] - x.v[2] * y.v[1], x.v[2] * y.v[0] - x.v[0] * y.v[2],
                           x.v[0] * y.v[1] - x.v[1] * y.v[0]}});
@@ -190,7 +202,9 @@ void Mat3Mul(ScriptResult<kTypeVec3> result, ScriptArg<kTypeMat3> m, ScriptArg<k
 }
 
 void Mat4Init(ScriptResult<kTypeMat4> result) { PutMat4(result, glm::mat4(1.0f)); }
-void Mat4InitValues(ScriptResult<kTypeMat4> result, float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3, float c0, float c1, float c2, float c3, float d0, float d1, float d2, float d3) {
+void Mat4InitValues(ScriptResult<kTypeMat4> result, float a0, float a1, float a2, float a3, float b0, float b1,
+                    float b2, float b3, float c0, float c1, float c2, float c3, float d0, float d1, float d2,
+                    float d3) {
   StoreValue(result, NrMat4{{a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3, d0, d1, d2, d3}});
 }
 void Mat4Scale(ScriptResult<kTypeMat4> result, float x, float y, float z) {
@@ -209,7 +223,8 @@ void Mat4Rotate(ScriptResult<kTypeMat4> result, float angle, float x, float y, f
 void Mat4Perspective(ScriptResult<kTypeMat4> result, float fovy, float aspect, float znear, float zfar) {
   PutMat4(result, glm::perspective(fovy, aspect, znear, zfar));
 }
-void Mat4LookAt(ScriptResult<kTypeMat4> result, ScriptArg<kTypeVec3> eye, ScriptArg<kTypeVec3> center, ScriptArg<kTypeVec3> up) {
+void Mat4LookAt(ScriptResult<kTypeMat4> result, ScriptArg<kTypeVec3> eye, ScriptArg<kTypeVec3> center,
+                ScriptArg<kTypeVec3> up) {
   const NrVec3 e = LoadValue<NrVec3>(eye), c = LoadValue<NrVec3>(center), u = LoadValue<NrVec3>(up);
   PutMat4(result, glm::lookAt(glm::vec3(e.x, e.y, e.z), glm::vec3(c.x, c.y, c.z), glm::vec3(u.x, u.y, u.z)));
 }
@@ -320,7 +335,9 @@ void ColorInitPacked(ScriptResult<kTypeColor> result, int32_t color) {
                              static_cast<float>((bits >> 16) & 0xFF) / 255.0f,
                              static_cast<float>((bits >> 24) & 0xFF) / 255.0f});
 }
-void ColorInit(ScriptResult<kTypeColor> result, float r, float g, float b, float a) { StoreValue(result, NrColor{r, g, b, a}); }
+void ColorInit(ScriptResult<kTypeColor> result, float r, float g, float b, float a) {
+  StoreValue(result, NrColor{r, g, b, a});
+}
 void ColorAssign(ScriptArg<kTypeRefColor> a, ScriptArg<kTypeColor> b) {
   if (a != b) StoreValue(a, ColorOf(b));
 }
@@ -389,124 +406,78 @@ void RectCloneInto(void* storage, const void* source) { RectClone(storage, sourc
 void RectAssignValue(void* target, const void* source) { RectAssign(target, source); }
 }
 
-namespace {
-#define NR_VEC_PARAMS(n, V, RefV)                                                                \
-  NR_PARAMS(kVec##n##I, {"i", V});                                                               \
-  NR_PARAMS(kVec##n##Assign, {"a", RefV}, {"b", V});                                             \
-  NR_PARAMS(kVec##n##Index, {"m", V}, {"i", kTypeInt});                                          \
-  NR_PARAMS(kVec##n##Newindex, {"m", RefV}, {"i", kTypeInt}, {"new value", kTypeFloat});         \
-  NR_PARAMS(kVec##n##Vector, {"vector", V});                                                     \
-  NR_PARAMS(kVec##n##AB, {"a", V}, {"b", V});                                                    \
-  NR_PARAMS(kVec##n##Scalar, {"a", V}, {"b", kTypeFloat});                                       \
-  NR_PARAMS(kVec##n##RefScalar, {"a", RefV}, {"b", kTypeFloat});                                 \
-  NR_PARAMS(kVec##n##RefAB, {"a", RefV}, {"b", V})
-NR_VEC_PARAMS(2, kTypeVec2, kTypeRefVec2);
-NR_VEC_PARAMS(3, kTypeVec3, kTypeRefVec3);
-NR_VEC_PARAMS(4, kTypeVec4, kTypeRefVec4);
-#undef NR_VEC_PARAMS
-NR_PARAMS(kVec2Init, {"x", kTypeFloat}, {"y", kTypeFloat});
-NR_PARAMS(kVec3Init, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
-NR_PARAMS(kVec4Init, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat}, {"w", kTypeFloat});
-NR_PARAMS(kVec2Angle, {"ang", kTypeFloat}, {"magn", kTypeFloat});
-NR_PARAMS(kVec2Point, {"a", kTypeVec2});
-}  // namespace
 
 // The shared members of the three vector types, in table order.
-#define NR_VEC_COMMON_HEAD(n, V)                                                   \
-  NR_STATIC0_AS("Init", &VecInitZero<n>, V),                              \
-      NR_STATIC_AS("Init", &Vec##n##Init, V, kVec##n##Init),              \
-      NR_STATIC_AS("Clone", &VecClone<n>, V, kVec##n##I),                 \
-      NR_STATIC_AS("Assign", &VecAssign<n>, kTypeVoid, kVec##n##Assign),  \
-      NR_STATIC_AS("Index", &VecIndex<n>, kTypeFloat, kVec##n##Index),    \
-      NR_STATIC_AS("Newindex", &VecNewindex<n>, kTypeVoid, kVec##n##Newindex), \
-      NR_STATIC_AS("Normalize", &VecNormalize<n>, kTypeVoid, kVec##n##Vector), \
-      NR_STATIC_AS("Dot", &VecDot<n>, kTypeFloat, kVec##n##AB)
-#define NR_VEC_TAIL(n, V)                                                                     \
-  NR_STATIC_AS("Reflect", &VecReflect<n>, V, kVec##n##AB),                           \
-      NR_STATIC_AS("Distance", &VecDistance<n>, kTypeFloat, kVec##n##AB),            \
-      NR_OPERATOR_AS("Mul", (&VecOp<n, '*'>), V, kVec##n##AB),                       \
-      NR_OPERATOR_AS("Add", (&VecOp<n, '+'>), V, kVec##n##AB),                       \
-      NR_OPERATOR_AS("Sub", (&VecOp<n, '-'>), V, kVec##n##AB),                       \
-      NR_OPERATOR_AS("Div", (&VecOp<n, '/'>), V, kVec##n##AB)
-#define NR_VEC_SCALARS(n, V)                                                                        \
-  NR_OPERATOR_AS("Mul", (&VecOpScalar<n, '*'>), V, kVec##n##Scalar),                       \
-      NR_OPERATOR_AS("Add", (&VecOpScalar<n, '+'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR_AS("Sub", (&VecOpScalar<n, '-'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR_AS("Div", (&VecOpScalar<n, '/'>), V, kVec##n##Scalar),                   \
-      NR_OPERATOR_AS("MulAssign", (&VecOpAssignScalar<n, '*'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR_AS("AddAssign", (&VecOpAssignScalar<n, '+'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR_AS("SubAssign", (&VecOpAssignScalar<n, '-'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR_AS("DivAssign", (&VecOpAssignScalar<n, '/'>), kTypeVoid, kVec##n##RefScalar), \
-      NR_OPERATOR_AS("MulAssign", (&VecOpAssign<n, '*'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR_AS("AddAssign", (&VecOpAssign<n, '+'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR_AS("SubAssign", (&VecOpAssign<n, '-'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_OPERATOR_AS("DivAssign", (&VecOpAssign<n, '/'>), kTypeVoid, kVec##n##RefAB),      \
-      NR_STATIC_AS("ToString", &VecToString<n>, kTypeString, kVec##n##Vector)
-#define NR_VEC_PROPERTIES(n, V)                                                       \
-  constexpr NativeProperty kVec##n##Properties[] = {                                  \
-      NR_VALUE_PROPERTY_AS("Len", &VecLen<n>, NR_NONE, kTypeFloat),          \
-      NR_VALUE_PROPERTY_AS("Normalized", &VecNormalized<n>, NR_NONE, V),     \
-      NR_END,                                                                         \
+#define NR_VEC2_INIT "x", "y"
+#define NR_VEC3_INIT "x", "y", "z"
+#define NR_VEC4_INIT "x", "y", "z", "w"
+#define NR_VEC_COMMON_HEAD(n)                                                  \
+  NR_STATIC("Init", &VecInitZero<n>), NR_STATIC("Init", &Vec##n##Init, NR_VEC##n##_INIT), \
+      NR_STATIC("Clone", &VecClone<n>, "i"), NR_STATIC("Assign", &VecAssign<n>, "a", "b"),  \
+      NR_STATIC("Index", &VecIndex<n>, "m", "i"), NR_STATIC("Newindex", &VecNewindex<n>, "m", "i", "new value"), \
+      NR_STATIC("Normalize", &VecNormalize<n>, "vector"), NR_STATIC("Dot", &VecDot<n>, "a", "b")
+#define NR_VEC_TAIL(n)                                                                                 \
+  NR_STATIC("Reflect", &VecReflect<n>, "a", "b"), NR_STATIC("Distance", &VecDistance<n>, "a", "b"),  \
+      NR_OPERATOR("Mul", (&VecOp<n, '*'>)), NR_OPERATOR("Add", (&VecOp<n, '+'>)),                      \
+      NR_OPERATOR("Sub", (&VecOp<n, '-'>)), NR_OPERATOR("Div", (&VecOp<n, '/'>))
+#define NR_VEC_SCALARS(n)                                                                            \
+  NR_OPERATOR("Mul", (&VecOpScalar<n, '*'>)), NR_OPERATOR("Add", (&VecOpScalar<n, '+'>)),            \
+      NR_OPERATOR("Sub", (&VecOpScalar<n, '-'>)), NR_OPERATOR("Div", (&VecOpScalar<n, '/'>)),        \
+      NR_OPERATOR("MulAssign", (&VecOpAssignScalar<n, '*'>)),                                        \
+      NR_OPERATOR("AddAssign", (&VecOpAssignScalar<n, '+'>)),                                        \
+      NR_OPERATOR("SubAssign", (&VecOpAssignScalar<n, '-'>)),                                        \
+      NR_OPERATOR("DivAssign", (&VecOpAssignScalar<n, '/'>)), NR_OPERATOR("MulAssign", (&VecOpAssign<n, '*'>)), \
+      NR_OPERATOR("AddAssign", (&VecOpAssign<n, '+'>)), NR_OPERATOR("SubAssign", (&VecOpAssign<n, '-'>)),    \
+      NR_OPERATOR("DivAssign", (&VecOpAssign<n, '/'>)), NR_STATIC("ToString", &VecToString<n>, "vector")
+#define NR_VEC_PROPERTIES(n)                                               \
+  constexpr NativeProperty kVec##n##Properties[] = {                       \
+      NR_VALUE_PROPERTY("Len", &VecLen<n>, NR_NONE),                       \
+      NR_VALUE_PROPERTY("Normalized", &VecNormalized<n>, NR_NONE),         \
+      NR_END,                                                              \
   }
 
 constexpr NativeBinding kVec2Methods[] = {
-    NR_VEC_COMMON_HEAD(2, kTypeVec2),
-    NR_VEC_TAIL(2, kTypeVec2),
+    NR_VEC_COMMON_HEAD(2),
+    NR_VEC_TAIL(2),
     // Mul, Add and Sub of two vec2 stand twice in the table.
-    NR_OPERATOR_AS("Mul", (&VecOp<2, '*'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR_AS("Add", (&VecOp<2, '+'>), kTypeVec2, kVec2AB),
-    NR_OPERATOR_AS("Sub", (&VecOp<2, '-'>), kTypeVec2, kVec2AB),
-    NR_VEC_SCALARS(2, kTypeVec2),
+    NR_OPERATOR("Mul", (&VecOp<2, '*'>)),
+    NR_OPERATOR("Add", (&VecOp<2, '+'>)),
+    NR_OPERATOR("Sub", (&VecOp<2, '-'>)),
+    NR_VEC_SCALARS(2),
     NR_STATIC("FromAngle", &Vec2FromAngle, "ang", "magn"),
     NR_STATIC("Point", &Vec2Point, "a"),
     NR_END,
 };
-NR_VEC_PROPERTIES(2, kTypeVec2);
+NR_VEC_PROPERTIES(2);
 constexpr NativeField kVec2Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {}};
 
 constexpr NativeBinding kVec3Methods[] = {
-    NR_VEC_COMMON_HEAD(3, kTypeVec3),
-    NR_STATIC_AS("Cross", &Vec3Cross, kTypeVec3, kVec3AB),
-    NR_VEC_TAIL(3, kTypeVec3),
-    NR_VEC_SCALARS(3, kTypeVec3),
+    NR_VEC_COMMON_HEAD(3),
+    NR_STATIC("Cross", &Vec3Cross, "a", "b"),
+    NR_VEC_TAIL(3),
+    NR_VEC_SCALARS(3),
     NR_END,
 };
-NR_VEC_PROPERTIES(3, kTypeVec3);
+NR_VEC_PROPERTIES(3);
 constexpr NativeField kVec3Fields[] = {{"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {"z", kTypeFloat, 8}, {}};
 
 constexpr NativeBinding kVec4Methods[] = {
-    NR_VEC_COMMON_HEAD(4, kTypeVec4),
-    NR_VEC_TAIL(4, kTypeVec4),
-    NR_VEC_SCALARS(4, kTypeVec4),
+    NR_VEC_COMMON_HEAD(4),
+    NR_VEC_TAIL(4),
+    NR_VEC_SCALARS(4),
     NR_END,
 };
-NR_VEC_PROPERTIES(4, kTypeVec4);
+NR_VEC_PROPERTIES(4);
 constexpr NativeField kVec4Fields[] = {
     {"x", kTypeFloat, 0}, {"y", kTypeFloat, 4}, {"z", kTypeFloat, 8}, {"w", kTypeFloat, 12}, {}};
 #undef NR_VEC_COMMON_HEAD
 #undef NR_VEC_TAIL
 #undef NR_VEC_SCALARS
 #undef NR_VEC_PROPERTIES
+#undef NR_VEC2_INIT
+#undef NR_VEC3_INIT
+#undef NR_VEC4_INIT
 
-namespace {
-NR_PARAMS(kMat3Scale, {"x", kTypeFloat}, {"y", kTypeFloat});
-NR_PARAMS(kMat3Mul, {"m", kTypeMat3}, {"vector", kTypeVec3});
-NR_PARAMS(kMat4Values, {"a0", kTypeFloat}, {"a1", kTypeFloat}, {"a2", kTypeFloat}, {"a3", kTypeFloat},
-          {"b0", kTypeFloat}, {"b1", kTypeFloat}, {"b2", kTypeFloat}, {"b3", kTypeFloat}, {"c0", kTypeFloat},
-          {"c1", kTypeFloat}, {"c2", kTypeFloat}, {"c3", kTypeFloat}, {"d0", kTypeFloat}, {"d1", kTypeFloat},
-          {"d2", kTypeFloat}, {"d3", kTypeFloat});
-NR_PARAMS(kMat4Xyz, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
-NR_PARAMS(kMat4Rotate, {"angle", kTypeFloat}, {"x", kTypeFloat}, {"y", kTypeFloat}, {"z", kTypeFloat});
-NR_PARAMS(kMat4Perspective, {"fovy", kTypeFloat}, {"aspect", kTypeFloat}, {"znear", kTypeFloat},
-          {"zfar", kTypeFloat});
-NR_PARAMS(kMat4LookAt, {"eye", kTypeVec3}, {"center", kTypeVec3}, {"up", kTypeVec3});
-NR_PARAMS(kMat4Index, {"m", kTypeMat4}, {"i", kTypeInt});
-NR_PARAMS(kMat4Newindex, {"m", kTypeRefMat4}, {"i", kTypeInt}, {"val", kTypeVec4});
-NR_PARAMS(kMat4Vector, {"m", kTypeMat4}, {"vector", kTypeVec4});
-NR_PARAMS(kMat4AB, {"a", kTypeMat4}, {"b", kTypeMat4});
-NR_PARAMS(kMat4RefAB, {"a", kTypeRefMat4}, {"b", kTypeMat4});
-NR_PARAMS(kMat4Ortho, {"x", kTypeFloat}, {"y", kTypeFloat}, {"w", kTypeFloat}, {"h", kTypeFloat});
-}  // namespace
 
 constexpr NativeBinding kMat3Methods[] = {
     NR_STATIC("Init", &Mat3Init),
@@ -516,7 +487,8 @@ constexpr NativeBinding kMat3Methods[] = {
 };
 constexpr NativeBinding kMat4Methods[] = {
     NR_STATIC("Init", &Mat4Init),
-    NR_STATIC("Init", &Mat4InitValues, "a0", "a1", "a2", "a3", "b0", "b1", "b2", "b3", "c0", "c1", "c2", "c3", "d0", "d1", "d2", "d3"),
+    NR_STATIC("Init", &Mat4InitValues, "a0", "a1", "a2", "a3", "b0", "b1", "b2", "b3", "c0", "c1", "c2", "c3", "d0",
+              "d1", "d2", "d3"),
     NR_STATIC("Scale", &Mat4Scale, "x", "y", "z"),
     NR_STATIC("Translate", &Mat4Translate, "x", "y", "z"),
     NR_STATIC("Rotate", &Mat4Rotate, "angle", "x", "y", "z"),
@@ -536,20 +508,6 @@ constexpr NativeBinding kMat4Methods[] = {
     NR_STATIC("Ortho", &Mat4Ortho, "x", "y", "w", "h"),
     NR_END,
 };
-
-namespace {
-NR_PARAMS(kPointInit, {"x", kTypeInt}, {"y", kTypeInt});
-NR_PARAMS(kPointI, {"i", kTypePoint});
-NR_PARAMS(kPointAssign, {"a", kTypeRefPoint}, {"b", kTypePoint});
-NR_PARAMS(kPointAB, {"a", kTypePoint}, {"b", kTypePoint});
-NR_PARAMS(kPointRefAB, {"a", kTypeRefPoint}, {"b", kTypePoint});
-NR_PARAMS(kPointInt, {"a", kTypePoint}, {"b", kTypeInt});
-NR_PARAMS(kPointRefInt, {"a", kTypeRefPoint}, {"b", kTypeInt});
-NR_PARAMS(kPointFloat, {"a", kTypePoint}, {"b", kTypeFloat});
-NR_PARAMS(kPointRefFloat, {"a", kTypeRefPoint}, {"b", kTypeFloat});
-NR_PARAMS(kPointValue, {"value", kTypePoint});
-NR_PARAMS(kPointP, {"p", kTypePoint});
-}  // namespace
 
 constexpr NativeBinding kPointMethods[] = {
     NR_STATIC("Init", &PointInitZero),
@@ -576,19 +534,6 @@ constexpr NativeBinding kPointMethods[] = {
 };
 constexpr NativeField kPointFields[] = {{"x", kTypeInt, 0}, {"y", kTypeInt, 4}, {}};
 
-namespace {
-NR_PARAMS(kColorPacked, {"color", kTypeInt});
-NR_PARAMS(kColorRgba, {"r", kTypeFloat}, {"g", kTypeFloat}, {"b", kTypeFloat}, {"a", kTypeFloat});
-NR_PARAMS(kColorAssign, {"a", kTypeRefColor}, {"b", kTypeColor});
-NR_PARAMS(kColorI, {"i", kTypeColor});
-NR_PARAMS(kColorInterpolate, {"a", kTypeColor}, {"b", kTypeColor}, {"f", kTypeFloat});
-NR_PARAMS(kColorHsv, {"hue", kTypeFloat}, {"saturation", kTypeFloat}, {"value", kTypeFloat}, {"alpha", kTypeFloat});
-NR_PARAMS(kColorR, {"r", kTypeColor});
-NR_PARAMS(kRectR, {"r", kTypeRect});
-NR_PARAMS(kRectValues, {"r", kTypeRect}, {"x", kTypeInt}, {"y", kTypeInt}, {"w", kTypeInt}, {"h", kTypeInt});
-NR_PARAMS(kRectAssign, {"a", kTypeRefRect}, {"b", kTypeRect});
-NR_PARAMS(kRectI, {"i", kTypeRect});
-}  // namespace
 
 constexpr NativeBinding kColorMethods[] = {
     NR_STATIC("Init", &ColorInitZero),

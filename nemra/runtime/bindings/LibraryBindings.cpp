@@ -13,38 +13,7 @@
 #include "nemra/runtime/library/StringNatives.h"
 
 namespace {
-NR_PARAMS(kRegexInit, {"regex", kTypeString}, {"options", kTypeString});
-NR_PARAMS(kRegexText, {"this", kTypeRegex}, {"text", kTypeString});
-NR_PARAMS(kRegexThis, {"this", kTypeRegex});
-NR_PARAMS(kRegexIndex, {"this", kTypeRegex}, {"index", kTypeInt});
-NR_PARAMS(kRegexAll, {"this", kTypeRegex}, {"text", kTypeString}, {"callback", kTypeRegexCallback});
-NR_PARAMS(kRegexReplace, {"this", kTypeRegex}, {"text", kTypeString}, {"replace", kTypeString});
-NR_PARAMS(kRegexMap, {"this", kTypeRegex}, {"text", kTypeString}, {"replace", kTypeRegexMapper});
-NR_PARAMS(kDir, {"dir", kTypeString});
 NR_PARAMS(kFileName, {"file", kTypeString});
-NR_PARAMS(kRename, {"file", kTypeString}, {"newName", kTypeString});
-NR_PARAMS(kFileText, {"file", kTypeString}, {"text", kTypeString});
-NR_PARAMS(kFileThis, {"this", kTypeFile});
-NR_PARAMS(kFileWrite, {"this", kTypeFile}, {"data", kTypeString});
-NR_PARAMS(kFileRead, {"this", kTypeFile}, {"data", kTypeString}, {"len", kTypeInt});
-NR_PARAMS(kFileSeek, {"this", kTypeFile}, {"pos", kTypeInt});
-NR_PARAMS(kFileSeekFrom, {"this", kTypeFile}, {"pos", kTypeInt}, {"from", kTypeInt});
-NR_PARAMS(kShaderSource, {"s", kTypeString});
-NR_PARAMS(kShaderThis, {"this", kTypeShader});
-NR_PARAMS(kFramebufferThis, {"this", kTypeFramebuffer});
-NR_PARAMS(kBufferThis, {"this", kTypeBuffer});
-NR_PARAMS(kBufferFloats, {"this", kTypeBuffer}, {"data", kTypeFloatArray});
-NR_PARAMS(kBufferInts, {"this", kTypeBuffer}, {"data", kTypeIntArray});
-NR_PARAMS(kTweenEval, {"min", kTypeFloat}, {"max", kTypeFloat}, {"t", kTypeFloat}, {"ease", kTypeEase});
-NR_PARAMS(kPictureDraw, {"this", kTypePicture}, {"alpha", kTypeFloat}, {"color", kTypeInt});
-NR_PARAMS(kPictureDraw3, {"this", kTypePicture}, {"mat", kTypeMat3}, {"alpha", kTypeFloat}, {"color", kTypeInt});
-NR_PARAMS(kPictureDraw4, {"this", kTypePicture}, {"mat", kTypeMat4}, {"alpha", kTypeFloat}, {"color", kTypeInt});
-NR_PARAMS(kJsonText, {"json", kTypeString});
-NR_PARAMS(kJsonObject, {"obj", kTypeScriptObject});
-NR_PARAMS(kJsonDocThis, {"this", kTypeJsonDocument});
-NR_PARAMS(kJsonDocIndex, {"this", kTypeJsonDocument}, {"index", kTypeInt});
-NR_PARAMS(kJsonDocName, {"this", kTypeJsonDocument}, {"name", kTypeString});
-NR_PARAMS(kDynLibLoad, {"path", kTypeString});
 NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
 }  // namespace
 

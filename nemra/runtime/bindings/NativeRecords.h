@@ -8,13 +8,17 @@
 //   NR_MEMBER("Normalized", &Vec2Normalized, "this")   // vec2 Normalized()
 //
 // A parameter whose C++ type is untyped (void*) names its type,
-// NR_AS("ptr", kTypeIntPtr). A native that serves several classes, whose
-// receiver or result cannot say one type, has a record that writes every
-// type (the _AS forms, with a parameter list): its passing form is still
-// checked against them.
+// NR_AS("ptr", kTypeIntPtr). A native whose result the C++ type cannot say
+// (a raw IntPtr), or one of a lower library that knows no script types,
+// has a record that writes every type (the _AS forms, with a parameter
+// list): its passing form, and every type its C++ type does say, are
+// still checked against them.
 //
-//   NR_PARAMS(kObjectThis, {"this", kTypeObject});
-//   NR_MEMBER_AS("GetName", &ObjectName, kTypeString, kObjectThis)
+//   NR_PARAMS(kDynLibSymbol, {"this", kTypeDynLib}, {"name", kTypeString});
+//   NR_MEMBER_AS("GetSymbol", &DynLibGetSymbol, kTypeIntPtr, kDynLibSymbol)
+//
+// Hooks (a shared default body), inline operations and interface members
+// (no function) always write their types.
 //
 // The runtime's lists are declared in BindingLists.h, the engine's in
 // nemra/engine/EngineRecords.h, each defined in its class's family file.

@@ -1,5 +1,5 @@
 // How a native's C++ function type fits its record, checked when the
-// record is compiled.
+// record is compiled, and how a record reads its types off that type.
 //
 // Every type code has a passing form, read off its kind in the type table:
 // int, char and the enums travel as int32_t, long as int64_t, float and
@@ -8,7 +8,7 @@
 // result storage; objects, arrays, closures, typed native pointers and
 // every ref type are pointers.
 //
-// The passing rules, written once here:
+// The passing rules, written once here (Expect):
 //   member    (receiver, [result storage], arguments...)
 //   static    ([result storage], arguments...)
 //   getter    ([receiver], [result storage])  (a primitive's getter: the value itself)
@@ -18,12 +18,19 @@
 // any other result is the function's return value. string and
 // wstring members take the storage first, before the receiver.
 //
-// A record whose function does not fit does not compile:
+// The C++ types say the script types (ScriptTypes.h). A record read off
+// its function (TDerivedRecord) takes the result from the return type or
+// the ScriptResult parameter and each parameter's type from its C++ type;
+// a record that writes its types is held to the passing rules and, where
+// the C++ type says a script type, to that type:
 //
-//   NR_PARAMS(kMaxInt, {"a", kTypeInt}, {"b", kTypeInt});
-//   NR_STATIC_AS("Max", &MathMaxInt, kTypeInt, kMaxInt)    // int32_t (int32_t, int32_t)
+//   NrChar NextChar(NrChar c);
+//   NR_STATIC("Next", &NextChar, "c")                    // char Next(char c)
+//   NR_PARAMS(kIntC, {"c", kTypeInt});
+//   NR_STATIC_AS("Next", &NextChar, kTypeInt, kIntC)    // does not compile
 //
-// NativeFits<...> is the same check as a value (tests).
+// NativeFits<...>, DeriveFault and DerivedRecordFits are the same checks
+// as values (tests).
 #pragma once
 
 #include <array>
@@ -391,9 +398,9 @@ constexpr bool DerivedRecordFits(const std::array<TParamName, N>& names) {
 template <auto F, TRecordShape Shape, class Names, bool Unnamed>
 struct TDerivedRecord {
   static constexpr auto kGiven = Names{}();
-  static constexpr size_t kCount =
-      Unnamed ? native_signature_detail::TArgs<decltype(F)>::kCount - native_signature_detail::TArgs<decltype(F)>::kStorages
-              : kGiven.size();
+  static constexpr size_t kCount = Unnamed ? native_signature_detail::TArgs<decltype(F)>::kCount -
+                                                 native_signature_detail::TArgs<decltype(F)>::kStorages
+                                           : kGiven.size();
   static constexpr auto kDerived = native_signature_detail::DeriveFunction<F, kCount>(kGiven.data(), Unnamed);
   static_assert(kDerived.fault == TDeriveFault::None,
                 "the native's C++ type does not say its record's types (see TDeriveFault)");
@@ -403,7 +410,8 @@ struct TDerivedRecord {
   static constexpr auto kParamList = native_signature_detail::ParamList(kDerived, kGiven, Unnamed);
   static constexpr auto kNameList = native_signature_detail::NameList<kCount>(kGiven, Unnamed);
   static_assert(native_signature_detail::Fits<F>(Shape, kResult,
-                                                 native_signature_detail::ParamList(kDerived, kGiven, Unnamed).data(), kCount),
+                                                 native_signature_detail::ParamList(kDerived, kGiven, Unnamed).data(),
+                                                 kCount),
                 "the native's C++ type does not fit its record (result, receiver, storage or parameters)");
   static constexpr NativeFunction kFunction = NativeOf<F>();
 };

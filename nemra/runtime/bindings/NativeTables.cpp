@@ -8,6 +8,7 @@
 #include "data/schema/SchemaValues.h"
 #include "nemra/runtime/bindings/BindingLists.h"
 #include "nemra/runtime/bindings/RuntimeClasses.h"
+#include "nemra/runtime/bindings/ScriptTypes.h"
 
 namespace {
 
@@ -67,42 +68,42 @@ constexpr std::array<NativeEnumDesc, kNativeEnumCount> kEnums = {{
 
 // [SECTION] Value helpers of the value classes (defined with their families)
 extern "C" {
-void WStringDestroy(void* value);
+void WStringDestroy(ScriptArg<kTypeWString> value);
 void WStringCloneInto(void* storage, const void* source);
-void WStringAssignValue(void* target, const void* source);
+void WStringAssignValue(ScriptArg<kTypeRefWString> target, ScriptArg<kTypeWString> source);
 void Vec2AssignValue(void* target, const void* source);
 void Vec3AssignValue(void* target, const void* source);
 void Vec4AssignValue(void* target, const void* source);
-void PathDestroy(void* value);
-void PathCloneInto(void* storage, const void* source);
-void PathAssignValue(void* target, const void* source);
+void PathDestroy(ScriptArg<kTypePath> value);
+void PathCloneInto(ScriptArg<kTypePath> storage, ScriptArg<kTypePath> source);
+void PathAssignValue(ScriptArg<kTypeRefPath> target, ScriptArg<kTypePath> source);
 void PointCloneInto(void* storage, const void* source);
 void PointAssignValue(void* target, const void* source);
 void ColorCloneInto(void* storage, const void* source);
 void ColorAssignValue(void* target, const void* source);
 void SpriteDestroy(void* value);
-void SpriteCloneInto(void* storage, const void* source);
-void SpriteAssignValue(void* target, const void* source);
+void SpriteCloneInto(ScriptArg<kTypeSprite> storage, ScriptArg<kTypeSprite> source);
+void SpriteAssignValue(ScriptArg<kTypeRefSprite> target, ScriptArg<kTypeSprite> source);
 void RectCloneInto(void* storage, const void* source);
 void RectAssignValue(void* target, const void* source);
 void TextDestroy(void* value);
-void TextCloneInto(void* storage, const void* source);
-void TextAssignValue(void* target, const void* source);
-void APConfigLinkDestroy(void* value);
-void APConfigLinkAssignValue(void* target, const void* source);
-void APConfigIntegersDestroy(void* value);
-void APConfigIntegersAssignValue(void* target, const void* source);
-void APConfigIntegerDestroy(void* value);
-void APConfigIntegerAssignValue(void* target, const void* source);
-void APConfigLinkPDestroy(void* value);
-void APConfigLinkPAssignValue(void* target, const void* source);
-void APConfigLinkSDestroy(void* value);
-void APConfigLinkSAssignValue(void* target, const void* source);
+void TextCloneInto(ScriptArg<kTypeText> storage, ScriptArg<kTypeText> source);
+void TextAssignValue(ScriptArg<kTypeRefText> target, ScriptArg<kTypeText> source);
+void APConfigLinkDestroy(ScriptArg<kTypeAPConfigLink> value);
+void APConfigLinkAssignValue(ScriptArg<kTypeAPConfigLink> target, ScriptArg<kTypeAPConfigLink> source);
+void APConfigIntegersDestroy(ScriptArg<kTypeAPConfigIntegers> value);
+void APConfigIntegersAssignValue(ScriptArg<kTypeAPConfigIntegers> target, ScriptArg<kTypeAPConfigIntegers> source);
+void APConfigIntegerDestroy(ScriptArg<kTypeAPConfigInteger> value);
+void APConfigIntegerAssignValue(ScriptArg<kTypeAPConfigInteger> target, ScriptArg<kTypeAPConfigInteger> source);
+void APConfigLinkPDestroy(ScriptArg<kTypeAPConfigLinkP> value);
+void APConfigLinkPAssignValue(ScriptArg<kTypeAPConfigLinkP> target, ScriptArg<kTypeAPConfigLinkP> source);
+void APConfigLinkSDestroy(ScriptArg<kTypeAPConfigLinkS> value);
+void APConfigLinkSAssignValue(ScriptArg<kTypeAPConfigLinkS> target, ScriptArg<kTypeAPConfigLinkS> source);
 }
 
 // [SECTION] The runtime's classes
 constexpr NativeClassDesc kStringClass = PlainClass("string", kStringMethods, kStringProperties);
-constexpr NativeClassDesc kWstringClass = ValueClass("wstring", 32, &WStringDestroy, &WStringCloneInto, &WStringAssignValue, kWStringMethods, kWStringProperties);
+constexpr NativeClassDesc kWstringClass = ValueClass("wstring", 32, &UntypedDestroy<&WStringDestroy>, &WStringCloneInto, &UntypedAssign<&WStringAssignValue>, kWStringMethods, kWStringProperties);
 constexpr NativeClassDesc kCharClass = PlainClass("char", kCharMethods, kCharProperties);
 constexpr NativeClassDesc kIntClass = PlainClass("int", kIntMethods, kIntProperties);
 constexpr NativeClassDesc kLongClass = PlainClass("long", kLongMethods, kLongProperties);
@@ -115,13 +116,13 @@ constexpr NativeClassDesc kMat4Class = ValueClass("mat4", 64, nullptr, nullptr, 
 constexpr NativeClassDesc kVec2Class = ValueClass("vec2", 8, nullptr, nullptr, &Vec2AssignValue, kVec2Methods, kVec2Properties, kVec2Fields);
 constexpr NativeClassDesc kVec3Class = ValueClass("vec3", 12, nullptr, nullptr, &Vec3AssignValue, kVec3Methods, kVec3Properties, kVec3Fields);
 constexpr NativeClassDesc kVec4Class = ValueClass("vec4", 16, nullptr, nullptr, &Vec4AssignValue, kVec4Methods, kVec4Properties, kVec4Fields);
-constexpr NativeClassDesc kPathClass = ValueClass("path", 32, &PathDestroy, &PathCloneInto, &PathAssignValue, kPathMethods);
+constexpr NativeClassDesc kPathClass = ValueClass("path", 32, &UntypedDestroy<&PathDestroy>, &UntypedClone<&PathCloneInto>, &UntypedAssign<&PathAssignValue>, kPathMethods);
 constexpr NativeClassDesc kPointClass = ValueClass("point", 8, nullptr, &PointCloneInto, &PointAssignValue, kPointMethods, nullptr, kPointFields);
 constexpr NativeClassDesc kColorClass = ValueClass("Color", 16, nullptr, &ColorCloneInto, &ColorAssignValue, kColorMethods, kColorProperties, kColorFields);
 constexpr NativeClassDesc kRangeClass = PlainClass("range", kRangeMethods, kRangeProperties, kRangeFields);
-constexpr NativeClassDesc kSpriteClass = ValueClass("sprite", 64, &SpriteDestroy, &SpriteCloneInto, &SpriteAssignValue, kSpriteMethods);
+constexpr NativeClassDesc kSpriteClass = ValueClass("sprite", 64, &SpriteDestroy, &UntypedClone<&SpriteCloneInto>, &UntypedAssign<&SpriteAssignValue>, kSpriteMethods);
 constexpr NativeClassDesc kRectClass = ValueClass("rect", 16, nullptr, &RectCloneInto, &RectAssignValue, kRectMethods, nullptr, kRectFields);
-constexpr NativeClassDesc kTextClass = ValueClass("text", 40, &TextDestroy, &TextCloneInto, &TextAssignValue, kTextMethods);
+constexpr NativeClassDesc kTextClass = ValueClass("text", 40, &TextDestroy, &UntypedClone<&TextCloneInto>, &UntypedAssign<&TextAssignValue>, kTextMethods);
 constexpr NativeClassDesc kRegexClass = BasedClass("Regex", "object", kRegexMethods);
 constexpr NativeClassDesc kDateTimeClass = ValueClass("DateTime", 48, nullptr, nullptr, nullptr, kDateTimeMethods, kDateTimeProperties);
 constexpr NativeClassDesc kDirectoryClass = PlainClass("Directory", kDirectoryMethods);
@@ -148,15 +149,15 @@ constexpr NativeClassDesc kButtonBehaviourClass = BasedClass("ButtonBehaviour", 
 constexpr NativeClassDesc kInterfaceBehaviourClass = BasedClass("InterfaceBehaviour", "Interface", kInterfaceBehaviourMethods, nullptr, &kInterfaceBehaviourPrototype);
 constexpr NativeClassDesc kAudioSourceClass = BasedClass("AudioSource", "AudioSource", kAudioSourceMethods, nullptr, &kAudioSourcePrototype);
 constexpr NativeClassDesc kEditorPluginClass = BasedClass("EditorPlugin", "object", kEditorPluginMethods, nullptr, &kEditorPluginPrototype);
-constexpr NativeClassDesc kAPConfigLinkClass = ValueClass("APConfigLink", 40, &APConfigLinkDestroy, nullptr, &APConfigLinkAssignValue, kAPConfigLinkMethods, nullptr,
+constexpr NativeClassDesc kAPConfigLinkClass = ValueClass("APConfigLink", 40, &UntypedDestroy<&APConfigLinkDestroy>, nullptr, &UntypedAssign<&APConfigLinkAssignValue>, kAPConfigLinkMethods, nullptr,
           kAPConfigLinkFields);
-constexpr NativeClassDesc kAPConfigIntegersClass = ValueClass("APConfigIntegers", 48, &APConfigIntegersDestroy, nullptr, &APConfigIntegersAssignValue,
+constexpr NativeClassDesc kAPConfigIntegersClass = ValueClass("APConfigIntegers", 48, &UntypedDestroy<&APConfigIntegersDestroy>, nullptr, &UntypedAssign<&APConfigIntegersAssignValue>,
           kAPConfigIntegersMethods, nullptr, kAPConfigIntegersFields);
-constexpr NativeClassDesc kAPConfigIntegerClass = ValueClass("APConfigInteger", 56, &APConfigIntegerDestroy, nullptr, &APConfigIntegerAssignValue,
+constexpr NativeClassDesc kAPConfigIntegerClass = ValueClass("APConfigInteger", 56, &UntypedDestroy<&APConfigIntegerDestroy>, nullptr, &UntypedAssign<&APConfigIntegerAssignValue>,
           kAPConfigIntegerMethods, nullptr, kAPConfigIntegerFields);
-constexpr NativeClassDesc kAPConfigLinkPClass = ValueClass("APConfigLinkP", 40, &APConfigLinkPDestroy, nullptr, &APConfigLinkPAssignValue, kAPConfigLinkPMethods,
+constexpr NativeClassDesc kAPConfigLinkPClass = ValueClass("APConfigLinkP", 40, &UntypedDestroy<&APConfigLinkPDestroy>, nullptr, &UntypedAssign<&APConfigLinkPAssignValue>, kAPConfigLinkPMethods,
           nullptr, kAPConfigLinkPFields);
-constexpr NativeClassDesc kAPConfigLinkSClass = ValueClass("APConfigLinkS", 48, &APConfigLinkSDestroy, nullptr, &APConfigLinkSAssignValue, kAPConfigLinkSMethods,
+constexpr NativeClassDesc kAPConfigLinkSClass = ValueClass("APConfigLinkS", 48, &UntypedDestroy<&APConfigLinkSDestroy>, nullptr, &UntypedAssign<&APConfigLinkSAssignValue>, kAPConfigLinkSMethods,
           nullptr, kAPConfigLinkSFields);
 constexpr NativeClassDesc kActionPartConfigClass = [] {
       NativeClassDesc desc = BasedClass("ActionPartConfig", "object", kActionPartConfigMethods);

@@ -170,6 +170,20 @@ constexpr NativeClassDesc PlainClass(const char* name, const NativeBinding* m = 
   desc.fields = f;
   return desc;
 }
+// A class descriptor holds its value helpers untyped; a native typed for
+// its records serves as one through these.
+template <auto F>
+void UntypedDestroy(void* value) {
+  F(value);
+}
+template <auto F>
+void UntypedClone(void* storage, const void* source) {
+  F(storage, source);
+}
+template <auto F>
+void UntypedAssign(void* target, const void* source) {
+  F(target, source);
+}
 constexpr NativeClassDesc ValueClass(const char* name, int64_t size, void (*d)(void*), void (*c)(void*, const void*),
                                      void (*a)(void*, const void*), const NativeBinding* m,
                                      const NativeProperty* p = nullptr, const NativeField* f = nullptr) {

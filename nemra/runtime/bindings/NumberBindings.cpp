@@ -86,9 +86,15 @@ float MathLerpFloat(float a, float b, float f) {
   return static_cast<float>(left + static_cast<double>(right));
 }
 double MathLerpDouble(double a, double b, double f) { return (1.0 - f) * a + b * f; }
-void MathLerpVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypeVec2> a, ScriptArg<kTypeVec2> b, float f) { LerpVector<2>(result, a, b, f); }
-void MathLerpVec3(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b, float f) { LerpVector<3>(result, a, b, f); }
-void MathLerpVec4(ScriptResult<kTypeVec4> result, ScriptArg<kTypeVec4> a, ScriptArg<kTypeVec4> b, float f) { LerpVector<4>(result, a, b, f); }
+void MathLerpVec2(ScriptResult<kTypeVec2> result, ScriptArg<kTypeVec2> a, ScriptArg<kTypeVec2> b, float f) {
+  LerpVector<2>(result, a, b, f);
+}
+void MathLerpVec3(ScriptResult<kTypeVec3> result, ScriptArg<kTypeVec3> a, ScriptArg<kTypeVec3> b, float f) {
+  LerpVector<3>(result, a, b, f);
+}
+void MathLerpVec4(ScriptResult<kTypeVec4> result, ScriptArg<kTypeVec4> a, ScriptArg<kTypeVec4> b, float f) {
+  LerpVector<4>(result, a, b, f);
+}
 float MathMapRangeUnclamped(float f, float start, float end, float toStart, float toEnd) {
   return (f - start) / (end - start) * (toEnd - toStart) + toStart;
 }
@@ -115,14 +121,7 @@ NR_PARAMS(kLongA, {"a", kTypeLong});
 NR_PARAMS(kIntA, {"a", kTypeInt});
 NR_PARAMS(kByteA, {"a", kTypeByte});
 NR_PARAMS(kRefIntA, {"a", kTypeRefInt});
-NR_PARAMS(kRefFloatA, {"a", kTypeRefFloat});
 NR_PARAMS(kBoolA, {"a", kTypeBool});
-NR_PARAMS(kCharA, {"a", kTypeChar});
-NR_PARAMS(kCharI, {"i", kTypeInt});
-NR_PARAMS(kStringS, {"s", kTypeString});
-NR_PARAMS(kIntFormat, {"a", kTypeInt}, {"format", kTypeString});
-NR_PARAMS(kLongFormat, {"a", kTypeLong}, {"format", kTypeString});
-NR_PARAMS(kFloatFormat, {"a", kTypeFloat}, {"format", kTypeString});
 // Operator operands (declared by type only).
 NR_PARAMS(kIntInt, {"a", kTypeInt}, {"b", kTypeInt});
 NR_PARAMS(kRefIntInt, {"a", kTypeRefInt}, {"b", kTypeInt});
@@ -131,7 +130,6 @@ NR_PARAMS(kFloatFloat, {"a", kTypeFloat}, {"b", kTypeFloat});
 NR_PARAMS(kRefFloatFloat, {"a", kTypeRefFloat}, {"b", kTypeFloat});
 NR_PARAMS(kDoubleDouble, {"a", kTypeDouble}, {"b", kTypeDouble});
 NR_PARAMS(kBoolBool, {"a", kTypeBool}, {"b", kTypeBool});
-NR_PARAMS(kCharChar, {"a", kTypeChar}, {"b", kTypeChar});
 
 }  // namespace
 
@@ -311,34 +309,9 @@ constexpr NativeBinding kBoolMethods[] = {
 };
 
 namespace {
-NR_PARAMS(kAbsInt, {"f", kTypeInt});
-NR_PARAMS(kAbsLong, {"f", kTypeLong});
-NR_PARAMS(kAbsFloat, {"f", kTypeFloat});
-NR_PARAMS(kAbsDouble, {"f", kTypeDouble});
-NR_PARAMS(kLongAB, {"a", kTypeLong}, {"b", kTypeLong});
-NR_PARAMS(kDoubleAB, {"a", kTypeDouble}, {"b", kTypeDouble});
-NR_PARAMS(kUnaryDouble, {"d", kTypeDouble});
-NR_PARAMS(kUnaryFloat, {"d", kTypeFloat});
-NR_PARAMS(kPowDouble, {"d", kTypeDouble}, {"e", kTypeDouble});
-NR_PARAMS(kPowFloat, {"d", kTypeFloat}, {"e", kTypeFloat});
-NR_PARAMS(kSignFloat, {"val", kTypeFloat});
-NR_PARAMS(kSignDouble, {"val", kTypeDouble});
-NR_PARAMS(kLerpFloat, {"a", kTypeFloat}, {"b", kTypeFloat}, {"f", kTypeFloat});
-NR_PARAMS(kLerpDouble, {"a", kTypeDouble}, {"b", kTypeDouble}, {"f", kTypeDouble});
-NR_PARAMS(kLerpVec2, {"a", kTypeVec2}, {"b", kTypeVec2}, {"f", kTypeFloat});
-NR_PARAMS(kLerpVec3, {"a", kTypeVec3}, {"b", kTypeVec3}, {"f", kTypeFloat});
-NR_PARAMS(kLerpVec4, {"a", kTypeVec4}, {"b", kTypeVec4}, {"f", kTypeFloat});
-NR_PARAMS(kMapRange, {"f", kTypeFloat}, {"start", kTypeFloat}, {"end", kTypeFloat}, {"toStart", kTypeFloat},
-          {"toEnd", kTypeFloat});
-NR_PARAMS(kNormalizeRange, {"f", kTypeFloat}, {"start", kTypeFloat}, {"end", kTypeFloat});
-NR_PARAMS(kClampInt, {"value", kTypeInt}, {"upper", kTypeInt}, {"lower", kTypeInt});
-NR_PARAMS(kClampFloat, {"value", kTypeFloat}, {"upper", kTypeFloat}, {"lower", kTypeFloat});
-NR_PARAMS(kClampDouble, {"value", kTypeDouble}, {"upper", kTypeDouble}, {"lower", kTypeDouble});
 }  // namespace
 
-#define NR_MATH_PAIR(name)                                                                        \
-  NR_STATIC_AS(#name, &Math##name##Double, kTypeDouble, kUnaryDouble),                    \
-      NR_STATIC_AS(#name, &Math##name##Float, kTypeFloat, kUnaryFloat)
+#define NR_MATH_PAIR(name) NR_STATIC(#name, &Math##name##Double, "d"), NR_STATIC(#name, &Math##name##Float, "d")
 
 constexpr NativeBinding kMathMethods[] = {
     NR_STATIC("Abs", &MathAbsInt, "f"),

@@ -207,7 +207,9 @@ void StringResize(ScriptArg<kTypeString> s, int32_t size) {
   text.resize(static_cast<size_t>(size), '\0');
   ScriptStringSet(s, text);
 }
-void StringFromHexString(ScriptResult<kTypeString> result, ScriptArg<kTypeString> input) { SetStringResult(result, FromHexString(TextOf(input))); }
+void StringFromHexString(ScriptResult<kTypeString> result, ScriptArg<kTypeString> input) {
+  SetStringResult(result, FromHexString(TextOf(input)));
+}
 void StringFromBase64(ScriptResult<kTypeString> result, ScriptArg<kTypeString> a) {
   SetStringResult(result, Base64Decode(std::string(TextOf(a))));
 }
@@ -261,7 +263,9 @@ void WStringAddUnit(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> a
   text.push_back(static_cast<char16_t>(static_cast<uint16_t>(c)));
   SetWideResult(result, text);
 }
-void WStringToString(ScriptResult<kTypeString> result, ScriptArg<kTypeWString> a) { SetStringResult(result, WStringToUtf8(WideOf(a))); }
+void WStringToString(ScriptResult<kTypeString> result, ScriptArg<kTypeWString> a) {
+  SetStringResult(result, WStringToUtf8(WideOf(a)));
+}
 template <wint_t (*Convert)(wint_t)>
 void WStringCased(void* result, ScriptResult<kTypeWString> s) {
   WString text(WideOf(s));
@@ -277,36 +281,16 @@ void WStringCased(void* result, ScriptResult<kTypeWString> s) {
 
 // The value helpers of the class table.
 extern "C" {
-void WStringDestroy(void* value) { WStringCleanUpValue(value); }
+void WStringDestroy(ScriptArg<kTypeWString> value) { WStringCleanUpValue(value); }
 void WStringCloneInto(void* storage, const void* source) { WStringCloneValue(storage, source); }
-void WStringAssignValue(void* target, const void* source) {
+void WStringAssignValue(ScriptArg<kTypeRefWString> target, ScriptArg<kTypeWString> source) {
   if (target != source) SetWideText(target, WideOf(source));
 }
 }
 
 namespace {
 NR_PARAMS(kStrS, {"s", kTypeString});
-NR_PARAMS(kStrA, {"a", kTypeString});
-NR_PARAMS(kStrAssign, {"a", kTypeRefString}, {"b", kTypeString});
 NR_PARAMS(kStrRefStr, {"a", kTypeRefString}, {"b", kTypeString});
-NR_PARAMS(kStrChar, {"a", kTypeString}, {"b", kTypeChar});
-NR_PARAMS(kStrStr, {"a", kTypeString}, {"b", kTypeString});
-NR_PARAMS(kStrIndex, {"a", kTypeString}, {"i", kTypeInt});
-NR_PARAMS(kStrNewindex, {"a", kTypeRefString}, {"i", kTypeInt}, {"b", kTypeChar});
-NR_PARAMS(kStrSlice, {"a", kTypeString}, {"_r", kTypeRange});
-NR_PARAMS(kStrSliceWrite, {"a", kTypeRefString}, {"_r", kTypeRange}, {"repl", kTypeString});
-NR_PARAMS(kStrSubstring, {"a", kTypeString}, {"from", kTypeInt}, {"to", kTypeInt});
-NR_PARAMS(kStrSearch, {"a", kTypeString}, {"b", kTypeString});
-NR_PARAMS(kStrSearchFrom, {"a", kTypeString}, {"b", kTypeString}, {"offset", kTypeInt});
-NR_PARAMS(kStrInsert, {"a", kTypeString}, {"pos", kTypeInt}, {"b", kTypeString});
-NR_PARAMS(kStrRemove, {"a", kTypeString}, {"pos", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kStrReplace, {"a", kTypeString}, {"search", kTypeString}, {"repl", kTypeString});
-NR_PARAMS(kStrResize, {"s", kTypeString}, {"size", kTypeInt});
-NR_PARAMS(kStrInput, {"input", kTypeString});
-NR_PARAMS(kStrChars, {"charArray", kTypeCharArray});
-NR_PARAMS(kStrPtr, {"ptr", kTypeIntPtr});
-NR_PARAMS(kStrJoin, {"sep", kTypeString}, {"strings", kTypeStringArray});
-NR_PARAMS(kStrJoinChars, {"sep", kTypeString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kStringMethods[] = {
@@ -368,35 +352,14 @@ constexpr NativeProperty kStringProperties[] = {
 };
 
 namespace {
-NR_PARAMS(kWideS2, {"s2", kTypeString});
-NR_PARAMS(kWideS, {"s", kTypeWString});
-NR_PARAMS(kWideA, {"a", kTypeWString});
-NR_PARAMS(kWideAssign, {"a", kTypeRefWString}, {"b", kTypeWString});
-NR_PARAMS(kWideRefWide, {"a", kTypeRefWString}, {"b", kTypeWString});
-NR_PARAMS(kWideStr, {"a", kTypeWString}, {"b", kTypeString});
-NR_PARAMS(kWideChar, {"a", kTypeWString}, {"b", kTypeChar});
-NR_PARAMS(kWideWide, {"a", kTypeWString}, {"b", kTypeWString});
-NR_PARAMS(kWideIndex, {"a", kTypeWString}, {"i", kTypeInt});
-NR_PARAMS(kWideNewindex, {"a", kTypeRefWString}, {"i", kTypeInt}, {"b", kTypeChar});
-NR_PARAMS(kWideSlice, {"a", kTypeWString}, {"_r", kTypeRange});
-NR_PARAMS(kWideSliceWrite, {"a", kTypeRefWString}, {"_r", kTypeRange}, {"repl", kTypeWString});
-NR_PARAMS(kWideSubstring, {"a", kTypeWString}, {"from", kTypeInt}, {"to", kTypeInt});
-NR_PARAMS(kWideSearchFrom, {"a", kTypeWString}, {"b", kTypeWString}, {"offset", kTypeInt});
-NR_PARAMS(kWideInsert, {"a", kTypeWString}, {"pos", kTypeInt}, {"b", kTypeWString});
-NR_PARAMS(kWideRemove, {"a", kTypeWString}, {"pos", kTypeInt}, {"count", kTypeInt});
-NR_PARAMS(kWideReplace, {"a", kTypeWString}, {"search", kTypeWString}, {"repl", kTypeWString});
-NR_PARAMS(kWideChars, {"charArray", kTypeCharArray});
-NR_PARAMS(kWideW, {"w", kTypeWString});
-NR_PARAMS(kWideJoin, {"sep", kTypeWString}, {"strings", kTypeWStringArray});
-NR_PARAMS(kWideJoinChars, {"sep", kTypeWString}, {"strings", kTypeCharArray});
 }  // namespace
 
 constexpr NativeBinding kWStringMethods[] = {
     NR_STATIC("Init", &WStringInitValue),
     NR_STATIC("Init", &WStringFromString, "s2"),
-    NR_STATIC_AS("CleanUp", &WStringDestroy, kTypeVoid, kWideS),
+    NR_STATIC("CleanUp", &WStringDestroy, "s"),
     NR_STATIC("Clone", &TextClone<TUnits>, "a"),
-    NR_STATIC_AS("Assign", &WStringAssignValue, kTypeVoid, kWideAssign),
+    NR_STATIC("Assign", &WStringAssignValue, "a", "b"),
     NR_OPERATOR("AddAssign", &WStringAppendWide),
     NR_OPERATOR("AddAssign", &WStringAppendString),
     NR_OPERATOR("AddAssign", &WStringAppendUnit),

@@ -43,7 +43,9 @@ extern "C" {
 
 // [SECTION] range
 void RangeInitEmpty(ScriptResult<kTypeRange> result) { StoreValue(result, NrRange{0, 0, 1, 0}); }
-void RangeInit(ScriptResult<kTypeRange> result, int32_t start, int32_t end) { StoreValue(result, NrRange{start, end, 1, 0}); }
+void RangeInit(ScriptResult<kTypeRange> result, int32_t start, int32_t end) {
+  StoreValue(result, NrRange{start, end, 1, 0});
+}
 void RangeClone(ScriptResult<kTypeRange> result, ScriptArg<kTypeRange> i) { StoreValue(result, RangeOf(i)); }
 void RangeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeRange> r) {
   const NrRange range = RangeOf(r);
@@ -80,19 +82,23 @@ void PathInit(ScriptArg<kTypePath> f, ScriptArg<kTypeString> path) {
   Utf8ToWString(wide, std::string(TextOf(path)).c_str());
   SetWideResult(f, NormalisedPath(wide));
 }
-void PathDestroy(void* s) { WStringCleanUpValue(s); }
-void PathCloneInto(void* to, const void* i) { SetWideResult(to, NormalisedPath(WideOf(i))); }
-void PathAssignValue(void* a, const void* b) {
+void PathDestroy(ScriptArg<kTypePath> s) { WStringCleanUpValue(s); }
+void PathCloneInto(ScriptArg<kTypePath> to, ScriptArg<kTypePath> i) { SetWideResult(to, NormalisedPath(WideOf(i))); }
+void PathAssignValue(ScriptArg<kTypeRefPath> a, ScriptArg<kTypePath> b) {
   if (a == b) return;
   SetWideText(a, WideOf(b));
 }
-void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) { SetStringResult(result, WStringToUtf8(WideOf(i))); }
+void PathToString(ScriptResult<kTypeString> result, ScriptArg<kTypePath> i) {
+  SetStringResult(result, WStringToUtf8(WideOf(i)));
+}
 
 // [SECTION] sprite
 void SpriteInit(ScriptArg<kTypeSprite> f) { new (f) TSprite(); }
 void SpriteDestroy(void* s) { static_cast<TSprite*>(s)->~TSprite(); }
-void SpriteCloneInto(void* to, const void* i) { new (to) TSprite(*static_cast<const TSprite*>(i)); }
-void SpriteAssignValue(void* a, const void* b) {
+void SpriteCloneInto(ScriptArg<kTypeSprite> to, ScriptArg<kTypeSprite> i) {
+  new (to) TSprite(*static_cast<const TSprite*>(i));
+}
+void SpriteAssignValue(ScriptArg<kTypeRefSprite> a, ScriptArg<kTypeSprite> b) {
   if (a == b) return;
   auto* target = static_cast<TSprite*>(a);
   const auto* source = static_cast<const TSprite*>(b);
@@ -128,8 +134,10 @@ void TextCleanUp(ScriptArg<kTypeText> s) {
   TextDestroy(s);
   TextInit(s);
 }
-void TextCloneInto(void* to, const void* i) { new (to) TTextEntry(*static_cast<const TTextEntry*>(i)); }
-void TextAssignValue(void* a, const void* b) {
+void TextCloneInto(ScriptArg<kTypeText> to, ScriptArg<kTypeText> i) {
+  new (to) TTextEntry(*static_cast<const TTextEntry*>(i));
+}
+void TextAssignValue(ScriptArg<kTypeRefText> a, ScriptArg<kTypeText> b) {
   if (a != b) *static_cast<TTextEntry*>(a) = *static_cast<const TTextEntry*>(b);
 }
 void TextToString(ScriptResult<kTypeString> result, ScriptArg<kTypeText> i) {
@@ -161,7 +169,8 @@ void DateTimeAddDays(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeDateTime
 void DateTimeToString(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), "%c"));
 }
-void DateTimeToStringFormat(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t, ScriptArg<kTypeString> format) {
+void DateTimeToStringFormat(ScriptResult<kTypeString> result, ScriptArg<kTypeDateTime> t,
+                            ScriptArg<kTypeString> format) {
   SetStringResult(result, FormatDateTime(LoadValue<NrDateTime>(t), std::string(TextOf(format)).c_str()));
 }
 void DateTimeNow(ScriptResult<kTypeDateTime> result) { StoreValue(result, DateTimeFromTime(std::time(nullptr))); }
@@ -177,46 +186,6 @@ int32_t DateTimeYear(const void* t) { return LoadValue<NrDateTime>(t).year + 190
 }  // extern "C"
 
 namespace {
-NR_PARAMS(kRangeBounds, {"start", kTypeInt}, {"end", kTypeInt});
-NR_PARAMS(kRangeI, {"i", kTypeRange});
-NR_PARAMS(kRangeValue, {"range value", kTypeRange});
-NR_PARAMS(kRangeR, {"r", kTypeRange});
-NR_PARAMS(kRangeContains, {"_r", kTypeRange}, {"i", kTypeInt});
-NR_PARAMS(kRangeMap, {"r", kTypeRange}, {"f", kTypeFloat});
-NR_PARAMS(kPathF, {"f", kTypePath});
-NR_PARAMS(kPathFromText, {"f", kTypePath}, {"path", kTypeString});
-NR_PARAMS(kPathS, {"s", kTypePath});
-NR_PARAMS(kPathClone, {"to", kTypePath}, {"i", kTypePath});
-NR_PARAMS(kPathAssign, {"a", kTypeRefPath}, {"b", kTypePath});
-NR_PARAMS(kPathI, {"i", kTypePath});
-NR_PARAMS(kSpriteF, {"f", kTypeSprite});
-NR_PARAMS(kSpriteS, {"s", kTypeSprite});
-NR_PARAMS(kSpriteClone, {"to", kTypeSprite}, {"i", kTypeSprite});
-NR_PARAMS(kSpriteAssign, {"a", kTypeRefSprite}, {"b", kTypeSprite});
-NR_PARAMS(kSpriteI, {"i", kTypeSprite});
-NR_PARAMS(kSpritePath, {"i", kTypeSprite}, {"path", kTypeString});
-NR_PARAMS(kTextF, {"f", kTypeText});
-NR_PARAMS(kTextS, {"s", kTypeText});
-NR_PARAMS(kTextClone, {"to", kTypeText}, {"i", kTypeText});
-NR_PARAMS(kTextAssign, {"a", kTypeRefText}, {"b", kTypeText});
-NR_PARAMS(kTextI, {"i", kTypeText});
-NR_PARAMS(kDateYmd, {"y", kTypeInt}, {"mm", kTypeInt}, {"d", kTypeInt});
-NR_PARAMS(kDateYmdHms, {"y", kTypeInt}, {"mm", kTypeInt}, {"d", kTypeInt}, {"h", kTypeInt}, {"m", kTypeInt},
-          {"s", kTypeInt});
-NR_PARAMS(kDateParse, {"date", kTypeString});
-NR_PARAMS(kDateParseFormat, {"date", kTypeString}, {"format", kTypeString});
-NR_PARAMS(kDateTryParse, {"date", kTypeString}, {"format", kTypeString}, {"ref_dateTime", kTypeRefDateTime});
-NR_PARAMS(kDateDiff, {"a", kTypeDateTime}, {"b", kTypeDateTime});
-NR_PARAMS(kDateYear, {"year", kTypeInt});
-NR_PARAMS(kDateMonth, {"year", kTypeInt}, {"month", kTypeInt});
-NR_PARAMS(kDateYears, {"tt", kTypeDateTime}, {"years", kTypeInt});
-NR_PARAMS(kDateMonths, {"tt", kTypeDateTime}, {"months", kTypeInt});
-NR_PARAMS(kDateDays, {"tt", kTypeDateTime}, {"days", kTypeInt});
-NR_PARAMS(kDateHours, {"tt", kTypeDateTime}, {"hours", kTypeInt});
-NR_PARAMS(kDateMinutes, {"tt", kTypeDateTime}, {"min", kTypeInt});
-NR_PARAMS(kDateSeconds, {"tt", kTypeDateTime}, {"sec", kTypeInt});
-NR_PARAMS(kDateT, {"t", kTypeDateTime});
-NR_PARAMS(kDateFormat, {"t", kTypeDateTime}, {"format", kTypeString});
 }  // namespace
 
 constexpr NativeBinding kRangeMethods[] = {
@@ -241,9 +210,9 @@ constexpr NativeField kRangeFields[] = {
 constexpr NativeBinding kPathMethods[] = {
     NR_STATIC("Init", &PathInitEmpty, "f"),
     NR_STATIC("Init", &PathInit, "f", "path"),
-    NR_STATIC_AS("CleanUp", &PathDestroy, kTypeVoid, kPathS),
-    NR_STATIC_AS("Clone", &PathCloneInto, kTypeVoid, kPathClone),
-    NR_STATIC_AS("Assign", &PathAssignValue, kTypeVoid, kPathAssign),
+    NR_STATIC("CleanUp", &PathDestroy, "s"),
+    NR_STATIC("Clone", &PathCloneInto, "to", "i"),
+    NR_STATIC("Assign", &PathAssignValue, "a", "b"),
     NR_STATIC("ToString", &PathToString, "i"),
     NR_END,
 };
@@ -251,8 +220,8 @@ constexpr NativeBinding kPathMethods[] = {
 constexpr NativeBinding kSpriteMethods[] = {
     NR_STATIC("Init", &SpriteInit, "f"),
     NR_STATIC("CleanUp", &SpriteCleanUp, "s"),
-    NR_STATIC_AS("Clone", &SpriteCloneInto, kTypeVoid, kSpriteClone),
-    NR_STATIC_AS("Assign", &SpriteAssignValue, kTypeVoid, kSpriteAssign),
+    NR_STATIC("Clone", &SpriteCloneInto, "to", "i"),
+    NR_STATIC("Assign", &SpriteAssignValue, "a", "b"),
     NR_STATIC("ToString", &SpriteToString, "i"),
     NR_STATIC("GetPath", &SpriteGetPath, "i"),
     NR_STATIC("SetPath", &SpriteSetPath, "i", "path"),
@@ -262,8 +231,8 @@ constexpr NativeBinding kSpriteMethods[] = {
 constexpr NativeBinding kTextMethods[] = {
     NR_STATIC("Init", &TextInit, "f"),
     NR_STATIC("CleanUp", &TextCleanUp, "s"),
-    NR_STATIC_AS("Clone", &TextCloneInto, kTypeVoid, kTextClone),
-    NR_STATIC_AS("Assign", &TextAssignValue, kTypeVoid, kTextAssign),
+    NR_STATIC("Clone", &TextCloneInto, "to", "i"),
+    NR_STATIC("Assign", &TextAssignValue, "a", "b"),
     NR_STATIC("ToString", &TextToString, "i"),
     NR_END,
 };

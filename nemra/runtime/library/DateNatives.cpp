@@ -116,7 +116,8 @@ void* DateTimeInitDate(ScriptResult<kTypeDateTime> result, int32_t year, int32_t
   return Made(result, year - 1900, month - 1, day, 0, 0, 0);
 }
 
-void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes, int32_t seconds) {
+void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours,
+                       int32_t minutes, int32_t seconds) {
   return Made(result, year - 1900, month - 1, day, hours, minutes, seconds);
 }
 
@@ -127,14 +128,16 @@ void* DateTimeParse(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> d
   return result;
 }
 
-void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date, ScriptArg<kTypeString> format) {
+void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date,
+                          ScriptArg<kTypeString> format) {
   TScriptDateTime value;
   if (ParseWithFormat(value, date, format) == TParse::BadLocale) ScriptFail("bad locale name");
   std::memcpy(result, &value, sizeof value);
   return result;
 }
 
-bool DateTimeTryParse(ScriptArg<kTypeString> date, ScriptArg<kTypeString> format, ScriptArg<kTypeRefDateTime> dateTime) {
+bool DateTimeTryParse(ScriptArg<kTypeString> date, ScriptArg<kTypeString> format,
+                      ScriptArg<kTypeRefDateTime> dateTime) {
   TScriptDateTime value;
   const TParse outcome = ParseWithFormat(value, date, format);
   if (outcome == TParse::BadLocale) ScriptFail("bad locale name");

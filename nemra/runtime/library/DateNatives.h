@@ -40,12 +40,14 @@ void NormaliseDateTime(TScriptDateTime& value);
 extern "C" {
 void* DateTimeInit(ScriptResult<kTypeDateTime> result);
 void* DateTimeInitDate(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day);
-void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes, int32_t seconds);
+void* DateTimeInitFull(ScriptResult<kTypeDateTime> result, int32_t year, int32_t month, int32_t day, int32_t hours,
+                       int32_t minutes, int32_t seconds);
 // Parse with "%Y/%m/%d %H:%M:%S", or with a format; the value whether or
 // not the text matched. A process locale that cannot be built ends the call
 // with ScriptFail "bad locale name".
 void* DateTimeParse(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date);
-void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date, ScriptArg<kTypeString> format);
+void* DateTimeParseFormat(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> date,
+                          ScriptArg<kTypeString> format);
 bool DateTimeTryParse(ScriptArg<kTypeString> date, ScriptArg<kTypeString> format, ScriptArg<kTypeRefDateTime> dateTime);
 // a's time minus b's in seconds; 0 when either is negative.
 double DateTimeDiff(ScriptArg<kTypeDateTime> a, ScriptArg<kTypeDateTime> b);

@@ -169,9 +169,15 @@ bool FileRename(ScriptArg<kTypeString> file, ScriptArg<kTypeString> newName) {
   return RenameFile(WidePath(file), WidePath(newName)) ? 1 : 0;
 }
 
-void* FileGetCreationTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Creation); }
-void* FileGetLastAccessTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Access); }
-void* FileGetLastWriteTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) { return TimeOf(result, file, TFileTime::Write); }
+void* FileGetCreationTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) {
+  return TimeOf(result, file, TFileTime::Creation);
+}
+void* FileGetLastAccessTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) {
+  return TimeOf(result, file, TFileTime::Access);
+}
+void* FileGetLastWriteTime(ScriptResult<kTypeDateTime> result, ScriptArg<kTypeString> file) {
+  return TimeOf(result, file, TFileTime::Write);
+}
 
 // [SECTION] File, members
 void FileClose(ScriptArg<kTypeFile> self) {

@@ -35,10 +35,13 @@ ScriptArg<kTypeJsonDocument> JsonParse(ScriptArg<kTypeString> json) {
   return nullptr;
 }
 
-void* JsonSerialize(ScriptResult<kTypeString> result, ScriptArg<kTypeScriptObject>) { return ConstructString(result, ""); }
+void* JsonSerialize(ScriptResult<kTypeString> result, ScriptArg<kTypeScriptObject>) {
+  return ConstructString(result, "");
+}
 ScriptArg<kTypeScriptObject> JsonDeserialize(ScriptArg<kTypeString>) { return nullptr; }
 
-void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> name) {
+void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result,
+                            ScriptArg<kTypeString> name) {
   std::string_view text;
   if (TJsonObject::Is(self)) {
     const rapidjson::Document& document = TJsonObject::Member(self).document;

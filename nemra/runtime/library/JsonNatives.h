@@ -16,7 +16,8 @@ ScriptArg<kTypeJsonDocument> JsonParse(ScriptArg<kTypeString> json);
 void* JsonSerialize(ScriptResult<kTypeString> result, ScriptArg<kTypeScriptObject> object);
 ScriptArg<kTypeScriptObject> JsonDeserialize(ScriptArg<kTypeString> json);
 // "" unless the root is an object whose member name is a string.
-void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> name);
+void* JsonDocumentGetString(ScriptArg<kTypeJsonDocument> self, ScriptResult<kTypeString> result,
+                            ScriptArg<kTypeString> name);
 int32_t JsonDocumentGetInt(ScriptArg<kTypeJsonDocument> self, ScriptArg<kTypeString> name);
 int32_t JsonDocumentLen(ScriptArg<kTypeJsonDocument> self);
 ScriptArg<kTypeJsonObject> JsonDocumentIndexInt(ScriptArg<kTypeJsonDocument> self, int32_t index);

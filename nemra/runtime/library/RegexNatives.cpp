@@ -324,7 +324,8 @@ void RegexMatchAll(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text, Scri
   }
 }
 
-void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexMapper> replace) {
+void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text,
+               ScriptArg<kTypeRegexMapper> replace) {
   TRegex& regex = RegexOf(self);
   bool completed = false;
   {
@@ -336,7 +337,8 @@ void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, Scr
   return result;
 }
 
-void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeString> replace) {
+void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text,
+                   ScriptArg<kTypeString> replace) {
   TRegex& regex = RegexOf(self);
   std::string out;
   ReplaceInto(regex, text, StringText(replace), out);

@@ -33,7 +33,9 @@ void* RegexGroupText(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> resul
 // The callbacks run under a guard of their own; a failure inside one is
 // passed on after the native cleaned up.
 void RegexMatchAll(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexCallback> callback);
-void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeRegexMapper> replace);
-void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text, ScriptArg<kTypeString> replace);
+void* RegexMap(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text,
+               ScriptArg<kTypeRegexMapper> replace);
+void* RegexReplace(ScriptArg<kTypeRegex> self, ScriptResult<kTypeString> result, ScriptArg<kTypeString> text,
+                   ScriptArg<kTypeString> replace);
 ScriptArg<kTypeStringArray> RegexSplit(ScriptArg<kTypeRegex> self, ScriptArg<kTypeString> text);
 }

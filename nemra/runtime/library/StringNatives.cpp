@@ -75,7 +75,9 @@ void* StringInitCharArray(ScriptResult<kTypeString> result, ScriptArg<kTypeCharA
   return ConstructString(result, WStringToUtf8(CharsOf(charArray)));
 }
 
-void* StringInitPointer(ScriptResult<kTypeString> result, const char* text) { return ConstructString(result, text ? text : ""); }
+void* StringInitPointer(ScriptResult<kTypeString> result, const char* text) {
+  return ConstructString(result, text ? text : "");
+}
 
 ScriptArg<kTypeCharArray> StringToCharArray(ScriptArg<kTypeString> string) {
   WString units;
@@ -89,9 +91,12 @@ void StringTrim(ScriptArg<kTypeString> string) {
   ScriptStringSet(string, trimmed);
 }
 
-ScriptArg<kTypeStringArray> StringSplit(ScriptArg<kTypeString> a, ScriptArg<kTypeString> b) { return NewStringArray(Pieces(StringText(a), StringText(b))); }
+ScriptArg<kTypeStringArray> StringSplit(ScriptArg<kTypeString> a, ScriptArg<kTypeString> b) {
+  return NewStringArray(Pieces(StringText(a), StringText(b)));
+}
 
-void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeStringArray> strings) {
+void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator,
+                 ScriptArg<kTypeStringArray> strings) {
   std::string joined;
   const std::string_view sep = StringText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
@@ -101,7 +106,8 @@ void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separa
   return ConstructString(result, joined);
 }
 
-void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeCharArray> chars) {
+void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator,
+                      ScriptArg<kTypeCharArray> chars) {
   std::string joined;
   const std::string_view sep = StringText(separator);
   const std::u16string units = CharsOf(chars);
@@ -112,10 +118,14 @@ void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> s
   return ConstructString(result, joined);
 }
 
-void* StringTrimmed(void* result, ScriptResult<kTypeString> string) { return ConstructString(result, TrimmedView(StringText(string))); }
+void* StringTrimmed(void* result, ScriptResult<kTypeString> string) {
+  return ConstructString(result, TrimmedView(StringText(string)));
+}
 
 // [SECTION] wstring
-void* WStringInitCharArray(ScriptResult<kTypeWString> result, ScriptArg<kTypeCharArray> charArray) { return ConstructWide(result, CharsOf(charArray)); }
+void* WStringInitCharArray(ScriptResult<kTypeWString> result, ScriptArg<kTypeCharArray> charArray) {
+  return ConstructWide(result, CharsOf(charArray));
+}
 
 ScriptArg<kTypeCharArray> WStringToCharArray(ScriptArg<kTypeWString> wide) { return CharArrayOf(WideText(wide)); }
 
@@ -134,7 +144,8 @@ ScriptArg<kTypeWStringArray> WStringSplit(ScriptArg<kTypeWString> a, ScriptArg<k
   return NewWStringArray(pieces);
 }
 
-void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeWStringArray> strings) {
+void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator,
+                  ScriptArg<kTypeWStringArray> strings) {
   WString joined;
   const WString sep = WideText(separator);
   for (int64_t i = 0; i < ArrayLength(strings); ++i) {
@@ -144,7 +155,8 @@ void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> sep
   return ConstructWide(result, joined);
 }
 
-void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeCharArray> chars) {
+void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator,
+                       ScriptArg<kTypeCharArray> chars) {
   WString joined;
   const WString sep = WideText(separator);
   const std::u16string units = CharsOf(chars);

@@ -27,15 +27,19 @@ void* StringInitPointer(ScriptResult<kTypeString> result, const char* text);
 ScriptArg<kTypeCharArray> StringToCharArray(ScriptArg<kTypeString> string);
 void StringTrim(ScriptArg<kTypeString> string);
 ScriptArg<kTypeStringArray> StringSplit(ScriptArg<kTypeString> a, ScriptArg<kTypeString> b);
-void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeStringArray> strings);
-void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator, ScriptArg<kTypeCharArray> chars);
+void* StringJoin(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator,
+                 ScriptArg<kTypeStringArray> strings);
+void* StringJoinChars(ScriptResult<kTypeString> result, ScriptArg<kTypeString> separator,
+                      ScriptArg<kTypeCharArray> chars);
 void* StringTrimmed(void* result, ScriptResult<kTypeString> string);
 
 void* WStringInitCharArray(ScriptResult<kTypeWString> result, ScriptArg<kTypeCharArray> charArray);
 ScriptArg<kTypeCharArray> WStringToCharArray(ScriptArg<kTypeWString> wide);
 void WStringTrimInPlace(ScriptArg<kTypeWString> wide);
 ScriptArg<kTypeWStringArray> WStringSplit(ScriptArg<kTypeWString> a, ScriptArg<kTypeWString> b);
-void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeWStringArray> strings);
-void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator, ScriptArg<kTypeCharArray> chars);
+void* WStringJoin(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator,
+                  ScriptArg<kTypeWStringArray> strings);
+void* WStringJoinChars(ScriptResult<kTypeWString> result, ScriptArg<kTypeWString> separator,
+                       ScriptArg<kTypeCharArray> chars);
 void* WStringTrimmed(void* result, ScriptResult<kTypeWString> wide);
 }

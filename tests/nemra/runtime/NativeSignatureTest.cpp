@@ -73,7 +73,9 @@ constexpr bool EachCodeHasItsType(std::index_sequence<C...>) {
 }
 template <size_t... C>
 constexpr bool EachTypePassesAsItsCode(std::index_sequence<C...>) {
-  auto fits = [](TPassing cpp, TPassing code) { return cpp == code || (code == TPassing::Block && cpp == TPassing::Pointer); };
+  auto fits = [](TPassing cpp, TPassing code) {
+    return cpp == code || (code == TPassing::Block && cpp == TPassing::Pointer);
+  };
   return (fits(PassingOfCpp<ScriptType<static_cast<int32_t>(C)>>(), PassingOfCode(static_cast<int32_t>(C))) && ...);
 }
 static_assert(EachCodeHasItsType(std::make_index_sequence<kTypeCodeCount>()));
@@ -93,7 +95,9 @@ int32_t CharAsInt(int32_t c) { return c; }
 bool IsSet(uint8_t flags) { return flags != 0; }
 uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value); }
 ScriptScalar<kTypeEase> EaseAt(int32_t index) { return index; }
-void Upper(ScriptResult<kTypeString> result, ScriptArg<kTypeString> self) { static_cast<void>(result), static_cast<void>(self); }
+void Upper(ScriptResult<kTypeString> result, ScriptArg<kTypeString> self) {
+  static_cast<void>(result), static_cast<void>(self);
+}
 void Scaled(ScriptArg<kTypeVec2> self, ScriptResult<kTypeVec2> result, float f) {
   static_cast<void>(self), static_cast<void>(result), static_cast<void>(f);
 }
@@ -145,9 +149,11 @@ static_assert(!NativeFits<&WideUpper, Member, kTypeString, kStringThis>, "wstrin
 static_assert(NativeFits<&Scaled, Member, kTypeVec2, kVec2Scale>);
 static_assert(!NativeFits<&Scaled, Member, kTypePoint, kPointScale>, "a vec2 block where the record says point");
 static_assert(NativeFits<&MoviePlays, Member, kTypeBool, kMovieThis>);
-static_assert(!NativeFits<&MoviePlays, Member, kTypeBool, kObjectThis>, "a Movie receiver where the record says Object");
+static_assert(!NativeFits<&MoviePlays, Member, kTypeBool, kObjectThis>,
+              "a Movie receiver where the record says Object");
 static_assert(NativeFits<&BodyCount, Member, kTypeInt, kBodyThis>);
-static_assert(!NativeFits<&BodyCount, Member, kTypeInt, kFixtureThis>, "a b2Body handle where the record says b2Fixture");
+static_assert(!NativeFits<&BodyCount, Member, kTypeInt, kFixtureThis>,
+              "a b2Body handle where the record says b2Fixture");
 static_assert(NativeFits<&PeekByte, Static, kTypeInt, kPointerAddress>);
 static_assert(!NativeFits<&Scaled, Static, kTypeVec2, kVec2Scale>, "the receiver where the storage stands");
 static_assert(NativeFits<&MovieLength, ObjectGetter, kTypeInt, nullptr>);
