@@ -28,7 +28,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 namespace {
 

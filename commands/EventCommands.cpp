@@ -10,9 +10,9 @@
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
 #include "game/GameControl.h"
-#include "game/ScriptHandlers.h"
-#include "game/TGameController.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/ScriptHookNames.h"
+#include "runtime/TGameController.h"
 #include "scene/CommandState.h"
 
 // [SECTION] Synthetic events

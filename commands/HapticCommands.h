@@ -9,7 +9,7 @@
 
 #include "commands/framework/CommandFramework.h"
 #include "commands/framework/TCommand.h"
-#include "game/TGameController.h"
+#include "runtime/TGameController.h"
 
 // createHapticEffectCondition(effectType "spring"|"damper"|"inertia"|
 // "friction", length, delay, right_sat, left_sat, right_coeff, left_coeff,

@@ -6,7 +6,7 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/PolygonGeometry.h"
 #include "game/GameControl.h"
-#include "game/PlayerState.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "platforms/TGameClientSDK.h"
 
 namespace {

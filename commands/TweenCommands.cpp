@@ -9,9 +9,9 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
-#include "game/Tweens.h"
 #include "lua/objects/LuaObject.h"
 #include "lua/objects/LuaObjectTypes.h"
+#include "runtime/Tweens.h"
 
 // [SECTION] Easing numbers and the empty curve
 // [SECTION] startTween

@@ -14,7 +14,6 @@
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/PlayerState.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"

@@ -9,10 +9,10 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/PlayerState.h"
-#include "game/SceneScroll.h"
-#include "game/TCursorControl.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 #include "scene/CommandState.h"
+#include "scene/SceneScroll.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 

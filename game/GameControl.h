@@ -6,12 +6,12 @@
 // shutdown takes over and deletes) and one object per service, each with its
 // own header and accessor:
 //
-//   TTweenScheduler      game/Tweens.h            tweens and timers
-//   TScriptHandlerLists  game/ScriptHandlers.h    the Lua handler lists
-//   TTextControl         game/TextsAndDialogs.h   texts and the dialog box
+//   TTweenScheduler      runtime/Tweens.h            tweens and timers
+//   TScriptHandlerLists  runtime/ScriptHandlers.h    the Lua handler lists
+//   TTextControl         runtime/texts/TextsAndDialogs.h   texts and the dialog box
 //   TInputRouter         game/InputRouter.h       mouse, keys, controllers, hover
-//   TSceneScroll         game/SceneScroll.h       the scroll motion
-//   TFullScreenMovie     game/FullScreenMovies.h  the full-screen movie
+//   TSceneScroll         scene/SceneScroll.h       the scroll motion
+//   TFullScreenMovie     runtime/FullScreenMovies.h  the full-screen movie
 //
 // Characters, interfaces, key actions, behaviours and plug-ins, the game
 // file and data, and savegames are the control's own.
@@ -47,8 +47,8 @@
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
 #include "entity/EntityEvents.h"
-#include "game/TSceneControl.h"
 #include "scene/CommandState.h"
+#include "scene/TSceneControl.h"
 
 class TCorvantineGame;
 class TCursorControl;

@@ -11,13 +11,13 @@
 #include "files/Stopwatch.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
 #include "media/fonts/TFontManager.h"
-#include "runtime/TDialogBox.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
-#include "runtime/TSText.h"
+#include "runtime/characters/TGCharacter.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TSText.h"
 #include "scene/ActionAreas.h"
+#include "scene/SceneScroll.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace F = SchemaId;

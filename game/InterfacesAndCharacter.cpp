@@ -10,11 +10,11 @@
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

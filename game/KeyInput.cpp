@@ -12,16 +12,16 @@
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
-#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionParts.h"
+#include "runtime/FullScreenMovies.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TSText.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/texts/TSText.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 namespace F = SchemaId;
 

@@ -1,8 +1,6 @@
 #include "game/LoopState.h"
 
 TPoint g_mousePos;
-TPoint g_virtualMouseDelta;
-TWalkStick g_walkStick;
 uint64_t g_lastPresentTicks = 0;
 uint32_t g_gameFramesShown = 0;
 uint64_t g_firstGameFrameMs = 0;

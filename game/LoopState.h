@@ -1,26 +1,15 @@
 // What the main loop (entry/MainLoop.h) shares with the game control's
-// input and frame code: the mouse in game pixels, the controller's virtual
-// mouse and walk stick, and the count of the game's frames shown. Main
-// thread only.
+// input and frame code: the mouse in game pixels and the count of the
+// game's frames shown (the controller's stick values are
+// runtime/TGameController.h's). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "base/Geometry.h"
 
-// The stick vector that walks the current character, and the mark that the
-// stick was let go (written by the controller code).
-struct TWalkStick {
-  TPoint vector;
-  bool released = false;
-};
-
 // The mouse in game pixels (the main loop's pass writes it).
 extern TPoint g_mousePos;
-// The controller's virtual mouse motion and walk stick (the controller code
-// writes them, the main loop's pass reads them).
-extern TPoint g_virtualMouseDelta;
-extern TWalkStick g_walkStick;
 // Frame-clock milliseconds of the last presented frame.
 extern uint64_t g_lastPresentTicks;
 // Frames of the game shown in this process (the loading screen's do not

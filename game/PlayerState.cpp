@@ -15,7 +15,6 @@ WString g_gamePassword = kDefaultGamePassword;
 WString g_windowTitle = u"Corvantine Player";
 uint32_t g_windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 int g_gameSize[2] = {0, 0};
-TRect g_viewport;
 int g_holdTime = 0;
 WString g_startScene;
 

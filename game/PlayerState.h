@@ -8,7 +8,7 @@
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/WString.h"
-#include "graphicslib/GraphicsSubSystem.h"  // g_window
+#include "graphicslib/GraphicsSubSystem.h"  // g_window, g_viewport
 
 extern WString g_logFilePath;     // the current log file
 extern FILE* g_logFile;           // its stream, closed by Shutdown
@@ -17,7 +17,6 @@ extern WString g_gamePassword;    // the game file's password
 extern WString g_windowTitle;
 extern uint32_t g_windowFlags;    // SDL window flags of the game window
 extern int g_gameSize[2];         // the game's resolution, GameWindowResolution
-extern TRect g_viewport;          // the game picture inside the window
 extern int g_holdTime;            // ms a left button is held to count as a hold
 extern WString g_startScene;      // "sc": the scene to change to once running
 

@@ -21,16 +21,16 @@
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
-#include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/host/LuaSavedVariables.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
-#include "runtime/TDialogBox.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/characters/TGCharacter.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TextsAndDialogs.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

@@ -27,12 +27,12 @@
 #include "files/MemoryFile.h"
 #include "files/TComposedFile.h"
 #include "game/GameControl.h"
-#include "game/PluginActionParts.h"
 #include "lua/host/LuaRun.h"
 #include "nemra/ast/NameTable.h"
 #include "nemra/runtime/ConstructorSlots.h"
 #include "nemra/runtime/NemraApi.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
+#include "runtime/PluginActionParts.h"
 #include "runtime/TGInterface.h"
 #include "scene/ComponentBehaviour.h"
 

@@ -3,3 +3,4 @@
 
 TGraphicsSubSystem* gGraphicsSubSystem = nullptr;
 SDL_Window* g_window = nullptr;
+TRect g_viewport;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Flags.h"
+#include "base/Geometry.h"
 #include "graphicslib/SwapTiming.h"
 
 struct SDL_Window;
@@ -294,3 +295,6 @@ extern TGraphicsSubSystem* gGraphicsSubSystem;
 // The game's window, start-up's: it opens it, makes the device for it
 // (GraphicsBackEnds.h) and destroys it after the renderer and the device.
 extern SDL_Window* g_window;
+// The game picture inside the window (window pixels), which the window code
+// sets whenever the window or the game resolution changes.
+extern TRect g_viewport;

@@ -10,13 +10,13 @@
 #include "data/PolygonGeometry.h"
 #include "data/schema/CharacterItems.h"
 #include "game/GameControl.h"
-#include "game/TSceneControl.h"
-#include "game/TextsAndDialogs.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/SceneCharacters.h"
+#include "runtime/characters/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
-#include "scene/SceneCharacters.h"
+#include "scene/TSceneControl.h"
 
 namespace action_parts {
 namespace {

@@ -9,18 +9,18 @@
 #include "entity/EntityEvents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/TCursorControl.h"
-#include "game/TSceneControl.h"
-#include "game/Tweens.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/Tweens.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 
 using namespace action_parts;
 

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "game/FullScreenMovies.h"
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
+#include "runtime/FullScreenMovies.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
 
 namespace action_parts {

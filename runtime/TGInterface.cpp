@@ -28,7 +28,7 @@
 #include "runtime/RunningAnimations.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"
-#include "runtime/TextFonts.h"
+#include "runtime/texts/TextFonts.h"
 #include "scene/CommandState.h"
 #include "scene/ComponentBehaviour.h"
 #include "scene/EntityDrawing.h"

@@ -16,16 +16,16 @@
 #include "devtools/console/ConsoleNumbers.h"
 #include "devtools/console/DevConsole.h"
 #include "game/GameControl.h"
-#include "game/TSceneControl.h"
 #include "runtime/ActionParts.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
-#include "scene/SceneCharacters.h"
+#include "runtime/characters/SceneCharacters.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
-#include "scene/TMSavegame.h"
+#include "scene/TSceneControl.h"
+#include "scene/savegames/TMSavegame.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;

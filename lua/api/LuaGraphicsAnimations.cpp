@@ -30,7 +30,7 @@
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
 
 namespace T = SchemaTable;

@@ -25,7 +25,6 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/SceneScroll.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
@@ -36,6 +35,7 @@
 #include "media/fonts/TFontManager.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 
 namespace F = SchemaId;

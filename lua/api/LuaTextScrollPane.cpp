@@ -12,11 +12,11 @@
 #include "base/WString.h"
 #include "data/TSprite.h"
 #include "game/GameControl.h"
-#include "game/TextScrollPanes.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
+#include "runtime/texts/TextScrollPanes.h"
 #include "ui/widgets/TextScrollPane.h"
 
 namespace {

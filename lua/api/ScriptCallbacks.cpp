@@ -13,8 +13,8 @@
 #include "base/Tween.h"
 #include "files/Digest.h"
 #include "game/GameControl.h"
-#include "game/Tweens.h"
 #include "lua/api/LuaSystemTables.h"
+#include "runtime/Tweens.h"
 
 namespace {
 

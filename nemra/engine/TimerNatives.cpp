@@ -8,8 +8,8 @@
 #include "base/Easing.h"
 #include "base/Tween.h"
 #include "data/hooks/ScriptRef.h"
-#include "game/PluginActionParts.h"
-#include "game/Tweens.h"
+#include "runtime/PluginActionParts.h"
+#include "runtime/Tweens.h"
 
 extern "C" {
 void NemraSetDelay(float delay, void* function) {

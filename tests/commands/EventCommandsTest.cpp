@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "CommandTestSupport.h"
-#include "game/ScriptHandlers.h"
-#include "game/TGameController.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/ScriptHookNames.h"
+#include "runtime/TGameController.h"
 
 using namespace command_test;
 

@@ -5,7 +5,7 @@
 
 #include "CommandTestSupport.h"
 #include "StoreFakes.h"
-#include "game/PlayerState.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "support/ScopedEnv.h"
 
 using namespace command_test;

@@ -2,7 +2,7 @@
 // the easing names they refuse.
 
 #include "commands/TweenCommands.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 #include "CommandTestSupport.h"
 

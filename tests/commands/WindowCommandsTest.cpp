@@ -10,7 +10,7 @@
 
 #include "CommandTestSupport.h"
 #include "game/InputRouter.h"
-#include "game/PlayerState.h"
+#include "graphicslib/GraphicsSubSystem.h"
 
 using namespace command_test;
 

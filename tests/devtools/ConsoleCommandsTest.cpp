@@ -5,12 +5,12 @@
 #include "ConsoleTestSupport.h"
 #include "data/TSprite.h"
 #include "data/schema/CharacterItems.h"
-#include "game/ScriptHandlers.h"
-#include "game/TSceneControl.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/TGAnimation.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 
 using namespace console_test;
 namespace F = SchemaId;

@@ -8,12 +8,12 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/InputRouter.h"
-#include "game/TSceneControl.h"
 #include "graphicslib/Matrix.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/ActionAreas.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 
 using namespace console_test;
 namespace F = SchemaId;

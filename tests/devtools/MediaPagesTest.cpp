@@ -7,16 +7,16 @@
 #include <fstream>
 
 #include "WindowTestSupport.h"
+#include "base/platform/NativePath.h"
 #include "devtools/window/DataProviders.h"
 #include "devtools/window/Pages.h"
-#include "base/platform/NativePath.h"
 #include "files/TStandardPaths.h"
+#include "scene/savegames/TMSavegame.h"
 #include "sound/OpenALFixture.h"
 #include "sound/buses/AudioBus.h"
 #include "sound/buses/AudioMixer.h"
 #include "sound/buses/TAudioStreamPlayer.h"
 #include "sound/manager/AudioDevice.h"
-#include "scene/TMSavegame.h"
 #include "sound/manager/TSoundFFMPEG.h"
 #include "support/TempFolder.h"
 #include "ui/widgets/Button.h"

@@ -2,8 +2,8 @@
 // gets, the mouse scaled into the game picture, the focus pausing the game,
 // keys (Alt+Return), controllers, the frame pacing (the game's limit, the
 // display's refresh where the swap does not wait) and the hidden window.
-#include "game/InputRouter.h"
 #include "entry/MainLoop.h"
+#include "game/InputRouter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,13 +13,14 @@
 #include <memory>
 
 #include "game/FrameTestSupport.h"
-#include "game/GameControlTestSupport.h"
-#include "game/TestGame.h"
 #include "game/GameControl.h"
+#include "game/GameControlTestSupport.h"
 #include "game/PlayerState.h"
+#include "game/TestGame.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/SystemFlags.h"
 #include "render/TRenderer.h"
+#include "runtime/TGameController.h"
 #include "support/FileHelpers.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"

@@ -2,7 +2,7 @@
 // attached twice runs Awake twice and keeps two references, removing it
 // runs OnDestroy twice; a scene's behaviour is only counted; a scene that is
 // not current and a game behaviour's removal run nothing.
-#include "game/BehaviourNatives.h"
+#include "nemra/engine/natives/BehaviourNatives.h"
 
 #include "InputTestSupport.h"
 #include "entity/EntityComponents.h"

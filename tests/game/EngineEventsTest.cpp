@@ -13,7 +13,7 @@
 #include "GameControlTestSupport.h"
 #include "data/hooks/LuaState.h"
 #include "files/TComposedFile.h"
-#include "game/ScriptHandlers.h"
+#include "runtime/ScriptHandlers.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "TestGame.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
-#include "game/ScriptHandlers.h"
-#include "game/Tweens.h"
+#include "runtime/ScriptHandlers.h"
 #include "runtime/ScriptHookNames.h"
+#include "runtime/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace frame_test;

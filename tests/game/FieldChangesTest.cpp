@@ -9,9 +9,9 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "game/SceneScroll.h"
-#include "game/TCursorControl.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
+#include "scene/SceneScroll.h"
+#include "scene/TCursorControl.h"
 
 using namespace frame_test;
 namespace F = SchemaId;

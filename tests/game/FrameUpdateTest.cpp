@@ -13,11 +13,11 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
-#include "game/ScriptHandlers.h"
-#include "game/Tweens.h"
 #include "lua/api/SystemFlags.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/RunningActions.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/Tweens.h"
 
 using namespace frame_test;
 namespace F = SchemaId;

@@ -2,7 +2,7 @@
 // subtitle font's fallback, and no movie while movies are off.
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
-#include "game/FullScreenMovies.h"
+#include "runtime/FullScreenMovies.h"
 #include "sound/movie/TMoviePlayer.h"
 
 using namespace input_test;

@@ -20,7 +20,7 @@
 #include "game/EngineEvents.h"
 #include "game/GameControl.h"
 #include "game/PlayerState.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 

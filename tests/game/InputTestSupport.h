@@ -16,7 +16,7 @@
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 namespace input_test {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "InputTestSupport.h"
-#include "game/SceneScroll.h"
-#include "runtime/TGCharacter.h"
 #include "runtime/TGInterface.h"
+#include "runtime/characters/TGCharacter.h"
+#include "scene/SceneScroll.h"
 
 using namespace input_test;
 namespace F = SchemaId;

@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include "InputTestSupport.h"
-#include "game/InputRouter.h"
 #include "entry/MainLoop.h"
-#include "game/ScriptHandlers.h"
-#include "game/TextsAndDialogs.h"
+#include "game/InputRouter.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 using namespace input_test;
 namespace F = SchemaId;

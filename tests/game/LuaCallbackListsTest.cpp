@@ -11,9 +11,9 @@
 #include "GameControlTestSupport.h"
 #include "base/Easing.h"
 #include "data/hooks/LuaState.h"
-#include "game/Tweens.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/host/LuaEnvironment.h"
+#include "runtime/Tweens.h"
 #include "support/LogCapture.h"
 
 namespace {

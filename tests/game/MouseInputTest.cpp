@@ -9,14 +9,14 @@
 
 #include "InputTestSupport.h"
 #include "entity/TEntityRegistry.h"
-#include "game/InputRouter.h"
 #include "entry/MainLoop.h"
-#include "game/ScriptHandlers.h"
-#include "game/TCursorControl.h"
-#include "game/TextsAndDialogs.h"
+#include "game/InputRouter.h"
 #include "lua/api/SystemFlags.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/characters/TGCharacter.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
+#include "scene/TCursorControl.h"
 #include "support/ScopedHooks.h"
 
 using namespace input_test;

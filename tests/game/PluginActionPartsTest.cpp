@@ -3,11 +3,11 @@
 // it replaces, RegisterActionPart's references, releasing both tables,
 // Delay and NextFrame resuming on the next timer pass, and LogWString
 // writing "%d" as it is.
-#include "game/PluginActionParts.h"
+#include "runtime/PluginActionParts.h"
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 #include "support/LogCapture.h"
 
 using namespace input_test;

@@ -10,7 +10,7 @@
 #include "data/schema/TCorvantineGame.h"
 #include "files/TComposedFile.h"
 #include "files/TUtf8Buffer.h"
-#include "game/SavegameTools.h"
+#include "scene/savegames/SavegameTools.h"
 #include "support/SavegameFile.h"
 
 namespace {

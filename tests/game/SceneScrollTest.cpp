@@ -7,8 +7,8 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/InputRouter.h"
-#include "game/SceneScroll.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
+#include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
 
 using namespace input_test;

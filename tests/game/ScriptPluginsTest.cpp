@@ -14,9 +14,9 @@
 #include "GameControlTestSupport.h"
 #include "TestGame.h"
 #include "data/hooks/LuaState.h"
-#include "game/PluginActionParts.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "nemra/runtime/RuntimeFixture.h"
+#include "runtime/PluginActionParts.h"
 #include "support/LogCapture.h"
 #include "support/ScopedHooks.h"
 

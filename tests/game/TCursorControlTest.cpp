@@ -1,7 +1,7 @@
 // The cursor control: one entry per cursor row with its animations named and
 // looping, selecting cursors by row and by button (the current one passed
 // over), the active and inactive states, and the held item.
-#include "game/TCursorControl.h"
+#include "scene/TCursorControl.h"
 
 #include "GameControlTestSupport.h"
 #include "TestGame.h"

@@ -2,7 +2,7 @@
 // device index and instance id (headless, without haptics), their arrival
 // through the main loop's events, the rumble and the effect support of a fake
 // haptic device, and the cursor stick's steps.
-#include "game/TGameController.h"
+#include "runtime/TGameController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

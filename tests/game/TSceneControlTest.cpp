@@ -7,14 +7,14 @@
 // changes, and painted frames that end a fade whatever GameShaderExclude
 // holds.
 #include "game/InputRouter.h"
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 
 #include "FrameTestSupport.h"
 #include "InputTestSupport.h"
 #include "entity/EntityComponents.h"
-#include "game/TCursorControl.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
+#include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestSupport.h"

@@ -2,10 +2,10 @@
 // running texts of a speaking character, one background text per owner,
 // skipping under a hidden cursor, and dialogs that start and end once.
 #include "InputTestSupport.h"
-#include "game/TextsAndDialogs.h"
-#include "runtime/TDialogBox.h"
-#include "runtime/TGCharacter.h"
-#include "runtime/TSText.h"
+#include "runtime/characters/TGCharacter.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TSText.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 using namespace input_test;
 namespace F = SchemaId;

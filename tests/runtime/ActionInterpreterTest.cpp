@@ -8,10 +8,10 @@
 #include "ActionTestSupport.h"
 #include "HookNameProbe.h"
 #include "data/hooks/LuaState.h"
-#include "game/PluginActionParts.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaRun.h"
 #include "runtime/ActionParts.h"
+#include "runtime/PluginActionParts.h"
 
 namespace action_test {
 namespace {

@@ -27,7 +27,7 @@
 #include "runtime/RunningAnimations.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/EntityFrameUpdate.h"
 #include "scene/TGScene.h"
 #include "support/BonesSystemDouble.h"

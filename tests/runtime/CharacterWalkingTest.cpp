@@ -5,7 +5,7 @@
 
 #include "CharacterTestSupport.h"
 #include "devtools/profiler/DevSwitches.h"
-#include "game/ScriptHandlers.h"
+#include "runtime/ScriptHandlers.h"
 #include "scene/ActionAreas.h"
 #include "support/LogCapture.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/GameControl.h"
-#include "game/TextsAndDialogs.h"
 #include "runtime/PlaybackTestSupport.h"
-#include "runtime/TDialogBox.h"
 #include "runtime/TGInterface.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TextLanguages.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/EntityFrameUpdate.h"
 #include "support/RendererTestSupport.h"
 #include "support/TempFolder.h"

@@ -17,17 +17,16 @@
 #include <vector>
 
 #include "base/TSignalSlot.h"
-#include "nemra/runtime/NemraRuntimeHooks.h"
-#include "media/pictures/TPictureIO.h"
-#include "graphicslib/Matrix.h"
-#include "render/TRenderer.h"
-#include "render/TRenderer.h"
-#include "runtime/RunningAnimations.h"
-#include "runtime/TextFonts.h"
 #include "data/TCorObjRef.h"
 #include "data/TEventHandlerInterface.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
+#include "graphicslib/Matrix.h"
+#include "media/pictures/TPictureIO.h"
+#include "nemra/runtime/NemraRuntimeHooks.h"
+#include "render/TRenderer.h"
+#include "runtime/RunningAnimations.h"
+#include "runtime/texts/TextFonts.h"
 #include "support/ScopedClock.h"
 #include "support/ScopedHooks.h"
 

@@ -2,7 +2,7 @@
 // a scene under its entity and takes the others off screen, and placing a
 // character on its own scene, on another one and at an object.
 
-#include "scene/SceneCharacters.h"
+#include "runtime/characters/SceneCharacters.h"
 
 #include <gtest/gtest.h>
 

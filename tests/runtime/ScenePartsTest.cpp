@@ -4,7 +4,7 @@
 
 #include "ActionTestSupport.h"
 #include "game/GameControl.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 namespace action_test {
 namespace {

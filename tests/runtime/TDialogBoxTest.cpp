@@ -2,8 +2,8 @@
 // state, hover, scrolling by arrows, wheel and script, and running a choice
 // as the dialog action.
 
-#include "game/TextsAndDialogs.h"
-#include "runtime/TDialogBox.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "game/GameControl.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/RunningActions.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 namespace {
 

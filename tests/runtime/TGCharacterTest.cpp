@@ -3,7 +3,7 @@
 // table, items, comment sets, the restore after a savegame and the
 // character's behaviours.
 
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 
 #include "CharacterTestSupport.h"
 #include "HookNameProbe.h"

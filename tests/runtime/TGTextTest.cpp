@@ -3,8 +3,8 @@
 // handlers, pausing and resuming around menus, the speaker talking and
 // standing again, and a text restored from a savegame.
 
-#include "game/TextsAndDialogs.h"
-#include "scene/TGText.h"
+#include "runtime/texts/TGText.h"
+#include "runtime/texts/TextsAndDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "runtime/CharacterTestSupport.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/ScriptHookNames.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 #include "support/ScopedHooks.h"
 
 namespace character_test {

@@ -2,7 +2,7 @@
 // modes, the signals sent to the sound manager, stopping, and the speech
 // timing text from a ".tsv" file and from the end of a container entry.
 
-#include "runtime/TSText.h"
+#include "runtime/texts/TSText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "files/TComposedFile.h"
 #include "files/TMemoryBuffer.h"
 #include "runtime/PlaybackTestSupport.h"
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

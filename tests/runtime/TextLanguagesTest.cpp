@@ -1,7 +1,7 @@
 // The language state and lookups, value tags, and the description of text
 // objects with the hooks that publish them.
 
-#include "runtime/TextLanguages.h"
+#include "runtime/texts/TextLanguages.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "data/schema/CharacterItems.h"
 #include "game/InputRouter.h"
 #include "lua/host/LuaRun.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
 #include "scene/SceneGameFixture.h"
 #include "support/ScopedHooks.h"

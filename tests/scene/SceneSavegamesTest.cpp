@@ -8,7 +8,7 @@
 
 #include "files/TStandardPaths.h"
 #include "scene/SceneGameFixture.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 #include "support/FileHelpers.h"
 #include "support/TempFolder.h"
 

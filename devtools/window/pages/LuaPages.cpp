@@ -5,6 +5,8 @@
 // [SECTION] Log and Lua Execute
 // [SECTION] Lua Handlers
 // [SECTION] Lua Errors
+#include "base/File.h"
+#include "base/WString.h"
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/LuaErrorList.h"
 #include "devtools/window/DataProviders.h"
@@ -12,14 +14,12 @@
 #include "devtools/window/LogTail.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
-#include "base/File.h"
-#include "base/WString.h"
 #include "editorlang/lua/LuaLangInterface.h"
 #include "game/GameControl.h"
-#include "game/ScriptHandlers.h"
-#include "game/Tweens.h"
 #include "lua/host/LuaRun.h"
 #include "lua/objects/ObjectText.h"
+#include "runtime/ScriptHandlers.h"
+#include "runtime/Tweens.h"
 #include "ui/core/EventKinds.h"
 #include "ui/core/ScrollPane.h"
 #include "ui/text/ScriptEditor.h"

@@ -9,7 +9,7 @@
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "game/GameControl.h"
-#include "game/TSceneControl.h"
+#include "scene/TSceneControl.h"
 #include "ui/core/EventKinds.h"
 #include "ui/core/ScrollPane.h"
 #include "ui/text/TextBox.h"

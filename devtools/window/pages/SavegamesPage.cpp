@@ -11,7 +11,7 @@
 #include "devtools/window/pages/PageSupport.h"
 #include "game/GameControl.h"
 #include "render/TRenderer.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 #include "ui/core/EventKinds.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ListBox.h"

@@ -13,12 +13,12 @@
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/TTableStructure.h"
-#include "game/Tweens.h"
 #include "lua/objects/LuaObject.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/objects/CorObjects.h"
+#include "runtime/Tweens.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
 

@@ -12,13 +12,13 @@
 #include "data/schema/SchemaValues.h"
 #include "game/GameControl.h"
 #include "game/InputRouter.h"
-#include "game/PluginActionParts.h"
-#include "game/TextsAndDialogs.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/ActionPartHooks.h"
-#include "runtime/TDialogBox.h"
+#include "runtime/PluginActionParts.h"
+#include "runtime/texts/TDialogBox.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 
 namespace {

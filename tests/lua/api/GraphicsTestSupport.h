@@ -15,13 +15,13 @@
 
 #include "entity/EntityTestSupport.h"
 #include "game/GameControl.h"
-#include "game/TSceneControl.h"
 #include "graphicslib/Shader.h"
 #include "lua/PictureValueTestSupport.h"
 #include "lua/api/LuaGraphics.h"
 #include "media/fonts/TextSettings.h"
 #include "runtime/RunningAnimations.h"
 #include "scene/TGScene.h"
+#include "scene/TSceneControl.h"
 #include "support/BonesSystemDouble.h"
 
 namespace graphics_test {

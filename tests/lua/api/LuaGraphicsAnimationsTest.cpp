@@ -11,7 +11,7 @@
 #include "render/TParticles.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/characters/TGCharacter.h"
 
 using namespace graphics_test;
 

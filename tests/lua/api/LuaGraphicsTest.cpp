@@ -8,10 +8,10 @@
 
 #include "GraphicsTestSupport.h"
 #include "base/Noise.h"
-#include "game/SceneScroll.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "media/fonts/TFontManager.h"
+#include "scene/SceneScroll.h"
 
 using namespace graphics_test;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SystemTestSupport.h"
-#include "game/Tweens.h"
+#include "runtime/Tweens.h"
 
 namespace lua_test {
 namespace {

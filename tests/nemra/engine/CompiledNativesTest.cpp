@@ -5,13 +5,13 @@
 // the runtime's action-part hook.
 
 #include "EngineNativesFixture.h"
-#include "game/InputRouter.h"
-#include "game/Tweens.h"
 #include "data/schema/SchemaIds.h"
+#include "game/InputRouter.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/engine/EngineApi.h"
 #include "nemra/runtime/RuntimeCompile.h"
 #include "nemra/runtime/ScriptDrawFunctions.h"
+#include "runtime/Tweens.h"
 
 using namespace engine_test;
 

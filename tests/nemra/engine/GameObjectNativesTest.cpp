@@ -12,7 +12,6 @@
 #include "data/TTableStructure.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/Tweens.h"
 #include "nemra/engine/EngineNatives.h"
 #include "nemra/engine/natives/CorObjNatives.h"
 #include "nemra/engine/natives/GameObjectNatives.h"
@@ -23,7 +22,8 @@
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
-#include "runtime/TGCharacter.h"
+#include "runtime/Tweens.h"
+#include "runtime/characters/TGCharacter.h"
 #include "scene/TObject.h"
 
 using namespace engine_test;

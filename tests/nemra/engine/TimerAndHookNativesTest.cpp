@@ -9,9 +9,7 @@
 #include "EngineNativesFixture.h"
 #include "base/Easing.h"
 #include "game/InputRouter.h"
-#include "game/PlayerState.h"
-#include "game/PluginActionParts.h"
-#include "game/Tweens.h"
+#include "graphicslib/GraphicsSubSystem.h"
 #include "media/fonts/TextSettings.h"
 #include "nemra/ast/Definitions.h"
 #include "nemra/engine/TimerNatives.h"
@@ -21,7 +19,9 @@
 #include "nemra/runtime/bindings/VectorValues.h"
 #include "nemra/runtime/frontend/CallGuard.h"
 #include "nemra/runtime/library/ScriptArrays.h"
+#include "runtime/PluginActionParts.h"
 #include "runtime/RunningActions.h"
+#include "runtime/Tweens.h"
 
 using namespace engine_test;
 

@@ -13,7 +13,7 @@
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 #include "scene/SceneGameFixture.h"
-#include "scene/TMSavegame.h"
+#include "scene/savegames/TMSavegame.h"
 #include "support/FileHelpers.h"
 #include "support/GLHarness.h"
 #include "support/TempFolder.h"

@@ -1,0 +1,103 @@
+// The full-screen movie: starting one with the game's subtitle, language,
+// pause-screen and sound settings over the picture of the game as it
+// stands, its frame step, pausing and resuming it, and the SDL events it
+// takes first.
+
+#include "base/Paths.h"
+#include "data/schema/SchemaIds.h"
+#include "data/schema/TCorvantineGame.h"
+#include "devtools/profiler/DeveloperToolHooks.h"
+#include "game/GameControl.h"
+#include "media/pictures/TPictureIO.h"
+#include "render/TRenderer.h"
+#include "runtime/FullScreenMovies.h"
+#include "sound/manager/TSoundInterface.h"
+#include "sound/movie/TMoviePlayer.h"
+
+namespace F = SchemaId;
+
+TFullScreenMovie::TFullScreenMovie(TGameControl& control)
+    : m_control(control), m_moviePlayer(std::make_unique<TMoviePlayer>()) {}
+
+TFullScreenMovie::~TFullScreenMovie() { m_moviePlayer->Close(); }
+
+TCorObjRef TFullScreenMovie::GetMovieSubtitleFont() const {
+  const TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (registry == nullptr) return TCorObjRef();
+  const TCorObjRef game = registry->GetGameObjectRef();
+  const TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
+  return font.IsEmpty() ? game.GetLink(F::GameActionTextFont) : font;
+}
+
+bool TFullScreenMovie::PlayMovie(const WString& path, int soundMode) {
+  const TCorvantineGame* registry = m_control.GetGameRegistry();
+  if (!m_control.AreMoviesEnabled() || path.empty() || registry == nullptr) return false;
+  const TCorObjRef game = registry->GetGameObjectRef();
+  TSceneControl& scenes = *m_control.GetSceneControl();
+  scenes.CompleteSceneChange();
+  const bool external = false;
+  m_moviePlayer->CreateState(external);
+  if (g_renderer != nullptr) {
+    const bool clear = true;
+    g_renderer->BeginFrame(clear, kRenderTargetMain);
+    scenes.DrawScenes();
+    m_control.DrawInterfaces();
+  }
+  const TCorObjRef font = GetMovieSubtitleFont();
+  TSoundInterface* sound = m_control.GetSoundManager();
+  if (sound != nullptr) {
+    if (soundMode == kMovieSoundPause || soundMode == kMovieSoundPauseAndResume) {
+      const bool bySystem = false;
+      sound->PauseAll(bySystem);
+    } else if (soundMode == kMovieSoundStop) {
+      sound->StopAllSounds();
+    }
+  }
+  m_moviePauseScreen.reset();
+  const WString pauseScreen = game.GetPath(F::GameVideoPauseScreen);
+  if (!GetFileTitle(pauseScreen).empty()) {
+    m_moviePauseScreen = std::make_unique<TPictureIO>();
+    m_moviePauseScreen->LoadFile(MakeCanonicalPath(pauseScreen), TPictureLoadMode::kCachedTexture);
+  }
+  const bool opened = m_moviePlayer->Open(
+      path, sound, m_control.GetFontManager(), game.GetPoint(F::GameVideoSubtitlePosition),
+      game.GetStringW(F::GameVideoSubtitleLanguage), game.GetStringW(F::GameVideoAudioLanguage),
+      FlagIf(game.GetBool(F::GameVideosEncrypted), TMovieOpenFlags::Encrypted) |
+          FlagIf(game.GetBool(F::GameShowBlackScreenAfterVideo), TMovieOpenFlags::BlackScreenAfterClose),
+      game.GetPoint(F::GameWindowResolution), m_moviePauseScreen.get(), font.GetKey().objectId, TCorObjRef());
+  // The player draws the interfaces, then the developer window, over
+  // every movie picture.
+  m_moviePlayer->m_earlyPictureCallback = [this] { m_control.DrawInterfaces(); };
+  m_moviePlayer->m_pictureCallback = [] { GetDeveloperToolHooks().BuildDeveloperWindow(); };
+  // Also when the open failed: the next frame ends the movie.
+  m_moviePlaying = true;
+  m_movieSoundMode = soundMode;
+  return opened;
+}
+
+void TFullScreenMovie::PauseMovie() {
+  if (m_moviePlaying) m_moviePlayer->Pause();
+}
+
+void TFullScreenMovie::ResumeMovie() {
+  if (m_moviePlaying) m_moviePlayer->Resume();
+}
+
+void TFullScreenMovie::StopFullScreenMovie() {
+  if (m_moviePlaying) m_moviePlayer->Close();
+}
+
+bool TFullScreenMovie::UpdateFullScreenMovie() {
+  if (m_moviePlayer->Update()) return true;
+  m_moviePlaying = false;
+  m_moviePauseScreen.reset();
+  const bool force = false;
+  TSoundInterface* sound = m_control.GetSoundManager();
+  if (m_movieSoundMode == kMovieSoundPauseAndResume && sound != nullptr) sound->ResumeAll(force);
+  return false;
+}
+
+bool TFullScreenMovie::OfferEventToMovie(const SDL_Event& event) {
+  if (!m_moviePlaying) return false;
+  return m_moviePlayer->HandleEvent(event);
+}
