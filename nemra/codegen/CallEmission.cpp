@@ -319,7 +319,14 @@ bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitR
   const bool closure = calleeType.EffectiveKind() == kNemraKindFunc;
   MIR_op_t target = context.result;
   MIR_op_t closureObject = NoOperand();
+  // What a function value or a closure runs is not known here; a native
+  // named as a global is.
+  auto* name = NodeAs<VarNode>(call.callee.get(), TNodeKind::Var);
+  const bool native = name && !name->rewrite && name->nativeAddress;
+  TBorrowedArguments borrowed(context, native ? call.callee.get() : nullptr,
+                              native ? RawPointers(call.arguments) : std::vector<INode*>{}, AliasingOf(calleeType));
   if (closure) {
+    borrowed.Hold(call.callee.get(), calleeType);
     closureObject = context.InRegister(context.result, "closure");
     context.EmitNullCheck(closureObject);
     const MIR_op_t vptr = context.NewTemp("vptr");
@@ -338,6 +345,7 @@ bool EmitValueCall(CodeGenContext& context, FunctionCallNode& call, const TEmitR
   for (size_t i = 0; i < call.arguments.size(); ++i) {
     const TypeDesc* parameter = i + 1 < calleeType.args.size() ? &calleeType.args[i] : nullptr;
     EmitValue(call.arguments[i].get(), context, parameter);
+    borrowed.Hold(call.arguments[i].get(), parameter ? *parameter : TypeOfNode(call.arguments[i].get()));
     operands.push_back(context.result);
   }
   context.EmitCall(calleeType, operands.size(), operands.data());
@@ -380,6 +388,14 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   if (!IsEmpty(place)) operands.push_back(place);
 
   const size_t parameterCount = callType.args.empty() ? 0 : callType.args.size() - 1;
+  std::vector<INode*> evaluated;
+  if (object && !throughClass) evaluated.push_back(object);
+  evaluated.insert(evaluated.end(), arguments.begin(), arguments.end());
+  // A virtual method of a sealed class's object is called directly.
+  auto* method = NodeAs<FunctionDef>(definition, TNodeKind::FunctionDef);
+  FunctionDef* direct = method && object && !throughClass ? DirectTarget(method, objectType) : nullptr;
+  TBorrowedArguments borrowed(context, direct ? direct : definition, std::move(evaluated), AliasingOf(callType),
+                              direct ? TDispatch::Resolved : TDispatch::ByTable);
   int32_t receiverRegister = -1;
   bool receiverPassed = false;
   if (copied == object && copied) {
@@ -396,6 +412,7 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
     }
   } else if (object) {
     EmitValue(object, context);
+    borrowed.Hold(object, objectType);
     const MIR_op_t value = context.InRegister(context.result, "receiver");
     if (IsCheckedObject(objectType) && !AcceptsNullReceiver(definition)) context.EmitNullCheck(value);
     operands.push_back(value);
@@ -410,6 +427,7 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
       continue;
     }
     EmitValue(arguments[i], context, parameter);
+    borrowed.Hold(arguments[i], parameter ? *parameter : TypeOfNode(arguments[i]));
     if (i == 0 && !receiverPassed && callType.EffectiveKind() == kNemraKindMemFuncPtr &&
         IsCheckedObject(TypeOfNode(arguments[i]))) {
       context.result = context.InRegister(context.result, "receiver");
@@ -425,7 +443,8 @@ bool EmitDefinitionCall(CodeGenContext& context, FunctionCallNode& call, IndexNo
   const bool enumIndex = throughClass && objectType.enumDef && function && function->nameId == kNameIndex &&
                          function->nativeAddress != 0;
   if (enumIndex) operands.push_back(context.IntOp(reinterpret_cast<int64_t>(objectType.enumDef)));
-  operands[1] = context.CalleeOperand(definition, receiverRegister);
+  const bool devirtualised = direct && direct->virtualMode != kVirtualNone && receiverPassed;
+  operands[1] = devirtualised ? context.CalleeOperand(direct, -1) : context.CalleeOperand(definition, receiverRegister);
   if (definition && definition->kind == TNodeKind::VariableDef) context.EmitNullCheck(operands[1]);
   TypeDesc emitted = CallTypeWithExtra(callType, bound);
   if (enumIndex) emitted = CallTypeWithEnumDefinition(emitted);

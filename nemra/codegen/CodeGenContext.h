@@ -211,6 +211,9 @@ class CodeGenContext {
   // an owned temporary of the current statement takes its reference over
   // instead (nothing is emitted); a weak one always counts.
   void EmitIncRef(const MIR_op_t& value, TRefKind kind = TRefKind::Strong);
+  // A copy of a reference that the statement counts and releases when it
+  // ends (an argument read from a place that a call may release).
+  MIR_op_t HoldForStatement(const MIR_op_t& value);
   // The inline increment alone, whatever owns the value.
   void EmitCountIncrement(const MIR_op_t& value, TRefKind kind);
   // A copy of the weak reference that reads as null once the object has no

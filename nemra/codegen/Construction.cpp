@@ -371,9 +371,11 @@ void EmitConstruct(CodeGenContext& context, ClassDef& cls, const std::vector<INo
       if (types[i].classDef == &cls || types[i].nameId == cls.nameId) operands.push_back(place);
     }
   }
+  TBorrowedArguments borrowed(context, constructor, arguments, AliasingOf(constructor->signature));
   for (size_t i = 0; i < arguments.size(); ++i) {
     const TypeDesc* parameter = skip + i < parameterCount ? &types[skip + i] : nullptr;
     EmitValue(arguments[i], context, parameter);
+    borrowed.Hold(arguments[i], parameter ? *parameter : TypeOfNode(arguments[i]));
     operands.push_back(context.result);
   }
   context.EmitCall(constructor->signature, operands.size(), operands.data());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,58 @@ TypeDesc CallTypeWithExtra(const TypeDesc& type, bool addInt);
 // The function type of an enum's Index native with the parameter added
 // before the result that carries the enum's definition (a pointer).
 TypeDesc CallTypeWithEnumDefinition(const TypeDesc& type);
+
+// [SECTION] Borrowed arguments (CallEffects.cpp)
+// Whether the call of the definition (a function, or a name of a global
+// native; anything else is unknown), or the evaluation of the expressions
+// (its receiver and arguments), may release a reference that the caller
+// passes without counting it (read from a field, a static, an element).
+// TDispatch::Resolved: the definition is the function that runs (a virtual
+// one reached through a sealed class, DirectTarget).
+enum class TDispatch : uint8_t { ByTable, Resolved };
+bool CallMayDropBorrowed(CodeGenContext& context, INode* definition, std::span<INode* const> expressions,
+                         TDispatch dispatch = TDispatch::ByTable);
+// The function that a call of the method on a receiver of that static
+// type runs, when it is known before the call: the function itself when
+// it is not virtual; for a sealed script class, the override its table
+// holds; else null.
+FunctionDef* DirectTarget(FunctionDef* function, const TypeDesc& receiverType);
+// How the other arguments of a call may reach the caller's locals: a
+// local also passed by reference may be replaced during the call.
+enum class TArgumentAliasing : uint8_t { None, ByReference };
+// Whether the argument is a value the caller holds through any call: a
+// local (not weak), a loop variable, a parameter, a closure's capture.
+bool IsHeldByCaller(INode* argument, TArgumentAliasing aliasing);
+// TArgumentAliasing::ByReference when the function type has a parameter
+// taken by reference.
+TArgumentAliasing AliasingOf(const TypeDesc& callType);
+
+// A call's own count of the arguments it borrows from places that the call
+// may release: asked once, at the first argument that the caller does not
+// hold itself (CallMayDropBorrowed with the definition and expressions).
+class TBorrowedArguments {
+ public:
+  TBorrowedArguments(CodeGenContext& context, INode* definition, std::vector<INode*> expressions,
+                     TArgumentAliasing aliasing, TDispatch dispatch = TDispatch::ByTable)
+      : m_context(context),
+        m_definition(definition),
+        m_expressions(std::move(expressions)),
+        m_aliasing(aliasing),
+        m_dispatch(dispatch) {}
+
+  // The value just emitted for node (the context's result), passed where
+  // the type is expected: when the call needs it, an object is held for the
+  // statement, a string or struct copied to a place of the statement.
+  void Hold(INode* node, const TypeDesc& type);
+
+ private:
+  CodeGenContext& m_context;
+  INode* m_definition;
+  std::vector<INode*> m_expressions;
+  TArgumentAliasing m_aliasing;
+  TDispatch m_dispatch;
+  int8_t m_mayDrop = -1;
+};
 
 // [SECTION] Installers of the node slots
 void InstallCallEmission();

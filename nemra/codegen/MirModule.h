@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/HashMap.h"
@@ -70,6 +71,9 @@ struct TMirModuleContext {
   // Reached by the emitted code and still to be compiled; each entry once.
   std::vector<ClassDef*> reachedClasses;
   std::vector<FunctionDef*> reachedFunctions;
+  // Whether a script function may release a reference its caller passes
+  // uncounted (CallEffects.cpp), decided once per batch.
+  std::unordered_map<const INode*, bool> callDrops;
 
   // Records a function that generated code reaches: an ordinary function or
   // method, or one without an owning class, joins reachedFunctions; a

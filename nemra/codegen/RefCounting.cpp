@@ -62,6 +62,14 @@ void CodeGenContext::EmitCountIncrement(const MIR_op_t& value, TRefKind kind) {
   PlaceLabel(done);
 }
 
+MIR_op_t CodeGenContext::HoldForStatement(const MIR_op_t& value) {
+  const MIR_op_t held = NewTemp("held");
+  Emit(MIR_MOV, held, value);
+  EmitCountIncrement(held, TRefKind::Strong);
+  pendingReleases.push_back(PendingRelease{held, statementLevel, 1, 0});
+  return held;
+}
+
 MIR_op_t CodeGenContext::EmitWeakNullCheck(const MIR_op_t& value) {
   if (IsIntConstant(value) || IsEmpty(value)) return value;
   // The check works on a copy: the variable keeps its weak reference, which

@@ -458,6 +458,14 @@ void StoreIndexNode(INode& node, CodeGenContext& context, INode* value) {
       receiver = static_cast<int32_t>(object.u.reg);
     }
     EmitValue(value, context, &field.type);
+    // A compiled setter may release the place the value was read from; a
+    // virtual one is not known here; the natives count what they keep.
+    FunctionDef* setter = field.setter.get();
+    if (setter && setter->nativeAddress == 0) {
+      TBorrowedArguments borrowed(context, field.isVirtual || field.isOverride ? nullptr : setter, {value},
+                                  TArgumentAliasing::None);
+      borrowed.Hold(value, field.type);
+    }
     operands.push_back(context.result);
     if (field.extraArgument != -1) operands.push_back(context.IntOp(field.extraArgument));
     operands[1] = PropertyAccessorOperand(context, field, receiver, true);

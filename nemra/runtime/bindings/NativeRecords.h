@@ -53,6 +53,10 @@ template <class D>
 constexpr NativeProperty DerivedProperty(const char* name, uint8_t isStatic, uint8_t objectReceiver) {
   return NativeProperty{name, isStatic, objectReceiver, D::kGetter, D::kSetter, D::kType};
 }
+// The names as a type of their own (a lambda's), so that each record's
+// parameter list is a constant of its own. A lambda's type differs in each
+// translation unit: records read off the function stand in .cpp files, not
+// in inline variables of headers.
 #define NR_NAMES(...) decltype([] { return ParamNames(__VA_ARGS__); })
 #define NR_AS(name, code) TParamName(name, code)
 

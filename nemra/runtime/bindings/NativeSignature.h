@@ -392,6 +392,22 @@ constexpr bool DerivedRecordFits(const std::array<TParamName, N>& names) {
   return native_signature_detail::Fits<F>(Shape, derived.result, params.data(), N);
 }
 
+// Whether a getter and a setter (NR_NONE for none) read off their C++
+// types make one property: both fit their shapes, of one type. Tests.
+template <auto Getter, auto Setter, TRecordShape GetShape, TRecordShape SetShape>
+constexpr bool DerivedPropertyFits() {
+  const auto get = native_signature_detail::DeriveAccessor<Getter>(GetShape);
+  if (get.fault != TDeriveFault::None || !native_signature_detail::Fits<Getter>(GetShape, get.result, nullptr, 0))
+    return false;
+  if constexpr (native_signature_detail::kIsFunction<decltype(Setter)>) {
+    return true;
+  } else {
+    const auto set = native_signature_detail::DeriveAccessor<Setter>(SetShape);
+    return set.fault == TDeriveFault::None && set.result == get.result &&
+           native_signature_detail::Fits<Setter>(SetShape, get.result, nullptr, 0);
+  }
+}
+
 // A method record read off its function: the result code, the parameter
 // list and the names (none for operators).
 // Names: a type whose call gives the std::array of TParamName.

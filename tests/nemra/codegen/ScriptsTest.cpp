@@ -110,7 +110,9 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
   // Analyses, compiles and runs the definitions; the output goes to output.
   // Diagnostics name their first token when the script is given.
   TPass RunDefinitions(CompileResult& unit, std::string& output, const TScript* script = nullptr) {
-    ScopeContext context;
+    // The context owns the classes made for function literals, which the
+    // checked trees point to until the test ends.
+    ScopeContext& context = *contexts.emplace_back(std::make_unique<ScopeContext>());
     for (const auto& cls : unit.classes) context.localClasses.GetOrAdd(cls->nameId) = cls.get();
     for (const auto& enumDef : unit.enums) context.localEnums.GetOrAdd(enumDef->nameId) = enumDef.get();
     AnalyzeBatch(context, unit.classes, unit.enums, unit.extensions);
@@ -153,6 +155,7 @@ class TScriptDriverTest : public TGeneratorTest, public testing::WithParamInterf
   }
 
   static TCountingScriptAllocator* s_allocator;
+  std::vector<std::unique_ptr<ScopeContext>> contexts;
   int64_t abandoned = 0;  // blocks left by the frames of failed calls, both passes
 };
 

@@ -176,6 +176,14 @@ static_assert(DerivedRecordFits<&Upper, Member>(ParamNames("this")), "a string m
 static_assert(!DerivedRecordFits<&PeekByte, Static>(ParamNames(NR_AS("address", kTypeFloat))),
               "an explicit type of another passing form");
 static_assert(DerivedRecordFits<&PeekByte, Static>(ParamNames(NR_AS("address", kTypeIntPtr))));
+static_assert(DerivedPropertyFits<&MovieLength, &SetMovieLength, ObjectGetter, Setter>());
+static_assert(DerivedPropertyFits<&MovieLength, NR_NONE, ObjectGetter, Setter>());
+static_assert(!DerivedPropertyFits<&MovieLength, &SetMovieLengthAsChar, ObjectGetter, Setter>(),
+              "a char setter of an int property");
+static_assert(!DerivedPropertyFits<&MovieLength, NR_NONE, StaticGetter, StaticSetter>(),
+              "a static getter takes no receiver");
+static_assert(!DerivedPropertyFits<&Address, NR_NONE, ObjectGetter, Setter>(), "an untyped result");
+static_assert(DerivedPropertyFits<&Bits, NR_NONE, Getter, Setter>(), "a primitive's getter takes the value itself");
 
 TEST(NativeSignature, RecordsReadTheirTypesOffTheFunction) {
   struct TCase {
