@@ -4,6 +4,10 @@
 // registers the engine API in its check-only form (untimed), then loads one
 // way; the runtime is released after each. "speedup" is the sources' time
 // over the modules' (fastest of each); goal: at least 3.
+// BM_RegisterEngineApi: the whole registration a game's start runs
+// (RegisterEngineApi, the library's module texts carried in the program
+// included) and its release, fastest of 20; "register_ms" is the figure
+// that each change of the registration compares with the build before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,5 +72,17 @@ void BM_LibraryModulesAgainstSources(benchmark::State& state) {
   state.counters["speedup"] = sources / modules;
 }
 BENCHMARK(BM_LibraryModulesAgainstSources)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterEngineApi(benchmark::State& state) {
+  corv_bench::TQuietLog quiet;
+  TCorvantineGame registry;
+  double fastest = 1e9;
+  for (auto _ : state) {
+    fastest = std::min(fastest, Seconds([&] { RegisterEngineApi(&registry); }));
+    ReleaseNemraRuntime();
+  }
+  state.counters["register_ms"] = fastest * 1e3;
+}
+BENCHMARK(BM_RegisterEngineApi)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

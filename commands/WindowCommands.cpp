@@ -13,10 +13,10 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
+#include "world/WorldPointer.h"
 
 // [SECTION] Brightness
 // [SECTION] Window mode, size and title
@@ -167,8 +167,8 @@ void CmdGetCursorPos::BuildSyntax(TArgSyntax& syntax) {
 bool CmdGetCursorPos::Run() { return Execute(); }
 
 bool CmdGetCursorPos::Execute() {
-  TInputRouter* input = GetInputRouter();
-  const TPoint position = input != nullptr ? *input->GetCursorPosition() : TPoint();
+  TWorldPointer* input = GetWorldPointer();
+  const TPoint position = input != nullptr ? input->GetCursorGamePosition() : TPoint();
   g_commandResult.SetPoint(position);
   g_commandResult.PushToLua();
   return true;

@@ -112,6 +112,18 @@ class TFontManagerTextFonts : public TTextFonts {
 
 namespace {
 constexpr uint32_t kCharacterIndexBuckets = 128;
+
+// The services of the control that is the game control (null: none) answer
+// their accessors.
+void InstallGameControlServices(TGameControl* control) {
+  InstallTweenScheduler(control != nullptr ? &control->Tweens() : nullptr);
+  InstallScriptHandlerLists(control != nullptr ? &control->HandlerLists() : nullptr);
+  InstallTextControl(control != nullptr ? &control->Texts() : nullptr);
+  InstallSceneScroll(control != nullptr ? &control->Scroll() : nullptr);
+  InstallFullScreenMovie(control != nullptr ? &control->FullScreenMovie() : nullptr);
+  InstallGameActionAreas(control != nullptr ? &control->ActionAreas() : nullptr);
+  InstallWorldPointer(control != nullptr ? &control->Input() : nullptr);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -158,6 +170,7 @@ TGameControl::TGameControl()
   m_gameRegistry = m_ownRegistry.get();
 
   g_gameControl = this;
+  InstallGameControlServices(this);
   // The Lua API's system services answer from this control while it lives.
   m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
   // The game database's text lookups answer from the text runtime while a
@@ -205,6 +218,7 @@ TGameControl::TPublication::~TPublication() {
   GetEntityRegistry().DestroyEntity(control->m_entity);
   if (g_gameControl == control) {
     g_gameControl = nullptr;
+    InstallGameControlServices(nullptr);
     InstallTextLanguageHooks(nullptr);
   }
 }
@@ -224,25 +238,7 @@ void TGameControl::SetGameRegistry(TCorvantineGame* registry) {
 // [SECTION] The services' accessors
 // ---------------------------------------------------------------------------
 
-TTweenScheduler* GetTweenScheduler() { return g_gameControl != nullptr ? &g_gameControl->Tweens() : nullptr; }
-
-TScriptHandlerLists* GetScriptHandlerLists() {
-  return g_gameControl != nullptr ? &g_gameControl->HandlerLists() : nullptr;
-}
-
-TTextControl* GetTextControl() { return g_gameControl != nullptr ? &g_gameControl->Texts() : nullptr; }
-
 TInputRouter* GetInputRouter() { return g_gameControl != nullptr ? &g_gameControl->Input() : nullptr; }
-
-TSceneScroll* GetSceneScroll() { return g_gameControl != nullptr ? &g_gameControl->Scroll() : nullptr; }
-
-TFullScreenMovie* GetFullScreenMovie() {
-  return g_gameControl != nullptr ? &g_gameControl->FullScreenMovie() : nullptr;
-}
-
-TSceneActionAreas* GetGameActionAreas() {
-  return g_gameControl != nullptr ? &g_gameControl->ActionAreas() : nullptr;
-}
 
 TPoint TGameControl::GetGameSize() const {
   if (m_gameSizeSet) return m_gameSize;

@@ -11,6 +11,7 @@
 #include "base/WString.h"
 #include "data/TCorObjRef.h"
 #include "data/schema/SchemaValues.h"
+#include "world/WorldPointer.h"
 
 class TGameControl;
 struct SDL_ControllerButtonEvent;
@@ -19,7 +20,7 @@ struct SDL_ControllerButtonEvent;
 // that give none): MouseKindToInteraction's.
 TInteractionKind CommandEventOfMouseKind(TMouseKind kind);
 
-class TInputRouter {
+class TInputRouter final : public TWorldPointer {
  public:
   explicit TInputRouter(TGameControl& control) : m_control(control) {}
   TInputRouter(const TInputRouter&) = delete;
@@ -47,7 +48,7 @@ class TInputRouter {
   bool UpdateHover(const TPoint& position);
   // Re-evaluates what lies under the last cursor position; false when that
   // position is not valid.
-  bool RefreshHover();
+  bool RefreshHover() override;
   // A game starts: the cursor has been over no position yet.
   void ResetHover();
   // The hovered interfaces are forgotten (without their leave actions).
@@ -55,11 +56,12 @@ class TInputRouter {
 
   // The cursor's game position of the last mouse kind.
   TPoint* GetCursorPosition() { return &m_cursorPosition; }
-  const TPoint& GetLastHoverPosition() const { return m_lastHoverPosition; }
+  const TPoint& GetCursorGamePosition() const override { return m_cursorPosition; }
+  const TPoint& GetLastHoverPosition() const override { return m_lastHoverPosition; }
   const TPoint& GetPendingHoverPosition() const { return m_pendingHoverPosition; }
   // The next mouse kind the main loop would dispatch is dropped (a scene
   // change that finished); Take returns the request and clears it.
-  void DiscardPendingMouseInput() { m_discardPendingMouse = true; }
+  void DiscardPendingMouseInput() override { m_discardPendingMouse = true; }
   bool TakeDiscardPendingMouseInput() {
     const bool discard = m_discardPendingMouse;
     m_discardPendingMouse = false;

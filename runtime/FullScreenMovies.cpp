@@ -4,6 +4,7 @@
 // takes first.
 
 #include "base/Paths.h"
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/profiler/DeveloperToolHooks.h"
@@ -101,3 +102,13 @@ bool TFullScreenMovie::OfferEventToMovie(const SDL_Event& event) {
   if (!m_moviePlaying) return false;
   return m_moviePlayer->HandleEvent(event);
 }
+
+// The one the game control installed.
+namespace {
+TFullScreenMovie* g_installedFullScreenMovie = nullptr;
+const bool g_installedFullScreenMovieSeam =
+    RegisterSeam("InstallFullScreenMovie", [] { return PointerSeamState(g_installedFullScreenMovie); });
+}  // namespace
+
+TFullScreenMovie* GetFullScreenMovie() { return g_installedFullScreenMovie; }
+void InstallFullScreenMovie(TFullScreenMovie* movie) { g_installedFullScreenMovie = movie; }

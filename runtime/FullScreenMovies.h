@@ -59,3 +59,6 @@ class TFullScreenMovie {
 
 // The game control's full-screen movie; null while there is no game control.
 TFullScreenMovie* GetFullScreenMovie();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallFullScreenMovie(TFullScreenMovie* movie);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/Seams.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaHookCalls.h"
 #include "runtime/RunningHookName.h"
@@ -98,3 +99,13 @@ void TScriptHandlerLists::RunMainLoopHandlers() {
     CallLuaHook(name.c_str(), {}, {});
   }
 }
+
+// The one the game control installed.
+namespace {
+TScriptHandlerLists* g_installedScriptHandlerLists = nullptr;
+const bool g_installedScriptHandlerListsSeam =
+    RegisterSeam("InstallScriptHandlerLists", [] { return PointerSeamState(g_installedScriptHandlerLists); });
+}  // namespace
+
+TScriptHandlerLists* GetScriptHandlerLists() { return g_installedScriptHandlerLists; }
+void InstallScriptHandlerLists(TScriptHandlerLists* handlers) { g_installedScriptHandlerLists = handlers; }

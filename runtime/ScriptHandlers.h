@@ -75,3 +75,6 @@ class TScriptHandlerLists {
 
 // The game control's handler lists; null while there is no game control.
 TScriptHandlerLists* GetScriptHandlerLists();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallScriptHandlerLists(TScriptHandlerLists* handlers);

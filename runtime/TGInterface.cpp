@@ -21,7 +21,6 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TRenderer.h"
@@ -33,6 +32,7 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/EntityDrawing.h"
 #include "scene/EntityFrameUpdate.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 
@@ -183,7 +183,7 @@ void TGInterface::Refresh(bool refreshHover) {
   // The change comes back through the listener.
   if (m_activeCommandButton && !m_activeCommandButton->IsActive()) InterfaceSelectNextCommand(*this);
   UpdateItemSlots();
-  if (TInputRouter* input = GetInputRouter(); refreshHover && input) input->RefreshHover();
+  if (TWorldPointer* input = GetWorldPointer(); refreshHover && input) input->RefreshHover();
 }
 
 void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {

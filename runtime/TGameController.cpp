@@ -10,7 +10,6 @@
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
-#include "game/LoopState.h"
 
 // [SECTION] Open controllers
 // [SECTION] Effect records

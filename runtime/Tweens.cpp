@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/Seams.h"
 #include "base/WString.h"
 #include "data/LuaValues.h"
 #include "data/TFieldKind.h"
@@ -238,3 +239,13 @@ void TTweenScheduler::ReleaseAll() {
   for (const TTimerEntry<int>& entry : m_luaFunctionTimers) FreeLuaRegistryRef(entry.target);
   m_luaFunctionTimers.clear();
 }
+
+// The one the game control installed.
+namespace {
+TTweenScheduler* g_installedTweenScheduler = nullptr;
+const bool g_installedTweenSchedulerSeam =
+    RegisterSeam("InstallTweenScheduler", [] { return PointerSeamState(g_installedTweenScheduler); });
+}  // namespace
+
+TTweenScheduler* GetTweenScheduler() { return g_installedTweenScheduler; }
+void InstallTweenScheduler(TTweenScheduler* tweens) { g_installedTweenScheduler = tweens; }

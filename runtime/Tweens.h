@@ -136,3 +136,6 @@ class TTweenScheduler {
 
 // The game control's tweens and timers; null while there is no game control.
 TTweenScheduler* GetTweenScheduler();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallTweenScheduler(TTweenScheduler* tweens);

@@ -4,6 +4,7 @@
 #include "scene/ActionAreas.h"
 
 #include "base/Log.h"
+#include "base/Seams.h"
 #include "data/PolygonGeometry.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
@@ -92,3 +93,13 @@ const TActionAreaList* GetSceneActionAreas(const TCorObjRef& scene) {
   const TSceneActionAreas* areas = GetGameActionAreas();
   return areas != nullptr ? areas->Find(scene) : nullptr;
 }
+
+// The one the game control installed.
+namespace {
+TSceneActionAreas* g_installedSceneActionAreas = nullptr;
+const bool g_installedSceneActionAreasSeam =
+    RegisterSeam("InstallGameActionAreas", [] { return PointerSeamState(g_installedSceneActionAreas); });
+}  // namespace
+
+TSceneActionAreas* GetGameActionAreas() { return g_installedSceneActionAreas; }
+void InstallGameActionAreas(TSceneActionAreas* areas) { g_installedSceneActionAreas = areas; }

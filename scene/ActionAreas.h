@@ -66,5 +66,8 @@ class TSceneActionAreas {
 
 // The game control's action areas; null while there is no game control.
 TSceneActionAreas* GetGameActionAreas();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallGameActionAreas(TSceneActionAreas* areas);
 // The scene's areas in the game control's map; null without a game control.
 const TActionAreaList* GetSceneActionAreas(const TCorObjRef& scene);

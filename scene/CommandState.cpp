@@ -31,7 +31,6 @@
 #include "devtools/profiler/LuaReports.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"
@@ -41,6 +40,7 @@
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -124,7 +124,7 @@ void CallMouseEvent(const std::vector<TScriptRef>& behaviours, int slot, int eve
   if (behaviours.empty()) return;
   TBehaviourMouseEvent event;
   event.kind = eventKind;
-  if (TInputRouter* input = GetInputRouter()) event.position = *input->GetCursorPosition();
+  if (TWorldPointer* input = GetWorldPointer()) event.position = input->GetCursorGamePosition();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<TScriptRef> copy = behaviours;
   for (const TScriptRef& behaviour : copy) {
@@ -303,8 +303,8 @@ void BuildActionText(TCommandState& state, WString& text) {
   }
   if (!state.actionTextHook.empty()) {
     TArgValue position;
-    TInputRouter* input = GetInputRouter();
-    position.SetPoint(input ? *input->GetCursorPosition() : TPoint());
+    TWorldPointer* input = GetWorldPointer();
+    position.SetPoint(input ? input->GetCursorGamePosition() : TPoint());
     TArgValue sofar;
     sofar.SetString(text);
     TArgValue result;

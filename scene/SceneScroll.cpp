@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
@@ -259,3 +260,13 @@ void TSceneScroll::StopMotion() {
   m_scrollElapsed = 0.0f;
   m_scrollDirection = TPointF{};
 }
+
+// The one the game control installed.
+namespace {
+TSceneScroll* g_installedSceneScroll = nullptr;
+const bool g_installedSceneScrollSeam =
+    RegisterSeam("InstallSceneScroll", [] { return PointerSeamState(g_installedSceneScroll); });
+}  // namespace
+
+TSceneScroll* GetSceneScroll() { return g_installedSceneScroll; }
+void InstallSceneScroll(TSceneScroll* scroll) { g_installedSceneScroll = scroll; }

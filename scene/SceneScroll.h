@@ -75,3 +75,6 @@ class TSceneScroll {
 
 // The game control's scene scroll; null while there is no game control.
 TSceneScroll* GetSceneScroll();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallSceneScroll(TSceneScroll* scroll);

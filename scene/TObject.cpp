@@ -13,7 +13,6 @@
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -22,6 +21,7 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/EPhysicsSystem.h"
 #include "scene/ObjectActivity.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 
@@ -150,7 +150,7 @@ void TObject::SetActive(bool active) {
 
 void TObject::ApplyActivity() {
   SetActive(EvaluateConditionAndValue(*this, kObjectActivityFields));
-  if (TInputRouter* input = GetInputRouter()) input->RefreshHover();
+  if (TWorldPointer* input = GetWorldPointer()) input->RefreshHover();
 }
 
 // [SECTION] Field changes

@@ -10,7 +10,6 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "render/TRenderer.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/EntityDrawing.h"
@@ -18,6 +17,7 @@
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 
@@ -257,10 +257,8 @@ void TSceneControl::FinishSceneChange() {
   const TCorObjRef game = GameObject();
   if (TCursorControl* cursors = Cursors()) cursors->SetInteractive(!game.GetBool(F::GameHideCursor));
   m_changing = false;
-  if (g_gameControl != nullptr) {
-    g_gameControl->Input().DiscardPendingMouseInput();
-    g_gameControl->Scroll().ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
-  }
+  if (TWorldPointer* input = GetWorldPointer()) input->DiscardPendingMouseInput();
+  if (TSceneScroll* scroll = GetSceneScroll()) scroll->ResetScrollFollow(game.GetLink(F::GameScrollCharacter));
   m_queue.erase(m_queue.begin());
 }
 

@@ -9,8 +9,8 @@
 #include "devtools/console/DevConsole.h"
 #include "devtools/profiler/FrameStatistics.h"
 #include "devtools/stats/PerformanceOverlay.h"
-#include "game/InputRouter.h"
 #include "runtime/AnimationLookups.h"
+#include "world/WorldPointer.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr float kRowAlpha = 0.7f;
 constexpr float kSelectedRowAlpha = 0.9f;
 
 TPoint CursorPosition() {
-  TInputRouter* input = GetInputRouter();
+  TWorldPointer* input = GetWorldPointer();
   return input != nullptr ? input->GetLastHoverPosition() : TPoint();
 }
 

@@ -12,13 +12,13 @@
 #include "entity/EntitySetters.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TGInterface.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/ActionAreas.h"
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"
+#include "world/WorldPointer.h"
 
 bool g_displayInteractionArea = false;
 bool g_displayWaySystem = false;
@@ -69,8 +69,8 @@ void TDebugAreas::DrawInteractionAreas() {
   TStorage<EInteractionArea>* areas = registry.FindStorage<EInteractionArea>();
   if (areas == nullptr) return;
   TConsoleCanvas& canvas = GetConsoleCanvas();
-  TInputRouter* input = GetInputRouter();
-  const TPoint mouse = input != nullptr ? *input->GetCursorPosition() : TPoint();
+  TWorldPointer* input = GetWorldPointer();
+  const TPoint mouse = input != nullptr ? input->GetCursorGamePosition() : TPoint();
   const std::vector<uint32_t> entities = areas->Entities();
   for (const uint32_t entity : entities) {
     if (!registry.Has<EActive>(entity) || !registry.Has<EParent>(entity)) continue;
@@ -118,7 +118,7 @@ void TDebugAreas::DrawWaySystem() {
   const std::vector<TGCharacter*> characters = scene->GetCharacters();
   if (characters.empty() || characters.front() == nullptr) return;
   TGWaySystem& way = characters.front()->GetWaySystem();
-  TInputRouter* input = GetInputRouter();
+  TWorldPointer* input = GetWorldPointer();
   const TPoint cursor = input != nullptr ? input->GetLastHoverPosition() : TPoint();
   const TPointD cursorD{double(cursor.x), double(cursor.y)};
   for (WayTriangle& triangle : way.GetTriangles()) {

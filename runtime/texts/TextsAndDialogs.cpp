@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
@@ -311,3 +312,13 @@ bool TTextControl::IsTextActive(const TCorObjRef& text) const {
   if (m_modalText == nullptr || text.IsEmpty() || !m_modalText->GetTextObject().Equals(text)) return false;
   return m_modalText->GetBool(F::TextActive);
 }
+
+// The one the game control installed.
+namespace {
+TTextControl* g_installedTextControl = nullptr;
+const bool g_installedTextControlSeam =
+    RegisterSeam("InstallTextControl", [] { return PointerSeamState(g_installedTextControl); });
+}  // namespace
+
+TTextControl* GetTextControl() { return g_installedTextControl; }
+void InstallTextControl(TTextControl* texts) { g_installedTextControl = texts; }

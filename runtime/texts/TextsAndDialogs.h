@@ -100,3 +100,6 @@ class TTextControl {
 
 // The game control's texts and dialogs; null while there is no game control.
 TTextControl* GetTextControl();
+// The game control installs its own while it is the game control (null
+// takes it out).
+void InstallTextControl(TTextControl* texts);

@@ -123,13 +123,15 @@ void BuildLuaExecutePage(TDeveloperWindow& window) {
 
 std::vector<std::string> LuaHandlerLines() {
   std::vector<std::string> lines;
-  if (g_gameControl == nullptr) return lines;
-  const TScriptHandlerLists& handlers = g_gameControl->HandlerLists();
+  const TScriptHandlerLists* handlerLists = GetScriptHandlerLists();
+  const TTweenScheduler* scheduler = GetTweenScheduler();
+  if (handlerLists == nullptr || scheduler == nullptr) return lines;
+  const TScriptHandlerLists& handlers = *handlerLists;
   for (const std::string& name : handlers.GetMainLoopHandlers()) lines.push_back(name);
   for (const auto& handler : handlers.GetMouseEventHandlers()) lines.push_back(WStringToUtf8(handler.name));
   for (const WString& name : handlers.GetKeyEventHandlers()) lines.push_back(WStringToUtf8(name));
   for (const std::string& name : handlers.GetEngineEventHandlers()) lines.push_back(name);
-  const TTweenScheduler& tweens = g_gameControl->Tweens();
+  const TTweenScheduler& tweens = *scheduler;
   for (const TLuaGlobalTween& tween : tweens.GetLuaGlobalTweens()) lines.push_back(tween.name);
   for (const TFieldTween& tween : tweens.GetObjectTweens()) lines.push_back(tween.target.GetNameBuffer().CStr());
   for (const auto& timer : tweens.GetLuaCodeTimers()) lines.push_back(timer.target);
