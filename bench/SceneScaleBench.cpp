@@ -8,7 +8,8 @@
 // a fixed frame time of 16 ms so that every run does the same work):
 //
 //   load     LoadGame (the game file, the data, the start in the hall) and
-//            the main loop's first pass, up to the first frame shown;
+//            the main loop's first pass, up to the first frame shown (the
+//            median of 3 loads a visit);
 //   frame    a pass of the main loop (events with a mouse move, the update,
 //            the hit test under the mouse, the paint) on the OpenGL back end
 //            and on the recording device, the mean of 48 passes;
@@ -26,7 +27,7 @@
 // same scene with none animated ("enter_animated_ratio"). Rounds visit the
 // games in alternating order; the figures are medians. The table gives wall
 // time beside processor time (the main thread's, and the process's with
-// the driver's and the picture loaders' threads). CORV_SCALE_ROUNDS (3).
+// the driver's and the picture loaders' threads). CORV_SCALE_ROUNDS (5).
 // A visit that does not end in the hall with its objects, the bookmark
 // loaded and the study entered on the way stops the run with an error.
 #include <SDL.h>
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,8 +80,9 @@ constexpr int kFrameMs = 16;
 constexpr int kWarmPasses = 16;
 constexpr int kTimedPasses = 48;  // three flips of every animation
 constexpr int kBookmark = 7;
+constexpr int kLoadsAVisit = 3;
 
-int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_SCALE_ROUNDS", 3); }
+int Rounds() { return corv_bench::RoundsFromEnvironment("CORV_SCALE_ROUNDS", 5); }
 
 // [SECTION] Costs
 
@@ -270,37 +273,46 @@ class TPlayerRun {
 enum TMeasure { kLoad, kFrameGL, kFrameRecording, kSave, kChange, kMeasures };
 const char* const kMeasureNames[kMeasures] = {"load", "frame_gl", "frame_recording", "save", "change"};
 
+// The median of each time of the costs.
+TCost MedianCost(const std::vector<TCost>& costs) {
+  std::vector<double> wall, main, process;
+  for (const TCost& c : costs) {
+    wall.push_back(c.wall);
+    main.push_back(c.mainCpu);
+    process.push_back(c.processCpu);
+  }
+  return {corv_bench::Median(wall), corv_bench::Median(main), corv_bench::Median(process)};
+}
+
 struct TSamples {
   std::vector<TCost> costs;
-  TCost Median() const {
-    std::vector<double> wall, main, process;
-    for (const TCost& c : costs) {
-      wall.push_back(c.wall);
-      main.push_back(c.mainCpu);
-      process.push_back(c.processCpu);
-    }
-    return {corv_bench::Median(wall), corv_bench::Median(main), corv_bench::Median(process)};
-  }
+  TCost Median() const { return MedianCost(costs); }
 };
 
 // One visit of a game: every measure once. False when the game did not run.
 bool Visit(const TScaleGame& game, const TTempFolder& folder, std::map<std::string, TSamples>& samples,
            std::string& fault) {
   const std::string key = game.name + "/" + std::to_string(game.objects) + "/";
+  // The load's difference at N = 1,000 is small beside the machine's noise:
+  // a visit takes the median of several loads, the last one's game goes on.
   {
-    TPlayerRun run(folder);
-    TCost load;
-    bool loaded = false;
-    load = Measure([&] { loaded = run.Load(game.path); });
-    if (!loaded) {
-      fault = "the game did not run";
-      return false;
+    std::vector<TCost> loads;
+    std::unique_ptr<TPlayerRun> run;
+    for (int i = 0; i < kLoadsAVisit; ++i) {
+      run.reset();  // the player before ends first
+      run = std::make_unique<TPlayerRun>(folder);
+      bool loaded = false;
+      loads.push_back(Measure([&] { loaded = run->Load(game.path); }));
+      if (!loaded) {
+        fault = "the game did not run";
+        return false;
+      }
     }
-    samples[key + kMeasureNames[kLoad]].costs.push_back(load);
-    samples[key + kMeasureNames[kFrameGL]].costs.push_back(run.Frames());
-    samples[key + kMeasureNames[kSave]].costs.push_back(run.SaveAndLoad());
-    samples[key + kMeasureNames[kChange]].costs.push_back(run.ChangeAndBack());
-    fault = run.Fault(game.objects);
+    samples[key + kMeasureNames[kLoad]].costs.push_back(MedianCost(loads));
+    samples[key + kMeasureNames[kFrameGL]].costs.push_back(run->Frames());
+    samples[key + kMeasureNames[kSave]].costs.push_back(run->SaveAndLoad());
+    samples[key + kMeasureNames[kChange]].costs.push_back(run->ChangeAndBack());
+    fault = run->Fault(game.objects);
     if (!fault.empty()) return false;
   }
   {

@@ -9,11 +9,12 @@
 
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
-#include "game/GameControl.h"
 #include "runtime/ScriptHandlers.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGameController.h"
 #include "scene/CommandState.h"
+#include "world/WorldCommands.h"
+#include "world/WorldDevices.h"
 
 // [SECTION] Synthetic events
 // [SECTION] createEvent
@@ -39,7 +40,8 @@ bool PushSyntheticEvent(int32_t kind, const TPoint& position, int32_t a, int32_t
   if (kind < 0 || kind > int32_t(K::ControllerAxis)) return false;
   const K which = K(kind);
   if (which == K::ControllerAxisMouseMove || which == K::ControllerAxisCharacterMove) {
-    TGameController* controller = g_gameControl != nullptr ? g_gameControl->GetGameController() : nullptr;
+    TWorldDevices* devices = GetWorldDevices();
+    TGameController* controller = devices != nullptr ? devices->GetGameController() : nullptr;
     if (controller == nullptr) return false;
     if (which == K::ControllerAxisMouseMove) {
       controller->SetAxisMouseMove(position, b, a);
@@ -416,7 +418,7 @@ bool CmdRegisterHookFunction::Execute() {
   switch (m_kind) {
     case kHookTextPosition: SetTextPositionHook(m_function); break;
     case kHookActionText:
-      if (g_gameControl != nullptr) g_gameControl->GetCommandState()->actionTextHook = m_function;
+      if (GetWorldCommands() != nullptr) GetWorldCommands()->GetCommandState()->actionTextHook = m_function;
       break;
     case kHookCharacterAnimationIndex: SetCharacterDirectionHook(m_function); break;
     case kHookTextRender: SetTextRenderHook(m_function); break;

@@ -2,8 +2,8 @@
 #include "commands/GameClientCommands.h"
 
 #include "commands/framework/TArgSyntax.h"
-#include "game/GameControl.h"
 #include "platforms/TGameClientSDK.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr const char16_t* kStoreNote =
     u"\n\nNote: this command only works if the steam_api/gog galaxy library was loaded and if a steam / gog galaxy "
     u"account for your game exists.";
 
-TGameClientSDK* Stores() { return g_gameControl != nullptr ? g_gameControl->GetGameClientSDK() : nullptr; }
+TGameClientSDK* Stores() { return GetWorldDevices() != nullptr ? GetWorldDevices()->GetGameClientSDK() : nullptr; }
 
 // Calls steam, galaxy and eos on the wrappers that are present, in this
 // order; the last call's answer replaces the default.

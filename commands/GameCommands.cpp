@@ -7,12 +7,13 @@
 #include "base/Process.h"
 #include "base/Seams.h"
 #include "commands/framework/TArgSyntax.h"
-#include "game/GameControl.h"
 #include "platforms/TGameClientSDK.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningActions.h"
 #include "runtime/TGAction.h"
 #include "runtime/TGAnimation.h"
+#include "world/WorldDevices.h"
+#include "world/WorldState.h"
 
 // [SECTION] Actions
 // [SECTION] Animations
@@ -170,10 +171,10 @@ bool CmdReplaceGame::Run() {
 }
 
 bool CmdReplaceGame::Execute() {
-  if (g_gameControl == nullptr) return false;
+  if (GetWorldState() == nullptr) return false;
   WString path = m_path;
   NormalizePathSeparators(path);
-  return g_gameControl->ReplaceGame(path, true);
+  return GetWorldState()->ReplaceGame(path, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,8 +206,8 @@ bool CmdStartDefaultBrowser::Execute() {
   }
   // Every present platform is asked; the last answer counts.
   bool shown = false;
-  if (g_gameControl != nullptr && g_gameControl->GetGameClientSDK() != nullptr) {
-    TGameClientSDK& sdk = *g_gameControl->GetGameClientSDK();
+  if (GetWorldDevices() != nullptr && GetWorldDevices()->GetGameClientSDK() != nullptr) {
+    TGameClientSDK& sdk = *GetWorldDevices()->GetGameClientSDK();
     if (sdk.GetSteam().IsActive()) shown = sdk.GetSteam().OpenOverlayWebPage(m_url);
     if (sdk.GetGalaxy().IsLoaded()) shown = sdk.GetGalaxy().OpenOverlayWebPage(m_url);
     if (sdk.GetEos().IsLoaded()) shown = sdk.GetEos().OpenOverlayWebPage(m_url);

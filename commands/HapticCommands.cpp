@@ -7,7 +7,7 @@
 
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
-#include "game/GameControl.h"
+#include "world/WorldDevices.h"
 
 // [SECTION] Names and shared syntax
 // [SECTION] The create commands
@@ -27,7 +27,10 @@ constexpr const char16_t* kEffectNames[] = {u"constant", u"sine",   u"leftright"
 // By direction kind.
 constexpr const char16_t* kDirectionNames[] = {u"none", u"polar", u"cartesian", u"spherical"};
 
-TGameController* Controller() { return g_gameControl != nullptr ? g_gameControl->GetGameController() : nullptr; }
+TGameController* Controller() {
+  TWorldDevices* devices = GetWorldDevices();
+  return devices != nullptr ? devices->GetGameController() : nullptr;
+}
 
 // The kind of the first of the command's names (kinds first..last) equal to
 // name; else the warning "Unsupported property '%s'." and -1.

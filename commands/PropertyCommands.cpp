@@ -5,9 +5,10 @@
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
 #include "data/PolygonGeometry.h"
-#include "game/GameControl.h"
+#include "game/PlayerState.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "platforms/TGameClientSDK.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr TPropertyName kPropertyNames[] = {
     {u"display_resolution", kPropertyDisplayResolution},
 };
 
-TGameClientSDK* StoreWrappers() { return g_gameControl != nullptr ? g_gameControl->GetGameClientSDK() : nullptr; }
+TGameClientSDK* StoreWrappers() { return GetWorldDevices() != nullptr ? GetWorldDevices()->GetGameClientSDK() : nullptr; }
 
 WString OrUnknown(const WString& text) { return text.empty() ? WString(u"unknown") : text; }
 

@@ -12,11 +12,12 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"
 #include "world/WorldPointer.h"
+#include "world/WorldRegistry.h"
 
 // [SECTION] Brightness
 // [SECTION] Window mode, size and title
@@ -205,8 +206,8 @@ bool CmdSetCursorPos::Execute() {
 }
 
 void WarpCursorToGamePosition(const TPoint& position) {
-  if (g_gameControl == nullptr || g_gameControl->GetGameRegistry() == nullptr) return;
-  const TPoint resolution = g_gameControl->GetGameRegistry()->GetGameObjectRef().GetPoint(F::GameWindowResolution);
+  if (GetWorldRegistry() == nullptr || GetWorldRegistry()->GetGameRegistry() == nullptr) return;
+  const TPoint resolution = GetWorldRegistry()->GetGameRegistry()->GetGameObjectRef().GetPoint(F::GameWindowResolution);
   // A game without a resolution has no place in the window to map to.
   if (resolution.x <= 0 || resolution.y <= 0) return;
   const int32_t x = GameToWindow(position.x, resolution.x, g_viewport.width, g_viewport.x);

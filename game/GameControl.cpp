@@ -14,6 +14,7 @@
 
 #include "game/GameControl.h"
 
+#include "game/GameWorld.h"
 #include "game/InputRouter.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/PluginActionParts.h"
@@ -64,22 +65,11 @@
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundFFMPEG.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/Serving.h"
 
 namespace F = SchemaId;
 
 TGameControl* g_gameControl = nullptr;
-
-namespace {
-TGameControl* g_scriptServiceControl = nullptr;
-}  // namespace
-
-TGameControl* GetScriptServiceControl() { return g_scriptServiceControl; }
-
-namespace {
-TGameControl* g_graphicsServiceControl = nullptr;
-}  // namespace
-
-TGameControl* GetGraphicsServiceControl() { return g_graphicsServiceControl; }
 
 namespace {
 const bool g_gameControlSeam = RegisterSeam("g_gameControl", [] { return PointerSeamState(g_gameControl); });
@@ -131,7 +121,8 @@ void InstallGameControlServices(TGameControl* control) {
 // ---------------------------------------------------------------------------
 
 TGameControl::TGameControl()
-    : m_loadingScreen(std::make_unique<TLoadingScreenInfo>()),
+    : m_world(std::make_unique<TGameWorld>(*this)),
+      m_loadingScreen(std::make_unique<TLoadingScreenInfo>()),
       m_texts(std::make_unique<TTextControl>(*this)),
       m_scroll(std::make_unique<TSceneScroll>(*this)),
       m_input(std::make_unique<TInputRouter>(*this)),
@@ -163,16 +154,17 @@ TGameControl::TGameControl()
   m_gameClientSDK = std::make_unique<TGameClientSDK>();
   // The graphics table answers from this control until its teardown has
   // cleared the game's runtime.
-  m_previousGraphicsServiceControl = std::exchange(g_graphicsServiceControl, this);
+  m_previousGraphicsServing = StartServing(TServed::Graphics, this);
 
   InstallEntityCallbacks();
   m_ownRegistry = std::make_unique<TCorvantineGame>();
   m_gameRegistry = m_ownRegistry.get();
 
   g_gameControl = this;
+  m_world->Install();
   InstallGameControlServices(this);
   // The Lua API's system services answer from this control while it lives.
-  m_previousScriptServiceControl = std::exchange(g_scriptServiceControl, this);
+  m_previousScriptServing = StartServing(TServed::Scripts, this);
   // The game database's text lookups answer from the text runtime while a
   // game control exists.
   InstallTextLanguageRuntime();
@@ -190,7 +182,7 @@ TGameControl::TGameControl()
 TGameControl::~TGameControl() {
   // Scripts run during the teardown see no game control behind the system
   // services.
-  g_scriptServiceControl = m_previousScriptServiceControl;
+  StopServing(TServed::Scripts, m_previousScriptServing);
   m_textScrollPanes.clear();
   m_tweens->ReleaseAll();
   CancelScriptTransfers();
@@ -208,7 +200,7 @@ TGameControl::~TGameControl() {
   // The fonts and the graphics table's control of before come back before
   // the objects they reached go; the sound manager is no longer published.
   InstallTextFonts(m_previousTextFonts);
-  g_graphicsServiceControl = m_previousGraphicsServiceControl;
+  StopServing(TServed::Graphics, m_previousGraphicsServing);
   if (m_soundManager != nullptr && GetSoundInterface() == m_soundManager.get()) SetSoundInterface(nullptr);
   m_shownInterfaces.clear();
   SetMissingContainerHandler(nullptr);
@@ -216,6 +208,7 @@ TGameControl::~TGameControl() {
 
 TGameControl::TPublication::~TPublication() {
   GetEntityRegistry().DestroyEntity(control->m_entity);
+  control->m_world->Uninstall();
   if (g_gameControl == control) {
     g_gameControl = nullptr;
     InstallGameControlServices(nullptr);

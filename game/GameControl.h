@@ -73,6 +73,7 @@ class TInputRouter;
 class TSceneScroll;
 class TFullScreenMovie;
 enum class TDrawStage : int32_t;  // render/DrawStage.h
+class TGameWorld;
 
 // [SECTION] Key actions, interface placement, signal codes
 
@@ -444,12 +445,14 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   TSceneControl* m_sceneControlView = nullptr;
   std::vector<std::unique_ptr<THInterface>> m_interfaceObjects;
   std::vector<TGInterface*> m_shownInterfaces;
+  // The world interfaces, installed while the game control is published.
+  std::unique_ptr<TGameWorld> m_world;
   // The text runtime reaches the font manager through m_textFonts while the
   // game control lives; the fonts installed before come back afterwards.
   TTextFonts* m_previousTextFonts = nullptr;
-  // The control that served the graphics table before this one; it serves
+  // The game that served the graphics table before this one; it serves
   // again after this control's teardown.
-  TGameControl* m_previousGraphicsServiceControl = nullptr;
+  const void* m_previousGraphicsServing = nullptr;
   std::unique_ptr<TLoadingScreenInfo> m_loadingScreen;
   bool m_holdUpdate = false;
   int m_quakeTimer = 0;  // ms since the shake offset last changed
@@ -458,8 +461,8 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   bool m_firstSceneAhead = false;
   bool m_moviesEnabled = true;
   TSceneControl m_sceneControl;
-  // The control that served the scripts before this one (GetScriptServiceControl).
-  TGameControl* m_previousScriptServiceControl = nullptr;
+  // The game that served the scripts before this one (world/Serving.h).
+  const void* m_previousScriptServing = nullptr;
   TGCharacter* m_currentCharacter = nullptr;
   // The characters, owned in m_ownedCharacters; m_characters lists the same
   // in the same order for GetCharacters.
@@ -498,16 +501,4 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   std::unique_ptr<TLoadingControl> m_loadingControl;
 };
 
-// The game control whose services answer the graphics table (the font
-// manager, the scroll position, the characters, the running animations and
-// the particles of scene objects): from its construction until its
-// teardown has cleared the game's runtime; null otherwise.
-TGameControl* GetGraphicsServiceControl();
-
 extern TGameControl* g_gameControl;
-
-// The game control whose services answer the scripts' system functions
-// (the system, steam and galaxy tables, timers, tweens, movies and text
-// panes): from the end of its construction to the start of its destructor
-// (scripts its teardown runs see none); null otherwise.
-TGameControl* GetScriptServiceControl();

@@ -16,7 +16,7 @@
 #include "data/TCorvantine.h"
 #include "data/schema/ActionOperations.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
+
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -29,6 +29,9 @@
 #include "scene/SceneScroll.h"
 #include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldCommands.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace action_parts {
 
@@ -71,11 +74,9 @@ TCorObjRef SceneOrCurrent(const TPartRun& run, const TCorObjRef& link) {
   return link.IsEmpty() ? CurrentSceneRow(run) : link;
 }
 
-TGameControl* GameControl() { return g_gameControl; }
-
 TGCharacter* RuntimeCharacter(const TCorObjRef& character) {
-  TGameControl* control = GameControl();
-  return control && !character.IsEmpty() ? control->FindCharacter(character) : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world && !character.IsEmpty() ? world->FindCharacter(character) : nullptr;
 }
 
 TSoundInterface* Sound() { return GetSoundInterface(); }
@@ -379,8 +380,8 @@ void ExecuteActionParts(TGAction* action, int elapsedMs, bool skipMode, TActionC
 // ---------------------------------------------------------------------------
 
 void SkipCurrentCutscene() {
-  if (TGameControl* control = GameControl()) {
-    if (TCorvantineGame* registry = control->GetGameRegistry()) SkipCurrentCutscene(*registry);
+  if (TWorldRegistry* world = GetWorldRegistry()) {
+    if (TCorvantineGame* registry = world->GetGameRegistry()) SkipCurrentCutscene(*registry);
   }
 }
 
@@ -402,8 +403,8 @@ void SkipCurrentCutscene(TCorvantine& registry) {
   }
   if (entry) {
     ExecuteActionParts(entry, 0, true, &context);
-    TGameControl* control = GameControl();
-    if (control) control->FinishAllWalks();
+    TWorldScene* world = GetWorldScene();
+    if (world) world->FinishAllWalks();
     if (TSceneScroll* scroll = GetSceneScroll()) scroll->ScrollToPointNow();
     for (const TCorObjRef& scene : context.scenes) {
       if (!scene.Equals(context.scene)) continue;
@@ -414,13 +415,13 @@ void SkipCurrentCutscene(TCorvantine& registry) {
       target.SetPath(F::SceneBackgroundMusic, music, kSetIfChanged);
       break;
     }
-    if (control) {
-      control->ResetCommandState();
-      control->SetCurrentCharacter(context.character, false, context.scene);
+    if (world) {
+      if (TWorldCommands* commands = GetWorldCommands()) commands->ResetCommandState();
+      world->SetCurrentCharacter(context.character, false, context.scene);
     }
     entry->SetSuspended(false);
-    if (control) {
-      if (TSceneControl* sceneControl = control->GetSceneControl()) sceneControl->ClearPendingPlacement();
+    if (world) {
+      if (TSceneControl* sceneControl = world->GetSceneControl()) sceneControl->ClearPendingPlacement();
     }
   }
   game.ClearLink(F::GameCutsceneAction, true);

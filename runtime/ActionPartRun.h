@@ -17,7 +17,6 @@
 #include "runtime/TGAction.h"
 
 class TGCharacter;
-class TGameControl;
 class TSoundInterface;
 
 namespace action_parts {
@@ -129,7 +128,6 @@ TCorObjRef CharacterOrCurrent(const TPartRun& run, const TCorObjRef& link);
 TCorObjRef SceneOrCurrent(const TPartRun& run, const TCorObjRef& link);
 // The runtime character of a Characters row (null without a game control).
 TGCharacter* RuntimeCharacter(const TCorObjRef& character);
-TGameControl* GameControl();
 TSoundInterface* Sound();
 
 // The same object, or both empty (a link without a target may read as the

@@ -9,14 +9,16 @@
 
 #include "data/PolygonGeometry.h"
 #include "data/schema/CharacterItems.h"
-#include "game/GameControl.h"
+
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/characters/SceneCharacters.h"
 #include "runtime/characters/TGCharacter.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
+#include "runtime/characters/SceneCharacters.h"
 #include "scene/TSceneControl.h"
+#include "world/WorldScene.h"
 
 namespace action_parts {
 namespace {
@@ -27,19 +29,19 @@ bool IsCharacterBusy(const TCorObjRef& character) {
 }
 
 bool SceneControlChanging() {
-  TGameControl* control = GameControl();
-  TSceneControl* sceneControl = control ? control->GetSceneControl() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  TSceneControl* sceneControl = world ? world->GetSceneControl() : nullptr;
   return sceneControl && sceneControl->IsChanging();
 }
 
 TSceneControl* SceneControl() {
-  TGameControl* control = GameControl();
-  return control ? control->GetSceneControl() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->GetSceneControl() : nullptr;
 }
 
 TGScene* CurrentScene() {
-  TGameControl* control = GameControl();
-  return control ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->GetCurrentScene() : nullptr;
 }
 
 TPoint ObjectPoint(const TCorObjRef& object) {
@@ -92,10 +94,10 @@ void SetCurrentCharacter(TPartRun& run) {
     run.context->scene = run.context->character.GetLink(F::CharacterScene);
     return;
   }
-  TGameControl* control = GameControl();
+  TWorldScene* world = GetWorldScene();
   const TTextControl* texts = GetTextControl();
-  if (!control || !texts || !texts->IsFreeOfTextAndDialog()) return;
-  control->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
+  if (!world || !texts || !texts->IsFreeOfTextAndDialog()) return;
+  world->SetCurrentCharacter(link, run.Int() != 0, TCorObjRef());
 }
 
 void WaitForObject(TPartRun& run) {

@@ -9,13 +9,14 @@
 #include "data/schema/ActionOperations.h"
 #include "data/schema/ConditionEvaluation.h"
 #include "data/hooks/TextLanguageHooks.h"
-#include "game/GameControl.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/LuaRun.h"
 #include "lua/objects/ObjectText.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
+#include "world/WorldSavegames.h"
+#include "world/WorldState.h"
 
 namespace action_parts {
 
@@ -66,7 +67,7 @@ void Pause(TPartRun& run) {
 }
 
 void Quit(TPartRun& run) {
-  if (TGameControl* control = GameControl()) control->RequestQuit();
+  if (TWorldState* world = GetWorldState()) world->RequestQuit();
   run.quit = true;
 }
 
@@ -215,8 +216,8 @@ void IfSavegameExists(TPartRun& run) {
     default:
       return;
   }
-  TGameControl* control = GameControl();
-  run.Condition(control && control->SavegameExists(number));
+  TWorldSavegames* world = GetWorldSavegames();
+  run.Condition(world && world->SavegameExists(number));
 }
 
 void ChangeCondition(TPartRun& run) {
@@ -299,18 +300,18 @@ void WaitForCondition(TPartRun& run) {
 // Kinds 145 (bookmark AltInt, continue option AltInt2) and 146 (the
 // selected savegame, continue option AltInt).
 void LoadOrSave(TPartRun& run, int number, bool numberValid, int continueOption) {
-  TGameControl* control = GameControl();
+  TWorldSavegames* world = GetWorldSavegames();
   if (run.Int() == 0) {
     run.Wait();
     run.action.SetFinished(true);
-    if (numberValid && control) control->LoadSavegameNumber(number);
+    if (numberValid && world) world->LoadSavegameNumber(number);
     return;
   }
   if (!numberValid) return;
   if (continueOption == 0) {
     // Left out of the savegame.
     run.action.SetFinished(true);
-    if (control) control->SaveSavegameNumber(number);
+    if (world) world->SaveSavegameNumber(number);
     run.action.SetFinished(false);
     return;
   }
@@ -318,7 +319,7 @@ void LoadOrSave(TPartRun& run, int number, bool numberValid, int continueOption)
   const bool last = run.pos + 1 >= run.parts.size();
   run.active.SetInt(F::ActionActionPartIndex, static_cast<int>(run.pos + 1), kSetIfChanged);
   if (last) run.action.SetFinished(true);
-  if (control) control->SaveSavegameNumber(number);
+  if (world) world->SaveSavegameNumber(number);
   run.active.SetInt(F::ActionActionPartIndex, static_cast<int>(run.pos), kSetIfChanged);
   if (last) run.action.SetFinished(false);
 }
@@ -333,7 +334,7 @@ void Bookmark(TPartRun& run) {
 void SelectedSavegame(TPartRun& run) { LoadOrSave(run, -1, true, run.AltInt()); }
 
 void DeleteSavegame(TPartRun& run) {
-  if (TGameControl* control = GameControl()) control->DeleteSavegameSlot(run.Int() == 0 ? -1 : run.AltInt());
+  if (TWorldSavegames* world = GetWorldSavegames()) world->DeleteSavegameSlot(run.Int() == 0 ? -1 : run.AltInt());
 }
 
 std::string LuaCode(WString text) {

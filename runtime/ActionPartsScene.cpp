@@ -8,7 +8,7 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
+
 #include "runtime/ActionPartRun.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -21,6 +21,11 @@
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "scene/TSceneControl.h"
+#include "world/WorldCommands.h"
+#include "world/WorldDevices.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 using namespace action_parts;
 
@@ -35,8 +40,8 @@ bool IsOutfitAnimation(const TCorObjRef& animation) {
 }
 
 TGCharacter* OutfitCharacter(const TCorObjRef& animation) {
-  TGameControl* control = GameControl();
-  return control ? control->FindCharacterOrCurrent(animation.GetParent().GetParent()) : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->FindCharacterOrCurrent(animation.GetParent().GetParent()) : nullptr;
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ TGAnimation* StartAnimation(const TCorObjRef& animation, bool reverse) {
       started = character->PlayAnimation(animation, kAnimationKindScript, reverse, -1);
     }
   } else if (!IsAnimationActive(animation)) {
-    if (TGameControl* control = GameControl()) owner = control->FindEntityId(animation.GetParent());
+    if (TWorldRegistry* world = GetWorldRegistry()) owner = world->FindEntityId(animation.GetParent());
     started = AddRunningAnimation(animation, owner, reverse, 100.0f, -1);
   }
   if (!started) return nullptr;
@@ -77,8 +82,8 @@ namespace action_parts {
 namespace {
 
 TGScene* CurrentScene() {
-  TGameControl* control = GameControl();
-  return control ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  return world ? world->GetCurrentScene() : nullptr;
 }
 
 // ---- animations -------------------------------------------------------------
@@ -166,8 +171,8 @@ void SetAnimationPosition(TPartRun& run) {
 // ---- scenes, scrolling, light and way systems --------------------------------
 
 void ChangeScene(TPartRun& run) {
-  TGameControl* control = GameControl();
-  TSceneControl* sceneControl = control ? control->GetSceneControl() : nullptr;
+  TWorldScene* world = GetWorldScene();
+  TSceneControl* sceneControl = world ? world->GetSceneControl() : nullptr;
   if (!run.Started()) {
     if (!run.skip) {
       if (sceneControl) sceneControl->ChangeScene(run.Link(), FlagIf(run.Int() != 0, TSceneChange::Fade));
@@ -252,9 +257,9 @@ void SetWaySystem(TPartRun& run) {
   TCorObjRef scene = waySystem.GetParent();
   if (scene.GetKey().tableIndex != T::Scenes) return;
   scene.SetLink(F::SceneCurrentWaySystem, waySystem, true);
-  TGameControl* control = GameControl();
-  if (!control) return;
-  for (TGCharacter* character : control->GetCharacters()) {
+  TWorldScene* world = GetWorldScene();
+  if (!world) return;
+  for (TGCharacter* character : world->GetCharacters()) {
     if (character->GetLink(F::CharacterScene).Equals(scene)) character->RebuildWaySystem(waySystem, true);
   }
 }
@@ -401,8 +406,8 @@ void ShowHideInterface(TPartRun& run) {
 void FadeInterface(TPartRun& run) {
   const TCorObjRef interfaceClass = run.Link();
   bool found = false;
-  if (TGameControl* control = GameControl()) {
-    for (TGInterface* shown : control->GetShownInterfaces()) {
+  if (TWorldInterfaces* world = GetWorldInterfaces()) {
+    for (TGInterface* shown : world->GetShownInterfaces()) {
       TCorObjRef data = shown->GetDataObject();
       if (!SameObject(data.GetLink(F::InterfaceInterfaceClass), interfaceClass)) continue;
       found = true;
@@ -452,8 +457,8 @@ void IfActiveCommand(TPartRun& run) {
 }
 
 void SetCursor(TPartRun& run) {
-  TGameControl* control = GameControl();
-  TCursorControl* cursors = control ? control->GetCursorControl() : nullptr;
+  TWorldDevices* world = GetWorldDevices();
+  TCursorControl* cursors = world ? world->GetCursorControl() : nullptr;
   if (!cursors) return;
   const TCorObjRef cursor = run.Link();
   if (!cursor.IsEmpty()) {
@@ -470,10 +475,10 @@ void SetCursor(TPartRun& run) {
 }
 
 void SetButtonState(TPartRun& run) {
-  TGameControl* control = GameControl();
-  if (!control) return;
+  TWorldRegistry* world = GetWorldRegistry();
+  if (!world) return;
   const TCorObjRef button = run.Link();
-  const uint32_t entity = control->FindEntityId(button);
+  const uint32_t entity = world->FindEntityId(button);
   if (entity == kNoEntity) return;
   if (run.Int() == 0 && button.GetParent().GetLink(F::InterfaceActiveCommand).Equals(button)) return;
   if (TButton** runtime = GetEntityRegistry().TryGet<TButton*>(entity); runtime && *runtime) {
@@ -482,13 +487,13 @@ void SetButtonState(TPartRun& run) {
 }
 
 void SaveObject(TPartRun&) {
-  TGameControl* control = GameControl();
-  if (TCommandState* state = control ? control->GetCommandState() : nullptr) SaveCurrentObject(*state);
+  TWorldCommands* world = GetWorldCommands();
+  if (TCommandState* state = world ? world->GetCommandState() : nullptr) SaveCurrentObject(*state);
 }
 
 void RestoreObject(TPartRun&) {
-  TGameControl* control = GameControl();
-  if (TCommandState* state = control ? control->GetCommandState() : nullptr) MakeSavedObjectCurrent(*state);
+  TWorldCommands* world = GetWorldCommands();
+  if (TCommandState* state = world ? world->GetCommandState() : nullptr) MakeSavedObjectCurrent(*state);
 }
 
 void ClearSavedObject(TPartRun& run) { run.game.ClearLink(F::GameSavedObject, true); }

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
-#include "game/GameControl.h"
+
 #include "lua/objects/ObjectText.h"
 #include "runtime/ActionPartRun.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldScene.h"
 
 namespace action_parts {
 namespace {
@@ -193,8 +194,8 @@ void ModalText(TPartRun& run, TGCharacter* character, int alignment, const TCorO
 }
 
 void CharacterSpeaks(TPartRun& run) {
-  TGameControl* control = GameControl();
-  TGCharacter* character = control ? control->ResolveCharacterOrCurrent(run.AltLink()) : nullptr;
+  TWorldScene* world = GetWorldScene();
+  TGCharacter* character = world ? world->FindCharacterOrCurrent(run.AltLink()) : nullptr;
   const int alignment = run.game.GetInt(F::GameTextAlignment);
   if (run.Int() == 0) {
     ModalText(run, character, alignment, TCorObjRef(), TPoint());

@@ -17,7 +17,7 @@
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
+
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
@@ -30,6 +30,7 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/ComponentJson.h"
 #include "scene/ObjectComponents.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 
@@ -98,10 +99,10 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
       return true;
     case TComponentType::BackgroundText:
       if (TTextControl* texts = GetTextControl()) {
-        g_gameControl->SetObjectUnderSetup(this);
+        GetWorldRegistry()->SetObjectUnderSetup(this);
         texts->AddBackgroundText(LinkAt(links, Integer(doc, "tx")), *this, Integer(doc, "a"),
                                  LinkAt(links, Integer(doc, "ft")), Point(doc, "off"), Flag(doc, "r"));
-        g_gameControl->SetObjectUnderSetup(nullptr);
+        GetWorldRegistry()->SetObjectUnderSetup(nullptr);
       }
       return true;
     case TComponentType::Particles:

@@ -13,9 +13,9 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/Profiler.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
 #include "runtime/ActionParts.h"
 #include "runtime/RunningAnimations.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -211,8 +211,8 @@ void PrepareRunningActionsForSave() {
 }
 
 void LoadRunningAction() {
-  if (g_gameControl) {
-    if (TCorvantineGame* registry = g_gameControl->GetGameRegistry()) LoadRunningAction(*registry);
+  if (GetWorldRegistry()) {
+    if (TCorvantineGame* registry = GetWorldRegistry()->GetGameRegistry()) LoadRunningAction(*registry);
   }
 }
 

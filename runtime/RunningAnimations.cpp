@@ -21,7 +21,6 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityEvents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "data/schema/TCorvantineGame.h"
 #include "lua/host/LuaHookCalls.h"
 #include "render/TRenderer.h"
@@ -29,6 +28,7 @@
 #include "runtime/RunningHookName.h"
 #include "runtime/ScriptHookNames.h"
 #include "runtime/TGAnimation.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -526,7 +526,8 @@ void PrepareRunningAnimationsForSave() {
 }
 
 void LoadRunningAnimations() {
-  if (g_gameControl && g_gameControl->GetGameRegistry()) LoadRunningAnimations(*g_gameControl->GetGameRegistry());
+  TCorvantineGame* registry = GetWorldRegistry() ? GetWorldRegistry()->GetGameRegistry() : nullptr;
+  if (registry) LoadRunningAnimations(*registry);
 }
 
 void LoadRunningAnimations(TCorvantine& registry) {

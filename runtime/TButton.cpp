@@ -13,7 +13,6 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
@@ -23,6 +22,9 @@
 #include "scene/ObjectActivity.h"
 #include "graphicslib/Shader.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/WorldCommands.h"
+#include "world/WorldDevices.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -77,7 +79,7 @@ TButton::~TButton() {
   GetEntityRegistry().DestroyEntity(entity);
   if (m_ownAnimation) HideAnimation(m_ownAnimation, entity);
   m_ownAnimation = nullptr;
-  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), entity);
+  if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), entity);
   // Owner lists of listed animations come with the running animations;
   // hiding them for the entity takes it out of them.
   for (TGAnimation* animation : m_animations) HideAnimation(animation, entity);
@@ -248,7 +250,7 @@ void TButton::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
 // ---- the movie -------------------------------------------------------------------
 
 void TButton::CreateMovie() {
-  if (m_movie.path.empty() || !g_gameControl || !g_gameControl->AreMoviesEnabled()) return;
+  if (m_movie.path.empty() || !GetWorldState() || !GetWorldState()->AreMoviesEnabled()) return;
   const TCorvantine* data = GetOwner();
   const TCorObjRef game = data ? data->GetGameObjectRef() : TCorObjRef();
   const TPoint subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
@@ -267,7 +269,7 @@ void TButton::CreateMovie() {
   // font manager.
   if (player->CreateState(true)) {
     player->PrepareOpen();
-    player->Open(path, nullptr, g_gameControl->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
+    player->Open(path, nullptr, GetWorldDevices()->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
                  TMovieOpenFlags::None, TPoint{-1, -1}, nullptr, subtitleFontId, m_movie.audioBus);
   }
   player->SetBlend(m_movie.blend ? kMovieBlendAdd : kMovieBlendCopy);

@@ -20,7 +20,7 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TRenderer.h"
@@ -32,7 +32,10 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/EntityDrawing.h"
 #include "scene/EntityFrameUpdate.h"
+#include "world/WorldCommands.h"
+#include "world/WorldInterfaces.h"
 #include "world/WorldPointer.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 
@@ -193,8 +196,8 @@ void TGInterface::SetActiveCommand(const TCorObjRef& command, bool propagate) {
     if (selected) m_activeCommandButton = button;
   }
   if (!propagate || command.IsEmpty()) return;
-  if (g_gameControl) {
-    TCorObjRef character = g_gameControl->GetCurrentCharacterObject();
+  if (GetWorldScene()) {
+    TCorObjRef character = GetWorldScene()->GetCurrentCharacterObject();
     if (!character.IsEmpty()) character.SetLink(F::CharacterActiveCommand, command, false);
   }
   const TCorvantine* registry = GetOwner();
@@ -415,7 +418,7 @@ void TGInterface::Draw() {
     TTextFonts& fonts = GetTextFonts();
     fonts.SelectFont(GetLink(F::InterfaceActionTextFont), false);
     WString text;
-    if (g_gameControl) BuildActionText(*g_gameControl->GetCommandState(), text);
+    if (GetWorldCommands()) BuildActionText(*GetWorldCommands()->GetCommandState(), text);
     const TPoint size = fonts.MeasureText(text);
     const TRect rect = GetRect(F::InterfaceActionTextRect);
     const RTransform* transform = registry.TryGet<RTransform>(m_entity);
@@ -513,7 +516,7 @@ void TGInterface::SetItems(const std::vector<TCorObjRef>& list) {
   }
   for (TItem* item : old) {
     if (!item) continue;
-    if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), item->GetEntity());
+    if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), item->GetEntity());
     delete item;
   }
   m_items = std::move(items);
@@ -571,7 +574,7 @@ void THInterface::OnFieldChanged(int fieldId, TCorvantineObject*) {
     case F::InterfaceOffset:
     case F::InterfaceDisplacement:
     case F::InterfaceSize:
-      if (g_gameControl) g_gameControl->ArrangeInterfaces(false, this);
+      if (GetWorldInterfaces()) GetWorldInterfaces()->ArrangeInterfaces(false, this);
       break;
     case F::InterfaceBorder: {
       std::vector<TPoint> points;
@@ -587,7 +590,7 @@ void THInterface::OnFieldChanged(int fieldId, TCorvantineObject*) {
       break;
     case F::InterfaceVisible:
       UpdateVisibleFromData();
-      if (g_gameControl) g_gameControl->ArrangeInterfaces(true, this);
+      if (GetWorldInterfaces()) GetWorldInterfaces()->ArrangeInterfaces(true, this);
       break;
     case F::InterfaceActiveCommand:
       SetActiveCommand(GetLink(F::InterfaceActiveCommand), true);

@@ -10,17 +10,17 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
+#include "world/WorldCommands.h"
 
 namespace F = SchemaId;
 
 namespace {
 
 void ForgetCurrentObject(uint32_t entity) {
-  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), entity);
+  if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), entity);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
 #include "scene/TGScene.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -22,8 +22,8 @@ constexpr uint32_t kAreaMapBuckets = 1024;
 // The data object of the current runtime scene; the game's current scene
 // while no runtime scene is shown.
 TCorObjRef CurrentSceneObject(const TCorObjRef& anyObject) {
-  if (g_gameControl) {
-    if (TGScene* scene = g_gameControl->GetCurrentScene()) return scene->GetDataObject();
+  if (GetWorldScene()) {
+    if (TGScene* scene = GetWorldScene()->GetCurrentScene()) return scene->GetDataObject();
   }
   const TCorvantine* registry = anyObject.GetOwner();
   return registry ? registry->GetGameObjectRef().GetLink(F::GameCurrentScene) : TCorObjRef();

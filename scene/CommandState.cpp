@@ -30,7 +30,7 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"
@@ -40,7 +40,11 @@
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "world/WorldDevices.h"
+#include "world/WorldInterfaces.h"
 #include "world/WorldPointer.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -49,19 +53,19 @@ namespace T = SchemaTable;
 namespace {
 
 TCorObjRef GameObject() {
-  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  TCorvantineGame* registry = GetWorldRegistry() ? GetWorldRegistry()->GetGameRegistry() : nullptr;
   return registry ? registry->GetGameObjectRef() : TCorObjRef();
 }
 
 // The runtime character of GameCurrentCharacter.
 TGCharacter* CurrentCharacter() {
-  return g_gameControl ? g_gameControl->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
+  return GetWorldScene() ? GetWorldScene()->FindCharacter(GameObject().GetLink(F::GameCurrentCharacter)) : nullptr;
 }
 
-TCursorControl* Cursors() { return g_gameControl ? g_gameControl->GetCursorControl() : nullptr; }
+TCursorControl* Cursors() { return GetWorldDevices() ? GetWorldDevices()->GetCursorControl() : nullptr; }
 
 bool IsMenuScene() {
-  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  TGScene* scene = GetWorldScene() ? GetWorldScene()->GetCurrentScene() : nullptr;
   return scene && scene->IsMenu();
 }
 
@@ -206,7 +210,7 @@ void SaveCurrentObject(TCommandState& state) {
 
 void RestoreSavedObject(TCommandState& state) {
   const TCorObjRef saved = GameObject().GetLink(F::GameSavedObject);
-  const uint32_t entity = saved.IsEmpty() || !g_gameControl ? kNoEntity : g_gameControl->FindEntityId(saved);
+  const uint32_t entity = saved.IsEmpty() || !GetWorldRegistry() ? kNoEntity : GetWorldRegistry()->FindEntityId(saved);
   state.savedObject = GetEntityRegistry().GetHandle(entity);
 }
 
@@ -246,14 +250,14 @@ bool IsObjectIdUsable(uint32_t entity) {
 TCorObjRef GetEntityObjectRef(uint32_t entity) {
   TCorObjRef object = DataObjectOf(entity);
   if (!object.IsEmpty()) return object;
-  TCorvantineGame* registry = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  TCorvantineGame* registry = GetWorldRegistry() ? GetWorldRegistry()->GetGameRegistry() : nullptr;
   return registry ? registry->GetEmptyObjectRef() : TCorObjRef();
 }
 
 TGCharacter* GetCurrentCharacterOnScene() {
-  if (!g_gameControl) return nullptr;
+  if (!GetWorldScene()) return nullptr;
   TGCharacter* character = CurrentCharacter();
-  TGScene* scene = g_gameControl->GetCurrentScene();
+  TGScene* scene = GetWorldScene()->GetCurrentScene();
   if (!character || !scene) return nullptr;
   return character->GetLink(F::CharacterScene).Equals(*scene) ? character : nullptr;
 }
@@ -573,7 +577,7 @@ int64_t ScrolledPosition(int position, int step, bool up) {
 bool IsCharacterAtTarget(uint32_t entity, const TCorObjRef& character) {
   const TCorObjRef target = DataObjectOf(entity);
   if (target.GetKey().tableIndex == T::Characters) {
-    TGCharacter* runtime = g_gameControl ? g_gameControl->FindCharacter(target) : nullptr;
+    TGCharacter* runtime = GetWorldScene() ? GetWorldScene()->FindCharacter(target) : nullptr;
     return runtime && runtime->IsWithinReach(character, false);
   }
   const EWalkPosition* walk = GetEntityRegistry().TryGet<EWalkPosition>(entity);
@@ -603,7 +607,7 @@ void ExecuteDestinationCommand(TCommandState& state, uint32_t entity) {
 void ExecuteDestinationCommandOnArrival(TCommandState& state, TGCharacter* arriving, const TCorObjRef& object) {
   TGCharacter* current = GetCurrentCharacterOnScene();
   if (!current || !arriving || !current->Equals(*arriving)) return;
-  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  TGScene* scene = GetWorldScene() ? GetWorldScene()->GetCurrentScene() : nullptr;
   const uint32_t entity = scene ? scene->FindObjectEntity(object) : kNoEntity;
   if (entity == kNoEntity) return;
   ExecuteDestinationCommand(state, entity);
@@ -654,8 +658,8 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
   const bool isItem = table == T::Objects && target.GetBool(F::ObjectIsItem);
   if (isItem) {
     noWalk = true;
-    if (g_gameControl) {
-      for (TGInterface* shown : g_gameControl->GetShownInterfaces()) {
+    if (GetWorldInterfaces()) {
+      for (TGInterface* shown : GetWorldInterfaces()->GetShownInterfaces()) {
         const uint32_t slot = shown ? shown->FindPlaceholderOfItem(entity) : kNoEntity;
         if (slot == kNoEntity) continue;
         RunObjectInteraction(state, slot, request);
@@ -729,14 +733,15 @@ void RunObjectInteraction(TCommandState& state, uint32_t entity, const TInteract
     if (match.comment) {
       // Giving: the used item goes to the target character when it is
       // another character that can carry items.
-      TGCharacter* receiver = table == T::Characters && g_gameControl ? g_gameControl->FindCharacter(target) : nullptr;
+      TWorldScene* world = GetWorldScene();
+      TGCharacter* receiver = table == T::Characters && world ? world->FindCharacter(target) : nullptr;
       const bool give = (command.GetInt(F::ButtonCommandType) == kCommandGive || match.itemPicked) &&
                         !request.usedItem.IsEmpty() && acting && receiver && receiver != acting &&
                         target.GetListCount(F::CharacterInterfaces) > 0;
       if (!(give && acting->GiveItemTo(receiver, request.usedItem)) && acting) acting->SayRandomComment(command);
     } else if (match.sendCharacter && !match.atTarget && acting) {
       if (table == T::Characters) {
-        acting->WalkToCharacter(g_gameControl ? g_gameControl->FindCharacter(target) : nullptr, kind);
+        acting->WalkToCharacter(GetWorldScene() ? GetWorldScene()->FindCharacter(target) : nullptr, kind);
       } else {
         acting->SetLink(F::CharacterDestinationObject, target, true);
         StoreDestinationCommand(state, kind);

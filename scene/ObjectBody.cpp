@@ -27,9 +27,9 @@
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/UpgradeAudioBus.h"
-#include "game/GameControl.h"
 #include "scene/EPhysicsSystem.h"
 #include "scene/TObject.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 
@@ -520,8 +520,8 @@ void TObject::OnTransformChanged(int fieldId) {
 }
 
 b2Body* ObjectBodyNative(const TCorObjRef& dataObject) {
-  if (!g_gameControl) return nullptr;
-  const uint32_t entity = g_gameControl->FindEntityId(dataObject);
+  if (!GetWorldRegistry()) return nullptr;
+  const uint32_t entity = GetWorldRegistry()->FindEntityId(dataObject);
   if (entity == kNoEntity) return nullptr;
   const EPhysicsBody* own = GetEntityRegistry().TryGet<EPhysicsBody>(entity);
   return own ? own->body : nullptr;

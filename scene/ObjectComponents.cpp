@@ -11,7 +11,7 @@
 #include "data/hooks/LuaState.h"
 #include "data/hooks/ScriptHooks.h"
 #include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
+
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/Shader.h"
 #include "graphicslib/ShaderBinary.h"
@@ -24,6 +24,7 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/ObjectComponents.h"
 #include "scene/TObject.h"
+#include "world/WorldRegistry.h"
 
 namespace F = SchemaId;
 
@@ -133,10 +134,10 @@ void TObject::BuildBackgroundText(const TJson& settings, const std::vector<TCorO
   TTextControl* texts = GetTextControl();
   if (!texts) return;
   // The text's owner lookups find this object before the scene lists it.
-  g_gameControl->SetObjectUnderSetup(this);
+  GetWorldRegistry()->SetObjectUnderSetup(this);
   texts->AddBackgroundText(LinkAt(links, JsonInt(settings, "tx")), *this, JsonInt(settings, "a"),
                            LinkAt(links, JsonInt(settings, "ft")), JsonPoint(settings, "off"), JsonFlag(settings, "r"));
-  g_gameControl->SetObjectUnderSetup(nullptr);
+  GetWorldRegistry()->SetObjectUnderSetup(nullptr);
 }
 
 void TObject::BuildParticles(const TJson& settings, const std::vector<TCorObjRef>& links) {
@@ -203,9 +204,9 @@ void TObject::BuildBehaviour(const TCorObjRef& component) {
   TScriptRef behaviour = CreateComponentBehaviour(*this, component, m_entity);
   if (!behaviour) return;
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
-  if (g_gameControl) g_gameControl->SetObjectUnderSetup(this);
+  if (GetWorldRegistry()) GetWorldRegistry()->SetObjectUnderSetup(this);
   RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kObjectBehaviourAwake, 0.0f); });
-  if (g_gameControl) g_gameControl->SetObjectUnderSetup(nullptr);
+  if (GetWorldRegistry()) GetWorldRegistry()->SetObjectUnderSetup(nullptr);
   m_behaviours.push_back(behaviour);
   TEntityRegistry& registry = GetEntityRegistry();
   if (hooks.BehaviourOverrides(behaviour, "ObjectBehaviour", "Render")) registry.AddTag<RObjBehRender>(m_entity);

@@ -7,11 +7,13 @@
 #include "base/Seams.h"
 #include "data/schema/SchemaIds.h"
 #include "data/TCorvantine.h"
-#include "game/GameControl.h"
 #include "lua/host/TArgValue.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
 #include "scene/TObject.h"
+#include "world/WorldDevices.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -19,7 +21,7 @@ namespace {
 
 void OpenWithPlayer(TMoviePlayer& player, const TObjectMovieSettings& settings) {
   player.CreateState(false);
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  TFontManager* fonts = GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr;
   player.Open(settings.path, GetSoundInterface(), fonts, settings.subtitlePosition, settings.subtitleLanguage,
               settings.audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, settings.subtitleFont,
               settings.audioLink);
@@ -81,7 +83,7 @@ bool TObject::BuildMovie(const TJson& settings, const std::vector<TCorObjRef>& l
 
 void TObject::CreateMovie() {
   if (m_movie.path.empty()) return;
-  if (g_gameControl && !g_gameControl->AreMoviesEnabled()) return;
+  if (GetWorldState() && !GetWorldState()->AreMoviesEnabled()) return;
   // The stored path keeps its shortened form from now on.
   m_movie.path = StripCorPathPrefix(m_movie.path);
   TMoviePlayer* player = OpenObjectMoviePlayer(
@@ -94,8 +96,8 @@ void TObject::CreateMovie() {
 
 void PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale, const TPoint& offset,
                      TMoviePlayFlags flags) {
-  if (path.empty() || !g_gameControl) return;
-  const uint32_t entity = g_gameControl->FindEntityId(object);
+  if (path.empty() || !GetWorldRegistry()) return;
+  const uint32_t entity = GetWorldRegistry()->FindEntityId(object);
   if (entity == kNoEntity) return;
   TEntityRegistry& registry = GetEntityRegistry();
   // The destroy callback closes and deletes the movie shown before, with
@@ -107,8 +109,8 @@ void PlayObjectMovie(const TCorObjRef& object, const WString& path, float scale,
 }
 
 TMoviePlayer* ObjectMovieNative(const TCorObjRef& object) {
-  if (!g_gameControl) return nullptr;
-  const uint32_t entity = g_gameControl->FindEntityId(object);
+  if (!GetWorldRegistry()) return nullptr;
+  const uint32_t entity = GetWorldRegistry()->FindEntityId(object);
   if (entity == kNoEntity) return nullptr;
   const RMovie* movie = GetEntityRegistry().TryGet<RMovie>(entity);
   return movie ? movie->player : nullptr;

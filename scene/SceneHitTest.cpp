@@ -9,10 +9,10 @@
 #include "animation/TModel3D.h"
 #include "base/NumberCast.h"
 #include "data/PolygonGeometry.h"
-#include "game/GameControl.h"
 #include "runtime/TGAnimation.h"
 #include "scene/CommandState.h"
 #include "scene/TGScene.h"
+#include "world/WorldCommands.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool HitsPicture(TEntityRegistry& registry, uint32_t entity, const TPoint& local
 
 uint32_t TGScene::FindEntityAt(const TPoint& point) const {
   TInteractionFilter filter;
-  if (TCommandState* state = g_gameControl ? g_gameControl->GetCommandState() : nullptr) {
+  if (TCommandState* state = GetWorldCommands() ? GetWorldCommands()->GetCommandState() : nullptr) {
     GetInteractionFilter(*state, filter);
   } else {
     filter.testAreas = true;

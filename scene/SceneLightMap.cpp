@@ -10,12 +10,12 @@
 #include "base/Clock.h"
 #include "base/NumberCast.h"
 #include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
 #include "lua/api/LightmapCallback.h"
 #include "lua/host/LuaHookCalls.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "scene/TGScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -79,7 +79,7 @@ void TGScene::LoadLightMap() {
     DeleteLightMaps();
     return;
   }
-  const TPoint game = g_gameControl ? g_gameControl->GetGameSize() : TPoint();
+  const TPoint game = GetWorldState() ? GetWorldState()->GetGameSize() : TPoint();
   const int referenceWidth = m_background.GetWidth() > 0 ? m_background.GetWidth() : game.x;
   const int referenceHeight = m_background.GetHeight() > 0 ? m_background.GetHeight() : game.y;
   // A reference size of 0 divides to infinity, which the sampling saturates.

@@ -3,13 +3,14 @@
 #include "scene/SceneView.h"
 
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
 #include "scene/TGScene.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 TSceneView GetCurrentSceneView() {
   TSceneView view;
-  if (!g_gameControl) return view;
-  if (TGScene* scene = g_gameControl->GetCurrentScene()) {
+  if (!GetWorldScene()) return view;
+  if (TGScene* scene = GetWorldScene()->GetCurrentScene()) {
     if (const RSceneScroll* scroll = GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity())) {
       view.scrollX = scroll->scrollX;
       view.scrollY = scroll->scrollY;
@@ -20,7 +21,7 @@ TSceneView GetCurrentSceneView() {
       return view;
     }
   }
-  const TPoint size = g_gameControl->GetGameSize();
+  const TPoint size = GetWorldState()->GetGameSize();
   view.viewWidth = view.sceneWidth = size.x;
   view.viewHeight = view.sceneHeight = size.y;
   return view;

@@ -17,7 +17,7 @@
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityEvents.h"
-#include "game/GameControl.h"
+
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TParticles.h"
 #include "render/TRenderer.h"
@@ -33,8 +33,15 @@
 #include "scene/SceneScroll.h"
 #include "scene/TCursorControl.h"
 #include "scene/TObject.h"
+#include "scene/TSceneControl.h"
 #include "scene/savegames/TMSavegame.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldCommands.h"
+#include "world/WorldDevices.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -139,7 +146,7 @@ void TGScene::CreateParticleEntity() {
 
 void TGScene::SetUpView() {
   TEntityRegistry& registry = GetEntityRegistry();
-  TSceneControl* control = g_gameControl ? g_gameControl->GetSceneControl() : nullptr;
+  TSceneControl* control = GetWorldScene() ? GetWorldScene()->GetSceneControl() : nullptr;
   TSceneViewState unused;
   TSceneViewState& view = control ? control->GetViewState() : unused;
   const bool previousWasMenu = view.previousWasMenu;
@@ -154,7 +161,7 @@ void TGScene::SetUpView() {
   registry.Emplace<RBrightness>(m_entity, RBrightness{brightness});
 
   RSceneScroll& scroll = registry.Get<RSceneScroll>(m_entity);
-  const TPoint gameSize = g_gameControl ? g_gameControl->GetGameSize() : TPoint();
+  const TPoint gameSize = GetWorldState() ? GetWorldState()->GetGameSize() : TPoint();
   scroll.viewWidth = gameSize.x;
   scroll.viewHeight = gameSize.y;
   TRect area = GetRect(F::SceneScrollableArea);
@@ -167,7 +174,7 @@ void TGScene::SetUpView() {
   scroll.scrollArea = area;
   scroll.scrollOnEdges = GetBool(F::SceneScrollOnEdges);
 
-  TCorvantineGame* game = g_gameControl ? g_gameControl->GetGameRegistry() : nullptr;
+  TCorvantineGame* game = GetWorldRegistry() ? GetWorldRegistry()->GetGameRegistry() : nullptr;
   TCorObjRef gameObject = game ? game->GetGameObjectRef() : TCorObjRef();
   const bool menu = IsMenu();
   if (menu && !previousWasMenu) {
@@ -203,9 +210,9 @@ void TGScene::SetUpView() {
   }
 
   ResumeTalkingOnScene(this);
-  if (g_gameControl) g_gameControl->ArrangeInterfaces(false, nullptr);
+  if (GetWorldInterfaces()) GetWorldInterfaces()->ArrangeInterfaces(false, nullptr);
 
-  TCursorControl* cursors = g_gameControl ? g_gameControl->GetCursorControl() : nullptr;
+  TCursorControl* cursors = GetWorldDevices() ? GetWorldDevices()->GetCursorControl() : nullptr;
   if (!cursors) return;
   if (menu) {
     cursors->SelectCursor(0, GetLink(F::SceneCursor));
@@ -236,6 +243,8 @@ void TGScene::Load() {
   std::vector<TCorObjRef> objects;
   GetSortedLinks(F::SceneObjects, objects);
   ClearContent();
+  // The map never grows: a bucket an object keeps its chains short.
+  m_objectEntities.Init(std::max(kObjectEntityBuckets, static_cast<uint32_t>(objects.size())));
   float key = -1.0f;
   for (size_t i = objects.size(); i-- > 0;) {
     if (objects[i].IsEmpty()) continue;
@@ -254,7 +263,7 @@ void TGScene::Load() {
     }
   }
   RefreshCharacters();
-  if (g_gameControl) g_gameControl->ResetCommandState();
+  if (GetWorldCommands()) GetWorldCommands()->ResetCommandState();
 
   std::vector<TCorObjRef> components;
   GetSortedLinks(F::SceneComponents, components);
@@ -350,9 +359,9 @@ void THScene::OnFieldChanged(int fieldId, TCorvantineObject*) {
       return;
     }
     case F::SceneCurrentWaySystem: {
-      if (!g_gameControl) return;
+      if (!GetWorldScene()) return;
       const TCorObjRef waySystem = GetLink(F::SceneCurrentWaySystem);
-      for (TGCharacter* character : g_gameControl->GetCharacters()) {
+      for (TGCharacter* character : GetWorldScene()->GetCharacters()) {
         if (character->GetLink(F::CharacterScene).Equals(*this)) character->RebuildWaySystem(waySystem, true);
       }
       return;
@@ -415,7 +424,7 @@ void TGScene::OnFixedUpdate(TGScene& scene, const FixedUpdateEvent&) {
 
 std::vector<TCorObjRef> GetSceneActiveObjects() {
   std::vector<TCorObjRef> out;
-  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  TGScene* scene = GetWorldScene() ? GetWorldScene()->GetCurrentScene() : nullptr;
   if (!scene) return out;
   TEntityRegistry& registry = GetEntityRegistry();
   TStorage<EParent>* parents = registry.FindStorage<EParent>();

@@ -12,7 +12,7 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -21,6 +21,7 @@
 #include "scene/ComponentBehaviour.h"
 #include "scene/EPhysicsSystem.h"
 #include "scene/ObjectActivity.h"
+#include "world/WorldCommands.h"
 #include "world/WorldPointer.h"
 
 namespace F = SchemaId;
@@ -300,7 +301,7 @@ TObject::~TObject() {
   GetEntityRegistry().DestroyEntity(entity);
   if (m_ownAnimation) HideAnimation(m_ownAnimation, entity);
   m_ownAnimation = nullptr;
-  if (g_gameControl) ResetCurrentObject(*g_gameControl->GetCommandState(), entity);
+  if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), entity);
   for (TGAnimation* animation : m_animations) HideAnimation(animation, entity);
   m_animations.clear();
 }

@@ -10,6 +10,9 @@ tests/support/ and the test helpers of those libraries. The build
 refuses most wrong-way includes already (each library's include folder exposes
 only itself and what it may use); this check also catches relative paths and
 headers that no compiled file includes, and names the rule when it fails.
+It also refuses headers of two libraries that include each other, directly
+or round a loop of headers: the libraries of one layer may call each other,
+but each header's contract stays readable without the other library's.
 --list prints the order and exits.
 """
 import os
@@ -135,6 +138,52 @@ def resolve(path, relative, spelling, quoted, is_test):
     return Path(spelling) if ".." not in Path(spelling).parts else None
 
 
+def header_cycles(headers, order):
+    """The loops of header includes that pass through more than one library,
+    each as a sorted list of paths (Tarjan's strongly connected components)."""
+    index, low, stack, on_stack, loops = {}, {}, [], set(), []
+
+    def visit(start):
+        # Iterative, so a deep include chain does not meet Python's recursion limit.
+        work = [(start, iter(sorted(headers.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, targets = work[-1]
+            advanced = False
+            for target in targets:
+                if target not in index:
+                    index[target] = low[target] = len(index)
+                    stack.append(target)
+                    on_stack.add(target)
+                    work.append((target, iter(sorted(headers.get(target, ())))))
+                    advanced = True
+                    break
+                if target in on_stack:
+                    low[node] = min(low[node], index[target])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len({order.library_of(Path(m)) for m in component}) > 1:
+                    loops.append(sorted(component))
+
+    for header in sorted(headers):
+        if header not in index:
+            visit(header)
+    return loops
+
+
 def main(argv):
     libraries = read_layers()
     if "--list" in argv:
@@ -144,6 +193,8 @@ def main(argv):
     binaries = read_test_binaries(order)
     folders = {folder.split("/")[0] for _, folder, _ in libraries}
     problems = []
+    # Header -> the headers of libraries it includes, for the loop check.
+    headers = {}
     checked = 0
     unknown = set()
     for path, relative in source_files(ROOT):
@@ -163,6 +214,9 @@ def main(argv):
             target = resolve(path, relative, spelling, m.group(1) == '"', is_test)
             if target is None:
                 continue
+            if not is_test and relative.suffix in (".h", ".hpp", ".inl") and target.suffix in (".h", ".hpp", ".inl") \
+                    and order.library_of(target) is not None:
+                headers.setdefault(relative.as_posix(), set()).add(target.as_posix())
             if target.parts[0] == "tests":
                 if not is_test:
                     problems.append("%s:%d: %s includes \"%s\", a test file" % (relative, number, user, spelling))
@@ -182,11 +236,14 @@ def main(argv):
             else:
                 problems.append("%s:%d: %s includes \"%s\" from %s, which is above it" % (
                     relative, number, user, spelling, what))
+    for loop in header_cycles(headers, order):
+        problems.append("%s: these headers of %s include each other" % (
+            ", ".join(loop), " and ".join(sorted({order.library_of(Path(m)) for m in loop}))))
     for top in sorted(unknown):
         problems.append("%s/: holds sources but is no library of %s" % (top, LAYERS_FILE.relative_to(ROOT)))
     if problems:
         sys.stderr.write("\n".join(problems) + "\n")
-        sys.stderr.write("check-includes: %d wrong-way includes; the order is %s\n" % (
+        sys.stderr.write("check-includes: %d wrong-way includes or header loops; the order is %s\n" % (
             len(problems), order_text(libraries)))
         return 1
     print("check-includes: %d files follow %s" % (checked, order_text(libraries)))

@@ -15,7 +15,7 @@
 #include "devtools/console/ConsoleGame.h"
 #include "devtools/console/ConsoleNumbers.h"
 #include "devtools/console/DevConsole.h"
-#include "game/GameControl.h"
+
 #include "runtime/ActionParts.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningActions.h"
@@ -24,8 +24,12 @@
 #include "runtime/characters/SceneCharacters.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
+#include "scene/savegames/TMSavegame.h"
 #include "scene/TSceneControl.h"
 #include "scene/savegames/TMSavegame.h"
+#include "world/WorldSavegames.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -33,7 +37,7 @@ namespace T = SchemaTable;
 namespace {
 
 TCorObjRef CurrentCharacter() {
-  return g_gameControl != nullptr ? g_gameControl->GetCurrentCharacterObject() : TCorObjRef();
+  return GetWorldScene() != nullptr ? GetWorldScene()->GetCurrentCharacterObject() : TCorObjRef();
 }
 
 // The first linked object of that name.
@@ -61,7 +65,7 @@ TCorObjRef FindItem(const WString& name) {
 }
 
 void ChangeToScene(const TCorObjRef& scene) {
-  if (g_gameControl != nullptr) g_gameControl->GetSceneControl()->ChangeScene(scene, TSceneChange::None);
+  if (GetWorldScene() != nullptr) GetWorldScene()->GetSceneControl()->ChangeScene(scene, TSceneChange::None);
 }
 
 }  // namespace
@@ -137,10 +141,8 @@ void TDevConsole::ExecuteCommand() {
 }
 
 void TDevConsole::WrapOutput() {
-  if (g_gameControl == nullptr) return;
-  int width = 0;
-  int height = 0;
-  g_gameControl->GetGameSize(width, height);
+  if (GetWorldState() == nullptr) return;
+  const int width = GetWorldState()->GetGameSize().x;
   TConsoleCanvas& canvas = GetConsoleCanvas();
   canvas.SelectFont(m_fontIndex);
   canvas.WrapLines(m_output, width - m_margin);
@@ -234,7 +236,7 @@ void TDevConsole::RemoveAnimation() {
 void TDevConsole::ChangeCharacter() {
   const TCorObjRef character = FindNamed(T::Characters, m_arguments[0]);
   if (character.IsEmpty()) return;
-  g_gameControl->SetCurrentCharacter(character, false, TCorObjRef());
+  GetWorldScene()->SetCurrentCharacter(character, false, TCorObjRef());
   AddOutputLine(u"Current Character Changed");
 }
 
@@ -257,7 +259,7 @@ void TDevConsole::ChangeScene() {
     }
     if (target.IsEmpty()) return AddOutputLine(FormatWString(u"The Scene %s Has No Objects", m_arguments[0]));
   }
-  g_gameControl->GetSceneControl()->QueueCharacterToObject(CurrentCharacter(), target, false, -1);
+  GetWorldScene()->GetSceneControl()->QueueCharacterToObject(CurrentCharacter(), target, false, -1);
 }
 
 void TDevConsole::SetCondition() {
@@ -337,7 +339,7 @@ void TDevConsole::ShowScene() {
 void TDevConsole::ShowCharacter() {
   const TCorObjRef character = FindNamed(T::Characters, m_arguments[0]);
   if (character.IsEmpty()) return;
-  const TGCharacter* runtime = g_gameControl->FindCharacterOrCurrent(character);
+  const TGCharacter* runtime = GetWorldScene()->FindCharacterOrCurrent(character);
   if (runtime == nullptr) return;
   ChangeToScene(TCorObjRef(*runtime).GetLink(F::CharacterScene));
 }
@@ -360,16 +362,16 @@ void TDevConsole::ShowObjectAnimation() {
 // [SECTION] LOAD and SAVE: "B" and two characters a bookmark, "S" a savegame
 
 void TDevConsole::LoadOrSave() {
-  if (m_valueText.size() != 3 || g_gameControl == nullptr) return;
+  if (m_valueText.size() != 3 || GetWorldSavegames() == nullptr) return;
   const char16_t kind = char16_t(std::toupper(m_valueText[0] < 128 ? int(m_valueText[0]) : 0));
   int number = 0;
   if (std::sscanf(WStringToUtf8(m_valueText.substr(1)).c_str(), "%d", &number) != 1) number = 0;
   if (m_verb == kVerbLoad && kind == u'B') {
-    g_gameControl->LoadSavegameNumber(number);
+    GetWorldSavegames()->LoadSavegameNumber(number);
   } else if (m_verb == kVerbLoad && kind == u'S') {
     TMSavegame savegame(false, number, 0, 0, ConsoleRegistry());
-    g_gameControl->LoadSavegame(savegame);
+    GetWorldSavegames()->LoadSavegame(savegame);
   } else if (m_verb == kVerbSave && kind == u'B') {
-    g_gameControl->SaveSavegameNumber(number);
+    GetWorldSavegames()->SaveSavegameNumber(number);
   }
 }

@@ -3,15 +3,15 @@
 // and measures zero.
 #include "devtools/console/ConsoleDrawing.h"
 
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TFontManager.h"
 #include "render/TRenderer.h"
 #include "runtime/AnimationLookups.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
-TFontManager* Fonts() { return g_gameControl != nullptr ? g_gameControl->GetFontManager() : nullptr; }
+TFontManager* Fonts() { return GetWorldDevices() != nullptr ? GetWorldDevices()->GetFontManager() : nullptr; }
 
 class TRendererCanvas final : public TConsoleCanvas {
  public:

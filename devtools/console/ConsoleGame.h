@@ -4,15 +4,16 @@
 #pragma once
 
 #include "data/TCorObjRef.h"
-#include "game/GameControl.h"
 #include "scene/TGScene.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 inline TCorvantineGame* ConsoleRegistry() {
-  return g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
+  return GetWorldRegistry() != nullptr ? GetWorldRegistry()->GetGameRegistry() : nullptr;
 }
 
 inline TGScene* ConsoleRuntimeScene() {
-  return g_gameControl != nullptr ? g_gameControl->GetCurrentScene() : nullptr;
+  return GetWorldScene() != nullptr ? GetWorldScene()->GetCurrentScene() : nullptr;
 }
 
 inline TCorObjRef ConsoleCurrentScene() {

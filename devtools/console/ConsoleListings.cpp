@@ -16,12 +16,12 @@
 #include "devtools/console/ConsoleNumbers.h"
 #include "devtools/console/DevConsole.h"
 #include "devtools/profiler/DevSwitches.h"
-#include "game/GameControl.h"
 #include "game/PlayerState.h"
 #include "render/TRenderer.h"
 #include "runtime/AnimationLookups.h"
 #include "runtime/RunningActions.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -156,8 +156,8 @@ void TDevConsole::PrintListing() {
       if (registry != nullptr) ListScenes(m_output, *registry);
       break;
     case kObjSounds:
-      if (g_gameControl != nullptr && g_gameControl->GetSoundManager() != nullptr) {
-        g_gameControl->GetSoundManager()->DumpLoadedSounds(m_output);
+      if (GetWorldDevices() != nullptr && GetWorldDevices()->GetSoundManager() != nullptr) {
+        GetWorldDevices()->GetSoundManager()->DumpLoadedSounds(m_output);
       }
       break;
     case kObjTextures:

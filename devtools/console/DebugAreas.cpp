@@ -11,7 +11,7 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntitySetters.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
+#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/TGInterface.h"
 #include "runtime/characters/TGCharacter.h"

@@ -11,9 +11,9 @@
 #include "data/schema/SchemaValues.h"
 #include "devtools/console/ConsoleDrawing.h"
 #include "files/TComposedFile.h"
-#include "game/GameControl.h"
 #include "render/TRenderer.h"
 #include "runtime/AnimationLookups.h"
+#include "world/WorldState.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ void TDevConsole::SetOpen(bool open) {
 }
 
 void TDevConsole::AdjustMarginsToScreen() {
-  int width = 0;
-  int height = 0;
-  if (g_gameControl != nullptr) g_gameControl->GetGameSize(width, height);
+  const int width = GetWorldState() != nullptr ? GetWorldState()->GetGameSize().x : 0;
   if (width >= 1024) {
     m_margin = m_topMargin = 30;
   } else if (width >= 800) {
@@ -73,9 +71,7 @@ void TDevConsole::ApplyConsoleFont() {
   TConsoleCanvas& canvas = GetConsoleCanvas();
   canvas.SelectFont(m_fontIndex);
   const int h = canvas.GetLineHeight();
-  int width = 0;
-  int height = 0;
-  if (g_gameControl != nullptr) g_gameControl->GetGameSize(width, height);
+  const int height = GetWorldState() != nullptr ? GetWorldState()->GetGameSize().y : 0;
   // A game too small for a row (or no font) still shows one.
   const int rows = h > 0 ? (height - 3 * h - m_topMargin) / h : 1;
   m_rowLimit = size_t(std::max(rows, 1));

@@ -11,10 +11,10 @@
 #include "devtools/profiler/DevStatistics.h"
 #include "devtools/profiler/FrameStatistics.h"
 #include "devtools/profiler/LinkText.h"
-#include "game/GameControl.h"
 #include "render/TRenderer.h"
 #include "render/TexturePages.h"
 #include "sound/manager/TSoundBase.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TOverlayFigures GatherOverlayFigures() {
     figures.usedSpriteBytes = (uint64_t)g_renderer->GetSpriteCache().GetUsedBytes();
   }
   if (lua_State* L = GetLuaState()) figures.luaHeapKiB = lua_gc(L, LUA_GCCOUNT, 0);
-  TSoundBase* sound = g_gameControl ? dynamic_cast<TSoundBase*>(g_gameControl->GetSoundManager()) : nullptr;
+  TSoundBase* sound = GetWorldDevices() ? dynamic_cast<TSoundBase*>(GetWorldDevices()->GetSoundManager()) : nullptr;
   if (sound) {
     TMutexLocker lock(sound->ManagerMutex());
     for (const auto& item : sound->Items()) {

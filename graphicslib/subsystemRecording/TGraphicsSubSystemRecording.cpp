@@ -117,6 +117,11 @@ std::vector<float> TRecordedDraw::Attribute(int location) const {
   return values;
 }
 
+const TRecordedUniforms::TValues& TRecordedUniforms::Values() const {
+  static const TValues kNone;
+  return m_values != nullptr ? *m_values : kNone;
+}
+
 const std::vector<float>* TRecordedDraw::Uniform(const std::string& name) const {
   auto found = uniforms.find(name);
   return found == uniforms.end() ? nullptr : &found->second;
@@ -380,6 +385,7 @@ void TRecordingShader::AddUniformName(const std::string& name, bool newLocation)
   if (m_uniformByName.count(name)) return;
   if (newLocation || m_locationNames.empty()) m_locationNames.push_back(name);
   m_uniformByName[name] = int(m_locationNames.size()) - 1;
+  m_drawn.reset();
 }
 
 void TRecordingShader::Declare(const std::string& vertex, const std::string& fragment) {
@@ -482,7 +488,12 @@ void TRecordingShader::Store(const char* name, const float* values, int count, b
   c.text = name;
   c.ints[0] = count;
   for (int i = 0; i < std::min(count, 4); ++i) c.floats[i] = values[i];
-  TRecordedUniform& u = m_values[location];
+  auto [entry, added] = m_values.try_emplace(location);
+  TRecordedUniform& u = entry->second;
+  // The same bits again leave what draws share as it is.
+  const bool same = !added && u.values.size() == size_t(count) &&
+                    (count == 0 || std::memcmp(u.values.data(), values, sizeof(float) * size_t(count)) == 0);
+  if (!same) m_drawn.reset();
   u.values.assign(values, values + count);
   u.isInt = isInt;
   ++u.sets;
@@ -503,6 +514,11 @@ std::map<std::string, std::vector<float>> TRecordingShader::UniformValues() cons
     }
   }
   return values;
+}
+
+TRecordedUniforms TRecordingShader::DrawnUniforms() {
+  if (m_drawn == nullptr) m_drawn = std::make_shared<const TRecordedUniforms::TValues>(UniformValues());
+  return TRecordedUniforms(m_drawn);
 }
 
 void TRecordingShader::SetInt(const char* name, int value) {
@@ -596,7 +612,10 @@ int TGraphicsSubSystemRecording::CountCalls(TGraphicsCall call) const {
 
 void TGraphicsSubSystemRecording::ClearRecord() {
   m_calls.clear();
+  // The forgotten draws lend their storage to the next ones, in order.
+  m_spareDraws.swap(m_draws);
   m_draws.clear();
+  m_nextSpareDraw = 0;
 }
 
 std::string TGraphicsSubSystemRecording::Describe() const {
@@ -715,12 +734,23 @@ void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int 
       a.offset = m_declared[i].offset;
     }
   }
-  TRecordedDraw draw;
+  TRecordedDraw& draw = m_draws.emplace_back();
+  // A forgotten draw's byte and index storage is filled again (only those
+  // are read from it: it lies a frame's record away).
+  if (m_nextSpareDraw < m_spareDraws.size()) {
+    TRecordedDraw& spare = m_spareDraws[m_nextSpareDraw++];
+    draw.vertexBytes.swap(spare.vertexBytes);
+    draw.indices.swap(spare.indices);
+    draw.vertexBytes.clear();
+    draw.indices.clear();
+  }
   draw.call = call;
   draw.first = first;
   draw.count = count;
   draw.state = m_state;
-  if (auto* vertices = static_cast<TRecordingBuffer*>(m_state.vertexBuffer)) draw.vertexBytes = vertices->Bytes();
+  if (auto* vertices = static_cast<TRecordingBuffer*>(m_state.vertexBuffer)) {
+    draw.vertexBytes.assign(vertices->Bytes().begin(), vertices->Bytes().end());
+  }
   if (indexed) {
     if (auto* indices = static_cast<TRecordingBuffer*>(m_state.indexBuffer)) {
       const std::vector<uint8_t>& bytes = indices->Bytes();
@@ -733,8 +763,8 @@ void TGraphicsSubSystemRecording::RecordDraw(TGraphicsCall call, int first, int 
       }
     }
   }
-  if (auto* shader = dynamic_cast<TRecordingShader*>(m_state.shader)) draw.uniforms = shader->UniformValues();
-  m_draws.push_back(std::move(draw));
+  auto* shader = dynamic_cast<TRecordingShader*>(m_state.shader);
+  draw.uniforms = shader != nullptr ? shader->DrawnUniforms() : TRecordedUniforms();
   if (applyDeclarations) {
     for (TVertexAttrib& d : m_declared) d.enabled = false;
     m_declarationsDirty = false;

@@ -128,6 +128,30 @@ struct TRecordedState {
   int framesPresented = 0;
 };
 
+// The uniform values a draw read, by each location's first name (ints as
+// floats), read as the map they are: draws that read the same values share
+// one copy, made when the shader's values last changed.
+class TRecordedUniforms {
+ public:
+  using TValues = std::map<std::string, std::vector<float>>;
+
+  TRecordedUniforms() = default;
+  explicit TRecordedUniforms(std::shared_ptr<const TValues> values) : m_values(std::move(values)) {}
+
+  const TValues& Values() const;
+  operator const TValues&() const { return Values(); }
+  TValues::const_iterator begin() const { return Values().begin(); }
+  TValues::const_iterator end() const { return Values().end(); }
+  TValues::const_iterator find(const std::string& name) const { return Values().find(name); }
+  size_t count(const std::string& name) const { return Values().count(name); }
+  size_t size() const { return Values().size(); }
+  bool empty() const { return Values().empty(); }
+  bool operator==(const TRecordedUniforms& other) const { return Values() == other.Values(); }
+
+ private:
+  std::shared_ptr<const TValues> m_values;  // null: none
+};
+
 // A draw with a copy of everything it reads.
 struct TRecordedDraw {
   TGraphicsCall call;  // DrawTriangles, DrawIndexedLines, ...
@@ -136,7 +160,7 @@ struct TRecordedDraw {
   TRecordedState state;                 // after the layout of the draw was applied
   std::vector<uint8_t> vertexBytes;     // the bound vertex buffer's contents
   std::vector<uint32_t> indices;        // indexed draws: the indices used
-  std::map<std::string, std::vector<float>> uniforms;  // the bound shader's values (ints as floats)
+  TRecordedUniforms uniforms;           // the bound shader's values (ints as floats)
 
   // The vertex numbers drawn, in order (through the indices when indexed).
   std::vector<uint32_t> Vertices() const;
@@ -306,6 +330,8 @@ class TRecordingShader : public TShader {
   const TRecordedUniform* Uniform(const std::string& name) const;
   // Every uniform value, by each location's first name (ints as floats).
   std::map<std::string, std::vector<float>> UniformValues() const;
+  // The same values as a draw keeps them: one copy until a value changes.
+  TRecordedUniforms DrawnUniforms();
   // The texture uniforms in order of first setting: their unit in
   // BindTextures is 2 + the index.
   int TextureUniformCount() const { return int(m_textureUniforms.size()); }
@@ -334,6 +360,7 @@ class TRecordingShader : public TShader {
   std::map<std::string, int> m_uniformByName;
   std::vector<std::string> m_locationNames;
   std::map<int, TRecordedUniform> m_values;
+  std::shared_ptr<const TRecordedUniforms::TValues> m_drawn;  // null: to be made again
   TNameIdMap m_missingLogged;
 };
 
@@ -416,6 +443,10 @@ class TGraphicsSubSystemRecording : public TGraphicsSubSystem {
   TRecordedState m_state;
   std::vector<TRecordedCall> m_calls;
   std::vector<TRecordedDraw> m_draws;
+  // Draws that ClearRecord forgot, kept with their storage for the next ones
+  // (those before m_nextSpareDraw are taken).
+  std::vector<TRecordedDraw> m_spareDraws;
+  size_t m_nextSpareDraw = 0;
   std::array<TVertexAttrib, kRecordedArrays> m_declared{};
   bool m_declarationsDirty = false;
   std::vector<uint8_t> m_screen;

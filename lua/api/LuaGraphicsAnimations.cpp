@@ -1,8 +1,8 @@
 // The graphics table's entries on running animations, characters, Spine
 // skeletons and the particle systems of scene objects, answered by the game
-// control that serves the graphics table (GetGraphicsServiceControl); with
-// none they find nothing. Each takes an engine object first, checked and
-// taken off the stack before the other arguments.
+// that serves the graphics table (world/Serving.h); with none they find
+// nothing. Each takes an engine object first, checked and taken off the
+// stack before the other arguments.
 //
 // [SECTION] Lookups
 // [SECTION] Characters and frames
@@ -19,7 +19,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/api/LuaGraphicsFunctions.h"
 #include "lua/objects/LuaGraphicsArgs.h"
@@ -32,6 +31,8 @@
 #include "runtime/TGAnimation.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
+#include "world/Serving.h"
+#include "world/WorldScene.h"
 
 namespace T = SchemaTable;
 
@@ -51,8 +52,8 @@ int TableOf(const TCorObjRef& object) { return object.IsEmpty() ? -1 : object.Ge
 // names none): the active object of its current animation, empty when it
 // has none, there is no character or no serving game control.
 TCorObjRef CharacterAnimationObject(const TCorObjRef& character) {
-  TGameControl* control = GetGraphicsServiceControl();
-  TGCharacter* found = control != nullptr ? control->FindCharacterOrCurrent(character) : nullptr;
+  TWorldScene* world = Served(TServed::Graphics, GetWorldScene);
+  TGCharacter* found = world != nullptr ? world->FindCharacterOrCurrent(character) : nullptr;
   TGAnimation* animation = found != nullptr ? found->GetCurrentAnimation() : nullptr;
   return animation != nullptr ? TCorObjRef(animation->GetActiveCopy()) : TCorObjRef();
 }
@@ -60,8 +61,8 @@ TCorObjRef CharacterAnimationObject(const TCorObjRef& character) {
 // Its current frame's screen rectangle, scaled by its size; false without a
 // character.
 bool CharacterAnimationRect(const TCorObjRef& character, TRect& rect) {
-  TGameControl* control = GetGraphicsServiceControl();
-  TGCharacter* found = control != nullptr ? control->FindCharacterOrCurrent(character) : nullptr;
+  TWorldScene* world = Served(TServed::Graphics, GetWorldScene);
+  TGCharacter* found = world != nullptr ? world->FindCharacterOrCurrent(character) : nullptr;
   if (found == nullptr) return false;
   rect = found->GetAnimationRect();
   return true;
@@ -70,7 +71,7 @@ bool CharacterAnimationRect(const TCorObjRef& character, TRect& rect) {
 // The running animation (instances included) whose active object is the
 // given one; null when none.
 TGAnimation* FindByActiveObject(const TCorObjRef& activeObject) {
-  return GetGraphicsServiceControl() != nullptr ? FindRunningAnimation(activeObject) : nullptr;
+  return IsServed(TServed::Graphics) ? FindRunningAnimation(activeObject) : nullptr;
 }
 
 TGAnimation* FindByActiveObject(TCorvantineObject* value) { return FindByActiveObject(TCorObjRef(value)); }
@@ -84,7 +85,7 @@ TGAnimation* LookupAnimation(TCorvantineObject* value) {
   if (TableOf(object) == T::Characters) object = CharacterAnimationObject(object);
   switch (TableOf(object)) {
     case T::ActiveAnimations: return FindByActiveObject(object);
-    case T::Animations: return GetGraphicsServiceControl() != nullptr ? FindRunningAnimationByData(object) : nullptr;
+    case T::Animations: return IsServed(TServed::Graphics) ? FindRunningAnimationByData(object) : nullptr;
     default: return nullptr;
   }
 }
@@ -195,7 +196,7 @@ namespace {
 // active object, null when it cannot start.
 TCorvantineObject* StartInstance(TCorvantineObject* value, bool reverse, float size) {
   TGAnimation* started =
-      GetGraphicsServiceControl() != nullptr ? AddRunningAnimationInstance(TCorObjRef(value), reverse, size) : nullptr;
+      IsServed(TServed::Graphics) ? AddRunningAnimationInstance(TCorObjRef(value), reverse, size) : nullptr;
   const TCorObjRef active = started != nullptr ? TCorObjRef(started->GetActiveCopy()) : TCorObjRef();
   if (active.IsEmpty()) {
     LOG_ERR(u"Can't start animation %s", TCorObjRef(value).GetName());
@@ -275,8 +276,8 @@ struct TParticlesLookup {
 // The entity of the object in the current scene of the serving game
 // control; kNoEntity for none (an id of 0 counts as none).
 uint32_t ObjectEntity(const TCorObjRef& object) {
-  TGameControl* control = GetGraphicsServiceControl();
-  TGScene* scene = control != nullptr ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = Served(TServed::Graphics, GetWorldScene);
+  TGScene* scene = world != nullptr ? world->GetCurrentScene() : nullptr;
   if (scene == nullptr) return kNoEntity;
   const uint32_t entity = scene->FindObjectEntity(object);
   return entity == 0 ? kNoEntity : entity;

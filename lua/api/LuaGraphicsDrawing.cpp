@@ -24,7 +24,7 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
+
 #include "graphicslib/Matrix.h"
 #include "lua/api/LuaDrawFunctions.h"
 #include "lua/api/LuaDrawables.h"
@@ -37,6 +37,9 @@
 #include "render/TRenderer.h"
 #include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
+#include "world/Serving.h"
+#include "world/WorldDevices.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 
@@ -210,8 +213,8 @@ int GraphicsDrawSpriteWithNineRect(lua_State* L) {
 // ---------------------------------------------------------------------------
 
 TFontManager* GraphicsFontManager() {
-  TGameControl* control = GetGraphicsServiceControl();
-  return control != nullptr ? control->GetFontManager() : nullptr;
+  TWorldDevices* devices = Served(TServed::Graphics, GetWorldDevices);
+  return devices != nullptr ? devices->GetFontManager() : nullptr;
 }
 
 namespace {
@@ -419,8 +422,8 @@ namespace {
 // The current scene's RSceneScroll; null without a scene or a serving game
 // control.
 RSceneScroll* SceneScroll() {
-  TGameControl* control = GetGraphicsServiceControl();
-  TGScene* scene = control != nullptr ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = Served(TServed::Graphics, GetWorldScene);
+  TGScene* scene = world != nullptr ? world->GetCurrentScene() : nullptr;
   if (scene == nullptr || scene->GetEntity() == kNoEntity) return nullptr;
   return GetEntityRegistry().TryGet<RSceneScroll>(scene->GetEntity());
 }
@@ -442,7 +445,7 @@ int GraphicsSetScrollPosition(lua_State* L) {
   const float y = CheckFloatArg(L, 2);
   // Into the current scene's RSceneScroll and the game control's stored
   // scroll position.
-  if (TGameControl* control = GetGraphicsServiceControl()) control->Scroll().SetScrollPosition(x, y);
+  if (TSceneScroll* scroll = Served(TServed::Graphics, GetSceneScroll)) scroll->SetScrollPosition(x, y);
   return 0;
 }
 

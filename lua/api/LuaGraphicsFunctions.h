@@ -7,8 +7,8 @@
 class TFontManager;
 struct lua_State;
 
-// The font manager of the game control that serves the graphics table
-// (GetGraphicsServiceControl); null without one. In LuaGraphicsDrawing.cpp.
+// The font manager of the game that serves the graphics table
+// (world/Serving.h); null without one. In LuaGraphicsDrawing.cpp.
 TFontManager* GraphicsFontManager();
 
 // LuaGraphicsDrawing.cpp: primitives, pictures, text, draw code, curves,

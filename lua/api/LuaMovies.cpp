@@ -13,7 +13,6 @@
 #include "data/TCorvantine.h"
 #include "data/TCorvantineObject.h"
 #include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTable.h"
 #include "lua/api/LuaSystemTables.h"
@@ -23,6 +22,7 @@
 #include "lua/objects/LuaObject.h"
 #include "scene/ObjectMovies.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/Serving.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ int GraphicsPlayObjectMovie(lua_State* L) {
   // The movie plays on the entity of the scene object (any movie it had is
   // closed); without a game control serving the scripts nothing plays.
   TMoviePlayer* player = nullptr;
-  if (GetScriptServiceControl() != nullptr) {
+  if (IsServed(TServed::Scripts)) {
     const TCorObjRef target(object);
     PlayObjectMovie(target, widePath, scale, offset,
                     FlagIf(additive, TMoviePlayFlags::Blend) | FlagIf(loop, TMoviePlayFlags::Loop));

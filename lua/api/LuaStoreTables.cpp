@@ -12,9 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/GameControl.h"
 #include "lua/api/LuaSystemTable.h"
 #include "platforms/TGameClientSDK.h"
+#include "world/Serving.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr char kGalaxyTypeName[] = "Corvantine.TGalaxy";
 // The store wrappers of the control that serves the scripts; null without
 // one.
 TGameClientSDK* GameClientSDK() {
-  TGameControl* control = GetScriptServiceControl();
-  return control != nullptr ? control->GetGameClientSDK() : nullptr;
+  TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+  return devices != nullptr ? devices->GetGameClientSDK() : nullptr;
 }
 
 const TSteamInterfaces* SteamInterfaces() {

@@ -32,7 +32,7 @@
 #include "data/schema/SchemaIds.h"
 #include "devtools/profiler/FrameStatistics.h"
 #include "files/MemoryFile.h"
-#include "game/GameControl.h"
+
 #include "graphicslib/GraphicsSubSystem.h"
 #include "lua/api/ActionPartHookMap.h"
 #include "lua/api/LuaStoreTables.h"
@@ -57,6 +57,9 @@
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/Serving.h"
+#include "world/WorldDevices.h"
+#include "world/WorldScene.h"
 
 namespace {
 
@@ -144,18 +147,18 @@ TControllerInfo DescribeGameController(SDL_GameController* controller) {
 // Every running action (animation) gets the paused flag; those started
 // later are not paused.
 void SetAllActionsPaused(bool paused) {
-  if (GetScriptServiceControl() == nullptr) return;
+  if (!IsServed(TServed::Scripts)) return;
   for (TGAction* action : GetRunningActionList()) action->SetPaused(paused);
 }
 
 void SetAllAnimationsPaused(bool paused) {
-  if (GetScriptServiceControl() == nullptr) return;
+  if (!IsServed(TServed::Scripts)) return;
   for (TGAnimation* animation : GetRunningAnimationList()) animation->SetPaused(paused);
 }
 
 // The running actions whose active copy is the ActiveActions row.
 void SetActionPaused(const TCorObjRef& activeAction, bool paused) {
-  if (GetScriptServiceControl() == nullptr) return;
+  if (!IsServed(TServed::Scripts)) return;
   for (TGAction* action : GetRunningActionList()) {
     if (action->IsActiveObject(activeAction)) action->SetPaused(paused);
   }
@@ -163,7 +166,7 @@ void SetActionPaused(const TCorObjRef& activeAction, bool paused) {
 
 // The running animations whose data object equals the ActiveAnimations row.
 void SetAnimationPaused(const TCorObjRef& activeAnimation, bool paused) {
-  if (GetScriptServiceControl() == nullptr) return;
+  if (!IsServed(TServed::Scripts)) return;
   for (TGAnimation* animation : GetRunningAnimationList()) {
     if (animation->GetActiveCopy().Equals(activeAnimation)) animation->SetPaused(paused);
   }
@@ -171,20 +174,18 @@ void SetAnimationPaused(const TCorObjRef& activeAnimation, bool paused) {
 
 // The control's text control; null without a serving control.
 TTextControl* ServingTexts() {
-  TGameControl* control = GetScriptServiceControl();
-  return control != nullptr ? &control->Texts() : nullptr;
+  return Served(TServed::Scripts, GetTextControl);
 }
 
 // The control's full-screen movie; null without a serving control.
 TFullScreenMovie* ServingMovie() {
-  TGameControl* control = GetScriptServiceControl();
-  return control != nullptr ? &control->FullScreenMovie() : nullptr;
+  return Served(TServed::Scripts, GetFullScreenMovie);
 }
 
 // The current scene of the serving control; null without either.
 TGScene* ServingScene() {
-  TGameControl* control = GetScriptServiceControl();
-  return control != nullptr ? control->GetCurrentScene() : nullptr;
+  TWorldScene* world = Served(TServed::Scripts, GetWorldScene);
+  return world != nullptr ? world->GetCurrentScene() : nullptr;
 }
 
 bool IsMoviePlaying() {
@@ -222,14 +223,14 @@ void SelectDialogOption() {
 
 // The data object of the current cursor entry; empty without one.
 TCorObjRef GetCurrentCursor() {
-  TGameControl* control = GetScriptServiceControl();
-  TCursorControl* cursor = control != nullptr ? control->GetCursorControl() : nullptr;
+  TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+  TCursorControl* cursor = devices != nullptr ? devices->GetCursorControl() : nullptr;
   return cursor != nullptr ? cursor->GetCurrentCursorRef() : TCorObjRef();
 }
 
 void SwitchCursor(const TCorObjRef& cursor) {
-  TGameControl* control = GetScriptServiceControl();
-  if (TCursorControl* cursors = control != nullptr ? control->GetCursorControl() : nullptr) {
+  TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+  if (TCursorControl* cursors = devices != nullptr ? devices->GetCursorControl() : nullptr) {
     cursors->SwitchCursor(cursor);
   }
 }
@@ -258,16 +259,16 @@ int32_t GetSavegameScrollPosition() {
 // The character of the row (the current one for an empty row or a row that
 // is no character) says a random comment for the command.
 void SayRandomComment(const TCorObjRef& character, const TCorObjRef& command) {
-  TGameControl* control = GetScriptServiceControl();
-  if (control == nullptr) return;
-  if (TGCharacter* speaker = control->FindCharacterOrCurrent(character)) speaker->SayRandomComment(command);
+  TWorldScene* world = Served(TServed::Scripts, GetWorldScene);
+  if (world == nullptr) return;
+  if (TGCharacter* speaker = world->FindCharacterOrCurrent(character)) speaker->SayRandomComment(command);
 }
 
 // The open game controllers in their opening order.
 std::vector<TControllerInfo> GetOpenControllers() {
   std::vector<TControllerInfo> controllers;
-  TGameControl* serving = GetScriptServiceControl();
-  if (TGameController* control = serving != nullptr ? serving->GetGameController() : nullptr) {
+  TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+  if (TGameController* control = devices != nullptr ? devices->GetGameController() : nullptr) {
     for (SDL_GameController* controller : control->GetOpenControllers()) {
       if (controller != nullptr) controllers.push_back(DescribeGameController(controller));
     }
@@ -589,7 +590,7 @@ int SystemSkipText(lua_State*) {
   return 0;
 }
 int SystemSkipCutscene(lua_State*) {
-  if (GetScriptServiceControl() != nullptr) SkipCurrentCutscene();
+  if (IsServed(TServed::Scripts)) SkipCurrentCutscene();
   return 0;
 }
 int SystemSkipVideo(lua_State*) {

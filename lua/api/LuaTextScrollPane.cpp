@@ -11,13 +11,15 @@
 #include "base/Paths.h"
 #include "base/WString.h"
 #include "data/TSprite.h"
-#include "game/GameControl.h"
+
 #include "lua/api/LuaArgs.h"
 #include "lua/api/LuaSystemTables.h"
 #include "lua/host/TArgValue.h"
 #include "lua/objects/LuaObject.h"
 #include "runtime/texts/TextScrollPanes.h"
 #include "ui/widgets/TextScrollPane.h"
+#include "world/Serving.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -164,8 +166,8 @@ int GraphicsCreateTextScrollPane(lua_State* L) {
   // The fonts of the control serving the scripts when the pane lays out or
   // draws; none without one.
   *slot = new TextScrollPane([]() -> TFontManager* {
-    TGameControl* control = GetScriptServiceControl();
-    return control != nullptr ? control->GetFontManager() : nullptr;
+    TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+    return devices != nullptr ? devices->GetFontManager() : nullptr;
   });
   return 1;
 }

@@ -6,11 +6,12 @@
 #include "base/WString.h"
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
-#include "game/GameControl.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/host/TArgValue.h"
 #include "sound/manager/TSoundInterface.h"
 #include "sound/movie/TMoviePlayer.h"
+#include "world/Serving.h"
+#include "world/WorldDevices.h"
 
 namespace F = SchemaId;
 
@@ -26,8 +27,8 @@ void OpenScriptMovie(TMoviePlayer& player, const std::string& path) {
   TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
   if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
   const int32_t fontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
-  TGameControl* control = GetScriptServiceControl();
-  TFontManager* fonts = control != nullptr ? control->GetFontManager() : nullptr;
+  TWorldDevices* devices = Served(TServed::Scripts, GetWorldDevices);
+  TFontManager* fonts = devices != nullptr ? devices->GetFontManager() : nullptr;
   player.Open(widePath, GetSoundInterface(), fonts, subtitlePosition,
               subtitleLanguage, audioLanguage, TMovieOpenFlags::None, TPoint(), nullptr, fontId, TCorObjRef());
 }

@@ -12,9 +12,9 @@
 #include "base/Easing.h"
 #include "base/Tween.h"
 #include "files/Digest.h"
-#include "game/GameControl.h"
 #include "lua/api/LuaSystemTables.h"
 #include "runtime/Tweens.h"
+#include "world/Serving.h"
 
 namespace {
 
@@ -23,23 +23,23 @@ constexpr int kLinearEasing = 17;
 // The game control's lists take over the registry reference; false when no
 // game control serves the scripts (the caller keeps the reference).
 bool AddLuaFunctionTween(const TTween& tween, int luaRef) {
-  TGameControl* control = GetScriptServiceControl();
-  if (control == nullptr) return false;
-  control->Tweens().AddLuaFunctionTween(tween, luaRef);
+  TTweenScheduler* tweens = Served(TServed::Scripts, GetTweenScheduler);
+  if (tweens == nullptr) return false;
+  tweens->AddLuaFunctionTween(tween, luaRef);
   return true;
 }
 
 bool AddLuaCodeTimer(double milliseconds, const std::string& code) {
-  TGameControl* control = GetScriptServiceControl();
-  if (control == nullptr) return false;
-  control->Tweens().AddLuaCodeTimer(milliseconds, code);
+  TTweenScheduler* tweens = Served(TServed::Scripts, GetTweenScheduler);
+  if (tweens == nullptr) return false;
+  tweens->AddLuaCodeTimer(milliseconds, code);
   return true;
 }
 
 bool AddLuaFunctionTimer(double milliseconds, int luaRef) {
-  TGameControl* control = GetScriptServiceControl();
-  if (control == nullptr) return false;
-  control->Tweens().AddLuaFunctionTimer(milliseconds, luaRef);
+  TTweenScheduler* tweens = Served(TServed::Scripts, GetTweenScheduler);
+  if (tweens == nullptr) return false;
+  tweens->AddLuaFunctionTimer(milliseconds, luaRef);
   return true;
 }
 

@@ -6,17 +6,17 @@
 #include "commands/EventCommands.h"
 #include "data/TCorObjRef.h"
 #include "entity/TEntityHandle.h"
-#include "game/GameControl.h"
 #include "nemra/ast/ScriptMemory.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
 #include "nemra/runtime/objects/CorObjects.h"
+#include "world/WorldRegistry.h"
 
 extern "C" {
 
 int32_t CorObjEntityId(ScriptArg<kTypeObject> wrapper) {
   const TCorObjRef& object = WrapperReference(wrapper);
-  if (object.IsEmpty() || !g_gameControl) return -1;
-  const uint32_t entity = g_gameControl->FindEntityId(object);
+  if (object.IsEmpty() || !GetWorldRegistry()) return -1;
+  const uint32_t entity = GetWorldRegistry()->FindEntityId(object);
   return entity == kNoEntity ? -1 : static_cast<int32_t>(entity);
 }
 

@@ -17,13 +17,16 @@
 #include "data/schema/EngineRandom.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldCommands.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 
@@ -142,7 +145,7 @@ void TGCharacter::RefreshAnimation() {
         m_speechSound = -1;
       }
       if (m_arrivalPending && m_appliedState == TCharacterState::Turning && m_state != TCharacterState::Turning) {
-        TCommandState* commands = g_gameControl ? g_gameControl->GetCommandState() : nullptr;
+        TCommandState* commands = GetWorldCommands() ? GetWorldCommands()->GetCommandState() : nullptr;
         const TCorObjRef object = GetLink(F::CharacterDestinationObject);
         if (!object.IsEmpty()) {
           ClearLink(F::CharacterDestinationObject, true);
@@ -151,7 +154,7 @@ void TGCharacter::RefreshAnimation() {
         const TCorObjRef target = GetLink(F::CharacterActionCharacter);
         if (!target.IsEmpty()) {
           ClearLink(F::CharacterActionCharacter, true);
-          TGCharacter* other = g_gameControl ? g_gameControl->FindCharacter(target) : nullptr;
+          TGCharacter* other = GetWorldScene() ? GetWorldScene()->FindCharacter(target) : nullptr;
           if (other && other->IsWithinReach(*this, false)) {
             if (commands) ExecuteDestinationCommand(*commands, other->GetEntity());
             StopWalk();
@@ -378,7 +381,8 @@ void TGCharacter::OnAnimationAttached(TGAnimation* animation) {
 
 void TGCharacter::OnAnimationReleased(TGAnimation* animation) {
   TEntityRegistry& registry = GetEntityRegistry();
-  const bool restoring = g_gameControl && (g_gameControl->IsTearingDown() || g_gameControl->IsRestoringSavegame());
+  const TWorldState* world = GetWorldState();
+  const bool restoring = world && (world->IsTearingDown() || world->IsRestoringSavegame());
   if (!restoring && animation == m_currentAnimation) {
     m_currentAnimation = nullptr;
     m_randomTime = 0;

@@ -23,7 +23,9 @@
 #include "data/schema/SchemaValues.h"
 #include "devtools/profiler/DevSwitches.h"
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
+#include "runtime/ScriptHandlers.h"
+#include "scene/TSceneControl.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "media/pictures/TPictureIO.h"
 #include "runtime/RunningActions.h"
 #include "runtime/RunningAnimations.h"
@@ -35,6 +37,9 @@
 #include "scene/SceneView.h"
 #include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldCommands.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -60,7 +65,7 @@ int ShortestAngle(int a, int b) {
 
 const TPoint kNoPoint(-1, -1);
 
-TCommandState* CommandState() { return g_gameControl ? g_gameControl->GetCommandState() : nullptr; }
+TCommandState* CommandState() { return GetWorldCommands() ? GetWorldCommands()->GetCommandState() : nullptr; }
 
 }  // namespace
 
@@ -178,7 +183,7 @@ void TGCharacter::Update(int elapsedMs) {
     RefreshAnimation();
     WalkStep();
   } else if (m_currentAnimation) {
-    TSceneControl* control = g_gameControl ? g_gameControl->GetSceneControl() : nullptr;
+    TSceneControl* control = GetWorldScene() ? GetWorldScene()->GetSceneControl() : nullptr;
     const bool comingHere = control && control->IsChanging() &&
                             control->GetPendingScene().Equals(GetLink(F::CharacterScene));
     if (!comingHere) DropCurrentAnimation();
@@ -188,8 +193,8 @@ void TGCharacter::Update(int elapsedMs) {
   // While an arrival is pending the end of the turn runs it; run during a
   // turn, the link is let go, so the command runs once.
   const TCorObjRef actionCharacter = GetLink(F::CharacterActionCharacter);
-  if (!actionCharacter.IsEmpty() && !m_arrivalPending && g_gameControl) {
-    TGCharacter* other = g_gameControl->FindCharacter(actionCharacter);
+  if (!actionCharacter.IsEmpty() && !m_arrivalPending && GetWorldScene()) {
+    TGCharacter* other = GetWorldScene()->FindCharacter(actionCharacter);
     if (other && other->GetPoint(F::CharacterActionDestPosition) == kNoPoint && other->IsWithinReach(*this, false)) {
       if (TCommandState* state = CommandState()) ExecuteDestinationCommand(*state, other->GetEntity());
       if (m_state != TCharacterState::Turning) {
@@ -280,8 +285,8 @@ void TGCharacter::WalkStep() {
     const TCorObjRef object = GetLink(F::CharacterDestinationObject);
     if (object.IsEmpty()) {
       const TCorObjRef actionCharacter = GetLink(F::CharacterActionCharacter);
-      if (!actionCharacter.IsEmpty() && g_gameControl) {
-        TGCharacter* other = g_gameControl->FindCharacter(actionCharacter);
+      if (!actionCharacter.IsEmpty() && GetWorldScene()) {
+        TGCharacter* other = GetWorldScene()->FindCharacter(actionCharacter);
         if (other && other->GetPoint(F::CharacterActionDestPosition) != kNoPoint &&
             other->IsWithinReach(*this, false)) {
           if (TCommandState* state = CommandState()) ExecuteDestinationCommand(*state, other->GetEntity());
@@ -441,7 +446,7 @@ int TGCharacter::WalkingSoundOffset() const {
 
 int TGCharacter::WalkingSoundBalance() const {
   const TSceneView view = GetCurrentSceneView();
-  const int width = g_gameControl ? g_gameControl->GetGameSize().x : view.viewWidth;
+  const int width = GetWorldState() ? GetWorldState()->GetGameSize().x : view.viewWidth;
   if (width <= 0) return 0;
   const double x = std::clamp(static_cast<double>(m_position.x) - view.scrollX, 0.0, static_cast<double>(width));
   return static_cast<int>(x / (width * 0.5) * 100.0 - 100.0);

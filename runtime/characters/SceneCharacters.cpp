@@ -6,18 +6,20 @@
 
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
+#include "scene/TSceneControl.h"
+#include "runtime/characters/TGCharacter.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/CommandState.h"
 #include "scene/TGScene.h"
 #include "scene/TSceneControl.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 
 namespace {
 
 TGCharacter* RuntimeCharacter(const TCorObjRef& character) {
-  return g_gameControl ? g_gameControl->FindCharacterOrCurrent(character) : nullptr;
+  return GetWorldScene() ? GetWorldScene()->FindCharacterOrCurrent(character) : nullptr;
 }
 
 // Placed on targetScene through the shown scene (its first object stands in
@@ -43,12 +45,12 @@ void RefreshWhenShown(TGScene* scene, const TCorObjRef& targetScene, const TCorO
 
 void TGScene::RefreshCharacters() {
   m_characters.clear();
-  if (!g_gameControl) return;
+  if (!GetWorldScene()) return;
   TEntityRegistry& registry = GetEntityRegistry();
-  TSceneControl* control = g_gameControl->GetSceneControl();
+  TSceneControl* control = GetWorldScene()->GetSceneControl();
   TGScene* previous = control && control->IsTransitionRunning() ? control->GetPreviousScene() : nullptr;
   const TCorObjRef& self = GetDataObject();
-  for (TGCharacter* character : g_gameControl->GetCharacters()) {
+  for (TGCharacter* character : GetWorldScene()->GetCharacters()) {
     const uint32_t entity = character->GetEntity();
     const TCorObjRef scene = character->GetLink(F::CharacterScene);
     EParent* parent = registry.TryGet<EParent>(entity);

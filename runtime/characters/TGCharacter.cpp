@@ -22,7 +22,9 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/GameControl.h"
+#include "scene/SceneScroll.h"
+#include "scene/TSceneControl.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"
@@ -37,6 +39,9 @@
 #include "scene/TGScene.h"
 #include "scene/TSceneControl.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -263,11 +268,11 @@ int TGCharacter::GetDirectionIndex(int angle, int animationState) {
 
 void TGCharacter::CollectInterfaces() {
   m_interfaces.clear();
-  if (!g_gameControl) return;
+  if (!GetWorldInterfaces()) return;
   std::vector<TCorObjRef> interfaces;
   GetLinks(F::CharacterInterfaces, TLinkOrder::ByOrder, interfaces);
   for (const TCorObjRef& row : interfaces) {
-    for (TGInterface* runtime : g_gameControl->GetInterfaceObjects()) {
+    for (TGInterface* runtime : GetWorldInterfaces()->GetInterfaceObjects()) {
       if (runtime->GetDataObject().Equals(row)) {
         m_interfaces.push_back(runtime);
         break;
@@ -412,11 +417,11 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
       if (!objects.empty() && objects.front().GetKey().objectId != -1) {
         position = objects.front().GetPoint(F::ObjectPosition);
       }
-      if (!g_gameControl) break;
+      if (!GetWorldScene()) break;
       if (!Equals(Game().GetLink(F::GameCurrentCharacter))) {
-        PlaceCharacterAtPosition(g_gameControl->GetCurrentScene(), *this, target, position,
+        PlaceCharacterAtPosition(GetWorldScene()->GetCurrentScene(), *this, target, position,
                                  GetInt(F::CharacterDirection));
-      } else if (TSceneControl* control = g_gameControl->GetSceneControl()) {
+      } else if (TSceneControl* control = GetWorldScene()->GetSceneControl()) {
         control->QueueCharacterToPosition(*this, target, position, GetInt(F::CharacterDirection));
       }
       break;
@@ -465,8 +470,8 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
       break;
     case F::CharacterInterfaces: {
       CollectInterfaces();
-      if (!g_gameControl || !Equals(Game().GetLink(F::GameCurrentCharacter))) break;
-      g_gameControl->RefreshShownInterfaces();
+      if (!GetWorldInterfaces() || !Equals(Game().GetLink(F::GameCurrentCharacter))) break;
+      GetWorldInterfaces()->RefreshShownInterfaces();
       const TCorObjRef command = GetLink(F::CharacterActiveCommand);
       const bool commandInOwnInterface =
           !command.IsEmpty() && std::any_of(m_interfaces.begin(), m_interfaces.end(), [&](TGInterface* i) {
@@ -482,7 +487,7 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
           break;
         }
       }
-      g_gameControl->ArrangeInterfaces(false, nullptr);
+      GetWorldInterfaces()->ArrangeInterfaces(false, nullptr);
       break;
     }
     case F::CharacterVisibility:
@@ -495,7 +500,7 @@ void THCharacter::OnFieldChanged(int fieldId, TCorvantineObject* previous) {
       SetDirection(GetInt(F::CharacterDirection));
       break;
     case F::CharacterItems: {
-      if (!g_gameControl || !Equals(Game().GetLink(F::GameCurrentCharacter))) break;
+      if (!GetWorldState() || !Equals(Game().GetLink(F::GameCurrentCharacter))) break;
       std::vector<TCorObjRef> items;
       GetLinks(F::CharacterItems, TLinkOrder::Stored, items);
       for (TGInterface* interface : m_interfaces) interface->SetItems(items);

@@ -13,13 +13,15 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/SchemaValues.h"
-#include "game/GameControl.h"
+#include "runtime/texts/TextsAndDialogs.h"
 #include "graphicslib/Matrix.h"
 #include "runtime/RunningActions.h"
 #include "runtime/texts/TextFonts.h"
 #include "runtime/texts/TextLanguages.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/ObjectActivity.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -65,7 +67,7 @@ void TDialogBox::Build(const TCorObjRef& dialog) {
   Close();
   if (dialog.IsEmpty()) return;
   m_dialog = dialog;
-  m_character = g_gameControl ? g_gameControl->GetCurrentCharacterObject() : TCorObjRef();
+  m_character = GetWorldScene() ? GetWorldScene()->GetCurrentCharacterObject() : TCorObjRef();
 
   m_activeFont = m_character.GetLink(F::CharacterActiveDialogFont);
   m_inactiveFont = m_character.GetLink(F::CharacterInactiveDialogFont);
@@ -83,7 +85,7 @@ void TDialogBox::Build(const TCorObjRef& dialog) {
     arrow->EnsureTexture(TPictureLoadMode::kCachedTexture);
   }
   if (m_area.y == -1 || Bottom(m_area) <= m_area.y) {
-    const TPoint size = g_gameControl ? g_gameControl->GetGameSize() : TPoint();
+    const TPoint size = GetWorldState() ? GetWorldState()->GetGameSize() : TPoint();
     m_area = TRect(0, 0, size.x, size.y);
   }
 

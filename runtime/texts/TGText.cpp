@@ -16,7 +16,6 @@
 #include "data/TCorvantine.h"
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -28,6 +27,7 @@
 #include "scene/SceneView.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -312,8 +312,8 @@ void TGText::RestoreAfterLoad() {
   SetElapsed(GetInt(F::TextTimeElapsed));
   m_speaker = nullptr;
   const TCorObjRef owner = GetLink(F::TextOwner);
-  if (!owner.IsEmpty() && owner.GetKey().tableIndex == T::Characters && g_gameControl) {
-    m_speaker = g_gameControl->ResolveCharacterOrCurrent(owner);
+  if (!owner.IsEmpty() && owner.GetKey().tableIndex == T::Characters && GetWorldScene()) {
+    m_speaker = GetWorldScene()->FindCharacterOrCurrent(owner);
   }
   LayoutLines();
 }

@@ -7,12 +7,13 @@
 
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "runtime/TGInterface.h"
 #include "ui/widgets/TextScrollPane.h"
+#include "game/GameControl.h"
+#include "world/Serving.h"
 
 bool ShowTextScrollPane(TextScrollPane* pane) {
-  TGameControl* control = GetScriptServiceControl();
+  TGameControl* control = IsServed(TServed::Scripts) ? g_gameControl : nullptr;
   if (control == nullptr) return false;
   std::vector<TextScrollPane*>& panes = control->GetTextScrollPanes();
   if (std::find(panes.begin(), panes.end(), pane) != panes.end()) return false;
@@ -29,7 +30,7 @@ bool ShowTextScrollPane(TextScrollPane* pane) {
 }
 
 void RemoveTextScrollPane(TextScrollPane* pane) {
-  TGameControl* control = GetScriptServiceControl();
+  TGameControl* control = IsServed(TServed::Scripts) ? g_gameControl : nullptr;
   if (control == nullptr) return;
   std::vector<TextScrollPane*>& panes = control->GetTextScrollPanes();
   panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());

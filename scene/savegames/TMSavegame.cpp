@@ -27,12 +27,13 @@
 #include "files/TComposedFile.h"
 #include "files/TComposedFileBuilder.h"
 #include "files/TStandardPaths.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TFontManager.h"
 #include "platforms/TGameClientSDK.h"
 #include "render/TRenderer.h"
 #include "scene/TGScene.h"
+#include "world/WorldDevices.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 
@@ -75,10 +76,10 @@ bool ListNumbers(const char16_t* pattern, std::vector<int>& numbers) {
   return !numbers.empty();
 }
 
-TFontManager* Fonts() { return g_gameControl ? g_gameControl->GetFontManager() : nullptr; }
+TFontManager* Fonts() { return GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr; }
 
 TCorObjRef CurrentSavegameFont() {
-  TGScene* scene = g_gameControl ? g_gameControl->GetCurrentScene() : nullptr;
+  TGScene* scene = GetWorldScene() ? GetWorldScene()->GetCurrentScene() : nullptr;
   return scene ? scene->GetLink(F::SceneSavegameFont) : TCorObjRef();
 }
 
@@ -312,7 +313,7 @@ bool AnySavegameExists() {
 
 bool TMSavegame::DeleteFile() {
   const WString path = GetFilePath();
-  TGameClientSDK* platforms = g_gameControl ? g_gameControl->GetGameClientSDK() : nullptr;
+  TGameClientSDK* platforms = GetWorldDevices() ? GetWorldDevices()->GetGameClientSDK() : nullptr;
   if (platforms && platforms->GetSteam().IsActive()) platforms->GetSteam().DeleteRemoteFile(path);
   return RemoveFile(path);
 }

@@ -13,7 +13,9 @@
 #include "data/hooks/LuaState.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/TSceneControl.h"
+#include "scene/CommandState.h"
 #include "lua/host/LuaEnvironment.h"
 #include "support/LogCapture.h"
 
@@ -65,7 +67,7 @@ class TCommandTest : public testing::Test {
   }
 
   TCorvantineGame game;
-  TGameControl gameControl;
+  TRunningGame gameControl;
   lua_State* L = nullptr;
 
  private:

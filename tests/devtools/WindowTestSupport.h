@@ -112,7 +112,9 @@ class WindowTest : public ::testing::Test {
 
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/TSceneControl.h"
+#include "scene/CommandState.h"
 #include "ui/widgets/SwitchableComponent.h"
 
 namespace devtools_test {
@@ -164,7 +166,7 @@ class PageTest : public WindowTest {
   }
 
   TCorvantineGame game;
-  TGameControl control;
+  TRunningGame control;
 };
 
 }  // namespace devtools_test

@@ -26,6 +26,14 @@
 #include "scene/TCursorControl.h"
 #include "sound/manager/TSoundInterface.h"
 #include "support/LogCapture.h"
+#include "world/Serving.h"
+#include "world/WorldCommands.h"
+#include "world/WorldDevices.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldSavegames.h"
+#include "world/WorldScene.h"
+#include "world/WorldState.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -69,17 +77,57 @@ TEST(GameControlLife, OwnsItsObjectsAndLeavesTheRegistryToTheShutdown) {
 // The graphics table is served by the game control while it lives; a
 // control made meanwhile serves it until it goes, then the first again.
 TEST(GameControlLife, TheGraphicsTableIsServedWhileTheGameControlLives) {
-  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
+  EXPECT_EQ(GetServingGame(TServed::Graphics), nullptr);
   {
     TGameControl control;
-    EXPECT_EQ(GetGraphicsServiceControl(), &control);
+    EXPECT_EQ(GetServingGame(TServed::Graphics), &control);
     {
       TGameControl inner;
-      EXPECT_EQ(GetGraphicsServiceControl(), &inner);
+      EXPECT_EQ(GetServingGame(TServed::Graphics), &inner);
     }
-    EXPECT_EQ(GetGraphicsServiceControl(), &control);
+    EXPECT_EQ(GetServingGame(TServed::Graphics), &control);
   }
-  EXPECT_EQ(GetGraphicsServiceControl(), nullptr);
+  EXPECT_EQ(GetServingGame(TServed::Graphics), nullptr);
+}
+
+// The world that scenes, runtime objects and commands reach is the game
+// control's from its construction until it is deleted, and none after.
+TEST(GameControlLife, ItsWorldIsInstalledWhileItLives) {
+  EXPECT_EQ(GetWorldRegistry(), nullptr);
+  auto* control = new TGameControl;
+  ASSERT_NE(GetWorldRegistry(), nullptr);
+  EXPECT_EQ(GetWorldRegistry()->GetGameRegistry(), control->GetGameRegistry());
+  ASSERT_NE(GetWorldScene(), nullptr);
+  EXPECT_EQ(GetWorldScene()->GetSceneControl(), control->GetSceneControl());
+  EXPECT_EQ(GetWorldScene()->GetCurrentScene(), nullptr);
+  EXPECT_TRUE(GetWorldScene()->GetCharacters().empty());
+  ASSERT_NE(GetWorldCommands(), nullptr);
+  EXPECT_EQ(GetWorldCommands()->GetCommandState(), control->GetCommandState());
+  ASSERT_NE(GetWorldDevices(), nullptr);
+  EXPECT_EQ(GetWorldDevices()->GetCursorControl(), control->GetCursorControl());
+  EXPECT_EQ(GetWorldDevices()->GetFontManager(), control->GetFontManager());
+  EXPECT_EQ(GetWorldDevices()->GetGameController(), control->GetGameController());
+  EXPECT_EQ(GetWorldDevices()->GetGameClientSDK(), control->GetGameClientSDK());
+  EXPECT_EQ(GetWorldDevices()->GetSoundManager(), control->GetSoundManager());
+  ASSERT_NE(GetWorldInterfaces(), nullptr);
+  EXPECT_TRUE(GetWorldInterfaces()->GetShownInterfaces().empty());
+  ASSERT_NE(GetWorldState(), nullptr);
+  EXPECT_FALSE(GetWorldState()->IsTearingDown());
+  EXPECT_FALSE(GetWorldState()->IsRestoringSavegame());
+  control->SetMoviesEnabled(false);
+  EXPECT_FALSE(GetWorldState()->AreMoviesEnabled());
+  GetWorldState()->RequestQuit();
+  EXPECT_TRUE(control->IsQuitRequested());
+  EXPECT_NE(GetWorldSavegames(), nullptr);
+
+  delete control;
+  EXPECT_EQ(GetWorldRegistry(), nullptr);
+  EXPECT_EQ(GetWorldScene(), nullptr);
+  EXPECT_EQ(GetWorldCommands(), nullptr);
+  EXPECT_EQ(GetWorldDevices(), nullptr);
+  EXPECT_EQ(GetWorldInterfaces(), nullptr);
+  EXPECT_EQ(GetWorldState(), nullptr);
+  EXPECT_EQ(GetWorldSavegames(), nullptr);
 }
 
 // The holder loads the libraries beside the player as the game control is

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +190,122 @@ TEST(TGraphicsSubSystemRecordingTest, DrawsCopyTheVerticesTheyRead) {
   // A draw past the bytes stops there.
   device.DrawTriangles(3, 5);
   EXPECT_EQ(device.Draws().back().Attribute(1).size(), 2u);
+}
+
+// The draws of a record forgotten by ClearRecord leave nothing in the next
+// record's: each draw reads only what it drew, as on a fresh device.
+TEST(TGraphicsSubSystemRecordingTest, ARecordAfterClearRecordHoldsOnlyItsOwnDraws) {
+  struct TDrawn {
+    TGraphicsCall call;
+    int first, count;
+    std::vector<uint8_t> vertexBytes;
+    std::vector<uint32_t> indices;
+    std::map<std::string, std::vector<float>> uniforms;
+    bool operator==(const TDrawn&) const = default;
+  };
+  auto drawn = [](const TGraphicsSubSystemRecording& device) {
+    std::vector<TDrawn> out;
+    for (const TRecordedDraw& d : device.Draws()) out.push_back({d.call, d.first, d.count, d.vertexBytes, d.indices, d.uniforms});
+    return out;
+  };
+  // The second frame: three floats of vertices, a draw with the shader, an
+  // indexed draw of two indices, a draw after the shader is gone.
+  auto secondFrame = [](TGraphicsSubSystemRecording& device) {
+    std::unique_ptr<TShader> shader(device.CreateShader());
+    EXPECT_TRUE(shader->LoadFile("textured.bin"));
+    shader->Bind();
+    shader->SetVec4("color", 0, 1, 0, 1);
+    std::unique_ptr<TBuffer> vb(device.CreateBuffer(TBufferKind::Vertex, TBufferStorage::Now, 0));
+    std::unique_ptr<TBuffer> ib(device.CreateBuffer(TBufferKind::Index, TBufferStorage::Now, 0));
+    const float vertices[3] = {7, 8, 9};
+    const uint32_t indices[2] = {5, 6};
+    vb->Upload(sizeof vertices, vertices);
+    ib->Upload(sizeof indices, indices);
+    device.DrawTriangles(0, 1);
+    device.DrawIndexedLines(0, 2);
+    shader.reset();
+    device.DrawLines(0, 1);
+  };
+
+  TGraphicsSubSystemRecording device;
+  gGraphicsSubSystem = &device;
+  {
+    // The first frame draws more of everything: 16 floats, six indices,
+    // the shader's projection and colour.
+    std::unique_ptr<TShader> shader(device.CreateShader());
+    ASSERT_TRUE(shader->LoadFile("textured.bin"));
+    shader->Bind();
+    shader->SetMat4("mvp_mat", std::vector<float>(16, 2).data());
+    shader->SetVec4("color", 1, 0, 0, 1);
+    std::unique_ptr<TBuffer> vb(device.CreateBuffer(TBufferKind::Vertex, TBufferStorage::Now, 0));
+    std::unique_ptr<TBuffer> ib(device.CreateBuffer(TBufferKind::Index, TBufferStorage::Now, 0));
+    vb->Upload(64, std::vector<float>(16, 3).data());
+    ib->Upload(24, std::vector<uint32_t>{0, 1, 2, 0, 2, 3}.data());
+    for (int i = 0; i < 4; ++i) device.DrawIndexedTriangles(0, 6);
+  }
+  device.ClearRecord();
+  secondFrame(device);
+
+  TGraphicsSubSystemRecording fresh;
+  gGraphicsSubSystem = &fresh;
+  secondFrame(fresh);
+  gGraphicsSubSystem = nullptr;
+
+  const auto bytes = [](std::vector<float> floats) {
+    std::vector<uint8_t> out(floats.size() * 4);
+    std::memcpy(out.data(), floats.data(), out.size());
+    return out;
+  };
+  const std::map<std::string, std::vector<float>> green = {{"color", {0, 1, 0, 1}}};
+  const std::vector<TDrawn> expected = {
+      {TGraphicsCall::DrawTriangles, 0, 1, bytes({7, 8, 9}), {}, green},
+      {TGraphicsCall::DrawIndexedLines, 0, 2, bytes({7, 8, 9}), {5, 6}, green},
+      {TGraphicsCall::DrawLines, 0, 1, bytes({7, 8, 9}), {}, {}},
+  };
+  EXPECT_EQ(drawn(device), expected);
+  EXPECT_EQ(drawn(fresh), expected);
+}
+
+// Each draw keeps the uniform values it read, also when the shader sets
+// others afterwards, is deleted, or the record is forgotten and drawn anew.
+TEST(TGraphicsSubSystemRecordingTest, EachDrawKeepsTheUniformValuesItRead) {
+  TGraphicsSubSystemRecording device;
+  gGraphicsSubSystem = &device;
+  std::unique_ptr<TShader> shader(device.CreateShader());
+  ASSERT_TRUE(shader->LoadFile("textured.bin"));
+  std::unique_ptr<TBuffer> vb(device.CreateBuffer(TBufferKind::Vertex, TBufferStorage::Now, 0));
+  vb->Upload(16, std::vector<float>(4, 0).data());
+  struct TStep {
+    std::vector<float> colour;  // set before the draw
+    int texel;
+  } steps[] = {{{1, 0, 0, 1}, 0}, {{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 0}, {{0, 0, 1, 1}, 3}, {{1, 0, 0, 1}, 3}};
+  for (const TStep& step : steps) {
+    shader->SetVec4("color", step.colour.data());
+    shader->SetInt("texel", step.texel);
+    device.DrawTriangles(0, 1);
+  }
+  const std::vector<TRecordedDraw> copies = device.Draws();
+  shader.reset();
+  gGraphicsSubSystem = nullptr;
+  ASSERT_EQ(device.Draws().size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const std::map<std::string, std::vector<float>> expected = {{"color", steps[i].colour},
+                                                                {"texel", {float(steps[i].texel)}}};
+    const std::map<std::string, std::vector<float>>& read = device.Draws()[i].uniforms;
+    EXPECT_EQ(read, expected) << i;
+    EXPECT_EQ(device.Draws()[i].uniforms.size(), 2u) << i;
+    ASSERT_NE(device.Draws()[i].Uniform("color"), nullptr) << i;
+    EXPECT_EQ(*device.Draws()[i].Uniform("color"), steps[i].colour) << i;
+    EXPECT_EQ(device.Draws()[i].Uniform("mvp_mat"), nullptr) << i << ": never set";
+  }
+  device.ClearRecord();
+  device.DrawTriangles(0, 1);  // no shader now
+  ASSERT_EQ(device.Draws().size(), 1u);
+  EXPECT_TRUE(device.Draws()[0].uniforms.empty());
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    ASSERT_NE(copies[i].Uniform("color"), nullptr);
+    EXPECT_EQ(*copies[i].Uniform("color"), steps[i].colour) << i << ": a copy of the record stays as it was";
+  }
 }
 
 TEST(TGraphicsSubSystemRecordingTest, ShadersAnswerNamesFromTheirSources) {

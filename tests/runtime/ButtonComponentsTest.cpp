@@ -14,7 +14,7 @@
 #include "graphicslib/GraphicsSubSystem.h"
 #include "graphicslib/ShaderBinary.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
 #include "lua/objects/LuaParticles.h"
 #include "lua/host/LuaEnvironment.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
@@ -60,7 +60,7 @@ class ButtonComponentsTest : public TGameTest {
     return shader;
   }
 
-  TGameControl control;
+  TRunningGame control;
   TEntityRegistry& registry = GetEntityRegistry();
   TCorObjRef row;
 };

@@ -21,7 +21,9 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntityTestSupport.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/TSceneControl.h"
+#include "scene/CommandState.h"
 #include "graphicslib/Matrix.h"
 #include "lua/host/LuaRun.h"
 #include "runtime/RunningAnimations.h"
@@ -134,7 +136,7 @@ class TCharacterGameTest : public testing::Test {
   TCharacterGameTest() {
     InstallEntityCallbacks();
     game.ResetToNewGame();
-    control = std::make_unique<TGameControl>();
+    control = std::make_unique<TRunningGame>();
     control->SetGameRegistry(&game);
     SetupLuaEnvironment(&game, WString(), WString());
     // In place of the game control's manager; m_sound puts back what stood
@@ -243,7 +245,7 @@ class TCharacterGameTest : public testing::Test {
   TScopedHooks m_sound{&SetSoundInterface, &sound};
 
  protected:
-  std::unique_ptr<TGameControl> control;
+  std::unique_ptr<TRunningGame> control;
 };
 
 }  // namespace character_test

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/GameControl.h"
+#include "RunningGame.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TGInterface.h"
 #include "runtime/texts/TDialogBox.h"
@@ -54,7 +54,7 @@ class PlaybackDrawingTest : public TGameTest {
 
   TTempFolder folder{"corv-drawing"};
   TRecordingRenderer r;
-  TGameControl control;
+  TRunningGame control;
 };
 
 // The background, then the visible lines with their fonts, then only the

@@ -3,7 +3,7 @@
 // about the command state.
 
 #include "ActionTestSupport.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
 #include "runtime/Tweens.h"
 
 namespace action_test {
@@ -144,7 +144,7 @@ TEST_F(ScenePartsTest, TweensAreLinearFromTheCurrentValue) {
       {"tween value to a value", {167, 7, 300, 0, value, goal}, value, F::ValueFloat, 7, 9, 0, 0, 300},
       {"fade overlay", {162, 800, 90, 0xff0000}, GameObject(), F::GameOverlayVisibility, 10, 90, 0, 0, 800},
   };
-  TGameControl control;
+  TRunningGame control;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     Run({c.part});

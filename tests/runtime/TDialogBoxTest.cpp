@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameControl.h"
+#include "RunningGame.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/RunningActions.h"
 #include "runtime/texts/TextLanguages.h"
@@ -60,10 +60,10 @@ class TDialogBoxTest : public TGameTest {
     for (const WString& line : Box().GetLines()) lines.push_back(WStringToUtf8(line));
     return lines;
   }
-  TDialogBox& Box() const { return g_gameControl->Texts().GetDialogBox(); }
+  TDialogBox& Box() const { return GetTextControl()->GetDialogBox(); }
   TCorObjRef Font(int field) const { return hero.GetLink(field); }
 
-  TGameControl control;
+  TRunningGame control;
   TFixedFont fonts;
   TCorObjRef language, hero, guard, dialog;
 };

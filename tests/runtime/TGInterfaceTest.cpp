@@ -9,7 +9,7 @@
 
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/TButton.h"
 #include "runtime/TItem.h"
@@ -64,7 +64,7 @@ class TGInterfaceTest : public TGameTest {
 
   TTempFolder folder{"corv-interfaces"};
   TTestRenderer renderer;
-  TGameControl control;
+  TRunningGame control;
   TEntityRegistry& registry = GetEntityRegistry();
   TCorObjRef row;
 };

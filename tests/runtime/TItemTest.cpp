@@ -8,7 +8,8 @@
 
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/CommandState.h"
 #include "runtime/PlaybackTestSupport.h"
 #include "runtime/RunningAnimations.h"
 #include "runtime/TGAnimation.h"
@@ -43,7 +44,7 @@ class TItemTest : public TGameTest {
 
   TTempFolder folder{"corv-items"};
   TTestRenderer renderer;
-  TGameControl control;
+  TRunningGame control;
   TEntityRegistry& registry = GetEntityRegistry();
   TCorObjRef item;
 };

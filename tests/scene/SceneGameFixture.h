@@ -24,7 +24,10 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntityTestSupport.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "lua/objects/LuaParticles.h"
+#include "scene/TSceneControl.h"
+#include "scene/CommandState.h"
 #include "lua/host/LuaEnvironment.h"
 #include "lua/objects/LuaParticles.h"
 #include "nemra/ast/NameTable.h"
@@ -63,6 +66,8 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
   std::vector<std::string> calls;
   // The object under construction at each call.
   std::vector<EComponent*> underConstruction;
+  // The running game whose object under construction the calls note.
+  const TRunningGame* running = nullptr;
 
   const TNemraClassInfo* FindCompiledClass(uint16_t nameId) override {
     for (const std::string& name : classes) {
@@ -101,7 +106,7 @@ class TFakeBehaviours : public TNemraRuntimeHooks {
 
  private:
   void Call(const TScriptRef& behaviour, const std::string& what) {
-    underConstruction.push_back(g_gameControl ? g_gameControl->GetObjectUnderSetup() : nullptr);
+    underConstruction.push_back(running ? running->GetObjectUnderSetup() : nullptr);
     const std::string entry = static_cast<TBehaviour*>(behaviour.Get())->name + ":" + what;
     calls.push_back(entry);
     if (failing.count(entry)) throw 1;
@@ -149,6 +154,7 @@ class TSceneGameTest : public testing::Test {
   TSceneGameTest() {
     InstallEntityCallbacks();
     control.SetGameRegistry(&game);
+    behaviours.running = &control;
     SetupLuaEnvironment(&game, WString(), WString());
   }
   ~TSceneGameTest() override {
@@ -277,7 +283,7 @@ class TSceneGameTest : public testing::Test {
   entity_test::TEntitySweep m_sweep;  // the characters' entities
   TEntityRegistry& registry = GetEntityRegistry();
   TCorvantineGame game;
-  TGameControl control;
+  TRunningGame control;
   action_test::TRecordingSound sound;
   TFakeBehaviours behaviours;
   TGuardHooks guard;

@@ -5,6 +5,10 @@
 // the scene's fields.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "media/PictureTestSupport.h"
 #include "scene/SceneGameFixture.h"
 #include "support/TempFolder.h"
@@ -178,6 +182,29 @@ TEST_F(TGSceneTest, TheObjectListIsKeptInStep) {
   EXPECT_EQ(scene.GetObjects()[0], kept);
   EXPECT_NE(scene.FindObjectEntity(added), kNoEntity);
   EXPECT_GT(Key(scene.GetObjects()[1]), Key(kept));
+}
+
+TEST_F(TGSceneTest, EveryObjectOfALargeSceneFindsItsEntity) {
+  // More objects than the object map's least number of buckets.
+  std::vector<TCorObjRef> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back(NewObject(row, ("o" + std::to_string(i)).c_str()));
+  THScene& scene = EnterScene(row);
+  ASSERT_EQ(scene.GetObjects().size(), rows.size());
+  std::set<uint32_t> entities;
+  for (TObject* object : scene.GetObjects()) {
+    EXPECT_EQ(scene.FindObjectEntity(*object), object->GetEntity());
+    entities.insert(object->GetEntity());
+  }
+  EXPECT_EQ(entities.size(), rows.size());
+  for (const TCorObjRef& object : rows) EXPECT_TRUE(entities.count(scene.FindObjectEntity(object))) << object.GetKey().objectId;
+
+  row.RemoveLink(F::SceneObjects, rows[150].GetKey(), true);
+  EXPECT_EQ(scene.FindObjectEntity(rows[150]), kNoEntity);
+  EXPECT_EQ(scene.GetObjects().size(), rows.size() - 1);
+  TCorObjRef added = NewObject(row, "added");
+  row.NotifyFieldChanged(F::SceneObjects);
+  EXPECT_NE(scene.FindObjectEntity(added), kNoEntity);
+  EXPECT_NE(scene.FindObjectEntity(rows[299]), kNoEntity);
 }
 
 TEST_F(TGSceneTest, SceneActionsRunTheirFirstPartsInEnterAndLeave) {

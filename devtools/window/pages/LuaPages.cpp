@@ -15,7 +15,7 @@
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
 #include "editorlang/lua/LuaLangInterface.h"
-#include "game/GameControl.h"
+
 #include "lua/host/LuaRun.h"
 #include "lua/objects/ObjectText.h"
 #include "runtime/ScriptHandlers.h"

@@ -8,7 +8,6 @@
 #include "devtools/window/DeveloperWindow.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
-#include "game/GameControl.h"
 #include "game/LoopState.h"
 #include "render/TRenderer.h"
 #include "runtime/AnimationLookups.h"
@@ -20,6 +19,7 @@
 #include "ui/widgets/Label.h"
 #include "ui/widgets/ListBox.h"
 #include "ui/widgets/StringDataProviders.h"
+#include "world/WorldDevices.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void BuildSoundsPage(TDeveloperWindow& window) {
   auto* sounds = new SoundDataProvider;
   AddList(*column, sounds);
   window.SetRefreshCallback([sounds] {
-    TSoundInterface* manager = g_gameControl != nullptr ? g_gameControl->GetSoundManager() : nullptr;
+    TSoundInterface* manager = GetWorldDevices() != nullptr ? GetWorldDevices()->GetSoundManager() : nullptr;
     sounds->Refill(dynamic_cast<TSoundFFMPEG*>(manager));
   });
   window.ShowPage(page);

@@ -8,7 +8,6 @@
 #include "devtools/window/DeveloperWindow.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
-#include "game/GameControl.h"
 #include "scene/TSceneControl.h"
 #include "ui/core/EventKinds.h"
 #include "ui/core/ScrollPane.h"
@@ -16,6 +15,7 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/ListBox.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -59,8 +59,8 @@ void OnDoubleClick(ListBox* list, std::function<void()> action) {
 }  // namespace
 
 void ShowSelectedScene(const TCorObjRef& scene) {
-  if (scene.IsEmpty() || g_gameControl == nullptr) return;
-  g_gameControl->GetSceneControl()->ChangeScene(scene, TSceneChange::Fade);
+  if (scene.IsEmpty() || GetWorldScene() == nullptr) return;
+  GetWorldScene()->GetSceneControl()->ChangeScene(scene, TSceneChange::Fade);
 }
 
 TCorObjRef FirstPlacedObject(const TCorObjRef& scene) {
@@ -72,10 +72,10 @@ TCorObjRef FirstPlacedObject(const TCorObjRef& scene) {
 }
 
 bool ChangeToScene(const TCorObjRef& scene) {
-  if (scene.IsEmpty() || g_gameControl == nullptr) return false;
+  if (scene.IsEmpty() || GetWorldScene() == nullptr) return false;
   const TCorObjRef object = FirstPlacedObject(scene);
   if (object.IsEmpty()) return false;
-  g_gameControl->GetSceneControl()->QueueCharacterToObject(g_gameControl->GetCurrentCharacterObject(), object, false,
+  GetWorldScene()->GetSceneControl()->QueueCharacterToObject(GetWorldScene()->GetCurrentCharacterObject(), object, false,
                                                            -1);
   return true;
 }
@@ -145,7 +145,7 @@ void BuildCharactersPage(TDeveloperWindow& window) {
   });
   OnDoubleClick(characterList, [characterList, characters] {
     const TCorObjRef character = SelectedOf(*characterList, characters->Objects);
-    if (!character.IsEmpty() && g_gameControl != nullptr) g_gameControl->SetCurrentCharacter(character, false, TCorObjRef());
+    if (!character.IsEmpty() && GetWorldScene() != nullptr) GetWorldScene()->SetCurrentCharacter(character, false, TCorObjRef());
   });
   OnDoubleClick(outfitList, [characterList, characters, outfitList, outfits] {
     TCorObjRef character = SelectedOf(*characterList, characters->Objects);

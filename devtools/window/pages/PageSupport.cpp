@@ -3,12 +3,12 @@
 
 #include "data/schema/TCorvantineGame.h"
 #include "devtools/window/Pages.h"
-#include "game/GameControl.h"
 #include "ui/core/ScrollPane.h"
 #include "ui/widgets/ListBox.h"
+#include "world/WorldRegistry.h"
 
 TCorvantine* DevGameRegistry() {
-  return g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
+  return GetWorldRegistry() != nullptr ? GetWorldRegistry()->GetGameRegistry() : nullptr;
 }
 
 Container* NewPageContainer(int32_t orientation, AlignSizer*& sizer) {

@@ -9,13 +9,13 @@
 #include "devtools/window/DeveloperWindow.h"
 #include "devtools/window/Pages.h"
 #include "devtools/window/pages/PageSupport.h"
-#include "game/GameControl.h"
 #include "render/TRenderer.h"
 #include "scene/savegames/TMSavegame.h"
 #include "ui/core/EventKinds.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ListBox.h"
 #include "ui/widgets/StringDataProviders.h"
+#include "world/WorldSavegames.h"
 
 namespace F = SchemaId;
 
@@ -93,20 +93,20 @@ void BuildSavegamesPage(TDeveloperWindow& window) {
   });
   load->Actions().AddClickHandler([rows, list] {
     const int32_t i = SelectionWithin(*list, rows->entries.size());
-    if (i >= 0 && g_gameControl != nullptr) g_gameControl->LoadSavegame(*rows->entries[size_t(i)]);
+    if (i >= 0 && GetWorldSavegames() != nullptr) GetWorldSavegames()->LoadSavegame(*rows->entries[size_t(i)]);
   });
   save->Actions().AddClickHandler([rows, list, reload] {
     const int32_t s = list->GetSelection();
     const int32_t n = int32_t(rows->GetCount());
-    if (g_gameControl == nullptr || s < 0 || s >= n) return;
+    if (GetWorldSavegames() == nullptr || s < 0 || s >= n) return;
     if (s == n - 1) {
       const TPoint size = SnapshotSize();
       const int number = NextSavegameNumber(rows->bookmarks, rows->savegames);
       TMSavegame fresh(false, number, size.x, size.y, DevGameRegistry());
       if (g_renderer != nullptr) g_renderer->TakeScreenshot(false);
-      g_gameControl->SaveSavegame(fresh);
+      GetWorldSavegames()->SaveSavegame(fresh);
     } else {
-      g_gameControl->SaveSavegame(*rows->entries[size_t(s)]);
+      GetWorldSavegames()->SaveSavegame(*rows->entries[size_t(s)]);
     }
     reload->Actions().RunClickHandlers();
   });

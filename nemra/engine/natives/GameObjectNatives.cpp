@@ -14,7 +14,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/fonts/TCFont.h"
 #include "media/fonts/TFontManager.h"
@@ -35,6 +34,10 @@
 #include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "world/WorldState.h"
+#include "world/WorldDevices.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace {
 
@@ -44,17 +47,17 @@ const TCorObjRef& Receiver(const void* self) { return WrapperReference(self); }
 void* WrapperOrNull(const TCorObjRef& object) { return object.IsEmpty() ? nullptr : GetCorObjWrapper(object); }
 
 TGAnimation* RunningAnimation(const TCorObjRef& object) {
-  if (object.IsEmpty() || !g_gameControl) return nullptr;
+  if (object.IsEmpty() || !GetWorldScene()) return nullptr;
   if (object.GetKey().tableIndex == SchemaTable::ActiveAnimations) return FindRunningAnimation(object);
   return FindRunningAnimationByData(object);
 }
 
 TGCharacter* CharacterOf(const void* self) {
-  return g_gameControl ? g_gameControl->FindCharacterOrCurrent(Receiver(self)) : nullptr;
+  return GetWorldScene() ? GetWorldScene()->FindCharacterOrCurrent(Receiver(self)) : nullptr;
 }
 
 TCFont* FontOf(const void* self) {
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  TFontManager* fonts = GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr;
   return fonts ? fonts->FindFont(Receiver(self)) : nullptr;
 }
 
@@ -128,12 +131,12 @@ void AnimationStart(ScriptArg<kTypeAnimation> self) { AnimationStartReversed(sel
 
 void AnimationStartReversed(ScriptArg<kTypeAnimation> self, bool reversed) {
   const TCorObjRef& animation = Receiver(self);
-  if (!animation.IsEmpty() && g_gameControl) StartAnimation(animation, reversed != 0);
+  if (!animation.IsEmpty() && IsGameRunning()) StartAnimation(animation, reversed != 0);
 }
 
 void AnimationStop(ScriptArg<kTypeAnimation> self) {
   const TCorObjRef& animation = Receiver(self);
-  if (!animation.IsEmpty() && g_gameControl) StopAnimation(animation);
+  if (!animation.IsEmpty() && IsGameRunning()) StopAnimation(animation);
 }
 
 void* ActiveAnimationGetSize(ScriptArg<kTypeActiveAnimation> self, ScriptResult<kTypePoint> result) {
@@ -204,7 +207,7 @@ void FontDraw(ScriptArg<kTypeFont> self, ScriptArg<kTypeString> text, ScriptArg<
 }
 
 ScriptArg<kTypeFont> FontGetCurrent() {
-  TFontManager* fonts = g_gameControl ? g_gameControl->GetFontManager() : nullptr;
+  TFontManager* fonts = GetWorldDevices() ? GetWorldDevices()->GetFontManager() : nullptr;
   const TCFont* font = fonts ? fonts->GetCurrentFont() : nullptr;
   return font ? WrapperOrNull(*font) : nullptr;
 }
@@ -217,8 +220,8 @@ int32_t FontGetLineHeight(void* self) {
 // [SECTION] Object, Curve, ObjectBehaviour, Scene
 ScriptArg<kTypeB2Body> ObjectGetBody(ScriptArg<kTypeObject> self) {
   const TCorObjRef& object = Receiver(self);
-  if (object.IsEmpty() || !g_gameControl) return nullptr;
-  return EntityBody(g_gameControl->FindEntityId(object));
+  if (object.IsEmpty() || !GetWorldRegistry()) return nullptr;
+  return EntityBody(GetWorldRegistry()->FindEntityId(object));
 }
 
 void* CurveAt(ScriptArg<kTypeCurve> self, ScriptResult<kTypePoint> result, double t) {
@@ -260,7 +263,7 @@ void ObjectBehaviourGetBehavioursOf(int32_t entity, ScriptArg<kTypeBehaviourCall
 
 ScriptArg<kTypeCorObjList> SceneGetActiveObjects(void*) {
   std::vector<TCorObjRef> objects;
-  if (g_gameControl) objects = GetSceneActiveObjects();
+  if (IsGameRunning()) objects = GetSceneActiveObjects();
   return NewCorLinks(std::move(objects), TCorObjRef(), -1);
 }
 }

@@ -10,7 +10,6 @@
 #include "commands/WindowCommands.h"
 #include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
-#include "game/GameControl.h"
 #include "game/InputRouter.h"
 #include "nemra/ast/ScriptString.h"
 #include "nemra/runtime/bindings/ScriptTypes.h"
@@ -20,14 +19,16 @@
 #include "runtime/texts/TDialogBox.h"
 #include "runtime/texts/TextsAndDialogs.h"
 #include "scene/CommandState.h"
+#include "world/WorldCommands.h"
+#include "world/Serving.h"
 
 namespace {
 
 std::string Text(const void* string) { return string ? std::string(ScriptStringView(string)) : std::string(); }
 
 TDialogBox* ServingDialogBox() {
-  TGameControl* control = GetScriptServiceControl();
-  return control ? &control->Texts().GetDialogBox() : nullptr;
+  TTextControl* texts = Served(TServed::Scripts, GetTextControl);
+  return texts ? &texts->GetDialogBox() : nullptr;
 }
 
 }  // namespace
@@ -40,8 +41,8 @@ void SystemRegisterActionPartHook(ScriptScalar<kTypeActionCommand> command, Scri
 }
 
 void* SystemGetCursorPos(ScriptResult<kTypePoint> result) {
-  TGameControl* control = GetScriptServiceControl();
-  const TPoint position = control ? *control->Input().GetCursorPosition() : TPoint();
+  TInputRouter* input = Served(TServed::Scripts, GetInputRouter);
+  const TPoint position = input ? *input->GetCursorPosition() : TPoint();
   StoreValue(result, NrPoint{position.x, position.y});
   return result;
 }
@@ -97,8 +98,8 @@ int32_t DialogGetOptionCount(void*) {
 }
 
 void CorExecuteObject() {
-  if (TGameControl* control = GetScriptServiceControl()) {
-    ExecuteActiveCommand(*control->GetCommandState(), TInteractionKind::LeftClick);
+  if (TWorldCommands* commands = Served(TServed::Scripts, GetWorldCommands)) {
+    ExecuteActiveCommand(*commands->GetCommandState(), TInteractionKind::LeftClick);
   }
 }
 }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "entity/EntityTestSupport.h"
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/CommandState.h"
 #include "graphicslib/Shader.h"
 #include "lua/PictureValueTestSupport.h"
 #include "lua/api/LuaGraphics.h"
@@ -86,9 +87,9 @@ class TGraphicsTest : public value_test::TPictureValueTest {
 
   // The game control over the test's registry, made on the first call; it
   // serves the graphics table until ReleaseGameControl.
-  TGameControl& UseGameControl() {
+  TRunningGame& UseGameControl() {
     if (!control) {
-      control = std::make_unique<TGameControl>();
+      control = std::make_unique<TRunningGame>();
       control->SetGameRegistry(&game);
     }
     return *control;
@@ -106,7 +107,7 @@ class TGraphicsTest : public value_test::TPictureValueTest {
   // The scene row becomes the game control's current scene, entered (its
   // objects get their entities).
   TGScene& ShowScene(const TCorObjRef& row) {
-    TGameControl& shown = UseGameControl();
+    TRunningGame& shown = UseGameControl();
     m_scene = std::make_unique<TGScene>();
     m_scene->SetDataObject(row);
     game.GetGameObjectRef().SetLink(F::GameCurrentScene, row, false);
@@ -123,7 +124,7 @@ class TGraphicsTest : public value_test::TPictureValueTest {
   }
 
   entity_test::TEntitySweep m_sweep;  // the entities of the characters and scenes
-  std::unique_ptr<TGameControl> control;
+  std::unique_ptr<TRunningGame> control;
 
  private:
   std::unique_ptr<TGScene> m_scene;

@@ -248,7 +248,7 @@ TEST_F(LuaGraphicsTest, TheAspectRatioSwitchAsksForAViewportRebuild) {
 
 TEST_F(LuaGraphicsTest, TheScrollPositionGoesThroughTheGame) {
   Expect("graphics.setScrollPosition(3.5, -4)");  // no game control: nothing
-  TGameControl& control = UseGameControl();
+  TRunningGame& control = UseGameControl();
   Expect("assert(select('#', graphics.getScrollPosition()) == 0)");
   Expect("graphics.setScrollPosition(3.5, -4)");
   EXPECT_EQ(control.Scroll().GetScrollX(), 3.5f);

@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "game/GameControl.h"
+#include "RunningGame.h"
+#include "scene/TSceneControl.h"
+#include "scene/CommandState.h"
 #include "game/TestGame.h"
 #include "lua/LuaTestSupport.h"
 #include "lua/api/LuaGraphics.h"
@@ -67,7 +69,7 @@ struct TInMemoryGame {
 // reach. DeleteControl leaves the scripts without a serving control.
 class TSystemLuaTest : protected TInMemoryGame, public TLuaTest {
  protected:
-  TSystemLuaTest() : TLuaTest(world.registry), control(std::make_unique<TGameControl>()) {
+  TSystemLuaTest() : TLuaTest(world.registry), control(std::make_unique<TRunningGame>()) {
     RegisterGraphicsLuaTypes(L);
     control->SetGameRegistry(&game);
   }
@@ -81,7 +83,7 @@ class TSystemLuaTest : protected TInMemoryGame, public TLuaTest {
     control.reset();
   }
 
-  std::unique_ptr<TGameControl> control;
+  std::unique_ptr<TRunningGame> control;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 (a port of its own) on one thread:

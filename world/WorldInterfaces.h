@@ -1,0 +1,32 @@
+// The interfaces of the running game: those shown and their arrangement on
+// the screen.
+#pragma once
+
+#include <vector>
+
+class TGInterface;
+
+class TWorldInterfaces {
+ public:
+  // The shown interfaces in the order they were shown (a copy).
+  virtual std::vector<TGInterface*> GetShownInterfaces() const = 0;
+  // Every interface object of the game (a copy).
+  virtual std::vector<TGInterface*> GetInterfaceObjects() const = 0;
+  // Positions the shown interfaces and gives interfaces with item slots the
+  // current character's items; changed is the interface whose visibility
+  // changed (null for none).
+  virtual void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) = 0;
+  // The shown interfaces become those of the current character.
+  virtual void RefreshShownInterfaces() = 0;
+
+ protected:
+  ~TWorldInterfaces() = default;
+};
+
+// Null while no game is running.
+TWorldInterfaces* GetWorldInterfaces();
+// The running game installs its own (not owned), null takes it out; returns
+// the one installed before.
+TWorldInterfaces* InstallWorldInterfaces(TWorldInterfaces* interfaces);
+// Takes the interface out when it is the one installed.
+void UninstallWorldInterfaces(const TWorldInterfaces* interfaces);
