@@ -32,11 +32,6 @@ TGameController* Controller() {
   return devices != nullptr ? devices->GetGameController() : nullptr;
 }
 
-struct TIntArgument {
-  const char16_t* name;
-  const char16_t* text;
-};
-
 // The kind of the first of the command's names (kinds first..last) equal to
 // name; else the warning "Unsupported property '%s'." and -1.
 int32_t EffectKindOf(const WString& name, int32_t first, int32_t last) {
@@ -66,11 +61,12 @@ void AddEffectType(TArgSyntax& syntax, int32_t first, int32_t last) {
   syntax.DocumentArgument(u"effectType", text);
 }
 
-// Mandatory int arguments.
-void AddIntArguments(TArgSyntax& syntax, std::initializer_list<TIntArgument> arguments) {
-  for (const TIntArgument& argument : arguments) {
+// The family's int arguments, all mandatory.
+template <class Sdl, size_t N>
+void AddIntArguments(TArgSyntax& syntax, const THapticField<Sdl> (&fields)[N]) {
+  for (const THapticField<Sdl>& field : fields) {
     syntax.AddArgument(kArgInt, true);
-    syntax.DocumentArgument(argument.name, WString(argument.text) + u"\n");
+    syntax.DocumentArgument(field.name, WString(field.text) + u"\n");
   }
 }
 
@@ -95,10 +91,13 @@ void DocumentEffectId(TArgSyntax& syntax) {
                                      u"controller.");
 }
 
-// Positions 1.. of the call into the fields, in order.
-void ReadIntArguments(const TArgParser& parser, std::initializer_list<int32_t*> fields) {
+// Positions 1.. of the call into the values of the family's arguments; the
+// position after them.
+template <class Sdl, size_t N>
+int ReadIntArguments(const TArgParser& parser, const THapticField<Sdl> (&)[N], THapticValues& values) {
   int position = 1;
-  for (int32_t* field : fields) *field = parser.GetArgumentOrNone(position++).GetInt();
+  for (size_t i = 0; i < N; ++i) values.values[i] = parser.GetArgumentOrNone(position++).GetInt();
+  return position;
 }
 
 // The direction name at the position and the optional dir values after it.
@@ -128,26 +127,17 @@ void CmdCreateHapticEffectCondition::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
   syntax.SetDescription(u"Create an new haptic condition effect.");
   AddEffectType(syntax, kHapticSpring, kHapticFriction);
-  AddIntArguments(syntax, {{u"length", u"Duration of the effect."},
-                           {u"delay", u"Delay before starting the effect."},
-                           {u"right_sat", u"Level when joystick is to the positive side; max 0xFFFF."},
-                           {u"left_sat", u"Level when joystick is to the negative side; max 0xFFFF."},
-                           {u"right_coeff", u"How fast to increase the force towards the positive side."},
-                           {u"left_coeff", u"How fast to increase the force towards the negative side."},
-                           {u"deadband", u"Size of the dead zone; max 0xFFFF: whole axis-range when 0-centered."},
-                           {u"center", u"Position of the dead zone."}});
+  AddIntArguments(syntax, kHapticConditionFields);
   DocumentEffectId(syntax);
   syntax.AddExample(WString(), u"local effectId = createHapticEffectCondition(\"spring\", 5000, 0, 0xFFFF, 0xFFFF, "
                                u"0x2000, 0x2000, 0, 0)\nstartHapticEffect(effectId)");
 }
 
 bool CmdCreateHapticEffectCondition::Run() {
-  m_values = THapticConditionValues();
+  m_values = THapticValues();
   m_kind = EffectKindOf(m_parser.GetArgumentOrNone(0).GetString(), kHapticSpring, kHapticFriction);
   if (m_kind < 0) return false;
-  THapticConditionValues& v = m_values;
-  ReadIntArguments(m_parser, {&v.length, &v.delay, &v.right_sat, &v.left_sat, &v.right_coeff, &v.left_coeff,
-                              &v.deadband, &v.center});
+  ReadIntArguments(m_parser, kHapticConditionFields, m_values);
   return Execute();
 }
 
@@ -161,13 +151,7 @@ void CmdCreateHapticEffectConstant::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
   syntax.SetDescription(u"Create an new haptic constant effect.");
   AddEffectType(syntax, kHapticConstant, kHapticConstant);
-  AddIntArguments(syntax, {{u"length", u"Duration of the effect."},
-                           {u"delay", u"Delay before starting the effect."},
-                           {u"level", u"Strength of the constant effect."},
-                           {u"attack_length", u"Duration of the attack."},
-                           {u"attack_level", u"Level at the start of the attack."},
-                           {u"fade_length", u"Duration of the fade."},
-                           {u"fade_level", u"Level at the end of the fade."}});
+  AddIntArguments(syntax, kHapticConstantFields);
   AddDirection(syntax);
   DocumentEffectId(syntax);
   syntax.AddExample(WString(), u"local effectId = createHapticEffectConstant(\"constant\", 5000, 0, 0x4000, 1000, "
@@ -175,14 +159,11 @@ void CmdCreateHapticEffectConstant::BuildSyntax(TArgSyntax& syntax) {
 }
 
 bool CmdCreateHapticEffectConstant::Run() {
-  m_values = THapticConstantValues();
+  m_values = THapticValues();
   m_direction = THapticDirection();
   m_kind = EffectKindOf(m_parser.GetArgumentOrNone(0).GetString(), kHapticConstant, kHapticConstant);
   if (m_kind < 0) return false;
-  THapticConstantValues& v = m_values;
-  ReadIntArguments(m_parser, {&v.length, &v.delay, &v.level, &v.attack_length, &v.attack_level, &v.fade_length,
-                              &v.fade_level});
-  ReadDirection(m_parser, 8, m_direction);
+  ReadDirection(m_parser, ReadIntArguments(m_parser, kHapticConstantFields, m_values), m_direction);
   return Execute();
 }
 
@@ -196,19 +177,17 @@ void CmdCreateHapticEffectLeftRight::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
   syntax.SetDescription(u"Create an new haptic Left/Right effect.");
   AddEffectType(syntax, kHapticLeftRight, kHapticLeftRight);
-  AddIntArguments(syntax, {{u"length", u"Duration of the effect."},
-                           {u"large_magnitude", u"Control of the large controller motor."},
-                           {u"small_magnitude", u"Control of the small controller motor."}});
+  AddIntArguments(syntax, kHapticLeftRightFields);
   DocumentEffectId(syntax);
   syntax.AddExample(WString(), u"local effectId = createHapticEffectLeftRight(\"leftright\", 5000, 0x3000, 0xFFFF)\n"
                                u"startHapticEffect(effectId)");
 }
 
 bool CmdCreateHapticEffectLeftRight::Run() {
-  m_values = THapticLeftRightValues();
+  m_values = THapticValues();
   m_kind = EffectKindOf(m_parser.GetArgumentOrNone(0).GetString(), kHapticLeftRight, kHapticLeftRight);
   if (m_kind < 0) return false;
-  ReadIntArguments(m_parser, {&m_values.length, &m_values.large_magnitude, &m_values.small_magnitude});
+  ReadIntArguments(m_parser, kHapticLeftRightFields, m_values);
   return Execute();
 }
 
@@ -222,16 +201,7 @@ void CmdCreateHapticEffectPeriodic::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
   syntax.SetDescription(u"Create an new haptic periodic effect.");
   AddEffectType(syntax, kHapticSine, kHapticSawtoothDown);
-  AddIntArguments(syntax, {{u"length", u"Duration of the effect."},
-                           {u"delay", u"Delay before starting the effect."},
-                           {u"peroid", u"Period of the wave."},
-                           {u"magnitude", u"Peak value; if negative, equivalent to 180 degrees extra phase shift."},
-                           {u"offset", u"Mean value of the wave."},
-                           {u"phase", u"Positive phase shift given by hundredth of a degree."},
-                           {u"attack_length", u"Duration of the attack."},
-                           {u"attack_level", u"Level at the start of the attack."},
-                           {u"fade_length", u"Duration of the fade."},
-                           {u"fade_level", u"Level at the end of the fade."}});
+  AddIntArguments(syntax, kHapticPeriodicFields);
   AddDirection(syntax);
   DocumentEffectId(syntax);
   syntax.AddExample(WString(), u"local effectId = createHapticEffectPeriodic(\"sine\", 5000, 0, 1000, 0x4000, 0, 0, "
@@ -239,14 +209,11 @@ void CmdCreateHapticEffectPeriodic::BuildSyntax(TArgSyntax& syntax) {
 }
 
 bool CmdCreateHapticEffectPeriodic::Run() {
-  m_values = THapticPeriodicValues();
+  m_values = THapticValues();
   m_direction = THapticDirection();
   m_kind = EffectKindOf(m_parser.GetArgumentOrNone(0).GetString(), kHapticSine, kHapticSawtoothDown);
   if (m_kind < 0) return false;
-  THapticPeriodicValues& v = m_values;
-  ReadIntArguments(m_parser, {&v.length, &v.delay, &v.period, &v.magnitude, &v.offset, &v.phase, &v.attack_length,
-                              &v.attack_level, &v.fade_length, &v.fade_level});
-  ReadDirection(m_parser, 11, m_direction);
+  ReadDirection(m_parser, ReadIntArguments(m_parser, kHapticPeriodicFields, m_values), m_direction);
   return Execute();
 }
 
@@ -260,14 +227,7 @@ void CmdCreateHapticEffectRamp::BuildSyntax(TArgSyntax& syntax) {
   syntax.SetSinceVersion(u"4.3");
   syntax.SetDescription(u"Create an new haptic ramp effect.");
   AddEffectType(syntax, kHapticRamp, kHapticRamp);
-  AddIntArguments(syntax, {{u"length", u"Duration of the effect."},
-                           {u"delay", u"Delay before starting the effect."},
-                           {u"start", u"Beginning strength level."},
-                           {u"end", u"Ending strength level."},
-                           {u"attack_length", u"Duration of the attack."},
-                           {u"attack_level", u"Level at the start of the attack."},
-                           {u"fade_length", u"Duration of the fade."},
-                           {u"fade_level", u"Level at the end of the fade."}});
+  AddIntArguments(syntax, kHapticRampFields);
   AddDirection(syntax);
   DocumentEffectId(syntax);
   syntax.AddExample(WString(), u"local effectId = createHapticEffectRamp(\"ramp\", 5000, 0, 0x1000, 0x7000, 1000, 0, "
@@ -275,14 +235,11 @@ void CmdCreateHapticEffectRamp::BuildSyntax(TArgSyntax& syntax) {
 }
 
 bool CmdCreateHapticEffectRamp::Run() {
-  m_values = THapticRampValues();
+  m_values = THapticValues();
   m_direction = THapticDirection();
   m_kind = EffectKindOf(m_parser.GetArgumentOrNone(0).GetString(), kHapticRamp, kHapticRamp);
   if (m_kind < 0) return false;
-  THapticRampValues& v = m_values;
-  ReadIntArguments(m_parser, {&v.length, &v.delay, &v.start, &v.end, &v.attack_length, &v.attack_level,
-                              &v.fade_length, &v.fade_level});
-  ReadDirection(m_parser, 9, m_direction);
+  ReadDirection(m_parser, ReadIntArguments(m_parser, kHapticRampFields, m_values), m_direction);
   return Execute();
 }
 

@@ -23,7 +23,7 @@ class CmdCreateHapticEffectCondition : public TCommand {
 
  private:
   int32_t m_kind = kHapticSpring;
-  THapticConditionValues m_values;
+  THapticValues m_values;
 };
 
 // createHapticEffectConstant("constant", length, delay, level,
@@ -39,7 +39,7 @@ class CmdCreateHapticEffectConstant : public TCommand {
  private:
   int32_t m_kind = kHapticConstant;
   THapticDirection m_direction;
-  THapticConstantValues m_values;
+  THapticValues m_values;
 };
 
 // createHapticEffectLeftRight("leftright", length, large_magnitude,
@@ -53,7 +53,7 @@ class CmdCreateHapticEffectLeftRight : public TCommand {
 
  private:
   int32_t m_kind = kHapticLeftRight;
-  THapticLeftRightValues m_values;
+  THapticValues m_values;
 };
 
 // createHapticEffectPeriodic("sine"|"leftright"|"triangle"|"sawtoothup"|
@@ -70,7 +70,7 @@ class CmdCreateHapticEffectPeriodic : public TCommand {
  private:
   int32_t m_kind = kHapticSine;
   THapticDirection m_direction;
-  THapticPeriodicValues m_values;
+  THapticValues m_values;
 };
 
 // createHapticEffectRamp("ramp", length, delay, start, end, attack_length,
@@ -86,7 +86,7 @@ class CmdCreateHapticEffectRamp : public TCommand {
  private:
   int32_t m_kind = kHapticRamp;
   THapticDirection m_direction;
-  THapticRampValues m_values;
+  THapticValues m_values;
 };
 
 // startHapticEffect(effectID) -> whether it started on a controller; -1

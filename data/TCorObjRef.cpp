@@ -75,29 +75,14 @@ const TObjectKey& TCorObjRef::GetKey() const { return m_object ? m_object->GetKe
 
 #define FORWARD(call, fallback) return m_object ? m_object->call : (fallback)
 
-bool TCorObjRef::GetBool(int f) const { FORWARD(GetBool(f), false); }
-int TCorObjRef::GetInt(int f) const { FORWARD(GetInt(f), -1); }
-float TCorObjRef::GetFloat(int f) const { FORWARD(GetFloat(f), 0.0f); }
-WString TCorObjRef::GetStringW(int f) const { FORWARD(GetStringW(f), WString()); }
-TUtf8Buffer TCorObjRef::GetStr(int f) const { FORWARD(GetStr(f), TUtf8Buffer()); }
-WString TCorObjRef::GetPath(int f) const { FORWARD(GetPath(f), WString()); }
-TPoint TCorObjRef::GetPoint(int f) const { FORWARD(GetPoint(f), TPoint()); }
-TRect TCorObjRef::GetRect(int f) const { FORWARD(GetRect(f), TRect()); }
-TSprite TCorObjRef::GetSprite(int f) const { FORWARD(GetSprite(f), TSprite()); }
-int TCorObjRef::GetBools(int f, std::vector<bool>& o) const { FORWARD(GetBools(f, o), 0); }
-int TCorObjRef::GetInts(int f, std::vector<int>& o) const { FORWARD(GetInts(f, o), 0); }
-int TCorObjRef::GetFloats(int f, std::vector<float>& o) const { FORWARD(GetFloats(f, o), 0); }
-int TCorObjRef::GetPoints(int f, std::vector<TPoint>& o) const { FORWARD(GetPoints(f, o), 0); }
-int TCorObjRef::GetRects(int f, std::vector<TRect>& o) const { FORWARD(GetRects(f, o), 0); }
-int TCorObjRef::GetStrings(int f, std::vector<TUtf8Buffer>& o) const { FORWARD(GetStrings(f, o), 0); }
-int TCorObjRef::GetPaths(int f, std::vector<TUtf8Buffer>& o) const { FORWARD(GetPaths(f, o), 0); }
-int TCorObjRef::GetSprites(int f, std::vector<TSprite>& o) const { FORWARD(GetSprites(f, o), 0); }
-int TCorObjRef::CopyTexts(int f, std::vector<TTextEntry>& o) const { FORWARD(CopyTexts(f, o), 0); }
-int TCorObjRef::GetPathList(int f, const TUtf8Buffer*& o) const { FORWARD(GetPathList(f, o), 0); }
-int TCorObjRef::GetTexts(int f, const TTextEntry*& o) const { FORWARD(GetTexts(f, o), 0); }
-int TCorObjRef::GetListCount(int f) const { FORWARD(GetListCount(f), 0); }
-int TCorObjRef::GetFieldKind(int f) const { FORWARD(GetFieldKind(f), -1); }
-int TCorObjRef::GetLinkTable(int f) const { FORWARD(GetLinkTable(f), -2); }
+#define CORV_FIELD_GET(Type, Name, NullAnswer) \
+  Type TCorObjRef::Name(int f) const { FORWARD(Name(f), NullAnswer); }
+#define CORV_FIELD_GET_LIST(Name, Out) \
+  int TCorObjRef::Name(int f, Out o) const { FORWARD(Name(f, o), 0); }
+#define CORV_FIELD_SET(Name, Value) \
+  bool TCorObjRef::Name(int f, Value v, int m) { FORWARD(Name(f, v, m), false); }
+#include "data/TypedFieldAccessors.def"
+
 TCorObjRef TCorObjRef::GetLink(int f) const { return TCorObjRef(m_object ? m_object->GetLinkTarget(f) : nullptr); }
 bool TCorObjRef::GetLinks(int f, TLinkOrder s, std::vector<TCorObjRef>& o) const { FORWARD(GetLinks(f, s, o), false); }
 bool TCorObjRef::GetSortedLinks(int f, std::vector<TCorObjRef>& o) const { FORWARD(GetSortedLinks(f, o), false); }
@@ -116,7 +101,6 @@ bool TCorObjRef::FindLinkedByNameNoCase(const WString& name, int f, TCorObjRef& 
   out.Assign(found);
   return true;
 }
-int TCorObjRef::GetMaxLinkedOrder(int f) const { FORWARD(GetMaxLinkedOrder(f), 0); }
 TCorObjRef TCorObjRef::GetParent() const { return TCorObjRef(m_object ? m_object->GetParent() : nullptr); }
 int TCorObjRef::GetParentField() const { FORWARD(GetParentFieldId(), -1); }
 int TCorObjRef::GetOrder() const { FORWARD(GetOrder(), -1); }
@@ -127,24 +111,6 @@ TCorvantine* TCorObjRef::GetOwner() const { FORWARD(GetOwner(), nullptr); }
 int64_t TCorObjRef::GetMemorySize() const { FORWARD(GetMemorySize(), 0); }
 bool TCorObjRef::IsAnyObject() const { FORWARD(IsAnyObject(), false); }
 
-bool TCorObjRef::SetBool(int f, bool v, int m) { FORWARD(SetBool(f, v, m), false); }
-bool TCorObjRef::SetInt(int f, int v, int m) { FORWARD(SetInt(f, v, m), false); }
-bool TCorObjRef::SetFloat(int f, float v, int m) { FORWARD(SetFloat(f, v, m), false); }
-bool TCorObjRef::SetString(int f, const WString& v, int m) { FORWARD(SetString(f, v, m), false); }
-bool TCorObjRef::SetStringBuffer(int f, const TUtf8Buffer& v, int m) { FORWARD(SetStringBuffer(f, v, m), false); }
-bool TCorObjRef::SetPath(int f, const WString& v, int m) { FORWARD(SetPath(f, v, m), false); }
-bool TCorObjRef::SetPoint(int f, const TPoint& v, int m) { FORWARD(SetPoint(f, v, m), false); }
-bool TCorObjRef::SetRect(int f, const TRect& v, int m) { FORWARD(SetRect(f, v, m), false); }
-bool TCorObjRef::SetSprite(int f, const TSprite& v, int m) { FORWARD(SetSprite(f, v, m), false); }
-bool TCorObjRef::SetBools(int f, const std::vector<bool>& v, int m) { FORWARD(SetBools(f, v, m), false); }
-bool TCorObjRef::SetInts(int f, const std::vector<int>& v, int m) { FORWARD(SetInts(f, v, m), false); }
-bool TCorObjRef::SetFloats(int f, const std::vector<float>& v, int m) { FORWARD(SetFloats(f, v, m), false); }
-bool TCorObjRef::SetPoints(int f, const std::vector<TPoint>& v, int m) { FORWARD(SetPoints(f, v, m), false); }
-bool TCorObjRef::SetRects(int f, const std::vector<TRect>& v, int m) { FORWARD(SetRects(f, v, m), false); }
-bool TCorObjRef::SetStrings(int f, const std::vector<TUtf8Buffer>& v, int m) { FORWARD(SetStrings(f, v, m), false); }
-bool TCorObjRef::SetPaths(int f, const std::vector<TUtf8Buffer>& v, int m) { FORWARD(SetPaths(f, v, m), false); }
-bool TCorObjRef::SetSprites(int f, const std::vector<TSprite>& v, int m) { FORWARD(SetSprites(f, v, m), false); }
-bool TCorObjRef::SetTexts(int f, const std::vector<TTextEntry>& v, int m) { FORWARD(SetTexts(f, v, m), false); }
 bool TCorObjRef::SetLinks(int f, const std::vector<TCorObjRef>& r, bool n) { FORWARD(SetLinks(f, r, n), false); }
 bool TCorObjRef::SetLink(int f, const TCorObjRef& o, bool n) { FORWARD(SetLink(f, o.GetKey(), n), false); }
 bool TCorObjRef::ClearLink(int f, bool n) { FORWARD(ClearLink(f, n), false); }

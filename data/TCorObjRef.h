@@ -35,34 +35,23 @@ class TCorObjRef {
   bool IsEmpty() const { return !m_object || m_object->IsEmpty(); }
   const TObjectKey& GetKey() const;
 
-  bool GetBool(int fieldId) const;
-  int GetInt(int fieldId) const;
+#define CORV_FIELD_GET(Type, Name, NullAnswer) Type Name(int fieldId) const;
+#define CORV_FIELD_GET_LIST(Name, Out) int Name(int fieldId, Out out) const;
+#define CORV_FIELD_SET(Name, Value) bool Name(int fieldId, Value value, int setMode = kSetAlways);
+#include "data/TypedFieldAccessors.def"
+
   // An int field read into its value type, an enum class over int32_t
   // (data/schema/SchemaValues.h); a number without a name stays as it is.
   template <class E>
   requires std::is_enum_v<E> E GetIntAs(int fieldId)
   const { return static_cast<E>(GetInt(fieldId)); }
-  float GetFloat(int fieldId) const;
-  WString GetStringW(int fieldId) const;
-  TUtf8Buffer GetStr(int fieldId) const;
-  WString GetPath(int fieldId) const;
-  TPoint GetPoint(int fieldId) const;
-  TRect GetRect(int fieldId) const;
-  TSprite GetSprite(int fieldId) const;
-  int GetBools(int fieldId, std::vector<bool>& out) const;
-  int GetInts(int fieldId, std::vector<int>& out) const;
-  int GetFloats(int fieldId, std::vector<float>& out) const;
-  int GetPoints(int fieldId, std::vector<TPoint>& out) const;
-  int GetRects(int fieldId, std::vector<TRect>& out) const;
-  int GetStrings(int fieldId, std::vector<TUtf8Buffer>& out) const;
-  int GetPaths(int fieldId, std::vector<TUtf8Buffer>& out) const;
-  int GetSprites(int fieldId, std::vector<TSprite>& out) const;
-  int CopyTexts(int fieldId, std::vector<TTextEntry>& out) const;
-  int GetPathList(int fieldId, const TUtf8Buffer*& out) const;
-  int GetTexts(int fieldId, const TTextEntry*& out) const;
-  int GetListCount(int fieldId) const;
-  int GetFieldKind(int fieldId) const;
-  int GetLinkTable(int fieldId) const;
+  // The stored number of a value type's value.
+  template <class E>
+  requires std::is_enum_v<E>
+  bool SetInt(int fieldId, E value, int setMode = kSetAlways) {
+    return SetInt(fieldId, static_cast<int>(value), setMode);
+  }
+
   // Empty also when the link has no target.
   TCorObjRef GetLink(int fieldId) const;
   bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
@@ -70,7 +59,6 @@ class TCorObjRef {
   void GetChildren(std::vector<TCorObjRef>& out) const;
   bool FindLinkedByName(const WString& name, int fieldId, TCorObjRef& out) const;
   bool FindLinkedByNameNoCase(const WString& name, int fieldId, TCorObjRef& out) const;
-  int GetMaxLinkedOrder(int fieldId) const;
   TCorObjRef GetParent() const;
   int GetParentField() const;
   int GetOrder() const;
@@ -81,30 +69,6 @@ class TCorObjRef {
   int64_t GetMemorySize() const;
   bool IsAnyObject() const;
 
-  bool SetBool(int fieldId, bool value, int setMode = kSetAlways);
-  bool SetInt(int fieldId, int value, int setMode = kSetAlways);
-  // The stored number of a value type's value.
-  template <class E>
-  requires std::is_enum_v<E>
-  bool SetInt(int fieldId, E value, int setMode = kSetAlways) {
-    return SetInt(fieldId, static_cast<int>(value), setMode);
-  }
-  bool SetFloat(int fieldId, float value, int setMode = kSetAlways);
-  bool SetString(int fieldId, const WString& value, int setMode = kSetAlways);
-  bool SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode = kSetAlways);
-  bool SetPath(int fieldId, const WString& value, int setMode = kSetAlways);
-  bool SetPoint(int fieldId, const TPoint& value, int setMode = kSetAlways);
-  bool SetRect(int fieldId, const TRect& value, int setMode = kSetAlways);
-  bool SetSprite(int fieldId, const TSprite& value, int setMode = kSetAlways);
-  bool SetBools(int fieldId, const std::vector<bool>& value, int setMode = kSetAlways);
-  bool SetInts(int fieldId, const std::vector<int>& value, int setMode = kSetAlways);
-  bool SetFloats(int fieldId, const std::vector<float>& value, int setMode = kSetAlways);
-  bool SetPoints(int fieldId, const std::vector<TPoint>& value, int setMode = kSetAlways);
-  bool SetRects(int fieldId, const std::vector<TRect>& value, int setMode = kSetAlways);
-  bool SetStrings(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
-  bool SetPaths(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
-  bool SetSprites(int fieldId, const std::vector<TSprite>& value, int setMode = kSetAlways);
-  bool SetTexts(int fieldId, const std::vector<TTextEntry>& value, int setMode = kSetAlways);
   bool SetLinks(int fieldId, const std::vector<TCorObjRef>& references, bool notify);
   bool SetLink(int fieldId, const TCorObjRef& other, bool notify);
   bool ClearLink(int fieldId, bool notify);

@@ -203,70 +203,24 @@ class TCorvantineObject {
 
   // ---- typed field access -----------------------------------------------
   void* GetValue(int fieldId, int kind) const;
-  int GetFieldKind(int fieldId) const;
-  int GetLinkTable(int fieldId) const;
+  bool SetValue(int fieldId, const void* value, int kind, int setMode);
 
-  bool GetBool(int fieldId) const;
-  int GetInt(int fieldId) const;
-  float GetFloat(int fieldId) const;
-  WString GetStringW(int fieldId) const;
-  WString GetPath(int fieldId) const;
-  // Packed storage may sit at any byte, so values come out as copies. A
-  // sprite copy has no picture size (TSprite's copy rule); ReadSprite also
-  // gives the size stored with the field.
-  TUtf8Buffer GetStr(int fieldId) const;
-  TPoint GetPoint(int fieldId) const;
-  TRect GetRect(int fieldId) const;
-  TSprite GetSprite(int fieldId) const;
+#define CORV_FIELD_GET(Type, Name, NullAnswer) Type Name(int fieldId) const;
+#define CORV_FIELD_GET_LIST(Name, Out) int Name(int fieldId, Out out) const;
+#define CORV_FIELD_SET(Name, Value) bool Name(int fieldId, Value value, int setMode = kSetAlways);
+#include "data/TypedFieldAccessors.def"
+
+  // A sprite with the picture size stored with the field (GetSprite's copy
+  // has none).
   void ReadSprite(int fieldId, TSprite& out) const;
+  int GetSpriteList(int fieldId, const TSprite*& out) const;
   // No count taken; the any-object placeholder for an any-object link.
   TCorvantineObject* GetLinkTarget(int fieldId) const;
-
-  int GetBools(int fieldId, std::vector<bool>& out) const;
-  int GetInts(int fieldId, std::vector<int>& out) const;
-  int GetFloats(int fieldId, std::vector<float>& out) const;
-  int GetPoints(int fieldId, std::vector<TPoint>& out) const;
-  int GetRects(int fieldId, std::vector<TRect>& out) const;
-  int GetStrings(int fieldId, std::vector<TUtf8Buffer>& out) const;
-  int GetPaths(int fieldId, std::vector<TUtf8Buffer>& out) const;
-  int GetSprites(int fieldId, std::vector<TSprite>& out) const;
-  int CopyTexts(int fieldId, std::vector<TTextEntry>& out) const;
-  // Views of the field's own elements, without copying: out points at the
-  // first element (null for none) and stays valid until the list changes.
-  int GetPathList(int fieldId, const TUtf8Buffer*& out) const;
-  int GetSpriteList(int fieldId, const TSprite*& out) const;
-  int GetTexts(int fieldId, const TTextEntry*& out) const;
-
-  int GetListCount(int fieldId) const;
   void GetChildren(std::vector<TCorObjRef>& out) const;
   bool GetLinks(int fieldId, TLinkOrder order, std::vector<TCorObjRef>& out) const;
   bool GetSortedLinks(int fieldId, std::vector<TCorObjRef>& out) const;
   TCorvantineObject* FindLinkedByName(const WString& name, int fieldId) const;
   TCorvantineObject* FindLinkedByNameNoCase(const WString& name, int fieldId) const;
-  // The highest order value of the objects the link list links to (-1 for
-  // none); remembered by the registry per list, so that adding children one
-  // after another does not walk the siblings each time.
-  int GetMaxLinkedOrder(int fieldId) const;
-
-  bool SetValue(int fieldId, const void* value, int kind, int setMode);
-  bool SetBool(int fieldId, bool value, int setMode = kSetAlways);
-  bool SetInt(int fieldId, int value, int setMode = kSetAlways);
-  bool SetFloat(int fieldId, float value, int setMode = kSetAlways);
-  bool SetString(int fieldId, const WString& value, int setMode = kSetAlways);
-  bool SetStringBuffer(int fieldId, const TUtf8Buffer& value, int setMode = kSetAlways);
-  bool SetPath(int fieldId, const WString& value, int setMode = kSetAlways);
-  bool SetPoint(int fieldId, const TPoint& value, int setMode = kSetAlways);
-  bool SetRect(int fieldId, const TRect& value, int setMode = kSetAlways);
-  bool SetSprite(int fieldId, const TSprite& value, int setMode = kSetAlways);
-  bool SetRects(int fieldId, const std::vector<TRect>& value, int setMode = kSetAlways);
-  bool SetSprites(int fieldId, const std::vector<TSprite>& value, int setMode = kSetAlways);
-  bool SetPoints(int fieldId, const std::vector<TPoint>& value, int setMode = kSetAlways);
-  bool SetStrings(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
-  bool SetInts(int fieldId, const std::vector<int>& value, int setMode = kSetAlways);
-  bool SetPaths(int fieldId, const std::vector<TUtf8Buffer>& value, int setMode = kSetAlways);
-  bool SetFloats(int fieldId, const std::vector<float>& value, int setMode = kSetAlways);
-  bool SetTexts(int fieldId, const std::vector<TTextEntry>& value, int setMode = kSetAlways);
-  bool SetBools(int fieldId, const std::vector<bool>& value, int setMode = kSetAlways);
 
   // Links never go through SetValue: these keep parent links, the registry's
   // back-links and the Lua cache in step.

@@ -78,3 +78,57 @@ void UpdateEntityTransform(const TCorObjRef& owner, uint32_t entity, const TTran
   TShader* shader = g_renderer ? g_renderer->GetValidGameShader(shaderSet) : nullptr;
   if (shader) registry.Emplace<TShader*>(entity, shader);
 }
+
+namespace {
+float AlphaOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
+
+bool IsTransformField(const TAppearanceFields& fields, int fieldId) {
+  const TTransformFields& t = fields.transform;
+  for (int id : {t.offset, t.rotation, t.rotationCentre, t.shaderSet, fields.matrixId, t.scaleX, t.scaleY}) {
+    if (id != -1 && id == fieldId) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void ShowEntityOpacity(const TCorObjRef& owner, uint32_t entity, const TAppearanceFields& fields) {
+  if (RColor* colour = GetEntityRegistry().TryGet<RColor>(entity)) colour->alpha = AlphaOf(owner.GetInt(fields.visibility));
+  if (fields.destVisibility != -1) {
+    SetEntityAlpha(entity, owner.GetInt(fields.destVisibility), owner.GetInt(fields.timeToDestVisibility));
+  }
+}
+
+TAppearanceChange FollowAppearanceField(TCorObjRef& owner, uint32_t entity, int fieldId,
+                                        const TAppearanceFields& fields, TVisibilityRule rule, TShader* shader) {
+  if (fieldId == -1) return TAppearanceChange::None;
+  if (fieldId == fields.visibility) {
+    if (rule == TVisibilityRule::DestFollows && fields.destVisibility != -1) {
+      owner.SetInt(fields.destVisibility, owner.GetInt(fields.visibility), kSetIfChanged);
+      SetEntityAlpha(entity, owner.GetInt(fields.visibility), 0);
+    } else if (RColor* colour = GetEntityRegistry().TryGet<RColor>(entity)) {
+      colour->alpha = AlphaOf(owner.GetInt(fields.visibility));
+    }
+    return TAppearanceChange::Opacity;
+  }
+  if (fieldId == fields.destVisibility) {
+    SetEntityAlpha(entity, owner.GetInt(fields.destVisibility), owner.GetInt(fields.timeToDestVisibility));
+    return TAppearanceChange::Opacity;
+  }
+  if (fieldId == fields.scale) {
+    const float scale = owner.GetFloat(fields.scale);
+    owner.SetFloat(fields.transform.scaleX, scale, kSetIfChanged);
+    owner.SetFloat(fields.transform.scaleY, scale, kSetIfChanged);
+    return TAppearanceChange::Scale;
+  }
+  if (IsTransformField(fields, fieldId)) {
+    UpdateEntityTransform(owner, entity, fields.transform, shader);
+    return TAppearanceChange::Transform;
+  }
+  return TAppearanceChange::None;
+}
+
+void SetEntityMovie(uint32_t entity, TMoviePlayer* player, const TPoint& offset, float scale) {
+  TEntityRegistry& registry = GetEntityRegistry();
+  registry.Remove<RMovie>(entity);
+  registry.Emplace<RMovie>(entity, RMovie{player, static_cast<float>(offset.x), static_cast<float>(offset.y), scale});
+}

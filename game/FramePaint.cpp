@@ -111,7 +111,7 @@ void TGameControl::Paint(bool present) {
   const bool clear = true;
   if (present && renderer != nullptr) renderer->BeginFrame(clear, kRenderTargetMain);
 
-  RunDrawStage(kDrawStageBeforeScene);
+  RunDrawStage(TDrawStage::BeforeScene);
   m_sceneControl.DrawScenes();
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   const std::vector<TScriptRef> behaviours = m_gameBehaviours;
@@ -119,7 +119,7 @@ void TGameControl::Paint(bool present) {
     RunInNemraFailureGuard([&] { hooks.CallBehaviour(behaviour, kGameBehaviourRender, 0.0f); });
   }
   if (g_physicsDebugDraw) GetPhysicsSystem().GetWorld().DebugDraw();
-  RunDrawStage(kDrawStageAfterScene);
+  RunDrawStage(TDrawStage::AfterScene);
 
   const TCorObjRef game = m_gameRegistry != nullptr ? m_gameRegistry->GetGameObjectRef() : TCorObjRef();
   const int mode = ShaderExcludeMode(game.GetInt(F::GameShaderExclude));
@@ -142,7 +142,7 @@ void TGameControl::Paint(bool present) {
       actionTextDrawn = true;
     }
   }
-  RunDrawStage(kDrawStageAfterInterfaces);
+  RunDrawStage(TDrawStage::AfterInterfaces);
   if (mode == kShaderExcludeCursor) SplitShader(present);
   if (!actionTextDrawn && m_cursorControl != nullptr) {
     if (m_cursorControl->IsInteractive()) {
@@ -195,7 +195,7 @@ void TGameControl::Paint(bool present) {
 // the stage begins, each while it is still listed (a call may remove
 // itself or others; one removing itself makes no other wait a frame), and
 // functions added meanwhile from the next frame on.
-void TGameControl::RunDrawStage(int stage) {
+void TGameControl::RunDrawStage(TDrawStage stage) {
   RunLuaDrawFunctions(stage);
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   // Copies hold their own references: a call may release a listed one.

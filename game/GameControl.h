@@ -72,6 +72,7 @@ class TTextControl;
 class TInputRouter;
 class TSceneScroll;
 class TFullScreenMovie;
+enum class TDrawStage : int32_t;  // render/DrawStage.h
 class TGameWorld;
 
 // [SECTION] Key actions, interface placement, signal codes
@@ -405,7 +406,7 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   void UpdateCursorActivity();
   void UpdateScreenShake(int elapsedMs);
   void UploadDecodedPictures();
-  void RunDrawStage(int stage);
+  void RunDrawStage(TDrawStage stage);
   // Ends the scene pass and begins a plain one (only for a shown frame).
   void SplitShader(bool present);
   void DrawActionText();

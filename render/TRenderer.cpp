@@ -469,25 +469,25 @@ void TRenderer::EndFrame(TEndFrame flags) {
   }
 }
 
-void TRenderer::DrawSceneTransition(int kind, float progress) {
+void TRenderer::DrawSceneTransition(TSceneTransition kind, float progress) {
   switch (kind) {
-    case 1:
+    case TSceneTransition::FromBlack:
       FillRect(TRect(0, 0, GetRenderWidth(), GetRenderHeight()), 0, std::max(0.0f, 1 - progress));
       break;
-    case 2:
+    case TSceneTransition::ToBlack:
       FillRect(TRect(0, 0, GetRenderWidth(), GetRenderHeight()), 0, std::min(1.0f, progress));
       break;
-    case 4:
-    case 8:
-    case 11:
-    case 12:
+    case TSceneTransition::CrossFade:
+    case TSceneTransition::ScriptShader:
+    case TSceneTransition::TunnelOut:
+    case TSceneTransition::TunnelIn:
       m_transitionProgress = std::max(0.0f, progress);
       m_transitionMode = kind;
       break;
-    case 5:
-    case 6:
-    case 9:
-    case 10: {
+    case TSceneTransition::SlideHorizontal:
+    case TSceneTransition::SlideHorizontalBack:
+    case TSceneTransition::SlideVerticalBack:
+    case TSceneTransition::SlideVertical: {
       const double x = progress;
       const double eased = x < 0.5 ? 2 * x * x : 1 - (2 - 2 * x) * (2 - 2 * x) / 2;
       m_transitionProgress = float(eased);
@@ -563,7 +563,7 @@ void TRenderer::ComposeTransition(bool applyPasses) {
   const float progress = m_transitionProgress;
 
   switch (m_transitionMode) {
-    case 8: {
+    case TSceneTransition::ScriptShader: {
       oldScene->BindTexture(0);
       newScene->BindTexture(1);
       TShader* shader = GetValidGameShader(g_transitionShaderIndex);
@@ -577,8 +577,8 @@ void TRenderer::ComposeTransition(bool applyPasses) {
       DrawComposeQuad(shader, x0, y0, x1, y1, s1, tTop, tBottom);
       break;
     }
-    case 11:
-    case 12: {
+    case TSceneTransition::TunnelOut:
+    case TSceneTransition::TunnelIn: {
       oldScene->BindTexture(0);
       newScene->BindTexture(1);
       TShader* tunnel = GetShader(TRendererShader::Tunnel);
@@ -597,7 +597,7 @@ void TRenderer::ComposeTransition(bool applyPasses) {
       DrawComposeQuad(tunnel, x0, y0, x1, y1, s1, tTop, tBottom);
       break;
     }
-    case 4:
+    case TSceneTransition::CrossFade:
       textured->Bind();
       textured->SetMat4("mvp_mat", projection);
       oldScene->BindTexture(0);
@@ -608,19 +608,21 @@ void TRenderer::ComposeTransition(bool applyPasses) {
       textured->SetVec4("color", 1, 1, 1, progress);
       DrawComposeQuad(textured, x0, y0, x1, y1, s1, tTop, tBottom);
       break;
-    case 5:
-    case 6:
-    case 9:
-    case 10: {
+    case TSceneTransition::SlideHorizontal:
+    case TSceneTransition::SlideHorizontalBack:
+    case TSceneTransition::SlideVerticalBack:
+    case TSceneTransition::SlideVertical: {
       TShader* shift = GetShader(TRendererShader::CommitShift);
       shift->Bind();
       shift->SetMat4("mvp_mat", projection);
       shift->SetInt("texel", 0);
       shift->SetInt("texel2", 1);
-      const bool horizontal = m_transitionMode == 5 || m_transitionMode == 6;
+      const bool horizontal = m_transitionMode == TSceneTransition::SlideHorizontal ||
+                              m_transitionMode == TSceneTransition::SlideHorizontalBack;
       shift->SetVec2("direction", horizontal ? 1.0f : 0.0f, horizontal ? 0.0f : 1.0f);
       shift->SetVec4("color", 1, 1, 1, 1);
-      const bool backwards = m_transitionMode == 6 || m_transitionMode == 9;
+      const bool backwards = m_transitionMode == TSceneTransition::SlideHorizontalBack ||
+                             m_transitionMode == TSceneTransition::SlideVerticalBack;
       shift->SetFloat("progress", backwards ? 1 - progress : progress);
       (backwards ? newScene : oldScene)->BindTexture(0);
       (backwards ? oldScene : newScene)->BindTexture(1);

@@ -129,6 +129,23 @@ enum class TRendererShader {
   Count,
 };
 
+// The scene transitions DrawSceneTransition composes, numbered as the game's
+// fade effects (GameFadeEffect) that show them directly. Any other number
+// (3 and 7 among them) draws nothing.
+enum class TSceneTransition : int32_t {
+  None = 0,
+  FromBlack = 1,  // black fading out over the new scene
+  ToBlack = 2,    // the old scene fading to black
+  CrossFade = 4,
+  SlideHorizontal = 5,
+  SlideHorizontalBack = 6,
+  ScriptShader = 8,  // the shader g_transitionShaderIndex names
+  SlideVerticalBack = 9,
+  SlideVertical = 10,
+  TunnelOut = 11,
+  TunnelIn = 12,
+};
+
 // There are eight extra render targets (target numbers 1 to 8).
 constexpr int kExtraTargetCount = 8;
 // The targets a frame draws into: the main one, and the old and the new
@@ -143,7 +160,7 @@ constexpr int kVertexBufferBytes = 200000;
 extern bool g_widescreenMode;
 // The extra targets in use, at most kExtraTargetCount.
 extern int g_renderBufferCount;
-// 1-based index into g_userShaders of the shader of transition kind 8; -1 none.
+// 1-based index into g_userShaders of the shader of TSceneTransition::ScriptShader; -1 none.
 extern int g_transitionShaderIndex;
 // The shaders scripts compiled, owned (the renderer deletes them).
 extern std::vector<TShader*> g_userShaders;
@@ -214,9 +231,9 @@ class TRenderer {
   // Composes the frame onto the window: a running transition (extra targets
   // 1 and 2), then the render passes (or the default pass).
   void EndFrame(TEndFrame flags);
-  // kind 1/2 fade from/to black, 4 cross-fade, 5/6/9/10 slides, 8 a script
-  // shader, 11/12 tunnel; progress 0..1. Kinds 3 and 7 do nothing at all.
-  void DrawSceneTransition(int kind, float progress);
+  // progress 0..1. A kind that TSceneTransition does not name (None among
+  // them) does nothing at all.
+  void DrawSceneTransition(TSceneTransition kind, float progress);
   // After EndFrame: the built-in shaders project over the whole window.
   void BeginSurfaceDrawing();
   void Present();
@@ -488,7 +505,7 @@ class TRenderer {
   bool m_resizeable = false;
   bool m_ownsDevice = true;
   bool m_initialised = false;
-  int32_t m_transitionMode = 0;
+  TSceneTransition m_transitionMode = TSceneTransition::None;
   float m_transitionProgress = 0;
   bool m_passesApplied = false;
   TPoint m_tunnelCentre;

@@ -119,15 +119,15 @@ bool TButton::SetupComponent(const TCorObjRef& component) {
       return true;
     case TComponentType::Movie: {
       const TJson* movie = Member(doc, "m");
-      m_moviePath = movie && movie->IsString() ? Utf8StdStringToWString(movie->GetString()) : WString();
+      m_movie.path = movie && movie->IsString() ? Utf8StdStringToWString(movie->GetString()) : WString();
       // Movie components come last: an empty one skips only the later ones.
-      if (m_moviePath.empty()) return false;
-      m_movieOffset = Point(doc, "o");
-      m_movieLoop = Member(doc, "l") ? Flag(doc, "l") : true;
-      m_movieBlend = Flag(doc, "a");
-      m_movieScale = Number(doc, "s");
+      if (m_movie.path.empty()) return false;
+      m_movie.offset = Point(doc, "o");
+      m_movie.loop = Member(doc, "l") ? Flag(doc, "l") : true;
+      m_movie.blend = Flag(doc, "a");
+      m_movie.scale = Number(doc, "s");
       const int bus = Integer(doc, "b");
-      if (bus >= 0 && bus < static_cast<int>(links.size())) m_movieAudioBus = links[static_cast<size_t>(bus)];
+      if (bus >= 0 && bus < static_cast<int>(links.size())) m_movie.audioBus = links[static_cast<size_t>(bus)];
       if (IsActive()) CreateMovie();
       return true;
     }

@@ -32,8 +32,6 @@ namespace {
 
 constexpr const char16_t* kCorPathPrefix = u"corpath:";
 
-float AlphaOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
-
 void CallBehaviours(const std::vector<TScriptRef>& behaviours, int slot, float seconds) {
   TNemraRuntimeHooks& hooks = GetNemraRuntimeHooks();
   for (const TScriptRef& behaviour : behaviours) {
@@ -67,7 +65,7 @@ TButton::TButton(const TCorObjRef& button, TGInterface* owner) : TCorObjRef(butt
   AttachRuntimeObject(this, false);
   AttachToSprites();
   WatchConditionAndValue(*this, this, F::ButtonCondition, F::ButtonValue, m_watchList);
-  ApplyVisibility();
+  ShowEntityOpacity(*this, m_entity, kButtonAppearanceFields);
 }
 
 TButton::~TButton() {
@@ -103,11 +101,6 @@ void TButton::AttachToSprites() {
   GetLink(F::ButtonActiveSprite).AttachRuntimeObject(this, false);
 }
 
-void TButton::ApplyTransform() { UpdateEntityTransform(*this, m_entity, kButtonTransformFields, m_customShader); }
-
-void TButton::ApplyVisibility() {
-  if (RColor* colour = GetEntityRegistry().TryGet<RColor>(m_entity)) colour->alpha = AlphaOf(GetInt(F::ButtonVisibility));
-}
 
 void TButton::ApplyPolygon() {
   std::vector<TPoint> points;
@@ -241,32 +234,15 @@ void TButton::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
     case F::ButtonCondition:
       WatchConditionAndValue(*this, this, F::ButtonCondition, F::ButtonValue, m_watchList);
       break;
-    case F::ButtonRotation:
-    case F::ButtonRotationCenter:
-    case F::ButtonShaderSet:
-    case F::ButtonMatrixId:
-    case F::ButtonScaleX:
-    case F::ButtonScaleY:
-    case F::ButtonOffset:
-      ApplyTransform();
-      break;
-    case F::ButtonScale: {
-      // Each is told only when it changes and comes back here as 814 or 815.
-      const float scale = GetFloat(F::ButtonScale);
-      SetFloat(F::ButtonScaleX, scale, kSetIfChanged);
-      SetFloat(F::ButtonScaleY, scale, kSetIfChanged);
-      break;
-    }
     case F::ButtonValue: {
       if (linked) linked->DetachRuntimeObject(this);
       TCorObjRef value = GetLink(F::ButtonValue);
       if (!value.IsEmpty()) value.AttachRuntimeObject(this, false);
       break;
     }
-    case F::ButtonVisibility:
-      ApplyVisibility();
-      break;
     default:
+      FollowAppearanceField(*this, m_entity, fieldId, kButtonAppearanceFields, TVisibilityRule::AlphaOnly,
+                            m_customShader);
       break;
   }
 }
@@ -274,7 +250,7 @@ void TButton::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
 // ---- the movie -------------------------------------------------------------------
 
 void TButton::CreateMovie() {
-  if (m_moviePath.empty() || !GetWorldState() || !GetWorldState()->AreMoviesEnabled()) return;
+  if (m_movie.path.empty() || !GetWorldState() || !GetWorldState()->AreMoviesEnabled()) return;
   const TCorvantine* data = GetOwner();
   const TCorObjRef game = data ? data->GetGameObjectRef() : TCorObjRef();
   const TPoint subtitlePosition = game.GetPoint(F::GameVideoSubtitlePosition);
@@ -283,8 +259,8 @@ void TButton::CreateMovie() {
   TCorObjRef font = game.GetLink(F::GameVideoSubtitleFont);
   if (font.IsEmpty()) font = game.GetLink(F::GameActionTextFont);
   const int32_t subtitleFontId = font.IsEmpty() ? -1 : font.GetKey().objectId;
-  if (WStringStartsWith(m_moviePath, kCorPathPrefix)) m_moviePath.erase(0, 8);
-  WString path = m_moviePath;
+  if (WStringStartsWith(m_movie.path, kCorPathPrefix)) m_movie.path.erase(0, 8);
+  WString path = m_movie.path;
   NormalizePathSeparators(path);
   auto* player = new TMoviePlayer();
   // The button draws the pictures itself (an external player). RMovie is
@@ -294,15 +270,10 @@ void TButton::CreateMovie() {
   if (player->CreateState(true)) {
     player->PrepareOpen();
     player->Open(path, nullptr, GetWorldDevices()->GetFontManager(), subtitlePosition, subtitleLanguage, audioLanguage,
-                 TMovieOpenFlags::None, TPoint{-1, -1}, nullptr, subtitleFontId, m_movieAudioBus);
+                 TMovieOpenFlags::None, TPoint{-1, -1}, nullptr, subtitleFontId, m_movie.audioBus);
   }
-  player->SetBlend(m_movieBlend ? kMovieBlendAdd : kMovieBlendCopy);
-  player->SetLoop(m_movieLoop);
-  TEntityRegistry& registry = GetEntityRegistry();
-  // One movie an entity: an earlier player goes first (its destroy callback
-  // frees it).
-  registry.Remove<RMovie>(m_entity);
-  registry.Emplace<RMovie>(m_entity, RMovie{player, static_cast<float>(m_movieOffset.x),
-                                             static_cast<float>(m_movieOffset.y), m_movieScale});
+  player->SetBlend(m_movie.blend ? kMovieBlendAdd : kMovieBlendCopy);
+  player->SetLoop(m_movie.loop);
+  SetEntityMovie(m_entity, player, m_movie.offset, m_movie.scale);
   MakeRenderable();
 }

@@ -17,6 +17,7 @@
 #include "data/hooks/ScriptRef.h"
 #include "data/schema/SchemaValues.h"
 #include "entity/EComponent.h"
+#include "entity/EntitySetters.h"
 #include "media/pictures/TPictureIO.h"
 
 class TGAnimation;
@@ -65,12 +66,7 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   TShader* GetCustomShader() const { return m_customShader; }
   TPictureIO& GetActivePicture() { return m_activePicture; }
   TPictureIO& GetInactivePicture() { return m_inactivePicture; }
-  const WString& GetMoviePath() const { return m_moviePath; }
-  const TPoint& GetMovieOffset() const { return m_movieOffset; }
-  float GetMovieScale() const { return m_movieScale; }
-  bool GetMovieBlend() const { return m_movieBlend; }
-  bool GetMovieLoop() const { return m_movieLoop; }
-  const TCorObjRef& GetMovieAudioBus() const { return m_movieAudioBus; }
+  const TEntityMovie& GetMovie() const { return m_movie; }
 
  private:
   static void OnAttachedEvent(TButton& button, const AnimationAttachedEvent& event);
@@ -79,8 +75,6 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   static void OnFixedUpdateEvent(TButton& button, const FixedUpdateEvent& event);
   void LoadPictures();
   void AttachToSprites();
-  void ApplyTransform();
-  void ApplyVisibility();
   void ApplyPolygon();
   // The components of one type (ButtonComponents.cpp); false ends the set-up
   // of the button (a movie without a file).
@@ -97,10 +91,5 @@ class TButton : public EComponent, public TCorObjRef, public TEventHandlerInterf
   TPictureIO m_inactivePicture;
   TGAnimation* m_ownAnimation = nullptr;
   std::vector<TGAnimation*> m_animations;
-  WString m_moviePath;
-  TPoint m_movieOffset;
-  float m_movieScale = 1.0f;
-  bool m_movieBlend = false;
-  bool m_movieLoop = false;
-  TCorObjRef m_movieAudioBus;
+  TEntityMovie m_movie;
 };

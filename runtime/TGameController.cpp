@@ -2,8 +2,11 @@
 // rumble and stick values.
 #include "runtime/TGameController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <variant>
 
 #include "base/Log.h"
 #include "base/NumberCast.h"
@@ -163,6 +166,33 @@ bool AcceptKind(int kind, int first, int last) {
 
 Uint16 TypeFlag(int kind) { return Uint16(1u << kind); }
 
+// Each value of the family's table into its SDL field; an axis field into
+// its first `axes` entries.
+template <class Sdl, size_t N>
+void StoreFields(Sdl& record, const THapticField<Sdl> (&fields)[N], const THapticValues& values, int axes) {
+  using Field = THapticField<Sdl>;
+  static_assert(N <= kMaxHapticValues);
+  for (size_t i = 0; i < N; ++i) {
+    const int32_t value = values.values[i];
+    std::visit(
+        [&](auto member) {
+          using Member = decltype(member);
+          if constexpr (std::is_same_v<Member, typename Field::U16>) {
+            StoreU16(record.*member, value);
+          } else if constexpr (std::is_same_v<Member, typename Field::S16>) {
+            StoreS16(record.*member, value);
+          } else if constexpr (std::is_same_v<Member, typename Field::U32>) {
+            StoreU32(record.*member, value);
+          } else if constexpr (std::is_same_v<Member, typename Field::U16Axes>) {
+            for (int a = 0; a < axes; ++a) StoreU16((record.*member)[a], value);
+          } else {
+            for (int a = 0; a < axes; ++a) StoreS16((record.*member)[a], value);
+          }
+        },
+        fields[i].field);
+  }
+}
+
 SDL_HapticEffect ZeroedEffect() {
   SDL_HapticEffect effect;
   std::memset(&effect, 0, sizeof(effect));
@@ -171,92 +201,58 @@ SDL_HapticEffect ZeroedEffect() {
 
 }  // namespace
 
-int TGameController::CreateConstantEffect(int kind, const THapticDirection& direction,
-                                          const THapticConstantValues& values) {
+int TGameController::CreateConstantEffect(int kind, const THapticDirection& direction, const THapticValues& values) {
   if (!AcceptKind(kind, kHapticConstant, kHapticConstant)) return -1;
   SDL_HapticEffect effect = ZeroedEffect();
   SDL_HapticConstant& c = effect.constant;
   c.type = TypeFlag(kind);
   SetDirection(c.direction, direction);
-  StoreU32(c.length, values.length);
-  StoreU16(c.delay, values.delay);
-  StoreS16(c.level, values.level);
-  StoreU16(c.attack_length, values.attack_length);
-  StoreU16(c.attack_level, values.attack_level);
-  StoreU16(c.fade_length, values.fade_length);
-  StoreU16(c.fade_level, values.fade_level);
+  StoreFields(c, kHapticConstantFields, values, 0);
   return CreateEffect(kind, effect);
 }
 
 // A "leftright" periodic effect fills the periodic record under the
 // left/right type flag.
-int TGameController::CreatePeriodicEffect(int kind, const THapticDirection& direction,
-                                          const THapticPeriodicValues& values) {
+int TGameController::CreatePeriodicEffect(int kind, const THapticDirection& direction, const THapticValues& values) {
   if (!AcceptKind(kind, kHapticSine, kHapticSawtoothDown)) return -1;
   SDL_HapticEffect effect = ZeroedEffect();
   SDL_HapticPeriodic& p = effect.periodic;
   p.type = TypeFlag(kind);
   SetDirection(p.direction, direction);
-  StoreU32(p.length, values.length);
-  StoreU16(p.delay, values.delay);
-  StoreU16(p.period, values.period);
-  StoreS16(p.magnitude, values.magnitude);
-  StoreS16(p.offset, values.offset);
-  StoreU16(p.phase, values.phase);
-  StoreU16(p.attack_length, values.attack_length);
-  StoreU16(p.attack_level, values.attack_level);
-  StoreU16(p.fade_length, values.fade_length);
-  StoreU16(p.fade_level, values.fade_level);
+  StoreFields(p, kHapticPeriodicFields, values, 0);
   return CreateEffect(kind, effect);
 }
 
-int TGameController::CreateRampEffect(int kind, const THapticDirection& direction, const THapticRampValues& values) {
+int TGameController::CreateRampEffect(int kind, const THapticDirection& direction, const THapticValues& values) {
   if (!AcceptKind(kind, kHapticRamp, kHapticRamp)) return -1;
   SDL_HapticEffect effect = ZeroedEffect();
   SDL_HapticRamp& r = effect.ramp;
   r.type = TypeFlag(kind);
   SetDirection(r.direction, direction);
-  StoreU32(r.length, values.length);
-  StoreU16(r.delay, values.delay);
-  StoreS16(r.start, values.start);
-  StoreS16(r.end, values.end);
-  StoreU16(r.attack_length, values.attack_length);
-  StoreU16(r.attack_level, values.attack_level);
-  StoreU16(r.fade_length, values.fade_length);
-  StoreU16(r.fade_level, values.fade_level);
+  StoreFields(r, kHapticRampFields, values, 0);
   return CreateEffect(kind, effect);
 }
 
-int TGameController::CreateLeftRightEffect(int kind, const THapticLeftRightValues& values) {
+int TGameController::CreateLeftRightEffect(int kind, const THapticValues& values) {
   if (!AcceptKind(kind, kHapticLeftRight, kHapticLeftRight)) return -1;
   SDL_HapticEffect effect = ZeroedEffect();
   SDL_HapticLeftRight& l = effect.leftright;
   l.type = SDL_HAPTIC_LEFTRIGHT;
-  StoreU32(l.length, values.length);
-  StoreU16(l.large_magnitude, values.large_magnitude);
-  StoreU16(l.small_magnitude, values.small_magnitude);
+  StoreFields(l, kHapticLeftRightFields, values, 0);
   return CreateEffect(kind, effect);
 }
 
-int TGameController::CreateConditionEffect(int kind, const THapticConditionValues& values) {
+int TGameController::CreateConditionEffect(int kind, const THapticValues& values) {
   if (!AcceptKind(kind, kHapticSpring, kHapticFriction)) return -1;
   SDL_HapticEffect effect = ZeroedEffect();
   SDL_HapticCondition& c = effect.condition;
   c.type = TypeFlag(kind);
-  StoreU32(c.length, values.length);
-  StoreU16(c.delay, values.delay);
-  for (TController& controller : m_controllers) {
-    if (!controller.haptic) continue;
-    const int axes = controller.haptic->GetAxisCount();
-    for (int i = 0; i < axes && i < 3; ++i) {
-      StoreU16(c.right_sat[i], values.right_sat);
-      StoreU16(c.left_sat[i], values.left_sat);
-      StoreS16(c.right_coeff[i], values.right_coeff);
-      StoreS16(c.left_coeff[i], values.left_coeff);
-      StoreU16(c.deadband[i], values.deadband);
-      StoreS16(c.center[i], values.center);
-    }
+  // The axis values for every axis of every haptic controller.
+  int axes = 0;
+  for (const TController& controller : m_controllers) {
+    if (controller.haptic) axes = std::max(axes, std::min(controller.haptic->GetAxisCount(), 3));
   }
+  StoreFields(c, kHapticConditionFields, values, axes);
   return CreateEffect(kind, effect);
 }
 

@@ -12,8 +12,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -53,64 +56,86 @@ inline constexpr int kHapticDirectionCartesian = 2;
 inline constexpr int kHapticDirectionSpherical = 3;
 inline constexpr int kHapticDirectionUnknown = -1;
 
-// A value of -1 in the records below is not given: its SDL field stays 0.
-// Others are stored with the width of their SDL field.
 struct THapticDirection {
   int32_t kind = kHapticDirectionNone;
   int32_t dir[3] = {0, 0, 0};
 };
 
-struct THapticConstantValues {
-  int32_t length = -1;
-  int32_t delay = -1;
-  int32_t level = -1;
-  int32_t attack_length = -1;
-  int32_t attack_level = -1;
-  int32_t fade_length = -1;
-  int32_t fade_level = -1;
+// One int argument of a create command, in call order: its name and text
+// in the command's syntax, and the field of the family's SDL record it is
+// stored in, with that field's width. A condition's axis fields take the
+// value for every axis a haptic controller has (at most the three of SDL's
+// arrays).
+template <class Sdl>
+struct THapticField {
+  using U16 = Uint16 Sdl::*;
+  using S16 = Sint16 Sdl::*;
+  using U32 = Uint32 Sdl::*;
+  using U16Axes = Uint16 (Sdl::*)[3];
+  using S16Axes = Sint16 (Sdl::*)[3];
+  const char16_t* name;
+  const char16_t* text;
+  std::variant<U16, S16, U32, U16Axes, S16Axes> field;
 };
 
-struct THapticPeriodicValues {
-  int32_t length = -1;
-  int32_t delay = -1;
-  int32_t period = -1;
-  int32_t magnitude = -1;
-  int32_t offset = -1;
-  int32_t phase = -1;
-  int32_t attack_length = -1;
-  int32_t attack_level = -1;
-  int32_t fade_length = -1;
-  int32_t fade_level = -1;
+// The arguments of each family (createHapticEffectConstant ...).
+inline constexpr THapticField<SDL_HapticConstant> kHapticConstantFields[] = {
+    {u"length", u"Duration of the effect.", &SDL_HapticConstant::length},
+    {u"delay", u"Delay before starting the effect.", &SDL_HapticConstant::delay},
+    {u"level", u"Strength of the constant effect.", &SDL_HapticConstant::level},
+    {u"attack_length", u"Duration of the attack.", &SDL_HapticConstant::attack_length},
+    {u"attack_level", u"Level at the start of the attack.", &SDL_HapticConstant::attack_level},
+    {u"fade_length", u"Duration of the fade.", &SDL_HapticConstant::fade_length},
+    {u"fade_level", u"Level at the end of the fade.", &SDL_HapticConstant::fade_level},
+};
+inline constexpr THapticField<SDL_HapticPeriodic> kHapticPeriodicFields[] = {
+    {u"length", u"Duration of the effect.", &SDL_HapticPeriodic::length},
+    {u"delay", u"Delay before starting the effect.", &SDL_HapticPeriodic::delay},
+    {u"peroid", u"Period of the wave.", &SDL_HapticPeriodic::period},
+    {u"magnitude", u"Peak value; if negative, equivalent to 180 degrees extra phase shift.",
+     &SDL_HapticPeriodic::magnitude},
+    {u"offset", u"Mean value of the wave.", &SDL_HapticPeriodic::offset},
+    {u"phase", u"Positive phase shift given by hundredth of a degree.", &SDL_HapticPeriodic::phase},
+    {u"attack_length", u"Duration of the attack.", &SDL_HapticPeriodic::attack_length},
+    {u"attack_level", u"Level at the start of the attack.", &SDL_HapticPeriodic::attack_level},
+    {u"fade_length", u"Duration of the fade.", &SDL_HapticPeriodic::fade_length},
+    {u"fade_level", u"Level at the end of the fade.", &SDL_HapticPeriodic::fade_level},
+};
+inline constexpr THapticField<SDL_HapticRamp> kHapticRampFields[] = {
+    {u"length", u"Duration of the effect.", &SDL_HapticRamp::length},
+    {u"delay", u"Delay before starting the effect.", &SDL_HapticRamp::delay},
+    {u"start", u"Beginning strength level.", &SDL_HapticRamp::start},
+    {u"end", u"Ending strength level.", &SDL_HapticRamp::end},
+    {u"attack_length", u"Duration of the attack.", &SDL_HapticRamp::attack_length},
+    {u"attack_level", u"Level at the start of the attack.", &SDL_HapticRamp::attack_level},
+    {u"fade_length", u"Duration of the fade.", &SDL_HapticRamp::fade_length},
+    {u"fade_level", u"Level at the end of the fade.", &SDL_HapticRamp::fade_level},
+};
+inline constexpr THapticField<SDL_HapticLeftRight> kHapticLeftRightFields[] = {
+    {u"length", u"Duration of the effect.", &SDL_HapticLeftRight::length},
+    {u"large_magnitude", u"Control of the large controller motor.", &SDL_HapticLeftRight::large_magnitude},
+    {u"small_magnitude", u"Control of the small controller motor.", &SDL_HapticLeftRight::small_magnitude},
+};
+inline constexpr THapticField<SDL_HapticCondition> kHapticConditionFields[] = {
+    {u"length", u"Duration of the effect.", &SDL_HapticCondition::length},
+    {u"delay", u"Delay before starting the effect.", &SDL_HapticCondition::delay},
+    {u"right_sat", u"Level when joystick is to the positive side; max 0xFFFF.", &SDL_HapticCondition::right_sat},
+    {u"left_sat", u"Level when joystick is to the negative side; max 0xFFFF.", &SDL_HapticCondition::left_sat},
+    {u"right_coeff", u"How fast to increase the force towards the positive side.",
+     &SDL_HapticCondition::right_coeff},
+    {u"left_coeff", u"How fast to increase the force towards the negative side.", &SDL_HapticCondition::left_coeff},
+    {u"deadband", u"Size of the dead zone; max 0xFFFF: whole axis-range when 0-centered.",
+     &SDL_HapticCondition::deadband},
+    {u"center", u"Position of the dead zone.", &SDL_HapticCondition::center},
 };
 
-struct THapticRampValues {
-  int32_t length = -1;
-  int32_t delay = -1;
-  int32_t start = -1;
-  int32_t end = -1;
-  int32_t attack_length = -1;
-  int32_t attack_level = -1;
-  int32_t fade_length = -1;
-  int32_t fade_level = -1;
-};
-
-struct THapticLeftRightValues {
-  int32_t length = -1;
-  int32_t large_magnitude = -1;
-  int32_t small_magnitude = -1;
-};
-
-// The axis values go into every axis of every haptic controller (at most
-// the three of SDL's arrays).
-struct THapticConditionValues {
-  int32_t length = -1;
-  int32_t delay = -1;
-  int32_t right_sat = -1;
-  int32_t left_sat = -1;
-  int32_t right_coeff = -1;
-  int32_t left_coeff = -1;
-  int32_t deadband = -1;
-  int32_t center = -1;
+// The values of a family's arguments in the order of its table. A value of
+// -1 is not given: its SDL field stays 0. Others are stored with the width
+// of their SDL field.
+inline constexpr size_t kMaxHapticValues = std::size(kHapticPeriodicFields);
+struct THapticValues {
+  THapticValues() { values.fill(-1); }
+  std::array<int32_t, kMaxHapticValues> values;
 };
 
 class TGameController {
@@ -155,11 +180,11 @@ class TGameController {
   // does not take (constant 0, periodic 1 to 5, ramp 6, left/right 2,
   // condition 7 to 10): the warning "Unsupported property for haptic
   // constant effect" and -1.
-  int CreateConstantEffect(int kind, const THapticDirection& direction, const THapticConstantValues& values);
-  int CreatePeriodicEffect(int kind, const THapticDirection& direction, const THapticPeriodicValues& values);
-  int CreateRampEffect(int kind, const THapticDirection& direction, const THapticRampValues& values);
-  int CreateLeftRightEffect(int kind, const THapticLeftRightValues& values);
-  int CreateConditionEffect(int kind, const THapticConditionValues& values);
+  int CreateConstantEffect(int kind, const THapticDirection& direction, const THapticValues& values);
+  int CreatePeriodicEffect(int kind, const THapticDirection& direction, const THapticValues& values);
+  int CreateRampEffect(int kind, const THapticDirection& direction, const THapticValues& values);
+  int CreateLeftRightEffect(int kind, const THapticValues& values);
+  int CreateConditionEffect(int kind, const THapticValues& values);
   // The effect on every haptic controller whose device supports the kind
   // (a warning "controller: %s does not support this effect" for each other
   // one); every created SDL effect becomes a pair (id, SDL index) of the

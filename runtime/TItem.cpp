@@ -19,8 +19,6 @@ namespace F = SchemaId;
 
 namespace {
 
-float AlphaOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
-
 void ForgetCurrentObject(uint32_t entity) {
   if (GetWorldCommands()) ResetCurrentObject(*GetWorldCommands()->GetCommandState(), entity);
 }
@@ -41,8 +39,7 @@ TItem::TItem(const TCorObjRef& item, bool alwaysStartAnimation) : TCorObjRef(ite
   registry.Emplace<RAlphaField>(m_entity, RAlphaField{F::ObjectVisibility});
   registry.Emplace<TCorvantineObject*>(m_entity, Get());
   registry.Emplace<RColor>(m_entity);
-  if (RColor* colour = registry.TryGet<RColor>(m_entity)) colour->alpha = AlphaOf(GetInt(F::ObjectVisibility));
-  SetEntityAlpha(m_entity, GetInt(F::ObjectDestVisibility), GetInt(F::ObjectTimeToDestVisibility));
+  ShowEntityOpacity(*this, m_entity, kObjectAppearanceFields);
 
   AttachRuntimeObject(this, false);
   TCorObjRef animation = GetLink(F::ObjectAnimation);
@@ -129,34 +126,7 @@ void TItem::RestartAnimation() {
 }
 
 void TItem::OnFieldChanged(int fieldId, TCorvantineObject*) {
-  switch (fieldId) {
-    case F::ObjectVisibility:
-      if (RColor* colour = GetEntityRegistry().TryGet<RColor>(m_entity)) {
-        colour->alpha = AlphaOf(GetInt(F::ObjectVisibility));
-      }
-      break;
-    case F::ObjectDestVisibility:
-      SetEntityAlpha(m_entity, GetInt(F::ObjectDestVisibility), GetInt(F::ObjectTimeToDestVisibility));
-      break;
-    case F::ObjectOffset:
-    case F::ObjectRotation:
-    case F::ObjectRotationCenter:
-    case F::ObjectShaderSet:
-    case F::ObjectMatrixId:
-    case F::ObjectScaleX:
-    case F::ObjectScaleY:
-      ApplyTransform();
-      break;
-    case F::ObjectScale: {
-      // The transform follows through the two fields' own changes.
-      const float scale = GetFloat(F::ObjectScale);
-      SetFloat(F::ObjectScaleX, scale, kSetIfChanged);
-      SetFloat(F::ObjectScaleY, scale, kSetIfChanged);
-      break;
-    }
-    default:
-      break;
-  }
+  FollowAppearanceField(*this, m_entity, fieldId, kObjectAppearanceFields, TVisibilityRule::AlphaOnly, nullptr);
 }
 
 void TItem::OnAnimationStarted(TGAnimation* animation) {

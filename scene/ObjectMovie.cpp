@@ -66,35 +66,31 @@ TMoviePlayer* OpenObjectMoviePlayer(const TCorObjRef& object, const WString& pat
 }
 
 bool TObject::BuildMovie(const TJson& settings, const std::vector<TCorObjRef>& links) {
-  m_moviePath = JsonString(settings, "m");
+  m_movie.path = JsonString(settings, "m");
   // An empty movie ends the building: later components are not built.
-  if (m_moviePath.empty()) return false;
-  m_movieOffset = JsonPoint(settings, "o");
-  m_movieLoop = JsonHas(settings, "l") ? JsonFlag(settings, "l") : true;
-  m_movieBlend = JsonFlag(settings, "a");
-  m_movieScale = static_cast<float>(JsonNumber(settings, "s"));
+  if (m_movie.path.empty()) return false;
+  m_movie.offset = JsonPoint(settings, "o");
+  m_movie.loop = JsonHas(settings, "l") ? JsonFlag(settings, "l") : true;
+  m_movie.blend = JsonFlag(settings, "a");
+  m_movie.scale = static_cast<float>(JsonNumber(settings, "s"));
   if (JsonHas(settings, "b")) {
     const int index = JsonInt(settings, "b");
-    if (index >= 0 && static_cast<size_t>(index) < links.size()) m_movieAudioLink = links[static_cast<size_t>(index)];
+    if (index >= 0 && static_cast<size_t>(index) < links.size()) m_movie.audioBus = links[static_cast<size_t>(index)];
   }
   if (IsActive()) CreateMovie();
   return true;
 }
 
 void TObject::CreateMovie() {
-  if (m_moviePath.empty()) return;
+  if (m_movie.path.empty()) return;
   if (GetWorldState() && !GetWorldState()->AreMoviesEnabled()) return;
   // The stored path keeps its shortened form from now on.
-  m_moviePath = StripCorPathPrefix(m_moviePath);
+  m_movie.path = StripCorPathPrefix(m_movie.path);
   TMoviePlayer* player = OpenObjectMoviePlayer(
-      *this, m_moviePath, FlagIf(m_movieBlend, TMoviePlayFlags::Blend) | FlagIf(m_movieLoop, TMoviePlayFlags::Loop),
-      m_movieAudioLink);
-  // An entity shows one movie: a second one replaces the first (whose
-  // destroy callback closes it).
-  TEntityRegistry& registry = GetEntityRegistry();
-  registry.Remove<RMovie>(m_entity);
-  registry.Emplace<RMovie>(m_entity, RMovie{player, static_cast<float>(m_movieOffset.x),
-                                            static_cast<float>(m_movieOffset.y), m_movieScale});
+      *this, m_movie.path, FlagIf(m_movie.blend, TMoviePlayFlags::Blend) | FlagIf(m_movie.loop, TMoviePlayFlags::Loop),
+      m_movie.audioBus);
+  // An entity shows one movie: a second one replaces the first.
+  SetEntityMovie(m_entity, player, m_movie.offset, m_movie.scale);
   MakeRenderable();
 }
 

@@ -28,8 +28,6 @@ namespace F = SchemaId;
 
 namespace {
 
-float OpacityOf(int percent) { return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f; }
-
 TPoint WalkPositionOf(const TCorObjRef& object) {
   return TPoint::Sum(object.GetPoint(F::ObjectPosition), object.GetPoint(F::ObjectOffset));
 }
@@ -59,8 +57,7 @@ TObject::TObject(const TCorObjRef& dataObject) : TCorObjRef(dataObject) {
 
   registry.Emplace<RAlphaField>(m_entity, RAlphaField{F::ObjectVisibility});
   registry.Emplace<RColor>(m_entity);
-  if (RColor* colour = registry.TryGet<RColor>(m_entity)) colour->alpha = OpacityOf(GetInt(F::ObjectVisibility));
-  SetEntityAlpha(m_entity, GetInt(F::ObjectDestVisibility), GetInt(F::ObjectTimeToDestVisibility));
+  ShowEntityOpacity(*this, m_entity, kObjectAppearanceFields);
 
   std::vector<TPoint> polygon;
   GetPoints(F::ObjectPolygon, polygon);
@@ -195,28 +192,6 @@ void TObject::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
       }
       return;
     }
-    case F::ObjectVisibility:
-      SetInt(F::ObjectDestVisibility, GetInt(F::ObjectVisibility), kSetIfChanged);
-      SetEntityAlpha(m_entity, GetInt(F::ObjectVisibility), 0);
-      return;
-    case F::ObjectDestVisibility:
-      SetEntityAlpha(m_entity, GetInt(F::ObjectDestVisibility), GetInt(F::ObjectTimeToDestVisibility));
-      return;
-    case F::ObjectOffset:
-    case F::ObjectRotation:
-    case F::ObjectRotationCenter:
-    case F::ObjectShaderSet:
-    case F::ObjectMatrixId:
-    case F::ObjectScaleX:
-    case F::ObjectScaleY:
-      UpdateTransform();
-      SetWalkPosition(WalkPositionOf(*this));
-      OnTransformChanged(fieldId);
-      return;
-    case F::ObjectScale:
-      SetFloat(F::ObjectScaleX, GetFloat(F::ObjectScale), kSetIfChanged);
-      SetFloat(F::ObjectScaleY, GetFloat(F::ObjectScale), kSetIfChanged);
-      return;
     case F::ObjectValue:
       m_valueRow.DetachRuntimeObject(this);
       if (linked && !m_valueRow.EqualsObject(*linked)) linked->DetachRuntimeObject(this);
@@ -227,7 +202,13 @@ void TObject::OnFieldChanged(int fieldId, TCorvantineObject* linked) {
       SetLightmapAffected(GetBool(F::ObjectLightmapAffected));
       return;
     default:
-      return;
+      break;
+  }
+  const TAppearanceChange change =
+      FollowAppearanceField(*this, m_entity, fieldId, kObjectAppearanceFields, TVisibilityRule::DestFollows, m_shader);
+  if (change == TAppearanceChange::Transform) {
+    SetWalkPosition(WalkPositionOf(*this));
+    OnTransformChanged(fieldId);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "data/TEventHandlerInterface.h"
 #include "data/hooks/ScriptRef.h"
 #include "entity/EComponent.h"
+#include "entity/EntitySetters.h"
 #include "media/pictures/TPictureIO.h"
 #include "scene/ComponentJson.h"
 
@@ -87,12 +88,7 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   TPictureIO& GetPicture() { return m_picture; }
   TGAnimation* GetOwnAnimation() const { return m_ownAnimation; }
   const std::vector<TGAnimation*>& GetAnimations() const { return m_animations; }
-  const WString& GetMoviePath() const { return m_moviePath; }
-  const TPoint& GetMovieOffset() const { return m_movieOffset; }
-  float GetMovieScale() const { return m_movieScale; }
-  bool GetMovieBlend() const { return m_movieBlend; }
-  bool GetMovieLoop() const { return m_movieLoop; }
-  const TCorObjRef& GetMovieAudioLink() const { return m_movieAudioLink; }
+  const TEntityMovie& GetMovie() const { return m_movie; }
 
  private:
   // [ObjectComponents.cpp] The components of ObjectComponents in type order;
@@ -125,12 +121,7 @@ class TObject : public EComponent, public TEventHandlerInterface, public TCorObj
   TPictureIO m_picture;
   TGAnimation* m_ownAnimation = nullptr;
   std::vector<TGAnimation*> m_animations;
-  WString m_moviePath;
-  TPoint m_movieOffset;
-  float m_movieScale = 1.0f;
-  bool m_movieBlend = false;
-  bool m_movieLoop = false;
-  TCorObjRef m_movieAudioLink;
+  TEntityMovie m_movie;
   // While the components are built: the body's position (pixels) and
   // angle, which a transform component replaces, and the latest body.
   TPoint m_bodyPosition;

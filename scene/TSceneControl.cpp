@@ -35,12 +35,6 @@ constexpr int kFadeHalvedThroughBlack = 3;
 constexpr int kFadeTunnel = 7;
 // The sound fade of a change without a fade effect.
 constexpr int kQuickSoundFadeMs = 20;
-// The transitions of the renderer.
-constexpr int kTransitionNone = 0;
-constexpr int kTransitionFromBlack = 1;
-constexpr int kTransitionToBlack = 2;
-constexpr int kTransitionTunnelOut = 11;
-constexpr int kTransitionTunnelIn = 12;
 
 TCorObjRef GameObject() {
   TCorvantineGame* registry = g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
@@ -294,16 +288,18 @@ void TSceneControl::UpdateFade() {
   }
   float progress = 1.0f;
   if (m_fadeDuration > 0) progress = std::min(1.0f, float(now - m_fadeStart) / float(m_fadeDuration));
-  int kind = kTransitionNone;
+  using T = TSceneTransition;
+  T kind = T::None;
   switch (effect) {
-    case kFadeFromBlack: kind = m_fadePhase == 0 ? kTransitionNone : kTransitionFromBlack; break;
-    case kFadeThroughBlack: kind = kTransitionToBlack; break;
-    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? kTransitionToBlack : kTransitionFromBlack; break;
-    case kFadeTunnel: kind = m_fadePhase == 0 ? kTransitionTunnelOut : kTransitionTunnelIn; break;
-    default: kind = m_fadePhase == 0 ? kTransitionNone : effect; break;
+    case kFadeFromBlack: kind = m_fadePhase == 0 ? T::None : T::FromBlack; break;
+    case kFadeThroughBlack: kind = T::ToBlack; break;
+    case kFadeHalvedThroughBlack: kind = m_fadePhase == 0 ? T::ToBlack : T::FromBlack; break;
+    case kFadeTunnel: kind = m_fadePhase == 0 ? T::TunnelOut : T::TunnelIn; break;
+    // The other effects are the renderer's transitions of the same number.
+    default: kind = m_fadePhase == 0 ? T::None : static_cast<T>(effect); break;
   }
   if (g_renderer != nullptr) {
-    if (kind == kTransitionNone) {
+    if (kind == T::None) {
       g_renderer->EndFrame(TEndFrame::ApplyPasses);
     } else {
       g_renderer->DrawSceneTransition(kind, progress);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "antlr4-runtime.h"
+#include "base/ParserNesting.h"
 
 // The recognition error of a too deeply nested text: reported at the
 // current token like any syntax error; the rest of the text is not read.
@@ -21,9 +22,10 @@ class TLuaNestingTooDeep : public antlr4::RecognitionException {
 
 class LuaBaseParser : public antlr4::Parser {
  public:
-  // Rule invocations open at once. Measured on the main thread (tests/
-  // editorlang, LuaNesting): well within its stack in every build.
-  static constexpr int kMaxOpenRules = 600;
+  // Rule invocations open at once (base/ParserNesting.h). Measured on the
+  // main thread (tests/editorlang, LuaNesting): well within its stack in
+  // every build.
+  static constexpr int kMaxOpenRules = kMaxOpenParserRules;
 
   // Brackets open at once that a text may have. Every bracket level opens
   // at least three rules, so a text past it would be refused by the bound

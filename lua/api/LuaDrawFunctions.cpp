@@ -7,22 +7,22 @@
 
 namespace {
 
-std::vector<std::string> g_drawFunctions[3];
+std::vector<std::string> g_drawFunctions[kDrawStageCount];
 const std::vector<std::string> g_noDrawFunctions;
 
-std::vector<std::string>* ListOf(int stage) {
-  if (stage < kDrawStageBeforeScene || stage > kDrawStageAfterInterfaces) return nullptr;
-  return &g_drawFunctions[stage - kDrawStageBeforeScene];
+std::vector<std::string>* ListOf(TDrawStage stage) {
+  size_t slot = 0;
+  return DrawStageSlot(stage, slot) ? &g_drawFunctions[slot] : nullptr;
 }
 
 }  // namespace
 
-const std::vector<std::string>& GetLuaDrawFunctions(int stage) {
+const std::vector<std::string>& GetLuaDrawFunctions(TDrawStage stage) {
   const std::vector<std::string>* list = ListOf(stage);
   return list != nullptr ? *list : g_noDrawFunctions;
 }
 
-bool AddLuaDrawFunction(const std::string& code, int stage) {
+bool AddLuaDrawFunction(const std::string& code, TDrawStage stage) {
   std::vector<std::string>* list = ListOf(stage);
   if (list == nullptr || std::find(list->begin(), list->end(), code) != list->end()) return false;
   list->push_back(code);
@@ -30,8 +30,8 @@ bool AddLuaDrawFunction(const std::string& code, int stage) {
 }
 
 void RemoveLuaDrawFunction(const std::string& code) {
-  for (int stage = kDrawStageAfterInterfaces; stage >= kDrawStageBeforeScene; --stage) {
-    std::vector<std::string>& list = *ListOf(stage);
+  for (size_t slot = kDrawStageCount; slot-- > 0;) {
+    std::vector<std::string>& list = g_drawFunctions[slot];
     list.erase(std::remove(list.begin(), list.end(), code), list.end());
   }
 }
@@ -40,7 +40,7 @@ void ClearLuaDrawFunctions() {
   for (std::vector<std::string>& list : g_drawFunctions) list.clear();
 }
 
-void RunLuaDrawFunctions(int stage) {
+void RunLuaDrawFunctions(TDrawStage stage) {
   const std::vector<std::string>* list = ListOf(stage);
   if (list == nullptr) return;
   for (size_t i = 0; i < list->size(); ++i) {

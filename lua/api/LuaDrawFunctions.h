@@ -8,22 +8,20 @@
 #include <string>
 #include <vector>
 
-// The paint stages.
-inline constexpr int kDrawStageBeforeScene = -1;     // the frame has begun, the scene is not drawn yet
-inline constexpr int kDrawStageAfterScene = 0;       // after the scene, its objects and the physics debug view
-inline constexpr int kDrawStageAfterInterfaces = 1;  // after the interfaces and the action text, before the cursor
+#include "render/DrawStage.h"
 
 // The strings of the stage in the order added; an empty list for any other
 // stage.
-const std::vector<std::string>& GetLuaDrawFunctions(int stage);
+const std::vector<std::string>& GetLuaDrawFunctions(TDrawStage stage);
 // Appends the code unless the stage's list holds it already; false (nothing
-// added) for a stage other than -1, 0 and 1, or a repeated code.
-bool AddLuaDrawFunction(const std::string& code, int stage);
-// Removes every copy of the code from the lists of stages 1, 0 and -1.
+// added) for a number that names no stage, or a repeated code.
+bool AddLuaDrawFunction(const std::string& code, TDrawStage stage);
+// Removes every copy of the code from every stage's list, the latest stage
+// first.
 void RemoveLuaDrawFunction(const std::string& code);
 // Empties all three lists.
 void ClearLuaDrawFunctions();
 // Runs every string of the stage's list in order as its own chunk
 // (RunLuaString, failures logged); code that changes the lists while they
 // run is seen at once: the next string is the one now after it.
-void RunLuaDrawFunctions(int stage);
+void RunLuaDrawFunctions(TDrawStage stage);

@@ -315,8 +315,8 @@ int GraphicsFontColor(lua_State* L) {
 int GraphicsAddDrawFunc(lua_State* L) {
   size_t length = 0;
   const char* code = luaL_checklstring(L, 1, &length);
-  const int stage = OptIntArg(L, 2, kDrawStageAfterScene);
-  AddLuaDrawFunction(std::string(code, length), stage);
+  const int stage = OptIntArg(L, 2, static_cast<int>(TDrawStage::AfterScene));
+  AddLuaDrawFunction(std::string(code, length), static_cast<TDrawStage>(stage));
   return 0;
 }
 

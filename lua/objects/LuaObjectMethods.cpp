@@ -535,31 +535,6 @@ int To(lua_State* L) {
 // ---------------------------------------------------------------------------
 // [SECTION] info, debug and curves
 
-const char* GetterNameForKind(int kind) {
-  switch (kind) {
-    case FK_BOOL: return "getBool";
-    case FK_INT: return "getInt";
-    case FK_STRING: return "getStr";
-    case FK_PATH: return "getPath";
-    case FK_FLOAT: return "getFloat";
-    case FK_RECTLIST: return "getRects";
-    case FK_SPRITELIST: return "getSprites";
-    case FK_POINTLIST: return "getPoints";
-    case FK_INTLIST: return "getInts";
-    case FK_PATHLIST:
-    case FK_STRINGLIST: return "getPaths";
-    case FK_FLOATLIST: return "getFloats";
-    case FK_POINT: return "getPoint";
-    case FK_RECT: return "getRect";
-    case FK_SPRITE: return "getSprite";
-    case FK_LINK: return "getLink";
-    case FK_LINKLIST: return "getLinks";
-    case FK_TEXTLIST: return "getTexts";
-    case FK_BOOLLIST: return "getBools";
-    default: return nullptr;
-  }
-}
-
 int Info(lua_State* L) {
   TCorvantineObject* self = TakeSelf(L);
   lua_newtable(L);
@@ -578,7 +553,7 @@ int Info(lua_State* L) {
   const int count = structure ? structure->FieldCount() : 0;
   for (int i = 0; i < count; ++i) {
     const TFieldDescriptor& field = structure->FieldAt(i);
-    const char* getter = GetterNameForKind(field.kind);
+    const char* getter = GetterForKind(field.kind);
     if (getter == nullptr) continue;
     lua_pushcfunction(L, FindObjectMethod(getter, std::char_traits<char>::length(getter)));
     PushObject(L, self);

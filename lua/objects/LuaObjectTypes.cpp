@@ -38,34 +38,6 @@ TNameHashMap<lua_CFunction>& MethodMap() {
   return *map;
 }
 
-// The getter method that reads a field of each kind by name.
-const char* GetterForKind(int kind) {
-  switch (kind) {
-    case FK_BOOL: return "getBool";
-    case FK_INT: return "getInt";
-    case FK_STRING: return "getStr";
-    case FK_PATH: return "getPath";
-    case FK_FLOAT: return "getFloat";
-    case FK_RECTLIST: return "getRects";
-    case FK_SPRITELIST: return "getSprites";
-    case FK_POINTLIST: return "getPoints";
-    case FK_INTLIST: return "getInts";
-    case FK_PATHLIST: return "getPaths";
-    case FK_FLOATLIST: return "getFloats";
-    case FK_POINT: return "getPoint";
-    case FK_RECT: return "getRect";
-    case FK_SPRITE: return "getSprite";
-    case FK_LINK: return "getLink";
-    case FK_LINKLIST: return "getLinks";
-    case FK_TEXTLIST: return "getTexts";
-    case FK_BOOLLIST: return "getBools";
-    // String lists have no getter of their own; their texts read like a
-    // path list's.
-    case FK_STRINGLIST: return "getPaths";
-    default: return nullptr;
-  }
-}
-
 const TFieldDescriptor* FindDescriptor(const TCorvantineObject* object, int fieldId) {
   if (object == nullptr || fieldId < 0 || object->GetStructure() == nullptr) return nullptr;
   return object->GetStructure()->FindField(fieldId);
@@ -315,6 +287,33 @@ void ReleaseArray(lua_State* L, int luaRef) {
 }
 
 }  // namespace
+
+const char* GetterForKind(int kind) {
+  switch (kind) {
+    case FK_BOOL: return "getBool";
+    case FK_INT: return "getInt";
+    case FK_STRING: return "getStr";
+    case FK_PATH: return "getPath";
+    case FK_FLOAT: return "getFloat";
+    case FK_RECTLIST: return "getRects";
+    case FK_SPRITELIST: return "getSprites";
+    case FK_POINTLIST: return "getPoints";
+    case FK_INTLIST: return "getInts";
+    case FK_PATHLIST: return "getPaths";
+    case FK_FLOATLIST: return "getFloats";
+    case FK_POINT: return "getPoint";
+    case FK_RECT: return "getRect";
+    case FK_SPRITE: return "getSprite";
+    case FK_LINK: return "getLink";
+    case FK_LINKLIST: return "getLinks";
+    case FK_TEXTLIST: return "getTexts";
+    case FK_BOOLLIST: return "getBools";
+    // String lists have no getter of their own; their texts read like a
+    // path list's.
+    case FK_STRINGLIST: return "getPaths";
+    default: return nullptr;
+  }
+}
 
 void AddCachedLinkTable(const TObjectKey& key, int fieldId, int luaRef) {
   LinkTableCache().GetOrAdd(key).push_back(TCachedLinkTable{fieldId, luaRef});

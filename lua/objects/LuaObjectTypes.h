@@ -20,6 +20,11 @@ void RegisterTableType(lua_State* L);
 // the id.
 int FieldIdForLuaName(const TCorvantineObject* object, const char* name);
 
+// The name of the object method that reads a field of the kind (a string
+// list reads like a path list, through "getPaths"); null for a kind that
+// has none.
+const char* GetterForKind(int kind);
+
 // The object method table (38 entries and a null end) and the lookup of a
 // method by name.
 extern const luaL_Reg g_objectMethods[];

@@ -60,6 +60,22 @@ const TypeDesc* MatchTypeParameter(const TypeDesc& formal, const TypeDesc* actua
 // beside the engine's Point) is not it. Null when neither fits.
 ClassDef* FindArrayClass(int16_t name, const TypeDesc& element, ScopeContext& context);
 
+// The array class "T[]" of a resolved element type, made the first time
+// the analysis asks for it (what TNemraAstHooks::EnsureArrayClass does):
+// derived from Enumerable<T>, with the read-only property Len whose native
+// getter lenGetter receives the array, then declared and checked. The class
+// stays with the context (local) when its elements are script classes or
+// structs outside a global instantiation, or when a process-wide class of
+// the name holds other elements; else it goes to EngineClassTable. A class
+// that FindArrayClass finds is not made again (its element type is bound
+// now when it was not); nor is one for an unresolved element type: cls is
+// null then.
+struct TMadeArrayClass {
+  ClassDef* cls = nullptr;
+  bool local = false;
+};
+TMadeArrayClass MakeArrayClass(const TypeDesc& elementType, ScopeContext& context, uint64_t lenGetter);
+
 // The type a value returned here is checked against (the innermost closure
 // or function on nodeStack; a coroutine's element type before it is
 // lowered); null when it is not known yet or there is no function.

@@ -167,6 +167,39 @@ ClassDef* FindArrayClass(int16_t name, const TypeDesc& element, ScopeContext& co
   return nullptr;
 }
 
+TMadeArrayClass MakeArrayClass(const TypeDesc& elementType, ScopeContext& context, uint64_t lenGetter) {
+  const int16_t name = InternId(elementType.ToString(TRefPrefix::Suppress) + "[]");
+  if (ClassDef* found = FindArrayClass(name, elementType, context)) {
+    // Bound once: resolving it at every use again would resolve a nested
+    // array's elements twice per level.
+    if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
+    return {};
+  }
+  if (!elementType.classDef) return {};
+  std::unique_ptr<ClassDef> made = ClassDef::ClassDefBlank();
+  made->nameId = name;
+  made->isArrayClass = 1;
+  made->elementType = elementType;
+  made->elementSize = elementType.SizeOf();
+  TypeDesc enumerable = TypeDesc::Named(kNemraKindClass, InternId("Enumerable"));
+  enumerable.args = {elementType};
+  made->bases.push_back(std::move(enumerable));
+  const TTypeKind kind = elementType.EffectiveKind();
+  // A process-wide class of the name holds other elements: this one stays
+  // with the context.
+  const bool shadowed = Lookup(EngineClassTable(), name) != nullptr;
+  const bool local =
+      shadowed || ((kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally);
+  ClassDef* cls = local ? context.AddLocalClass(name, std::move(made)) : AdoptEngineClass(name, std::move(made));
+  auto len = FieldDef::FieldDefEngine(kNameLen, TypeDesc(kNemraKindInt), lenGetter, nullptr, true);
+  len->extraArgument = -1;
+  len->ownerClass = cls;
+  cls->properties.push_back(std::move(len));
+  cls->Declare(context);
+  cls->Check(context);
+  return {cls, local};
+}
+
 namespace {
 
 bool ResolveArray(TypeDesc& type, ScopeContext& context, INode* node) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-ClassDef* Lookup(IdHashMap<ClassDef*>& table, int16_t id) {
-  ClassDef** slot = table.Find(id);
-  return slot ? *slot : nullptr;
-}
-
 extern "C" int32_t NemraArrayLen(void* array) {
   if (!array) nullcheck_fail();
   return static_cast<int32_t>(ArrayLength(array));
@@ -46,33 +41,10 @@ void GiveEnumeratorSlot(ClassDef& cls, ScopeContext& context) {
 class TArrayClassMaker : public TNemraAstHooks {
  public:
   void EnsureArrayClass(const TypeDesc& elementType, ScopeContext& context) override {
-    const int16_t name = EngineName(elementType.ToString(TRefPrefix::Suppress) + "[]");
-    ClassDef* found = FindArrayClass(name, elementType, context);
-    if (found) {
-      // Bound once: resolving it at every use again would resolve a nested
-      // array's elements twice per level.
-      if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
-      return;
-    }
-    if (!elementType.classDef) return;
-    std::unique_ptr<ClassDef> made = ClassDef::ClassDefBlank();
-    made->nameId = name;
-    made->isArrayClass = 1;
-    made->elementType = elementType;
-    made->elementSize = elementType.SizeOf();
-    made->bases.push_back(GenericNamed("Enumerable", {elementType}));
-    const TTypeKind kind = elementType.EffectiveKind();
-    // A process-wide class of the name holds other elements: this one stays
-    // with the context.
-    const bool shadowed = Lookup(EngineClassTable(), name) != nullptr;
-    const bool local =
-        shadowed || ((kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally);
-    ClassDef* cls = local ? context.AddLocalClass(name, std::move(made)) : AdoptEngineClass(name, std::move(made));
-    AddNativeProperty(cls, "Len", KindOf(kNemraKindInt), Address(&NemraArrayLen), nullptr, TNativeProperty::Receiver);
-    cls->Declare(context);
-    cls->Check(context);
-    GiveEnumeratorSlot(*cls, context);
-    if (!local) RecordCommonArrayClass(*cls, ArrayClassTable(*cls));
+    const TMadeArrayClass made = MakeArrayClass(elementType, context, Address(&NemraArrayLen));
+    if (!made.cls) return;
+    GiveEnumeratorSlot(*made.cls, context);
+    if (!made.local) RecordCommonArrayClass(*made.cls, ArrayClassTable(*made.cls));
   }
 
   void DynamicCastFailed() override {

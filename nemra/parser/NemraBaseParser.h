@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "antlr4-runtime.h"
+#include "base/ParserNesting.h"
 
 // The recognition error a too deeply nested source raises: it is reported
 // at the current token like any syntax error, and the parse fails.
@@ -28,8 +29,9 @@ class NemraBaseParser : public antlr4::Parser {
   };
 
  public:
-  // Rule invocations open at once (each is a stack frame of the parser's).
-  static constexpr int kMaxOpenRules = 256;
+  // Rule invocations open at once (each is a stack frame of the parser's;
+  // base/ParserNesting.h).
+  static constexpr int kMaxOpenRules = kMaxOpenParserRules;
   // Brackets ("(", "[", "{") and type argument lists ("<" after a name)
   // open at once that a text may have. Every level opens at least two
   // rules, so a text past it would be refused by the rule bound anyway; it

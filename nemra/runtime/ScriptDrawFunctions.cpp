@@ -7,8 +7,8 @@
 
 namespace {
 
-std::array<std::vector<TScriptRef>, 3>& Lists() {
-  static std::array<std::vector<TScriptRef>, 3> lists;
+std::array<std::vector<TScriptRef>, kDrawStageCount>& Lists() {
+  static std::array<std::vector<TScriptRef>, kDrawStageCount> lists;
   return lists;
 }
 TScriptRef& CurrentDrawFunction() {
@@ -16,30 +16,34 @@ TScriptRef& CurrentDrawFunction() {
   return current;
 }
 
-bool IsStage(int stage) { return stage >= -1 && stage <= 1; }
+std::vector<TScriptRef>* ListOf(TDrawStage stage) {
+  size_t slot = 0;
+  return DrawStageSlot(stage, slot) ? &Lists()[slot] : nullptr;
+}
 
 }  // namespace
 
-const std::vector<TScriptRef>& GetScriptDrawFunctions(int stage) {
+const std::vector<TScriptRef>& GetScriptDrawFunctions(TDrawStage stage) {
   static const std::vector<TScriptRef> kNone;
-  return IsStage(stage) ? Lists()[size_t(stage + 1)] : kNone;
+  const std::vector<TScriptRef>* list = ListOf(stage);
+  return list != nullptr ? *list : kNone;
 }
 
-void AddScriptDrawFunction(const TScriptRef& function, int stage) {
-  if (!function || !IsStage(stage)) return;
-  std::vector<TScriptRef>& list = Lists()[size_t(stage + 1)];
-  if (std::find(list.begin(), list.end(), function) != list.end()) return;
-  list.push_back(function);
+void AddScriptDrawFunction(const TScriptRef& function, TDrawStage stage) {
+  std::vector<TScriptRef>* list = ListOf(stage);
+  if (!function || list == nullptr) return;
+  if (std::find(list->begin(), list->end(), function) != list->end()) return;
+  list->push_back(function);
 }
 
-bool RemoveScriptDrawFunction(const TScriptRef& function, int stage) {
-  if (!IsStage(stage)) return false;
-  std::vector<TScriptRef>& list = Lists()[size_t(stage + 1)];
-  const auto it = std::find(list.begin(), list.end(), function);
-  if (it == list.end()) return false;
+bool RemoveScriptDrawFunction(const TScriptRef& function, TDrawStage stage) {
+  std::vector<TScriptRef>* list = ListOf(stage);
+  if (list == nullptr) return false;
+  const auto it = std::find(list->begin(), list->end(), function);
+  if (it == list->end()) return false;
   // Out of the list first: the release may run script code that draws.
   const TScriptRef removed = std::move(*it);
-  list.erase(it);
+  list->erase(it);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The scripts' draw functions ("Graphics.AddDrawFunc"): three lists of
-// script callables, one per paint stage (-1 before the scene, 0 after it,
-// 1 after the interfaces), which the frame painter calls after the Lua draw
+// script callables, one per paint stage (render/DrawStage.h), which the
+// frame painter calls after the Lua draw
 // code of the same stage, and the function it is calling
 // ("Graphics.RemoveDrawFunc" without an argument takes that one). Each
 // listed function holds one script reference. Main thread only.
@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "data/hooks/ScriptRef.h"
+#include "render/DrawStage.h"
 
-// The functions of a stage; an empty list for any other stage.
-const std::vector<TScriptRef>& GetScriptDrawFunctions(int stage);
+// The functions of a stage; an empty list for a number that names none.
+const std::vector<TScriptRef>& GetScriptDrawFunctions(TDrawStage stage);
 // Appends the function to the stage's list unless it is listed there
-// already; other stages and no function are ignored.
-void AddScriptDrawFunction(const TScriptRef& function, int stage);
+// already; a number that names no stage and no function are ignored.
+void AddScriptDrawFunction(const TScriptRef& function, TDrawStage stage);
 // Takes the function out of the stage's list; false when it was not there.
-bool RemoveScriptDrawFunction(const TScriptRef& function, int stage);
+bool RemoveScriptDrawFunction(const TScriptRef& function, TDrawStage stage);
 // Every list emptied, every reference released.
 void ClearScriptDrawFunctions();
 

@@ -224,7 +224,7 @@ TEST_F(HapticCommandsTest, KindsEachCommandAccepts) {
   EXPECT_EQ(pad->created.size(), made);
   // The controller's own check of the kind.
   TLogCapture log;
-  EXPECT_EQ(gameControl.GetGameController()->CreateRampEffect(kHapticSine, THapticDirection(), THapticRampValues()),
+  EXPECT_EQ(gameControl.GetGameController()->CreateRampEffect(kHapticSine, THapticDirection(), THapticValues()),
             -1);
   EXPECT_TRUE(log.Contains("Unsupported property for haptic constant effect")) << log.Text();
 }

@@ -49,11 +49,11 @@ class FramePaintTest : public GameControlTest {
   void DrawAtEveryStage() {
     const struct {
       std::string* name;
-      int stage;
+      TDrawStage stage;
       uint32_t colour;
-    } stages[] = {{&before, kDrawStageBeforeScene, kBeforeSceneColour},
-                  {&after, kDrawStageAfterScene, kAfterSceneColour},
-                  {&late, kDrawStageAfterInterfaces, kAfterInterfacesColour}};
+    } stages[] = {{&before, TDrawStage::BeforeScene, kBeforeSceneColour},
+                  {&after, TDrawStage::AfterScene, kAfterSceneColour},
+                  {&late, TDrawStage::AfterInterfaces, kAfterInterfacesColour}};
     for (const auto& s : stages) {
       const uint32_t colour = s.colour;
       nemra.actions[*s.name] = [colour] { g_renderer->FillRect(TRect(0, 0, 64, 48), colour, 1.0f); };
@@ -126,8 +126,8 @@ TEST_F(FramePaintTest, LuaDrawCodeRunsBeforeTheScriptsAtItsStage) {
     return 0;
   });
   DrawAtEveryStage();
-  AddLuaDrawFunction("fillOverlay()", kDrawStageAfterScene);
-  AddLuaDrawFunction("fillOverlay()", kDrawStageAfterScene);  // listed once
+  AddLuaDrawFunction("fillOverlay()", TDrawStage::AfterScene);
+  AddLuaDrawFunction("fillOverlay()", TDrawStage::AfterScene);  // listed once
   const size_t from = r.Device().Draws().size();
   m_control->Paint(false);
   EXPECT_EQ(DrawNames(DrawsSince(r.Device(), from)), (std::vector<std::string>{"before", "overlay", "after", "late"}));

@@ -330,7 +330,7 @@ TEST_F(SavegamesTest, ScriptReferencesAreAllGivenBackByRemovalLoadAndTeardown) {
   AttachBehaviour(TBehaviourHolder::Object, game.door, held(removed));
   m_control->Tweens().AddNemraTimer(60000, held(timer));
   m_control->Tweens().AddNemraTween(TTween(0, 1, 60000, &Easing::LinearInOut), held(tween));
-  AddScriptDrawFunction(held(drawFunction), 0);
+  AddScriptDrawFunction(held(drawFunction), TDrawStage::AfterScene);
   RegisterActionPart("blink", held(actionPart));
   scripts.IncRef(&wrapper);  // the wrapper's own reference goes to the data object
   Game().GetLink(F::GameFirstScene).Get()->SetScriptWrapper(TScriptRef::Adopt(&wrapper));

@@ -196,7 +196,7 @@ TEST(TRendererFrameTest, TransitionsComposeTheTwoScenes) {
     r->BeginFrame(false, 2);
     r->BeginFrame(false, 0);
     const size_t from = r.Device().Draws().size();
-    r->DrawSceneTransition(kind, progress);
+    r->DrawSceneTransition(TSceneTransition(kind), progress);
     std::vector<TRecordedDraw> draws = DrawsSince(r.Device(), from);
     r->Present();
     return draws;
@@ -250,7 +250,7 @@ TEST(TRendererFrameTest, TransitionsComposeTheTwoScenes) {
   for (int kind : {3, 7}) {
     r->BeginFrame(false, 0);
     const size_t calls = r.Device().Calls().size();
-    r->DrawSceneTransition(kind, 0.5f);
+    r->DrawSceneTransition(TSceneTransition(kind), 0.5f);
     EXPECT_EQ(r.Device().Calls().size(), calls) << kind;
     r->Present();
   }
@@ -264,7 +264,7 @@ TEST(TRendererFrameTest, TunnelCentresFollowTheirRules) {
     r->BeginFrame(false, 2);
     r->BeginFrame(false, 0);
     const size_t from = r.Device().Draws().size();
-    r->DrawSceneTransition(11, progress);
+    r->DrawSceneTransition(TSceneTransition::TunnelOut, progress);
     const TRecordedDraw draw = r.Device().Draws()[from];
     r->Present();
     EXPECT_FLOAT_EQ(UniformOf(draw, "blurWidth")[0], 64 * 0.01f);

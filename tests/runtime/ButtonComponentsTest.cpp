@@ -122,13 +122,13 @@ TEST_F(ButtonShaderTest, ComponentsRunInTypeOrder) {
     if (runtime.calls.back().slot != kBehaviourAwake) return;
     offsetAtAwake = row.GetPoint(F::ButtonOffset);
     shaderAtAwake = button.GetCustomShader() != nullptr;
-    movieAtAwake = button.GetMoviePath();
+    movieAtAwake = button.GetMovie().path;
   };
   button.SetupComponents();
   EXPECT_EQ(offsetAtAwake, TPoint(7, 8));
   EXPECT_TRUE(shaderAtAwake);
   EXPECT_EQ(movieAtAwake, u"");
-  EXPECT_EQ(button.GetMoviePath(), u"film.ogv");
+  EXPECT_EQ(button.GetMovie().path, u"film.ogv");
   runtime.onCall = nullptr;
 }
 
@@ -155,11 +155,11 @@ TEST_F(ButtonComponentsTest, MovieComponents) {
     AddComponent(TComponentType::Movie, c.data, {bus});
     TButton button(row, nullptr);
     button.SetupComponents();
-    EXPECT_EQ(button.GetMovieLoop(), c.loop);
-    EXPECT_EQ(button.GetMovieBlend(), c.blend);
-    EXPECT_FLOAT_EQ(button.GetMovieScale(), c.scale);
-    EXPECT_EQ(button.GetMovieAudioBus().Equals(bus), c.bus);
-    EXPECT_EQ(button.GetMovieOffset(), c.offset);
+    EXPECT_EQ(button.GetMovie().loop, c.loop);
+    EXPECT_EQ(button.GetMovie().blend, c.blend);
+    EXPECT_FLOAT_EQ(button.GetMovie().scale, c.scale);
+    EXPECT_EQ(button.GetMovie().audioBus.Equals(bus), c.bus);
+    EXPECT_EQ(button.GetMovie().offset, c.offset);
   }
   // An empty movie ends the set-up: the second movie component is not read.
   row = New(T::Buttons);
@@ -167,7 +167,7 @@ TEST_F(ButtonComponentsTest, MovieComponents) {
   AddComponent(TComponentType::Movie, "{'m':'second.ogv'}");
   TButton button(row, nullptr);
   button.SetupComponents();
-  EXPECT_EQ(button.GetMoviePath(), u"");
+  EXPECT_EQ(button.GetMovie().path, u"");
   EXPECT_FALSE(registry.Has<RMovie>(button.GetEntity()));
 }
 
@@ -182,7 +182,7 @@ TEST_F(ButtonComponentsTest, BrokenJsonSkipsOnlyItsComponent) {
   TButton button(row, nullptr);
   button.SetupComponents();
   EXPECT_EQ(row.GetPoint(F::ButtonOffset), TPoint());
-  EXPECT_EQ(button.GetMoviePath(), u"b.ogv");
+  EXPECT_EQ(button.GetMovie().path, u"b.ogv");
 }
 
 TEST_F(ButtonComponentsTest, BehaviourComponents) {

@@ -43,7 +43,7 @@ TEST_F(TObjectMovieTest, TheComponentsSettingsAndTheGamesReachThePlayer) {
   ASSERT_EQ(g_opened.size(), 1u);
   const TObjectMovieSettings& opened = g_opened[0];
   EXPECT_EQ(opened.path, u"movies\\intro.ogv");
-  EXPECT_EQ(object.GetMoviePath(), u"movies/intro.ogv") << "the stored path keeps its shortened form";
+  EXPECT_EQ(object.GetMovie().path, u"movies/intro.ogv") << "the stored path keeps its shortened form";
   EXPECT_EQ(opened.subtitlePosition, TPoint(10, 400));
   EXPECT_EQ(opened.subtitleLanguage, u"de");
   EXPECT_EQ(opened.audioLanguage, u"en");

@@ -22,20 +22,40 @@ inline void ResetRendererGlobals() {
   g_renderPassLists.clear();
 }
 
-// A renderer whose window and render size are side x side on the device the
-// GL harness made (not owned), installed as g_renderer after the globals are
-// reset; false in ok when it does not initialise.
-inline std::unique_ptr<TRenderer> MakeSquareRenderer(int side, bool& ok) {
+// A renderer for a window of surface size on the device the GL harness made
+// (not owned), installed as g_renderer after the globals are reset; render
+// is the render size asked for, viewport where the window shows it. False
+// in ok when it does not initialise.
+inline std::unique_ptr<TRenderer> MakeWindowRenderer(TPoint surface, TPoint render, TRect& viewport, bool& ok) {
   ResetRendererGlobals();
   TRendererOptions options;
   options.ownsDevice = false;
-  options.windowSize = TPoint(side, side);
+  options.windowSize = surface;
   auto renderer = std::make_unique<TRenderer>(options);
   g_renderer = renderer.get();
-  TPoint render(side, side);
-  TRect viewport;
-  ok = renderer->Init(TPoint(side, side), render, viewport);
+  ok = renderer->Init(surface, render, viewport);
   return renderer;
+}
+
+// The same with window and render size side x side.
+inline std::unique_ptr<TRenderer> MakeSquareRenderer(int side, bool& ok) {
+  TRect viewport;
+  return MakeWindowRenderer(TPoint(side, side), TPoint(side, side), viewport, ok);
+}
+
+// The letterboxed window of the GL tests that look at the bars: 80 x 60
+// pixels showing a 40 x 40 render area in the viewport (10, 0, 60, 60).
+inline constexpr int kLetterboxWidth = 80;
+inline constexpr int kLetterboxHeight = 60;
+inline std::unique_ptr<TRenderer> MakeLetterboxRenderer(TRect& viewport, bool& ok) {
+  return MakeWindowRenderer(TPoint(kLetterboxWidth, kLetterboxHeight), TPoint(40, 40), viewport, ok);
+}
+
+// Drops a renderer MakeWindowRenderer made, and puts the globals back.
+inline void DropWindowRenderer(std::unique_ptr<TRenderer>& renderer) {
+  renderer.reset();
+  g_renderer = nullptr;
+  ResetRendererGlobals();
 }
 
 class TRecordingRenderer {

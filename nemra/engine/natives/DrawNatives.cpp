@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kFirstStage = -1;
-constexpr int kLastStage = 1;
 // SetupOffsets declares attributes 0 to 16.
 constexpr int32_t kMaxAttribute = 16;
 
@@ -37,7 +35,7 @@ std::string Text(const void* string) { return string ? std::string(ScriptStringV
 
 void RemoveFromEveryStage(const TScriptRef& function) {
   if (!function) return;
-  for (int stage = kLastStage; stage >= kFirstStage; --stage) {
+  for (TDrawStage stage : {TDrawStage::AfterInterfaces, TDrawStage::AfterScene, TDrawStage::BeforeScene}) {
     while (RemoveScriptDrawFunction(function, stage)) {
     }
   }
@@ -56,7 +54,7 @@ extern "C" {
 
 // [SECTION] Draw functions
 void GraphicsAddDrawFunction(ScriptArg<kTypeCallback> scope, int32_t position) {
-  if (scope) AddScriptDrawFunction(TScriptRef::Retain(scope), position);
+  if (scope) AddScriptDrawFunction(TScriptRef::Retain(scope), static_cast<TDrawStage>(position));
 }
 
 void GraphicsRemoveDrawFunction(ScriptArg<kTypeCallback> scope) {

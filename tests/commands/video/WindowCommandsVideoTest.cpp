@@ -18,27 +18,18 @@ using namespace command_test;
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
+constexpr int kWidth = kLetterboxWidth;
+constexpr int kHeight = kLetterboxHeight;
 
 class WindowCommandsVideoTest : public TCommandTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.Ready()) << gl.Error();
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kWidth, kHeight);
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(40, 40);  // viewport (10, 0, 60, 60)
-    ASSERT_TRUE(renderer->Init(TPoint(kWidth, kHeight), render, viewport));
+    bool ok = false;
+    renderer = MakeLetterboxRenderer(viewport, ok);  // viewport (10, 0, 60, 60)
+    ASSERT_TRUE(ok);
   }
-  void TearDown() override {
-    renderer.reset();
-    g_renderer = nullptr;
-    ResetRendererGlobals();
-  }
+  void TearDown() override { DropWindowRenderer(renderer); }
   // One frame: the top half red, the bottom half blue.
   void DrawFrame() {
     renderer->BeginFrame(true, 0);

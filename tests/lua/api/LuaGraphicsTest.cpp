@@ -119,12 +119,12 @@ TEST_F(LuaGraphicsTest, DrawCodeIsKeptOncePerStageAndRemovedFromEvery) {
     graphics.addDrawFunc("x = 1")
     graphics.addDrawFunc("x = 1", -1)
   )");
-  EXPECT_EQ(GetLuaDrawFunctions(1), (std::vector<std::string>{"x = 1"}));
-  EXPECT_EQ(GetLuaDrawFunctions(0), (std::vector<std::string>{"x = 1"}));
-  EXPECT_EQ(GetLuaDrawFunctions(-1), (std::vector<std::string>{"x = 1"}));
-  EXPECT_TRUE(GetLuaDrawFunctions(2).empty());
+  EXPECT_EQ(GetLuaDrawFunctions(TDrawStage(1)), (std::vector<std::string>{"x = 1"}));
+  EXPECT_EQ(GetLuaDrawFunctions(TDrawStage(0)), (std::vector<std::string>{"x = 1"}));
+  EXPECT_EQ(GetLuaDrawFunctions(TDrawStage(-1)), (std::vector<std::string>{"x = 1"}));
+  EXPECT_TRUE(GetLuaDrawFunctions(TDrawStage(2)).empty());
   Expect("graphics.removeDrawFunc('x = 1') graphics.removeDrawFunc('absent')");
-  for (int stage : {-1, 0, 1}) EXPECT_TRUE(GetLuaDrawFunctions(stage).empty()) << stage;
+  for (int stage : {-1, 0, 1}) EXPECT_TRUE(GetLuaDrawFunctions(TDrawStage(stage)).empty()) << stage;
   ExpectError("graphics.addDrawFunc()", "bad argument #1");
 }
 
@@ -139,13 +139,13 @@ TEST_F(LuaGraphicsTest, DrawCodeRunsInOrderPastErrorsAndItsOwnRemoval) {
     graphics.addDrawFunc("order[#order + 1] = 'c' +", 0)  -- does not compile
     graphics.addDrawFunc("order[#order + 1] = 'd'", 0)
   )lua");
-  RunLuaDrawFunctions(0);
+  RunLuaDrawFunctions(TDrawStage(0));
   EXPECT_EQ(Text("table.concat(order, ',')"), "a,b,d");
   EXPECT_NE(log.Text().find("Failed to run string in Lua"), std::string::npos);
-  EXPECT_EQ(GetLuaDrawFunctions(0).size(), 4u) << "the code that removed itself is gone";
-  RunLuaDrawFunctions(0);
-  RunLuaDrawFunctions(1);  // an empty stage
-  RunLuaDrawFunctions(7);  // no such stage
+  EXPECT_EQ(GetLuaDrawFunctions(TDrawStage(0)).size(), 4u) << "the code that removed itself is gone";
+  RunLuaDrawFunctions(TDrawStage(0));
+  RunLuaDrawFunctions(TDrawStage(1));  // an empty stage
+  RunLuaDrawFunctions(TDrawStage(7));  // no such stage
   EXPECT_EQ(Text("table.concat(order, ',')"), "a,b,d,a,d");
 }
 

@@ -18,21 +18,13 @@ class TTextDrawingGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.Ready()) << gl.Error();
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kSize, kSize);
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(kSize, kSize);
-    TRect viewport;
-    ASSERT_TRUE(renderer->Init(TPoint(kSize, kSize), render, viewport));
+    bool ok = false;
+    renderer = MakeSquareRenderer(kSize, ok);
+    ASSERT_TRUE(ok);
   }
   void TearDown() override {
     font.reset();
-    renderer.reset();
-    g_renderer = nullptr;
-    ResetRendererGlobals();
+    DropWindowRenderer(renderer);
   }
   TRgba Screen(int x, int y) { return gl.Pixel(x, kSize - 1 - y); }
   // Draws the full block at (8, 8); its glyph record.

@@ -100,8 +100,8 @@ TEST_F(TCompiledNativesTest, FunctionLiteralsReachTheTimersTweensAndDrawLists) {
   ASSERT_EQ(tweens.size(), 1u);
   EXPECT_DOUBLE_EQ(tweens[0].tween.duration, 1.0) << "no time takes a millisecond";
   EXPECT_DOUBLE_EQ(tweens[0].tween.to, 4.0);
-  EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
-  EXPECT_TRUE(GetScriptDrawFunctions(2).empty());
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(0)).size(), 1u);
+  EXPECT_TRUE(GetScriptDrawFunctions(TDrawStage(2)).empty());
   control->Tweens().ReleaseAll();
   ClearScriptDrawFunctions();
   ExpectNoFailure();
@@ -122,11 +122,11 @@ TEST_F(TCompiledNativesTest, ADrawFunctionRemovingItselfIsNotRunAgain) {
       "}\n");
   ASSERT_EQ(classes.size(), 1u) << log.Text();
   CallStaticByName2(classes[0], "Install", nullptr, nullptr);
-  ASSERT_EQ(GetScriptDrawFunctions(0).size(), 2u);
+  ASSERT_EQ(GetScriptDrawFunctions(TDrawStage(0)).size(), 2u);
   control->Paint(false);
   control->Paint(false);
   EXPECT_EQ(reinterpret_cast<intptr_t>(CallStaticByName2(classes[0], "Count", nullptr, nullptr)) & 0xFFFFFFFF, 201);
-  EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(0)).size(), 1u);
   ClearScriptDrawFunctions();
   ExpectNoFailure();
 }

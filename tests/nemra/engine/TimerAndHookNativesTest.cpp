@@ -150,14 +150,14 @@ TEST_F(TTimerAndHookNativesTest, DrawFunctionsAreListedOncePerStage) {
   GraphicsAddDrawFunction(function.Get(), 1);
   GraphicsAddDrawFunction(function.Get(), 2);  // no such stage
   GraphicsAddDrawFunction(nullptr, -1);
-  EXPECT_EQ(GetScriptDrawFunctions(0).size(), 1u);
-  EXPECT_EQ(GetScriptDrawFunctions(1).size(), 1u);
-  EXPECT_TRUE(GetScriptDrawFunctions(-1).empty());
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(0)).size(), 1u);
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(1)).size(), 1u);
+  EXPECT_TRUE(GetScriptDrawFunctions(TDrawStage(-1)).empty());
   EXPECT_EQ(StrongCount(function.Get()), 3);
 
   GraphicsRemoveDrawFunction(function.Get());
-  EXPECT_TRUE(GetScriptDrawFunctions(0).empty());
-  EXPECT_TRUE(GetScriptDrawFunctions(1).empty());
+  EXPECT_TRUE(GetScriptDrawFunctions(TDrawStage(0)).empty());
+  EXPECT_TRUE(GetScriptDrawFunctions(TDrawStage(1)).empty());
   EXPECT_EQ(StrongCount(function.Get()), 1);
 }
 
@@ -169,13 +169,13 @@ TEST_F(TTimerAndHookNativesTest, RemovingTheCurrentDrawFunctionTakesTheOneThePai
   GraphicsAddDrawFunction(other.Get(), 1);
   // Between calls the painter's record is empty: nothing goes.
   GraphicsRemoveCurrentDrawFunction();
-  EXPECT_EQ(GetScriptDrawFunctions(1).size(), 2u);
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(1)).size(), 2u);
   SetCurrentScriptDrawFunction(TScriptRef::Retain(running.Get()));
   GraphicsRemoveCurrentDrawFunction();
   SetCurrentScriptDrawFunction(TScriptRef());
-  EXPECT_TRUE(GetScriptDrawFunctions(-1).empty());
-  ASSERT_EQ(GetScriptDrawFunctions(1).size(), 1u);
-  EXPECT_EQ(GetScriptDrawFunctions(1)[0].Get(), other.Get());
+  EXPECT_TRUE(GetScriptDrawFunctions(TDrawStage(-1)).empty());
+  ASSERT_EQ(GetScriptDrawFunctions(TDrawStage(1)).size(), 1u);
+  EXPECT_EQ(GetScriptDrawFunctions(TDrawStage(1))[0].Get(), other.Get());
   EXPECT_EQ(StrongCount(running.Get()), 1);
 }
 

@@ -2,15 +2,12 @@
 
 #include "nemra/support/TestEngineApi.h"
 
+#include "nemra/ast/CheckSupport.h"
+
 namespace {
 
 void FakeNative() {}
 uint64_t FakeAddress() { return reinterpret_cast<uint64_t>(&FakeNative); }
-
-ClassDef* Lookup(IdHashMap<ClassDef*>& table, int16_t id) {
-  ClassDef** slot = table.Find(id);
-  return slot ? *slot : nullptr;
-}
 
 }  // namespace
 
@@ -307,28 +304,7 @@ void TTestEngineApi::AddNative(std::string_view name, TypeDesc signature, int32_
 }
 
 void TTestEngineApi::EnsureArrayClass(const TypeDesc& elementType, ScopeContext& context) {
-  const int16_t name = Name(elementType.ToString(TRefPrefix::Suppress) + "[]");
-  ClassDef* found = Lookup(EngineClassTable(), name);
-  if (!found) found = Lookup(context.localClasses, name);
-  if (found) {
-    // Bound once: resolving it at every use again would resolve a nested
-    // array's elements twice per level.
-    if (!found->elementType.classDef) found->elementType.Resolve(context, nullptr);
-    return;
-  }
-  if (!elementType.classDef) return;
-  std::unique_ptr<ClassDef> made = ClassDef::ClassDefBlank();
-  made->nameId = name;
-  made->isArrayClass = 1;
-  made->elementType = elementType;
-  made->elementSize = elementType.SizeOf();
-  made->bases.push_back(ClassType("Enumerable", {elementType}));
-  const TTypeKind kind = elementType.EffectiveKind();
-  const bool local = (kind == kNemraKindClass || kind == kNemraKindStruct) && !context.instantiateGlobally;
-  ClassDef* cls = local ? context.AddLocalClass(name, std::move(made)) : AdoptEngineClass(name, std::move(made));
-  AddProperty(cls, FieldDef::FieldDefEngine(kNameLen, TypeDesc(kNemraKindInt), FakeAddress(), nullptr, true));
-  cls->Declare(context);
-  cls->Check(context);
+  MakeArrayClass(elementType, context, FakeAddress());
 }
 
 std::vector<std::string> NemraTest::Messages() const {

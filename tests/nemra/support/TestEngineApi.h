@@ -60,7 +60,7 @@ class TTestEngineApi : public TNemraAstHooks {
     return raw;
   }
 
-  // The array-class maker of the runtime.
+  // The runtime's array classes (MakeArrayClass), with a fake Len getter.
   void EnsureArrayClass(const TypeDesc& elementType, ScopeContext& context) override;
   // Casts that fail with the fail flag.
   void DynamicCastFailed() override { ++castFailures; }

@@ -24,11 +24,7 @@ class TGLRendererTest : public ::testing::Test {
     renderer = MakeSquareRenderer(kSize, ok);
     ASSERT_TRUE(ok);
   }
-  void TearDown() override {
-    renderer.reset();
-    g_renderer = nullptr;
-    ResetRendererGlobals();
-  }
+  void TearDown() override { DropWindowRenderer(renderer); }
 
   // Draws one frame on black (alpha 0) and keeps the target's pixels.
   void Frame(const std::function<void()>& draw) {

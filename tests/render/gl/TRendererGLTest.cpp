@@ -15,28 +15,19 @@
 
 namespace {
 
-constexpr int kSurfaceWidth = 80;
-constexpr int kSurfaceHeight = 60;
+constexpr int kSurfaceWidth = kLetterboxWidth;
+constexpr int kSurfaceHeight = kLetterboxHeight;
 
 class TRendererGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.Ready()) << gl.Error();
-    ResetRendererGlobals();
-    TRendererOptions options;
-    options.ownsDevice = false;
-    options.windowSize = TPoint(kSurfaceWidth, kSurfaceHeight);
-    renderer = std::make_unique<TRenderer>(options);
-    g_renderer = renderer.get();
-    TPoint render(40, 40);  // viewport (10, 0, 60, 60)
-    ASSERT_TRUE(renderer->Init(TPoint(kSurfaceWidth, kSurfaceHeight), render, viewport));
+    bool ok = false;
+    renderer = MakeLetterboxRenderer(viewport, ok);
+    ASSERT_TRUE(ok);
     ASSERT_EQ(viewport, TRect(10, 0, 60, 60));
   }
-  void TearDown() override {
-    renderer.reset();
-    g_renderer = nullptr;
-    ResetRendererGlobals();
-  }
+  void TearDown() override { DropWindowRenderer(renderer); }
   // A pixel of the window, counted from the top.
   TRgba Screen(int x, int y) { return gl.Pixel(x, kSurfaceHeight - 1 - y); }
 
