@@ -63,6 +63,7 @@
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "scene/TGScene.h"
 #include "scene/TSceneControl.h"
+#include "support/RecordingBackEnd.h"
 #include "support/TempFolder.h"
 
 #ifndef DEMO_GAME_PATH
@@ -146,17 +147,6 @@ std::vector<TScaleGame> Games() {
 }
 
 // [SECTION] One game in the player
-
-// The recording device in place of OpenGL's, as the recording tests make it.
-TGraphicsBackEnd RecordingOpenGL() {
-  TGraphicsBackEnd entry;
-  entry.kind = TDeviceKind::OpenGL;
-  entry.name = u"GL";
-  entry.windowFlags = SDL_WINDOW_OPENGL;
-  entry.isLoadable = [] { return true; };
-  entry.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* { return new TGraphicsSubSystemRecording(); };
-  return entry;
-}
 
 class TPlayerRun {
  public:

@@ -20,20 +20,21 @@
 
 #include "base/Clock.h"
 #include "base/CmdLineParser.h"
-#include "entity/EntityTestSupport.h"
 #include "data/TCorvantine.h"
+#include "entity/EntityTestSupport.h"
+#include "entry/CommandLine.h"
+#include "entry/GameLoad.h"
+#include "entry/MainLoop.h"
+#include "entry/Shutdown.h"
 #include "files/Passwords.h"
 #include "files/TComposedFile.h"
 #include "files/TStandardPaths.h"
-#include "entry/CommandLine.h"
 #include "game/GameControl.h"
-#include "entry/GameLoad.h"
-#include "entry/MainLoop.h"
 #include "game/PlayerState.h"
-#include "entry/Shutdown.h"
 #include "graphicslib/GraphicsBackEnds.h"
 #include "graphicslib/subsystemRecording/TGraphicsSubSystemRecording.h"
 #include "support/FileHelpers.h"
+#include "support/RecordingBackEnd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -101,18 +102,6 @@ std::string DescribeFrame(const TGraphicsSubSystemRecording& device) {
     text << '\n';
   }
   return text.str();
-}
-
-// The recording device in place of OpenGL's: the load chooses OpenGL as on
-// this machine, and its window makes this device.
-TGraphicsBackEnd RecordingOpenGL() {
-  TGraphicsBackEnd entry;
-  entry.kind = TDeviceKind::OpenGL;
-  entry.name = u"GL";
-  entry.windowFlags = SDL_WINDOW_OPENGL;
-  entry.isLoadable = [] { return true; };
-  entry.makeDevice = [](SDL_Window*) -> TGraphicsSubSystem* { return new TGraphicsSubSystemRecording(); };
-  return entry;
 }
 
 class DemoFrameCallsTest : public ::testing::Test {
