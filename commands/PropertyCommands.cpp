@@ -5,7 +5,6 @@
 #include "base/Log.h"
 #include "commands/framework/TArgSyntax.h"
 #include "data/PolygonGeometry.h"
-#include "game/PlayerState.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "platforms/TGameClientSDK.h"
 #include "world/WorldDevices.h"

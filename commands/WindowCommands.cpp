@@ -12,7 +12,6 @@
 #include "commands/framework/TArgSyntax.h"
 #include "data/schema/SchemaIds.h"
 #include "data/schema/TCorvantineGame.h"
-#include "game/InputRouter.h"
 #include "graphicslib/GraphicsSubSystem.h"
 #include "media/pictures/TPictureIO.h"
 #include "render/TRenderer.h"

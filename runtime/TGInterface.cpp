@@ -20,7 +20,6 @@
 #include "entity/EntityComponents.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/InputRouter.h"
 #include "graphicslib/Matrix.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "render/TRenderer.h"

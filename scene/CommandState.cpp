@@ -30,7 +30,6 @@
 #include "devtools/profiler/DevSwitches.h"
 #include "devtools/profiler/LuaReports.h"
 #include "entity/EntitySetters.h"
-#include "game/InputRouter.h"
 #include "lua/host/LuaHookCalls.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningActions.h"

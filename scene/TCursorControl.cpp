@@ -8,7 +8,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityEvents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "graphicslib/Matrix.h"
 #include "media/pictures/TPictureMEM.h"
 #include "runtime/RunningAnimations.h"
@@ -16,6 +15,7 @@
 #include "runtime/TItem.h"
 #include "scene/CommandState.h"
 #include "scene/EntityDrawing.h"
+#include "world/WorldCommands.h"
 
 namespace F = SchemaId;
 namespace T = SchemaTable;
@@ -182,7 +182,8 @@ void TCursorControl::SetHeldItem(const TCorObjRef& item) {
 void TCursorControl::ClearHeldItem() {
   if (m_heldItem.IsEmpty()) return;
   DropHeldItem();
-  const uint32_t under = g_gameControl != nullptr ? CurrentObjectEntity(*g_gameControl->GetCommandState()) : kNoEntity;
+  const uint32_t under =
+      GetWorldCommands() != nullptr ? CurrentObjectEntity(*GetWorldCommands()->GetCommandState()) : kNoEntity;
   if (IsObjectIdUsable(under)) {
     SetActive();
   } else {

@@ -12,7 +12,6 @@
 #include "data/schema/SchemaIds.h"
 #include "entity/EntityEvents.h"
 #include "entity/EntitySetters.h"
-#include "game/InputRouter.h"
 #include "graphicslib/Shader.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/RunningAnimations.h"

@@ -9,7 +9,6 @@
 #include "data/schema/TCorvantineGame.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "render/TRenderer.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/EntityDrawing.h"
@@ -17,7 +16,10 @@
 #include "scene/TCursorControl.h"
 #include "scene/TGScene.h"
 #include "sound/manager/TSoundInterface.h"
+#include "world/WorldDevices.h"
 #include "world/WorldPointer.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace F = SchemaId;
 
@@ -37,13 +39,13 @@ constexpr int kFadeTunnel = 7;
 constexpr int kQuickSoundFadeMs = 20;
 
 TCorObjRef GameObject() {
-  TCorvantineGame* registry = g_gameControl != nullptr ? g_gameControl->GetGameRegistry() : nullptr;
+  TCorvantineGame* registry = GetWorldRegistry() != nullptr ? GetWorldRegistry()->GetGameRegistry() : nullptr;
   return registry != nullptr ? registry->GetGameObjectRef() : TCorObjRef();
 }
 
-TSoundInterface* Sound() { return g_gameControl != nullptr ? g_gameControl->GetSoundManager() : nullptr; }
+TSoundInterface* Sound() { return GetWorldDevices() != nullptr ? GetWorldDevices()->GetSoundManager() : nullptr; }
 
-TCursorControl* Cursors() { return g_gameControl != nullptr ? g_gameControl->GetCursorControl() : nullptr; }
+TCursorControl* Cursors() { return GetWorldDevices() != nullptr ? GetWorldDevices()->GetCursorControl() : nullptr; }
 
 TPoint ScrollOf(const TGScene* scene) {
   if (scene == nullptr) return TPoint();
@@ -205,8 +207,8 @@ void TSceneControl::SwitchScene() {
   TCorObjRef gameObject = game;
   gameObject.SetLink(F::GameCurrentScene, request.scene, false);
 
-  if (!request.character.IsEmpty() && g_gameControl != nullptr) {
-    if (TGCharacter* character = g_gameControl->FindCharacter(request.character)) {
+  if (!request.character.IsEmpty() && GetWorldScene() != nullptr) {
+    if (TGCharacter* character = GetWorldScene()->FindCharacter(request.character)) {
       const int direction = request.direction == -1 ? character->GetInt(F::CharacterDirection) : request.direction;
       character->SetScenePosition(request.scene, request.position, direction);
     }
