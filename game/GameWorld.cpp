@@ -26,6 +26,8 @@ void TGameWorld::Uninstall() {
 
 TCorvantineGame* TGameWorld::GetGameRegistry() const { return m_control.GetGameRegistry(); }
 uint32_t TGameWorld::FindEntityId(const TCorObjRef& object) const { return m_control.FindEntityId(object); }
+void TGameWorld::AttachGameBehaviour(const TScriptRef& behaviour) { m_control.AttachGameBehaviour(behaviour); }
+void TGameWorld::RemoveGameBehaviour(const TScriptRef& behaviour) { m_control.RemoveGameBehaviour(behaviour); }
 void TGameWorld::SetObjectUnderSetup(EComponent* object) { m_control.SetObjectUnderSetup(object); }
 
 TGScene* TGameWorld::GetCurrentScene() const { return m_control.GetCurrentScene(); }
@@ -53,6 +55,10 @@ TGameClientSDK* TGameWorld::GetGameClientSDK() const { return m_control.GetGameC
 TSoundInterface* TGameWorld::GetSoundManager() const { return m_control.GetSoundManager(); }
 
 std::vector<TGInterface*> TGameWorld::GetShownInterfaces() const { return m_control.GetShownInterfaces(); }
+TGInterface* TGameWorld::FindShownInterface(const TCorObjRef& interfaceRow) const {
+  return m_control.FindShownInterface(interfaceRow);
+}
+std::vector<TextScrollPane*>& TGameWorld::GetTextScrollPanes() { return m_control.GetTextScrollPanes(); }
 std::vector<TGInterface*> TGameWorld::GetInterfaceObjects() const { return m_control.GetInterfaceObjects(); }
 void TGameWorld::ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) {
   m_control.ArrangeInterfaces(visibilityChanged, changed);

@@ -35,6 +35,8 @@ class TGameWorld final : public TWorldRegistry,
   TCorvantineGame* GetGameRegistry() const override;
   uint32_t FindEntityId(const TCorObjRef& object) const override;
   void SetObjectUnderSetup(EComponent* object) override;
+  void AttachGameBehaviour(const TScriptRef& behaviour) override;
+  void RemoveGameBehaviour(const TScriptRef& behaviour) override;
   // TWorldScene
   TGScene* GetCurrentScene() const override;
   TSceneControl* GetSceneControl() override;
@@ -58,6 +60,8 @@ class TGameWorld final : public TWorldRegistry,
   std::vector<TGInterface*> GetInterfaceObjects() const override;
   void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) override;
   void RefreshShownInterfaces() override;
+  TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const override;
+  std::vector<TextScrollPane*>& GetTextScrollPanes() override;
   // TWorldState
   TPoint GetGameSize() const override;
   bool IsTearingDown() const override;

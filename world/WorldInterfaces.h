@@ -4,7 +4,9 @@
 
 #include <vector>
 
+class TCorObjRef;
 class TGInterface;
+class TextScrollPane;
 
 class TWorldInterfaces {
  public:
@@ -18,6 +20,10 @@ class TWorldInterfaces {
   virtual void ArrangeInterfaces(bool visibilityChanged, TGInterface* changed) = 0;
   // The shown interfaces become those of the current character.
   virtual void RefreshShownInterfaces() = 0;
+  // The first shown interface whose data object is the reference; null.
+  virtual TGInterface* FindShownInterface(const TCorObjRef& interfaceRow) const = 0;
+  // The shown text scroll panes in the order they were shown (not owned).
+  virtual std::vector<TextScrollPane*>& GetTextScrollPanes() = 0;
 
  protected:
   ~TWorldInterfaces() = default;

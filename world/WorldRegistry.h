@@ -8,6 +8,7 @@
 class EComponent;
 class TCorObjRef;
 class TCorvantineGame;
+class TScriptRef;
 
 class TWorldRegistry {
  public:
@@ -22,6 +23,11 @@ class TWorldRegistry {
   // looking up the entity of its data object finds it before its owner
   // lists it.
   virtual void SetObjectUnderSetup(EComponent* object) = 0;
+  // The game object as the receiver of a script's AttachBehaviour: the
+  // behaviour's Awake runs under the guard and it joins the game's list;
+  // Remove takes every entry of it out.
+  virtual void AttachGameBehaviour(const TScriptRef& behaviour) = 0;
+  virtual void RemoveGameBehaviour(const TScriptRef& behaviour) = 0;
 
  protected:
   ~TWorldRegistry() = default;

@@ -9,11 +9,11 @@
 #include "entity/TEntityRegistry.h"
 #include "runtime/TGInterface.h"
 #include "ui/widgets/TextScrollPane.h"
-#include "game/GameControl.h"
 #include "world/Serving.h"
+#include "world/WorldInterfaces.h"
 
 bool ShowTextScrollPane(TextScrollPane* pane) {
-  TGameControl* control = IsServed(TServed::Scripts) ? g_gameControl : nullptr;
+  TWorldInterfaces* control = Served(TServed::Scripts, GetWorldInterfaces);
   if (control == nullptr) return false;
   std::vector<TextScrollPane*>& panes = control->GetTextScrollPanes();
   if (std::find(panes.begin(), panes.end(), pane) != panes.end()) return false;
@@ -30,7 +30,7 @@ bool ShowTextScrollPane(TextScrollPane* pane) {
 }
 
 void RemoveTextScrollPane(TextScrollPane* pane) {
-  TGameControl* control = IsServed(TServed::Scripts) ? g_gameControl : nullptr;
+  TWorldInterfaces* control = Served(TServed::Scripts, GetWorldInterfaces);
   if (control == nullptr) return;
   std::vector<TextScrollPane*>& panes = control->GetTextScrollPanes();
   panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());

@@ -8,13 +8,15 @@
 #include "data/hooks/ScriptRef.h"
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
-#include "game/GameControl.h"
 #include "nemra/runtime/NemraRuntimeHooks.h"
 #include "runtime/TButton.h"
 #include "runtime/TGInterface.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/TGScene.h"
 #include "scene/TObject.h"
+#include "world/WorldInterfaces.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldScene.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ constexpr int kDestroySlot = kBehaviourDestroy;
 
 template <class T>
 T* EntityComponent(const TCorObjRef& receiver) {
-  if (g_gameControl == nullptr) return nullptr;
-  const uint32_t entity = g_gameControl->FindEntityId(receiver);
+  if (GetWorldRegistry() == nullptr) return nullptr;
+  const uint32_t entity = GetWorldRegistry()->FindEntityId(receiver);
   if (entity == kNoEntity) return nullptr;
   T** component = GetEntityRegistry().TryGet<T*>(entity);
   return component != nullptr ? *component : nullptr;
@@ -33,11 +35,11 @@ T* EntityComponent(const TCorObjRef& receiver) {
 
 // The holder's list; null when the receiver has none.
 std::vector<TScriptRef>* HolderList(TBehaviourHolder holder, const TCorObjRef& receiver) {
-  if (g_gameControl == nullptr) return nullptr;
+  if (GetWorldRegistry() == nullptr) return nullptr;
   switch (holder) {
     case TBehaviourHolder::Game: return nullptr;  // the game control keeps its own list
     case TBehaviourHolder::Scene: {
-      TGScene* scene = g_gameControl->GetCurrentScene();
+      TGScene* scene = GetWorldScene() != nullptr ? GetWorldScene()->GetCurrentScene() : nullptr;
       return scene != nullptr && scene->GetDataObject().Equals(receiver) ? &scene->GetBehaviourList() : nullptr;
     }
     case TBehaviourHolder::Object: {
@@ -53,7 +55,7 @@ std::vector<TScriptRef>* HolderList(TBehaviourHolder holder, const TCorObjRef& r
       return button != nullptr ? &button->GetBehaviourList() : nullptr;
     }
     case TBehaviourHolder::Interface: {
-      TGInterface* shown = g_gameControl->FindShownInterface(receiver);
+      TGInterface* shown = GetWorldInterfaces() != nullptr ? GetWorldInterfaces()->FindShownInterface(receiver) : nullptr;
       return shown != nullptr ? &shown->GetBehaviourList() : nullptr;
     }
   }
@@ -63,9 +65,10 @@ std::vector<TScriptRef>* HolderList(TBehaviourHolder holder, const TCorObjRef& r
 }  // namespace
 
 void AttachBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, const TScriptRef& behaviour) {
-  if (!behaviour || g_gameControl == nullptr) return;
+  TWorldRegistry* world = GetWorldRegistry();
+  if (!behaviour || world == nullptr) return;
   if (holder == TBehaviourHolder::Game) {
-    g_gameControl->AttachGameBehaviour(behaviour);
+    world->AttachGameBehaviour(behaviour);
     return;
   }
   std::vector<TScriptRef>* list = HolderList(holder, receiver);
@@ -79,15 +82,16 @@ void AttachBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, const 
   if (list == nullptr) return;
   list->push_back(behaviour);
   if (holder == TBehaviourHolder::Object) {
-    const uint32_t entity = g_gameControl->FindEntityId(receiver);
+    const uint32_t entity = world->FindEntityId(receiver);
     if (!GetEntityRegistry().Has<TObjectBehaviour>(entity)) GetEntityRegistry().AddTag<TObjectBehaviour>(entity);
   }
 }
 
 void RemoveBehaviour(TBehaviourHolder holder, const TCorObjRef& receiver, const TScriptRef& behaviour) {
-  if (g_gameControl == nullptr) return;
+  TWorldRegistry* world = GetWorldRegistry();
+  if (world == nullptr) return;
   if (holder == TBehaviourHolder::Game) {
-    g_gameControl->RemoveGameBehaviour(behaviour);
+    world->RemoveGameBehaviour(behaviour);
     return;
   }
   std::vector<TScriptRef>* list = HolderList(holder, receiver);
