@@ -118,6 +118,8 @@ TEST(GameControlLife, ItsWorldIsInstalledWhileItLives) {
   EXPECT_FALSE(GetWorldState()->AreMoviesEnabled());
   GetWorldState()->RequestQuit();
   EXPECT_TRUE(control->IsQuitRequested());
+  control->SetGamePath(u"/games/hall.cor");
+  EXPECT_EQ(GetWorldState()->GetGamePath(), u"/games/hall.cor");
   EXPECT_NE(GetWorldSavegames(), nullptr);
 
   delete control;

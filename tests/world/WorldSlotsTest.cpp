@@ -19,9 +19,11 @@ class TFakeState final : public TWorldState {
   bool AreMoviesEnabled() const override { return true; }
   void RequestQuit() override {}
   bool ReplaceGame(const WString&, bool) override { return false; }
+  const WString& GetGamePath() const override { return m_path; }
 
  private:
   TPoint m_size;
+  WString m_path;
 };
 
 class TNoDevices final : public TWorldDevices {
