@@ -14,12 +14,12 @@
 #include "entity/EntityComponents.h"
 #include "entity/TEntityRegistry.h"
 #include "game/GameControl.h"
-#include "game/InputRouter.h"
 #include "runtime/FullScreenMovies.h"
 #include "runtime/TGAnimation.h"
 #include "runtime/characters/TGCharacter.h"
 #include "scene/SceneScroll.h"
 #include "scene/TGScene.h"
+#include "world/WorldPointer.h"
 
 namespace F = SchemaId;
 
@@ -151,7 +151,8 @@ void TSceneScroll::UpdateEdgeScroll(int elapsedMs) {
   if (s->scrollOnEdges) {
     const int hd = game.GetInt(F::GameCursorHorizontalScrollDistance);
     const int vd = game.GetInt(F::GameCursorVerticalScrollDistance);
-    const TPoint p = *m_control.Input().GetCursorPosition();
+    TWorldPointer* pointer = GetWorldPointer();
+    const TPoint p = pointer != nullptr ? pointer->GetCursorGamePosition() : TPoint();
     if (p.x <= hd || p.x >= size.x - hd || p.y <= vd || p.y >= size.y - vd) m_cursorInEdgeZone = true;
     const double step = double(elapsedMs) * m_scrollSpeed;
     const double k = kEdgeSmoothing;
