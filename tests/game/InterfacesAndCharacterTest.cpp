@@ -101,18 +101,17 @@ TEST_F(CurrentCharacterTest, TheCurrentCharacterAgainChangesSceneOnlyWhenOneIsGi
 }
 
 // The new character's first interface with an active command decides: the
-// character's own command becomes the game's, another command becomes the
-// character's.
+// character's own command becomes the game's; another becomes the
+// character's, whose change links the game's to it as well.
 TEST_F(CurrentCharacterTest, TheNewCharacterTakesItsInterfacesActiveCommand) {
   TCorObjRef bar = game.Add(SchemaTable::Interfaces, game.Game(), F::GameInterfaces, "Bar");
   const TCorObjRef look = game.Add(SchemaTable::Buttons, bar, F::InterfaceButtons, "Look");
   const TCorObjRef walk = game.Add(SchemaTable::Buttons, bar, F::InterfaceButtons, "Walk");
   struct TCase {
     const char* name;
-    TCorObjRef characterCommand;
-    bool gameTakesIt;  // else the character takes it
+    TCorObjRef characterCommand;  // before the switch
   };
-  const TCase cases[] = {{"Rat", look, true}, {"Mouse", walk, false}};
+  const TCase cases[] = {{"Rat", look}, {"Mouse", walk}};
   std::vector<TCorObjRef> characters;
   for (const TCase& c : cases) {
     TCorObjRef character = game.AddCharacter(c.name, game.door);
@@ -135,7 +134,7 @@ TEST_F(CurrentCharacterTest, TheNewCharacterTakesItsInterfacesActiveCommand) {
     m_control->SetCurrentCharacter(character, false, TCorObjRef());
     ASSERT_TRUE(m_control->GetCurrentCharacter()->Equals(character));
     EXPECT_TRUE(character.GetLink(F::CharacterActiveCommand).Equals(look));
-    EXPECT_EQ(game.Game().GetLink(F::GameActiveCommand).Equals(look), c.gameTakesIt);
+    EXPECT_TRUE(game.Game().GetLink(F::GameActiveCommand).Equals(look));
   }
 }
 
