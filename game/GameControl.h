@@ -424,9 +424,9 @@ class TGameControl : public EComponent, public TSignalSlot, public TPaintControl
   //   references, the character index, and the registry last.
 
   // ---- group 1: go after the publication ends --------------------------------
-  // Made first in the construction's body (they work on the services
-  // below) and gone last: whatever goes before them may still ask for the
-  // current character or the restore flag.
+  // Made in the construction's body once the services they work on exist,
+  // and gone last: whatever goes before them may still ask for the current
+  // character or the restore flag.
   std::unique_ptr<TCharacterSwitch> m_characterSwitch;
   std::unique_ptr<TSavegameControl> m_savegames;
   std::vector<TextScrollPane*> m_textScrollPanes;  // not owned
