@@ -18,10 +18,13 @@ class TFakeState final : public TWorldState {
   bool IsRestoringSavegame() const override { return false; }
   bool AreMoviesEnabled() const override { return true; }
   void RequestQuit() override {}
+  bool IsQuitRequested() const override { return false; }
   bool ReplaceGame(const WString&, bool) override { return false; }
+  const WString& GetGamePath() const override { return m_path; }
 
  private:
   TPoint m_size;
+  WString m_path;
 };
 
 class TNoDevices final : public TWorldDevices {
